@@ -1,0 +1,10 @@
+#pragma once
+
+#include "cli.hpp"
+
+namespace app {
+
+// Starts the windows and runs until the last one closes.
+cli::ModeResult run_gui(cli::Args args);
+
+}

@@ -1,0 +1,17 @@
+#include "app/gui.hpp"
+#include "cli.hpp"
+#include "export/command_line.hpp"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    cli::Runners runners {
+        .export_map = export_::command_line::run,
+        .gui = app::run_gui,
+    };
+    return cli::run(args, runners, std::cout, std::cerr);
+}
