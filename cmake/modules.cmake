@@ -62,11 +62,20 @@ function(tovra_check_layers)
   endforeach()
 endfunction()
 
-# tovra_tests(LINK targets...): one executable per *_test.cpp of the calling
-# folder, each case registered with CTest.
+# tovra_tests(LINK targets... [FILES a_test.cpp...] [EXCLUDE b_test.cpp...]):
+# one executable per *_test.cpp of the calling folder (or per FILES), each case
+# registered with CTest. Folders whose tests need different modules call it once
+# per group, so one module's broken build never stops another's tests.
 function(tovra_tests)
-  cmake_parse_arguments(T "" "" "LINK" ${ARGN})
-  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  cmake_parse_arguments(T "" "" "LINK;FILES;EXCLUDE" ${ARGN})
+  if(T_FILES)
+    list(TRANSFORM T_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE files)
+  else()
+    file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  endif()
+  foreach(excluded IN LISTS T_EXCLUDE)
+    list(REMOVE_ITEM files ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" prefix "${folder}")
   foreach(file IN LISTS files)
