@@ -1,0 +1,33 @@
+#include "base/io_error.hpp"
+
+#include <cerrno>
+#include <system_error>
+
+namespace base {
+
+IoError IoError::from_errno(int code)
+{
+    IoErrorKind kind = IoErrorKind::Other;
+    switch (code) {
+    case ENOENT:
+    case ENOTDIR:
+        kind = IoErrorKind::NotFound;
+        break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        kind = IoErrorKind::PermissionDenied;
+        break;
+    case EEXIST:
+        kind = IoErrorKind::AlreadyExists;
+        break;
+    case EINVAL:
+        kind = IoErrorKind::InvalidInput;
+        break;
+    default:
+        break;
+    }
+    return { kind, std::generic_category().message(code) };
+}
+
+}

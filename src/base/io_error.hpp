@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace base {
+
+// What went wrong with a file operation, coarse enough for callers to act on.
+enum class IoErrorKind {
+    NotFound,
+    PermissionDenied,
+    AlreadyExists,
+    InvalidInput,
+    InvalidData,
+    Other,
+};
+
+// An input/output error: its kind and the system's (or our own) sentence.
+struct IoError {
+    IoErrorKind kind { IoErrorKind::Other };
+    std::string text;
+
+    static IoError from_errno(int code);
+    static IoError invalid_input(std::string text) { return { IoErrorKind::InvalidInput, std::move(text) }; }
+    static IoError invalid_data(std::string text) { return { IoErrorKind::InvalidData, std::move(text) }; }
+    static IoError other(std::string text) { return { IoErrorKind::Other, std::move(text) }; }
+
+    bool operator==(IoError const&) const = default;
+};
+
+// Errors travel in messages that are copied, so they are shared, never duplicated.
+using SharedIoError = std::shared_ptr<IoError const>;
+
+inline SharedIoError share(IoError error)
+{
+    return std::make_shared<IoError const>(std::move(error));
+}
+
+}

@@ -1,0 +1,354 @@
+#include "storage.hpp"
+
+#include "base/siphash.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+namespace storage {
+
+namespace {
+
+constexpr std::string_view APP_FOLDER = "Tovra";
+
+std::atomic<std::uint64_t> g_temp_counter { 0 };
+
+base::IoError last_error()
+{
+    return base::IoError::from_errno(errno);
+}
+
+base::IoError not_a_file()
+{
+    return base::IoError::invalid_input("not a file");
+}
+
+// Path components become text lossily; std::filesystem keeps the bytes on Linux, so
+// the name goes into the temporary name as it is.
+std::string temp_name_for(Path const& file_name)
+{
+    return fmt::format(".{}.{}-{}.tmp", file_name.native(), ::getpid(), g_temp_counter.fetch_add(1));
+}
+
+Path resolve_target(Path const& path)
+{
+    std::error_code error;
+    auto resolved = std::filesystem::canonical(path, error);
+    return error ? path : resolved;
+}
+
+bool has_file_name(Path const& path)
+{
+    auto name = path.filename();
+    return !name.empty() && name != "." && name != "..";
+}
+
+WriteResult write_all(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return base::Err { last_error() };
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return base::Ok {};
+}
+
+// Links the finished temporary file in as the target without ever replacing it.
+WriteResult link_without_replacing(Path const& temp, Path const& target)
+{
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return base::Ok {};
+    if (errno != EINVAL && errno != ENOSYS)
+        return base::Err { last_error() };
+    // File systems without the flag still refuse to replace through link().
+    if (::link(temp.c_str(), target.c_str()) != 0)
+        return base::Err { last_error() };
+    ::unlink(temp.c_str());
+    return base::Ok {};
+}
+
+enum class Replace {
+    Yes,
+    No,
+};
+
+WriteResult write_through_temp(Path const& target, std::string_view bytes, Replace replace)
+{
+    if (!has_file_name(target))
+        return base::Err { not_a_file() };
+    auto temp = target.parent_path() / temp_name_for(target.filename());
+
+    int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    auto fail = [&](base::IoError error) -> WriteResult {
+        if (fd >= 0)
+            ::close(fd);
+        // The temporary file may not even exist; whatever this gives is dropped.
+        ::unlink(temp.c_str());
+        return base::Err { std::move(error) };
+    };
+    if (fd < 0)
+        return fail(last_error());
+    if (auto written = write_all(fd, bytes); !written)
+        return fail(written.error());
+    struct stat target_stat { };
+    if (replace == Replace::Yes && ::stat(target.c_str(), &target_stat) == 0)
+        ::fchmod(fd, target_stat.st_mode & 07777);
+    if (::fdatasync(fd) != 0)
+        return fail(last_error());
+    if (replace == Replace::Yes) {
+        if (::rename(temp.c_str(), target.c_str()) != 0)
+            return fail(last_error());
+    } else if (auto linked = link_without_replacing(temp, target); !linked) {
+        return fail(linked.error());
+    }
+    ::close(fd);
+    return base::Ok {};
+}
+
+bool has_metadata(Path const& path)
+{
+    struct stat info { };
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+std::optional<Path> xdg_dir(char const* variable, char const* fallback_under_home)
+{
+    // The base-directory rules ignore relative values.
+    if (char const* value = std::getenv(variable); value && value[0] == '/')
+        return Path(value) / APP_FOLDER;
+    char const* home = std::getenv("HOME");
+    if (!home || home[0] != '/')
+        return std::nullopt;
+    return Path(home) / fallback_under_home / APP_FOLDER;
+}
+
+}
+
+WriteResult write_atomically(Path const& path, std::string_view bytes)
+{
+    // "a/.." names a folder even when resolving turns it into one with a name.
+    if (!has_file_name(path))
+        return base::Err { not_a_file() };
+    return write_through_temp(resolve_target(path), bytes, Replace::Yes);
+}
+
+WriteResult write_new_file(Path const& path, std::string_view bytes)
+{
+    return write_through_temp(path, bytes, Replace::No);
+}
+
+WriteResult create_new_folder(Path const& path)
+{
+    if (::mkdir(path.c_str(), 0777) != 0)
+        return base::Err { last_error() };
+    return base::Ok {};
+}
+
+base::Result<std::string, base::IoError> read_file(Path const& path)
+{
+    struct stat info { };
+    if (::stat(path.c_str(), &info) != 0)
+        return base::Err { last_error() };
+    if (!S_ISREG(info.st_mode))
+        return base::Err { not_a_file() };
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return base::Err { last_error() };
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            auto error = last_error();
+            ::close(fd);
+            return base::Err { std::move(error) };
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::uint64_t content_hash(std::string_view bytes)
+{
+    return base::siphash13(bytes);
+}
+
+base::Result<DiskState, base::IoError> compare_with_disk(Path const& path, std::string_view bytes, std::optional<std::uint64_t> known_hash)
+{
+    auto on_disk = read_file(path);
+    if (!on_disk) {
+        if (on_disk.error().kind == base::IoErrorKind::NotFound)
+            return DiskState::Differs;
+        return base::Err { std::move(on_disk).error() };
+    }
+    if (*on_disk == bytes)
+        return DiskState::Same;
+    if (known_hash && content_hash(*on_disk) != *known_hash)
+        return DiskState::Changed;
+    return DiskState::Differs;
+}
+
+std::optional<Path> config_dir()
+{
+    return xdg_dir("XDG_CONFIG_HOME", ".config");
+}
+
+std::optional<Path> local_data_dir()
+{
+    return xdg_dir("XDG_DATA_HOME", ".local/share");
+}
+
+std::optional<Path> app_data_file(std::string_view name)
+{
+    auto local = local_data_dir();
+    if (!local)
+        return std::nullopt;
+    auto new_place = *local / name;
+    auto config = config_dir();
+    if (!config)
+        return new_place;
+    auto old_place = *config / name;
+    if (old_place == new_place)
+        return new_place;
+    if (has_metadata(new_place) || !has_metadata(old_place))
+        return new_place;
+    std::error_code error;
+    // Every failure of the move is ignored: the local place is the answer either way.
+    std::filesystem::create_directories(new_place.parent_path(), error);
+    std::filesystem::rename(old_place, new_place, error);
+    if (error && std::filesystem::copy_file(old_place, new_place, error))
+        std::filesystem::remove(old_place, error);
+    return new_place;
+}
+
+// ---- Ordered writes of one path ----
+
+namespace {
+
+struct PathQueue {
+    std::uint64_t next_ticket { 0 };
+    std::uint64_t serving { 0 };
+    std::set<std::uint64_t> ended;
+};
+
+struct Queues {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::map<std::string, PathQueue> by_path;
+};
+
+Queues& queues()
+{
+    static Queues instance;
+    return instance;
+}
+
+std::string queue_key(Path const& path)
+{
+    std::error_code error;
+    auto absolute = std::filesystem::absolute(path, error);
+    return (error ? path : absolute).lexically_normal().native();
+}
+
+}
+
+WriteTurn take_write_turn(Path const& path)
+{
+    auto key = queue_key(path);
+    auto& q = queues();
+    std::lock_guard lock(q.mutex);
+    auto ticket = q.by_path[key].next_ticket++;
+    return WriteTurn(std::move(key), ticket);
+}
+
+WriteTurn::WriteTurn(WriteTurn&& other) noexcept
+    : m_key(std::move(other.m_key))
+    , m_ticket(other.m_ticket)
+    , m_held(std::exchange(other.m_held, false))
+{
+}
+
+WriteTurn& WriteTurn::operator=(WriteTurn&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_key = std::move(other.m_key);
+        m_ticket = other.m_ticket;
+        m_held = std::exchange(other.m_held, false);
+    }
+    return *this;
+}
+
+WriteTurn::~WriteTurn()
+{
+    release();
+}
+
+void WriteTurn::wait() const
+{
+    if (!m_held)
+        return;
+    auto& q = queues();
+    std::unique_lock lock(q.mutex);
+    q.changed.wait(lock, [&] { return q.by_path[m_key].serving == m_ticket; });
+}
+
+bool WriteTurn::is_current() const
+{
+    if (!m_held)
+        return true;
+    auto& q = queues();
+    std::lock_guard lock(q.mutex);
+    return q.by_path[m_key].serving == m_ticket;
+}
+
+void WriteTurn::release()
+{
+    if (!std::exchange(m_held, false))
+        return;
+    auto& q = queues();
+    {
+        std::lock_guard lock(q.mutex);
+        auto found = q.by_path.find(m_key);
+        auto& queue = found->second;
+        queue.ended.insert(m_ticket);
+        // A turn may end before its predecessors (dropped unused); the queue moves on
+        // only past a run of ended turns.
+        while (!queue.ended.empty() && *queue.ended.begin() == queue.serving) {
+            queue.ended.erase(queue.ended.begin());
+            ++queue.serving;
+        }
+        if (queue.serving == queue.next_ticket)
+            q.by_path.erase(found);
+    }
+    q.changed.notify_all();
+}
+
+WriteResult write_in_turn(WriteTurn turn, Path const& path, std::string_view bytes)
+{
+    turn.wait();
+    return write_atomically(path, bytes);
+}
+
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "base/io_error.hpp"
+#include "base/result.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The one way the program reads and writes whole files, and where its per-user
+// folders are.
+namespace storage {
+
+using Path = std::filesystem::path;
+using WriteResult = base::Result<void, base::IoError>;
+
+// Writes the whole file through a temporary file beside the target that is flushed
+// and renamed over it, so a reader never sees half a file. The target keeps its
+// permission bits; a symbolic link is written through to the file it names. A path
+// without a final name is refused ("not a file"). On failure the target is as it was
+// and no temporary file is left.
+WriteResult write_atomically(Path const& path, std::string_view bytes);
+
+// The same write for a file that must not exist yet: the temporary file is linked in
+// without replacing, so two writers that chose the same free name never overwrite
+// each other. A taken name gives the already-exists error and leaves that file alone.
+WriteResult write_new_file(Path const& path, std::string_view bytes);
+
+// Creates one folder that must not exist yet (already-exists error when it does).
+WriteResult create_new_folder(Path const& path);
+
+// The whole file; whatever is not a regular file once links are followed is refused
+// ("not a file").
+base::Result<std::string, base::IoError> read_file(Path const& path);
+
+// The change detector that documents keep for their files.
+std::uint64_t content_hash(std::string_view bytes);
+
+// How a file on disk stands to the bytes about to be written into it.
+enum class DiskState : std::uint8_t {
+    Same = 0, // it holds exactly those bytes
+    Differs = 1, // it is missing, or still the version last known (or none is known)
+    Changed = 2, // something else changed it since it was last read or written
+};
+
+base::Result<DiskState, base::IoError> compare_with_disk(Path const& path, std::string_view bytes, std::optional<std::uint64_t> known_hash);
+
+// The product folder in the user's configuration folder ($XDG_CONFIG_HOME) and in the
+// user's data folder ($XDG_DATA_HOME). Neither is created here.
+std::optional<Path> config_dir();
+std::optional<Path> local_data_dir();
+
+// The place of a file of the local data folder. A copy that an older version left in
+// the configuration folder is moved there once, on first use.
+std::optional<Path> app_data_file(std::string_view name);
+
+// Whole-file writes of one path run one at a time in the order their turns were
+// taken. The main thread takes a turn when it starts a write task; the task waits for
+// it on the pool, so a write started later never loses to an older one still in
+// flight. A turn that is dropped unused gives way to the next.
+class WriteTurn {
+public:
+    WriteTurn() = default;
+    WriteTurn(WriteTurn&& other) noexcept;
+    WriteTurn& operator=(WriteTurn&& other) noexcept;
+    WriteTurn(WriteTurn const&) = delete;
+    WriteTurn& operator=(WriteTurn const&) = delete;
+    ~WriteTurn();
+
+    // Blocks until every earlier turn of the path has ended.
+    void wait() const;
+    // Whether every earlier turn has ended, without waiting.
+    bool is_current() const;
+    // Ends the turn and lets the next one go.
+    void release();
+
+private:
+    friend WriteTurn take_write_turn(Path const& path);
+    WriteTurn(std::string key, std::uint64_t ticket)
+        : m_key(std::move(key))
+        , m_ticket(ticket)
+        , m_held(true)
+    {
+    }
+
+    std::string m_key;
+    std::uint64_t m_ticket { 0 };
+    bool m_held { false };
+};
+
+WriteTurn take_write_turn(Path const& path);
+
+// Waits for the turn, writes atomically and ends the turn.
+WriteResult write_in_turn(WriteTurn turn, Path const& path, std::string_view bytes);
+
+}
