@@ -1,0 +1,37 @@
+#include "unicode/properties.hpp"
+
+#include <unicode/uchar.h>
+
+namespace unicode {
+
+bool is_white_space(char32_t c)
+{
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
+}
+
+bool is_alphabetic(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
+}
+
+bool is_numeric(char32_t c)
+{
+    if (c < 0x80)
+        return c >= '0' && c <= '9';
+    auto mask = U_MASK(u_charType(static_cast<UChar32>(c)));
+    return (mask & (U_GC_ND_MASK | U_GC_NL_MASK | U_GC_NO_MASK)) != 0;
+}
+
+bool is_alphanumeric(char32_t c)
+{
+    return is_alphabetic(c) || is_numeric(c);
+}
+
+bool is_word_char(char32_t c)
+{
+    return c == '_' || is_alphanumeric(c);
+}
+
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace unicode {
+
+// Character properties as the Unicode Character Database defines them.
+bool is_white_space(char32_t);
+bool is_alphabetic(char32_t);
+// General categories Nd, Nl and No.
+bool is_numeric(char32_t);
+// Alphabetic or numeric.
+bool is_alphanumeric(char32_t);
+// Alphanumeric or "_": the characters of a word for the editors and the keymap.
+bool is_word_char(char32_t);
+
+}
