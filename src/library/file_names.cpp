@@ -1,0 +1,145 @@
+#include "library/file_names.hpp"
+
+#include "unicode/properties.hpp"
+#include "unicode/utf8.hpp"
+
+#include <sys/stat.h>
+
+namespace library {
+
+namespace {
+
+constexpr std::size_t LONGEST_NAME = 80;
+constexpr std::string_view UNTITLED = "Untitled";
+
+bool is_forbidden(char32_t c)
+{
+    switch (c) {
+    case '"':
+    case '*':
+    case '/':
+    case ':':
+    case '<':
+    case '>':
+    case '?':
+    case '\\':
+    case '|':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool is_control(char32_t c)
+{
+    return c <= 0x1F || (c >= 0x7F && c <= 0x9F);
+}
+
+bool has_metadata(Path const& path)
+{
+    struct stat info { };
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+bool is_same_file(Path const& a, Path const& b)
+{
+    std::error_code error;
+    auto resolved_a = std::filesystem::canonical(a, error);
+    if (error)
+        return false;
+    auto resolved_b = std::filesystem::canonical(b, error);
+    return !error && resolved_a == resolved_b;
+}
+
+std::string candidate_name(std::string_view stem, std::string_view extension, unsigned number)
+{
+    std::string name(stem);
+    if (number > 1)
+        name += " " + std::to_string(number);
+    if (!extension.empty()) {
+        name += '.';
+        name += extension;
+    }
+    return name;
+}
+
+Path first_free(Path const& folder, std::string_view stem, std::string_view extension, std::optional<Path> const& own_path, unsigned& number)
+{
+    for (;; ++number) {
+        auto candidate = folder / candidate_name(stem, extension, number);
+        if (!has_metadata(candidate))
+            return candidate;
+        if (own_path && is_same_file(*own_path, candidate))
+            return candidate;
+    }
+}
+
+}
+
+std::string file_name_from_title(std::string_view title)
+{
+    // Replace and collapse in one pass: a white-space or control character only marks
+    // that a single space is due before the next kept character.
+    std::u32string chars;
+    bool space_due = false;
+    for (std::size_t offset = 0; offset < title.size();) {
+        char32_t c = unicode::decode_utf8(title, offset);
+        if (is_forbidden(c))
+            c = '-';
+        if (is_control(c) || unicode::is_white_space(c)) {
+            space_due = true;
+            continue;
+        }
+        // Leading dots and spaces go, in any mix.
+        if (chars.empty() && c == '.') {
+            space_due = false;
+            continue;
+        }
+        if (space_due && !chars.empty())
+            chars += U' ';
+        space_due = false;
+        chars += c;
+    }
+    if (chars.size() > LONGEST_NAME)
+        chars.resize(LONGEST_NAME);
+    while (!chars.empty() && chars.back() == U' ')
+        chars.pop_back();
+    if (chars.empty())
+        return std::string(UNTITLED);
+    std::string name;
+    for (char32_t c : chars)
+        unicode::append_utf8(name, c);
+    return name;
+}
+
+Path unique_path(Path const& folder, std::string_view stem, std::string_view extension, std::optional<Path> const& own_path)
+{
+    unsigned number = 1;
+    return first_free(folder, stem, extension, own_path, number);
+}
+
+std::string title_from_path(Path const& path)
+{
+    auto name = path.filename().native();
+    if (name.empty() || name == "." || name == "..")
+        return std::string(UNTITLED);
+    auto dot = name.rfind('.');
+    if (dot != std::string::npos && dot != 0)
+        name.resize(dot);
+    return unicode::from_utf8_lossy(name);
+}
+
+base::Result<Path, base::IoError> create_at_unique_path(Path const& folder, std::string_view stem, std::string_view extension, CreateAt const& create)
+{
+    unsigned number = 1;
+    for (;; ++number) {
+        auto candidate = first_free(folder, stem, extension, std::nullopt, number);
+        auto created = create(candidate);
+        if (created)
+            return candidate;
+        if (created.error().kind != base::IoErrorKind::AlreadyExists)
+            return base::Err { std::move(created).error() };
+    }
+}
+
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "base/io_error.hpp"
+#include "base/result.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Documents are named after their titles; these are the only places that turn one
+// into the other, so the same title always gives the same name.
+namespace library {
+
+using Path = std::filesystem::path;
+
+// A safe file name (without extension, never empty) for any title: the characters
+// other systems forbid become "-", control characters and runs of white space one
+// space, leading dots go, and the name is cut at 80 characters.
+std::string file_name_from_title(std::string_view title);
+
+// The first free path in `folder` for `stem` and `extension` (empty: no dot):
+// "stem.ext", "stem 2.ext", "stem 3.ext" ... A candidate that resolves to `own_path`
+// counts as free, so a file renamed to another letter case keeps its name.
+Path unique_path(Path const& folder, std::string_view stem, std::string_view extension, std::optional<Path> const& own_path = std::nullopt);
+
+// The title of a file: its name without the last extension ("Untitled" for a path
+// without a name).
+std::string title_from_path(Path const& path);
+
+// Creates something new at the first free path for the name. `create` must fail with
+// the already-exists error when the path is taken; then the next free name is
+// tried, so two writers that chose the same name at once never overwrite each other.
+using CreateAt = std::function<base::Result<void, base::IoError>(Path const&)>;
+base::Result<Path, base::IoError> create_at_unique_path(Path const& folder, std::string_view stem, std::string_view extension, CreateAt const& create);
+
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+// The one #tag grammar of the program: a "#" at the start of a text, after white
+// space or after "(", then letters, digits, "-", "/" and "_", trailing "/" dropped,
+// never only ASCII digits. Tags nest with "/". Offsets are bytes of the given text.
+namespace library::tags {
+
+struct TagMatch {
+    std::size_t start { 0 }; // the "#"
+    std::size_t end { 0 }; // just past the tag's last character
+    std::string_view tag; // a view into the text, without "#"
+
+    bool operator==(TagMatch const&) const = default;
+};
+
+// The tag opened by the "#" at `offset`, if it opens one.
+std::optional<TagMatch> tag_at(std::string_view text, std::size_t offset);
+
+// The tags of a text in order of position.
+struct TagScan {
+    std::string_view text;
+    std::size_t offset { 0 };
+};
+std::optional<TagMatch> next_tag(TagScan& scan);
+
+// The text without the run of tags at its end and without trailing white space.
+std::string_view strip_trailing_tags(std::string_view text);
+
+// Whether `tag` satisfies `query` (both without "#", case ignored): exactly or as an
+// ancestor ("work" finds "work/meetings"), or with `prefix` as typed-so-far.
+bool tag_matches(std::string_view tag, std::string_view query, bool prefix);
+
+// The note name a wiki-link target points to: "Folder/Note.md#Part" gives "Note".
+std::string_view link_target_name(std::string_view target);
+
+}

@@ -1,0 +1,101 @@
+#include "library/tree.hpp"
+
+#include "library/file_names.hpp"
+#include "unicode/case.hpp"
+#include "unicode/utf8.hpp"
+
+#include <sys/stat.h>
+
+namespace library {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view ATTACHMENTS = "attachments";
+
+base::IoError io_error(std::error_code const& error)
+{
+    return base::IoError::from_errno(error.value());
+}
+
+unsigned count_files(std::vector<TreeEntry> const& children)
+{
+    unsigned count = 0;
+    for (auto const& child : children)
+        count += child.folder() ? child.folder()->file_count : 1;
+    return count;
+}
+
+// Appends the entry for one listed item, if the tree keeps it.
+void add_entry(fs::directory_entry const& entry, std::vector<TreeEntry>& out);
+
+}
+
+base::Result<std::vector<TreeEntry>, base::IoError> read_tree(Path const& folder)
+{
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    if (error)
+        return base::Err { io_error(error) };
+    std::vector<TreeEntry> entries;
+    for (fs::directory_iterator end; it != end; it.increment(error)) {
+        if (error)
+            return base::Err { io_error(error) };
+        add_entry(*it, entries);
+    }
+    if (error)
+        return base::Err { io_error(error) };
+    return entries;
+}
+
+namespace {
+
+void add_entry(fs::directory_entry const& entry, std::vector<TreeEntry>& out)
+{
+    auto const& path = entry.path();
+    auto name = unicode::from_utf8_lossy(path.filename().native());
+    if (name.starts_with('.'))
+        return;
+    std::error_code error;
+    bool is_link = entry.is_symlink(error);
+    if (!is_link && entry.is_directory(error)) {
+        // A subfolder that cannot be listed stays, without children.
+        auto children = read_tree(path).value_or(std::vector<TreeEntry> {});
+        unsigned file_count = count_files(children);
+        if (file_count == 0 && name == ATTACHMENTS)
+            return;
+        out.push_back({ TreeEntry::Folder { path, std::move(name), std::move(children), file_count } });
+        return;
+    }
+    auto kind = document_kind(path);
+    if (!kind)
+        return;
+    // One query gives the time; for a link it follows to what the link points to,
+    // and a broken link or a link to a folder is skipped.
+    struct stat info { };
+    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return;
+    auto modified = Time(std::chrono::duration_cast<Time::duration>(std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+    auto title = title_from_path(path);
+    auto lower = unicode::to_lower(title);
+    out.push_back({ TreeEntry::File { path, std::move(title), std::move(lower), modified, *kind } });
+}
+
+}
+
+std::optional<DocumentKind> document_kind(Path const& path)
+{
+    auto name = path.filename().native();
+    auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return std::nullopt;
+    std::string_view extension = std::string_view(name).substr(dot + 1);
+    if (extension == "md")
+        return DocumentKind::Note;
+    if (extension == "tovra")
+        return DocumentKind::Map;
+    return std::nullopt;
+}
+
+}

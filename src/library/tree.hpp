@@ -1,0 +1,55 @@
+#pragma once
+
+#include "base/io_error.hpp"
+#include "base/result.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace library {
+
+using Path = std::filesystem::path;
+using Time = std::chrono::system_clock::time_point;
+
+enum class DocumentKind : std::uint8_t {
+    Map = 0, // "tovra"
+    Note = 1, // "md"
+};
+
+// One entry of a notebook's folder tree: only maps, notes and the folders that lead
+// to them (or that the user made and left empty).
+struct TreeEntry {
+    struct File {
+        Path path;
+        std::string name; // the title
+        std::string name_lower;
+        Time modified; // for a link, of the file it points to
+        DocumentKind kind { DocumentKind::Note };
+    };
+    struct Folder {
+        Path path;
+        std::string name;
+        std::vector<TreeEntry> children; // in listing order
+        unsigned file_count { 0 }; // files anywhere below
+    };
+
+    std::variant<File, Folder> value;
+
+    File const* file() const { return std::get_if<File>(&value); }
+    Folder const* folder() const { return std::get_if<Folder>(&value); }
+};
+
+// Lists a folder recursively. Hidden names are skipped, links to folders are not
+// followed, and an "attachments" folder without maps or notes is dropped. Only the
+// folder itself failing to list is an error; a subfolder that fails is left empty.
+base::Result<std::vector<TreeEntry>, base::IoError> read_tree(Path const& folder);
+
+// The kind that a file name's extension gives, if it is a map or a note.
+std::optional<DocumentKind> document_kind(Path const& path);
+
+}

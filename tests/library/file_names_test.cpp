@@ -1,0 +1,148 @@
+#include "library/file_names.hpp"
+
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void touch(fs::path const& path)
+{
+    std::ofstream(path) << "x";
+}
+
+TEST(LibraryFileNameFromTitle, MakesSafeNames)
+{
+    struct Case {
+        std::string title;
+        std::string expected;
+    };
+    Case const cases[] {
+        { "  What: next?  ", "What- next-" },
+        { "a/b\\c", "a-b-c" },
+        { "x|y", "x-y" },
+        { "<\"*\">", "-----" },
+        { "one / two", "one - two" },
+        { "two\t\n\u00A0words", "two words" },
+        { "line\x01" "break\x7f", "line break" },
+        { std::string("nul\0byte", 8), "nul byte" },
+        { "...hidden", "hidden" },
+        { ". . x", "x" },
+        { "x...", "x..." },
+        { "../../etc/passwd", "-..-etc-passwd" },
+        { std::string(100, 'a'), std::string(80, 'a') },
+        { std::string(79, 'a') + " b", std::string(79, 'a') },
+        { "", "Untitled" },
+        { "   ", "Untitled" },
+        { "...", "Untitled" },
+        { "Übersicht 🌱 café", "Übersicht 🌱 café" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(library::file_name_from_title(c.title), c.expected);
+    }
+}
+
+TEST(LibraryFileNameFromTitle, CountsCharactersNotBytes)
+{
+    std::string title;
+    for (int i = 0; i < 79; ++i)
+        title += "é";
+    title += "🌱🌱";
+    std::string expected;
+    for (int i = 0; i < 79; ++i)
+        expected += "é";
+    expected += "🌱";
+    EXPECT_EQ(library::file_name_from_title(title), expected);
+}
+
+TEST(LibraryTitleFromPath, DropsLastExtension)
+{
+    struct Case {
+        fs::path path;
+        std::string expected;
+    };
+    Case const cases[] {
+        { "notes/Ideas.tovra", "Ideas" },
+        { "archive.tar.gz", "archive.tar" },
+        { "draft.", "draft" },
+        { "home/.profile", ".profile" },
+        { "README", "README" },
+        { "a/..", "Untitled" },
+        { "/", "Untitled" },
+        { "bad\xff.md", "bad\uFFFD" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        EXPECT_EQ(library::title_from_path(c.path), c.expected);
+    }
+}
+
+TEST(LibraryUniquePath, NumbersTakenNames)
+{
+    test::TempDir dir;
+    struct Case {
+        char const* name;
+        std::vector<std::string> present;
+        char const* stem;
+        char const* extension;
+        char const* expected;
+    };
+    Case const cases[] {
+        { "free", {}, "Untitled", "md", "Untitled.md" },
+        { "two taken", { "Untitled.md", "Untitled 2.md" }, "Untitled", "md", "Untitled 3.md" },
+        { "gap at the first", { "Untitled 2.md" }, "Untitled", "md", "Untitled.md" },
+        { "folder without extension", { "New Folder" }, "New Folder", "", "New Folder 2" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir folder;
+        for (auto const& name : c.present)
+            touch(folder / name);
+        EXPECT_EQ(library::unique_path(folder.path(), c.stem, c.extension), folder / c.expected);
+    }
+}
+
+TEST(LibraryUniquePath, OwnFileIsFree)
+{
+    test::TempDir dir;
+    touch(dir / "ideas.tovra");
+    // The own file under another name that resolves to it (a link stands in for a
+    // case-insensitive file system here).
+    fs::create_symlink(dir / "ideas.tovra", dir / "Ideas.tovra");
+    EXPECT_EQ(library::unique_path(dir.path(), "Ideas", "tovra", dir / "ideas.tovra"), dir / "Ideas.tovra");
+    EXPECT_EQ(library::unique_path(dir.path(), "Ideas", "tovra"), dir / "Ideas 2.tovra");
+    // An own path that cannot be resolved makes the candidate taken.
+    EXPECT_EQ(library::unique_path(dir.path(), "Ideas", "tovra", dir / "missing.tovra"), dir / "Ideas 2.tovra");
+}
+
+TEST(LibraryCreateAtUniquePath, TakesNextNameWhenRaced)
+{
+    test::TempDir dir;
+    touch(dir / "Plans.md");
+    int calls = 0;
+    // Someone else creates the free name between the lookup and our create.
+    auto created = library::create_at_unique_path(dir.path(), "Plans", "md", [&](fs::path const& path) -> base::Result<void, base::IoError> {
+        if (++calls == 1) {
+            touch(path);
+            return base::Err { base::IoError { base::IoErrorKind::AlreadyExists, "File exists" } };
+        }
+        touch(path);
+        return base::Ok {};
+    });
+    ASSERT_TRUE(created);
+    EXPECT_EQ(*created, dir / "Plans 3.md");
+
+    auto failed = library::create_at_unique_path(dir.path(), "Plans", "md", [](fs::path const&) -> base::Result<void, base::IoError> {
+        return base::Err { base::IoError { base::IoErrorKind::PermissionDenied, "Permission denied" } };
+    });
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().kind, base::IoErrorKind::PermissionDenied);
+}
+
+}

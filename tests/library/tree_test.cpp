@@ -1,0 +1,123 @@
+#include "library/tree.hpp"
+
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using library::TreeEntry;
+
+void touch(fs::path const& path)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "x";
+}
+
+// The tree as text, one line per entry ("name kind" or "name/ file count"),
+// indented by depth and sorted by name, so one comparison shows the whole listing.
+std::string describe(std::vector<TreeEntry> const& entries, int depth)
+{
+    std::vector<std::string> blocks;
+    std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+    for (auto const& entry : entries) {
+        if (auto const* file = entry.file()) {
+            blocks.push_back(indent + file->name + (file->kind == library::DocumentKind::Map ? " map\n" : " note\n"));
+        } else {
+            auto const& folder = *entry.folder();
+            blocks.push_back(indent + folder.name + "/ " + std::to_string(folder.file_count) + "\n" + describe(folder.children, depth + 1));
+        }
+    }
+    std::sort(blocks.begin(), blocks.end());
+    std::string text;
+    for (auto const& block : blocks)
+        text += block;
+    return text;
+}
+
+std::string tree_text(fs::path const& folder)
+{
+    auto tree = library::read_tree(folder);
+    EXPECT_TRUE(tree);
+    return describe(tree.value_or(std::vector<TreeEntry> {}), 0);
+}
+
+TEST(LibraryReadTree, KeepsMapsNotesAndTheirFolders)
+{
+    test::TempDir dir;
+    for (auto const* name : { "a.md", "b.tovra", "c.txt", ".hidden.md", "Notes.MD", "Map.TOVRA", ".git/config.md",
+             "attachments/image.png", "Project/attachments/note.md", "Attachments/x.png", "A/a.md", "A/B/b.md",
+             "A/B/c.tovra", "Archive.old.md", "Übersicht.md" })
+        touch(dir / name);
+    fs::create_directory(dir / "Ideas");
+
+    EXPECT_EQ(tree_text(dir.path()),
+        "A/ 3\n  B/ 2\n    b note\n    c map\n  a note\n"
+        "Archive.old note\n"
+        "Attachments/ 0\n"
+        "Ideas/ 0\n"
+        "Project/ 1\n  attachments/ 1\n    note note\n"
+        "a note\n"
+        "b map\n"
+        "Übersicht note\n");
+}
+
+TEST(LibraryReadTree, NamesLowerCasedAndLinksByTarget)
+{
+    test::TempDir dir;
+    touch(dir / "book/Übersicht.md");
+    touch(dir / "elsewhere/x.md");
+    touch(dir / "elsewhere/folder/inside.md");
+    fs::create_symlink(dir / "elsewhere/x.md", dir / "book/x.md");
+    fs::create_symlink(dir / "elsewhere/folder", dir / "book/linked");
+    fs::create_symlink(dir / "elsewhere/missing.md", dir / "book/y.md");
+    struct timespec times[2] = { { 0, UTIME_OMIT }, { 1'000'000'000, 0 } };
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "elsewhere/x.md").c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+
+    auto tree = library::read_tree(dir / "book");
+    ASSERT_TRUE(tree);
+    ASSERT_EQ(tree->size(), 2u);
+    for (auto const& entry : *tree) {
+        auto const* file = entry.file();
+        ASSERT_NE(file, nullptr);
+        if (file->name == "x") {
+            EXPECT_EQ(file->modified, library::Time(std::chrono::seconds(1'000'000'000)));
+            EXPECT_EQ(file->path, dir / "book/x.md");
+        } else {
+            EXPECT_EQ(file->name, "Übersicht");
+            EXPECT_EQ(file->name_lower, "übersicht");
+        }
+    }
+}
+
+TEST(LibraryReadTree, MissingFolderIsAnError)
+{
+    test::TempDir dir;
+    auto tree = library::read_tree(dir / "missing");
+    ASSERT_FALSE(tree);
+    EXPECT_EQ(tree.error().kind, base::IoErrorKind::NotFound);
+}
+
+TEST(LibraryReadTree, UnreadableSubfolderStaysEmpty)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    test::TempDir dir;
+    touch(dir / "locked/a.md");
+    touch(dir / "attachments/b.md");
+    fs::permissions(dir / "locked", fs::perms::none);
+    fs::permissions(dir / "attachments", fs::perms::none);
+    auto text = tree_text(dir.path());
+    fs::permissions(dir / "locked", fs::perms::owner_all);
+    fs::permissions(dir / "attachments", fs::perms::owner_all);
+    EXPECT_EQ(text, "locked/ 0\n");
+}
+
+}
