@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The fuzzy matcher of the palette and of every picker that chooses by name.
+namespace app::command_palette {
+
+// The query as characters, decoded once per filtering.
+std::u32string query_chars(std::string_view text);
+
+struct Score {
+    bool matched { false };
+    // Meaningful only when matched; may be negative.
+    std::int32_t score { 0 };
+};
+
+// A greedy subsequence match of the query in the label: hits at word starts and
+// runs of adjacent hits score, skipped characters cost. Characters compare
+// exactly; callers lower-case both sides.
+Score fuzzy_score(std::u32string_view query, std::string_view label);
+
+struct FuzzyMatch {
+    std::int32_t score { 0 };
+    std::size_t index { 0 };
+};
+
+// Orders matches best first, keeping the candidates' order among equal scores.
+void sort_matches(std::vector<FuzzyMatch>& matches);
+
+struct FilterEntry {
+    std::string title;
+    // What the query is matched against: the title in lower case.
+    std::string key;
+};
+
+struct FilterRow {
+    enum class Kind : std::uint8_t { Item, Query };
+    Kind kind { Kind::Item };
+    // The entry's index, for an Item row.
+    std::size_t entry { 0 };
+
+    static FilterRow item(std::size_t entry) { return { Kind::Item, entry }; }
+    static FilterRow query() { return { Kind::Query, 0 }; }
+    bool operator==(FilterRow const&) const = default;
+};
+
+// A picker's list: its candidates, shared read-only, and what it shows of them.
+struct FilterList {
+    std::string query;
+    std::vector<FilterRow> rows;
+    std::shared_ptr<std::vector<FilterEntry> const> entries;
+    std::size_t selected { 0 };
+};
+
+// Filters the entries by the query, best first, and offers the typed text as a
+// row of its own when no entry's key is exactly that text.
+void rank_matches(FilterList& list, std::string_view query);
+
+}
