@@ -68,20 +68,6 @@ WriteResult write_all(int fd, std::string_view bytes)
     return base::Ok {};
 }
 
-// Links the finished temporary file in as the target without ever replacing it.
-WriteResult link_without_replacing(Path const& temp, Path const& target)
-{
-    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-        return base::Ok {};
-    if (errno != EINVAL && errno != ENOSYS)
-        return base::Err { last_error() };
-    // File systems without the flag still refuse to replace through link().
-    if (::link(temp.c_str(), target.c_str()) != 0)
-        return base::Err { last_error() };
-    ::unlink(temp.c_str());
-    return base::Ok {};
-}
-
 enum class Replace {
     Yes,
     No,
@@ -113,17 +99,11 @@ WriteResult write_through_temp(Path const& target, std::string_view bytes, Repla
     if (replace == Replace::Yes) {
         if (::rename(temp.c_str(), target.c_str()) != 0)
             return fail(last_error());
-    } else if (auto linked = link_without_replacing(temp, target); !linked) {
+    } else if (auto linked = rename_without_replacing(temp, target); !linked) {
         return fail(linked.error());
     }
     ::close(fd);
     return base::Ok {};
-}
-
-bool has_metadata(Path const& path)
-{
-    struct stat info { };
-    return ::stat(path.c_str(), &info) == 0;
 }
 
 std::optional<Path> xdg_dir(char const* variable, char const* fallback_under_home)
@@ -137,6 +117,25 @@ std::optional<Path> xdg_dir(char const* variable, char const* fallback_under_hom
     return Path(home) / fallback_under_home / APP_FOLDER;
 }
 
+}
+
+WriteResult rename_without_replacing(Path const& from, Path const& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return base::Ok {};
+    if (errno != EINVAL && errno != ENOSYS)
+        return base::Err { last_error() };
+    // File systems without the flag still refuse to replace through link(), which
+    // only files can take.
+    struct stat info { };
+    if (::lstat(from.c_str(), &info) != 0)
+        return base::Err { last_error() };
+    if (S_ISDIR(info.st_mode))
+        return base::Err { base::IoError::from_errno(EINVAL) };
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return base::Err { last_error() };
+    ::unlink(from.c_str());
+    return base::Ok {};
 }
 
 WriteResult write_atomically(Path const& path, std::string_view bytes)
@@ -189,6 +188,15 @@ base::Result<std::string, base::IoError> read_file(Path const& path)
     return bytes;
 }
 
+std::optional<Metadata> metadata(Path const& path)
+{
+    struct stat info { };
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    auto since_epoch = std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
+    return Metadata { S_ISDIR(info.st_mode), Time(std::chrono::duration_cast<Time::duration>(since_epoch)) };
+}
+
 std::uint64_t content_hash(std::string_view bytes)
 {
     return base::siphash13(bytes);
@@ -231,7 +239,7 @@ std::optional<Path> app_data_file(std::string_view name)
     auto old_place = *config / name;
     if (old_place == new_place)
         return new_place;
-    if (has_metadata(new_place) || !has_metadata(old_place))
+    if (metadata(new_place) || !metadata(old_place))
         return new_place;
     std::error_code error;
     // Every failure of the move is ignored: the local place is the answer either way.

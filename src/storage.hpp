@@ -3,6 +3,7 @@
 #include "base/io_error.hpp"
 #include "base/result.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -28,12 +29,24 @@ WriteResult write_atomically(Path const& path, std::string_view bytes);
 // each other. A taken name gives the already-exists error and leaves that file alone.
 WriteResult write_new_file(Path const& path, std::string_view bytes);
 
+// Renames without ever replacing: a taken target gives the already-exists error.
+WriteResult rename_without_replacing(Path const& from, Path const& to);
+
 // Creates one folder that must not exist yet (already-exists error when it does).
 WriteResult create_new_folder(Path const& path);
 
 // The whole file; whatever is not a regular file once links are followed is refused
 // ("not a file").
 base::Result<std::string, base::IoError> read_file(Path const& path);
+
+using Time = std::chrono::system_clock::time_point;
+
+// What a stat (links followed) tells the library of a path.
+struct Metadata {
+    bool is_folder { false };
+    Time modified;
+};
+std::optional<Metadata> metadata(Path const& path);
 
 // The change detector that documents keep for their files.
 std::uint64_t content_hash(std::string_view bytes);

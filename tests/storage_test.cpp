@@ -182,6 +182,20 @@ TEST(StorageWriteNewFile, NeverReplacesTakenName)
     EXPECT_EQ(names_in(dir.path()), (std::vector<std::string> { "Ideas 2.tovra", "Ideas.tovra" }));
 }
 
+TEST(StorageRenameWithoutReplacing, RefusesTakenTarget)
+{
+    test::TempDir dir;
+    put(dir / "Ideas.tovra", "mine");
+    put(dir / "Plans.tovra", "someone else's");
+    auto taken = storage::rename_without_replacing(dir / "Ideas.tovra", dir / "Plans.tovra");
+    ASSERT_FALSE(taken);
+    EXPECT_EQ(taken.error().kind, base::IoErrorKind::AlreadyExists);
+    EXPECT_EQ(get(dir / "Plans.tovra"), "someone else's");
+
+    ASSERT_TRUE(storage::rename_without_replacing(dir / "Ideas.tovra", dir / "Plans 2.tovra"));
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string> { "Plans 2.tovra", "Plans.tovra" }));
+}
+
 TEST(StorageCreateNewFolder, RefusesExistingFolder)
 {
     test::TempDir dir;

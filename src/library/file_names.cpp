@@ -1,9 +1,8 @@
 #include "library/file_names.hpp"
 
+#include "storage.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
-
-#include <sys/stat.h>
 
 namespace library {
 
@@ -35,12 +34,6 @@ bool is_control(char32_t c)
     return c <= 0x1F || (c >= 0x7F && c <= 0x9F);
 }
 
-bool has_metadata(Path const& path)
-{
-    struct stat info { };
-    return ::stat(path.c_str(), &info) == 0;
-}
-
 bool is_same_file(Path const& a, Path const& b)
 {
     std::error_code error;
@@ -67,7 +60,7 @@ Path first_free(Path const& folder, std::string_view stem, std::string_view exte
 {
     for (;; ++number) {
         auto candidate = folder / candidate_name(stem, extension, number);
-        if (!has_metadata(candidate))
+        if (!storage::metadata(candidate))
             return candidate;
         if (own_path && is_same_file(*own_path, candidate))
             return candidate;

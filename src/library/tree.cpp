@@ -1,10 +1,9 @@
 #include "library/tree.hpp"
 
 #include "library/file_names.hpp"
+#include "storage.hpp"
 #include "unicode/case.hpp"
 #include "unicode/utf8.hpp"
-
-#include <sys/stat.h>
 
 namespace library {
 
@@ -73,13 +72,12 @@ void add_entry(fs::directory_entry const& entry, std::vector<TreeEntry>& out)
         return;
     // One query gives the time; for a link it follows to what the link points to,
     // and a broken link or a link to a folder is skipped.
-    struct stat info { };
-    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+    auto info = storage::metadata(path);
+    if (!info || info->is_folder)
         return;
-    auto modified = Time(std::chrono::duration_cast<Time::duration>(std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
     auto title = title_from_path(path);
     auto lower = unicode::to_lower(title);
-    out.push_back({ TreeEntry::File { path, std::move(title), std::move(lower), modified, *kind } });
+    out.push_back({ TreeEntry::File { path, std::move(title), std::move(lower), info->modified, *kind } });
 }
 
 }
