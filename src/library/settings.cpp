@@ -1,0 +1,101 @@
+#include "library/settings.hpp"
+
+#include <algorithm>
+
+namespace library::settings {
+
+namespace {
+
+template<typename E, std::size_t N>
+std::optional<E> from_key(std::array<std::string_view, N> const& keys, std::string_view text)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (keys[i] == text)
+            return static_cast<E>(i);
+    }
+    return std::nullopt;
+}
+
+// The components that take part in a comparison: the root, then every name,
+// without empty names (repeated or trailing separators) or "." after the first.
+std::vector<std::filesystem::path> components(std::filesystem::path const& path)
+{
+    std::vector<std::filesystem::path> parts;
+    bool first = true;
+    for (auto const& part : path) {
+        bool is_dot = part.native() == ".";
+        if (part.empty() || (is_dot && !first)) {
+            first = false;
+            continue;
+        }
+        first = false;
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+void remove_or_insert(std::vector<std::filesystem::path>& list, std::filesystem::path const& path, bool at_front)
+{
+    auto erased = std::erase_if(list, [&](auto const& entry) { return same_path(entry, path); });
+    if (erased > 0)
+        return;
+    list.insert(at_front ? list.begin() : list.end(), path);
+}
+
+}
+
+Time now()
+{
+    return std::chrono::time_point_cast<Ticks>(std::chrono::system_clock::now());
+}
+
+std::string_view key(SortOrder value) { return SORT_ORDER_KEYS[static_cast<std::size_t>(value)]; }
+std::string_view key(NoteFont value) { return NOTE_FONT_KEYS[static_cast<std::size_t>(value)]; }
+std::string_view key(DateFormat value) { return DATE_FORMAT_KEYS[static_cast<std::size_t>(value)]; }
+std::string_view key(WeekStart value) { return WEEK_START_KEYS[static_cast<std::size_t>(value)]; }
+std::string_view key(NodeShape value) { return NODE_SHAPE_KEYS[static_cast<std::size_t>(value)]; }
+std::string_view key(LineStyle value) { return LINE_STYLE_KEYS[static_cast<std::size_t>(value)]; }
+
+std::optional<SortOrder> sort_order_from_key(std::string_view text) { return from_key<SortOrder>(SORT_ORDER_KEYS, text); }
+std::optional<NoteFont> note_font_from_key(std::string_view text) { return from_key<NoteFont>(NOTE_FONT_KEYS, text); }
+std::optional<DateFormat> date_format_from_key(std::string_view text) { return from_key<DateFormat>(DATE_FORMAT_KEYS, text); }
+std::optional<WeekStart> week_start_from_key(std::string_view text) { return from_key<WeekStart>(WEEK_START_KEYS, text); }
+
+std::weak_ordering compare_paths(std::filesystem::path const& a, std::filesystem::path const& b)
+{
+    auto left = components(a);
+    auto right = components(b);
+    return std::lexicographical_compare_three_way(left.begin(), left.end(), right.begin(), right.end(),
+        [](auto const& x, auto const& y) { return x.native().compare(y.native()) <=> 0; });
+}
+
+bool same_path(std::filesystem::path const& a, std::filesystem::path const& b)
+{
+    return compare_paths(a, b) == 0;
+}
+
+void Settings::add_recent(std::filesystem::path const& path)
+{
+    std::erase_if(recent, [&](Recent const& entry) { return same_path(entry.path, path); });
+    recent.insert(recent.begin(), Recent { path, now() });
+    if (recent.size() > RECENT_LIMIT)
+        recent.resize(RECENT_LIMIT);
+}
+
+void Settings::clear_recent()
+{
+    recent.clear();
+    recent_cleared = now();
+}
+
+void Settings::toggle_favorite(std::filesystem::path const& path)
+{
+    remove_or_insert(favorites, path, false);
+}
+
+void Settings::toggle_journal_folder(std::filesystem::path const& folder)
+{
+    remove_or_insert(journals, folder, true);
+}
+
+}

@@ -1,0 +1,120 @@
+#include "library/settings.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace library::settings {
+
+namespace {
+
+constexpr std::string_view YEAR_FIRST_REGIONS[] { "CN", "JP", "KR", "TW", "HU", "LT", "SE", "MN", "IR", "CA", "ZA", "BT" };
+constexpr std::string_view MONTH_FIRST_REGIONS[] { "US", "PH", "FM", "MH", "PW", "AS", "GU", "PR", "UM", "VI" };
+constexpr std::string_view DOTTED_REGIONS[] {
+    "NO", "SJ", "DE", "AT", "CH", "LI", "DK", "FI", "IS", "EE", "LV", "PL", "CZ", "SK", "SI", "HR", "BA",
+    "RS", "ME", "MK", "BG", "RO", "RU", "UA", "BY", "KZ", "KG", "TJ", "UZ", "AZ", "AM", "GE", "TR", "MD"
+};
+constexpr std::string_view DOTTED_LANGUAGES[] {
+    "nb", "nn", "no", "de", "da", "fi", "is", "et", "lv", "pl", "cs", "sk", "sl", "hr", "bs", "sr", "mk",
+    "bg", "ro", "ru", "uk", "be", "kk", "tr"
+};
+constexpr std::string_view DAY_FIRST_LANGUAGES[] { "fr", "es", "it", "pt", "nl", "el", "ga", "cy" };
+
+template<std::size_t N>
+bool contains(std::string_view const (&list)[N], std::string_view text)
+{
+    return std::find(std::begin(list), std::end(list), text) != std::end(list);
+}
+
+bool is_region(std::string_view part)
+{
+    return part.size() == 2 && std::all_of(part.begin(), part.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+// The first of the user's interface languages, from the locale variables in the
+// order the C library looks at them. LANGUAGE lists several, colon-separated.
+std::optional<std::string> first_language()
+{
+    for (char const* name : { "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG" }) {
+        char const* value = std::getenv(name);
+        if (value == nullptr || *value == '\0')
+            continue;
+        std::string_view text = value;
+        text = text.substr(0, text.find(':'));
+        if (!text.empty())
+            return std::string(text);
+    }
+    return std::nullopt;
+}
+
+}
+
+std::string format(std::chrono::year_month_day date, DateFormat format)
+{
+    if (format == DateFormat::System)
+        format = system_order();
+    int year = static_cast<int>(date.year());
+    unsigned month = static_cast<unsigned>(date.month());
+    unsigned day = static_cast<unsigned>(date.day());
+    switch (format) {
+    case DateFormat::System:
+    case DateFormat::YearMonthDay:
+        return fmt::format("{:04}-{:02}-{:02}", year, month, day);
+    case DateFormat::DayMonthYearDots:
+        return fmt::format("{:02}.{:02}.{:04}", day, month, year);
+    case DateFormat::DayMonthYear:
+        return fmt::format("{:02}-{:02}-{:04}", day, month, year);
+    case DateFormat::MonthDayYear:
+        return fmt::format("{:02}-{:02}-{:04}", month, day, year);
+    }
+    return {};
+}
+
+DateFormat date_order_of(std::optional<std::string_view> language)
+{
+    if (!language)
+        return DateFormat::YearMonthDay;
+    std::vector<std::string_view> parts;
+    std::string_view rest = *language;
+    while (true) {
+        auto cut = rest.find_first_of("-_.@");
+        parts.push_back(rest.substr(0, cut));
+        if (cut == std::string_view::npos)
+            break;
+        rest.remove_prefix(cut + 1);
+    }
+    auto region = std::find_if(parts.begin() + 1, parts.end(), is_region);
+    if (region != parts.end()) {
+        if (contains(YEAR_FIRST_REGIONS, *region))
+            return DateFormat::YearMonthDay;
+        if (contains(MONTH_FIRST_REGIONS, *region))
+            return DateFormat::MonthDayYear;
+        if (contains(DOTTED_REGIONS, *region))
+            return DateFormat::DayMonthYearDots;
+        return DateFormat::DayMonthYear;
+    }
+    std::string lower(parts.front());
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (lower.size() != 2)
+        return DateFormat::YearMonthDay;
+    if (contains(DOTTED_LANGUAGES, lower))
+        return DateFormat::DayMonthYearDots;
+    if (contains(DAY_FIRST_LANGUAGES, lower))
+        return DateFormat::DayMonthYear;
+    return DateFormat::YearMonthDay;
+}
+
+DateFormat system_order()
+{
+    static DateFormat const order = [] {
+        auto language = first_language();
+        return date_order_of(language ? std::optional<std::string_view>(*language) : std::nullopt);
+    }();
+    return order;
+}
+
+}
