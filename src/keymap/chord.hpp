@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace keymap {
+
+enum class KeyKind : std::uint8_t {
+    Character,
+    Enter,
+    Tab,
+    Space,
+    Backspace,
+    Delete,
+    Escape,
+    Up,
+    Down,
+    Left,
+    Right,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    Insert,
+    Function,
+};
+inline constexpr std::uint8_t MAX_FUNCTION_KEY = 24;
+
+namespace modifier {
+inline constexpr std::uint8_t CTRL = 1;
+inline constexpr std::uint8_t ALT = 2;
+inline constexpr std::uint8_t SHIFT = 4;
+// The Windows key; Super on Linux desktops.
+inline constexpr std::uint8_t SUPER = 8;
+}
+
+// One key press: a character (kept in lower case), a named key or a function
+// key, with its modifier bits.
+struct Chord {
+    KeyKind kind { KeyKind::Character };
+    std::uint8_t function { 0 };
+    char32_t character { 0 };
+    std::uint8_t modifiers { 0 };
+
+    static Chord of_character(char32_t c, std::uint8_t modifiers = 0) { return { KeyKind::Character, 0, c, modifiers }; }
+    static Chord of_key(KeyKind kind, std::uint8_t modifiers = 0) { return { kind, 0, 0, modifiers }; }
+    static Chord of_function(std::uint8_t number, std::uint8_t modifiers = 0) { return { KeyKind::Function, number, 0, modifiers }; }
+
+    bool operator==(Chord const& other) const;
+};
+
+struct ChordHash {
+    std::size_t operator()(Chord const&) const;
+};
+
+// A non-empty sequence of chords, "ctrl-k ctrl-s".
+using Keystrokes = std::vector<Chord>;
+
+// The lower-case form a character key keeps: ASCII letters folded, characters
+// below U+00C0 kept, the rest by the first character of their lower-case mapping.
+char32_t key_character(char32_t c);
+
+std::optional<Chord> parse_chord(std::string_view text);
+std::optional<Keystrokes> parse_keys(std::string_view text);
+// The canonical text written to keymap.json: "ctrl-alt-super-shift-x".
+std::string format_chord(Chord const&);
+std::string format_keys(Keystrokes const&);
+// The text shown beside commands: "Ctrl+Alt+Shift+Win+X".
+std::string display_chord(Chord const&);
+std::string display_keys(Keystrokes const&);
+// Whether two key texts name the same keys; texts that do not parse compare as bytes.
+bool same_keys(std::string_view a, std::string_view b);
+
+}

@@ -1,0 +1,189 @@
+#include "keymap/context.hpp"
+
+#include "unicode/case.hpp"
+#include "unicode/properties.hpp"
+#include "unicode/utf8.hpp"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <cassert>
+
+namespace keymap {
+
+namespace {
+
+constexpr std::array<std::string_view, CONTEXT_COUNT> NAMES = {
+    "map", "note", "source", "todos", "graph", "start", "editing", "board",
+};
+constexpr std::string_view KNOWN = "map, note, source, todos, graph, start, editing, board";
+
+// Every "(" leaves at most two operands waiting on the evaluation stack (the left
+// sides of a "||" and of a "&&"), so the nesting limit bounds the stack.
+constexpr std::size_t STACK_SIZE = 2 * (ContextExpr::MAX_NESTING + 1) + 1;
+
+}
+
+std::string_view context_name(Context c) { return NAMES[static_cast<std::size_t>(c)]; }
+
+class ContextParser {
+public:
+    explicit ContextParser(std::string_view text)
+        : m_text(text)
+    {
+    }
+
+    base::Result<ContextExpr, std::string> run()
+    {
+        if (!parse_or())
+            return base::Err { std::move(m_error) };
+        skip_space();
+        if (m_at < m_text.size())
+            return base::Err { fmt::format("unexpected “{}” in context “{}”", m_text.substr(m_at), m_text) };
+        return std::move(m_expr);
+    }
+
+private:
+    using Op = ContextExpr::Op;
+
+    void skip_space()
+    {
+        while (m_at < m_text.size()) {
+            std::size_t next = m_at;
+            if (!unicode::is_white_space(unicode::decode_utf8(m_text, next)))
+                return;
+            m_at = next;
+        }
+    }
+
+    bool at_operator(std::string_view op)
+    {
+        skip_space();
+        if (m_text.substr(m_at, 2) != op)
+            return false;
+        m_at += 2;
+        return true;
+    }
+
+    void emit(Op op, Context context = Context::Map) { m_expr.m_nodes.push_back({ op, context }); }
+
+    bool fail(std::string message)
+    {
+        m_error = std::move(message);
+        return false;
+    }
+
+    bool parse_or()
+    {
+        if (!parse_and())
+            return false;
+        while (at_operator("||")) {
+            if (!parse_and())
+                return false;
+            emit(Op::Or);
+        }
+        return true;
+    }
+
+    bool parse_and()
+    {
+        if (!parse_unary())
+            return false;
+        while (at_operator("&&")) {
+            if (!parse_unary())
+                return false;
+            emit(Op::And);
+        }
+        return true;
+    }
+
+    bool parse_unary()
+    {
+        skip_space();
+        if (m_at >= m_text.size())
+            return fail("a context is missing a name");
+        char c = m_text[m_at];
+        if (c == '!' || c == '(') {
+            if (m_depth == ContextExpr::MAX_NESTING)
+                return fail(fmt::format("unexpected “{}” in context “{}”", m_text.substr(m_at), m_text));
+            ++m_at;
+            ++m_depth;
+            bool ok = c == '!' ? parse_unary() : parse_group();
+            --m_depth;
+            if (ok && c == '!')
+                emit(Op::Not);
+            return ok;
+        }
+        return parse_name();
+    }
+
+    bool parse_group()
+    {
+        if (!parse_or())
+            return false;
+        skip_space();
+        if (m_at >= m_text.size() || m_text[m_at] != ')')
+            return fail("missing “)” in context");
+        ++m_at;
+        return true;
+    }
+
+    bool parse_name()
+    {
+        auto start = m_at;
+        while (m_at < m_text.size()) {
+            std::size_t next = m_at;
+            if (!unicode::is_word_char(unicode::decode_utf8(m_text, next)))
+                break;
+            m_at = next;
+        }
+        if (m_at == start)
+            return fail("a context is missing a name");
+        auto written = m_text.substr(start, m_at - start);
+        auto lower = unicode::to_ascii_lower(written);
+        for (std::size_t i = 0; i < NAMES.size(); ++i) {
+            if (NAMES[i] == lower) {
+                emit(Op::Name, static_cast<Context>(i));
+                return true;
+            }
+        }
+        return fail(fmt::format("unknown context “{}”, known ones are {}", written, KNOWN));
+    }
+
+    std::string_view m_text;
+    std::size_t m_at { 0 };
+    std::size_t m_depth { 0 };
+    ContextExpr m_expr;
+    std::string m_error;
+};
+
+base::Result<ContextExpr, std::string> ContextExpr::parse(std::string_view text) { return ContextParser(text).run(); }
+
+bool ContextExpr::eval(ContextSet set) const
+{
+    std::array<bool, STACK_SIZE> stack {};
+    std::size_t top = 0;
+    for (auto const& node : m_nodes) {
+        switch (node.op) {
+        case Op::Name:
+            assert(top < STACK_SIZE);
+            stack[top++] = set.has(node.context);
+            break;
+        case Op::Not:
+            stack[top - 1] = !stack[top - 1];
+            break;
+        case Op::And:
+            --top;
+            stack[top - 1] = stack[top - 1] && stack[top];
+            break;
+        case Op::Or:
+            --top;
+            stack[top - 1] = stack[top - 1] || stack[top];
+            break;
+        }
+    }
+    assert(top == 1);
+    return stack[0];
+}
+
+}

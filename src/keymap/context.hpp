@@ -1,0 +1,57 @@
+#pragma once
+
+#include "base/result.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace keymap {
+
+enum class Context : std::uint8_t { Map, Note, Source, Todos, Graph, Start, Editing, Board };
+inline constexpr std::size_t CONTEXT_COUNT = 8;
+
+std::string_view context_name(Context);
+
+// The contexts a pane is in, one bit per context.
+struct ContextSet {
+    std::uint8_t bits { 0 };
+
+    static constexpr std::uint8_t bit(Context c) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(c)); }
+    static ContextSet of(std::initializer_list<Context> contexts)
+    {
+        ContextSet set;
+        for (auto c : contexts)
+            set.bits |= bit(c);
+        return set;
+    }
+    bool has(Context c) const { return (bits & bit(c)) != 0; }
+    void add(Context c) { bits |= bit(c); }
+    bool operator==(ContextSet const&) const = default;
+};
+
+// A parsed context expression such as "map && !editing". It is kept in postfix
+// order, so copying, evaluating and destroying it never recurse, however long
+// its chains of "&&" and "||" are.
+class ContextExpr {
+public:
+    // How deeply "!" and "(" may nest. Deeper text is refused, so a hostile
+    // keymap.json cannot exhaust the parser's stack.
+    static constexpr std::size_t MAX_NESTING = 64;
+
+    static base::Result<ContextExpr, std::string> parse(std::string_view text);
+    bool eval(ContextSet set) const;
+
+private:
+    enum class Op : std::uint8_t { Name, Not, And, Or };
+    struct Node {
+        Op op;
+        Context context;
+    };
+    friend class ContextParser;
+
+    std::vector<Node> m_nodes;
+};
+
+}

@@ -1,0 +1,293 @@
+#include "keymap/file.hpp"
+
+#include "json/json.hpp"
+#include "storage.hpp"
+#include "unicode/properties.hpp"
+#include "unicode/utf8.hpp"
+
+#include <fmt/format.h>
+
+namespace keymap::file {
+
+namespace {
+
+// The header is the starter text's beginning, so the two can never drift apart.
+constexpr char STARTER[] = "// Tovra's keyboard shortcuts, over its defaults, which keep any key not\n"
+                           "// named here. Later bindings win, and null takes a key away.\n"
+                           "// Keys: cmd (super), ctrl, alt, shift and secondary (cmd on the Mac,\n"
+                           "// ctrl elsewhere), joined like \"cmd-shift-k\", in sequence like \"cmd-k cmd-s\".\n"
+                           "// Contexts: map, note, source, todos, graph, start, editing, joined\n"
+                           "// like \"map && !editing\". Settings > Keyboard Shortcuts lists every\n"
+                           "// action, with the name it has here.\n"
+                           "[\n"
+                           "  // { \"bindings\": { \"secondary-shift-o\": \"open\", \"secondary-o\": null } },\n"
+                           "  // { \"context\": \"map && !editing\", \"bindings\": { \"h\": \"navigate-left\" } },\n"
+                           "]\n";
+constexpr std::size_t HEADER_LINES = 7;
+
+constexpr std::size_t header_length()
+{
+    std::size_t lines = 0;
+    std::size_t i = 0;
+    while (lines < HEADER_LINES) {
+        if (STARTER[i++] == '\n')
+            ++lines;
+    }
+    return i;
+}
+
+}
+
+std::string_view const HEADER(STARTER, header_length());
+std::string_view const STARTER_TEXT(STARTER, sizeof STARTER - 1);
+
+namespace {
+
+// Drops comments and the commas that stand last before a closing bracket. Every
+// line feed is kept, so lines of the result are the file's lines.
+std::string strip_comments_and_trailing_commas(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    // The output position of the comma that a closing bracket would delete.
+    constexpr std::size_t NO_COMMA = std::string::npos;
+    std::size_t pending_comma = NO_COMMA;
+    bool in_string = false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        char c = text[at];
+        if (in_string) {
+            out.push_back(c);
+            ++at;
+            if (c == '\\' && at < text.size()) {
+                // The escaped character is copied whole, whatever it is.
+                std::size_t next = at;
+                unicode::decode_utf8(text, next);
+                out.append(text.substr(at, next - at));
+                at = next;
+            } else if (c == '"') {
+                in_string = false;
+            }
+            continue;
+        }
+        if (c == '/' && at + 1 < text.size() && text[at + 1] == '/') {
+            auto line_end = text.find('\n', at);
+            at = line_end == std::string_view::npos ? text.size() : line_end;
+            continue;
+        }
+        if (c == '/' && at + 1 < text.size() && text[at + 1] == '*') {
+            auto close = text.find("*/", at + 2);
+            auto end = close == std::string_view::npos ? text.size() : close + 2;
+            for (std::size_t i = at; i < end; ++i) {
+                if (text[i] == '\n')
+                    out.push_back('\n');
+            }
+            at = end;
+            continue;
+        }
+        std::size_t next = at;
+        char32_t ch = unicode::decode_utf8(text, next);
+        if (c == '"') {
+            in_string = true;
+            pending_comma = NO_COMMA;
+        } else if (c == ',') {
+            pending_comma = out.size();
+        } else if (c == ']' || c == '}') {
+            if (pending_comma != NO_COMMA)
+                out.erase(pending_comma, 1);
+            pending_comma = NO_COMMA;
+        } else if (!unicode::is_white_space(ch)) {
+            pending_comma = NO_COMMA;
+        }
+        out.append(text.substr(at, next - at));
+        at = next;
+    }
+    return out;
+}
+
+bool is_blank(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        if (!unicode::is_white_space(unicode::decode_utf8(text, at)))
+            return false;
+    }
+    return true;
+}
+
+using ReadResult = base::Result<Section, json::Error>;
+
+// A context or an action: a string, or null for none.
+base::Result<std::optional<std::string>, json::Error> optional_text(json::Document const& doc, json::Value& value)
+{
+    if (value.is_null())
+        return std::optional<std::string> {};
+    if (auto* text = value.as_string())
+        return std::optional<std::string>(std::move(*text));
+    return base::Err { doc.invalid_type(value, "a string") };
+}
+
+base::Result<std::vector<Entry>, json::Error> read_bindings(json::Document const& doc, json::Value& value)
+{
+    auto* object = value.as_object();
+    if (!object)
+        return base::Err { doc.invalid_type(value, "keystrokes and the actions they run") };
+    std::vector<Entry> entries;
+    entries.reserve(object->size());
+    for (auto& member : *object) {
+        auto action = optional_text(doc, member.value);
+        if (!action)
+            return base::Err { std::move(action).error() };
+        entries.push_back({ std::move(member.key), std::move(action).value() });
+    }
+    return entries;
+}
+
+ReadResult read_section(json::Document const& doc, json::Value& value)
+{
+    Section section;
+    json::Value* context = nullptr;
+    json::Value* bindings = nullptr;
+    if (value.as_object()) {
+        context = value.find("context");
+        bindings = value.find("bindings");
+    } else if (auto* array = value.as_array()) {
+        // A section may also be written by position: [context, bindings].
+        if (array->size() > 2)
+            return base::Err { doc.error_at((*array)[2].offset(), "invalid length 3, expected a context and bindings") };
+        if (!array->empty())
+            context = &(*array)[0];
+        if (array->size() > 1)
+            bindings = &(*array)[1];
+    } else {
+        return base::Err { doc.invalid_type(value, "struct Section") };
+    }
+    if (context) {
+        auto text = optional_text(doc, *context);
+        if (!text)
+            return base::Err { std::move(text).error() };
+        section.context = std::move(text).value();
+    }
+    if (bindings) {
+        auto entries = read_bindings(doc, *bindings);
+        if (!entries)
+            return base::Err { std::move(entries).error() };
+        section.bindings = std::move(entries).value();
+    }
+    return section;
+}
+
+void append_quoted(std::string& out, std::string_view text)
+{
+    out.push_back('"');
+    for (char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20)
+                out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
+            else
+                out.push_back(c);
+        }
+    }
+    out.push_back('"');
+}
+
+}
+
+base::Result<std::vector<Section>, std::string> read_sections(std::string_view text)
+{
+    auto stripped = strip_comments_and_trailing_commas(text);
+    if (is_blank(stripped))
+        return std::vector<Section> {};
+    auto parsed = json::parse(stripped);
+    if (!parsed)
+        return base::Err { parsed.error().message() };
+    auto& doc = parsed.value();
+    auto* array = doc.root.as_array();
+    if (!array)
+        return base::Err { doc.invalid_type(doc.root, "a sequence").message() };
+    std::vector<Section> sections;
+    sections.reserve(array->size());
+    for (auto& element : *array) {
+        auto section = read_section(doc, element);
+        if (!section)
+            return base::Err { section.error().message() };
+        sections.push_back(std::move(section).value());
+    }
+    return sections;
+}
+
+std::string write_text(std::vector<Section> const& sections)
+{
+    std::string out(HEADER);
+    if (sections.empty()) {
+        out += "[]\n";
+        return out;
+    }
+    out += "[";
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        auto const& section = sections[i];
+        out += i == 0 ? "\n" : ",\n";
+        out += "  {\n";
+        if (section.context) {
+            out += "    \"context\": ";
+            append_quoted(out, *section.context);
+            out += ",\n";
+        }
+        out += "    \"bindings\": ";
+        if (section.bindings.empty()) {
+            out += "{}";
+        } else {
+            out += "{";
+            for (std::size_t j = 0; j < section.bindings.size(); ++j) {
+                auto const& entry = section.bindings[j];
+                out += j == 0 ? "\n      " : ",\n      ";
+                append_quoted(out, entry.keys);
+                out += ": ";
+                if (entry.action)
+                    append_quoted(out, *entry.action);
+                else
+                    out += "null";
+            }
+            out += "\n    }";
+        }
+        out += "\n  }";
+    }
+    out += "\n]\n";
+    return out;
+}
+
+Found read_from_disk(std::filesystem::path const& path)
+{
+    auto bytes = storage::read_file(path);
+    if (!bytes) {
+        if (bytes.error().kind == base::IoErrorKind::NotFound)
+            return Found::missing();
+        return Found::unreadable(bytes.error().text);
+    }
+    if (!unicode::is_valid_utf8(*bytes))
+        return Found::unreadable("the file isn’t UTF-8 text");
+    return Found::of_text(std::move(bytes).value());
+}
+
+}
