@@ -1,0 +1,365 @@
+#include "text/shaped.hpp"
+
+#include "text/face.hpp"
+#include "unicode/properties.hpp"
+#include "unicode/segment.hpp"
+#include "unicode/utf8.hpp"
+
+#include <algorithm>
+#include <unicode/ubidi.h>
+#include <unicode/uchar.h>
+
+namespace text {
+
+namespace {
+
+// The resolved style of a stretch of text.
+struct Segment {
+    std::uint32_t start { 0 };
+    std::uint32_t end { 0 };
+    std::uint32_t run { NO_RUN };
+    FontDescriptor const* font { nullptr };
+    float size { 0 };
+    float line_height { 0 };
+};
+
+struct Piece {
+    std::uint32_t start { 0 };
+    std::uint32_t end { 0 };
+    FontId font { 0 };
+    bool slant { false };
+    hb_script_t script { HB_SCRIPT_COMMON };
+    std::uint8_t level { 0 };
+};
+
+hb_buffer_t* shaping_buffer()
+{
+    struct Holder {
+        hb_buffer_t* buffer { hb_buffer_create() };
+        ~Holder() { hb_buffer_destroy(buffer); }
+    };
+    thread_local Holder holder;
+    return holder.buffer;
+}
+
+bool is_ignorable(char32_t c)
+{
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT)
+        || u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_EXTEND;
+}
+
+bool covers(detail::Face const& face, std::string_view cluster)
+{
+    for (std::size_t offset = 0; offset < cluster.size();) {
+        std::size_t start = offset;
+        char32_t c = unicode::decode_utf8(cluster, offset);
+        if (!face.has_glyph(c) && (start == 0 || !is_ignorable(c)))
+            return false;
+    }
+    return true;
+}
+
+// Embedding levels per byte of a logical line holding right-to-left text.
+std::vector<std::uint8_t> bidi_levels(std::string_view line)
+{
+    std::vector<std::uint8_t> levels(line.size(), 0);
+    std::u16string units = unicode::to_utf16(line);
+    UErrorCode status = U_ZERO_ERROR;
+    UBiDi* bidi = ubidi_openSized(static_cast<int32_t>(units.size()), 0, &status);
+    if (U_FAILURE(status))
+        return levels;
+    ubidi_setPara(bidi, reinterpret_cast<UChar const*>(units.data()), static_cast<int32_t>(units.size()), UBIDI_DEFAULT_LTR, nullptr, &status);
+    if (U_SUCCESS(status)) {
+        std::size_t unit = 0;
+        for (std::size_t offset = 0; offset < line.size();) {
+            std::size_t start = offset;
+            char32_t c = unicode::decode_utf8(line, offset);
+            std::uint8_t level = ubidi_getLevelAt(bidi, static_cast<int32_t>(unit));
+            std::fill(levels.begin() + static_cast<std::ptrdiff_t>(start), levels.begin() + static_cast<std::ptrdiff_t>(offset), level);
+            unit += c >= 0x10000 ? 2 : 1;
+        }
+    }
+    ubidi_close(bidi);
+    return levels;
+}
+
+bool may_hold_rtl(std::string_view line)
+{
+    // Hebrew, the first right-to-left script, starts at U+0590 (lead byte 0xD6);
+    // bidi controls lie above it too.
+    for (char c : line)
+        if (static_cast<unsigned char>(c) >= 0xD6)
+            return true;
+    return false;
+}
+
+hb_script_t script_of(char32_t c)
+{
+    return hb_unicode_script(hb_unicode_funcs_get_default(), c);
+}
+
+bool is_real_script(hb_script_t script)
+{
+    return script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED && script != HB_SCRIPT_UNKNOWN;
+}
+
+class LineShaper {
+public:
+    LineShaper(Paragraph::Shaped& shaped, ParagraphSettings const& settings, std::size_t line)
+        : m_shaped(shaped)
+        , m_settings(settings)
+        , m_logical(shaped.lines[line])
+        , m_text(std::string_view(shaped.text).substr(m_logical.offset, m_logical.length))
+    {
+    }
+
+    void run()
+    {
+        m_logical.first_item = static_cast<std::uint32_t>(m_shaped.items.size());
+        m_logical.first_cluster = static_cast<std::uint32_t>(m_shaped.clusters.size());
+        if (!m_text.empty()) {
+            if (may_hold_rtl(m_text)) {
+                m_levels = bidi_levels(m_text);
+                m_logical.has_rtl = std::any_of(m_levels.begin(), m_levels.end(), [](std::uint8_t l) { return l % 2 == 1; });
+            }
+            m_boundaries = cluster_boundaries();
+            for (auto const& segment : segments())
+                shape_segment(segment);
+            collect_clusters();
+        }
+        m_logical.item_count = static_cast<std::uint32_t>(m_shaped.items.size()) - m_logical.first_item;
+        m_logical.cluster_count = static_cast<std::uint32_t>(m_shaped.clusters.size()) - m_logical.first_cluster;
+    }
+
+private:
+    std::vector<std::size_t> cluster_boundaries() const
+    {
+        bool ascii = std::all_of(m_text.begin(), m_text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (!ascii)
+            return unicode::grapheme_boundaries(m_text);
+        std::vector<std::size_t> result(m_text.size() + 1);
+        for (std::size_t i = 0; i <= m_text.size(); ++i)
+            result[i] = i;
+        // CR LF stays one cluster.
+        for (std::size_t i = 1; i + 1 < result.size(); ++i)
+            if (m_text[i - 1] == '\r' && m_text[i] == '\n')
+                result.erase(result.begin() + static_cast<std::ptrdiff_t>(i));
+        return result;
+    }
+
+    std::vector<Segment> segments() const
+    {
+        std::vector<Segment> result;
+        float default_height = m_settings.line_height.pixels(m_settings.size);
+        std::size_t begin = m_logical.offset, end = m_logical.offset + m_logical.length;
+        std::size_t at = begin;
+        auto push = [&](std::size_t from, std::size_t to, std::uint32_t run) {
+            if (from >= to)
+                return;
+            Segment segment { static_cast<std::uint32_t>(from - begin), static_cast<std::uint32_t>(to - begin), run,
+                &m_settings.font, m_settings.size, default_height };
+            if (run != NO_RUN) {
+                auto const& style = m_shaped.runs[run].style;
+                segment.font = &style.font;
+                segment.size = style.size.value_or(m_settings.size);
+                segment.line_height = style.line_height.value_or(default_height);
+            }
+            result.push_back(segment);
+        };
+        for (std::size_t i = 0; i < m_shaped.runs.size(); ++i) {
+            auto const& run = m_shaped.runs[i];
+            std::size_t from = std::max(run.start, begin), to = std::min(run.end, end);
+            if (from >= to)
+                continue;
+            push(at, from, NO_RUN);
+            push(from, to, static_cast<std::uint32_t>(i));
+            at = to;
+        }
+        push(at, end, NO_RUN);
+        return result;
+    }
+
+    std::uint8_t level_at(std::size_t offset) const { return m_levels.empty() ? 0 : m_levels[offset]; }
+
+    // Cuts a segment where the face (by coverage), the script or the direction changes.
+    std::vector<Piece> pieces(Segment const& segment) const
+    {
+        FontMatch match = font_system().match(*segment.font);
+        auto const* primary = detail::face(match.font);
+        std::vector<Piece> result;
+        hb_script_t script = HB_SCRIPT_COMMON;
+        // A run may end inside a cluster; its part of the cluster is shaped on its own.
+        auto next = std::upper_bound(m_boundaries.begin(), m_boundaries.end(), segment.start);
+        for (std::size_t start = segment.start, end = 0; start < segment.end; start = end, ++next) {
+            end = std::min<std::size_t>(next != m_boundaries.end() ? *next : m_text.size(), segment.end);
+            std::string_view cluster = m_text.substr(start, end - start);
+            std::size_t cursor = 0;
+            char32_t base = unicode::decode_utf8(cluster, cursor);
+            FontId font = match.font;
+            bool slant = match.synthetic_italic;
+            if (primary != nullptr && !covers(*primary, cluster) && !unicode::is_white_space(base) && base >= 0x20) {
+                font = detail::fallback(match.font, base, segment.font->weight, segment.font->style);
+                auto const* chosen = detail::face(font);
+                slant = segment.font->style == Style::Italic && chosen != nullptr && chosen->info.style != Style::Italic;
+            }
+            hb_script_t own = script_of(base);
+            if (is_real_script(own))
+                script = own;
+            std::uint8_t level = level_at(start);
+            if (!result.empty() && result.back().font == font && result.back().level == level
+                && (result.back().script == script || !is_real_script(own))) {
+                result.back().end = static_cast<std::uint32_t>(end);
+                if (!is_real_script(result.back().script))
+                    result.back().script = script;
+                continue;
+            }
+            result.push_back({ static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end), font, slant, script, level });
+        }
+        return result;
+    }
+
+    void shape_segment(Segment const& segment)
+    {
+        for (auto const& piece : pieces(segment))
+            shape_piece(segment, piece);
+    }
+
+    void shape_piece(Segment const& segment, Piece const& piece)
+    {
+        auto const* face = detail::face(piece.font);
+        if (face == nullptr)
+            return;
+        float scale = segment.size / static_cast<float>(face->info.units_per_em);
+        float em = 1.0f / static_cast<float>(face->info.units_per_em);
+        Item item;
+        item.start = piece.start;
+        item.end = piece.end;
+        item.first_glyph = static_cast<std::uint32_t>(m_shaped.glyphs.size());
+        item.ascent = face->ascender * scale;
+        item.descent = face->descender * scale;
+        item.line_height = segment.line_height;
+        item.level = piece.level;
+        ShapedGlyph model;
+        model.font = piece.font;
+        model.size = segment.size;
+        model.flags = piece.slant ? FLAG_SYNTHETIC_ITALIC : 0;
+        model.run = segment.run;
+        model.weight = segment.font->weight;
+
+        if (m_settings.shaping == Shaping::Basic) {
+            for (std::size_t offset = piece.start; offset < piece.end;) {
+                std::size_t start = offset;
+                char32_t c = unicode::decode_utf8(m_text, offset);
+                hb_codepoint_t glyph = 0;
+                hb_font_get_nominal_glyph(face->hb_font, c, &glyph);
+                ShapedGlyph out = model;
+                out.id = static_cast<std::uint16_t>(glyph);
+                out.advance = static_cast<float>(hb_font_get_glyph_h_advance(face->hb_font, glyph)) * scale;
+                out.start = static_cast<std::uint32_t>(start);
+                out.end = static_cast<std::uint32_t>(std::min<std::size_t>(offset, piece.end));
+                m_shaped.glyphs.push_back(out);
+            }
+        } else {
+            hb_buffer_t* buffer = shaping_buffer();
+            hb_buffer_clear_contents(buffer);
+            hb_buffer_add_utf8(buffer, m_text.data(), static_cast<int>(m_text.size()), piece.start,
+                static_cast<int>(piece.end - piece.start));
+            hb_buffer_set_direction(buffer, piece.level % 2 == 1 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+            hb_buffer_set_script(buffer, is_real_script(piece.script) ? piece.script : HB_SCRIPT_LATIN);
+            hb_buffer_set_language(buffer, hb_language_get_default());
+            hb_shape(face->hb_font, buffer, nullptr, 0);
+            unsigned count = 0;
+            hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+            hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+            std::vector<std::uint32_t> starts;
+            starts.reserve(count);
+            for (unsigned i = 0; i < count; ++i)
+                starts.push_back(infos[i].cluster);
+            std::sort(starts.begin(), starts.end());
+            starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+            for (unsigned i = 0; i < count; ++i) {
+                ShapedGlyph out = model;
+                out.id = static_cast<std::uint16_t>(infos[i].codepoint);
+                out.advance = static_cast<float>(positions[i].x_advance) * scale;
+                out.x_offset = static_cast<float>(positions[i].x_offset) * em;
+                out.y_offset = static_cast<float>(positions[i].y_offset) * em;
+                out.start = infos[i].cluster;
+                auto next = std::upper_bound(starts.begin(), starts.end(), out.start);
+                out.end = next != starts.end() ? *next : piece.end;
+                m_shaped.glyphs.push_back(out);
+            }
+        }
+        item.glyph_count = static_cast<std::uint32_t>(m_shaped.glyphs.size()) - item.first_glyph;
+        m_shaped.items.push_back(item);
+    }
+
+    void collect_clusters()
+    {
+        std::vector<Cluster> clusters;
+        for (std::uint32_t i = m_logical.first_item; i < m_shaped.items.size(); ++i) {
+            auto const& item = m_shaped.items[i];
+            for (std::uint32_t g = item.first_glyph; g < item.first_glyph + item.glyph_count; ++g) {
+                auto const& glyph = m_shaped.glyphs[g];
+                clusters.push_back({ glyph.start, glyph.end, glyph.advance, false, false });
+            }
+        }
+        std::stable_sort(clusters.begin(), clusters.end(), [](Cluster const& a, Cluster const& b) { return a.start < b.start; });
+        std::vector<Cluster> merged;
+        for (auto const& cluster : clusters) {
+            if (!merged.empty() && merged.back().start == cluster.start) {
+                merged.back().advance += cluster.advance;
+                merged.back().end = std::max(merged.back().end, cluster.end);
+                continue;
+            }
+            merged.push_back(cluster);
+        }
+        std::vector<unicode::LineBreak> breaks = unicode::line_breaks(m_text);
+        std::size_t next_break = 0;
+        for (auto& cluster : merged) {
+            std::size_t cursor = cluster.start;
+            cluster.is_space = unicode::is_white_space(unicode::decode_utf8(m_text, cursor));
+            while (next_break < breaks.size() && breaks[next_break].offset < cluster.start)
+                ++next_break;
+            cluster.is_word_break = next_break < breaks.size() && breaks[next_break].offset == cluster.start;
+        }
+        m_shaped.clusters.insert(m_shaped.clusters.end(), merged.begin(), merged.end());
+    }
+
+    Paragraph::Shaped& m_shaped;
+    ParagraphSettings const& m_settings;
+    LogicalLine& m_logical;
+    std::string_view m_text;
+    std::vector<std::uint8_t> m_levels;
+    std::vector<std::size_t> m_boundaries;
+};
+
+}
+
+void shape(Paragraph::Shaped& shaped, ParagraphSettings const& settings)
+{
+    shaped.line_starts.clear();
+    shaped.lines.clear();
+    std::string_view text = shaped.text;
+    std::size_t start = 0;
+    while (true) {
+        shaped.line_starts.push_back(start);
+        std::size_t newline = text.find('\n', start);
+        std::size_t end = newline == std::string_view::npos ? text.size() : newline;
+        shaped.lines.push_back({ start, end - start });
+        if (newline == std::string_view::npos)
+            break;
+        start = newline + 1;
+    }
+    for (std::size_t i = 0; i < shaped.lines.size(); ++i)
+        LineShaper(shaped, settings, i).run();
+
+    FontMatch match = font_system().match(settings.font);
+    if (auto const* face = detail::face(match.font)) {
+        float scale = settings.size / static_cast<float>(face->info.units_per_em);
+        shaped.ascent = face->ascender * scale;
+        shaped.descent = face->descender * scale;
+    }
+    shaped.line_height = settings.line_height.pixels(settings.size);
+}
+
+}
