@@ -1,0 +1,308 @@
+#include "mindmap/mindmap.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace mindmap {
+
+namespace {
+
+std::atomic<NodeShape> g_default_shape { NodeShape::Underline };
+std::atomic<LineStyle> g_default_lines { LineStyle::Curved };
+
+// Broken preconditions are bugs of the caller, never of the input.
+[[noreturn]] void fatal(char const* message)
+{
+    std::fprintf(stderr, "mindmap: %s\n", message);
+    std::abort();
+}
+
+template<typename E, std::size_t N>
+std::optional<E> from_word(std::array<std::string_view, N> const& words, std::string_view word)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (words[i] == word)
+            return static_cast<E>(i);
+    }
+    return std::nullopt;
+}
+
+}
+
+std::optional<Side> side_from_word(std::string_view word) { return from_word<Side>(SIDE_WORDS, word); }
+std::optional<Heads> heads_from_word(std::string_view word) { return from_word<Heads>(HEADS_WORDS, word); }
+std::optional<NodeShape> node_shape_from_word(std::string_view word) { return from_word<NodeShape>(NODE_SHAPE_WORDS, word); }
+std::optional<LineStyle> line_style_from_word(std::string_view word) { return from_word<LineStyle>(LINE_STYLE_WORDS, word); }
+
+NodeShape default_node_shape() { return g_default_shape.load(std::memory_order_relaxed); }
+LineStyle default_line_style() { return g_default_lines.load(std::memory_order_relaxed); }
+void set_default_node_shape(NodeShape shape) { g_default_shape.store(shape, std::memory_order_relaxed); }
+void set_default_line_style(LineStyle lines) { g_default_lines.store(lines, std::memory_order_relaxed); }
+
+Map Map::from_main_topic(std::string text)
+{
+    Map map;
+    map.lines = default_line_style();
+    map.shape = default_node_shape();
+    NodeId main = map.add_node(std::move(text), Side::Right);
+    map.roots.push_back(RootTopic { 0, 0, main });
+    return map;
+}
+
+NodeId Map::main_topic() const
+{
+    if (roots.empty())
+        fatal("a map must have a main topic");
+    return roots.front().node;
+}
+
+Node const& Map::node(NodeId id) const
+{
+    if (!is_live(id))
+        fatal("node must exist");
+    return *m_nodes[id];
+}
+
+Node& Map::node(NodeId id)
+{
+    if (!is_live(id))
+        fatal("node must exist");
+    return *m_nodes[id];
+}
+
+NodeId Map::add_node(std::string text, Side side)
+{
+    if (m_nodes.size() > std::numeric_limits<NodeId>::max())
+        fatal("too many nodes");
+    // A key another node holds would make the saved map unreadable.
+    NodeKey key = NodeKey::random();
+    while (m_keys.contains(key))
+        key = NodeKey::random();
+    auto id = NodeId(m_nodes.size());
+    Node node;
+    node.text = std::move(text);
+    node.key = key;
+    node.side = side;
+    m_nodes.emplace_back(std::move(node));
+    m_keys.emplace(key, id);
+    return id;
+}
+
+bool Map::set_key(NodeId id, NodeKey key)
+{
+    auto& target = node(id);
+    if (target.key == key)
+        return true;
+    if (m_keys.contains(key))
+        return false;
+    m_keys.erase(target.key);
+    m_keys.emplace(key, id);
+    target.key = key;
+    return true;
+}
+
+std::optional<NodeId> Map::holder_of(NodeKey key) const
+{
+    auto found = m_keys.find(key);
+    if (found == m_keys.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void Map::attach(NodeId id, NodeId parent_id, std::optional<std::size_t> index, Side side)
+{
+    if (!is_live(id))
+        fatal("node must exist");
+    if (!is_live(parent_id))
+        fatal("parent must exist");
+    auto& child = *m_nodes[id];
+    auto& parent = *m_nodes[parent_id];
+    if (parent.parent) {
+        child.side = parent.side;
+        child.color = std::nullopt;
+    } else {
+        child.side = side;
+        std::size_t n = parent.children.size();
+        std::vector<bool> used(n + 1, false);
+        bool kept_free = child.color.has_value();
+        for (NodeId sibling : parent.children) {
+            auto color = m_nodes[sibling]->color;
+            if (!color)
+                continue;
+            if (*color <= n)
+                used[*color] = true;
+            if (color == child.color)
+                kept_free = false;
+        }
+        if (!kept_free)
+            child.color = std::uint16_t(std::find(used.begin(), used.end(), false) - used.begin());
+    }
+    child.parent = parent_id;
+    if (index && *index <= parent.children.size())
+        parent.children.insert(parent.children.begin() + std::ptrdiff_t(*index), id);
+    else
+        parent.children.push_back(id);
+}
+
+Side Map::side_for_new_child(NodeId id) const
+{
+    std::size_t left = 0;
+    std::size_t right = 0;
+    for (NodeId child : node(id).children) {
+        if (node(child).side == Side::Right)
+            ++right;
+        else
+            ++left;
+    }
+    return left >= right ? Side::Right : Side::Left;
+}
+
+std::optional<std::size_t> Map::child_position(NodeId id) const
+{
+    auto parent = node(id).parent;
+    if (!parent)
+        return std::nullopt;
+    auto const& siblings = node(*parent).children;
+    auto at = std::find(siblings.begin(), siblings.end(), id);
+    return std::size_t(at - siblings.begin());
+}
+
+std::optional<NodeId> Map::parent_of(NodeId id) const
+{
+    return node(id).parent;
+}
+
+std::string const& Map::text_of(NodeId id) const
+{
+    return node(id).text;
+}
+
+std::optional<NodeId> Map::branch_of(NodeId id) const
+{
+    if (!node(id).parent)
+        return std::nullopt;
+    NodeId branch = id;
+    while (auto parent = node(branch).parent) {
+        if (!node(*parent).parent)
+            return branch;
+        branch = *parent;
+    }
+    return branch;
+}
+
+std::optional<Detached> Map::detach(NodeId id)
+{
+    auto& target = node(id);
+    if (target.parent) {
+        NodeId parent = *target.parent;
+        auto& siblings = node(parent).children;
+        auto at = std::find(siblings.begin(), siblings.end(), id);
+        auto index = std::size_t(at - siblings.begin());
+        if (at != siblings.end())
+            siblings.erase(at);
+        target.parent = std::nullopt;
+        return Detached { parent, index };
+    }
+    std::erase_if(roots, [id](RootTopic const& root) { return root.node == id; });
+    return std::nullopt;
+}
+
+std::optional<NodeId> Map::remove_node(NodeId id)
+{
+    if (!is_live(id) || id == main_topic())
+        return std::nullopt;
+    std::optional<NodeId> focus;
+    if (auto from = detach(id)) {
+        auto const& siblings = node(from->parent).children;
+        if (from->index < siblings.size())
+            focus = siblings[from->index];
+        else if (!siblings.empty())
+            focus = siblings.back();
+        else
+            focus = from->parent;
+    } else {
+        focus = main_topic();
+    }
+
+    std::vector<NodeId> stack { id };
+    while (!stack.empty()) {
+        NodeId next = stack.back();
+        stack.pop_back();
+        auto& slot = m_nodes[next];
+        if (!slot)
+            continue;
+        stack.insert(stack.end(), slot->children.begin(), slot->children.end());
+        m_keys.erase(slot->key);
+        slot.reset();
+    }
+    std::erase_if(connections, [this](Connection const& c) { return !is_live(c.from) || !is_live(c.to); });
+    return focus;
+}
+
+bool Map::move_node(NodeId id, Placement placement)
+{
+    if (!is_live(id) || id == main_topic())
+        return false;
+    if (auto const* free = std::get_if<Placement::Free>(&placement.to)) {
+        detach(id);
+        roots.push_back(RootTopic { free->x, free->y, id });
+        return true;
+    }
+    auto under = std::get<Placement::Under>(placement.to);
+    if (!is_live(under.parent))
+        return false;
+    // The parent must not be the node or lie in its subtree.
+    for (std::optional<NodeId> up = under.parent; up; up = node(*up).parent) {
+        if (*up == id)
+            return false;
+    }
+    if (under.index && node(id).parent == under.parent) {
+        if (auto position = child_position(id); position && *position < *under.index)
+            --*under.index;
+    }
+    Side side = under.side ? *under.side : side_for_new_child(under.parent);
+    detach(id);
+    attach(id, under.parent, under.index, side);
+    return true;
+}
+
+std::optional<NodeId> Map::find_by_key(NodeKey key) const
+{
+    std::optional<NodeId> found;
+    walk([&](NodeId id, std::size_t) {
+        if (node(id).key != key)
+            return Walk::Into;
+        found = id;
+        return Walk::Stop;
+    });
+    return found;
+}
+
+std::vector<NodeId> Map::nodes_in_order(std::set<NodeId> const& ids) const
+{
+    std::vector<NodeId> ordered;
+    if (ids.empty())
+        return ordered;
+    // A member's descendants are covered by it, so its subtree is skipped.
+    walk([&](NodeId id, std::size_t) {
+        if (!ids.contains(id))
+            return Walk::Into;
+        ordered.push_back(id);
+        return Walk::Over;
+    });
+    return ordered;
+}
+
+Selection selection_set(std::span<NodeId const> ids)
+{
+    Selection selection;
+    selection.ids.insert(ids.begin(), ids.end());
+    if (!ids.empty())
+        selection.focus = ids.back();
+    return selection;
+}
+
+}

@@ -1,0 +1,223 @@
+#pragma once
+
+// The mind map in memory: an arena of node slots addressed by `NodeId`, the
+// root topics (the main topic first, then floating topics), the connections,
+// and the map's node shape and line style. Slots are never reused, so an id held
+// by the editor, the layout or an undo snapshot never silently names another
+// node. Every tree walk keeps an explicit stack; none recurses.
+
+#include "mindmap/key.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace mindmap {
+
+using NodeId = std::uint32_t;
+
+// The numbers are the values held in memory; the words are how the map file
+// and the settings file write them, indexed by value.
+enum class Side : std::uint8_t { Left = 0, Right = 1 };
+enum class Heads : std::uint8_t { One = 0, Both = 1, None = 2 }; // which ends carry arrowheads
+enum class NodeShape : std::uint8_t { Underline = 0, Pill = 1, Rounded = 2, Square = 3 };
+enum class LineStyle : std::uint8_t { Curved = 0, Straight = 1, Angled = 2 };
+
+inline constexpr std::array<std::string_view, 2> SIDE_WORDS { "left", "right" };
+inline constexpr std::array<std::string_view, 3> HEADS_WORDS { "one", "both", "none" };
+inline constexpr std::array<std::string_view, 4> NODE_SHAPE_WORDS { "underline", "pill", "rounded", "square" };
+inline constexpr std::array<std::string_view, 3> LINE_STYLE_WORDS { "curved", "straight", "angled" };
+
+constexpr std::string_view word(Side side) { return SIDE_WORDS[std::size_t(side)]; }
+constexpr std::string_view word(Heads heads) { return HEADS_WORDS[std::size_t(heads)]; }
+constexpr std::string_view word(NodeShape shape) { return NODE_SHAPE_WORDS[std::size_t(shape)]; }
+constexpr std::string_view word(LineStyle lines) { return LINE_STYLE_WORDS[std::size_t(lines)]; }
+
+// Exact words only: "Pill" is not a shape.
+std::optional<Side> side_from_word(std::string_view word);
+std::optional<Heads> heads_from_word(std::string_view word);
+std::optional<NodeShape> node_shape_from_word(std::string_view word);
+std::optional<LineStyle> line_style_from_word(std::string_view word);
+
+// The shape and line style that new maps start with. Underline and Curved until
+// the application sets them from the settings.
+NodeShape default_node_shape();
+LineStyle default_line_style();
+void set_default_node_shape(NodeShape shape);
+void set_default_line_style(LineStyle lines);
+
+struct Node {
+    std::string text;
+    std::vector<NodeId> children; // in display order
+    std::optional<NodeId> parent; // none for a root
+    NodeKey key; // change it only through `Map::set_key`
+    std::optional<std::string> note; // the note link as stored in the file
+    std::optional<std::uint16_t> color; // branch colour; first-level nodes only
+    Side side { Side::Right }; // read for first-level nodes only
+    bool bold { false };
+};
+
+// The main topic's entry is always at (0, 0); a floating topic's carries its
+// position in map coordinates.
+struct RootTopic {
+    float x { 0 };
+    float y { 0 };
+    NodeId node { 0 };
+    bool operator==(RootTopic const&) const = default;
+};
+
+struct Connection {
+    NodeId from { 0 };
+    NodeId to { 0 };
+    Heads heads { Heads::One };
+    bool operator==(Connection const&) const = default;
+};
+
+// Where `Map::move_node` puts a node.
+struct Placement {
+    struct Under {
+        NodeId parent;
+        std::optional<std::size_t> index; // none: at the end
+        std::optional<Side> side; // none: `Map::side_for_new_child` of the parent
+    };
+    struct Free {
+        float x;
+        float y;
+    };
+
+    Placement(Under under)
+        : to(under)
+    {
+    }
+    Placement(Free free)
+        : to(free)
+    {
+    }
+
+    std::variant<Under, Free> to;
+};
+
+// A node taken out of its parent's children, and where it was.
+struct Detached {
+    NodeId parent;
+    std::size_t index;
+    bool operator==(Detached const&) const = default;
+};
+
+// What `Map::walk` does after visiting a node.
+enum class Walk : std::uint8_t {
+    Into, // go on with the node's children
+    Over, // skip its subtree
+    Stop,
+};
+
+class Map {
+public:
+    // A map whose only node is the main topic: side Right, no colour, not bold,
+    // no note, a fresh key, at (0, 0); shape and line style are the defaults.
+    static Map from_main_topic(std::string text);
+
+    NodeId main_topic() const;
+
+    std::size_t slot_count() const { return m_nodes.size(); }
+    bool is_live(NodeId id) const { return id < m_nodes.size() && m_nodes[id].has_value(); }
+    // A live node; anything else is a programming error ("node must exist").
+    Node const& node(NodeId id) const;
+    Node& node(NodeId id);
+
+    // A new live slot outside the tree with a fresh key that no live node holds;
+    // the caller attaches it or gives it a root entry.
+    NodeId add_node(std::string text, Side side);
+    // Gives the node another key; false, with nothing changed, when another live
+    // node holds it.
+    bool set_key(NodeId id, NodeKey key);
+    // The live slot holding the key, in the tree or not.
+    std::optional<NodeId> holder_of(NodeKey key) const;
+
+    // Hangs the node below the parent at the index (none or past the end: at the
+    // end), choosing its side and branch colour.
+    void attach(NodeId node, NodeId parent, std::optional<std::size_t> index, Side side);
+    // The side with fewer children of the node, ties to the right.
+    Side side_for_new_child(NodeId node) const;
+    std::optional<std::size_t> child_position(NodeId node) const;
+    std::optional<NodeId> parent_of(NodeId node) const;
+    std::string const& text_of(NodeId node) const;
+    // None for a root, the node itself for a first-level node, else its
+    // first-level ancestor.
+    std::optional<NodeId> branch_of(NodeId node) const;
+    // Takes the node out of the tree; it stays live. Gives the former parent and
+    // index, or nothing for a root, whose entries leave the roots.
+    std::optional<Detached> detach(NodeId node);
+
+    // Removes the node with its subtree and every connection touching them; gives
+    // the node to focus next, or nothing when nothing was removed (the main
+    // topic, an id past the arena, a removed node).
+    std::optional<NodeId> remove_node(NodeId node);
+    // Moves the node with its subtree; false, with nothing changed, for the main
+    // topic, a removed node, or a parent that is gone, the node itself or inside
+    // its subtree.
+    bool move_node(NodeId node, Placement placement);
+
+    // The first node in depth-first order holding the key.
+    std::optional<NodeId> find_by_key(NodeKey key) const;
+    // The members of the set that have no ancestor in it, in depth-first order.
+    std::vector<NodeId> nodes_in_order(std::set<NodeId> const& ids) const;
+
+    // Depth first in pre-order: the roots in order, each node before its
+    // children. `visit(id, position)` gets the node's index among its parent's
+    // children (a root's index in roots) and says how to go on.
+    template<typename Visit>
+    void walk(Visit&& visit) const;
+
+    std::vector<RootTopic> roots; // never empty; roots[0] is the main topic
+    std::vector<Connection> connections; // in the order they were made
+    LineStyle lines { LineStyle::Curved };
+    NodeShape shape { NodeShape::Underline };
+
+private:
+    Map() = default;
+
+    std::vector<std::optional<Node>> m_nodes; // empty entries are removed nodes
+    std::unordered_map<NodeKey, NodeId> m_keys; // of the live slots
+};
+
+// The ids as an ordered set, and the last of the list as the node to focus.
+struct Selection {
+    std::optional<NodeId> focus;
+    std::set<NodeId> ids;
+};
+Selection selection_set(std::span<NodeId const> ids);
+
+template<typename Visit>
+void Map::walk(Visit&& visit) const
+{
+    struct Entry {
+        NodeId id;
+        std::size_t position;
+    };
+    std::vector<Entry> stack;
+    for (std::size_t i = roots.size(); i-- > 0;)
+        stack.push_back({ roots[i].node, i });
+    while (!stack.empty()) {
+        auto entry = stack.back();
+        stack.pop_back();
+        Walk next = visit(entry.id, entry.position);
+        if (next == Walk::Stop)
+            return;
+        if (next == Walk::Over)
+            continue;
+        auto const& children = node(entry.id).children;
+        for (std::size_t i = children.size(); i-- > 0;)
+            stack.push_back({ children[i], i });
+    }
+}
+
+}
