@@ -1,0 +1,61 @@
+#include "note/alert.hpp"
+
+#include "note/chars.hpp"
+
+#include <array>
+
+namespace note::alert {
+
+namespace {
+
+struct Name {
+    std::string_view name;
+    AlertKind kind;
+};
+
+constexpr std::array<Name, 5> NAMES { {
+    { "note", AlertKind::Note },
+    { "tip", AlertKind::Tip },
+    { "important", AlertKind::Important },
+    { "warning", AlertKind::Warning },
+    { "caution", AlertKind::Caution },
+} };
+
+constexpr std::size_t MIN_NAME = 3;
+constexpr std::size_t MAX_NAME = 9;
+
+bool equals_ascii_folded(std::string_view text, std::string_view lower)
+{
+    if (text.size() != lower.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (chars::ascii_lower(text[i]) != lower[i])
+            return false;
+    }
+    return true;
+}
+
+}
+
+std::optional<Alert> detect(std::string_view text)
+{
+    if (!text.starts_with("[!"))
+        return std::nullopt;
+    std::size_t const close = text.find(']', 2);
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    std::size_t const lf = text.find('\n', close);
+    std::string_view const rest = text.substr(close + 1, lf == std::string_view::npos ? lf : lf - close - 1);
+    if (!chars::is_blank(rest))
+        return std::nullopt;
+    std::string_view const name = text.substr(2, close - 2);
+    if (name.size() < MIN_NAME || name.size() > MAX_NAME)
+        return std::nullopt;
+    for (auto const& known : NAMES) {
+        if (equals_ascii_folded(name, known.name))
+            return Alert { known.kind, 2, close };
+    }
+    return std::nullopt;
+}
+
+}

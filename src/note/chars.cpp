@@ -1,0 +1,72 @@
+#include "note/chars.hpp"
+
+#include "unicode/properties.hpp"
+#include "unicode/utf8.hpp"
+
+namespace note::chars {
+
+Decoded decode(std::string_view text, std::size_t at)
+{
+    std::size_t end = at;
+    char32_t const ch = unicode::decode_utf8(text, end);
+    return { ch, end - at };
+}
+
+char32_t before(std::string_view text, std::size_t at)
+{
+    return decode(text, unicode::prev_char(text, at)).ch;
+}
+
+bool is_white_space(char32_t ch)
+{
+    // Most text is ASCII: answer it without asking the property tables.
+    if (ch < 0x80)
+        return ch == ' ' || (ch >= '\t' && ch <= '\r');
+    return unicode::is_white_space(ch);
+}
+
+bool is_alphabetic(char32_t ch)
+{
+    return unicode::is_alphabetic(ch);
+}
+
+bool is_alphanumeric(char32_t ch)
+{
+    return unicode::is_alphanumeric(ch);
+}
+
+std::string_view trim_start(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        auto const d = decode(text, at);
+        if (!is_white_space(d.ch))
+            break;
+        at += d.len;
+    }
+    return text.substr(at);
+}
+
+std::string_view trim_end(std::string_view text)
+{
+    std::size_t end = text.size();
+    while (end > 0) {
+        std::size_t const start = unicode::prev_char(text, end);
+        if (!is_white_space(decode(text, start).ch))
+            break;
+        end = start;
+    }
+    return text.substr(0, end);
+}
+
+std::string_view trim(std::string_view text)
+{
+    return trim_end(trim_start(text));
+}
+
+bool is_blank(std::string_view text)
+{
+    return trim_start(text).empty();
+}
+
+}

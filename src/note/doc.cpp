@@ -1,0 +1,212 @@
+#include "note/doc.hpp"
+
+#include <atomic>
+
+namespace note::doc {
+
+namespace {
+
+std::atomic<std::uint64_t> s_counter { 1 };
+
+}
+
+SharedText share(std::string text)
+{
+    return std::make_shared<std::string const>(std::move(text));
+}
+
+std::string_view text_of(SharedText const& text)
+{
+    return text ? std::string_view(*text) : std::string_view();
+}
+
+bool same_text(SharedText const& a, SharedText const& b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return a == b || *a == *b;
+}
+
+std::uint64_t next_counter()
+{
+    return s_counter.fetch_add(1, std::memory_order_seq_cst);
+}
+
+BlockKind BlockKind::with_tag(Tag tag)
+{
+    BlockKind kind;
+    kind.tag = tag;
+    return kind;
+}
+
+BlockKind BlockKind::bullet(char marker)
+{
+    BlockKind kind = with_tag(Tag::Bullet);
+    kind.marker = marker;
+    return kind;
+}
+
+BlockKind BlockKind::numbered(std::uint64_t start, char delimiter)
+{
+    BlockKind kind = with_tag(Tag::Numbered);
+    kind.start = start;
+    kind.delimiter = delimiter;
+    return kind;
+}
+
+BlockKind BlockKind::todo(char marker, bool checked)
+{
+    BlockKind kind = with_tag(Tag::Todo);
+    kind.marker = marker;
+    kind.checked = checked;
+    return kind;
+}
+
+BlockKind BlockKind::heading(std::uint8_t level)
+{
+    BlockKind kind = with_tag(Tag::Heading);
+    kind.level = level;
+    return kind;
+}
+
+std::uint8_t BlockKind::code_number() const
+{
+    switch (tag) {
+    case Tag::Paragraph:
+        return 0;
+    case Tag::Heading:
+        return 1;
+    case Tag::Bullet:
+        return 2;
+    case Tag::Numbered:
+        return 3;
+    case Tag::Todo:
+        return 4;
+    case Tag::Quote:
+        return 5;
+    case Tag::Code:
+        return 6;
+    case Tag::Divider:
+        return 7;
+    case Tag::Raw:
+        return 8;
+    }
+    return NO_KIND;
+}
+
+bool SpanStyle::operator==(SpanStyle const& other) const
+{
+    return same_text(link, other.link) && bold == other.bold && italic == other.italic
+        && strikethrough == other.strikethrough && code == other.code && raw == other.raw;
+}
+
+Span Span::styled(std::uint64_t len, SpanStyle const& style)
+{
+    return { len, style.link, style.bold, style.italic, style.strikethrough, style.code, style.raw };
+}
+
+SpanStyle Span::style() const
+{
+    return { link, bold, italic, strikethrough, code, raw };
+}
+
+bool Span::same_style(Span const& other) const
+{
+    return style() == other.style();
+}
+
+void Span::normalize(Block& block)
+{
+    auto& spans = block.spans;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        if (spans[i].len == 0)
+            continue;
+        if (kept > 0 && spans[kept - 1].same_style(spans[i])) {
+            spans[kept - 1].len += spans[i].len;
+            continue;
+        }
+        if (kept != i)
+            spans[kept] = std::move(spans[i]);
+        ++kept;
+    }
+    spans.resize(kept);
+}
+
+bool ParseSource::operator==(ParseSource const& other) const
+{
+    return prev_id == other.prev_id && same_text(gap, other.gap) && blank_paragraphs == other.blank_paragraphs
+        && prev_kind == other.prev_kind && prev_depth == other.prev_depth && kind == other.kind
+        && depth == other.depth;
+}
+
+Block Block::make(BlockKind kind, std::string text, std::vector<Span> spans)
+{
+    Block block;
+    block.text = std::move(text);
+    block.spans = std::move(spans);
+    block.kind = kind;
+    Span::normalize(block);
+    block.id = next_counter();
+    block.revision = next_counter();
+    return block;
+}
+
+Block Block::plain(BlockKind kind, std::string text)
+{
+    std::vector<Span> spans;
+    if (!text.empty()) {
+        Span span;
+        span.len = text.size();
+        spans.push_back(std::move(span));
+    }
+    return make(kind, std::move(text), std::move(spans));
+}
+
+SharedBlock share(Block block)
+{
+    return std::make_shared<Block>(std::move(block));
+}
+
+DocModel::DocModel()
+    : DocModel(std::vector<SharedBlock> {})
+{
+}
+
+DocModel::DocModel(std::vector<SharedBlock> blocks_, std::optional<ParseSource> source_)
+    : source(std::move(source_))
+    , blocks(std::move(blocks_))
+{
+    if (blocks.empty())
+        blocks.push_back(share(Block::plain(BlockKind::paragraph(), {})));
+}
+
+std::vector<std::optional<std::uint64_t>> list_numbers(std::vector<SharedBlock> const& blocks)
+{
+    std::vector<std::optional<std::uint64_t>> numbers;
+    numbers.reserve(blocks.size());
+    // The number last given at each depth of the list being walked.
+    std::vector<std::optional<std::uint64_t>> stack;
+    for (auto const& block : blocks) {
+        std::size_t const depth = block->depth;
+        if (!block->kind.is_list_item()) {
+            if (stack.size() > depth)
+                stack.resize(depth);
+            numbers.emplace_back();
+            continue;
+        }
+        stack.resize(depth + 1);
+        if (block->kind.is(BlockKind::Tag::Numbered)) {
+            auto const& previous = stack[depth];
+            std::uint64_t const number = previous ? *previous + 1 : block->kind.start;
+            stack[depth] = number;
+            numbers.emplace_back(number);
+        } else {
+            stack[depth].reset();
+            numbers.emplace_back();
+        }
+    }
+    return numbers;
+}
+
+}

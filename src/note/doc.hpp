@@ -1,0 +1,167 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The in-memory form of a Markdown note: a flat list of blocks, each with plain
+// text and inline spans laid over it. Blocks are shared between a document and
+// its undo snapshots and copied only when written.
+namespace note::doc {
+
+// Immutable text shared between blocks, copies and snapshots; null stands for
+// "none" (or, where a text is always present, for the empty text).
+using SharedText = std::shared_ptr<std::string const>;
+
+SharedText share(std::string text);
+std::string_view text_of(SharedText const& text);
+// Both none, or both holding the same bytes.
+bool same_text(SharedText const& a, SharedText const& b);
+
+// The next value of the one process-wide counter that block ids, block
+// revisions and note document ids are drawn from. Starts at 1, never reused.
+std::uint64_t next_counter();
+
+// Kind codes number the kinds without gaps, for the separator memo.
+inline constexpr std::uint8_t NO_KIND = 255;
+
+struct BlockKind {
+    // The tag values are fixed: formatting commands and the slash menu name kinds by them.
+    enum class Tag : std::uint8_t {
+        Bullet = 0,
+        Numbered = 1,
+        Todo = 2,
+        Paragraph = 3,
+        Heading = 4,
+        Quote = 6,
+        Code = 7,
+        Divider = 8,
+        Raw = 9,
+    };
+
+    Tag tag { Tag::Paragraph };
+    // Bullet and Todo: '-', '*' or '+'.
+    char marker { 0 };
+    // Numbered: '.' or ')'.
+    char delimiter { 0 };
+    // Todo.
+    bool checked { false };
+    // Heading: 1 to 6.
+    std::uint8_t level { 0 };
+    // Numbered: the item's own number as read.
+    std::uint64_t start { 0 };
+
+    static BlockKind bullet(char marker);
+    static BlockKind numbered(std::uint64_t start, char delimiter);
+    static BlockKind todo(char marker, bool checked);
+    static BlockKind paragraph() { return with_tag(Tag::Paragraph); }
+    static BlockKind heading(std::uint8_t level);
+    static BlockKind quote() { return with_tag(Tag::Quote); }
+    static BlockKind code() { return with_tag(Tag::Code); }
+    static BlockKind divider() { return with_tag(Tag::Divider); }
+    static BlockKind raw() { return with_tag(Tag::Raw); }
+    static BlockKind with_tag(Tag tag);
+
+    bool is(Tag t) const { return tag == t; }
+    bool is_list_item() const { return tag == Tag::Bullet || tag == Tag::Numbered || tag == Tag::Todo; }
+    // Paragraph 0, Heading 1, Bullet 2, Numbered 3, Todo 4, Quote 5, Code 6, Divider 7, Raw 8.
+    std::uint8_t code_number() const;
+
+    bool operator==(BlockKind const&) const = default;
+};
+
+// The style part of a span: what the caret carries for the next typed text.
+struct SpanStyle {
+    SharedText link;
+    bool bold { false };
+    bool italic { false };
+    bool strikethrough { false };
+    bool code { false };
+    bool raw { false };
+
+    // Links compare by their bytes.
+    bool operator==(SpanStyle const& other) const;
+};
+
+struct Block;
+
+struct Span {
+    std::uint64_t len { 0 };
+    // A wiki link's target is "[[" and the linked name, without closing brackets.
+    SharedText link;
+    bool bold { false };
+    bool italic { false };
+    bool strikethrough { false };
+    bool code { false };
+    bool raw { false };
+
+    static Span styled(std::uint64_t len, SpanStyle const& style);
+    SpanStyle style() const;
+    bool same_style(Span const& other) const;
+    bool operator==(Span const& other) const { return len == other.len && same_style(other); }
+
+    // Drops empty spans and merges runs of neighbours with equal style and link.
+    static void normalize(Block& block);
+};
+
+// The exact source text between a block and the one before it when the note was
+// read, with what stood around it, so that an unchanged neighbourhood is written
+// back as it was. In the model's own memo it describes the text after the last block.
+struct ParseSource {
+    std::optional<std::uint64_t> prev_id;
+    SharedText gap;
+    std::uint64_t blank_paragraphs { 0 };
+    std::uint8_t prev_kind { NO_KIND };
+    std::uint8_t prev_depth { 0 };
+    std::uint8_t kind { NO_KIND };
+    std::uint8_t depth { 0 };
+
+    bool operator==(ParseSource const& other) const;
+};
+
+struct Block {
+    std::optional<ParseSource> source;
+    // Visible text without Markdown markers; a Raw block holds Markdown as written.
+    std::string text;
+    std::vector<Span> spans;
+    BlockKind kind;
+    // A code block's info string as read from its fence line; null when empty.
+    SharedText info;
+    std::uint64_t id { 0 };
+    std::uint64_t revision { 0 };
+    // The Markdown this block alone was read from, until its first edit.
+    SharedText source_markdown;
+    // 0 at top level; n for an item nested in n lists; an item's further content one deeper.
+    std::uint8_t depth { 0 };
+
+    // A fresh block: normalised spans, a new id, then a new revision.
+    static Block make(BlockKind kind, std::string text, std::vector<Span> spans);
+    // One unstyled span over the whole text (none when the text is empty).
+    static Block plain(BlockKind kind, std::string text);
+    // A copy that keeps everything, id and revision included.
+    Block clone() const { return *this; }
+
+    std::string_view info_text() const { return text_of(info); }
+};
+
+using SharedBlock = std::shared_ptr<Block>;
+
+struct DocModel {
+    // The memo of the text after the last block; none when the text held no block.
+    std::optional<ParseSource> source;
+    // Never empty: a note without content holds one empty paragraph.
+    std::vector<SharedBlock> blocks;
+
+    DocModel();
+    explicit DocModel(std::vector<SharedBlock> blocks, std::optional<ParseSource> source = std::nullopt);
+};
+
+SharedBlock share(Block block);
+
+// The displayed number of every ordered list item (none for other blocks).
+std::vector<std::optional<std::uint64_t>> list_numbers(std::vector<SharedBlock> const& blocks);
+
+}

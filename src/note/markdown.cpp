@@ -1,0 +1,694 @@
+#include "note/markdown.hpp"
+
+#include "note/alert.hpp"
+#include "note/chars.hpp"
+#include "note/markdown/inline.hpp"
+
+#include <algorithm>
+
+namespace note::markdown {
+
+using doc::Block;
+using doc::BlockKind;
+using doc::DocModel;
+using doc::ParseSource;
+using doc::SharedBlock;
+using parse::EntryKind;
+using parse::InlinePiece;
+using parse::TopBlock;
+using parse::TopContent;
+using Tag = BlockKind::Tag;
+
+namespace {
+
+std::uint64_t count_line_feeds(std::string_view text)
+{
+    return static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+std::string_view first_line(std::string_view text)
+{
+    std::string_view line = text.substr(0, text.find('\n'));
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    return line;
+}
+
+bool is_ascii_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+Block empty_paragraph()
+{
+    return Block::make(BlockKind::paragraph(), {}, {});
+}
+
+Block raw_block(std::string_view source)
+{
+    return Block::plain(BlockKind::raw(), std::string(source));
+}
+
+std::vector<SharedBlock> shared(std::vector<Block> blocks)
+{
+    std::vector<SharedBlock> out;
+    out.reserve(blocks.size());
+    for (auto& block : blocks)
+        out.push_back(doc::share(std::move(block)));
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+// ---------------------------------------------------------------------------
+
+// The fence line's text after its run of three or more backticks or tildes.
+doc::SharedText code_info(std::string_view source)
+{
+    std::string_view const line = chars::trim_start(first_line(source));
+    std::size_t fence = 0;
+    while (fence < line.size() && (line[fence] == '`' || line[fence] == '~'))
+        ++fence;
+    if (fence < 3)
+        return nullptr;
+    std::string_view const info = chars::trim(line.substr(fence));
+    return info.empty() ? nullptr : doc::share(std::string(info));
+}
+
+char list_marker(std::string_view source)
+{
+    std::string_view const line = chars::trim_start(source);
+    if (!line.empty() && (line[0] == '*' || line[0] == '+'))
+        return line[0];
+    return '-';
+}
+
+char list_delimiter(std::string_view source)
+{
+    std::string_view const line = chars::trim_start(source);
+    std::size_t digits = 0;
+    while (digits < line.size() && is_ascii_digit(line[digits]))
+        ++digits;
+    return digits < line.size() && line[digits] == ')' ? ')' : '.';
+}
+
+// A todo item whose first line is only its marker and box, whatever follows it.
+bool is_empty_todo(std::string_view source)
+{
+    std::string_view line = chars::trim(first_line(source));
+    while (!line.empty() && (is_ascii_digit(line[0]) || std::string_view("-+*.)").find(line[0]) != std::string_view::npos))
+        line.remove_prefix(1);
+    line = chars::trim_start(line);
+    return line == "[ ]" || line == "[x]" || line == "[X]";
+}
+
+BlockKind item_kind(TopBlock const& entry, std::string_view source)
+{
+    switch (entry.kind) {
+    case EntryKind::Numbered:
+        return BlockKind::numbered(entry.number, list_delimiter(source));
+    case EntryKind::Todo:
+        return BlockKind::todo(list_marker(source), entry.level == 1);
+    default:
+        return BlockKind::bullet(list_marker(source));
+    }
+}
+
+// Whether an element's text begins before `line_start`, the start of the entry's second line.
+bool begins_before(TopContent const& element, std::uint64_t line_start)
+{
+    switch (element.kind) {
+    case TopContent::Kind::Paragraph:
+    case TopContent::Kind::Heading:
+    case TopContent::Kind::Code:
+    case TopContent::Kind::Raw:
+        return !element.pieces.empty() && element.pieces.front().start < line_start;
+    default:
+        return false;
+    }
+}
+
+class Reader {
+public:
+    Reader(std::string_view text, bool top_level)
+        : m_text(text)
+        , m_top_level(top_level)
+    {
+    }
+
+    DocModel run();
+
+private:
+    std::vector<SharedBlock> entry_blocks(TopBlock const& entry, std::string_view source);
+    std::vector<SharedBlock> item_blocks(TopBlock const& entry, std::string_view source);
+    std::vector<SharedBlock> fallback(std::string_view source);
+    void emit(std::vector<SharedBlock> blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks);
+
+    std::string_view m_text;
+    bool m_top_level;
+    std::vector<SharedBlock> m_blocks;
+    std::uint64_t m_previous_end { 0 };
+    bool m_emitted { false };
+    std::uint64_t m_last_id { 0 };
+    std::uint8_t m_last_kind { doc::NO_KIND };
+    std::uint8_t m_last_depth { 0 };
+};
+
+DocModel Reader::run()
+{
+    std::uint64_t base = 0;
+    bool restart = true;
+    while (restart) {
+        restart = false;
+        auto const entries = parse::top_blocks(m_text.substr(base));
+        for (auto const& relative : entries) {
+            if (relative.kind == EntryKind::Blank)
+                continue;
+            std::uint64_t const start = base + relative.start;
+            std::uint64_t const end = base + relative.end;
+            std::string_view source = m_text.substr(start, end - start);
+            if (source.ends_with('\n'))
+                source.remove_suffix(1);
+            std::uint64_t const line_feeds = count_line_feeds(m_text.substr(m_previous_end, start - m_previous_end));
+            std::uint64_t const blanks = m_emitted ? (line_feeds > 2 ? line_feeds - 2 : 0) : line_feeds;
+
+            // A todo whose text starts on a later line is read as an empty todo
+            // followed by that text, so the box never swallows what comes after it.
+            std::size_t const first_lf = source.find('\n');
+            if (relative.kind == EntryKind::Todo && first_lf != std::string_view::npos
+                && (relative.content.empty() || !begins_before(relative.content.front(), relative.start + first_lf + 1))) {
+                std::string_view const line = source.substr(0, first_lf);
+                Block todo = Block::make(item_kind(relative, source), {}, {});
+                todo.depth = static_cast<std::uint8_t>(relative.depth);
+                std::vector<SharedBlock> blocks;
+                blocks.push_back(doc::share(std::move(todo)));
+                emit(std::move(blocks), start, line, blanks);
+                base = start + first_lf + 1;
+                restart = true;
+                break;
+            }
+
+            auto blocks = entry_blocks(relative, source);
+            if (!blocks.empty())
+                emit(std::move(blocks), start, source, blanks);
+        }
+    }
+
+    std::string_view const tail = m_text.substr(m_previous_end);
+    std::uint64_t const line_feeds = count_line_feeds(tail);
+    if (!m_emitted) {
+        for (std::uint64_t i = 0; i <= line_feeds; ++i)
+            m_blocks.push_back(doc::share(empty_paragraph()));
+        return DocModel(std::move(m_blocks));
+    }
+    std::uint64_t const blanks = line_feeds > 0 ? line_feeds - 1 : 0;
+    for (std::uint64_t i = 0; i < blanks; ++i)
+        m_blocks.push_back(doc::share(empty_paragraph()));
+    ParseSource memo;
+    memo.prev_id = m_last_id;
+    memo.gap = doc::share(std::string(tail));
+    memo.blank_paragraphs = blanks;
+    memo.prev_kind = m_last_kind;
+    memo.prev_depth = m_last_depth;
+    return DocModel(std::move(m_blocks), memo);
+}
+
+void Reader::emit(std::vector<SharedBlock> blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks)
+{
+    for (std::uint64_t i = 0; i < blanks; ++i)
+        m_blocks.push_back(doc::share(empty_paragraph()));
+    Block& first = *blocks.front();
+    ParseSource memo;
+    if (m_emitted)
+        memo.prev_id = m_last_id;
+    memo.gap = doc::share(std::string(m_text.substr(m_previous_end, start - m_previous_end)));
+    memo.blank_paragraphs = blanks;
+    memo.prev_kind = m_last_kind;
+    memo.prev_depth = m_last_depth;
+    memo.kind = first.kind.code_number();
+    memo.depth = first.depth;
+    first.source = std::move(memo);
+    if (blocks.size() == 1)
+        first.source_markdown = doc::share(std::string(source));
+
+    Block const& last = *blocks.back();
+    m_last_id = last.id;
+    m_last_kind = last.kind.code_number();
+    m_last_depth = last.depth;
+    m_emitted = true;
+    m_previous_end = start + source.size();
+    for (auto& block : blocks)
+        m_blocks.push_back(std::move(block));
+}
+
+std::vector<SharedBlock> Reader::entry_blocks(TopBlock const& entry, std::string_view source)
+{
+    auto const only = [&](TopContent::Kind kind) { return entry.content.size() == 1 && entry.content.front().kind == kind; };
+    std::vector<Block> blocks;
+    switch (entry.kind) {
+    case EntryKind::Paragraph:
+        if (!only(TopContent::Kind::Paragraph))
+            return fallback(source);
+        blocks.push_back(block_from_inlines(BlockKind::paragraph(), entry.content.front().pieces));
+        break;
+    case EntryKind::Heading:
+        if (!only(TopContent::Kind::Heading))
+            return fallback(source);
+        blocks.push_back(block_from_inlines(BlockKind::heading(entry.content.front().level), entry.content.front().pieces));
+        break;
+    case EntryKind::Bullet:
+    case EntryKind::Numbered:
+    case EntryKind::Todo:
+        return item_blocks(entry, source);
+    case EntryKind::Continuation: {
+        auto children = collect_blocks(entry.content, static_cast<std::uint8_t>(entry.number + 1));
+        if (!children)
+            blocks.push_back(raw_block(source));
+        else
+            blocks = std::move(*children);
+        break;
+    }
+    case EntryKind::Quote: {
+        if (!only(TopContent::Kind::Quote))
+            return fallback(source);
+        auto quotes = quote_blocks(entry.content.front().children);
+        if (!quotes || quotes->empty())
+            blocks.push_back(raw_block(source));
+        else
+            blocks = std::move(*quotes);
+        break;
+    }
+    case EntryKind::Code: {
+        if (!only(TopContent::Kind::Code))
+            return fallback(source);
+        Block code = code_block_from_lines(entry.content.front().pieces);
+        code.info = code_info(source);
+        blocks.push_back(std::move(code));
+        break;
+    }
+    case EntryKind::Rule:
+        blocks.push_back(Block::make(BlockKind::divider(), {}, {}));
+        break;
+    case EntryKind::Table:
+    case EntryKind::Other:
+    case EntryKind::Blank:
+        return fallback(source);
+    }
+    return shared(std::move(blocks));
+}
+
+std::vector<SharedBlock> Reader::item_blocks(TopBlock const& entry, std::string_view source)
+{
+    BlockKind const kind = item_kind(entry, source);
+    auto const depth = static_cast<std::uint8_t>(entry.depth);
+    std::vector<Block> blocks;
+    if (kind.is(Tag::Todo) && is_empty_todo(source)) {
+        blocks.push_back(Block::make(kind, {}, {}));
+        blocks.back().depth = depth;
+        return shared(std::move(blocks));
+    }
+    auto const& content = entry.content;
+    bool const opens_with_text = !content.empty() && content.front().kind == TopContent::Kind::Paragraph;
+    Block item = opens_with_text ? block_from_inlines(kind, content.front().pieces) : Block::make(kind, {}, {});
+    item.depth = depth;
+    std::vector<TopContent> const rest(content.begin() + (opens_with_text ? 1 : 0), content.end());
+    auto children = collect_blocks(rest, static_cast<std::uint8_t>(depth + 1));
+    if (!children) {
+        blocks.push_back(raw_block(source));
+        return shared(std::move(blocks));
+    }
+    blocks.push_back(std::move(item));
+    for (auto& child : *children)
+        blocks.push_back(std::move(child));
+    return shared(std::move(blocks));
+}
+
+// What the model cannot hold in place may still read as plain blocks on its own;
+// otherwise it stays verbatim.
+std::vector<SharedBlock> Reader::fallback(std::string_view source)
+{
+    if (m_top_level) {
+        DocModel retry = Reader(source, false).run();
+        bool const usable = std::none_of(retry.blocks.begin(), retry.blocks.end(), [](SharedBlock const& b) {
+            return b->kind.is(Tag::Raw) || (b->kind.is(Tag::Paragraph) && b->depth == 0 && b->text.empty());
+        });
+        if (usable)
+            return unshare_blocks(std::move(retry.blocks));
+    }
+    std::vector<SharedBlock> blocks;
+    blocks.push_back(doc::share(raw_block(source)));
+    return blocks;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+// ---------------------------------------------------------------------------
+
+constexpr std::uint8_t MAX_HEADING_LEVEL = 6;
+constexpr std::size_t MAX_MARKER_SPACES = 4;
+
+bool is_written(Block const& block)
+{
+    bool const blank = chars::is_blank(block.text);
+    if (block.kind.is(Tag::Paragraph) || block.kind.is(Tag::Quote) || block.kind.is(Tag::Raw))
+        return !blank;
+    return true;
+}
+
+// Blank top-level paragraphs stand for extra blank lines and are counted instead.
+bool counts_as_blank_line(Block const& block)
+{
+    return block.kind.is(Tag::Paragraph) && block.depth == 0 && chars::is_blank(block.text);
+}
+
+std::size_t longest_backtick_run(std::string_view text)
+{
+    std::size_t longest = 0;
+    std::size_t run = 0;
+    for (char c : text) {
+        run = c == '`' ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// The column at which the text of a list item written at `line` starts.
+std::size_t item_text_column(std::string_view line)
+{
+    line = line.substr(0, line.find('\n'));
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    std::size_t w = 0;
+    while (w < line.size() && (line[w] == ' ' || line[w] == '\t'))
+        ++w;
+    std::size_t m = 1;
+    if (w < line.size() && std::string_view("*+-").find(line[w]) == std::string_view::npos) {
+        std::size_t digits = 0;
+        while (w + digits < line.size() && is_ascii_digit(line[w + digits]))
+            ++digits;
+        m = digits + 1;
+    }
+    std::size_t s = 0;
+    while (w + m + s < line.size() && line[w + m + s] == ' ')
+        ++s;
+    if (s == 0 || s > MAX_MARKER_SPACES)
+        s = 1;
+    return w + m + s;
+}
+
+struct Previous {
+    std::uint64_t id { 0 };
+    BlockKind kind;
+    std::uint8_t depth { 0 };
+};
+
+class Writer {
+public:
+    explicit Writer(DocModel const& model)
+        : m_model(model)
+    {
+    }
+
+    std::string run();
+
+private:
+    void separator(Block const& block);
+    void block_text(Block const& block, std::optional<std::uint64_t> number, std::size_t indent);
+    std::size_t indentation(Block const& block);
+
+    DocModel const& m_model;
+    std::string m_out;
+    std::vector<std::size_t> m_indents;
+    std::optional<Previous> m_previous;
+    std::uint64_t m_blanks { 0 };
+};
+
+bool memo_matches(ParseSource const& memo, std::optional<Previous> const& previous, std::uint64_t blanks)
+{
+    bool const same_previous = previous ? memo.prev_id == previous->id : !memo.prev_id.has_value();
+    std::uint8_t const prev_kind = previous ? previous->kind.code_number() : doc::NO_KIND;
+    std::uint8_t const prev_depth = previous ? previous->depth : 0;
+    return same_previous && memo.blank_paragraphs == blanks && memo.prev_kind == prev_kind && memo.prev_depth == prev_depth;
+}
+
+void Writer::separator(Block const& block)
+{
+    if (block.source && memo_matches(*block.source, m_previous, m_blanks) && block.source->kind == block.kind.code_number()
+        && block.source->depth == block.depth) {
+        m_out += doc::text_of(block.source->gap);
+        return;
+    }
+    if (!m_previous) {
+        m_out.append(m_blanks, '\n');
+        return;
+    }
+    if (m_blanks > 0) {
+        m_out.append(m_blanks + 2, '\n');
+        return;
+    }
+    BlockKind const& p = m_previous->kind;
+    BlockKind const& b = block.kind;
+    if (p.is_list_item() && b.is_list_item()) {
+        // A nested ordered list that does not start at 1 only reads as a list after a blank line.
+        bool const loose = b.is(Tag::Numbered) && b.start != 1 && block.depth > m_previous->depth;
+        m_out += loose ? "\n\n" : "\n";
+    } else if (p.is(Tag::Quote) && b.is(Tag::Quote) && m_previous->depth == block.depth) {
+        m_out += "\n>\n";
+    } else {
+        m_out += "\n\n";
+    }
+}
+
+std::size_t Writer::indentation(Block const& block)
+{
+    if (block.depth == 0) {
+        if (!block.kind.is_list_item())
+            m_indents.clear();
+        return 0;
+    }
+    std::size_t const d = block.depth;
+    return m_indents.size() >= d ? m_indents[d - 1] : 2 * d;
+}
+
+void Writer::block_text(Block const& block, std::optional<std::uint64_t> number, std::size_t indent)
+{
+    std::string const ind(indent, ' ');
+    auto const item = [&](std::string const& marker, std::string_view box) {
+        m_out += ind;
+        m_out += marker;
+        m_out += box;
+        if (!block.text.empty()) {
+            m_out += ' ';
+            m_out += inline_::write_spans(block, std::string(ind.size() + marker.size() + 1, ' '));
+        }
+    };
+    BlockKind const& kind = block.kind;
+    switch (kind.tag) {
+    case Tag::Numbered:
+        item(std::to_string(number.value_or(kind.start)) + kind.delimiter, {});
+        break;
+    case Tag::Bullet:
+        item(std::string(1, kind.marker), {});
+        break;
+    case Tag::Todo:
+        item(std::string(1, kind.marker), kind.checked ? " [x]" : " [ ]");
+        break;
+    case Tag::Paragraph:
+        m_out += ind;
+        m_out += inline_::write_spans(block, ind);
+        break;
+    case Tag::Heading:
+        m_out += ind;
+        m_out.append(std::clamp<std::uint8_t>(kind.level, 1, MAX_HEADING_LEVEL), '#');
+        if (!block.text.empty()) {
+            m_out += ' ';
+            m_out += inline_::write_spans(block, {});
+        }
+        break;
+    case Tag::Quote: {
+        std::string const prefix = ind + "> ";
+        m_out += prefix;
+        std::string text = inline_::write_spans(block, prefix);
+        // A callout's tag is written as the note has it, not escaped as literal brackets.
+        if (auto const found = alert::detect(block.text)) {
+            std::string_view const name = std::string_view(block.text).substr(found->name_start, found->name_end - found->name_start);
+            std::string const escaped = "\\[!" + std::string(name) + "\\]";
+            if (text.starts_with(escaped))
+                text.replace(0, escaped.size(), block.text.substr(0, found->name_end + 1));
+        }
+        m_out += text;
+        break;
+    }
+    case Tag::Code: {
+        std::string const fence(std::max<std::size_t>(3, longest_backtick_run(block.text) + 1), '`');
+        m_out += ind;
+        m_out += fence;
+        m_out += block.info_text();
+        std::string_view const text = block.text;
+        std::size_t at = 0;
+        while (true) {
+            std::size_t const lf = text.find('\n', at);
+            std::string_view const line = text.substr(at, lf == std::string_view::npos ? lf : lf - at);
+            m_out += '\n';
+            if (!line.empty()) {
+                m_out += ind;
+                m_out += line;
+            }
+            if (lf == std::string_view::npos)
+                break;
+            at = lf + 1;
+        }
+        m_out += '\n';
+        m_out += ind;
+        m_out += fence;
+        break;
+    }
+    case Tag::Divider:
+        m_out += ind;
+        m_out += "---";
+        break;
+    case Tag::Raw:
+        m_out += block.text;
+        break;
+    }
+}
+
+std::string Writer::run()
+{
+    auto const numbers = doc::list_numbers(m_model.blocks);
+    for (std::size_t i = 0; i < m_model.blocks.size(); ++i) {
+        Block const& block = *m_model.blocks[i];
+        if (!is_written(block)) {
+            if (counts_as_blank_line(block))
+                ++m_blanks;
+            continue;
+        }
+        separator(block);
+        // Kept Markdown carries its own indentation; only generated text is indented.
+        std::size_t const indent = indentation(block);
+        std::size_t const line_start = m_out.size();
+        bool const renumbered = block.kind.is(Tag::Numbered) && numbers[i] != block.kind.start;
+        if (block.source_markdown && !renumbered)
+            m_out += *block.source_markdown;
+        else
+            block_text(block, numbers[i], indent);
+
+        if (block.kind.is_list_item()) {
+            std::size_t const column = item_text_column(std::string_view(m_out).substr(line_start));
+            m_indents.resize(block.depth, indent);
+            m_indents.push_back(column);
+        }
+        m_previous = Previous { block.id, block.kind, block.depth };
+        m_blanks = 0;
+    }
+
+    if (!m_previous)
+        return std::string(m_model.blocks.empty() ? 0 : m_model.blocks.size() - 1, '\n');
+    auto const& memo = m_model.source;
+    if (memo && memo_matches(*memo, m_previous, m_blanks)) {
+        m_out += doc::text_of(memo->gap);
+    } else {
+        m_out += '\n';
+        m_out.append(m_blanks, '\n');
+    }
+    return std::move(m_out);
+}
+
+}
+
+DocModel parse(std::string_view text)
+{
+    return Reader(text, true).run();
+}
+
+Block block_from_inlines(BlockKind kind, std::vector<InlinePiece> const& pieces)
+{
+    std::string text;
+    std::vector<doc::Span> spans;
+    spans.reserve(pieces.size());
+    for (auto const& piece : pieces) {
+        text += piece.text;
+        doc::Span span;
+        span.len = piece.text.size();
+        if (piece.in_link)
+            span.link = piece.link;
+        span.bold = piece.bold;
+        span.italic = piece.italic;
+        span.strikethrough = piece.strikethrough;
+        span.code = piece.code;
+        span.raw = piece.raw;
+        spans.push_back(std::move(span));
+    }
+    return Block::make(kind, std::move(text), std::move(spans));
+}
+
+std::optional<std::vector<Block>> collect_blocks(std::vector<TopContent> const& elements, std::uint8_t depth)
+{
+    std::vector<Block> blocks;
+    blocks.reserve(elements.size());
+    for (auto const& element : elements) {
+        switch (element.kind) {
+        case TopContent::Kind::Paragraph:
+            blocks.push_back(block_from_inlines(BlockKind::paragraph(), element.pieces));
+            break;
+        case TopContent::Kind::Code:
+            blocks.push_back(code_block_from_lines(element.pieces));
+            break;
+        case TopContent::Kind::Rule:
+            blocks.push_back(Block::make(BlockKind::divider(), {}, {}));
+            break;
+        default:
+            return std::nullopt;
+        }
+        blocks.back().depth = depth;
+    }
+    return blocks;
+}
+
+std::optional<std::vector<Block>> quote_blocks(std::vector<TopContent> const& elements)
+{
+    std::vector<Block> blocks;
+    blocks.reserve(elements.size());
+    for (auto const& element : elements) {
+        if (element.kind != TopContent::Kind::Paragraph)
+            return std::nullopt;
+        blocks.push_back(block_from_inlines(BlockKind::quote(), element.pieces));
+    }
+    return blocks;
+}
+
+Block code_block_from_lines(std::vector<InlinePiece> const& pieces)
+{
+    std::string text;
+    for (auto const& piece : pieces)
+        text += piece.text;
+    return Block::plain(BlockKind::code(), std::move(text));
+}
+
+std::vector<SharedBlock> unshare_blocks(std::vector<SharedBlock> blocks)
+{
+    for (auto& block : blocks) {
+        if (block.use_count() > 1)
+            block = doc::share(block->clone());
+    }
+    return blocks;
+}
+
+std::string write(DocModel const& model)
+{
+    return Writer(model).run();
+}
+
+std::string blocks_to_text(std::vector<Block> blocks)
+{
+    std::vector<SharedBlock> shared_blocks;
+    shared_blocks.reserve(blocks.size());
+    for (auto& block : blocks)
+        shared_blocks.push_back(doc::share(std::move(block)));
+    std::string text = write(DocModel(std::move(shared_blocks)));
+    while (text.ends_with('\n'))
+        text.pop_back();
+    return text;
+}
+
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "note/doc.hpp"
+#include "note/parse.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Markdown text to the block model and back. What the model cannot hold stays
+// verbatim, and the text between blocks is remembered, so a note read and
+// written without edits comes back byte for byte.
+namespace note::markdown {
+
+// The model of a note's text. Never fails: what cannot be structured becomes raw blocks.
+doc::DocModel parse(std::string_view text);
+
+// The Markdown of a model; line feeds only, except in text kept as it was read.
+std::string write(doc::DocModel const& model);
+// The Markdown of loose blocks (board cards, outlines), without trailing line feeds.
+std::string blocks_to_text(std::vector<doc::Block> blocks);
+
+// A block of the given kind over the pieces' texts and styles.
+doc::Block block_from_inlines(doc::BlockKind kind, std::vector<parse::InlinePiece> const& pieces);
+// The blocks of a list item's further content at `depth`, or none when an element
+// (a heading, quote, list, table, raw text) has no block of its own at that depth.
+std::optional<std::vector<doc::Block>> collect_blocks(std::vector<parse::TopContent> const& elements, std::uint8_t depth);
+// One quote block per element when all of them are paragraphs.
+std::optional<std::vector<doc::Block>> quote_blocks(std::vector<parse::TopContent> const& elements);
+doc::Block code_block_from_lines(std::vector<parse::InlinePiece> const& pieces);
+
+// Blocks no one else holds are taken over as they are; shared ones are copied.
+std::vector<doc::SharedBlock> unshare_blocks(std::vector<doc::SharedBlock> blocks);
+
+}

@@ -1,0 +1,703 @@
+#include "note/markdown/inline.hpp"
+
+#include "note/chars.hpp"
+#include "note/markdown.hpp"
+#include "unicode/utf8.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace note::markdown::inline_ {
+
+using doc::SharedText;
+using doc::Span;
+using doc::SpanStyle;
+
+namespace {
+
+constexpr std::string_view WIKI_OPEN = "[[";
+constexpr std::size_t MAX_HEADING_HASHES = 6;
+constexpr std::size_t MAX_ORDERED_DIGITS = 9;
+
+bool is_wiki_target(SharedText const& target)
+{
+    return doc::text_of(target).starts_with(WIKI_OPEN);
+}
+
+std::string_view wiki_name(SharedText const& target)
+{
+    return doc::text_of(target).substr(WIKI_OPEN.size());
+}
+
+SpanStyle style_of(StyledChar const& c)
+{
+    return { c.link, c.bold, c.italic, c.strikethrough, c.code, c.raw };
+}
+
+void set_style(StyledChar& c, SpanStyle const& style)
+{
+    c.link = style.link;
+    c.bold = style.bold;
+    c.italic = style.italic;
+    c.strikethrough = style.strikethrough;
+    c.code = style.code;
+    c.raw = style.raw;
+}
+
+std::vector<Span> merged(std::vector<Span> spans)
+{
+    doc::Block scratch;
+    scratch.spans = std::move(spans);
+    Span::normalize(scratch);
+    return std::move(scratch.spans);
+}
+
+std::vector<Span> spans_of(std::vector<StyledChar> const& chars)
+{
+    std::vector<Span> spans;
+    spans.reserve(chars.size());
+    for (auto const& c : chars)
+        spans.push_back(Span::styled(c.len, style_of(c)));
+    return merged(std::move(spans));
+}
+
+bool is_space_or_tab(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// ---------------------------------------------------------------------------
+// Canonical form
+// ---------------------------------------------------------------------------
+
+struct Canonical {
+    std::string text;
+    // Offsets into `text`.
+    std::vector<StyledChar> chars;
+    std::vector<Span> spans;
+};
+
+// Lines never begin or end with spaces or tabs in the output, and the text
+// neither begins nor ends with white space.
+std::vector<bool> edge_space(std::string_view text)
+{
+    std::vector<bool> marked(text.size(), false);
+    auto const mark = [&](std::size_t from, std::size_t to) { std::fill(marked.begin() + from, marked.begin() + to, true); };
+    std::size_t at = 0;
+    while (at < text.size()) {
+        auto const d = chars::decode(text, at);
+        if (!chars::is_white_space(d.ch))
+            break;
+        mark(at, at + d.len);
+        at += d.len;
+    }
+    std::size_t end = text.size();
+    while (end > at) {
+        std::size_t const start = unicode::prev_char(text, end);
+        if (!chars::is_white_space(chars::decode(text, start).ch))
+            break;
+        mark(start, end);
+        end = start;
+    }
+    for (std::size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', lf + 1)) {
+        for (std::size_t i = lf; i > 0 && is_space_or_tab(text[i - 1]); --i)
+            marked[i - 1] = true;
+        for (std::size_t i = lf + 1; i < text.size() && is_space_or_tab(text[i]); ++i)
+            marked[i] = true;
+    }
+    return marked;
+}
+
+bool is_loose_space(StyledChar const& c)
+{
+    return chars::is_white_space(c.ch) && !c.raw && !(c.code && c.ch != '\n');
+}
+
+// White space between two styled runs takes only the style both runs share, so
+// that markers close before it rather than around it.
+void restyle_loose_space(std::vector<StyledChar>& chars)
+{
+    std::size_t const n = chars.size();
+    std::vector<bool> loose(n);
+    for (std::size_t i = 0; i < n; ++i)
+        loose[i] = is_loose_space(chars[i]);
+    std::vector<std::optional<std::size_t>> before(n);
+    std::optional<std::size_t> last;
+    for (std::size_t i = 0; i < n; ++i) {
+        before[i] = last;
+        if (!loose[i])
+            last = i;
+    }
+    // Computed first and applied afterwards: a neighbour's style is the one it was read with.
+    std::vector<std::optional<SpanStyle>> styles(n);
+    last.reset();
+    for (std::size_t i = n; i-- > 0;) {
+        if (!loose[i]) {
+            last = i;
+            continue;
+        }
+        if (!before[i] || !last)
+            continue;
+        auto const a = style_markers(style_of(chars[*before[i]]));
+        auto const b = style_markers(style_of(chars[*last]));
+        SpanStyle common;
+        for (std::size_t m = 0; m < a.size() && m < b.size() && a[m] == b[m]; ++m) {
+            switch (a[m].kind) {
+            case Marker::Kind::Link:
+                common.link = a[m].target;
+                break;
+            case Marker::Kind::Bold:
+                common.bold = true;
+                break;
+            case Marker::Kind::Italic:
+                common.italic = true;
+                break;
+            case Marker::Kind::Strike:
+                common.strikethrough = true;
+                break;
+            }
+        }
+        styles[i] = common;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (styles[i])
+            set_style(chars[i], *styles[i]);
+    }
+}
+
+Canonical canonical_form(std::string_view text, std::vector<Span> const& spans)
+{
+    auto const marked = edge_space(text);
+    auto all = styled_chars(text, spans);
+    Canonical out;
+    out.chars.reserve(all.size());
+    for (auto& c : all) {
+        if (marked[c.offset])
+            continue;
+        std::size_t const from = c.offset;
+        c.offset = out.text.size();
+        out.text.append(text.substr(from, c.len));
+        out.chars.push_back(std::move(c));
+    }
+    restyle_loose_space(out.chars);
+    out.spans = spans_of(out.chars);
+    return out;
+}
+
+// Punctuation inside a word gives up the emphasis flags its letters disagree on,
+// since emphasis cannot open or close between a letter and punctuation there.
+std::vector<Span> repaired_spans(std::vector<StyledChar> chars)
+{
+    auto const is_repairable = [](StyledChar const& c) {
+        return !chars::is_alphanumeric(c.ch) && !chars::is_white_space(c.ch) && !c.code && !c.raw;
+    };
+    auto const flags_differ = [](StyledChar const& a, StyledChar const& b) {
+        return a.bold != b.bold || a.italic != b.italic || a.strikethrough != b.strikethrough;
+    };
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (std::size_t i = 0; i < chars.size(); ++i) {
+            auto& c = chars[i];
+            if (!is_repairable(c))
+                continue;
+            for (std::size_t n : { i - 1, i + 1 }) {
+                if (n >= chars.size())
+                    continue;
+                auto const& neighbour = chars[n];
+                if (!chars::is_alphanumeric(neighbour.ch) || !flags_differ(c, neighbour))
+                    continue;
+                c.bold = c.bold && neighbour.bold;
+                c.italic = c.italic && neighbour.italic;
+                c.strikethrough = c.strikethrough && neighbour.strikethrough;
+                changed = true;
+            }
+        }
+    }
+    return spans_of(chars);
+}
+
+std::vector<Span> plain_spans(std::vector<Span> spans)
+{
+    for (auto& s : spans) {
+        s.link.reset();
+        s.bold = s.italic = s.strikethrough = s.code = false;
+    }
+    return merged(std::move(spans));
+}
+
+std::vector<Span> single_span(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    Span span;
+    span.len = text.size();
+    return { span };
+}
+
+// ---------------------------------------------------------------------------
+// Rendering
+// ---------------------------------------------------------------------------
+
+bool is_ascii_punctuation(char32_t c)
+{
+    return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || (c >= 123 && c <= 126);
+}
+
+bool is_ascii_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool consists_of(std::string_view piece, char c)
+{
+    return !piece.empty() && piece.find_first_not_of(c) == std::string_view::npos;
+}
+
+// The one character that would open a block at the start of a line: a heading,
+// a quote, a rule or setext underline, a list item.
+std::optional<std::size_t> line_start_escape(std::string_view piece)
+{
+    if (consists_of(piece, '#') && piece.size() <= MAX_HEADING_HASHES)
+        return 0;
+    if (piece.starts_with('>') || consists_of(piece, '*') || consists_of(piece, '+') || consists_of(piece, '-')
+        || consists_of(piece, '='))
+        return 0;
+    std::size_t digits = 0;
+    while (digits < piece.size() && is_ascii_digit(piece[digits]))
+        ++digits;
+    if (digits >= 1 && digits <= MAX_ORDERED_DIGITS && piece.size() == digits + 1
+        && (piece[digits] == '.' || piece[digits] == ')'))
+        return digits;
+    return std::nullopt;
+}
+
+bool needs_escape(char32_t c, std::optional<char32_t> before, std::optional<char32_t> after)
+{
+    auto const alnum = [](std::optional<char32_t> x) { return x && chars::is_alphanumeric(*x); };
+    switch (c) {
+    case '&':
+        return alnum(after) || after == U'#';
+    case '*':
+        return !(!after && (!before || chars::is_white_space(*before)));
+    case '<':
+        return (after && chars::is_alphabetic(*after)) || after == U'/' || after == U'!' || after == U'?';
+    case '_':
+        return !(alnum(before) && alnum(after));
+    case '[':
+    case '\\':
+    case ']':
+    case '~':
+    case '`':
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<char32_t> last_char(std::string_view output)
+{
+    if (output.empty())
+        return std::nullopt;
+    return chars::before(output, output.size());
+}
+
+void write_escaped(InlineWriter& w, std::string_view piece)
+{
+    std::optional<std::size_t> const first = w.at_line_start ? line_start_escape(piece) : std::nullopt;
+    std::size_t at = 0;
+    while (at < piece.size()) {
+        auto const d = chars::decode(piece, at);
+        std::optional<char32_t> after;
+        if (at + d.len < piece.size())
+            after = chars::decode(piece, at + d.len).ch;
+        bool const escape = at == first
+            || (w.escape_all ? is_ascii_punctuation(d.ch) : needs_escape(d.ch, last_char(w.output), after));
+        if (escape)
+            w.output += '\\';
+        w.output.append(piece.substr(at, d.len));
+        at += d.len;
+    }
+}
+
+std::size_t longest_backtick_run(std::string_view text)
+{
+    std::size_t longest = 0;
+    std::size_t run = 0;
+    for (char c : text) {
+        run = c == '`' ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+void write_code_span(InlineWriter& w, std::string_view piece)
+{
+    std::string const fence(longest_backtick_run(piece) + 1, '`');
+    bool const pad = piece.starts_with('`') || piece.ends_with('`')
+        || (piece.starts_with(' ') && piece.ends_with(' ') && !chars::is_blank(piece));
+    w.output += fence;
+    if (pad)
+        w.output += ' ';
+    w.output += piece;
+    if (pad)
+        w.output += ' ';
+    w.output += fence;
+}
+
+std::string link_destination(std::string_view target)
+{
+    if (target.find_first_of("<>() ") == std::string_view::npos)
+        return std::string(target);
+    std::string out = "<";
+    for (char c : target) {
+        if (c == '<')
+            out += "%3C";
+        else if (c == '>')
+            out += "%3E";
+        else
+            out += c;
+    }
+    out += '>';
+    return out;
+}
+
+void open_marker(InlineWriter& w, Marker const& marker, bool wiki_form)
+{
+    switch (marker.kind) {
+    case Marker::Kind::Bold:
+        w.output += "**";
+        break;
+    case Marker::Kind::Italic:
+        w.output += w.emphasis;
+        break;
+    case Marker::Kind::Strike:
+        w.output += "~~";
+        break;
+    case Marker::Kind::Link:
+        if (!is_wiki_target(marker.target)) {
+            w.output += '[';
+        } else if (wiki_form) {
+            w.output += WIKI_OPEN;
+            w.output += wiki_name(marker.target);
+            w.output += "]]";
+            w.wiki_closed = true;
+        } else {
+            w.output += WIKI_OPEN;
+            w.output += wiki_name(marker.target);
+            w.output += '|';
+        }
+        break;
+    }
+}
+
+// Pending white space is written only once the next solid text is known, so that
+// markers close before it; a line break in it ends the line cleanly.
+void flush_pending_space(InlineWriter& w)
+{
+    std::string_view const pending = w.pending_space;
+    std::size_t const lf = pending.find('\n');
+    if (!w.at_line_start)
+        w.output += pending.substr(0, lf);
+    if (lf != std::string_view::npos) {
+        for (std::size_t at = lf; at != std::string_view::npos; at = pending.find('\n', at + 1)) {
+            while (!w.output.empty() && w.output.back() == ' ')
+                w.output.pop_back();
+            // An empty line would end the paragraph: a hard break keeps it inside.
+            if (!w.output.empty() && w.output.back() == '\n')
+                w.output += '\\';
+            w.output += '\n';
+            w.at_line_start = true;
+        }
+    }
+    w.pending_space.clear();
+}
+
+struct Rendering {
+    std::string_view text;
+    std::vector<Span> const& spans;
+    // Per span: part of a wiki link written whole as "[[name]]".
+    std::vector<bool> wiki_form;
+    InlineWriter w;
+
+    void solid(std::size_t span, std::string_view piece)
+    {
+        auto const markers = style_markers(spans[span].style());
+        std::size_t k = 0;
+        while (k < markers.size() && k < w.open.size() && markers[k] == w.open[k])
+            ++k;
+        if (k > 0 && wiki_form[span]) {
+            w.pending_space.clear();
+            return;
+        }
+        close_markers(w, k);
+        flush_pending_space(w);
+        for (std::size_t m = k; m < markers.size(); ++m)
+            open_marker(w, markers[m], wiki_form[span]);
+        w.open = markers;
+        if (!wiki_form[span]) {
+            Span const& s = spans[span];
+            if (s.raw)
+                w.output += piece;
+            else if (s.code)
+                write_code_span(w, piece);
+            else
+                write_escaped(w, piece);
+        }
+        w.at_line_start = false;
+    }
+
+    void space(std::string_view piece) { w.pending_space += piece; }
+
+    void run()
+    {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            std::string_view const s = text.substr(at, spans[i].len);
+            at += spans[i].len;
+            if (spans[i].raw) {
+                solid(i, s);
+            } else if (spans[i].code) {
+                std::size_t from = 0;
+                for (std::size_t lf = s.find('\n'); lf != std::string_view::npos; lf = s.find('\n', from)) {
+                    if (lf > from)
+                        solid(i, s.substr(from, lf - from));
+                    space("\n");
+                    from = lf + 1;
+                }
+                if (from < s.size())
+                    solid(i, s.substr(from));
+            } else {
+                std::size_t from = 0;
+                while (from < s.size()) {
+                    bool const white = chars::is_white_space(chars::decode(s, from).ch);
+                    std::size_t to = from;
+                    while (to < s.size()) {
+                        auto const d = chars::decode(s, to);
+                        if (chars::is_white_space(d.ch) != white)
+                            break;
+                        to += d.len;
+                    }
+                    if (white)
+                        space(s.substr(from, to - from));
+                    else
+                        solid(i, s.substr(from, to - from));
+                    from = to;
+                }
+            }
+        }
+        close_markers(w, 0);
+    }
+};
+
+std::vector<bool> wiki_groups(std::string_view text, std::vector<Span> const& spans)
+{
+    std::vector<bool> wiki(spans.size(), false);
+    std::size_t at = 0;
+    std::size_t i = 0;
+    while (i < spans.size()) {
+        std::size_t j = i;
+        std::size_t len = 0;
+        bool styled = false;
+        while (j < spans.size() && doc::same_text(spans[j].link, spans[i].link)) {
+            auto const& s = spans[j];
+            styled = styled || s.bold || s.italic || s.strikethrough || s.code || s.raw;
+            len += s.len;
+            ++j;
+        }
+        auto const& target = spans[i].link;
+        if (is_wiki_target(target) && !styled && text.substr(at, len) == wiki_name(target))
+            std::fill(wiki.begin() + static_cast<std::ptrdiff_t>(i), wiki.begin() + static_cast<std::ptrdiff_t>(j), true);
+        at += len;
+        i = j;
+    }
+    return wiki;
+}
+
+std::string render(std::string_view text, std::vector<Span> const& spans, char emphasis, bool escape_all)
+{
+    Rendering r { text, spans, wiki_groups(text, spans), {} };
+    r.w.emphasis = emphasis;
+    r.w.escape_all = escape_all;
+    r.run();
+    return std::move(r.w.output);
+}
+
+// ---------------------------------------------------------------------------
+// Choosing
+// ---------------------------------------------------------------------------
+
+enum class Verdict {
+    Exact,
+    TextEqual,
+    Miss,
+};
+
+Verdict read_back(std::string const& markdown, std::string_view text, std::vector<Span> const& spans)
+{
+    auto const model = parse(markdown);
+    if (model.blocks.size() != 1)
+        return Verdict::Miss;
+    auto const& block = *model.blocks.front();
+    if (!block.kind.is(doc::BlockKind::Tag::Paragraph) || block.text != text)
+        return Verdict::Miss;
+    return block.spans == spans ? Verdict::Exact : Verdict::TextEqual;
+}
+
+enum class SpanChoice {
+    Canonical,
+    Repaired,
+    Plain,
+    Single,
+};
+
+struct Candidate {
+    char emphasis;
+    bool escape_all;
+    SpanChoice spans;
+};
+
+// Tried in order: the styles as they are, then with more escaping, then giving
+// styles up step by step.
+constexpr std::array<Candidate, 7> CANDIDATES { {
+    { '*', false, SpanChoice::Canonical },
+    { '_', false, SpanChoice::Canonical },
+    { '*', true, SpanChoice::Canonical },
+    { '*', false, SpanChoice::Repaired },
+    { '*', false, SpanChoice::Plain },
+    { '*', true, SpanChoice::Plain },
+    { '*', false, SpanChoice::Single },
+} };
+
+}
+
+bool Marker::operator==(Marker const& other) const
+{
+    return kind == other.kind && (kind != Kind::Link || doc::text_of(target) == doc::text_of(other.target));
+}
+
+std::vector<StyledChar> styled_chars(std::string_view text, std::vector<Span> const& spans)
+{
+    std::vector<StyledChar> out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    for (auto const& span : spans) {
+        std::size_t const end = std::min<std::size_t>(text.size(), at + span.len);
+        while (at < end) {
+            auto const d = chars::decode(text, at);
+            StyledChar c;
+            c.offset = at;
+            c.ch = d.ch;
+            c.len = d.len;
+            set_style(c, span.style());
+            out.push_back(std::move(c));
+            at += d.len;
+        }
+    }
+    return out;
+}
+
+std::vector<Marker> style_markers(SpanStyle const& style)
+{
+    std::vector<Marker> markers;
+    if (style.link)
+        markers.push_back({ Marker::Kind::Link, style.link });
+    if (style.bold)
+        markers.push_back({ Marker::Kind::Bold, nullptr });
+    if (style.italic)
+        markers.push_back({ Marker::Kind::Italic, nullptr });
+    if (style.strikethrough)
+        markers.push_back({ Marker::Kind::Strike, nullptr });
+    return markers;
+}
+
+void close_markers(InlineWriter& w, std::size_t depth)
+{
+    while (w.open.size() > depth) {
+        Marker const marker = std::move(w.open.back());
+        w.open.pop_back();
+        switch (marker.kind) {
+        case Marker::Kind::Bold:
+            w.output += "**";
+            break;
+        case Marker::Kind::Italic:
+            w.output += w.emphasis;
+            break;
+        case Marker::Kind::Strike:
+            w.output += "~~";
+            break;
+        case Marker::Kind::Link:
+            if (!is_wiki_target(marker.target)) {
+                w.output += "](";
+                w.output += link_destination(doc::text_of(marker.target));
+                w.output += ')';
+            } else if (w.wiki_closed) {
+                w.wiki_closed = false;
+            } else {
+                w.output += "]]";
+            }
+            break;
+        }
+    }
+}
+
+std::string write_spans(doc::Block const& block, std::string_view continuation)
+{
+    auto const canon = canonical_form(block.text, block.spans);
+    if (canon.text.empty())
+        return {};
+
+    std::optional<std::string> first;
+    std::optional<std::string> text_equal;
+    std::optional<std::string> exact;
+    std::optional<std::vector<Span>> repaired;
+    std::optional<std::vector<Span>> plain;
+    std::optional<std::vector<Span>> single;
+    for (auto const& candidate : CANDIDATES) {
+        std::vector<Span> const* spans = &canon.spans;
+        switch (candidate.spans) {
+        case SpanChoice::Canonical:
+            break;
+        case SpanChoice::Repaired:
+            if (!repaired)
+                repaired = repaired_spans(canon.chars);
+            spans = &*repaired;
+            break;
+        case SpanChoice::Plain:
+            if (!plain)
+                plain = plain_spans(canon.spans);
+            spans = &*plain;
+            break;
+        case SpanChoice::Single:
+            if (!single)
+                single = single_span(canon.text);
+            spans = &*single;
+            break;
+        }
+        std::string markdown = render(canon.text, *spans, candidate.emphasis, candidate.escape_all);
+        auto const verdict = read_back(markdown, canon.text, *spans);
+        if (!first)
+            first = markdown;
+        if (verdict == Verdict::Exact) {
+            exact = std::move(markdown);
+            break;
+        }
+        if (verdict == Verdict::TextEqual && !text_equal)
+            text_equal = std::move(markdown);
+    }
+    std::string result = exact ? std::move(*exact) : text_equal ? std::move(*text_equal) : std::move(*first);
+
+    if (continuation.empty())
+        return result;
+    std::string out;
+    out.reserve(result.size());
+    for (char c : result) {
+        out += c;
+        if (c == '\n')
+            out += continuation;
+    }
+    return out;
+}
+
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "note/doc.hpp"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Inline Markdown of one block: emphasis, strikethrough, code spans, links and
+// wiki links, with escapes where plain text would read as Markdown. Several
+// renderings are tried and each is read back; the first that gives back the
+// same text and spans is kept.
+namespace note::markdown::inline_ {
+
+struct StyledChar {
+    std::size_t offset { 0 };
+    char32_t ch { 0 };
+    std::size_t len { 1 };
+    doc::SharedText link;
+    bool bold { false };
+    bool italic { false };
+    bool strikethrough { false };
+    bool code { false };
+    bool raw { false };
+};
+
+struct Marker {
+    enum class Kind : std::uint8_t {
+        Link,
+        Bold,
+        Italic,
+        Strike,
+    };
+    Kind kind { Kind::Bold };
+    // Links only.
+    doc::SharedText target;
+
+    bool operator==(Marker const& other) const;
+};
+
+// The state of one rendering.
+struct InlineWriter {
+    std::string output;
+    std::vector<Marker> open;
+    std::string pending_space;
+    char emphasis { '*' };
+    bool escape_all { false };
+    bool at_line_start { true };
+    // A wiki link written whole when opened has nothing left to close.
+    bool wiki_closed { false };
+};
+
+// The inline Markdown of a block's text and spans; `continuation` follows every
+// line break of the result.
+std::string write_spans(doc::Block const& block, std::string_view continuation);
+
+std::vector<StyledChar> styled_chars(std::string_view text, std::vector<doc::Span> const& spans);
+// The markers a span's style opens, outermost first: link, bold, italic, strike.
+std::vector<Marker> style_markers(doc::SpanStyle const& style);
+// Pops and writes closing markers until `depth` stay open.
+void close_markers(InlineWriter& writer, std::size_t depth);
+
+}

@@ -1,0 +1,629 @@
+#include "note/parse.hpp"
+
+#include "note/chars.hpp"
+
+#include <algorithm>
+#include <optional>
+
+namespace note::parse {
+
+using commonmark::Event;
+using commonmark::EventKind;
+using commonmark::Tag;
+
+namespace {
+
+// Quotes and lists nested deeper than this come back as raw text: the model has
+// no use for them, and it keeps the scan's recursion bounded.
+constexpr int MAX_NESTING = 32;
+
+constexpr std::string_view WIKI_OPEN = "[[";
+
+bool is_inline_tag(Tag tag)
+{
+    return tag == Tag::Emphasis || tag == Tag::Strong || tag == Tag::Strikethrough || tag == Tag::Link
+        || tag == Tag::Image;
+}
+
+std::string_view cut_trailing_line_feeds(std::string_view text)
+{
+    while (text.ends_with('\n'))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool is_verbatim(InlinePiece const& piece)
+{
+    return piece.text.size() == piece.end - piece.start;
+}
+
+void push_range(std::vector<InlinePiece>& pieces, InlinePiece piece)
+{
+    if (!pieces.empty()) {
+        auto& last = pieces.back();
+        bool const same = last.bold == piece.bold && last.italic == piece.italic
+            && last.strikethrough == piece.strikethrough && last.code == piece.code && last.in_link == piece.in_link
+            && last.raw == piece.raw && doc::same_text(last.link, piece.link);
+        if (same && last.end == piece.start && is_verbatim(last) && is_verbatim(piece)) {
+            last.text += piece.text;
+            last.end = piece.end;
+            return;
+        }
+    }
+    pieces.push_back(std::move(piece));
+}
+
+struct TaskBox {
+    bool checked { false };
+    std::uint64_t offset { 0 };
+};
+
+struct ItemRecord {
+    EntryKind kind { EntryKind::Bullet };
+    std::uint8_t level { 0 };
+    std::uint64_t number { 0 };
+    std::uint64_t depth { 0 };
+};
+
+class Scan {
+public:
+    explicit Scan(std::string_view text)
+        : m_parser(text, options())
+        , m_text(text)
+    {
+    }
+
+    std::vector<TopBlock> run();
+
+private:
+    Event const* peek() { return m_parser.peek(); }
+    std::optional<Event> take() { return m_parser.next(); }
+
+    TopContent block_text(Event const& start);
+    std::vector<InlinePiece> inline_text();
+    void list(bool ordered, std::uint64_t start_number, std::uint64_t depth);
+    std::vector<TopListItem> list_items(bool ordered, std::uint64_t start_number);
+    std::vector<TopContent> nested();
+    std::optional<TopContent> content_element();
+    TopContent table();
+    TopContent raw_element(Event const& start);
+    void skip_to_end(Tag tag);
+    void push_lines_entry(std::uint64_t start, std::uint64_t end, ItemRecord record, std::vector<TopContent> content);
+    void push_gap(std::vector<TopBlock>& out, std::uint64_t from, std::uint64_t to, bool at_document_start) const;
+    TopBlock raw_entry(std::uint64_t start, std::uint64_t end) const;
+    InlinePiece raw_piece(std::uint64_t start, std::uint64_t end) const;
+
+    commonmark::Parser m_parser;
+    std::string_view m_text;
+    std::vector<TopBlock> m_entries;
+    int m_nesting { 0 };
+    std::optional<TaskBox> m_pending_box;
+};
+
+// Takes events up to and including the end of the element whose start was taken.
+void Scan::skip_to_end(Tag tag)
+{
+    int depth = 0;
+    while (auto event = take()) {
+        if (event->tag != tag)
+            continue;
+        if (event->kind == EventKind::Start) {
+            ++depth;
+        } else if (event->kind == EventKind::End) {
+            if (depth == 0)
+                return;
+            --depth;
+        }
+    }
+}
+
+InlinePiece Scan::raw_piece(std::uint64_t start, std::uint64_t end) const
+{
+    std::string_view const text = cut_trailing_line_feeds(m_text.substr(start, end - start));
+    InlinePiece piece;
+    piece.text = std::string(text);
+    piece.start = start;
+    piece.end = start + text.size();
+    piece.raw = true;
+    return piece;
+}
+
+TopContent Scan::raw_element(Event const& start)
+{
+    skip_to_end(start.tag);
+    TopContent content;
+    content.kind = TopContent::Kind::Raw;
+    content.pieces.push_back(raw_piece(start.range.start, start.range.end));
+    return content;
+}
+
+std::vector<InlinePiece> Scan::inline_text()
+{
+    struct Style {
+        doc::SharedText link;
+        bool bold { false };
+        bool italic { false };
+        bool strikethrough { false };
+        bool in_link { false };
+    };
+    Style style;
+    std::vector<Style> saved;
+    std::vector<InlinePiece> pieces;
+
+    auto const piece = [&](std::string_view text, std::uint64_t start, std::uint64_t end) {
+        InlinePiece p;
+        p.text = std::string(text);
+        p.link = style.link;
+        p.start = start;
+        p.end = end;
+        p.bold = style.bold;
+        p.italic = style.italic;
+        p.strikethrough = style.strikethrough;
+        p.in_link = style.in_link;
+        return p;
+    };
+    // Verbatim Markdown inside a paragraph: styled as its surroundings, never a link.
+    auto const raw = [&](std::string_view text, std::uint64_t start, std::uint64_t end) {
+        InlinePiece p = piece(text, start, end);
+        p.link.reset();
+        p.in_link = false;
+        p.raw = true;
+        push_range(pieces, std::move(p));
+    };
+
+    while (Event const* event = peek()) {
+        switch (event->kind) {
+        case EventKind::Start: {
+            if (!is_inline_tag(event->tag))
+                return pieces;
+            Event const start = *take();
+            if (start.tag == Tag::Image) {
+                skip_to_end(Tag::Image);
+                std::string_view const source = m_text.substr(start.range.start, start.range.size());
+                raw(source, start.range.start, start.range.end);
+                break;
+            }
+            saved.push_back(style);
+            if (start.tag == Tag::Emphasis) {
+                style.italic = true;
+            } else if (start.tag == Tag::Strong) {
+                style.bold = true;
+            } else if (start.tag == Tag::Strikethrough) {
+                style.strikethrough = true;
+            } else {
+                std::string target = start.link_kind == commonmark::LinkKind::Wiki ? std::string(WIKI_OPEN) : std::string();
+                target += start.destination;
+                style.link = doc::share(std::move(target));
+                style.in_link = true;
+            }
+            break;
+        }
+        case EventKind::End:
+            if (!is_inline_tag(event->tag))
+                return pieces;
+            take();
+            if (!saved.empty()) {
+                style = saved.back();
+                saved.pop_back();
+            }
+            break;
+        case EventKind::Text: {
+            Event const text = *take();
+            push_range(pieces, piece(text.text, text.range.start, text.range.end));
+            break;
+        }
+        case EventKind::Code: {
+            Event const code = *take();
+            std::string_view const source = m_text.substr(code.range.start, code.range.size());
+            std::size_t const found = source.find(code.text);
+            std::uint64_t const start = code.range.start + (found == std::string_view::npos ? 0 : found);
+            InlinePiece p = piece(code.text, start, start + code.text.size());
+            p.code = true;
+            push_range(pieces, std::move(p));
+            break;
+        }
+        case EventKind::SoftBreak:
+        case EventKind::HardBreak: {
+            Event const brk = *take();
+            push_range(pieces, piece("\n", brk.range.start, brk.range.end));
+            break;
+        }
+        case EventKind::Html:
+        case EventKind::InlineHtml: {
+            Event const html = *take();
+            std::string_view const text = cut_trailing_line_feeds(html.text);
+            raw(text, html.range.start, html.range.start + text.size());
+            break;
+        }
+        case EventKind::FootnoteReference: {
+            Event const ref = *take();
+            raw(m_text.substr(ref.range.start, ref.range.size()), ref.range.start, ref.range.end);
+            break;
+        }
+        case EventKind::TaskBox: {
+            Event const box = *take();
+            m_pending_box = TaskBox { box.checked, box.range.start + 1 };
+            break;
+        }
+        case EventKind::Rule:
+            return pieces;
+        }
+    }
+    return pieces;
+}
+
+TopContent Scan::table()
+{
+    TopContent content;
+    content.kind = TopContent::Kind::Table;
+    std::vector<TopTableCell> row;
+    while (auto event = take()) {
+        if (event->kind == EventKind::End && event->tag == Tag::Table)
+            break;
+        if (event->kind == EventKind::Start && event->tag == Tag::TableCell) {
+            TopTableCell cell;
+            cell.start = event->range.start;
+            cell.end = event->range.end;
+            cell.pieces = inline_text();
+            skip_to_end(Tag::TableCell);
+            row.push_back(std::move(cell));
+        } else if (event->kind == EventKind::End && (event->tag == Tag::TableHead || event->tag == Tag::TableRow)) {
+            content.rows.push_back(std::move(row));
+            row.clear();
+        }
+    }
+    return content;
+}
+
+TopContent Scan::block_text(Event const& start)
+{
+    TopContent content;
+    switch (start.tag) {
+    case Tag::Paragraph:
+    case Tag::Heading:
+        content.kind = start.tag == Tag::Paragraph ? TopContent::Kind::Paragraph : TopContent::Kind::Heading;
+        content.level = start.level;
+        content.pieces = inline_text();
+        skip_to_end(start.tag);
+        return content;
+    case Tag::BlockQuote:
+        if (m_nesting >= MAX_NESTING)
+            break;
+        ++m_nesting;
+        content.kind = TopContent::Kind::Quote;
+        content.children = nested();
+        --m_nesting;
+        return content;
+    case Tag::CodeBlock:
+        content.kind = TopContent::Kind::Code;
+        while (auto event = take()) {
+            if (event->kind == EventKind::End && event->tag == Tag::CodeBlock)
+                break;
+            if (event->kind != EventKind::Text)
+                continue;
+            InlinePiece p;
+            p.text = std::string(event->text);
+            p.start = event->range.start;
+            p.end = event->range.end;
+            push_range(content.pieces, std::move(p));
+        }
+        if (!content.pieces.empty() && content.pieces.back().text.ends_with('\n')) {
+            auto& last = content.pieces.back();
+            bool const verbatim = is_verbatim(last);
+            last.text.pop_back();
+            if (verbatim)
+                --last.end;
+        }
+        return content;
+    case Tag::List:
+        if (m_nesting >= MAX_NESTING)
+            break;
+        content.kind = TopContent::Kind::List;
+        content.items = list_items(start.ordered, start.start_number);
+        return content;
+    case Tag::Table:
+        content = table();
+        content.alignments.assign(start.alignments.begin(), start.alignments.end());
+        return content;
+    default:
+        break;
+    }
+    return raw_element(start);
+}
+
+std::optional<TopContent> Scan::content_element()
+{
+    Event const* event = peek();
+    if (!event)
+        return std::nullopt;
+    if (event->kind == EventKind::Start && !is_inline_tag(event->tag)) {
+        Event const start = *take();
+        return block_text(start);
+    }
+    if (event->kind == EventKind::Rule) {
+        take();
+        TopContent rule;
+        rule.kind = TopContent::Kind::Rule;
+        return rule;
+    }
+    if (event->kind == EventKind::TaskBox) {
+        Event const box = *take();
+        m_pending_box = TaskBox { box.checked, box.range.start + 1 };
+        return std::nullopt;
+    }
+    auto pieces = inline_text();
+    if (pieces.empty()) {
+        // Nothing this routine can use: step over it so the caller moves on.
+        take();
+        return std::nullopt;
+    }
+    TopContent paragraph;
+    paragraph.kind = TopContent::Kind::Paragraph;
+    paragraph.pieces = std::move(pieces);
+    return paragraph;
+}
+
+std::vector<TopContent> Scan::nested()
+{
+    std::vector<TopContent> elements;
+    while (Event const* event = peek()) {
+        if (event->kind == EventKind::End) {
+            take();
+            break;
+        }
+        if (auto element = content_element())
+            elements.push_back(std::move(*element));
+    }
+    return elements;
+}
+
+std::vector<TopListItem> Scan::list_items(bool ordered, std::uint64_t start_number)
+{
+    ++m_nesting;
+    std::vector<TopListItem> items;
+    std::uint64_t number = start_number;
+    while (auto event = take()) {
+        if (event->kind == EventKind::End && event->tag == Tag::List)
+            break;
+        if (event->kind != EventKind::Start || event->tag != Tag::Item)
+            continue;
+        TopListItem item;
+        item.kind = ordered ? 1 : 0;
+        item.number = number++;
+        m_pending_box.reset();
+        while (Event const* inner = peek()) {
+            if (inner->kind == EventKind::End && inner->tag == Tag::Item) {
+                take();
+                break;
+            }
+            auto element = content_element();
+            if (m_pending_box) {
+                item.kind = 2;
+                item.checked = m_pending_box->checked;
+                m_pending_box.reset();
+            }
+            if (element)
+                item.content.push_back(std::move(*element));
+        }
+        items.push_back(std::move(item));
+    }
+    --m_nesting;
+    return items;
+}
+
+void Scan::list(bool ordered, std::uint64_t start_number, std::uint64_t depth)
+{
+    ++m_nesting;
+    std::uint64_t number = start_number;
+    while (auto event = take()) {
+        if (event->kind == EventKind::End && event->tag == Tag::List)
+            break;
+        if (event->kind != EventKind::Start || event->tag != Tag::Item)
+            continue;
+        Event const item = *event;
+        m_pending_box.reset();
+        std::optional<TaskBox> box;
+        std::vector<TopContent> content;
+        bool nested_read = false;
+        std::uint64_t content_start = item.range.start;
+
+        auto const record = [&] {
+            ItemRecord r;
+            r.depth = depth;
+            if (nested_read) {
+                r.kind = EntryKind::Continuation;
+                r.number = depth;
+            } else if (box) {
+                r.kind = EntryKind::Todo;
+                r.level = box->checked ? 1 : 0;
+                r.number = box->offset;
+            } else {
+                r.kind = ordered ? EntryKind::Numbered : EntryKind::Bullet;
+                r.number = number;
+            }
+            return r;
+        };
+
+        while (Event const* inner = peek()) {
+            if (inner->kind == EventKind::End && inner->tag == Tag::Item) {
+                take();
+                break;
+            }
+            if (inner->kind == EventKind::Start && inner->tag == Tag::List && m_nesting < MAX_NESTING) {
+                Event const sublist = *take();
+                push_lines_entry(content_start, sublist.range.start, record(), std::move(content));
+                content.clear();
+                list(sublist.ordered, sublist.start_number, depth + 1);
+                nested_read = true;
+                content_start = sublist.range.end;
+                continue;
+            }
+            auto element = content_element();
+            if (m_pending_box) {
+                box = m_pending_box;
+                m_pending_box.reset();
+            }
+            if (element)
+                content.push_back(std::move(*element));
+        }
+
+        if (!nested_read)
+            push_lines_entry(item.range.start, item.range.end, record(), std::move(content));
+        else if (!content.empty())
+            push_lines_entry(content_start, item.range.end, record(), std::move(content));
+        ++number;
+    }
+    --m_nesting;
+}
+
+void Scan::push_lines_entry(std::uint64_t start, std::uint64_t end, ItemRecord record, std::vector<TopContent> content)
+{
+    std::size_t const previous_lf = start == 0 ? std::string_view::npos : m_text.rfind('\n', start - 1);
+    start = previous_lf == std::string_view::npos ? 0 : previous_lf + 1;
+    end = std::max(start, static_cast<std::uint64_t>(chars::trim_end(m_text.substr(0, end)).size()));
+    std::size_t const lf = m_text.find('\n', end);
+    end = lf == std::string_view::npos ? m_text.size() : lf + 1;
+
+    if (!m_entries.empty() && m_entries.back().end > start) {
+        auto& last = m_entries.back();
+        if (!last.content.empty()) {
+            if (last.end >= end)
+                return;
+            start = last.end;
+        } else {
+            start = std::min(start, last.start);
+            m_entries.pop_back();
+        }
+    }
+    TopBlock entry;
+    entry.content = std::move(content);
+    entry.kind = record.kind;
+    entry.level = record.level;
+    entry.number = record.number;
+    entry.depth = record.depth;
+    entry.start = start;
+    entry.end = end;
+    m_entries.push_back(std::move(entry));
+}
+
+TopBlock Scan::raw_entry(std::uint64_t start, std::uint64_t end) const
+{
+    TopBlock entry;
+    entry.kind = EntryKind::Other;
+    entry.start = start;
+    entry.end = end;
+    TopContent content;
+    content.kind = TopContent::Kind::Raw;
+    content.pieces.push_back(raw_piece(start, end));
+    entry.content.push_back(std::move(content));
+    return entry;
+}
+
+void Scan::push_gap(std::vector<TopBlock>& out, std::uint64_t from, std::uint64_t to, bool at_document_start) const
+{
+    std::optional<std::uint64_t> run_start;
+    bool seen_blank = false;
+    std::uint64_t at = from;
+    while (at < to) {
+        std::size_t const lf = m_text.substr(0, to).find('\n', at);
+        std::uint64_t const line_end = lf == std::string_view::npos ? to : lf + 1;
+        bool const blank = chars::is_blank(m_text.substr(at, line_end - at));
+        if (!blank) {
+            if (!run_start)
+                run_start = at;
+        } else if (run_start) {
+            out.push_back(raw_entry(*run_start, at));
+            run_start.reset();
+            seen_blank = true;
+        } else {
+            if (at_document_start || seen_blank) {
+                TopBlock entry;
+                entry.kind = EntryKind::Blank;
+                entry.start = at;
+                entry.end = line_end;
+                out.push_back(std::move(entry));
+            }
+            seen_blank = true;
+        }
+        at = line_end;
+    }
+    if (run_start)
+        out.push_back(raw_entry(*run_start, to));
+}
+
+std::vector<TopBlock> Scan::run()
+{
+    while (auto event = take()) {
+        if (event->kind == EventKind::Rule) {
+            TopContent rule;
+            rule.kind = TopContent::Kind::Rule;
+            std::vector<TopContent> content;
+            content.push_back(std::move(rule));
+            ItemRecord record;
+            record.kind = EntryKind::Rule;
+            push_lines_entry(event->range.start, event->range.end, record, std::move(content));
+            continue;
+        }
+        if (event->kind != EventKind::Start)
+            continue;
+        Event const start = *event;
+        if (start.tag == Tag::List) {
+            list(start.ordered, start.start_number, 0);
+            continue;
+        }
+        ItemRecord record;
+        switch (start.tag) {
+        case Tag::Paragraph:
+            record.kind = EntryKind::Paragraph;
+            break;
+        case Tag::Heading:
+            record.kind = EntryKind::Heading;
+            record.level = start.level;
+            break;
+        case Tag::BlockQuote:
+            record.kind = EntryKind::Quote;
+            break;
+        case Tag::CodeBlock:
+            record.kind = EntryKind::Code;
+            break;
+        case Tag::Table:
+            record.kind = EntryKind::Table;
+            break;
+        default:
+            record.kind = EntryKind::Other;
+            break;
+        }
+        std::vector<TopContent> content;
+        content.push_back(block_text(start));
+        push_lines_entry(start.range.start, start.range.end, record, std::move(content));
+    }
+
+    std::vector<TopBlock> out;
+    out.reserve(m_entries.size());
+    std::uint64_t previous_end = 0;
+    bool kept_any = false;
+    for (auto& entry : m_entries) {
+        if (kept_any && entry.start < previous_end)
+            continue;
+        push_gap(out, previous_end, entry.start, !kept_any);
+        previous_end = entry.end;
+        kept_any = true;
+        out.push_back(std::move(entry));
+    }
+    push_gap(out, previous_end, m_text.size(), !kept_any);
+    return out;
+}
+
+}
+
+commonmark::Options options()
+{
+    return commonmark::Options::notes();
+}
+
+std::vector<TopBlock> top_blocks(std::string_view text)
+{
+    return Scan(text).run();
+}
+
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "commonmark.hpp"
+#include "note/doc.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The block scan of a note: its top-level entries in document order, list items
+// flattened with their depth, each with the whole lines it covers and its content
+// broken into inline pieces. The text between entries is accounted for too, so
+// nothing of the text is lost.
+namespace note::parse {
+
+enum class EntryKind : std::uint8_t {
+    Bullet = 0,
+    Numbered = 1,
+    Todo = 2,
+    Paragraph = 3,
+    Heading = 4,
+    // Content of a list item after a list nested in it.
+    Continuation = 6,
+    Quote = 7,
+    Code = 8,
+    Table = 9,
+    Rule = 10,
+    // HTML blocks, footnote definitions, the front matter, and uncovered text.
+    Other = 11,
+    // An extra blank line between entries.
+    Blank = 12,
+};
+
+struct InlinePiece {
+    // As it reads: escapes resolved, no markers.
+    std::string text;
+    // For a wiki link "[[" and the destination; counts only with `in_link`.
+    doc::SharedText link;
+    std::uint64_t start { 0 };
+    std::uint64_t end { 0 };
+    bool bold { false };
+    bool italic { false };
+    bool strikethrough { false };
+    bool code { false };
+    bool in_link { false };
+    // Source Markdown, written back verbatim.
+    bool raw { false };
+};
+
+struct TopContent;
+
+struct TopListItem {
+    std::vector<TopContent> content;
+    // 0 bullet, 1 numbered, 2 todo.
+    std::uint8_t kind { 0 };
+    bool checked { false };
+    std::uint64_t number { 0 };
+};
+
+struct TopTableCell {
+    std::vector<InlinePiece> pieces;
+    std::uint64_t start { 0 };
+    std::uint64_t end { 0 };
+};
+
+struct TopContent {
+    enum class Kind : std::uint8_t {
+        Paragraph,
+        Heading,
+        Code,
+        Raw,
+        Quote,
+        List,
+        Table,
+        Rule,
+    };
+    Kind kind { Kind::Paragraph };
+    // Paragraph, Heading, Code (unstyled, without the last line feed), Raw (one piece).
+    std::vector<InlinePiece> pieces;
+    // Heading.
+    std::uint8_t level { 0 };
+    // Quote.
+    std::vector<TopContent> children;
+    // List.
+    std::vector<TopListItem> items;
+    // Table: the header row first.
+    std::vector<commonmark::Alignment> alignments;
+    std::vector<std::vector<TopTableCell>> rows;
+};
+
+struct TopBlock {
+    std::vector<TopContent> content;
+    EntryKind kind { EntryKind::Other };
+    // Heading: 1 to 6. Todo: 1 checked, 0 not.
+    std::uint8_t level { 0 };
+    // Numbered: the item's number. Todo: one past the start of its task box.
+    // Continuation: the depth of the item it continues.
+    std::uint64_t number { 0 };
+    // List items: 0 in a top-level list.
+    std::uint64_t depth { 0 };
+    // Start of the first line; just past the line feed of the last line.
+    std::uint64_t start { 0 };
+    std::uint64_t end { 0 };
+};
+
+// The parser options every note is read with.
+commonmark::Options options();
+
+std::vector<TopBlock> top_blocks(std::string_view text);
+
+}
