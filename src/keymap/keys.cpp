@@ -1,0 +1,187 @@
+#include "keymap/keys.hpp"
+
+#include "unicode/properties.hpp"
+#include "unicode/utf8.hpp"
+
+namespace keymap::keys {
+
+namespace {
+
+// The one character of a text, or nothing when it holds none or several.
+std::optional<char32_t> single_character(std::string_view text)
+{
+    if (text.empty())
+        return std::nullopt;
+    std::size_t at = 0;
+    char32_t c = unicode::decode_utf8(text, at);
+    if (at != text.size())
+        return std::nullopt;
+    return c;
+}
+
+std::optional<Chord> chord_of_key(Key const& key, std::uint8_t modifiers)
+{
+    switch (key.type) {
+    case Key::Type::Named:
+        return Chord::of_key(key.named, modifiers);
+    case Key::Type::Function:
+        if (key.function < 1 || key.function > MAX_FUNCTION_KEY)
+            return std::nullopt;
+        return Chord::of_function(static_cast<std::uint8_t>(key.function), modifiers);
+    case Key::Type::Character:
+        if (auto c = single_character(key.text))
+            return Chord::of_character(key_character(*c), modifiers);
+        return std::nullopt;
+    case Key::Type::Other:
+        break;
+    }
+    return std::nullopt;
+}
+
+bool is_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || unicode::is_alphabetic(c); }
+
+// The character a key position carries on a US layout.
+std::optional<char32_t> us_character(Position position)
+{
+    auto p = static_cast<int>(position);
+    if (p >= static_cast<int>(Position::KeyA) && p <= static_cast<int>(Position::KeyZ))
+        return static_cast<char32_t>('a' + (p - static_cast<int>(Position::KeyA)));
+    if (p >= static_cast<int>(Position::Digit0) && p <= static_cast<int>(Position::Digit9))
+        return static_cast<char32_t>('0' + (p - static_cast<int>(Position::Digit0)));
+    switch (position) {
+    case Position::Backquote:
+        return U'`';
+    case Position::Backslash:
+        return U'\\';
+    case Position::BracketLeft:
+        return U'[';
+    case Position::BracketRight:
+        return U']';
+    case Position::Comma:
+        return U',';
+    case Position::Equal:
+        return U'=';
+    case Position::Minus:
+        return U'-';
+    case Position::Period:
+        return U'.';
+    case Position::Quote:
+        return U'\'';
+    case Position::Semicolon:
+        return U';';
+    case Position::Slash:
+        return U'/';
+    default:
+        return std::nullopt;
+    }
+}
+
+constexpr char32_t FIRST_NON_LATIN = 0x370;
+
+bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+}
+
+std::vector<Chord> chords_of(KeyEvent const& event)
+{
+    std::vector<Chord> chords;
+    auto first = chord_of_key(event.key, event.modifiers);
+    if (first)
+        chords.push_back(*first);
+
+    if (event.modifiers & modifier::SHIFT && event.modified.type == Key::Type::Character) {
+        auto c = single_character(event.modified.text);
+        if (c && !is_letter(*c))
+            chords.push_back(Chord::of_character(key_character(*c), event.modifiers & ~modifier::SHIFT));
+    }
+
+    if (first && first->kind == KeyKind::Character && first->character >= FIRST_NON_LATIN) {
+        if (auto latin = us_character(event.position))
+            chords.push_back(Chord::of_character(*latin, event.modifiers));
+    }
+    return chords;
+}
+
+std::optional<std::string> typed_text(std::optional<std::string> const& text, std::uint8_t modifiers)
+{
+    if (!text || (modifiers & (modifier::CTRL | modifier::ALT)))
+        return std::nullopt;
+    for (std::size_t at = 0; at < text->size();) {
+        if (is_control(unicode::decode_utf8(*text, at)))
+            return std::nullopt;
+    }
+    return text;
+}
+
+namespace {
+
+std::optional<KeyResolution> continue_with(PendingKeys& pending, Keymap const& keymap, std::span<Chord const> chords,
+    ContextSet set, Clock::time_point now)
+{
+    for (auto const& chord : chords) {
+        auto keys = pending.chords;
+        keys.push_back(chord);
+        auto match = keymap.resolve(keys, set);
+        if (match.pending) {
+            pending.chords = std::move(keys);
+            ++pending.generation;
+            KeyResolution result;
+            result.pending = true;
+            result.generation = pending.generation;
+            result.deadline = now + SEQUENCE_TIMEOUT;
+            return result;
+        }
+        if (!match.action.is_none()) {
+            pending.chords.clear();
+            KeyResolution result;
+            result.generation = pending.generation;
+            result.second = match.action;
+            return result;
+        }
+    }
+    return std::nullopt;
+}
+
+}
+
+KeyResolution resolve_pending(PendingKeys& pending, Keymap const& keymap, std::span<Chord const> chords, ContextSet set,
+    Clock::time_point now)
+{
+    if (auto result = continue_with(pending, keymap, chords, set, now))
+        return *result;
+    KeyResolution result;
+    result.generation = pending.generation;
+    if (pending.chords.empty())
+        return result;
+
+    // This press does not continue the sequence: the keys typed so far run their
+    // own binding, and the press starts afresh.
+    Action first = keymap.resolve(pending.chords, set).action;
+    pending.chords.clear();
+    if (auto again = continue_with(pending, keymap, chords, set, now))
+        result = *again;
+    result.first = first;
+    return result;
+}
+
+Action expire(PendingKeys& pending, std::uint64_t generation, Keymap const& keymap, ContextSet set)
+{
+    if (generation != pending.generation || pending.chords.empty())
+        return Action::none();
+    auto action = keymap.resolve(pending.chords, set).action;
+    pending.chords.clear();
+    return action;
+}
+
+std::optional<Direction> navigation_of(Keymap const& keymap, std::span<Chord const> chords)
+{
+    auto map = ContextSet::of({ Context::Map });
+    for (auto const& chord : chords) {
+        auto action = keymap.resolve(std::span(&chord, 1), map).action;
+        if (action.is_navigate())
+            return action.direction;
+    }
+    return std::nullopt;
+}
+
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "keymap/keymap.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// From a key press to the action it runs: the chords a key event may stand for,
+// sequences carried across presses, and the text a press types.
+namespace keymap::keys {
+
+using app::command::Direction;
+
+// A key as the toolkit names it.
+struct Key {
+    enum class Type : std::uint8_t {
+        // Enter, Tab, Space, Backspace, Delete, Escape, the arrows, Home, End,
+        // Page Up, Page Down, Insert: `named` says which.
+        Named,
+        // F1 and up: `function` is the number.
+        Function,
+        // A key that types: `text` is what it types.
+        Character,
+        // Modifier keys, media keys, unidentified keys: no chord.
+        Other,
+    };
+    Type type { Type::Other };
+    KeyKind named { KeyKind::Enter };
+    std::uint32_t function { 0 };
+    std::string text;
+
+    static Key of_named(KeyKind kind) { return { Type::Named, kind, 0, {} }; }
+    static Key of_function(std::uint32_t number) { return { Type::Function, KeyKind::Function, number, {} }; }
+    static Key of_text(std::string text) { return { Type::Character, KeyKind::Character, 0, std::move(text) }; }
+    static Key other() { return {}; }
+};
+
+// Where a key sits on the keyboard, for the keys that carry a Latin character on
+// a US layout; Unknown when the toolkit cannot tell.
+enum class Position : std::uint8_t {
+    Unknown,
+    Other,
+    // KeyA..KeyZ, then Digit0..Digit9, then the punctuation keys.
+    KeyA,
+    KeyZ = KeyA + 25,
+    Digit0,
+    Digit9 = Digit0 + 9,
+    Backquote,
+    Backslash,
+    BracketLeft,
+    BracketRight,
+    Comma,
+    Equal,
+    Minus,
+    Period,
+    Quote,
+    Semicolon,
+    Slash,
+};
+inline Position letter_key(char letter) { return static_cast<Position>(static_cast<int>(Position::KeyA) + (letter - 'a')); }
+inline Position digit_key(char digit) { return static_cast<Position>(static_cast<int>(Position::Digit0) + (digit - '0')); }
+
+// One key press as the toolkit reports it.
+struct KeyEvent {
+    // Without the modifiers applied, as the layout names the key.
+    Key key;
+    // With the held modifiers applied.
+    Key modified;
+    Position position { Position::Unknown };
+    std::uint8_t modifiers { 0 };
+    std::optional<std::string> text;
+};
+
+// The chords one key press may stand for, most preferred first (at most three):
+// the key with every modifier; while Shift is held, the shifted non-letter
+// without Shift; for a non-Latin letter, the US letter at the same position.
+std::vector<Chord> chords_of(KeyEvent const& event);
+
+// The text a key press types: the event's text without Ctrl or Alt held and
+// without control characters.
+std::optional<std::string> typed_text(std::optional<std::string> const& text, std::uint8_t modifiers);
+
+// How long a started sequence waits for its next key.
+inline constexpr std::chrono::seconds SEQUENCE_TIMEOUT { 1 };
+using Clock = std::chrono::steady_clock;
+
+// The unfinished key sequence of the application.
+struct PendingKeys {
+    std::vector<Chord> chords;
+    // Raised whenever the sequence grows, so only the last press's timeout counts.
+    std::uint64_t generation { 0 };
+};
+
+struct KeyResolution {
+    bool pending { false };
+    // Meaningful only when pending.
+    std::uint64_t generation { 0 };
+    // When the sequence gives up waiting; meaningful only when pending.
+    Clock::time_point deadline {};
+    // What the keys pending before this press ran by themselves, when this press
+    // did not continue them. Runs first.
+    Action first;
+    // What this press resolved.
+    Action second;
+
+    bool has_work() const { return pending || !first.is_none() || !second.is_none(); }
+};
+
+// Resolves a key press given as its candidate chords, continuing the pending
+// sequence where a binding continues it.
+KeyResolution resolve_pending(PendingKeys& pending, Keymap const& keymap, std::span<Chord const> chords, ContextSet set,
+    Clock::time_point now);
+
+// The sequence timeout of the given generation: when it is still the pending
+// one, the pending keys run their own binding, if any, and the sequence ends.
+// A timeout of an older generation does nothing.
+Action expire(PendingKeys& pending, std::uint64_t generation, Keymap const& keymap, ContextSet set);
+
+// Which way an arrow-like key moves the selection of a map, each chord taken
+// alone as in a map outside editing: for a node just added, whose text is still
+// empty, arrow keys move on instead of moving the text cursor.
+std::optional<Direction> navigation_of(Keymap const& keymap, std::span<Chord const> chords);
+
+}
