@@ -37,7 +37,7 @@ Face const* face(FontId);
 // when nobody has it.
 FontId fallback(FontId primary, char32_t, std::uint16_t weight, Style);
 
-// Sizes of FreeType's 26.6 and of synthetic italic, shared by outlines and rasters.
+// The slant of synthetic italic, shared by outlines and rasters.
 inline constexpr float SYNTHETIC_SLANT = 0.2f;
 
 }

@@ -1,0 +1,317 @@
+#include "text/font_system.hpp"
+#include "text/paragraph.hpp"
+
+#include "unicode/segment.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using text::Paragraph;
+using text::ParagraphSettings;
+using text::Wrap;
+
+struct ParagraphTest : testing::Test {
+    void SetUp() override { ASSERT_TRUE(text::register_embedded_fonts()); }
+
+    static ParagraphSettings settings(float size = 16, float factor = 1.3f, std::optional<float> width = std::nullopt,
+        Wrap wrap = Wrap::Word, std::string family = "Inter")
+    {
+        ParagraphSettings s;
+        s.size = size;
+        s.line_height = text::LineHeight::relative(factor);
+        s.width = width;
+        s.wrap = wrap;
+        s.font.family = std::move(family);
+        return s;
+    }
+
+    // The texts of the visual lines, as byte ranges of the paragraph's text.
+    static std::vector<std::string> line_texts(Paragraph const& paragraph)
+    {
+        std::vector<std::string> result;
+        auto starts = paragraph.logical_line_starts();
+        for (auto const& line : paragraph.lines())
+            result.emplace_back(paragraph.text().substr(starts[line.logical_line] + line.start, line.end - line.start));
+        return result;
+    }
+};
+
+TEST_F(ParagraphTest, OneLineIsSizeTimesFactorHigh)
+{
+    auto paragraph = Paragraph::make("Card title", settings(14, 1.4f));
+    ASSERT_EQ(paragraph->lines().size(), 1u);
+    EXPECT_EQ(paragraph->height(), 19.6f);
+    EXPECT_EQ(paragraph->lines()[0].height, 14 * 1.4f);
+    EXPECT_GT(paragraph->width(), 0);
+
+    auto empty = Paragraph::make("", settings(15, 1.6f));
+    ASSERT_EQ(empty->lines().size(), 1u);
+    EXPECT_EQ(empty->height(), 15 * 1.6f);
+    EXPECT_EQ(empty->width(), 0);
+    EXPECT_EQ(empty->line_height(), 15 * 1.6f);
+}
+
+TEST_F(ParagraphTest, LogicalLinesSplitAtLineFeeds)
+{
+    auto paragraph = Paragraph::make("ab\ncd\n", settings());
+    EXPECT_EQ(std::vector<std::size_t>(paragraph->logical_line_starts().begin(), paragraph->logical_line_starts().end()),
+        (std::vector<std::size_t> { 0, 3, 6 }));
+    ASSERT_EQ(paragraph->lines().size(), 3u);
+    EXPECT_EQ(paragraph->lines()[2].glyph_count, 0u);
+    EXPECT_EQ(paragraph->lines()[2].top, 2 * paragraph->line_height());
+    EXPECT_EQ(paragraph->height(), 3 * paragraph->line_height());
+    for (auto const& glyph : paragraph->glyphs(paragraph->lines()[1]))
+        EXPECT_LT(glyph.start, 2u) << "offsets count from the logical line";
+}
+
+TEST_F(ParagraphTest, WrapModesOnATableOfWidths)
+{
+    std::string const text = "alpha beta supercalifragilistic";
+    float word = text::measure_line("supercalifragilistic", {}, 16);
+    float alpha_beta = text::measure_line("alpha beta", {}, 16);
+    struct Case {
+        char const* name;
+        Wrap wrap;
+        std::optional<float> width;
+        std::vector<std::string> lines;
+    };
+    Case const cases[] = {
+        { "unbounded", Wrap::Word, std::nullopt, { text } },
+        { "none ignores the width", Wrap::None, 10.0f, { text } },
+        { "words, wide enough for two", Wrap::Word, alpha_beta + 1, { "alpha beta ", "supercalifragilistic" } },
+        { "words, exactly two wide", Wrap::Word, alpha_beta, { "alpha beta ", "supercalifragilistic" } },
+        { "a long word overflows", Wrap::Word, word / 2, { "alpha ", "beta ", "supercalifragilistic" } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto paragraph = Paragraph::make(text, settings(16, 1.3f, c.width, c.wrap));
+        EXPECT_EQ(line_texts(*paragraph), c.lines);
+    }
+
+    // Words first; the word wider than the line breaks between glyphs.
+    auto split = Paragraph::make(text, settings(16, 1.3f, word * 0.6f, Wrap::WordOrGlyph));
+    auto lines = line_texts(*split);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "alpha beta ");
+    std::string joined;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        joined += lines[i];
+    EXPECT_EQ(joined, "supercalifragilistic");
+    for (auto const& line : split->lines())
+        EXPECT_LE(line.width, word * 0.6f + 0.01f);
+
+    auto glyphs = Paragraph::make("abcdef", settings(16, 1.3f, text::measure_line("abc", {}, 16), Wrap::Glyph));
+    EXPECT_EQ(line_texts(*glyphs), (std::vector<std::string> { "abc", "def" }));
+}
+
+TEST_F(ParagraphTest, HangingSpacesDoNotCountInTheWidth)
+{
+    float word = text::measure_line("alpha", {}, 16);
+    auto paragraph = Paragraph::make("alpha alpha", settings(16, 1.3f, word + 2));
+    ASSERT_EQ(paragraph->lines().size(), 2u);
+    EXPECT_FLOAT_EQ(paragraph->lines()[0].width, word);
+    EXPECT_FLOAT_EQ(paragraph->width(), word);
+}
+
+TEST_F(ParagraphTest, RewrapReusesTheShaping)
+{
+    std::string const text = "The quick brown fox jumps over the lazy dog";
+    auto wide = Paragraph::make(text, settings(16, 1.3f, 1000));
+    auto narrow = wide->rewrapped(120.0f);
+    auto fresh = Paragraph::make(text, settings(16, 1.3f, 120));
+    EXPECT_EQ(wide->lines().size(), 1u);
+    EXPECT_EQ(line_texts(*narrow), line_texts(*fresh));
+    EXPECT_EQ(narrow->height(), fresh->height());
+    EXPECT_EQ(narrow->text().data(), wide->text().data()) << "the shaped text is shared";
+}
+
+TEST_F(ParagraphTest, ClusterByteRanges)
+{
+    struct Case {
+        char const* name;
+        std::string text;
+        std::string family;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
+    };
+    Case const cases[] = {
+        { "combining mark joins its letter", "e\xCC\x81x", "Inter", { { 0, 3 }, { 3, 4 } } },
+        { "emoji with joiners is one cluster", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9!", "Inter", { { 0, 11 }, { 11, 12 } } },
+        { "ligature covers both letters", "fi", "Literata", { { 0, 2 } } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto paragraph = Paragraph::make(c.text, settings(16, 1.3f, std::nullopt, Wrap::Word, c.family));
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
+        for (auto const& glyph : paragraph->glyphs())
+            if (ranges.empty() || ranges.back() != std::pair { glyph.start, glyph.end })
+                ranges.emplace_back(glyph.start, glyph.end);
+        EXPECT_EQ(ranges, c.ranges);
+    }
+}
+
+TEST_F(ParagraphTest, CaretInsideALigatureIsProRata)
+{
+    auto paragraph = Paragraph::make("fi", settings(20, 1.3f, std::nullopt, Wrap::Word, "Literata"));
+    ASSERT_EQ(paragraph->glyphs().size(), 1u);
+    auto const& glyph = paragraph->glyphs()[0];
+    EXPECT_FLOAT_EQ(paragraph->caret(0, 1).x, glyph.x + glyph.advance / 2);
+    EXPECT_FLOAT_EQ(paragraph->caret(0, 2).x, glyph.right());
+    auto hit = paragraph->hit_test(glyph.advance * 0.6f, 5);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->index, 1u);
+}
+
+TEST_F(ParagraphTest, HitTestAndCaretRoundTrip)
+{
+    // Latin with a ligature, Cyrillic, Greek, a combining mark, Hebrew and an emoji.
+    std::vector<std::string> const texts = {
+        "office \xD0\x9F\xD1\x80\xD0\xB8 \xCE\xB1\xCE\xB2 e\xCC\x81",
+        "ab \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D cd",
+        "x\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBDy",
+    };
+    for (auto const& family : { "Inter", "Literata" }) {
+        for (auto const& text : texts) {
+            SCOPED_TRACE(family + (" " + text));
+            auto paragraph = Paragraph::make(text, settings(18, 1.3f, std::nullopt, Wrap::Word, family));
+            for (std::size_t offset : unicode::grapheme_boundaries(text)) {
+                SCOPED_TRACE(offset);
+                auto caret = paragraph->caret(0, offset);
+                auto hit = paragraph->hit_test(caret.x, caret.top + caret.height / 2);
+                ASSERT_TRUE(hit);
+                // At a direction change two offsets share one x; the caret of the
+                // hit must still stand where the offset's caret stands.
+                EXPECT_FLOAT_EQ(paragraph->caret(0, hit->index).x, caret.x);
+                if (text.find('\xD7') == std::string::npos) {
+                    EXPECT_EQ(hit->index, offset);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ParagraphTest, CaretAtAWrapGoesToTheNextLine)
+{
+    float word = text::measure_line("alpha", {}, 16);
+    auto paragraph = Paragraph::make("alpha beta", settings(16, 1.3f, word + 4));
+    ASSERT_EQ(paragraph->lines().size(), 2u);
+    auto caret = paragraph->caret(0, 6);
+    EXPECT_EQ(caret.visual_line, 1u);
+    EXPECT_EQ(caret.x, 0);
+    EXPECT_EQ(paragraph->caret(0, 5).visual_line, 0u);
+    // Right of the first line: before the space it wrapped at.
+    auto hit = paragraph->hit_test(500, 2);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->index, 5u);
+    EXPECT_EQ(hit->affinity, text::Affinity::Before);
+    auto below = paragraph->hit_test(500, 500);
+    ASSERT_TRUE(below);
+    EXPECT_EQ(below->index, 10u);
+}
+
+TEST_F(ParagraphTest, RunsCarryStyleAndAnswerHitTests)
+{
+    text::RichText rich;
+    text::RunStyle plain;
+    text::RunStyle bold;
+    bold.font.weight = text::WEIGHT_SEMIBOLD;
+    bold.color = base::Color { 1, 0, 0, 1 };
+    text::RunStyle hidden;
+    hidden.size = 0.01f;
+    hidden.line_height = 24;
+    rich.append("**", hidden);
+    rich.append("bold", bold);
+    rich.append(" plain", plain);
+    auto paragraph = Paragraph::make(rich, settings(15, 1.6f));
+    ASSERT_EQ(paragraph->lines().size(), 1u);
+    EXPECT_EQ(paragraph->height(), 24.0f);
+    // The hidden marker keeps its bytes and its glyphs, at a size nobody sees.
+    auto const& first = paragraph->glyphs()[0];
+    EXPECT_EQ(first.start, 0u);
+    EXPECT_EQ(first.run, 0u);
+    EXPECT_LT(first.advance, 0.01f);
+    auto bold_bounds = paragraph->run_bounds(1);
+    ASSERT_EQ(bold_bounds.size(), 1u);
+    auto run = paragraph->hit_run(bold_bounds[0].x + 1, 5);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(*run, 1u);
+    EXPECT_FALSE(paragraph->hit_run(bold_bounds[0].x + 1, 30));
+    for (auto const& glyph : paragraph->glyphs()) {
+        if (glyph.run == 1) {
+            EXPECT_EQ(glyph.weight, text::WEIGHT_SEMIBOLD);
+            ASSERT_TRUE(glyph.color);
+            EXPECT_EQ(glyph.color->r, 1);
+        } else {
+            EXPECT_FALSE(glyph.color);
+        }
+    }
+    auto caret = paragraph->caret(0, 2);
+    EXPECT_NEAR(caret.x, 0, 0.02f);
+}
+
+TEST_F(ParagraphTest, RangeRectanglesFollowVisualLines)
+{
+    float word = text::measure_line("alpha", {}, 16);
+    auto paragraph = Paragraph::make("alpha beta", settings(16, 1.3f, word + 4));
+    auto rects = paragraph->range_rects(2, 8);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[0].y, 0);
+    EXPECT_EQ(rects[1].y, paragraph->line_height());
+    EXPECT_EQ(rects[1].x, 0);
+    EXPECT_TRUE(paragraph->range_rects(3, 3).empty());
+}
+
+TEST_F(ParagraphTest, AlignmentShiftsLines)
+{
+    auto left = Paragraph::make("abc", settings(16, 1.3f, 200));
+    auto s = settings(16, 1.3f, 200);
+    s.align = text::Align::Right;
+    auto right = Paragraph::make("abc", s);
+    s.align = text::Align::Center;
+    auto centre = Paragraph::make("abc", s);
+    float width = left->width();
+    EXPECT_FLOAT_EQ(right->glyphs()[0].x, 200 - width);
+    EXPECT_FLOAT_EQ(centre->glyphs()[0].x, (200 - width) / 2);
+    EXPECT_FLOAT_EQ(right->width(), width);
+}
+
+TEST_F(ParagraphTest, BasicShapingMapsIconCodePoints)
+{
+    auto s = settings(16, 1.0f, std::nullopt, Wrap::None, "lucide");
+    s.shaping = text::Shaping::Basic;
+    auto icon = Paragraph::make("\xEE\x83\x8C", s);
+    ASSERT_EQ(icon->glyphs().size(), 1u);
+    EXPECT_NE(icon->glyphs()[0].id, 0);
+    EXPECT_EQ(text::font_system().face(icon->glyphs()[0].font)->family, "lucide");
+    EXPECT_EQ(icon->height(), 16.0f);
+}
+
+TEST_F(ParagraphTest, FallbackChangesFaceInsideARun)
+{
+    // Inter has no Hebrew; a system face draws it within the same run.
+    auto paragraph = Paragraph::make("a\xD7\xA9" "b", settings());
+    auto const& glyphs = paragraph->glyphs();
+    ASSERT_EQ(glyphs.size(), 3u);
+    EXPECT_EQ(glyphs[0].font, glyphs[2].font);
+    EXPECT_NE(glyphs[1].font, glyphs[0].font);
+    EXPECT_NE(glyphs[1].id, 0);
+    // Literata is split by script into faces of one family: Cyrillic comes from another
+    // Literata face.
+    auto serif = Paragraph::make("a\xD0\x96", settings(16, 1.3f, std::nullopt, Wrap::Word, "Literata"));
+    ASSERT_EQ(serif->glyphs().size(), 2u);
+    EXPECT_NE(serif->glyphs()[0].font, serif->glyphs()[1].font);
+    EXPECT_EQ(text::font_system().face(serif->glyphs()[1].font)->family, "Literata");
+}
+
+TEST_F(ParagraphTest, OffsetsInsideCharactersAreClipped)
+{
+    std::vector<text::Run> runs { { 0, 2, {} }, { 2, 99, {} } };
+    auto paragraph = Paragraph::make("a\xC3\xA9", runs, settings());
+    ASSERT_EQ(paragraph->runs().size(), 2u);
+    EXPECT_EQ(paragraph->runs()[0].start, 0u);
+    EXPECT_EQ(paragraph->runs()[0].end, 1u);
+    EXPECT_EQ(paragraph->runs()[1].start, 1u);
+    EXPECT_EQ(paragraph->runs()[1].end, 3u);
+}
+
+}
