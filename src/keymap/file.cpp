@@ -114,6 +114,68 @@ bool is_blank(std::string_view text)
     return true;
 }
 
+// How a text without comments stands at its end, to name what an early end or
+// extra text broke in the words of this format.
+struct Shape {
+    bool in_string { false };
+    // The brackets still open at the end, innermost last.
+    std::string open;
+    // The last character outside strings that is not white space; 0 for none.
+    char last { 0 };
+    // Just past the bracket that closes the top-level value, if it closes.
+    std::optional<std::size_t> value_end;
+};
+
+Shape shape_of(std::string_view text)
+{
+    Shape shape;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        char c = text[at];
+        if (shape.in_string) {
+            if (c == '\\')
+                ++at;
+            else if (c == '"')
+                shape.in_string = false;
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            continue;
+        shape.last = c;
+        if (c == '"') {
+            shape.in_string = true;
+        } else if (c == '[' || c == '{') {
+            shape.open.push_back(c);
+        } else if ((c == ']' || c == '}') && !shape.open.empty()) {
+            shape.open.pop_back();
+            if (shape.open.empty() && !shape.value_end)
+                shape.value_end = at + 1;
+        }
+    }
+    return shape;
+}
+
+bool before(json::Position a, json::Position b) { return a.line < b.line || (a.line == b.line && a.column < b.column); }
+
+// The reader's message, or this format's own words where the text ended too early
+// or went on after its array.
+std::string parse_error_message(std::string_view text, json::Error const& error)
+{
+    auto shape = shape_of(text);
+    auto what = error.what;
+    if (error.position == json::position_at(text, text.size()) && !shape.value_end) {
+        bool wants_value = shape.last == 0 || shape.last == ':' || (shape.last == ',' && !shape.open.empty() && shape.open.back() == '[');
+        if (shape.in_string)
+            what = "EOF while parsing a string";
+        else if (wants_value || shape.open.empty())
+            what = "EOF while parsing a value";
+        else
+            what = shape.open.back() == '[' ? "EOF while parsing a list" : "EOF while parsing an object";
+    } else if (shape.value_end && before(json::position_at(text, *shape.value_end), error.position)) {
+        what = "trailing characters";
+    }
+    return json::Error { std::move(what), error.position }.message();
+}
+
 using ReadResult = base::Result<Section, json::Error>;
 
 // A context or an action: a string, or null for none.
@@ -221,7 +283,7 @@ base::Result<std::vector<Section>, std::string> read_sections(std::string_view t
         return std::vector<Section> {};
     auto parsed = json::parse(stripped);
     if (!parsed)
-        return base::Err { parsed.error().message() };
+        return base::Err { parse_error_message(stripped, parsed.error()) };
     auto& doc = parsed.value();
     auto* array = doc.root.as_array();
     if (!array)
