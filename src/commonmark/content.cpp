@@ -1,0 +1,63 @@
+#include "commonmark/content.hpp"
+
+#include <algorithm>
+
+namespace commonmark {
+
+void Content::assign(Document const& document, uint32_t lines_begin, uint32_t lines_count)
+{
+    m_segments.clear();
+    m_storage.clear();
+    std::string_view text = document.text;
+    if (lines_count == 0) {
+        m_run = {};
+        m_in_place = true;
+        return;
+    }
+    Line const* lines = document.lines.data() + lines_begin;
+    bool contiguous = true;
+    for (uint32_t i = 0; i < lines_count; ++i) {
+        if (lines[i].pad != 0)
+            contiguous = false;
+        if (i + 1 < lines_count && !(lines[i].eol == lines[i].end + 1 && text[lines[i].end] == '\n' && lines[i + 1].start == lines[i].eol))
+            contiguous = false;
+    }
+    if (contiguous) {
+        size_t first = lines[0].start;
+        m_run = text.substr(first, lines[lines_count - 1].end - first);
+        m_in_place = true;
+        for (uint32_t i = 0; i < lines_count; ++i)
+            m_segments.push_back({lines[i].start - first, lines[i].start});
+        return;
+    }
+    m_in_place = false;
+    for (uint32_t i = 0; i < lines_count; ++i) {
+        if (i > 0)
+            m_storage += '\n';
+        m_segments.push_back({m_storage.size() + lines[i].pad, lines[i].start});
+        m_storage.append(lines[i].pad, ' ');
+        m_storage.append(text.substr(lines[i].start, lines[i].end - lines[i].start));
+    }
+    m_run = m_storage;
+}
+
+void Content::assign_range(std::string_view text, size_t start, size_t end)
+{
+    m_segments.clear();
+    m_storage.clear();
+    m_run = text.substr(start, end - start);
+    m_in_place = true;
+    m_segments.push_back({0, start});
+}
+
+size_t Content::to_source(size_t offset) const
+{
+    auto it = std::upper_bound(m_segments.begin(), m_segments.end(), offset,
+        [](size_t o, Segment const& s) { return o < s.run_start; });
+    if (it == m_segments.begin())
+        return m_segments.empty() ? offset : m_segments.front().source_start;
+    --it;
+    return it->source_start + (offset - it->run_start);
+}
+
+} // namespace commonmark

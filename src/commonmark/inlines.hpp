@@ -1,0 +1,109 @@
+#pragma once
+
+// Inline structure of one leaf block: collects the marks of its run (delimiters, brackets,
+// code spans, autolinks, HTML, references, breaks), resolves links and emphasis, and gives
+// the events in text order. Scratch vectors are kept between blocks.
+
+#include "commonmark/content.hpp"
+#include "commonmark/document.hpp"
+#include "commonmark/scan.hpp"
+
+#include <array>
+#include <vector>
+
+namespace commonmark::inlines {
+
+class Parser {
+public:
+    explicit Parser(Document&);
+
+    // Appends the events of content.run() from offset `from` on. In a table cell "\|" is a
+    // "|" even inside code.
+    void parse(Content const&, size_t from, bool table_cell, std::vector<Event>& out);
+
+private:
+    enum class NodeKind : uint8_t { Text, Code, Html, SoftBreak, HardBreak, Delimiter, Bracket, Open, Close, FootnoteReference, Dead };
+    struct Node {
+        NodeKind kind = NodeKind::Text;
+        size_t start = 0; // run offsets of the node's own bytes
+        size_t end = 0;
+        std::string_view text {}; // when set, the text instead of the run's bytes
+        // Open and Close: the element.
+        Tag tag = Tag::Link;
+        LinkKind link_kind = LinkKind::Inline;
+        std::string_view destination {};
+        std::string_view title {};
+        size_t range_start = 0;
+        size_t range_end = 0;
+        // Delimiter: characters taken by closers from the left, by openers from the right.
+        size_t used_left = 0;
+        size_t used_right = 0;
+        uint32_t opens = UINT32_MAX;       // matches this run opens, outermost first
+        uint32_t closes = UINT32_MAX;      // matches this run closes, innermost first
+        uint32_t closes_tail = UINT32_MAX;
+    };
+    struct Match {
+        Tag tag = Tag::Emphasis;
+        size_t range_start = 0;
+        size_t range_end = 0;
+        uint32_t next = UINT32_MAX;
+    };
+    struct Delimiter {
+        uint32_t node = 0;
+        uint32_t prev = UINT32_MAX;
+        uint32_t next = UINT32_MAX;
+        char character = 0;
+        bool can_open = false;
+        bool can_close = false;
+        size_t length = 0;   // still unmatched
+        size_t original = 0;
+    };
+    struct Bracket {
+        uint32_t node = 0;
+        uint32_t delimiters_below = UINT32_MAX; // the top delimiter when it was pushed
+        size_t position = 0;
+        bool image = false;
+        bool active = true;
+        bool holds_bracket = false; // another bracket opened after it: its text is no label
+    };
+
+    void flush_text(size_t end);
+    void push_text(size_t start, size_t end, std::string_view text = {});
+    void push_node(Node const&);
+    void delimiter_run();
+    void code_span();
+    bool wiki_link(bool image);
+    void open_bracket(bool image);
+    void close_bracket();
+    bool footnote_reference(Bracket const&);
+    void angle_bracket();
+    void reference();
+    void line_break();
+    void backslash();
+    void process_emphasis(uint32_t bottom);
+    void remove_delimiter(uint32_t);
+    void deactivate_brackets();
+    std::optional<size_t> find_backtick_run(size_t length, size_t after);
+    std::string_view source_view(size_t start, size_t end);
+    std::string_view unescaped(size_t start, size_t end);
+    void emit(std::vector<Event>& out);
+    void emit_text(std::vector<Event>& out, std::string_view text, size_t start, size_t end);
+
+    Document& m_doc;
+    std::array<bool, 256> m_marks {};
+    Content const* m_content = nullptr;
+    std::string_view m_run {};
+    size_t m_pos = 0;
+    size_t m_text_start = 0;
+    bool m_table_cell = false;
+    std::vector<Node> m_nodes {};
+    std::vector<Match> m_matches {};
+    std::vector<Delimiter> m_delimiters {};
+    uint32_t m_top_delimiter = UINT32_MAX;
+    std::vector<Bracket> m_brackets {};
+    std::vector<std::pair<size_t, size_t>> m_backtick_runs {}; // (length, position), sorted
+    bool m_backticks_indexed = false;
+    scan::HtmlMemo m_html_memo {};
+};
+
+} // namespace commonmark::inlines

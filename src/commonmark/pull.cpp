@@ -1,0 +1,420 @@
+// The pull API: walks the block tree of a parse and gives its events one at a time, running
+// the inline parser on each leaf block as the walk reaches it.
+
+#include "commonmark.hpp"
+
+#include "commonmark/blocks.hpp"
+#include "commonmark/chars.hpp"
+#include "commonmark/content.hpp"
+#include "commonmark/document.hpp"
+#include "commonmark/inlines.hpp"
+
+#include <array>
+
+namespace commonmark {
+
+Options Options::from_bits(uint32_t bits)
+{
+    return Options {
+        .tables = (bits & TABLES) != 0,
+        .footnotes = (bits & FOOTNOTES) != 0,
+        .strikethrough = (bits & STRIKETHROUGH) != 0,
+        .task_lists = (bits & TASK_LISTS) != 0,
+        .metadata_blocks = (bits & METADATA_BLOCKS) != 0,
+        .wiki_links = (bits & WIKI_LINKS) != 0,
+        .alerts = (bits & ALERTS) != 0,
+    };
+}
+
+uint32_t Options::bits() const
+{
+    return (tables ? TABLES : 0) | (footnotes ? FOOTNOTES : 0) | (strikethrough ? STRIKETHROUGH : 0)
+        | (task_lists ? TASK_LISTS : 0) | (metadata_blocks ? METADATA_BLOCKS : 0) | (wiki_links ? WIKI_LINKS : 0)
+        | (alerts ? ALERTS : 0);
+}
+
+Options Options::notes()
+{
+    return Options {.tables = true, .footnotes = true, .strikethrough = true, .task_lists = true, .metadata_blocks = true, .wiki_links = true};
+}
+
+namespace {
+
+struct AlertName {
+    std::string_view name;
+    AlertKind kind;
+};
+constexpr std::array<AlertName, 5> ALERTS = {{{"note", AlertKind::Note}, {"tip", AlertKind::Tip},
+    {"important", AlertKind::Important}, {"warning", AlertKind::Warning}, {"caution", AlertKind::Caution}}};
+
+// "[!NOTE]" and its kin alone on a line, in any letter case.
+AlertKind alert_kind(std::string_view line)
+{
+    while (!line.empty() && chars::is_space_or_tab(line.back()))
+        line.remove_suffix(1);
+    if (line.size() < 4 || line.substr(0, 2) != "[!" || line.back() != ']')
+        return AlertKind::None;
+    std::string_view word = line.substr(2, line.size() - 3);
+    for (auto const& alert : ALERTS) {
+        if (word.size() != alert.name.size())
+            continue;
+        bool same = true;
+        for (size_t i = 0; i < word.size(); ++i)
+            if ((word[i] | 0x20) != alert.name[i])
+                same = false;
+        if (same)
+            return alert.kind;
+    }
+    return AlertKind::None;
+}
+
+} // namespace
+
+struct Parser::State {
+    Document doc;
+    inlines::Parser inline_parser;
+    Content content;
+    std::vector<Event> queue;
+    size_t head = 0;
+    std::vector<Event> open; // Start events of the open blocks
+    uint32_t current = NO_BLOCK;
+    bool entering = true;
+
+    explicit State(std::string_view text, Options options)
+        : doc {text, options, {}, {}, {}, {}, {}, {}}
+        , inline_parser(doc)
+    {
+        blocks::parse(doc);
+        current = doc.blocks[0].first_child;
+    }
+
+    Block& block(uint32_t i) { return doc.blocks[i]; }
+    bool fill();
+    void enter(uint32_t index);
+    void leave();
+    void advance_after(uint32_t index);
+    void leaf(uint32_t index);
+    void paragraph(uint32_t index);
+    void code_lines(Block const&, EventKind);
+    void table(Block const&);
+    bool is_tight_paragraph(Block const&);
+    Event start_event(Block const&, Tag);
+    std::string_view line_text(Line const&);
+};
+
+Event Parser::State::start_event(Block const& b, Tag tag)
+{
+    Event event;
+    event.kind = EventKind::Start;
+    event.tag = tag;
+    event.range = Range {b.start, b.end};
+    return event;
+}
+
+bool Parser::State::is_tight_paragraph(Block const& b)
+{
+    if (b.parent == NO_BLOCK || block(b.parent).kind != BlockKind::Item)
+        return false;
+    uint32_t list = block(b.parent).parent;
+    return list != NO_BLOCK && block(list).tight;
+}
+
+std::string_view Parser::State::line_text(Line const& line)
+{
+    // A line as it reads in a code or HTML block: its text ending in one line feed.
+    std::string_view text = doc.text;
+    bool plain_end = line.eol == line.end + 1 && text[line.end] == '\n';
+    if (line.pad == 0 && plain_end)
+        return text.substr(line.start, line.eol - line.start);
+    std::string made(line.pad, ' ');
+    made.append(text.substr(line.start, line.end - line.start));
+    made += '\n';
+    return doc.keep(std::move(made));
+}
+
+void Parser::State::code_lines(Block const& b, EventKind kind)
+{
+    for (uint32_t i = 0; i < b.lines_count; ++i) {
+        Line const& line = doc.lines[b.lines_begin + i];
+        Event event;
+        event.kind = kind;
+        event.range = Range {line.start, line.eol};
+        event.text = line_text(line);
+        queue.push_back(event);
+    }
+}
+
+void Parser::State::paragraph(uint32_t index)
+{
+    Block& b = block(index);
+    if (b.lines_count == 0)
+        return;
+    bool tight = is_tight_paragraph(b);
+    Event start = start_event(b, Tag::Paragraph);
+    start.range.start = doc.lines[b.lines_begin].start;
+    if (!tight)
+        queue.push_back(start);
+    content.assign(doc, b.lines_begin, b.lines_count);
+    size_t from = 0;
+    std::string_view run = content.run();
+    bool first_in_item = b.parent != NO_BLOCK && block(b.parent).kind == BlockKind::Item && block(b.parent).first_child == index;
+    if (doc.options.task_lists && first_in_item && run.size() >= 3 && run[0] == '[' && run[2] == ']'
+        && (run[1] == ' ' || run[1] == 'x' || run[1] == 'X')
+        && (run.size() == 3 || chars::is_space_or_tab(run[3]) || run[3] == '\n')) {
+        Event box;
+        box.kind = EventKind::TaskBox;
+        box.checked = run[1] != ' ';
+        box.range = Range {content.to_source(0), content.to_source(0) + 3};
+        queue.push_back(box);
+        from = 3;
+    }
+    inline_parser.parse(content, from, false, queue);
+    if (!tight) {
+        start.kind = EventKind::End;
+        queue.push_back(start);
+    }
+}
+
+void Parser::State::table(Block const& b)
+{
+    Event start = start_event(b, Tag::Table);
+    start.alignments = std::span<Alignment const>(doc.alignments.data() + b.alignments_begin, b.alignments_count);
+    queue.push_back(start);
+    std::string_view text = doc.text;
+    for (uint32_t row = 0; row < b.lines_count; ++row) {
+        Line const& line = doc.lines[b.lines_begin + row];
+        Event row_event;
+        row_event.kind = EventKind::Start;
+        row_event.tag = row == 0 ? Tag::TableHead : Tag::TableRow;
+        row_event.range = Range {line.start, line.eol};
+        queue.push_back(row_event);
+        size_t end = line.end;
+        while (end > line.start && chars::is_space_or_tab(text[end - 1]))
+            --end;
+        size_t i = line.start;
+        if (i < end && text[i] == '|')
+            ++i;
+        size_t cell = 0;
+        auto cell_events = [&](size_t s, size_t e) {
+            while (s < e && chars::is_space_or_tab(text[s]))
+                ++s;
+            while (e > s && chars::is_space_or_tab(text[e - 1]))
+                --e;
+            Event c;
+            c.kind = EventKind::Start;
+            c.tag = Tag::TableCell;
+            c.alignment = start.alignments[cell];
+            c.range = Range {s, e};
+            queue.push_back(c);
+            if (e > s) {
+                content.assign_range(text, s, e);
+                inline_parser.parse(content, 0, true, queue);
+            }
+            c.kind = EventKind::End;
+            queue.push_back(c);
+            ++cell;
+        };
+        while (i < end && cell < b.alignments_count) {
+            size_t cell_start = i;
+            while (i < end && text[i] != '|')
+                i += (text[i] == '\\' && i + 1 < end) ? 2 : 1;
+            cell_events(cell_start, std::min(i, end));
+            if (i < end)
+                ++i;
+        }
+        while (cell < b.alignments_count)
+            cell_events(line.end, line.end);
+        row_event.kind = EventKind::End;
+        queue.push_back(row_event);
+    }
+    start.kind = EventKind::End;
+    queue.push_back(start);
+}
+
+void Parser::State::leaf(uint32_t index)
+{
+    Block& b = block(index);
+    switch (b.kind) {
+    case BlockKind::Paragraph:
+        paragraph(index);
+        return;
+    case BlockKind::Heading: {
+        Event start = start_event(b, Tag::Heading);
+        start.level = b.level;
+        if (b.setext && b.lines_count > 0)
+            start.range.start = doc.lines[b.lines_begin].start;
+        queue.push_back(start);
+        content.assign(doc, b.lines_begin, b.lines_count);
+        inline_parser.parse(content, 0, false, queue);
+        start.kind = EventKind::End;
+        queue.push_back(start);
+        return;
+    }
+    case BlockKind::ThematicBreak: {
+        Event rule;
+        rule.kind = EventKind::Rule;
+        rule.range = Range {b.start, b.end};
+        queue.push_back(rule);
+        return;
+    }
+    case BlockKind::CodeBlock: {
+        Event start = start_event(b, Tag::CodeBlock);
+        start.fenced = b.fence_length > 0;
+        std::string_view info = doc.text.substr(b.info.start, b.info.size());
+        start.info = chars::needs_unescape(info) ? doc.keep(chars::unescape(info)) : info;
+        queue.push_back(start);
+        code_lines(b, EventKind::Text);
+        start.kind = EventKind::End;
+        queue.push_back(start);
+        return;
+    }
+    case BlockKind::HtmlBlock: {
+        Event start = start_event(b, Tag::HtmlBlock);
+        queue.push_back(start);
+        code_lines(b, EventKind::Html);
+        start.kind = EventKind::End;
+        queue.push_back(start);
+        return;
+    }
+    case BlockKind::Table:
+        table(b);
+        return;
+    case BlockKind::MetadataBlock: {
+        Event start = start_event(b, Tag::MetadataBlock);
+        queue.push_back(start);
+        if (b.info.size() > 0) {
+            Event text;
+            text.kind = EventKind::Text;
+            text.range = b.info;
+            text.text = doc.text.substr(b.info.start, b.info.size());
+            queue.push_back(text);
+        }
+        start.kind = EventKind::End;
+        queue.push_back(start);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void Parser::State::enter(uint32_t index)
+{
+    Block& b = block(index);
+    Event start;
+    switch (b.kind) {
+    case BlockKind::BlockQuote: {
+        start = start_event(b, Tag::BlockQuote);
+        uint32_t first = b.first_child;
+        if (doc.options.alerts && first != NO_BLOCK && block(first).kind == BlockKind::Paragraph && block(first).lines_count > 0) {
+            Block& p = block(first);
+            Line const& line = doc.lines[p.lines_begin];
+            start.alert = alert_kind(doc.text.substr(line.start, line.end - line.start));
+            if (start.alert != AlertKind::None) {
+                // The alert line is the quote's mark, not its text.
+                p.lines_begin += 1;
+                p.lines_count -= 1;
+            }
+        }
+        break;
+    }
+    case BlockKind::List:
+        start = start_event(b, Tag::List);
+        start.ordered = b.ordered;
+        start.start_number = b.start_number;
+        start.tight = b.tight;
+        break;
+    case BlockKind::Item:
+        start = start_event(b, Tag::Item);
+        break;
+    case BlockKind::FootnoteDefinition:
+        start = start_event(b, Tag::FootnoteDefinition);
+        start.text = doc.text.substr(b.info.start, b.info.size());
+        break;
+    default:
+        leaf(index);
+        advance_after(index);
+        return;
+    }
+    queue.push_back(start);
+    if (b.first_child == NO_BLOCK) {
+        start.kind = EventKind::End;
+        queue.push_back(start);
+        advance_after(index);
+        return;
+    }
+    open.push_back(start);
+    current = b.first_child;
+    entering = true;
+}
+
+void Parser::State::advance_after(uint32_t index)
+{
+    Block const& b = block(index);
+    if (b.next != NO_BLOCK) {
+        current = b.next;
+        entering = true;
+    } else {
+        current = b.parent == 0 ? NO_BLOCK : b.parent;
+        entering = false;
+    }
+}
+
+void Parser::State::leave()
+{
+    Event end = open.back();
+    open.pop_back();
+    end.kind = EventKind::End;
+    queue.push_back(end);
+    advance_after(current);
+}
+
+bool Parser::State::fill()
+{
+    queue.clear();
+    head = 0;
+    while (queue.empty()) {
+        if (current == NO_BLOCK)
+            return false;
+        if (entering)
+            enter(current);
+        else
+            leave();
+    }
+    return true;
+}
+
+Parser::Parser(std::string_view text, Options options)
+    : m_state(std::make_unique<State>(text, options))
+{
+}
+
+Parser::~Parser() = default;
+Parser::Parser(Parser&&) noexcept = default;
+Parser& Parser::operator=(Parser&&) noexcept = default;
+
+std::optional<Event> Parser::next()
+{
+    if (m_state->head >= m_state->queue.size() && !m_state->fill())
+        return std::nullopt;
+    return m_state->queue[m_state->head++];
+}
+
+Event const* Parser::peek()
+{
+    if (m_state->head >= m_state->queue.size() && !m_state->fill())
+        return nullptr;
+    return &m_state->queue[m_state->head];
+}
+
+std::string_view Parser::text() const
+{
+    return m_state->doc.text;
+}
+
+Options Parser::options() const
+{
+    return m_state->doc.options;
+}
+
+} // namespace commonmark
