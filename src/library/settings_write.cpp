@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <system_error>
 
 namespace library::settings {
 
@@ -37,17 +38,27 @@ std::optional<std::string> utf8_of(std::string const& text)
     return text;
 }
 
-// The control characters other than tab: C0, DEL and C1. The text is valid UTF-8.
+// Control characters are C0, DEL and C1; the text is valid UTF-8, so C1
+// (U+0080..U+009F) is the byte pair C2 80..C2 9F.
+bool is_single_byte_control(unsigned char byte)
+{
+    return byte < 0x20 || byte == 0x7F;
+}
+
+bool starts_c1_control(std::string_view text, std::size_t i)
+{
+    return static_cast<unsigned char>(text[i]) == 0xC2 && i + 1 < text.size()
+        && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+}
+
+// Whether the text holds a control character other than tab (and line feed when allowed).
 bool has_control(std::string_view text, bool line_feed_allowed)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
         auto byte = static_cast<unsigned char>(text[i]);
         if (byte == '\t' || (byte == '\n' && line_feed_allowed))
             continue;
-        if (byte < 0x20 || byte == 0x7F)
-            return true;
-        // U+0080..U+009F are encoded as C2 80..C2 9F.
-        if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F)
+        if (is_single_byte_control(byte) || starts_c1_control(text, i))
             return true;
     }
     return false;
@@ -101,9 +112,9 @@ void append_escaped(std::string& out, std::string_view text, bool multi_line)
             }
             break;
         default:
-            if (byte < 0x20 || byte == 0x7F) {
+            if (is_single_byte_control(byte)) {
                 out += fmt::format("\\u{:04X}", byte);
-            } else if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            } else if (starts_c1_control(text, i)) {
                 out += fmt::format("\\u{:04X}", static_cast<unsigned char>(text[i + 1]));
                 ++i;
             } else {

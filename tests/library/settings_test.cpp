@@ -529,7 +529,9 @@ TEST(SettingsRender, StringsTakeTheFirstFormThatFits)
         { "backslash", "C:\\Notes", R"('C:\Notes')" },
         { "double quote", "say \"hi\"", R"('say "hi"')" },
         { "both quotes", "it's \"x\"", R"("""it's "x"""")" },
+        { "both quotes at both ends", "\"it's\"\"", R"(""""it's""""")" },
         { "both quotes and a backslash", "it's \\ \"x\"", R"('''it's \ "x"''')" },
+        { "both quotes, a backslash and a closing quote", "'\\\"'", R"(''''\"'''')" },
         { "line feeds", "one\ntwo", "\"\"\"\none\ntwo\"\"\"" },
         { "line feeds and a run of quotes", "x\"\"\"\ny", "'''\nx\"\"\"\ny'''" },
         { "carriage returns", "a\r\nb\r\n", "\"\"\"\na\\r\nb\\r\n\"\"\"" },
@@ -659,6 +661,21 @@ TEST(SettingsFile, UnreadableFileIsKeptBesideBeforeTheFirstSave)
     ASSERT_TRUE(save(begin_save(second, dir.path())));
     EXPECT_FALSE(fs::exists(dir / "config.toml 3.bak"));
     EXPECT_EQ(slurp(dir / "config.toml"), render(second));
+}
+
+TEST(SettingsFile, UnreadableFileBehindALinkIsKeptAsItsContent)
+{
+    test::TempDir dir;
+    fs::create_directory(dir / "dotfiles");
+    spill(dir / "dotfiles" / "tovra.toml", "theme = 'nord'\ntheme = 'nord'\n");
+    fs::create_symlink(dir / "dotfiles" / "tovra.toml", dir / "config.toml");
+    ASSERT_TRUE(load(dir.path()).error);
+
+    ASSERT_TRUE(save(begin_save(Settings {}, dir.path())));
+    EXPECT_FALSE(fs::is_symlink(dir / "config.toml.bak"));
+    EXPECT_EQ(slurp(dir / "config.toml.bak"), "theme = 'nord'\ntheme = 'nord'\n");
+    EXPECT_TRUE(fs::is_symlink(dir / "config.toml"));
+    EXPECT_EQ(slurp(dir / "dotfiles" / "tovra.toml"), render(Settings {}));
 }
 
 TEST(SettingsFile, NothingIsWrittenWhenTheUnreadableFileCannotBeKept)
