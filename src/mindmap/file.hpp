@@ -1,0 +1,70 @@
+#pragma once
+
+// The map file (extension "tovra"): one JSON object, read here with every
+// check of the format, in a fixed order, into a `Map`. The writer is in
+// mindmap/writer.hpp.
+
+#include "base/io_error.hpp"
+#include "base/result.hpp"
+#include "json/json.hpp"
+#include "mindmap/mindmap.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace mindmap::file {
+
+// The newest format this program reads; the writer always writes it.
+inline constexpr std::uint32_t FORMAT_VERSION = 1;
+
+// Why a map file could not be read (or written). Copied freely: what it
+// carries is shared.
+class MapFileError {
+public:
+    enum class Kind : std::uint8_t {
+        Access, // the file system failed
+        Invalid, // not a valid map file
+        Newer, // made by a newer version
+    };
+
+    static MapFileError access(base::SharedIoError error);
+    // A JSON reader error, its position included.
+    static MapFileError invalid(json::Error const& error);
+    // One of the reader's own checks, which carry no position.
+    static MapFileError invalid(std::string reason);
+    static MapFileError newer(std::uint32_t version);
+
+    Kind kind() const { return m_kind; }
+    // The format number of a `Newer` file.
+    std::uint32_t version() const { return m_version; }
+    // The system's error of an `Access` failure.
+    base::SharedIoError const& io_error() const { return m_io_error; }
+
+    // "could not access file: …", "file is not a valid mind map: …",
+    // "file was made by a newer version of Tovra (format N)".
+    std::string message() const;
+
+private:
+    MapFileError(Kind kind)
+        : m_kind(kind)
+    {
+    }
+
+    Kind m_kind;
+    std::uint32_t m_version { 0 };
+    base::SharedIoError m_io_error;
+    std::shared_ptr<std::string const> m_reason;
+};
+
+// The whole file text to a map. Nothing but the text counts: the default shape
+// and line style of new maps play no part.
+base::Result<Map, MapFileError> read_map(std::string_view text);
+
+}
+
+namespace mindmap {
+using file::MapFileError;
+using file::read_map;
+}

@@ -1,0 +1,168 @@
+#include "mindmap/writer.hpp"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace mindmap::writer {
+
+namespace {
+
+void write_string(std::string_view text, std::string& out)
+{
+    static constexpr char HEX[] = "0123456789abcdef";
+    out += '"';
+    std::size_t run = 0; // start of the bytes not yet copied
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x20 && byte != '"' && byte != '\\')
+            continue;
+        out.append(text.substr(run, i - run));
+        run = i + 1;
+        switch (byte) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += "\\u00";
+            out += HEX[byte >> 4];
+            out += HEX[byte & 15];
+        }
+    }
+    out.append(text.substr(run));
+    out += '"';
+}
+
+void write_number(std::int64_t value, std::string& out)
+{
+    char buffer[24];
+    auto end = fmt::format_to(buffer, "{}", value);
+    out.append(buffer, end);
+}
+
+}
+
+std::int32_t saturate_position(float value)
+{
+    // A plain cast of NaN or of a value beyond the range is undefined.
+    double rounded = std::round(double(value));
+    if (std::isnan(rounded))
+        return 0;
+    if (rounded >= double(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    if (rounded <= double(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    return std::int32_t(rounded);
+}
+
+std::string serialize_map(Map const& map)
+{
+    std::string out;
+    out.reserve(64 * map.slot_count() + 32);
+    out += "{\"version\":1,";
+    if (map.shape != NodeShape::Underline) {
+        out += "\"shape\":";
+        write_string(word(map.shape), out);
+        out += ',';
+    }
+    if (map.lines != LineStyle::Curved) {
+        out += "\"lines\":";
+        write_string(word(map.lines), out);
+        out += ',';
+    }
+    out += "\"nodes\":[";
+
+    // The connections grouped by start node: those of node n are
+    // outgoing[first[n] .. first[n + 1]], in the map's order.
+    std::vector<std::uint32_t> first(map.slot_count() + 1, 0);
+    for (auto const& connection : map.connections) {
+        map.node(connection.from); // a connection from a removed node is a bug
+        ++first[connection.from + 1];
+    }
+    for (std::size_t i = 1; i < first.size(); ++i)
+        first[i] += first[i - 1];
+    std::vector<Connection const*> outgoing(map.connections.size());
+    {
+        auto next = first;
+        for (auto const& connection : map.connections)
+            outgoing[next[connection.from]++] = &connection;
+    }
+
+    bool first_node = true;
+    map.walk([&](NodeId id, std::size_t position) {
+        auto const& node = map.node(id);
+        out += first_node ? "\n" : ",\n";
+        out += "{\"id\":";
+        key_to_text(node.key, out);
+        bool first_level = false;
+        if (node.parent) {
+            out += ",\"parent\":";
+            key_to_text(map.node(*node.parent).key, out);
+            first_level = !map.node(*node.parent).parent;
+        }
+        out += ",\"text\":";
+        write_string(node.text, out);
+        if (first_level) {
+            out += ",\"side\":";
+            write_string(word(node.side), out);
+            if (node.color && *node.color != position) {
+                out += ",\"color\":";
+                write_number(*node.color, out);
+            }
+        }
+        if (node.bold)
+            out += ",\"bold\":true";
+        if (!node.parent && !first_node) {
+            auto const& root = map.roots[position];
+            out += ",\"x\":";
+            write_number(saturate_position(root.x), out);
+            out += ",\"y\":";
+            write_number(saturate_position(root.y), out);
+        }
+        if (node.note) {
+            out += ",\"note\":";
+            write_string(*node.note, out);
+        }
+        if (first[id] != first[id + 1]) {
+            out += ",\"connections\":[";
+            for (auto i = first[id]; i < first[id + 1]; ++i) {
+                auto const& connection = *outgoing[i];
+                out += i == first[id] ? "{\"to\":" : ",{\"to\":";
+                key_to_text(map.node(connection.to).key, out);
+                if (connection.heads != Heads::One) {
+                    out += ",\"heads\":";
+                    write_string(word(connection.heads), out);
+                }
+                out += '}';
+            }
+            out += ']';
+        }
+        out += '}';
+        first_node = false;
+        return Walk::Into;
+    });
+    out += "\n]}\n";
+    return out;
+}
+
+}
