@@ -1,5 +1,6 @@
 #include "app/command.hpp"
 
+#include <cassert>
 #include <string>
 #include <vector>
 
@@ -399,6 +400,7 @@ std::size_t member_count(Kind kind)
 
 std::string_view Command::name() const
 {
+    assert(kind == Kind::Notebook ? notebook < NOTEBOOK_COUNT : member < member_count(kind) || !is_family(kind));
     if (kind == Kind::Notebook)
         return member_names(kind)[notebook];
     if (is_family(kind))
