@@ -1,0 +1,165 @@
+#include "kit/frame.hpp"
+
+#include "kit/qt_convert.hpp"
+
+#include <QFont>
+#include <QPainter>
+
+#include <variant>
+
+namespace kit {
+
+namespace frame_detail {
+
+struct Fill {
+    QPainterPath path;
+    QColor color;
+};
+struct StrokeOp {
+    QPainterPath path;
+    QPen pen;
+};
+struct Text {
+    std::string text;
+    Point center;
+    float size;
+    Color color;
+};
+struct Save {
+};
+struct Restore {
+};
+struct TransformOp {
+    Transform transform;
+};
+struct Clip {
+    Rectangle rect;
+};
+
+struct Op {
+    std::variant<Fill, StrokeOp, Text, Save, Restore, TransformOp, Clip> op;
+};
+
+}
+
+using namespace frame_detail;
+
+Frame::Frame(Size size)
+    : m_size(size)
+{
+}
+
+Frame::~Frame() = default;
+
+void Frame::fill(Path const& path, Color color)
+{
+    m_ops.push_back({ Fill { path.qt(), to_qcolor(color) } });
+}
+
+void Frame::fill_rectangle(Rectangle r, Color color)
+{
+    fill(Path::of_rectangle(r), color);
+}
+
+void Frame::stroke(Path const& path, Stroke const& stroke)
+{
+    m_ops.push_back({ StrokeOp { path.qt(), to_qpen(stroke) } });
+}
+
+void Frame::fill_text_centered(std::string text, Point center, float size, Color color)
+{
+    m_ops.push_back({ Text { std::move(text), center, size, color } });
+}
+
+void Frame::save()
+{
+    m_ops.push_back({ Save {} });
+}
+
+void Frame::restore()
+{
+    m_ops.push_back({ Restore {} });
+}
+
+void Frame::translate(Vector v)
+{
+    m_ops.push_back({ TransformOp { Transform::translate(v) } });
+}
+
+void Frame::scale(float s)
+{
+    m_ops.push_back({ TransformOp { Transform::scale(s) } });
+}
+
+void Frame::clip(Rectangle r)
+{
+    m_ops.push_back({ Clip { r } });
+}
+
+void Frame::with_save(std::function<void(Frame&)> const& draw)
+{
+    save();
+    draw(*this);
+    restore();
+}
+
+Geometry Frame::into_geometry() &&
+{
+    Geometry g;
+    g.m_ops = std::make_shared<std::vector<Op> const>(std::move(m_ops));
+    return g;
+}
+
+void Geometry::paint(QPainter& painter) const
+{
+    if (!m_ops)
+        return;
+    int depth = 0;
+    for (auto const& op : *m_ops) {
+        if (auto const* f = std::get_if<Fill>(&op.op)) {
+            painter.fillPath(f->path, f->color);
+        } else if (auto const* s = std::get_if<StrokeOp>(&op.op)) {
+            painter.strokePath(s->path, s->pen);
+        } else if (auto const* t = std::get_if<Text>(&op.op)) {
+            // FIXME: canvas text goes through the text engine once it is wired in;
+            // until then Qt's own font draws the one centred line.
+            painter.save();
+            QFont font = painter.font();
+            font.setPixelSize(std::max(1, int(t->size)));
+            painter.setFont(font);
+            painter.setPen(to_qcolor(t->color));
+            QRectF const box(t->center.x - 1e4, t->center.y - 1e4, 2e4, 2e4);
+            painter.drawText(box, Qt::AlignCenter, QString::fromUtf8(t->text.data(), qsizetype(t->text.size())));
+            painter.restore();
+        } else if (std::holds_alternative<Save>(op.op)) {
+            painter.save();
+            ++depth;
+        } else if (std::holds_alternative<Restore>(op.op)) {
+            if (depth > 0) {
+                painter.restore();
+                --depth;
+            }
+        } else if (auto const* tr = std::get_if<TransformOp>(&op.op)) {
+            painter.translate(tr->transform.translate_x, tr->transform.translate_y);
+            painter.scale(tr->transform.scale_x, tr->transform.scale_y);
+        } else if (auto const* c = std::get_if<Clip>(&op.op)) {
+            painter.setClipRect(to_qrect(c->rect), Qt::IntersectClip);
+        }
+    }
+    // An unbalanced recording must not leak its state into what is painted next.
+    while (depth-- > 0)
+        painter.restore();
+}
+
+Geometry GeometryCache::draw(Size size, std::function<void(Frame&)> const& record)
+{
+    if (m_geometry && m_size == size)
+        return *m_geometry;
+    Frame frame(size);
+    record(frame);
+    m_geometry = std::move(frame).into_geometry();
+    m_size = size;
+    return *m_geometry;
+}
+
+}

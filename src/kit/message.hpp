@@ -1,0 +1,26 @@
+#pragma once
+
+#include <any>
+#include <functional>
+#include <optional>
+
+namespace kit {
+
+// A message as the kit carries it: the application's own message type, erased, so
+// that widgets and tasks are not templates over it. The application's update takes
+// it back out with the type it put in.
+using AnyMessage = std::any;
+
+// Wraps a message on its way up (`Element::map`, `Task::map`).
+using MessageMap = std::function<AnyMessage(AnyMessage)>;
+
+// Joins two maps so `outer(inner(m))` runs; an empty one is the identity.
+MessageMap compose(MessageMap inner, MessageMap outer);
+
+template<typename M>
+M take_message(AnyMessage&& message)
+{
+    return std::any_cast<M>(std::move(message));
+}
+
+}

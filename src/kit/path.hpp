@@ -1,0 +1,88 @@
+#pragma once
+
+#include "kit/geometry.hpp"
+#include "kit/theme.hpp"
+
+#include <QPainterPath>
+
+#include <vector>
+
+namespace kit {
+
+// Per-corner radii.
+struct Radius {
+    float top_left { 0 };
+    float top_right { 0 };
+    float bottom_right { 0 };
+    float bottom_left { 0 };
+
+    constexpr Radius() = default;
+    constexpr Radius(float all)
+        : top_left(all)
+        , top_right(all)
+        , bottom_right(all)
+        , bottom_left(all)
+    {
+    }
+    constexpr Radius(float tl, float tr, float br, float bl)
+        : top_left(tl)
+        , top_right(tr)
+        , bottom_right(br)
+        , bottom_left(bl)
+    {
+    }
+    bool is_zero() const { return top_left == 0 && top_right == 0 && bottom_right == 0 && bottom_left == 0; }
+    float max() const;
+    bool operator==(Radius const&) const = default;
+};
+
+// A 2-D path of lines and curves, in the coordinates of whoever draws it.
+class Path {
+public:
+    Path() = default;
+
+    Path& move_to(Point);
+    Path& line_to(Point);
+    Path& quadratic_to(Point control, Point to);
+    Path& cubic_to(Point c1, Point c2, Point to);
+    Path& close();
+    // Angles in radians, clockwise from the x axis (y grows down).
+    Path& arc(Point center, float radius, float start, float end);
+    Path& circle(Point center, float radius);
+    Path& rectangle(Rectangle);
+    Path& rounded_rectangle(Rectangle, Radius);
+
+    static Path line(Point from, Point to) { return Path().move_to(from).line_to(to); }
+    static Path of_circle(Point c, float r) { return Path().circle(c, r); }
+    static Path of_rectangle(Rectangle r) { return Path().rectangle(r); }
+    static Path of_rounded_rectangle(Rectangle r, Radius radius) { return Path().rounded_rectangle(r, radius); }
+
+    QPainterPath const& qt() const { return m_path; }
+
+private:
+    QPainterPath m_path;
+};
+
+enum class LineCap : std::uint8_t {
+    Butt,
+    Round,
+    Square,
+};
+
+enum class LineJoin : std::uint8_t {
+    Miter,
+    Round,
+    Bevel,
+};
+
+struct Stroke {
+    Color color;
+    float width { 1 };
+    LineCap cap { LineCap::Butt };
+    LineJoin join { LineJoin::Miter };
+    // On and off lengths in pixels, repeating; empty for a solid line.
+    std::vector<float> dash;
+    float dash_offset { 0 };
+};
+
+}

@@ -1,0 +1,424 @@
+#include "kit/renderer.hpp"
+
+#include "kit/frame.hpp"
+#include "kit/qt_convert.hpp"
+#include "kit/scene_cache.hpp"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <variant>
+
+namespace kit {
+
+Transform Transform::then(Transform const& outer) const
+{
+    return { scale_x * outer.scale_x, scale_y * outer.scale_y, translate_x * outer.scale_x + outer.translate_x,
+        translate_y * outer.scale_y + outer.translate_y };
+}
+
+Rectangle Transform::apply(Rectangle const& r) const
+{
+    Point const a = apply(r.position());
+    Point const b = apply(Point { r.right(), r.bottom() });
+    return { std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y) };
+}
+
+namespace renderer_detail {
+
+struct QuadCmd {
+    Quad quad;
+    Color background;
+};
+
+struct FillCmd {
+    QPainterPath path;
+    QColor color;
+};
+
+struct StrokeCmd {
+    QPainterPath path;
+    QPen pen;
+};
+
+struct GeometryCmd {
+    Geometry geometry;
+    Point at;
+};
+
+// The scene must outlive the frame it is drawn in, as the element tree does.
+struct SceneCmd {
+    SceneCache const* scene;
+    Transform camera;
+    Rectangle clip;
+};
+
+using GeomCmd = std::variant<FillCmd, StrokeCmd, GeometryCmd, SceneCmd>;
+
+struct ImageCmd {
+    Image image;
+    Rectangle bounds;
+    float radius;
+    float opacity;
+};
+
+struct Layer {
+    Rectangle clip;
+    Transform transform;
+    std::vector<QuadCmd> quads;
+    std::vector<GeomCmd> geometry;
+    std::vector<ImageCmd> images;
+    std::vector<std::function<void(QPainter&)>> text;
+
+    bool is_empty() const { return quads.empty() && geometry.empty() && images.empty() && text.empty(); }
+};
+
+}
+
+using renderer_detail::Layer;
+
+namespace {
+
+Rectangle const EVERYWHERE { -1e9f, -1e9f, 2e9f, 2e9f };
+
+QPainterPath rounded(Rectangle r, Radius radius)
+{
+    return Path().rounded_rectangle(r, radius).qt();
+}
+
+Rectangle snapped(Rectangle r, float scale)
+{
+    float const x0 = std::round(r.x * scale) / scale;
+    float const y0 = std::round(r.y * scale) / scale;
+    float const x1 = std::round((r.x + r.width) * scale) / scale;
+    float const y1 = std::round((r.y + r.height) * scale) / scale;
+    return { x0, y0, x1 - x0, y1 - y0 };
+}
+
+// Three box blurs approximate a Gaussian; they run over an alpha mask.
+void box_blur(QImage& mask, int radius)
+{
+    if (radius <= 0)
+        return;
+    int const w = mask.width(), h = mask.height();
+    std::vector<int> line(std::max(w, h));
+    auto pass = [&](bool horizontal) {
+        int const outer = horizontal ? h : w;
+        int const inner = horizontal ? w : h;
+        for (int o = 0; o < outer; ++o) {
+            auto at = [&](int i) -> uchar& { return horizontal ? mask.scanLine(o)[i] : mask.scanLine(i)[o]; };
+            for (int i = 0; i < inner; ++i)
+                line[i] = at(i);
+            int sum = 0;
+            int const span = 2 * radius + 1;
+            for (int i = -radius; i <= radius; ++i)
+                sum += (i >= 0 && i < inner) ? line[i] : 0;
+            for (int i = 0; i < inner; ++i) {
+                at(i) = static_cast<uchar>(sum / span);
+                int const add = i + radius + 1;
+                int const drop = i - radius;
+                sum += (add < inner ? line[add] : 0) - (drop >= 0 ? line[drop] : 0);
+            }
+        }
+    };
+    for (int k = 0; k < 3; ++k) {
+        pass(true);
+        pass(false);
+    }
+}
+
+// A blurred rounded square for nine-slice drawing, per (radius, blur, colour) in
+// device pixels. Its middle row and column are one pixel and stretch.
+struct ShadowSprite {
+    QImage image;
+    int corner;
+};
+
+ShadowSprite const& shadow_sprite(int radius, int blur, QRgb color)
+{
+    static std::map<std::tuple<int, int, QRgb>, ShadowSprite> cache;
+    auto const key = std::make_tuple(radius, blur, color);
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+    if (cache.size() > 512)
+        cache.clear();
+    int const extent = blur;
+    int const corner = radius + extent + 1;
+    int const side = 2 * corner + 1;
+    QImage mask(side, side, QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        float const inset = extent;
+        p.drawPath(rounded({ inset, inset, side - 2 * inset, side - 2 * inset }, Radius(radius)));
+    }
+    // Sigma of half the blur; three boxes of this radius come close to it.
+    double const sigma = blur / 2.0;
+    int const box = int(std::lround((std::sqrt(4.0 * sigma * sigma + 1.0) - 1.0) / 2.0));
+    box_blur(mask, box);
+    QImage sprite(side, side, QImage::Format_ARGB32_Premultiplied);
+    QColor const c = QColor::fromRgba(color);
+    for (int y = 0; y < side; ++y) {
+        auto* out = reinterpret_cast<QRgb*>(sprite.scanLine(y));
+        uchar const* in = mask.constScanLine(y);
+        for (int x = 0; x < side; ++x) {
+            int const a = in[x] * c.alpha() / 255;
+            out[x] = qRgba(c.red() * a / 255, c.green() * a / 255, c.blue() * a / 255, a);
+        }
+    }
+    return cache.emplace(key, ShadowSprite { std::move(sprite), corner }).first->second;
+}
+
+void paint_shadow(QPainter& painter, Quad const& q, float scale)
+{
+    Shadow const& s = q.shadow;
+    int const radius = int(std::ceil(q.border.radius.max() * scale));
+    int const blur = int(std::ceil(s.blur * scale));
+    ShadowSprite const& sprite = shadow_sprite(radius, blur, to_qcolor(s.color).rgba());
+    float const extent = blur / scale;
+    Rectangle const r = q.bounds.translated(s.offset).expand(extent);
+    float const k = sprite.corner / scale;
+    float const kx = std::min(k, r.width / 2);
+    float const ky = std::min(k, r.height / 2);
+    float const c = float(sprite.corner);
+    float const side = float(sprite.image.width());
+    // Columns and rows: corner, stretched middle pixel, corner.
+    float const sx[4] = { 0, c, c + 1, side };
+    float const tx[4] = { r.x, r.x + kx, r.right() - kx, r.right() };
+    float const ty[4] = { r.y, r.y + ky, r.bottom() - ky, r.bottom() };
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            QRectF const target(tx[col], ty[row], tx[col + 1] - tx[col], ty[row + 1] - ty[row]);
+            if (target.width() <= 0 || target.height() <= 0)
+                continue;
+            QRectF const source(sx[col], sx[row], sx[col + 1] - sx[col], sx[row + 1] - sx[row]);
+            painter.drawImage(target, sprite.image, source);
+        }
+}
+
+void paint_quad(QPainter& painter, renderer_detail::QuadCmd const& cmd, float scale)
+{
+    Quad const& q = cmd.quad;
+    Rectangle const bounds = q.snap ? snapped(q.bounds, scale) : q.bounds;
+    if (q.shadow.color.a > 0 && (q.shadow.blur > 0 || q.shadow.offset != Vector {}))
+        paint_shadow(painter, q, scale);
+    bool const has_border = q.border.width > 0 && q.border.color.a > 0;
+    if (q.border.radius.is_zero()) {
+        if (cmd.background.a > 0)
+            painter.fillRect(to_qrect(bounds), to_qcolor(cmd.background));
+        if (has_border) {
+            QPainterPath ring;
+            ring.setFillRule(Qt::OddEvenFill);
+            ring.addRect(to_qrect(bounds));
+            ring.addRect(to_qrect(bounds.shrink(Padding(q.border.width))));
+            painter.fillPath(ring, to_qcolor(q.border.color));
+        }
+        return;
+    }
+    QPainterPath const outer = rounded(bounds, q.border.radius);
+    if (cmd.background.a > 0)
+        painter.fillPath(outer, to_qcolor(cmd.background));
+    if (has_border) {
+        float const w = q.border.width;
+        Radius const r = q.border.radius;
+        Radius const inner_radius(std::max(0.0f, r.top_left - w), std::max(0.0f, r.top_right - w),
+            std::max(0.0f, r.bottom_right - w), std::max(0.0f, r.bottom_left - w));
+        QPainterPath ring = outer;
+        ring.addPath(rounded(bounds.shrink(Padding(w)), inner_radius));
+        ring.setFillRule(Qt::OddEvenFill);
+        painter.fillPath(ring, to_qcolor(q.border.color));
+    }
+}
+
+void paint_image(QPainter& painter, renderer_detail::ImageCmd const& cmd)
+{
+    if (cmd.image.width() == 0 || cmd.image.height() == 0 || cmd.opacity <= 0)
+        return;
+    painter.save();
+    painter.setOpacity(painter.opacity() * std::clamp(cmd.opacity, 0.0f, 1.0f));
+    if (cmd.radius > 0)
+        painter.setClipPath(rounded(cmd.bounds, Radius(cmd.radius)), Qt::IntersectClip);
+    painter.drawImage(to_qrect(cmd.bounds), cmd.image.painted());
+    painter.restore();
+}
+
+void paint_scene(QPainter& painter, renderer_detail::SceneCmd const& cmd)
+{
+    painter.save();
+    painter.setClipRect(to_qrect(cmd.clip), Qt::IntersectClip);
+    QTransform const camera(cmd.camera.scale_x, 0, 0, cmd.camera.scale_y, cmd.camera.translate_x, cmd.camera.translate_y);
+    painter.setTransform(camera, true);
+    for (auto const& shape : cmd.scene->shapes())
+        painter.fillPath(shape.path, to_qcolor(shape.color));
+    painter.restore();
+}
+
+}
+
+Renderer::Renderer()
+{
+    clear();
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::clear()
+{
+    m_layers.clear();
+    m_stack.clear();
+    m_layers.push_back(std::make_unique<Layer>(Layer { EVERYWHERE, {}, {}, {}, {}, {} }));
+    m_stack.push_back(0);
+}
+
+Layer& Renderer::current()
+{
+    return *m_layers[m_stack.back()];
+}
+
+Transform Renderer::current_transform() const
+{
+    return m_layers[m_stack.back()]->transform;
+}
+
+Rectangle Renderer::current_clip() const
+{
+    return m_layers[m_stack.back()]->clip;
+}
+
+void Renderer::fill_quad(Quad const& quad, Color background)
+{
+    current().quads.push_back({ quad, background });
+}
+
+void Renderer::draw_image(Image const& image, Rectangle bounds, float corner_radius, float opacity)
+{
+    current().images.push_back({ image, bounds, corner_radius, opacity });
+}
+
+void Renderer::fill_path(Path const& path, Color color)
+{
+    current().geometry.emplace_back(renderer_detail::FillCmd { path.qt(), to_qcolor(color) });
+}
+
+void Renderer::stroke_path(Path const& path, Stroke const& stroke)
+{
+    current().geometry.emplace_back(renderer_detail::StrokeCmd { path.qt(), to_qpen(stroke) });
+}
+
+void Renderer::draw_geometry(Geometry const& geometry, Point at)
+{
+    if (!geometry.is_empty())
+        current().geometry.emplace_back(renderer_detail::GeometryCmd { geometry, at });
+}
+
+void Renderer::draw_scene(SceneCache const& scene, Transform camera, Rectangle clip)
+{
+    current().geometry.emplace_back(renderer_detail::SceneCmd { &scene, camera, clip });
+}
+
+void Renderer::draw_glyphs(std::function<void(QPainter&)> paint)
+{
+    current().text.push_back(std::move(paint));
+}
+
+void Renderer::start_layer(Rectangle clip)
+{
+    Layer const& parent = current();
+    Rectangle window_clip;
+    if (!parent.transform.apply(clip).intersection(parent.clip, window_clip))
+        window_clip = { parent.clip.x, parent.clip.y, 0, 0 };
+    m_layers.push_back(std::make_unique<Layer>(Layer { window_clip, parent.transform, {}, {}, {}, {} }));
+    m_stack.push_back(m_layers.size() - 1);
+}
+
+void Renderer::end_layer()
+{
+    if (m_stack.size() <= 1)
+        return;
+    m_stack.pop_back();
+    // What the parent draws from now on lies above the layer just ended.
+    Layer const& parent = current();
+    m_layers.push_back(std::make_unique<Layer>(Layer { parent.clip, parent.transform, {}, {}, {}, {} }));
+    m_stack.back() = m_layers.size() - 1;
+}
+
+void Renderer::start_transform(Transform t)
+{
+    Layer const& parent = current();
+    m_layers.push_back(std::make_unique<Layer>(Layer { parent.clip, t.then(parent.transform), {}, {}, {}, {} }));
+    m_stack.push_back(m_layers.size() - 1);
+}
+
+void Renderer::end_transform()
+{
+    end_layer();
+}
+
+void Renderer::with_layer(Rectangle clip, std::function<void()> const& draw)
+{
+    start_layer(clip);
+    draw();
+    end_layer();
+}
+
+void Renderer::with_transform(Transform t, std::function<void()> const& draw)
+{
+    start_transform(t);
+    draw();
+    end_transform();
+}
+
+void Renderer::with_translation(Vector v, std::function<void()> const& draw)
+{
+    with_transform(Transform::translate(v), draw);
+}
+
+void Renderer::flush(QPainter& painter, float scale)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setPen(Qt::NoPen);
+    QTransform const device = QTransform::fromScale(scale, scale);
+    for (auto const& layer : m_layers) {
+        if (layer->is_empty())
+            continue;
+        painter.save();
+        painter.setTransform(device);
+        if (layer->clip != EVERYWHERE)
+            painter.setClipRect(to_qrect(layer->clip));
+        Transform const& t = layer->transform;
+        painter.setTransform(QTransform(t.scale_x, 0, 0, t.scale_y, t.translate_x, t.translate_y) * device);
+        float const effective = scale * t.scale_x;
+        for (auto const& q : layer->quads)
+            paint_quad(painter, q, effective);
+        for (auto const& g : layer->geometry) {
+            if (auto const* fill = std::get_if<renderer_detail::FillCmd>(&g)) {
+                painter.fillPath(fill->path, fill->color);
+            } else if (auto const* stroke = std::get_if<renderer_detail::StrokeCmd>(&g)) {
+                painter.strokePath(stroke->path, stroke->pen);
+            } else if (auto const* geometry = std::get_if<renderer_detail::GeometryCmd>(&g)) {
+                painter.save();
+                painter.translate(geometry->at.x, geometry->at.y);
+                geometry->geometry.paint(painter);
+                painter.restore();
+            } else if (auto const* scene = std::get_if<renderer_detail::SceneCmd>(&g)) {
+                paint_scene(painter, *scene);
+            }
+        }
+        for (auto const& image : layer->images)
+            paint_image(painter, image);
+        for (auto const& text : layer->text)
+            text(painter);
+        painter.restore();
+    }
+    clear();
+}
+
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "kit/fwd.hpp"
+#include "kit/geometry.hpp"
+#include "kit/image.hpp"
+#include "kit/path.hpp"
+#include "kit/theme.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace kit {
+
+struct Border {
+    Color color { 0, 0, 0, 0 };
+    float width { 0 };
+    Radius radius;
+};
+
+struct Shadow {
+    Color color { 0, 0, 0, 0 };
+    Vector offset;
+    float blur { 0 };
+};
+
+struct Quad {
+    Rectangle bounds;
+    Border border;
+    Shadow shadow;
+    // Rounds the bounds to whole device pixels.
+    bool snap { false };
+};
+
+// Translations and scales only, so rectangles stay rectangles.
+struct Transform {
+    float scale_x { 1 };
+    float scale_y { 1 };
+    float translate_x { 0 };
+    float translate_y { 0 };
+
+    static Transform translate(Vector v) { return { 1, 1, v.x, v.y }; }
+    static Transform scale(float s) { return { s, s, 0, 0 }; }
+    // translate(p) × scale(s) × translate(−p).
+    static Transform scale_about(Point p, float s) { return { s, s, p.x - s * p.x, p.y - s * p.y }; }
+
+    // This after `inner`: points go through `inner` first.
+    Transform then(Transform const& outer) const;
+    Point apply(Point p) const { return { p.x * scale_x + translate_x, p.y * scale_y + translate_y }; }
+    Rectangle apply(Rectangle const& r) const;
+    bool operator==(Transform const&) const = default;
+};
+
+namespace renderer_detail {
+struct Layer;
+}
+
+// Records a frame's drawing per layer and paints it on flush. Inside a layer quads
+// lie under geometry, images and text whatever the call order; layers stack in the
+// order they were started.
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(Renderer const&) = delete;
+    Renderer& operator=(Renderer const&) = delete;
+
+    void fill_quad(Quad const&, Color background);
+    void draw_image(Image const&, Rectangle bounds, float corner_radius = 0, float opacity = 1);
+    void fill_path(Path const&, Color);
+    void stroke_path(Path const&, Stroke const&);
+    void draw_geometry(Geometry const&, Point at = {});
+    void draw_scene(SceneCache const&, Transform camera, Rectangle clip);
+    // Text is drawn through the text engine's glyph runs (text_draw.hpp).
+    void draw_glyphs(std::function<void(QPainter&)> paint);
+
+    void start_layer(Rectangle clip);
+    void end_layer();
+    void start_transform(Transform);
+    void end_transform();
+    void with_layer(Rectangle clip, std::function<void()> const& draw);
+    void with_transform(Transform, std::function<void()> const& draw);
+    void with_translation(Vector, std::function<void()> const& draw);
+
+    // The transform and clip of what is drawn now.
+    Transform current_transform() const;
+    Rectangle current_clip() const;
+
+    // Paints the recording at the painter's device pixel ratio, then forgets it.
+    void flush(QPainter&, float scale_factor);
+    void clear();
+
+private:
+    renderer_detail::Layer& current();
+
+    std::vector<std::unique_ptr<renderer_detail::Layer>> m_layers;
+    std::vector<std::size_t> m_stack;
+};
+
+}

@@ -1,0 +1,55 @@
+#include "kit/scene_cache.hpp"
+
+#include "kit/qt_convert.hpp"
+
+#include <QPainterPathStroker>
+
+#include <atomic>
+
+namespace kit {
+
+SceneCache::SceneCache()
+{
+    static std::atomic<std::uint64_t> next { 1 };
+    m_id = next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void SceneCache::clear()
+{
+    if (m_shapes.empty())
+        return;
+    m_shapes.clear();
+    ++m_version;
+}
+
+void SceneCache::fill(Path const& path, Color color, std::optional<std::uint32_t> group)
+{
+    QPainterPath p = path.qt();
+    p.setFillRule(Qt::WindingFill);
+    m_shapes.push_back({ std::move(p), color, group });
+    ++m_version;
+}
+
+void SceneCache::stroke(Path const& path, Stroke const& stroke, std::optional<std::uint32_t> group)
+{
+    QPen const pen = to_qpen(stroke);
+    QPainterPathStroker stroker(pen);
+    QPainterPath outline = stroker.createStroke(path.qt());
+    outline.setFillRule(Qt::WindingFill);
+    m_shapes.push_back({ std::move(outline), stroke.color, group });
+    ++m_version;
+}
+
+void SceneCache::recolor(std::uint32_t group, Color color)
+{
+    bool changed = false;
+    for (auto& shape : m_shapes)
+        if (shape.group == group && !(shape.color == color)) {
+            shape.color = color;
+            changed = true;
+        }
+    if (changed)
+        ++m_version;
+}
+
+}

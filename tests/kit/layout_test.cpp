@@ -1,0 +1,109 @@
+#include "kit/container.hpp"
+#include "kit/flex.hpp"
+#include "kit/pin.hpp"
+#include "kit/space.hpp"
+#include "kit/stack.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <functional>
+
+using kit::Fill;
+using kit::Shrink;
+
+namespace {
+
+struct Expected {
+    kit::Rectangle bounds;
+    std::vector<Expected> children;
+};
+
+Expected node(float x, float y, float w, float h, std::vector<Expected> children = {})
+{
+    return { { x, y, w, h }, std::move(children) };
+}
+
+std::string describe(kit::layout::Node const& n)
+{
+    std::string out = fmt::format("({} {} {}x{}", n.position.x, n.position.y, n.size.width, n.size.height);
+    for (auto const& c : n.children)
+        out += " " + describe(c);
+    return out + ")";
+}
+
+std::string describe(Expected const& e)
+{
+    std::string out = fmt::format("({} {} {}x{}", e.bounds.x, e.bounds.y, e.bounds.width, e.bounds.height);
+    for (auto const& c : e.children)
+        out += " " + describe(c);
+    return out + ")";
+}
+
+kit::Space box(float w, float h)
+{
+    return kit::space(kit::Length(w), kit::Length(h));
+}
+
+struct Case {
+    char const* name;
+    std::function<kit::Element()> view;
+    kit::Size window;
+    Expected expected;
+};
+
+}
+
+TEST(KitLayout, NodesFollowTheLengths)
+{
+    std::vector<Case> const cases = {
+        { "fixed, fill and a portion of two share a row after the fixed child",
+            [] { return kit::row(box(60, 10), kit::space(Fill, kit::Length(10)), kit::space(kit::fill_portion(2), kit::Length(10))).width(Fill); },
+            { 300, 100 }, node(0, 0, 300, 10, { node(0, 0, 60, 10), node(60, 0, 80, 10), node(140, 0, 160, 10) }) },
+        { "spacing and padding in a column",
+            [] { return kit::column(box(20, 10), box(30, 10)).spacing(5).padding(kit::Padding(2, 3)); },
+            { 300, 100 }, node(0, 0, 36, 29, { node(3, 2, 20, 10), node(3, 17, 30, 10) }) },
+        { "a fill child in a shrinking row takes its minimum",
+            [] { return kit::row(box(40, 10), kit::space(Fill, kit::Length(10))); },
+            { 300, 100 }, node(0, 0, 40, 10, { node(0, 0, 40, 10), node(40, 0, 0, 10) }) },
+        { "items centred across a row",
+            [] { return kit::row(box(10, 30), box(10, 10)).align_y(kit::Alignment::Center); },
+            { 300, 100 }, node(0, 0, 20, 30, { node(0, 0, 10, 30), node(10, 10, 10, 10) }) },
+        { "a container with a maximum width is centred in its parent",
+            [] { return kit::container(kit::container(box(10, 10)).width(Fill).max_width(100)).center_x(); },
+            { 300, 50 }, node(0, 0, 300, 10, { node(100, 0, 100, 10, { node(0, 0, 10, 10) }) }) },
+        { "container padding and end alignment",
+            [] { return kit::container(box(10, 10)).width(kit::Length(50)).height(kit::Length(40)).padding(5).align_x(kit::Alignment::End).align_y(kit::Alignment::Center); },
+            { 300, 100 }, node(0, 0, 50, 40, { node(35, 15, 10, 10) }) },
+        { "fractional sizes stay fractional",
+            [] { return kit::column(box(10, 24.9f), box(10, 24.9f)); },
+            { 300, 100 }, node(0, 0, 10, 49.8f, { node(0, 0, 10, 24.9f), node(0, 24.9f, 10, 24.9f) }) },
+        { "stack layers fill the first layer's size",
+            [] { return kit::stack(box(80, 40), kit::space(Fill, Fill)); },
+            { 300, 100 }, node(0, 0, 80, 40, { node(0, 0, 80, 40), node(0, 0, 80, 40) }) },
+        { "a pin places its child at a fractional point",
+            [] { return kit::pin(box(20, 10)).position({ 12.5f, 24.9f }); },
+            { 300, 100 }, node(0, 0, 300, 100, { node(12.5f, 24.9f, 20, 10) }) },
+        { "an equal-share cell keeps its width when empty",
+            [] { return kit::row(kit::container(box(0, 0)).width(Fill), kit::container(box(50, 10)).width(Fill)).width(Fill); },
+            { 200, 100 }, node(0, 0, 200, 10, { node(0, 0, 100, 0, { node(0, 0, 0, 0) }), node(100, 0, 100, 10, { node(0, 0, 50, 10) }) }) },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::Element root = c.view();
+        kit::Tree tree = kit::Tree::of(root);
+        auto const n = root.widget().layout(tree, kit::Limits({}, c.window));
+        EXPECT_EQ(describe(n), describe(c.expected));
+    }
+}
+
+TEST(KitLayout, ProductsComeOutInSinglePrecision)
+{
+    float const size = 14;
+    float const factor = 1.4f;
+    kit::Element root = kit::column(box(10, size * factor));
+    kit::Tree tree = kit::Tree::of(root);
+    auto const n = root.widget().layout(tree, kit::Limits({}, { 100, 100 }));
+    EXPECT_EQ(n.size.height, 19.6f);
+}

@@ -1,0 +1,209 @@
+#include "probe.hpp"
+
+#include "kit/button.hpp"
+#include "kit/container.hpp"
+#include "kit/flex.hpp"
+#include "kit/mouse_area.hpp"
+#include "kit/overlay.hpp"
+#include "kit/simulator.hpp"
+#include "kit/space.hpp"
+#include "kit/stack.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using kit::mouse::Button;
+
+namespace {
+
+kit::Theme test_theme()
+{
+    return kit::Theme("Test", { kit::Color::from_rgb8(0x202020), kit::Color::from_rgb8(0xeeeeee), kit::Color::from_rgb8(0x3366ff),
+                                  kit::Color::from_rgb8(0x22aa22), kit::Color::from_rgb8(0xffaa00), kit::Color::from_rgb8(0xdd2222) });
+}
+
+test::Probe probe(std::string label, kit::Interaction shape = kit::Interaction::None, bool captures = false)
+{
+    test::Probe p(std::move(label));
+    p.extent = { 100, 100 };
+    p.shape = shape;
+    p.captures_presses = captures;
+    p.on_press = std::string(p.label);
+    return p;
+}
+
+test::ProbeState const& layer(kit::Simulator& sim, std::size_t i)
+{
+    return sim.tree().children.at(i).state_as<test::ProbeState>();
+}
+
+kit::Element pressable(std::optional<std::string> message)
+{
+    auto b = kit::button(kit::space(kit::Length(20), kit::Length(20)));
+    if (message)
+        return std::move(b).on_press(*message);
+    return b;
+}
+
+}
+
+TEST(KitRouting, StackStopsAtTheFirstLayerThatCaptures)
+{
+    kit::Simulator sim([] { return kit::stack(probe("bottom"), probe("top", kit::Interaction::Idle, true)); }, { 200, 200 }, test_theme());
+    sim.move_to({ 10, 10 });
+    EXPECT_EQ(sim.press(Button::Left), kit::Status::Captured);
+    EXPECT_EQ(sim.take<std::string>(), std::vector<std::string> { "top" });
+    EXPECT_EQ(layer(sim, 0).presses, 0);
+}
+
+TEST(KitRouting, LayerWithACursorShapeHidesThePointerBelow)
+{
+    kit::Simulator sim([] { return kit::stack(probe("bottom"), probe("top", kit::Interaction::Pointer)); }, { 200, 200 }, test_theme());
+    sim.move_to({ 10, 10 });
+    // Uncaptured, the press still reaches the layer below, with the cursor unavailable.
+    EXPECT_EQ(sim.press(Button::Left), kit::Status::Ignored);
+    EXPECT_EQ(layer(sim, 0).presses, 1);
+    EXPECT_FALSE(layer(sim, 0).last_cursor_available);
+    EXPECT_EQ(sim.take<std::string>(), std::vector<std::string> { "top" });
+    EXPECT_EQ(sim.interaction(), kit::Interaction::Pointer);
+}
+
+TEST(KitRouting, LayerWithoutInputLetsEverythingThrough)
+{
+    kit::Simulator sim([] { return kit::stack(probe("bottom", kit::Interaction::Crosshair), probe("dimming")); }, { 200, 200 }, test_theme());
+    sim.move_to({ 10, 10 });
+    sim.press(Button::Left);
+    EXPECT_TRUE(layer(sim, 0).last_cursor_available);
+    EXPECT_EQ(sim.take<std::string>(), (std::vector<std::string> { "dimming", "bottom" }));
+    EXPECT_EQ(sim.interaction(), kit::Interaction::Crosshair);
+}
+
+TEST(KitRouting, OpaqueTakesPointerEventsInsideOnly)
+{
+    kit::Simulator sim([] { return kit::stack(probe("bottom"), kit::container(kit::opaque(kit::space(kit::Length(50), kit::Length(50))))); },
+        { 200, 200 }, test_theme());
+    sim.move_to({ 10, 10 });
+    EXPECT_EQ(sim.press(Button::Left), kit::Status::Captured);
+    EXPECT_EQ(layer(sim, 0).presses, 0);
+    sim.move_to({ 80, 80 });
+    EXPECT_EQ(sim.press(Button::Left), kit::Status::Ignored);
+    EXPECT_EQ(layer(sim, 0).presses, 1);
+}
+
+TEST(KitRouting, ButtonSendsOnReleaseOverItAfterAPressOnIt)
+{
+    struct Case {
+        char const* name;
+        kit::Point press_at;
+        kit::Point release_at;
+        std::vector<std::string> expected;
+    };
+    std::vector<Case> const cases = {
+        { "press and release inside", { 5, 5 }, { 6, 6 }, { "save" } },
+        { "released outside", { 5, 5 }, { 150, 150 }, {} },
+        { "pressed outside", { 150, 150 }, { 5, 5 }, {} },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::Simulator sim([] { return pressable("save"); }, { 200, 200 }, test_theme());
+        sim.move_to(c.press_at);
+        sim.press(Button::Left);
+        sim.move_to(c.release_at);
+        sim.release(Button::Left);
+        EXPECT_EQ(sim.take<std::string>(), c.expected);
+    }
+}
+
+TEST(KitRouting, DisabledButtonSendsNothingButItsInnerButtonDoes)
+{
+    kit::Simulator sim(
+        [] { return kit::button(kit::container(pressable("inner")).padding(10)); }, { 200, 200 }, test_theme());
+    // Outer padding 5, 10 and container padding 10 put the inner button at 20, 15.
+    sim.click({ 30, 25 });
+    EXPECT_EQ(sim.take<std::string>(), std::vector<std::string> { "inner" });
+    sim.click({ 3, 3 });
+    EXPECT_TRUE(sim.take_messages().empty());
+}
+
+TEST(KitRouting, MouseAreaReportsCrossingsAndDoubleClicks)
+{
+    kit::Simulator sim([] {
+        return kit::container(kit::mouse_area(kit::space(kit::Length(50), kit::Length(50)))
+                                  .on_enter(std::string("enter"))
+                                  .on_exit(std::string("exit"))
+                                  .on_press(std::string("press"))
+                                  .on_double_click(std::string("double")))
+            .padding(10);
+    },
+        { 200, 200 }, test_theme());
+    sim.move_to({ 20, 20 });
+    sim.press(Button::Left);
+    sim.advance(std::chrono::milliseconds(200));
+    sim.press(Button::Left);
+    sim.advance(std::chrono::milliseconds(1000));
+    sim.press(Button::Left);
+    sim.move_to({ 100, 100 });
+    EXPECT_EQ(sim.take<std::string>(), (std::vector<std::string> { "enter", "press", "press", "double", "press", "exit" }));
+}
+
+namespace {
+
+// A widget whose overlay is a 40 × 40 box at a window point that captures presses.
+struct Tipped final : kit::Widget {
+    kit::Point at;
+    kit::Sizing size() const override { return { kit::Fill, kit::Fill }; }
+    kit::layout::Node layout(kit::Tree&, kit::Limits const& l) const override { return kit::layout::Node(l.max()); }
+    void draw(kit::Tree const&, kit::Renderer&, kit::Theme const&, kit::Style const&, kit::Layout, kit::Cursor, kit::Rectangle const&) const override { }
+
+    struct Box final : kit::Overlay {
+        kit::Point at;
+        kit::layout::Node layout(kit::Size) override { return std::move(kit::layout::Node({ 40, 40 }).move_to(at)); }
+        void draw(kit::Renderer&, kit::Theme const&, kit::Style const&, kit::Layout, kit::Cursor) const override { }
+        void update(kit::Event const& e, kit::Layout l, kit::Cursor c, kit::Shell& shell) override
+        {
+            if (std::holds_alternative<kit::mouse::ButtonPressed>(e) && c.is_over(l.bounds())) {
+                shell.publish(std::string("overlay"));
+                shell.capture_event();
+            }
+        }
+        kit::Interaction mouse_interaction(kit::Layout l, kit::Cursor c) const override
+        {
+            return c.is_over(l.bounds()) ? kit::Interaction::Idle : kit::Interaction::None;
+        }
+    };
+    std::unique_ptr<kit::Overlay> overlay(kit::Tree&, kit::Layout, kit::Vector) override
+    {
+        auto box = std::make_unique<Box>();
+        box->at = at;
+        return box;
+    }
+};
+
+}
+
+TEST(KitRouting, OverlaysGetEventsBeforeTheContentAndStayInsideTheWindow)
+{
+    kit::Simulator sim([] {
+        Tipped tipped;
+        tipped.at = { 190, 190 };
+        return kit::stack(kit::Element(std::move(tipped)), probe("content", kit::Interaction::None, true));
+    },
+        { 200, 200 }, test_theme());
+    // Asked for at 190, 190, the 40 px box is moved back to 160, 160.
+    sim.move_to({ 165, 165 });
+    EXPECT_EQ(sim.press(Button::Left), kit::Status::Captured);
+    EXPECT_EQ(sim.take<std::string>(), std::vector<std::string> { "overlay" });
+    EXPECT_EQ(layer(sim, 1).presses, 0);
+    sim.move_to({ 10, 10 });
+    sim.press(Button::Left);
+    EXPECT_EQ(sim.take<std::string>(), std::vector<std::string> { "content" });
+}
+
+TEST(KitRouting, MappedElementsWrapTheirMessages)
+{
+    kit::Simulator sim([] { return kit::Element(pressable("inner")).map<std::string>([](std::string s) { return s + " mapped"; }); },
+        { 200, 200 }, test_theme());
+    sim.click({ 5, 5 });
+    EXPECT_EQ(sim.take<std::string>(), std::vector<std::string> { "inner mapped" });
+}
