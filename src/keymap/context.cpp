@@ -26,6 +26,43 @@ constexpr std::size_t STACK_SIZE = 2 * (ContextExpr::MAX_NESTING + 1) + 1;
 
 std::string_view context_name(Context c) { return NAMES[static_cast<std::size_t>(c)]; }
 
+ContextSet pane_contexts(PaneFacts const& pane)
+{
+    using View = PaneFacts::View;
+    switch (pane.view) {
+    case View::Todos:
+    case View::Tag:
+        return ContextSet::of({ Context::Todos });
+    case View::Graph:
+        return ContextSet::of({ Context::Graph });
+    case View::Settings:
+    case View::KeyboardShortcuts:
+        return {};
+    case View::None:
+        break;
+    }
+
+    ContextSet set;
+    if (!pane.has_note) {
+        set.add(pane.is_start ? Context::Start : Context::Map);
+        if (pane.is_renaming || (pane.has_map_picker && !pane.is_start))
+            set.add(Context::Editing);
+        return set;
+    }
+
+    if (pane.is_board) {
+        set.add(Context::Board);
+    } else {
+        set.add(Context::Note);
+        if (pane.shows_source)
+            set.add(Context::Source);
+    }
+    // Markdown source is typed into as a whole, so it is always editing.
+    if (pane.is_renaming || pane.note_takes_typing || pane.shows_source || pane.is_editing_board_title || pane.has_note_popup)
+        set.add(Context::Editing);
+    return set;
+}
+
 class ContextParser {
 public:
     explicit ContextParser(std::string_view text)

@@ -31,6 +31,32 @@ struct ContextSet {
     bool operator==(ContextSet const&) const = default;
 };
 
+// What a pane's contexts depend on, as the pane reports it.
+struct PaneFacts {
+    // A view shown in place of the pane's document.
+    enum class View : std::uint8_t { None, Todos, Tag, Graph, Settings, KeyboardShortcuts };
+    View view { View::None };
+    // A new pane, or one whose document chooser is open.
+    bool is_start { false };
+    // The map's rename field is open.
+    bool is_renaming { false };
+    // One of the map's pickers (connect, link to a note) is open.
+    bool has_map_picker { false };
+
+    // A note is shown over the map.
+    bool has_note { false };
+    bool is_board { false };
+    bool shows_source { false };
+    // The open note was just loaded or renamed and still takes the typing.
+    bool note_takes_typing { false };
+    bool is_editing_board_title { false };
+    // One of the note's menus or pickers is open.
+    bool has_note_popup { false };
+};
+
+// The contexts of the focused pane, worked out afresh for every key press.
+ContextSet pane_contexts(PaneFacts const& pane);
+
 // A parsed context expression such as "map && !editing". It is kept in postfix
 // order, so copying, evaluating and destroying it never recurse, however long
 // its chains of "&&" and "||" are.

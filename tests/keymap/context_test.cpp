@@ -132,3 +132,44 @@ TEST(KeymapContextExpr, HostileTextsNeitherOverflowNorRecurse)
     EXPECT_TRUE(copy.eval(MAP));
     EXPECT_FALSE(copy.eval(START));
 }
+
+TEST(KeymapPaneContexts, FromWhatThePaneShows)
+{
+    using View = PaneFacts::View;
+    using C = Context;
+    auto facts = [](auto change) {
+        PaneFacts pane;
+        change(pane);
+        return pane;
+    };
+    struct Case {
+        std::string_view name;
+        PaneFacts pane;
+        ContextSet set;
+    };
+    Case const cases[] = {
+        { "a map", {}, ContextSet::of({ C::Map }) },
+        { "a map while renaming", facts([](auto& p) { p.is_renaming = true; }), ContextSet::of({ C::Map, C::Editing }) },
+        { "a map with a picker", facts([](auto& p) { p.has_map_picker = true; }), ContextSet::of({ C::Map, C::Editing }) },
+        { "a start pane", facts([](auto& p) { p.is_start = true; }), ContextSet::of({ C::Start }) },
+        { "a start pane's picker is not editing", facts([](auto& p) { p.is_start = p.has_map_picker = true; }), ContextSet::of({ C::Start }) },
+        { "a start pane while renaming", facts([](auto& p) { p.is_start = p.is_renaming = true; }), ContextSet::of({ C::Start, C::Editing }) },
+        { "the Todos view", facts([](auto& p) { p.view = View::Todos; p.is_renaming = true; }), ContextSet::of({ C::Todos }) },
+        { "a tag's view", facts([](auto& p) { p.view = View::Tag; }), ContextSet::of({ C::Todos }) },
+        { "the graph", facts([](auto& p) { p.view = View::Graph; }), ContextSet::of({ C::Graph }) },
+        { "settings", facts([](auto& p) { p.view = View::Settings; }), ContextSet {} },
+        { "keyboard shortcuts", facts([](auto& p) { p.view = View::KeyboardShortcuts; p.has_note = true; }), ContextSet {} },
+        { "a note", facts([](auto& p) { p.has_note = true; }), ContextSet::of({ C::Note }) },
+        { "a note's source", facts([](auto& p) { p.has_note = p.shows_source = true; }), ContextSet::of({ C::Note, C::Source, C::Editing }) },
+        { "a just renamed note", facts([](auto& p) { p.has_note = p.note_takes_typing = true; }), ContextSet::of({ C::Note, C::Editing }) },
+        { "a note's pop-up", facts([](auto& p) { p.has_note = p.has_note_popup = true; }), ContextSet::of({ C::Note, C::Editing }) },
+        { "a note over a renaming map", facts([](auto& p) { p.has_note = p.is_renaming = true; }), ContextSet::of({ C::Note, C::Editing }) },
+        { "a board", facts([](auto& p) { p.has_note = p.is_board = true; }), ContextSet::of({ C::Board }) },
+        { "a board's source", facts([](auto& p) { p.has_note = p.is_board = p.shows_source = true; }), ContextSet::of({ C::Board, C::Editing }) },
+        { "a board's title editor", facts([](auto& p) { p.has_note = p.is_board = p.is_editing_board_title = true; }), ContextSet::of({ C::Board, C::Editing }) },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        EXPECT_EQ(pane_contexts(c.pane).bits, c.set.bits);
+    }
+}
