@@ -511,7 +511,7 @@ private:
                 result = { face_of_pattern(matched), descriptor.style == Style::Italic && slant == FC_SLANT_ROMAN };
             FcPatternDestroy(matched);
         }
-        if (result.font != 0)
+        if (result.font != 0 || is_generic(family))
             return result;
         // A family nobody has: the interface family, else the system's sans serif.
         FontDescriptor fallback = descriptor;

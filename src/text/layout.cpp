@@ -99,6 +99,8 @@ void Paragraph::lay_out()
     m_lines.clear();
     m_glyphs.clear();
     m_glyphs.reserve(shaped.glyphs.size());
+    m_levels.clear();
+    m_levels.reserve(shaped.glyphs.size());
     float top = 0;
     for (std::size_t l = 0; l < shaped.lines.size(); ++l) {
         auto const& logical = shaped.lines[l];
@@ -172,6 +174,7 @@ void Paragraph::lay_out()
                     if (source.start < hang_from)
                         width = std::max(width, x);
                     m_glyphs.push_back(glyph);
+                    m_levels.push_back(piece.item->level);
                 }
             }
             if (pieces.empty()) {

@@ -85,19 +85,6 @@ std::size_t graphemes_between(std::string_view line, std::size_t start, std::siz
     return unicode::grapheme_count(line.substr(start, end - start));
 }
 
-bool is_rtl(Glyph const& glyph, std::span<Glyph const> glyphs)
-{
-    // A cluster drawn right to left has the higher offsets to its left.
-    for (auto const& other : glyphs) {
-        if (&other == &glyph || other.start == glyph.start)
-            continue;
-        bool other_is_later = other.start > glyph.start;
-        bool other_is_right = other.x > glyph.x;
-        return other_is_later != other_is_right;
-    }
-    return false;
-}
-
 }
 
 CaretPosition Paragraph::caret(std::size_t line, std::size_t offset) const
@@ -115,14 +102,17 @@ CaretPosition Paragraph::caret(std::size_t line, std::size_t offset) const
         auto glyphs = this->glyphs(visual);
         if (glyphs.empty())
             return { v, visual.x, visual.top, visual.height };
-        for (auto const& glyph : glyphs) {
+        for (std::size_t g = 0; g < glyphs.size(); ++g) {
+            auto const& glyph = glyphs[g];
+            // Right-to-left glyphs begin at their right edge.
+            bool rtl = m_levels[visual.first_glyph + g] % 2 == 1;
             if (glyph.start == offset)
-                return { v, glyph.x, visual.top, visual.height };
+                return { v, rtl ? glyph.right() : glyph.x, visual.top, visual.height };
             if (glyph.start < offset && offset < glyph.end) {
                 std::size_t inside = graphemes_between(logical, glyph.start, offset);
                 std::size_t total = std::max<std::size_t>(1, graphemes_between(logical, glyph.start, glyph.end));
-                return { v, glyph.x + glyph.advance * static_cast<float>(inside) / static_cast<float>(total), visual.top,
-                    visual.height };
+                float part = glyph.advance * static_cast<float>(inside) / static_cast<float>(total);
+                return { v, rtl ? glyph.right() - part : glyph.x + part, visual.top, visual.height };
             }
         }
         auto const& last = glyphs.back();
@@ -175,7 +165,7 @@ std::optional<Hit> Paragraph::hit_test(float x, float y) const
             std::vector<std::size_t> bounds = unicode::grapheme_boundaries(logical_text.substr(glyph.start, glyph.end - glyph.start));
             std::size_t parts = std::max<std::size_t>(1, bounds.size() - 1);
             float part = (right - left) / static_cast<float>(parts);
-            bool rtl = is_rtl(glyph, glyphs);
+            bool rtl = m_levels[line.first_glyph + i] % 2 == 1;
             float from = rtl ? right - x : x - left;
             std::size_t k = part > 0 ? static_cast<std::size_t>(std::clamp(from / part, 0.0f, float(parts) - 0.001f)) : 0;
             bool past_middle = from - part * static_cast<float>(k) >= part * 0.5f;

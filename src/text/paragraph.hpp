@@ -196,9 +196,9 @@ public:
     // One rectangle per visual line holding part of [start, end), byte offsets in text().
     std::vector<Rect> range_rects(std::size_t start, std::size_t end) const;
     // The caret of a byte offset inside logical line `line`: at the start of the glyph
-    // that starts there; inside a glyph of several graphemes (a ligature), pro rata by
-    // grapheme count; at the end of a line, on the next visual line when that one starts
-    // exactly there.
+    // that starts there (its right edge for right-to-left text); inside a glyph of
+    // several graphemes (a ligature), pro rata by grapheme count; at the end of a line,
+    // on the next visual line when that one starts exactly there.
     CaretPosition caret(std::size_t line, std::size_t offset) const;
     // The same for an offset into text().
     CaretPosition caret(std::size_t offset) const;
@@ -213,6 +213,8 @@ private:
     ParagraphSettings m_settings;
     std::vector<VisualLine> m_lines;
     std::vector<Glyph> m_glyphs;
+    // Bidi level of each glyph: odd for right-to-left text.
+    std::vector<std::uint8_t> m_levels;
     float m_width { 0 };
     float m_height { 0 };
 };
