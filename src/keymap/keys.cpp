@@ -82,7 +82,7 @@ bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 }
 
-std::vector<Chord> chords_of(KeyEvent const& event)
+std::vector<Chord> chord_from_event(KeyEvent const& event)
 {
     std::vector<Chord> chords;
     auto first = chord_of_key(event.key, event.modifiers);

@@ -78,7 +78,7 @@ struct KeyEvent {
 // The chords one key press may stand for, most preferred first (at most three):
 // the key with every modifier; while Shift is held, the shifted non-letter
 // without Shift; for a non-Latin letter, the US letter at the same position.
-std::vector<Chord> chords_of(KeyEvent const& event);
+std::vector<Chord> chord_from_event(KeyEvent const& event);
 
 // The text a key press types: the event's text without Ctrl or Alt held and
 // without control characters.

@@ -147,7 +147,7 @@ TEST(KeymapResolve, ContinuingBindings)
     }
 }
 
-TEST(KeymapKeysChordsOf, CandidatesOfAKeyEvent)
+TEST(KeymapKeysChordFromEvent, CandidatesOfAKeyEvent)
 {
     using M = std::uint8_t;
     struct Case {
@@ -182,7 +182,7 @@ TEST(KeymapKeysChordsOf, CandidatesOfAKeyEvent)
         std::vector<Chord> expected;
         for (auto text : c.chords)
             expected.push_back(chord(text));
-        EXPECT_EQ(chords_of(c.event), expected);
+        EXPECT_EQ(chord_from_event(c.event), expected);
     }
 }
 
