@@ -53,8 +53,6 @@ std::string_view key(SortOrder value) { return SORT_ORDER_KEYS[static_cast<std::
 std::string_view key(NoteFont value) { return NOTE_FONT_KEYS[static_cast<std::size_t>(value)]; }
 std::string_view key(DateFormat value) { return DATE_FORMAT_KEYS[static_cast<std::size_t>(value)]; }
 std::string_view key(WeekStart value) { return WEEK_START_KEYS[static_cast<std::size_t>(value)]; }
-std::string_view key(NodeShape value) { return NODE_SHAPE_KEYS[static_cast<std::size_t>(value)]; }
-std::string_view key(LineStyle value) { return LINE_STYLE_KEYS[static_cast<std::size_t>(value)]; }
 
 std::optional<SortOrder> sort_order_from_key(std::string_view text) { return from_key<SortOrder>(SORT_ORDER_KEYS, text); }
 std::optional<NoteFont> note_font_from_key(std::string_view text) { return from_key<NoteFont>(NOTE_FONT_KEYS, text); }

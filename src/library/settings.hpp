@@ -2,6 +2,7 @@
 
 #include "base/io_error.hpp"
 #include "base/result.hpp"
+#include "mindmap/mindmap.hpp"
 #include "storage.hpp"
 #include "theme.hpp"
 
@@ -31,9 +32,6 @@ enum class NoteFont : std::uint8_t { Sans, Serif, Mono };
 // How dates are written in the names of new journal entries and quick notes.
 enum class DateFormat : std::uint8_t { System, YearMonthDay, DayMonthYearDots, DayMonthYear, MonthDayYear };
 enum class WeekStart : std::uint8_t { System, Monday, Sunday, Saturday };
-// FIXME: these two belong to the map model; they move there with it.
-enum class NodeShape : std::uint8_t { Underline, Pill, Rounded, Square };
-enum class LineStyle : std::uint8_t { Curved, Straight, Angled };
 
 // The words the settings file writes for each value, in value order.
 inline constexpr std::array<std::string_view, 2> SORT_ORDER_KEYS { "modified", "name" };
@@ -42,15 +40,11 @@ inline constexpr std::array<std::string_view, 5> DATE_FORMAT_KEYS {
     "system", "year-month-day", "day-month-year-dots", "day-month-year", "month-day-year"
 };
 inline constexpr std::array<std::string_view, 4> WEEK_START_KEYS { "system", "monday", "sunday", "saturday" };
-inline constexpr std::array<std::string_view, 4> NODE_SHAPE_KEYS { "underline", "pill", "rounded", "square" };
-inline constexpr std::array<std::string_view, 3> LINE_STYLE_KEYS { "curved", "straight", "angled" };
 
 std::string_view key(SortOrder);
 std::string_view key(NoteFont);
 std::string_view key(DateFormat);
 std::string_view key(WeekStart);
-std::string_view key(NodeShape);
-std::string_view key(LineStyle);
 std::optional<SortOrder> sort_order_from_key(std::string_view);
 std::optional<NoteFont> note_font_from_key(std::string_view);
 std::optional<DateFormat> date_format_from_key(std::string_view);
@@ -104,8 +98,8 @@ struct Settings {
     // The local day the todo reminder last ran, as YYYY-MM-DD.
     std::optional<std::string> reminded_on;
     NoteFont note_font { NoteFont::Sans };
-    NodeShape node_shape { NodeShape::Underline };
-    LineStyle line_style { LineStyle::Curved };
+    mindmap::NodeShape node_shape { mindmap::NodeShape::Underline };
+    mindmap::LineStyle line_style { mindmap::LineStyle::Curved };
     bool todos_folded { false };
     bool completed_folded { false };
     bool tags_folded { false };

@@ -311,12 +311,12 @@ Taken take_note_font(Settings& settings, toml::node const& node)
 
 Taken take_node_shape(Settings& settings, toml::node const& node)
 {
-    return store_word(node, NODE_SHAPE_KEYS, settings.node_shape);
+    return store_word(node, mindmap::NODE_SHAPE_WORDS, settings.node_shape);
 }
 
 Taken take_line_style(Settings& settings, toml::node const& node)
 {
-    return store_word(node, LINE_STYLE_KEYS, settings.line_style);
+    return store_word(node, mindmap::LINE_STYLE_WORDS, settings.line_style);
 }
 
 Taken take_folded(Settings& settings, toml::node const& node)

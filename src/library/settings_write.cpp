@@ -312,8 +312,8 @@ std::string render(Settings const& settings)
     if (reminded_on)
         out.string("reminded_on", *reminded_on);
     out.string("note_font", key(settings.note_font));
-    out.string("node_shape", key(settings.node_shape));
-    out.string("line_style", key(settings.line_style));
+    out.string("node_shape", mindmap::word(settings.node_shape));
+    out.string("line_style", mindmap::word(settings.line_style));
     out.flag("todos_folded", settings.todos_folded);
     out.flag("completed_folded", settings.completed_folded);
     out.flag("tags_folded", settings.tags_folded);
