@@ -4,6 +4,8 @@
 
 #include "text/font_system.hpp"
 
+#include <array>
+#include <cstdint>
 #include <hb.h>
 #include <memory>
 #include <vector>
@@ -22,8 +24,13 @@ struct Face {
     float ascender { 0 };
     float descender { 0 };
 
+    // Which of U+0000..U+00FF the face maps, the characters almost every text holds.
+    std::array<std::uint64_t, 4> latin1 {};
+
     bool has_glyph(char32_t c) const
     {
+        if (c < 256)
+            return (latin1[c / 64] >> (c % 64)) & 1;
         hb_codepoint_t glyph = 0;
         return hb_font_get_nominal_glyph(hb_font, c, &glyph);
     }

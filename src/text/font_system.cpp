@@ -412,6 +412,11 @@ private:
         hb_font_make_immutable(face->hb_font);
         hb_font_extents_t extents {};
         hb_font_get_h_extents(face->hb_font, &extents);
+        for (char32_t c = 0; c < 256; ++c) {
+            hb_codepoint_t glyph = 0;
+            if (hb_font_get_nominal_glyph(face->hb_font, c, &glyph))
+                face->latin1[c / 64] |= std::uint64_t(1) << (c % 64);
+        }
         face->ascender = static_cast<float>(extents.ascender);
         face->descender = static_cast<float>(-extents.descender);
         m_faces.push_back(std::move(face));

@@ -13,6 +13,9 @@ enum class Style : std::uint8_t;
 enum class Stretch : std::uint8_t;
 struct FontDescriptor;
 struct FontMatch;
+enum class FontError : std::uint8_t;
+struct FaceInfo;
+struct EmbeddedFont;
 class FontSystem;
 
 enum class Align : std::uint8_t;
@@ -25,8 +28,10 @@ struct RichText;
 struct ParagraphSettings;
 struct Glyph;
 struct VisualLine;
+enum class Affinity : std::uint8_t;
 struct Hit;
 struct Rect;
+struct CaretPosition;
 class Paragraph;
 // Paragraphs are immutable once made and shared between frames, scenes and threads.
 using SharedParagraph = std::shared_ptr<Paragraph const>;

@@ -6,6 +6,9 @@
 #include "unicode/utf8.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <unordered_map>
 #include <unicode/ubidi.h>
 #include <unicode/uchar.h>
 
@@ -103,6 +106,72 @@ bool is_real_script(hb_script_t script)
     return script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED && script != HB_SCRIPT_UNKNOWN;
 }
 
+// Shaping word by word through a cache: documents repeat their words, and a word
+// shapes the same wherever it stands. Words are cut at spaces only, so ligatures,
+// kerning and joining inside a word are kept.
+struct CachedGlyph {
+    hb_codepoint_t id;
+    std::uint32_t cluster;
+    hb_position_t x_advance;
+    hb_position_t x_offset;
+    hb_position_t y_offset;
+};
+
+struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+
+class WordCache {
+public:
+    // Words longer than this are shaped every time: they rarely repeat.
+    static constexpr std::size_t LONGEST_WORD = 48;
+    // Beyond this many words the cache starts over.
+    static constexpr std::size_t CAPACITY = 20000;
+
+    std::vector<CachedGlyph> const& shape(detail::Face const& face, FontId font, std::string_view word, bool rtl, hb_script_t script)
+    {
+        m_key.clear();
+        m_key.append(reinterpret_cast<char const*>(&font), sizeof font);
+        m_key.append(reinterpret_cast<char const*>(&script), sizeof script);
+        m_key += rtl ? 'r' : 'l';
+        m_key.append(word);
+        if (word.size() <= LONGEST_WORD) {
+            if (auto found = m_words.find(std::string_view(m_key)); found != m_words.end())
+                return found->second;
+        }
+        hb_buffer_t* buffer = shaping_buffer();
+        hb_buffer_clear_contents(buffer);
+        hb_buffer_add_utf8(buffer, word.data(), static_cast<int>(word.size()), 0, static_cast<int>(word.size()));
+        hb_buffer_set_direction(buffer, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_buffer_set_script(buffer, script);
+        hb_buffer_set_language(buffer, hb_language_get_default());
+        hb_shape(face.hb_font, buffer, nullptr, 0);
+        unsigned count = 0;
+        hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+        hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+        m_scratch.clear();
+        for (unsigned i = 0; i < count; ++i)
+            m_scratch.push_back({ infos[i].codepoint, infos[i].cluster, positions[i].x_advance, positions[i].x_offset, positions[i].y_offset });
+        if (word.size() > LONGEST_WORD)
+            return m_scratch;
+        if (m_words.size() >= CAPACITY)
+            m_words.clear();
+        return m_words.emplace(m_key, m_scratch).first->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::vector<CachedGlyph>, StringHash, std::equal_to<>> m_words;
+    std::string m_key;
+    std::vector<CachedGlyph> m_scratch;
+};
+
+WordCache& word_cache()
+{
+    thread_local WordCache cache;
+    return cache;
+}
+
 class LineShaper {
 public:
     LineShaper(Paragraph::Shaped& shaped, ParagraphSettings const& settings, std::size_t line)
@@ -134,16 +203,16 @@ public:
 private:
     std::vector<std::size_t> cluster_boundaries() const
     {
-        bool ascii = std::all_of(m_text.begin(), m_text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        if (!ascii)
-            return unicode::grapheme_boundaries(m_text);
-        std::vector<std::size_t> result(m_text.size() + 1);
-        for (std::size_t i = 0; i <= m_text.size(); ++i)
-            result[i] = i;
-        // CR LF stays one cluster.
-        for (std::size_t i = 1; i + 1 < result.size(); ++i)
-            if (m_text[i - 1] == '\r' && m_text[i] == '\n')
-                result.erase(result.begin() + static_cast<std::ptrdiff_t>(i));
+        // Characters without a cluster-break property of their own stand alone, which
+        // covers most text without the segmenter's cost.
+        std::vector<std::size_t> result { 0 };
+        for (std::size_t offset = 0; offset < m_text.size();) {
+            char32_t c = unicode::decode_utf8(m_text, offset);
+            bool alone = c < 0x300 ? c != '\r' : u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_OTHER;
+            if (!alone)
+                return unicode::grapheme_boundaries(m_text);
+            result.push_back(offset);
+        }
         return result;
     }
 
@@ -260,33 +329,42 @@ private:
                 m_shaped.glyphs.push_back(out);
             }
         } else {
-            hb_buffer_t* buffer = shaping_buffer();
-            hb_buffer_clear_contents(buffer);
-            hb_buffer_add_utf8(buffer, m_text.data(), static_cast<int>(m_text.size()), piece.start,
-                static_cast<int>(piece.end - piece.start));
-            hb_buffer_set_direction(buffer, piece.level % 2 == 1 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-            hb_buffer_set_script(buffer, is_real_script(piece.script) ? piece.script : HB_SCRIPT_LATIN);
-            hb_buffer_set_language(buffer, hb_language_get_default());
-            hb_shape(face->hb_font, buffer, nullptr, 0);
-            unsigned count = 0;
-            hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
-            hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+            bool rtl = piece.level % 2 == 1;
+            hb_script_t script = is_real_script(piece.script) ? piece.script : HB_SCRIPT_LATIN;
+            // Words and the spaces between them, in logical order; drawn right to left
+            // they are taken from the last.
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> words;
+            for (std::uint32_t at = piece.start; at < piece.end;) {
+                bool space = m_text[at] == ' ';
+                std::uint32_t end = at + 1;
+                while (end < piece.end && (m_text[end] == ' ') == space)
+                    ++end;
+                words.emplace_back(at, end);
+                at = end;
+            }
+            if (rtl)
+                std::reverse(words.begin(), words.end());
+            for (auto [from, to] : words) {
+                auto const& glyphs = word_cache().shape(*face, piece.font, m_text.substr(from, to - from), rtl, script);
+                for (auto const& cached : glyphs) {
+                    ShapedGlyph out = model;
+                    out.id = static_cast<std::uint16_t>(cached.id);
+                    out.advance = static_cast<float>(cached.x_advance) * scale;
+                    out.x_offset = static_cast<float>(cached.x_offset) * em;
+                    out.y_offset = static_cast<float>(cached.y_offset) * em;
+                    out.start = from + cached.cluster;
+                    m_shaped.glyphs.push_back(out);
+                }
+            }
             std::vector<std::uint32_t> starts;
-            starts.reserve(count);
-            for (unsigned i = 0; i < count; ++i)
-                starts.push_back(infos[i].cluster);
+            starts.reserve(m_shaped.glyphs.size() - item.first_glyph);
+            for (std::size_t g = item.first_glyph; g < m_shaped.glyphs.size(); ++g)
+                starts.push_back(m_shaped.glyphs[g].start);
             std::sort(starts.begin(), starts.end());
             starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-            for (unsigned i = 0; i < count; ++i) {
-                ShapedGlyph out = model;
-                out.id = static_cast<std::uint16_t>(infos[i].codepoint);
-                out.advance = static_cast<float>(positions[i].x_advance) * scale;
-                out.x_offset = static_cast<float>(positions[i].x_offset) * em;
-                out.y_offset = static_cast<float>(positions[i].y_offset) * em;
-                out.start = infos[i].cluster;
-                auto next = std::upper_bound(starts.begin(), starts.end(), out.start);
-                out.end = next != starts.end() ? *next : piece.end;
-                m_shaped.glyphs.push_back(out);
+            for (std::size_t g = item.first_glyph; g < m_shaped.glyphs.size(); ++g) {
+                auto next = std::upper_bound(starts.begin(), starts.end(), m_shaped.glyphs[g].start);
+                m_shaped.glyphs[g].end = next != starts.end() ? *next : piece.end;
             }
         }
         item.glyph_count = static_cast<std::uint32_t>(m_shaped.glyphs.size()) - item.first_glyph;

@@ -150,6 +150,25 @@ TEST_F(ParagraphTest, ClusterByteRanges)
     }
 }
 
+TEST_F(ParagraphTest, WordsShapeAlikeWhereverTheyStand)
+{
+    auto ids = [](Paragraph const& paragraph, std::uint32_t from, std::uint32_t to) {
+        std::vector<std::pair<std::uint16_t, float>> result;
+        for (auto const& glyph : paragraph.glyphs())
+            if (glyph.start >= from && glyph.end <= to)
+                result.emplace_back(glyph.id, glyph.advance);
+        return result;
+    };
+    auto serif = settings(16, 1.3f, std::nullopt, Wrap::Word, "Literata");
+    auto alone = Paragraph::make("office", serif);
+    auto inside = Paragraph::make("an office here", serif);
+    EXPECT_EQ(ids(*alone, 0, 6), ids(*inside, 3, 9));
+    // The same word in another font is shaped for that font.
+    auto sans = Paragraph::make("office", settings());
+    EXPECT_NE(ids(*alone, 0, 6), ids(*sans, 0, 6));
+    EXPECT_LT(alone->glyphs().size(), 6u) << "Literata joins f and i";
+}
+
 TEST_F(ParagraphTest, CaretInsideALigatureIsProRata)
 {
     auto paragraph = Paragraph::make("fi", settings(20, 1.3f, std::nullopt, Wrap::Word, "Literata"));
