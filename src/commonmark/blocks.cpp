@@ -33,6 +33,8 @@ bool can_contain(BlockKind parent, BlockKind child)
 // of whole lines they took.
 uint32_t take_link_definitions(Document& document, Content& content, Block const& paragraph)
 {
+    if (paragraph.lines_count == 0 || document.text[document.lines[paragraph.lines_begin].start] != '[')
+        return 0;
     content.assign(document, paragraph.lines_begin, paragraph.lines_count);
     std::string_view run = content.run();
     size_t pos = 0;
@@ -743,52 +745,45 @@ void Parser::process_line()
             break;
         }
         // A table: a delimiter row under a paragraph's last line with as many cells.
+        // The header is the paragraph's last line; its cells are counted first, so that
+        // a long paragraph of lines like delimiter rows costs one pass.
         if (!indented && in_paragraph && m_doc.options.tables
             && delimiter_row(m_text, m_first_nonspace, m_line_end, m_scratch_alignments)) {
-            Block& p = block(container);
-            uint32_t taken = take_link_definitions(m_doc, m_content, p);
-            p.lines_begin += taken;
-            p.lines_count -= taken;
-            Block& para = block(container);
-            if (para.lines_count > 0) {
-                Line header = m_doc.lines[para.lines_begin + para.lines_count - 1];
-                if (count_cells(m_text, header.start, header.end) == m_scratch_alignments.size()) {
-                    uint32_t parent = para.parent;
-                    para.lines_count -= 1;
-                    bool paragraph_left = para.lines_count > 0;
-                    if (paragraph_left) {
-                        para.end = m_doc.lines[para.lines_begin + para.lines_count - 1].eol;
-                        para.last_line = m_line_number - 2;
-                        finalize(container);
-                    } else {
-                        para.open = false;
-                        para.kind = BlockKind::Paragraph;
-                        m_tip = parent;
-                    }
-                    uint32_t table = add_child(parent, BlockKind::Table, header.start);
-                    Block& t = block(table);
-                    t.first_line = m_line_number - 1;
-                    t.lines_begin = static_cast<uint32_t>(m_doc.lines.size()) - 1;
-                    t.lines_count = 1;
-                    t.alignments_begin = static_cast<uint32_t>(m_doc.alignments.size());
-                    t.alignments_count = static_cast<uint32_t>(m_scratch_alignments.size());
-                    m_doc.alignments.insert(m_doc.alignments.end(), m_scratch_alignments.begin(), m_scratch_alignments.end());
-                    // The header line stays the table's; the delimiter row is not content.
-                    if (!paragraph_left) {
-                        // The emptied paragraph keeps no lines.
-                        block(container).lines_count = 0;
-                    }
-                    extend(table);
-                    return;
+            Line const& last = m_doc.lines[block(container).lines_begin + block(container).lines_count - 1];
+            if (count_cells(m_text, last.start, last.end) == m_scratch_alignments.size()) {
+                Block& p = block(container);
+                uint32_t taken = take_link_definitions(m_doc, m_content, p);
+                p.lines_begin += taken;
+                p.lines_count -= taken;
+                if (p.lines_count == 0) {
+                    // Only definitions: the row is an ordinary line of a new paragraph.
+                    p.open = false;
+                    m_tip = p.parent;
+                    container = p.parent;
+                    continue;
                 }
-            }
-            if (para.lines_count == 0) {
-                // Only definitions were left: the row is an ordinary line.
-                uint32_t parent = para.parent;
-                para.open = false;
-                m_tip = parent;
-                container = parent;
-                continue;
+                Line header = m_doc.lines[p.lines_begin + p.lines_count - 1];
+                uint32_t parent = p.parent;
+                p.lines_count -= 1;
+                if (p.lines_count > 0) {
+                    p.end = m_doc.lines[p.lines_begin + p.lines_count - 1].eol;
+                    p.last_line = m_line_number - 2;
+                    finalize(container);
+                } else {
+                    p.open = false;
+                    m_tip = parent;
+                }
+                uint32_t table = add_child(parent, BlockKind::Table, header.start);
+                Block& t = block(table);
+                t.first_line = m_line_number - 1;
+                // The header line is the table's; the delimiter row is not content.
+                t.lines_begin = static_cast<uint32_t>(m_doc.lines.size()) - 1;
+                t.lines_count = 1;
+                t.alignments_begin = static_cast<uint32_t>(m_doc.alignments.size());
+                t.alignments_count = static_cast<uint32_t>(m_scratch_alignments.size());
+                m_doc.alignments.insert(m_doc.alignments.end(), m_scratch_alignments.begin(), m_scratch_alignments.end());
+                extend(table);
+                return;
             }
         }
         break;

@@ -230,6 +230,12 @@ std::string normalize_label(std::string_view label)
     status = U_ZERO_ERROR;
     int32_t length = ucasemap_utf8FoldCase(map, folded.data(), static_cast<int32_t>(folded.size()),
         collapsed.data(), static_cast<int32_t>(collapsed.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        folded.assign(static_cast<size_t>(length), '\0');
+        status = U_ZERO_ERROR;
+        length = ucasemap_utf8FoldCase(map, folded.data(), static_cast<int32_t>(folded.size()),
+            collapsed.data(), static_cast<int32_t>(collapsed.size()), &status);
+    }
     ucasemap_close(map);
     if (U_FAILURE(status))
         return collapsed;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace commonmark::html {
@@ -111,6 +112,7 @@ struct Writer::State {
 
     std::string body;
     std::vector<Footnote> footnotes;
+    std::unordered_map<std::string, size_t> footnote_index; // by normalised label
     int definition = -1;         // the footnote whose definition is being written
     std::vector<bool> tight;     // one per open list
     bool in_table_head = false;
@@ -129,11 +131,10 @@ struct Writer::State {
     Footnote& footnote(std::string_view label)
     {
         std::string key = chars::normalize_label(label);
-        for (auto& f : footnotes)
-            if (f.key == key)
-                return f;
-        footnotes.push_back(Footnote {key, std::string(label), {}, 0, 0, false});
-        return footnotes.back();
+        auto [it, added] = footnote_index.try_emplace(key, footnotes.size());
+        if (added)
+            footnotes.push_back(Footnote {std::move(key), std::string(label), {}, 0, 0, false});
+        return footnotes[it->second];
     }
     void start(Event const&);
     void end(Event const&);

@@ -38,7 +38,7 @@ std::string normalize_html(std::string_view html)
     std::string out;
     bool last_block = true; // at the start, as after a block tag
     int pre_depth = 0;
-    std::string pending_space;
+    bool pending_space = false;
     size_t i = 0;
     while (i < html.size()) {
         if (html[i] == '<' && i + 1 < html.size() && (std::isalpha(static_cast<unsigned char>(html[i + 1])) || html[i + 1] == '/')) {
@@ -48,25 +48,27 @@ std::string normalize_html(std::string_view html)
             std::string_view tag = html.substr(i, end - i + 1);
             bool block = is_block(tag);
             std::string name = tag_name(tag);
-            if (!block && !pending_space.empty())
-                out += ' ';
-            pending_space.clear();
-            std::string written(tag);
-            // Lower-case the tag name.
-            size_t n = tag[1] == '/' ? 2 : 1;
-            for (size_t k = n; k < written.size() && std::isalnum(static_cast<unsigned char>(written[k])); ++k)
-                written[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(written[k])));
-            if (name == "br" || name == "hr" || name == "img" || name == "input") {
-                if (written.size() >= 3 && written.ends_with("/>")) {
-                    written.resize(written.size() - 2);
-                    while (!written.empty() && written.back() == ' ')
-                        written.pop_back();
-                    written += '>';
-                }
+            if (!block && pending_space)
+                out.push_back(' ');
+            pending_space = false;
+            bool closing = tag[1] == '/';
+            out.push_back('<');
+            if (closing)
+                out.push_back('/');
+            out.append(name);
+            std::string_view rest = tag.substr((closing ? 2 : 1) + name.size());
+            bool void_element = name == "br" || name == "hr" || name == "img" || name == "input";
+            if (void_element && rest.ends_with("/>")) {
+                rest.remove_suffix(2);
+                while (rest.ends_with(' '))
+                    rest.remove_suffix(1);
+                out.append(rest);
+                out.push_back('>');
+            } else {
+                out.append(rest);
             }
-            out += written;
             if (name == "pre")
-                pre_depth += tag[1] == '/' ? -1 : 1;
+                pre_depth += closing ? -1 : 1;
             last_block = block;
             i = end + 1;
             continue;
@@ -74,14 +76,14 @@ std::string normalize_html(std::string_view html)
         char c = html[i];
         if (pre_depth == 0 && is_space(c)) {
             if (!last_block)
-                pending_space = " ";
+                pending_space = true;
             ++i;
             continue;
         }
-        if (!pending_space.empty())
-            out += ' ';
-        pending_space.clear();
-        out += c;
+        if (pending_space)
+            out.push_back(' ');
+        pending_space = false;
+        out.push_back(c);
         last_block = false;
         ++i;
     }
