@@ -174,6 +174,8 @@ WordCache& word_cache()
 
 class LineShaper {
 public:
+    static constexpr float TAB_SPACES = 4;
+
     LineShaper(Paragraph::Shaped& shaped, ParagraphSettings const& settings, std::size_t line)
         : m_shaped(shaped)
         , m_settings(settings)
@@ -367,8 +369,28 @@ private:
                 m_shaped.glyphs[g].end = next != starts.end() ? *next : piece.end;
             }
         }
+        hide_controls(*face, item.first_glyph, scale);
         item.glyph_count = static_cast<std::uint32_t>(m_shaped.glyphs.size()) - item.first_glyph;
         m_shaped.items.push_back(item);
+    }
+
+    // Control characters draw nothing: a tab is as wide as four spaces (code keeps
+    // its indentation), every other one has no width. Neither shows a missing glyph.
+    void hide_controls(detail::Face const& face, std::size_t first, float scale)
+    {
+        hb_codepoint_t space = 0;
+        hb_font_get_nominal_glyph(face.hb_font, ' ', &space);
+        float space_advance = static_cast<float>(hb_font_get_glyph_h_advance(face.hb_font, space)) * scale;
+        for (std::size_t g = first; g < m_shaped.glyphs.size(); ++g) {
+            auto& glyph = m_shaped.glyphs[g];
+            auto c = static_cast<unsigned char>(m_text[glyph.start]);
+            if (c >= 0x20 && c != 0x7F)
+                continue;
+            glyph.id = static_cast<std::uint16_t>(space);
+            glyph.advance = c == '\t' ? space_advance * TAB_SPACES : 0;
+            glyph.x_offset = 0;
+            glyph.y_offset = 0;
+        }
     }
 
     void collect_clusters()

@@ -322,6 +322,18 @@ TEST_F(ParagraphTest, FallbackChangesFaceInsideARun)
     EXPECT_EQ(text::font_system().face(serif->glyphs()[1].font)->family, "Literata");
 }
 
+TEST_F(ParagraphTest, ControlCharactersDrawNothing)
+{
+    float space = text::measure_line(" ", {}, 16);
+    auto paragraph = Paragraph::make("a\tb\r", settings());
+    auto const& glyphs = paragraph->glyphs();
+    ASSERT_EQ(glyphs.size(), 4u);
+    EXPECT_FLOAT_EQ(glyphs[1].advance, 4 * space);
+    EXPECT_EQ(glyphs[3].advance, 0);
+    EXPECT_EQ(glyphs[1].id, glyphs[3].id);
+    EXPECT_NE(glyphs[3].id, 0) << "no missing-glyph box";
+}
+
 TEST_F(ParagraphTest, OffsetsInsideCharactersAreClipped)
 {
     std::vector<text::Run> runs { { 0, 2, {} }, { 2, 99, {} } };
