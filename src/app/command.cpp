@@ -148,11 +148,7 @@ constexpr std::array<KindRow, KIND_COUNT> KINDS = { {
 } };
 
 constexpr std::array<std::string_view, 6> EXPORT_MEMBERS = { "svg", "html", "png", "pdf", "opml", "markdown" };
-constexpr std::array<std::string_view, 3> HEADS_MEMBERS = { "one", "both", "none" };
 constexpr std::array<char32_t, 3> HEADS_ICONS = { 0xE490, 0xE1C6, 0xE11C };
-constexpr std::array<std::string_view, 3> NOTE_FONT_MEMBERS = { "sans", "serif", "mono" };
-constexpr std::array<std::string_view, 4> SHAPE_MEMBERS = { "underline", "pill", "rounded", "square" };
-constexpr std::array<std::string_view, 3> LINE_MEMBERS = { "curved", "straight", "angled" };
 
 std::string_view member_text(Kind kind, std::size_t member)
 {
@@ -160,17 +156,17 @@ std::string_view member_text(Kind kind, std::size_t member)
     case Kind::Export:
         return EXPORT_MEMBERS[member];
     case Kind::Arrowheads:
-        return HEADS_MEMBERS[member];
+        return mindmap::HEADS_WORDS[member];
     case Kind::Theme:
         return theme::key(static_cast<theme::ThemeId>(member));
     case Kind::NoteFont:
-        return NOTE_FONT_MEMBERS[member];
+        return library::settings::NOTE_FONT_KEYS[member];
     case Kind::NodeShape:
     case Kind::MapNodeShape:
-        return SHAPE_MEMBERS[member];
+        return mindmap::NODE_SHAPE_WORDS[member];
     case Kind::Lines:
     case Kind::MapLines:
-        return LINE_MEMBERS[member];
+        return mindmap::LINE_STYLE_WORDS[member];
     default:
         return {};
     }
@@ -380,17 +376,17 @@ std::size_t member_count(Kind kind)
     case Kind::Export:
         return EXPORT_MEMBERS.size();
     case Kind::Arrowheads:
-        return HEADS_MEMBERS.size();
+        return mindmap::HEADS_WORDS.size();
     case Kind::Theme:
         return theme::COUNT;
     case Kind::NoteFont:
-        return NOTE_FONT_MEMBERS.size();
+        return library::settings::NOTE_FONT_KEYS.size();
     case Kind::NodeShape:
     case Kind::MapNodeShape:
-        return SHAPE_MEMBERS.size();
+        return mindmap::NODE_SHAPE_WORDS.size();
     case Kind::Lines:
     case Kind::MapLines:
-        return LINE_MEMBERS.size();
+        return mindmap::LINE_STYLE_WORDS.size();
     case Kind::Notebook:
         return NOTEBOOK_COUNT;
     default:

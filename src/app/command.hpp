@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/settings.hpp"
+#include "mindmap/mindmap.hpp"
 #include "theme.hpp"
 
 #include <array>
@@ -144,13 +146,13 @@ enum class Kind : std::uint8_t {
 };
 inline constexpr std::size_t KIND_COUNT = 129;
 
-// Members of the command families, in member order. The export, map and settings
-// modules keep their own types; these are the command table's view of them.
+// Members of the command families, in member order. The exporters sit in a layer
+// above the command table, so the formats are named here.
 enum class ExportFormat : std::uint8_t { Svg, Html, Png, Pdf, Opml, Markdown };
-enum class Heads : std::uint8_t { One, Both, None };
-enum class NoteFont : std::uint8_t { Sans, Serif, Mono };
-enum class NodeShape : std::uint8_t { Underline, Pill, Rounded, Square };
-enum class LineStyle : std::uint8_t { Curved, Straight, Angled };
+using mindmap::Heads;
+using mindmap::LineStyle;
+using mindmap::NodeShape;
+using library::settings::NoteFont;
 
 inline constexpr std::size_t NOTEBOOK_COUNT = 10;
 
