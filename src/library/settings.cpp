@@ -1,6 +1,7 @@
 #include "library/settings.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace library::settings {
 
@@ -70,6 +71,13 @@ std::weak_ordering compare_paths(std::filesystem::path const& a, std::filesystem
 bool same_path(std::filesystem::path const& a, std::filesystem::path const& b)
 {
     return compare_paths(a, b) == 0;
+}
+
+float Settings::shown_sidebar_width() const
+{
+    if (!sidebar_width || std::isnan(*sidebar_width))
+        return SIDEBAR_DEFAULT_WIDTH;
+    return std::clamp(*sidebar_width, SIDEBAR_MIN_WIDTH, SIDEBAR_MAX_WIDTH);
 }
 
 void Settings::add_recent(std::filesystem::path const& path)

@@ -114,6 +114,10 @@ struct Settings {
     std::string journal_template;
     std::optional<std::string> last_version;
 
+    // The sidebar's width on screen: the user's width kept within its limits, or
+    // the default width when none is set. A NaN from the file counts as none.
+    float shown_sidebar_width() const;
+
     // Puts the document first with the current time, once, keeping at most 8.
     void add_recent(std::filesystem::path const& path);
     void clear_recent();
@@ -126,6 +130,9 @@ struct Settings {
 };
 
 inline constexpr std::size_t RECENT_LIMIT = 8;
+inline constexpr float SIDEBAR_DEFAULT_WIDTH = 248;
+inline constexpr float SIDEBAR_MIN_WIDTH = 180;
+inline constexpr float SIDEBAR_MAX_WIDTH = 480;
 
 // The date as text in the chosen format; `System` stands for `system_order()`.
 std::string format(std::chrono::year_month_day, DateFormat);

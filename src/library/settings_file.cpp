@@ -10,7 +10,7 @@ namespace library::settings {
 namespace {
 
 // More copies than anyone keeps by hand; past this the file is left alone.
-constexpr int BACKUP_LIMIT = 1000;
+constexpr int BACKUP_LIMIT = 100;
 
 // Files that boot could not take. The first save keeps each aside before it
 // writes, so one typo never wipes the notebooks, recent files and favourites.

@@ -142,6 +142,31 @@ TEST(SettingsRecord, AddRecentPutsThePathFirstOnceAndKeepsEight)
     EXPECT_EQ(settings.recent[7].path, "/n/6");
 }
 
+TEST(SettingsRecord, ShownSidebarWidthIsClampedAndNanCountsAsUnset)
+{
+    float const infinity = std::numeric_limits<float>::infinity();
+    struct Case {
+        std::optional<float> width;
+        float shown;
+    };
+    Case const cases[] {
+        { std::nullopt, 248.0f },
+        { std::numeric_limits<float>::quiet_NaN(), 248.0f },
+        { -std::numeric_limits<float>::quiet_NaN(), 248.0f },
+        { 100.0f, 180.0f },
+        { 900.0f, 480.0f },
+        { 300.5f, 300.5f },
+        { infinity, 480.0f },
+        { -infinity, 180.0f },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.width ? std::to_string(*c.width) : "unset");
+        Settings settings;
+        settings.sidebar_width = c.width;
+        EXPECT_EQ(settings.shown_sidebar_width(), c.shown);
+    }
+}
+
 TEST(SettingsRecord, FoldedHoldsEachFolderOnceInComponentOrder)
 {
     Settings settings;
@@ -685,7 +710,7 @@ TEST(SettingsFile, NothingIsWrittenWhenTheUnreadableFileCannotBeKept)
     ASSERT_TRUE(load(dir.path()).error);
     // Every backup name is taken by a folder, so neither a link nor a copy can be made.
     fs::create_directory(dir / "config.toml.bak");
-    for (int number = 2; number <= 1000; ++number)
+    for (int number = 2; number <= 100; ++number)
         fs::create_directory(dir / fmt::format("config.toml {}.bak", number));
 
     EXPECT_FALSE(save(begin_save(Settings {}, dir.path())));
