@@ -34,16 +34,6 @@ bool is_control(char32_t c)
     return c <= 0x1F || (c >= 0x7F && c <= 0x9F);
 }
 
-bool is_same_file(Path const& a, Path const& b)
-{
-    std::error_code error;
-    auto resolved_a = std::filesystem::canonical(a, error);
-    if (error)
-        return false;
-    auto resolved_b = std::filesystem::canonical(b, error);
-    return !error && resolved_a == resolved_b;
-}
-
 std::string candidate_name(std::string_view stem, std::string_view extension, unsigned number)
 {
     std::string name(stem);
@@ -62,7 +52,7 @@ Path first_free(Path const& folder, std::string_view stem, std::string_view exte
         auto candidate = folder / candidate_name(stem, extension, number);
         if (!storage::metadata(candidate))
             return candidate;
-        if (own_path && is_same_file(*own_path, candidate))
+        if (own_path && same_resolved_path(*own_path, candidate))
             return candidate;
     }
 }
@@ -103,6 +93,16 @@ std::string file_name_from_title(std::string_view title)
     for (char32_t c : chars)
         unicode::append_utf8(name, c);
     return name;
+}
+
+bool same_resolved_path(Path const& a, Path const& b)
+{
+    std::error_code error;
+    auto resolved_a = std::filesystem::canonical(a, error);
+    if (error)
+        return false;
+    auto resolved_b = std::filesystem::canonical(b, error);
+    return !error && resolved_a == resolved_b;
 }
 
 Path unique_path(Path const& folder, std::string_view stem, std::string_view extension, std::optional<Path> const& own_path)

@@ -29,6 +29,10 @@ Path unique_path(Path const& folder, std::string_view stem, std::string_view ext
 // without a name).
 std::string title_from_path(Path const& path);
 
+// Whether both paths resolve (absolute, links followed) to the same path; false when
+// either cannot be resolved.
+bool same_resolved_path(Path const& a, Path const& b);
+
 // Creates something new at the first free path for the name. `create` must fail with
 // the already-exists error when the path is taken; then the next free name is
 // tried, so two writers that chose the same name at once never overwrite each other.

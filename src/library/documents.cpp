@@ -1,0 +1,194 @@
+#include "library/documents.hpp"
+
+#include "library/file_names.hpp"
+#include "library/merge.hpp"
+#include "mindmap/writer.hpp"
+#include "storage.hpp"
+#include "unicode/utf8.hpp"
+
+namespace library {
+
+namespace {
+
+constexpr std::string_view MAP_EXTENSION = "tovra";
+constexpr std::string_view NOTE_EXTENSION = "md";
+
+MapFileError access(base::IoError error)
+{
+    return MapFileError::access(base::share(std::move(error)));
+}
+
+base::IoError io_error(std::error_code const& error)
+{
+    return base::IoError::from_errno(error.value());
+}
+
+std::optional<Time> modified_time(Path const& path)
+{
+    auto info = storage::metadata(path);
+    if (!info)
+        return std::nullopt;
+    return info->modified;
+}
+
+Path folder_of(Path const& path)
+{
+    auto parent = path.parent_path();
+    return parent.empty() ? Path(".") : parent;
+}
+
+std::string const& main_topic_text(mindmap::Map const& map)
+{
+    return map.text_of(map.main_topic());
+}
+
+base::Result<std::string, base::IoError> read_utf8(Path const& path)
+{
+    auto bytes = storage::read_file(path);
+    if (!bytes)
+        return base::Err { std::move(bytes).error() };
+    if (!unicode::is_valid_utf8(*bytes))
+        return base::Err { base::IoError::invalid_data("stream did not contain valid UTF-8") };
+    return std::move(bytes).value();
+}
+
+// A new file at the first free name, created so that it never replaces another.
+SaveResult save_new_file(Path const& folder, std::string_view stem, std::string_view extension, std::string_view bytes)
+{
+    auto created = create_at_unique_path(folder, stem, extension, [&](Path const& candidate) { return storage::write_new_file(candidate, bytes); });
+    if (!created)
+        return base::Err { access(std::move(created).error()) };
+    return write_checked(*created, bytes, false);
+}
+
+// Moves the map's file to the name its main topic gives, never over another file.
+// A change of letter case only is a plain rename of the own file.
+base::Result<Path, base::IoError> rename_to_free_name(Path const& path, std::string_view title_name)
+{
+    for (;;) {
+        auto target = unique_path(folder_of(path), title_name, MAP_EXTENSION, path);
+        if (target == path)
+            return target;
+        if (same_resolved_path(path, target)) {
+            std::error_code error;
+            std::filesystem::rename(path, target, error);
+            if (error)
+                return base::Err { io_error(error) };
+            return target;
+        }
+        auto renamed = storage::rename_without_replacing(path, target);
+        if (renamed)
+            return target;
+        if (renamed.error().kind != base::IoErrorKind::AlreadyExists)
+            return base::Err { std::move(renamed).error() };
+    }
+}
+
+}
+
+base::Result<LoadedMap, MapFileError> load_map(Path const& path)
+{
+    auto modified = modified_time(path);
+    auto bytes = storage::read_file(path);
+    if (!bytes)
+        return base::Err { access(std::move(bytes).error()) };
+    auto map = mindmap::read_map(*bytes);
+    if (!map)
+        return base::Err { std::move(map).error() };
+    return LoadedMap { path, std::move(map).value(), storage::content_hash(*bytes), modified };
+}
+
+base::Result<LoadedText, base::SharedIoError> read_text(Path const& path)
+{
+    auto modified = modified_time(path);
+    auto text = read_utf8(path);
+    if (!text)
+        return base::Err { base::share(std::move(text).error()) };
+    return LoadedText { path, std::move(text).value(), modified };
+}
+
+SaveResult write_checked(Path const& path, std::string_view bytes, bool write)
+{
+    auto hash = storage::content_hash(bytes);
+    if (write) {
+        if (auto written = storage::write_atomically(path, bytes); !written)
+            return base::Err { access(std::move(written).error()) };
+    }
+    return SavedFile { path, std::nullopt, std::nullopt, hash, modified_time(path) };
+}
+
+SaveResult save_to_unique_path(Path const& path, std::string_view bytes, std::string_view stem, std::string_view extension)
+{
+    auto saved = save_new_file(folder_of(path), stem, extension, bytes);
+    if (saved)
+        saved->previous_path = path;
+    return saved;
+}
+
+SaveResult save_map(std::optional<std::uint64_t> known_hash, Path const& path, mindmap::Map const& map, bool rename_to_title)
+{
+    auto json = mindmap::serialize_map(map);
+    auto title_name = file_name_from_title(main_topic_text(map));
+    auto copy_name = rename_to_title ? title_name : title_from_path(path);
+
+    auto state = storage::compare_with_disk(path, json, known_hash);
+    if (!state)
+        return base::Err { access(std::move(state).error()) };
+    if (*state == storage::DiskState::Changed)
+        return save_to_unique_path(path, json, copy_name, MAP_EXTENSION);
+    bool const write = *state != storage::DiskState::Same;
+
+    if (!rename_to_title || title_from_path(path) == title_name)
+        return write_checked(path, json, write);
+
+    std::error_code error;
+    bool exists = std::filesystem::exists(path, error);
+    if (error)
+        return base::Err { access(io_error(error)) };
+    if (!exists)
+        return save_new_file(folder_of(path), title_name, MAP_EXTENSION, json);
+
+    auto renamed = rename_to_free_name(path, title_name);
+    if (!renamed)
+        return base::Err { access(std::move(renamed).error()) };
+    auto saved = write_checked(*renamed, json, write);
+    // A renamed file whose new content did not land goes back to its old name, or the
+    // next save would find it stale under the new name and make a numbered copy.
+    if (!saved && *renamed != path)
+        (void)storage::rename_without_replacing(*renamed, path);
+    return saved;
+}
+
+SaveResult save_new_map(Path const& folder, mindmap::Map const& map)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        return base::Err { access(io_error(error)) };
+    return save_new_file(folder, file_name_from_title(main_topic_text(map)), MAP_EXTENSION, mindmap::serialize_map(map));
+}
+
+SaveResult save_note(Path const& path, std::string_view text, std::shared_ptr<std::string const> const& base_text)
+{
+    std::optional<std::uint64_t> known_hash;
+    if (base_text)
+        known_hash = storage::content_hash(*base_text);
+    auto state = storage::compare_with_disk(path, text, known_hash);
+    if (!state)
+        return base::Err { access(std::move(state).error()) };
+    if (*state != storage::DiskState::Changed)
+        return write_checked(path, text, *state != storage::DiskState::Same);
+
+    // Changed elsewhere since the note last saw its file (so a base text exists).
+    if (auto theirs = read_utf8(path)) {
+        if (auto merged = merge::three_way(*base_text, text, *theirs)) {
+            auto saved = write_checked(path, *merged, true);
+            if (saved)
+                saved->merged_text = std::move(*merged);
+            return saved;
+        }
+    }
+    return save_to_unique_path(path, text, title_from_path(path), NOTE_EXTENSION);
+}
+
+}

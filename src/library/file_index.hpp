@@ -1,0 +1,36 @@
+#pragma once
+
+#include "library/index.hpp"
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace library {
+
+// The one index of the files of all open notebooks: a summary per path, and the
+// paths whose summaries are being loaded. Owned by the main thread.
+class FileIndex {
+public:
+    // Takes the files of every open notebook's tree as listed now: forgets the paths
+    // listed no more and gives the files that need loading (new, or listed with
+    // another time or title than their summary), marking them as being loaded.
+    std::vector<FileStamp> request_loads(std::vector<FileStamp> const& listed);
+
+    // Takes an index load in: every requested path leaves the loading marks, also
+    // when the load failed and brought nothing (the next listing asks again), and
+    // each summary of a path still listed replaces the older one.
+    void merge(search::IndexLoad const& load);
+
+    SharedSummary find(Path const& path) const;
+    bool is_loading(Path const& path) const { return m_loading.contains(path.native()); }
+    std::size_t size() const { return m_summaries.size(); }
+
+private:
+    std::unordered_map<std::string, SharedSummary> m_summaries;
+    std::unordered_set<std::string> m_loading;
+    std::unordered_set<std::string> m_listed;
+};
+
+}

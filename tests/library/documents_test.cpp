@@ -1,0 +1,292 @@
+#include "library/documents.hpp"
+
+#include "mindmap/writer.hpp"
+#include "storage.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using library::Time;
+
+void put(fs::path const& path, std::string_view bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string get(fs::path const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+std::vector<std::string> names_in(fs::path const& folder)
+{
+    std::vector<std::string> names;
+    for (auto const& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Time const OLD_TIME { std::chrono::seconds(1'000'000'000) };
+
+// Dates a file back, so a test can tell whether a save wrote it again.
+void make_old(fs::path const& path)
+{
+    struct timespec times[2] = { { 0, UTIME_OMIT }, { 1'000'000'000, 0 } };
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+mindmap::Map map_titled(std::string title)
+{
+    return mindmap::Map::from_main_topic(std::move(title));
+}
+
+// Writes a map file as the program would and gives its hash.
+std::uint64_t put_map(fs::path const& path, mindmap::Map const& map)
+{
+    auto json = mindmap::serialize_map(map);
+    put(path, json);
+    return storage::content_hash(json);
+}
+
+// Runs `body` with writes of files beyond a few bytes failing, as a full disk would.
+template<typename Body>
+auto with_tiny_file_limit(Body body)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit { };
+    ::getrlimit(RLIMIT_FSIZE, &old_limit);
+    rlimit small = old_limit;
+    small.rlim_cur = 4;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    auto result = body();
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    return result;
+}
+
+TEST(LibraryLoadMap, GivesMapHashAndTimeOrTheError)
+{
+    test::TempDir dir;
+    auto map = map_titled("Ideas");
+    auto hash = put_map(dir / "Ideas.tovra", map);
+    make_old(dir / "Ideas.tovra");
+    auto loaded = library::load_map(dir / "Ideas.tovra");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->hash, hash);
+    EXPECT_EQ(loaded->modified, OLD_TIME);
+    EXPECT_EQ(loaded->map.text_of(loaded->map.main_topic()), "Ideas");
+
+    auto missing = library::load_map(dir / "missing.tovra");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().message(), "could not access file: No such file or directory");
+
+    put(dir / "broken.tovra", "{");
+    auto broken = library::load_map(dir / "broken.tovra");
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error().kind(), mindmap::MapFileError::Kind::Invalid);
+}
+
+TEST(LibraryReadText, RefusesInvalidUtf8)
+{
+    test::TempDir dir;
+    put(dir / "good.md", "# Plan\nnaïve\n");
+    put(dir / "bad.md", "caf\xe9");
+    EXPECT_EQ(library::read_text(dir / "good.md")->text, "# Plan\nnaïve\n");
+    auto bad = library::read_text(dir / "bad.md");
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error()->kind, base::IoErrorKind::InvalidData);
+    auto missing = library::read_text(dir / "missing.md");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error()->kind, base::IoErrorKind::NotFound);
+}
+
+TEST(LibrarySaveMap, WritesOnlyWhatChanged)
+{
+    test::TempDir dir;
+    auto map = map_titled("Ideas");
+    auto hash = put_map(dir / "Ideas.tovra", map);
+    make_old(dir / "Ideas.tovra");
+
+    // Equal JSON: nothing written, the file's own time comes back.
+    auto same = library::save_map(hash, dir / "Ideas.tovra", map, false);
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->path, dir / "Ideas.tovra");
+    EXPECT_EQ(same->modified, OLD_TIME);
+    EXPECT_EQ(same->hash, hash);
+
+    // Deleted since it was loaded: written again where it was.
+    fs::remove(dir / "Ideas.tovra");
+    auto again = library::save_map(hash, dir / "Ideas.tovra", map, false);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(get(dir / "Ideas.tovra"), mindmap::serialize_map(map));
+    EXPECT_FALSE(again->previous_path);
+}
+
+TEST(LibrarySaveMap, ChangeElsewhereGoesToConflictCopy)
+{
+    test::TempDir dir;
+    auto hash = put_map(dir / "Ideas.tovra", map_titled("Ideas"));
+    put(dir / "Ideas.tovra", "changed by another program");
+    auto edited = map_titled("Ideas, edited");
+
+    auto saved = library::save_map(hash, dir / "Ideas.tovra", edited, false);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->path, dir / "Ideas 2.tovra");
+    EXPECT_EQ(saved->previous_path, dir / "Ideas.tovra");
+    EXPECT_EQ(get(dir / "Ideas.tovra"), "changed by another program");
+    EXPECT_EQ(get(dir / "Ideas 2.tovra"), mindmap::serialize_map(edited));
+
+    // Inside a notebook the copy is named after the main topic.
+    auto in_notebook = library::save_map(hash, dir / "Ideas.tovra", edited, true);
+    ASSERT_TRUE(in_notebook);
+    EXPECT_EQ(in_notebook->path, dir / "Ideas, edited.tovra");
+    EXPECT_EQ(get(dir / "Ideas.tovra"), "changed by another program");
+}
+
+TEST(LibrarySaveMap, FollowsMainTopicInsideNotebook)
+{
+    struct Case {
+        char const* name;
+        std::vector<std::string> present;
+        bool rename_to_title;
+        char const* expected;
+    };
+    Case const cases[] {
+        { "renamed", {}, true, "Plans.tovra" },
+        { "renamed beside a taken name", { "Plans.tovra" }, true, "Plans 2.tovra" },
+        { "outside every notebook", {}, false, "Ideas.tovra" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        auto hash = put_map(dir / "Ideas.tovra", map_titled("Ideas"));
+        for (auto const& name : c.present)
+            put(dir / name, "someone else's");
+        auto plans = map_titled("Plans");
+        auto saved = library::save_map(hash, dir / "Ideas.tovra", plans, c.rename_to_title);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->path, dir / c.expected);
+        EXPECT_EQ(get(dir / c.expected), mindmap::serialize_map(plans));
+        for (auto const& name : c.present)
+            EXPECT_EQ(get(dir / name), "someone else's");
+        EXPECT_EQ(fs::exists(dir / "Ideas.tovra"), !c.rename_to_title);
+    }
+}
+
+TEST(LibrarySaveMap, RenamedFileWithSameContentIsNotWrittenAgain)
+{
+    test::TempDir dir;
+    auto plans = map_titled("Plans");
+    // The file holds the map already, under the old name.
+    auto hash = put_map(dir / "Ideas.tovra", plans);
+    make_old(dir / "Ideas.tovra");
+    auto saved = library::save_map(hash, dir / "Ideas.tovra", plans, true);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->path, dir / "Plans.tovra");
+    EXPECT_EQ(saved->modified, OLD_TIME);
+
+    // A main topic that gives the file's own name renames nothing.
+    auto unchanged = library::save_map(hash, dir / "Plans.tovra", plans, true);
+    ASSERT_TRUE(unchanged);
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string> { "Plans.tovra" });
+}
+
+TEST(LibrarySaveMap, FailedWriteAfterRenameRenamesBack)
+{
+    test::TempDir dir;
+    auto hash = put_map(dir / "Ideas.tovra", map_titled("Ideas"));
+    auto before = get(dir / "Ideas.tovra");
+    auto saved = with_tiny_file_limit([&] { return library::save_map(hash, dir / "Ideas.tovra", map_titled("Plans"), true); });
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().kind(), mindmap::MapFileError::Kind::Access);
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string> { "Ideas.tovra" });
+    EXPECT_EQ(get(dir / "Ideas.tovra"), before);
+}
+
+TEST(LibrarySaveNewMap, NamesAfterMainTopicAndMakesFolder)
+{
+    test::TempDir dir;
+    put(dir / "Untitled.tovra", "taken");
+    auto numbered = library::save_new_map(dir.path(), map_titled(""));
+    ASSERT_TRUE(numbered);
+    EXPECT_EQ(numbered->path, dir / "Untitled 2.tovra");
+    EXPECT_EQ(get(dir / "Untitled.tovra"), "taken");
+
+    auto nested = library::save_new_map(dir / "new/deeper", map_titled("Untitled"));
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(nested->path, dir / "new/deeper/Untitled.tovra");
+    EXPECT_EQ(nested->hash, storage::content_hash(get(nested->path)));
+}
+
+TEST(LibrarySaveNote, MergesOrCopiesChangeElsewhere)
+{
+    struct Case {
+        char const* name;
+        std::string base;
+        std::string ours;
+        std::string on_disk;
+        std::optional<std::string> merged; // none: the note went to "Plans 2.md"
+    };
+    Case const cases[] {
+        { "other lines", "a\nb\nc\n", "A\nb\nc\n", "a\nb\nC\n", "A\nb\nC\n" },
+        { "same line", "a\nb\nc\n", "a\nmine\nc\n", "a\ntheirs\nc\n", std::nullopt },
+        { "file no longer UTF-8", "a\n", "A\n", "\xff\n", std::nullopt },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        put(dir / "Plans.md", c.on_disk);
+        auto base = std::make_shared<std::string const>(c.base);
+        auto saved = library::save_note(dir / "Plans.md", c.ours, base);
+        ASSERT_TRUE(saved);
+        if (c.merged) {
+            EXPECT_EQ(saved->path, dir / "Plans.md");
+            EXPECT_EQ(saved->merged_text, c.merged);
+            EXPECT_EQ(get(dir / "Plans.md"), *c.merged);
+            EXPECT_EQ(saved->hash, storage::content_hash(*c.merged));
+        } else {
+            EXPECT_EQ(saved->path, dir / "Plans 2.md");
+            EXPECT_EQ(saved->previous_path, dir / "Plans.md");
+            EXPECT_FALSE(saved->merged_text);
+            EXPECT_EQ(get(dir / "Plans.md"), c.on_disk);
+            EXPECT_EQ(get(dir / "Plans 2.md"), c.ours);
+        }
+    }
+}
+
+TEST(LibrarySaveNote, WritesWhenFileIsKnownOrUnknown)
+{
+    test::TempDir dir;
+    put(dir / "a.md", "old");
+    // Without a base text the file is simply written.
+    auto plain = library::save_note(dir / "a.md", "new", nullptr);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(get(dir / "a.md"), "new");
+    EXPECT_FALSE(plain->merged_text);
+
+    // The file is still the version last seen: written, no merge.
+    auto known = library::save_note(dir / "a.md", "newer", std::make_shared<std::string const>("new"));
+    ASSERT_TRUE(known);
+    EXPECT_EQ(get(dir / "a.md"), "newer");
+    EXPECT_FALSE(known->merged_text);
+
+    fs::create_directory(dir / "folder.md");
+    auto folder = library::save_note(dir / "folder.md", "x", nullptr);
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.error().message(), "could not access file: not a file");
+}
+
+}

@@ -1,0 +1,257 @@
+#include "library/file_index.hpp"
+#include "library/file_names.hpp"
+#include "library/index.hpp"
+
+#include "mindmap/writer.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using library::DocumentKind;
+using library::FileStamp;
+using library::Time;
+
+void put(fs::path const& path, std::string_view bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> lines_of(library::FileSummary const& summary)
+{
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < summary.line_count(); ++i)
+        lines.emplace_back(summary.line(i));
+    return lines;
+}
+
+// The summary's own invariants, checked for every summary a test makes.
+void expect_consistent(library::FileSummary const& summary)
+{
+    EXPECT_EQ(summary.text.size(), summary.text_folded.size());
+    for (std::size_t i = 1; i < summary.line_starts.size(); ++i) {
+        EXPECT_LT(summary.line_starts[i - 1], summary.line_starts[i]);
+        EXPECT_EQ(summary.text[summary.line_starts[i] - 1], '\n');
+    }
+    if (!summary.line_starts.empty()) {
+        EXPECT_EQ(summary.line_starts[0], 0u);
+    }
+    EXPECT_TRUE(summary.line_keys.empty() || summary.line_keys.size() == summary.line_starts.size());
+    for (auto line : summary.tagged_lines)
+        EXPECT_LT(line, summary.line_count());
+}
+
+library::FileSummary load_note_text(fs::path const& dir, std::string_view markdown)
+{
+    put(dir / "note.md", markdown);
+    auto summary = library::load_file(dir / "note.md", DocumentKind::Note, Time {});
+    expect_consistent(summary);
+    return summary;
+}
+
+TEST(LibraryFoldForSearch, KeepsLengthAndOffsets)
+{
+    struct Case {
+        std::string input;
+        std::string expected;
+    };
+    Case const cases[] {
+        { "Hello World", "hello world" },
+        { "@AZ[`az{ MIXED Case Text, eight at a time", "@az[`az{ mixed case text, eight at a time" },
+        { "ABCDEFGH\u00C0BCDEFGHIJ", "abcdefgh\u00E0bcdefghij" },
+        { "\u00C0 la carte", "\u00E0 la carte" }, // both two bytes
+        { "\u212A", "\u212A" }, // Kelvin sign: k is one byte, so it stays
+        { "\u0130", "\u0130" }, // İ lower-cases to two characters
+        { "ÜBER", "über" },
+        { "bad\xff", "bad\xff" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.input);
+        auto folded = library::fold_for_search(c.input);
+        EXPECT_EQ(folded, c.expected);
+        EXPECT_EQ(folded.size(), c.input.size());
+    }
+}
+
+TEST(LibraryLoadFile, NoteBlocksBecomeLines)
+{
+    test::TempDir dir;
+    struct Case {
+        char const* name;
+        std::string markdown;
+        std::vector<std::string> lines;
+        std::vector<std::uint32_t> tagged;
+    };
+    Case const cases[] {
+        { "tags outside code and todos",
+            "# Plan\n\nA paragraph with #work\n\n```\n#include <x>\n```\n\n- [ ] buy milk #home\n",
+            { "Plan", "A paragraph with #work", "#include <x>", "buy milk #home" }, { 1 } },
+        { "hash inside a word", "x#y and 3#4\n", { "x#y and 3#4" }, {} },
+        { "empty note", "", { "" }, {} },
+        { "replacement character is valid text", "caf\uFFFD and \u00FCber\n", { "caf\uFFFD and \u00FCber" }, {} },
+        { "front matter is a line of its own", "---\nview: board\n---\n\n## To do #later\n",
+            { "view: board", "To do #later" }, { 1 } },
+        { "list items and nesting", "- one\n  - two #a\n- three\n\n> quoted\n",
+            { "one", "two #a", "three", "quoted" }, { 1 } },
+        { "soft break stays inside the line", "first\nsecond\n\n---\n\nafter\n",
+            { "first\nsecond", "", "after" }, {} },
+        { "loose items keep their first paragraph", "- a\n\n  more\n\n- b\n", { "a", "more", "b" }, {} },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto summary = load_note_text(dir.path(), c.markdown);
+        EXPECT_EQ(lines_of(summary), c.lines);
+        EXPECT_EQ(summary.tagged_lines, c.tagged);
+        EXPECT_TRUE(summary.line_keys.empty());
+    }
+}
+
+TEST(LibraryLoadFile, UnreadableFilesGiveNoLines)
+{
+    test::TempDir dir;
+    put(dir / "bad.md", "caf\xe9");
+    put(dir / "truncated.md", "a long ASCII start, then a cut-off character: \xe2\x82");
+    put(dir / "surrogate.md", "\xed\xa0\x80");
+    put(dir / "broken.tovra", "{\"not\": \"a map\"}");
+    struct Case {
+        char const* name;
+        DocumentKind kind;
+    };
+    Case const cases[] {
+        { "bad.md", DocumentKind::Note },
+        { "truncated.md", DocumentKind::Note },
+        { "surrogate.md", DocumentKind::Note },
+        { "broken.tovra", DocumentKind::Map },
+        { "deleted.md", DocumentKind::Note },
+    };
+    Time const when { std::chrono::seconds(42) };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto summary = library::load_file(dir / c.name, c.kind, when);
+        EXPECT_EQ(summary.line_count(), 0u);
+        EXPECT_TRUE(summary.text.empty());
+        EXPECT_EQ(summary.modified, when);
+        EXPECT_EQ(summary.kind, c.kind);
+        EXPECT_EQ(summary.title, library::title_from_path(dir / c.name));
+    }
+}
+
+TEST(LibraryLoadFile, MapNodesInPreOrderWithKeys)
+{
+    test::TempDir dir;
+    auto map = mindmap::Map::from_main_topic("A");
+    auto b = map.add_node("B", mindmap::Side::Right);
+    auto f = map.add_node("F", mindmap::Side::Right);
+    auto d = map.add_node("D\nsecond line", mindmap::Side::Right);
+    auto e = map.add_node("E", mindmap::Side::Right);
+    map.attach(b, map.main_topic(), std::nullopt, mindmap::Side::Right);
+    map.attach(f, map.main_topic(), std::nullopt, mindmap::Side::Left);
+    map.attach(d, b, std::nullopt, mindmap::Side::Right);
+    map.roots.push_back({ 100, 100, e });
+    put(dir / "Map.tovra", mindmap::serialize_map(map));
+
+    auto summary = library::load_file(dir / "Map.tovra", DocumentKind::Map, Time {});
+    expect_consistent(summary);
+    EXPECT_EQ(lines_of(summary), (std::vector<std::string> { "A", "B", "D\nsecond line", "F", "E" }));
+    std::vector<mindmap::NodeKey> keys;
+    for (auto id : { map.main_topic(), b, d, f, e })
+        keys.push_back(map.node(id).key);
+    EXPECT_EQ(summary.line_keys, keys);
+    EXPECT_TRUE(summary.tagged_lines.empty());
+    EXPECT_EQ(summary.title, "Map");
+    EXPECT_EQ(summary.title_folded, "map");
+}
+
+TEST(LibrarySearchWorkerCount, OnePerSixteenFilesUpToProcessors)
+{
+    struct Case {
+        std::size_t files;
+        std::size_t processors;
+        std::size_t workers;
+    };
+    Case const cases[] {
+        { 0, 8, 0 },
+        { 16, 8, 1 },
+        { 17, 8, 2 },
+        { 100, 4, 4 },
+        { 1000, 0, 1 },
+        { 33, 1, 1 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.files);
+        EXPECT_EQ(library::search::worker_count(c.files, c.processors), c.workers);
+    }
+}
+
+TEST(LibrarySearchLoadIndex, KeepsInputOrderWithWorkers)
+{
+    test::TempDir dir;
+    std::vector<FileStamp> stamps;
+    for (int i = 0; i < 100; ++i) {
+        auto path = dir / ("n" + std::to_string(i) + ".md");
+        put(path, "note " + std::to_string(i) + " #t\n");
+        stamps.push_back({ path, DocumentKind::Note, Time { std::chrono::seconds(i) } });
+    }
+    for (std::size_t count : { std::size_t { 0 }, std::size_t { 16 }, std::size_t { 100 } }) {
+        SCOPED_TRACE(count);
+        std::vector<FileStamp> input(stamps.begin(), stamps.begin() + static_cast<std::ptrdiff_t>(count));
+        auto load = library::search::run_index_load(input);
+        ASSERT_EQ(load.summaries.size(), count);
+        ASSERT_EQ(load.requested.size(), count);
+        for (std::size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(load.summaries[i]->path, stamps[i].path);
+            EXPECT_EQ(load.requested[i], stamps[i].path);
+            EXPECT_EQ(lines_of(*load.summaries[i]), std::vector<std::string> { "note " + std::to_string(i) + " #t" });
+        }
+    }
+}
+
+TEST(LibraryFileIndex, LoadsWhatChangedAndForgetsWhatLeft)
+{
+    test::TempDir dir;
+    put(dir / "a.md", "a");
+    put(dir / "b.md", "b");
+    FileStamp a { dir / "a.md", DocumentKind::Note, Time { std::chrono::seconds(1) } };
+    FileStamp b { dir / "b.md", DocumentKind::Note, Time { std::chrono::seconds(1) } };
+
+    library::FileIndex index;
+    auto first = index.request_loads({ a, b });
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_TRUE(index.is_loading(a.path));
+    // Asked again while loading: nothing new.
+    EXPECT_TRUE(index.request_loads({ a, b }).empty());
+    index.merge(library::search::run_index_load(first));
+    EXPECT_FALSE(index.is_loading(a.path));
+    EXPECT_EQ(index.size(), 2u);
+    EXPECT_TRUE(index.request_loads({ a, b }).empty());
+
+    // A newer time reloads; a file no longer listed leaves the index.
+    a.modified = Time { std::chrono::seconds(2) };
+    auto second = index.request_loads({ a });
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(index.size(), 1u);
+    EXPECT_EQ(index.find(b.path), nullptr);
+    // A summary that arrives after its file left the notebooks is dropped.
+    index.merge(library::search::run_index_load({ a, b }));
+    EXPECT_EQ(index.find(b.path), nullptr);
+    EXPECT_NE(index.find(a.path), nullptr);
+}
+
+TEST(LibraryFileIndex, FailedLoadIsAskedForAgain)
+{
+    test::TempDir dir;
+    FileStamp a { dir / "a.md", DocumentKind::Note, Time {} };
+    library::FileIndex index;
+    auto requested = index.request_loads({ a });
+    ASSERT_EQ(requested.size(), 1u);
+    // The job failed: no summaries, but the requested paths come back.
+    index.merge({ { a.path }, {} });
+    EXPECT_FALSE(index.is_loading(a.path));
+    EXPECT_EQ(index.request_loads({ a }).size(), 1u);
+}
+
+}
