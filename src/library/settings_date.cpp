@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace library::settings {
 
 namespace {
@@ -32,12 +36,27 @@ bool is_region(std::string_view part)
     return part.size() == 2 && std::all_of(part.begin(), part.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
-// The first of the user's interface languages, from the locale variables in the
-// order the C library looks at them. LANGUAGE lists several, colon-separated.
+// The first of the user's preferred interface languages, by name.
 std::optional<std::string> first_language()
 {
-    for (char const* name : { "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG" }) {
-        char const* value = std::getenv(name);
+#ifdef _WIN32
+    ULONG count = 0;
+    ULONG size = 0;
+    if (!GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, nullptr, &size) || size == 0)
+        return std::nullopt;
+    std::wstring names(size, L'\0');
+    if (!GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, names.data(), &size) || names[0] == L'\0')
+        return std::nullopt;
+    // Language tags are ASCII.
+    std::string name;
+    for (std::size_t i = 0; i < names.size() && names[i] != L'\0'; ++i)
+        name += static_cast<char>(names[i]);
+    return name;
+#else
+    // The locale variables, in the order the C library looks at them; LANGUAGE
+    // lists several, colon-separated.
+    for (char const* variable : { "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG" }) {
+        char const* value = std::getenv(variable);
         if (value == nullptr || *value == '\0')
             continue;
         std::string_view text = value;
@@ -46,6 +65,7 @@ std::optional<std::string> first_language()
             return std::string(text);
     }
     return std::nullopt;
+#endif
 }
 
 }
