@@ -22,6 +22,12 @@ bool is_container(BlockKind kind)
         || kind == BlockKind::Item || kind == BlockKind::FootnoteDefinition;
 }
 
+// Nesting is counted in quotes, lists and footnote definitions; an item rides on its list.
+bool counts_for_depth(BlockKind kind)
+{
+    return kind == BlockKind::BlockQuote || kind == BlockKind::List || kind == BlockKind::FootnoteDefinition;
+}
+
 bool can_contain(BlockKind parent, BlockKind child)
 {
     if (parent == BlockKind::List)
@@ -281,7 +287,7 @@ uint32_t Parser::add_child(uint32_t parent, BlockKind kind, size_t start)
         p.first_child = index;
     p.last_child = index;
     m_doc.blocks.push_back(child);
-    if (is_container(kind))
+    if (counts_for_depth(kind))
         ++m_depth;
     m_tip = index;
     return index;
@@ -320,7 +326,7 @@ void Parser::finalize(uint32_t index)
     if (!b.open)
         return;
     b.open = false;
-    if (is_container(b.kind) && b.kind != BlockKind::Document)
+    if (counts_for_depth(b.kind))
         --m_depth;
     m_tip = b.parent;
     switch (b.kind) {

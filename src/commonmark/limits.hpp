@@ -7,8 +7,8 @@
 
 namespace commonmark::limits {
 
-// Containers (block quotes, lists, footnote definitions) nested deeper than this are not
-// opened: their markers stay text. Every line walks the open containers, so ">" repeated
+// Block quotes, lists and footnote definitions nested deeper than this are not opened:
+// their markers stay text. Every line walks the open containers, so ">" repeated
 // ten thousand times on each of many lines would otherwise cost lines x depth.
 inline constexpr size_t MAX_BLOCK_NESTING = 64;
 
