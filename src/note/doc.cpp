@@ -185,8 +185,13 @@ std::vector<std::optional<std::uint64_t>> list_numbers(std::vector<SharedBlock> 
 {
     std::vector<std::optional<std::uint64_t>> numbers;
     numbers.reserve(blocks.size());
-    // The number last given at each depth of the list being walked.
-    std::vector<std::optional<std::uint64_t>> stack;
+    // The number last given at each depth of the list being walked, with its
+    // delimiter: "1." and "1)" items never belong to one list.
+    struct Last {
+        std::uint64_t number { 0 };
+        char delimiter { 0 };
+    };
+    std::vector<std::optional<Last>> stack;
     for (auto const& block : blocks) {
         std::size_t const depth = block->depth;
         if (!block->kind.is_list_item()) {
@@ -196,10 +201,12 @@ std::vector<std::optional<std::uint64_t>> list_numbers(std::vector<SharedBlock> 
             continue;
         }
         stack.resize(depth + 1);
-        if (block->kind.is(BlockKind::Tag::Numbered)) {
+        auto const& kind = block->kind;
+        if (kind.is(BlockKind::Tag::Numbered)) {
             auto const& previous = stack[depth];
-            std::uint64_t const number = previous ? *previous + 1 : block->kind.start;
-            stack[depth] = number;
+            bool const continues = previous && previous->delimiter == kind.delimiter;
+            std::uint64_t const number = continues ? previous->number + 1 : kind.start;
+            stack[depth] = Last { number, kind.delimiter };
             numbers.emplace_back(number);
         } else {
             stack[depth].reset();

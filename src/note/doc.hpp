@@ -122,6 +122,19 @@ struct ParseSource {
     bool operator==(ParseSource const& other) const;
 };
 
+// The Markdown of one source entry that gave several blocks (a list item with
+// further paragraphs, a quote of several paragraphs), with the identity and
+// revision of each of those blocks as read. While the same blocks follow each
+// other unchanged, the entry is written back as it was read.
+struct SourceEntry {
+    struct Stamp {
+        std::uint64_t id { 0 };
+        std::uint64_t revision { 0 };
+    };
+    std::string markdown;
+    std::vector<Stamp> blocks;
+};
+
 struct Block {
     std::optional<ParseSource> source;
     // Visible text without Markdown markers; a Raw block holds Markdown as written.
@@ -134,6 +147,8 @@ struct Block {
     std::uint64_t revision { 0 };
     // The Markdown this block alone was read from, until its first edit.
     SharedText source_markdown;
+    // On the first block of an entry that gave several blocks.
+    std::shared_ptr<SourceEntry const> source_entry;
     // 0 at top level; n for an item nested in n lists; an item's further content one deeper.
     std::uint8_t depth { 0 };
 

@@ -228,8 +228,15 @@ void Reader::emit(std::vector<SharedBlock> blocks, std::uint64_t start, std::str
     memo.kind = first.kind.code_number();
     memo.depth = first.depth;
     first.source = std::move(memo);
-    if (blocks.size() == 1)
+    if (blocks.size() == 1) {
         first.source_markdown = doc::share(std::string(source));
+    } else {
+        auto entry = std::make_shared<doc::SourceEntry>();
+        entry->markdown = std::string(source);
+        for (auto const& block : blocks)
+            entry->blocks.push_back({ block->id, block->revision });
+        first.source_entry = std::move(entry);
+    }
 
     Block const& last = *blocks.back();
     m_last_id = last.id;
@@ -349,6 +356,10 @@ constexpr std::size_t MAX_MARKER_SPACES = 4;
 
 bool is_written(Block const& block)
 {
+    // Kept Markdown is what the note holds, even where its text reads as blank
+    // ("[](target)", a code span of spaces).
+    if (block.source_markdown)
+        return true;
     bool const blank = chars::is_blank(block.text);
     if (block.kind.is(Tag::Paragraph) || block.kind.is(Tag::Quote) || block.kind.is(Tag::Raw))
         return !blank;
@@ -358,7 +369,7 @@ bool is_written(Block const& block)
 // Blank top-level paragraphs stand for extra blank lines and are counted instead.
 bool counts_as_blank_line(Block const& block)
 {
-    return block.kind.is(Tag::Paragraph) && block.depth == 0 && chars::is_blank(block.text);
+    return block.kind.is(Tag::Paragraph) && block.depth == 0 && !block.source_markdown && chars::is_blank(block.text);
 }
 
 std::size_t longest_backtick_run(std::string_view text)
@@ -415,6 +426,7 @@ private:
     void separator(Block const& block);
     void block_text(Block const& block, std::optional<std::uint64_t> number, std::size_t indent);
     std::size_t indentation(Block const& block);
+    std::size_t kept_entry_size(std::size_t i, bool renumbered) const;
 
     DocModel const& m_model;
     std::string m_out;
@@ -497,14 +509,29 @@ void Writer::block_text(Block const& block, std::optional<std::uint64_t> number,
         m_out += ind;
         m_out += inline_::write_spans(block, ind);
         break;
-    case Tag::Heading:
+    case Tag::Heading: {
+        std::uint8_t const level = std::clamp<std::uint8_t>(kind.level, 1, MAX_HEADING_LEVEL);
+        std::string text = inline_::write_spans(block, {});
+        // A "#" heading ends at its line; a heading read from an underlined
+        // heading of several lines keeps them under an underline of its own.
+        if (text.find('\n') != std::string::npos && level <= 2) {
+            if (!ind.empty())
+                text = inline_::write_spans(block, ind);
+            m_out += ind;
+            m_out += text;
+            m_out += '\n';
+            m_out += ind;
+            m_out += level == 1 ? "===" : "---";
+            break;
+        }
         m_out += ind;
-        m_out.append(std::clamp<std::uint8_t>(kind.level, 1, MAX_HEADING_LEVEL), '#');
-        if (!block.text.empty()) {
+        m_out.append(level, '#');
+        if (!text.empty()) {
             m_out += ' ';
-            m_out += inline_::write_spans(block, {});
+            m_out += text;
         }
         break;
+    }
     case Tag::Quote: {
         std::string const prefix = ind + "> ";
         m_out += prefix;
@@ -553,12 +580,29 @@ void Writer::block_text(Block const& block, std::optional<std::uint64_t> number,
     }
 }
 
+// How many blocks from `i` on are still exactly the blocks of the source entry
+// that the block at `i` was read with (0 when that entry cannot be written as read).
+std::size_t Writer::kept_entry_size(std::size_t i, bool renumbered) const
+{
+    auto const& entry = m_model.blocks[i]->source_entry;
+    if (!entry || renumbered || entry->blocks.size() > m_model.blocks.size() - i)
+        return 0;
+    for (std::size_t k = 0; k < entry->blocks.size(); ++k) {
+        Block const& block = *m_model.blocks[i + k];
+        if (block.id != entry->blocks[k].id || block.revision != entry->blocks[k].revision)
+            return 0;
+    }
+    return entry->blocks.size();
+}
+
 std::string Writer::run()
 {
     auto const numbers = doc::list_numbers(m_model.blocks);
     for (std::size_t i = 0; i < m_model.blocks.size(); ++i) {
         Block const& block = *m_model.blocks[i];
-        if (!is_written(block)) {
+        bool const renumbered = block.kind.is(Tag::Numbered) && numbers[i] != block.kind.start;
+        std::size_t const kept = kept_entry_size(i, renumbered);
+        if (kept == 0 && !is_written(block)) {
             if (counts_as_blank_line(block))
                 ++m_blanks;
             continue;
@@ -567,8 +611,9 @@ std::string Writer::run()
         // Kept Markdown carries its own indentation; only generated text is indented.
         std::size_t const indent = indentation(block);
         std::size_t const line_start = m_out.size();
-        bool const renumbered = block.kind.is(Tag::Numbered) && numbers[i] != block.kind.start;
-        if (block.source_markdown && !renumbered)
+        if (kept > 0)
+            m_out += block.source_entry->markdown;
+        else if (block.source_markdown && !renumbered)
             m_out += *block.source_markdown;
         else
             block_text(block, numbers[i], indent);
@@ -578,7 +623,12 @@ std::string Writer::run()
             m_indents.resize(block.depth, indent);
             m_indents.push_back(column);
         }
-        m_previous = Previous { block.id, block.kind, block.depth };
+        // The rest of a kept entry is already written.
+        for (std::size_t k = 1; k < kept; ++k)
+            indentation(*m_model.blocks[i + k]);
+        i += kept > 0 ? kept - 1 : 0;
+        Block const& last = *m_model.blocks[i];
+        m_previous = Previous { last.id, last.kind, last.depth };
         m_blanks = 0;
     }
 
@@ -633,6 +683,9 @@ std::optional<std::vector<Block>> collect_blocks(std::vector<TopContent> const& 
             break;
         case TopContent::Kind::Code:
             blocks.push_back(code_block_from_lines(element.pieces));
+            // The fence line of nested code is not at hand here: the parser's info serves.
+            if (!element.info.empty())
+                blocks.back().info = doc::share(element.info);
             break;
         case TopContent::Kind::Rule:
             blocks.push_back(Block::make(BlockKind::divider(), {}, {}));

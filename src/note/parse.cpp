@@ -87,6 +87,7 @@ private:
     std::optional<TopContent> content_element();
     TopContent table();
     TopContent raw_element(Event const& start);
+    void record_box(Event const& box);
     void skip_to_end(Tag tag);
     void push_lines_entry(std::uint64_t start, std::uint64_t end, ItemRecord record, std::vector<TopContent> content);
     void push_gap(std::vector<TopBlock>& out, std::uint64_t from, std::uint64_t to, bool at_document_start) const;
@@ -98,6 +99,9 @@ private:
     std::vector<TopBlock> m_entries;
     int m_nesting { 0 };
     std::optional<TaskBox> m_pending_box;
+    // Set by a task box until the item's text begins: the white space and line
+    // break between the box and the text belong to neither.
+    bool m_after_box { false };
 };
 
 // Takes events up to and including the end of the element whose start was taken.
@@ -115,6 +119,12 @@ void Scan::skip_to_end(Tag tag)
             --depth;
         }
     }
+}
+
+void Scan::record_box(Event const& box)
+{
+    m_pending_box = TaskBox { box.checked, box.range.start + 1 };
+    m_after_box = true;
 }
 
 InlinePiece Scan::raw_piece(std::uint64_t start, std::uint64_t end) const
@@ -172,6 +182,21 @@ std::vector<InlinePiece> Scan::inline_text()
     };
 
     while (Event const* event = peek()) {
+        if (m_after_box) {
+            if (event->kind == EventKind::SoftBreak || event->kind == EventKind::HardBreak) {
+                take();
+                continue;
+            }
+            if (event->kind == EventKind::Text) {
+                Event const text = *take();
+                m_after_box = false;
+                std::size_t const blank = std::min(text.text.find_first_not_of(" \t"), text.text.size());
+                if (blank < text.text.size())
+                    push_range(pieces, piece(text.text.substr(blank), text.range.start + blank, text.range.end));
+                continue;
+            }
+            m_after_box = false;
+        }
         switch (event->kind) {
         case EventKind::Start: {
             if (!is_inline_tag(event->tag))
@@ -240,11 +265,9 @@ std::vector<InlinePiece> Scan::inline_text()
             raw(m_text.substr(ref.range.start, ref.range.size()), ref.range.start, ref.range.end);
             break;
         }
-        case EventKind::TaskBox: {
-            Event const box = *take();
-            m_pending_box = TaskBox { box.checked, box.range.start + 1 };
+        case EventKind::TaskBox:
+            record_box(*take());
             break;
-        }
         case EventKind::Rule:
             return pieces;
         }
@@ -296,6 +319,7 @@ TopContent Scan::block_text(Event const& start)
         return content;
     case Tag::CodeBlock:
         content.kind = TopContent::Kind::Code;
+        content.info = std::string(start.info);
         while (auto event = take()) {
             if (event->kind == EventKind::End && event->tag == Tag::CodeBlock)
                 break;
@@ -347,8 +371,7 @@ std::optional<TopContent> Scan::content_element()
         return rule;
     }
     if (event->kind == EventKind::TaskBox) {
-        Event const box = *take();
-        m_pending_box = TaskBox { box.checked, box.range.start + 1 };
+        record_box(*take());
         return std::nullopt;
     }
     auto pieces = inline_text();

@@ -80,6 +80,8 @@ struct TopContent {
     std::vector<InlinePiece> pieces;
     // Heading.
     std::uint8_t level { 0 };
+    // Code: the info string of its fence, empty for indented code.
+    std::string info;
     // Quote.
     std::vector<TopContent> children;
     // List.

@@ -123,6 +123,7 @@ TEST(NoteBlockKind, TagsAndKindCodesAreFixed)
     }
 }
 
+// A change of delimiter starts a new list: "3)" after "3." is not renumbered 4).
 TEST(NoteListNumbers, CountFromEachRunsStart)
 {
     auto const item = [](BlockKind kind, std::uint8_t depth = 0, std::string text = "x") {
@@ -135,13 +136,15 @@ TEST(NoteListNumbers, CountFromEachRunsStart)
         item(one),
         item(one),
         item(BlockKind::numbered(3, ')'), 1),
-        item(one, 1),
+        item(BlockKind::numbered(1, ')'), 1),
         item(one),
         item(BlockKind::bullet('-')),
         item(BlockKind::numbered(5, '.')),
         item(BlockKind::paragraph(), 0, ""),
         item(one),
+        item(BlockKind::numbered(7, ')')),
+        item(BlockKind::numbered(1, ')')),
     };
-    std::vector<std::optional<std::uint64_t>> const expected { 1, 2, 3, 4, 3, std::nullopt, 5, std::nullopt, 1 };
+    std::vector<std::optional<std::uint64_t>> const expected { 1, 2, 3, 4, 3, std::nullopt, 5, std::nullopt, 1, 7, 8 };
     EXPECT_EQ(list_numbers(blocks), expected);
 }

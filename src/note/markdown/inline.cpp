@@ -346,18 +346,19 @@ void write_code_span(InlineWriter& w, std::string_view piece)
     w.output += fence;
 }
 
+// A destination with spaces, parentheses or angle brackets goes between angle
+// brackets. Inside them "<", ">" and backslashes are escaped with a backslash rather than
+// percent-encoded: the reader keeps "%3C" as it stands, so an encoded target would
+// read back as another target and the link would be written as plain text.
 std::string link_destination(std::string_view target)
 {
     if (target.find_first_of("<>() ") == std::string_view::npos)
         return std::string(target);
     std::string out = "<";
     for (char c : target) {
-        if (c == '<')
-            out += "%3C";
-        else if (c == '>')
-            out += "%3E";
-        else
-            out += c;
+        if (c == '<' || c == '>' || c == '\\')
+            out += '\\';
+        out += c;
     }
     out += '>';
     return out;
@@ -534,6 +535,32 @@ enum class Verdict {
     Miss,
 };
 
+// Raw text is written as it was read, and some of it reads as Markdown only in
+// its note (a footnote reference, an image by reference): read alone it comes
+// back as plain text of the same bytes, which still counts as the same.
+bool same_styles(std::vector<Span> const& written, std::vector<Span> const& read)
+{
+    std::size_t wi = 0;
+    std::size_t ri = 0;
+    std::uint64_t w_left = written.empty() ? 0 : written[0].len;
+    std::uint64_t r_left = read.empty() ? 0 : read[0].len;
+    while (wi < written.size() && ri < read.size()) {
+        Span const& w = written[wi];
+        Span const& r = read[ri];
+        bool const plain = !r.link && !r.bold && !r.italic && !r.strikethrough && !r.code && !r.raw;
+        if (!w.same_style(r) && !(w.raw && plain))
+            return false;
+        std::uint64_t const step = std::min(w_left, r_left);
+        w_left -= step;
+        r_left -= step;
+        if (w_left == 0 && ++wi < written.size())
+            w_left = written[wi].len;
+        if (r_left == 0 && ++ri < read.size())
+            r_left = read[ri].len;
+    }
+    return wi == written.size() && ri == read.size();
+}
+
 Verdict read_back(std::string const& markdown, std::string_view text, std::vector<Span> const& spans)
 {
     auto const model = parse(markdown);
@@ -542,7 +569,7 @@ Verdict read_back(std::string const& markdown, std::string_view text, std::vecto
     auto const& block = *model.blocks.front();
     if (!block.kind.is(doc::BlockKind::Tag::Paragraph) || block.text != text)
         return Verdict::Miss;
-    return block.spans == spans ? Verdict::Exact : Verdict::TextEqual;
+    return same_styles(spans, block.spans) ? Verdict::Exact : Verdict::TextEqual;
 }
 
 enum class SpanChoice {

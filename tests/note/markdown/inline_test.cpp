@@ -1,0 +1,154 @@
+#include "note/markdown/inline.hpp"
+
+#include "note/markdown.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace note;
+using doc::Block;
+using doc::BlockKind;
+using doc::Span;
+
+namespace {
+
+struct StyledRun {
+    std::string text;
+    std::string style; // letters: b bold, i italic, s strike, c code, r raw
+    std::string link;
+};
+
+Block block_of(std::vector<StyledRun> const& runs)
+{
+    std::string text;
+    std::vector<Span> spans;
+    for (auto const& run : runs) {
+        text += run.text;
+        Span span;
+        span.len = run.text.size();
+        span.bold = run.style.find('b') != std::string::npos;
+        span.italic = run.style.find('i') != std::string::npos;
+        span.strikethrough = run.style.find('s') != std::string::npos;
+        span.code = run.style.find('c') != std::string::npos;
+        span.raw = run.style.find('r') != std::string::npos;
+        if (!run.link.empty())
+            span.link = doc::share(run.link);
+        spans.push_back(std::move(span));
+    }
+    return Block::make(BlockKind::paragraph(), std::move(text), std::move(spans));
+}
+
+}
+
+TEST(NoteInlineWriteSpans, WritesStylesAndEscapes)
+{
+    struct Case {
+        char const* name;
+        std::vector<StyledRun> runs;
+        std::string_view markdown;
+    };
+    std::vector<Case> const cases {
+        { "empty", {}, "" },
+        { "plain space inside bold", { { "a", "b", "" }, { " ", "", "" }, { "b", "b", "" } }, "**a b**" },
+        { "bold space before plain", { { "a ", "b", "" }, { "c", "", "" } }, "**a** c" },
+        { "italic", { { "x", "", "" }, { "y", "i", "" } }, "x*y*" },
+        { "strike and code", { { "gone", "s", "" }, { " and ", "", "" }, { "a b", "c", "" } }, "~~gone~~ and `a b`" },
+        { "underscore inside a word", { { "snake_case", "", "" } }, "snake_case" },
+        { "underscore at word edges", { { "_a b_", "", "" } }, "\\_a b\\_" },
+        { "asterisk between spaces", { { "a * b", "", "" } }, "a * b" },
+        { "asterisk inside a word", { { "a*b", "", "" } }, "a\\*b" },
+        { "asterisk at line start", { { "* a", "", "" } }, "\\* a" },
+        { "ordered marker at line start", { { "1. not a list", "", "" } }, "1\\. not a list" },
+        { "parenthesis marker at line start", { { "12) x", "", "" } }, "12\\) x" },
+        { "hash word at line start", { { "#tag here", "", "" } }, "#tag here" },
+        { "lone hash at line start", { { "# not a heading", "", "" } }, "\\# not a heading" },
+        { "hash in the middle", { { "a # b", "", "" } }, "a # b" },
+        { "quote marker at line start", { { ">x", "", "" } }, "\\>x" },
+        { "brackets and backslash", { { "[a] \\ ~", "", "" } }, "\\[a\\] \\\\ \\~" },
+        { "entity lookalike", { { "&amp; & x", "", "" } }, "\\&amp; & x" },
+        { "tag lookalike", { { "a <b and < c", "", "" } }, "a \\<b and < c" },
+        { "link", { { "site", "", "https://e.com" } }, "[site](https://e.com)" },
+        { "link with a space", { { "x", "", "a b" } }, "[x](<a b>)" },
+        { "link with angle brackets", { { "x", "", "a<b>" } }, "[x](<a\\<b\\>>)" },
+        { "wiki link by name", { { "Page", "", "[[Page" } }, "[[Page]]" },
+        { "wiki link with a label", { { "the page", "", "[[Page" } }, "[[Page|the page]]" },
+        { "bold link", { { "x", "b", "https://e.com" } }, "[**x**](https://e.com)" },
+        { "empty line inside", { { "a\n\nb", "", "" } }, "a\n\\\nb" },
+        { "line break", { { "a \n b", "", "" } }, "a\nb" },
+        { "edge white space dropped", { { "  a  ", "", "" } }, "a" },
+        { "code with a backtick", { { "`a", "c", "" } }, "`` `a ``" },
+        { "code padded by spaces", { { "x", "", "" }, { " a ", "c", "" }, { "y", "", "" } }, "x`  a  `y" },
+        { "raw stays as written", { { "![i](p.png)", "r", "" }, { " *", "", "" } }, "![i](p.png) *" },
+        { "emphasis closes before space", { { "a", "i", "" }, { " ", "i", "" }, { "b", "", "" } }, "*a* b" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(markdown::inline_::write_spans(block_of(c.runs), {}), c.markdown);
+    }
+}
+
+// Where one rendering does not read back, the next is tried: more escapes, then
+// fewer styles (an italic dash inside a word cannot be written at all).
+TEST(NoteInlineWriteSpans, FallsBackToRenderingsThatReadBack)
+{
+    struct Case {
+        char const* name;
+        std::vector<StyledRun> runs;
+        std::string_view markdown;
+    };
+    std::vector<Case> const cases {
+        { "a paragraph that would read as a table", { { "|a|\n|-|", "", "" } }, "\\|a\\|\n\\|\\-\\|" },
+        { "punctuation inside a word gives up its style", { { "foo", "", "" }, { "-", "i", "" }, { "bar", "", "" } }, "foo-bar" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const block = block_of(c.runs);
+        std::string const written = markdown::inline_::write_spans(block, {});
+        EXPECT_EQ(written, c.markdown);
+        auto const back = markdown::parse(written);
+        ASSERT_EQ(back.blocks.size(), 1u);
+        EXPECT_EQ(back.blocks[0]->text, block.text);
+    }
+}
+
+TEST(NoteInlineWriteSpans, ContinuesLinesWithThePrefix)
+{
+    EXPECT_EQ(markdown::inline_::write_spans(block_of({ { "a\nb", "", "" } }), "> "), "a\n> b");
+}
+
+// Every generated rendering must read back as the text and styles it was made from.
+TEST(NoteInlineWriteSpans, ReadsBackExactly)
+{
+    std::vector<std::vector<StyledRun>> const cases {
+        { { "mixed ", "", "" }, { "bold", "b", "" }, { " and ", "", "" }, { "italic", "i", "" }, { ".", "", "" } },
+        { { "nested ", "b", "" }, { "both", "bi", "" }, { " end", "b", "" } },
+        { { "see ", "", "" }, { "the docs", "", "https://e.com/a_b" }, { " now", "", "" } },
+        { { "a", "s", "" }, { "b", "", "" }, { "c", "s", "" } },
+        { { "price: 5 * 3 = 15, 2*x, a_b, *, _, `x`", "", "" } },
+        { { "tab\there", "", "" } },
+        { { "Ünïcödé", "b", "" }, { " ", "", "" }, { "漢字", "i", "" } },
+    };
+    for (auto const& runs : cases) {
+        auto const block = block_of(runs);
+        SCOPED_TRACE(block.text);
+        std::string const written = markdown::inline_::write_spans(block, {});
+        auto const back = markdown::parse(written);
+        ASSERT_EQ(back.blocks.size(), 1u) << written;
+        EXPECT_EQ(back.blocks[0]->text, block.text) << written;
+        EXPECT_EQ(back.blocks[0]->spans, block.spans) << written;
+    }
+}
+
+TEST(NoteInlineStyleMarkers, OpenOutermostFirst)
+{
+    doc::SpanStyle style;
+    style.link = doc::share("x");
+    style.bold = true;
+    style.strikethrough = true;
+    style.code = true;
+    auto const markers = markdown::inline_::style_markers(style);
+    using Kind = markdown::inline_::Marker::Kind;
+    ASSERT_EQ(markers.size(), 3u);
+    EXPECT_EQ(markers[0].kind, Kind::Link);
+    EXPECT_EQ(markers[1].kind, Kind::Bold);
+    EXPECT_EQ(markers[2].kind, Kind::Strike);
+}

@@ -1,0 +1,277 @@
+#include "note/markdown.hpp"
+
+#include "model_text.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace note;
+using doc::Block;
+using doc::BlockKind;
+using doc::DocModel;
+using doc::SharedBlock;
+
+namespace {
+
+std::string shape(std::string_view markdown)
+{
+    return test::model_text(markdown::parse(markdown));
+}
+
+SharedBlock block(BlockKind kind, std::string text, std::uint8_t depth = 0)
+{
+    auto b = doc::share(Block::plain(kind, std::move(text)));
+    b->depth = depth;
+    return b;
+}
+
+DocModel model(std::vector<SharedBlock> blocks)
+{
+    return DocModel(std::move(blocks));
+}
+
+}
+
+TEST(NoteMarkdownParse, MakesBlocksOfEntries)
+{
+    struct Case {
+        char const* name;
+        std::string_view markdown;
+        std::string_view blocks;
+    };
+    std::vector<Case> const cases {
+        { "empty text", "", "paragraph 0 \"\" []\n" },
+        { "two line feeds", "\n\n", "paragraph 0 \"\" []\nparagraph 0 \"\" []\nparagraph 0 \"\" []\n" },
+        { "three blank lines between paragraphs", "a\n\n\n\nb",
+            "paragraph 0 \"a\" [1]\nparagraph 0 \"\" []\nparagraph 0 \"\" []\nparagraph 0 \"b\" [1]\n" },
+        { "a blank line at the start", "\npara", "paragraph 0 \"\" []\nparagraph 0 \"para\" [4]\n" },
+        { "two final line feeds", "para\n\n", "paragraph 0 \"para\" [4]\nparagraph 0 \"\" []\n" },
+        { "front matter", "---\nview: board\n---\n\nText",
+            "raw 0 \"---\nview: board\n---\" [19]\nparagraph 0 \"Text\" [4]\n" },
+        { "empty todo", "- [ ]", "todo(- _) 0 \"\" []\n" },
+        { "empty starred todo", "* [ ]", "todo(* _) 0 \"\" []\n" },
+        { "empty checked todo", "- [x]", "todo(- x) 0 \"\" []\n" },
+        { "todo with text", "- [X] done *now*", "todo(- x) 0 \"done now\" [5|3 i]\n" },
+        { "todo whose text is on the next line", "- [ ]\n  below",
+            "todo(- _) 0 \"\" []\nparagraph 0 \"below\" [5]\n" },
+        { "parenthesis delimiter", "1) a\n2) b", "numbered(1)) 0 \"a\" [1]\nnumbered(2)) 0 \"b\" [1]\n" },
+        { "list from three", "3. a\n4. b\n5. c",
+            "numbered(3.) 0 \"a\" [1]\nnumbered(4.) 0 \"b\" [1]\nnumbered(5.) 0 \"c\" [1]\n" },
+        { "quote of two paragraphs", "> a\n>\n> b", "quote 0 \"a\" [1]\nquote 0 \"b\" [1]\n" },
+        { "quote holding a list", "> a\n> - b", "raw 0 \"> a\n> - b\" [9]\n" },
+        { "table", "| a |\n|---|\n| 1 |", "raw 0 \"| a |\n|---|\n| 1 |\" [17]\n" },
+        { "fenced code", "```rust\nfn x\n```", "code 0 \"fn x\" [4] info=rust\n" },
+        { "fenced code with a long info", "~~~ python title=\"a\" \nx\n~~~", "code 0 \"x\" [1] info=python title=\"a\"\n" },
+        { "indented code", "    code\n", "code 0 \"code\" [4]\n" },
+        { "item with a second paragraph", "- a\n\n  b", "bullet(-) 0 \"a\" [1]\nparagraph 1 \"b\" [1]\n" },
+        { "item holding a heading", "- # h", "raw 0 \"- # h\" [5]\n" },
+        { "nested list", "- a\n  - b\n    + c", "bullet(-) 0 \"a\" [1]\nbullet(-) 1 \"b\" [1]\nbullet(+) 2 \"c\" [1]\n" },
+        { "loose list", "- a\n\n- b", "bullet(-) 0 \"a\" [1]\nbullet(-) 0 \"b\" [1]\n" },
+        { "callout", "> [!NOTE]\n> text", "quote 0 \"[!NOTE]\ntext\" [12]\n" },
+        { "rule", "a\n\n***", "paragraph 0 \"a\" [1]\ndivider 0 \"\" []\n" },
+        { "heading", "## A *b*", "heading2 0 \"A b\" [2|1 i]\n" },
+        { "wiki link", "[[Page|label]]", "paragraph 0 \"label\" [5 link=[[Page]\n" },
+        { "link reference definition", "[a]: /b", "raw 0 \"[a]: /b\" [7]\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shape(c.markdown), c.blocks);
+    }
+}
+
+TEST(NoteMarkdownParse, RemembersTheTextBetweenBlocks)
+{
+    struct Case {
+        std::string_view markdown;
+        std::string_view tail;
+        std::uint64_t tail_blanks;
+    };
+    std::vector<Case> const cases {
+        { "para", "", 0 },
+        { "para\n", "\n", 0 },
+        { "para\n\n", "\n\n", 1 },
+        { "para\r\n", "\n", 0 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.markdown);
+        auto const m = markdown::parse(c.markdown);
+        ASSERT_TRUE(m.source.has_value());
+        EXPECT_EQ(doc::text_of(m.source->gap), c.tail);
+        EXPECT_EQ(m.source->blank_paragraphs, c.tail_blanks);
+        EXPECT_EQ(m.source->prev_id, m.blocks.front()->id);
+        EXPECT_EQ(m.source->kind, doc::NO_KIND);
+    }
+    EXPECT_FALSE(markdown::parse("").source.has_value());
+    EXPECT_FALSE(markdown::parse("\n\n").source.has_value());
+
+    auto const spaced = markdown::parse("a\n\n\n\nb");
+    auto const& b = *spaced.blocks.back();
+    ASSERT_TRUE(b.source.has_value());
+    EXPECT_EQ(b.source->blank_paragraphs, 2u);
+    EXPECT_EQ(doc::text_of(b.source->gap), "\n\n\n\n");
+    EXPECT_EQ(b.source->prev_id, spaced.blocks.front()->id);
+    EXPECT_EQ(doc::text_of(b.source_markdown), "b");
+
+    auto const opening = markdown::parse("\npara");
+    auto const& para = *opening.blocks.back();
+    ASSERT_TRUE(para.source.has_value());
+    EXPECT_FALSE(para.source->prev_id.has_value());
+    EXPECT_EQ(para.source->blank_paragraphs, 1u);
+    EXPECT_EQ(doc::text_of(para.source->gap), "\n");
+
+    // Blocks that share a source entry: only the first has the memo, none the Markdown.
+    auto const quote = markdown::parse("> a\n>\n> b");
+    EXPECT_TRUE(quote.blocks[0]->source.has_value());
+    EXPECT_FALSE(quote.blocks[1]->source.has_value());
+    EXPECT_FALSE(quote.blocks[0]->source_markdown);
+
+    auto const loose = markdown::parse("- a\n\n- b");
+    EXPECT_EQ(doc::text_of(loose.blocks[1]->source->gap), "\n\n");
+    auto const tight = markdown::parse("- a\n- b");
+    EXPECT_EQ(doc::text_of(tight.blocks[1]->source->gap), "\n");
+}
+
+TEST(NoteMarkdownParse, KeepsCarriageReturnsInKeptText)
+{
+    auto const m = markdown::parse("- [ ]\r\n  below\r\n");
+    ASSERT_GE(m.blocks.size(), 2u);
+    EXPECT_TRUE(m.blocks[0]->kind.is(BlockKind::Tag::Todo));
+    EXPECT_EQ(doc::text_of(m.blocks[0]->source_markdown), "- [ ]\r");
+    EXPECT_EQ(markdown::write(m), "- [ ]\r\n  below\r\n");
+
+    auto const code = markdown::parse("```js\r\nx\r\n```\r\n");
+    EXPECT_EQ(code.blocks[0]->info_text(), "js");
+}
+
+// Edited models are written in one normal form, which reads back as the same blocks.
+TEST(NoteMarkdownWrite, CanonicalFormReadsBack)
+{
+    struct Case {
+        char const* name;
+        std::vector<SharedBlock> blocks;
+        std::string_view markdown;
+    };
+    auto const one = BlockKind::numbered(1, '.');
+    std::vector<Case> const cases {
+        { "numbered items", { block(one, "a"), block(BlockKind::numbered(2, '.'), "b") }, "1. a\n2. b\n" },
+        { "a bullet restarts numbering", { block(one, "a"), block(BlockKind::bullet('-'), "b"), block(one, "c") },
+            "1. a\n- b\n1. c\n" },
+        { "nested list from three", { block(BlockKind::bullet('-'), "a"), block(BlockKind::numbered(3, ')'), "b", 1) },
+            "- a\n\n  3) b\n" },
+        { "nested list from one", { block(BlockKind::bullet('-'), "a"), block(one, "b", 1) }, "- a\n  1. b\n" },
+        { "nested bullets", { block(BlockKind::bullet('-'), "a"), block(BlockKind::bullet('*'), "b", 1), block(BlockKind::bullet('+'), "c", 2) },
+            "- a\n  * b\n    + c\n" },
+        { "under a numbered item", { block(one, "a"), block(BlockKind::bullet('-'), "b", 1) }, "1. a\n   - b\n" },
+        { "paragraph under item ten", { block(BlockKind::numbered(10, '.'), "a"), block(BlockKind::paragraph(), "b", 1) },
+            "10. a\n\n    b\n" },
+        { "paragraph under a todo", { block(BlockKind::todo('-', false), "a"), block(BlockKind::paragraph(), "b", 1) },
+            "- [ ] a\n\n  b\n" },
+        { "code under an item", { block(BlockKind::bullet('-'), "a"), block(BlockKind::code(), "x\ny", 1) },
+            "- a\n\n  ```\n  x\n  y\n  ```\n" },
+        { "item over two lines", { block(BlockKind::bullet('-'), "a\nb") }, "- a\n  b\n" },
+        { "quotes join", { block(BlockKind::quote(), "a"), block(BlockKind::quote(), "b") }, "> a\n>\n> b\n" },
+        { "quote over two lines", { block(BlockKind::quote(), "a\nb") }, "> a\n> b\n" },
+        { "callout keeps its tag", { block(BlockKind::quote(), "[!note]\nbody") }, "> [!note]\n> body\n" },
+        { "long fence", { block(BlockKind::code(), "a ```` b") }, "`````\na ```` b\n`````\n" },
+        { "empty code", { block(BlockKind::code(), "") }, "```\n\n```\n" },
+        { "empty heading", { block(BlockKind::heading(1), "") }, "#\n" },
+        { "empty checked todo", { block(BlockKind::todo('*', true), "") }, "* [x]\n" },
+        { "divider", { block(BlockKind::paragraph(), "a"), block(BlockKind::divider(), "") }, "a\n\n---\n" },
+        { "raw after a paragraph", { block(BlockKind::paragraph(), "p"), block(BlockKind::raw(), "| a |\n|---|") },
+            "p\n\n| a |\n|---|\n" },
+        { "three empty paragraphs", { block(BlockKind::paragraph(), ""), block(BlockKind::paragraph(), ""), block(BlockKind::paragraph(), "") },
+            "\n\n" },
+        { "one empty paragraph", { block(BlockKind::paragraph(), "") }, "" },
+        { "blank lines between", { block(BlockKind::paragraph(), "a"), block(BlockKind::paragraph(), ""), block(BlockKind::heading(2), "b") },
+            "a\n\n\n## b\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const m = model(c.blocks);
+        std::string const written = markdown::write(m);
+        EXPECT_EQ(written, c.markdown);
+        EXPECT_EQ(test::model_text(markdown::parse(written)), test::model_text(m));
+    }
+}
+
+// Models that are not in the normal form: written as the normal form.
+TEST(NoteMarkdownWrite, NormalisesWhatItCannotWriteAsIs)
+{
+    struct Case {
+        char const* name;
+        std::vector<SharedBlock> blocks;
+        std::string_view markdown;
+    };
+    auto const one = BlockKind::numbered(1, '.');
+    std::vector<Case> const cases {
+        { "numbers count on", { block(one, "a"), block(one, "b"), block(one, "c") }, "1. a\n2. b\n3. c\n" },
+        { "an empty paragraph restarts numbering", { block(one, "a"), block(BlockKind::paragraph(), ""), block(one, "c") },
+            "1. a\n\n\n1. c\n" },
+        { "a blank quote is dropped", { block(BlockKind::paragraph(), "x"), block(BlockKind::quote(), "  ") }, "x\n" },
+        { "heading levels clamp", { block(BlockKind::heading(9), "h") }, "###### h\n" },
+        { "a blank nested paragraph is dropped", { block(BlockKind::bullet('-'), "a"), block(BlockKind::paragraph(), " ", 1) }, "- a\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(markdown::write(model(c.blocks)), c.markdown);
+    }
+}
+
+// Kept Markdown carries its own indentation; writing the computed indentation too
+// would shift every unedited nested item one level further on each save.
+TEST(NoteMarkdownWrite, NestedKeptItemsAreNotIndentedTwice)
+{
+    std::string_view const text = "- a\n  - b\n    - c\n- d\n";
+    auto m = markdown::parse(text);
+    EXPECT_EQ(markdown::write(m), text);
+
+    // Editing the outer item only regenerates it; its unedited children stay as read.
+    auto edited = m.blocks[0]->clone();
+    edited.text = "A";
+    edited.spans.resize(1);
+    edited.spans[0].len = 1;
+    edited.source_markdown.reset();
+    m.blocks[0] = doc::share(std::move(edited));
+    EXPECT_EQ(markdown::write(m), "- A\n  - b\n    - c\n- d\n");
+
+    // And an edited nested item takes the column of its parent.
+    auto const numbered = markdown::parse("10. a\n    - b\n");
+    auto child = numbered.blocks[1]->clone();
+    child.source_markdown.reset();
+    auto const rewritten = markdown::write(DocModel({ numbered.blocks[0], doc::share(std::move(child)) }, numbered.source));
+    EXPECT_EQ(rewritten, "10. a\n    - b\n");
+}
+
+TEST(NoteMarkdownWrite, RenumbersOrderedItemsWhoseNumberChanged)
+{
+    auto m = markdown::parse("1. a\n2. b\n3. c\n");
+    m.blocks.erase(m.blocks.begin() + 1);
+    EXPECT_EQ(markdown::write(m), "1. a\n2. c\n");
+}
+
+TEST(NoteMarkdownBlocksToText, HasNoTrailingLineBreak)
+{
+    std::vector<Block> blocks;
+    blocks.push_back(Block::plain(BlockKind::paragraph(), "a"));
+    EXPECT_EQ(markdown::blocks_to_text(std::move(blocks)), "a");
+
+    std::vector<Block> items;
+    items.push_back(Block::plain(BlockKind::todo('-', false), "card"));
+    items.push_back(Block::plain(BlockKind::bullet('-'), "next"));
+    EXPECT_EQ(markdown::blocks_to_text(std::move(items)), "- [ ] card\n- next");
+}
+
+TEST(NoteMarkdownUnshareBlocks, CopiesOnlySharedBlocks)
+{
+    auto alone = doc::share(Block::plain(BlockKind::paragraph(), "a"));
+    auto held = doc::share(Block::plain(BlockKind::paragraph(), "b"));
+    auto const other_holder = held;
+    Block const* alone_address = alone.get();
+    std::vector<SharedBlock> blocks;
+    blocks.push_back(std::move(alone));
+    blocks.push_back(held);
+    auto const out = markdown::unshare_blocks(std::move(blocks));
+    EXPECT_EQ(out[0].get(), alone_address);
+    EXPECT_NE(out[1].get(), held.get());
+    EXPECT_EQ(out[1]->id, held->id);
+    EXPECT_EQ(out[1]->text, "b");
+}

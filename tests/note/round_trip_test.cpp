@@ -1,0 +1,142 @@
+#include "note/markdown.hpp"
+
+#include "model_text.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+// A note that is opened and saved without edits must come back byte for byte.
+// Every input of the CommonMark spec examples and a set of real-world notes
+// are read into the model and written back.
+
+namespace {
+
+struct Sample {
+    std::string name;
+    std::string markdown;
+};
+
+void PrintTo(Sample const& sample, std::ostream* out)
+{
+    *out << sample.name;
+}
+
+std::string read_whole(std::filesystem::path const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string identifier(std::string_view text)
+{
+    std::string out;
+    bool upper = true;
+    for (char c : text) {
+        bool const alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alnum) {
+            upper = true;
+            continue;
+        }
+        out += upper && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        upper = false;
+    }
+    return out;
+}
+
+void replace_all(std::string& text, std::string_view from, std::string_view to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// The examples of the spec text: a fence line of 32 backticks and "example",
+// the Markdown, a line ".", the HTML, and the closing fence. Tabs are shown as "→".
+std::vector<Sample> spec_examples()
+{
+    auto const path = test::source_dir() / "third_party/npm/node_modules/commonmark-spec/spec.txt";
+    std::istringstream in(read_whole(path));
+    std::string const fence(32, '`');
+    std::vector<Sample> examples;
+    std::string section;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        if (line.starts_with("<!-- END TESTS -->"))
+            break;
+        if (line.starts_with("#")) {
+            section = line.substr(line.find_first_not_of('#'));
+            continue;
+        }
+        if (line != fence + " example")
+            continue;
+        std::string markdown;
+        while (std::getline(in, line) && line != ".")
+            markdown += line + "\n";
+        while (std::getline(in, line) && line != fence) {
+        }
+        replace_all(markdown, "→", "\t");
+        ++number;
+        examples.push_back({ identifier(section) + "_" + std::to_string(number), markdown });
+    }
+    return examples;
+}
+
+std::vector<Sample> fixtures()
+{
+    std::vector<Sample> out;
+    for (auto const& entry : std::filesystem::directory_iterator(test::source_dir() / "tests/note/fixtures")) {
+        if (entry.path().extension() != ".md")
+            continue;
+        out.push_back({ identifier(entry.path().stem().string()), read_whole(entry.path()) });
+    }
+    std::sort(out.begin(), out.end(), [](auto const& a, auto const& b) { return a.name < b.name; });
+    return out;
+}
+
+std::string sample_name(testing::TestParamInfo<Sample> const& info)
+{
+    return info.param.name;
+}
+
+class NoteRoundTrip : public testing::TestWithParam<Sample> {
+};
+
+TEST_P(NoteRoundTrip, WritesBackWhatWasRead)
+{
+    auto const& markdown = GetParam().markdown;
+    auto const model = note::markdown::parse(markdown);
+    EXPECT_EQ(note::markdown::write(model), markdown) << test::model_text(model);
+}
+
+INSTANTIATE_TEST_SUITE_P(SpecExamples, NoteRoundTrip, testing::ValuesIn(spec_examples()), sample_name);
+INSTANTIATE_TEST_SUITE_P(Fixtures, NoteRoundTrip, testing::ValuesIn(fixtures()), sample_name);
+
+// Once every block of a real note has been edited, the note is written in the
+// canonical form, which must read back as the same blocks, and stay as it is.
+class NoteCanonicalRoundTrip : public testing::TestWithParam<Sample> {
+};
+
+TEST_P(NoteCanonicalRoundTrip, ReadsBackTheSameBlocks)
+{
+    auto const edited = test::without_memos(note::markdown::parse(GetParam().markdown));
+    std::string const written = note::markdown::write(edited);
+    auto const reread = note::markdown::parse(written);
+    EXPECT_EQ(test::model_text(reread), test::model_text(edited)) << written;
+    EXPECT_EQ(note::markdown::write(test::without_memos(reread)), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, NoteCanonicalRoundTrip, testing::ValuesIn(fixtures()), sample_name);
+
+TEST(NoteRoundTripSamples, AreAllThere)
+{
+    EXPECT_EQ(spec_examples().size(), 652u);
+    EXPECT_FALSE(fixtures().empty());
+}
+
+}
