@@ -278,7 +278,7 @@ private:
                 script = own;
             std::uint8_t level = level_at(start);
             if (!result.empty() && result.back().font == font && result.back().level == level
-                && (result.back().script == script || !is_real_script(own))) {
+                && (result.back().script == script || !is_real_script(own) || !is_real_script(result.back().script))) {
                 result.back().end = static_cast<std::uint32_t>(end);
                 if (!is_real_script(result.back().script))
                     result.back().script = script;
