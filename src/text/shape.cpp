@@ -237,8 +237,11 @@ private:
             }
             result.push_back(segment);
         };
-        for (std::size_t i = 0; i < m_shaped.runs.size(); ++i) {
-            auto const& run = m_shaped.runs[i];
+        // Runs are ordered and apart once clipped, so a line's first run is found by search.
+        auto const& runs = m_shaped.runs;
+        auto first = std::partition_point(runs.begin(), runs.end(), [&](Run const& run) { return run.end <= begin; });
+        for (auto i = static_cast<std::size_t>(first - runs.begin()); i < runs.size() && runs[i].start < end; ++i) {
+            auto const& run = runs[i];
             std::size_t from = std::max(run.start, begin), to = std::min(run.end, end);
             if (from >= to)
                 continue;

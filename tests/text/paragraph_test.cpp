@@ -268,6 +268,20 @@ TEST_F(ParagraphTest, RunsCarryStyleAndAnswerHitTests)
     EXPECT_NEAR(caret.x, 0, 0.02f);
 }
 
+TEST_F(ParagraphTest, RunsSpanLogicalLines)
+{
+    text::RunStyle red;
+    red.color = base::Color { 1, 0, 0, 1 };
+    std::vector<text::Run> runs { { 0, 0, {} }, { 1, 4, red }, { 4, 5, {} } };
+    auto paragraph = Paragraph::make("ab\ncd", runs, settings());
+    std::vector<std::uint32_t> run_of;
+    for (auto const& glyph : paragraph->glyphs())
+        run_of.push_back(glyph.run);
+    EXPECT_EQ(run_of, (std::vector<std::uint32_t> { text::NO_RUN, 1, 1, 2 }));
+    EXPECT_EQ(paragraph->run_bounds(1).size(), 2u);
+    EXPECT_TRUE(paragraph->run_bounds(0).empty());
+}
+
 TEST_F(ParagraphTest, RangeRectanglesFollowVisualLines)
 {
     float word = text::measure_line("alpha", {}, 16);
