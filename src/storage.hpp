@@ -10,6 +10,11 @@
 #include <string>
 #include <string_view>
 
+namespace kit {
+template<typename M>
+class Task;
+}
+
 // The one way the program reads and writes whole files, and where its per-user
 // folders are.
 namespace storage {
@@ -107,5 +112,10 @@ WriteTurn take_write_turn(Path const& path);
 
 // Waits for the turn, writes atomically and ends the turn.
 WriteResult write_in_turn(WriteTurn turn, Path const& path, std::string_view bytes);
+
+// The atomic write as a task on the blocking pool. The write turn is taken here, when
+// the task is made on the main thread; a job that throws or never runs gives an
+// error of the kind other.
+kit::Task<WriteResult> write_in_background(Path path, std::string bytes);
 
 }

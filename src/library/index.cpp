@@ -2,6 +2,7 @@
 
 #include "commonmark.hpp"
 #include "library/file_names.hpp"
+#include "kit/task.hpp"
 #include "library/tags.hpp"
 #include "mindmap/file.hpp"
 #include "storage.hpp"
@@ -456,6 +457,20 @@ IndexLoad run_index_load(std::vector<FileStamp> files)
         load.summaries.clear();
     }
     return load;
+}
+
+kit::Task<IndexLoad> index_task(std::vector<FileStamp> files)
+{
+    std::vector<Path> requested;
+    requested.reserve(files.size());
+    for (auto const& file : files)
+        requested.push_back(file.path);
+    return kit::blocking<IndexLoad>([files = std::move(files)] { return run_index_load(files); })
+        .map([requested = std::move(requested)](std::variant<IndexLoad, kit::Incomplete> outcome) {
+            if (auto* load = std::get_if<IndexLoad>(&outcome))
+                return std::move(*load);
+            return IndexLoad { requested, {} };
+        });
 }
 
 }

@@ -9,6 +9,11 @@
 #include <string_view>
 #include <vector>
 
+namespace kit {
+template<typename M>
+class Task;
+}
+
 // What the program knows of the contents of the maps and notes of the open notebooks
 // without opening them: one immutable summary per file, shared by the index, the
 // searches and the tag views.
@@ -72,5 +77,9 @@ struct IndexLoad {
 
 // The job the index task runs on the blocking pool: never throws.
 IndexLoad run_index_load(std::vector<FileStamp> files);
+
+// The index load as a task on the blocking pool. A job that never runs still answers,
+// with the requested paths and no summaries.
+kit::Task<IndexLoad> index_task(std::vector<FileStamp> files);
 
 }

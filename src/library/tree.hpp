@@ -11,6 +11,11 @@
 #include <variant>
 #include <vector>
 
+namespace kit {
+template<typename M>
+class Task;
+}
+
 namespace library {
 
 using Path = std::filesystem::path;
@@ -48,6 +53,16 @@ struct TreeEntry {
 // followed, and an "attachments" folder without maps or notes is dropped. Only the
 // folder itself failing to list is an error; a subfolder that fails is left empty.
 base::Result<std::vector<TreeEntry>, base::IoError> read_tree(Path const& folder);
+
+// What the listing task answers: the notebook folder and its tree or the error.
+struct TreeRead {
+    Path folder;
+    base::Result<std::vector<TreeEntry>, base::SharedIoError> tree;
+};
+
+// `read_tree` of a notebook folder as a task on the blocking pool; a job that throws
+// or never runs gives an error of the kind other.
+kit::Task<TreeRead> list_tree(Path folder);
 
 // The kind that a file name's extension gives, if it is a map or a note.
 std::optional<DocumentKind> document_kind(Path const& path);

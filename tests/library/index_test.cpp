@@ -3,6 +3,7 @@
 #include "library/index.hpp"
 
 #include "mindmap/writer.hpp"
+#include "support/run_task.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -248,10 +249,24 @@ TEST(LibraryFileIndex, FailedLoadIsAskedForAgain)
     library::FileIndex index;
     auto requested = index.request_loads({ a });
     ASSERT_EQ(requested.size(), 1u);
-    // The job failed: no summaries, but the requested paths come back.
-    index.merge({ { a.path }, {} });
+    // The job never ran: no summaries, but the requested paths come back.
+    auto failed = test::run_blocking(library::search::index_task(requested), true);
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->summaries.empty());
+    index.merge(*failed);
     EXPECT_FALSE(index.is_loading(a.path));
     EXPECT_EQ(index.request_loads({ a }).size(), 1u);
+}
+
+TEST(LibrarySearchIndexTask, AnswersWithTheLoad)
+{
+    test::TempDir dir;
+    put(dir / "a.md", "# A #x\n");
+    auto load = test::run_blocking(library::search::index_task({ { dir / "a.md", DocumentKind::Note, Time {} } }));
+    ASSERT_TRUE(load);
+    ASSERT_EQ(load->summaries.size(), 1u);
+    EXPECT_EQ(load->summaries[0]->tagged_lines, std::vector<std::uint32_t> { 0 });
+    EXPECT_EQ(load->requested, std::vector<fs::path> { dir / "a.md" });
 }
 
 }

@@ -1,5 +1,6 @@
 #include "library/tree.hpp"
 
+#include "support/run_task.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,25 @@ TEST(LibraryReadTree, UnreadableSubfolderStaysEmpty)
     fs::permissions(dir / "locked", fs::perms::owner_all);
     fs::permissions(dir / "attachments", fs::perms::owner_all);
     EXPECT_EQ(text, "locked/ 0\n");
+}
+
+TEST(LibraryListTree, AnswersWithFolderAndTree)
+{
+    test::TempDir dir;
+    touch(dir / "a.md");
+    auto read = test::run_blocking(library::list_tree(dir.path()));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->folder, dir.path());
+    ASSERT_TRUE(read->tree);
+    EXPECT_EQ(read->tree->size(), 1u);
+
+    auto missing = test::run_blocking(library::list_tree(dir / "missing"));
+    ASSERT_TRUE(missing && !missing->tree);
+    EXPECT_EQ(missing->tree.error()->kind, base::IoErrorKind::NotFound);
+
+    auto dropped = test::run_blocking(library::list_tree(dir.path()), true);
+    ASSERT_TRUE(dropped && !dropped->tree);
+    EXPECT_EQ(dropped->tree.error()->kind, base::IoErrorKind::Other);
 }
 
 }
