@@ -385,7 +385,9 @@ void Renderer::flush(QPainter& painter, float scale)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setPen(Qt::NoPen);
-    QTransform const device = QTransform::fromScale(scale, scale);
+    // A painter on a device with its own pixel ratio scales already.
+    qreal const ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QTransform const device = QTransform::fromScale(scale / ratio, scale / ratio);
     for (auto const& layer : m_layers) {
         if (layer->is_empty())
             continue;

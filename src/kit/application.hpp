@@ -1,0 +1,88 @@
+#pragma once
+
+#include "base/result.hpp"
+#include "kit/element.hpp"
+#include "kit/subscription.hpp"
+#include "kit/task.hpp"
+#include "kit/theme.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace kit {
+
+// Why `run` could not go on.
+enum class RunError : std::uint8_t {
+    // The runtime (threads, the event loop) could not start.
+    Runtime,
+    // A window could not be made.
+    Window,
+    // Nothing could draw into a window.
+    Graphics,
+};
+
+struct RunSettings {
+    bool antialiasing { true };
+    bool vsync { true };
+};
+
+// The application as the runtime sees it, with its message type erased. `run` below
+// builds one from typed functions.
+class Program {
+public:
+    virtual ~Program() = default;
+    virtual task::Node boot() = 0;
+    virtual task::Node update(AnyMessage) = 0;
+    virtual Element view(WindowId) const = 0;
+    virtual std::string title(WindowId) const = 0;
+    virtual std::vector<sub::Recipe> subscription() const = 0;
+    virtual Theme theme() const = 0;
+};
+
+// Runs the Qt event loop until the exit task. The shell opens no window itself: the
+// boot task opens the first.
+base::Result<void, RunError> run_program(Program&, RunSettings = {});
+
+template<typename State, typename Message>
+struct Application {
+    std::function<std::pair<State, Task<Message>>()> boot;
+    std::function<Task<Message>(State&, Message)> update;
+    std::function<Element(State const&, WindowId)> view;
+    std::function<std::string(State const&, WindowId)> title;
+    std::function<Subscription<Message>(State const&)> subscription;
+    std::function<Theme(State const&)> theme;
+};
+
+template<typename State, typename Message>
+base::Result<void, RunError> run(Application<State, Message> app, RunSettings settings = {})
+{
+    struct Typed final : Program {
+        Application<State, Message> app;
+        std::optional<State> state;
+
+        task::Node boot() override
+        {
+            auto [s, t] = app.boot();
+            state.emplace(std::move(s));
+            return std::move(t).node();
+        }
+        task::Node update(AnyMessage m) override { return app.update(*state, take_message<Message>(std::move(m))).node(); }
+        Element view(WindowId id) const override { return app.view(*state, id); }
+        std::string title(WindowId id) const override { return app.title(*state, id); }
+        std::vector<sub::Recipe> subscription() const override
+        {
+            if (!app.subscription)
+                return {};
+            return app.subscription(*state).recipes();
+        }
+        Theme theme() const override { return app.theme(*state); }
+    };
+    Typed program;
+    program.app = std::move(app);
+    return run_program(program, settings);
+}
+
+}

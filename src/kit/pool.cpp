@@ -1,0 +1,56 @@
+#include "kit/pool.hpp"
+
+namespace kit {
+
+ThreadPool::ThreadPool(unsigned threads)
+{
+    m_threads.reserve(threads);
+    for (unsigned i = 0; i < std::max(1u, threads); ++i)
+        m_threads.emplace_back([this] { work(); });
+}
+
+ThreadPool::~ThreadPool()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_jobs.clear();
+    }
+    m_ready.notify_all();
+    for (auto& t : m_threads)
+        t.join();
+}
+
+unsigned ThreadPool::processor_count()
+{
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+void ThreadPool::run(std::function<void()> job)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stopping)
+            return;
+        m_jobs.push_back(std::move(job));
+    }
+    m_ready.notify_one();
+}
+
+void ThreadPool::work()
+{
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_ready.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_stopping)
+                return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        job();
+    }
+}
+
+}

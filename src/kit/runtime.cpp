@@ -1,0 +1,523 @@
+#include "kit/runtime.hpp"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QMimeData>
+#include <QPixmap>
+#include <QScreen>
+#include <QUrl>
+
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+namespace kit {
+
+namespace {
+
+// The system clipboard, touched on the main thread only.
+class QtClipboard final : public Clipboard {
+public:
+    std::optional<std::string> read() override
+    {
+        QMimeData const* data = QGuiApplication::clipboard()->mimeData();
+        if (!data || !data->hasText())
+            return std::nullopt;
+        QByteArray const bytes = data->text().toUtf8();
+        return std::string(bytes.constData(), std::size_t(bytes.size()));
+    }
+    void write(std::string text) override
+    {
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    }
+};
+
+QImage to_qimage(RgbaPixels const& pixels)
+{
+    if (pixels.bytes.size() < std::size_t(pixels.width) * pixels.height * 4)
+        return {};
+    return QImage(pixels.bytes.data(), int(pixels.width), int(pixels.height), int(pixels.width * 4), QImage::Format_RGBA8888).copy();
+}
+
+Qt::Edges to_edges(ResizeEdge edge)
+{
+    switch (edge) {
+    case ResizeEdge::North:
+        return Qt::TopEdge;
+    case ResizeEdge::South:
+        return Qt::BottomEdge;
+    case ResizeEdge::East:
+        return Qt::RightEdge;
+    case ResizeEdge::West:
+        return Qt::LeftEdge;
+    case ResizeEdge::NorthEast:
+        return Qt::TopEdge | Qt::RightEdge;
+    case ResizeEdge::NorthWest:
+        return Qt::TopEdge | Qt::LeftEdge;
+    case ResizeEdge::SouthEast:
+        return Qt::BottomEdge | Qt::RightEdge;
+    case ResizeEdge::SouthWest:
+        return Qt::BottomEdge | Qt::LeftEdge;
+    }
+    return Qt::BottomEdge | Qt::RightEdge;
+}
+
+// QTimer takes milliseconds in an int; longer waits go in steps.
+constexpr std::chrono::milliseconds LONGEST_TIMER { std::chrono::hours(24) };
+
+}
+
+struct Runtime::Running {
+    sub::Recipe recipe;
+    std::unique_ptr<QTimer> timer;
+    std::shared_ptr<Receiver> receiver;
+};
+
+Runtime::Runtime(Program& program, RunSettings settings)
+    : m_program(program)
+    , m_settings(settings)
+    , m_theme("", {})
+    , m_clipboard(std::make_unique<QtClipboard>())
+    , m_queue(MainQueue::make())
+{
+}
+
+Runtime::~Runtime()
+{
+    m_subscriptions.clear();
+    m_windows.clear();
+    m_queue->close();
+    // Pools join their threads before the queue they post to goes.
+    m_workers.reset();
+    m_blocking.reset();
+}
+
+base::Result<void, RunError> Runtime::exec()
+{
+    try {
+        m_workers = std::make_unique<ThreadPool>(ThreadPool::processor_count());
+        m_blocking = std::make_unique<ThreadPool>(std::max(4u, ThreadPool::processor_count()));
+    } catch (std::system_error const&) {
+        return base::Err { RunError::Runtime };
+    }
+    task::Node boot = m_program.boot();
+    m_theme = m_program.theme();
+    start(std::move(boot), [this](AnyMessage m) { enqueue(std::move(m)); }, [] { });
+    diff_subscriptions();
+    QGuiApplication::exec();
+    return base::Ok {};
+}
+
+void Runtime::enqueue(AnyMessage message)
+{
+    m_pending.push_back(std::move(message));
+    schedule();
+}
+
+void Runtime::schedule()
+{
+    if (m_scheduled)
+        return;
+    m_scheduled = true;
+    m_queue->post([this] { process(); });
+}
+
+void Runtime::process()
+{
+    m_scheduled = false;
+    if (m_pending.empty())
+        return;
+    // No element tree may outlive the state it was built from.
+    for (auto& [id, w] : m_windows)
+        w->drop_ui();
+    while (!m_pending.empty()) {
+        AnyMessage message = std::move(m_pending.front());
+        m_pending.pop_front();
+        task::Node node = m_program.update(std::move(message));
+        start(std::move(node), [this](AnyMessage m) { enqueue(std::move(m)); }, [] { });
+    }
+    refresh();
+}
+
+void Runtime::refresh()
+{
+    m_theme = m_program.theme();
+    for (auto& [id, w] : m_windows) {
+        std::string const title = m_program.title(id);
+        w->setTitle(QString::fromUtf8(title.data(), qsizetype(title.size())));
+        w->invalidate();
+    }
+    diff_subscriptions();
+}
+
+void Runtime::filter(Event const& event, Status status, WindowId id)
+{
+    for (auto& [identity, running] : m_subscriptions) {
+        auto const* events = std::get_if<sub::Events>(&running->recipe.kind);
+        if (!events || !events->filter)
+            continue;
+        if (auto m = events->filter(event, status, id))
+            enqueue(running->recipe.map ? running->recipe.map(std::move(*m)) : std::move(*m));
+    }
+}
+
+void Runtime::close_requested(WindowId id)
+{
+    for (auto& [identity, running] : m_subscriptions)
+        if (std::holds_alternative<sub::CloseRequests>(running->recipe.kind))
+            enqueue(running->recipe.map ? running->recipe.map(AnyMessage(id)) : AnyMessage(id));
+}
+
+bool Runtime::wants_frames() const
+{
+    for (auto const& [identity, running] : m_subscriptions)
+        if (std::holds_alternative<sub::Frames>(running->recipe.kind))
+            return true;
+    return false;
+}
+
+void Runtime::frame_painted(Instant now)
+{
+    for (auto& [identity, running] : m_subscriptions)
+        if (std::holds_alternative<sub::Frames>(running->recipe.kind))
+            enqueue(running->recipe.map ? running->recipe.map(AnyMessage(now)) : AnyMessage(now));
+}
+
+void Runtime::diff_subscriptions()
+{
+    std::vector<sub::Recipe> recipes = m_program.subscription();
+    number_duplicates(recipes);
+    std::map<std::string, std::unique_ptr<Running>> next;
+    for (auto& recipe : recipes) {
+        auto found = m_subscriptions.find(recipe.identity);
+        if (found != m_subscriptions.end()) {
+            // Still wanted: keeps running, with the newest map and filter.
+            auto running = std::move(found->second);
+            m_subscriptions.erase(found);
+            if (auto* events = std::get_if<sub::Events>(&recipe.kind))
+                running->recipe.kind = std::move(*events);
+            running->recipe.map = std::move(recipe.map);
+            next.emplace(recipe.identity, std::move(running));
+            continue;
+        }
+        auto running = std::make_unique<Running>();
+        running->recipe = std::move(recipe);
+        Running* raw = running.get();
+        if (auto const* every = std::get_if<sub::Every>(&raw->recipe.kind)) {
+            raw->timer = std::make_unique<QTimer>();
+            raw->timer->setTimerType(Qt::PreciseTimer);
+            auto const ms = std::chrono::duration_cast<std::chrono::milliseconds>(every->period);
+            raw->timer->setInterval(std::clamp(ms, std::chrono::milliseconds(1), LONGEST_TIMER));
+            QObject::connect(raw->timer.get(), &QTimer::timeout, [this, raw] {
+                AnyMessage m(std::chrono::steady_clock::now());
+                enqueue(raw->recipe.map ? raw->recipe.map(std::move(m)) : std::move(m));
+            });
+            raw->timer->start();
+        } else if (auto const* run = std::get_if<sub::Run>(&raw->recipe.kind)) {
+            raw->receiver = std::make_shared<Receiver>(run->start());
+            std::weak_ptr<Receiver> weak = raw->receiver;
+            auto queue = m_queue;
+            raw->receiver->set_wake([this, queue, weak, raw] {
+                queue->post([this, weak, raw] {
+                    auto receiver = weak.lock();
+                    if (!receiver)
+                        return;
+                    for (auto& m : receiver->drain())
+                        enqueue(raw->recipe.map ? raw->recipe.map(std::move(m)) : std::move(m));
+                });
+            });
+        }
+        next.emplace(raw->recipe.identity, std::move(running));
+    }
+    // What is left was not asked for again: it stops here.
+    m_subscriptions = std::move(next);
+    for (auto& [id, w] : m_windows)
+        if (wants_frames())
+            w->requestUpdate();
+}
+
+Window* Runtime::window(WindowId id)
+{
+    auto it = m_windows.find(id);
+    return it == m_windows.end() ? nullptr : it->second.get();
+}
+
+void Runtime::open_window(WindowId id, WindowSettings const& settings)
+{
+    auto w = std::make_unique<Window>(*this, id, settings);
+    std::string const title = m_program.title(id);
+    w->setTitle(QString::fromUtf8(title.data(), qsizetype(title.size())));
+    Window* raw = w.get();
+    m_windows.emplace(id, std::move(w));
+    raw->show();
+    raw->dispatch({ window_event::Opened { { float(raw->width()), float(raw->height()) } } });
+}
+
+void Runtime::close_window(WindowId id)
+{
+    auto it = m_windows.find(id);
+    if (it == m_windows.end())
+        return;
+    it->second->dispatch({ window_event::Closed {} });
+    it->second->hide();
+    m_windows.erase(it);
+    for (auto& [identity, running] : m_subscriptions)
+        if (std::holds_alternative<sub::WindowClosed>(running->recipe.kind))
+            enqueue(running->recipe.map ? running->recipe.map(AnyMessage(id)) : AnyMessage(id));
+}
+
+void Runtime::sleep_until(Instant deadline, Done done)
+{
+    auto const left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left <= std::chrono::milliseconds(0)) {
+        done();
+        return;
+    }
+    QTimer::singleShot(std::min(left, LONGEST_TIMER), Qt::PreciseTimer, [this, deadline, done = std::move(done)] { sleep_until(deadline, done); });
+}
+
+void Runtime::run_operation(std::shared_ptr<Operation> op, Output out)
+{
+    // Each pass may ask for another over the same trees (collect, then act).
+    std::unique_ptr<Operation> later;
+    Operation* current = op.get();
+    while (current) {
+        for (auto& [id, w] : m_windows)
+            w->ui().operate(*current);
+        if (auto m = current->output())
+            out(std::move(*m));
+        later = current->next();
+        current = later.get();
+    }
+    for (auto& [id, w] : m_windows)
+        w->invalidate();
+}
+
+void Runtime::start(task::Node node, Output out, Done done)
+{
+    auto queue = m_queue;
+    std::visit(
+        [&](auto& action) {
+            using A = std::decay_t<decltype(action)>;
+            if constexpr (std::is_same_v<A, task::None>) {
+                done();
+            } else if constexpr (std::is_same_v<A, task::Done>) {
+                queue->post([m = std::move(action.message), out, done]() mutable {
+                    out(std::move(m));
+                    done();
+                });
+            } else if constexpr (std::is_same_v<A, task::Perform>) {
+                m_workers->run([job = std::move(action.job), queue, out, done]() mutable {
+                    std::optional<AnyMessage> result;
+                    try {
+                        result = job();
+                    } catch (...) {
+                        // A future that throws ends without a message, as one that gives none.
+                        std::fputs("tovra: a background task failed\n", stderr);
+                    }
+                    queue->post([result = std::move(result), out, done]() mutable {
+                        if (result)
+                            out(std::move(*result));
+                        done();
+                    });
+                });
+            } else if constexpr (std::is_same_v<A, task::Blocking>) {
+                m_blocking->run([job = std::move(action.job), fallback = std::move(action.if_incomplete), queue, out, done]() mutable {
+                    std::optional<AnyMessage> result;
+                    try {
+                        result = job();
+                    } catch (...) {
+                        result = std::move(fallback);
+                    }
+                    queue->post([result = std::move(result), out, done]() mutable {
+                        if (result)
+                            out(std::move(*result));
+                        done();
+                    });
+                });
+            } else if constexpr (std::is_same_v<A, task::Sleep>) {
+                // The deadline saturates rather than overflow the clock.
+                auto const now = std::chrono::steady_clock::now();
+                auto const room = Instant::max() - now;
+                auto const wait = std::chrono::duration_cast<Instant::duration>(action.duration);
+                sleep_until(wait < room ? now + wait : Instant::max(), done);
+            } else if constexpr (std::is_same_v<A, task::Stream>) {
+                auto receiver = action.receiver;
+                std::weak_ptr<Receiver> weak = receiver;
+                // The stream keeps its receiver until the last sender is gone.
+                auto keep = std::make_shared<std::shared_ptr<Receiver>>(receiver);
+                receiver->set_wake([queue, weak, keep, out, done] {
+                    queue->post([weak, keep, out, done] {
+                        auto r = weak.lock();
+                        if (!r)
+                            return;
+                        for (auto& m : r->drain())
+                            out(std::move(m));
+                        if (r->is_finished() && *keep) {
+                            keep->reset();
+                            done();
+                        }
+                    });
+                });
+            } else if constexpr (std::is_same_v<A, task::Batch>) {
+                auto left = std::make_shared<std::size_t>(action.tasks.size());
+                for (auto& t : action.tasks)
+                    start(std::move(t), out, [left, done] {
+                        if (--*left == 0)
+                            done();
+                    });
+            } else if constexpr (std::is_same_v<A, task::Chain>) {
+                std::shared_ptr<task::Node> second(std::move(action.second));
+                start(std::move(*action.first), out, [this, second, out, done] { start(std::move(*second), out, done); });
+            } else if constexpr (std::is_same_v<A, task::Map>) {
+                auto map = std::make_shared<MessageMap>(std::move(action.map));
+                start(std::move(*action.inner), [map, out](AnyMessage m) { out((*map)(std::move(m))); }, done);
+            } else if constexpr (std::is_same_v<A, task::Exit>) {
+                queue->post([] { QGuiApplication::exit(0); });
+            } else if constexpr (std::is_same_v<A, task::Operate>) {
+                // After the update that asked, once the views show its state.
+                queue->post([this, op = action.operation, out, done] {
+                    run_operation(op, out);
+                    done();
+                });
+            } else if constexpr (std::is_same_v<A, task::MainThread>) {
+                queue->post([start = std::move(action.start), out, done] {
+                    auto replied = std::make_shared<bool>(false);
+                    start([replied, out, done](std::optional<AnyMessage> m) {
+                        if (std::exchange(*replied, true))
+                            return;
+                        if (m)
+                            out(std::move(*m));
+                        done();
+                    });
+                });
+            } else if constexpr (std::is_same_v<A, task::window::Open>) {
+                queue->post([this, id = action.id, settings = action.settings, out, done] {
+                    open_window(id, settings);
+                    out(AnyMessage(id));
+                    done();
+                });
+            } else if constexpr (std::is_same_v<A, task::window::Close>) {
+                queue->post([this, id = action.id, done] {
+                    close_window(id);
+                    done();
+                });
+            } else if constexpr (std::is_same_v<A, task::clipboard::ReadText>) {
+                queue->post([this, to = std::move(action.to_message), out, done] {
+                    out(to(m_clipboard->read()));
+                    done();
+                });
+            } else if constexpr (std::is_same_v<A, task::clipboard::WriteText>) {
+                queue->post([this, text = std::move(action.text), done]() mutable {
+                    m_clipboard->write(std::move(text));
+                    done();
+                });
+            } else if constexpr (std::is_same_v<A, task::clipboard::WriteImage>) {
+                queue->post([image = std::move(action.image), done] {
+                    QImage const q = to_qimage(image);
+                    auto* data = new QMimeData();
+                    data->setImageData(q);
+                    QByteArray png;
+                    QBuffer buffer(&png);
+                    buffer.open(QIODevice::WriteOnly);
+                    q.save(&buffer, "PNG");
+                    data->setData("image/png", png);
+                    QGuiApplication::clipboard()->setMimeData(data);
+                    done();
+                });
+            } else if constexpr (std::is_same_v<A, task::clipboard::ReadFiles>) {
+                queue->post([to = std::move(action.to_message), out, done] {
+                    std::vector<std::string> paths;
+                    if (QMimeData const* data = QGuiApplication::clipboard()->mimeData())
+                        for (QUrl const& url : data->urls())
+                            if (url.isLocalFile())
+                                paths.push_back(url.toLocalFile().toStdString());
+                    out(to(std::move(paths)));
+                    done();
+                });
+            } else if constexpr (std::is_same_v<A, task::clipboard::ReadImage>) {
+                queue->post([to = std::move(action.to_message), out, done] {
+                    std::optional<RgbaPixels> result;
+                    QImage const image = QGuiApplication::clipboard()->image();
+                    if (!image.isNull()) {
+                        QImage const rgba = image.convertToFormat(QImage::Format_RGBA8888);
+                        RgbaPixels p { std::uint32_t(rgba.width()), std::uint32_t(rgba.height()), {} };
+                        p.bytes.resize(std::size_t(p.width) * p.height * 4);
+                        for (int y = 0; y < rgba.height(); ++y)
+                            std::memcpy(p.bytes.data() + std::size_t(y) * p.width * 4, rgba.constScanLine(y), std::size_t(p.width) * 4);
+                        result = std::move(p);
+                    }
+                    out(to(std::move(result)));
+                    done();
+                });
+            } else {
+                // Window actions on one open window; a closed one ignores them.
+                queue->post([this, action = std::move(action), out, done]() mutable {
+                    if (Window* w = window(action.id)) {
+                        if constexpr (std::is_same_v<A, task::window::GainFocus>) {
+                            w->raise();
+                            w->requestActivate();
+                        } else if constexpr (std::is_same_v<A, task::window::RestoreAndRaise>) {
+                            if (w->windowStates() & Qt::WindowMinimized)
+                                w->showNormal();
+                            w->raise();
+                            w->requestActivate();
+                        } else if constexpr (std::is_same_v<A, task::window::Minimize>) {
+                            if (action.minimized)
+                                w->showMinimized();
+                            else
+                                w->showNormal();
+                        } else if constexpr (std::is_same_v<A, task::window::ToggleMaximize>) {
+                            if (w->windowStates() & Qt::WindowMaximized)
+                                w->showNormal();
+                            else
+                                w->showMaximized();
+                        } else if constexpr (std::is_same_v<A, task::window::Drag>) {
+                            w->startSystemMove();
+                        } else if constexpr (std::is_same_v<A, task::window::DragResize>) {
+                            w->startSystemResize(to_edges(action.edge));
+                        } else if constexpr (std::is_same_v<A, task::window::ShowSystemMenu>) {
+                            // Qt offers no system menu of its own here; nothing is shown.
+                        } else if constexpr (std::is_same_v<A, task::window::SetIcon>) {
+                            QImage const icon = to_qimage(action.icon);
+                            if (!icon.isNull())
+                                w->setIcon(QIcon(QPixmap::fromImage(icon)));
+                        } else if constexpr (std::is_same_v<A, task::window::ScaleFactor>) {
+                            out(action.to_message(w->scale_factor()));
+                        } else if constexpr (std::is_same_v<A, task::window::RunWithHandle>) {
+                            if (auto m = action.run(std::uintptr_t(w->winId())))
+                                out(std::move(*m));
+                        }
+                    }
+                    done();
+                });
+            }
+        },
+        node.action);
+}
+
+base::Result<void, RunError> run_program(Program& program, RunSettings settings)
+{
+    std::unique_ptr<QGuiApplication> own;
+    if (!QGuiApplication::instance()) {
+        // Fractional scale factors (1.5) stay as they are.
+        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+        static int argc = 1;
+        static char name[] = "tovra";
+        static char* argv[] = { name, nullptr };
+        own = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return base::Err { RunError::Runtime };
+    if (!QGuiApplication::primaryScreen())
+        return base::Err { RunError::Window };
+    // Windows close only when the application says so, and closing the last ends nothing.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    Runtime runtime(program, settings);
+    return runtime.exec();
+}
+
+}

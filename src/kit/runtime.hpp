@@ -1,0 +1,127 @@
+#pragma once
+
+// Inside the toolkit: the runtime that runs a Program, and its windows.
+
+#include "kit/application.hpp"
+#include "kit/main_queue.hpp"
+#include "kit/pool.hpp"
+#include "kit/shell.hpp"
+#include "kit/user_interface.hpp"
+
+#include <QBackingStore>
+#include <QTimer>
+#include <QWindow>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+
+namespace kit {
+
+class Runtime;
+
+// The object Qt's input method talks to: a QWindow has none of its own.
+class InputMethodClient : public QObject {
+public:
+    explicit InputMethodClient(class Window& window)
+        : m_window(window)
+    {
+    }
+    bool event(QEvent*) override;
+
+private:
+    class Window& m_window;
+};
+
+class Window : public QWindow {
+public:
+    Window(Runtime&, WindowId, WindowSettings const&);
+    ~Window() override;
+
+    WindowId id() const { return m_id; }
+    float scale_factor() const { return m_scale; }
+    // Forgets the element tree (its references into the state) and asks for a redraw.
+    void invalidate();
+    void drop_ui() { m_ui.reset(); }
+    UserInterface& ui();
+    // Runs events through the tree and the event filters.
+    void dispatch(std::vector<Event> events);
+    std::optional<InputMethod> const& input_method() const { return m_input_method; }
+
+protected:
+    bool event(QEvent*) override;
+    QObject* focusObject() const override;
+
+private:
+    void paint();
+    void handle_mouse(QEvent*);
+    void track_modifiers(Qt::KeyboardModifiers, std::vector<Event>&);
+    void check_scale(std::vector<Event>&);
+    void apply_shell(Shell const&);
+    void update_cursor();
+
+    Runtime& m_runtime;
+    WindowId m_id;
+    QBackingStore m_store;
+    Tree m_tree;
+    std::optional<UserInterface> m_ui;
+    Cursor m_cursor;
+    keyboard::Modifiers m_modifiers;
+    float m_scale { 1 };
+    Size m_size;
+    Interaction m_shape { Interaction::None };
+    std::optional<InputMethod> m_input_method;
+    InputMethodClient m_ime { *this };
+    QTimer m_redraw_timer;
+};
+
+class Runtime {
+public:
+    Runtime(Program&, RunSettings);
+    ~Runtime();
+
+    base::Result<void, RunError> exec();
+
+    Program& program() { return m_program; }
+    Theme const& theme() const { return m_theme; }
+    Clipboard& clipboard() { return *m_clipboard; }
+    // A message for update, in arrival order.
+    void enqueue(AnyMessage);
+    // What the event filters and window streams make of an event the tree handled.
+    void filter(Event const&, Status, WindowId);
+    void frame_painted(Instant);
+    bool wants_frames() const;
+    void close_requested(WindowId);
+
+private:
+    using Output = std::function<void(AnyMessage)>;
+    using Done = std::function<void()>;
+
+    void start(task::Node node, Output out, Done done);
+    void run_operation(std::shared_ptr<Operation>, Output out);
+    Window* window(WindowId);
+    void open_window(WindowId, WindowSettings const&);
+    void close_window(WindowId);
+    void schedule();
+    void process();
+    void refresh();
+    void diff_subscriptions();
+    void sleep_until(Instant deadline, Done done);
+
+    struct Running;
+
+    Program& m_program;
+    RunSettings m_settings;
+    Theme m_theme;
+    std::unique_ptr<Clipboard> m_clipboard;
+    std::shared_ptr<MainQueue> m_queue;
+    std::unique_ptr<ThreadPool> m_workers;
+    std::unique_ptr<ThreadPool> m_blocking;
+    std::map<WindowId, std::unique_ptr<Window>> m_windows;
+    std::deque<AnyMessage> m_pending;
+    bool m_scheduled { false };
+    std::map<std::string, std::unique_ptr<Running>> m_subscriptions;
+};
+
+}

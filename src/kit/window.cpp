@@ -1,0 +1,391 @@
+#include "kit/keyboard.hpp"
+#include "kit/qt_convert.hpp"
+#include "kit/renderer.hpp"
+#include "kit/runtime.hpp"
+
+#include <QCursor>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWheelEvent>
+
+namespace kit {
+
+namespace {
+
+std::optional<mouse::Button> to_button(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton:
+        return mouse::Button::Left;
+    case Qt::RightButton:
+        return mouse::Button::Right;
+    case Qt::MiddleButton:
+        return mouse::Button::Middle;
+    case Qt::BackButton:
+        return mouse::Button::Back;
+    case Qt::ForwardButton:
+        return mouse::Button::Forward;
+    default:
+        return std::nullopt;
+    }
+}
+
+Qt::CursorShape to_shape(Interaction i)
+{
+    switch (i) {
+    case Interaction::None:
+    case Interaction::Idle:
+        return Qt::ArrowCursor;
+    case Interaction::Pointer:
+        return Qt::PointingHandCursor;
+    case Interaction::Grab:
+        return Qt::OpenHandCursor;
+    case Interaction::Grabbing:
+        return Qt::ClosedHandCursor;
+    case Interaction::Crosshair:
+        return Qt::CrossCursor;
+    case Interaction::Text:
+        return Qt::IBeamCursor;
+    case Interaction::ResizeHorizontal:
+        return Qt::SizeHorCursor;
+    case Interaction::ResizeVertical:
+        return Qt::SizeVerCursor;
+    case Interaction::NotAllowed:
+        return Qt::ForbiddenCursor;
+    }
+    return Qt::ArrowCursor;
+}
+
+std::string utf8(QString const& s)
+{
+    QByteArray const b = s.toUtf8();
+    return std::string(b.constData(), std::size_t(b.size()));
+}
+
+// A UTF-16 position in `text` as a UTF-8 byte offset.
+std::size_t byte_offset(QString const& text, int utf16)
+{
+    return std::size_t(text.left(std::clamp(utf16, 0, int(text.size()))).toUtf8().size());
+}
+
+}
+
+bool InputMethodClient::event(QEvent* e)
+{
+    if (e->type() == QEvent::InputMethodQuery) {
+        auto* query = static_cast<QInputMethodQueryEvent*>(e);
+        auto const& method = m_window.input_method();
+        bool const enabled = method && method->enabled;
+        if (query->queries() & Qt::ImEnabled)
+            query->setValue(Qt::ImEnabled, enabled);
+        if (query->queries() & Qt::ImCursorRectangle)
+            query->setValue(Qt::ImCursorRectangle, enabled ? to_qrect(method->caret).toRect() : QRect());
+        if (query->queries() & Qt::ImHints)
+            query->setValue(Qt::ImHints, int(Qt::ImhNone));
+        query->accept();
+        return true;
+    }
+    if (e->type() == QEvent::InputMethod) {
+        auto* ime = static_cast<QInputMethodEvent*>(e);
+        std::vector<Event> events;
+        if (!ime->commitString().isEmpty())
+            events.push_back(ime::Commit { utf8(ime->commitString()) });
+        QString const preedit = ime->preeditString();
+        ime::Preedit p { utf8(preedit), std::nullopt };
+        for (auto const& a : ime->attributes())
+            if (a.type == QInputMethodEvent::Cursor && a.length > 0)
+                p.selection = std::make_pair(byte_offset(preedit, a.start), byte_offset(preedit, a.start + a.length));
+        events.push_back(std::move(p));
+        m_window.dispatch(std::move(events));
+        ime->accept();
+        return true;
+    }
+    return QObject::event(e);
+}
+
+Window::Window(Runtime& runtime, WindowId id, WindowSettings const& settings)
+    : m_runtime(runtime)
+    , m_id(id)
+    , m_store(this)
+{
+    setSurfaceType(QSurface::RasterSurface);
+    if (!settings.decorations)
+        setFlags(flags() | Qt::FramelessWindowHint);
+    if (settings.min_size)
+        setMinimumSize(QSize(int(settings.min_size->width), int(settings.min_size->height)));
+    resize(int(settings.size.width), int(settings.size.height));
+    if (settings.position == WindowPosition::Centered) {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect const area = screen->availableGeometry();
+            setPosition(area.center() - QPoint(width() / 2, height() / 2));
+        }
+    }
+    m_size = { float(width()), float(height()) };
+    m_scale = float(devicePixelRatio());
+    m_redraw_timer.setSingleShot(true);
+    m_redraw_timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_redraw_timer, &QTimer::timeout, [this] { requestUpdate(); });
+    QObject::connect(this, &QWindow::screenChanged, [this] {
+        std::vector<Event> events;
+        check_scale(events);
+        if (!events.empty())
+            dispatch(std::move(events));
+    });
+}
+
+Window::~Window()
+{
+    m_ui.reset();
+}
+
+QObject* Window::focusObject() const
+{
+    return const_cast<InputMethodClient*>(&m_ime);
+}
+
+void Window::invalidate()
+{
+    m_ui.reset();
+    requestUpdate();
+}
+
+UserInterface& Window::ui()
+{
+    if (!m_ui)
+        m_ui.emplace(m_runtime.program().view(m_id), m_tree, m_size);
+    return *m_ui;
+}
+
+void Window::dispatch(std::vector<Event> events)
+{
+    if (events.empty())
+        return;
+    std::vector<AnyMessage> messages;
+    Shell shell(messages, m_runtime.clipboard());
+    shell.set_now(std::chrono::steady_clock::now());
+    auto const statuses = ui().update(events, m_cursor, shell);
+    for (std::size_t i = 0; i < events.size(); ++i)
+        m_runtime.filter(events[i], statuses[i], m_id);
+    apply_shell(shell);
+    for (auto& m : messages)
+        m_runtime.enqueue(std::move(m));
+    update_cursor();
+}
+
+void Window::apply_shell(Shell const& shell)
+{
+    RedrawRequest const r = shell.redraw_request();
+    if (r.kind == RedrawRequest::Kind::NextFrame) {
+        requestUpdate();
+    } else if (r.kind == RedrawRequest::Kind::At) {
+        auto const wait = std::chrono::ceil<std::chrono::milliseconds>(r.at - std::chrono::steady_clock::now());
+        auto const clamped = std::clamp(wait, std::chrono::milliseconds(0), std::chrono::milliseconds(std::chrono::hours(24)));
+        // The earliest request wins over one already waiting.
+        if (!m_redraw_timer.isActive() || m_redraw_timer.remainingTimeAsDuration() > clamped)
+            m_redraw_timer.start(clamped);
+    }
+    auto const& method = shell.input_method();
+    bool const was = m_input_method && m_input_method->enabled;
+    bool const now = method && method->enabled;
+    std::optional<Rectangle> const old_caret = m_input_method ? std::optional(m_input_method->caret) : std::nullopt;
+    m_input_method = method;
+    if (was != now) {
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImCursorRectangle);
+        // Opened and closed are the kit's own: Qt says neither.
+        std::vector<Event> flip;
+        flip.push_back(now ? Event(ime::Opened {}) : Event(ime::Closed {}));
+        QMetaObject::invokeMethod(this, [this, flip] { dispatch(flip); }, Qt::QueuedConnection);
+    } else if (now && old_caret && !(*old_caret == method->caret)) {
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+    }
+}
+
+void Window::update_cursor()
+{
+    Interaction const shape = ui().mouse_interaction(m_cursor);
+    if (shape == m_shape)
+        return;
+    m_shape = shape;
+    setCursor(QCursor(to_shape(shape)));
+}
+
+void Window::track_modifiers(Qt::KeyboardModifiers qt, std::vector<Event>& events)
+{
+    keyboard::Modifiers const now = keyboard::modifiers_from_qt(qt);
+    if (now == m_modifiers)
+        return;
+    m_modifiers = now;
+    events.push_back(keyboard::ModifiersChanged { now });
+}
+
+void Window::check_scale(std::vector<Event>& events)
+{
+    float const now = float(devicePixelRatio());
+    if (now == m_scale)
+        return;
+    m_scale = now;
+    events.push_back(window_event::Rescaled { now });
+}
+
+void Window::paint()
+{
+    if (!isExposed())
+        return;
+    Instant const now = std::chrono::steady_clock::now();
+    std::vector<Event> events;
+    check_scale(events);
+    events.push_back(window_event::RedrawRequested { now });
+    dispatch(std::move(events));
+
+    QSize const pixels = size();
+    m_store.resize(pixels);
+    QRegion const area(QRect(QPoint(), pixels));
+    m_store.beginPaint(area);
+    if (QPaintDevice* device = m_store.paintDevice()) {
+        QPainter painter(device);
+        painter.fillRect(QRect(QPoint(), pixels), to_qcolor(m_runtime.theme().palette().background));
+        Renderer renderer;
+        ui().draw(renderer, m_runtime.theme(), kit::Style { m_runtime.theme().palette().text }, m_cursor);
+        renderer.flush(painter, m_scale);
+    }
+    m_store.endPaint();
+    m_store.flush(area);
+    m_runtime.frame_painted(now);
+    if (m_runtime.wants_frames())
+        requestUpdate();
+}
+
+bool Window::event(QEvent* e)
+{
+    std::vector<Event> events;
+    switch (e->type()) {
+    case QEvent::UpdateRequest:
+    case QEvent::Expose:
+        paint();
+        return true;
+    case QEvent::Resize: {
+        m_size = { float(width()), float(height()) };
+        m_ui.reset();
+        check_scale(events);
+        events.push_back(window_event::Resized { m_size });
+        dispatch(std::move(events));
+        requestUpdate();
+        return true;
+    }
+    case QEvent::Move:
+        dispatch({ window_event::Moved { { float(x()), float(y()) } } });
+        return true;
+    case QEvent::FocusIn:
+        track_modifiers(QGuiApplication::queryKeyboardModifiers(), events);
+        events.push_back(window_event::Focused {});
+        dispatch(std::move(events));
+        return true;
+    case QEvent::FocusOut:
+        track_modifiers(QGuiApplication::queryKeyboardModifiers(), events);
+        events.push_back(window_event::Unfocused {});
+        dispatch(std::move(events));
+        return true;
+    case QEvent::Close:
+        // A close request never closes: the application decides with a task.
+        e->ignore();
+        dispatch({ window_event::CloseRequested {} });
+        m_runtime.close_requested(m_id);
+        return true;
+    case QEvent::Enter:
+        dispatch({ mouse::CursorEntered {} });
+        return true;
+    case QEvent::Leave:
+        m_cursor = Cursor::unavailable();
+        dispatch({ mouse::CursorLeft {} });
+        return true;
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        handle_mouse(e);
+        return true;
+    case QEvent::MouseButtonDblClick:
+        // The press before it was already delivered; clicks are counted by the kit.
+        return true;
+    case QEvent::Wheel: {
+        auto* w = static_cast<QWheelEvent*>(e);
+        track_modifiers(w->modifiers(), events);
+        mouse::ScrollDelta delta;
+        if (!w->pixelDelta().isNull()) {
+            delta = { mouse::ScrollUnit::Pixels, float(w->pixelDelta().x()) * m_scale, float(w->pixelDelta().y()) * m_scale };
+        } else {
+            delta = { mouse::ScrollUnit::Lines, float(w->angleDelta().x() / 120.0), float(w->angleDelta().y() / 120.0) };
+        }
+        events.push_back(mouse::WheelScrolled { delta });
+        dispatch(std::move(events));
+        return true;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        track_modifiers(k->modifiers(), events);
+        keyboard::KeyPressed press = keyboard::translate(k->key(), k->text(), k->nativeScanCode(), k->modifiers(), k->isAutoRepeat());
+        if (e->type() == QEvent::KeyPress)
+            events.push_back(std::move(press));
+        else
+            events.push_back(keyboard::KeyReleased { press.key, press.modified_key, press.physical, press.modifiers });
+        dispatch(std::move(events));
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* d = static_cast<QDropEvent*>(e);
+        bool local = false;
+        for (QUrl const& url : d->mimeData()->urls())
+            local = local || url.isLocalFile();
+        if (local)
+            d->acceptProposedAction();
+        else
+            d->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* d = static_cast<QDropEvent*>(e);
+        for (QUrl const& url : d->mimeData()->urls())
+            if (url.isLocalFile())
+                events.push_back(window_event::FileDropped { utf8(url.toLocalFile()) });
+        d->acceptProposedAction();
+        dispatch(std::move(events));
+        return true;
+    }
+    default:
+        return QWindow::event(e);
+    }
+}
+
+void Window::handle_mouse(QEvent* e)
+{
+    auto* m = static_cast<QMouseEvent*>(e);
+    std::vector<Event> events;
+    track_modifiers(m->modifiers(), events);
+    QPointF const p = m->position();
+    Point const at { float(p.x()), float(p.y()) };
+    // A press somewhere the pointer was not seen moving to moves it there first.
+    if (!(m_cursor.position() && *m_cursor.position() == at) || e->type() == QEvent::MouseMove) {
+        m_cursor = Cursor(at);
+        events.push_back(mouse::CursorMoved { at });
+    }
+    if (e->type() != QEvent::MouseMove) {
+        if (auto const b = to_button(m->button())) {
+            if (e->type() == QEvent::MouseButtonPress)
+                events.push_back(mouse::ButtonPressed { *b });
+            else
+                events.push_back(mouse::ButtonReleased { *b });
+        }
+    }
+    dispatch(std::move(events));
+}
+
+}
