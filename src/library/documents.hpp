@@ -6,6 +6,7 @@
 #include "mindmap/mindmap.hpp"
 
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -13,13 +14,18 @@
 #include <string>
 #include <string_view>
 
+namespace kit {
+template<typename M>
+class Task;
+}
+
 // Loading maps and notes, and saving them without ever overwriting a change made to
 // their file elsewhere: a map then goes to a numbered conflict copy, a note is merged
 // line by line (or goes to a conflict copy when the merge fails).
 //
 // Every operation blocks; the document layer runs them as tasks on the pool, each save
-// inside a write turn of its path (storage::take_write_turn, taken when the save is
-// started) so that a later save never loses to an older one still in flight.
+// through `save_in_background` so that a later save never loses to an older one still
+// in flight.
 namespace library {
 
 using Path = std::filesystem::path;
@@ -65,5 +71,10 @@ SaveResult save_note(Path const& path, std::string_view text, std::shared_ptr<st
 SaveResult write_checked(Path const& path, std::string_view bytes, bool write);
 // A numbered copy beside `path`, created so that it never replaces a file.
 SaveResult save_to_unique_path(Path const& path, std::string_view bytes, std::string_view stem, std::string_view extension);
+
+// Runs a save of `path` as a task on the blocking pool, in the path's write turn,
+// which is taken now: saves of one file run one at a time in the order they were
+// started. A job that throws or never runs gives an access error.
+kit::Task<SaveResult> save_in_background(Path const& path, std::function<SaveResult()> save);
 
 }

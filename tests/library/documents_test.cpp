@@ -2,6 +2,7 @@
 
 #include "mindmap/writer.hpp"
 #include "storage.hpp"
+#include "support/run_task.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -287,6 +289,30 @@ TEST(LibrarySaveNote, WritesWhenFileIsKnownOrUnknown)
     auto folder = library::save_note(dir / "folder.md", "x", nullptr);
     ASSERT_FALSE(folder);
     EXPECT_EQ(folder.error().message(), "could not access file: not a file");
+}
+
+TEST(LibrarySaveInBackground, LaterSaveLandsLast)
+{
+    test::TempDir dir;
+    auto path = dir / "Plans.md";
+    put(path, "base\n");
+    auto base = std::make_shared<std::string const>("base\n");
+    auto first = library::save_in_background(path, [=] { return library::save_note(path, "first\n", base); });
+    auto second = library::save_in_background(path, [=] { return library::save_note(path, "second\n", nullptr); });
+    // The later save's job starts first and must wait for the earlier one.
+    std::optional<library::SaveResult> later;
+    std::thread runner([&] { later = test::run_blocking(std::move(second)); });
+    auto earlier = test::run_blocking(std::move(first));
+    runner.join();
+    ASSERT_TRUE(earlier && *earlier);
+    ASSERT_TRUE(later && *later);
+    EXPECT_EQ(get(path), "second\n");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string> { "Plans.md" });
+
+    auto dropped = test::run_blocking(library::save_in_background(path, [=] { return library::save_note(path, "never", nullptr); }), true);
+    ASSERT_TRUE(dropped && !*dropped);
+    EXPECT_EQ(dropped->error().kind(), mindmap::MapFileError::Kind::Access);
+    EXPECT_EQ(get(path), "second\n");
 }
 
 }
