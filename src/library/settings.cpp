@@ -7,30 +7,15 @@ namespace library::settings {
 
 namespace {
 
-template<typename E, std::size_t N>
-std::optional<E> from_key(std::array<std::string_view, N> const& keys, std::string_view text)
-{
-    for (std::size_t i = 0; i < N; ++i) {
-        if (keys[i] == text)
-            return static_cast<E>(i);
-    }
-    return std::nullopt;
-}
-
 // The components that take part in a comparison: the root, then every name,
 // without empty names (repeated or trailing separators) or "." after the first.
 std::vector<std::filesystem::path> components(std::filesystem::path const& path)
 {
     std::vector<std::filesystem::path> parts;
-    bool first = true;
     for (auto const& part : path) {
-        bool is_dot = part.native() == ".";
-        if (part.empty() || (is_dot && !first)) {
-            first = false;
-            continue;
-        }
-        first = false;
-        parts.push_back(part);
+        bool is_inner_dot = part.native() == "." && !parts.empty();
+        if (!part.empty() && !is_inner_dot)
+            parts.push_back(part);
     }
     return parts;
 }
@@ -47,7 +32,7 @@ void remove_or_insert(std::vector<std::filesystem::path>& list, std::filesystem:
 
 Time now()
 {
-    return std::chrono::time_point_cast<Ticks>(std::chrono::system_clock::now());
+    return std::chrono::floor<Ticks>(std::chrono::system_clock::now());
 }
 
 std::string_view key(SortOrder value) { return SORT_ORDER_KEYS[static_cast<std::size_t>(value)]; }
@@ -55,10 +40,6 @@ std::string_view key(NoteFont value) { return NOTE_FONT_KEYS[static_cast<std::si
 std::string_view key(DateFormat value) { return DATE_FORMAT_KEYS[static_cast<std::size_t>(value)]; }
 std::string_view key(WeekStart value) { return WEEK_START_KEYS[static_cast<std::size_t>(value)]; }
 
-std::optional<SortOrder> sort_order_from_key(std::string_view text) { return from_key<SortOrder>(SORT_ORDER_KEYS, text); }
-std::optional<NoteFont> note_font_from_key(std::string_view text) { return from_key<NoteFont>(NOTE_FONT_KEYS, text); }
-std::optional<DateFormat> date_format_from_key(std::string_view text) { return from_key<DateFormat>(DATE_FORMAT_KEYS, text); }
-std::optional<WeekStart> week_start_from_key(std::string_view text) { return from_key<WeekStart>(WEEK_START_KEYS, text); }
 
 std::weak_ordering compare_paths(std::filesystem::path const& a, std::filesystem::path const& b)
 {

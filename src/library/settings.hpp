@@ -45,10 +45,6 @@ std::string_view key(SortOrder);
 std::string_view key(NoteFont);
 std::string_view key(DateFormat);
 std::string_view key(WeekStart);
-std::optional<SortOrder> sort_order_from_key(std::string_view);
-std::optional<NoteFont> note_font_from_key(std::string_view);
-std::optional<DateFormat> date_format_from_key(std::string_view);
-std::optional<WeekStart> week_start_from_key(std::string_view);
 
 // Paths compared the way the platform compares them: component by component, so
 // repeated separators, "." components and a trailing separator make no difference.

@@ -159,11 +159,12 @@ Read<Time> time(toml::node const& node)
     if (!nanos)
         return base::Err { std::move(nanos).error() };
     // Nanoseconds past a whole second carry into the seconds.
-    std::int64_t seconds = *secs + *nanos / NANOS_PER_SECOND;
+    std::int64_t carry = *nanos / NANOS_PER_SECOND;
     std::int64_t ticks = (*nanos % NANOS_PER_SECOND) / NANOS_PER_TICK;
-    if (seconds > (std::numeric_limits<std::int64_t>::max() - ticks) / TICKS_PER_SECOND)
+    std::int64_t most_seconds = (std::numeric_limits<std::int64_t>::max() - ticks) / TICKS_PER_SECOND;
+    if (*secs > most_seconds - carry)
         return fail(node, "overflow deserializing SystemTime");
-    return Time { Ticks { seconds * TICKS_PER_SECOND + ticks } };
+    return Time { Ticks { (*secs + carry) * TICKS_PER_SECOND + ticks } };
 }
 
 std::optional<Recent> recent_entry(toml::node const& node)
