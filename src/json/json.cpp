@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <unordered_set>
+#include <utility>
 
 namespace json {
 
