@@ -210,12 +210,14 @@ FaceDescription describe(FT_Face face)
     return result;
 }
 
-bool is_woff(std::span<std::byte const> bytes)
+// Only a plain sfnt of one face is kept as it is: the screen's font loader reads
+// neither WOFF nor a chosen face of a collection.
+bool needs_rebuild(std::span<std::byte const> bytes)
 {
     if (bytes.size() < 4)
         return false;
     std::uint32_t tag = read_u32(bytes.data());
-    return tag == 0x774F4646 || tag == 0x774F4632;
+    return tag == 0x774F4646 || tag == 0x774F4632 || tag == 0x74746366;
 }
 
 struct FamilyKey {
@@ -354,38 +356,9 @@ private:
     base::Result<std::vector<FontId>, FontError> add_locked(std::span<std::byte const> input, bool is_static, bool is_registered)
     {
         std::scoped_lock ft_lock(m_ft_mutex);
-        FT_Face probe = nullptr;
-        if (input.empty() || FT_New_Memory_Face(m_library, reinterpret_cast<FT_Byte const*>(input.data()), FT_Long(input.size()), -1, &probe) != 0)
-            return base::Err { FontError::Unreadable };
-        FT_Long count = probe->num_faces;
-        FT_Done_Face(probe);
         std::vector<FontId> ids;
-        std::shared_ptr<Bytes> owned;
-        if (!is_static && !is_woff(input))
-            owned = std::make_shared<Bytes>(input.begin(), input.end());
-        for (FT_Long index = 0; index < count; ++index) {
-            FT_Face face = nullptr;
-            if (FT_New_Memory_Face(m_library, reinterpret_cast<FT_Byte const*>(input.data()), FT_Long(input.size()), index, &face) != 0)
-                continue;
-            FaceDescription description = describe(face);
-            std::span<std::byte const> bytes = owned ? std::span<std::byte const>(*owned) : input;
-            std::uint32_t face_index = static_cast<std::uint32_t>(index);
-            if (is_woff(input)) {
-                auto sfnt = to_sfnt(face);
-                if (!sfnt) {
-                    FT_Done_Face(face);
-                    continue;
-                }
-                auto rebuilt = std::make_shared<Bytes>(std::move(*sfnt));
-                m_storage.push_back(rebuilt);
-                bytes = *rebuilt;
-                face_index = 0;
-            }
-            FT_Done_Face(face);
-            ids.push_back(insert(description, bytes, face_index, is_registered));
-        }
-        if (owned)
-            m_storage.push_back(owned);
+        for (auto const& [description, bytes] : load(input, -1, nullptr, is_static))
+            ids.push_back(insert(description, bytes, is_registered));
         if (ids.empty())
             return base::Err { FontError::Unreadable };
         if (is_registered) {
@@ -395,14 +368,54 @@ private:
         return ids;
     }
 
-    FontId insert(FaceDescription const& description, std::span<std::byte const> bytes, std::uint32_t index, bool is_registered)
+    // The faces of a font file (all, or only the one numbered `only`), each as a plain
+    // sfnt kept for the life of the process. `owner` holds the input when it is not static.
+    std::vector<std::pair<FaceDescription, std::span<std::byte const>>> load(
+        std::span<std::byte const> input, FT_Long only, std::shared_ptr<Bytes> owner, bool is_static)
+    {
+        std::vector<std::pair<FaceDescription, std::span<std::byte const>>> result;
+        FT_Face probe = nullptr;
+        if (input.empty() || FT_New_Memory_Face(m_library, reinterpret_cast<FT_Byte const*>(input.data()), FT_Long(input.size()), -1, &probe) != 0)
+            return result;
+        FT_Long count = probe->num_faces;
+        FT_Done_Face(probe);
+        bool rebuild = needs_rebuild(input);
+        std::span<std::byte const> kept = input;
+        if (!rebuild && !is_static) {
+            if (!owner)
+                owner = std::make_shared<Bytes>(input.begin(), input.end());
+            m_storage.push_back(owner);
+            kept = *owner;
+        }
+        for (FT_Long index = only < 0 ? 0 : only; index < (only < 0 ? count : std::min(only + 1, count)); ++index) {
+            FT_Face face = nullptr;
+            if (FT_New_Memory_Face(m_library, reinterpret_cast<FT_Byte const*>(input.data()), FT_Long(input.size()), index, &face) != 0)
+                continue;
+            FaceDescription description = describe(face);
+            std::span<std::byte const> bytes = kept;
+            if (rebuild) {
+                auto sfnt = to_sfnt(face);
+                if (!sfnt) {
+                    FT_Done_Face(face);
+                    continue;
+                }
+                m_storage.push_back(std::make_shared<Bytes>(std::move(*sfnt)));
+                bytes = *m_storage.back();
+            }
+            FT_Done_Face(face);
+            result.emplace_back(std::move(description), bytes);
+        }
+        return result;
+    }
+
+    FontId insert(FaceDescription const& description, std::span<std::byte const> bytes, bool is_registered)
     {
         auto face = std::make_unique<detail::Face>();
-        face->info = { description.family, description.weight, description.stretch, description.style, bytes, index,
+        face->info = { description.family, description.weight, description.stretch, description.style, bytes,
             description.units_per_em, is_registered };
         hb_blob_t* blob = hb_blob_create(reinterpret_cast<char const*>(bytes.data()), static_cast<unsigned>(bytes.size()),
             HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-        face->hb_face = hb_face_create(blob, index);
+        face->hb_face = hb_face_create(blob, 0);
         hb_blob_destroy(blob);
         hb_face_make_immutable(face->hb_face);
         face->hb_font = hb_font_create(face->hb_face);
@@ -449,25 +462,10 @@ private:
         if (auto found = m_system_files.find(key); found != m_system_files.end())
             return found->second;
         std::scoped_lock ft_lock(m_ft_mutex);
-        FT_Face face = nullptr;
-        if (FT_New_Memory_Face(m_library, reinterpret_cast<FT_Byte const*>(bytes->data()), FT_Long(bytes->size()), index, &face) != 0)
+        auto faces = load(*bytes, index, bytes, false);
+        if (faces.empty())
             return m_system_files[key] = 0;
-        FaceDescription description = describe(face);
-        std::span<std::byte const> span = *bytes;
-        std::uint32_t face_index = static_cast<std::uint32_t>(index);
-        if (is_woff(span)) {
-            auto sfnt = to_sfnt(face);
-            if (!sfnt) {
-                FT_Done_Face(face);
-                return m_system_files[key] = 0;
-            }
-            bytes = std::make_shared<Bytes>(std::move(*sfnt));
-            span = *bytes;
-            face_index = 0;
-        }
-        FT_Done_Face(face);
-        m_storage.push_back(bytes);
-        return m_system_files[key] = insert(description, span, face_index, false);
+        return m_system_files[key] = insert(faces.front().first, faces.front().second, false);
     }
 
     FontId face_of_pattern(FcPattern* pattern)

@@ -18,14 +18,14 @@ enum class FontError : std::uint8_t {
 std::string_view message(FontError);
 
 // What the registry knows of one face. `bytes` is a complete sfnt font (TrueType or
-// OpenType), whatever form it was registered in, and lives as long as the process.
+// OpenType) of this one face, whatever form it was registered in (WOFF, WOFF2, a
+// collection), and lives as long as the process.
 struct FaceInfo {
     std::string family;
     std::uint16_t weight { WEIGHT_NORMAL };
     Stretch stretch { Stretch::Normal };
     Style style { Style::Normal };
     std::span<std::byte const> bytes;
-    std::uint32_t index { 0 };
     std::uint16_t units_per_em { 1000 };
     // Registered by the program rather than found on the system.
     bool is_registered { false };

@@ -93,7 +93,7 @@ public:
         auto const* registered = detail::face(id);
         if (registered == nullptr || m_library == nullptr
             || FT_New_Memory_Face(m_library, reinterpret_cast<FT_Byte const*>(registered->info.bytes.data()),
-                   FT_Long(registered->info.bytes.size()), FT_Long(registered->info.index), &face)
+                   FT_Long(registered->info.bytes.size()), 0, &face)
                 != 0)
             face = nullptr;
         m_faces[id] = face;

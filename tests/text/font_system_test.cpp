@@ -89,6 +89,63 @@ TEST_F(FontSystemTest, AddingFontsChangesTheVersion)
     EXPECT_NE(text::font_system().match({ "Inter", 600 }).font, added->front());
 }
 
+std::uint32_t u32(std::span<std::byte const> bytes, std::size_t at)
+{
+    return std::to_integer<std::uint32_t>(bytes[at]) << 24 | std::to_integer<std::uint32_t>(bytes[at + 1]) << 16
+        | std::to_integer<std::uint32_t>(bytes[at + 2]) << 8 | std::to_integer<std::uint32_t>(bytes[at + 3]);
+}
+
+void put_u32(std::vector<std::byte>& out, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[at + i] = std::byte((value >> (24 - 8 * i)) & 0xFF);
+}
+
+// A font collection holding the given single-face fonts.
+std::vector<std::byte> collection_of(std::vector<std::span<std::byte const>> const& fonts)
+{
+    std::size_t header = 12 + 4 * fonts.size();
+    std::size_t directories = 0;
+    for (auto font : fonts)
+        directories += 12 + 16 * (u32(font, 4) >> 16);
+    std::vector<std::byte> out(header + directories);
+    put_u32(out, 0, 0x74746366);
+    put_u32(out, 4, 0x00010000);
+    put_u32(out, 8, static_cast<std::uint32_t>(fonts.size()));
+    std::size_t directory = header;
+    for (std::size_t f = 0; f < fonts.size(); ++f) {
+        auto font = fonts[f];
+        std::size_t tables = u32(font, 4) >> 16;
+        put_u32(out, 12 + 4 * f, static_cast<std::uint32_t>(directory));
+        std::copy(font.begin(), font.begin() + 12 + 16 * tables, out.begin() + directory);
+        for (std::size_t t = 0; t < tables; ++t) {
+            std::size_t record = 12 + 16 * t;
+            std::size_t offset = u32(font, record + 8), length = u32(font, record + 12);
+            out.resize((out.size() + 3) & ~std::size_t(3));
+            put_u32(out, directory + record + 8, static_cast<std::uint32_t>(out.size()));
+            out.insert(out.end(), font.begin() + offset, font.begin() + offset + length);
+        }
+        directory += 12 + 16 * tables;
+    }
+    return out;
+}
+
+TEST_F(FontSystemTest, EveryFaceOfACollectionStandsAlone)
+{
+    auto regular = face_of({ "Literata" });
+    auto italic = face_of({ "Literata", 400, text::Stretch::Normal, text::Style::Italic });
+    auto ttc = collection_of({ regular.bytes, italic.bytes });
+    auto added = text::font_system().add_font(ttc);
+    ASSERT_TRUE(added.has_value());
+    ASSERT_EQ(added->size(), 2u);
+    auto second = text::font_system().face(added->back());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->style, text::Style::Italic);
+    // A face of its own, so the screen can load the bytes without a face number.
+    EXPECT_EQ(u32(second->bytes, 0), 0x00010000u);
+    EXPECT_EQ(second->bytes.size(), italic.bytes.size());
+}
+
 TEST_F(FontSystemTest, RefusesBytesThatAreNoFont)
 {
     auto before = text::font_system().version();
