@@ -2,6 +2,7 @@
 
 #include "base/siphash.hpp"
 #include "kit/task.hpp"
+#include "unicode/utf8.hpp"
 
 #include <atomic>
 #include <cerrno>
@@ -35,12 +36,15 @@ base::IoError not_a_file()
     return base::IoError::invalid_input("not a file");
 }
 
-// Path components become text lossily; std::filesystem keeps the bytes on Linux, so
-// the name goes into the temporary name as it is.
+// The name's bytes become text lossily: invalid sequences are U+FFFD.
 std::string temp_name_for(Path const& file_name)
 {
-    return fmt::format(".{}.{}-{}.tmp", file_name.native(), ::getpid(), g_temp_counter.fetch_add(1));
+    return fmt::format(".{}.{}-{}.tmp", unicode::from_utf8_lossy(file_name.native()), ::getpid(), g_temp_counter.fetch_add(1));
 }
+
+// A temporary name left behind by a process that ended (with this one's id) is not
+// taken over; the next counter value gives a fresh name.
+constexpr int TEMP_NAME_TRIES = 16;
 
 Path resolve_target(Path const& path)
 {
@@ -78,9 +82,14 @@ WriteResult write_through_temp(Path const& target, std::string_view bytes, Repla
 {
     if (!has_file_name(target))
         return base::Err { not_a_file() };
-    auto temp = target.parent_path() / temp_name_for(target.filename());
-
-    int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    Path temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < TEMP_NAME_TRIES && fd < 0; ++attempt) {
+        temp = target.parent_path() / temp_name_for(target.filename());
+        fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     auto fail = [&](base::IoError error) -> WriteResult {
         if (fd >= 0)
             ::close(fd);
