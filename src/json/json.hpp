@@ -8,7 +8,8 @@
 //
 // Strictness:
 // - RFC 8259 JSON only: no comments, no trailing commas, no byte order mark
-//   (a format that allows them strips them first), nothing but white space
+//   (a format that allows them blanks them out first, byte for byte, so
+//   positions still point into the original text), nothing but white space
 //   after the value, strings must be valid UTF-8.
 // - A key given twice in one object is an error ("duplicate field `k`").
 // - Arrays and objects nest at most `MAX_DEPTH` levels ("recursion limit
