@@ -15,7 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace library::settings;
-using namespace std::chrono_literals;
 
 Time at(std::int64_t seconds, std::int64_t ticks = 0)
 {
@@ -732,6 +731,8 @@ TEST(SettingsFile, LaterSaveWinsWhicheverRunsFirst)
     newer.theme = 2;
     auto first = begin_save(older, dir.path());
     auto second = begin_save(newer, dir.path());
+    EXPECT_TRUE(first.turn.is_current());
+    EXPECT_FALSE(second.turn.is_current());
     // The later save waits for the earlier one's turn, however the threads are scheduled.
     std::thread later([job = std::move(second)]() mutable { ASSERT_TRUE(save(std::move(job))); });
     ASSERT_TRUE(save(std::move(first)));
