@@ -638,3 +638,12 @@ FontId fallback(FontId primary, char32_t c, std::uint16_t weight, Style style)
 }
 
 }
+
+#ifdef __SANITIZE_ADDRESS__
+// Fontconfig keeps a little of its configuration unreachable once it has read it;
+// that is fontconfig's, once per process, and not ours to report.
+extern "C" char const* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif
