@@ -333,6 +333,7 @@ base::Result<Map, MapFileError> read_map(std::string_view text)
         return base::Err { MapFileError::invalid(std::string("its first node, the main topic, has a parent")) };
 
     Map map = Map::from_main_topic(std::move(first.text));
+    map.reserve(file.nodes.size());
     NodeId main = map.main_topic();
     map.set_key(main, first.id);
     map.node(main).bold = first.bold;

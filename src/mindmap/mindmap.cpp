@@ -59,6 +59,12 @@ NodeId Map::main_topic() const
     return roots.front().node;
 }
 
+void Map::reserve(std::size_t slots)
+{
+    m_nodes.reserve(slots);
+    m_keys.reserve(slots);
+}
+
 Node const& Map::node(NodeId id) const
 {
     if (!is_live(id))

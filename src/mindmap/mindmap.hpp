@@ -128,6 +128,8 @@ public:
     NodeId main_topic() const;
 
     std::size_t slot_count() const { return m_nodes.size(); }
+    // Room for that many slots, so a reader adding them all grows nothing.
+    void reserve(std::size_t slots);
     bool is_live(NodeId id) const { return id < m_nodes.size() && m_nodes[id].has_value(); }
     // A live node; anything else is a programming error ("node must exist").
     Node const& node(NodeId id) const;
