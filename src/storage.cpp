@@ -170,19 +170,24 @@ WriteResult create_new_folder(Path const& path)
 
 base::Result<std::string, base::IoError> read_file(Path const& path)
 {
-    struct stat info { };
-    if (::stat(path.c_str(), &info) != 0)
-        return base::Err { last_error() };
-    if (!S_ISREG(info.st_mode))
-        return base::Err { not_a_file() };
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened first and asked afterwards, so what is read is what was checked; without
+    // blocking, so a named pipe in the way cannot stall the open.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return base::Err { last_error() };
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
+    struct stat info { };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return base::Err { not_a_file() };
+    }
+    // Read straight into the string, sized from the file; a file that grew meanwhile
+    // is read on to its end.
+    std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t length = 0;
     for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (length == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        ssize_t got = ::read(fd, bytes.data() + length, bytes.size() - length);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -192,8 +197,9 @@ base::Result<std::string, base::IoError> read_file(Path const& path)
         }
         if (got == 0)
             break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
+        length += static_cast<std::size_t>(got);
     }
+    bytes.resize(length);
     ::close(fd);
     return bytes;
 }

@@ -213,10 +213,11 @@ TEST(StorageReadFile, ReadsFilesAndRefusesTheRest)
     fs::create_directory(dir / "folder");
     fs::create_symlink(dir / "a.md", dir / "link.md");
     fs::create_symlink(dir / "folder", dir / "link-to-folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe.md").c_str(), 0600), 0);
 
     EXPECT_EQ(storage::read_file(dir / "a.md").value(), std::string("x\0y", 3));
     EXPECT_EQ(storage::read_file(dir / "link.md").value(), std::string("x\0y", 3));
-    for (auto const* name : { "folder", "link-to-folder" }) {
+    for (auto const* name : { "folder", "link-to-folder", "pipe.md" }) {
         SCOPED_TRACE(name);
         auto result = storage::read_file(dir / name);
         ASSERT_FALSE(result);
