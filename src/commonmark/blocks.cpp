@@ -168,7 +168,7 @@ private:
     size_t m_line_start = 0;
     size_t m_line_end = 0;
     size_t m_eol = 0;
-    size_t m_line_number = 0;
+    uint32_t m_line_number = 0;
     size_t m_offset = 0;
     int m_column = 0;
     bool m_partial_tab = false;
@@ -305,9 +305,9 @@ void Parser::add_line(uint32_t leaf, bool strip_leading)
             line.pad = static_cast<uint8_t>(TAB_STOP - (m_column % TAB_STOP));
         }
     }
-    line.end = m_line_end;
-    line.eol = m_eol;
-    line.start = std::min(line.start, line.end);
+    line.start = std::min(line.start, m_line_end);
+    line.set_end(m_line_end);
+    line.eol_length = static_cast<uint8_t>(m_eol - m_line_end);
     m_doc.lines.push_back(line);
     block(leaf).lines_count += 1;
 }
@@ -337,8 +337,8 @@ void Parser::finalize(uint32_t index)
         p.lines_count -= taken;
         if (p.lines_count > 0) {
             Line& last = m_doc.lines[p.lines_begin + p.lines_count - 1];
-            while (last.end > last.start && is_space_or_tab(m_text[last.end - 1]))
-                --last.end;
+            while (last.length > 0 && is_space_or_tab(m_text[last.end() - 1]))
+                last.set_end(last.end() - 1);
         }
         break;
     }
@@ -348,7 +348,7 @@ void Parser::finalize(uint32_t index)
             while (b.lines_count > 0) {
                 Line const& line = m_doc.lines[b.lines_begin + b.lines_count - 1];
                 bool blank = true;
-                for (size_t i = line.start; i < line.end; ++i)
+                for (size_t i = line.start; i < line.end(); ++i)
                     if (!is_space_or_tab(m_text[i]))
                         blank = false;
                 if (!blank)
@@ -410,7 +410,7 @@ bool Parser::open_list_item(uint32_t& container)
             return false;
         item.marker = d;
         item.ordered = true;
-        item.start_number = number;
+        item.number = static_cast<uint32_t>(number);
         marker_end = i + 1;
     } else {
         return false;
@@ -456,14 +456,13 @@ bool Parser::open_list_item(uint32_t& container)
         Block& l = block(list);
         l.marker = item.marker;
         l.ordered = item.ordered;
-        l.start_number = item.start_number;
+        l.number = item.number;
         container = list;
     }
     uint32_t index = add_child(container, BlockKind::Item, at);
     Block& b = block(index);
     b.marker = item.marker;
     b.ordered = item.ordered;
-    b.start_number = item.start_number;
     b.content_indent = item.content_indent;
     container = index;
     return true;
@@ -496,13 +495,14 @@ bool Parser::front_matter()
     if (!is_fence(0, first_end, "---") || first_eol == first_end)
         return false;
     size_t start = first_eol;
-    size_t lines = 0;
+    uint32_t lines = 0;
     for (size_t at = first_eol; at < m_text.size();) {
         auto [end, eol] = line_at(at);
         if (is_fence(at, end, "---") || is_fence(at, end, "...")) {
             uint32_t index = add_child(0, BlockKind::MetadataBlock, 0);
             Block& b = block(index);
-            b.info = Range {start, at};
+            b.detail = static_cast<uint32_t>(m_doc.details.size());
+            m_doc.details.push_back(Range {start, at});
             b.end = eol;
             b.last_line = lines + 1;
             finalize(index);
@@ -526,6 +526,10 @@ bool Parser::front_matter()
 
 void Parser::run()
 {
+    // Reserved address space costs nothing until used, so reserve for dense Markdown (a
+    // block per 8 bytes, a line per 3) and spare the copies of regrowth.
+    m_doc.blocks.reserve(m_text.size() / 8 + 8);
+    m_doc.lines.reserve(m_text.size() / 3 + 8);
     Block root;
     root.kind = BlockKind::Document;
     root.end = m_text.size();
@@ -535,7 +539,9 @@ void Parser::run()
         front_matter();
     while (m_line_start < m_text.size()) {
         size_t end = m_line_start;
-        while (end < m_text.size() && !chars::is_line_end(m_text[end]))
+        // A line is at most 4 GiB; longer ones go on as the next line.
+        size_t longest = m_line_start + UINT32_MAX;
+        while (end < m_text.size() && end < longest && !chars::is_line_end(m_text[end]))
             ++end;
         m_line_end = end;
         m_eol = end;
@@ -666,7 +672,7 @@ void Parser::process_line()
                 container = add_child(container, BlockKind::Heading, m_first_nonspace);
                 Block& h = block(container);
                 h.level = heading->level;
-                m_doc.lines.push_back(Line {heading->content_start, heading->content_end, m_eol, 0});
+                m_doc.lines.push_back(Line::make(heading->content_start, heading->content_end, m_eol));
                 h.lines_count = 1;
                 break;
             }
@@ -680,7 +686,8 @@ void Parser::process_line()
                 code.marker = fence->character;
                 code.fence_length = static_cast<uint32_t>(fence->length);
                 code.content_indent = static_cast<uint32_t>(fence_indent);
-                code.info = Range {fence->info_start, fence->info_end};
+                code.detail = static_cast<uint32_t>(m_doc.details.size());
+                m_doc.details.push_back(Range {fence->info_start, fence->info_end});
                 code.lines_begin = static_cast<uint32_t>(m_doc.lines.size());
                 extend(container);
                 return;
@@ -706,8 +713,8 @@ void Parser::process_line()
                     p.level = level;
                     p.setext = true;
                     Line& last = m_doc.lines[p.lines_begin + p.lines_count - 1];
-                    while (last.end > last.start && is_space_or_tab(m_text[last.end - 1]))
-                        --last.end;
+                    while (last.length > 0 && is_space_or_tab(m_text[last.end() - 1]))
+                        last.set_end(last.end() - 1);
                     extend(container);
                     finalize(container);
                     return;
@@ -727,7 +734,8 @@ void Parser::process_line()
             if (i > m_first_nonspace + 2 && peek(i) == ']' && peek(i + 1) == ':') {
                 size_t start = m_first_nonspace;
                 container = add_child(container, BlockKind::FootnoteDefinition, start);
-                block(container).info = Range {start + 2, i};
+                block(container).detail = static_cast<uint32_t>(m_doc.details.size());
+                m_doc.details.push_back(Range {start + 2, i});
                 m_doc.footnotes.insert(chars::normalize_label(m_text.substr(start + 2, i - start - 2)));
                 advance(i + 2 - m_offset, false);
                 marked = container;
@@ -756,7 +764,7 @@ void Parser::process_line()
         if (!indented && in_paragraph && m_doc.options.tables
             && delimiter_row(m_text, m_first_nonspace, m_line_end, m_scratch_alignments)) {
             Line const& last = m_doc.lines[block(container).lines_begin + block(container).lines_count - 1];
-            if (count_cells(m_text, last.start, last.end) == m_scratch_alignments.size()) {
+            if (count_cells(m_text, last.start, last.end()) == m_scratch_alignments.size()) {
                 Block& p = block(container);
                 uint32_t taken = take_link_definitions(m_doc, m_content, p);
                 p.lines_begin += taken;
@@ -772,7 +780,7 @@ void Parser::process_line()
                 uint32_t parent = p.parent;
                 p.lines_count -= 1;
                 if (p.lines_count > 0) {
-                    p.end = m_doc.lines[p.lines_begin + p.lines_count - 1].eol;
+                    p.end = m_doc.lines[p.lines_begin + p.lines_count - 1].eol();
                     p.last_line = m_line_number - 2;
                     finalize(container);
                 } else {
@@ -785,8 +793,8 @@ void Parser::process_line()
                 // The header line is the table's; the delimiter row is not content.
                 t.lines_begin = static_cast<uint32_t>(m_doc.lines.size()) - 1;
                 t.lines_count = 1;
-                t.alignments_begin = static_cast<uint32_t>(m_doc.alignments.size());
-                t.alignments_count = static_cast<uint32_t>(m_scratch_alignments.size());
+                t.detail = static_cast<uint32_t>(m_doc.alignments.size());
+                t.number = static_cast<uint32_t>(m_scratch_alignments.size());
                 m_doc.alignments.insert(m_doc.alignments.end(), m_scratch_alignments.begin(), m_scratch_alignments.end());
                 extend(table);
                 return;
@@ -830,7 +838,7 @@ void Parser::process_line()
         extend(container);
         return;
     case BlockKind::Table:
-        m_doc.lines.push_back(Line {m_first_nonspace, m_line_end, m_eol, 0});
+        m_doc.lines.push_back(Line::make(m_first_nonspace, m_line_end, m_eol));
         block(container).lines_count += 1;
         extend(container);
         return;

@@ -19,12 +19,12 @@ void Content::assign(Document const& document, uint32_t lines_begin, uint32_t li
     for (uint32_t i = 0; i < lines_count; ++i) {
         if (lines[i].pad != 0)
             contiguous = false;
-        if (i + 1 < lines_count && !(lines[i].eol == lines[i].end + 1 && text[lines[i].end] == '\n' && lines[i + 1].start == lines[i].eol))
+        if (i + 1 < lines_count && !(lines[i].eol_length == 1 && text[lines[i].end()] == '\n' && lines[i + 1].start == lines[i].eol()))
             contiguous = false;
     }
     if (contiguous) {
         size_t first = lines[0].start;
-        m_run = text.substr(first, lines[lines_count - 1].end - first);
+        m_run = text.substr(first, lines[lines_count - 1].end() - first);
         m_in_place = true;
         for (uint32_t i = 0; i < lines_count; ++i)
             m_segments.push_back({lines[i].start - first, lines[i].start});
@@ -36,7 +36,7 @@ void Content::assign(Document const& document, uint32_t lines_begin, uint32_t li
             m_storage += '\n';
         m_segments.push_back({m_storage.size() + lines[i].pad, lines[i].start});
         m_storage.append(lines[i].pad, ' ');
-        m_storage.append(text.substr(lines[i].start, lines[i].end - lines[i].start));
+        m_storage.append(text.substr(lines[i].start, lines[i].length));
     }
     m_run = m_storage;
 }

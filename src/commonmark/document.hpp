@@ -33,12 +33,21 @@ enum class BlockKind : uint8_t {
 };
 
 // One content line of a leaf block: `pad` spaces (the rest of a tab split by a container
-// prefix) followed by text[start, end); `eol` is just past its line ending.
+// prefix) followed by text[start, end()); eol() is just past its line ending. Kept to 16
+// bytes: dense Markdown has a line per few bytes, and all of them live until the walk.
 struct Line {
     size_t start = 0;
-    size_t end = 0;
-    size_t eol = 0;
+    uint32_t length = 0;
+    uint8_t eol_length = 0;
     uint8_t pad = 0;
+
+    static Line make(size_t start, size_t end, size_t eol, uint8_t pad = 0)
+    {
+        return Line {start, static_cast<uint32_t>(end - start), static_cast<uint8_t>(eol - end), pad};
+    }
+    size_t end() const { return start + length; }
+    size_t eol() const { return start + length + eol_length; }
+    void set_end(size_t end) { length = static_cast<uint32_t>(end - start); }
 };
 
 struct Block {
@@ -48,25 +57,23 @@ struct Block {
     uint32_t first_child = NO_BLOCK;
     uint32_t last_child = NO_BLOCK;
     uint32_t next = NO_BLOCK;
-    size_t start = 0; // source range of the whole block
-    size_t end = 0;
-    size_t first_line = 0; // line numbers, for the tightness of lists
-    size_t last_line = 0;
-    uint32_t lines_begin = 0; // content lines in Document::lines
-    uint32_t lines_count = 0;
-
     uint8_t level = 0;           // Heading
     bool setext = false;         // Heading
     char marker = 0;             // List and Item: '-', '+', '*', '.' or ')'; CodeBlock: fence character
     bool ordered = false;        // List
     bool tight = true;           // List
-    uint64_t start_number = 1;   // List and Item
+    uint8_t html_type = 0;       // HtmlBlock: 1..7
+    uint32_t first_line = 0;     // line numbers, for the tightness of lists
+    uint32_t last_line = 0;
+    uint32_t lines_begin = 0;    // content lines in Document::lines
+    uint32_t lines_count = 0;
+    size_t start = 0;            // source range of the whole block
+    size_t end = 0;
     uint32_t content_indent = 0; // Item: columns of its content; CodeBlock: indentation of the fence
     uint32_t fence_length = 0;   // CodeBlock, 0 for indented code
-    uint8_t html_type = 0;       // HtmlBlock: 1..7
-    Range info;                  // CodeBlock info string; FootnoteDefinition label
-    uint32_t alignments_begin = 0; // Table
-    uint32_t alignments_count = 0;
+    uint32_t number = 1;         // List: start number (at most nine digits); Table: columns
+    uint32_t detail = 0;         // CodeBlock, FootnoteDefinition, MetadataBlock: index in
+                                 // Document::details; Table: first index in Document::alignments
 };
 
 struct LinkDefinition {
@@ -75,11 +82,18 @@ struct LinkDefinition {
 };
 
 struct Document {
+    Document(std::string_view text, Options options)
+        : text(text)
+        , options(options)
+    {
+    }
+
     std::string_view text;
     Options options;
     std::vector<Block> blocks;
     std::vector<Line> lines;
     std::vector<Alignment> alignments;
+    std::vector<Range> details; // info strings, footnote labels, front matter content
     std::unordered_map<std::string, LinkDefinition> links;   // by normalised label
     std::unordered_set<std::string> footnotes;               // normalised labels
     std::deque<std::string> strings; // texts made while parsing; a deque never moves them

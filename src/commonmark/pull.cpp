@@ -81,7 +81,7 @@ struct Parser::State {
     bool entering = true;
 
     explicit State(std::string_view text, Options options)
-        : doc {text, options, {}, {}, {}, {}, {}, {}}
+        : doc(text, options)
         , inline_parser(doc)
     {
         blocks::parse(doc);
@@ -123,11 +123,11 @@ std::string_view Parser::State::line_text(Line const& line)
 {
     // A line as it reads in a code or HTML block: its text ending in one line feed.
     std::string_view text = doc.text;
-    bool plain_end = line.eol == line.end + 1 && text[line.end] == '\n';
+    bool plain_end = line.eol_length == 1 && text[line.end()] == '\n';
     if (line.pad == 0 && plain_end)
-        return text.substr(line.start, line.eol - line.start);
+        return text.substr(line.start, line.length + 1);
     std::string made(line.pad, ' ');
-    made.append(text.substr(line.start, line.end - line.start));
+    made.append(text.substr(line.start, line.length));
     made += '\n';
     return doc.keep(std::move(made));
 }
@@ -138,7 +138,7 @@ void Parser::State::code_lines(Block const& b, EventKind kind)
         Line const& line = doc.lines[b.lines_begin + i];
         Event event;
         event.kind = kind;
-        event.range = Range {line.start, line.eol};
+        event.range = Range {line.start, line.eol()};
         event.text = line_text(line);
         queue.push_back(event);
     }
@@ -178,7 +178,7 @@ void Parser::State::paragraph(uint32_t index)
 void Parser::State::table(Block const& b)
 {
     Event start = start_event(b, Tag::Table);
-    start.alignments = std::span<Alignment const>(doc.alignments.data() + b.alignments_begin, b.alignments_count);
+    start.alignments = std::span<Alignment const>(doc.alignments.data() + b.detail, b.number);
     queue.push_back(start);
     std::string_view text = doc.text;
     for (uint32_t row = 0; row < b.lines_count; ++row) {
@@ -186,9 +186,9 @@ void Parser::State::table(Block const& b)
         Event row_event;
         row_event.kind = EventKind::Start;
         row_event.tag = row == 0 ? Tag::TableHead : Tag::TableRow;
-        row_event.range = Range {line.start, line.eol};
+        row_event.range = Range {line.start, line.eol()};
         queue.push_back(row_event);
-        size_t end = line.end;
+        size_t end = line.end();
         while (end > line.start && chars::is_space_or_tab(text[end - 1]))
             --end;
         size_t i = line.start;
@@ -214,7 +214,7 @@ void Parser::State::table(Block const& b)
             queue.push_back(c);
             ++cell;
         };
-        while (i < end && cell < b.alignments_count) {
+        while (i < end && cell < b.number) {
             size_t cell_start = i;
             while (i < end && text[i] != '|')
                 i += (text[i] == '\\' && i + 1 < end) ? 2 : 1;
@@ -222,8 +222,8 @@ void Parser::State::table(Block const& b)
             if (i < end)
                 ++i;
         }
-        while (cell < b.alignments_count)
-            cell_events(line.end, line.end);
+        while (cell < b.number)
+            cell_events(line.end(), line.end());
         row_event.kind = EventKind::End;
         queue.push_back(row_event);
     }
@@ -260,7 +260,8 @@ void Parser::State::leaf(uint32_t index)
     case BlockKind::CodeBlock: {
         Event start = start_event(b, Tag::CodeBlock);
         start.fenced = b.fence_length > 0;
-        std::string_view info = doc.text.substr(b.info.start, b.info.size());
+        Range range = b.fence_length > 0 ? doc.details[b.detail] : Range {};
+        std::string_view info = doc.text.substr(range.start, range.size());
         start.info = chars::needs_unescape(info) ? doc.keep(chars::unescape(info)) : info;
         queue.push_back(start);
         code_lines(b, EventKind::Text);
@@ -282,11 +283,12 @@ void Parser::State::leaf(uint32_t index)
     case BlockKind::MetadataBlock: {
         Event start = start_event(b, Tag::MetadataBlock);
         queue.push_back(start);
-        if (b.info.size() > 0) {
+        Range content = doc.details[b.detail];
+        if (content.size() > 0) {
             Event text;
             text.kind = EventKind::Text;
-            text.range = b.info;
-            text.text = doc.text.substr(b.info.start, b.info.size());
+            text.range = content;
+            text.text = doc.text.substr(content.start, content.size());
             queue.push_back(text);
         }
         start.kind = EventKind::End;
@@ -309,7 +311,7 @@ void Parser::State::enter(uint32_t index)
         if (doc.options.alerts && first != NO_BLOCK && block(first).kind == BlockKind::Paragraph && block(first).lines_count > 0) {
             Block& p = block(first);
             Line const& line = doc.lines[p.lines_begin];
-            start.alert = alert_kind(doc.text.substr(line.start, line.end - line.start));
+            start.alert = alert_kind(doc.text.substr(line.start, line.length));
             if (start.alert != AlertKind::None) {
                 // The alert line is the quote's mark, not its text.
                 p.lines_begin += 1;
@@ -321,7 +323,7 @@ void Parser::State::enter(uint32_t index)
     case BlockKind::List:
         start = start_event(b, Tag::List);
         start.ordered = b.ordered;
-        start.start_number = b.start_number;
+        start.start_number = b.number;
         start.tight = b.tight;
         break;
     case BlockKind::Item:
@@ -329,7 +331,7 @@ void Parser::State::enter(uint32_t index)
         break;
     case BlockKind::FootnoteDefinition:
         start = start_event(b, Tag::FootnoteDefinition);
-        start.text = doc.text.substr(b.info.start, b.info.size());
+        start.text = doc.text.substr(doc.details[b.detail].start, doc.details[b.detail].size());
         break;
     default:
         leaf(index);
