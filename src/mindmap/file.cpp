@@ -61,27 +61,27 @@ public:
         bool has_nodes = false;
         for (auto& member : *members) {
             auto const& key = member.key;
-            auto* field = &member.value;
+            auto& field = member.value;
             if (key == "version") {
-                auto version = unsigned_of(*field, std::numeric_limits<std::uint32_t>::max(), "u32");
+                auto version = unsigned_of(field, std::numeric_limits<std::uint32_t>::max(), "u32");
                 if (!version)
                     return base::Err { std::move(version).error() };
                 file.version = std::uint32_t(*version);
                 has_version = true;
             } else if (key == "shape") {
-                auto shape = word_of<NodeShape>(*field, NODE_SHAPE_WORDS, "NodeShape");
+                auto shape = word_of<NodeShape>(field, NODE_SHAPE_WORDS, "NodeShape");
                 if (!shape)
                     return base::Err { std::move(shape).error() };
                 file.shape = *shape;
             } else if (key == "lines") {
-                auto lines = word_of<LineStyle>(*field, LINE_STYLE_WORDS, "LineStyle");
+                auto lines = word_of<LineStyle>(field, LINE_STYLE_WORDS, "LineStyle");
                 if (!lines)
                     return base::Err { std::move(lines).error() };
                 file.lines = *lines;
             } else if (key == "nodes") {
-                auto* items = field->as_array();
+                auto* items = field.as_array();
                 if (!items)
-                    return base::Err { m_doc.invalid_type(*field, "a sequence") };
+                    return base::Err { m_doc.invalid_type(field, "a sequence") };
                 file.nodes.reserve(items->size());
                 for (auto& item : *items) {
                     auto decoded = node(item);
