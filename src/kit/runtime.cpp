@@ -1,5 +1,7 @@
 #include "kit/runtime.hpp"
 
+#include "text/font_system.hpp"
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -514,6 +516,9 @@ base::Result<void, RunError> run_program(Program& program, RunSettings settings)
         return base::Err { RunError::Runtime };
     if (!QGuiApplication::primaryScreen())
         return base::Err { RunError::Window };
+    // The embedded fonts come first, in their fixed order, so every measurement agrees.
+    if (!text::register_embedded_fonts())
+        return base::Err { RunError::Runtime };
     // Windows close only when the application says so, and closing the last ends nothing.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     Runtime runtime(program, settings);

@@ -48,7 +48,8 @@ private:
     layout::Node m_overlay_layout;
 };
 
-// Renders a view into an image without a window, at any scale factor.
+// Renders a view into an image without a window, at any scale factor. Text needs a
+// QGuiApplication to exist (the offscreen platform will do).
 QImage render_offscreen(Element root, Tree& tree, Size size, Theme const& theme, float scale_factor = 1,
     Cursor cursor = Cursor::unavailable());
 

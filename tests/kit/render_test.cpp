@@ -2,12 +2,16 @@
 #include "kit/image_view.hpp"
 #include "kit/renderer.hpp"
 #include "kit/space.hpp"
+#include "kit/text.hpp"
+#include "text/font_system.hpp"
 #include "kit/user_interface.hpp"
 
 #include <QGuiApplication>
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -111,4 +115,70 @@ TEST(KitRender, ImagesAreDrawnWithOpacity)
     // A buffer too short for its size is refused, not read past its end.
     auto const broken = kit::Image::from_rgba(100, 100, std::vector<std::uint8_t>(16));
     EXPECT_EQ(broken.width(), 0u);
+}
+
+namespace {
+
+int pixels_of(QImage const& image, QRect area, std::function<bool(QRgb)> const& is)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += is(image.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+bool reddish(QRgb c)
+{
+    return qRed(c) > 0x80 && qGreen(c) < 0x40 && qBlue(c) < 0x40;
+}
+
+// Glyphs are drawn through Qt's font machinery, which needs a GUI application.
+struct Fonts : ::testing::Test {
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "kit_render_test";
+        static char* argv[] = { name, nullptr };
+        static QGuiApplication app(argc, argv);
+        ASSERT_TRUE(text::register_embedded_fonts());
+    }
+};
+
+using KitRenderText = Fonts;
+
+}
+
+TEST_F(KitRenderText, OneLineIsSizeTimesFactorHigh)
+{
+    kit::Element root = kit::text("Height").size(14).line_height(text::LineHeight::relative(1.4f));
+    kit::Tree tree = kit::Tree::of(root);
+    auto const n = root.widget().layout(tree, kit::Limits({}, { 500, 500 }));
+    EXPECT_EQ(n.size.height, 19.6f);
+    EXPECT_GT(n.size.width, 20);
+}
+
+TEST_F(KitRenderText, TextTakesTheInheritedColourAndStaysInItsBox)
+{
+    auto const style = [](kit::Theme const&) { return kit::Container::Style { kit::Color { 1, 0, 0, 1 }, std::nullopt, {}, {} }; };
+    kit::Tree tree;
+    QImage const image = kit::render_offscreen(kit::container(kit::text("Hello").size(20)).padding(10).style(style), tree, { 120, 60 }, test_theme());
+    EXPECT_GT(pixels_of(image, QRect(10, 10, 60, 26), reddish), 20);
+    EXPECT_EQ(pixels_of(image, QRect(0, 40, 120, 20), reddish), 0);
+}
+
+TEST_F(KitRenderText, RightAlignedUnwrappedTextShowsItsEnd)
+{
+    auto const view = [](std::string content) {
+        return kit::container(kit::container(kit::text(std::move(content)).size(16).color({ 1, 0, 0, 1 }).wrapping(text::Wrap::None).align_x(text::Align::Right).width(kit::Fill))
+                                  .width(kit::Length(60))
+                                  .clip())
+            .padding(20);
+    };
+    kit::Tree tree;
+    QImage const image = kit::render_offscreen(view("/a/very/long/path/to/some/file.md"), tree, { 100, 60 }, test_theme());
+    // The end of the path is drawn up to the right edge; nothing spills out of the box.
+    EXPECT_GT(pixels_of(image, QRect(60, 20, 20, 22), reddish), 5);
+    EXPECT_EQ(pixels_of(image, QRect(0, 0, 20, 60), reddish), 0);
+    EXPECT_EQ(pixels_of(image, QRect(80, 0, 20, 60), reddish), 0);
 }

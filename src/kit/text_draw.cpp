@@ -1,0 +1,126 @@
+#include "kit/text_draw.hpp"
+
+#include "kit/qt_convert.hpp"
+#include "kit/renderer.hpp"
+#include "text/font_system.hpp"
+#include "text/paragraph.hpp"
+
+#include <QCoreApplication>
+#include <QGlyphRun>
+#include <QPainter>
+#include <QRawFont>
+
+#include <bit>
+#include <map>
+
+namespace kit {
+
+namespace {
+
+// The slant the text engine gives synthetic italic in its outlines and rasters.
+constexpr qreal SYNTHETIC_SLANT = 0.2;
+// Runs smaller than this are hidden markers: they keep their bytes but draw nothing.
+constexpr float SMALLEST_DRAWN_SIZE = 0.5f;
+
+// Qt fonts made from the engine's own face bytes, so shapes and positions agree.
+// Made and used on the main thread only.
+using RawFonts = std::map<std::pair<text::FontId, std::uint32_t>, QRawFont>;
+
+RawFonts& raw_fonts()
+{
+    // Qt's font engines must go before the application does, so the cache empties
+    // when it ends rather than at process exit.
+    static RawFonts* fonts = [] {
+        qAddPostRoutine([] { raw_fonts().clear(); });
+        return new RawFonts();
+    }();
+    return *fonts;
+}
+
+QRawFont const& raw_font(text::FontId id, float size)
+{
+    RawFonts& cache = raw_fonts();
+    auto const key = std::make_pair(id, std::bit_cast<std::uint32_t>(size));
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+    QRawFont font;
+    if (auto const face = text::font_system().face(id)) {
+        // The face bytes live as long as the process, so Qt may keep pointing at them.
+        QByteArray const bytes = QByteArray::fromRawData(reinterpret_cast<char const*>(face->bytes.data()), qsizetype(face->bytes.size()));
+        font.loadFromData(bytes, size, QFont::PreferNoHinting);
+    }
+    return cache.emplace(key, std::move(font)).first->second;
+}
+
+struct RunKey {
+    text::FontId font;
+    float size;
+    std::uint32_t flags;
+    Color color;
+
+    bool operator==(RunKey const&) const = default;
+};
+
+}
+
+void draw_paragraph(Renderer& renderer, text::SharedParagraph const& paragraph, Point origin, Color color, Rectangle clip)
+{
+    if (!paragraph || paragraph->glyphs().empty())
+        return;
+    Rectangle const box { origin.x, origin.y, paragraph->width(), paragraph->height() };
+    if (!box.intersects(clip) && box.width > 0)
+        return;
+    renderer.draw_glyphs([paragraph, origin, color, clip](QPainter& painter) {
+        painter.save();
+        painter.setClipRect(to_qrect(clip), Qt::IntersectClip);
+        QVector<quint32> ids;
+        QVector<QPointF> positions;
+        auto flush = [&](RunKey const& key, float baseline) {
+            if (ids.isEmpty())
+                return;
+            QRawFont const& font = raw_font(key.font, key.size);
+            if (font.isValid()) {
+                QGlyphRun run;
+                run.setRawFont(font);
+                run.setGlyphIndexes(ids);
+                run.setPositions(positions);
+                painter.setPen(to_qcolor(key.color));
+                if (key.flags & text::FLAG_SYNTHETIC_ITALIC) {
+                    painter.save();
+                    QTransform slant;
+                    slant.translate(0, baseline);
+                    slant.shear(-SYNTHETIC_SLANT, 0);
+                    slant.translate(0, -baseline);
+                    painter.setTransform(slant, true);
+                    painter.drawGlyphRun(QPointF(), run);
+                    painter.restore();
+                } else {
+                    painter.drawGlyphRun(QPointF(), run);
+                }
+            }
+            ids.clear();
+            positions.clear();
+        };
+        for (auto const& line : paragraph->lines()) {
+            float const baseline = origin.y + line.baseline();
+            if (origin.y + line.top > clip.bottom() || origin.y + line.bottom() < clip.y)
+                continue;
+            std::optional<RunKey> current;
+            for (auto const& g : paragraph->glyphs(line)) {
+                if (g.size < SMALLEST_DRAWN_SIZE)
+                    continue;
+                RunKey const key { g.font, g.size, g.flags, g.color.value_or(color) };
+                if (current && !(*current == key))
+                    flush(*current, baseline);
+                current = key;
+                ids.push_back(g.id);
+                positions.push_back(QPointF(origin.x + g.x + g.size * g.x_offset, baseline + g.y - g.size * g.y_offset));
+            }
+            if (current)
+                flush(*current, baseline);
+        }
+        painter.restore();
+    });
+}
+
+}
