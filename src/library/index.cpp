@@ -1,10 +1,11 @@
 #include "library/index.hpp"
 
-#include "commonmark.hpp"
 #include "library/file_names.hpp"
 #include "kit/task.hpp"
 #include "library/tags.hpp"
 #include "mindmap/file.hpp"
+#include "note/front_matter.hpp"
+#include "note/markdown.hpp"
 #include "storage.hpp"
 #include "unicode/case.hpp"
 #include "unicode/utf8.hpp"
@@ -36,16 +37,6 @@ public:
         m_summary.line_starts.push_back(static_cast<std::uint32_t>(m_summary.text.size()));
     }
     void append(std::string_view text) { m_summary.text += text; }
-    // Code and HTML lines come with their line feeds; the block's text has none at
-    // its end.
-    void trim_trailing_line_feeds()
-    {
-        auto& text = m_summary.text;
-        while (text.size() > m_summary.line_starts.back() && (text.back() == '\n' || text.back() == '\r'))
-            text.pop_back();
-    }
-    std::string_view current() const { return std::string_view(m_summary.text).substr(m_summary.line_starts.back()); }
-    bool has_lines() const { return !m_summary.line_starts.empty(); }
     std::uint32_t current_index() const { return static_cast<std::uint32_t>(m_summary.line_starts.size() - 1); }
 
 private:
@@ -112,195 +103,31 @@ bool has_tag(std::string_view text)
     return false;
 }
 
-// The blocks of a note as its model sees them: each paragraph, heading, code block,
-// table, rule and the front matter is one line, and so is the text of a list item
-// up to its first nested block. The lines hold the blocks' plain text.
-class NoteLines {
-public:
-    NoteLines(FileSummary& summary)
-        : m_summary(summary)
-        , m_lines(summary)
-    {
-    }
+// Tags of code, of the front matter and of todo items (which the todo scan gives
+// their tags) do not make a tagged line.
+bool may_carry_tags(note::doc::Block const& block, bool is_front_matter)
+{
+    return !is_front_matter && !block.kind.is(note::doc::BlockKind::Tag::Code) && !block.kind.is(note::doc::BlockKind::Tag::Todo);
+}
 
-    void read(std::string_view markdown)
-    {
-        m_summary.text.reserve(markdown.size());
-        commonmark::Parser parser(markdown, commonmark::Options::notes());
-        while (auto event = parser.next())
-            take(*event);
-        finish_line();
-        if (!m_lines.has_lines())
-            m_lines.begin_line(); // an empty note is one empty paragraph
-    }
-
-private:
-    using Event = commonmark::Event;
-    using Tag = commonmark::Tag;
-
-    // What the open line skips when tags are looked for.
-    enum class LineKind {
-        Text,
-        Untagged, // code, front matter, todo items: their tags are counted elsewhere
-    };
-
-    void take(Event const& event)
-    {
-        switch (event.kind) {
-        case commonmark::EventKind::Start:
-            start(event);
-            break;
-        case commonmark::EventKind::End:
-            end(event);
-            break;
-        case commonmark::EventKind::Text:
-        case commonmark::EventKind::Code:
-        case commonmark::EventKind::Html:
-        case commonmark::EventKind::InlineHtml: {
-            ensure_line();
-            auto text = event.text;
-            // The space between a task box and its text belongs to neither.
-            if (std::exchange(m_after_task_box, false))
-                text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
-            m_lines.append(text);
-            m_item_has_content = true;
-            break;
-        }
-        case commonmark::EventKind::SoftBreak:
-        case commonmark::EventKind::HardBreak:
-            ensure_line();
-            m_lines.append("\n");
-            break;
-        case commonmark::EventKind::Rule:
-            begin(LineKind::Text);
-            finish_line();
-            break;
-        case commonmark::EventKind::TaskBox:
-            ensure_line();
-            m_line_kind = LineKind::Untagged;
-            m_after_task_box = true;
-            break;
-        case commonmark::EventKind::FootnoteReference:
-            break;
-        }
-    }
-
-    void start(Event const& event)
-    {
-        switch (event.tag) {
-        case Tag::Item:
-            begin(LineKind::Text);
-            m_in_item_line = true;
-            m_item_has_content = false;
-            break;
-        case Tag::Paragraph:
-            // An item's first paragraph is the item's own text.
-            if (m_in_item_line && !m_item_has_content)
-                break;
-            begin(LineKind::Text);
-            break;
-        case Tag::Heading:
-        case Tag::HtmlBlock:
-        case Tag::Table:
-            begin(LineKind::Text);
-            break;
-        case Tag::CodeBlock:
-        case Tag::MetadataBlock:
-            begin(LineKind::Untagged);
-            break;
-        case Tag::TableRow:
-            if (m_rows > 0)
-                m_lines.append("\n");
-            m_cells_in_row = 0;
-            ++m_rows;
-            break;
-        case Tag::TableHead:
-            m_cells_in_row = 0;
-            ++m_rows;
-            break;
-        case Tag::TableCell:
-            if (m_cells_in_row++ > 0)
-                m_lines.append(" ");
-            break;
-        case Tag::List:
-        case Tag::BlockQuote:
-        case Tag::FootnoteDefinition:
-            finish_line();
-            break;
-        case Tag::Emphasis:
-        case Tag::Strong:
-        case Tag::Strikethrough:
-        case Tag::Link:
-        case Tag::Image:
-            ensure_line();
-            break;
-        }
-    }
-
-    void end(Event const& event)
-    {
-        switch (event.tag) {
-        case Tag::Item:
-        case Tag::Paragraph:
-        case Tag::Heading:
-        case Tag::HtmlBlock:
-        case Tag::CodeBlock:
-        case Tag::MetadataBlock:
-            finish_line();
-            break;
-        case Tag::Table:
-            m_rows = 0;
-            finish_line();
-            break;
-        default:
-            break;
-        }
-    }
-
-    void begin(LineKind kind)
-    {
-        finish_line();
-        m_lines.begin_line();
-        m_line_open = true;
-        m_line_kind = kind;
-    }
-
-    // Text outside any block the parser names (it should not happen) still lands.
-    void ensure_line()
-    {
-        if (!m_line_open)
-            begin(LineKind::Text);
-    }
-
-    void finish_line()
-    {
-        if (!m_line_open)
-            return;
-        m_lines.trim_trailing_line_feeds();
-        auto text = m_lines.current();
-        if (m_line_kind == LineKind::Text && std::memchr(text.data(), '#', text.size()) && has_tag(text))
-            m_summary.tagged_lines.push_back(m_lines.current_index());
-        m_line_open = false;
-        m_in_item_line = false;
-    }
-
-    FileSummary& m_summary;
-    Lines m_lines;
-    bool m_line_open { false };
-    LineKind m_line_kind { LineKind::Text };
-    bool m_in_item_line { false };
-    bool m_item_has_content { false };
-    bool m_after_task_box { false };
-    std::size_t m_cells_in_row { 0 };
-    std::size_t m_rows { 0 };
-};
-
+// One line per block of the note's model, with the block's plain text.
 void load_note(Path const& path, FileSummary& summary)
 {
     auto bytes = storage::read_file(path);
     if (!bytes || !is_valid_utf8(*bytes))
         return;
-    NoteLines(summary).read(*bytes);
+    auto model = note::markdown::parse(*bytes);
+    // The front matter, when the note has one, is its first block, kept as written.
+    bool has_front_matter = note::front_matter::split(*bytes).has_value();
+    Lines lines(summary);
+    summary.text.reserve(bytes->size());
+    for (std::size_t i = 0; i < model.blocks.size(); ++i) {
+        auto const& block = *model.blocks[i];
+        lines.begin_line();
+        lines.append(block.text);
+        if (may_carry_tags(block, has_front_matter && i == 0) && has_tag(block.text))
+            summary.tagged_lines.push_back(lines.current_index());
+    }
 }
 
 // A map's nodes depth first from the main topic, each with its key; node notes and
