@@ -151,6 +151,11 @@ TEST_F(GlyphTest, WorkersOutlineAndRasteriseWhileTextIsLaidOut)
                 auto mask = text::rasterize_glyph(text::RasterKey::at(key_of(glyph), 24, 0, x));
                 if (!mask || mask->pixels != expected_mask->pixels)
                     ++failures;
+                // Fallback faces load from the system on first use, from any thread.
+                text::ParagraphSettings settings;
+                settings.font.family = "Literata";
+                if (Paragraph::make("worker \xD7\xA9\xE2\x88\x9E " + std::to_string(i), settings)->glyphs().empty())
+                    ++failures;
             }
         });
     }
