@@ -52,6 +52,8 @@ void Content::assign_range(std::string_view text, size_t start, size_t end)
 
 size_t Content::to_source(size_t offset) const
 {
+    if (m_segments.size() == 1 && offset >= m_segments[0].run_start)
+        return m_segments[0].source_start + (offset - m_segments[0].run_start);
     auto it = std::upper_bound(m_segments.begin(), m_segments.end(), offset,
         [](size_t o, Segment const& s) { return o < s.run_start; });
     if (it == m_segments.begin())
