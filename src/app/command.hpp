@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/format.hpp"
 #include "library/settings.hpp"
 #include "mindmap/mindmap.hpp"
 #include "theme.hpp"
@@ -146,9 +147,8 @@ enum class Kind : std::uint8_t {
 };
 inline constexpr std::size_t KIND_COUNT = 129;
 
-// Members of the command families, in member order. The exporters sit in a layer
-// above the command table, so the formats are named here.
-enum class ExportFormat : std::uint8_t { Svg, Html, Png, Pdf, Opml, Markdown };
+// Members of the command families, in member order.
+using export_::ExportFormat;
 using mindmap::Heads;
 using mindmap::LineStyle;
 using mindmap::NodeShape;

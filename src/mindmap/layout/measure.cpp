@@ -1,0 +1,158 @@
+#include "mindmap/layout/measure.hpp"
+
+#include "text/paragraph.hpp"
+#include "unicode/utf8.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mindmap::layout {
+
+namespace {
+
+struct Padding {
+    float horizontal;
+    float vertical;
+};
+
+Padding padding(std::uint32_t depth_class, bool boxed)
+{
+    switch (depth_class) {
+    case 0:
+        return { 22, 28 };
+    case 1:
+        return boxed ? Padding { 12, 14 } : Padding { 4, 12 };
+    default:
+        return boxed ? Padding { 10, 10 } : Padding { 4, 10 };
+    }
+}
+
+// The first line that is not wholly above the paragraph's top gives the baseline.
+std::optional<float> first_baseline(text::Paragraph const& paragraph)
+{
+    for (auto const& line : paragraph.lines()) {
+        if (is_below_top(line))
+            return line.baseline();
+    }
+    return std::nullopt;
+}
+
+LaidOutText lay_out(std::string_view text, text::ParagraphSettings const& settings)
+{
+    auto paragraph = text::Paragraph::make(text, settings);
+    auto width = paragraph->width();
+    auto baseline = first_baseline(*paragraph);
+    return { std::move(paragraph), width, baseline };
+}
+
+bool is_current(NodeMeasure const& entry, MeasureRequest const& request, std::uint32_t depth_class)
+{
+    return entry.depth_class == depth_class && entry.bold == request.bold && entry.boxed == request.boxed
+        && entry.has_note == request.has_note && entry.text == request.text;
+}
+
+}
+
+LaidOutText TextMeasurer::node_text(std::string_view text, float size, std::uint16_t weight)
+{
+    text::ParagraphSettings settings;
+    settings.size = size;
+    settings.line_height = text::LineHeight::relative(1.3f);
+    settings.font.family = "Inter";
+    settings.font.weight = weight;
+    settings.shaping = text::Shaping::Advanced;
+    settings.wrap = text::Wrap::None;
+    return lay_out(text, settings);
+}
+
+LaidOutText TextMeasurer::note_marker(float size)
+{
+    text::ParagraphSettings settings;
+    settings.size = size;
+    settings.line_height = text::LineHeight::relative(1.0f);
+    settings.font.family = "lucide";
+    settings.shaping = text::Shaping::Basic;
+    settings.wrap = text::Wrap::None;
+    return lay_out(unicode::to_utf8(NOTE_ICON), settings);
+}
+
+bool is_below_top(text::VisualLine const& line) { return line.baseline() + line.descent >= 0; }
+
+std::string display_text(std::string_view text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue; // CR LF is one break: its LF writes the space
+        shown.push_back(c == '\n' || c == '\r' ? ' ' : c);
+    }
+    return shown;
+}
+
+NodeMeasure const* MeasureCache::find(NodeId id) const
+{
+    if (id >= entries.size() || !entries[id])
+        return nullptr;
+    return &*entries[id];
+}
+
+void MeasureCache::prune(Map const& map, std::vector<NodeId> const& keep)
+{
+    for (NodeId id = 0; id < entries.size(); ++id) {
+        if (entries[id] && !map.is_live(id) && std::find(keep.begin(), keep.end(), id) == keep.end())
+            entries[id].reset();
+    }
+    while (!entries.empty() && !entries.back())
+        entries.pop_back();
+}
+
+float text_size(std::uint32_t depth_class)
+{
+    static constexpr float SIZES[] = { 20, 16, 14 };
+    return SIZES[std::min<std::uint32_t>(depth_class, 2)];
+}
+
+std::uint16_t text_weight(std::uint32_t depth_class, bool bold)
+{
+    static constexpr std::uint16_t WEIGHTS[] = { text::WEIGHT_SEMIBOLD, text::WEIGHT_MEDIUM, text::WEIGHT_NORMAL };
+    return bold ? text::WEIGHT_BOLD : WEIGHTS[std::min<std::uint32_t>(depth_class, 2)];
+}
+
+float note_space(float size) { return std::round(0.8f * size) + 6; }
+
+Size measure(MeasureCache& cache, Measurer& measurer, MeasureRequest const& request)
+{
+    auto k = depth_class(request.depth);
+    float t = text_size(k);
+    if (request.has_note && !cache.note_markers[k]) {
+        static constexpr float MARKER_SIZES[] = { 16, 13, 11 };
+        cache.note_markers[k] = measurer.note_marker(MARKER_SIZES[k]);
+    }
+    if (cache.entries.size() <= request.id)
+        cache.entries.resize(std::size_t(request.id) + 1);
+    auto& entry = cache.entries[request.id];
+    if (entry && is_current(*entry, request, k))
+        return { entry->width, entry->height };
+
+    auto pad = padding(k, request.boxed);
+    auto laid_out = measurer.node_text(display_text(request.text), t, text_weight(k, request.bold));
+    float a = std::max(laid_out.width, 28.0f) + 2;
+    if (request.has_note)
+        a += note_space(t);
+    NodeMeasure fresh {
+        .text = std::string(request.text),
+        .laid_out = std::move(laid_out),
+        .depth_class = k,
+        .width = std::ceil(2 * pad.horizontal + a),
+        .height = std::ceil(t * 1.3f + pad.vertical),
+        .bold = request.bold,
+        .boxed = request.boxed,
+        .has_note = request.has_note,
+    };
+    entry = std::move(fresh);
+    return { entry->width, entry->height };
+}
+
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+// The size of every node's box, from its text, depth class, bold flag, note link
+// and the map's shape, with the laid-out text kept for the scenes that draw it.
+// Text is laid out through a `Measurer`, so layouts can be pinned with a
+// fixed-width fake; `TextMeasurer` is the real one over the text engine.
+
+#include "mindmap/mindmap.hpp"
+#include "text/fwd.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mindmap::layout {
+
+// One line of laid-out text: the paragraph (none from a fake measurer), the width
+// of its widest line and the baseline of its first line below its top.
+struct LaidOutText {
+    text::SharedParagraph paragraph;
+    float width { 0 };
+    std::optional<float> baseline;
+};
+
+class Measurer {
+public:
+    virtual ~Measurer() = default;
+    // A node text on one line, in Inter at `size` with `weight`, line height 1.3.
+    virtual LaidOutText node_text(std::string_view text, float size, std::uint16_t weight) = 0;
+    // The note icon of the icon font at `size`, line height 1.0.
+    virtual LaidOutText note_marker(float size) = 0;
+};
+
+// The text engine's measurer; its paragraphs are shared with the export scene.
+class TextMeasurer final : public Measurer {
+public:
+    LaidOutText node_text(std::string_view text, float size, std::uint16_t weight) override;
+    LaidOutText note_marker(float size) override;
+};
+
+// The private-use code point of the note icon in the "lucide" font.
+inline constexpr char32_t NOTE_ICON = 0xE0CC;
+
+// 0 for root topics, 1 for first-level nodes, 2 for every deeper node.
+inline std::uint32_t depth_class(std::uint32_t depth) { return depth < 2 ? depth : 2; }
+
+// The text that is measured and drawn for a node: each line break (CR LF, LF or
+// CR) shown as one space, since boxes hold one line. The map keeps the breaks.
+std::string display_text(std::string_view text);
+
+// Whether a line's bottom (baseline + descent) is not above its paragraph's top:
+// lines that are wholly above it are not drawn.
+bool is_below_top(text::VisualLine const&);
+
+struct NodeMeasure {
+    std::string text; // as stored in the node, before `display_text`
+    LaidOutText laid_out;
+    std::uint32_t depth_class { 0 };
+    float width { 0 };
+    float height { 0 };
+    bool bold { false };
+    bool boxed { false };
+    bool has_note { false };
+};
+
+struct MeasureCache {
+    std::vector<std::optional<NodeMeasure>> entries; // by NodeId
+    std::array<std::optional<LaidOutText>, 3> note_markers; // by depth class
+
+    NodeMeasure const* find(NodeId id) const;
+    // Frees the entries of slots that are gone, except those listed in `keep`,
+    // and cuts trailing empty entries off.
+    void prune(Map const& map, std::vector<NodeId> const& keep = {});
+};
+
+struct Size {
+    float width { 0 };
+    float height { 0 };
+    bool operator==(Size const&) const = default;
+};
+
+struct MeasureRequest {
+    NodeId id { 0 };
+    std::uint32_t depth { 0 };
+    std::string_view text;
+    bool bold { false };
+    bool has_note { false };
+    bool boxed { false };
+};
+
+// The node's box size; lays the text out again only when an input changed.
+Size measure(MeasureCache&, Measurer&, MeasureRequest const&);
+
+// The font size, and the weight when not bold, of a depth class.
+float text_size(std::uint32_t depth_class);
+std::uint16_t text_weight(std::uint32_t depth_class, bool bold);
+// round(0.8 × size) + 6: the room a note marker takes beside the text.
+float note_space(float size);
+
+}
