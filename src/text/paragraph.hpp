@@ -82,7 +82,8 @@ inline constexpr std::uint32_t NO_RUN = 0xFFFFFFFF;
 
 // One positioned glyph. Byte offsets count from the start of its logical line; all
 // glyphs of one cluster (a ligature, a character drawn with several glyphs) share one
-// range. It is drawn at (line x + x + size × x_offset, baseline + y − size × y_offset).
+// range. Relative to the paragraph's top left it is drawn at
+// (x + size × x_offset, line baseline + y − size × y_offset); x includes the alignment.
 struct Glyph {
     FontId font { 0 };
     float x { 0 };
