@@ -66,23 +66,17 @@ SaveResult save_new_file(Path const& folder, std::string_view stem, std::string_
 // A change of letter case only is a plain rename of the own file.
 base::Result<Path, base::IoError> rename_to_free_name(Path const& path, std::string_view title_name)
 {
-    for (;;) {
-        auto target = unique_path(folder_of(path), title_name, MAP_EXTENSION, path);
-        if (target == path)
-            return target;
-        if (same_resolved_path(path, target)) {
-            std::error_code error;
-            std::filesystem::rename(path, target, error);
-            if (error)
-                return base::Err { io_error(error) };
-            return target;
-        }
-        auto renamed = storage::rename_without_replacing(path, target);
-        if (renamed)
-            return target;
-        if (renamed.error().kind != base::IoErrorKind::AlreadyExists)
-            return base::Err { std::move(renamed).error() };
+    auto target = unique_path(folder_of(path), title_name, MAP_EXTENSION, path);
+    if (target == path)
+        return target;
+    if (same_resolved_path(path, target)) {
+        std::error_code error;
+        std::filesystem::rename(path, target, error);
+        if (error)
+            return base::Err { io_error(error) };
+        return target;
     }
+    return create_at_unique_path(folder_of(path), title_name, MAP_EXTENSION, [&](Path const& candidate) { return storage::rename_without_replacing(path, candidate); });
 }
 
 }

@@ -188,6 +188,23 @@ TEST(LibrarySaveMap, FollowsMainTopicInsideNotebook)
     }
 }
 
+// A broken link holds a name without a file behind it: the name is still taken.
+TEST(LibrarySaveMap, BrokenLinkKeepsItsName)
+{
+    test::TempDir dir;
+    auto hash = put_map(dir / "Ideas.tovra", map_titled("Ideas"));
+    fs::create_symlink(dir / "gone.tovra", dir / "Plans.tovra");
+    auto saved = library::save_map(hash, dir / "Ideas.tovra", map_titled("Plans"), true);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->path, dir / "Plans 2.tovra");
+    EXPECT_TRUE(fs::is_symlink(dir / "Plans.tovra"));
+
+    put(dir / "Plans 2.tovra", "changed elsewhere");
+    auto copy = library::save_map(saved->hash, dir / "Plans 2.tovra", map_titled("Plans"), true);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->path, dir / "Plans 3.tovra");
+}
+
 TEST(LibrarySaveMap, RenamedFileWithSameContentIsNotWrittenAgain)
 {
     test::TempDir dir;
