@@ -81,9 +81,10 @@ class Builder {
 public:
     using json_t = nlohmann::json;
 
-    Builder(std::string_view text, char const** reached)
+    Builder(std::string_view text, char const** reached, ParseOptions const& options)
         : m_text(text)
         , m_reached(reached)
+        , m_options(options)
     {
     }
 
@@ -103,6 +104,10 @@ public:
     bool key(json_t::string_t& key)
     {
         auto& frame = m_frames.back();
+        if (frame.repeats_allowed) {
+            m_members.push_back(Member { std::move(key), scalar_end(), Value() });
+            return true;
+        }
         auto first = m_members.begin() + std::ptrdiff_t(frame.first);
         bool repeated = false;
         // Objects are small as a rule; a set takes over for the large ones.
@@ -135,6 +140,7 @@ private:
         std::size_t first; // index of its first member or item on the scratch stack
         std::size_t offset;
         std::unique_ptr<std::unordered_set<std::string>> keys;
+        bool repeats_allowed { false };
     };
 
     std::size_t scalar_end() const { return std::size_t(*m_reached - m_text.data()); }
@@ -175,7 +181,9 @@ private:
         auto offset = scalar_end();
         if (m_frames.size() >= MAX_DEPTH)
             return fail(offset, "recursion limit exceeded");
-        m_frames.push_back(Frame { object, object ? m_members.size() : m_items.size(), offset, nullptr });
+        bool repeats_allowed = object && !m_options.repeated_keys_under.empty() && !m_frames.empty()
+            && m_frames.back().object && m_members.back().key == m_options.repeated_keys_under;
+        m_frames.push_back(Frame { object, object ? m_members.size() : m_items.size(), offset, nullptr, repeats_allowed });
         return true;
     }
 
@@ -198,6 +206,7 @@ private:
 
     std::string_view m_text;
     char const** m_reached;
+    ParseOptions const& m_options;
     std::vector<Frame> m_frames;
     std::vector<Member> m_members;
     std::vector<Value> m_items;
@@ -332,14 +341,14 @@ Error Document::unknown_variant(Value const& value, std::span<std::string_view c
     return error_at(value.offset(), fmt::format("unknown variant `{}`, expected {}", word ? *word : value.describe(), expected));
 }
 
-base::Result<Document, Error> parse(std::string_view text)
+base::Result<Document, Error> parse(std::string_view text, ParseOptions const& options)
 {
     // nlohmann skips a byte order mark silently; in these formats it is not JSON.
     if (text.starts_with("\xEF\xBB\xBF"))
         return base::Err { Error { "expected value", position_at(text, 1) } };
 
     char const* reached = text.data();
-    Builder builder(text, &reached);
+    Builder builder(text, &reached, options);
     CountingIterator first(text.data(), &reached);
     CountingIterator last(text.data() + text.size(), &reached);
     bool ok = nlohmann::json::sax_parse(first, last, &builder, nlohmann::json::input_format_t::json, true, false);

@@ -54,7 +54,7 @@ enum class Kind : std::uint8_t {
 struct Member;
 class Value;
 using Array = std::vector<Value>;
-using Object = std::vector<Member>; // in text order; keys are unique
+using Object = std::vector<Member>; // in text order; keys are unique unless ParseOptions allow repeats
 
 class Value {
 public:
@@ -147,6 +147,13 @@ struct Document {
     Error unknown_variant(Value const& value, std::span<std::string_view const> words) const;
 };
 
-base::Result<Document, Error> parse(std::string_view text);
+struct ParseOptions {
+    // An object that is the value of a member of this name may repeat a key; each
+    // occurrence stays a member of its own, in text order. Every other object
+    // still refuses repeated keys.
+    std::string_view repeated_keys_under {};
+};
+
+base::Result<Document, Error> parse(std::string_view text, ParseOptions const& options = {});
 
 }

@@ -281,7 +281,8 @@ base::Result<std::vector<Section>, std::string> read_sections(std::string_view t
     auto stripped = strip_comments_and_trailing_commas(text);
     if (is_blank(stripped))
         return std::vector<Section> {};
-    auto parsed = json::parse(stripped);
+    // A keys text written twice in one "bindings" object gives two entries.
+    auto parsed = json::parse(stripped, { .repeated_keys_under = "bindings" });
     if (!parsed)
         return base::Err { parse_error_message(stripped, parsed.error()) };
     auto& doc = parsed.value();

@@ -95,6 +95,34 @@ TEST(JsonParse, RefusesRepeatedKeysInSmallAndLargeObjects)
     EXPECT_TRUE(json::parse("[{\"a\":1},{\"a\":2}]"));
 }
 
+TEST(JsonParse, RepeatedKeysOnlyWhereTheOptionAllowsThem)
+{
+    json::ParseOptions options { .repeated_keys_under = "bindings" };
+    auto parsed = json::parse(R"({"bindings":{"k":1,"j":2,"k":3}})", options);
+    ASSERT_TRUE(parsed);
+    auto const* bindings = parsed->root.find("bindings")->as_object();
+    ASSERT_EQ(bindings->size(), 3u);
+    EXPECT_EQ((*bindings)[2].key, "k");
+    EXPECT_EQ((*bindings)[2].value.as_i64(), 3);
+
+    struct Case {
+        std::string_view text;
+        std::string_view error;
+    };
+    Case const cases[] = {
+        // The object holding "bindings" and objects nested deeper keep refusing.
+        { R"({"bindings":{},"bindings":{}})", "duplicate field `bindings` at line 1 column 25" },
+        { R"({"bindings":{"k":{"a":1,"a":2}}})", "duplicate field `a` at line 1 column 27" },
+        { R"({"other":{"k":1,"k":2}})", "duplicate field `k` at line 1 column 19" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto result = json::parse(c.text, options);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().message(), c.error);
+    }
+}
+
 TEST(JsonParse, NestingStopsAtTheDepthLimit)
 {
     EXPECT_TRUE(json::parse(nested(json::MAX_DEPTH)));

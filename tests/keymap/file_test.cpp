@@ -49,6 +49,8 @@ TEST(KeymapFileRead, SectionsAsWritten)
         { "both members", R"([{"context": "map && !editing", "bindings": {"h": "navigate-left", "ctrl-o": null}}])",
             { { "map && !editing", { { "h", "navigate-left" }, { "ctrl-o", std::nullopt } } } } },
         { "no bindings member", R"([{"context": "map"}])", { { "map", {} } } },
+        { "keys written twice give two entries", R"([{"bindings": {"ctrl-k": "open", "a": "save", "ctrl-k": null}}])",
+            { { std::nullopt, { { "ctrl-k", "open" }, { "a", "save" }, { "ctrl-k", std::nullopt } } } } },
         { "null context", R"([{"context": null, "bindings": {}}])", { { std::nullopt, {} } } },
         { "other keys ignored", R"([{"when": 5, "bindings": {"a": "open"}, "extra": [1, {}]}])", { { std::nullopt, { { "a", "open" } } } } },
         { "by position", R"([["note", {"ctrl-d": "open"}], [null], []])",
