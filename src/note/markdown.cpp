@@ -5,6 +5,7 @@
 #include "note/markdown/inline.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace note::markdown {
 
@@ -49,6 +50,44 @@ Block raw_block(std::string_view source)
     return Block::plain(BlockKind::raw(), std::string(source));
 }
 
+std::vector<doc::Span> spans_of(std::vector<InlinePiece> const& pieces)
+{
+    std::vector<doc::Span> spans;
+    spans.reserve(pieces.size());
+    for (auto const& piece : pieces) {
+        doc::Span span;
+        span.len = piece.text.size();
+        if (piece.in_link)
+            span.link = piece.link;
+        span.bold = piece.bold;
+        span.italic = piece.italic;
+        span.strikethrough = piece.strikethrough;
+        span.code = piece.code;
+        span.raw = piece.raw;
+        spans.push_back(std::move(span));
+    }
+    return spans;
+}
+
+// Nearly every gap between blocks is one or two line feeds: those share one string.
+doc::SharedText shared_gap(std::string_view gap)
+{
+    static doc::SharedText const ONE = doc::share("\n");
+    static doc::SharedText const TWO = doc::share("\n\n");
+    if (gap == *ONE)
+        return ONE;
+    if (gap == *TWO)
+        return TWO;
+    return doc::share(std::string(gap));
+}
+
+std::vector<SharedBlock> raw_only(std::string_view source)
+{
+    std::vector<SharedBlock> blocks;
+    blocks.push_back(doc::share(raw_block(source)));
+    return blocks;
+}
+
 std::vector<SharedBlock> shared(std::vector<Block> blocks)
 {
     std::vector<SharedBlock> out;
@@ -66,8 +105,9 @@ std::vector<SharedBlock> shared(std::vector<Block> blocks)
 doc::SharedText code_info(std::string_view source)
 {
     std::string_view const line = chars::trim_start(first_line(source));
+    // The fence is a run of one character: a tilde after backticks is info already.
     std::size_t fence = 0;
-    while (fence < line.size() && (line[fence] == '`' || line[fence] == '~'))
+    while (fence < line.size() && (line[fence] == '`' || line[fence] == '~') && line[fence] == line[0])
         ++fence;
     if (fence < 3)
         return nullptr;
@@ -139,8 +179,8 @@ public:
     DocModel run();
 
 private:
-    std::vector<SharedBlock> entry_blocks(TopBlock const& entry, std::string_view source);
-    std::vector<SharedBlock> item_blocks(TopBlock const& entry, std::string_view source);
+    std::vector<SharedBlock> entry_blocks(TopBlock& entry, std::string_view source);
+    std::vector<SharedBlock> item_blocks(TopBlock& entry, std::string_view source);
     std::vector<SharedBlock> fallback(std::string_view source);
     void emit(std::vector<SharedBlock> blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks);
 
@@ -160,10 +200,9 @@ DocModel Reader::run()
     bool restart = true;
     while (restart) {
         restart = false;
-        auto const entries = parse::top_blocks(m_text.substr(base));
-        for (auto const& relative : entries) {
+        parse::scan(m_text.substr(base), [&](TopBlock&& relative) {
             if (relative.kind == EntryKind::Blank)
-                continue;
+                return true;
             std::uint64_t const start = base + relative.start;
             std::uint64_t const end = base + relative.end;
             std::string_view source = m_text.substr(start, end - start);
@@ -185,13 +224,14 @@ DocModel Reader::run()
                 emit(std::move(blocks), start, line, blanks);
                 base = start + first_lf + 1;
                 restart = true;
-                break;
+                return false;
             }
 
             auto blocks = entry_blocks(relative, source);
             if (!blocks.empty())
                 emit(std::move(blocks), start, source, blanks);
-        }
+            return true;
+        });
     }
 
     std::string_view const tail = m_text.substr(m_previous_end);
@@ -206,7 +246,7 @@ DocModel Reader::run()
         m_blocks.push_back(doc::share(empty_paragraph()));
     ParseSource memo;
     memo.prev_id = m_last_id;
-    memo.gap = doc::share(std::string(tail));
+    memo.gap = shared_gap(tail);
     memo.blank_paragraphs = blanks;
     memo.prev_kind = m_last_kind;
     memo.prev_depth = m_last_depth;
@@ -221,7 +261,7 @@ void Reader::emit(std::vector<SharedBlock> blocks, std::uint64_t start, std::str
     ParseSource memo;
     if (m_emitted)
         memo.prev_id = m_last_id;
-    memo.gap = doc::share(std::string(m_text.substr(m_previous_end, start - m_previous_end)));
+    memo.gap = shared_gap(m_text.substr(m_previous_end, start - m_previous_end));
     memo.blank_paragraphs = blanks;
     memo.prev_kind = m_last_kind;
     memo.prev_depth = m_last_depth;
@@ -248,20 +288,20 @@ void Reader::emit(std::vector<SharedBlock> blocks, std::uint64_t start, std::str
         m_blocks.push_back(std::move(block));
 }
 
-std::vector<SharedBlock> Reader::entry_blocks(TopBlock const& entry, std::string_view source)
+std::vector<SharedBlock> Reader::entry_blocks(TopBlock& entry, std::string_view source)
 {
     auto const only = [&](TopContent::Kind kind) { return entry.content.size() == 1 && entry.content.front().kind == kind; };
-    std::vector<Block> blocks;
+    std::vector<SharedBlock> blocks;
     switch (entry.kind) {
     case EntryKind::Paragraph:
         if (!only(TopContent::Kind::Paragraph))
             return fallback(source);
-        blocks.push_back(block_from_inlines(BlockKind::paragraph(), entry.content.front().pieces));
+        blocks.push_back(doc::share(block_from_inlines(BlockKind::paragraph(), std::move(entry.content.front().pieces))));
         break;
     case EntryKind::Heading:
         if (!only(TopContent::Kind::Heading))
             return fallback(source);
-        blocks.push_back(block_from_inlines(BlockKind::heading(entry.content.front().level), entry.content.front().pieces));
+        blocks.push_back(doc::share(block_from_inlines(BlockKind::heading(entry.content.front().level), std::move(entry.content.front().pieces))));
         break;
     case EntryKind::Bullet:
     case EntryKind::Numbered:
@@ -270,9 +310,9 @@ std::vector<SharedBlock> Reader::entry_blocks(TopBlock const& entry, std::string
     case EntryKind::Continuation: {
         auto children = collect_blocks(entry.content, static_cast<std::uint8_t>(entry.number + 1));
         if (!children)
-            blocks.push_back(raw_block(source));
+            blocks.push_back(doc::share(raw_block(source)));
         else
-            blocks = std::move(*children);
+            blocks = shared(std::move(*children));
         break;
     }
     case EntryKind::Quote: {
@@ -280,9 +320,9 @@ std::vector<SharedBlock> Reader::entry_blocks(TopBlock const& entry, std::string
             return fallback(source);
         auto quotes = quote_blocks(entry.content.front().children);
         if (!quotes || quotes->empty())
-            blocks.push_back(raw_block(source));
+            blocks.push_back(doc::share(raw_block(source)));
         else
-            blocks = std::move(*quotes);
+            blocks = shared(std::move(*quotes));
         break;
     }
     case EntryKind::Code: {
@@ -290,44 +330,46 @@ std::vector<SharedBlock> Reader::entry_blocks(TopBlock const& entry, std::string
             return fallback(source);
         Block code = code_block_from_lines(entry.content.front().pieces);
         code.info = code_info(source);
-        blocks.push_back(std::move(code));
+        blocks.push_back(doc::share(std::move(code)));
         break;
     }
     case EntryKind::Rule:
-        blocks.push_back(Block::make(BlockKind::divider(), {}, {}));
+        blocks.push_back(doc::share(Block::make(BlockKind::divider(), {}, {})));
         break;
     case EntryKind::Table:
     case EntryKind::Other:
     case EntryKind::Blank:
+        // A table, HTML block, footnote definition or front matter read on its own
+        // is the same element again, so only uncovered text is worth reading again.
+        if (!entry.uncovered)
+            return raw_only(source);
         return fallback(source);
     }
-    return shared(std::move(blocks));
+    return blocks;
 }
 
-std::vector<SharedBlock> Reader::item_blocks(TopBlock const& entry, std::string_view source)
+std::vector<SharedBlock> Reader::item_blocks(TopBlock& entry, std::string_view source)
 {
     BlockKind const kind = item_kind(entry, source);
     auto const depth = static_cast<std::uint8_t>(entry.depth);
-    std::vector<Block> blocks;
+    std::vector<SharedBlock> blocks;
     if (kind.is(Tag::Todo) && is_empty_todo(source)) {
-        blocks.push_back(Block::make(kind, {}, {}));
-        blocks.back().depth = depth;
-        return shared(std::move(blocks));
+        blocks.push_back(doc::share(Block::make(kind, {}, {})));
+        blocks.back()->depth = depth;
+        return blocks;
     }
-    auto const& content = entry.content;
+    auto& content = entry.content;
     bool const opens_with_text = !content.empty() && content.front().kind == TopContent::Kind::Paragraph;
-    Block item = opens_with_text ? block_from_inlines(kind, content.front().pieces) : Block::make(kind, {}, {});
+    Block item = opens_with_text ? block_from_inlines(kind, std::move(content.front().pieces)) : Block::make(kind, {}, {});
     item.depth = depth;
-    std::vector<TopContent> const rest(content.begin() + (opens_with_text ? 1 : 0), content.end());
-    auto children = collect_blocks(rest, static_cast<std::uint8_t>(depth + 1));
-    if (!children) {
-        blocks.push_back(raw_block(source));
-        return shared(std::move(blocks));
-    }
-    blocks.push_back(std::move(item));
+    auto children = collect_blocks(std::span(content).subspan(opens_with_text ? 1 : 0), static_cast<std::uint8_t>(depth + 1));
+    if (!children)
+        return raw_only(source);
+    blocks.reserve(1 + children->size());
+    blocks.push_back(doc::share(std::move(item)));
     for (auto& child : *children)
-        blocks.push_back(std::move(child));
-    return shared(std::move(blocks));
+        blocks.push_back(doc::share(std::move(child)));
+    return blocks;
 }
 
 // What the model cannot hold in place may still read as plain blocks on its own;
@@ -342,9 +384,7 @@ std::vector<SharedBlock> Reader::fallback(std::string_view source)
         if (usable)
             return unshare_blocks(std::move(retry.blocks));
     }
-    std::vector<SharedBlock> blocks;
-    blocks.push_back(doc::share(raw_block(source)));
-    return blocks;
+    return raw_only(source);
 }
 
 // ---------------------------------------------------------------------------
@@ -653,26 +693,26 @@ DocModel parse(std::string_view text)
 
 Block block_from_inlines(BlockKind kind, std::vector<InlinePiece> const& pieces)
 {
+    std::size_t size = 0;
+    for (auto const& piece : pieces)
+        size += piece.text.size();
     std::string text;
-    std::vector<doc::Span> spans;
-    spans.reserve(pieces.size());
-    for (auto const& piece : pieces) {
+    text.reserve(size);
+    for (auto const& piece : pieces)
         text += piece.text;
-        doc::Span span;
-        span.len = piece.text.size();
-        if (piece.in_link)
-            span.link = piece.link;
-        span.bold = piece.bold;
-        span.italic = piece.italic;
-        span.strikethrough = piece.strikethrough;
-        span.code = piece.code;
-        span.raw = piece.raw;
-        spans.push_back(std::move(span));
-    }
-    return Block::make(kind, std::move(text), std::move(spans));
+    return Block::make(kind, std::move(text), spans_of(pieces));
 }
 
-std::optional<std::vector<Block>> collect_blocks(std::vector<TopContent> const& elements, std::uint8_t depth)
+Block block_from_inlines(BlockKind kind, std::vector<InlinePiece>&& pieces)
+{
+    // A block of one piece, the most common kind, takes its text over.
+    if (pieces.size() != 1)
+        return block_from_inlines(kind, std::as_const(pieces));
+    auto spans = spans_of(pieces);
+    return Block::make(kind, std::move(pieces.front().text), std::move(spans));
+}
+
+std::optional<std::vector<Block>> collect_blocks(std::span<TopContent const> elements, std::uint8_t depth)
 {
     std::vector<Block> blocks;
     blocks.reserve(elements.size());

@@ -67,13 +67,14 @@ struct ItemRecord {
 
 class Scan {
 public:
-    explicit Scan(std::string_view text)
+    Scan(std::string_view text, EntrySink const& sink)
         : m_parser(text, options())
         , m_text(text)
+        , m_sink(sink)
     {
     }
 
-    std::vector<TopBlock> run();
+    void run();
 
 private:
     Event const* peek() { return m_parser.peek(); }
@@ -90,13 +91,20 @@ private:
     void record_box(Event const& box);
     void skip_to_end(Tag tag);
     void push_lines_entry(std::uint64_t start, std::uint64_t end, ItemRecord record, std::vector<TopContent> content);
-    void push_gap(std::vector<TopBlock>& out, std::uint64_t from, std::uint64_t to, bool at_document_start) const;
+    void push_gap(std::uint64_t from, std::uint64_t to, bool at_document_start);
+    void hand_over(TopBlock entry);
+    void deliver(TopBlock entry);
     TopBlock raw_entry(std::uint64_t start, std::uint64_t end) const;
     InlinePiece raw_piece(std::uint64_t start, std::uint64_t end) const;
 
     commonmark::Parser m_parser;
     std::string_view m_text;
-    std::vector<TopBlock> m_entries;
+    EntrySink const& m_sink;
+    // The last entry pushed: a later push may still move, drop or replace it.
+    std::optional<TopBlock> m_last;
+    std::uint64_t m_kept_end { 0 };
+    bool m_kept_any { false };
+    bool m_stopped { false };
     int m_nesting { 0 };
     std::optional<TaskBox> m_pending_box;
     // Set by a task box until the item's text begins: the white space and line
@@ -159,6 +167,8 @@ std::vector<InlinePiece> Scan::inline_text()
     Style style;
     std::vector<Style> saved;
     std::vector<InlinePiece> pieces;
+    // Most runs of inline text have a few pieces: one allocation instead of a growth series.
+    pieces.reserve(4);
 
     auto const piece = [&](std::string_view text, std::uint64_t start, std::uint64_t end) {
         InlinePiece p;
@@ -438,8 +448,9 @@ void Scan::list(bool ordered, std::uint64_t start_number, std::uint64_t depth)
 {
     ++m_nesting;
     std::uint64_t number = start_number;
-    while (auto event = take()) {
-        if (event->kind == EventKind::End && event->tag == Tag::List)
+    while (!m_stopped) {
+        auto event = take();
+        if (!event || (event->kind == EventKind::End && event->tag == Tag::List))
             break;
         if (event->kind != EventKind::Start || event->tag != Tag::Item)
             continue;
@@ -507,15 +518,14 @@ void Scan::push_lines_entry(std::uint64_t start, std::uint64_t end, ItemRecord r
     std::size_t const lf = m_text.find('\n', end);
     end = lf == std::string_view::npos ? m_text.size() : lf + 1;
 
-    if (!m_entries.empty() && m_entries.back().end > start) {
-        auto& last = m_entries.back();
-        if (!last.content.empty()) {
-            if (last.end >= end)
+    if (m_last && m_last->end > start) {
+        if (!m_last->content.empty()) {
+            if (m_last->end >= end)
                 return;
-            start = last.end;
+            start = m_last->end;
         } else {
-            start = std::min(start, last.start);
-            m_entries.pop_back();
+            start = std::min(start, m_last->start);
+            m_last.reset();
         }
     }
     TopBlock entry;
@@ -526,7 +536,26 @@ void Scan::push_lines_entry(std::uint64_t start, std::uint64_t end, ItemRecord r
     entry.depth = record.depth;
     entry.start = start;
     entry.end = end;
-    m_entries.push_back(std::move(entry));
+    if (m_last)
+        hand_over(std::move(*m_last));
+    m_last = std::move(entry);
+}
+
+// An entry no later push can change: it goes out with the text before it.
+void Scan::hand_over(TopBlock entry)
+{
+    if (m_kept_any && entry.start < m_kept_end)
+        return;
+    push_gap(m_kept_end, entry.start, !m_kept_any);
+    m_kept_end = entry.end;
+    m_kept_any = true;
+    deliver(std::move(entry));
+}
+
+void Scan::deliver(TopBlock entry)
+{
+    if (!m_stopped && !m_sink(std::move(entry)))
+        m_stopped = true;
 }
 
 TopBlock Scan::raw_entry(std::uint64_t start, std::uint64_t end) const
@@ -535,6 +564,7 @@ TopBlock Scan::raw_entry(std::uint64_t start, std::uint64_t end) const
     entry.kind = EntryKind::Other;
     entry.start = start;
     entry.end = end;
+    entry.uncovered = true;
     TopContent content;
     content.kind = TopContent::Kind::Raw;
     content.pieces.push_back(raw_piece(start, end));
@@ -542,7 +572,7 @@ TopBlock Scan::raw_entry(std::uint64_t start, std::uint64_t end) const
     return entry;
 }
 
-void Scan::push_gap(std::vector<TopBlock>& out, std::uint64_t from, std::uint64_t to, bool at_document_start) const
+void Scan::push_gap(std::uint64_t from, std::uint64_t to, bool at_document_start)
 {
     std::optional<std::uint64_t> run_start;
     bool seen_blank = false;
@@ -555,7 +585,7 @@ void Scan::push_gap(std::vector<TopBlock>& out, std::uint64_t from, std::uint64_
             if (!run_start)
                 run_start = at;
         } else if (run_start) {
-            out.push_back(raw_entry(*run_start, at));
+            deliver(raw_entry(*run_start, at));
             run_start.reset();
             seen_blank = true;
         } else {
@@ -564,19 +594,22 @@ void Scan::push_gap(std::vector<TopBlock>& out, std::uint64_t from, std::uint64_
                 entry.kind = EntryKind::Blank;
                 entry.start = at;
                 entry.end = line_end;
-                out.push_back(std::move(entry));
+                deliver(std::move(entry));
             }
             seen_blank = true;
         }
         at = line_end;
     }
     if (run_start)
-        out.push_back(raw_entry(*run_start, to));
+        deliver(raw_entry(*run_start, to));
 }
 
-std::vector<TopBlock> Scan::run()
+void Scan::run()
 {
-    while (auto event = take()) {
+    while (!m_stopped) {
+        auto event = take();
+        if (!event)
+            break;
         if (event->kind == EventKind::Rule) {
             TopContent rule;
             rule.kind = TopContent::Kind::Rule;
@@ -621,20 +654,9 @@ std::vector<TopBlock> Scan::run()
         push_lines_entry(start.range.start, start.range.end, record, std::move(content));
     }
 
-    std::vector<TopBlock> out;
-    out.reserve(m_entries.size());
-    std::uint64_t previous_end = 0;
-    bool kept_any = false;
-    for (auto& entry : m_entries) {
-        if (kept_any && entry.start < previous_end)
-            continue;
-        push_gap(out, previous_end, entry.start, !kept_any);
-        previous_end = entry.end;
-        kept_any = true;
-        out.push_back(std::move(entry));
-    }
-    push_gap(out, previous_end, m_text.size(), !kept_any);
-    return out;
+    if (m_last)
+        hand_over(std::move(*m_last));
+    push_gap(m_kept_end, m_text.size(), !m_kept_any);
 }
 
 }
@@ -644,9 +666,19 @@ commonmark::Options options()
     return commonmark::Options::notes();
 }
 
+void scan(std::string_view text, EntrySink const& sink)
+{
+    Scan(text, sink).run();
+}
+
 std::vector<TopBlock> top_blocks(std::string_view text)
 {
-    return Scan(text).run();
+    std::vector<TopBlock> entries;
+    scan(text, [&](TopBlock&& entry) {
+        entries.push_back(std::move(entry));
+        return true;
+    });
+    return entries;
 }
 
 }

@@ -4,6 +4,7 @@
 #include "note/doc.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,11 +105,18 @@ struct TopBlock {
     // Start of the first line; just past the line feed of the last line.
     std::uint64_t start { 0 };
     std::uint64_t end { 0 };
+    // Other: text between elements that no element covers, rather than an element.
+    bool uncovered { false };
 };
 
 // The parser options every note is read with.
 commonmark::Options options();
 
 std::vector<TopBlock> top_blocks(std::string_view text);
+
+// The same entries, each handed to `sink` as soon as no later text can change it,
+// so a reader need not hold them all; `sink` returns false to end the scan early.
+using EntrySink = std::function<bool(TopBlock&&)>;
+void scan(std::string_view text, EntrySink const& sink);
 
 }

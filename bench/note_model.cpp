@@ -1,0 +1,139 @@
+// The note model against the bare event parser on one 1 MB note: reading the note
+// into blocks and writing it back should cost at most three times the parse alone.
+
+#include "commonmark.hpp"
+#include "note/markdown.hpp"
+#include "note/parse.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+constexpr std::size_t NOTE_BYTES = 1 << 20;
+
+// One day of a working notebook: headings, styled paragraphs, nested lists, todos,
+// a table, a callout and code, as notes hold them.
+constexpr std::string_view SECTION = R"(## Monday standup
+
+Talked with **Ana** about the *release* plan; see [[Release checklist]] and the
+[tracker](https://example.com/issues?q=is%3Aopen) for the open items. The build
+takes `12 min` now, down from ~~20~~.
+
+- [ ] Write the migration notes #docs
+- [x] Review the parser change @due(2024-05-02)
+- Follow-ups
+  - ask about the cache size
+  - check the logs for `timeout`
+    1. staging
+    2. production
+
+1. Draft
+2. Review
+
+   With a second paragraph under the item.
+
+3. Ship
+
+| Task        | Owner | Done |
+|:------------|------:|:----:|
+| Docs        |   Ana | yes  |
+| Benchmarks  |   Bo  | no   |
+
+> [!NOTE]
+> The staging server moves on Friday.
+
+```cpp
+int main() { return run(argc, argv); }
+```
+
+A footnote[^1] and an image ![chart](images/chart.png) close the day.
+
+[^1]: Numbers from the nightly run.
+
+)";
+
+std::string const& note_text()
+{
+    static std::string const text = [] {
+        std::string out = "---\nview: page\ntags: [work]\n---\n\n";
+        while (out.size() < NOTE_BYTES)
+            out += SECTION;
+        return out;
+    }();
+    return text;
+}
+
+void EventParse(benchmark::State& state)
+{
+    auto const& text = note_text();
+    for (auto _ : state) {
+        commonmark::Parser parser(text, note::parse::options());
+        std::size_t events = 0;
+        while (parser.next())
+            ++events;
+        benchmark::DoNotOptimize(events);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void ModelParse(benchmark::State& state)
+{
+    auto const& text = note_text();
+    for (auto _ : state) {
+        auto model = note::markdown::parse(text);
+        benchmark::DoNotOptimize(model.blocks.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void ModelWrite(benchmark::State& state)
+{
+    auto const& text = note_text();
+    auto const model = note::markdown::parse(text);
+    for (auto _ : state) {
+        auto written = note::markdown::write(model);
+        benchmark::DoNotOptimize(written.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// What a save of an unedited note costs: the goal is at most 3x EventParse.
+void ModelParseAndWrite(benchmark::State& state)
+{
+    auto const& text = note_text();
+    for (auto _ : state) {
+        auto written = note::markdown::write(note::markdown::parse(text));
+        benchmark::DoNotOptimize(written.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// Every block edited: every block's Markdown is generated and read back.
+void ModelWriteEdited(benchmark::State& state)
+{
+    auto const& text = note_text();
+    auto model = note::markdown::parse(text);
+    for (auto& block : model.blocks) {
+        block->source.reset();
+        block->source_markdown.reset();
+        block->source_entry.reset();
+    }
+    model.source.reset();
+    for (auto _ : state) {
+        auto written = note::markdown::write(model);
+        benchmark::DoNotOptimize(written.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+}
+
+BENCHMARK(EventParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(ModelParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(ModelWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ModelParseAndWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ModelWriteEdited)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
