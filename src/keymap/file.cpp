@@ -1,5 +1,7 @@
 #include "keymap/file.hpp"
 
+#include "json/write.hpp"
+
 #include "json/json.hpp"
 #include "storage.hpp"
 #include "unicode/properties.hpp"
@@ -238,41 +240,6 @@ ReadResult read_section(json::Document const& doc, json::Value& value)
     return section;
 }
 
-void append_quoted(std::string& out, std::string_view text)
-{
-    out.push_back('"');
-    for (char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20)
-                out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
-            else
-                out.push_back(c);
-        }
-    }
-    out.push_back('"');
-}
 
 }
 
@@ -314,7 +281,7 @@ std::string write_text(std::vector<Section> const& sections)
         out += "  {\n";
         if (section.context) {
             out += "    \"context\": ";
-            append_quoted(out, *section.context);
+            json::write_string(*section.context, out);
             out += ",\n";
         }
         out += "    \"bindings\": ";
@@ -325,10 +292,10 @@ std::string write_text(std::vector<Section> const& sections)
             for (std::size_t j = 0; j < section.bindings.size(); ++j) {
                 auto const& entry = section.bindings[j];
                 out += j == 0 ? "\n      " : ",\n      ";
-                append_quoted(out, entry.keys);
+                json::write_string(entry.keys, out);
                 out += ": ";
                 if (entry.action)
-                    append_quoted(out, *entry.action);
+                    json::write_string(*entry.action, out);
                 else
                     out += "null";
             }

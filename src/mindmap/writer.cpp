@@ -1,5 +1,7 @@
 #include "mindmap/writer.hpp"
 
+#include "json/write.hpp"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -9,49 +11,6 @@
 namespace mindmap::writer {
 
 namespace {
-
-void write_string(std::string_view text, std::string& out)
-{
-    static constexpr char HEX[] = "0123456789abcdef";
-    out += '"';
-    std::size_t run = 0; // start of the bytes not yet copied
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        if (byte >= 0x20 && byte != '"' && byte != '\\')
-            continue;
-        out.append(text.substr(run, i - run));
-        run = i + 1;
-        switch (byte) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += "\\u00";
-            out += HEX[byte >> 4];
-            out += HEX[byte & 15];
-        }
-    }
-    out.append(text.substr(run));
-    out += '"';
-}
 
 void write_number(std::int64_t value, std::string& out)
 {
@@ -82,12 +41,12 @@ std::string serialize_map(Map const& map)
     out += "{\"version\":1,";
     if (map.shape != NodeShape::Underline) {
         out += "\"shape\":";
-        write_string(word(map.shape), out);
+        json::write_string(word(map.shape), out);
         out += ',';
     }
     if (map.lines != LineStyle::Curved) {
         out += "\"lines\":";
-        write_string(word(map.lines), out);
+        json::write_string(word(map.lines), out);
         out += ',';
     }
     out += "\"nodes\":[";
@@ -121,10 +80,10 @@ std::string serialize_map(Map const& map)
             first_level = !map.node(*node.parent).parent;
         }
         out += ",\"text\":";
-        write_string(node.text, out);
+        json::write_string(node.text, out);
         if (first_level) {
             out += ",\"side\":";
-            write_string(word(node.side), out);
+            json::write_string(word(node.side), out);
             if (node.color && *node.color != position) {
                 out += ",\"color\":";
                 write_number(*node.color, out);
@@ -141,7 +100,7 @@ std::string serialize_map(Map const& map)
         }
         if (node.note) {
             out += ",\"note\":";
-            write_string(*node.note, out);
+            json::write_string(*node.note, out);
         }
         if (first[id] != first[id + 1]) {
             out += ",\"connections\":[";
@@ -151,7 +110,7 @@ std::string serialize_map(Map const& map)
                 key_to_text(map.node(connection.to).key, out);
                 if (connection.heads != Heads::One) {
                     out += ",\"heads\":";
-                    write_string(word(connection.heads), out);
+                    json::write_string(word(connection.heads), out);
                 }
                 out += '}';
             }
