@@ -36,10 +36,20 @@ base::IoError not_a_file()
     return base::IoError::invalid_input("not a file");
 }
 
-// The name's bytes become text lossily: invalid sequences are U+FFFD.
+// The longest name a folder entry can have here, in bytes.
+constexpr std::size_t LONGEST_NAME = 255;
+
+// The name's bytes become text lossily: invalid sequences are U+FFFD. A long name is
+// cut (at a character) so that the temporary name still fits where the file fits;
+// the process id and the counter keep it unique.
 std::string temp_name_for(Path const& file_name)
 {
-    return fmt::format(".{}.{}-{}.tmp", unicode::from_utf8_lossy(file_name.native()), ::getpid(), g_temp_counter.fetch_add(1));
+    auto suffix = fmt::format(".{}-{}.tmp", ::getpid(), g_temp_counter.fetch_add(1));
+    auto name = unicode::from_utf8_lossy(file_name.native());
+    std::size_t room = LONGEST_NAME - 1 - suffix.size();
+    if (name.size() > room)
+        name.resize(unicode::floor_char_boundary(name, room));
+    return "." + name + suffix;
 }
 
 // A temporary name left behind by a process that ended (with this one's id) is not

@@ -80,6 +80,11 @@ TEST(StorageWriteAtomically, WritesWholeFileAndLeavesNoTemporary)
         { "empty.txt", "something", "" },
         { "binary.bin", std::nullopt, std::string("a\0b\xff", 4) },
     };
+    // A name near the longest a folder takes (252 bytes) still saves.
+    std::string long_name;
+    for (int i = 0; i < 83; ++i)
+        long_name += "\u6F22";
+    long_name += ".md";
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.before)
@@ -87,7 +92,10 @@ TEST(StorageWriteAtomically, WritesWholeFileAndLeavesNoTemporary)
         ASSERT_TRUE(storage::write_atomically(dir / c.name, c.bytes));
         EXPECT_EQ(get(dir / c.name), c.bytes);
     }
-    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string> { "binary.bin", "empty.txt", "new.txt", "old.txt" }));
+    put(dir / long_name, "old");
+    ASSERT_TRUE(storage::write_atomically(dir / long_name, "new"));
+    EXPECT_EQ(get(dir / long_name), "new");
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string> { "binary.bin", "empty.txt", "new.txt", "old.txt", long_name }));
 }
 
 TEST(StorageWriteAtomically, KeepsPermissionBits)
