@@ -761,7 +761,7 @@ void Parser::process_line()
         // A table: a delimiter row under a paragraph's last line with as many cells.
         // The header is the paragraph's last line; its cells are counted first, so that
         // a long paragraph of lines like delimiter rows costs one pass.
-        if (!indented && in_paragraph && m_doc.options.tables
+        if (!indented && in_paragraph && m_doc.options.tables && block(container).lines_count > 0
             && delimiter_row(m_text, m_first_nonspace, m_line_end, m_scratch_alignments)) {
             Line const& last = m_doc.lines[block(container).lines_begin + block(container).lines_count - 1];
             if (count_cells(m_text, last.start, last.end()) == m_scratch_alignments.size()) {
