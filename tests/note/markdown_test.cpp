@@ -71,6 +71,9 @@ TEST(NoteMarkdownParse, MakesBlocksOfEntries)
         { "heading", "## A *b*", "heading2 0 \"A b\" [2|1 i]\n" },
         { "wiki link", "[[Page|label]]", "paragraph 0 \"label\" [5 link=[[Page]\n" },
         { "link reference definition", "[a]: /b", "raw 0 \"[a]: /b\" [7]\n" },
+        { "tilde info after a backtick fence", "```~\nx\n```", "code 0 \"x\" [1] info=~\n" },
+        { "nested code keeps its info", "- a\n\n  ```json\n  {}\n  ```", "bullet(-) 0 \"a\" [1]\ncode 1 \"{}\" [2] info=json\n" },
+        { "underlined heading of two lines", "Title\nmore\n===", "heading1 0 \"Title\nmore\" [10]\n" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,4 +277,71 @@ TEST(NoteMarkdownUnshareBlocks, CopiesOnlySharedBlocks)
     EXPECT_NE(out[1].get(), held.get());
     EXPECT_EQ(out[1]->id, held->id);
     EXPECT_EQ(out[1]->text, "b");
+}
+
+namespace {
+
+// The model with one block's text replaced, as an edit leaves it: same id, new
+// revision, no kept Markdown.
+DocModel edited(DocModel const& m, std::size_t index, std::string text)
+{
+    auto blocks = m.blocks;
+    auto block = blocks[index]->clone();
+    block.text = std::move(text);
+    block.spans.clear();
+    if (!block.text.empty()) {
+        block.spans.resize(1);
+        block.spans[0].len = block.text.size();
+    }
+    block.revision = doc::next_counter();
+    block.source_markdown.reset();
+    blocks[index] = doc::share(std::move(block));
+    return DocModel(std::move(blocks), m.source);
+}
+
+}
+
+// A paragraph whose text reads as blank ("[](target)", a code span of spaces)
+// used to be taken for an extra blank line and vanished from an unedited note.
+TEST(NoteMarkdownWrite, KeepsParagraphsThatReadAsBlank)
+{
+    for (std::string_view text : { "[](./target.md)\n", "` `\n", "a\n\n[]()\n\nb\n" }) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(markdown::write(markdown::parse(text)), text);
+    }
+    EXPECT_EQ(markdown::write(edited(markdown::parse("a\n\n[]()\n\nb\n"), 0, "x")), "x\n\n[]()\n\nb\n");
+}
+
+// A list item with further paragraphs, or a quote of several, is one source entry
+// for several blocks: unedited it comes back as read, edited it is written afresh.
+TEST(NoteMarkdownWrite, WritesMultiBlockEntriesAsReadUntilEdited)
+{
+    std::string_view const text = "-   a\n\n    b\n\n> one\n> \n> two\n";
+    auto const m = markdown::parse(text);
+    ASSERT_EQ(test::model_text(m), "bullet(-) 0 \"a\" [1]\nparagraph 1 \"b\" [1]\nquote 0 \"one\" [3]\nquote 0 \"two\" [3]\n");
+    EXPECT_EQ(markdown::write(m), text);
+    EXPECT_EQ(markdown::write(edited(m, 1, "B")), "- a\n\n  B\n\n> one\n> \n> two\n");
+    EXPECT_EQ(markdown::write(edited(m, 3, "2")), "-   a\n\n    b\n\n> one\n>\n> 2\n");
+
+    // A block taken out of the entry also ends its kept form.
+    auto removed = m;
+    removed.blocks.erase(removed.blocks.begin() + 1);
+    EXPECT_EQ(markdown::write(removed), "- a\n\n> one\n> \n> two\n");
+}
+
+TEST(NoteMarkdownWrite, EditedHeadingsKeepTheirLines)
+{
+    auto const m = markdown::parse("Title\nmore\n===\n\nSub\n---\n");
+    auto const written = markdown::write(test::without_memos(m));
+    EXPECT_EQ(written, "Title\nmore\n===\n\n## Sub\n");
+    EXPECT_EQ(test::model_text(markdown::parse(written)), test::model_text(m));
+}
+
+// Context-dependent raw text (a footnote reference) reads as plain text when a
+// paragraph is read alone; it must still be written as it was, not escaped.
+TEST(NoteMarkdownWrite, EditedParagraphKeepsFootnoteReferences)
+{
+    auto const m = markdown::parse("Text[^1] and ![img][logo].\n\n[^1]: A note.\n\n[logo]: logo.png\n");
+    auto const written = markdown::write(test::without_memos(m));
+    EXPECT_EQ(written, "Text[^1] and ![img][logo].\n\n[^1]: A note.\n\n[logo]: logo.png\n");
 }
