@@ -6,6 +6,7 @@
 #include "commonmark/scan.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace commonmark::blocks {
 
@@ -404,8 +405,8 @@ bool Parser::open_list_item(uint32_t& container)
             ++i;
         }
         char d = peek(i);
-        if ((d != '.' && d != ')') || chars::is_ascii_digit(peek(i)))
-            return false;
+        if (d != '.' && d != ')')
+            return false; // also when a tenth digit follows
         if (interrupting && number != 1)
             return false;
         item.marker = d;
@@ -537,12 +538,18 @@ void Parser::run()
     m_tip = 0;
     if (m_doc.options.metadata_blocks)
         front_matter();
+    bool has_carriage_returns = m_text.find('\r') != std::string_view::npos;
     while (m_line_start < m_text.size()) {
-        size_t end = m_line_start;
         // A line is at most 4 GiB; longer ones go on as the next line.
-        size_t longest = m_line_start + UINT32_MAX;
-        while (end < m_text.size() && end < longest && !chars::is_line_end(m_text[end]))
-            ++end;
+        size_t longest = std::min(m_text.size(), m_line_start + UINT32_MAX);
+        size_t end = m_line_start;
+        if (has_carriage_returns) {
+            while (end < longest && !chars::is_line_end(m_text[end]))
+                ++end;
+        } else {
+            void const* found = std::memchr(m_text.data() + end, '\n', longest - end);
+            end = found ? static_cast<size_t>(static_cast<char const*>(found) - m_text.data()) : longest;
+        }
         m_line_end = end;
         m_eol = end;
         if (m_eol < m_text.size() && m_text[m_eol] == '\r')

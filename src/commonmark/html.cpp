@@ -102,7 +102,6 @@ void escape(std::string& out, std::string_view text)
 
 struct Writer::State {
     struct Footnote {
-        std::string key;   // normalised label
         std::string id;    // label as written, for the anchors
         std::string html;  // the rendered definition
         size_t number = 0; // order of first reference, from 1; 0 while not referred to
@@ -131,9 +130,9 @@ struct Writer::State {
     Footnote& footnote(std::string_view label)
     {
         std::string key = chars::normalize_label(label);
-        auto [it, added] = footnote_index.try_emplace(key, footnotes.size());
+        auto [it, added] = footnote_index.try_emplace(std::move(key), footnotes.size());
         if (added)
-            footnotes.push_back(Footnote {std::move(key), std::string(label), {}, 0, 0, false});
+            footnotes.push_back(Footnote {std::string(label), {}, 0, 0, false});
         return footnotes[it->second];
     }
     void start(Event const&);

@@ -675,8 +675,9 @@ void Parser::process_emphasis(uint32_t bottom)
 void Parser::emit_text(std::vector<Event>& out, std::string_view text, size_t start, size_t end)
 {
     std::string_view source = m_doc.text;
+    // A text never holds a line end, so both ends lie on one line.
     size_t s = m_content->to_source(start);
-    size_t e = m_content->to_source(end);
+    size_t e = s + (end - start);
     if (text.empty()) {
         if (start >= end)
             return;
