@@ -1,0 +1,247 @@
+#include "export/pdf/fonts.hpp"
+
+#include "export/pdf/writer.hpp"
+#include "export/png/text_error.hpp"
+#include "export/scene.hpp"
+#include "text/font_system.hpp"
+#include "unicode/utf8.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+#include <limits>
+#include <optional>
+
+namespace export_::pdf {
+
+namespace {
+
+constexpr std::string_view TO_UNICODE_HEADER = "/CIDInit /ProcSet findresource begin\n"
+                                               "12 dict begin\n"
+                                               "begincmap\n"
+                                               "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                                               "/CMapName /Adobe-Identity-UCS def\n"
+                                               "/CMapType 2 def\n"
+                                               "1 begincodespacerange\n"
+                                               "<00> <ff>\n"
+                                               "endcodespacerange\n";
+constexpr std::string_view TO_UNICODE_TAIL = "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+// A bfchar block holds at most 100 entries.
+constexpr std::size_t BFCHAR_BLOCK = 100;
+
+struct KeyHash {
+    std::size_t operator()(text::GlyphKey const& key) const
+    {
+        std::size_t h = std::hash<std::uint64_t>()(key.font);
+        auto mix = [&](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+        mix(key.glyph);
+        mix(key.weight);
+        mix(key.flags);
+        return h;
+    }
+};
+
+// The characters a glyph stands for, when its range is whole characters of the text.
+std::optional<std::string_view> cluster_text(std::string_view text, std::uint64_t start, std::uint64_t end)
+{
+    if (start > end || end > text.size())
+        return std::nullopt;
+    if (!unicode::is_char_boundary(text, start) || !unicode::is_char_boundary(text, end))
+        return std::nullopt;
+    return text.substr(start, end - start);
+}
+
+std::vector<scene::PathSegment> to_segments(std::vector<text::PathCommand> const& commands)
+{
+    using Verb = text::PathCommand::Verb;
+    using scene::PathSegment;
+    std::vector<PathSegment> segments;
+    segments.reserve(commands.size());
+    for (auto const& c : commands) {
+        switch (c.verb) {
+        case Verb::Move:
+            segments.push_back(PathSegment::move_to({ c.x, c.y }));
+            break;
+        case Verb::Line:
+            segments.push_back(PathSegment::line_to({ c.x, c.y }));
+            break;
+        case Verb::Quad:
+            segments.push_back(PathSegment::quad_to({ c.x1, c.y1 }, { c.x, c.y }));
+            break;
+        case Verb::Cubic:
+            segments.push_back(PathSegment::curve_to({ c.x1, c.y1 }, { c.x2, c.y2 }, { c.x, c.y }));
+            break;
+        case Verb::Close:
+            segments.push_back(PathSegment::close());
+            break;
+        }
+    }
+    return segments;
+}
+
+struct Box {
+    float x0 { std::numeric_limits<float>::infinity() };
+    float y0 { std::numeric_limits<float>::infinity() };
+    float x1 { -std::numeric_limits<float>::infinity() };
+    float y1 { -std::numeric_limits<float>::infinity() };
+
+    bool is_empty() const { return x0 > x1; }
+    void add(scene::Point p)
+    {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    void add(Box const& other)
+    {
+        if (other.is_empty())
+            return;
+        add(scene::Point { other.x0, other.y0 });
+        add(scene::Point { other.x1, other.y1 });
+    }
+    // "x0 y0 x1 y1", whole units outward; four zeros when empty.
+    std::string text() const
+    {
+        if (is_empty())
+            return "0 0 0 0";
+        return fmt::format("{} {} {} {}", number(std::floor(x0)), number(std::floor(y0)), number(std::ceil(x1)),
+            number(std::ceil(y1)));
+    }
+};
+
+// Around every point of the outline, control points included.
+Box outline_box(std::vector<scene::PathSegment> const& outline)
+{
+    using Kind = scene::PathSegment::Kind;
+    Box box;
+    for (auto const& s : outline) {
+        switch (s.kind) {
+        case Kind::CurveTo:
+            box.add(s.c2);
+            [[fallthrough]];
+        case Kind::QuadTo:
+            box.add(s.c1);
+            [[fallthrough]];
+        case Kind::MoveTo:
+        case Kind::LineTo:
+            box.add(s.to);
+            break;
+        case Kind::Close:
+            break;
+        }
+    }
+    return box;
+}
+
+std::string to_unicode_map(std::span<PdfGlyph const> glyphs)
+{
+    std::string out(TO_UNICODE_HEADER);
+    std::vector<std::size_t> codes;
+    for (std::size_t code = 0; code < glyphs.size(); ++code)
+        if (!glyphs[code].text.empty())
+            codes.push_back(code);
+    for (std::size_t block = 0; block < codes.size(); block += BFCHAR_BLOCK) {
+        std::size_t count = std::min(BFCHAR_BLOCK, codes.size() - block);
+        fmt::format_to(std::back_inserter(out), "{} beginbfchar\n", count);
+        for (std::size_t i = block; i < block + count; ++i) {
+            fmt::format_to(std::back_inserter(out), "<{:02x}> <", codes[i]);
+            for (char16_t unit : unicode::to_utf16(glyphs[codes[i]].text))
+                fmt::format_to(std::back_inserter(out), "{:04x}", static_cast<unsigned>(unit));
+            out += ">\n";
+        }
+        out += "endbfchar\n";
+    }
+    out += TO_UNICODE_TAIL;
+    return out;
+}
+
+}
+
+std::size_t GlyphTable::glyph_count(std::size_t font) const
+{
+    std::size_t first = font * GLYPHS_PER_FONT;
+    return first >= glyphs.size() ? 0 : std::min(GLYPHS_PER_FONT, glyphs.size() - first);
+}
+
+GlyphTable build_glyph_table(scene::ExportScene const& scene)
+{
+    GlyphTable table;
+    std::unordered_map<text::GlyphKey, std::size_t, KeyHash> index;
+    scene::GlyphRuns runs(scene);
+    while (auto run = runs.next()) {
+        scene::ExportGlyph const* before = nullptr;
+        for (auto const& glyph : run->glyphs) {
+            text::GlyphKey key { glyph.font, glyph.glyph, glyph.weight, glyph.flags | text::FLAG_NO_HINTING };
+            auto [found, is_new] = index.try_emplace(key, table.glyphs.size());
+            if (is_new)
+                table.glyphs.push_back({ key, glyph.advance / glyph.size * 1000.0f, {}, {} });
+            PdfGlyph& entry = table.glyphs[found->second];
+            // Glyphs sharing one range draw one cluster; only its first stands for
+            // the characters, so copied text holds each character once.
+            bool starts_cluster = before == nullptr || before->start != glyph.start || before->end != glyph.end;
+            if (starts_cluster && entry.text.empty())
+                if (auto characters = cluster_text(run->text, glyph.start, glyph.end))
+                    entry.text = *characters;
+            table.occurrences.push_back(found->second);
+            before = &glyph;
+        }
+    }
+    return table;
+}
+
+base::Result<void, std::string> fetch_outlines(GlyphTable& table)
+{
+    for (auto& glyph : table.glyphs) {
+        if (!text::font_system().face(glyph.key.font))
+            return base::Err { std::string(TEXT_CANNOT_BE_DRAWN) };
+        // No outline is a glyph that draws nothing, such as a space.
+        if (auto commands = text::glyph_outline(glyph.key))
+            glyph.outline = to_segments(*commands);
+    }
+    return base::Ok {};
+}
+
+std::size_t font_object(std::size_t first, std::size_t font)
+{
+    // Every font before the last is full, and takes its glyphs and two objects more.
+    return first + font * (GLYPHS_PER_FONT + 2);
+}
+
+void write_fonts(PdfWriter& writer, GlyphTable const& table, std::size_t first)
+{
+    for (std::size_t k = 0; k < table.font_count(); ++k) {
+        std::size_t const f = font_object(first, k);
+        std::size_t const n = table.glyph_count(k);
+        std::span<PdfGlyph const> glyphs(table.glyphs.data() + k * GLYPHS_PER_FONT, n);
+        std::string char_procs, differences, widths;
+        Box font_box;
+        for (std::size_t i = 0; i < n; ++i) {
+            PdfGlyph const& glyph = glyphs[i];
+            fmt::format_to(std::back_inserter(char_procs), " /g{} {} 0 R", i, f + 2 + i);
+            fmt::format_to(std::back_inserter(differences), " /g{}", i);
+            widths.push_back(' ');
+            append_number(widths, glyph.width);
+            Box box = outline_box(glyph.outline);
+            std::string procedure;
+            append_number(procedure, glyph.width);
+            if (box.is_empty()) {
+                procedure += " 0 0 0 0 0 d1\n";
+            } else {
+                procedure += " 0 " + box.text() + " d1\n";
+                write_path(procedure, glyph.outline);
+                procedure += "f\n";
+                font_box.add(box);
+            }
+            write_stream(writer, f + 2 + i, {}, procedure);
+        }
+        write_object(writer, f,
+            fmt::format("<< /Type /Font /Subtype /Type3 /FontBBox [{}] /FontMatrix [0.001 0 0 0.001 0 0] "
+                        "/CharProcs <<{} >> /Encoding << /Type /Encoding /Differences [0{}] >> /FirstChar 0 "
+                        "/LastChar {} /Widths [{} ] /ToUnicode {} 0 R /Resources << >> >>",
+                font_box.text(), char_procs, differences, n - 1, widths, f + 1));
+        write_stream(writer, f + 1, {}, to_unicode_map(glyphs));
+    }
+}
+
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// The map's text as Type3 fonts: every distinct glyph once, as a procedure drawn
+// from its outline, 256 glyphs a font with one-byte codes, and a ToUnicode map
+// so the text can be searched and copied.
+
+#include "base/result.hpp"
+#include "text/glyph.hpp"
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace export_::scene {
+struct ExportScene;
+struct PathSegment;
+}
+
+namespace export_::pdf {
+
+struct PdfWriter;
+
+inline constexpr std::size_t GLYPHS_PER_FONT = 256;
+
+struct PdfGlyph {
+    // Flags include no-hinting; the size is always 1000.
+    text::GlyphKey key;
+    // The advance in thousandths of the em, from the glyph's first occurrence.
+    float width { 0 };
+    // The characters it stands for; empty until an occurrence that starts a cluster
+    // supplies them.
+    std::string text;
+    // At 1000 units to the em, y up.
+    std::vector<scene::PathSegment> outline;
+};
+
+struct GlyphTable {
+    // In the order of first occurrence; the index gives font (index / 256) and code.
+    std::vector<PdfGlyph> glyphs;
+    // For every glyph of every run of the scene, in order, its index in `glyphs`.
+    std::vector<std::size_t> occurrences;
+
+    std::size_t font_count() const { return (glyphs.size() + GLYPHS_PER_FONT - 1) / GLYPHS_PER_FONT; }
+    // Glyphs in font k.
+    std::size_t glyph_count(std::size_t font) const;
+};
+
+GlyphTable build_glyph_table(scene::ExportScene const&);
+
+// Fills every glyph's outline. Fails, with a sentence for the user, when a glyph's
+// font is unknown to the font system: its text would be invisible.
+base::Result<void, std::string> fetch_outlines(GlyphTable&);
+
+// For each font from object `first` on: its glyph procedures, its dictionary and
+// its ToUnicode map. Font k is numbered first + 258k: dictionary, map, procedures.
+void write_fonts(PdfWriter&, GlyphTable const&, std::size_t first);
+
+// The object number of font k's dictionary when fonts start at `first`.
+std::size_t font_object(std::size_t first, std::size_t font);
+
+}

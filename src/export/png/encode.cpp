@@ -1,0 +1,232 @@
+#include "export/png/encode.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstdlib>
+#include <span>
+#include <string_view>
+#include <zlib.h>
+
+namespace export_::png {
+
+namespace {
+
+constexpr std::string_view SIGNATURE = "\x89PNG\r\n\x1A\n";
+constexpr std::uint8_t COLOR_TRUECOLOR = 2;
+constexpr std::uint8_t COLOR_TRUECOLOR_ALPHA = 6;
+// Compressed data goes out in IDAT chunks of this size; big enough that the chunk
+// framing costs nothing, small enough that it never needs a second copy of the image.
+constexpr std::size_t IDAT_SIZE = 256 * 1024;
+
+enum Filter : std::uint8_t { None, Sub, Up, Average, Paeth, FILTER_COUNT };
+
+void put_u32(std::string& out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>((value >> shift) & 0xFF));
+}
+
+// Length, type, data and the CRC of type and data.
+void put_chunk(std::string& out, char const (&type)[5], std::string_view data)
+{
+    put_u32(out, static_cast<std::uint32_t>(data.size()));
+    std::size_t type_at = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32_z(crc, reinterpret_cast<Bytef const*>(out.data() + type_at), out.size() - type_at);
+    put_u32(out, static_cast<std::uint32_t>(crc));
+}
+
+std::uint8_t paeth(int a, int b, int c)
+{
+    int p = a + b - c;
+    int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc)
+        return static_cast<std::uint8_t>(a);
+    return static_cast<std::uint8_t>(pb <= pc ? b : c);
+}
+
+// Filters one row into `out` (filter byte first) and gives the sum of the filtered
+// bytes read as signed values: the usual measure of how well a row will compress.
+std::uint64_t filter_row(Filter filter, std::span<std::uint8_t const> row, std::span<std::uint8_t const> prior,
+    std::size_t bpp, std::uint8_t* out)
+{
+    out[0] = filter;
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        int a = i >= bpp ? row[i - bpp] : 0;
+        int b = prior[i];
+        int c = i >= bpp ? prior[i - bpp] : 0;
+        int predicted = 0;
+        switch (filter) {
+        case None:
+            break;
+        case Sub:
+            predicted = a;
+            break;
+        case Up:
+            predicted = b;
+            break;
+        case Average:
+            predicted = (a + b) / 2;
+            break;
+        case Paeth:
+            predicted = paeth(a, b, c);
+            break;
+        case FILTER_COUNT:
+            break;
+        }
+        auto value = static_cast<std::uint8_t>(row[i] - predicted);
+        out[i + 1] = value;
+        sum += static_cast<std::uint64_t>(std::abs(static_cast<int>(static_cast<std::int8_t>(value))));
+    }
+    return sum;
+}
+
+// Straight colour in place: c ÷ (a ÷ 255) + 0.5, truncated and limited to 255.
+void demultiply_pixels(std::span<std::uint8_t> pixels)
+{
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        std::uint8_t alpha = pixels[i + 3];
+        if (alpha == 255)
+            continue;
+        if (alpha == 0) {
+            pixels[i] = pixels[i + 1] = pixels[i + 2] = 0;
+            continue;
+        }
+        double f = alpha / 255.0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            double value = pixels[i + c] / f + 0.5;
+            pixels[i + c] = static_cast<std::uint8_t>(value > 255 ? 255 : value);
+        }
+    }
+}
+
+// Feeds filtered rows through one zlib stream and cuts its output into IDAT chunks.
+class IdatWriter {
+public:
+    explicit IdatWriter(std::string& out)
+        : m_out(out)
+    {
+        m_ok = deflateInit(&m_stream, Z_BEST_SPEED) == Z_OK;
+        m_buffer.resize(IDAT_SIZE);
+        m_stream.next_out = m_buffer.data();
+        m_stream.avail_out = static_cast<uInt>(m_buffer.size());
+    }
+    ~IdatWriter() { deflateEnd(&m_stream); }
+    IdatWriter(IdatWriter const&) = delete;
+    IdatWriter& operator=(IdatWriter const&) = delete;
+
+    bool ok() const { return m_ok; }
+
+    void write(std::span<std::uint8_t const> data) { run(data, Z_NO_FLUSH); }
+    void finish() { run({}, Z_FINISH); }
+
+private:
+    void run(std::span<std::uint8_t const> data, int flush)
+    {
+        if (!m_ok)
+            return;
+        m_stream.next_in = const_cast<Bytef*>(data.data());
+        m_stream.avail_in = static_cast<uInt>(data.size());
+        while (true) {
+            int status = deflate(&m_stream, flush);
+            if (status == Z_STREAM_ERROR) {
+                m_ok = false;
+                return;
+            }
+            if (m_stream.avail_out == 0)
+                emit();
+            bool done = flush == Z_FINISH ? status == Z_STREAM_END : m_stream.avail_in == 0;
+            if (done)
+                break;
+        }
+        if (flush == Z_FINISH && m_stream.avail_out < m_buffer.size())
+            emit();
+    }
+
+    void emit()
+    {
+        std::size_t used = m_buffer.size() - m_stream.avail_out;
+        put_chunk(m_out, "IDAT", std::string_view(reinterpret_cast<char const*>(m_buffer.data()), used));
+        m_stream.next_out = m_buffer.data();
+        m_stream.avail_out = static_cast<uInt>(m_buffer.size());
+    }
+
+    std::string& m_out;
+    std::vector<std::uint8_t> m_buffer;
+    z_stream m_stream {};
+    bool m_ok { false };
+};
+
+}
+
+std::vector<std::uint8_t> demultiply(MapImage const& image)
+{
+    std::vector<std::uint8_t> pixels = image.pixels;
+    if (!image.opaque)
+        demultiply_pixels(pixels);
+    return pixels;
+}
+
+base::Result<std::string, std::string> encode_png(MapImage const& image)
+{
+    std::size_t pixel_count = std::size_t(image.width) * image.height;
+    assert(image.pixels.size() == pixel_count * 4);
+    // PNG has no empty images and no sides beyond 2^31 − 1.
+    if (pixel_count == 0)
+        return base::Err { std::string("the image has no pixels") };
+    if (image.width > 0x7FFFFFFFu || image.height > 0x7FFFFFFFu)
+        return base::Err { std::string("the image is too large for a PNG file") };
+
+    std::size_t const bpp = image.opaque ? 3 : 4;
+    std::size_t const stride = std::size_t(image.width) * bpp;
+
+    std::string out(SIGNATURE);
+    std::string header;
+    put_u32(header, image.width);
+    put_u32(header, image.height);
+    // Bit depth 8, the colour type, then deflate, adaptive filtering, no interlace.
+    header += { 8, static_cast<char>(image.opaque ? COLOR_TRUECOLOR : COLOR_TRUECOLOR_ALPHA), 0, 0, 0 };
+    put_chunk(out, "IHDR", header);
+
+    IdatWriter idat(out);
+    if (!idat.ok())
+        return base::Err { std::string("the image could not be compressed") };
+    std::vector<std::uint8_t> prior(stride, 0), row(stride);
+    std::array<std::vector<std::uint8_t>, FILTER_COUNT> candidates;
+    for (auto& candidate : candidates)
+        candidate.resize(stride + 1);
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        if (image.opaque) {
+            std::uint8_t const* source = image.pixels.data() + std::size_t(y) * image.width * 4;
+            for (std::size_t x = 0; x < image.width; ++x)
+                for (std::size_t c = 0; c < 3; ++c)
+                    row[x * 3 + c] = source[x * 4 + c];
+        } else {
+            auto from = image.pixels.begin() + static_cast<std::ptrdiff_t>(std::size_t(y) * stride);
+            std::copy(from, from + static_cast<std::ptrdiff_t>(stride), row.begin());
+            demultiply_pixels(row);
+        }
+        std::size_t best = None;
+        std::uint64_t best_sum = UINT64_MAX;
+        for (std::size_t f = None; f < FILTER_COUNT; ++f) {
+            std::uint64_t sum = filter_row(static_cast<Filter>(f), row, prior, bpp, candidates[f].data());
+            if (sum < best_sum) {
+                best_sum = sum;
+                best = f;
+            }
+        }
+        idat.write(candidates[best]);
+        std::swap(prior, row);
+    }
+    idat.finish();
+    if (!idat.ok())
+        return base::Err { std::string("the image could not be compressed") };
+    put_chunk(out, "IEND", {});
+    return out;
+}
+
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "base/result.hpp"
+#include "export/png/map_image.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace export_::png {
+
+// Straight (not premultiplied) RGBA pixels of the image, as PNG and the clipboard
+// want them.
+std::vector<std::uint8_t> demultiply(MapImage const&);
+
+// The bytes of a PNG file of the image: truecolour for an opaque image, truecolour with alpha
+// otherwise; IHDR, IDAT and IEND only. The error is a sentence for the user.
+base::Result<std::string, std::string> encode_png(MapImage const&);
+
+}
