@@ -1,7 +1,7 @@
 #include "library/index.hpp"
 
-#include "library/file_names.hpp"
 #include "kit/task.hpp"
+#include "library/file_names.hpp"
 #include "library/tags.hpp"
 #include "mindmap/file.hpp"
 #include "note/front_matter.hpp"
