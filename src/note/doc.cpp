@@ -10,21 +10,38 @@ std::atomic<std::uint64_t> s_counter { 1 };
 
 }
 
+SharedText::SharedText(std::string text)
+    : m_owner(std::make_shared<std::string const>(std::move(text)))
+    , m_view(*m_owner)
+{
+}
+
+SharedText::SharedText(SharedText const& whole, std::string_view part)
+    : m_owner(whole.m_owner)
+    , m_view(part)
+{
+}
+
+bool SharedText::operator==(SharedText const& other) const
+{
+    if (!m_owner || !other.m_owner)
+        return !m_owner && !other.m_owner;
+    return m_view == other.m_view;
+}
+
 SharedText share(std::string text)
 {
-    return std::make_shared<std::string const>(std::move(text));
+    return SharedText(std::move(text));
 }
 
 std::string_view text_of(SharedText const& text)
 {
-    return text ? std::string_view(*text) : std::string_view();
+    return text.view();
 }
 
 bool same_text(SharedText const& a, SharedText const& b)
 {
-    if (!a || !b)
-        return !a && !b;
-    return a == b || *a == *b;
+    return a == b;
 }
 
 std::uint64_t next_counter()

@@ -12,13 +12,33 @@
 // its undo snapshots and copied only when written.
 namespace note::doc {
 
-// Immutable text shared between blocks, copies and snapshots; null stands for
-// "none" (or, where a text is always present, for the empty text).
-using SharedText = std::shared_ptr<std::string const>;
+// Immutable text shared between blocks, copies and snapshots: a string of its
+// own, or a part of a larger shared text (the note as it was read), so that the
+// Markdown the reader keeps costs no copy. A null text stands for "none" (or,
+// where a text is always present, for the empty text).
+class SharedText {
+public:
+    SharedText() = default;
+    SharedText(std::nullptr_t) { }
+    explicit SharedText(std::string text);
+    // `part` must lie inside the text `whole` holds.
+    SharedText(SharedText const& whole, std::string_view part);
+
+    explicit operator bool() const { return m_owner != nullptr; }
+    std::string_view view() const { return m_view; }
+    std::string_view operator*() const { return m_view; }
+    void reset() { *this = SharedText(); }
+
+    // Both none, or both holding the same bytes.
+    bool operator==(SharedText const& other) const;
+
+private:
+    std::shared_ptr<std::string const> m_owner;
+    std::string_view m_view;
+};
 
 SharedText share(std::string text);
 std::string_view text_of(SharedText const& text);
-// Both none, or both holding the same bytes.
 bool same_text(SharedText const& a, SharedText const& b);
 
 // The next value of the one process-wide counter that block ids, block
@@ -131,7 +151,7 @@ struct SourceEntry {
         std::uint64_t id { 0 };
         std::uint64_t revision { 0 };
     };
-    std::string markdown;
+    SharedText markdown;
     std::vector<Stamp> blocks;
 };
 

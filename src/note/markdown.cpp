@@ -69,18 +69,6 @@ std::vector<doc::Span> spans_of(std::vector<InlinePiece> const& pieces)
     return spans;
 }
 
-// Nearly every gap between blocks is one or two line feeds: those share one string.
-doc::SharedText shared_gap(std::string_view gap)
-{
-    static doc::SharedText const ONE = doc::share("\n");
-    static doc::SharedText const TWO = doc::share("\n\n");
-    if (gap == *ONE)
-        return ONE;
-    if (gap == *TWO)
-        return TWO;
-    return doc::share(std::string(gap));
-}
-
 std::vector<SharedBlock> raw_only(std::string_view source)
 {
     std::vector<SharedBlock> blocks;
@@ -170,8 +158,10 @@ bool begins_before(TopContent const& element, std::uint64_t line_start)
 
 class Reader {
 public:
-    Reader(std::string_view text, bool top_level)
-        : m_text(text)
+    // The kept Markdown and gaps of the blocks are parts of `text`, not copies.
+    Reader(doc::SharedText text, bool top_level)
+        : m_whole(std::move(text))
+        , m_text(m_whole.view())
         , m_top_level(top_level)
     {
     }
@@ -183,7 +173,9 @@ private:
     std::vector<SharedBlock> item_blocks(TopBlock& entry, std::string_view source);
     std::vector<SharedBlock> fallback(std::string_view source);
     void emit(std::vector<SharedBlock> blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks);
+    doc::SharedText part(std::string_view text) const { return doc::SharedText(m_whole, text); }
 
+    doc::SharedText m_whole;
     std::string_view m_text;
     bool m_top_level;
     std::vector<SharedBlock> m_blocks;
@@ -246,7 +238,7 @@ DocModel Reader::run()
         m_blocks.push_back(doc::share(empty_paragraph()));
     ParseSource memo;
     memo.prev_id = m_last_id;
-    memo.gap = shared_gap(tail);
+    memo.gap = part(tail);
     memo.blank_paragraphs = blanks;
     memo.prev_kind = m_last_kind;
     memo.prev_depth = m_last_depth;
@@ -261,7 +253,7 @@ void Reader::emit(std::vector<SharedBlock> blocks, std::uint64_t start, std::str
     ParseSource memo;
     if (m_emitted)
         memo.prev_id = m_last_id;
-    memo.gap = shared_gap(m_text.substr(m_previous_end, start - m_previous_end));
+    memo.gap = part(m_text.substr(m_previous_end, start - m_previous_end));
     memo.blank_paragraphs = blanks;
     memo.prev_kind = m_last_kind;
     memo.prev_depth = m_last_depth;
@@ -269,10 +261,10 @@ void Reader::emit(std::vector<SharedBlock> blocks, std::uint64_t start, std::str
     memo.depth = first.depth;
     first.source = std::move(memo);
     if (blocks.size() == 1) {
-        first.source_markdown = doc::share(std::string(source));
+        first.source_markdown = part(source);
     } else {
         auto entry = std::make_shared<doc::SourceEntry>();
-        entry->markdown = std::string(source);
+        entry->markdown = part(source);
         for (auto const& block : blocks)
             entry->blocks.push_back({ block->id, block->revision });
         first.source_entry = std::move(entry);
@@ -377,7 +369,7 @@ std::vector<SharedBlock> Reader::item_blocks(TopBlock& entry, std::string_view s
 std::vector<SharedBlock> Reader::fallback(std::string_view source)
 {
     if (m_top_level) {
-        DocModel retry = Reader(source, false).run();
+        DocModel retry = Reader(part(source), false).run();
         bool const usable = std::none_of(retry.blocks.begin(), retry.blocks.end(), [](SharedBlock const& b) {
             return b->kind.is(Tag::Raw) || (b->kind.is(Tag::Paragraph) && b->depth == 0 && b->text.empty());
         });
@@ -652,7 +644,7 @@ std::string Writer::run()
         std::size_t const indent = indentation(block);
         std::size_t const line_start = m_out.size();
         if (kept > 0)
-            m_out += block.source_entry->markdown;
+            m_out += *block.source_entry->markdown;
         else if (block.source_markdown && !renumbered)
             m_out += *block.source_markdown;
         else
@@ -688,7 +680,7 @@ std::string Writer::run()
 
 DocModel parse(std::string_view text)
 {
-    return Reader(text, true).run();
+    return Reader(doc::share(std::string(text)), true).run();
 }
 
 Block block_from_inlines(BlockKind kind, std::vector<InlinePiece> const& pieces)

@@ -53,7 +53,7 @@ inline std::string spans_text(std::vector<note::doc::Span> const& spans)
         if (s.raw)
             out += " r";
         if (s.link)
-            out += " link=" + *s.link;
+            out += " link=" + std::string(*s.link);
     }
     return out + "]";
 }

@@ -108,7 +108,7 @@ TEST(NoteParseTopBlocks, BreaksParagraphsIntoInlinePieces)
         ASSERT_EQ(entries[0].content.size(), 1u);
         std::vector<Piece> pieces;
         for (auto const& p : entries[0].content[0].pieces)
-            pieces.push_back({ p.text, p.in_link && p.link ? *p.link : "", p.bold, p.raw });
+            pieces.push_back({ p.text, p.in_link && p.link ? std::string(*p.link) : std::string(), p.bold, p.raw });
         EXPECT_EQ(pieces, c.pieces);
     }
 }
