@@ -1,11 +1,207 @@
 #include "export/command_line.hpp"
 
+#include "export/job.hpp"
+#include "export/outline.hpp"
+#include "export/scene.hpp"
+#include "export/svg.hpp"
+#include "mindmap/file.hpp"
+#include "mindmap/layout/layout.hpp"
+#include "mindmap/layout/measure.hpp"
+#include "text/font_system.hpp"
+#include "unicode/utf8.hpp"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+
 namespace export_::command_line {
 
-cli::ModeResult run(cli::Args)
+namespace {
+
+// The command line always draws in the first built-in theme.
+constexpr theme::ThemeId EXPORT_THEME = 0;
+
+// A whole half of a --size value as an f32: optional sign, digits with an optional
+// fraction and exponent, or inf, infinity and nan in any case.
+std::optional<float> parse_float(std::string_view text)
 {
-    // FIXME: map layout and the writers come next; until then nothing is exported.
-    return base::Err { std::string("exporting maps is not available in this build yet") };
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    if (text.empty() || text.front() == '+' || (text.front() == '-' && text.size() > 1 && text[1] == '+'))
+        return std::nullopt;
+    float value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (ec != std::errc {} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// Sizes that are not finite or not above 0 would make an invalid file.
+bool is_usable(Size size)
+{
+    return std::isfinite(size.width) && std::isfinite(size.height) && size.width > 0 && size.height > 0;
+}
+
+std::optional<Size> parse_size(std::string_view value)
+{
+    auto x = value.find('x');
+    if (x == std::string_view::npos)
+        return std::nullopt;
+    auto width = parse_float(value.substr(0, x));
+    auto height = parse_float(value.substr(x + 1));
+    if (!width || !height)
+        return std::nullopt;
+    Size size { *width, *height };
+    if (!is_usable(size))
+        return std::nullopt;
+    return size;
+}
+
+std::string path_text(std::string_view path) { return unicode::from_utf8_lossy(path); }
+
+base::Result<std::string, int> read_whole_file(std::string const& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return base::Err { errno };
+    std::string bytes;
+    char buffer[1 << 16];
+    while (true) {
+        auto n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            int code = errno;
+            ::close(fd);
+            return base::Err { code };
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, std::size_t(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// Creates or truncates the file and writes every byte; not through a temporary
+// file, as a user exporting over a file expects it replaced in place.
+std::optional<int> write_output(std::string const& path, std::string_view bytes)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    while (!bytes.empty()) {
+        auto n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            int code = errno;
+            ::close(fd);
+            return code;
+        }
+        bytes.remove_prefix(std::size_t(n));
+    }
+    if (::close(fd) != 0)
+        return errno;
+    return std::nullopt;
+}
+
+}
+
+base::Result<ExportOptions, std::string> parse_options(cli::Args args)
+{
+    auto usage = [] { return base::Err { std::string(USAGE) }; };
+    if (args.size() < 2)
+        return usage();
+    ExportOptions options { .map = args[0], .file = args[1], .size = std::nullopt, .transparent = false };
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        auto const& arg = args[i];
+        if (arg == "--transparent") {
+            options.transparent = true;
+        } else if (arg == "--size") {
+            if (i + 1 == args.size() || !unicode::is_valid_utf8(args[i + 1]))
+                return usage();
+            auto size = parse_size(args[++i]);
+            if (!size)
+                return usage();
+            options.size = size;
+        } else {
+            return usage();
+        }
+    }
+    return options;
+}
+
+std::optional<ExportFormat> export_kind(std::string_view file)
+{
+    auto slash = file.find_last_of('/');
+    auto name = slash == std::string_view::npos ? file : file.substr(slash + 1);
+    auto dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return std::nullopt;
+    auto extension = name.substr(dot + 1);
+    if (extension.empty())
+        return std::nullopt;
+    return format_for_extension(unicode::from_utf8_lossy(extension));
+}
+
+std::string read_error(std::string_view path, int error_code)
+{
+    return fmt::format("{}: {} (os error {})", path_text(path), std::generic_category().message(error_code), error_code);
+}
+
+cli::ModeResult run(cli::Args args)
+{
+    auto parsed = parse_options(args);
+    if (!parsed)
+        return base::Err { std::move(parsed).error() };
+    auto const& options = *parsed;
+    auto format = export_kind(options.file);
+    if (!format)
+        return base::Err { std::string(WRONG_EXTENSION) };
+    if (*format == ExportFormat::Png || *format == ExportFormat::Pdf || *format == ExportFormat::Markdown) {
+        // FIXME: these writers are not in this build yet; say so instead of
+        // writing nothing.
+        auto name = *format == ExportFormat::Png ? "PNG" : *format == ExportFormat::Pdf ? "PDF" : "Markdown";
+        return base::Err { fmt::format("exporting to {} is not available in this build yet", name) };
+    }
+
+    auto bytes = read_whole_file(options.map);
+    if (!bytes)
+        return base::Err { read_error(options.map, bytes.error()) };
+    auto map = mindmap::read_map(*bytes);
+    if (!map)
+        return base::Err { fmt::format("{}: {}", path_text(options.map), map.error().message()) };
+
+    if (!text::register_embedded_fonts())
+        return base::Err { std::string("the built-in fonts could not be read") };
+    mindmap::layout::MeasureCache measures;
+    mindmap::layout::TextMeasurer measurer;
+    auto boxes = mindmap::layout::lay_out_for_export(*map, measures, map->shape, measurer);
+    scene::NoteLinks note_links;
+    ExportSource source { note_links, *map, boxes, measures, EXPORT_THEME, true };
+    auto const& title = map->node(map->main_topic()).text;
+
+    std::string output;
+    if (*format == ExportFormat::Svg) {
+        std::optional<scene::Size> size;
+        if (options.size)
+            size = scene::Size { options.size->width, options.size->height };
+        output = svg::write_svg(scene::build_scene(source), size);
+    } else {
+        auto written = write_export(outline::prepare_map_export(source, *format, title));
+        if (!written)
+            return base::Err { std::move(written).error() };
+        output = std::move(*written);
+    }
+    if (auto failure = write_output(options.file, output))
+        return base::Err { read_error(options.file, *failure) };
+    return {};
 }
 
 }

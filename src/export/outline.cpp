@@ -1,0 +1,117 @@
+#include "export/outline.hpp"
+
+#include "unicode/utf8.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace export_::outline {
+
+namespace {
+
+// Deeper levels are written in full; only their indentation stops growing.
+constexpr std::size_t MAX_INDENT_DEPTH = 32;
+
+std::string indentation(std::size_t depth) { return std::string(4 + 2 * std::min(depth, MAX_INDENT_DEPTH), ' '); }
+
+}
+
+std::string escape_attribute(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t start = i;
+        char32_t c = unicode::decode_utf8(text, i);
+        switch (c) {
+        case '\t':
+            out += "&#9;";
+            break;
+        case '\n':
+            out += "&#10;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            if (c < 0x20 || c == 0xFFFE || c == 0xFFFF)
+                break;
+            out.append(text.substr(start, i - start));
+        }
+    }
+    return out;
+}
+
+std::string opml(ExportSource const& source, std::string_view title)
+{
+    auto const& map = source.map;
+    std::string out = fmt::format("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"2.0\">\n  <head>\n"
+                                  "    <title>{}</title>\n  </head>\n  <body>\n",
+        escape_attribute(title));
+    struct Entry {
+        mindmap::NodeId id;
+        std::size_t depth;
+        bool close;
+    };
+    std::vector<Entry> stack;
+    for (auto const& root : map.roots) {
+        stack.push_back({ root.node, 0, false });
+        while (!stack.empty()) {
+            auto entry = stack.back();
+            stack.pop_back();
+            if (entry.close) {
+                out += indentation(entry.depth) + "</outline>\n";
+                continue;
+            }
+            auto const& node = map.node(entry.id);
+            out += indentation(entry.depth);
+            out += "<outline text=\"" + escape_attribute(node.text) + "\"";
+            auto link = source.note_links.find(entry.id);
+            if (link != source.note_links.end())
+                out += " type=\"link\" url=\"" + escape_attribute(scene::file_url(link->second)) + "\"";
+            if (node.children.empty()) {
+                out += "/>\n";
+                continue;
+            }
+            out += ">\n";
+            stack.push_back({ entry.id, entry.depth, true });
+            for (auto child = node.children.rbegin(); child != node.children.rend(); ++child)
+                stack.push_back({ *child, entry.depth + 1, false });
+        }
+    }
+    out += "  </body>\n</opml>\n";
+    return out;
+}
+
+ExportJob prepare_map_export(ExportSource const& source, ExportFormat format, std::string_view title)
+{
+    switch (format) {
+    case ExportFormat::Opml:
+        return { ExportJob::Text { opml(source, title) } };
+    case ExportFormat::Markdown:
+        // FIXME: the map's Markdown outline comes with the outline text of maps.
+        return { ExportJob::Text { {} } };
+    case ExportFormat::Svg:
+    case ExportFormat::Html:
+    case ExportFormat::Png:
+    case ExportFormat::Pdf:
+        break;
+    }
+    return { ExportJob::Drawing { scene::build_scene(source), std::string(title), format } };
+}
+
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+// A map as an outline (OPML 2.0, Markdown), and the job of a map for any format.
+
+#include "export/format.hpp"
+#include "export/job.hpp"
+#include "export/scene.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace export_::outline {
+
+// The job of a map: outlines are finished text at once, drawings carry the scene.
+ExportJob prepare_map_export(ExportSource const&, ExportFormat, std::string_view title);
+
+// The OPML document of the map, every node of its tree, under the title.
+std::string opml(ExportSource const&, std::string_view title);
+
+// Text for an XML attribute or element: tab, line feed and carriage return as
+// character references, the four markup characters as entities, and the
+// characters XML cannot hold dropped.
+std::string escape_attribute(std::string_view);
+
+}
