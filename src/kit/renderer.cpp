@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -176,6 +177,61 @@ ShadowSprite const& shadow_sprite(int radius, int blur, QRgb color)
     return cache.emplace(key, ShadowSprite { std::move(sprite), corner }).first->second;
 }
 
+// Draws a sprite whose middle row and column are one pixel wide into `target`, the
+// corners `corner` logical pixels each (less when the target is smaller). Under a
+// plain scale the slices go to whole device pixels as unfiltered blits, which is far
+// cheaper than filtering nine fractional rectangles.
+void paint_nine_slice(QPainter& painter, QImage const& sprite, int corner_pixels, Rectangle target, float corner)
+{
+    QTransform const t = painter.transform();
+    int const c = corner_pixels;
+    if (t.type() <= QTransform::TxScale && t.m11() > 0 && std::abs(t.m11() - t.m22()) < 1e-6) {
+        QRectF const device = t.mapRect(to_qrect(target));
+        int const x0 = int(std::lround(device.left())), y0 = int(std::lround(device.top()));
+        int const x1 = int(std::lround(device.right())), y1 = int(std::lround(device.bottom()));
+        if (x1 - x0 >= 2 * c && y1 - y0 >= 2 * c && std::abs(corner * t.m11() - c) < 0.5) {
+            painter.save();
+            painter.resetTransform();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            int const xs[4] = { x0, x0 + c, x1 - c, x1 };
+            int const ys[4] = { y0, y0 + c, y1 - c, y1 };
+            int const ss[4] = { 0, c, c + 1, 2 * c + 1 };
+            for (int row = 0; row < 3; ++row)
+                for (int col = 0; col < 3; ++col) {
+                    QRect const to(xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]);
+                    if (to.isEmpty())
+                        continue;
+                    if (row == 1 && col == 1) {
+                        QRgb const middle = sprite.pixel(c, c);
+                        if (qAlpha(middle) == 255)
+                            painter.fillRect(to, QColor::fromRgba(middle));
+                        else if (qAlpha(middle) > 0)
+                            painter.drawImage(to, sprite, QRect(c, c, 1, 1));
+                        continue;
+                    }
+                    painter.drawImage(to, sprite, QRect(ss[col], ss[row], ss[col + 1] - ss[col], ss[row + 1] - ss[row]));
+                }
+            painter.restore();
+            return;
+        }
+    }
+    float const kx = std::min(corner, target.width / 2);
+    float const ky = std::min(corner, target.height / 2);
+    float const cf = float(c);
+    float const side = float(sprite.width());
+    float const sx[4] = { 0, cf, cf + 1, side };
+    float const tx[4] = { target.x, target.x + kx, target.right() - kx, target.right() };
+    float const ty[4] = { target.y, target.y + ky, target.bottom() - ky, target.bottom() };
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            QRectF const to(tx[col], ty[row], tx[col + 1] - tx[col], ty[row + 1] - ty[row]);
+            if (to.width() <= 0 || to.height() <= 0)
+                continue;
+            QRectF const from(sx[col], sx[row], sx[col + 1] - sx[col], sx[row + 1] - sx[row]);
+            painter.drawImage(to, sprite, from);
+        }
+}
+
 void paint_shadow(QPainter& painter, Quad const& q, float scale)
 {
     Shadow const& s = q.shadow;
@@ -184,23 +240,97 @@ void paint_shadow(QPainter& painter, Quad const& q, float scale)
     ShadowSprite const& sprite = shadow_sprite(radius, blur, to_qcolor(s.color).rgba());
     float const extent = blur / scale;
     Rectangle const r = q.bounds.translated(s.offset).expand(extent);
-    float const k = sprite.corner / scale;
-    float const kx = std::min(k, r.width / 2);
-    float const ky = std::min(k, r.height / 2);
-    float const c = float(sprite.corner);
-    float const side = float(sprite.image.width());
-    // Columns and rows: corner, stretched middle pixel, corner.
-    float const sx[4] = { 0, c, c + 1, side };
-    float const tx[4] = { r.x, r.x + kx, r.right() - kx, r.right() };
-    float const ty[4] = { r.y, r.y + ky, r.bottom() - ky, r.bottom() };
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col) {
-            QRectF const target(tx[col], ty[row], tx[col + 1] - tx[col], ty[row + 1] - ty[row]);
-            if (target.width() <= 0 || target.height() <= 0)
-                continue;
-            QRectF const source(sx[col], sx[row], sx[col + 1] - sx[col], sx[row + 1] - sx[row]);
-            painter.drawImage(target, sprite.image, source);
+    paint_nine_slice(painter, sprite.image, sprite.corner, r, sprite.corner / scale);
+}
+
+// A rounded box with its border, drawn once per look into a small sprite so that
+// thousands of list rows do not each flatten four arcs.
+struct BoxKey {
+    std::array<float, 4> radii;
+    float border;
+    QRgb background;
+    QRgb border_color;
+    float scale;
+    auto operator<=>(BoxKey const&) const = default;
+};
+
+struct BoxSprite {
+    QImage image;
+    int corner;
+};
+
+BoxSprite const& box_sprite(BoxKey const& key)
+{
+    static std::map<BoxKey, BoxSprite> cache;
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+    if (cache.size() > 512)
+        cache.clear();
+    float const largest = std::max({ key.radii[0], key.radii[1], key.radii[2], key.radii[3], key.border });
+    int const corner = int(std::ceil(largest * key.scale)) + 1;
+    int const side = 2 * corner + 1;
+    QImage sprite(side, side, QImage::Format_ARGB32_Premultiplied);
+    sprite.fill(Qt::transparent);
+    {
+        QPainter p(&sprite);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(key.scale, key.scale);
+        float const logical = side / key.scale;
+        Rectangle const bounds { 0, 0, logical, logical };
+        Radius const radius(key.radii[0], key.radii[1], key.radii[2], key.radii[3]);
+        QPainterPath const outer = rounded(bounds, radius);
+        p.fillPath(outer, QColor::fromRgba(key.background));
+        if (key.border > 0) {
+            float const w = key.border;
+            Radius const inner(std::max(0.0f, radius.top_left - w), std::max(0.0f, radius.top_right - w),
+                std::max(0.0f, radius.bottom_right - w), std::max(0.0f, radius.bottom_left - w));
+            QPainterPath ring = outer;
+            ring.addPath(rounded(bounds.shrink(Padding(w)), inner));
+            ring.setFillRule(Qt::OddEvenFill);
+            p.fillPath(ring, QColor::fromRgba(key.border_color));
         }
+    }
+    return cache.emplace(key, BoxSprite { std::move(sprite), corner }).first->second;
+}
+
+// An opaque box under a plain scale whose border covers whole device pixels: four
+// corner blits and six solid rectangles, the cheapest way QPainter has to draw it.
+bool paint_box_fast(QPainter& painter, BoxSprite const& sprite, Rectangle bounds, Color background, Border const& border)
+{
+    QTransform const t = painter.transform();
+    if (background.a < 1 || t.type() > QTransform::TxScale || t.m11() <= 0 || std::abs(t.m11() - t.m22()) > 1e-6)
+        return false;
+    double const bw_device = border.width * t.m11();
+    int const bw = int(std::lround(bw_device));
+    if (std::abs(bw_device - bw) > 1e-3)
+        return false;
+    QRectF const device = t.mapRect(to_qrect(bounds));
+    int const x0 = int(std::lround(device.left())), y0 = int(std::lround(device.top()));
+    int const x1 = int(std::lround(device.right())), y1 = int(std::lround(device.bottom()));
+    int const c = sprite.corner;
+    if (x1 - x0 < 2 * c || y1 - y0 < 2 * c)
+        return false;
+    int const w = x1 - x0, h = y1 - y0;
+    painter.save();
+    painter.resetTransform();
+    QColor const fill = to_qcolor(background);
+    QColor const edge = to_qcolor(border.color);
+    QImage const& img = sprite.image;
+    painter.drawImage(QPoint(x0, y0), img, QRect(0, 0, c, c));
+    painter.drawImage(QPoint(x1 - c, y0), img, QRect(c + 1, 0, c, c));
+    painter.drawImage(QPoint(x0, y1 - c), img, QRect(0, c + 1, c, c));
+    painter.drawImage(QPoint(x1 - c, y1 - c), img, QRect(c + 1, c + 1, c, c));
+    if (bw > 0) {
+        painter.fillRect(QRect(x0 + c, y0, w - 2 * c, bw), edge);
+        painter.fillRect(QRect(x0 + c, y1 - bw, w - 2 * c, bw), edge);
+        painter.fillRect(QRect(x0, y0 + c, bw, h - 2 * c), edge);
+        painter.fillRect(QRect(x1 - bw, y0 + c, bw, h - 2 * c), edge);
+    }
+    painter.fillRect(QRect(x0 + c, y0 + bw, w - 2 * c, h - 2 * bw), fill);
+    painter.fillRect(QRect(x0 + bw, y0 + c, c - bw, h - 2 * c), fill);
+    painter.fillRect(QRect(x1 - c, y0 + c, c - bw, h - 2 * c), fill);
+    painter.restore();
+    return true;
 }
 
 void paint_quad(QPainter& painter, renderer_detail::QuadCmd const& cmd, float scale)
@@ -210,7 +340,12 @@ void paint_quad(QPainter& painter, renderer_detail::QuadCmd const& cmd, float sc
     if (q.shadow.color.a > 0 && (q.shadow.blur > 0 || q.shadow.offset != Vector {}))
         paint_shadow(painter, q, scale);
     bool const has_border = q.border.width > 0 && q.border.color.a > 0;
-    if (q.border.radius.is_zero()) {
+    if (q.border.radius.is_zero() && !has_border) {
+        if (cmd.background.a > 0)
+            painter.fillRect(to_qrect(bounds), to_qcolor(cmd.background));
+        return;
+    }
+    if (q.border.radius.is_zero() && q.border.width * scale > 64) {
         if (cmd.background.a > 0)
             painter.fillRect(to_qrect(bounds), to_qcolor(cmd.background));
         if (has_border) {
@@ -220,6 +355,17 @@ void paint_quad(QPainter& painter, renderer_detail::QuadCmd const& cmd, float sc
             ring.addRect(to_qrect(bounds.shrink(Padding(q.border.width))));
             painter.fillPath(ring, to_qcolor(q.border.color));
         }
+        return;
+    }
+    float const scale_key = std::round(scale * 100) / 100;
+    BoxKey const key { { q.border.radius.top_left, q.border.radius.top_right, q.border.radius.bottom_right, q.border.radius.bottom_left },
+        has_border ? q.border.width : 0.0f, to_qcolor(cmd.background).rgba(), to_qcolor(q.border.color).rgba(), scale_key };
+    float const largest = std::max(q.border.radius.max(), key.border);
+    // Small boxes and huge radii are cheaper, or only right, as paths.
+    if (largest < 64 && bounds.width >= 2 * (largest + 1) && bounds.height >= 2 * (largest + 1)) {
+        BoxSprite const& sprite = box_sprite(key);
+        if (!paint_box_fast(painter, sprite, bounds, cmd.background, has_border ? q.border : Border {}))
+            paint_nine_slice(painter, sprite.image, sprite.corner, bounds, sprite.corner / scale_key);
         return;
     }
     QPainterPath const outer = rounded(bounds, q.border.radius);

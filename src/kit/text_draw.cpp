@@ -70,11 +70,17 @@ void draw_paragraph(Renderer& renderer, text::SharedParagraph const& paragraph, 
     Rectangle const box { origin.x, origin.y, paragraph->width(), paragraph->height() };
     if (!box.intersects(clip) && box.width > 0)
         return;
-    renderer.draw_glyphs([paragraph, origin, color, clip](QPainter& painter) {
-        painter.save();
-        painter.setClipRect(to_qrect(clip), Qt::IntersectClip);
-        QVector<quint32> ids;
-        QVector<QPointF> positions;
+    // Most labels fit their box: they need no clip of their own.
+    bool const clipped = !(clip.x <= box.x && clip.y <= box.y && clip.right() >= box.right() && clip.bottom() >= box.bottom());
+    renderer.draw_glyphs([paragraph, origin, color, clip, clipped](QPainter& painter) {
+        if (clipped) {
+            painter.save();
+            painter.setClipRect(to_qrect(clip), Qt::IntersectClip);
+        }
+        static QVector<quint32> ids;
+        static QVector<QPointF> positions;
+        ids.clear();
+        positions.clear();
         auto flush = [&](RunKey const& key, float baseline) {
             if (ids.isEmpty())
                 return;
@@ -119,7 +125,8 @@ void draw_paragraph(Renderer& renderer, text::SharedParagraph const& paragraph, 
             if (current)
                 flush(*current, baseline);
         }
-        painter.restore();
+        if (clipped)
+            painter.restore();
     });
 }
 
