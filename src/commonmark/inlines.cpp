@@ -50,6 +50,14 @@ void Parser::push_text(size_t start, size_t end, std::string_view text)
 {
     if (start >= end && text.empty())
         return;
+    // Runs of literal text (brackets that made no link, say) grow one node.
+    if (text.empty() && !m_nodes.empty()) {
+        Node& last = m_nodes.back();
+        if (last.kind == NodeKind::Text && last.text.empty() && last.end == start) {
+            last.end = end;
+            return;
+        }
+    }
     Node node;
     node.kind = NodeKind::Text;
     node.start = start;
@@ -67,12 +75,21 @@ void Parser::flush_text(size_t end)
 
 void Parser::parse(Content const& content, size_t from, bool table_cell, std::vector<Event>& out)
 {
+    start(content, from, table_cell);
+    while (emit_some(out)) {
+    }
+}
+
+void Parser::start(Content const& content, size_t from, bool table_cell)
+{
     m_content = &content;
     m_run = content.run();
     m_pos = from;
     m_text_start = from;
     m_table_cell = table_cell;
     m_nodes.clear();
+    m_emitted = 0;
+    m_links.clear();
     m_matches.clear();
     m_delimiters.clear();
     m_top_delimiter = NONE;
@@ -133,7 +150,6 @@ void Parser::parse(Content const& content, size_t from, bool table_cell, std::ve
     }
     flush_text(n);
     process_emphasis(NONE);
-    emit(out);
 }
 
 void Parser::line_break()
@@ -302,6 +318,22 @@ void Parser::delimiter_run()
     m_text_start = end;
 }
 
+uint32_t Parser::add_link(Link const& link)
+{
+    m_links.push_back(link);
+    return static_cast<uint32_t>(m_links.size() - 1);
+}
+
+Parser::Node Parser::link_node(NodeKind kind, uint32_t link, size_t start, size_t end) const
+{
+    Node node;
+    node.kind = kind;
+    node.link = link;
+    node.start = start;
+    node.end = end;
+    return node;
+}
+
 bool Parser::wiki_link(bool image)
 {
     size_t start = m_pos;
@@ -326,22 +358,10 @@ bool Parser::wiki_link(bool image)
         return false;
     size_t end = i + 2;
     flush_text(start);
-    Node open_node;
-    open_node.kind = NodeKind::Open;
-    open_node.tag = image ? Tag::Image : Tag::Link;
-    open_node.link_kind = LinkKind::Wiki;
-    open_node.destination = source_view(target_start, target_end);
-    open_node.start = start;
-    open_node.end = label_start;
-    open_node.range_start = start;
-    open_node.range_end = end;
-    push_node(open_node);
+    uint32_t link = add_link(Link {image ? Tag::Image : Tag::Link, LinkKind::Wiki, source_view(target_start, target_end), {}, start, end});
+    push_node(link_node(NodeKind::Open, link, start, label_start));
     push_text(label_start, label_end);
-    Node close_node = open_node;
-    close_node.kind = NodeKind::Close;
-    close_node.start = label_end;
-    close_node.end = end;
-    push_node(close_node);
+    push_node(link_node(NodeKind::Close, link, label_end, end));
     if (!image)
         deactivate_brackets();
     m_pos = end;
@@ -354,8 +374,11 @@ void Parser::open_bracket(bool image)
     size_t start = m_pos;
     size_t length = image ? 2 : 1;
     flush_text(start);
-    push_text(start, start + length);
-    m_nodes.back().kind = NodeKind::Bracket;
+    Node node;
+    node.kind = NodeKind::Bracket;
+    node.start = start;
+    node.end = start + length;
+    push_node(node);
     if (!m_brackets.empty())
         m_brackets.back().holds_bracket = true;
     Bracket b;
@@ -393,8 +416,8 @@ bool Parser::footnote_reference(Bracket const& opener)
     Node& node = m_nodes[opener.node];
     node.kind = NodeKind::FootnoteReference;
     node.text = source_view(label_start, m_pos);
-    node.range_start = opener.position;
-    node.range_end = m_pos + 1;
+    node.start = opener.position;
+    node.end = m_pos + 1;
     for (size_t i = opener.node + 1; i < m_nodes.size(); ++i)
         m_nodes[i].kind = NodeKind::Dead;
     while (m_top_delimiter != opener.delimiters_below && m_top_delimiter != NONE)
@@ -430,8 +453,7 @@ void Parser::close_bracket()
     size_t text_start = opener.position + (opener.image ? 2 : 1);
     size_t after = close + 1;
     std::optional<size_t> end;
-    Node link;
-    link.kind = NodeKind::Open;
+    Link link;
     link.tag = opener.image ? Tag::Image : Tag::Link;
 
     // An inline link: "(" destination, title ")".
@@ -450,7 +472,7 @@ void Parser::close_bracket()
             size_t r = title ? scan::spaces_and_one_line_end(m_run, title->next) : q;
             if (r < m_run.size() && m_run[r] == ')') {
                 end = r + 1;
-                link.link_kind = LinkKind::Inline;
+                link.kind = LinkKind::Inline;
                 link.destination = unescaped(destination->start, destination->end);
                 if (title)
                     link.title = unescaped(title->start, title->end);
@@ -478,7 +500,7 @@ void Parser::close_bracket()
             auto found = m_doc.links.find(chars::normalize_label(m_run.substr(label->start, label->end - label->start)));
             if (found != m_doc.links.end()) {
                 end = kind == LinkKind::Shortcut ? after : label_end;
-                link.link_kind = kind;
+                link.kind = kind;
                 link.destination = found->second.destination;
                 link.title = found->second.title;
             }
@@ -489,16 +511,11 @@ void Parser::close_bracket()
         literal();
         return;
     }
-    link.start = opener.position;
-    link.end = text_start;
     link.range_start = opener.position;
     link.range_end = *end;
-    m_nodes[opener.node] = link;
-    Node close_node = link;
-    close_node.kind = NodeKind::Close;
-    close_node.start = close;
-    close_node.end = *end;
-    push_node(close_node);
+    uint32_t index = add_link(link);
+    m_nodes[opener.node] = link_node(NodeKind::Open, index, opener.position, text_start);
+    push_node(link_node(NodeKind::Close, index, close, *end));
     process_emphasis(opener.delimiters_below);
     m_brackets.pop_back();
     if (!opener.image)
@@ -512,22 +529,10 @@ void Parser::angle_bracket()
     size_t start = m_pos;
     auto link = [&](size_t end, LinkKind kind) {
         flush_text(start);
-        Node open;
-        open.kind = NodeKind::Open;
-        open.tag = Tag::Link;
-        open.link_kind = kind;
-        open.destination = source_view(start + 1, end - 1);
-        open.start = start;
-        open.end = start + 1;
-        open.range_start = start;
-        open.range_end = end;
-        push_node(open);
+        uint32_t index = add_link(Link {Tag::Link, kind, source_view(start + 1, end - 1), {}, start, end});
+        push_node(link_node(NodeKind::Open, index, start, start + 1));
         push_text(start + 1, end - 1);
-        Node close = open;
-        close.kind = NodeKind::Close;
-        close.start = end - 1;
-        close.end = end;
-        push_node(close);
+        push_node(link_node(NodeKind::Close, index, end - 1, end));
         m_pos = end;
         m_text_start = end;
     };
@@ -640,9 +645,9 @@ void Parser::process_emphasis(uint32_t bottom)
         Node& open_node = m_nodes[o.node];
         Node& close_node = m_nodes[c.node];
         size_t open_at = open_node.end - open_node.used_right - use;
-        open_node.used_right += use;
+        open_node.used_right += static_cast<uint32_t>(use);
         size_t close_end = close_node.start + close_node.used_left + use;
-        close_node.used_left += use;
+        close_node.used_left += static_cast<uint32_t>(use);
         Tag tag = c.character == '~' ? Tag::Strikethrough : use == 2 ? Tag::Strong : Tag::Emphasis;
         uint32_t open_match = static_cast<uint32_t>(m_matches.size());
         m_matches.push_back(Match {tag, open_at, close_end, open_node.opens});
@@ -701,7 +706,25 @@ void Parser::emit_text(std::vector<Event>& out, std::string_view text, size_t st
     out.push_back(event);
 }
 
-void Parser::emit(std::vector<Event>& out)
+bool Parser::emit_some(std::vector<Event>& out)
+{
+    std::string_view source = m_doc.text;
+    while (m_emitted < m_nodes.size()) {
+        emit_node(m_nodes[m_emitted++], out);
+        // A text of the text's own bytes may still grow by the next node's; anything else
+        // is complete.
+        if (out.empty())
+            continue;
+        Event const& last = out.back();
+        bool growing = last.kind == EventKind::Text && last.text.data() == source.data() + last.range.start
+            && last.text.size() == last.range.size();
+        if (!growing)
+            return m_emitted < m_nodes.size();
+    }
+    return false;
+}
+
+void Parser::emit_node(Node const& node, std::vector<Event>& out)
 {
     auto range = [&](size_t start, size_t end) { return Range {m_content->to_source(start), m_content->to_source(end)}; };
     auto element = [&](EventKind kind, Tag tag, size_t start, size_t end) {
@@ -711,59 +734,58 @@ void Parser::emit(std::vector<Event>& out)
         event.range = range(start, end);
         out.push_back(event);
     };
-    for (Node const& node : m_nodes) {
-        switch (node.kind) {
-        case NodeKind::Text:
-        case NodeKind::Bracket:
-            emit_text(out, node.text, node.start, node.end);
-            break;
-        case NodeKind::Code:
-        case NodeKind::Html: {
-            Event event;
-            event.kind = node.kind == NodeKind::Code ? EventKind::Code : EventKind::InlineHtml;
-            event.range = range(node.start, node.end);
-            event.text = node.text;
-            out.push_back(event);
-            break;
-        }
-        case NodeKind::SoftBreak:
-        case NodeKind::HardBreak: {
-            Event event;
-            event.kind = node.kind == NodeKind::SoftBreak ? EventKind::SoftBreak : EventKind::HardBreak;
-            event.range = range(node.start, node.end);
-            out.push_back(event);
-            break;
-        }
-        case NodeKind::Delimiter:
-            for (uint32_t m = node.closes; m != NONE; m = m_matches[m].next)
-                element(EventKind::End, m_matches[m].tag, m_matches[m].range_start, m_matches[m].range_end);
-            emit_text(out, {}, node.start + node.used_left, node.end - node.used_right);
-            for (uint32_t m = node.opens; m != NONE; m = m_matches[m].next)
-                element(EventKind::Start, m_matches[m].tag, m_matches[m].range_start, m_matches[m].range_end);
-            break;
-        case NodeKind::Open:
-        case NodeKind::Close: {
-            Event event;
-            event.kind = node.kind == NodeKind::Open ? EventKind::Start : EventKind::End;
-            event.tag = node.tag;
-            event.range = range(node.range_start, node.range_end);
-            event.link_kind = node.link_kind;
-            event.destination = node.destination;
-            event.title = node.title;
-            out.push_back(event);
-            break;
-        }
-        case NodeKind::FootnoteReference: {
-            Event event;
-            event.kind = EventKind::FootnoteReference;
-            event.range = range(node.range_start, node.range_end);
-            event.text = node.text;
-            out.push_back(event);
-            break;
-        }
-        case NodeKind::Dead:
-            break;
-        }
+    switch (node.kind) {
+    case NodeKind::Text:
+    case NodeKind::Bracket:
+        emit_text(out, node.text, node.start, node.end);
+        break;
+    case NodeKind::Code:
+    case NodeKind::Html: {
+        Event event;
+        event.kind = node.kind == NodeKind::Code ? EventKind::Code : EventKind::InlineHtml;
+        event.range = range(node.start, node.end);
+        event.text = node.text;
+        out.push_back(event);
+        break;
+    }
+    case NodeKind::SoftBreak:
+    case NodeKind::HardBreak: {
+        Event event;
+        event.kind = node.kind == NodeKind::SoftBreak ? EventKind::SoftBreak : EventKind::HardBreak;
+        event.range = range(node.start, node.end);
+        out.push_back(event);
+        break;
+    }
+    case NodeKind::Delimiter:
+        for (uint32_t m = node.closes; m != NONE; m = m_matches[m].next)
+            element(EventKind::End, m_matches[m].tag, m_matches[m].range_start, m_matches[m].range_end);
+        emit_text(out, {}, node.start + node.used_left, node.end - node.used_right);
+        for (uint32_t m = node.opens; m != NONE; m = m_matches[m].next)
+            element(EventKind::Start, m_matches[m].tag, m_matches[m].range_start, m_matches[m].range_end);
+        break;
+    case NodeKind::Open:
+    case NodeKind::Close: {
+        Link const& link = m_links[node.link];
+        Event event;
+        event.kind = node.kind == NodeKind::Open ? EventKind::Start : EventKind::End;
+        event.tag = link.tag;
+        event.range = range(link.range_start, link.range_end);
+        event.link_kind = link.kind;
+        event.destination = link.destination;
+        event.title = link.title;
+        out.push_back(event);
+        break;
+    }
+    case NodeKind::FootnoteReference: {
+        Event event;
+        event.kind = EventKind::FootnoteReference;
+        event.range = range(node.start, node.end);
+        event.text = node.text;
+        out.push_back(event);
+        break;
+    }
+    case NodeKind::Dead:
+        break;
     }
 }
 

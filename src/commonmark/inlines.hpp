@@ -17,30 +17,38 @@ class Parser {
 public:
     explicit Parser(Document&);
 
-    // Appends the events of content.run() from offset `from` on. In a table cell "\|" is a
-    // "|" even inside code.
+    // Collects and resolves the inlines of content.run() from offset `from` on. In a table
+    // cell "\|" is a "|" even inside code. The content must stay as it is until every
+    // event is out.
+    void start(Content const&, size_t from, bool table_cell);
+    // Appends the events of the next few inlines; false once all of them are out. Events go
+    // out a few at a time, so a long paragraph never holds its whole stream at once.
+    bool emit_some(std::vector<Event>& out);
+    // start() and every event at once.
     void parse(Content const&, size_t from, bool table_cell, std::vector<Event>& out);
 
 private:
     enum class NodeKind : uint8_t { Text, Code, Html, SoftBreak, HardBreak, Delimiter, Bracket, Open, Close, FootnoteReference, Dead };
     struct Node {
         NodeKind kind = NodeKind::Text;
-        size_t start = 0; // run offsets of the node's own bytes
+        uint32_t link = UINT32_MAX; // Open and Close: the element in m_links
+        size_t start = 0;           // run offsets of the node's own bytes
         size_t end = 0;
-        std::string_view text {}; // when set, the text instead of the run's bytes
-        // Open and Close: the element.
+        std::string_view text {};   // when set, the text instead of the run's bytes
+        // Delimiter: characters taken by closers from the left, by openers from the right.
+        uint32_t used_left = 0;
+        uint32_t used_right = 0;
+        uint32_t opens = UINT32_MAX;       // matches this run opens, outermost first
+        uint32_t closes = UINT32_MAX;      // matches this run closes, innermost first
+        uint32_t closes_tail = UINT32_MAX;
+    };
+    struct Link {
         Tag tag = Tag::Link;
-        LinkKind link_kind = LinkKind::Inline;
+        LinkKind kind = LinkKind::Inline;
         std::string_view destination {};
         std::string_view title {};
         size_t range_start = 0;
         size_t range_end = 0;
-        // Delimiter: characters taken by closers from the left, by openers from the right.
-        size_t used_left = 0;
-        size_t used_right = 0;
-        uint32_t opens = UINT32_MAX;       // matches this run opens, outermost first
-        uint32_t closes = UINT32_MAX;      // matches this run closes, innermost first
-        uint32_t closes_tail = UINT32_MAX;
     };
     struct Match {
         Tag tag = Tag::Emphasis;
@@ -86,7 +94,9 @@ private:
     std::optional<size_t> find_backtick_run(size_t length, size_t after);
     std::string_view source_view(size_t start, size_t end);
     std::string_view unescaped(size_t start, size_t end);
-    void emit(std::vector<Event>& out);
+    void emit_node(Node const&, std::vector<Event>& out);
+    uint32_t add_link(Link const&);
+    Node link_node(NodeKind, uint32_t link, size_t start, size_t end) const;
     void emit_text(std::vector<Event>& out, std::string_view text, size_t start, size_t end);
 
     Document& m_doc;
@@ -97,6 +107,8 @@ private:
     size_t m_text_start = 0;
     bool m_table_cell = false;
     std::vector<Node> m_nodes {};
+    size_t m_emitted = 0;
+    std::vector<Link> m_links {};
     std::vector<Match> m_matches {};
     std::vector<Delimiter> m_delimiters {};
     uint32_t m_top_delimiter = UINT32_MAX;

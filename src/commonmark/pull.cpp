@@ -79,6 +79,10 @@ struct Parser::State {
     std::vector<Event> open; // Start events of the open blocks
     uint32_t current = NO_BLOCK;
     bool entering = true;
+    // A paragraph or heading whose inline events are still going out, and the End that
+    // follows them.
+    bool inlines_pending = false;
+    std::optional<Event> after_inlines;
 
     explicit State(std::string_view text, Options options)
         : doc(text, options)
@@ -95,6 +99,7 @@ struct Parser::State {
     void advance_after(uint32_t index);
     void leaf(uint32_t index);
     void paragraph(uint32_t index);
+    void start_inlines(size_t from, std::optional<Event> end);
     void code_lines(Block const&, EventKind);
     void table(Block const&);
     bool is_tight_paragraph(Block const&);
@@ -168,11 +173,15 @@ void Parser::State::paragraph(uint32_t index)
         queue.push_back(box);
         from = 3;
     }
-    inline_parser.parse(content, from, false, queue);
-    if (!tight) {
-        start.kind = EventKind::End;
-        queue.push_back(start);
-    }
+    start.kind = EventKind::End;
+    start_inlines(from, tight ? std::nullopt : std::optional(start));
+}
+
+void Parser::State::start_inlines(size_t from, std::optional<Event> end)
+{
+    inline_parser.start(content, from, false);
+    inlines_pending = true;
+    after_inlines = end;
 }
 
 void Parser::State::table(Block const& b)
@@ -245,9 +254,8 @@ void Parser::State::leaf(uint32_t index)
             start.range.start = doc.lines[b.lines_begin].start;
         queue.push_back(start);
         content.assign(doc, b.lines_begin, b.lines_count);
-        inline_parser.parse(content, 0, false, queue);
         start.kind = EventKind::End;
-        queue.push_back(start);
+        start_inlines(0, start);
         return;
     }
     case BlockKind::ThematicBreak: {
@@ -376,6 +384,14 @@ bool Parser::State::fill()
     queue.clear();
     head = 0;
     while (queue.empty()) {
+        if (inlines_pending) {
+            if (!inline_parser.emit_some(queue)) {
+                inlines_pending = false;
+                if (after_inlines)
+                    queue.push_back(*after_inlines);
+            }
+            continue;
+        }
         if (current == NO_BLOCK)
             return false;
         if (entering)
