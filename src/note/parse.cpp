@@ -355,10 +355,12 @@ TopContent Scan::block_text(Event const& start)
         content.kind = TopContent::Kind::List;
         content.items = list_items(start.ordered, start.start_number);
         return content;
-    case Tag::Table:
+    case Tag::Table: {
+        std::vector<commonmark::Alignment> alignments(start.alignments.begin(), start.alignments.end());
         content = table();
-        content.alignments.assign(start.alignments.begin(), start.alignments.end());
+        content.alignments = std::move(alignments);
         return content;
+    }
     default:
         break;
     }

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 // A note that is opened and saved without edits must come back byte for byte.
@@ -139,4 +141,24 @@ TEST(NoteRoundTripSamples, AreAllThere)
     EXPECT_FALSE(fixtures().empty());
 }
 
+}
+
+// Arbitrary mixes of Markdown's marker characters, lines and indentation: any
+// note, however odd, must come back as it was read. (A note of only white space
+// is read as blank lines and comes back as line feeds alone.)
+TEST(NoteRoundTripFragments, ComeBackAsRead)
+{
+    constexpr std::array<std::string_view, 40> FRAGMENTS { "-", " ", "\n", "\n\n", "*", "_", "[", "]", "(", ")", "#", ">",
+        "`", "```", "~", "1.", "2)", "[ ]", "[x]", "|", "---", "a", "word", "\t", "  ", "<", "!", "[[", "]]", "\\", "&",
+        "\r\n", "    ", "[^1]", ":", "**", "~~", "<div>", "===", "[^1]: x\n" };
+    std::mt19937 random(20240501);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        for (std::size_t n = random() % 24; n > 0; --n)
+            text += FRAGMENTS[random() % FRAGMENTS.size()];
+        if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+            continue;
+        auto const model = note::markdown::parse(text);
+        ASSERT_EQ(note::markdown::write(model), text) << test::model_text(model);
+    }
 }

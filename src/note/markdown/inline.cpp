@@ -609,19 +609,23 @@ std::vector<StyledChar> styled_chars(std::string_view text, std::vector<Span> co
     std::vector<StyledChar> out;
     out.reserve(text.size());
     std::size_t at = 0;
-    for (auto const& span : spans) {
-        std::size_t const end = std::min<std::size_t>(text.size(), at + span.len);
+    auto const take = [&](std::size_t end, SpanStyle const& style) {
         while (at < end) {
             auto const d = chars::decode(text, at);
             StyledChar c;
             c.offset = at;
             c.ch = d.ch;
             c.len = d.len;
-            set_style(c, span.style());
+            set_style(c, style);
             out.push_back(std::move(c));
             at += d.len;
         }
-    }
+    };
+    for (auto const& span : spans)
+        take(std::min<std::size_t>(text.size(), at + span.len), span.style());
+    // Spans always cover the text; should they fall short, the rest is written
+    // plain rather than lost.
+    take(text.size(), {});
     return out;
 }
 
