@@ -24,11 +24,6 @@ enum class RunError : std::uint8_t {
     Graphics,
 };
 
-struct RunSettings {
-    bool antialiasing { true };
-    bool vsync { true };
-};
-
 // The application as the runtime sees it, with its message type erased. `run` below
 // builds one from typed functions.
 class Program {
@@ -43,8 +38,8 @@ public:
 };
 
 // Runs the Qt event loop until the exit task. The shell opens no window itself: the
-// boot task opens the first.
-base::Result<void, RunError> run_program(Program&, RunSettings = {});
+// boot task opens the first. Drawing is always antialiased and paced by the display.
+base::Result<void, RunError> run_program(Program&);
 
 template<typename State, typename Message>
 struct Application {
@@ -57,7 +52,7 @@ struct Application {
 };
 
 template<typename State, typename Message>
-base::Result<void, RunError> run(Application<State, Message> app, RunSettings settings = {})
+base::Result<void, RunError> run(Application<State, Message> app)
 {
     struct Typed final : Program {
         Application<State, Message> app;
@@ -82,7 +77,7 @@ base::Result<void, RunError> run(Application<State, Message> app, RunSettings se
     };
     Typed program;
     program.app = std::move(app);
-    return run_program(program, settings);
+    return run_program(program);
 }
 
 }

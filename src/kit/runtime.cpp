@@ -78,9 +78,8 @@ struct Runtime::Running {
     std::shared_ptr<Receiver> receiver;
 };
 
-Runtime::Runtime(Program& program, RunSettings settings)
+Runtime::Runtime(Program& program)
     : m_program(program)
-    , m_settings(settings)
     , m_theme("", {})
     , m_clipboard(std::make_unique<QtClipboard>())
     , m_queue(MainQueue::make())
@@ -278,7 +277,7 @@ void Runtime::sleep_until(Instant deadline, Done done)
         done();
         return;
     }
-    QTimer::singleShot(std::min(left, LONGEST_TIMER), Qt::PreciseTimer, [this, deadline, done = std::move(done)] { sleep_until(deadline, done); });
+    QTimer::singleShot(std::min(left, LONGEST_TIMER), Qt::PreciseTimer, &m_context, [this, deadline, done = std::move(done)] { sleep_until(deadline, done); });
 }
 
 void Runtime::run_operation(std::shared_ptr<Operation> op, Output out)
@@ -501,7 +500,7 @@ void Runtime::start(task::Node node, Output out, Done done)
         node.action);
 }
 
-base::Result<void, RunError> run_program(Program& program, RunSettings settings)
+base::Result<void, RunError> run_program(Program& program)
 {
     std::unique_ptr<QGuiApplication> own;
     if (!QGuiApplication::instance()) {
@@ -521,7 +520,7 @@ base::Result<void, RunError> run_program(Program& program, RunSettings settings)
         return base::Err { RunError::Runtime };
     // Windows close only when the application says so, and closing the last ends nothing.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    Runtime runtime(program, settings);
+    Runtime runtime(program);
     return runtime.exec();
 }
 

@@ -78,7 +78,7 @@ private:
 
 class Runtime {
 public:
-    Runtime(Program&, RunSettings);
+    explicit Runtime(Program&);
     ~Runtime();
 
     base::Result<void, RunError> exec();
@@ -112,7 +112,8 @@ private:
     struct Running;
 
     Program& m_program;
-    RunSettings m_settings;
+    // Timers hang off it, so none fires into a runtime that has ended.
+    QObject m_context;
     Theme m_theme;
     std::unique_ptr<Clipboard> m_clipboard;
     std::shared_ptr<MainQueue> m_queue;

@@ -2,6 +2,7 @@
 #include "kit/image_view.hpp"
 #include "kit/renderer.hpp"
 #include "kit/space.hpp"
+#include "kit/stack.hpp"
 #include "kit/text.hpp"
 #include "text/font_system.hpp"
 #include "kit/user_interface.hpp"
@@ -49,6 +50,29 @@ struct Overdraw final : kit::Widget {
     }
 };
 
+// Offers an overlay that paints a green 10 × 10 square at the window's corner.
+struct WithOverlay final : kit::Widget {
+    kit::Sizing size() const override { return { kit::Fill, kit::Fill }; }
+    kit::layout::Node layout(kit::Tree&, kit::Limits const& l) const override { return kit::layout::Node(l.max()); }
+    void draw(kit::Tree const&, kit::Renderer&, kit::Theme const&, kit::Style const&, kit::Layout, kit::Cursor, kit::Rectangle const&) const override { }
+    struct Square final : kit::Overlay {
+        kit::layout::Node layout(kit::Size) override { return kit::layout::Node({ 10, 10 }); }
+        void draw(kit::Renderer& r, kit::Theme const&, kit::Style const&, kit::Layout l, kit::Cursor) const override
+        {
+            r.fill_quad({ l.bounds(), {}, {}, false }, kit::Color { 0, 1, 0, 1 });
+        }
+    };
+    std::unique_ptr<kit::Overlay> overlay(kit::Tree&, kit::Layout, kit::Vector) override { return std::make_unique<Square>(); }
+};
+
+}
+
+TEST(KitRender, OverlaysLieAboveEveryLayer)
+{
+    kit::Tree tree;
+    QImage const image = kit::render_offscreen(kit::stack(WithOverlay {}, filled_box(40, 40)), tree, { 40, 40 }, test_theme());
+    EXPECT_EQ(at(image, 5, 5), 0x00ff00u);
+    EXPECT_EQ(at(image, 20, 20), 0xff0000u);
 }
 
 TEST(KitRender, BackgroundsLandOnTheirPixels)
