@@ -164,8 +164,10 @@ Block Block::make(BlockKind kind, std::string text, std::vector<Span> spans)
     block.spans = std::move(spans);
     block.kind = kind;
     Span::normalize(block);
-    block.id = next_counter();
-    block.revision = next_counter();
+    // Two successive values in one step: the id, then the revision.
+    std::uint64_t const first = s_counter.fetch_add(2, std::memory_order_seq_cst);
+    block.id = first;
+    block.revision = first + 1;
     return block;
 }
 

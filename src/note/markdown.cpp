@@ -188,6 +188,10 @@ private:
 
 DocModel Reader::run()
 {
+    // Notes hold a block per few dozen bytes: growing the list from nothing would
+    // copy and free ever larger arrays on a long note.
+    constexpr std::size_t BYTES_PER_BLOCK = 48;
+    m_blocks.reserve(m_text.size() / BYTES_PER_BLOCK + 1);
     std::uint64_t base = 0;
     bool restart = true;
     while (restart) {
