@@ -1,0 +1,226 @@
+#include "cli.hpp"
+#include "export/command_line.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using export_::command_line::ExportOptions;
+using export_::command_line::Size;
+
+constexpr char const* SMALL_MAP = R"({"version":1,"nodes":[
+{"id":"00000001","text":"Plan"},
+{"id":"00000002","parent":"00000001","text":"A","side":"right"}
+]})";
+
+struct Outcome {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+Outcome run(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "--export");
+    cli::Runners runners { .export_map = export_::command_line::run, .gui = [](cli::Args) -> cli::ModeResult { return {}; } };
+    std::ostringstream out, err;
+    int code = cli::run(args, runners, out, err);
+    return { code, out.str(), err.str() };
+}
+
+std::string read_text(fs::path const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_text(fs::path const& path, std::string const& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string usage() { return std::string(export_::command_line::USAGE) + "\n"; }
+std::string wrong_extension() { return std::string(export_::command_line::WRONG_EXTENSION) + "\n"; }
+
+struct ExportCommandLine : testing::Test {
+    test::TempDir dir;
+    std::string map = (dir / "map.tovra").string();
+    void SetUp() override { write_text(map, SMALL_MAP); }
+};
+
+TEST_F(ExportCommandLine, UsageErrors)
+{
+    std::vector<std::vector<std::string>> const cases {
+        {},
+        { "a.tovra" },
+        { "--size", "10x10", "a.tovra", "b.svg" }, // the first two are taken as paths
+        { map, "out.svg", "--size" },
+        { map, "out.svg", "--size", "800X600" },
+        { map, "out.svg", "--size", "800" },
+        { map, "out.svg", "--size", "800x" },
+        { map, "out.svg", "--size", "x600" },
+        { map, "out.svg", "--size", "80 0x600" },
+        { map, "out.svg", "--size", "0x0x" },
+        { map, "out.svg", "--size", "\xff" "x1" },
+        { map, "out.svg", "--transparent", "--verbose" },
+        { map, "out.svg", "--Transparent" },
+        // Sizes that would make an invalid file are refused too.
+        { map, "out.svg", "--size", "nanx600" },
+        { map, "out.svg", "--size", "800xinf" },
+        { map, "out.svg", "--size", "-infinityx600" },
+        { map, "out.svg", "--size", "0x600" },
+        { map, "out.svg", "--size", "800x-1" },
+        { map, "out.svg", "--size", "1e39x600" },
+    };
+    for (auto const& args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        auto outcome = run(args);
+        EXPECT_EQ(outcome.code, 1);
+        EXPECT_EQ(outcome.err, usage());
+        EXPECT_EQ(outcome.out, "");
+    }
+    EXPECT_FALSE(fs::exists("out.svg"));
+}
+
+TEST(ExportCommandLineOptions, Parse)
+{
+    struct Case {
+        std::vector<std::string> args;
+        ExportOptions expected;
+    };
+    Case const cases[] = {
+        { { "m", "f" }, { "m", "f", std::nullopt, false } },
+        { { "--m", "--f" }, { "--m", "--f", std::nullopt, false } },
+        { { "m", "f", "--size", "800x600" }, { "m", "f", Size { 800, 600 }, false } },
+        { { "m", "f", "--size", "1e3x0.5", "--transparent" }, { "m", "f", Size { 1000, 0.5f }, true } },
+        { { "m", "f", "--size", "+5x.5" }, { "m", "f", Size { 5, 0.5f }, false } },
+        { { "m", "f", "--size", "1x1", "--size", "2x3" }, { "m", "f", Size { 2, 3 }, false } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        auto parsed = export_::command_line::parse_options(c.args);
+        ASSERT_TRUE(parsed) << parsed.error();
+        EXPECT_EQ(*parsed, c.expected);
+    }
+}
+
+TEST(ExportCommandLineKind, ByExtension)
+{
+    using export_::ExportFormat;
+    struct Case {
+        char const* file;
+        std::optional<ExportFormat> expected;
+    };
+    Case const cases[] = {
+        { "out.svg", ExportFormat::Svg },
+        { "out.PNG", ExportFormat::Png },
+        { "dir.d/out.Markdown", ExportFormat::Markdown },
+        { "out.md", ExportFormat::Markdown },
+        { "out.htm", ExportFormat::Html },
+        { "out.html", ExportFormat::Html },
+        { "out.opml", ExportFormat::Opml },
+        { "out.pdf", ExportFormat::Pdf },
+        { "out", std::nullopt },
+        { ".png", std::nullopt },
+        { "dir/.png", std::nullopt },
+        { "out.", std::nullopt },
+        { "out.txt", std::nullopt },
+        { "out.svg.bak", std::nullopt },
+        { "dir.svg/out", std::nullopt },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(export_::command_line::export_kind(c.file), c.expected) << c.file;
+}
+
+TEST_F(ExportCommandLine, WrongExtensionBeforeAMissingMap)
+{
+    for (auto const* file : { "out", ".png", "out.txt" }) {
+        SCOPED_TRACE(file);
+        auto outcome = run({ (dir / "missing.tovra").string(), (dir / file).string() });
+        EXPECT_EQ(outcome.code, 1);
+        EXPECT_EQ(outcome.err, wrong_extension());
+    }
+}
+
+TEST_F(ExportCommandLine, FormatsNotInThisBuildSaySo)
+{
+    for (auto const* file : { "out.png", "out.PDF", "out.md" }) {
+        SCOPED_TRACE(file);
+        auto outcome = run({ map, (dir / file).string() });
+        EXPECT_EQ(outcome.code, 1);
+        EXPECT_NE(outcome.err.find("is not available in this build yet\n"), std::string::npos);
+        EXPECT_FALSE(fs::exists(dir / file));
+    }
+}
+
+TEST_F(ExportCommandLine, MissingOrBrokenMap)
+{
+    auto missing = (dir / "missing.tovra").string();
+    auto outcome = run({ missing, (dir / "out.svg").string() });
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_EQ(outcome.err, missing + ": " + std::strerror(ENOENT) + " (os error 2)\n");
+
+    auto folder = dir.path().string();
+    outcome = run({ folder, (dir / "out.svg").string() });
+    EXPECT_EQ(outcome.err, folder + ": " + std::strerror(EISDIR) + " (os error 21)\n");
+
+    auto empty = (dir / "empty.tovra").string();
+    write_text(empty, R"({"version":1,"nodes":[]})");
+    auto out = dir / "out.svg";
+    write_text(out, "kept");
+    outcome = run({ empty, out.string() });
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_TRUE(outcome.err.starts_with(empty + ": file is not a valid mind map: ")) << outcome.err;
+    EXPECT_EQ(read_text(out), "kept"); // a failed export leaves the output alone
+}
+
+TEST_F(ExportCommandLine, OutputInAMissingFolder)
+{
+    auto out = (dir / "no such folder" / "out.svg").string();
+    auto outcome = run({ map, out });
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_EQ(outcome.err, out + ": " + std::strerror(ENOENT) + " (os error 2)\n");
+    EXPECT_FALSE(fs::exists(dir / "no such folder"));
+}
+
+TEST_F(ExportCommandLine, WritesSvgInTheFirstThemeWithTheGrid)
+{
+    auto out = dir / "out.svg";
+    write_text(out, std::string(10000, 'x')); // replaced, not appended to
+    auto outcome = run({ map, out.string(), "--transparent" });
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "");
+    auto svg = read_text(out);
+    EXPECT_TRUE(svg.starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\""));
+    EXPECT_TRUE(svg.ends_with("</svg>\n"));
+    EXPECT_NE(svg.find("fill=\"#1a1b26\""), std::string::npos);
+    EXPECT_NE(svg.find("url(#tovra-grid)"), std::string::npos);
+    EXPECT_NE(svg.find(">Plan</text>"), std::string::npos);
+
+    outcome = run({ map, out.string(), "--size", "800x600" });
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_NE(read_text(out).find("width=\"800\" height=\"600\">\n"), std::string::npos);
+}
+
+TEST_F(ExportCommandLine, WritesHtmlAndOpmlIgnoringOtherOptions)
+{
+    auto html = dir / "out.HTML";
+    EXPECT_EQ(run({ map, html.string(), "--size", "800x600", "--transparent" }).code, 0);
+    auto page = read_text(html);
+    EXPECT_TRUE(page.starts_with("<!doctype html>\n"));
+    EXPECT_NE(page.find("<title>Plan</title>"), std::string::npos);
+    EXPECT_EQ(page.find("width=\"800\""), std::string::npos);
+
+    auto opml = dir / "out.opml";
+    EXPECT_EQ(run({ map, opml.string(), "--size", "1x1" }).code, 0);
+    EXPECT_NE(read_text(opml).find("    <title>Plan</title>\n"), std::string::npos);
+}
+
+}
