@@ -1,5 +1,7 @@
 #include "library/settings.hpp"
 
+#include "unicode/case.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -114,11 +116,7 @@ DateFormat date_order_of(std::optional<std::string_view> language)
             return DateFormat::DayMonthYearDots;
         return DateFormat::DayMonthYear;
     }
-    std::string lower(parts.front());
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+    auto lower = unicode::to_ascii_lower(parts.front());
     if (lower.size() != 2)
         return DateFormat::YearMonthDay;
     if (contains(DOTTED_LANGUAGES, lower))
