@@ -38,8 +38,6 @@ std::optional<Chord> chord_of_key(Key const& key, std::uint8_t modifiers)
     return std::nullopt;
 }
 
-bool is_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || unicode::is_alphabetic(c); }
-
 // The character a key position carries on a US layout.
 std::optional<char32_t> us_character(Position position)
 {
@@ -91,7 +89,7 @@ std::vector<Chord> chord_from_event(KeyEvent const& event)
 
     if (event.modifiers & modifier::SHIFT && event.modified.type == Key::Type::Character) {
         auto c = single_character(event.modified.text);
-        if (c && !is_letter(*c))
+        if (c && !unicode::is_alphabetic(*c))
             chords.push_back(Chord::of_character(key_character(*c), event.modifiers & ~modifier::SHIFT));
     }
 
