@@ -8,9 +8,9 @@
 //
 // Strictness:
 // - RFC 8259 JSON only: no comments, no trailing commas, no byte order mark
-//   (a format that allows them blanks them out first, byte for byte, so
-//   positions still point into the original text), nothing but white space
-//   after the value, strings must be valid UTF-8.
+//   (a format that allows them strips them first and keeps every line feed,
+//   so line numbers still count the original text's lines), nothing but white
+//   space after the value, strings must be valid UTF-8.
 // - A key given twice in one object is an error ("duplicate field `k`").
 // - Arrays and objects nest at most `MAX_DEPTH` levels ("recursion limit
 //   exceeded"); the reader itself never recurses, so no input can exhaust the
