@@ -184,6 +184,7 @@ private:
     size_t m_depth = 0; // open containers below the document
     Content m_content {};
     std::vector<Alignment> m_scratch_alignments {};
+    size_t m_table_padding = 0; // empty cells added to the rows of the open table
 
     Block& block(uint32_t index) { return m_doc.blocks[index]; }
     char peek(size_t at) const { return at < m_line_end ? m_text[at] : '\n'; }
@@ -802,6 +803,7 @@ void Parser::process_line()
                 t.lines_count = 1;
                 t.detail = static_cast<uint32_t>(m_doc.alignments.size());
                 t.number = static_cast<uint32_t>(m_scratch_alignments.size());
+                m_table_padding = 0;
                 m_doc.alignments.insert(m_doc.alignments.end(), m_scratch_alignments.begin(), m_scratch_alignments.end());
                 extend(table);
                 return;
@@ -844,11 +846,22 @@ void Parser::process_line()
         add_line(container, true);
         extend(container);
         return;
-    case BlockKind::Table:
-        m_doc.lines.push_back(Line::make(m_first_nonspace, m_line_end, m_eol));
-        block(container).lines_count += 1;
-        extend(container);
-        return;
+    case BlockKind::Table: {
+        Block& table = block(container);
+        size_t cells = count_cells(m_text, m_first_nonspace, m_line_end);
+        m_table_padding += table.number > cells ? table.number - cells : 0;
+        if (m_table_padding <= m_eol - table.start + limits::TABLE_PADDING_ALLOWANCE) {
+            m_doc.lines.push_back(Line::make(m_first_nonspace, m_line_end, m_eol));
+            table.lines_count += 1;
+            extend(container);
+            return;
+        }
+        // Past its padding allowance the table ends, and the line starts a paragraph.
+        uint32_t parent = table.parent;
+        finalize(container);
+        container = parent;
+        break;
+    }
     default:
         break;
     }

@@ -97,6 +97,7 @@ struct Document {
     std::unordered_map<std::string, LinkDefinition> links;   // by normalised label
     std::unordered_set<std::string> footnotes;               // normalised labels
     std::deque<std::string> strings; // texts made while parsing; a deque never moves them
+    size_t reference_bytes = 0;      // destinations and titles repeated by references so far
 
     std::string_view keep(std::string text)
     {

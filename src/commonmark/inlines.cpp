@@ -1,6 +1,7 @@
 #include "commonmark/inlines.hpp"
 
 #include "commonmark/chars.hpp"
+#include "commonmark/limits.hpp"
 
 #include <algorithm>
 
@@ -498,7 +499,10 @@ void Parser::close_bracket()
             label = scan::Part {text_start, close, 0};
         if (label && label->end > label->start) {
             auto found = m_doc.links.find(chars::normalize_label(m_run.substr(label->start, label->end - label->start)));
-            if (found != m_doc.links.end()) {
+            size_t repeated = found == m_doc.links.end() ? 0 : found->second.destination.size() + found->second.title.size();
+            size_t budget = std::max(m_doc.text.size(), limits::REFERENCE_BYTES_FLOOR);
+            if (found != m_doc.links.end() && m_doc.reference_bytes + repeated <= budget) {
+                m_doc.reference_bytes += repeated;
                 end = kind == LinkKind::Shortcut ? after : label_end;
                 link.kind = kind;
                 link.destination = found->second.destination;

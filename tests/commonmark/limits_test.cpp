@@ -92,6 +92,29 @@ TEST(CommonmarkPathological, ManyFootnotes)
     EXPECT_EQ(count(html, "<li id=\"fn-"), 2000u);
 }
 
+TEST(CommonmarkPathological, TablePaddingIsBounded)
+{
+    // A wide header over many one-cell rows would pad every row to the full width.
+    std::string wide = repeat("|a", 3000) + "|\n" + repeat("|-", 3000) + "|\n" + repeat("x\n", 3000);
+    std::string html = commonmark::html::render(wide, commonmark::Options {.tables = true});
+    EXPECT_LT(count(html, "<td>"), 100000u);
+    EXPECT_GT(count(html, "<td>"), 3000u);
+    EXPECT_NE(html.find("</table>\n<p>x\nx"), std::string::npos) << "the rows past the allowance are a paragraph";
+
+    // An ordinary table with short rows keeps every row.
+    std::string narrow = "| a | b | c |\n|---|---|---|\n" + repeat("x\n", 3000);
+    EXPECT_EQ(count(commonmark::html::render(narrow, commonmark::Options {.tables = true}), "<tr>"), 3001u);
+}
+
+TEST(CommonmarkPathological, RepeatedReferencesAreBounded)
+{
+    // Each use repeats the 10000-byte destination; the repeats stop at 100000 bytes.
+    std::string markdown = "[a]: " + std::string(10000, 'u') + "\n\n" + repeat("[a] ", 10000);
+    std::string html = commonmark::html::render(markdown);
+    EXPECT_EQ(count(html, "<a href="), 10u);
+    EXPECT_EQ(count(html, "[a]"), 10000u - 10u);
+}
+
 TEST(CommonmarkDepth, ContainersPastTheLimitStayText)
 {
     // 64 levels open; the markers past them are the deepest paragraph's text.
