@@ -419,6 +419,17 @@ std::size_t longest_backtick_run(std::string_view text)
     return longest;
 }
 
+// A kind made without its marker (or with a stray one) still writes a list item.
+char written_marker(BlockKind const& kind)
+{
+    return kind.marker == '*' || kind.marker == '+' ? kind.marker : '-';
+}
+
+char written_delimiter(BlockKind const& kind)
+{
+    return kind.delimiter == ')' ? ')' : '.';
+}
+
 // The column at which the text of a list item written at `line` starts.
 std::size_t item_text_column(std::string_view line)
 {
@@ -533,13 +544,13 @@ void Writer::block_text(Block const& block, std::optional<std::uint64_t> number,
     BlockKind const& kind = block.kind;
     switch (kind.tag) {
     case Tag::Numbered:
-        item(std::to_string(number.value_or(kind.start)) + kind.delimiter, {});
+        item(std::to_string(number.value_or(kind.start)) + written_delimiter(kind), {});
         break;
     case Tag::Bullet:
-        item(std::string(1, kind.marker), {});
+        item(std::string(1, written_marker(kind)), {});
         break;
     case Tag::Todo:
-        item(std::string(1, kind.marker), kind.checked ? " [x]" : " [ ]");
+        item(std::string(1, written_marker(kind)), kind.checked ? " [x]" : " [ ]");
         break;
     case Tag::Paragraph:
         m_out += ind;

@@ -211,6 +211,8 @@ TEST(NoteMarkdownWrite, NormalisesWhatItCannotWriteAsIs)
             "1. a\n\n\n1. c\n" },
         { "a blank quote is dropped", { block(BlockKind::paragraph(), "x"), block(BlockKind::quote(), "  ") }, "x\n" },
         { "heading levels clamp", { block(BlockKind::heading(9), "h") }, "###### h\n" },
+        { "a kind without its marker", { block(BlockKind::with_tag(BlockKind::Tag::Bullet), "a"), block(BlockKind::with_tag(BlockKind::Tag::Numbered), "b") },
+            "- a\n0. b\n" },
         { "a blank nested paragraph is dropped", { block(BlockKind::bullet('-'), "a"), block(BlockKind::paragraph(), " ", 1) }, "- a\n" },
     };
     for (auto const& c : cases) {
