@@ -1,8 +1,9 @@
 #include "kit/frame.hpp"
 
 #include "kit/qt_convert.hpp"
+#include "kit/text_draw.hpp"
+#include "text/paragraph.hpp"
 
-#include <QFont>
 #include <QPainter>
 
 #include <variant>
@@ -19,11 +20,14 @@ struct StrokeOp {
     QPainterPath path;
     QPen pen;
 };
-struct Text {
-    std::string text;
+// Shaped when recorded; centred on its point when painted.
+struct TextLine {
+    text::SharedParagraph paragraph;
     Point center;
-    float size;
     Color color;
+};
+struct Text {
+    std::shared_ptr<TextLine const> line;
 };
 struct Save {
 };
@@ -66,9 +70,12 @@ void Frame::stroke(Path const& path, Stroke const& stroke)
     m_ops.push_back({ StrokeOp { path.qt(), to_qpen(stroke) } });
 }
 
-void Frame::fill_text_centered(std::string text, Point center, float size, Color color)
+void Frame::fill_text_centered(std::string content, Point center, float size, Color color)
 {
-    m_ops.push_back({ Text { std::move(text), center, size, color } });
+    text::ParagraphSettings settings;
+    settings.size = size;
+    settings.wrap = text::Wrap::None;
+    m_ops.push_back({ Text { std::make_shared<TextLine const>(TextLine { text::Paragraph::make(content, settings), center, color }) } });
 }
 
 void Frame::save()
@@ -120,17 +127,10 @@ void Geometry::paint(QPainter& painter) const
             painter.fillPath(f->path, f->color);
         } else if (auto const* s = std::get_if<StrokeOp>(&op.op)) {
             painter.strokePath(s->path, s->pen);
-        } else if (auto const* t = std::get_if<Text>(&op.op)) {
-            // FIXME: canvas text goes through the text engine once it is wired in;
-            // until then Qt's own font draws the one centred line.
-            painter.save();
-            QFont font = painter.font();
-            font.setPixelSize(std::max(1, int(t->size)));
-            painter.setFont(font);
-            painter.setPen(to_qcolor(t->color));
-            QRectF const box(t->center.x - 1e4, t->center.y - 1e4, 2e4, 2e4);
-            painter.drawText(box, Qt::AlignCenter, QString::fromUtf8(t->text.data(), qsizetype(t->text.size())));
-            painter.restore();
+        } else if (auto const* text = std::get_if<Text>(&op.op)) {
+            TextLine const& t = *text->line;
+            Point const origin { t.center.x - t.paragraph->width() / 2, t.center.y - t.paragraph->height() / 2 };
+            paint_paragraph(painter, *t.paragraph, origin, t.color);
         } else if (std::holds_alternative<Save>(op.op)) {
             painter.save();
             ++depth;

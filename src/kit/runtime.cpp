@@ -109,7 +109,16 @@ base::Result<void, RunError> Runtime::exec()
     start(std::move(boot), [this](AnyMessage m) { enqueue(std::move(m)); }, [] { });
     diff_subscriptions();
     QGuiApplication::exec();
+    if (m_failure)
+        return base::Err { *m_failure };
     return base::Ok {};
+}
+
+void Runtime::fail(RunError error)
+{
+    if (!m_failure)
+        m_failure = error;
+    QGuiApplication::exit(1);
 }
 
 void Runtime::enqueue(AnyMessage message)
@@ -249,6 +258,11 @@ Window* Runtime::window(WindowId id)
 void Runtime::open_window(WindowId id, WindowSettings const& settings)
 {
     auto w = std::make_unique<Window>(*this, id, settings);
+    w->create();
+    if (!w->handle()) {
+        fail(RunError::Window);
+        return;
+    }
     std::string const title = m_program.title(id);
     w->setTitle(QString::fromUtf8(title.data(), qsizetype(title.size())));
     Window* raw = w.get();

@@ -93,6 +93,8 @@ public:
     void frame_painted(Instant);
     bool wants_frames() const;
     void close_requested(WindowId);
+    // Ends the loop with an error `exec` reports.
+    void fail(RunError);
 
 private:
     using Output = std::function<void(AnyMessage)>;
@@ -123,6 +125,7 @@ private:
     std::deque<AnyMessage> m_pending;
     bool m_scheduled { false };
     std::map<std::string, std::unique_ptr<Running>> m_subscriptions;
+    std::optional<RunError> m_failure;
 };
 
 }

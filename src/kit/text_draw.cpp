@@ -63,6 +63,57 @@ struct RunKey {
 
 }
 
+void paint_paragraph(QPainter& painter, text::Paragraph const& paragraph, Point origin, Color color)
+{
+    // Reused between calls; painting happens on the main thread only.
+    static QVector<quint32> ids;
+    static QVector<QPointF> positions;
+    ids.clear();
+    positions.clear();
+    auto flush = [&](RunKey const& key, float baseline) {
+        if (ids.isEmpty())
+            return;
+        QRawFont const& font = raw_font(key.font, key.size);
+        if (font.isValid()) {
+            QGlyphRun run;
+            run.setRawFont(font);
+            run.setGlyphIndexes(ids);
+            run.setPositions(positions);
+            painter.setPen(to_qcolor(key.color));
+            if (key.flags & text::FLAG_SYNTHETIC_ITALIC) {
+                painter.save();
+                QTransform slant;
+                slant.translate(0, baseline);
+                slant.shear(-SYNTHETIC_SLANT, 0);
+                slant.translate(0, -baseline);
+                painter.setTransform(slant, true);
+                painter.drawGlyphRun(QPointF(), run);
+                painter.restore();
+            } else {
+                painter.drawGlyphRun(QPointF(), run);
+            }
+        }
+        ids.clear();
+        positions.clear();
+    };
+    for (auto const& line : paragraph.lines()) {
+        float const baseline = origin.y + line.baseline();
+        std::optional<RunKey> current;
+        for (auto const& g : paragraph.glyphs(line)) {
+            if (g.size < SMALLEST_DRAWN_SIZE)
+                continue;
+            RunKey const key { g.font, g.size, g.flags, g.color.value_or(color) };
+            if (current && !(*current == key))
+                flush(*current, baseline);
+            current = key;
+            ids.push_back(g.id);
+            positions.push_back(QPointF(origin.x + g.x + g.size * g.x_offset, baseline + g.y - g.size * g.y_offset));
+        }
+        if (current)
+            flush(*current, baseline);
+    }
+}
+
 void draw_paragraph(Renderer& renderer, text::SharedParagraph const& paragraph, Point origin, Color color, Rectangle clip)
 {
     if (!paragraph || paragraph->glyphs().empty())
@@ -77,54 +128,7 @@ void draw_paragraph(Renderer& renderer, text::SharedParagraph const& paragraph, 
             painter.save();
             painter.setClipRect(to_qrect(clip), Qt::IntersectClip);
         }
-        static QVector<quint32> ids;
-        static QVector<QPointF> positions;
-        ids.clear();
-        positions.clear();
-        auto flush = [&](RunKey const& key, float baseline) {
-            if (ids.isEmpty())
-                return;
-            QRawFont const& font = raw_font(key.font, key.size);
-            if (font.isValid()) {
-                QGlyphRun run;
-                run.setRawFont(font);
-                run.setGlyphIndexes(ids);
-                run.setPositions(positions);
-                painter.setPen(to_qcolor(key.color));
-                if (key.flags & text::FLAG_SYNTHETIC_ITALIC) {
-                    painter.save();
-                    QTransform slant;
-                    slant.translate(0, baseline);
-                    slant.shear(-SYNTHETIC_SLANT, 0);
-                    slant.translate(0, -baseline);
-                    painter.setTransform(slant, true);
-                    painter.drawGlyphRun(QPointF(), run);
-                    painter.restore();
-                } else {
-                    painter.drawGlyphRun(QPointF(), run);
-                }
-            }
-            ids.clear();
-            positions.clear();
-        };
-        for (auto const& line : paragraph->lines()) {
-            float const baseline = origin.y + line.baseline();
-            if (origin.y + line.top > clip.bottom() || origin.y + line.bottom() < clip.y)
-                continue;
-            std::optional<RunKey> current;
-            for (auto const& g : paragraph->glyphs(line)) {
-                if (g.size < SMALLEST_DRAWN_SIZE)
-                    continue;
-                RunKey const key { g.font, g.size, g.flags, g.color.value_or(color) };
-                if (current && !(*current == key))
-                    flush(*current, baseline);
-                current = key;
-                ids.push_back(g.id);
-                positions.push_back(QPointF(origin.x + g.x + g.size * g.x_offset, baseline + g.y - g.size * g.y_offset));
-            }
-            if (current)
-                flush(*current, baseline);
-        }
+        paint_paragraph(painter, *paragraph, origin, color);
         if (clipped)
             painter.restore();
     });

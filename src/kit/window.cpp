@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWheelEvent>
@@ -249,7 +250,13 @@ void Window::paint()
     m_store.resize(pixels);
     QRegion const area(QRect(QPoint(), pixels));
     m_store.beginPaint(area);
-    if (QPaintDevice* device = m_store.paintDevice()) {
+    QPaintDevice* device = m_store.paintDevice();
+    if (!device) {
+        m_store.endPaint();
+        m_runtime.fail(RunError::Graphics);
+        return;
+    }
+    {
         QPainter painter(device);
         painter.fillRect(QRect(QPoint(), pixels), to_qcolor(m_runtime.theme().palette().background));
         Renderer renderer;
@@ -325,6 +332,15 @@ bool Window::event(QEvent* e)
         }
         events.push_back(mouse::WheelScrolled { delta });
         dispatch(std::move(events));
+        return true;
+    }
+    case QEvent::NativeGesture: {
+        auto* g = static_cast<QNativeGestureEvent*>(e);
+        if (g->gestureType() != Qt::ZoomNativeGesture)
+            return QWindow::event(e);
+        // Qt gives the change as a fraction to add to one.
+        QPointF const p = g->position();
+        dispatch({ mouse::Zoomed { float(1.0 + g->value()), { float(p.x()), float(p.y()) } } });
         return true;
     }
     case QEvent::KeyPress:
