@@ -89,6 +89,15 @@ std::vector<Sample> spec_examples()
     return examples;
 }
 
+// The same examples as a Windows editor saves them.
+std::vector<Sample> spec_examples_with_crlf()
+{
+    auto examples = spec_examples();
+    for (auto& example : examples)
+        replace_all(example.markdown, "\n", "\r\n");
+    return examples;
+}
+
 std::vector<Sample> fixtures()
 {
     std::vector<Sample> out;
@@ -117,6 +126,7 @@ TEST_P(NoteRoundTrip, WritesBackWhatWasRead)
 }
 
 INSTANTIATE_TEST_SUITE_P(SpecExamples, NoteRoundTrip, testing::ValuesIn(spec_examples()), sample_name);
+INSTANTIATE_TEST_SUITE_P(SpecExamplesCrlf, NoteRoundTrip, testing::ValuesIn(spec_examples_with_crlf()), sample_name);
 INSTANTIATE_TEST_SUITE_P(Fixtures, NoteRoundTrip, testing::ValuesIn(fixtures()), sample_name);
 
 // Once every block of a real note has been edited, the note is written in the
