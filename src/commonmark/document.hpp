@@ -50,30 +50,32 @@ struct Line {
     void set_end(size_t end) { length = static_cast<uint32_t>(end - start); }
 };
 
+// Dense Markdown has a block per few bytes and every block lives until the walk, so the
+// record is packed: one-byte fields first, then 32-bit ones, offsets last.
 struct Block {
     BlockKind kind = BlockKind::Document;
     bool open = true;
-    uint32_t parent = NO_BLOCK;
-    uint32_t first_child = NO_BLOCK;
-    uint32_t last_child = NO_BLOCK;
-    uint32_t next = NO_BLOCK;
     uint8_t level = 0;           // Heading
     bool setext = false;         // Heading
     char marker = 0;             // List and Item: '-', '+', '*', '.' or ')'; CodeBlock: fence character
     bool ordered = false;        // List
     bool tight = true;           // List
     uint8_t html_type = 0;       // HtmlBlock: 1..7
+    uint32_t parent = NO_BLOCK;
+    uint32_t first_child = NO_BLOCK;
+    uint32_t last_child = NO_BLOCK;
+    uint32_t next = NO_BLOCK;
     uint32_t first_line = 0;     // line numbers, for the tightness of lists
     uint32_t last_line = 0;
     uint32_t lines_begin = 0;    // content lines in Document::lines
     uint32_t lines_count = 0;
-    size_t start = 0;            // source range of the whole block
-    size_t end = 0;
     uint32_t content_indent = 0; // Item: columns of its content; CodeBlock: indentation of the fence
     uint32_t fence_length = 0;   // CodeBlock, 0 for indented code
     uint32_t number = 1;         // List: start number (at most nine digits); Table: columns
     uint32_t detail = 0;         // CodeBlock, FootnoteDefinition, MetadataBlock: index in
                                  // Document::details; Table: first index in Document::alignments
+    size_t start = 0;            // source range of the whole block
+    size_t end = 0;
 };
 
 struct LinkDefinition {
