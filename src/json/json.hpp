@@ -62,7 +62,6 @@ public:
 
     Kind kind() const { return static_cast<Kind>(m_data.index()); }
     bool is_null() const { return kind() == Kind::Null; }
-    bool is_number() const { return kind() == Kind::Integer || kind() == Kind::Unsigned || kind() == Kind::Float; }
 
     // Each gives nothing when the value is of another kind or out of range.
     std::optional<bool> as_bool() const;
