@@ -311,25 +311,23 @@ bool paint_box_fast(QPainter& painter, BoxSprite const& sprite, Rectangle bounds
     if (x1 - x0 < 2 * c || y1 - y0 < 2 * c)
         return false;
     int const w = x1 - x0, h = y1 - y0;
-    painter.save();
+    // Only the transform changes here; a full save of the painter would cost more
+    // than the box.
     painter.resetTransform();
     QColor const fill = to_qcolor(background);
-    QColor const edge = to_qcolor(border.color);
     QImage const& img = sprite.image;
     painter.drawImage(QPoint(x0, y0), img, QRect(0, 0, c, c));
     painter.drawImage(QPoint(x1 - c, y0), img, QRect(c + 1, 0, c, c));
     painter.drawImage(QPoint(x0, y1 - c), img, QRect(0, c + 1, c, c));
     painter.drawImage(QPoint(x1 - c, y1 - c), img, QRect(c + 1, c + 1, c, c));
     if (bw > 0) {
-        painter.fillRect(QRect(x0 + c, y0, w - 2 * c, bw), edge);
-        painter.fillRect(QRect(x0 + c, y1 - bw, w - 2 * c, bw), edge);
-        painter.fillRect(QRect(x0, y0 + c, bw, h - 2 * c), edge);
-        painter.fillRect(QRect(x1 - bw, y0 + c, bw, h - 2 * c), edge);
+        QColor const edge = to_qcolor(border.color);
+        painter.fillRect(QRect(x0 + c, y0, w - 2 * c, h), edge);
+        painter.fillRect(QRect(x0, y0 + c, w, h - 2 * c), edge);
     }
     painter.fillRect(QRect(x0 + c, y0 + bw, w - 2 * c, h - 2 * bw), fill);
-    painter.fillRect(QRect(x0 + bw, y0 + c, c - bw, h - 2 * c), fill);
-    painter.fillRect(QRect(x1 - c, y0 + c, c - bw, h - 2 * c), fill);
-    painter.restore();
+    painter.fillRect(QRect(x0 + bw, y0 + c, w - 2 * bw, h - 2 * c), fill);
+    painter.setTransform(t);
     return true;
 }
 

@@ -58,7 +58,7 @@ private:
     void handle_mouse(QEvent*);
     void track_modifiers(Qt::KeyboardModifiers, std::vector<Event>&);
     void check_scale(std::vector<Event>&);
-    void apply_shell(Shell const&);
+    void apply_shell(Shell const&, bool frame);
     void update_cursor();
 
     Runtime& m_runtime;

@@ -56,7 +56,8 @@ public:
     void invalidate_layout() { m_layout_invalid = true; }
     bool is_layout_invalid() const { return m_layout_invalid; }
 
-    // The first report of a frame wins; later widgets can ask whether one came.
+    // Reported while handling the frame's redraw event. The first report of a frame
+    // wins; later widgets can ask whether one came.
     void request_input_method(InputMethod method);
     bool has_input_method() const { return m_input_method.has_value(); }
     std::optional<InputMethod> const& input_method() const { return m_input_method; }

@@ -17,6 +17,8 @@
 #include <QScreen>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace kit {
 
 namespace {
@@ -175,13 +177,15 @@ void Window::dispatch(std::vector<Event> events)
     auto const statuses = ui().update(events, m_cursor, shell);
     for (std::size_t i = 0; i < events.size(); ++i)
         m_runtime.filter(events[i], statuses[i], m_id);
-    apply_shell(shell);
+    // Widgets report the input method once a frame, when they see the redraw.
+    bool const frame = std::any_of(events.begin(), events.end(), [](Event const& e) { return std::holds_alternative<window_event::RedrawRequested>(e); });
+    apply_shell(shell, frame);
     for (auto& m : messages)
         m_runtime.enqueue(std::move(m));
     update_cursor();
 }
 
-void Window::apply_shell(Shell const& shell)
+void Window::apply_shell(Shell const& shell, bool frame)
 {
     RedrawRequest const r = shell.redraw_request();
     if (r.kind == RedrawRequest::Kind::NextFrame) {
@@ -193,6 +197,8 @@ void Window::apply_shell(Shell const& shell)
         if (!m_redraw_timer.isActive() || m_redraw_timer.remainingTimeAsDuration() > clamped)
             m_redraw_timer.start(clamped);
     }
+    if (!frame)
+        return;
     auto const& method = shell.input_method();
     bool const was = m_input_method && m_input_method->enabled;
     bool const now = method && method->enabled;
