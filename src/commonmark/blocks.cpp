@@ -541,8 +541,7 @@ void Parser::run()
         front_matter();
     bool has_carriage_returns = m_text.find('\r') != std::string_view::npos;
     while (m_line_start < m_text.size()) {
-        // A line is at most 4 GiB; longer ones go on as the next line.
-        size_t longest = std::min(m_text.size(), m_line_start + UINT32_MAX);
+        size_t longest = m_line_start + std::min(m_text.size() - m_line_start, limits::MAX_LINE_LENGTH);
         size_t end = m_line_start;
         if (has_carriage_returns) {
             while (end < longest && !chars::is_line_end(m_text[end]))
@@ -737,7 +736,7 @@ void Parser::process_line()
         // A footnote definition.
         if (!indented && c == '[' && m_doc.options.footnotes && peek(m_first_nonspace + 1) == '^' && can_nest_deeper()) {
             size_t i = m_first_nonspace + 2;
-            while (i < m_line_end && m_text[i] != ']' && m_text[i] != '[' && !is_space_or_tab(m_text[i]) && i - m_first_nonspace < 1000)
+            while (i < m_line_end && m_text[i] != ']' && m_text[i] != '[' && !is_space_or_tab(m_text[i]) && i - m_first_nonspace <= limits::MAX_LABEL_LENGTH)
                 ++i;
             if (i > m_first_nonspace + 2 && peek(i) == ']' && peek(i + 1) == ':') {
                 size_t start = m_first_nonspace;

@@ -4,6 +4,7 @@
 // that would otherwise cost more.
 
 #include <cstddef>
+#include <cstdint>
 
 namespace commonmark::limits {
 
@@ -21,5 +22,17 @@ inline constexpr size_t TABLE_PADDING_ALLOWANCE = 1 << 16;
 // repeated bytes pass the text's size (or this floor), further references stay text, so
 // "[a]" written many times over a long definition cannot multiply the output.
 inline constexpr size_t REFERENCE_BYTES_FLOOR = 100'000;
+
+// A link label longer than this is no label (CommonMark's own bound). It also bounds the
+// search for the label's end, so "[" repeated without a "]" costs one pass.
+inline constexpr size_t MAX_LABEL_LENGTH = 999;
+
+// Parentheses nested deeper than this end a bare link destination. Without a bound,
+// "[a](b" repeated would scan to the end of the paragraph from each "](".
+inline constexpr int MAX_DESTINATION_PARENS = 32;
+
+// Lines are kept with 32-bit lengths; a longer line (only in a text over 4 GiB) goes on as
+// the next line.
+inline constexpr size_t MAX_LINE_LENGTH = UINT32_MAX;
 
 } // namespace commonmark::limits

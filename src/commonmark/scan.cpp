@@ -1,6 +1,7 @@
 #include "commonmark/scan.hpp"
 
 #include "commonmark/chars.hpp"
+#include "commonmark/limits.hpp"
 
 #include <algorithm>
 #include <array>
@@ -13,11 +14,6 @@ using chars::is_ascii_digit;
 using chars::is_space_or_tab;
 
 namespace {
-
-// Labels longer than this are not labels; it keeps the label search bounded.
-constexpr size_t MAX_LABEL_LENGTH = 999;
-// Parentheses nesting inside a bare link destination; deeper ones end the destination.
-constexpr int MAX_DESTINATION_PARENS = 32;
 
 bool is_blank(std::string_view text, size_t at, size_t end)
 {
@@ -399,7 +395,7 @@ std::optional<Part> link_destination(std::string_view text, size_t at)
         if (c == '\\' && i + 1 < text.size() && chars::is_ascii_punctuation(text[i + 1])) {
             ++i;
         } else if (c == '(') {
-            if (++depth > MAX_DESTINATION_PARENS)
+            if (++depth > limits::MAX_DESTINATION_PARENS)
                 return std::nullopt;
         } else if (c == ')') {
             if (depth == 0)
@@ -439,7 +435,7 @@ std::optional<Part> link_label(std::string_view text, size_t at)
     if (at >= text.size() || text[at] != '[')
         return std::nullopt;
     bool blank = true;
-    for (size_t i = at + 1; i < text.size() && i - at - 1 <= MAX_LABEL_LENGTH; ++i) {
+    for (size_t i = at + 1; i < text.size() && i - at - 1 <= limits::MAX_LABEL_LENGTH; ++i) {
         char c = text[i];
         if (c == '\\' && i + 1 < text.size() && chars::is_ascii_punctuation(text[i + 1])) {
             blank = false;
