@@ -1,8 +1,8 @@
 #include "keymap/file.hpp"
 
-#include "json/write.hpp"
-
+#include "app/command_text.hpp"
 #include "json/json.hpp"
+#include "json/write.hpp"
 #include "storage.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
@@ -105,15 +105,6 @@ std::string strip_comments_and_trailing_commas(std::string_view text)
         at = next;
     }
     return out;
-}
-
-bool is_blank(std::string_view text)
-{
-    for (std::size_t at = 0; at < text.size();) {
-        if (!unicode::is_white_space(unicode::decode_utf8(text, at)))
-            return false;
-    }
-    return true;
 }
 
 // How a text without comments stands at its end, to name what an early end or
@@ -246,7 +237,7 @@ ReadResult read_section(json::Document const& doc, json::Value& value)
 base::Result<std::vector<Section>, std::string> read_sections(std::string_view text)
 {
     auto stripped = strip_comments_and_trailing_commas(text);
-    if (is_blank(stripped))
+    if (app::command_text::trim(stripped).empty())
         return std::vector<Section> {};
     // A keys text written twice in one "bindings" object gives two entries.
     auto parsed = json::parse(stripped, { .repeated_keys_under = "bindings" });
