@@ -2,6 +2,8 @@
 
 #include "export/job.hpp"
 #include "export/outline.hpp"
+#include "export/png/encode.hpp"
+#include "export/png/rasterize.hpp"
 #include "export/scene.hpp"
 #include "export/svg.hpp"
 #include "mindmap/file.hpp"
@@ -164,11 +166,10 @@ cli::ModeResult run(cli::Args args)
     auto format = export_kind(options.file);
     if (!format)
         return base::Err { std::string(WRONG_EXTENSION) };
-    if (*format == ExportFormat::Png || *format == ExportFormat::Pdf || *format == ExportFormat::Markdown) {
-        // FIXME: these writers are not in this build yet; say so instead of
-        // writing nothing.
-        auto name = *format == ExportFormat::Png ? "PNG" : *format == ExportFormat::Pdf ? "PDF" : "Markdown";
-        return base::Err { fmt::format("exporting to {} is not available in this build yet", name) };
+    if (*format == ExportFormat::Markdown) {
+        // FIXME: this writer is not in this build yet; say so instead of writing
+        // nothing.
+        return base::Err { std::string("exporting to Markdown is not available in this build yet") };
     }
 
     auto bytes = read_whole_file(options.map);
@@ -193,6 +194,14 @@ cli::ModeResult run(cli::Args args)
         if (options.size)
             size = scene::Size { options.size->width, options.size->height };
         output = svg::write_svg(scene::build_scene(source), size);
+    } else if (*format == ExportFormat::Png) {
+        auto image = png::rasterize(scene::build_scene(source), options.transparent);
+        if (!image)
+            return base::Err { std::move(image).error() };
+        auto encoded = png::encode_png(*image);
+        if (!encoded)
+            return base::Err { std::move(encoded).error() };
+        output = std::move(*encoded);
     } else {
         auto written = write_export(outline::prepare_map_export(source, *format, title));
         if (!written)

@@ -1,5 +1,8 @@
 #include "export/job.hpp"
 
+#include "export/pdf/document.hpp"
+#include "export/png/encode.hpp"
+#include "export/png/rasterize.hpp"
 #include "export/svg.hpp"
 
 #include <fmt/format.h>
@@ -8,17 +11,6 @@
 #include <cassert>
 
 namespace export_ {
-
-namespace {
-
-// Until the raster and PDF writers are in, those formats say so rather than
-// write an empty file.
-std::string not_available(ExportFormat format)
-{
-    return fmt::format("exporting to {} is not available in this build yet", format == ExportFormat::Png ? "PNG" : "PDF");
-}
-
-}
 
 std::string map_html_page(ExportScene const& scene, std::string_view title)
 {
@@ -48,9 +40,14 @@ base::Result<std::string, std::string> write_export(ExportJob job)
         return svg::write_svg(drawing.scene, std::nullopt);
     case ExportFormat::Html:
         return map_html_page(drawing.scene, drawing.title);
-    case ExportFormat::Png:
+    case ExportFormat::Png: {
+        auto image = png::rasterize(drawing.scene, false);
+        if (!image)
+            return base::Err { std::move(image).error() };
+        return png::encode_png(*image);
+    }
     case ExportFormat::Pdf:
-        return base::Err { not_available(drawing.format) };
+        return pdf::write_pdf(drawing.scene, drawing.title);
     case ExportFormat::Opml:
     case ExportFormat::Markdown:
         break;

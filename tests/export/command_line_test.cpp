@@ -150,7 +150,7 @@ TEST_F(ExportCommandLine, WrongExtensionBeforeAMissingMap)
 
 TEST_F(ExportCommandLine, FormatsNotInThisBuildSaySo)
 {
-    for (auto const* file : { "out.png", "out.PDF", "out.md" }) {
+    for (auto const* file : { "out.md", "out.markdown" }) {
         SCOPED_TRACE(file);
         auto outcome = run({ map, (dir / file).string() });
         EXPECT_EQ(outcome.code, 1);

@@ -107,12 +107,20 @@ TEST_F(ExportOutlineTest, JobsByFormat)
     }
 }
 
-TEST_F(ExportOutlineTest, PngAndPdfAreRefusedUntilTheirWritersExist)
+TEST_F(ExportOutlineTest, PngAndPdfJobsGiveTheirFiles)
 {
-    for (auto format : { export_::ExportFormat::Png, export_::ExportFormat::Pdf }) {
-        auto written = export_::write_export(export_::outline::prepare_map_export(source(), format, "Plan"));
-        ASSERT_FALSE(written);
-        EXPECT_NE(written.error().find("not available"), std::string::npos);
+    struct Case {
+        export_::ExportFormat format;
+        std::string_view signature;
+    };
+    Case const cases[] = {
+        { export_::ExportFormat::Png, "\x89PNG\r\n\x1A\n" },
+        { export_::ExportFormat::Pdf, "%PDF-1.4\n" },
+    };
+    for (auto const& c : cases) {
+        auto written = export_::write_export(export_::outline::prepare_map_export(source(), c.format, "Plan"));
+        ASSERT_TRUE(written) << written.error();
+        EXPECT_TRUE(written->starts_with(c.signature)) << c.signature;
     }
 }
 
