@@ -528,10 +528,11 @@ bool Parser::front_matter()
 
 void Parser::run()
 {
-    // Reserved address space costs nothing until used, so reserve for dense Markdown (a
-    // block per 8 bytes, a line per 3) and spare the copies of regrowth.
-    m_doc.blocks.reserve(m_text.size() / 8 + 8);
-    m_doc.lines.reserve(m_text.size() / 3 + 8);
+    // Room for dense Markdown (a block per 16 bytes, a line per 8) spares most regrowth
+    // copies; reserving more would put large texts past the size up to which the allocator
+    // keeps freed memory for the next parse.
+    m_doc.blocks.reserve(m_text.size() / 16 + 8);
+    m_doc.lines.reserve(m_text.size() / 8 + 8);
     Block root;
     root.kind = BlockKind::Document;
     root.end = m_text.size();
