@@ -53,13 +53,18 @@ std::vector<Span> merged(std::vector<Span> spans)
     return std::move(scratch.spans);
 }
 
+// The characters' styles as merged spans, merged as they are read.
 std::vector<Span> spans_of(std::vector<StyledChar> const& chars)
 {
     std::vector<Span> spans;
-    spans.reserve(chars.size());
-    for (auto const& c : chars)
-        spans.push_back(Span::styled(c.len, style_of(c)));
-    return merged(std::move(spans));
+    for (auto const& c : chars) {
+        Span span = Span::styled(c.len, style_of(c));
+        if (!spans.empty() && spans.back().same_style(span))
+            spans.back().len += span.len;
+        else
+            spans.push_back(std::move(span));
+    }
+    return spans;
 }
 
 bool is_space_or_tab(char c)
@@ -114,72 +119,75 @@ bool is_loose_space(StyledChar const& c)
     return chars::is_white_space(c.ch) && !c.raw && !(c.code && c.ch != '\n');
 }
 
+// The style made of the markers two neighbours open alike, outermost first
+// (link, bold, italic, strike), without code or raw.
+SpanStyle common_style(StyledChar const& a, StyledChar const& b)
+{
+    if (a.link || b.link) {
+        // A link is the outermost marker: without the same link nothing is shared.
+        if (!doc::same_text(a.link, b.link))
+            return {};
+    }
+    SpanStyle common;
+    common.link = a.link;
+    // The markers inside the link open in this order; the shared ones are a prefix.
+    std::array<std::pair<bool, bool>, 3> const flags { { { a.bold, b.bold }, { a.italic, b.italic }, { a.strikethrough, b.strikethrough } } };
+    std::array<bool*, 3> const out { &common.bold, &common.italic, &common.strikethrough };
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+        auto const [in_a, in_b] = flags[i];
+        if (!in_a && !in_b)
+            continue;
+        if (in_a != in_b)
+            break;
+        *out[i] = true;
+    }
+    return common;
+}
+
 // White space between two styled runs takes only the style both runs share, so
 // that markers close before it rather than around it.
 void restyle_loose_space(std::vector<StyledChar>& chars)
 {
     std::size_t const n = chars.size();
-    std::vector<bool> loose(n);
-    for (std::size_t i = 0; i < n; ++i)
-        loose[i] = is_loose_space(chars[i]);
-    std::vector<std::optional<std::size_t>> before(n);
-    std::optional<std::size_t> last;
-    for (std::size_t i = 0; i < n; ++i) {
-        before[i] = last;
-        if (!loose[i])
-            last = i;
-    }
-    // Computed first and applied afterwards: a neighbour's style is the one it was read with.
-    std::vector<std::optional<SpanStyle>> styles(n);
-    last.reset();
-    for (std::size_t i = n; i-- > 0;) {
-        if (!loose[i]) {
-            last = i;
+    std::size_t i = 0;
+    while (i < n) {
+        if (!is_loose_space(chars[i])) {
+            ++i;
             continue;
         }
-        if (!before[i] || !last)
-            continue;
-        auto const a = style_markers(style_of(chars[*before[i]]));
-        auto const b = style_markers(style_of(chars[*last]));
-        SpanStyle common;
-        for (std::size_t m = 0; m < a.size() && m < b.size() && a[m] == b[m]; ++m) {
-            switch (a[m].kind) {
-            case Marker::Kind::Link:
-                common.link = a[m].target;
-                break;
-            case Marker::Kind::Bold:
-                common.bold = true;
-                break;
-            case Marker::Kind::Italic:
-                common.italic = true;
-                break;
-            case Marker::Kind::Strike:
-                common.strikethrough = true;
-                break;
-            }
+        std::size_t end = i;
+        while (end < n && is_loose_space(chars[end]))
+            ++end;
+        // White space with a neighbour missing keeps its style.
+        if (i > 0 && end < n) {
+            SpanStyle const common = common_style(chars[i - 1], chars[end]);
+            for (std::size_t k = i; k < end; ++k)
+                set_style(chars[k], common);
         }
-        styles[i] = common;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (styles[i])
-            set_style(chars[i], *styles[i]);
+        i = end;
     }
 }
 
 Canonical canonical_form(std::string_view text, std::vector<Span> const& spans)
 {
     auto const marked = edge_space(text);
-    auto all = styled_chars(text, spans);
     Canonical out;
-    out.chars.reserve(all.size());
-    for (auto& c : all) {
+    out.chars = styled_chars(text, spans);
+    out.text.reserve(text.size());
+    // Drop the marked characters in place, their offsets now into the canonical text.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < out.chars.size(); ++i) {
+        auto& c = out.chars[i];
         if (marked[c.offset])
             continue;
         std::size_t const from = c.offset;
         c.offset = out.text.size();
         out.text.append(text.substr(from, c.len));
-        out.chars.push_back(std::move(c));
+        if (kept != i)
+            out.chars[kept] = std::move(c);
+        ++kept;
     }
+    out.chars.resize(kept);
     restyle_loose_space(out.chars);
     out.spans = spans_of(out.chars);
     return out;

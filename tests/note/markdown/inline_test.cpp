@@ -78,6 +78,8 @@ TEST(NoteInlineWriteSpans, WritesStylesAndEscapes)
         { "code with a backtick", { { "`a", "c", "" } }, "`` `a ``" },
         { "code padded by spaces", { { "x", "", "" }, { " a ", "c", "" }, { "y", "", "" } }, "x`  a  `y" },
         { "raw stays as written", { { "![i](p.png)", "r", "" }, { " *", "", "" } }, "![i](p.png) *" },
+        { "space keeps the outer style both sides share", { { "a", "bi", "" }, { " ", "", "" }, { "b", "b", "" } }, "***a* b**" },
+        { "space inside a link", { { "a", "b", "x" }, { " ", "", "" }, { "b", "", "x" } }, "[**a** b](x)" },
         { "emphasis closes before space", { { "a", "i", "" }, { " ", "i", "" }, { "b", "", "" } }, "*a* b" },
     };
     for (auto const& c : cases) {
