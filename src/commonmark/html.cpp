@@ -112,7 +112,7 @@ struct Writer::State {
     std::string body;
     std::vector<Footnote> footnotes;
     std::unordered_map<std::string, size_t> footnote_index; // by normalised label
-    int definition = -1;         // the footnote whose definition is being written
+    std::vector<size_t> definitions; // the footnotes whose definitions are open, innermost last
     std::vector<bool> tight;     // one per open list
     bool in_table_head = false;
     bool table_body = false;
@@ -120,7 +120,7 @@ struct Writer::State {
     int metadata_depth = 0;
     size_t referred = 0;
 
-    std::string& out() { return definition >= 0 ? footnotes[static_cast<size_t>(definition)].html : body; }
+    std::string& out() { return definitions.empty() ? body : footnotes[definitions.back()].html; }
     void line() // starts a new line unless at the start of one
     {
         std::string& o = out();
@@ -195,7 +195,7 @@ void Writer::State::start(Event const& e)
         Footnote& f = footnote(e.text);
         f.defined = true;
         f.html.clear();
-        definition = static_cast<int>(&f - footnotes.data());
+        definitions.push_back(static_cast<size_t>(&f - footnotes.data()));
         break;
     }
     case Tag::Table:
@@ -282,7 +282,8 @@ void Writer::State::end(Event const& e)
         o += "</li>\n";
         break;
     case Tag::FootnoteDefinition:
-        definition = -1;
+        if (!definitions.empty())
+            definitions.pop_back();
         break;
     case Tag::Table:
         if (table_body)

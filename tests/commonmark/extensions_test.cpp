@@ -94,6 +94,12 @@ TEST(CommonmarkFootnotes, NumberedInOrderOfReference)
             "</ol>\n</section>\n"},
         {"an undefined label is text", "x[^none]\n", "<p>x[^none]</p>\n"},
         {"a definition never referred to is not shown", "x\n\n[^a]: A.\n", "<p>x</p>\n"},
+        {"a definition nested in another keeps both apart", "x[^a] y[^b]\n\n[^a]: one\n    [^b]: two\n\n    still a\n",
+            "<p>x<sup class=\"footnote-ref\"><a href=\"#fn-a\" id=\"fnref-a\" data-footnote-ref>1</a></sup>"
+            " y<sup class=\"footnote-ref\"><a href=\"#fn-b\" id=\"fnref-b\" data-footnote-ref>2</a></sup></p>\n"
+            "<section class=\"footnotes\" data-footnotes>\n<ol>\n<li id=\"fn-a\">\n<p>one</p>\n<p>still a " + backref_1 + "</p>\n</li>\n"
+            "<li id=\"fn-b\">\n<p>two <a href=\"#fnref-b\" class=\"footnote-backref\" data-footnote-backref data-footnote-backref-idx=\"2\" aria-label=\"Back to reference 2\">\xE2\x86\xA9</a></p>\n</li>\n"
+            "</ol>\n</section>\n"},
         {"indented lines continue a definition", "x[^a]\n\n[^a]: one\n\n    two\n",
             "<p>x<sup class=\"footnote-ref\"><a href=\"#fn-a\" id=\"fnref-a\" data-footnote-ref>1</a></sup></p>\n"
             "<section class=\"footnotes\" data-footnotes>\n<ol>\n<li id=\"fn-a\">\n<p>one</p>\n<p>two " + backref_1 + "</p>\n</li>\n</ol>\n</section>\n"},
