@@ -12,7 +12,7 @@ namespace kit {
 
 namespace frame_detail {
 
-struct Fill {
+struct FillOp {
     QPainterPath path;
     QColor color;
 };
@@ -41,7 +41,7 @@ struct Clip {
 };
 
 struct Op {
-    std::variant<Fill, StrokeOp, Text, Save, Restore, TransformOp, Clip> op;
+    std::variant<FillOp, StrokeOp, Text, Save, Restore, TransformOp, Clip> op;
 };
 
 }
@@ -57,7 +57,7 @@ Frame::~Frame() = default;
 
 void Frame::fill(Path const& path, Color color)
 {
-    m_ops.push_back({ Fill { path.qt(), to_qcolor(color) } });
+    m_ops.push_back({ FillOp { path.qt(), to_qcolor(color) } });
 }
 
 void Frame::fill_rectangle(Rectangle r, Color color)
@@ -123,7 +123,7 @@ void Geometry::paint(QPainter& painter) const
         return;
     int depth = 0;
     for (auto const& op : *m_ops) {
-        if (auto const* f = std::get_if<Fill>(&op.op)) {
+        if (auto const* f = std::get_if<FillOp>(&op.op)) {
             painter.fillPath(f->path, f->color);
         } else if (auto const* s = std::get_if<StrokeOp>(&op.op)) {
             painter.strokePath(s->path, s->pen);

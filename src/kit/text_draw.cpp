@@ -134,4 +134,21 @@ void draw_paragraph(Renderer& renderer, text::SharedParagraph const& paragraph, 
     });
 }
 
+void draw_text(Renderer& renderer, TextSpec const& spec)
+{
+    text::ParagraphSettings settings;
+    settings.width = spec.bounds.width;
+    settings.size = spec.size;
+    settings.line_height = spec.line_height;
+    settings.font = spec.font;
+    settings.align = spec.align_x;
+    auto const paragraph = text::Paragraph::make(spec.content, settings);
+    float y = spec.bounds.y;
+    if (spec.align_y == Alignment::Center)
+        y += (spec.bounds.height - paragraph->height()) / 2;
+    else if (spec.align_y == Alignment::End)
+        y += spec.bounds.height - paragraph->height();
+    draw_paragraph(renderer, paragraph, { spec.bounds.x, y }, spec.color, spec.clip);
+}
+
 }

@@ -3,6 +3,7 @@
 #include "kit/pin.hpp"
 #include "kit/space.hpp"
 #include "kit/stack.hpp"
+#include "kit/wrapping_row.hpp"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,9 @@ TEST(KitLayout, NodesFollowTheLengths)
         { "a pin places its child at a fractional point",
             [] { return kit::pin(box(20, 10)).position({ 12.5f, 24.9f }); },
             { 300, 100 }, node(0, 0, 300, 100, { node(12.5f, 24.9f, 20, 10) }) },
+        { "a wrapping row flows onto a second line with 4 between items and lines",
+            [] { return kit::WrappingRow().push(box(40, 10)).push(box(40, 12)).push(box(40, 10)); },
+            { 100, 100 }, node(0, 0, 100, 26, { node(0, 0, 40, 10), node(44, 0, 40, 12), node(0, 16, 40, 10) }) },
         { "an equal-share cell keeps its width when empty",
             [] { return kit::row(kit::container(box(0, 0)).width(Fill), kit::container(box(50, 10)).width(Fill)).width(Fill); },
             { 200, 100 }, node(0, 0, 200, 10, { node(0, 0, 100, 0, { node(0, 0, 0, 0) }), node(100, 0, 100, 10, { node(0, 0, 50, 10) }) }) },

@@ -8,6 +8,7 @@
 #include "kit/simulator.hpp"
 #include "kit/space.hpp"
 #include "kit/stack.hpp"
+#include "kit/toggler.hpp"
 
 #include <gtest/gtest.h>
 
@@ -206,4 +207,16 @@ TEST(KitRouting, MappedElementsWrapTheirMessages)
         { 200, 200 }, test_theme());
     sim.click({ 5, 5 });
     EXPECT_EQ(sim.take<std::string>(), std::vector<std::string> { "inner mapped" });
+}
+
+TEST(KitRouting, TogglerPublishesTheNewStateAndDisabledOneNothing)
+{
+    for (bool const on : { false, true }) {
+        kit::Simulator sim([on] { return kit::toggler(on).on_toggle([](bool v) { return kit::AnyMessage(v); }); }, { 100, 100 }, test_theme());
+        sim.click({ 10, 9 });
+        EXPECT_EQ(sim.take<bool>(), std::vector<bool> { !on });
+    }
+    kit::Simulator disabled([] { return kit::toggler(true); }, { 100, 100 }, test_theme());
+    disabled.click({ 10, 9 });
+    EXPECT_TRUE(disabled.take_messages().empty());
 }
