@@ -113,7 +113,6 @@ struct Writer::State {
     std::vector<Footnote> footnotes;
     std::unordered_map<std::string, size_t> footnote_index; // by normalised label
     std::vector<size_t> definitions; // the footnotes whose definitions are open, innermost last
-    std::vector<bool> tight;     // one per open list
     bool in_table_head = false;
     bool table_body = false;
     int image_depth = 0;         // inside an image only text is written, as its alternative text
@@ -179,7 +178,6 @@ void Writer::State::start(Event const& e)
         break;
     case Tag::List:
         line();
-        tight.push_back(e.tight);
         if (!e.ordered)
             o += "<ul>\n";
         else if (e.start_number != 1)
@@ -275,8 +273,6 @@ void Writer::State::end(Event const& e)
     case Tag::List:
         line();
         o += e.ordered ? "</ol>\n" : "</ul>\n";
-        if (!tight.empty())
-            tight.pop_back();
         break;
     case Tag::Item:
         o += "</li>\n";
