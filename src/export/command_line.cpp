@@ -166,11 +166,6 @@ cli::ModeResult run(cli::Args args)
     auto format = export_kind(options.file);
     if (!format)
         return base::Err { std::string(WRONG_EXTENSION) };
-    if (*format == ExportFormat::Markdown) {
-        // FIXME: this writer is not in this build yet; say so instead of writing
-        // nothing.
-        return base::Err { std::string("exporting to Markdown is not available in this build yet") };
-    }
 
     auto bytes = read_whole_file(options.map);
     if (!bytes)

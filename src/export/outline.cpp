@@ -1,5 +1,6 @@
 #include "export/outline.hpp"
 
+#include "mindmap/outline/outline.hpp"
 #include "unicode/utf8.hpp"
 
 #include <fmt/format.h>
@@ -103,8 +104,7 @@ ExportJob prepare_map_export(ExportSource const& source, ExportFormat format, st
     case ExportFormat::Opml:
         return { ExportJob::Text { opml(source, title) } };
     case ExportFormat::Markdown:
-        // FIXME: the map's Markdown outline comes with the outline text of maps.
-        return { ExportJob::Text { {} } };
+        return { ExportJob::Text { mindmap::outline::to_outline_markdown(source.map) } };
     case ExportFormat::Svg:
     case ExportFormat::Html:
     case ExportFormat::Png:

@@ -148,17 +148,6 @@ TEST_F(ExportCommandLine, WrongExtensionBeforeAMissingMap)
     }
 }
 
-TEST_F(ExportCommandLine, FormatsNotInThisBuildSaySo)
-{
-    for (auto const* file : { "out.md", "out.markdown" }) {
-        SCOPED_TRACE(file);
-        auto outcome = run({ map, (dir / file).string() });
-        EXPECT_EQ(outcome.code, 1);
-        EXPECT_NE(outcome.err.find("is not available in this build yet\n"), std::string::npos);
-        EXPECT_FALSE(fs::exists(dir / file));
-    }
-}
-
 TEST_F(ExportCommandLine, MissingOrBrokenMap)
 {
     auto missing = (dir / "missing.tovra").string();
@@ -221,6 +210,12 @@ TEST_F(ExportCommandLine, WritesHtmlAndOpmlIgnoringOtherOptions)
     auto opml = dir / "out.opml";
     EXPECT_EQ(run({ map, opml.string(), "--size", "1x1" }).code, 0);
     EXPECT_NE(read_text(opml).find("    <title>Plan</title>\n"), std::string::npos);
+
+    for (auto const* name : { "out.md", "out.markdown" }) {
+        auto markdown = dir / name;
+        EXPECT_EQ(run({ map, markdown.string(), "--transparent" }).code, 0);
+        EXPECT_EQ(read_text(markdown), "# Plan\n\n- A\n");
+    }
 }
 
 }
