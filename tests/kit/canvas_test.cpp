@@ -1,11 +1,11 @@
+#include "gui.hpp"
+
 #include "kit/canvas.hpp"
 #include "kit/container.hpp"
 #include "kit/renderer.hpp"
 #include "kit/scene_cache.hpp"
 #include "kit/simulator.hpp"
-#include "text/font_system.hpp"
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -18,18 +18,7 @@ kit::Theme test_theme()
                                   kit::Color::from_rgb8(0x00ff00), kit::Color::from_rgb8(0xffff00), kit::Color::from_rgb8(0xff0000) });
 }
 
-struct Gui : ::testing::Test {
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "kit_canvas_test";
-        static char* argv[] = { name, nullptr };
-        static QGuiApplication app(argc, argv);
-        ASSERT_TRUE(text::register_embedded_fonts());
-    }
-};
-
-using KitCanvas = Gui;
+using KitCanvas = test::Gui;
 
 // Counts how often its owner's cache records, and presses inside it.
 struct Counting final : kit::canvas::Program {

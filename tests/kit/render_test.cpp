@@ -1,13 +1,13 @@
+#include "gui.hpp"
+
 #include "kit/container.hpp"
 #include "kit/image_view.hpp"
 #include "kit/renderer.hpp"
 #include "kit/space.hpp"
 #include "kit/stack.hpp"
 #include "kit/text.hpp"
-#include "text/font_system.hpp"
 #include "kit/user_interface.hpp"
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -157,19 +157,7 @@ bool reddish(QRgb c)
     return qRed(c) > 0x80 && qGreen(c) < 0x40 && qBlue(c) < 0x40;
 }
 
-// Glyphs are drawn through Qt's font machinery, which needs a GUI application.
-struct Fonts : ::testing::Test {
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "kit_render_test";
-        static char* argv[] = { name, nullptr };
-        static QGuiApplication app(argc, argv);
-        ASSERT_TRUE(text::register_embedded_fonts());
-    }
-};
-
-using KitRenderText = Fonts;
+using KitRenderText = test::Gui;
 
 }
 

@@ -1,3 +1,5 @@
+#include "gui.hpp"
+
 #include "kit/application.hpp"
 #include "kit/space.hpp"
 
@@ -51,6 +53,7 @@ kit::Task<Message> finish_when_done(State& s)
 
 TEST(KitRuntime, TaskResultsComeBackOnTheMainThreadInOrder)
 {
+    test::use_offscreen_platform();
     State seen;
     kit::Application<State, Message> app;
     app.boot = [] {
