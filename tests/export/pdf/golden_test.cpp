@@ -1,0 +1,77 @@
+#include "export/fixture_scene.hpp"
+#include "export/outside_tool.hpp"
+#include "export/pdf/page.hpp"
+#include "theme.hpp"
+
+#include <QImage>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs of white space as one space, so that line breaks and the spaces between
+// nodes do not matter; other control characters draw nothing and are dropped.
+std::string squeezed(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        bool space = c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r';
+        if (!space && static_cast<unsigned char>(c) < 0x20)
+            continue;
+        if (space && (out.empty() || out.back() == ' '))
+            continue;
+        out.push_back(space ? ' ' : c);
+    }
+    return out;
+}
+
+class PdfGolden : public testing::TestWithParam<char const*> { };
+
+TEST_P(PdfGolden, ReadersAcceptTheFileAndGetTheTextsBack)
+{
+    test::TempDir dir;
+    auto out = dir / "map.pdf";
+    ASSERT_EQ(test::export_map(GetParam(), out), "");
+
+    auto check = test::run_tool("qpdf", { "--check", test::qpath(out) });
+    EXPECT_EQ(check.exit_code, 0) << check.output << check.errors;
+    EXPECT_NE(check.output.find("No syntax or stream encoding errors found"), std::string::npos) << check.output;
+
+    test::FixtureScene fixture(GetParam());
+    auto texts = test::run_tool("pdftotext", { test::qpath(out), "-" });
+    EXPECT_EQ(texts.exit_code, 0) << texts.errors;
+    std::string extracted = squeezed(texts.output);
+    for (auto const& text : fixture.texts())
+        EXPECT_NE(extracted.find(squeezed(text)), std::string::npos) << text << " not in: " << extracted;
+
+    // Rendered at 72 dpi, a page unit is a pixel and a map pixel.
+    auto render = test::run_tool("pdftoppm", { "-png", "-r", "72", "-singlefile", test::qpath(out), test::qpath(dir / "page") });
+    EXPECT_EQ(render.exit_code, 0) << render.errors;
+    EXPECT_EQ(render.errors, "");
+    QImage page(test::qpath(dir / "page.png"), "PNG");
+    ASSERT_FALSE(page.isNull());
+    auto const& scene = fixture.scene;
+    auto geometry = export_::pdf::Page::of(scene.size.width, scene.size.height);
+    EXPECT_NEAR(page.width(), geometry.width, 1);
+    EXPECT_NEAR(page.height(), geometry.height, 1);
+
+    // The main topic's box is filled in its colour, the text drawn in its own.
+    auto const& palette = theme::palette(0);
+    auto const& main = *fixture.boxes.find(fixture.map.main_topic());
+    auto pixel = [&](float x, float y) { return page.pixel(int(x - scene.origin.x), int(y - scene.origin.y)); };
+    auto distance = [](QRgb a, base::Color c) {
+        return std::abs(qRed(a) - c.r * 255) + std::abs(qGreen(a) - c.g * 255) + std::abs(qBlue(a) - c.b * 255);
+    };
+    EXPECT_LT(distance(pixel(main.x + 8, main.y + main.height / 2), palette[theme::ColorRole::SurfaceHi]), 6);
+    float nearest = 255 * 3;
+    for (float y = main.y; y < main.y + main.height; ++y)
+        for (float x = main.x + 10; x < main.x + main.width - 10; ++x)
+            nearest = std::min(nearest, distance(pixel(x, y), palette[theme::ColorRole::Text]));
+    EXPECT_LT(nearest, 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, PdfGolden,
+    testing::Values("small", "both_sides", "connections", "long_texts", "pill_angled", "underline_angled"),
+    [](auto const& info) { return std::string(info.param); });
+
+}
