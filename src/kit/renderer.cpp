@@ -322,10 +322,13 @@ bool paint_box_fast(QPainter& painter, BoxSprite const& sprite, Rectangle bounds
     painter.drawImage(QPoint(x1 - c, y1 - c), img, QRect(c + 1, c + 1, c, c));
     if (bw > 0) {
         QColor const edge = to_qcolor(border.color);
-        painter.fillRect(QRect(x0 + c, y0, w - 2 * c, h), edge);
-        painter.fillRect(QRect(x0, y0 + c, w, h - 2 * c), edge);
+        painter.fillRect(QRect(x0 + c, y0, w - 2 * c, bw), edge);
+        painter.fillRect(QRect(x0 + c, y1 - bw, w - 2 * c, bw), edge);
+        painter.fillRect(QRect(x0, y0 + c, bw, h - 2 * c), edge);
+        painter.fillRect(QRect(x1 - bw, y0 + c, bw, h - 2 * c), edge);
     }
-    painter.fillRect(QRect(x0 + c, y0 + bw, w - 2 * c, h - 2 * bw), fill);
+    painter.fillRect(QRect(x0 + c, y0 + bw, w - 2 * c, c - bw), fill);
+    painter.fillRect(QRect(x0 + c, y1 - c, w - 2 * c, c - bw), fill);
     painter.fillRect(QRect(x0 + bw, y0 + c, w - 2 * bw, h - 2 * c), fill);
     painter.setTransform(t);
     return true;
