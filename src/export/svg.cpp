@@ -120,6 +120,9 @@ void write_text(std::string& out, ExportText const& entry)
 std::string number(float v)
 {
     float rounded = std::round(10.0f * v) / 10.0f + 0.0f;
+    // Ten times the largest floats overflows; those are whole numbers already.
+    if (std::isinf(rounded) && std::isfinite(v))
+        rounded = v;
     return plain(rounded);
 }
 

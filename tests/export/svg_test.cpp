@@ -35,6 +35,8 @@ TEST(ExportSvg, NumberForm)
     EXPECT_EQ(svg::number(123456789), "123456790");
     EXPECT_EQ(svg::number(0.15f), "0.2");
     EXPECT_EQ(svg::number(-0.5f), "-0.5");
+    // The largest sizes a command line can ask for stay numbers.
+    EXPECT_EQ(svg::number(3e38f), "300000000000000000000000000000000000000");
 }
 
 TEST(ExportSvg, ColourForm)
