@@ -13,6 +13,8 @@
 // an event points into the caller's text or into the parser, so the text and the parser must
 // outlive the events. Start and End of an element carry the same record (the End is a copy
 // of the Start with `kind` changed), and both have the range of the whole element.
+// commonmark/html.hpp renders a stream as HTML. Markers (backslashes, delimiters, brackets)
+// lie outside every Text range, so the bytes between texts are syntax.
 
 #include <cstddef>
 #include <cstdint>
