@@ -77,27 +77,33 @@ char const* alert_class(AlertKind kind)
 
 void escape(std::string& out, std::string_view text)
 {
-    for (char c : text) {
-        switch (c) {
+    size_t plain = 0; // start of the bytes not yet written, which need no reference
+    for (size_t i = 0; i < text.size(); ++i) {
+        std::string_view replacement;
+        switch (text[i]) {
         case '&':
-            out += "&amp;";
+            replacement = "&amp;";
             break;
         case '<':
-            out += "&lt;";
+            replacement = "&lt;";
             break;
         case '>':
-            out += "&gt;";
+            replacement = "&gt;";
             break;
         case '"':
-            out += "&quot;";
+            replacement = "&quot;";
             break;
         case '\0':
-            out += "\xEF\xBF\xBD";
+            replacement = "\xEF\xBF\xBD";
             break;
         default:
-            out += c;
+            continue;
         }
+        out.append(text.substr(plain, i - plain));
+        out.append(replacement);
+        plain = i + 1;
     }
+    out.append(text.substr(plain));
 }
 
 struct Writer::State {
