@@ -44,6 +44,15 @@ TEST(CommonmarkTables, RenderAsGithubDoes)
         {"inside a block quote", "> | a |\n> | - |\n> | 1 |\n",
             "<blockquote>\n<table>\n<thead>\n<tr>\n<th>a</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n<td>1</td>\n</tr>\n</tbody>\n</table>\n</blockquote>\n"},
         {"a setext underline wins over a one-column row", "a\n---\n", "<h2>a</h2>\n"},
+        {"no outer pipes on the delimiter and body rows", "| abc | defghi |\n:-: | -----------:\nbar | baz\n",
+            "<table>\n<thead>\n<tr>\n<th align=\"center\">abc</th>\n<th align=\"right\">defghi</th>\n</tr>\n</thead>\n"
+            "<tbody>\n<tr>\n<td align=\"center\">bar</td>\n<td align=\"right\">baz</td>\n</tr>\n</tbody>\n</table>\n"},
+        {"escaped pipes inside code and strong", "| f\\|oo  |\n| ------ |\n| b `\\|` az |\n| b **\\|** im |\n",
+            "<table>\n<thead>\n<tr>\n<th>f|oo</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n<td>b <code>|</code> az</td>\n</tr>\n"
+            "<tr>\n<td>b <strong>|</strong> im</td>\n</tr>\n</tbody>\n</table>\n"},
+        {"a line without pipes is still a row", "| abc | def |\n| --- | --- |\n| bar | baz |\nbar\n\nbar\n",
+            "<table>\n<thead>\n<tr>\n<th>abc</th>\n<th>def</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n<td>bar</td>\n<td>baz</td>\n</tr>\n"
+            "<tr>\n<td>bar</td>\n<td></td>\n</tr>\n</tbody>\n</table>\n<p>bar</p>\n"},
     });
     EXPECT_EQ(commonmark::html::render("| a |\n| - |\n"), "<p>| a |\n| - |</p>\n") << "off by default";
 }
