@@ -1,6 +1,7 @@
 #include "../mindmap/layout/fake_measurer.hpp"
 #include "export/scene.hpp"
 #include "mindmap/layout/layout.hpp"
+#include "text/font_system.hpp"
 #include "theme.hpp"
 
 #include <gtest/gtest.h>
@@ -269,6 +270,43 @@ TEST(ExportSceneItemPaths, BranchByLineStyle)
     EXPECT_EQ(path[1].to, (export_::scene::Point { -42, 0 }));
     EXPECT_EQ(path[2].to, (export_::scene::Point { -50, -8 }));
     EXPECT_EQ(path[4].to, (export_::scene::Point { -58, -50 }));
+}
+
+}
+
+namespace {
+
+TEST(ExportSceneRealText, GlyphsSitOnTheTextsBaseline)
+{
+    ASSERT_TRUE(text::register_embedded_fonts());
+    auto map = mindmap::Map::from_main_topic("Plan");
+    map.node(map.main_topic()).note = "Plan.md";
+    mindmap::layout::MeasureCache measures;
+    mindmap::layout::TextMeasurer measurer;
+    auto boxes = mindmap::layout::lay_out_for_export(map, measures, map.shape, measurer);
+    export_::scene::NoteLinks links;
+    auto scene = export_::scene::build_scene({ links, map, boxes, measures, 0, true });
+    ASSERT_EQ(scene.texts.size(), 1u);
+    auto const& part = *scene.texts[0].text;
+    ASSERT_EQ(part.glyphs.size(), 4u);
+    float x = part.x;
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto const& g = part.glyphs[i];
+        EXPECT_EQ(g.start, i);
+        EXPECT_EQ(g.end, i + 1);
+        EXPECT_EQ(g.size, 20);
+        EXPECT_EQ(g.weight, 600);
+        EXPECT_NEAR(g.y, part.y, 1e-3);
+        EXPECT_NEAR(g.x, x, 1e-3);
+        x += g.advance;
+    }
+    EXPECT_NEAR(x - part.x, part.text_width, 1e-3);
+    // The note marker is the icon font's one glyph, inside its square.
+    auto const& marker = *scene.texts[0].note_marker;
+    ASSERT_EQ(marker.glyphs.size(), 1u);
+    EXPECT_NE(marker.glyphs[0].glyph, 0);
+    EXPECT_GE(marker.glyphs[0].x, marker.x - 1);
+    EXPECT_LE(marker.glyphs[0].y, marker.y + marker.size + 1);
 }
 
 }
