@@ -11,6 +11,11 @@ float Radius::max() const
     return std::max({ top_left, top_right, bottom_right, bottom_left });
 }
 
+Path::Path()
+{
+    m_path.setFillRule(Qt::WindingFill);
+}
+
 Path& Path::move_to(Point p)
 {
     m_path.moveTo(p.x, p.y);

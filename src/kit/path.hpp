@@ -39,7 +39,8 @@ struct Radius {
 // A 2-D path of lines and curves, in the coordinates of whoever draws it.
 class Path {
 public:
-    Path() = default;
+    // Filled by the non-zero rule: overlapping pieces of one path stay filled.
+    Path();
 
     Path& move_to(Point);
     Path& line_to(Point);

@@ -75,6 +75,24 @@ TEST(KitRender, OverlaysLieAboveEveryLayer)
     EXPECT_EQ(at(image, 20, 20), 0xff0000u);
 }
 
+// Two overlapping squares in one path.
+struct Overlapping final : kit::Widget {
+    kit::Sizing size() const override { return { kit::Fill, kit::Fill }; }
+    kit::layout::Node layout(kit::Tree&, kit::Limits const& l) const override { return kit::layout::Node(l.max()); }
+    void draw(kit::Tree const&, kit::Renderer& r, kit::Theme const&, kit::Style const&, kit::Layout, kit::Cursor, kit::Rectangle const&) const override
+    {
+        r.fill_path(kit::Path().rectangle({ 0, 0, 20, 20 }).rectangle({ 10, 10, 20, 20 }), kit::Color { 1, 0, 0, 1 });
+    }
+};
+
+TEST(KitRender, PathsFillByTheNonZeroRule)
+{
+    kit::Tree tree;
+    QImage const image = kit::render_offscreen(Overlapping {}, tree, { 40, 40 }, test_theme());
+    EXPECT_EQ(at(image, 15, 15), 0xff0000u);
+    EXPECT_EQ(at(image, 5, 5), 0xff0000u);
+}
+
 TEST(KitRender, BackgroundsLandOnTheirPixels)
 {
     kit::Tree tree;
