@@ -57,7 +57,7 @@ void replace_all(std::string& text, std::string_view from, std::string_view to)
         text.replace(at, from.size(), to);
 }
 
-// The examples of the spec text: a fence line of 32 backticks and "example",
+// The examples of the CommonMark spec text: a fence line of 32 backticks and "example",
 // the Markdown, a line ".", the HTML, and the closing fence. Tabs are shown as "→".
 std::vector<Sample> spec_examples()
 {
