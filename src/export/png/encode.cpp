@@ -39,48 +39,74 @@ void put_chunk(std::string& out, char const (&type)[5], std::string_view data)
     put_u32(out, static_cast<std::uint32_t>(crc));
 }
 
-std::uint8_t paeth(int a, int b, int c)
+std::uint8_t paeth(std::uint8_t a, std::uint8_t b, std::uint8_t c)
 {
-    int p = a + b - c;
-    int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc)
-        return static_cast<std::uint8_t>(a);
-    return static_cast<std::uint8_t>(pb <= pc ? b : c);
+    // The distances of a + b − c from a, b and c, written so the choice has no branch.
+    int pa = std::abs(int(b) - int(c)), pb = std::abs(int(a) - int(c)), pc = std::abs(int(a) + int(b) - 2 * int(c));
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// |value| of a filtered byte read as signed: the smaller of v and 256 − v.
+std::uint32_t magnitude(std::uint8_t value)
+{
+    return std::min<std::uint8_t>(value, static_cast<std::uint8_t>(-value));
+}
+
+// Filters bytes [from, to) of a row with one predictor of (left, up, up-left) and
+// gives the sum of the filtered bytes read as signed values. The first pixel has
+// no left neighbours; past it the loop has no branches, so it vectorises.
+template<typename Predict>
+std::uint64_t filter_span(std::uint8_t const* row, std::uint8_t const* prior, std::size_t bpp, std::size_t from,
+    std::size_t to, std::uint8_t* out, Predict predict)
+{
+    std::uint64_t sum = 0;
+    std::size_t i = from;
+    for (; i < std::min(to, bpp); ++i) {
+        auto value = static_cast<std::uint8_t>(row[i] - predict(0, prior[i], 0));
+        out[i] = value;
+        sum += magnitude(value);
+    }
+    std::uint32_t block = 0;
+    for (; i < to; ++i) {
+        auto value = static_cast<std::uint8_t>(row[i] - predict(row[i - bpp], prior[i], prior[i - bpp]));
+        out[i] = value;
+        block += magnitude(value);
+    }
+    return sum + block;
 }
 
 // Filters one row into `out` (filter byte first) and gives the sum of the filtered
 // bytes read as signed values: the usual measure of how well a row will compress.
+// Gives up once the sum reaches `limit`, the best another filter already has.
 std::uint64_t filter_row(Filter filter, std::span<std::uint8_t const> row, std::span<std::uint8_t const> prior,
-    std::size_t bpp, std::uint8_t* out)
+    std::size_t bpp, std::uint8_t* out, std::uint64_t limit)
 {
+    // Checked for the limit every so many bytes, so the loops stay tight.
+    constexpr std::size_t BLOCK = 1024;
     out[0] = filter;
     std::uint64_t sum = 0;
-    for (std::size_t i = 0; i < row.size(); ++i) {
-        int a = i >= bpp ? row[i - bpp] : 0;
-        int b = prior[i];
-        int c = i >= bpp ? prior[i - bpp] : 0;
-        int predicted = 0;
+    for (std::size_t from = 0; from < row.size() && sum < limit; from += BLOCK) {
+        std::size_t to = std::min(row.size(), from + BLOCK);
+        auto run = [&](auto predict) { return filter_span(row.data(), prior.data(), bpp, from, to, out + 1, predict); };
         switch (filter) {
         case None:
+            sum += run([](std::uint8_t, std::uint8_t, std::uint8_t) { return std::uint8_t(0); });
             break;
         case Sub:
-            predicted = a;
+            sum += run([](std::uint8_t a, std::uint8_t, std::uint8_t) { return a; });
             break;
         case Up:
-            predicted = b;
+            sum += run([](std::uint8_t, std::uint8_t b, std::uint8_t) { return b; });
             break;
         case Average:
-            predicted = (a + b) / 2;
+            sum += run([](std::uint8_t a, std::uint8_t b, std::uint8_t) { return std::uint8_t((a + b) >> 1); });
             break;
         case Paeth:
-            predicted = paeth(a, b, c);
+            sum += run(paeth);
             break;
         case FILTER_COUNT:
             break;
         }
-        auto value = static_cast<std::uint8_t>(row[i] - predicted);
-        out[i + 1] = value;
-        sum += static_cast<std::uint64_t>(std::abs(static_cast<int>(static_cast<std::int8_t>(value))));
     }
     return sum;
 }
@@ -213,7 +239,7 @@ base::Result<std::string, std::string> encode_png(MapImage const& image)
         std::size_t best = None;
         std::uint64_t best_sum = UINT64_MAX;
         for (std::size_t f = None; f < FILTER_COUNT; ++f) {
-            std::uint64_t sum = filter_row(static_cast<Filter>(f), row, prior, bpp, candidates[f].data());
+            std::uint64_t sum = filter_row(static_cast<Filter>(f), row, prior, bpp, candidates[f].data(), best_sum);
             if (sum < best_sum) {
                 best_sum = sum;
                 best = f;
