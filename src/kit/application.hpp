@@ -64,7 +64,13 @@ base::Result<void, RunError> run(Application<State, Message> app)
             state.emplace(std::move(s));
             return std::move(t).node();
         }
-        task::Node update(AnyMessage m) override { return app.update(*state, take_message<Message>(std::move(m))).node(); }
+        task::Node update(AnyMessage m) override
+        {
+            auto message = message_as<Message>(std::move(m));
+            if (!message)
+                return {};
+            return app.update(*state, std::move(*message)).node();
+        }
         Element view(WindowId id) const override { return app.view(*state, id); }
         std::string title(WindowId id) const override { return app.title(*state, id); }
         std::vector<sub::Recipe> subscription() const override

@@ -35,7 +35,12 @@ public:
     Element map(F f) &&
     {
         using To = std::invoke_result_t<F, From>;
-        return std::move(*this).map_any([f = std::move(f)](AnyMessage m) { return AnyMessage(To(f(take_message<From>(std::move(m))))); });
+        return std::move(*this).map_any([f = std::move(f)](AnyMessage m) {
+            // A wrongly typed message goes on unmapped; the application reports it.
+            if (m.type() != typeid(From))
+                return m;
+            return AnyMessage(To(f(take_message<From>(std::move(m)))));
+        });
     }
 
 private:

@@ -3,6 +3,7 @@
 #include <any>
 #include <functional>
 #include <optional>
+#include <typeinfo>
 
 namespace kit {
 
@@ -20,6 +21,21 @@ MessageMap compose(MessageMap inner, MessageMap outer);
 template<typename M>
 M take_message(AnyMessage&& message)
 {
+    return std::any_cast<M>(std::move(message));
+}
+
+// A message published as one type and taken as another is a bug in the view (a
+// variant alternative handed where the variant was meant); it is reported and
+// dropped rather than let the program fall over.
+void report_mistyped(std::type_info const& published, std::type_info const& expected);
+
+template<typename M>
+std::optional<M> message_as(AnyMessage&& message)
+{
+    if (message.type() != typeid(M)) {
+        report_mistyped(message.type(), typeid(M));
+        return std::nullopt;
+    }
     return std::any_cast<M>(std::move(message));
 }
 

@@ -73,7 +73,11 @@ public:
     template<typename F, typename N = std::invoke_result_t<F, M>>
     Subscription<N> map(F f) &&
     {
-        MessageMap outer = [f = std::move(f)](AnyMessage m) mutable { return AnyMessage(N(f(take_message<M>(std::move(m))))); };
+        MessageMap outer = [f = std::move(f)](AnyMessage m) mutable {
+            if (m.type() != typeid(M))
+                return m;
+            return AnyMessage(N(f(take_message<M>(std::move(m)))));
+        };
         std::vector<sub::Recipe> recipes = std::move(m_recipes);
         for (auto& r : recipes)
             r.map = compose(std::move(r.map), outer);

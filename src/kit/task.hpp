@@ -250,6 +250,8 @@ public:
     Task<N> map(F f) &&
     {
         return Task<N>::from_node(task::map(std::move(m_node), [f = std::move(f)](AnyMessage m) mutable {
+            if (m.type() != typeid(M))
+                return m;
             return AnyMessage(N(f(take_message<M>(std::move(m)))));
         }));
     }

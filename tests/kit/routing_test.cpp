@@ -220,3 +220,14 @@ TEST(KitRouting, TogglerPublishesTheNewStateAndDisabledOneNothing)
     disabled.click({ 10, 9 });
     EXPECT_TRUE(disabled.take_messages().empty());
 }
+
+TEST(KitRouting, AMessageOfTheWrongTypeIsNotMapped)
+{
+    // The view meant to publish a std::string but handed an int.
+    kit::Simulator sim([] { return kit::Element(kit::button(kit::space(kit::Length(20), kit::Length(20))).on_press(7)).map<std::string>([](std::string s) { return s + "!"; }); },
+        { 100, 100 }, test_theme());
+    sim.click({ 5, 5 });
+    auto messages = sim.take_messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(std::any_cast<int>(messages[0]), 7);
+}
