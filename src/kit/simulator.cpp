@@ -25,6 +25,8 @@ Status Simulator::event(Event const& e)
     auto const statuses = ui.update(std::span(&e, 1), m_cursor, shell);
     m_redraw = shell.redraw_request();
     m_layout_invalidated = shell.is_layout_invalid();
+    if (std::holds_alternative<window_event::RedrawRequested>(e))
+        m_input_method = shell.input_method();
     return statuses.front();
 }
 
@@ -58,6 +60,11 @@ Status Simulator::leave()
 Status Simulator::key(keyboard::KeyPressed k)
 {
     return event(std::move(k));
+}
+
+Status Simulator::frame()
+{
+    return event(window_event::RedrawRequested { m_now });
 }
 
 void Simulator::advance(std::chrono::milliseconds d)

@@ -28,6 +28,8 @@ public:
     Status release(mouse::Button);
     Status leave();
     Status key(keyboard::KeyPressed);
+    // A redraw at the fake clock's instant, as the window sends every frame.
+    Status frame();
     void advance(std::chrono::milliseconds);
 
     std::vector<AnyMessage> take_messages() { return std::exchange(m_messages, {}); }
@@ -40,6 +42,7 @@ public:
         return out;
     }
     RedrawRequest redraw_request() const { return m_redraw; }
+    std::optional<InputMethod> const& input_method() const { return m_input_method; }
     bool layout_invalidated() const { return m_layout_invalidated; }
     Interaction interaction();
     Cursor cursor() const { return m_cursor; }
@@ -59,6 +62,7 @@ private:
     std::vector<AnyMessage> m_messages;
     MemoryClipboard m_clipboard;
     RedrawRequest m_redraw;
+    std::optional<InputMethod> m_input_method;
     bool m_layout_invalidated { false };
 };
 

@@ -231,3 +231,37 @@ TEST(KitRouting, AMessageOfTheWrongTypeIsNotMapped)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(std::any_cast<int>(messages[0]), 7);
 }
+
+namespace {
+
+// Asks for a redraw half a second after each frame and reports an input method.
+struct Blinking final : kit::Widget {
+    kit::Sizing size() const override { return { kit::Length(10), kit::Length(10) }; }
+    kit::layout::Node layout(kit::Tree&, kit::Limits const&) const override { return kit::layout::Node({ 10, 10 }); }
+    void draw(kit::Tree const&, kit::Renderer&, kit::Theme const&, kit::Style const&, kit::Layout, kit::Cursor, kit::Rectangle const&) const override { }
+    void update(kit::Tree&, kit::Event const& e, kit::Layout, kit::Cursor, kit::Shell& shell, kit::Rectangle const&) override
+    {
+        if (auto const* frame = std::get_if<kit::window_event::RedrawRequested>(&e)) {
+            shell.request_redraw_at(frame->now + std::chrono::milliseconds(500));
+            shell.request_input_method({ true, { 1, 2, 2, 16 }, "" });
+        }
+    }
+};
+
+}
+
+TEST(KitRouting, TheEarliestRedrawRequestWinsAndInputMethodsComeWithFrames)
+{
+    kit::Simulator sim([] { return kit::row(Blinking {}, Blinking {}, pressable("p")); }, { 100, 100 }, test_theme());
+    // The button settles its look in the first frame.
+    sim.frame();
+    sim.frame();
+    ASSERT_EQ(sim.redraw_request().kind, kit::RedrawRequest::Kind::At);
+    EXPECT_EQ(sim.redraw_request().at, sim.now() + std::chrono::milliseconds(500));
+    ASSERT_TRUE(sim.input_method());
+    EXPECT_EQ(sim.input_method()->caret, (kit::Rectangle { 1, 2, 2, 16 }));
+    // A button's change of look asks for the next frame, which comes sooner.
+    sim.move_to({ 30, 10 });
+    EXPECT_EQ(sim.redraw_request().kind, kit::RedrawRequest::Kind::NextFrame);
+    EXPECT_EQ(kit::RedrawRequest({ kit::RedrawRequest::Kind::At, sim.now() }).earliest({ kit::RedrawRequest::Kind::At, sim.now() + std::chrono::seconds(1) }).at, sim.now());
+}
