@@ -1,10 +1,14 @@
 #include "gui.hpp"
 
 #include "kit/application.hpp"
+#include "kit/button.hpp"
 #include "kit/space.hpp"
 
 #include <QCoreApplication>
+#include <QCloseEvent>
+#include <QMouseEvent>
 #include <QThread>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -109,4 +113,94 @@ TEST(KitRuntime, TaskResultsComeBackOnTheMainThreadInOrder)
     EXPECT_NE(std::find(seen.log.begin(), seen.log.end(), "worker"), seen.log.end());
     EXPECT_NE(std::find(seen.log.begin(), seen.log.end(), "incomplete"), seen.log.end());
     EXPECT_NE(std::find(seen.log.begin(), seen.log.end(), "after sleep"), seen.log.end());
+}
+
+namespace {
+
+struct Opened {
+    kit::WindowId id;
+};
+struct Pressed {
+};
+struct Seen {
+    std::string what;
+};
+struct CloseAsked {
+    kit::WindowId id;
+};
+struct Closed {
+    kit::WindowId id;
+};
+using WindowMessage = std::variant<Opened, Pressed, Seen, CloseAsked, Closed>;
+
+struct WindowState {
+    std::vector<std::string> log;
+};
+
+QWindow* only_window()
+{
+    auto const windows = QGuiApplication::topLevelWindows();
+    return windows.size() == 1 ? windows.front() : nullptr;
+}
+
+void post_click(QWindow* w, QPointF at)
+{
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
+}
+
+TEST(KitRuntime, WindowsOpenTakeEventsAndCloseOnlyWhenTheApplicationSays)
+{
+    test::use_offscreen_platform();
+    WindowState seen;
+    kit::Application<WindowState, WindowMessage> app;
+    app.boot = [] {
+        auto [id, open] = kit::window::open({ { 200, 100 }, kit::WindowPosition::Centered, std::nullopt, true, true });
+        auto task = kit::Task<WindowMessage>::batch(std::move(open).map([](kit::WindowId id) -> WindowMessage { return Opened { id }; }),
+            kit::Task<WindowMessage>(kit::sleep(std::chrono::seconds(10))).chain(kit::exit()));
+        return std::pair { WindowState {}, std::move(task) };
+    };
+    app.update = [&seen](WindowState& s, WindowMessage m) -> kit::Task<WindowMessage> {
+        kit::Task<WindowMessage> next;
+        if (std::holds_alternative<Opened>(m)) {
+            s.log.push_back("opened");
+            QWindow* w = only_window();
+            // A click on the button, one beside it, then the window's close button.
+            post_click(w, { 10, 10 });
+            post_click(w, { 150, 50 });
+            QCoreApplication::postEvent(w, new QCloseEvent());
+        } else if (std::holds_alternative<Pressed>(m)) {
+            s.log.push_back("button");
+        } else if (auto* e = std::get_if<Seen>(&m)) {
+            s.log.push_back(e->what);
+        } else if (auto* c = std::get_if<CloseAsked>(&m)) {
+            s.log.push_back(only_window() ? "close asked, still open" : "close asked, gone");
+            next = kit::window::close(c->id);
+        } else if (std::holds_alternative<Closed>(m)) {
+            s.log.push_back(only_window() && only_window()->isVisible() ? "closed, still shown" : "closed");
+            next = kit::exit();
+        }
+        seen = s;
+        return next;
+    };
+    app.view = [](WindowState const&, kit::WindowId) -> kit::Element {
+        return kit::button(kit::space(kit::Length(40), kit::Length(20))).padding(0).on_press(WindowMessage(Pressed {}));
+    };
+    app.title = [](WindowState const&, kit::WindowId) { return std::string("runtime test"); };
+    app.subscription = [](WindowState const&) {
+        return kit::Subscription<WindowMessage>::batch(
+            kit::listen_with<WindowMessage>([](kit::Event const& e, kit::Status status, kit::WindowId) -> std::optional<WindowMessage> {
+                if (!std::holds_alternative<kit::mouse::ButtonPressed>(e))
+                    return std::nullopt;
+                return Seen { status == kit::Status::Captured ? "press captured" : "press ignored" };
+            }),
+            kit::window::close_requests().map([](kit::WindowId id) -> WindowMessage { return CloseAsked { id }; }),
+            kit::window::close_events().map([](kit::WindowId id) -> WindowMessage { return Closed { id }; }));
+    };
+    app.theme = [](WindowState const&) { return kit::Theme("Test", {}); };
+    ASSERT_TRUE(kit::run(std::move(app)).has_value());
+    EXPECT_EQ(seen.log, (std::vector<std::string> { "opened", "press captured", "button", "press ignored", "close asked, still open", "closed" }));
 }
