@@ -128,7 +128,7 @@ Subscription<M> listen_with(F filter)
 
 // A stream of T keyed by `key` (the data it was built from).
 template<typename T>
-Subscription<T> run(std::string key, std::function<Receiver()> start)
+Subscription<T> run_stream(std::string key, std::function<Receiver()> start)
 {
     return Subscription<T>::from_recipes({ sub::Recipe { "run/" + key, sub::Run { std::move(start) }, {} } });
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <variant>
@@ -203,4 +204,47 @@ TEST(KitRuntime, WindowsOpenTakeEventsAndCloseOnlyWhenTheApplicationSays)
     app.theme = [](WindowState const&) { return kit::Theme("Test", {}); };
     ASSERT_TRUE(kit::run(std::move(app)).has_value());
     EXPECT_EQ(seen.log, (std::vector<std::string> { "opened", "press captured", "button", "press ignored", "close asked, still open", "closed" }));
+}
+
+TEST(KitRuntime, StreamSubscriptionsStopWhenNoLongerAskedFor)
+{
+    test::use_offscreen_platform();
+    struct Counted {
+        int received { 0 };
+    };
+    std::atomic<bool> producer_stopped { false };
+    std::thread producer;
+    Counted seen;
+    kit::Application<Counted, int> app;
+    app.boot = [] { return std::pair { Counted {}, kit::Task<int>(kit::sleep(std::chrono::seconds(10))).chain(kit::exit()) }; };
+    app.update = [&](Counted& s, int) -> kit::Task<int> {
+        ++s.received;
+        seen = s;
+        // Once the subscription is gone, its producer learns so and ends; then so do we.
+        if (s.received == 3)
+            return kit::Task<int>::perform([&producer] {
+                producer.join();
+                return 0;
+            }).chain(kit::exit());
+        return kit::Task<int>::none();
+    };
+    app.view = [](Counted const&, kit::WindowId) -> kit::Element { return kit::space(); };
+    app.title = [](Counted const&, kit::WindowId) { return std::string(); };
+    app.subscription = [&](Counted const& s) {
+        if (s.received >= 3)
+            return kit::Subscription<int>::none();
+        return kit::run_stream<int>("numbers", [&] {
+            auto [sender, receiver] = kit::channel<int>();
+            producer = std::thread([sender, &producer_stopped] {
+                for (int i = 0; sender.send(i); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                producer_stopped = true;
+            });
+            return std::move(receiver);
+        });
+    };
+    app.theme = [](Counted const&) { return kit::Theme("Test", {}); };
+    ASSERT_TRUE(kit::run(std::move(app)).has_value());
+    EXPECT_TRUE(producer_stopped);
+    EXPECT_GE(seen.received, 3);
 }
