@@ -40,8 +40,18 @@ bool same_settings(text::ParagraphSettings const& a, text::ParagraphSettings con
 }
 
 Text::Text(std::vector<Span> spans)
+    : m_spans(std::move(spans))
 {
-    for (auto& span : spans) {
+    for (auto const& span : m_spans)
+        m_content += span.text;
+}
+
+std::vector<text::Run> Text::runs() const
+{
+    std::vector<text::Run> out;
+    out.reserve(m_spans.size());
+    std::size_t start = 0;
+    for (auto const& span : m_spans) {
         text::RunStyle style;
         style.font = m_settings.font;
         if (span.family)
@@ -52,10 +62,10 @@ Text::Text(std::vector<Span> spans)
             style.font.style = text::Style::Italic;
         style.size = span.size;
         style.color = span.color;
-        std::size_t const start = m_content.size();
-        m_content += span.text;
-        m_runs.push_back({ start, m_content.size(), std::move(style) });
+        out.push_back({ start, start + span.text.size(), std::move(style) });
+        start += span.text.size();
     }
+    return out;
 }
 
 Tag Text::tag() const
@@ -77,11 +87,12 @@ layout::Node Text::layout(Tree& tree, Limits const& limits) const
     if (settings.wrap != text::Wrap::None && std::isfinite(max_width))
         settings.width = max_width;
     std::uint32_t const version = text::font_system().version();
-    bool const fresh = !state.paragraph || state.content != m_content || !same_runs(state.runs, m_runs) || state.font_version != version;
+    std::vector<text::Run> runs = this->runs();
+    bool const fresh = !state.paragraph || state.content != m_content || !same_runs(state.runs, runs) || state.font_version != version;
     if (fresh) {
-        state.paragraph = text::Paragraph::make(m_content, m_runs, settings);
+        state.paragraph = text::Paragraph::make(m_content, runs, settings);
         state.content = m_content;
-        state.runs = m_runs;
+        state.runs = std::move(runs);
         state.font_version = version;
     } else if (!same_settings(state.settings, settings)) {
         // Only the width changed: wrap again without shaping again.
@@ -89,7 +100,7 @@ layout::Node Text::layout(Tree& tree, Limits const& limits) const
             && state.settings.line_height == settings.line_height && state.settings.align == settings.align && state.settings.wrap == settings.wrap)
             state.paragraph = state.paragraph->rewrapped(settings.width);
         else
-            state.paragraph = text::Paragraph::make(m_content, m_runs, settings);
+            state.paragraph = text::Paragraph::make(m_content, state.runs, settings);
     }
     state.settings = settings;
     Size const intrinsic { state.paragraph->width(), state.paragraph->height() };

@@ -49,8 +49,11 @@ public:
     State state() const override;
 
 private:
+    // Runs over the content, each span's font starting from the paragraph's.
+    std::vector<text::Run> runs() const;
+
     std::string m_content;
-    std::vector<text::Run> m_runs;
+    std::vector<Span> m_spans;
     text::ParagraphSettings m_settings;
     std::optional<Color> m_color;
     Length m_width { Shrink };

@@ -212,3 +212,18 @@ TEST_F(KitRenderText, RightAlignedUnwrappedTextShowsItsEnd)
     EXPECT_EQ(pixels_of(image, QRect(0, 0, 20, 60), reddish), 0);
     EXPECT_EQ(pixels_of(image, QRect(80, 0, 20, 60), reddish), 0);
 }
+
+TEST_F(KitRenderText, RichTextSpansTakeTheParagraphFontWhateverTheOrder)
+{
+    auto measure = [](kit::Element root) {
+        kit::Tree tree = kit::Tree::of(root);
+        return root.widget().layout(tree, kit::Limits({}, { 1000, 100 })).size.width;
+    };
+    text::FontDescriptor literata { "Literata" };
+    float const plain = measure(kit::text("Wide words").size(20).font(literata));
+    float const spans = measure(kit::rich_text({ kit::Span { .text = "Wide " }, kit::Span { .text = "words" } }).size(20).font(literata));
+    float const inter = measure(kit::text("Wide words").size(20));
+    EXPECT_FLOAT_EQ(spans, plain);
+    EXPECT_NE(spans, inter);
+}
+
