@@ -133,10 +133,11 @@ TEST(PdfDocument, NumbersFontsThenLinks)
 
 TEST(PdfDocument, TitlesAreUtf16TextStrings)
 {
-    auto objects = test::pdf::objects(write(scene_of(100, 100), "Ω😀"));
-    EXPECT_EQ(dictionary(objects, 5), "<< /Title <feff03a9d83dde00> /Producer <feff0054006f007600720061> >>");
-    objects = test::pdf::objects(write(scene_of(100, 100), ""));
-    EXPECT_EQ(dictionary(objects, 5).substr(0, 18), "<< /Title <feff> /");
+    auto file = write(scene_of(100, 100), "Ω😀");
+    EXPECT_EQ(dictionary(test::pdf::objects(file), 5),
+        "<< /Title <feff03a9d83dde00> /Producer <feff0054006f007600720061> >>");
+    file = write(scene_of(100, 100), "");
+    EXPECT_EQ(dictionary(test::pdf::objects(file), 5).substr(0, 18), "<< /Title <feff> /");
 }
 
 TEST(PdfDocument, FailsWhenTextCannotBeDrawn)
