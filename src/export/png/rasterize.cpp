@@ -158,7 +158,7 @@ struct FontIdHash {
 
 // Every glyph of every run, where it lands in pixels. None when a glyph's font is
 // unknown: its text would be missing from the picture.
-std::optional<std::vector<PlacedGlyph>> place_glyphs(scene::ExportScene const& scene, float s)
+std::optional<std::vector<PlacedGlyph>> collect_glyphs(scene::ExportScene const& scene, float s)
 {
     std::vector<PlacedGlyph> placed;
     std::unordered_set<text::FontId, FontIdHash> known;
@@ -248,7 +248,7 @@ base::Result<MapImage, std::string> rasterize(scene::ExportScene const& scene, b
         return too_big();
 
     // The text is placed first: if it cannot be drawn, nothing else is worth drawing.
-    auto glyphs = place_glyphs(scene, s);
+    auto glyphs = collect_glyphs(scene, s);
     if (!glyphs)
         return base::Err { std::string(TEXT_CANNOT_BE_DRAWN) };
 
