@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,8 +22,15 @@ using mindmap::Map;
 using mindmap::NodeId;
 using mindmap::Side;
 
-// A map as a large real one might look: a few dozen branches, each a few levels
-// deep with a handful of children per node, and some connections.
+// Nodes per first-level branch, so that every size has the same shape of tree:
+// a larger map has more branches, not deeper ones, and the contours it scans are
+// as deep as in a small one.
+constexpr std::size_t BRANCH_NODES = 250;
+
+// A map as a large real one might look: first-level branches a few levels deep
+// with a handful of children per node, and some connections. Nodes are made
+// level by level across the whole map, so one branch's nodes lie far apart in
+// the arena, as in a map that grew by editing.
 Map generated_map(std::size_t count)
 {
     std::mt19937 random(11);
@@ -31,7 +39,7 @@ Map generated_map(std::size_t count)
     std::size_t next = 0;
     while (map.slot_count() < count) {
         auto [parent, depth] = open[next];
-        std::size_t children = 2 + random() % 6;
+        std::size_t children = depth == 0 ? std::max<std::size_t>(1, count / BRANCH_NODES) : 2 + random() % 6;
         for (std::size_t i = 0; i < children && map.slot_count() < count; ++i) {
             auto text = "Topic " + std::to_string(map.slot_count()) + " with a few words";
             NodeId id = map.add_node(std::move(text), Side::Right);
