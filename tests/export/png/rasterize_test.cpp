@@ -92,6 +92,18 @@ TEST(PngRasterize, BackgroundOnlyWhenOpaque)
     EXPECT_EQ(pixel(draw(blank_scene({ 2, 0, 0, 1 })), 10, 10), (Rgba { 0, 0, 0, 255 }));
 }
 
+TEST(PngRasterize, ScenesAtTheSideLimitStillFit)
+{
+    auto scene = blank_scene();
+    scene.size = { 20000, 1000 };
+    scene.grid_shown = true;
+    scene.grid_color = BLUE;
+    auto image = draw(scene, true);
+    EXPECT_EQ(image.width, 16384u);
+    EXPECT_EQ(image.height, 820u);
+    EXPECT_EQ(image.pixels.size(), 16384u * 820u * 4u);
+}
+
 TEST(PngRasterize, GridDotsSitOnMultiplesOf24)
 {
     auto scene = blank_scene();
