@@ -21,10 +21,10 @@ public:
     };
 
     struct Style {
-        std::optional<Color> background;
-        Color text_color;
-        Border border;
-        Shadow shadow;
+        std::optional<Color> background {};
+        Color text_color {};
+        Border border {};
+        Shadow shadow {};
     };
 
     using StyleFn = std::function<Style(Theme const&, Status)>;
@@ -59,7 +59,7 @@ public:
 private:
     Status status(Tree const&, Layout, Cursor) const;
 
-    std::optional<AnyMessage> m_on_press;
+    std::optional<AnyMessage> m_on_press {};
     Padding m_padding { DEFAULT_PADDING };
     Length m_width { Shrink };
     Length m_height { Shrink };

@@ -14,10 +14,10 @@ class Container final : public Widget {
 public:
     struct Style {
         // Handed down to the content as its inherited text colour.
-        std::optional<Color> text_color;
-        std::optional<Color> background;
-        Border border;
-        Shadow shadow;
+        std::optional<Color> text_color {};
+        std::optional<Color> background {};
+        Border border {};
+        Shadow shadow {};
     };
 
     using StyleFn = std::function<Style(Theme const&)>;

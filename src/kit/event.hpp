@@ -55,7 +55,7 @@ struct Key {
     };
     Kind kind { Kind::Unidentified };
     Named named { Named::Other };
-    std::string character;
+    std::string character {};
 
     static Key of(Named n) { return { Kind::Named, n, {} }; }
     static Key of(std::string c) { return { Kind::Character, Named::Other, std::move(c) }; }
@@ -134,24 +134,24 @@ struct Modifiers {
 
 struct KeyPressed {
     // As the layout names the key without modifiers.
-    Key key;
+    Key key {};
     // With the held modifiers applied (Shift+= gives "+").
-    Key modified_key;
+    Key modified_key {};
     Code physical { Code::Unknown };
-    Modifiers modifiers;
-    std::optional<std::string> text;
+    Modifiers modifiers {};
+    std::optional<std::string> text {};
     bool repeat { false };
 };
 
 struct KeyReleased {
-    Key key;
-    Key modified_key;
+    Key key {};
+    Key modified_key {};
     Code physical { Code::Unknown };
-    Modifiers modifiers;
+    Modifiers modifiers {};
 };
 
 struct ModifiersChanged {
-    Modifiers modifiers;
+    Modifiers modifiers {};
 };
 
 }
@@ -184,7 +184,7 @@ struct CursorEntered {
 struct CursorLeft {
 };
 struct CursorMoved {
-    Point position;
+    Point position {};
 };
 struct ButtonPressed {
     Button button;
@@ -198,7 +198,7 @@ struct WheelScrolled {
 // A pinch: the factor to multiply the zoom by, at a window position.
 struct Zoomed {
     float factor { 1 };
-    Point position;
+    Point position {};
 };
 
 // The kit's own multi-click tracker: consecutive presses are of one button, at most
@@ -213,9 +213,9 @@ struct Click {
     static constexpr std::chrono::milliseconds INTERVAL { 300 };
     static constexpr float DISTANCE = 6.0f;
 
-    Point position;
+    Point position {};
     Button button { Button::Left };
-    Instant time;
+    Instant time {};
     Kind kind { Kind::Single };
 
     static Click next(Point position, Button button, Instant time, std::optional<Click> const& previous);
@@ -229,11 +229,11 @@ struct Opened {
 };
 // Selection as a UTF-8 byte range of the content.
 struct Preedit {
-    std::string content;
-    std::optional<std::pair<std::size_t, std::size_t>> selection;
+    std::string content {};
+    std::optional<std::pair<std::size_t, std::size_t>> selection {};
 };
 struct Commit {
-    std::string text;
+    std::string text {};
 };
 struct Closed {
 };
@@ -243,14 +243,14 @@ struct Closed {
 namespace window_event {
 
 struct Opened {
-    Size size;
+    Size size {};
 };
 struct CloseRequested {
 };
 struct Closed {
 };
 struct Resized {
-    Size size;
+    Size size {};
 };
 struct Rescaled {
     float scale_factor { 1 };
@@ -260,14 +260,14 @@ struct Focused {
 struct Unfocused {
 };
 struct Moved {
-    Point position;
+    Point position {};
 };
 struct FileDropped {
-    std::string path;
+    std::string path {};
 };
 // Delivered to every widget each frame with the frame instant.
 struct RedrawRequested {
-    Instant now;
+    Instant now {};
 };
 
 }

@@ -61,7 +61,7 @@ public:
     QPainterPath const& qt() const { return m_path; }
 
 private:
-    QPainterPath m_path;
+    QPainterPath m_path {};
 };
 
 enum class LineCap : std::uint8_t {
@@ -77,12 +77,12 @@ enum class LineJoin : std::uint8_t {
 };
 
 struct Stroke {
-    Color color;
+    Color color {};
     float width { 1 };
     LineCap cap { LineCap::Butt };
     LineJoin join { LineJoin::Miter };
     // On and off lengths in pixels, repeating; empty for a solid line.
-    std::vector<float> dash;
+    std::vector<float> dash {};
     float dash_offset { 0 };
 };
 

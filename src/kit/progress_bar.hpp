@@ -11,10 +11,10 @@ namespace kit {
 class ProgressBar final : public Widget {
 public:
     struct Style {
-        Color track;
-        Color bar;
-        Radius radius;
-        Border border;
+        Color track {};
+        Color bar {};
+        Radius radius {};
+        Border border {};
     };
     using StyleFn = std::function<Style(Theme const&)>;
     static Style standard(Theme const&);

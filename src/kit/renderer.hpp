@@ -18,19 +18,19 @@ namespace kit {
 struct Border {
     Color color { 0, 0, 0, 0 };
     float width { 0 };
-    Radius radius;
+    Radius radius {};
 };
 
 struct Shadow {
     Color color { 0, 0, 0, 0 };
-    Vector offset;
+    Vector offset {};
     float blur { 0 };
 };
 
 struct Quad {
-    Rectangle bounds;
-    Border border;
-    Shadow shadow;
+    Rectangle bounds {};
+    Border border {};
+    Shadow shadow {};
     // Rounds the bounds to whole device pixels.
     bool snap { false };
 };
@@ -96,8 +96,8 @@ public:
 private:
     renderer_detail::Layer& current();
 
-    std::vector<std::unique_ptr<renderer_detail::Layer>> m_layers;
-    std::vector<std::size_t> m_stack;
+    std::vector<std::unique_ptr<renderer_detail::Layer>> m_layers {};
+    std::vector<std::size_t> m_stack {};
 };
 
 }

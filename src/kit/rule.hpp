@@ -11,9 +11,9 @@ namespace kit {
 namespace rule {
 
 struct Style {
-    Color color;
+    Color color {};
     float width { 1 };
-    Radius radius;
+    Radius radius {};
     // Shortens the line by this much at both ends.
     float padding { 0 };
     bool snap { true };

@@ -15,9 +15,9 @@ namespace kit {
 class SceneCache {
 public:
     struct Shape {
-        QPainterPath path;
-        Color color;
-        std::optional<std::uint32_t> group;
+        QPainterPath path {};
+        Color color {};
+        std::optional<std::uint32_t> group {};
     };
 
     SceneCache();
@@ -35,7 +35,7 @@ public:
 private:
     std::uint64_t m_id;
     std::uint64_t m_version { 0 };
-    std::vector<Shape> m_shapes;
+    std::vector<Shape> m_shapes {};
 };
 
 }

@@ -14,8 +14,8 @@ namespace kit {
 // What a focused text widget tells the input method for this frame.
 struct InputMethod {
     bool enabled { false };
-    Rectangle caret;
-    std::string preedit;
+    Rectangle caret {};
+    std::string preedit {};
 };
 
 // When the window wants its next frame.
@@ -75,12 +75,12 @@ public:
 private:
     std::vector<AnyMessage>* m_messages;
     Clipboard* m_clipboard;
-    std::vector<MessageMap const*> m_maps;
+    std::vector<MessageMap const*> m_maps {};
     bool m_captured { false };
     bool m_layout_invalid { false };
     RedrawRequest m_redraw;
     Instant m_now {};
-    std::optional<InputMethod> m_input_method;
+    std::optional<InputMethod> m_input_method {};
 };
 
 }

@@ -28,7 +28,7 @@ enum class WindowPosition {
 struct WindowSettings {
     Size size { 1024, 768 };
     WindowPosition position { WindowPosition::Centered };
-    std::optional<Size> min_size;
+    std::optional<Size> min_size {};
     bool decorations { true };
     bool resizable { true };
 };
@@ -49,7 +49,7 @@ enum class ResizeEdge {
 struct RgbaPixels {
     std::uint32_t width { 0 };
     std::uint32_t height { 0 };
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> bytes {};
 };
 
 // A blocking job that threw or never ran (the pool was gone).
@@ -65,104 +65,104 @@ using Job = std::function<std::optional<AnyMessage>()>;
 struct None {
 };
 struct Done {
-    AnyMessage message;
+    AnyMessage message {};
 };
 struct Perform {
-    Job job;
+    Job job {};
 };
 struct Blocking {
-    Job job;
+    Job job {};
     // Delivered when the job throws or is dropped.
-    std::optional<AnyMessage> if_incomplete;
+    std::optional<AnyMessage> if_incomplete {};
 };
 struct Sleep {
     std::chrono::nanoseconds duration;
 };
 struct Stream {
-    std::shared_ptr<Receiver> receiver;
+    std::shared_ptr<Receiver> receiver {};
 };
 struct Batch {
-    std::vector<Node> tasks;
+    std::vector<Node> tasks {};
 };
 struct Chain {
-    std::unique_ptr<Node> first;
-    std::unique_ptr<Node> second;
+    std::unique_ptr<Node> first {};
+    std::unique_ptr<Node> second {};
 };
 struct Map {
-    std::unique_ptr<Node> inner;
-    MessageMap map;
+    std::unique_ptr<Node> inner {};
+    MessageMap map {};
 };
 struct Exit {
 };
 struct Operate {
-    std::shared_ptr<Operation> operation;
+    std::shared_ptr<Operation> operation {};
 };
 // Work that must happen on the main thread and answers later (native dialogs): it gets
 // a reply function to call once, with a message or nothing.
 struct MainThread {
-    std::function<void(std::function<void(std::optional<AnyMessage>)>)> start;
+    std::function<void(std::function<void(std::optional<AnyMessage>)>)> start {};
 };
 
 namespace window {
 struct Open {
-    WindowId id;
-    WindowSettings settings;
+    WindowId id {};
+    WindowSettings settings {};
 };
 struct Close {
-    WindowId id;
+    WindowId id {};
 };
 struct GainFocus {
-    WindowId id;
+    WindowId id {};
 };
 struct RestoreAndRaise {
-    WindowId id;
+    WindowId id {};
 };
 struct Minimize {
-    WindowId id;
+    WindowId id {};
     bool minimized;
 };
 struct ToggleMaximize {
-    WindowId id;
+    WindowId id {};
 };
 struct Drag {
-    WindowId id;
+    WindowId id {};
 };
 struct DragResize {
-    WindowId id;
+    WindowId id {};
     ResizeEdge edge;
 };
 struct ShowSystemMenu {
-    WindowId id;
+    WindowId id {};
 };
 struct SetIcon {
-    WindowId id;
-    RgbaPixels icon;
+    WindowId id {};
+    RgbaPixels icon {};
 };
 struct ScaleFactor {
-    WindowId id;
-    std::function<AnyMessage(float)> to_message;
+    WindowId id {};
+    std::function<AnyMessage(float)> to_message {};
 };
 struct RunWithHandle {
-    WindowId id;
-    std::function<std::optional<AnyMessage>(std::uintptr_t)> run;
+    WindowId id {};
+    std::function<std::optional<AnyMessage>(std::uintptr_t)> run {};
 };
 }
 
 namespace clipboard {
 struct ReadText {
-    std::function<AnyMessage(std::optional<std::string>)> to_message;
+    std::function<AnyMessage(std::optional<std::string>)> to_message {};
 };
 struct WriteText {
-    std::string text;
+    std::string text {};
 };
 struct WriteImage {
-    RgbaPixels image;
+    RgbaPixels image {};
 };
 struct ReadFiles {
-    std::function<AnyMessage(std::vector<std::string>)> to_message;
+    std::function<AnyMessage(std::vector<std::string>)> to_message {};
 };
 struct ReadImage {
-    std::function<AnyMessage(std::optional<RgbaPixels>)> to_message;
+    std::function<AnyMessage(std::optional<RgbaPixels>)> to_message {};
 };
 }
 
@@ -231,13 +231,13 @@ public:
     template<typename... Tasks>
     static Task batch(Tasks... tasks)
     {
-        std::vector<task::Node> nodes;
+        std::vector<task::Node> nodes {};
         (nodes.push_back(std::move(tasks).node()), ...);
         return from_node(task::batch(std::move(nodes)));
     }
     static Task batch(std::vector<Task> tasks)
     {
-        std::vector<task::Node> nodes;
+        std::vector<task::Node> nodes {};
         for (auto& t : tasks)
             nodes.push_back(std::move(t).node());
         return from_node(task::batch(std::move(nodes)));

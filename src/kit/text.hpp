@@ -13,12 +13,12 @@ namespace kit {
 
 // One piece of rich text: its own text and what it sets apart from the paragraph.
 struct Span {
-    std::string text;
-    std::optional<std::string> family;
-    std::optional<std::uint16_t> weight;
+    std::string text {};
+    std::optional<std::string> family {};
+    std::optional<std::uint16_t> weight {};
     bool italic { false };
-    std::optional<float> size;
-    std::optional<Color> color;
+    std::optional<float> size {};
+    std::optional<Color> color {};
 };
 
 // Text or rich text, shaped by the text engine and kept in the tree between frames.

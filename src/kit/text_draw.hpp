@@ -21,15 +21,15 @@ void draw_paragraph(Renderer&, text::SharedParagraph const&, Point origin, Color
 // Text placed in a box: shaped at each call, so what is drawn every frame keeps
 // its own paragraph instead.
 struct TextSpec {
-    std::string content;
-    Rectangle bounds;
+    std::string content {};
+    Rectangle bounds {};
     float size { 16 };
-    text::LineHeight line_height;
-    text::FontDescriptor font;
+    text::LineHeight line_height {};
+    text::FontDescriptor font {};
     text::Align align_x { text::Align::Left };
     Alignment align_y { Alignment::Start };
-    Color color;
-    Rectangle clip;
+    Color color {};
+    Rectangle clip {};
 };
 void draw_text(Renderer&, TextSpec const&);
 

@@ -11,41 +11,41 @@ using Color = base::Color;
 
 // The six colours a theme is made from.
 struct BasePalette {
-    Color background;
-    Color text;
-    Color primary;
-    Color success;
-    Color warning;
-    Color danger;
+    Color background {};
+    Color text {};
+    Color primary {};
+    Color success {};
+    Color warning {};
+    Color danger {};
 };
 
 // A colour with the text colour readable on it.
 struct Pair {
-    Color color;
-    Color text;
+    Color color {};
+    Color text {};
 };
 
 struct Shades {
-    Pair base;
-    Pair weak;
-    Pair strong;
+    Pair base {};
+    Pair weak {};
+    Pair strong {};
 };
 
 struct BackgroundShades {
-    Pair base;
-    Pair weak;
-    Pair strong;
-    Pair strongest;
+    Pair base {};
+    Pair weak {};
+    Pair strong {};
+    Pair strongest {};
 };
 
 // Tones the kit derives from the base palette, for widgets that follow the theme.
 struct ExtendedPalette {
-    BackgroundShades background;
-    Shades primary;
-    Shades secondary;
-    Shades success;
-    Shades warning;
-    Shades danger;
+    BackgroundShades background {};
+    Shades primary {};
+    Shades secondary {};
+    Shades success {};
+    Shades warning {};
+    Shades danger {};
     bool is_dark { false };
 
     static ExtendedPalette generate(BasePalette const&);
@@ -64,16 +64,16 @@ public:
 
 private:
     struct Data {
-        std::string name;
+        std::string name {};
         BasePalette palette;
         ExtendedPalette extended;
     };
-    std::shared_ptr<Data const> m_data;
+    std::shared_ptr<Data const> m_data {};
 };
 
 // The inherited style of a subtree: what text takes when it sets no colour.
 struct Style {
-    Color text_color;
+    Color text_color {};
 };
 
 }

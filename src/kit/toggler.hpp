@@ -19,10 +19,10 @@ public:
     };
 
     struct Style {
-        Color track;
-        Color track_border;
+        Color track {};
+        Color track_border {};
         float track_border_width { 0 };
-        Color knob;
+        Color knob {};
         // The knob sits this fraction of the height inside the track.
         float knob_inset { 0.2f };
     };
@@ -48,7 +48,7 @@ public:
 
 private:
     bool m_is_on;
-    std::function<AnyMessage(bool)> m_on_toggle;
+    std::function<AnyMessage(bool)> m_on_toggle {};
     float m_height { DEFAULT_HEIGHT };
     StyleFn m_style { standard };
 };

@@ -125,6 +125,10 @@ Window::Window(Runtime& runtime, WindowId id, WindowSettings const& settings)
     if (settings.min_size)
         setMinimumSize(QSize(int(settings.min_size->width), int(settings.min_size->height)));
     resize(int(settings.size.width), int(settings.size.height));
+    if (!settings.resizable) {
+        setMinimumSize(size());
+        setMaximumSize(size());
+    }
     if (settings.position == WindowPosition::Centered) {
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect const area = screen->availableGeometry();
