@@ -89,7 +89,9 @@ function(tovra_tests)
     target_link_libraries(${target} PRIVATE ${T_LINK} test_support GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-      PROPERTIES ENVIRONMENT "TOVRA_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=offscreen")
+      # Two properties: a ";" inside one value would split it.
+      PROPERTIES ENVIRONMENT "TOVRA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+                 ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen")
   endforeach()
 endfunction()
 
