@@ -11,6 +11,7 @@
 #include "unicode/utf8.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <exception>
 #include <thread>
@@ -71,6 +72,49 @@ std::size_t lower_ascii_words(std::string& text, std::size_t from)
         from += 8;
     }
     return from;
+}
+
+// Two-byte characters (Latin, Greek, Cyrillic, Hebrew, Arabic ...) are most of what
+// is not ASCII in notes; their folded forms are looked up once, so a run of them costs
+// no trip through the Unicode tables.
+constexpr char32_t FIRST_TWO_BYTE = 0x80;
+constexpr char32_t LAST_TWO_BYTE = 0x7FF;
+
+std::array<std::array<char, 2>, LAST_TWO_BYTE - FIRST_TWO_BYTE + 1> const& two_byte_folds()
+{
+    static auto const table = [] {
+        std::array<std::array<char, 2>, LAST_TWO_BYTE - FIRST_TWO_BYTE + 1> folds {};
+        for (char32_t c = FIRST_TWO_BYTE; c <= LAST_TWO_BYTE; ++c) {
+            char const bytes[2] { static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)) };
+            auto folded = unicode::fold_preserving_length(std::string_view(bytes, 2));
+            folds[c - FIRST_TWO_BYTE] = { folded[0], folded[1] };
+        }
+        return folds;
+    }();
+    return table;
+}
+
+// Folds text[from, end) in place when it is made of two-byte characters only, and
+// says whether it was; anything else (longer characters, broken sequences) is left.
+bool fold_two_byte_run(std::string& text, std::size_t from, std::size_t end)
+{
+    if ((end - from) % 2 != 0)
+        return false;
+    for (std::size_t i = from; i < end; i += 2) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        auto next = static_cast<unsigned char>(text[i + 1]);
+        // 0xC0 and 0xC1 only start overlong forms.
+        if (lead < 0xC2 || lead > 0xDF || (next & 0xC0) != 0x80)
+            return false;
+    }
+    auto const& folds = two_byte_folds();
+    for (std::size_t i = from; i < end; i += 2) {
+        char32_t c = (static_cast<char32_t>(static_cast<unsigned char>(text[i]) & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F);
+        auto const& folded = folds[c - FIRST_TWO_BYTE];
+        text[i] = folded[0];
+        text[i + 1] = folded[1];
+    }
+    return true;
 }
 
 // Valid UTF-8, with the ASCII stretches (most of a note, as a rule) skipped a word at
@@ -190,8 +234,10 @@ std::string fold_for_search(std::string_view text)
         std::size_t end = i;
         while (end < folded.size() && static_cast<unsigned char>(folded[end]) >= 0x80)
             ++end;
-        auto run = unicode::fold_preserving_length(text.substr(i, end - i));
-        folded.replace(i, run.size(), run);
+        if (!fold_two_byte_run(folded, i, end)) {
+            auto run = unicode::fold_preserving_length(text.substr(i, end - i));
+            folded.replace(i, run.size(), run);
+        }
         i = end;
     }
     return folded;

@@ -69,6 +69,9 @@ TEST(LibraryFoldForSearch, KeepsLengthAndOffsets)
         { "\u0130", "\u0130" }, // İ lower-cases to two characters
         { "ÜBER", "über" },
         { "bad\xff", "bad\xff" },
+        { "ΣΟΦΊΑ Ђ", "σοφία ђ" }, // Greek and Cyrillic, two bytes each
+        { "ÄÖ\u212AÜ", "äö\u212Aü" }, // a longer character amid two-byte ones
+        { "Ä\xC0\x80Ö\xC3", "ä\xC0\x80ö\xC3" }, // an overlong form and a cut-off sequence
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.input);
