@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <span>
+#include <limits>
+#include <string_view>
 
 namespace mindmap::layout {
 
@@ -18,13 +19,14 @@ constexpr float SPAN_FREE = 160;
 // ...by this much per unit (the f32 nearest to 0.08).
 constexpr float SPAN_GROWTH = 0.08f;
 
+constexpr std::uint32_t NO_PARENT = std::numeric_limits<std::uint32_t>::max();
+
 // One level of a subtree's outline, in coordinates local to its top node.
 struct Row {
     float x0, x1, y0, y1;
 };
-using Contour = std::vector<Row>;
 
-void merge_row(Contour& into, std::size_t level, Row row)
+void merge_row(std::vector<Row>& into, std::size_t level, Row row)
 {
     if (level == into.size()) {
         into.push_back(row);
@@ -37,16 +39,56 @@ void merge_row(Contour& into, std::size_t level, Row row)
     r.y1 = std::max(r.y1, row.y1);
 }
 
+// A node of one side of a root, in depth-first order, with what the layout
+// needs of its slot: the slot is read once, and the later passes run over this
+// list in order instead of hopping through the arena.
+struct Visit {
+    NodeId id;
+    std::uint32_t parent; // its position in the list; NO_PARENT for a first-level node
+    std::uint32_t depth;
+    std::uint32_t children;
+    std::string_view text;
+    std::optional<std::uint16_t> color;
+    bool bold;
+    bool has_note;
+};
+
+// A subtree's contour on the contour stack: `count` rows of `rows` from `start`.
+struct StackedContour {
+    std::size_t start;
+    std::size_t count;
+    std::uint32_t position; // of its top node in the visit list
+};
+
+// The working data of a run, indexed by position in the visit list. It is kept
+// from run to run, so that a relayout allocates nothing but its boxes.
+struct Working {
+    struct Pending {
+        NodeId id;
+        std::uint32_t parent;
+        std::uint32_t depth;
+    };
+
+    std::vector<Visit> visits;
+    std::vector<Pending> pending; // the depth-first walk's own stack
+    std::vector<Size> sizes;
+    std::vector<float> offsets; // of each centre from its parent's centre
+    std::vector<float> child_distances;
+    std::vector<Rect> rects;
+    std::vector<Row> rows; // of every contour on the stack, the bottom one first
+    std::vector<StackedContour> stack;
+    std::vector<Row> accumulated;
+    std::vector<Row> built;
+};
+
 class Placement {
 public:
-    Placement(Map const& map, MeasureCache& cache, Measurer& measurer, NodeShape shape)
+    Placement(Map const& map, MeasureCache& cache, Measurer& measurer, NodeShape shape, Working& work)
         : m_map(map)
         , m_cache(cache)
         , m_measurer(measurer)
         , m_boxed(shape != NodeShape::Underline)
-        , m_sizes(map.slot_count())
-        , m_offsets(map.slot_count(), 0.0f)
-        , m_child_distances(map.slot_count(), 0.0f)
+        , m_work(work)
         , m_boxes(map.slot_count())
     {
     }
@@ -61,7 +103,8 @@ public:
 private:
     void lay_out_root(RootTopic const& root)
     {
-        auto size = measure_node(root.node, 0);
+        auto const& node = m_map.node(root.node);
+        auto size = measure_node({ root.node, NO_PARENT, 0, 0, node.text, node.color, node.bold, node.note.has_value() });
         NodeBox box;
         box.x = root.x - size.width * 0.5f;
         box.y = root.y - size.height * 0.5f;
@@ -69,94 +112,111 @@ private:
         box.height = size.height;
         m_boxes[root.node] = box;
         for (auto side : { Side::Left, Side::Right }) {
-            std::vector<NodeId> firsts;
-            for (auto child : m_map.node(root.node).children) {
-                if (m_map.node(child).side == side)
-                    firsts.push_back(child);
-            }
-            for (auto first : firsts)
-                walk_subtree(first);
-            float distance = stack_children(firsts, 0, 1, ROOT_CHILD_DISTANCE);
-            release_stack(0);
-            for (auto first : firsts)
-                place_side(first, box.rect(), side, distance, m_map.node(first).color);
+            collect_side(node.children, side);
+            measure_side();
+            // Children before parents: each subtree's contour replaces its
+            // children's on the stack, until the first-level ones are left.
+            for (std::size_t position = m_work.visits.size(); position-- > 0;)
+                subtree_contour(std::uint32_t(position));
+            float distance = stack_children(m_work.stack.size(), 1, ROOT_CHILD_DISTANCE);
+            m_work.rows.clear();
+            m_work.stack.clear();
+            place_side(root.node, box.rect(), side, distance);
         }
     }
 
-    Size measure_node(NodeId id, std::uint32_t depth)
+    // The root's first-level children of the side and everything below them,
+    // depth first with children in order.
+    void collect_side(std::vector<NodeId> const& firsts, Side side)
     {
-        auto const& node = m_map.node(id);
-        auto size = measure(m_cache, m_measurer,
-            { .id = id, .depth = depth, .text = node.text, .bold = node.bold, .has_note = node.note.has_value(), .boxed = m_boxed });
-        m_sizes[id] = size;
-        return size;
-    }
-
-    // Depth first from a first-level child: measure on the way in, build the
-    // contour on the way out, so its contour ends on the stack.
-    void walk_subtree(NodeId first)
-    {
-        struct Frame {
-            NodeId id;
-            std::uint32_t depth;
-            std::size_t base;
-            std::size_t next_child;
-        };
-        std::vector<Frame> frames;
-        measure_node(first, 1);
-        frames.push_back({ first, 1, m_stack.size(), 0 });
-        while (!frames.empty()) {
-            auto& top = frames.back();
-            auto const& children = m_map.node(top.id).children;
-            if (top.next_child < children.size()) {
-                NodeId child = children[top.next_child++];
-                std::uint32_t depth = top.depth + 1;
-                measure_node(child, depth);
-                frames.push_back({ child, depth, m_stack.size(), 0 });
-                continue;
-            }
-            subtree_contour(top.id, top.depth, top.base);
-            frames.pop_back();
+        auto& visits = m_work.visits;
+        auto& pending = m_work.pending;
+        visits.clear();
+        for (auto first = firsts.rbegin(); first != firsts.rend(); ++first) {
+            if (m_map.node(*first).side == side)
+                pending.push_back({ *first, NO_PARENT, 1 });
         }
+        while (!pending.empty()) {
+            auto [id, parent, depth] = pending.back();
+            pending.pop_back();
+            auto const& node = m_map.node(id);
+            auto position = std::uint32_t(visits.size());
+            visits.push_back({ id, parent, depth, std::uint32_t(node.children.size()), node.text, node.color, node.bold, node.note.has_value() });
+            for (auto child = node.children.rbegin(); child != node.children.rend(); ++child)
+                pending.push_back({ *child, position, depth + 1 });
+        }
+        m_work.sizes.resize(visits.size());
+        m_work.offsets.resize(visits.size());
+        m_work.child_distances.resize(visits.size());
+        m_work.rects.resize(visits.size());
     }
 
-    void subtree_contour(NodeId n, std::uint32_t depth, std::size_t base)
+    void measure_side()
     {
-        auto const& children = m_map.node(n).children;
-        float g = stack_children(children, base, depth + 1, CHILD_DISTANCE);
-        m_child_distances[n] = g;
-        auto [w, h] = m_sizes[n];
-        Contour contour = take_buffer();
+        auto const& visits = m_work.visits;
+        for (std::size_t i = 0; i < visits.size(); ++i)
+            m_work.sizes[i] = measure_node(visits[i]);
+    }
+
+    Size measure_node(Visit const& visit)
+    {
+        return measure(m_cache, m_measurer,
+            { .id = visit.id, .depth = visit.depth, .text = visit.text, .bold = visit.bold, .has_note = visit.has_note, .boxed = m_boxed });
+    }
+
+    // The node's children's contours are the top of the stack, its first child
+    // at the very top; they make way for the node's own.
+    void subtree_contour(std::uint32_t position)
+    {
+        auto& work = m_work;
+        auto const& visit = work.visits[position];
+        std::size_t children = visit.children;
+        float g = stack_children(children, visit.depth + 1, CHILD_DISTANCE);
+        work.child_distances[position] = g;
+        auto [w, h] = work.sizes[position];
+        auto& contour = work.built;
+        contour.clear();
         contour.push_back({ 0, w, -h * 0.5f, h * 0.5f });
-        for (std::size_t i = 0; i < children.size(); ++i) {
+        std::size_t top = work.stack.size();
+        for (std::size_t i = 0; i < children; ++i) {
+            auto const& child = work.stack[top - 1 - i];
             float dx = w + g;
-            float dy = m_offsets[children[i]];
-            auto const& child = m_stack[base + i];
-            for (std::size_t k = 0; k < child.size(); ++k) {
-                auto r = child[k];
+            float dy = work.offsets[child.position];
+            for (std::size_t k = 0; k < child.count; ++k) {
+                auto r = work.rows[child.start + k];
                 merge_row(contour, k + 1, { r.x0 + dx, r.x1 + dx, r.y0 + dy, r.y1 + dy });
             }
         }
-        release_stack(base);
-        m_stack.push_back(std::move(contour));
+        if (children > 0) {
+            work.rows.resize(work.stack[top - children].start);
+            work.stack.resize(top - children);
+        }
+        work.stack.push_back({ work.rows.size(), contour.size(), position });
+        work.rows.insert(work.rows.end(), contour.begin(), contour.end());
     }
 
-    // Packs the contours m_stack[base + i] of the children top to bottom, centres
-    // the block on the parent and gives the parent-to-children distance.
-    float stack_children(std::span<NodeId const> children, std::size_t base, std::uint32_t depth, float base_distance)
+    // Packs the top `count` contours of the stack (the first child's at the very
+    // top) top to bottom, centres the block on the parent and gives the
+    // parent-to-children distance.
+    float stack_children(std::size_t count, std::uint32_t depth, float base_distance)
     {
-        if (children.empty())
+        if (count == 0)
             return base_distance;
+        auto& work = m_work;
         float gap = depth < 2 ? 18 : 10;
         float cap = depth < 2 ? 240 : 64;
-        m_accumulated.clear();
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            auto const& q = m_stack[base + i];
+        auto& accumulated = work.accumulated;
+        accumulated.clear();
+        std::size_t top = work.stack.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            auto const& child = work.stack[top - 1 - i];
+            Row const* q = work.rows.data() + child.start;
             float e = 0;
             if (i > 0) {
-                e = m_accumulated[0].y1 + gap - q[0].y0;
-                for (auto const& p : m_accumulated) {
-                    for (auto const& r : q) {
+                e = accumulated[0].y1 + gap - q[0].y0;
+                for (auto const& p : accumulated) {
+                    for (std::size_t k = 0; k < child.count; ++k) {
+                        auto const& r = q[k];
                         if (!(p.x1 > r.x0))
                             break;
                         if (r.x1 > p.x0)
@@ -164,66 +224,48 @@ private:
                     }
                 }
             }
-            m_offsets[children[i]] = e;
-            for (std::size_t k = 0; k < q.size(); ++k)
-                merge_row(m_accumulated, k, { q[k].x0, q[k].x1, q[k].y0 + e, q[k].y1 + e });
+            work.offsets[child.position] = e;
+            for (std::size_t k = 0; k < child.count; ++k)
+                merge_row(accumulated, k, { q[k].x0, q[k].x1, q[k].y0 + e, q[k].y1 + e });
         }
-        float span = m_offsets[children.back()];
-        for (auto child : children)
-            m_offsets[child] -= span * 0.5f;
+        float span = work.offsets[work.stack[top - count].position];
+        for (std::size_t i = 0; i < count; ++i)
+            work.offsets[work.stack[top - 1 - i].position] -= span * 0.5f;
         return base_distance + std::min(cap, std::max(0.0f, (span - SPAN_FREE) * SPAN_GROWTH));
     }
 
-    void place_side(NodeId first, Rect root, Side side, float distance, std::optional<std::uint16_t> color)
+    // Parents come before their children in the list, so one pass in order
+    // places every node of the side beside its parent.
+    void place_side(NodeId root, Rect root_box, Side side, float distance)
     {
-        struct Entry {
-            Rect parent;
-            NodeId id;
-            float distance;
-            std::uint32_t depth;
-        };
-        std::vector<Entry> entries { { root, first, distance, 1 } };
-        while (!entries.empty()) {
-            auto [parent, id, g, depth] = entries.back();
-            entries.pop_back();
-            auto [w, h] = m_sizes[id];
+        auto& work = m_work;
+        std::optional<std::uint16_t> color;
+        for (std::size_t position = 0; position < work.visits.size(); ++position) {
+            auto const& visit = work.visits[position];
+            Rect parent = root_box;
+            float g = distance;
+            NodeId parent_id = root;
+            if (visit.parent == NO_PARENT) {
+                color = visit.color; // the branch's colour, down to its last node
+            } else {
+                parent = work.rects[visit.parent];
+                g = work.child_distances[visit.parent];
+                parent_id = work.visits[visit.parent].id;
+            }
+            auto [w, h] = work.sizes[position];
             float x = side == Side::Right ? parent.right() + g : parent.x - g - w;
-            float y = parent.y + parent.height * 0.5f + m_offsets[id] - h * 0.5f;
-            auto const& node = m_map.node(id);
-            m_boxes[id] = NodeBox { color, node.parent, x, y, w, h, depth, side };
-            for (auto child : node.children)
-                entries.push_back({ { x, y, w, h }, child, m_child_distances[id], depth + 1 });
+            float y = parent.y + parent.height * 0.5f + work.offsets[position] - h * 0.5f;
+            work.rects[position] = { x, y, w, h };
+            m_boxes[visit.id] = NodeBox { color, parent_id, x, y, w, h, visit.depth, side };
         }
-    }
-
-    Contour take_buffer()
-    {
-        if (m_pool.empty())
-            return {};
-        Contour buffer = std::move(m_pool.back());
-        m_pool.pop_back();
-        buffer.clear();
-        return buffer;
-    }
-
-    void release_stack(std::size_t base)
-    {
-        for (std::size_t i = base; i < m_stack.size(); ++i)
-            m_pool.push_back(std::move(m_stack[i]));
-        m_stack.resize(base);
     }
 
     Map const& m_map;
     MeasureCache& m_cache;
     Measurer& m_measurer;
     bool m_boxed;
-    std::vector<Size> m_sizes;
-    std::vector<float> m_offsets; // of each centre from its parent's centre
-    std::vector<float> m_child_distances;
+    Working& m_work;
     std::vector<std::optional<NodeBox>> m_boxes;
-    std::vector<Contour> m_stack;
-    std::vector<Contour> m_pool;
-    Contour m_accumulated;
 };
 
 std::atomic<std::uint64_t> generation_counter { 1 };
@@ -253,7 +295,9 @@ Rect bounds(NodeBoxes const& boxes)
 
 NodeBoxes lay_out_for_export(Map const& map, MeasureCache& cache, NodeShape shape, Measurer& measurer)
 {
-    auto boxes = Placement(map, cache, measurer, shape).run();
+    // Kept for the thread's life, as large as its largest map needed.
+    thread_local Working work;
+    auto boxes = Placement(map, cache, measurer, shape, work).run();
     return { std::move(boxes), next_generation() };
 }
 
