@@ -181,8 +181,7 @@ private:
         auto offset = scalar_end();
         if (m_frames.size() >= MAX_DEPTH)
             return fail(offset, "recursion limit exceeded");
-        bool repeats_allowed = object && !m_options.repeated_keys_under.empty() && !m_frames.empty()
-            && m_frames.back().object && m_members.back().key == m_options.repeated_keys_under;
+        bool repeats_allowed = object && m_frames.size() + 1 == m_options.repeated_keys_at_depth;
         m_frames.push_back(Frame { object, object ? m_members.size() : m_items.size(), offset, nullptr, repeats_allowed });
         return true;
     }

@@ -147,10 +147,12 @@ struct Document {
 };
 
 struct ParseOptions {
-    // An object that is the value of a member of this name may repeat a key; each
-    // occurrence stays a member of its own, in text order. Every other object
-    // still refuses repeated keys.
-    std::string_view repeated_keys_under {};
+    // Objects nested this deep (the top-level value is at depth 1) may repeat a
+    // key; each occurrence stays a member of its own, in text order. Objects at
+    // every other depth still refuse repeated keys; 0 allows repeats nowhere. A
+    // depth rather than a member name, so that a format can place such objects
+    // by name or by position alike.
+    std::size_t repeated_keys_at_depth { 0 };
 };
 
 base::Result<Document, Error> parse(std::string_view text, ParseOptions const& options = {});

@@ -239,8 +239,10 @@ base::Result<std::vector<Section>, std::string> read_sections(std::string_view t
     auto stripped = strip_comments_and_trailing_commas(text);
     if (app::command_text::trim(stripped).empty())
         return std::vector<Section> {};
-    // A keys text written twice in one "bindings" object gives two entries.
-    auto parsed = json::parse(stripped, { .repeated_keys_under = "bindings" });
+    // A keys text written twice in one bindings object gives two entries. Bindings
+    // objects stand three deep, in a section given by name or by position: the
+    // array, the section, its bindings.
+    auto parsed = json::parse(stripped, { .repeated_keys_at_depth = 3 });
     if (!parsed)
         return base::Err { parse_error_message(stripped, parsed.error()) };
     auto& doc = parsed.value();

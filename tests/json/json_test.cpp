@@ -97,23 +97,27 @@ TEST(JsonParse, RefusesRepeatedKeysInSmallAndLargeObjects)
 
 TEST(JsonParse, RepeatedKeysOnlyWhereTheOptionAllowsThem)
 {
-    json::ParseOptions options { .repeated_keys_under = "bindings" };
+    json::ParseOptions options { .repeated_keys_at_depth = 2 };
     auto parsed = json::parse(R"({"bindings":{"k":1,"j":2,"k":3}})", options);
     ASSERT_TRUE(parsed);
     auto const* bindings = parsed->root.find("bindings")->as_object();
     ASSERT_EQ(bindings->size(), 3u);
     EXPECT_EQ((*bindings)[2].key, "k");
     EXPECT_EQ((*bindings)[2].value.as_i64(), 3);
+    // The same depth reached through an array.
+    auto in_array = json::parse(R"([{"k":1,"k":2}])", options);
+    ASSERT_TRUE(in_array);
+    EXPECT_EQ((*in_array->root.as_array())[0].as_object()->size(), 2u);
 
     struct Case {
         std::string_view text;
         std::string_view error;
     };
     Case const cases[] = {
-        // The object holding "bindings" and objects nested deeper keep refusing.
+        // Objects above and below that depth keep refusing; arrays count as levels.
         { R"({"bindings":{},"bindings":{}})", "duplicate field `bindings` at line 1 column 25" },
         { R"({"bindings":{"k":{"a":1,"a":2}}})", "duplicate field `a` at line 1 column 27" },
-        { R"({"other":{"k":1,"k":2}})", "duplicate field `k` at line 1 column 19" },
+        { R"([[{"k":1,"k":2}]])", "duplicate field `k` at line 1 column 12" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.text);

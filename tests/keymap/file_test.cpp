@@ -55,6 +55,8 @@ TEST(KeymapFileRead, SectionsAsWritten)
         { "other keys ignored", R"([{"when": 5, "bindings": {"a": "open"}, "extra": [1, {}]}])", { { std::nullopt, { { "a", "open" } } } } },
         { "by position", R"([["note", {"ctrl-d": "open"}], [null], []])",
             { { "note", { { "ctrl-d", "open" } } }, { std::nullopt, {} }, { std::nullopt, {} } } },
+        { "keys written twice by position", R"([[null, {"a": "open", "a": null}]])",
+            { { std::nullopt, { { "a", "open" }, { "a", std::nullopt } } } } },
         { "trailing commas, also before comments",
             "[\n  {\n    \"bindings\": {\n      \"a\": \"open\", // last entry\n    }, /* last member */\n  },\n  // last section\n]",
             { { std::nullopt, { { "a", "open" } } } } },
