@@ -100,12 +100,17 @@ void Parser::start(Content const& content, size_t from, bool table_cell)
     m_html_memo = {};
 
     size_t n = m_run.size();
+    char const* const run = m_run.data();
     while (m_pos < n) {
-        unsigned char c = static_cast<unsigned char>(m_run[m_pos]);
-        if (!m_marks[c]) {
-            ++m_pos;
-            continue;
-        }
+        // Most bytes are plain text: skip them in a loop of its own, with the position
+        // in a register rather than in the member.
+        size_t pos = m_pos;
+        while (pos < n && !m_marks[static_cast<unsigned char>(run[pos])])
+            ++pos;
+        m_pos = pos;
+        if (pos == n)
+            break;
+        unsigned char c = static_cast<unsigned char>(run[pos]);
         switch (c) {
         case '\n':
             line_break();
