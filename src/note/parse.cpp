@@ -37,21 +37,65 @@ bool is_verbatim(InlinePiece const& piece)
     return piece.text.size() == piece.end - piece.start;
 }
 
-void push_range(std::vector<InlinePiece>& pieces, InlinePiece piece)
-{
-    if (!pieces.empty()) {
-        auto& last = pieces.back();
-        bool const same = last.bold == piece.bold && last.italic == piece.italic
-            && last.strikethrough == piece.strikethrough && last.code == piece.code && last.in_link == piece.in_link
-            && last.raw == piece.raw && doc::same_text(last.link, piece.link);
-        if (same && last.end == piece.start && is_verbatim(last) && is_verbatim(piece)) {
-            last.text += piece.text;
-            last.end = piece.end;
-            return;
-        }
+// The pieces of one run of inline text as they come. A piece that joins the last one
+// (same style and link, right after it, both verbatim) only adds its text to the list
+// of that piece's parts, and the parts are put together once, when the piece is done:
+// a paragraph of many lines costs one string, not one per line and a growth series.
+class Pieces {
+public:
+    // `parts` is scratch space, kept by the caller from run to run.
+    explicit Pieces(std::vector<std::string_view>& parts)
+        : m_parts(parts)
+    {
+        m_parts.clear();
     }
-    pieces.push_back(std::move(piece));
-}
+
+    // `piece` has its style, link and range; its text is `text`, which must stay
+    // valid until take().
+    void push_range(InlinePiece piece, std::string_view text)
+    {
+        if (!m_pieces.empty()) {
+            auto& last = m_pieces.back();
+            bool const same = last.bold == piece.bold && last.italic == piece.italic
+                && last.strikethrough == piece.strikethrough && last.code == piece.code && last.in_link == piece.in_link
+                && last.raw == piece.raw && doc::same_text(last.link, piece.link);
+            bool const both_verbatim = m_open_size == last.end - last.start && text.size() == piece.end - piece.start;
+            if (same && last.end == piece.start && both_verbatim) {
+                m_parts.push_back(text);
+                m_open_size += text.size();
+                last.end = piece.end;
+                return;
+            }
+            close();
+        }
+        m_pieces.push_back(std::move(piece));
+        m_parts.push_back(text);
+        m_open_size = text.size();
+    }
+
+    bool empty() const { return m_pieces.empty(); }
+
+    std::vector<InlinePiece> take()
+    {
+        if (!m_pieces.empty())
+            close();
+        return std::move(m_pieces);
+    }
+
+private:
+    void close()
+    {
+        std::string& text = m_pieces.back().text;
+        text.reserve(m_open_size);
+        for (auto part : m_parts)
+            text += part;
+        m_parts.clear();
+    }
+
+    std::vector<InlinePiece> m_pieces;
+    std::vector<std::string_view>& m_parts;
+    std::size_t m_open_size { 0 };
+};
 
 struct TaskBox {
     bool checked { false };
@@ -107,6 +151,9 @@ private:
     bool m_stopped { false };
     int m_nesting { 0 };
     std::optional<TaskBox> m_pending_box;
+    // The parts of the piece being put together; one run is read at a time, never
+    // one inside another, so one list serves them all.
+    std::vector<std::string_view> m_parts;
     // Set by a task box until the item's text begins: the white space and line
     // break between the box and the text belong to neither.
     bool m_after_box { false };
@@ -166,13 +213,10 @@ std::vector<InlinePiece> Scan::inline_text()
     };
     Style style;
     std::vector<Style> saved;
-    std::vector<InlinePiece> pieces;
-    // Most runs of inline text have a few pieces: one allocation instead of a growth series.
-    pieces.reserve(4);
+    Pieces pieces(m_parts);
 
-    auto const piece = [&](std::string_view text, std::uint64_t start, std::uint64_t end) {
+    auto const piece = [&](std::uint64_t start, std::uint64_t end) {
         InlinePiece p;
-        p.text = std::string(text);
         p.link = style.link;
         p.start = start;
         p.end = end;
@@ -184,11 +228,11 @@ std::vector<InlinePiece> Scan::inline_text()
     };
     // Verbatim Markdown inside a paragraph: styled as its surroundings, never a link.
     auto const raw = [&](std::string_view text, std::uint64_t start, std::uint64_t end) {
-        InlinePiece p = piece(text, start, end);
+        InlinePiece p = piece(start, end);
         p.link.reset();
         p.in_link = false;
         p.raw = true;
-        push_range(pieces, std::move(p));
+        pieces.push_range(std::move(p), text);
     };
 
     while (Event const* event = peek()) {
@@ -202,7 +246,7 @@ std::vector<InlinePiece> Scan::inline_text()
                 m_after_box = false;
                 std::size_t const blank = std::min(text.text.find_first_not_of(" \t"), text.text.size());
                 if (blank < text.text.size())
-                    push_range(pieces, piece(text.text.substr(blank), text.range.start + blank, text.range.end));
+                    pieces.push_range(piece(text.range.start + blank, text.range.end), text.text.substr(blank));
                 continue;
             }
             m_after_box = false;
@@ -210,7 +254,7 @@ std::vector<InlinePiece> Scan::inline_text()
         switch (event->kind) {
         case EventKind::Start: {
             if (!is_inline_tag(event->tag))
-                return pieces;
+                return pieces.take();
             Event const start = *take();
             if (start.tag == Tag::Image) {
                 skip_to_end(Tag::Image);
@@ -235,7 +279,7 @@ std::vector<InlinePiece> Scan::inline_text()
         }
         case EventKind::End:
             if (!is_inline_tag(event->tag))
-                return pieces;
+                return pieces.take();
             take();
             if (!saved.empty()) {
                 style = saved.back();
@@ -244,7 +288,7 @@ std::vector<InlinePiece> Scan::inline_text()
             break;
         case EventKind::Text: {
             Event const text = *take();
-            push_range(pieces, piece(text.text, text.range.start, text.range.end));
+            pieces.push_range(piece(text.range.start, text.range.end), text.text);
             break;
         }
         case EventKind::Code: {
@@ -252,15 +296,15 @@ std::vector<InlinePiece> Scan::inline_text()
             std::string_view const source = m_text.substr(code.range.start, code.range.size());
             std::size_t const found = source.find(code.text);
             std::uint64_t const start = code.range.start + (found == std::string_view::npos ? 0 : found);
-            InlinePiece p = piece(code.text, start, start + code.text.size());
+            InlinePiece p = piece(start, start + code.text.size());
             p.code = true;
-            push_range(pieces, std::move(p));
+            pieces.push_range(std::move(p), code.text);
             break;
         }
         case EventKind::SoftBreak:
         case EventKind::HardBreak: {
             Event const brk = *take();
-            push_range(pieces, piece("\n", brk.range.start, brk.range.end));
+            pieces.push_range(piece(brk.range.start, brk.range.end), "\n");
             break;
         }
         case EventKind::Html:
@@ -279,10 +323,10 @@ std::vector<InlinePiece> Scan::inline_text()
             record_box(*take());
             break;
         case EventKind::Rule:
-            return pieces;
+            return pieces.take();
         }
     }
-    return pieces;
+    return pieces.take();
 }
 
 TopContent Scan::table()
@@ -327,20 +371,21 @@ TopContent Scan::block_text(Event const& start)
         content.children = nested();
         --m_nesting;
         return content;
-    case Tag::CodeBlock:
+    case Tag::CodeBlock: {
         content.kind = TopContent::Kind::Code;
         content.info = std::string(start.info);
+        Pieces lines(m_parts);
         while (auto event = take()) {
             if (event->kind == EventKind::End && event->tag == Tag::CodeBlock)
                 break;
             if (event->kind != EventKind::Text)
                 continue;
             InlinePiece p;
-            p.text = std::string(event->text);
             p.start = event->range.start;
             p.end = event->range.end;
-            push_range(content.pieces, std::move(p));
+            lines.push_range(std::move(p), event->text);
         }
+        content.pieces = lines.take();
         if (!content.pieces.empty() && content.pieces.back().text.ends_with('\n')) {
             auto& last = content.pieces.back();
             bool const verbatim = is_verbatim(last);
@@ -349,6 +394,7 @@ TopContent Scan::block_text(Event const& start)
                 --last.end;
         }
         return content;
+    }
     case Tag::List:
         if (m_nesting >= MAX_NESTING)
             break;
