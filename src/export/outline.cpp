@@ -1,7 +1,8 @@
 #include "export/outline.hpp"
 
+#include "export/svg.hpp"
+
 #include "mindmap/outline/outline.hpp"
-#include "unicode/utf8.hpp"
 
 #include <fmt/format.h>
 
@@ -18,51 +19,12 @@ std::string indentation(std::size_t depth) { return std::string(4 + 2 * std::min
 
 }
 
-std::string escape_attribute(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t start = i;
-        char32_t c = unicode::decode_utf8(text, i);
-        switch (c) {
-        case '\t':
-            out += "&#9;";
-            break;
-        case '\n':
-            out += "&#10;";
-            break;
-        case '\r':
-            out += "&#13;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            if (c < 0x20 || c == 0xFFFE || c == 0xFFFF)
-                break;
-            out.append(text.substr(start, i - start));
-        }
-    }
-    return out;
-}
-
 std::string opml(ExportSource const& source, std::string_view title)
 {
     auto const& map = source.map;
     std::string out = fmt::format("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"2.0\">\n  <head>\n"
                                   "    <title>{}</title>\n  </head>\n  <body>\n",
-        escape_attribute(title));
+        escape_xml(title, XmlPlace::Attribute));
     struct Entry {
         mindmap::NodeId id;
         std::size_t depth;
@@ -80,10 +42,10 @@ std::string opml(ExportSource const& source, std::string_view title)
             }
             auto const& node = map.node(entry.id);
             out += indentation(entry.depth);
-            out += "<outline text=\"" + escape_attribute(node.text) + "\"";
+            out += "<outline text=\"" + escape_xml(node.text, XmlPlace::Attribute) + "\"";
             auto link = source.note_links.find(entry.id);
             if (link != source.note_links.end())
-                out += " type=\"link\" url=\"" + escape_attribute(scene::file_url(link->second)) + "\"";
+                out += " type=\"link\" url=\"" + escape_xml(scene::file_url(link->second), XmlPlace::Attribute) + "\"";
             if (node.children.empty()) {
                 out += "/>\n";
                 continue;

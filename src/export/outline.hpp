@@ -17,9 +17,4 @@ ExportJob prepare_map_export(ExportSource const&, ExportFormat, std::string_view
 // The OPML document of the map, every node of its tree, under the title.
 std::string opml(ExportSource const&, std::string_view title);
 
-// Text for an XML attribute or element: tab, line feed and carriage return as
-// character references, the four markup characters as entities, and the
-// characters XML cannot hold dropped.
-std::string escape_attribute(std::string_view);
-
 }

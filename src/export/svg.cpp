@@ -1,5 +1,7 @@
 #include "export/svg.hpp"
 
+#include "unicode/utf8.hpp"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -7,11 +9,15 @@
 
 namespace export_ {
 
-std::string escape_xml(std::string_view text)
+std::string escape_xml(std::string_view text, XmlPlace place)
 {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
+    bool in_attribute = place == XmlPlace::Attribute;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t start = i;
+        char32_t c = unicode::decode_utf8(text, i);
         switch (c) {
         case '&':
             out += "&amp;";
@@ -25,10 +31,22 @@ std::string escape_xml(std::string_view text)
         case '"':
             out += "&quot;";
             break;
+        case '\t':
+            out += in_attribute ? "&#9;" : "\t";
+            break;
+        case '\n':
+            out += in_attribute ? "&#10;" : "\n";
+            break;
+        case '\r':
+            out += in_attribute ? "&#13;" : "\r";
+            break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            if (c < 0x20 || c == 0xFFFE || c == 0xFFFF)
                 break; // not allowed anywhere in XML
-            out.push_back(c);
+            if (c == unicode::REPLACEMENT_CHARACTER)
+                unicode::append_utf8(out, c);
+            else
+                out.append(text.substr(start, i - start));
         }
     }
     return out;

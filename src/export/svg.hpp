@@ -14,9 +14,17 @@
 
 namespace export_ {
 
-// "&", "<", ">" and the double quote as entities; the control characters that
-// XML forbids (all below U+0020 but tab, line feed and carriage return) dropped.
-std::string escape_xml(std::string_view);
+enum class XmlPlace {
+    Text,
+    // Tab, line feed and carriage return as character references, since a reader
+    // would fold them into spaces inside an attribute value.
+    Attribute,
+};
+
+// "&", "<", ">" and the double quote as entities; the characters that XML forbids
+// (below U+0020 but tab, line feed and carriage return; U+FFFE, U+FFFF) dropped, and
+// bytes that are not UTF-8 written as U+FFFD.
+std::string escape_xml(std::string_view, XmlPlace = XmlPlace::Text);
 
 }
 

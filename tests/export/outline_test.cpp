@@ -1,6 +1,7 @@
 #include "../mindmap/layout/fake_measurer.hpp"
 #include "export/job.hpp"
 #include "export/outline.hpp"
+#include "export/svg.hpp"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ TEST(ExportOutlineEscape, Attribute)
         { "Ωμέγα", "Ωμέγα" },
     };
     for (auto const& c : cases)
-        EXPECT_EQ(export_::outline::escape_attribute(c.text), c.expected) << c.text;
+        EXPECT_EQ(export_::escape_xml(c.text, export_::XmlPlace::Attribute), c.expected) << c.text;
 }
 
 TEST_F(ExportOutlineTest, JobsByFormat)

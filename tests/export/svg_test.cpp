@@ -52,6 +52,7 @@ TEST(ExportSvg, EscapeXml)
     EXPECT_EQ(export_::escape_xml(std::string("a\x01" "b\x0b\x0c\x1f" "c\t\n\r", 10)), "abc\t\n\r");
     EXPECT_EQ(export_::escape_xml(std::string("\0x", 2)), "x");
     EXPECT_EQ(export_::escape_xml("Ünïcödé"), "Ünïcödé");
+    EXPECT_EQ(export_::escape_xml("a\xef\xbf\xbe" "b\xff"), "ab\xef\xbf\xbd"); // U+FFFE dropped, a stray byte as U+FFFD
 }
 
 TEST(ExportSvg, PathData)
