@@ -1,6 +1,7 @@
 // One frame of a view of 5,000 elements at 1920 × 1080: rebuild, diff, layout and draw
 // into an offscreen image. The goal is under 8 ms a frame.
 
+#include "kit/button.hpp"
 #include "kit/container.hpp"
 #include "kit/flex.hpp"
 #include "kit/renderer.hpp"
@@ -33,8 +34,8 @@ kit::Container::Style cell_style(kit::Theme const& t)
     return { std::nullopt, t.extended().background.weak.color, { t.extended().background.strong.color, 1, kit::Radius(4) }, {} };
 }
 
-// 50 rows of 50 boxes, each a container around a label: 2,500 cells and 2,500 labels,
-// all of them on screen.
+// 50 rows of 50 boxes, each a bordered container or, one in ten, a button around a
+// label: 2,500 cells and 2,500 labels, all of them on screen.
 kit::Element view(int frame)
 {
     std::vector<kit::Element> rows;
@@ -45,7 +46,11 @@ kit::Element view(int frame)
         for (int c = 0; c < CELLS; ++c) {
             // One label in a hundred changes every frame, the rest stay shaped.
             int const n = (r * CELLS + c) % 100 == 0 ? frame : r * CELLS + c;
-            cells.emplace_back(kit::container(kit::text(std::to_string(n)).size(10)).padding(kit::Padding(2, 3)).width(kit::Fill).style(cell_style));
+            auto label = kit::text(std::to_string(n)).size(10);
+            if (c % 10 == 9)
+                cells.emplace_back(kit::button(std::move(label)).on_press(r * CELLS + c).padding(kit::Padding(2, 3)).width(kit::Fill));
+            else
+                cells.emplace_back(kit::container(std::move(label)).padding(kit::Padding(2, 3)).width(kit::Fill).style(cell_style));
         }
         rows.emplace_back(kit::Row(std::move(cells)).spacing(2).width(kit::Fill));
     }
@@ -66,6 +71,7 @@ void BM_KitFrame(benchmark::State& state)
     setup();
     kit::Size const size { 1920, 1080 };
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    kit::Color const background = theme().palette().background;
     kit::Tree tree;
     int frame = 0;
     {
@@ -77,6 +83,8 @@ void BM_KitFrame(benchmark::State& state)
         kit::Renderer renderer;
         ui.draw(renderer, theme(), kit::Style { theme().palette().text }, kit::Cursor::unavailable());
         QPainter painter(&image);
+        // A window clears to the theme's background before every frame.
+        painter.fillRect(image.rect(), QColor::fromRgbF(background.r, background.g, background.b));
         renderer.flush(painter, 1);
         benchmark::DoNotOptimize(image.constBits());
     }
