@@ -153,9 +153,19 @@ private:
 
     void measure_side()
     {
+        // Comparing each node's text with the cached copy misses the cache twice
+        // on a large map: both are fetched ahead, the entry first, then its text.
+        constexpr std::size_t AHEAD = 16;
         auto const& visits = m_work.visits;
-        for (std::size_t i = 0; i < visits.size(); ++i)
+        for (std::size_t i = 0; i < visits.size(); ++i) {
+            if (i + AHEAD < visits.size()) {
+                __builtin_prefetch(visits[i + AHEAD].text.data());
+                m_cache.prefetch(visits[i + AHEAD].id);
+            }
+            if (i + AHEAD / 2 < visits.size())
+                m_cache.prefetch_text(visits[i + AHEAD / 2].id);
             m_work.sizes[i] = measure_node(visits[i]);
+        }
     }
 
     Size measure_node(Visit const& visit)

@@ -98,6 +98,23 @@ NodeMeasure const* MeasureCache::find(NodeId id) const
     return &*entries[id];
 }
 
+void MeasureCache::prefetch(NodeId id) const
+{
+    if (id >= entries.size())
+        return;
+    // An entry can straddle three cache lines.
+    auto const* entry = reinterpret_cast<char const*>(&entries[id]);
+    __builtin_prefetch(entry);
+    __builtin_prefetch(entry + 64);
+    __builtin_prefetch(entry + sizeof(entries[id]) - 1);
+}
+
+void MeasureCache::prefetch_text(NodeId id) const
+{
+    if (id < entries.size() && entries[id])
+        __builtin_prefetch(entries[id]->text.data());
+}
+
 void MeasureCache::prune(Map const& map, std::vector<NodeId> const& keep)
 {
     for (NodeId id = 0; id < entries.size(); ++id) {

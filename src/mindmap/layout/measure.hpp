@@ -71,6 +71,10 @@ struct MeasureCache {
     std::array<std::optional<LaidOutText>, 3> note_markers; // by depth class
 
     NodeMeasure const* find(NodeId id) const;
+    // Hints that the entry, and later its text, will be read soon: a layout
+    // asks ahead of the node it measures, so that the cache misses overlap.
+    void prefetch(NodeId id) const;
+    void prefetch_text(NodeId id) const;
     // Frees the entries of slots that are gone, except those listed in `keep`,
     // and cuts trailing empty entries off.
     void prune(Map const& map, std::vector<NodeId> const& keep = {});
