@@ -293,9 +293,68 @@ BoxSprite const& box_sprite(BoxKey const& key)
     return cache.emplace(key, BoxSprite { std::move(sprite), corner }).first->second;
 }
 
-// An opaque box under a plain scale whose border covers whole device pixels: four
-// corner blits and six solid rectangles, the cheapest way QPainter has to draw it.
-bool paint_box_fast(QPainter& painter, BoxSprite const& sprite, Rectangle bounds, Color background, Border const& border)
+// The slices of an opaque box in device pixels under no transform: four corner
+// blits and six solid rectangles, none overlapping another.
+void paint_box_slices(QPainter& painter, BoxSprite const& sprite, QRect device, int bw, QColor const& fill, QColor const& edge)
+{
+    int const x0 = device.left(), y0 = device.top();
+    int const x1 = x0 + device.width(), y1 = y0 + device.height();
+    int const w = device.width(), h = device.height();
+    int const c = sprite.corner;
+    QImage const& img = sprite.image;
+    painter.drawImage(QPoint(x0, y0), img, QRect(0, 0, c, c));
+    painter.drawImage(QPoint(x1 - c, y0), img, QRect(c + 1, 0, c, c));
+    painter.drawImage(QPoint(x0, y1 - c), img, QRect(0, c + 1, c, c));
+    painter.drawImage(QPoint(x1 - c, y1 - c), img, QRect(c + 1, c + 1, c, c));
+    if (bw > 0) {
+        painter.fillRect(QRect(x0 + c, y0, w - 2 * c, bw), edge);
+        painter.fillRect(QRect(x0 + c, y1 - bw, w - 2 * c, bw), edge);
+        painter.fillRect(QRect(x0, y0 + c, bw, h - 2 * c), edge);
+        painter.fillRect(QRect(x1 - bw, y0 + c, bw, h - 2 * c), edge);
+    }
+    painter.fillRect(QRect(x0 + c, y0 + bw, w - 2 * c, c - bw), fill);
+    painter.fillRect(QRect(x0 + c, y1 - c, w - 2 * c, c - bw), fill);
+    painter.fillRect(QRect(x0 + bw, y0 + c, w - 2 * bw, h - 2 * c), fill);
+}
+
+// Boxes up to this many device pixels are kept whole, per look and size: lists and
+// grids repeat a few sizes, and one blit costs far less than ten painter calls.
+constexpr int WHOLE_BOX_PIXELS = 128 * 128;
+constexpr std::size_t WHOLE_BOX_BUDGET = 16 << 20;
+
+struct WholeBoxKey {
+    BoxKey look;
+    int width;
+    int height;
+    int border;
+    auto operator<=>(WholeBoxKey const&) const = default;
+};
+
+QImage const& whole_box(WholeBoxKey const& key, BoxSprite const& sprite, QColor const& fill, QColor const& edge)
+{
+    static std::map<WholeBoxKey, QImage> cache;
+    static std::size_t bytes = 0;
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+    if (bytes > WHOLE_BOX_BUDGET) {
+        cache.clear();
+        bytes = 0;
+    }
+    // The slices cover disjoint pixels, so drawing them over transparency and then
+    // the result over the target gives the target the same pixels as drawing them there.
+    QImage image(key.width, key.height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        paint_box_slices(p, sprite, QRect(0, 0, key.width, key.height), key.border, fill, edge);
+    }
+    bytes += std::size_t(image.sizeInBytes());
+    return cache.emplace(key, std::move(image)).first->second;
+}
+
+// An opaque box under a plain scale whose border covers whole device pixels, drawn
+// as slices or, when small, as one cached image of them.
+bool paint_box_fast(QPainter& painter, BoxKey const& key, BoxSprite const& sprite, Rectangle bounds, Color background, Border const& border)
 {
     QTransform const t = painter.transform();
     if (background.a < 1 || t.type() > QTransform::TxScale || t.m11() <= 0 || std::abs(t.m11() - t.m22()) > 1e-6)
@@ -313,24 +372,17 @@ bool paint_box_fast(QPainter& painter, BoxSprite const& sprite, Rectangle bounds
     int const w = x1 - x0, h = y1 - y0;
     // Only the transform changes here; a full save of the painter would cost more
     // than the box.
-    painter.resetTransform();
+    bool const moved = !t.isIdentity();
+    if (moved)
+        painter.resetTransform();
     QColor const fill = to_qcolor(background);
-    QImage const& img = sprite.image;
-    painter.drawImage(QPoint(x0, y0), img, QRect(0, 0, c, c));
-    painter.drawImage(QPoint(x1 - c, y0), img, QRect(c + 1, 0, c, c));
-    painter.drawImage(QPoint(x0, y1 - c), img, QRect(0, c + 1, c, c));
-    painter.drawImage(QPoint(x1 - c, y1 - c), img, QRect(c + 1, c + 1, c, c));
-    if (bw > 0) {
-        QColor const edge = to_qcolor(border.color);
-        painter.fillRect(QRect(x0 + c, y0, w - 2 * c, bw), edge);
-        painter.fillRect(QRect(x0 + c, y1 - bw, w - 2 * c, bw), edge);
-        painter.fillRect(QRect(x0, y0 + c, bw, h - 2 * c), edge);
-        painter.fillRect(QRect(x1 - bw, y0 + c, bw, h - 2 * c), edge);
-    }
-    painter.fillRect(QRect(x0 + c, y0 + bw, w - 2 * c, c - bw), fill);
-    painter.fillRect(QRect(x0 + c, y1 - c, w - 2 * c, c - bw), fill);
-    painter.fillRect(QRect(x0 + bw, y0 + c, w - 2 * bw, h - 2 * c), fill);
-    painter.setTransform(t);
+    QColor const edge = to_qcolor(border.color);
+    if (w * h <= WHOLE_BOX_PIXELS)
+        painter.drawImage(QPoint(x0, y0), whole_box({ key, w, h, bw }, sprite, fill, edge));
+    else
+        paint_box_slices(painter, sprite, QRect(x0, y0, w, h), bw, fill, edge);
+    if (moved)
+        painter.setTransform(t);
     return true;
 }
 
@@ -365,7 +417,7 @@ void paint_quad(QPainter& painter, renderer_detail::QuadCmd const& cmd, float sc
     // Small boxes and huge radii are cheaper, or only right, as paths.
     if (largest < 64 && bounds.width >= 2 * (largest + 1) && bounds.height >= 2 * (largest + 1)) {
         BoxSprite const& sprite = box_sprite(key);
-        if (!paint_box_fast(painter, sprite, bounds, cmd.background, has_border ? q.border : Border {}))
+        if (!paint_box_fast(painter, key, sprite, bounds, cmd.background, has_border ? q.border : Border {}))
             paint_nine_slice(painter, sprite.image, sprite.corner, bounds, sprite.corner / scale_key);
         return;
     }
