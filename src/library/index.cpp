@@ -149,24 +149,25 @@ bool has_tag(std::string_view text)
 
 // Tags of code, of the front matter and of todo items (which the todo scan gives
 // their tags) do not make a tagged line.
-bool may_carry_tags(note::doc::Block const& block, bool is_front_matter)
+bool may_carry_tags(note::markdown::TextBlock const& block, bool is_front_matter)
 {
     return !is_front_matter && !block.kind.is(note::doc::BlockKind::Tag::Code) && !block.kind.is(note::doc::BlockKind::Tag::Todo);
 }
 
-// One line per block of the note's model, with the block's plain text.
+// One line per block of the note's model, with the block's plain text. The index
+// reads only the texts, so the spans, ids and memos of an editable model are not made.
 void load_note(Path const& path, FileSummary& summary)
 {
     auto bytes = storage::read_file(path);
     if (!bytes || !is_valid_utf8(*bytes))
         return;
-    auto model = note::markdown::parse(*bytes);
+    auto blocks = note::markdown::parse_texts(*bytes);
     // The front matter, when the note has one, is its first block, kept as written.
     bool has_front_matter = note::front_matter::split(*bytes).has_value();
     Lines lines(summary);
     summary.text.reserve(bytes->size());
-    for (std::size_t i = 0; i < model.blocks.size(); ++i) {
-        auto const& block = *model.blocks[i];
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        auto const& block = blocks[i];
         lines.begin_line();
         lines.append(block.text);
         if (may_carry_tags(block, has_front_matter && i == 0) && has_tag(block.text))

@@ -22,6 +22,14 @@ using Tag = BlockKind::Tag;
 
 namespace {
 
+// How much of each block a parse makes.
+enum class Detail : std::uint8_t {
+    // Everything an editable model needs.
+    Model,
+    // Kind, depth and text alone: no spans, ids, memos or info strings.
+    TextOnly,
+};
+
 std::uint64_t count_line_feeds(std::string_view text)
 {
     return static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
@@ -40,14 +48,34 @@ bool is_ascii_digit(char c)
     return c >= '0' && c <= '9';
 }
 
-Block empty_paragraph()
+// A block as a model needs it (normalised spans, fresh id and revision), or, for a
+// reader of the text alone, only its kind and text.
+Block new_block(Detail detail, BlockKind kind, std::string text, std::vector<doc::Span> spans)
 {
-    return Block::make(BlockKind::paragraph(), {}, {});
+    if (detail == Detail::Model)
+        return Block::make(kind, std::move(text), std::move(spans));
+    Block block;
+    block.kind = kind;
+    block.text = std::move(text);
+    return block;
 }
 
-Block raw_block(std::string_view source)
+// One unstyled span over the whole text, as `Block::plain` makes it.
+Block plain_block(Detail detail, BlockKind kind, std::string text)
 {
-    return Block::plain(BlockKind::raw(), std::string(source));
+    if (detail == Detail::Model)
+        return Block::plain(kind, std::move(text));
+    return new_block(detail, kind, std::move(text), {});
+}
+
+Block empty_paragraph(Detail detail)
+{
+    return new_block(detail, BlockKind::paragraph(), {}, {});
+}
+
+Block raw_block(Detail detail, std::string_view source)
+{
+    return plain_block(detail, BlockKind::raw(), std::string(source));
 }
 
 std::vector<doc::Span> spans_of(std::vector<InlinePiece> const& pieces)
@@ -69,10 +97,77 @@ std::vector<doc::Span> spans_of(std::vector<InlinePiece> const& pieces)
     return spans;
 }
 
-std::vector<SharedBlock> raw_only(std::string_view source)
+std::vector<SharedBlock> raw_only(Detail detail, std::string_view source)
 {
     std::vector<SharedBlock> blocks;
-    blocks.push_back(doc::share(raw_block(source)));
+    blocks.push_back(doc::share(raw_block(detail, source)));
+    return blocks;
+}
+
+Block inline_block(Detail detail, BlockKind kind, std::vector<InlinePiece> const& pieces)
+{
+    std::size_t size = 0;
+    for (auto const& piece : pieces)
+        size += piece.text.size();
+    std::string text;
+    text.reserve(size);
+    for (auto const& piece : pieces)
+        text += piece.text;
+    return new_block(detail, kind, std::move(text), detail == Detail::Model ? spans_of(pieces) : std::vector<doc::Span> {});
+}
+
+Block inline_block(Detail detail, BlockKind kind, std::vector<InlinePiece>&& pieces)
+{
+    // A block of one piece, the most common kind, takes its text over.
+    if (pieces.size() != 1)
+        return inline_block(detail, kind, std::as_const(pieces));
+    auto spans = detail == Detail::Model ? spans_of(pieces) : std::vector<doc::Span> {};
+    return new_block(detail, kind, std::move(pieces.front().text), std::move(spans));
+}
+
+Block code_block(Detail detail, std::vector<InlinePiece> const& pieces)
+{
+    std::string text;
+    for (auto const& piece : pieces)
+        text += piece.text;
+    return plain_block(detail, BlockKind::code(), std::move(text));
+}
+
+std::optional<std::vector<Block>> collect(Detail detail, std::span<TopContent const> elements, std::uint8_t depth)
+{
+    std::vector<Block> blocks;
+    blocks.reserve(elements.size());
+    for (auto const& element : elements) {
+        switch (element.kind) {
+        case TopContent::Kind::Paragraph:
+            blocks.push_back(inline_block(detail, BlockKind::paragraph(), element.pieces));
+            break;
+        case TopContent::Kind::Code:
+            blocks.push_back(code_block(detail, element.pieces));
+            // The fence line of nested code is not at hand here: the parser's info serves.
+            if (!element.info.empty() && detail == Detail::Model)
+                blocks.back().info = doc::share(element.info);
+            break;
+        case TopContent::Kind::Rule:
+            blocks.push_back(new_block(detail, BlockKind::divider(), {}, {}));
+            break;
+        default:
+            return std::nullopt;
+        }
+        blocks.back().depth = depth;
+    }
+    return blocks;
+}
+
+std::optional<std::vector<Block>> quotes(Detail detail, std::vector<TopContent> const& elements)
+{
+    std::vector<Block> blocks;
+    blocks.reserve(elements.size());
+    for (auto const& element : elements) {
+        if (element.kind != TopContent::Kind::Paragraph)
+            return std::nullopt;
+        blocks.push_back(inline_block(detail, BlockKind::quote(), element.pieces));
+    }
     return blocks;
 }
 
@@ -159,10 +254,11 @@ bool begins_before(TopContent const& element, std::uint64_t line_start)
 class Reader {
 public:
     // The kept Markdown and gaps of the blocks are parts of `text`, not copies.
-    Reader(doc::SharedText text, bool top_level)
+    Reader(doc::SharedText text, bool top_level, Detail detail)
         : m_whole(std::move(text))
         , m_text(m_whole.view())
         , m_top_level(top_level)
+        , m_detail(detail)
     {
     }
 
@@ -173,11 +269,13 @@ private:
     std::vector<SharedBlock> item_blocks(TopBlock& entry, std::string_view source);
     std::vector<SharedBlock> fallback(std::string_view source);
     void emit(std::vector<SharedBlock> blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks);
+    void remember_source(std::vector<SharedBlock> const& blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks);
     doc::SharedText part(std::string_view text) const { return doc::SharedText(m_whole, text); }
 
     doc::SharedText m_whole;
     std::string_view m_text;
     bool m_top_level;
+    Detail m_detail;
     std::vector<SharedBlock> m_blocks;
     std::uint64_t m_previous_end { 0 };
     bool m_emitted { false };
@@ -213,7 +311,7 @@ DocModel Reader::run()
             if (relative.kind == EntryKind::Todo && first_lf != std::string_view::npos
                 && (relative.content.empty() || !begins_before(relative.content.front(), relative.start + first_lf + 1))) {
                 std::string_view const line = source.substr(0, first_lf);
-                Block todo = Block::make(item_kind(relative, source), {}, {});
+                Block todo = new_block(m_detail, item_kind(relative, source), {}, {});
                 todo.depth = static_cast<std::uint8_t>(relative.depth);
                 std::vector<SharedBlock> blocks;
                 blocks.push_back(doc::share(std::move(todo)));
@@ -234,12 +332,14 @@ DocModel Reader::run()
     std::uint64_t const line_feeds = count_line_feeds(tail);
     if (!m_emitted) {
         for (std::uint64_t i = 0; i <= line_feeds; ++i)
-            m_blocks.push_back(doc::share(empty_paragraph()));
+            m_blocks.push_back(doc::share(empty_paragraph(m_detail)));
         return DocModel(std::move(m_blocks));
     }
     std::uint64_t const blanks = line_feeds > 0 ? line_feeds - 1 : 0;
     for (std::uint64_t i = 0; i < blanks; ++i)
-        m_blocks.push_back(doc::share(empty_paragraph()));
+        m_blocks.push_back(doc::share(empty_paragraph(m_detail)));
+    if (m_detail == Detail::TextOnly)
+        return DocModel(std::move(m_blocks));
     ParseSource memo;
     memo.prev_id = m_last_id;
     memo.gap = part(tail);
@@ -252,7 +352,24 @@ DocModel Reader::run()
 void Reader::emit(std::vector<SharedBlock> blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks)
 {
     for (std::uint64_t i = 0; i < blanks; ++i)
-        m_blocks.push_back(doc::share(empty_paragraph()));
+        m_blocks.push_back(doc::share(empty_paragraph(m_detail)));
+    if (m_detail == Detail::Model)
+        remember_source(blocks, start, source, blanks);
+
+    Block const& last = *blocks.back();
+    m_last_id = last.id;
+    m_last_kind = last.kind.code_number();
+    m_last_depth = last.depth;
+    m_emitted = true;
+    m_previous_end = start + source.size();
+    for (auto& block : blocks)
+        m_blocks.push_back(std::move(block));
+}
+
+// The memo of the text before the entry's first block, and the Markdown the entry's
+// blocks were read from.
+void Reader::remember_source(std::vector<SharedBlock> const& blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks)
+{
     Block& first = *blocks.front();
     ParseSource memo;
     if (m_emitted)
@@ -273,15 +390,6 @@ void Reader::emit(std::vector<SharedBlock> blocks, std::uint64_t start, std::str
             entry->blocks.push_back({ block->id, block->revision });
         first.source_entry = std::move(entry);
     }
-
-    Block const& last = *blocks.back();
-    m_last_id = last.id;
-    m_last_kind = last.kind.code_number();
-    m_last_depth = last.depth;
-    m_emitted = true;
-    m_previous_end = start + source.size();
-    for (auto& block : blocks)
-        m_blocks.push_back(std::move(block));
 }
 
 std::vector<SharedBlock> Reader::entry_blocks(TopBlock& entry, std::string_view source)
@@ -292,21 +400,21 @@ std::vector<SharedBlock> Reader::entry_blocks(TopBlock& entry, std::string_view 
     case EntryKind::Paragraph:
         if (!only(TopContent::Kind::Paragraph))
             return fallback(source);
-        blocks.push_back(doc::share(block_from_inlines(BlockKind::paragraph(), std::move(entry.content.front().pieces))));
+        blocks.push_back(doc::share(inline_block(m_detail, BlockKind::paragraph(), std::move(entry.content.front().pieces))));
         break;
     case EntryKind::Heading:
         if (!only(TopContent::Kind::Heading))
             return fallback(source);
-        blocks.push_back(doc::share(block_from_inlines(BlockKind::heading(entry.content.front().level), std::move(entry.content.front().pieces))));
+        blocks.push_back(doc::share(inline_block(m_detail, BlockKind::heading(entry.content.front().level), std::move(entry.content.front().pieces))));
         break;
     case EntryKind::Bullet:
     case EntryKind::Numbered:
     case EntryKind::Todo:
         return item_blocks(entry, source);
     case EntryKind::Continuation: {
-        auto children = collect_blocks(entry.content, static_cast<std::uint8_t>(entry.number + 1));
+        auto children = collect(m_detail, entry.content, static_cast<std::uint8_t>(entry.number + 1));
         if (!children)
-            blocks.push_back(doc::share(raw_block(source)));
+            blocks.push_back(doc::share(raw_block(m_detail, source)));
         else
             blocks = shared(std::move(*children));
         break;
@@ -314,23 +422,24 @@ std::vector<SharedBlock> Reader::entry_blocks(TopBlock& entry, std::string_view 
     case EntryKind::Quote: {
         if (!only(TopContent::Kind::Quote))
             return fallback(source);
-        auto quotes = quote_blocks(entry.content.front().children);
-        if (!quotes || quotes->empty())
-            blocks.push_back(doc::share(raw_block(source)));
+        auto paragraphs = quotes(m_detail, entry.content.front().children);
+        if (!paragraphs || paragraphs->empty())
+            blocks.push_back(doc::share(raw_block(m_detail, source)));
         else
-            blocks = shared(std::move(*quotes));
+            blocks = shared(std::move(*paragraphs));
         break;
     }
     case EntryKind::Code: {
         if (!only(TopContent::Kind::Code))
             return fallback(source);
-        Block code = code_block_from_lines(entry.content.front().pieces);
-        code.info = code_info(source);
+        Block code = code_block(m_detail, entry.content.front().pieces);
+        if (m_detail == Detail::Model)
+            code.info = code_info(source);
         blocks.push_back(doc::share(std::move(code)));
         break;
     }
     case EntryKind::Rule:
-        blocks.push_back(doc::share(Block::make(BlockKind::divider(), {}, {})));
+        blocks.push_back(doc::share(new_block(m_detail, BlockKind::divider(), {}, {})));
         break;
     case EntryKind::Table:
     case EntryKind::Other:
@@ -338,7 +447,7 @@ std::vector<SharedBlock> Reader::entry_blocks(TopBlock& entry, std::string_view 
         // A table, HTML block, footnote definition or front matter read on its own
         // is the same element again, so only uncovered text is worth reading again.
         if (!entry.uncovered)
-            return raw_only(source);
+            return raw_only(m_detail, source);
         return fallback(source);
     }
     return blocks;
@@ -350,17 +459,17 @@ std::vector<SharedBlock> Reader::item_blocks(TopBlock& entry, std::string_view s
     auto const depth = static_cast<std::uint8_t>(entry.depth);
     std::vector<SharedBlock> blocks;
     if (kind.is(Tag::Todo) && is_empty_todo(source)) {
-        blocks.push_back(doc::share(Block::make(kind, {}, {})));
+        blocks.push_back(doc::share(new_block(m_detail, kind, {}, {})));
         blocks.back()->depth = depth;
         return blocks;
     }
     auto& content = entry.content;
     bool const opens_with_text = !content.empty() && content.front().kind == TopContent::Kind::Paragraph;
-    Block item = opens_with_text ? block_from_inlines(kind, std::move(content.front().pieces)) : Block::make(kind, {}, {});
+    Block item = opens_with_text ? inline_block(m_detail, kind, std::move(content.front().pieces)) : new_block(m_detail, kind, {}, {});
     item.depth = depth;
-    auto children = collect_blocks(std::span(content).subspan(opens_with_text ? 1 : 0), static_cast<std::uint8_t>(depth + 1));
+    auto children = collect(m_detail, std::span(content).subspan(opens_with_text ? 1 : 0), static_cast<std::uint8_t>(depth + 1));
     if (!children)
-        return raw_only(source);
+        return raw_only(m_detail, source);
     blocks.reserve(1 + children->size());
     blocks.push_back(doc::share(std::move(item)));
     for (auto& child : *children)
@@ -373,14 +482,14 @@ std::vector<SharedBlock> Reader::item_blocks(TopBlock& entry, std::string_view s
 std::vector<SharedBlock> Reader::fallback(std::string_view source)
 {
     if (m_top_level) {
-        DocModel retry = Reader(part(source), false).run();
+        DocModel retry = Reader(part(source), false, m_detail).run();
         bool const usable = std::none_of(retry.blocks.begin(), retry.blocks.end(), [](SharedBlock const& b) {
             return b->kind.is(Tag::Raw) || (b->kind.is(Tag::Paragraph) && b->depth == 0 && b->text.empty());
         });
         if (usable)
             return unshare_blocks(std::move(retry.blocks));
     }
-    return raw_only(source);
+    return raw_only(m_detail, source);
 }
 
 // ---------------------------------------------------------------------------
@@ -695,74 +804,42 @@ std::string Writer::run()
 
 DocModel parse(std::string_view text)
 {
-    return Reader(doc::share(std::string(text)), true).run();
+    return Reader(doc::share(std::string(text)), true, Detail::Model).run();
+}
+
+std::vector<TextBlock> parse_texts(std::string_view text)
+{
+    DocModel model = Reader(doc::share(std::string(text)), true, Detail::TextOnly).run();
+    std::vector<TextBlock> blocks;
+    blocks.reserve(model.blocks.size());
+    for (auto& block : model.blocks)
+        blocks.push_back({ block->kind, block->depth, std::move(block->text) });
+    return blocks;
 }
 
 Block block_from_inlines(BlockKind kind, std::vector<InlinePiece> const& pieces)
 {
-    std::size_t size = 0;
-    for (auto const& piece : pieces)
-        size += piece.text.size();
-    std::string text;
-    text.reserve(size);
-    for (auto const& piece : pieces)
-        text += piece.text;
-    return Block::make(kind, std::move(text), spans_of(pieces));
+    return inline_block(Detail::Model, kind, pieces);
 }
 
 Block block_from_inlines(BlockKind kind, std::vector<InlinePiece>&& pieces)
 {
-    // A block of one piece, the most common kind, takes its text over.
-    if (pieces.size() != 1)
-        return block_from_inlines(kind, std::as_const(pieces));
-    auto spans = spans_of(pieces);
-    return Block::make(kind, std::move(pieces.front().text), std::move(spans));
+    return inline_block(Detail::Model, kind, std::move(pieces));
 }
 
 std::optional<std::vector<Block>> collect_blocks(std::span<TopContent const> elements, std::uint8_t depth)
 {
-    std::vector<Block> blocks;
-    blocks.reserve(elements.size());
-    for (auto const& element : elements) {
-        switch (element.kind) {
-        case TopContent::Kind::Paragraph:
-            blocks.push_back(block_from_inlines(BlockKind::paragraph(), element.pieces));
-            break;
-        case TopContent::Kind::Code:
-            blocks.push_back(code_block_from_lines(element.pieces));
-            // The fence line of nested code is not at hand here: the parser's info serves.
-            if (!element.info.empty())
-                blocks.back().info = doc::share(element.info);
-            break;
-        case TopContent::Kind::Rule:
-            blocks.push_back(Block::make(BlockKind::divider(), {}, {}));
-            break;
-        default:
-            return std::nullopt;
-        }
-        blocks.back().depth = depth;
-    }
-    return blocks;
+    return collect(Detail::Model, elements, depth);
 }
 
 std::optional<std::vector<Block>> quote_blocks(std::vector<TopContent> const& elements)
 {
-    std::vector<Block> blocks;
-    blocks.reserve(elements.size());
-    for (auto const& element : elements) {
-        if (element.kind != TopContent::Kind::Paragraph)
-            return std::nullopt;
-        blocks.push_back(block_from_inlines(BlockKind::quote(), element.pieces));
-    }
-    return blocks;
+    return quotes(Detail::Model, elements);
 }
 
 Block code_block_from_lines(std::vector<InlinePiece> const& pieces)
 {
-    std::string text;
-    for (auto const& piece : pieces)
-        text += piece.text;
-    return Block::plain(BlockKind::code(), std::move(text));
+    return code_block(Detail::Model, pieces);
 }
 
 std::vector<SharedBlock> unshare_blocks(std::vector<SharedBlock> blocks)

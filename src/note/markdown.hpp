@@ -17,6 +17,15 @@ namespace note::markdown {
 // The model of a note's text. Never fails: what cannot be structured becomes raw blocks.
 doc::DocModel parse(std::string_view text);
 
+// What `parse` gives of each block when only its text is read (the notebook index):
+// the same blocks in the same order, without spans, ids, memos or info strings.
+struct TextBlock {
+    doc::BlockKind kind;
+    std::uint8_t depth { 0 };
+    std::string text;
+};
+std::vector<TextBlock> parse_texts(std::string_view text);
+
 // The Markdown of a model; line feeds only, except in text kept as it was read.
 std::string write(doc::DocModel const& model);
 // The Markdown of loose blocks (board cards, outlines), without trailing line feeds.

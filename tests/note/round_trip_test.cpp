@@ -172,3 +172,26 @@ TEST(NoteRoundTripFragments, ComeBackAsRead)
         ASSERT_EQ(note::markdown::write(model), text) << test::model_text(model);
     }
 }
+
+// A parse for the text alone must give the blocks of the full model, kind, depth and
+// text, whatever the note holds.
+class NoteTextOnlyParse : public testing::TestWithParam<Sample> {
+};
+
+TEST_P(NoteTextOnlyParse, GivesTheBlocksOfTheModel)
+{
+    auto const& markdown = GetParam().markdown;
+    auto const model = note::markdown::parse(markdown);
+    auto const texts = note::markdown::parse_texts(markdown);
+    ASSERT_EQ(texts.size(), model.blocks.size()) << test::model_text(model);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(texts[i].kind, model.blocks[i]->kind);
+        EXPECT_EQ(texts[i].depth, model.blocks[i]->depth);
+        EXPECT_EQ(texts[i].text, model.blocks[i]->text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SpecExamples, NoteTextOnlyParse, testing::ValuesIn(spec_examples()), sample_name);
+INSTANTIATE_TEST_SUITE_P(SpecExamplesCrlf, NoteTextOnlyParse, testing::ValuesIn(spec_examples_with_crlf()), sample_name);
+INSTANTIATE_TEST_SUITE_P(Fixtures, NoteTextOnlyParse, testing::ValuesIn(fixtures()), sample_name);
