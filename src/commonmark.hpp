@@ -146,6 +146,9 @@ public:
     std::optional<Event> next();
     // The event next() will give, or null at the end; valid until that next().
     Event const* peek();
+    // Takes the next event as next() does, without copying it, or gives null at the end.
+    // The event stays valid until the following call of next(), peek() or advance().
+    Event const* advance();
 
     std::string_view text() const;
     Options options() const;

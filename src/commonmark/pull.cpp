@@ -418,6 +418,13 @@ std::optional<Event> Parser::next()
     return m_state->queue[m_state->head++];
 }
 
+Event const* Parser::advance()
+{
+    if (m_state->head >= m_state->queue.size() && !m_state->fill())
+        return nullptr;
+    return &m_state->queue[m_state->head++];
+}
+
 Event const* Parser::peek()
 {
     if (m_state->head >= m_state->queue.size() && !m_state->fill())

@@ -122,7 +122,8 @@ public:
 
 private:
     Event const* peek() { return m_parser.peek(); }
-    std::optional<Event> take() { return m_parser.next(); }
+    // The event stays valid until the next peek() or take(): one that must outlive them is copied.
+    Event const* take() { return m_parser.advance(); }
 
     TopContent block_text(Event const& start);
     std::vector<InlinePiece> inline_text();
@@ -242,7 +243,7 @@ std::vector<InlinePiece> Scan::inline_text()
                 continue;
             }
             if (event->kind == EventKind::Text) {
-                Event const text = *take();
+                Event const& text = *take();
                 m_after_box = false;
                 std::size_t const blank = std::min(text.text.find_first_not_of(" \t"), text.text.size());
                 if (blank < text.text.size())
@@ -287,12 +288,12 @@ std::vector<InlinePiece> Scan::inline_text()
             }
             break;
         case EventKind::Text: {
-            Event const text = *take();
+            Event const& text = *take();
             pieces.push_range(piece(text.range.start, text.range.end), text.text);
             break;
         }
         case EventKind::Code: {
-            Event const code = *take();
+            Event const& code = *take();
             std::string_view const source = m_text.substr(code.range.start, code.range.size());
             std::size_t const found = source.find(code.text);
             std::uint64_t const start = code.range.start + (found == std::string_view::npos ? 0 : found);
@@ -303,19 +304,19 @@ std::vector<InlinePiece> Scan::inline_text()
         }
         case EventKind::SoftBreak:
         case EventKind::HardBreak: {
-            Event const brk = *take();
+            Event const& brk = *take();
             pieces.push_range(piece(brk.range.start, brk.range.end), "\n");
             break;
         }
         case EventKind::Html:
         case EventKind::InlineHtml: {
-            Event const html = *take();
+            Event const& html = *take();
             std::string_view const text = cut_trailing_line_feeds(html.text);
             raw(text, html.range.start, html.range.start + text.size());
             break;
         }
         case EventKind::FootnoteReference: {
-            Event const ref = *take();
+            Event const& ref = *take();
             raw(m_text.substr(ref.range.start, ref.range.size()), ref.range.start, ref.range.end);
             break;
         }

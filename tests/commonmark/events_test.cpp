@@ -129,6 +129,25 @@ TEST(CommonmarkParser, PeekShowsWhatNextGives)
     EXPECT_FALSE(parser.next());
 }
 
+TEST(CommonmarkParser, AdvanceTakesWhatNextGivesWithoutACopy)
+{
+    std::string_view const text = "- [ ] a *b* [[c|d]]\n\n```\nx\n```\n";
+    commonmark::Parser copies(text, Options::notes());
+    commonmark::Parser parser(text, Options::notes());
+    auto const* peeked = parser.peek();
+    EXPECT_EQ(parser.advance(), peeked) << "the peeked event itself is taken";
+    ASSERT_TRUE(copies.next());
+    while (auto expected = copies.next()) {
+        auto const* taken = parser.advance();
+        ASSERT_NE(taken, nullptr);
+        EXPECT_EQ(taken->kind, expected->kind);
+        EXPECT_EQ(taken->tag, expected->tag);
+        EXPECT_EQ(taken->range, expected->range);
+        EXPECT_EQ(taken->text, expected->text);
+    }
+    EXPECT_EQ(parser.advance(), nullptr);
+}
+
 TEST(CommonmarkParser, EmptyAndBlankTextsGiveNoEvents)
 {
     for (char const* text : {"", "\n", "\n\n  \n", "\t"}) {
