@@ -67,6 +67,9 @@ public:
                 return;
             }
             close();
+        } else {
+            // Most runs have a few pieces: one allocation instead of a growth series.
+            m_pieces.reserve(4);
         }
         m_pieces.push_back(std::move(piece));
         m_parts.push_back(text);
@@ -95,6 +98,15 @@ private:
     std::vector<InlinePiece> m_pieces;
     std::vector<std::string_view>& m_parts;
     std::size_t m_open_size { 0 };
+};
+
+// The style of inline text at a point of a run, saved at the start of emphasis or a link.
+struct InlineStyle {
+    doc::SharedText link;
+    bool bold { false };
+    bool italic { false };
+    bool strikethrough { false };
+    bool in_link { false };
 };
 
 struct TaskBox {
@@ -152,9 +164,10 @@ private:
     bool m_stopped { false };
     int m_nesting { 0 };
     std::optional<TaskBox> m_pending_box;
-    // The parts of the piece being put together; one run is read at a time, never
-    // one inside another, so one list serves them all.
+    // The parts of the piece being put together, and the saved styles of the run;
+    // one run is read at a time, never one inside another, so one list serves them all.
     std::vector<std::string_view> m_parts;
+    std::vector<InlineStyle> m_saved_styles;
     // Set by a task box until the item's text begins: the white space and line
     // break between the box and the text belong to neither.
     bool m_after_box { false };
@@ -205,15 +218,9 @@ TopContent Scan::raw_element(Event const& start)
 
 std::vector<InlinePiece> Scan::inline_text()
 {
-    struct Style {
-        doc::SharedText link;
-        bool bold { false };
-        bool italic { false };
-        bool strikethrough { false };
-        bool in_link { false };
-    };
-    Style style;
-    std::vector<Style> saved;
+    InlineStyle style;
+    auto& saved = m_saved_styles;
+    saved.clear();
     Pieces pieces(m_parts);
 
     auto const piece = [&](std::uint64_t start, std::uint64_t end) {
