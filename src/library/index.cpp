@@ -127,8 +127,14 @@ bool is_valid_utf8(std::string_view text)
             i += 8;
             continue;
         }
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
             ++i;
+            continue;
+        }
+        // Two-byte characters, the most common others, are checked in place.
+        if (lead >= 0xC2 && lead <= 0xDF && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
+            i += 2;
             continue;
         }
         std::size_t start = i;
