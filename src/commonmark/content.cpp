@@ -12,6 +12,7 @@ void Content::assign(Document const& document, uint32_t lines_begin, uint32_t li
     if (lines_count == 0) {
         m_run = {};
         m_in_place = true;
+        m_base = 0;
         return;
     }
     Line const* lines = document.lines.data() + lines_begin;
@@ -23,11 +24,11 @@ void Content::assign(Document const& document, uint32_t lines_begin, uint32_t li
             contiguous = false;
     }
     if (contiguous) {
+        // The run is a slice of the text: an offset maps back by adding its start.
         size_t first = lines[0].start;
         m_run = text.substr(first, lines[lines_count - 1].end() - first);
         m_in_place = true;
-        for (uint32_t i = 0; i < lines_count; ++i)
-            m_segments.push_back({lines[i].start - first, lines[i].start});
+        m_base = first;
         return;
     }
     m_in_place = false;
@@ -47,11 +48,13 @@ void Content::assign_range(std::string_view text, size_t start, size_t end)
     m_storage.clear();
     m_run = text.substr(start, end - start);
     m_in_place = true;
-    m_segments.push_back({0, start});
+    m_base = start;
 }
 
 size_t Content::to_source(size_t offset) const
 {
+    if (m_in_place)
+        return m_base + offset;
     if (m_segments.size() == 1 && offset >= m_segments[0].run_start)
         return m_segments[0].source_start + (offset - m_segments[0].run_start);
     auto it = std::upper_bound(m_segments.begin(), m_segments.end(), offset,

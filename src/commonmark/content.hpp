@@ -29,7 +29,9 @@ private:
     };
     std::string_view m_run {};
     std::string m_storage {};
+    // Lines copied into the scratch buffer; a run in place is text[m_base, ...) instead.
     std::vector<Segment> m_segments {};
+    size_t m_base { 0 };
     bool m_in_place { true };
 };
 
