@@ -3,6 +3,7 @@
 #include "kit/frame.hpp"
 #include "kit/qt_convert.hpp"
 #include "kit/scene_cache.hpp"
+#include "kit/text_draw.hpp"
 
 #include <QImage>
 #include <QPainter>
@@ -73,7 +74,7 @@ struct Layer {
     std::vector<QuadCmd> quads;
     std::vector<GeomCmd> geometry;
     std::vector<ImageCmd> images;
-    std::vector<std::function<void(QPainter&)>> text;
+    std::vector<ParagraphDraw> text;
 
     bool is_empty() const { return quads.empty() && geometry.empty() && images.empty() && text.empty(); }
 };
@@ -522,9 +523,9 @@ void Renderer::draw_scene(SceneCache const& scene, Transform camera, Rectangle c
     current().geometry.emplace_back(renderer_detail::SceneCmd { &scene, camera, clip });
 }
 
-void Renderer::draw_glyphs(std::function<void(QPainter&)> paint)
+void Renderer::draw_glyphs(ParagraphDraw paragraph)
 {
-    current().text.push_back(std::move(paint));
+    current().text.push_back(std::move(paragraph));
 }
 
 void Renderer::start_layer(Rectangle clip)
@@ -615,8 +616,7 @@ void Renderer::flush(QPainter& painter, float scale)
         }
         for (auto const& image : layer->images)
             paint_image(painter, image);
-        for (auto const& text : layer->text)
-            text(painter);
+        paint_paragraphs(painter, layer->text);
         painter.restore();
     }
     clear();

@@ -54,6 +54,8 @@ struct Transform {
     bool operator==(Transform const&) const = default;
 };
 
+struct ParagraphDraw;
+
 namespace renderer_detail {
 struct Layer;
 }
@@ -75,7 +77,7 @@ public:
     void draw_geometry(Geometry const&, Point at = {});
     void draw_scene(SceneCache const&, Transform camera, Rectangle clip);
     // Text is drawn through the text engine's glyph runs (text_draw.hpp).
-    void draw_glyphs(std::function<void(QPainter&)> paint);
+    void draw_glyphs(ParagraphDraw);
 
     void start_layer(Rectangle clip);
     void end_layer();

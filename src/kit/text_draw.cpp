@@ -61,57 +61,120 @@ struct RunKey {
     bool operator==(RunKey const&) const = default;
 };
 
-}
+// Gathers glyphs while they share a font, size and colour, and paints them as one run.
+// Synthetic italic slants about its line's baseline, so those runs end with the line.
+class GlyphBatch {
+public:
+    explicit GlyphBatch(QPainter& painter)
+        : m_painter(painter)
+    {
+        // Reused between calls; painting happens on the main thread only.
+        ids().clear();
+        positions().clear();
+    }
 
-void paint_paragraph(QPainter& painter, text::Paragraph const& paragraph, Point origin, Color color)
-{
-    // Reused between calls; painting happens on the main thread only.
-    static QVector<quint32> ids;
-    static QVector<QPointF> positions;
-    ids.clear();
-    positions.clear();
-    auto flush = [&](RunKey const& key, float baseline) {
-        if (ids.isEmpty())
+    void add(text::Paragraph const& paragraph, Point origin, Color color)
+    {
+        for (auto const& line : paragraph.lines()) {
+            float const baseline = origin.y + line.baseline();
+            for (auto const& g : paragraph.glyphs(line)) {
+                if (g.size < SMALLEST_DRAWN_SIZE)
+                    continue;
+                RunKey const key { g.font, g.size, g.flags, g.color.value_or(color) };
+                if (m_key && !(*m_key == key))
+                    flush();
+                m_key = key;
+                m_baseline = baseline;
+                ids().push_back(g.id);
+                positions().push_back(QPointF(origin.x + g.x + g.size * g.x_offset, baseline + g.y - g.size * g.y_offset));
+            }
+            if (m_key && (m_key->flags & text::FLAG_SYNTHETIC_ITALIC))
+                flush();
+        }
+    }
+
+    void flush()
+    {
+        if (!m_key || ids().isEmpty()) {
+            m_key.reset();
             return;
+        }
+        RunKey const key = *m_key;
+        m_key.reset();
         QRawFont const& font = raw_font(key.font, key.size);
         if (font.isValid()) {
             QGlyphRun run;
             run.setRawFont(font);
-            run.setGlyphIndexes(ids);
-            run.setPositions(positions);
-            painter.setPen(to_qcolor(key.color));
+            run.setGlyphIndexes(ids());
+            run.setPositions(positions());
+            if (!m_pen || !(*m_pen == key.color)) {
+                m_painter.setPen(to_qcolor(key.color));
+                m_pen = key.color;
+            }
             if (key.flags & text::FLAG_SYNTHETIC_ITALIC) {
-                painter.save();
+                m_painter.save();
                 QTransform slant;
-                slant.translate(0, baseline);
+                slant.translate(0, m_baseline);
                 slant.shear(-SYNTHETIC_SLANT, 0);
-                slant.translate(0, -baseline);
-                painter.setTransform(slant, true);
-                painter.drawGlyphRun(QPointF(), run);
-                painter.restore();
+                slant.translate(0, -m_baseline);
+                m_painter.setTransform(slant, true);
+                m_painter.drawGlyphRun(QPointF(), run);
+                m_painter.restore();
             } else {
-                painter.drawGlyphRun(QPointF(), run);
+                m_painter.drawGlyphRun(QPointF(), run);
             }
         }
-        ids.clear();
-        positions.clear();
-    };
-    for (auto const& line : paragraph.lines()) {
-        float const baseline = origin.y + line.baseline();
-        std::optional<RunKey> current;
-        for (auto const& g : paragraph.glyphs(line)) {
-            if (g.size < SMALLEST_DRAWN_SIZE)
-                continue;
-            RunKey const key { g.font, g.size, g.flags, g.color.value_or(color) };
-            if (current && !(*current == key))
-                flush(*current, baseline);
-            current = key;
-            ids.push_back(g.id);
-            positions.push_back(QPointF(origin.x + g.x + g.size * g.x_offset, baseline + g.y - g.size * g.y_offset));
-        }
-        if (current)
-            flush(*current, baseline);
+        ids().clear();
+        positions().clear();
     }
+
+    // The painter's pen may change behind the batch (a clip's save and restore).
+    void forget_pen() { m_pen.reset(); }
+
+private:
+    static QVector<quint32>& ids()
+    {
+        static QVector<quint32> v;
+        return v;
+    }
+    static QVector<QPointF>& positions()
+    {
+        static QVector<QPointF> v;
+        return v;
+    }
+
+    QPainter& m_painter;
+    std::optional<RunKey> m_key {};
+    float m_baseline { 0 };
+    std::optional<Color> m_pen {};
+};
+
+}
+
+void paint_paragraph(QPainter& painter, text::Paragraph const& paragraph, Point origin, Color color)
+{
+    GlyphBatch batch(painter);
+    batch.add(paragraph, origin, color);
+    batch.flush();
+}
+
+void paint_paragraphs(QPainter& painter, std::span<ParagraphDraw const> paragraphs)
+{
+    GlyphBatch batch(painter);
+    for (auto const& p : paragraphs) {
+        if (!p.clip) {
+            batch.add(*p.paragraph, p.origin, p.color);
+            continue;
+        }
+        batch.flush();
+        painter.save();
+        painter.setClipRect(to_qrect(*p.clip), Qt::IntersectClip);
+        batch.add(*p.paragraph, p.origin, p.color);
+        batch.flush();
+        painter.restore();
+        batch.forget_pen();
+    }
+    batch.flush();
 }
 
 void draw_paragraph(Renderer& renderer, text::SharedParagraph const& paragraph, Point origin, Color color, Rectangle clip)
@@ -122,16 +185,8 @@ void draw_paragraph(Renderer& renderer, text::SharedParagraph const& paragraph, 
     if (!box.intersects(clip) && box.width > 0)
         return;
     // Most labels fit their box: they need no clip of their own.
-    bool const clipped = !(clip.x <= box.x && clip.y <= box.y && clip.right() >= box.right() && clip.bottom() >= box.bottom());
-    renderer.draw_glyphs([paragraph, origin, color, clip, clipped](QPainter& painter) {
-        if (clipped) {
-            painter.save();
-            painter.setClipRect(to_qrect(clip), Qt::IntersectClip);
-        }
-        paint_paragraph(painter, *paragraph, origin, color);
-        if (clipped)
-            painter.restore();
-    });
+    bool const inside = clip.x <= box.x && clip.y <= box.y && clip.right() >= box.right() && clip.bottom() >= box.bottom();
+    renderer.draw_glyphs({ paragraph, origin, color, inside ? std::nullopt : std::optional(clip) });
 }
 
 void draw_text(Renderer& renderer, TextSpec const& spec)

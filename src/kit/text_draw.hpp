@@ -6,6 +6,8 @@
 #include "text/font.hpp"
 #include "text/paragraph.hpp"
 
+#include <optional>
+#include <span>
 #include <string>
 
 class QPainter;
@@ -13,6 +15,15 @@ class QPainter;
 namespace kit {
 
 class Renderer;
+
+// A paragraph recorded for a frame: its top-left corner, the colour of runs without
+// their own, and a clip when it does not lie wholly inside the one it was given.
+struct ParagraphDraw {
+    text::SharedParagraph paragraph;
+    Point origin;
+    Color color;
+    std::optional<Rectangle> clip;
+};
 
 // Draws a prepared paragraph with its top-left corner at `origin`. Runs without a
 // colour of their own take `color`; nothing outside `clip` is drawn.
@@ -35,5 +46,9 @@ void draw_text(Renderer&, TextSpec const&);
 
 // The same, painted at once in the painter's current coordinates (recorded canvas text).
 void paint_paragraph(QPainter&, text::Paragraph const&, Point origin, Color color);
+
+// Recorded paragraphs in order. Neighbouring glyphs in one font, size and colour go
+// out as one glyph run, however many labels they come from.
+void paint_paragraphs(QPainter&, std::span<ParagraphDraw const>);
 
 }
