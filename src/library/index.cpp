@@ -170,8 +170,13 @@ void load_note(Path const& path, FileSummary& summary)
     auto blocks = note::markdown::parse_texts(*bytes);
     // The front matter, when the note has one, is its first block, kept as written.
     bool has_front_matter = note::front_matter::split(*bytes).has_value();
+    // Sized exactly, so that trimming the summary afterwards copies nothing.
+    std::size_t size = blocks.empty() ? 0 : blocks.size() - 1;
+    for (auto const& block : blocks)
+        size += block.text.size();
+    summary.text.reserve(size);
+    summary.line_starts.reserve(blocks.size());
     Lines lines(summary);
-    summary.text.reserve(bytes->size());
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         auto const& block = blocks[i];
         lines.begin_line();

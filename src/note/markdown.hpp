@@ -18,7 +18,8 @@ namespace note::markdown {
 doc::DocModel parse(std::string_view text);
 
 // What `parse` gives of each block when only its text is read (the notebook index):
-// the same blocks in the same order, without spans, ids, memos or info strings.
+// the same blocks in the same order (never none), without spans, ids, memos or info
+// strings.
 struct TextBlock {
     doc::BlockKind kind;
     std::uint8_t depth { 0 };
