@@ -437,6 +437,16 @@ void paint_quad(QPainter& painter, renderer_detail::QuadCmd const& cmd, float sc
     }
 }
 
+// What a quad may touch: its bounds, and its shadow's.
+Rectangle reach(Quad const& q)
+{
+    if (q.shadow.color.a <= 0)
+        return q.bounds;
+    Rectangle const shadow = q.bounds.translated(q.shadow.offset).expand(q.shadow.blur);
+    float const x0 = std::min(q.bounds.x, shadow.x), y0 = std::min(q.bounds.y, shadow.y);
+    return { x0, y0, std::max(q.bounds.right(), shadow.right()) - x0, std::max(q.bounds.bottom(), shadow.bottom()) - y0 };
+}
+
 void paint_image(QPainter& painter, renderer_detail::ImageCmd const& cmd)
 {
     if (cmd.image.width() == 0 || cmd.image.height() == 0 || cmd.opacity <= 0)
@@ -588,6 +598,8 @@ void Renderer::flush(QPainter& painter, float scale)
     // A painter on a device with its own pixel ratio scales already.
     qreal const ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     QTransform const device = QTransform::fromScale(scale / ratio, scale / ratio);
+    QPaintDevice const* target = painter.device();
+    QRectF const surface = target ? QRectF(QPointF(), QSizeF(target->width(), target->height()) / ratio) : to_qrect(EVERYWHERE);
     for (auto const& layer : m_layers) {
         if (layer->is_empty())
             continue;
@@ -596,10 +608,18 @@ void Renderer::flush(QPainter& painter, float scale)
         if (layer->clip != EVERYWHERE)
             painter.setClipRect(to_qrect(layer->clip));
         Transform const& t = layer->transform;
-        painter.setTransform(QTransform(t.scale_x, 0, 0, t.scale_y, t.translate_x, t.translate_y) * device);
+        QTransform const placed(t.scale_x, 0, 0, t.scale_y, t.translate_x, t.translate_y);
+        painter.setTransform(placed * device);
+        // The part of the layer that lands on the device and inside its clip, in the
+        // layer's own coordinates: quads and images outside it cost no painter call.
+        QRectF area = (placed * device).inverted().mapRect(surface);
+        if (layer->clip != EVERYWHERE)
+            area &= placed.inverted().mapRect(to_qrect(layer->clip));
+        Rectangle const visible { float(area.x()), float(area.y()), float(area.width()), float(area.height()) };
         float const effective = scale * t.scale_x;
         for (auto const& q : layer->quads)
-            paint_quad(painter, q, effective);
+            if (reach(q.quad).intersects(visible))
+                paint_quad(painter, q, effective);
         for (auto const& g : layer->geometry) {
             if (auto const* fill = std::get_if<renderer_detail::FillCmd>(&g)) {
                 painter.fillPath(fill->path, fill->color);
@@ -615,7 +635,8 @@ void Renderer::flush(QPainter& painter, float scale)
             }
         }
         for (auto const& image : layer->images)
-            paint_image(painter, image);
+            if (image.bounds.intersects(visible))
+                paint_image(painter, image);
         paint_paragraphs(painter, layer->text);
         painter.restore();
     }

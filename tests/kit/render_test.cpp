@@ -141,6 +141,34 @@ TEST(KitRender, BordersRadiiAndShadows)
     EXPECT_EQ(at(image, 40, 89), 0x000000u) << "and fades before the edge";
 }
 
+// Quads whose bounds or shadows only partly reach the window, some under a moved layer.
+struct AtTheEdges final : kit::Widget {
+    kit::Sizing size() const override { return { kit::Fill, kit::Fill }; }
+    kit::layout::Node layout(kit::Tree&, kit::Limits const& l) const override { return kit::layout::Node(l.max()); }
+    void draw(kit::Tree const&, kit::Renderer& r, kit::Theme const&, kit::Style const&, kit::Layout, kit::Cursor, kit::Rectangle const&) const override
+    {
+        // Above the window; only its shadow falls inside.
+        r.fill_quad({ { 0, -30, 40, 20 }, {}, { kit::Color { 0, 1, 0, 1 }, { 0, 35 }, 0 }, false }, kit::Color { 1, 1, 1, 1 });
+        // Right of the window until its layer moves it back in.
+        r.with_translation({ -50, 0 }, [&] { r.fill_quad({ { 60, 30, 20, 10 }, {}, {}, false }, kit::Color { 1, 0, 0, 1 }); });
+        // Across the bottom edge, inside a clip.
+        r.with_layer({ 0, 0, 40, 45 }, [&] { r.fill_quad({ { 30, 40, 20, 10 }, {}, {}, false }, kit::Color { 0, 0, 1, 1 }); });
+    }
+};
+
+TEST(KitRender, WhatReachesTheWindowIsDrawnWhereverItsBoundsStart)
+{
+    for (float scale : { 1.0f, 1.5f }) {
+        kit::Tree tree;
+        QImage const image = kit::render_offscreen(AtTheEdges {}, tree, { 40, 45 }, test_theme(), scale);
+        auto const px = [&](int x, int y) { return at(image, int(x * scale), int(y * scale)); };
+        EXPECT_EQ(px(20, 10), 0x00ff00u) << "shadow at scale " << scale;
+        EXPECT_EQ(px(15, 35), 0xff0000u) << "moved layer at scale " << scale;
+        EXPECT_EQ(px(35, 42), 0x0000ffu) << "edge in a clip at scale " << scale;
+        EXPECT_EQ(px(5, 42), 0x000000u);
+    }
+}
+
 TEST(KitRender, ImagesAreDrawnWithOpacity)
 {
     std::vector<std::uint8_t> pixels(4 * 4 * 4);
