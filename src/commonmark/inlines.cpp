@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace commonmark::inlines {
 
 namespace {
@@ -19,10 +23,35 @@ bool is_punctuation(char32_t c) { return chars::is_unicode_punctuation(c); }
 Parser::Parser(Document& document)
     : m_doc(document)
 {
-    for (char c : std::string_view("\n\\`*_[]!<&"))
+    m_mark_chars = document.options.strikethrough ? "\n\\`*_[]!<&~" : "\n\\`*_[]!<&";
+    for (char c : m_mark_chars)
         m_marks[static_cast<unsigned char>(c)] = true;
-    if (document.options.strikethrough)
-        m_marks[static_cast<unsigned char>('~')] = true;
+    // Every row is used, so the loop over them has a fixed length; spare rows repeat the first mark.
+    for (size_t i = 0; i < m_mark_rows.size(); ++i)
+        m_mark_rows[i].fill(m_mark_chars[i < m_mark_chars.size() ? i : 0]);
+}
+
+size_t Parser::next_mark(size_t from) const
+{
+    char const* const run = m_run.data();
+    size_t const n = m_run.size();
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a byte is a mark when it equals one of the mark characters.
+    for (; from + 16 <= n; from += 16) {
+        __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const*>(run + from));
+        __m128i hits = _mm_setzero_si128();
+#pragma GCC unroll 12
+        for (size_t i = 0; i < m_mark_rows.size(); ++i) {
+            __m128i const mark = _mm_loadu_si128(reinterpret_cast<__m128i const*>(m_mark_rows[i].data()));
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, mark));
+        }
+        if (int const mask = _mm_movemask_epi8(hits))
+            return from + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    while (from < n && !m_marks[static_cast<unsigned char>(run[from])])
+        ++from;
+    return from;
 }
 
 std::string_view Parser::source_view(size_t start, size_t end)
@@ -100,17 +129,12 @@ void Parser::start(Content const& content, size_t from, bool table_cell)
     m_html_memo = {};
 
     size_t n = m_run.size();
-    char const* const run = m_run.data();
     while (m_pos < n) {
-        // Most bytes are plain text: skip them in a loop of its own, with the position
-        // in a register rather than in the member.
-        size_t pos = m_pos;
-        while (pos < n && !m_marks[static_cast<unsigned char>(run[pos])])
-            ++pos;
-        m_pos = pos;
-        if (pos == n)
+        // Most bytes are plain text, skipped in a loop of their own.
+        m_pos = next_mark(m_pos);
+        if (m_pos == n)
             break;
-        unsigned char c = static_cast<unsigned char>(run[pos]);
+        unsigned char c = static_cast<unsigned char>(m_run[m_pos]);
         switch (c) {
         case '\n':
             line_break();

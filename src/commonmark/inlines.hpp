@@ -98,8 +98,14 @@ private:
     uint32_t add_link(Link const&);
     Node link_node(NodeKind, uint32_t link, size_t start, size_t end) const;
     void emit_text(std::vector<Event>& out, std::string_view text, size_t start, size_t end);
+    // The first mark of the run at or after `from`, or the run's end.
+    size_t next_mark(size_t from) const;
 
     Document& m_doc;
+    // The bytes that may start an inline: as a list, as rows of sixteen copies of each
+    // (compared sixteen bytes at a time) and as a table.
+    std::string_view m_mark_chars {};
+    std::array<std::array<char, 16>, 12> m_mark_rows {};
     std::array<bool, 256> m_marks {};
     Content const* m_content = nullptr;
     std::string_view m_run {};
