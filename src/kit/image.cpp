@@ -51,7 +51,9 @@ QImage const& Image::painted() const
 {
     if (!m_data->painted) {
         QImage const straight(m_data->pixels.data(), int(m_data->width), int(m_data->height), int(m_data->width * 4), QImage::Format_RGBA8888);
-        m_data->painted = straight.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        // The raster engine's own format: blits onto windows and offscreen targets need
+        // no conversion per frame.
+        m_data->painted = straight.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
     return *m_data->painted;
 }
