@@ -732,11 +732,11 @@ void Parser::emit_text(std::vector<Event>& out, std::string_view text, size_t st
             return;
         }
     }
-    Event event;
+    // Made in place: an event is large, and most of a stream is texts.
+    Event& event = out.emplace_back();
     event.kind = EventKind::Text;
     event.range = Range {s, e};
     event.text = text;
-    out.push_back(event);
 }
 
 bool Parser::emit_some(std::vector<Event>& out)
@@ -761,11 +761,10 @@ void Parser::emit_node(Node const& node, std::vector<Event>& out)
 {
     auto range = [&](size_t start, size_t end) { return Range {m_content->to_source(start), m_content->to_source(end)}; };
     auto element = [&](EventKind kind, Tag tag, size_t start, size_t end) {
-        Event event;
+        Event& event = out.emplace_back();
         event.kind = kind;
         event.tag = tag;
         event.range = range(start, end);
-        out.push_back(event);
     };
     switch (node.kind) {
     case NodeKind::Text:
@@ -774,19 +773,19 @@ void Parser::emit_node(Node const& node, std::vector<Event>& out)
         break;
     case NodeKind::Code:
     case NodeKind::Html: {
-        Event event;
+        Range const r = range(node.start, node.end);
+        Event& event = out.emplace_back();
         event.kind = node.kind == NodeKind::Code ? EventKind::Code : EventKind::InlineHtml;
-        event.range = range(node.start, node.end);
+        event.range = r;
         event.text = node.text;
-        out.push_back(event);
         break;
     }
     case NodeKind::SoftBreak:
     case NodeKind::HardBreak: {
-        Event event;
+        Range const r = range(node.start, node.end);
+        Event& event = out.emplace_back();
         event.kind = node.kind == NodeKind::SoftBreak ? EventKind::SoftBreak : EventKind::HardBreak;
-        event.range = range(node.start, node.end);
-        out.push_back(event);
+        event.range = r;
         break;
     }
     case NodeKind::Delimiter:
