@@ -10,7 +10,8 @@ fi
 
 out="$(mktemp)"
 trap 'rm -f "$out"; [[ -n ${pid:-} ]] && kill "$pid" 2>/dev/null || true' EXIT
-QT_QPA_PLATFORM=xcb "$app" >"$out" 2>&1 &
+# Qt's xcb plugin keeps allocations until exit; a sanitizer build must not count them.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" QT_QPA_PLATFORM=xcb "$app" >"$out" 2>&1 &
 pid=$!
 
 wait_for() {
