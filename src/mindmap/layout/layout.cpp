@@ -26,17 +26,20 @@ struct Row {
     float x0, x1, y0, y1;
 };
 
-void merge_row(std::vector<Row>& into, std::size_t level, Row row)
+// Merges `count` rows, moved by (dx, dy), into `into` from row `level` on:
+// each into the row at its level, the rows beyond the end appended.
+void merge_rows(std::vector<Row>& into, std::size_t level, Row const* rows, std::size_t count, float dx, float dy)
 {
-    if (level == into.size()) {
-        into.push_back(row);
-        return;
+    std::size_t shared = std::min(count, into.size() - level);
+    for (std::size_t k = 0; k < shared; ++k) {
+        auto& r = into[level + k];
+        r.x0 = std::min(r.x0, rows[k].x0 + dx);
+        r.x1 = std::max(r.x1, rows[k].x1 + dx);
+        r.y0 = std::min(r.y0, rows[k].y0 + dy);
+        r.y1 = std::max(r.y1, rows[k].y1 + dy);
     }
-    auto& r = into[level];
-    r.x0 = std::min(r.x0, row.x0);
-    r.x1 = std::max(r.x1, row.x1);
-    r.y0 = std::min(r.y0, row.y0);
-    r.y1 = std::max(r.y1, row.y1);
+    for (std::size_t k = shared; k < count; ++k)
+        into.push_back({ rows[k].x0 + dx, rows[k].x1 + dx, rows[k].y0 + dy, rows[k].y1 + dy });
 }
 
 // A node of one side of a root, in depth-first order, with what the layout
@@ -155,7 +158,7 @@ private:
     {
         // Comparing each node's text with the cached copy misses the cache twice
         // on a large map: both are fetched ahead, the entry first, then its text.
-        constexpr std::size_t AHEAD = 16;
+        constexpr std::size_t AHEAD = 32;
         auto const& visits = m_work.visits;
         for (std::size_t i = 0; i < visits.size(); ++i) {
             if (i + AHEAD < visits.size()) {
@@ -184,23 +187,21 @@ private:
         float g = stack_children(children, visit.depth + 1, CHILD_DISTANCE);
         work.child_distances[position] = g;
         auto [w, h] = work.sizes[position];
+        Row own { 0, w, -h * 0.5f, h * 0.5f };
+        if (children == 0) {
+            work.stack.push_back({ work.rows.size(), 1, position });
+            work.rows.push_back(own);
+            return;
+        }
         auto& contour = work.built;
-        contour.clear();
-        contour.push_back({ 0, w, -h * 0.5f, h * 0.5f });
+        contour.assign(1, own);
         std::size_t top = work.stack.size();
         for (std::size_t i = 0; i < children; ++i) {
             auto const& child = work.stack[top - 1 - i];
-            float dx = w + g;
-            float dy = work.offsets[child.position];
-            for (std::size_t k = 0; k < child.count; ++k) {
-                auto r = work.rows[child.start + k];
-                merge_row(contour, k + 1, { r.x0 + dx, r.x1 + dx, r.y0 + dy, r.y1 + dy });
-            }
+            merge_rows(contour, 1, work.rows.data() + child.start, child.count, w + g, work.offsets[child.position]);
         }
-        if (children > 0) {
-            work.rows.resize(work.stack[top - children].start);
-            work.stack.resize(top - children);
-        }
+        work.rows.resize(work.stack[top - children].start);
+        work.stack.resize(top - children);
         work.stack.push_back({ work.rows.size(), contour.size(), position });
         work.rows.insert(work.rows.end(), contour.begin(), contour.end());
     }
@@ -235,8 +236,8 @@ private:
                 }
             }
             work.offsets[child.position] = e;
-            for (std::size_t k = 0; k < child.count; ++k)
-                merge_row(accumulated, k, { q[k].x0, q[k].x1, q[k].y0 + e, q[k].y1 + e });
+            // All children of one parent share one left edge: no move in x.
+            merge_rows(accumulated, 0, q, child.count, 0, e);
         }
         float span = work.offsets[work.stack[top - count].position];
         for (std::size_t i = 0; i < count; ++i)
