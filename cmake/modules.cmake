@@ -87,7 +87,8 @@ function(tovra_tests)
     endif()
     add_executable(${target} ${file})
     target_link_libraries(${target} PRIVATE ${T_LINK} test_support GTest::gtest GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    # NO_PRETTY_VALUES: parameterised cases keep their own names, not a dump of the parameter.
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
       # Two properties: a ";" inside one value would split it.
       PROPERTIES ENVIRONMENT "TOVRA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
