@@ -76,8 +76,6 @@ public:
         m_open_size = text.size();
     }
 
-    bool empty() const { return m_pieces.empty(); }
-
     std::vector<InlinePiece> take()
     {
         if (!m_pieces.empty())
