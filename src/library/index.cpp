@@ -117,34 +117,6 @@ bool fold_two_byte_run(std::string& text, std::size_t from, std::size_t end)
     return true;
 }
 
-// Valid UTF-8, with the ASCII stretches (most of a note, as a rule) skipped a word at
-// a time and only the other characters decoded.
-bool is_valid_utf8(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (i + 8 <= text.size() && !(load_word(text.data() + i) & HIGH_BITS)) {
-            i += 8;
-            continue;
-        }
-        auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        // Two-byte characters, the most common others, are checked in place.
-        if (lead >= 0xC2 && lead <= 0xDF && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
-            i += 2;
-            continue;
-        }
-        std::size_t start = i;
-        // An ill-formed sequence decodes to U+FFFD; a real one is spelled EF BF BD.
-        if (unicode::decode_utf8(text, i) == unicode::REPLACEMENT_CHARACTER && text.substr(start, i - start) != "\xEF\xBF\xBD")
-            return false;
-    }
-    return true;
-}
-
 bool has_tag(std::string_view text)
 {
     for (auto hash = text.find('#'); hash != std::string_view::npos; hash = text.find('#', hash + 1))
@@ -165,7 +137,7 @@ bool may_carry_tags(note::markdown::TextBlock const& block, bool is_front_matter
 void load_note(Path const& path, FileSummary& summary)
 {
     auto bytes = storage::read_file(path);
-    if (!bytes || !is_valid_utf8(*bytes))
+    if (!bytes || !unicode::is_valid_utf8(*bytes))
         return;
     auto blocks = note::markdown::parse_texts(*bytes);
     // The front matter, when the note has one, is its first block, kept as written.

@@ -1,5 +1,8 @@
 #include "unicode/utf8.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace unicode {
 
 namespace {
@@ -68,10 +71,27 @@ char32_t decode_utf8(std::string_view text, std::size_t& offset)
 
 bool is_valid_utf8(std::string_view text)
 {
+    // Notes are mostly ASCII: those stretches are skipped a word at a time, and the
+    // two-byte characters, the most common others, are checked in place.
+    constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ull;
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     std::size_t offset = 0;
     while (offset < text.size()) {
-        if (static_cast<unsigned char>(text[offset]) < 0x80) {
+        if (offset + 8 <= text.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + offset, sizeof word);
+            if (!(word & HIGH_BITS)) {
+                offset += 8;
+                continue;
+            }
+        }
+        unsigned char lead = byte(offset);
+        if (lead < 0x80) {
             ++offset;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF && offset + 1 < text.size() && (byte(offset + 1) & 0xC0) == 0x80) {
+            offset += 2;
             continue;
         }
         std::size_t subpart = 1;

@@ -23,6 +23,11 @@ TEST(UnicodeUtf8, ValidatesAndDecodesLossily)
         { "above U+10FFFF", "\xF4\x90\x80\x80", false, r + r + r + r },
         { "truncated at end", "ok\xF0\x9F\x98", false, "ok" + r },
         { "replacement character itself", r, true, r },
+        // Long ASCII stretches are skipped a word at a time; faults just past them count.
+        { "fault after a long ascii run", "abcdefghij\x80", false, "abcdefghij" + r },
+        { "two-byte lead cut at the end", "abcdefgh\xC3", false, "abcdefgh" + r },
+        { "two-byte between ascii words", "abcdefgh\xC3\xA9" "abcdefgh", true, "abcdefgh\xC3\xA9" "abcdefgh" },
+        { "bad continuation of a two-byte lead", "abcdefgh\xC3(", false, "abcdefgh" + r + "(" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
