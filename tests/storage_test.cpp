@@ -1,5 +1,6 @@
 #include "storage.hpp"
 
+#include "support/files.hpp"
 #include "support/run_task.hpp"
 #include "support/temp_dir.hpp"
 
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -18,28 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void put(fs::path const& path, std::string_view bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string get(fs::path const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
-std::vector<std::string> names_in(fs::path const& folder)
-{
-    std::vector<std::string> names;
-    for (auto const& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Sets (or, with nullopt, unsets) an environment variable for one test.
 class EnvVar {
@@ -88,20 +66,20 @@ TEST(StorageWriteAtomically, WritesWholeFileAndLeavesNoTemporary)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.before)
-            put(dir / c.name, *c.before);
+            test::write_file(dir / c.name, *c.before);
         ASSERT_TRUE(storage::write_atomically(dir / c.name, c.bytes));
-        EXPECT_EQ(get(dir / c.name), c.bytes);
+        EXPECT_EQ(test::read_file(dir / c.name), c.bytes);
     }
-    put(dir / long_name, "old");
+    test::write_file(dir / long_name, "old");
     ASSERT_TRUE(storage::write_atomically(dir / long_name, "new"));
-    EXPECT_EQ(get(dir / long_name), "new");
-    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string> { "binary.bin", "empty.txt", "new.txt", "old.txt", long_name }));
+    EXPECT_EQ(test::read_file(dir / long_name), "new");
+    EXPECT_EQ(test::names_in(dir.path()), (std::vector<std::string> { "binary.bin", "empty.txt", "new.txt", "old.txt", long_name }));
 }
 
 TEST(StorageWriteAtomically, KeepsPermissionBits)
 {
     test::TempDir dir;
-    put(dir / "private.txt", "old");
+    test::write_file(dir / "private.txt", "old");
     ::chmod((dir / "private.txt").c_str(), 0600);
     ASSERT_TRUE(storage::write_atomically(dir / "private.txt", "new"));
     struct stat info { };
@@ -114,14 +92,14 @@ TEST(StorageWriteAtomically, WritesThroughSymbolicLink)
     test::TempDir dir;
     fs::create_directory(dir / "real");
     fs::create_directory(dir / "links");
-    put(dir / "real/note.md", "old");
+    test::write_file(dir / "real/note.md", "old");
     fs::create_symlink(dir / "real/note.md", dir / "links/note.md");
 
     ASSERT_TRUE(storage::write_atomically(dir / "links/note.md", "new"));
     EXPECT_TRUE(fs::is_symlink(dir / "links/note.md"));
-    EXPECT_EQ(get(dir / "real/note.md"), "new");
-    EXPECT_EQ(names_in(dir / "links"), std::vector<std::string> { "note.md" });
-    EXPECT_EQ(names_in(dir / "real"), std::vector<std::string> { "note.md" });
+    EXPECT_EQ(test::read_file(dir / "real/note.md"), "new");
+    EXPECT_EQ(test::names_in(dir / "links"), std::vector<std::string> { "note.md" });
+    EXPECT_EQ(test::names_in(dir / "real"), std::vector<std::string> { "note.md" });
 }
 
 TEST(StorageWriteAtomically, RefusesPathWithoutFileName)
@@ -134,8 +112,8 @@ TEST(StorageWriteAtomically, RefusesPathWithoutFileName)
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error(), base::IoError::invalid_input("not a file"));
     }
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string> { "sub" });
-    EXPECT_TRUE(names_in(dir / "sub").empty());
+    EXPECT_EQ(test::names_in(dir.path()), std::vector<std::string> { "sub" });
+    EXPECT_TRUE(test::names_in(dir / "sub").empty());
 }
 
 TEST(StorageWriteAtomically, FailsInMissingFolderWithNotFound)
@@ -150,10 +128,10 @@ TEST(StorageWriteAtomically, FolderTargetFailsAndStaysAsItWas)
 {
     test::TempDir dir;
     fs::create_directory(dir / "folder");
-    put(dir / "folder/inside.md", "kept");
+    test::write_file(dir / "folder/inside.md", "kept");
     EXPECT_FALSE(storage::write_atomically(dir / "folder", "x"));
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string> { "folder" });
-    EXPECT_EQ(get(dir / "folder/inside.md"), "kept");
+    EXPECT_EQ(test::names_in(dir.path()), std::vector<std::string> { "folder" });
+    EXPECT_EQ(test::read_file(dir / "folder/inside.md"), "kept");
 }
 
 // A write that fails after the temporary file exists (here: the file-size limit
@@ -161,7 +139,7 @@ TEST(StorageWriteAtomically, FolderTargetFailsAndStaysAsItWas)
 TEST(StorageWriteAtomically, TargetWholeAfterFailedWrite)
 {
     test::TempDir dir;
-    put(dir / "a.txt", "the old content");
+    test::write_file(dir / "a.txt", "the old content");
 
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit old_limit { };
@@ -173,36 +151,36 @@ TEST(StorageWriteAtomically, TargetWholeAfterFailedWrite)
     ::setrlimit(RLIMIT_FSIZE, &old_limit);
 
     ASSERT_FALSE(result);
-    EXPECT_EQ(get(dir / "a.txt"), "the old content");
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string> { "a.txt" });
+    EXPECT_EQ(test::read_file(dir / "a.txt"), "the old content");
+    EXPECT_EQ(test::names_in(dir.path()), std::vector<std::string> { "a.txt" });
 }
 
 TEST(StorageWriteNewFile, NeverReplacesTakenName)
 {
     test::TempDir dir;
-    put(dir / "Ideas.tovra", "someone else's");
+    test::write_file(dir / "Ideas.tovra", "someone else's");
     auto taken = storage::write_new_file(dir / "Ideas.tovra", "mine");
     ASSERT_FALSE(taken);
     EXPECT_EQ(taken.error().kind, base::IoErrorKind::AlreadyExists);
-    EXPECT_EQ(get(dir / "Ideas.tovra"), "someone else's");
+    EXPECT_EQ(test::read_file(dir / "Ideas.tovra"), "someone else's");
 
     ASSERT_TRUE(storage::write_new_file(dir / "Ideas 2.tovra", "mine"));
-    EXPECT_EQ(get(dir / "Ideas 2.tovra"), "mine");
-    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string> { "Ideas 2.tovra", "Ideas.tovra" }));
+    EXPECT_EQ(test::read_file(dir / "Ideas 2.tovra"), "mine");
+    EXPECT_EQ(test::names_in(dir.path()), (std::vector<std::string> { "Ideas 2.tovra", "Ideas.tovra" }));
 }
 
 TEST(StorageRenameWithoutReplacing, RefusesTakenTarget)
 {
     test::TempDir dir;
-    put(dir / "Ideas.tovra", "mine");
-    put(dir / "Plans.tovra", "someone else's");
+    test::write_file(dir / "Ideas.tovra", "mine");
+    test::write_file(dir / "Plans.tovra", "someone else's");
     auto taken = storage::rename_without_replacing(dir / "Ideas.tovra", dir / "Plans.tovra");
     ASSERT_FALSE(taken);
     EXPECT_EQ(taken.error().kind, base::IoErrorKind::AlreadyExists);
-    EXPECT_EQ(get(dir / "Plans.tovra"), "someone else's");
+    EXPECT_EQ(test::read_file(dir / "Plans.tovra"), "someone else's");
 
     ASSERT_TRUE(storage::rename_without_replacing(dir / "Ideas.tovra", dir / "Plans 2.tovra"));
-    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string> { "Plans 2.tovra", "Plans.tovra" }));
+    EXPECT_EQ(test::names_in(dir.path()), (std::vector<std::string> { "Plans 2.tovra", "Plans.tovra" }));
 }
 
 TEST(StorageCreateNewFolder, RefusesExistingFolder)
@@ -217,7 +195,7 @@ TEST(StorageCreateNewFolder, RefusesExistingFolder)
 TEST(StorageReadFile, ReadsFilesAndRefusesTheRest)
 {
     test::TempDir dir;
-    put(dir / "a.md", std::string("x\0y", 3));
+    test::write_file(dir / "a.md", std::string("x\0y", 3));
     fs::create_directory(dir / "folder");
     fs::create_symlink(dir / "a.md", dir / "link.md");
     fs::create_symlink(dir / "folder", dir / "link-to-folder");
@@ -239,7 +217,7 @@ TEST(StorageReadFile, ReadsFilesAndRefusesTheRest)
 TEST(StorageCompareWithDisk, GivesVerdictFromBytesAndKnownHash)
 {
     test::TempDir dir;
-    put(dir / "a.md", "on disk");
+    test::write_file(dir / "a.md", "on disk");
     auto const disk_hash = storage::content_hash("on disk");
     auto const stale_hash = storage::content_hash("an older version");
     EXPECT_EQ(storage::content_hash("abc"), 0xc03bc3a0042630f2ull);
@@ -304,17 +282,17 @@ TEST(StorageAppDataFile, MovesRoamingCopyOnceAndPrefersLocal)
     EnvVar config("XDG_CONFIG_HOME", (dir / "config").string());
     EnvVar data("XDG_DATA_HOME", (dir / "data").string());
     fs::create_directories(dir / "config/Tovra");
-    put(dir / "config/Tovra/unsaved.json", "roaming");
+    test::write_file(dir / "config/Tovra/unsaved.json", "roaming");
 
     EXPECT_EQ(storage::app_data_file("unsaved.json"), dir / "data/Tovra/unsaved.json");
-    EXPECT_EQ(get(dir / "data/Tovra/unsaved.json"), "roaming");
+    EXPECT_EQ(test::read_file(dir / "data/Tovra/unsaved.json"), "roaming");
     EXPECT_FALSE(fs::exists(dir / "config/Tovra/unsaved.json"));
 
-    put(dir / "config/Tovra/unsaved.json", "older roaming");
-    put(dir / "data/Tovra/unsaved.json", "local");
+    test::write_file(dir / "config/Tovra/unsaved.json", "older roaming");
+    test::write_file(dir / "data/Tovra/unsaved.json", "local");
     EXPECT_EQ(storage::app_data_file("unsaved.json"), dir / "data/Tovra/unsaved.json");
-    EXPECT_EQ(get(dir / "config/Tovra/unsaved.json"), "older roaming");
-    EXPECT_EQ(get(dir / "data/Tovra/unsaved.json"), "local");
+    EXPECT_EQ(test::read_file(dir / "config/Tovra/unsaved.json"), "older roaming");
+    EXPECT_EQ(test::read_file(dir / "data/Tovra/unsaved.json"), "local");
 }
 
 TEST(StorageWriteTurn, LaterTurnLandsLast)
@@ -332,7 +310,7 @@ TEST(StorageWriteTurn, LaterTurnLandsLast)
     std::thread later([&] { ASSERT_TRUE(storage::write_in_turn(std::move(second), path, "new")); });
     ASSERT_TRUE(storage::write_in_turn(std::move(first), path, "old"));
     later.join();
-    EXPECT_EQ(get(path), "new");
+    EXPECT_EQ(test::read_file(path), "new");
 }
 
 TEST(StorageWriteTurn, DroppedTurnGivesWay)
@@ -361,13 +339,13 @@ TEST(StorageWriteInBackground, WritesInTurnOrReportsUnfinishedJob)
     runner.join();
     ASSERT_TRUE(earlier && *earlier);
     ASSERT_TRUE(later && *later);
-    EXPECT_EQ(get(path), "second");
+    EXPECT_EQ(test::read_file(path), "second");
 
     auto dropped = test::run_blocking(storage::write_in_background(path, "never"), true);
     ASSERT_TRUE(dropped);
     ASSERT_FALSE(*dropped);
     EXPECT_EQ(dropped->error().kind, base::IoErrorKind::Other);
-    EXPECT_EQ(get(path), "second");
+    EXPECT_EQ(test::read_file(path), "second");
     // The dropped job's turn ended with it: a new write is not held up.
     EXPECT_TRUE(storage::take_write_turn(path).is_current());
 }

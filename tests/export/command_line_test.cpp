@@ -1,5 +1,6 @@
 #include "cli.hpp"
 #include "export/command_line.hpp"
+#include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -35,23 +36,13 @@ Outcome run(std::vector<std::string> args)
     return { code, out.str(), err.str() };
 }
 
-std::string read_text(fs::path const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_text(fs::path const& path, std::string const& text) { std::ofstream(path, std::ios::binary) << text; }
-
 std::string usage() { return std::string(export_::command_line::USAGE) + "\n"; }
 std::string wrong_extension() { return std::string(export_::command_line::WRONG_EXTENSION) + "\n"; }
 
 struct ExportCommandLine : testing::Test {
     test::TempDir dir;
     std::string map = (dir / "map.tovra").string();
-    void SetUp() override { write_text(map, SMALL_MAP); }
+    void SetUp() override { test::write_file(map, SMALL_MAP); }
 };
 
 TEST_F(ExportCommandLine, UsageErrors)
@@ -160,13 +151,13 @@ TEST_F(ExportCommandLine, MissingOrBrokenMap)
     EXPECT_EQ(outcome.err, folder + ": " + std::strerror(EISDIR) + " (os error 21)\n");
 
     auto empty = (dir / "empty.tovra").string();
-    write_text(empty, R"({"version":1,"nodes":[]})");
+    test::write_file(empty, R"({"version":1,"nodes":[]})");
     auto out = dir / "out.svg";
-    write_text(out, "kept");
+    test::write_file(out, "kept");
     outcome = run({ empty, out.string() });
     EXPECT_EQ(outcome.code, 1);
     EXPECT_TRUE(outcome.err.starts_with(empty + ": file is not a valid mind map: ")) << outcome.err;
-    EXPECT_EQ(read_text(out), "kept"); // a failed export leaves the output alone
+    EXPECT_EQ(test::read_file(out), "kept"); // a failed export leaves the output alone
 }
 
 TEST_F(ExportCommandLine, OutputInAMissingFolder)
@@ -181,12 +172,12 @@ TEST_F(ExportCommandLine, OutputInAMissingFolder)
 TEST_F(ExportCommandLine, WritesSvgInTheFirstThemeWithTheGrid)
 {
     auto out = dir / "out.svg";
-    write_text(out, std::string(10000, 'x')); // replaced, not appended to
+    test::write_file(out, std::string(10000, 'x')); // replaced, not appended to
     auto outcome = run({ map, out.string(), "--transparent" });
     EXPECT_EQ(outcome.code, 0);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, "");
-    auto svg = read_text(out);
+    auto svg = test::read_file(out);
     EXPECT_TRUE(svg.starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\""));
     EXPECT_TRUE(svg.ends_with("</svg>\n"));
     EXPECT_NE(svg.find("fill=\"#1a1b26\""), std::string::npos);
@@ -195,26 +186,26 @@ TEST_F(ExportCommandLine, WritesSvgInTheFirstThemeWithTheGrid)
 
     outcome = run({ map, out.string(), "--size", "800x600" });
     EXPECT_EQ(outcome.code, 0);
-    EXPECT_NE(read_text(out).find("width=\"800\" height=\"600\">\n"), std::string::npos);
+    EXPECT_NE(test::read_file(out).find("width=\"800\" height=\"600\">\n"), std::string::npos);
 }
 
 TEST_F(ExportCommandLine, WritesHtmlAndOpmlIgnoringOtherOptions)
 {
     auto html = dir / "out.HTML";
     EXPECT_EQ(run({ map, html.string(), "--size", "800x600", "--transparent" }).code, 0);
-    auto page = read_text(html);
+    auto page = test::read_file(html);
     EXPECT_TRUE(page.starts_with("<!doctype html>\n"));
     EXPECT_NE(page.find("<title>Plan</title>"), std::string::npos);
     EXPECT_EQ(page.find("width=\"800\""), std::string::npos);
 
     auto opml = dir / "out.opml";
     EXPECT_EQ(run({ map, opml.string(), "--size", "1x1" }).code, 0);
-    EXPECT_NE(read_text(opml).find("    <title>Plan</title>\n"), std::string::npos);
+    EXPECT_NE(test::read_file(opml).find("    <title>Plan</title>\n"), std::string::npos);
 
     for (auto const* name : { "out.md", "out.markdown" }) {
         auto markdown = dir / name;
         EXPECT_EQ(run({ map, markdown.string(), "--transparent" }).code, 0);
-        EXPECT_EQ(read_text(markdown), "# Plan\n\n- A\n");
+        EXPECT_EQ(test::read_file(markdown), "# Plan\n\n- A\n");
     }
 }
 

@@ -8,6 +8,7 @@
 #include "mindmap/file.hpp"
 #include "mindmap/layout/layout.hpp"
 #include "mindmap/layout/measure.hpp"
+#include "support/files.hpp"
 #include "support/temp_dir.hpp"
 #include "text/font_system.hpp"
 
@@ -24,14 +25,6 @@ namespace test {
 inline std::filesystem::path export_fixture(std::string_view name)
 {
     return source_dir() / "tests/export/fixtures" / (std::string(name) + ".tovra");
-}
-
-inline std::string read_bytes(std::filesystem::path const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 // `tovra --export <fixture> <out> [options]`; the error text, empty on success.
@@ -53,7 +46,7 @@ struct FixtureScene {
     export_::ExportScene scene;
 
     explicit FixtureScene(std::string_view fixture)
-        : map(*mindmap::read_map(read_bytes(export_fixture(fixture))))
+        : map(*mindmap::read_map(test::read_file(export_fixture(fixture))))
     {
         EXPECT_TRUE(text::register_embedded_fonts());
         mindmap::layout::TextMeasurer measurer;

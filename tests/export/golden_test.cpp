@@ -8,6 +8,7 @@
 #include "export/svg.hpp"
 #include "mindmap/file.hpp"
 #include "mindmap/layout/layout.hpp"
+#include "support/files.hpp"
 #include "support/temp_dir.hpp"
 #include "text/font_system.hpp"
 
@@ -15,25 +16,10 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_text(fs::path const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_text(fs::path const& path, std::string const& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 // Runs a tool on a file of the temporary folder; its exit code.
 int run_tool(std::string const& command) { return std::system((command + " 2>/dev/null").c_str()); }
@@ -47,7 +33,7 @@ struct Exported {
 
 Exported export_fixture(fs::path const& path)
 {
-    auto map = mindmap::read_map(read_text(path));
+    auto map = mindmap::read_map(test::read_file(path));
     EXPECT_TRUE(map) << path;
     mindmap::layout::MeasureCache measures;
     mindmap::layout::TextMeasurer measurer;
@@ -89,10 +75,10 @@ TEST_P(ExportGolden, MatchesAndReadsBack)
         SCOPED_TRACE(file);
         auto golden = root / "golden" / file;
         if (update)
-            write_text(golden, *text);
-        EXPECT_EQ(*text, read_text(golden));
+            test::write_file(golden, *text);
+        EXPECT_EQ(*text, test::read_file(golden));
         auto written = dir / file;
-        write_text(written, *text);
+        test::write_file(written, *text);
         auto quoted = "'" + written.string() + "'";
         if (file.ends_with(".svg")) {
             EXPECT_EQ(run_tool("rsvg-convert -o '" + (dir / "out.png").string() + "' " + quoted), 0);

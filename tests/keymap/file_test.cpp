@@ -1,6 +1,7 @@
 #include "keymap/file.hpp"
 #include "keymap/keymap.hpp"
 
+#include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,6 @@ std::vector<Section> read_ok(std::string_view text)
     auto read = read_sections(text);
     EXPECT_TRUE(read) << (read ? "" : read.error());
     return read ? read.value() : std::vector<Section> {};
-}
-
-void write_bytes(std::filesystem::path const& path, std::string_view bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
 }
 
 }
@@ -180,14 +175,14 @@ TEST(KeymapFileReadFromDisk, MissingTextAndUnreadable)
     EXPECT_TRUE(missing.errors().empty());
     EXPECT_TRUE(missing.accepts_edits());
 
-    write_bytes(path, "[{\"bindings\": {\"f9\": \"save\"}}]");
+    test::write_file(path, "[{\"bindings\": {\"f9\": \"save\"}}]");
     auto found = read_from_disk(path);
     EXPECT_EQ(found.state, Found::State::Text);
     EXPECT_EQ(load(found).shortcut_text(app::command::Command::of(app::command::Kind::Save)), "F9");
 
     // A file that is there but not UTF-8 is not taken for no file: its bindings
     // are not in force, and edits are refused so it is never written over.
-    write_bytes(path, "[{\"bindings\": {\"f9\": \"sav\xe9\"}}]");
+    test::write_file(path, "[{\"bindings\": {\"f9\": \"sav\xe9\"}}]");
     auto latin1 = load(read_from_disk(path));
     EXPECT_TRUE(latin1.is_unreadable());
     EXPECT_FALSE(latin1.accepts_edits());

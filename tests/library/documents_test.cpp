@@ -2,6 +2,7 @@
 
 #include "mindmap/writer.hpp"
 #include "storage.hpp"
+#include "support/files.hpp"
 #include "support/run_task.hpp"
 #include "support/temp_dir.hpp"
 
@@ -10,7 +11,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -19,28 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using library::Time;
-
-void put(fs::path const& path, std::string_view bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string get(fs::path const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
-std::vector<std::string> names_in(fs::path const& folder)
-{
-    std::vector<std::string> names;
-    for (auto const& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 Time const OLD_TIME { std::chrono::seconds(1'000'000'000) };
 
@@ -60,7 +38,7 @@ mindmap::Map map_titled(std::string title)
 std::uint64_t put_map(fs::path const& path, mindmap::Map const& map)
 {
     auto json = mindmap::serialize_map(map);
-    put(path, json);
+    test::write_file(path, json);
     return storage::content_hash(json);
 }
 
@@ -95,7 +73,7 @@ TEST(LibraryLoadMap, GivesMapHashAndTimeOrTheError)
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message(), "could not access file: No such file or directory");
 
-    put(dir / "broken.tovra", "{");
+    test::write_file(dir / "broken.tovra", "{");
     auto broken = library::load_map(dir / "broken.tovra");
     ASSERT_FALSE(broken);
     EXPECT_EQ(broken.error().kind(), mindmap::MapFileError::Kind::Invalid);
@@ -104,8 +82,8 @@ TEST(LibraryLoadMap, GivesMapHashAndTimeOrTheError)
 TEST(LibraryReadText, RefusesInvalidUtf8)
 {
     test::TempDir dir;
-    put(dir / "good.md", "# Plan\nnaïve\n");
-    put(dir / "bad.md", "caf\xe9");
+    test::write_file(dir / "good.md", "# Plan\nnaïve\n");
+    test::write_file(dir / "bad.md", "caf\xe9");
     EXPECT_EQ(library::read_text(dir / "good.md")->text, "# Plan\nnaïve\n");
     auto bad = library::read_text(dir / "bad.md");
     ASSERT_FALSE(bad);
@@ -133,7 +111,7 @@ TEST(LibrarySaveMap, WritesOnlyWhatChanged)
     fs::remove(dir / "Ideas.tovra");
     auto again = library::save_map(hash, dir / "Ideas.tovra", map, false);
     ASSERT_TRUE(again);
-    EXPECT_EQ(get(dir / "Ideas.tovra"), mindmap::serialize_map(map));
+    EXPECT_EQ(test::read_file(dir / "Ideas.tovra"), mindmap::serialize_map(map));
     EXPECT_FALSE(again->previous_path);
 }
 
@@ -141,21 +119,21 @@ TEST(LibrarySaveMap, ChangeElsewhereGoesToConflictCopy)
 {
     test::TempDir dir;
     auto hash = put_map(dir / "Ideas.tovra", map_titled("Ideas"));
-    put(dir / "Ideas.tovra", "changed by another program");
+    test::write_file(dir / "Ideas.tovra", "changed by another program");
     auto edited = map_titled("Ideas, edited");
 
     auto saved = library::save_map(hash, dir / "Ideas.tovra", edited, false);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->path, dir / "Ideas 2.tovra");
     EXPECT_EQ(saved->previous_path, dir / "Ideas.tovra");
-    EXPECT_EQ(get(dir / "Ideas.tovra"), "changed by another program");
-    EXPECT_EQ(get(dir / "Ideas 2.tovra"), mindmap::serialize_map(edited));
+    EXPECT_EQ(test::read_file(dir / "Ideas.tovra"), "changed by another program");
+    EXPECT_EQ(test::read_file(dir / "Ideas 2.tovra"), mindmap::serialize_map(edited));
 
     // Inside a notebook the copy is named after the main topic.
     auto in_notebook = library::save_map(hash, dir / "Ideas.tovra", edited, true);
     ASSERT_TRUE(in_notebook);
     EXPECT_EQ(in_notebook->path, dir / "Ideas, edited.tovra");
-    EXPECT_EQ(get(dir / "Ideas.tovra"), "changed by another program");
+    EXPECT_EQ(test::read_file(dir / "Ideas.tovra"), "changed by another program");
 }
 
 TEST(LibrarySaveMap, FollowsMainTopicInsideNotebook)
@@ -176,14 +154,14 @@ TEST(LibrarySaveMap, FollowsMainTopicInsideNotebook)
         test::TempDir dir;
         auto hash = put_map(dir / "Ideas.tovra", map_titled("Ideas"));
         for (auto const& name : c.present)
-            put(dir / name, "someone else's");
+            test::write_file(dir / name, "someone else's");
         auto plans = map_titled("Plans");
         auto saved = library::save_map(hash, dir / "Ideas.tovra", plans, c.rename_to_title);
         ASSERT_TRUE(saved);
         EXPECT_EQ(saved->path, dir / c.expected);
-        EXPECT_EQ(get(dir / c.expected), mindmap::serialize_map(plans));
+        EXPECT_EQ(test::read_file(dir / c.expected), mindmap::serialize_map(plans));
         for (auto const& name : c.present)
-            EXPECT_EQ(get(dir / name), "someone else's");
+            EXPECT_EQ(test::read_file(dir / name), "someone else's");
         EXPECT_EQ(fs::exists(dir / "Ideas.tovra"), !c.rename_to_title);
     }
 }
@@ -199,7 +177,7 @@ TEST(LibrarySaveMap, BrokenLinkKeepsItsName)
     EXPECT_EQ(saved->path, dir / "Plans 2.tovra");
     EXPECT_TRUE(fs::is_symlink(dir / "Plans.tovra"));
 
-    put(dir / "Plans 2.tovra", "changed elsewhere");
+    test::write_file(dir / "Plans 2.tovra", "changed elsewhere");
     auto copy = library::save_map(saved->hash, dir / "Plans 2.tovra", map_titled("Plans"), true);
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->path, dir / "Plans 3.tovra");
@@ -220,34 +198,34 @@ TEST(LibrarySaveMap, RenamedFileWithSameContentIsNotWrittenAgain)
     // A main topic that gives the file's own name renames nothing.
     auto unchanged = library::save_map(hash, dir / "Plans.tovra", plans, true);
     ASSERT_TRUE(unchanged);
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string> { "Plans.tovra" });
+    EXPECT_EQ(test::names_in(dir.path()), std::vector<std::string> { "Plans.tovra" });
 }
 
 TEST(LibrarySaveMap, FailedWriteAfterRenameRenamesBack)
 {
     test::TempDir dir;
     auto hash = put_map(dir / "Ideas.tovra", map_titled("Ideas"));
-    auto before = get(dir / "Ideas.tovra");
+    auto before = test::read_file(dir / "Ideas.tovra");
     auto saved = with_tiny_file_limit([&] { return library::save_map(hash, dir / "Ideas.tovra", map_titled("Plans"), true); });
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().kind(), mindmap::MapFileError::Kind::Access);
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string> { "Ideas.tovra" });
-    EXPECT_EQ(get(dir / "Ideas.tovra"), before);
+    EXPECT_EQ(test::names_in(dir.path()), std::vector<std::string> { "Ideas.tovra" });
+    EXPECT_EQ(test::read_file(dir / "Ideas.tovra"), before);
 }
 
 TEST(LibrarySaveNewMap, NamesAfterMainTopicAndMakesFolder)
 {
     test::TempDir dir;
-    put(dir / "Untitled.tovra", "taken");
+    test::write_file(dir / "Untitled.tovra", "taken");
     auto numbered = library::save_new_map(dir.path(), map_titled(""));
     ASSERT_TRUE(numbered);
     EXPECT_EQ(numbered->path, dir / "Untitled 2.tovra");
-    EXPECT_EQ(get(dir / "Untitled.tovra"), "taken");
+    EXPECT_EQ(test::read_file(dir / "Untitled.tovra"), "taken");
 
     auto nested = library::save_new_map(dir / "new/deeper", map_titled("Untitled"));
     ASSERT_TRUE(nested);
     EXPECT_EQ(nested->path, dir / "new/deeper/Untitled.tovra");
-    EXPECT_EQ(nested->hash, storage::content_hash(get(nested->path)));
+    EXPECT_EQ(nested->hash, storage::content_hash(test::read_file(nested->path)));
 }
 
 TEST(LibrarySaveNote, MergesOrCopiesChangeElsewhere)
@@ -267,21 +245,21 @@ TEST(LibrarySaveNote, MergesOrCopiesChangeElsewhere)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
-        put(dir / "Plans.md", c.on_disk);
+        test::write_file(dir / "Plans.md", c.on_disk);
         auto base = std::make_shared<std::string const>(c.base);
         auto saved = library::save_note(dir / "Plans.md", c.ours, base);
         ASSERT_TRUE(saved);
         if (c.merged) {
             EXPECT_EQ(saved->path, dir / "Plans.md");
             EXPECT_EQ(saved->merged_text, c.merged);
-            EXPECT_EQ(get(dir / "Plans.md"), *c.merged);
+            EXPECT_EQ(test::read_file(dir / "Plans.md"), *c.merged);
             EXPECT_EQ(saved->hash, storage::content_hash(*c.merged));
         } else {
             EXPECT_EQ(saved->path, dir / "Plans 2.md");
             EXPECT_EQ(saved->previous_path, dir / "Plans.md");
             EXPECT_FALSE(saved->merged_text);
-            EXPECT_EQ(get(dir / "Plans.md"), c.on_disk);
-            EXPECT_EQ(get(dir / "Plans 2.md"), c.ours);
+            EXPECT_EQ(test::read_file(dir / "Plans.md"), c.on_disk);
+            EXPECT_EQ(test::read_file(dir / "Plans 2.md"), c.ours);
         }
     }
 }
@@ -289,17 +267,17 @@ TEST(LibrarySaveNote, MergesOrCopiesChangeElsewhere)
 TEST(LibrarySaveNote, WritesWhenFileIsKnownOrUnknown)
 {
     test::TempDir dir;
-    put(dir / "a.md", "old");
+    test::write_file(dir / "a.md", "old");
     // Without a base text the file is simply written.
     auto plain = library::save_note(dir / "a.md", "new", nullptr);
     ASSERT_TRUE(plain);
-    EXPECT_EQ(get(dir / "a.md"), "new");
+    EXPECT_EQ(test::read_file(dir / "a.md"), "new");
     EXPECT_FALSE(plain->merged_text);
 
     // The file is still the version last seen: written, no merge.
     auto known = library::save_note(dir / "a.md", "newer", std::make_shared<std::string const>("new"));
     ASSERT_TRUE(known);
-    EXPECT_EQ(get(dir / "a.md"), "newer");
+    EXPECT_EQ(test::read_file(dir / "a.md"), "newer");
     EXPECT_FALSE(known->merged_text);
 
     fs::create_directory(dir / "folder.md");
@@ -312,7 +290,7 @@ TEST(LibrarySaveInBackground, LaterSaveLandsLast)
 {
     test::TempDir dir;
     auto path = dir / "Plans.md";
-    put(path, "base\n");
+    test::write_file(path, "base\n");
     auto base = std::make_shared<std::string const>("base\n");
     auto first = library::save_in_background(path, [=] { return library::save_note(path, "first\n", base); });
     auto second = library::save_in_background(path, [=] { return library::save_note(path, "second\n", nullptr); });
@@ -323,13 +301,13 @@ TEST(LibrarySaveInBackground, LaterSaveLandsLast)
     runner.join();
     ASSERT_TRUE(earlier && *earlier);
     ASSERT_TRUE(later && *later);
-    EXPECT_EQ(get(path), "second\n");
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string> { "Plans.md" });
+    EXPECT_EQ(test::read_file(path), "second\n");
+    EXPECT_EQ(test::names_in(dir.path()), std::vector<std::string> { "Plans.md" });
 
     auto dropped = test::run_blocking(library::save_in_background(path, [=] { return library::save_note(path, "never", nullptr); }), true);
     ASSERT_TRUE(dropped && !*dropped);
     EXPECT_EQ(dropped->error().kind(), mindmap::MapFileError::Kind::Access);
-    EXPECT_EQ(get(path), "second\n");
+    EXPECT_EQ(test::read_file(path), "second\n");
 }
 
 }

@@ -1,5 +1,6 @@
 #include "library/settings.hpp"
 
+#include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
 #include <fmt/format.h>
@@ -25,11 +26,6 @@ std::string slurp(fs::path const& path)
 {
     std::ifstream in(path, std::ios::binary);
     return { std::istreambuf_iterator<char>(in), {} };
-}
-
-void spill(fs::path const& path, std::string_view text)
-{
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 }
@@ -670,8 +666,8 @@ TEST(SettingsFile, UnreadableFileIsKeptBesideBeforeTheFirstSave)
 {
     test::TempDir dir;
     std::string const broken = "notebooks = [{ name = \"Notes\", path = \"/n\" }]\ntheme = \"Nord\"\n";
-    spill(dir / "config.toml", broken);
-    spill(dir / "config.toml.bak", "an older copy");
+    test::write_file(dir / "config.toml", broken);
+    test::write_file(dir / "config.toml.bak", "an older copy");
 
     auto loaded = load(dir.path());
     EXPECT_EQ(loaded.settings, Settings {});
@@ -697,7 +693,7 @@ TEST(SettingsFile, UnreadableFileBehindALinkIsKeptAsItsContent)
 {
     test::TempDir dir;
     fs::create_directory(dir / "dotfiles");
-    spill(dir / "dotfiles" / "tovra.toml", "theme = 'nord'\ntheme = 'nord'\n");
+    test::write_file(dir / "dotfiles" / "tovra.toml", "theme = 'nord'\ntheme = 'nord'\n");
     fs::create_symlink(dir / "dotfiles" / "tovra.toml", dir / "config.toml");
     ASSERT_TRUE(load(dir.path()).error);
 
@@ -711,7 +707,7 @@ TEST(SettingsFile, UnreadableFileBehindALinkIsKeptAsItsContent)
 TEST(SettingsFile, NothingIsWrittenWhenTheUnreadableFileCannotBeKept)
 {
     test::TempDir dir;
-    spill(dir / "config.toml", "theme = ");
+    test::write_file(dir / "config.toml", "theme = ");
     ASSERT_TRUE(load(dir.path()).error);
     // Every backup name is taken by a folder, so neither a link nor a copy can be made.
     fs::create_directory(dir / "config.toml.bak");

@@ -1,5 +1,6 @@
 #include "mindmap/file.hpp"
 #include "mindmap/writer.hpp"
+#include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,14 +47,6 @@ struct Builder {
         return keyed(id);
     }
 };
-
-std::string slurp(std::filesystem::path const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(MindmapSerializeMap, NewMapIsThreeLines)
 {
@@ -193,7 +185,7 @@ TEST(MindmapSerializeMap, FixturesInTheFixedLayoutComeBackByteForByte)
             continue;
         SCOPED_TRACE(entry.path().filename().string());
         ++seen;
-        auto text = slurp(entry.path());
+        auto text = test::read_file(entry.path());
         auto read = mindmap::read_map(text);
         ASSERT_TRUE(read) << read.error().message();
         EXPECT_EQ(mindmap::serialize_map(*read), text);

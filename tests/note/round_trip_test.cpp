@@ -1,6 +1,7 @@
 #include "note/markdown.hpp"
 
 #include "model_text.hpp"
+#include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -25,14 +26,6 @@ struct Sample {
 void PrintTo(Sample const& sample, std::ostream* out)
 {
     *out << sample.name;
-}
-
-std::string read_whole(std::filesystem::path const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 std::string identifier(std::string_view text)
@@ -62,7 +55,7 @@ void replace_all(std::string& text, std::string_view from, std::string_view to)
 std::vector<Sample> spec_examples()
 {
     auto const path = test::source_dir() / "third_party/npm/node_modules/commonmark-spec/spec.txt";
-    std::istringstream in(read_whole(path));
+    std::istringstream in(test::read_file(path));
     std::string const fence(32, '`');
     std::vector<Sample> examples;
     std::string section;
@@ -104,7 +97,7 @@ std::vector<Sample> fixtures()
     for (auto const& entry : std::filesystem::directory_iterator(test::source_dir() / "tests/note/fixtures")) {
         if (entry.path().extension() != ".md")
             continue;
-        out.push_back({ identifier(entry.path().stem().string()), read_whole(entry.path()) });
+        out.push_back({ identifier(entry.path().stem().string()), test::read_file(entry.path()) });
     }
     std::sort(out.begin(), out.end(), [](auto const& a, auto const& b) { return a.name < b.name; });
     return out;
