@@ -1,5 +1,7 @@
 #include "commonmark/chars.hpp"
 
+#include "unicode/utf8.hpp"
+
 #include <algorithm>
 #include <array>
 
@@ -94,25 +96,6 @@ bool is_unicode_punctuation(char32_t cp)
     return (mask & (U_GC_P_MASK | U_GC_S_MASK)) != 0;
 }
 
-void append_utf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 std::optional<Reference> reference(std::string_view text, size_t at)
 {
     size_t i = at + 1;
@@ -162,7 +145,7 @@ std::optional<Reference> reference(std::string_view text, size_t at)
 void Reference::append_to(std::string& out) const
 {
     if (named.empty())
-        append_utf8(out, code_point);
+        unicode::append_utf8(out, code_point);
     else
         out += named;
 }

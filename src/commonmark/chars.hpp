@@ -28,8 +28,6 @@ char32_t decode_before(std::string_view text, size_t at);
 bool is_unicode_whitespace(char32_t);
 bool is_unicode_punctuation(char32_t);
 
-void append_utf8(std::string& out, char32_t);
-
 // An entity or numeric character reference starting at text[at] ("&"): its text and end.
 struct Reference {
     std::string_view named; // a named reference's text (static); empty for a numeric one
