@@ -149,7 +149,8 @@ private:
     void push_gap(std::uint64_t from, std::uint64_t to, bool at_document_start);
     void hand_over(TopBlock entry);
     void deliver(TopBlock entry);
-    TopBlock raw_entry(std::uint64_t start, std::uint64_t end) const;
+    TopBlock raw_entry(std::uint64_t start, std::uint64_t end);
+    std::vector<TopContent> fresh_content();
     InlinePiece raw_piece(std::uint64_t start, std::uint64_t end) const;
 
     commonmark::Parser m_parser;
@@ -166,6 +167,9 @@ private:
     // one run is read at a time, never one inside another, so one list serves them all.
     std::vector<std::string_view> m_parts;
     std::vector<InlineStyle> m_saved_styles;
+    // Content lists of delivered entries, emptied, for the entries to come: a note
+    // has an entry per few lines, and each would otherwise allocate its own.
+    std::vector<std::vector<TopContent>> m_spare_contents;
     // Set by a task box until the item's text begins: the white space and line
     // break between the box and the text belong to neither.
     bool m_after_box { false };
@@ -511,7 +515,7 @@ void Scan::list(bool ordered, std::uint64_t start_number, std::uint64_t depth)
         Event const item = *event;
         m_pending_box.reset();
         std::optional<TaskBox> box;
-        std::vector<TopContent> content;
+        std::vector<TopContent> content = fresh_content();
         bool nested_read = false;
         std::uint64_t content_start = item.range.start;
 
@@ -610,11 +614,26 @@ void Scan::deliver(TopBlock entry)
 {
     if (!m_stopped && !m_sink(std::move(entry)))
         m_stopped = true;
+    // The sink may have taken the list itself; what it left is kept for reuse.
+    if (entry.content.capacity() != 0) {
+        entry.content.clear();
+        m_spare_contents.push_back(std::move(entry.content));
+    }
 }
 
-TopBlock Scan::raw_entry(std::uint64_t start, std::uint64_t end) const
+std::vector<TopContent> Scan::fresh_content()
+{
+    if (m_spare_contents.empty())
+        return {};
+    std::vector<TopContent> content = std::move(m_spare_contents.back());
+    m_spare_contents.pop_back();
+    return content;
+}
+
+TopBlock Scan::raw_entry(std::uint64_t start, std::uint64_t end)
 {
     TopBlock entry;
+    entry.content = fresh_content();
     entry.kind = EntryKind::Other;
     entry.start = start;
     entry.end = end;
@@ -667,7 +686,7 @@ void Scan::run()
         if (event->kind == EventKind::Rule) {
             TopContent rule;
             rule.kind = TopContent::Kind::Rule;
-            std::vector<TopContent> content;
+            std::vector<TopContent> content = fresh_content();
             content.push_back(std::move(rule));
             ItemRecord record;
             record.kind = EntryKind::Rule;
@@ -703,7 +722,7 @@ void Scan::run()
             record.kind = EntryKind::Other;
             break;
         }
-        std::vector<TopContent> content;
+        std::vector<TopContent> content = fresh_content();
         content.push_back(block_text(start));
         push_lines_entry(start.range.start, start.range.end, record, std::move(content));
     }
