@@ -277,6 +277,9 @@ private:
     bool m_top_level;
     Detail m_detail;
     std::vector<SharedBlock> m_blocks;
+    // The list an entry's blocks came in, once they are emitted: most entries are one
+    // block, and a list of their own would cost an allocation each.
+    std::vector<SharedBlock> m_spare;
     std::uint64_t m_previous_end { 0 };
     bool m_emitted { false };
     std::uint64_t m_last_id { 0 };
@@ -364,6 +367,8 @@ void Reader::emit(std::vector<SharedBlock> blocks, std::uint64_t start, std::str
     m_previous_end = start + source.size();
     for (auto& block : blocks)
         m_blocks.push_back(std::move(block));
+    blocks.clear();
+    m_spare = std::move(blocks);
 }
 
 // The memo of the text before the entry's first block, and the Markdown the entry's
@@ -395,7 +400,7 @@ void Reader::remember_source(std::vector<SharedBlock> const& blocks, std::uint64
 std::vector<SharedBlock> Reader::entry_blocks(TopBlock& entry, std::string_view source)
 {
     auto const only = [&](TopContent::Kind kind) { return entry.content.size() == 1 && entry.content.front().kind == kind; };
-    std::vector<SharedBlock> blocks;
+    std::vector<SharedBlock> blocks = std::move(m_spare);
     switch (entry.kind) {
     case EntryKind::Paragraph:
         if (!only(TopContent::Kind::Paragraph))
@@ -457,7 +462,7 @@ std::vector<SharedBlock> Reader::item_blocks(TopBlock& entry, std::string_view s
 {
     BlockKind const kind = item_kind(entry, source);
     auto const depth = static_cast<std::uint8_t>(entry.depth);
-    std::vector<SharedBlock> blocks;
+    std::vector<SharedBlock> blocks = std::move(m_spare);
     if (kind.is(Tag::Todo) && is_empty_todo(source)) {
         blocks.push_back(doc::share(new_block(m_detail, kind, {}, {})));
         blocks.back()->depth = depth;
