@@ -43,10 +43,13 @@ bool is_verbatim(InlinePiece const& piece)
 // a paragraph of many lines costs one string, not one per line and a growth series.
 class Pieces {
 public:
-    // `parts` is scratch space, kept by the caller from run to run.
-    explicit Pieces(std::vector<std::string_view>& parts)
-        : m_parts(parts)
+    // `parts` is scratch space, kept by the caller from run to run; `storage` is an
+    // empty list whose room the pieces may take.
+    Pieces(std::vector<std::string_view>& parts, std::vector<InlinePiece> storage)
+        : m_pieces(std::move(storage))
+        , m_parts(parts)
     {
+        m_pieces.clear();
         m_parts.clear();
     }
 
@@ -67,7 +70,7 @@ public:
                 return;
             }
             close();
-        } else {
+        } else if (m_pieces.capacity() == 0) {
             // Most runs have a few pieces: one allocation instead of a growth series.
             m_pieces.reserve(4);
         }
@@ -151,6 +154,7 @@ private:
     void deliver(TopBlock entry);
     TopBlock raw_entry(std::uint64_t start, std::uint64_t end);
     std::vector<TopContent> fresh_content();
+    std::vector<InlinePiece> fresh_pieces();
     InlinePiece raw_piece(std::uint64_t start, std::uint64_t end) const;
 
     commonmark::Parser m_parser;
@@ -170,6 +174,8 @@ private:
     // Content lists of delivered entries, emptied, for the entries to come: a note
     // has an entry per few lines, and each would otherwise allocate its own.
     std::vector<std::vector<TopContent>> m_spare_contents;
+    // Likewise the piece lists of their elements.
+    std::vector<std::vector<InlinePiece>> m_spare_pieces;
     // Set by a task box until the item's text begins: the white space and line
     // break between the box and the text belong to neither.
     bool m_after_box { false };
@@ -223,7 +229,7 @@ std::vector<InlinePiece> Scan::inline_text()
     InlineStyle style;
     auto& saved = m_saved_styles;
     saved.clear();
-    Pieces pieces(m_parts);
+    Pieces pieces(m_parts, fresh_pieces());
 
     auto const piece = [&](std::uint64_t start, std::uint64_t end) {
         InlinePiece p;
@@ -384,7 +390,7 @@ TopContent Scan::block_text(Event const& start)
     case Tag::CodeBlock: {
         content.kind = TopContent::Kind::Code;
         content.info = std::string(start.info);
-        Pieces lines(m_parts);
+        Pieces lines(m_parts, fresh_pieces());
         while (auto event = take()) {
             if (event->kind == EventKind::End && event->tag == Tag::CodeBlock)
                 break;
@@ -614,7 +620,14 @@ void Scan::deliver(TopBlock entry)
 {
     if (!m_stopped && !m_sink(std::move(entry)))
         m_stopped = true;
-    // The sink may have taken the list itself; what it left is kept for reuse.
+    // The sink may have taken the lists themselves; what it left is kept for reuse.
+    constexpr std::size_t MAX_SPARE_PIECES = 16;
+    for (auto& content : entry.content) {
+        if (content.pieces.capacity() != 0 && m_spare_pieces.size() < MAX_SPARE_PIECES) {
+            content.pieces.clear();
+            m_spare_pieces.push_back(std::move(content.pieces));
+        }
+    }
     if (entry.content.capacity() != 0) {
         entry.content.clear();
         m_spare_contents.push_back(std::move(entry.content));
@@ -628,6 +641,15 @@ std::vector<TopContent> Scan::fresh_content()
     std::vector<TopContent> content = std::move(m_spare_contents.back());
     m_spare_contents.pop_back();
     return content;
+}
+
+std::vector<InlinePiece> Scan::fresh_pieces()
+{
+    if (m_spare_pieces.empty())
+        return {};
+    std::vector<InlinePiece> pieces = std::move(m_spare_pieces.back());
+    m_spare_pieces.pop_back();
+    return pieces;
 }
 
 TopBlock Scan::raw_entry(std::uint64_t start, std::uint64_t end)
