@@ -5,6 +5,7 @@
 #include "note/markdown/inline.hpp"
 
 #include <algorithm>
+#include <memory_resource>
 #include <utility>
 
 namespace note::markdown {
@@ -253,12 +254,14 @@ bool begins_before(TopContent const& element, std::uint64_t line_start)
 
 class Reader {
 public:
-    // The kept Markdown and gaps of the blocks are parts of `text`, not copies.
-    Reader(doc::SharedText text, bool top_level, Detail detail)
+    // The kept Markdown and gaps of the blocks are parts of `text`, not copies. With
+    // an `arena`, blocks are made in it, and must all be gone before it is.
+    Reader(doc::SharedText text, bool top_level, Detail detail, std::pmr::memory_resource* arena = nullptr)
         : m_whole(std::move(text))
         , m_text(m_whole.view())
         , m_top_level(top_level)
         , m_detail(detail)
+        , m_arena(arena)
     {
     }
 
@@ -271,11 +274,13 @@ private:
     void emit(std::vector<SharedBlock> blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks);
     void remember_source(std::vector<SharedBlock> const& blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks);
     doc::SharedText part(std::string_view text) const { return doc::SharedText(m_whole, text); }
+    SharedBlock share(Block block) const;
 
     doc::SharedText m_whole;
     std::string_view m_text;
     bool m_top_level;
     Detail m_detail;
+    std::pmr::memory_resource* m_arena;
     std::vector<SharedBlock> m_blocks;
     // The list an entry's blocks came in, once they are emitted: most entries are one
     // block, and a list of their own would cost an allocation each.
@@ -286,6 +291,13 @@ private:
     std::uint8_t m_last_kind { doc::NO_KIND };
     std::uint8_t m_last_depth { 0 };
 };
+
+SharedBlock Reader::share(Block block) const
+{
+    if (m_arena)
+        return std::allocate_shared<Block>(std::pmr::polymorphic_allocator<Block>(m_arena), std::move(block));
+    return doc::share(std::move(block));
+}
 
 DocModel Reader::run()
 {
@@ -317,7 +329,7 @@ DocModel Reader::run()
                 Block todo = new_block(m_detail, item_kind(relative, source), {}, {});
                 todo.depth = static_cast<std::uint8_t>(relative.depth);
                 std::vector<SharedBlock> blocks;
-                blocks.push_back(doc::share(std::move(todo)));
+                blocks.push_back(share(std::move(todo)));
                 emit(std::move(blocks), start, line, blanks);
                 base = start + first_lf + 1;
                 restart = true;
@@ -335,12 +347,12 @@ DocModel Reader::run()
     std::uint64_t const line_feeds = count_line_feeds(tail);
     if (!m_emitted) {
         for (std::uint64_t i = 0; i <= line_feeds; ++i)
-            m_blocks.push_back(doc::share(empty_paragraph(m_detail)));
+            m_blocks.push_back(share(empty_paragraph(m_detail)));
         return DocModel(std::move(m_blocks));
     }
     std::uint64_t const blanks = line_feeds > 0 ? line_feeds - 1 : 0;
     for (std::uint64_t i = 0; i < blanks; ++i)
-        m_blocks.push_back(doc::share(empty_paragraph(m_detail)));
+        m_blocks.push_back(share(empty_paragraph(m_detail)));
     if (m_detail == Detail::TextOnly)
         return DocModel(std::move(m_blocks));
     ParseSource memo;
@@ -355,7 +367,7 @@ DocModel Reader::run()
 void Reader::emit(std::vector<SharedBlock> blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks)
 {
     for (std::uint64_t i = 0; i < blanks; ++i)
-        m_blocks.push_back(doc::share(empty_paragraph(m_detail)));
+        m_blocks.push_back(share(empty_paragraph(m_detail)));
     if (m_detail == Detail::Model)
         remember_source(blocks, start, source, blanks);
 
@@ -405,12 +417,12 @@ std::vector<SharedBlock> Reader::entry_blocks(TopBlock& entry, std::string_view 
     case EntryKind::Paragraph:
         if (!only(TopContent::Kind::Paragraph))
             return fallback(source);
-        blocks.push_back(doc::share(inline_block(m_detail, BlockKind::paragraph(), std::move(entry.content.front().pieces))));
+        blocks.push_back(share(inline_block(m_detail, BlockKind::paragraph(), std::move(entry.content.front().pieces))));
         break;
     case EntryKind::Heading:
         if (!only(TopContent::Kind::Heading))
             return fallback(source);
-        blocks.push_back(doc::share(inline_block(m_detail, BlockKind::heading(entry.content.front().level), std::move(entry.content.front().pieces))));
+        blocks.push_back(share(inline_block(m_detail, BlockKind::heading(entry.content.front().level), std::move(entry.content.front().pieces))));
         break;
     case EntryKind::Bullet:
     case EntryKind::Numbered:
@@ -419,7 +431,7 @@ std::vector<SharedBlock> Reader::entry_blocks(TopBlock& entry, std::string_view 
     case EntryKind::Continuation: {
         auto children = collect(m_detail, entry.content, static_cast<std::uint8_t>(entry.number + 1));
         if (!children)
-            blocks.push_back(doc::share(raw_block(m_detail, source)));
+            blocks.push_back(share(raw_block(m_detail, source)));
         else
             blocks = shared(std::move(*children));
         break;
@@ -429,7 +441,7 @@ std::vector<SharedBlock> Reader::entry_blocks(TopBlock& entry, std::string_view 
             return fallback(source);
         auto paragraphs = quotes(m_detail, entry.content.front().children);
         if (!paragraphs || paragraphs->empty())
-            blocks.push_back(doc::share(raw_block(m_detail, source)));
+            blocks.push_back(share(raw_block(m_detail, source)));
         else
             blocks = shared(std::move(*paragraphs));
         break;
@@ -440,11 +452,11 @@ std::vector<SharedBlock> Reader::entry_blocks(TopBlock& entry, std::string_view 
         Block code = code_block(m_detail, entry.content.front().pieces);
         if (m_detail == Detail::Model)
             code.info = code_info(source);
-        blocks.push_back(doc::share(std::move(code)));
+        blocks.push_back(share(std::move(code)));
         break;
     }
     case EntryKind::Rule:
-        blocks.push_back(doc::share(new_block(m_detail, BlockKind::divider(), {}, {})));
+        blocks.push_back(share(new_block(m_detail, BlockKind::divider(), {}, {})));
         break;
     case EntryKind::Table:
     case EntryKind::Other:
@@ -464,7 +476,7 @@ std::vector<SharedBlock> Reader::item_blocks(TopBlock& entry, std::string_view s
     auto const depth = static_cast<std::uint8_t>(entry.depth);
     std::vector<SharedBlock> blocks = std::move(m_spare);
     if (kind.is(Tag::Todo) && is_empty_todo(source)) {
-        blocks.push_back(doc::share(new_block(m_detail, kind, {}, {})));
+        blocks.push_back(share(new_block(m_detail, kind, {}, {})));
         blocks.back()->depth = depth;
         return blocks;
     }
@@ -476,9 +488,9 @@ std::vector<SharedBlock> Reader::item_blocks(TopBlock& entry, std::string_view s
     if (!children)
         return raw_only(m_detail, source);
     blocks.reserve(1 + children->size());
-    blocks.push_back(doc::share(std::move(item)));
+    blocks.push_back(share(std::move(item)));
     for (auto& child : *children)
-        blocks.push_back(doc::share(std::move(child)));
+        blocks.push_back(share(std::move(child)));
     return blocks;
 }
 
@@ -487,7 +499,7 @@ std::vector<SharedBlock> Reader::item_blocks(TopBlock& entry, std::string_view s
 std::vector<SharedBlock> Reader::fallback(std::string_view source)
 {
     if (m_top_level) {
-        DocModel retry = Reader(part(source), false, m_detail).run();
+        DocModel retry = Reader(part(source), false, m_detail, m_arena).run();
         bool const usable = std::none_of(retry.blocks.begin(), retry.blocks.end(), [](SharedBlock const& b) {
             return b->kind.is(Tag::Raw) || (b->kind.is(Tag::Paragraph) && b->depth == 0 && b->text.empty());
         });
@@ -814,7 +826,12 @@ DocModel parse(std::string_view text)
 
 std::vector<TextBlock> parse_texts(std::string_view text)
 {
-    DocModel model = Reader(doc::share(std::string(text)), true, Detail::TextOnly).run();
+    // The blocks are read for their texts and let go before returning: they are made
+    // in one arena instead of one allocation each. The first stretch holds the blocks
+    // of most notes; the arena grows from there for longer ones.
+    constexpr std::size_t BLOCKS_AT_FIRST = 64;
+    std::pmr::monotonic_buffer_resource arena(BLOCKS_AT_FIRST * (sizeof(Block) + 2 * sizeof(void*)));
+    DocModel model = Reader(doc::share(std::string(text)), true, Detail::TextOnly, &arena).run();
     std::vector<TextBlock> blocks;
     blocks.reserve(model.blocks.size());
     for (auto& block : model.blocks)
