@@ -31,6 +31,10 @@ bool may_open_tag(std::string_view text, std::size_t offset)
 {
     if (offset == 0)
         return true;
+    // An ASCII byte is a character of its own.
+    auto const byte = static_cast<unsigned char>(text[offset - 1]);
+    if (byte < 0x80)
+        return byte == '(' || unicode::is_white_space(byte);
     std::size_t before = unicode::prev_char(text, offset);
     std::size_t cursor = before;
     char32_t c = unicode::decode_utf8(text, cursor);
@@ -71,6 +75,14 @@ std::optional<TagMatch> tag_at(std::string_view text, std::size_t offset)
     std::size_t const body_start = offset + 1;
     std::size_t end = body_start;
     while (end < text.size()) {
+        // Tags are mostly ASCII: those bytes are taken as they are, without decoding.
+        auto const byte = static_cast<unsigned char>(text[end]);
+        if (byte < 0x80) {
+            if (!is_tag_char(byte))
+                break;
+            ++end;
+            continue;
+        }
         std::size_t next = end;
         if (!is_tag_char(unicode::decode_utf8(text, next)))
             break;
