@@ -54,14 +54,23 @@ std::uint64_t load_word(char const* bytes)
     return word;
 }
 
-// Lowers whole words of ASCII from `from` on and stops at the first word holding
-// another byte (or the last partial word); gives where it stopped.
+char lower_ascii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// Lowers whole words of ASCII from `from` on; in the first word holding another byte,
+// the ASCII bytes before that byte are lowered one by one. Gives where it stopped: at
+// that byte, or at the last partial word.
 std::size_t lower_ascii_words(std::string& text, std::size_t from)
 {
     while (from + 8 <= text.size()) {
         std::uint64_t word = load_word(text.data() + from);
-        if (word & HIGH_BITS)
+        if (word & HIGH_BITS) {
+            for (; static_cast<unsigned char>(text[from]) < 0x80; ++from)
+                text[from] = lower_ascii(text[from]);
             break;
+        }
         // Per byte: the high bit says ">= 'A'" and "> 'Z'"; no byte carries into the
         // next since every byte is below 0x80.
         std::uint64_t at_least_a = word + (0x80 - 'A') * EVERY_BYTE;
@@ -210,8 +219,7 @@ std::string fold_for_search(std::string_view text)
             break;
         auto byte = static_cast<unsigned char>(folded[i]);
         if (byte < 0x80) {
-            if (byte >= 'A' && byte <= 'Z')
-                folded[i] = static_cast<char>(byte + ('a' - 'A'));
+            folded[i] = lower_ascii(folded[i]);
             ++i;
             continue;
         }

@@ -64,6 +64,7 @@ TEST(LibraryFoldForSearch, KeepsLengthAndOffsets)
         { "Hello World", "hello world" },
         { "@AZ[`az{ MIXED Case Text, eight at a time", "@az[`az{ mixed case text, eight at a time" },
         { "ABCDEFGH\u00C0BCDEFGHIJ", "abcdefgh\u00E0bcdefghij" },
+        { "XY\u00C9T\u00C9 ABCDEFGH", "xy\u00E9t\u00E9 abcdefgh" }, // ASCII before a two-byte one in one word
         { "\u00C0 la carte", "\u00E0 la carte" }, // both two bytes
         { "\u212A", "\u212A" }, // Kelvin sign: k is one byte, so it stays
         { "\u0130", "\u0130" }, // İ lower-cases to two characters
