@@ -39,6 +39,14 @@ std::string_view trim_start(std::string_view text)
 {
     std::size_t at = 0;
     while (at < text.size()) {
+        // An ASCII byte is a character of its own: no decoding.
+        auto const byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x80) {
+            if (!is_white_space(byte))
+                break;
+            ++at;
+            continue;
+        }
         auto const d = decode(text, at);
         if (!is_white_space(d.ch))
             break;
@@ -51,6 +59,13 @@ std::string_view trim_end(std::string_view text)
 {
     std::size_t end = text.size();
     while (end > 0) {
+        auto const byte = static_cast<unsigned char>(text[end - 1]);
+        if (byte < 0x80) {
+            if (!is_white_space(byte))
+                break;
+            --end;
+            continue;
+        }
         std::size_t const start = unicode::prev_char(text, end);
         if (!is_white_space(decode(text, start).ch))
             break;
