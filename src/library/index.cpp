@@ -4,6 +4,7 @@
 #include "library/file_names.hpp"
 #include "library/tags.hpp"
 #include "mindmap/file.hpp"
+#include "note/chars.hpp"
 #include "note/front_matter.hpp"
 #include "note/markdown.hpp"
 #include "storage.hpp"
@@ -54,11 +55,6 @@ std::uint64_t load_word(char const* bytes)
     return word;
 }
 
-char lower_ascii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
 // Lowers whole words of ASCII from `from` on; in the first word holding another byte,
 // the ASCII bytes before that byte are lowered one by one. Gives where it stopped: at
 // that byte, or at the last partial word.
@@ -68,7 +64,7 @@ std::size_t lower_ascii_words(std::string& text, std::size_t from)
         std::uint64_t word = load_word(text.data() + from);
         if (word & HIGH_BITS) {
             for (; static_cast<unsigned char>(text[from]) < 0x80; ++from)
-                text[from] = lower_ascii(text[from]);
+                text[from] = note::chars::ascii_lower(text[from]);
             break;
         }
         // Per byte: the high bit says ">= 'A'" and "> 'Z'"; no byte carries into the
@@ -219,7 +215,7 @@ std::string fold_for_search(std::string_view text)
             break;
         auto byte = static_cast<unsigned char>(folded[i]);
         if (byte < 0x80) {
-            folded[i] = lower_ascii(folded[i]);
+            folded[i] = note::chars::ascii_lower(folded[i]);
             ++i;
             continue;
         }
