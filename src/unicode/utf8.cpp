@@ -84,6 +84,9 @@ bool is_valid_utf8(std::string_view text)
                 offset += 8;
                 continue;
             }
+            // The word holds another byte: the ASCII ones before it need no look each.
+            while (byte(offset) < 0x80)
+                ++offset;
         }
         unsigned char lead = byte(offset);
         if (lead < 0x80) {

@@ -28,6 +28,8 @@ TEST(UnicodeUtf8, ValidatesAndDecodesLossily)
         { "two-byte lead cut at the end", "abcdefgh\xC3", false, "abcdefgh" + r },
         { "two-byte between ascii words", "abcdefgh\xC3\xA9" "abcdefgh", true, "abcdefgh\xC3\xA9" "abcdefgh" },
         { "bad continuation of a two-byte lead", "abcdefgh\xC3(", false, "abcdefgh" + r + "(" },
+        { "fault inside a word after ascii", "abc\x80" "defghijk", false, "abc" + r + "defghijk" },
+        { "two-byte inside a word after ascii", "ab\xC3\xA9" "cdefghij", true, "ab\xC3\xA9" "cdefghij" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
