@@ -3,6 +3,8 @@
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
 
+#include <algorithm>
+
 namespace note::chars {
 
 Decoded decode(std::string_view text, std::size_t at)
@@ -82,6 +84,17 @@ std::string_view trim(std::string_view text)
 bool is_blank(std::string_view text)
 {
     return trim_start(text).empty();
+}
+
+std::size_t longest_backtick_run(std::string_view text)
+{
+    std::size_t longest = 0;
+    std::size_t run = 0;
+    for (char c : text) {
+        run = c == '`' ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
 }
 
 }

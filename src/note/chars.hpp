@@ -32,4 +32,7 @@ std::string_view trim(std::string_view text);
 std::string_view trim_start(std::string_view text);
 std::string_view trim_end(std::string_view text);
 
+// The longest run of backticks, so a code span or fence can be made one longer.
+std::size_t longest_backtick_run(std::string_view text);
+
 }

@@ -534,17 +534,6 @@ bool counts_as_blank_line(Block const& block)
     return block.kind.is(Tag::Paragraph) && block.depth == 0 && !block.source_markdown && chars::is_blank(block.text);
 }
 
-std::size_t longest_backtick_run(std::string_view text)
-{
-    std::size_t longest = 0;
-    std::size_t run = 0;
-    for (char c : text) {
-        run = c == '`' ? run + 1 : 0;
-        longest = std::max(longest, run);
-    }
-    return longest;
-}
-
 // A kind made without its marker (or with a stray one) still writes a list item.
 char written_marker(BlockKind const& kind)
 {
@@ -720,7 +709,7 @@ void Writer::block_text(Block const& block, std::optional<std::uint64_t> number,
         break;
     }
     case Tag::Code: {
-        std::string const fence(std::max<std::size_t>(3, longest_backtick_run(block.text) + 1), '`');
+        std::string const fence(std::max<std::size_t>(3, chars::longest_backtick_run(block.text) + 1), '`');
         m_out += ind;
         m_out += fence;
         m_out += block.info_text();

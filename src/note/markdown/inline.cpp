@@ -329,20 +329,9 @@ void write_escaped(InlineWriter& w, std::string_view piece)
     }
 }
 
-std::size_t longest_backtick_run(std::string_view text)
-{
-    std::size_t longest = 0;
-    std::size_t run = 0;
-    for (char c : text) {
-        run = c == '`' ? run + 1 : 0;
-        longest = std::max(longest, run);
-    }
-    return longest;
-}
-
 void write_code_span(InlineWriter& w, std::string_view piece)
 {
-    std::string const fence(longest_backtick_run(piece) + 1, '`');
+    std::string const fence(chars::longest_backtick_run(piece) + 1, '`');
     bool const pad = piece.starts_with('`') || piece.ends_with('`')
         || (piece.starts_with(' ') && piece.ends_with(' ') && !chars::is_blank(piece));
     w.output += fence;
