@@ -1,11 +1,18 @@
 // Indexing a large notebook beside a plain literal search of the same files with
 // ripgrep, from a warm cache: the index reads, parses and folds every note, the
 // search only scans the bytes, which is the floor the index is measured against.
+// The stages of one worker's share of the notes are timed on their own, and beside
+// them reading and parsing alone with md4c: what no index built on a Markdown parse
+// can go below.
 
+#include "commonmark.hpp"
 #include "library/index.hpp"
 #include "library/tree.hpp"
+#include "note/markdown.hpp"
+#include "storage.hpp"
 
 #include <benchmark/benchmark.h>
+#include <md4c.h>
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -16,6 +23,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -65,6 +73,8 @@ std::string make_note(std::mt19937& random, int number)
 struct Notebook {
     fs::path folder;
     std::vector<library::FileStamp> stamps;
+    // The notes of one worker when every processor takes a chunk, as read.
+    std::vector<std::string> chunk_texts;
     std::size_t bytes { 0 };
 
     Notebook()
@@ -85,6 +95,13 @@ struct Notebook {
         }
         // Warm the cache.
         (void)library::search::load_index(stamps);
+        for (std::size_t i = 0; i < chunk_size(); ++i)
+            chunk_texts.push_back(*storage::read_file(stamps[i].path));
+    }
+    std::size_t chunk_size() const
+    {
+        auto workers = library::search::worker_count(stamps.size(), std::thread::hardware_concurrency());
+        return (stamps.size() + workers - 1) / workers;
     }
     ~Notebook()
     {
@@ -138,9 +155,78 @@ void BM_RipgrepLiteral(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * book.bytes));
 }
 
+void BM_ChunkLoad(benchmark::State& state)
+{
+    auto& book = notebook();
+    std::vector<library::FileStamp> chunk(book.stamps.begin(), book.stamps.begin() + static_cast<std::ptrdiff_t>(book.chunk_size()));
+    for (auto _ : state) {
+        auto summaries = library::load_files(chunk);
+        benchmark::DoNotOptimize(summaries.data());
+        state.PauseTiming();
+        summaries.clear();
+        state.ResumeTiming();
+    }
+}
+
+void BM_ChunkRead(benchmark::State& state)
+{
+    auto& book = notebook();
+    for (auto _ : state)
+        for (std::size_t i = 0; i < book.chunk_size(); ++i)
+            benchmark::DoNotOptimize(storage::read_file(book.stamps[i].path));
+}
+
+void BM_ChunkEvents(benchmark::State& state)
+{
+    auto& book = notebook();
+    for (auto _ : state) {
+        for (auto const& text : book.chunk_texts) {
+            commonmark::Parser parser(text, commonmark::Options::notes());
+            while (auto event = parser.next())
+                benchmark::DoNotOptimize(event);
+        }
+    }
+}
+
+void BM_ChunkTexts(benchmark::State& state)
+{
+    auto& book = notebook();
+    for (auto _ : state)
+        for (auto const& text : book.chunk_texts)
+            benchmark::DoNotOptimize(note::markdown::parse_texts(text));
+}
+
+void BM_ChunkFold(benchmark::State& state)
+{
+    auto& book = notebook();
+    for (auto _ : state)
+        for (auto const& text : book.chunk_texts)
+            benchmark::DoNotOptimize(library::fold_for_search(text));
+}
+
+int ignore_block(MD_BLOCKTYPE, void*, void*) { return 0; }
+int ignore_span(MD_SPANTYPE, void*, void*) { return 0; }
+int ignore_text(MD_TEXTTYPE, MD_CHAR const*, MD_SIZE, void*) { return 0; }
+
+void BM_ChunkMd4cEvents(benchmark::State& state)
+{
+    auto& book = notebook();
+    MD_PARSER parser { 0, MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH | MD_FLAG_TASKLISTS | MD_FLAG_WIKILINKS, ignore_block, ignore_block,
+        ignore_span, ignore_span, ignore_text, nullptr, nullptr };
+    for (auto _ : state)
+        for (auto const& text : book.chunk_texts)
+            benchmark::DoNotOptimize(md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, nullptr));
+}
+
 }
 
 BENCHMARK(BM_IndexNotebook)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RipgrepLiteral)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ChunkLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChunkRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChunkEvents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChunkTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChunkFold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChunkMd4cEvents)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
