@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <exception>
 #include <thread>
@@ -55,27 +56,36 @@ std::uint64_t load_word(char const* bytes)
     return word;
 }
 
-// Lowers whole words of ASCII from `from` on; in the first word holding another byte,
-// the ASCII bytes before that byte are lowered one by one. Gives where it stopped: at
-// that byte, or at the last partial word.
-std::size_t lower_ascii_words(std::string& text, std::size_t from)
+// Lowers every ASCII byte, eight at a time; other bytes stay as they are.
+void lower_ascii(std::string& text)
 {
-    while (from + 8 <= text.size()) {
-        std::uint64_t word = load_word(text.data() + from);
-        if (word & HIGH_BITS) {
-            for (; static_cast<unsigned char>(text[from]) < 0x80; ++from)
-                text[from] = note::chars::ascii_lower(text[from]);
-            break;
-        }
-        // Per byte: the high bit says ">= 'A'" and "> 'Z'"; no byte carries into the
-        // next since every byte is below 0x80.
-        std::uint64_t at_least_a = word + (0x80 - 'A') * EVERY_BYTE;
-        std::uint64_t above_z = word + (0x80 - 'Z' - 1) * EVERY_BYTE;
-        std::uint64_t upper = at_least_a & ~above_z & HIGH_BITS;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = load_word(text.data() + i);
+        // Per byte, on its low seven bits, the high bit of the sums says ">= 'A'" and
+        // "> 'Z'"; no byte carries into the next. A byte with its own high bit set is
+        // not ASCII and is left.
+        std::uint64_t low = word & ~HIGH_BITS;
+        std::uint64_t at_least_a = low + (0x80 - 'A') * EVERY_BYTE;
+        std::uint64_t above_z = low + (0x80 - 'Z' - 1) * EVERY_BYTE;
+        std::uint64_t upper = at_least_a & ~above_z & ~word & HIGH_BITS;
         word |= upper >> 2;
-        std::memcpy(text.data() + from, &word, sizeof word);
-        from += 8;
+        std::memcpy(text.data() + i, &word, sizeof word);
     }
+    for (; i < text.size(); ++i)
+        text[i] = note::chars::ascii_lower(text[i]);
+}
+
+// The offset of the first byte from `from` on that is not ASCII, or the size.
+std::size_t next_non_ascii(std::string_view text, std::size_t from)
+{
+    for (; from + 8 <= text.size(); from += 8) {
+        std::uint64_t high = load_word(text.data() + from) & HIGH_BITS;
+        if (high)
+            return from + static_cast<std::size_t>(std::countr_zero(high)) / 8;
+    }
+    while (from < text.size() && static_cast<unsigned char>(text[from]) < 0x80)
+        ++from;
     return from;
 }
 
@@ -205,20 +215,11 @@ std::string_view FileSummary::line(std::size_t index) const
 
 std::string fold_for_search(std::string_view text)
 {
-    // Notes are mostly ASCII: those bytes are lowered eight at a time, and only runs of
-    // other characters go through the Unicode tables.
+    // Notes are mostly ASCII: all of it is lowered eight bytes at a time first, and
+    // only the runs of other characters go through the Unicode tables.
     std::string folded(text);
-    std::size_t i = 0;
-    while (i < folded.size()) {
-        i = lower_ascii_words(folded, i);
-        if (i == folded.size())
-            break;
-        auto byte = static_cast<unsigned char>(folded[i]);
-        if (byte < 0x80) {
-            folded[i] = note::chars::ascii_lower(folded[i]);
-            ++i;
-            continue;
-        }
+    lower_ascii(folded);
+    for (std::size_t i = next_non_ascii(folded, 0); i < folded.size(); i = next_non_ascii(folded, i)) {
         std::size_t end = i;
         while (end < folded.size() && static_cast<unsigned char>(folded[end]) >= 0x80)
             ++end;

@@ -73,6 +73,8 @@ TEST(LibraryFoldForSearch, KeepsLengthAndOffsets)
         { "ΣΟΦΊΑ Ђ", "σοφία ђ" }, // Greek and Cyrillic, two bytes each
         { "ÄÖ\u212AÜ", "äö\u212Aü" }, // a longer character amid two-byte ones
         { "Ä\xC0\x80Ö\xC3", "ä\xC0\x80ö\xC3" }, // an overlong form and a cut-off sequence
+        { "\u00C9ABCDEFGHIJ", "\u00E9abcdefghij" }, // ASCII after a two-byte one in one word
+        { "\u00C3\u00C3\u00C3\u00C3XYZ", "\u00E3\u00E3\u00E3\u00E3xyz" }, // lead bytes whose low bits read as "C"
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.input);
