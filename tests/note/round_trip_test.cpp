@@ -146,19 +146,144 @@ TEST(NoteRoundTripSamples, AreAllThere)
 
 }
 
-// Arbitrary mixes of Markdown's marker characters, lines and indentation: any
-// note, however odd, must come back as it was read. (A note of only white space
-// is read as blank lines and comes back as line feeds alone.)
-TEST(NoteRoundTripFragments, ComeBackAsRead)
+namespace {
+
+// Arbitrary mixes of Markdown's marker characters, lines and indentation.
+std::string random_fragments(std::mt19937& random)
 {
     constexpr std::array<std::string_view, 40> FRAGMENTS { "-", " ", "\n", "\n\n", "*", "_", "[", "]", "(", ")", "#", ">",
         "`", "```", "~", "1.", "2)", "[ ]", "[x]", "|", "---", "a", "word", "\t", "  ", "<", "!", "[[", "]]", "\\", "&",
         "\r\n", "    ", "[^1]", ":", "**", "~~", "<div>", "===", "[^1]: x\n" };
+    std::string text;
+    for (std::size_t n = random() % 24; n > 0; --n)
+        text += FRAGMENTS[random() % FRAGMENTS.size()];
+    return text;
+}
+
+template <std::size_t N>
+std::string_view pick(std::mt19937& random, std::array<std::string_view, N> const& choices)
+{
+    return choices[random() % N];
+}
+
+// A line of inline text as notes hold it: words among emphasis, links, wiki links,
+// code spans, tags, images, footnote references and inline HTML.
+std::string random_inline(std::mt19937& random)
+{
+    constexpr std::array<std::string_view, 12> WORDS { "plan", "garden", "Übersicht", "café", "a", "review", "x_y",
+        "3.", "[not]", "a\\*b", "&amp;", "\t" };
+    constexpr std::array<std::string_view, 18> SPANS { "*em*", "**strong**", "_em_", "__strong__", "~~gone~~", "`code`",
+        "`` a`b ``", "[[Note 12]]", "[[Note|label]]", "[link](https://example.com)", "[**bold** link](/a \"t\")",
+        "<https://example.com>", "![image](i.png)", "#tag", "#projects/garden", "[^1]", "<b>html</b>",
+        "***both*** and *nested **strong** in em*" };
+    std::string text;
+    for (std::size_t n = 1 + random() % 8; n > 0; --n) {
+        if (!text.empty())
+            text += random() % 9 == 0 ? "\n" : random() % 17 == 0 ? "  \n" : " ";
+        text += random() % 3 == 0 ? pick(random, SPANS) : pick(random, WORDS);
+    }
+    return text;
+}
+
+// A list of bullet, numbered and todo items, nested, some with further content.
+std::string random_list(std::mt19937& random, std::string const& indent, int depth)
+{
+    constexpr std::array<std::string_view, 8> MARKERS { "- ", "* ", "+ ", "1. ", "2) ", "- [ ] ", "- [x] ", "1. [X] " };
+    std::string const marker(pick(random, MARKERS));
+    // A todo's text column is that of its marker, before the box.
+    std::size_t const width = std::min(marker.size(), marker.find('['));
+    std::string const inner = indent + std::string(width, ' ');
+    std::string text;
+    for (std::size_t n = 1 + random() % 4; n > 0; --n) {
+        text += indent + marker;
+        switch (random() % 6) {
+        case 0:
+            // The text on the line after the marker.
+            text += "\n" + inner + random_inline(random);
+            break;
+        case 1:
+            break;
+        default:
+            text += random_inline(random);
+        }
+        text += "\n";
+        if (random() % 4 == 0)
+            text += (random() % 2 ? "\n" : "") + inner + random_inline(random) + "\n";
+        if (random() % 6 == 0)
+            text += "\n" + inner + "```\n" + inner + "code\n" + inner + "```\n";
+        if (depth < 3 && random() % 3 == 0)
+            text += random_list(random, inner, depth + 1);
+        if (random() % 5 == 0)
+            text += "\n";
+    }
+    return text;
+}
+
+// A note as people write them: front matter, headings, paragraphs, lists, quotes,
+// code, tables, HTML and rules, separated by blank lines of any number.
+std::string random_note(std::mt19937& random)
+{
+    std::string text;
+    if (random() % 4 == 0)
+        text += "---\ntitle: Plan\ntags: [work]\n---\n";
+    for (std::size_t n = random() % 10; n > 0; --n) {
+        text.append(random() % 4, '\n');
+        switch (random() % 12) {
+        case 0:
+            text += std::string(1 + random() % 6, '#') + " " + random_inline(random) + "\n";
+            break;
+        case 1:
+            text += random_inline(random) + "\n" + (random() % 2 ? "===" : "---") + "\n";
+            break;
+        case 2:
+        case 3:
+            text += random_list(random, "", 0);
+            break;
+        case 4:
+            text += "> " + random_inline(random) + "\n" + (random() % 2 ? ">\n> " + random_inline(random) + "\n" : "");
+            break;
+        case 5:
+            text += random() % 2 ? "> [!NOTE]\n> " + random_inline(random) + "\n" : "> - quoted item\n> > deeper\n";
+            break;
+        case 6: {
+            std::string const fence = random() % 2 ? "```" : "~~~";
+            // Some fences are left open to the end of the note.
+            text += fence + (random() % 2 ? "cpp" : "") + "\nint main() {}\n\n  return;\n" + (random() % 4 ? fence + "\n" : "");
+            break;
+        }
+        case 7:
+            text += "    indented code\n    more\n";
+            break;
+        case 8:
+            text += "| a | *b* |\n|:--|--:|\n| " + random_inline(random).substr(0, 8) + " | [[x]] |\n";
+            break;
+        case 9:
+            text += random() % 2 ? "<div>\n<p>html</p>\n</div>\n" : "<!-- comment -->\n";
+            break;
+        case 10:
+            text += random() % 2 ? "---\n" : "[^1]: " + random_inline(random) + "\n";
+            break;
+        default:
+            text += random_inline(random) + "\n";
+        }
+    }
+    // Some notes end without a line feed.
+    if (random() % 5 == 0 && !text.empty())
+        text.pop_back();
+    if (random() % 8 == 0)
+        replace_all(text, "\n", "\r\n");
+    return text;
+}
+
+}
+
+// Any note, however odd, must come back as it was read. (A note of only white space
+// is read as blank lines and comes back as line feeds alone.)
+TEST(NoteRoundTripFragments, ComeBackAsRead)
+{
     std::mt19937 random(20240501);
     for (int i = 0; i < 20000; ++i) {
-        std::string text;
-        for (std::size_t n = random() % 24; n > 0; --n)
-            text += FRAGMENTS[random() % FRAGMENTS.size()];
+        std::string const text = random_fragments(random);
         if (text.find_first_not_of(" \t\r\n") == std::string::npos)
             continue;
         auto const model = note::markdown::parse(text);
@@ -171,17 +296,47 @@ TEST(NoteRoundTripFragments, ComeBackAsRead)
 class NoteTextOnlyParse : public testing::TestWithParam<Sample> {
 };
 
-TEST_P(NoteTextOnlyParse, GivesTheBlocksOfTheModel)
+namespace {
+
+testing::AssertionResult same_blocks_as_model(std::string const& markdown)
 {
-    auto const& markdown = GetParam().markdown;
     auto const model = note::markdown::parse(markdown);
     auto const texts = note::markdown::parse_texts(markdown);
-    ASSERT_EQ(texts.size(), model.blocks.size()) << test::model_text(model);
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(texts[i].kind, model.blocks[i]->kind);
-        EXPECT_EQ(texts[i].depth, model.blocks[i]->depth);
-        EXPECT_EQ(texts[i].text, model.blocks[i]->text);
+    bool same = texts.size() == model.blocks.size();
+    for (std::size_t i = 0; same && i < texts.size(); ++i) {
+        auto const& block = *model.blocks[i];
+        same = texts[i].kind == block.kind && texts[i].depth == block.depth && texts[i].text == block.text;
+    }
+    if (same)
+        return testing::AssertionSuccess();
+    std::string read;
+    for (auto const& text : texts)
+        read += test::kind_text(text.kind) + " " + std::to_string(text.depth) + " \"" + text.text + "\"\n";
+    return testing::AssertionFailure() << "for the note\n" << markdown << "\nthe model is\n" << test::model_text(model)
+                                       << "\nthe text-only read is\n" << read;
+}
+
+}
+
+TEST_P(NoteTextOnlyParse, GivesTheBlocksOfTheModel)
+{
+    EXPECT_TRUE(same_blocks_as_model(GetParam().markdown));
+}
+
+// The same over generated notes: odd mixes of markers, and notes as people write them.
+TEST(NoteTextOnlyParseGenerated, GivesTheBlocksOfTheModel)
+{
+    struct Generator {
+        std::string_view name;
+        std::string (*make)(std::mt19937&);
+        int count;
+    };
+    constexpr std::array<Generator, 2> GENERATORS { { { "fragments", random_fragments, 20000 }, { "notes", random_note, 4000 } } };
+    for (auto const& generator : GENERATORS) {
+        SCOPED_TRACE(generator.name);
+        std::mt19937 random(20240601);
+        for (int i = 0; i < generator.count; ++i)
+            ASSERT_TRUE(same_blocks_as_model(generator.make(random))) << "note " << i;
     }
 }
 
