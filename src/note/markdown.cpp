@@ -23,13 +23,9 @@ using Tag = BlockKind::Tag;
 
 namespace {
 
-// How much of each block a parse makes.
-enum class Detail : std::uint8_t {
-    // Everything an editable model needs.
-    Model,
-    // Kind, depth and text alone: no spans, ids, memos or info strings.
-    TextOnly,
-};
+// How much of each block a parse makes: everything an editable model needs, or for
+// the text alone kind, depth and text, without spans, ids, memos or info strings.
+using parse::Detail;
 
 std::uint64_t count_line_feeds(std::string_view text)
 {
@@ -340,7 +336,7 @@ DocModel Reader::run()
             if (!blocks.empty())
                 emit(std::move(blocks), start, source, blanks);
             return true;
-        });
+        }, m_detail);
     }
 
     std::string_view const tail = m_text.substr(m_previous_end);

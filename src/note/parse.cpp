@@ -38,16 +38,18 @@ bool is_verbatim(InlinePiece const& piece)
 }
 
 // The pieces of one run of inline text as they come. A piece that joins the last one
-// (same style and link, right after it, both verbatim) only adds its text to the list
-// of that piece's parts, and the parts are put together once, when the piece is done:
-// a paragraph of many lines costs one string, not one per line and a growth series.
+// (same style and link, right after it, both verbatim; for the text alone, any piece)
+// only adds its text to the list of that piece's parts, and the parts are put together
+// once, when the piece is done: a paragraph of many lines costs one string, not one per
+// line and a growth series.
 class Pieces {
 public:
     // `parts` is scratch space, kept by the caller from run to run; `storage` is an
     // empty list whose room the pieces may take.
-    Pieces(std::vector<std::string_view>& parts, std::vector<InlinePiece> storage)
+    Pieces(std::vector<std::string_view>& parts, std::vector<InlinePiece> storage, Detail detail)
         : m_pieces(std::move(storage))
         , m_parts(parts)
+        , m_detail(detail)
     {
         m_pieces.clear();
         m_parts.clear();
@@ -57,6 +59,11 @@ public:
     // valid until take().
     void push_range(InlinePiece piece, std::string_view text)
     {
+        if (!m_pieces.empty() && m_detail == Detail::TextOnly) {
+            m_parts.push_back(text);
+            m_open_size += text.size();
+            return;
+        }
         if (!m_pieces.empty()) {
             auto& last = m_pieces.back();
             bool const same = last.bold == piece.bold && last.italic == piece.italic
@@ -98,6 +105,7 @@ private:
 
     std::vector<InlinePiece> m_pieces;
     std::vector<std::string_view>& m_parts;
+    Detail m_detail;
     std::size_t m_open_size { 0 };
 };
 
@@ -124,10 +132,11 @@ struct ItemRecord {
 
 class Scan {
 public:
-    Scan(std::string_view text, EntrySink const& sink)
+    Scan(std::string_view text, EntrySink const& sink, Detail detail)
         : m_parser(text, options())
         , m_text(text)
         , m_sink(sink)
+        , m_detail(detail)
     {
     }
 
@@ -160,6 +169,7 @@ private:
     commonmark::Parser m_parser;
     std::string_view m_text;
     EntrySink const& m_sink;
+    Detail m_detail;
     // The last entry pushed: a later push may still move, drop or replace it.
     std::optional<TopBlock> m_last;
     std::uint64_t m_kept_end { 0 };
@@ -229,7 +239,7 @@ std::vector<InlinePiece> Scan::inline_text()
     InlineStyle style;
     auto& saved = m_saved_styles;
     saved.clear();
-    Pieces pieces(m_parts, fresh_pieces());
+    Pieces pieces(m_parts, fresh_pieces(), m_detail);
 
     auto const piece = [&](std::uint64_t start, std::uint64_t end) {
         InlinePiece p;
@@ -285,7 +295,7 @@ std::vector<InlinePiece> Scan::inline_text()
                 style.bold = true;
             } else if (start.tag == Tag::Strikethrough) {
                 style.strikethrough = true;
-            } else {
+            } else if (m_detail == Detail::Model) {
                 std::string target = start.link_kind == commonmark::LinkKind::Wiki ? std::string(WIKI_OPEN) : std::string();
                 target += start.destination;
                 style.link = doc::share(std::move(target));
@@ -390,7 +400,8 @@ TopContent Scan::block_text(Event const& start)
     case Tag::CodeBlock: {
         content.kind = TopContent::Kind::Code;
         content.info = std::string(start.info);
-        Pieces lines(m_parts, fresh_pieces());
+        // A reader of the text alone needs the last line's piece to drop its line feed.
+        Pieces lines(m_parts, fresh_pieces(), Detail::Model);
         while (auto event = take()) {
             if (event->kind == EventKind::End && event->tag == Tag::CodeBlock)
                 break;
@@ -761,9 +772,9 @@ commonmark::Options options()
     return commonmark::Options::notes();
 }
 
-void scan(std::string_view text, EntrySink const& sink)
+void scan(std::string_view text, EntrySink const& sink, Detail detail)
 {
-    Scan(text, sink).run();
+    Scan(text, sink, detail).run();
 }
 
 std::vector<TopBlock> top_blocks(std::string_view text)

@@ -109,6 +109,15 @@ struct TopBlock {
     bool uncovered { false };
 };
 
+// What the reader of a scan looks at.
+enum class Detail : std::uint8_t {
+    // Everything: inline pieces of one style and link each, with their ranges.
+    Model,
+    // The text alone: each run of inline text is one unstyled piece, without a link,
+    // whose start is that of the run; code lines are pieces as for the model.
+    TextOnly,
+};
+
 // The parser options every note is read with.
 commonmark::Options options();
 
@@ -117,6 +126,6 @@ std::vector<TopBlock> top_blocks(std::string_view text);
 // The same entries, each handed to `sink` as soon as no later text can change it,
 // so a reader need not hold them all; `sink` returns false to end the scan early.
 using EntrySink = std::function<bool(TopBlock&&)>;
-void scan(std::string_view text, EntrySink const& sink);
+void scan(std::string_view text, EntrySink const& sink, Detail detail = Detail::Model);
 
 }
