@@ -2,6 +2,7 @@
 
 #include "commonmark/chars.hpp"
 #include "commonmark/limits.hpp"
+#include "commonmark/queue.hpp"
 
 #include <algorithm>
 
@@ -71,9 +72,14 @@ std::string_view Parser::unescaped(size_t start, size_t end)
     return m_doc.keep(chars::unescape(part));
 }
 
-void Parser::push_node(Node const& node)
+Parser::Node& Parser::push_node(NodeKind kind, size_t start, size_t end, std::string_view text)
 {
-    m_nodes.push_back(node);
+    return m_nodes.emplace_back(kind, start, end, text);
+}
+
+void Parser::push_link_node(NodeKind kind, uint32_t link, size_t start, size_t end)
+{
+    push_node(kind, start, end).link = link;
 }
 
 void Parser::push_text(size_t start, size_t end, std::string_view text)
@@ -88,12 +94,7 @@ void Parser::push_text(size_t start, size_t end, std::string_view text)
             return;
         }
     }
-    Node node;
-    node.kind = NodeKind::Text;
-    node.start = start;
-    node.end = end;
-    node.text = text;
-    push_node(node);
+    push_node(NodeKind::Text, start, end, text);
 }
 
 void Parser::flush_text(size_t end)
@@ -188,16 +189,10 @@ void Parser::line_break()
     while (trimmed > m_text_start && m_run[trimmed - 1] == ' ')
         --trimmed;
     flush_text(trimmed);
-    Node node;
-    if (m_pos - trimmed >= 2) {
-        node.kind = NodeKind::HardBreak;
-        node.start = trimmed;
-    } else {
-        node.kind = NodeKind::SoftBreak;
-        node.start = m_pos;
-    }
-    node.end = m_pos + 1;
-    push_node(node);
+    if (m_pos - trimmed >= 2)
+        push_node(NodeKind::HardBreak, trimmed, m_pos + 1);
+    else
+        push_node(NodeKind::SoftBreak, m_pos, m_pos + 1);
     ++m_pos;
     m_text_start = m_pos;
 }
@@ -207,11 +202,7 @@ void Parser::backslash()
     size_t next = m_pos + 1;
     if (next < m_run.size() && m_run[next] == '\n') {
         flush_text(m_pos);
-        Node node;
-        node.kind = NodeKind::HardBreak;
-        node.start = m_pos;
-        node.end = next + 1;
-        push_node(node);
+        push_node(NodeKind::HardBreak, m_pos, next + 1);
         m_pos = next + 1;
         m_text_start = m_pos;
         return;
@@ -277,10 +268,7 @@ void Parser::code_span()
         --content_end;
         content = content.substr(1, content.size() - 2);
     }
-    Node node;
-    node.kind = NodeKind::Code;
-    node.start = start;
-    node.end = *closer + length;
+    Node& node = push_node(NodeKind::Code, start, *closer + length);
     if (has_line_end || has_pipe_escape) {
         std::string text;
         text.reserve(content.size());
@@ -296,7 +284,6 @@ void Parser::code_span()
     } else {
         node.text = source_view(content_start, content_end);
     }
-    push_node(node);
     m_pos = node.end;
     m_text_start = m_pos;
 }
@@ -324,11 +311,7 @@ void Parser::delimiter_run()
         can_close = right && (!left || is_punctuation(after));
     }
     flush_text(start);
-    Node node;
-    node.kind = NodeKind::Delimiter;
-    node.start = start;
-    node.end = end;
-    push_node(node);
+    push_node(NodeKind::Delimiter, start, end);
     if (can_open || can_close) {
         Delimiter d;
         d.node = static_cast<uint32_t>(m_nodes.size() - 1);
@@ -352,16 +335,6 @@ uint32_t Parser::add_link(Link const& link)
 {
     m_links.push_back(link);
     return static_cast<uint32_t>(m_links.size() - 1);
-}
-
-Parser::Node Parser::link_node(NodeKind kind, uint32_t link, size_t start, size_t end) const
-{
-    Node node;
-    node.kind = kind;
-    node.link = link;
-    node.start = start;
-    node.end = end;
-    return node;
 }
 
 bool Parser::wiki_link(bool image)
@@ -389,9 +362,9 @@ bool Parser::wiki_link(bool image)
     size_t end = i + 2;
     flush_text(start);
     uint32_t link = add_link(Link {image ? Tag::Image : Tag::Link, LinkKind::Wiki, source_view(target_start, target_end), {}, start, end});
-    push_node(link_node(NodeKind::Open, link, start, label_start));
+    push_link_node(NodeKind::Open, link, start, label_start);
     push_text(label_start, label_end);
-    push_node(link_node(NodeKind::Close, link, label_end, end));
+    push_link_node(NodeKind::Close, link, label_end, end);
     if (!image)
         deactivate_brackets();
     m_pos = end;
@@ -404,11 +377,7 @@ void Parser::open_bracket(bool image)
     size_t start = m_pos;
     size_t length = image ? 2 : 1;
     flush_text(start);
-    Node node;
-    node.kind = NodeKind::Bracket;
-    node.start = start;
-    node.end = start + length;
-    push_node(node);
+    push_node(NodeKind::Bracket, start, start + length);
     if (!m_brackets.empty())
         m_brackets.back().holds_bracket = true;
     Bracket b;
@@ -547,8 +516,11 @@ void Parser::close_bracket()
     link.range_start = opener.position;
     link.range_end = *end;
     uint32_t index = add_link(link);
-    m_nodes[opener.node] = link_node(NodeKind::Open, index, opener.position, text_start);
-    push_node(link_node(NodeKind::Close, index, close, *end));
+    Node& open = m_nodes[opener.node];
+    open.kind = NodeKind::Open;
+    open.link = index;
+    open.end = text_start;
+    push_link_node(NodeKind::Close, index, close, *end);
     process_emphasis(opener.delimiters_below);
     m_brackets.pop_back();
     if (!opener.image)
@@ -563,9 +535,9 @@ void Parser::angle_bracket()
     auto link = [&](size_t end, LinkKind kind) {
         flush_text(start);
         uint32_t index = add_link(Link {Tag::Link, kind, source_view(start + 1, end - 1), {}, start, end});
-        push_node(link_node(NodeKind::Open, index, start, start + 1));
+        push_link_node(NodeKind::Open, index, start, start + 1);
         push_text(start + 1, end - 1);
-        push_node(link_node(NodeKind::Close, index, end - 1, end));
+        push_link_node(NodeKind::Close, index, end - 1, end);
         m_pos = end;
         m_text_start = end;
     };
@@ -579,12 +551,7 @@ void Parser::angle_bracket()
     }
     if (auto end = scan::inline_html(m_run, start, m_html_memo)) {
         flush_text(start);
-        Node node;
-        node.kind = NodeKind::Html;
-        node.start = start;
-        node.end = *end;
-        node.text = source_view(start, *end);
-        push_node(node);
+        push_node(NodeKind::Html, start, *end, source_view(start, *end));
         m_pos = *end;
         m_text_start = m_pos;
         return;
@@ -732,11 +699,7 @@ void Parser::emit_text(std::vector<Event>& out, std::string_view text, size_t st
             return;
         }
     }
-    // Made in place: an event is large, and most of a stream is texts.
-    Event& event = out.emplace_back();
-    event.kind = EventKind::Text;
-    event.range = Range {s, e};
-    event.text = text;
+    queue::append(out, EventKind::Text, Range {s, e}).text = text;
 }
 
 bool Parser::emit_some(std::vector<Event>& out)
@@ -761,10 +724,7 @@ void Parser::emit_node(Node const& node, std::vector<Event>& out)
 {
     auto range = [&](size_t start, size_t end) { return Range {m_content->to_source(start), m_content->to_source(end)}; };
     auto element = [&](EventKind kind, Tag tag, size_t start, size_t end) {
-        Event& event = out.emplace_back();
-        event.kind = kind;
-        event.tag = tag;
-        event.range = range(start, end);
+        queue::append(out, kind, range(start, end)).tag = tag;
     };
     switch (node.kind) {
     case NodeKind::Text:
@@ -773,21 +733,14 @@ void Parser::emit_node(Node const& node, std::vector<Event>& out)
         break;
     case NodeKind::Code:
     case NodeKind::Html: {
-        Range const r = range(node.start, node.end);
-        Event& event = out.emplace_back();
-        event.kind = node.kind == NodeKind::Code ? EventKind::Code : EventKind::InlineHtml;
-        event.range = r;
-        event.text = node.text;
+        EventKind kind = node.kind == NodeKind::Code ? EventKind::Code : EventKind::InlineHtml;
+        queue::append(out, kind, range(node.start, node.end)).text = node.text;
         break;
     }
     case NodeKind::SoftBreak:
-    case NodeKind::HardBreak: {
-        Range const r = range(node.start, node.end);
-        Event& event = out.emplace_back();
-        event.kind = node.kind == NodeKind::SoftBreak ? EventKind::SoftBreak : EventKind::HardBreak;
-        event.range = r;
+    case NodeKind::HardBreak:
+        queue::append(out, node.kind == NodeKind::SoftBreak ? EventKind::SoftBreak : EventKind::HardBreak, range(node.start, node.end));
         break;
-    }
     case NodeKind::Delimiter:
         for (uint32_t m = node.closes; m != NONE; m = m_matches[m].next)
             element(EventKind::End, m_matches[m].tag, m_matches[m].range_start, m_matches[m].range_end);
@@ -798,24 +751,16 @@ void Parser::emit_node(Node const& node, std::vector<Event>& out)
     case NodeKind::Open:
     case NodeKind::Close: {
         Link const& link = m_links[node.link];
-        Event event;
-        event.kind = node.kind == NodeKind::Open ? EventKind::Start : EventKind::End;
+        Event& event = queue::append(out, node.kind == NodeKind::Open ? EventKind::Start : EventKind::End, range(link.range_start, link.range_end));
         event.tag = link.tag;
-        event.range = range(link.range_start, link.range_end);
         event.link_kind = link.kind;
         event.destination = link.destination;
         event.title = link.title;
-        out.push_back(event);
         break;
     }
-    case NodeKind::FootnoteReference: {
-        Event event;
-        event.kind = EventKind::FootnoteReference;
-        event.range = range(node.start, node.end);
-        event.text = node.text;
-        out.push_back(event);
+    case NodeKind::FootnoteReference:
+        queue::append(out, EventKind::FootnoteReference, range(node.start, node.end)).text = node.text;
         break;
-    }
     case NodeKind::Dead:
         break;
     }

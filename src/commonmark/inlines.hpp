@@ -29,7 +29,17 @@ public:
 
 private:
     enum class NodeKind : uint8_t { Text, Code, Html, SoftBreak, HardBreak, Delimiter, Bracket, Open, Close, FootnoteReference, Dead };
+    // Made in place in m_nodes by its constructor: one built aside and copied in is read
+    // back with wider loads than it was just written with, which stalls the copy.
     struct Node {
+        Node(NodeKind kind, size_t start, size_t end, std::string_view text = {})
+            : kind(kind)
+            , start(start)
+            , end(end)
+            , text(text)
+        {
+        }
+
         NodeKind kind = NodeKind::Text;
         uint32_t link = UINT32_MAX; // Open and Close: the element in m_links
         size_t start = 0;           // run offsets of the node's own bytes
@@ -77,7 +87,8 @@ private:
 
     void flush_text(size_t end);
     void push_text(size_t start, size_t end, std::string_view text = {});
-    void push_node(Node const&);
+    Node& push_node(NodeKind, size_t start, size_t end, std::string_view text = {});
+    void push_link_node(NodeKind, uint32_t link, size_t start, size_t end);
     void delimiter_run();
     void code_span();
     bool wiki_link(bool image);
@@ -96,7 +107,6 @@ private:
     std::string_view unescaped(size_t start, size_t end);
     void emit_node(Node const&, std::vector<Event>& out);
     uint32_t add_link(Link const&);
-    Node link_node(NodeKind, uint32_t link, size_t start, size_t end) const;
     void emit_text(std::vector<Event>& out, std::string_view text, size_t start, size_t end);
     // The first mark of the run at or after `from`, or the run's end.
     size_t next_mark(size_t from) const;
