@@ -107,7 +107,7 @@ void Parser::flush_text(size_t end)
 void Parser::parse(Content const& content, size_t from, bool table_cell, std::vector<Event>& out)
 {
     start(content, from, table_cell);
-    while (emit_some(out)) {
+    while (emit_some(out, SIZE_MAX)) {
     }
 }
 
@@ -702,15 +702,15 @@ void Parser::emit_text(std::vector<Event>& out, std::string_view text, size_t st
     queue::append(out, EventKind::Text, Range {s, e}).text = text;
 }
 
-bool Parser::emit_some(std::vector<Event>& out)
+bool Parser::emit_some(std::vector<Event>& out, size_t count)
 {
     std::string_view source = m_doc.text;
     while (m_emitted < m_nodes.size()) {
         emit_node(m_nodes[m_emitted++], out);
+        if (out.size() < count)
+            continue;
         // A text of the text's own bytes may still grow by the next node's; anything else
         // is complete.
-        if (out.empty())
-            continue;
         Event const& last = out.back();
         bool growing = last.kind == EventKind::Text && last.text.data() == source.data() + last.range.start
             && last.text.size() == last.range.size();

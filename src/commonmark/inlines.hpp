@@ -21,9 +21,10 @@ public:
     // cell "\|" is a "|" even inside code. The content must stay as it is until every
     // event is out.
     void start(Content const&, size_t from, bool table_cell);
-    // Appends the events of the next few inlines; false once all of them are out. Events go
-    // out a few at a time, so a long paragraph never holds its whole stream at once.
-    bool emit_some(std::vector<Event>& out);
+    // Appends the events of the next inlines until `out` holds at least `count` events;
+    // false once all of them are out. Events go out a batch at a time, so a long paragraph
+    // never holds its whole stream at once.
+    bool emit_some(std::vector<Event>& out, size_t count);
     // start() and every event at once.
     void parse(Content const&, size_t from, bool table_cell, std::vector<Event>& out);
 

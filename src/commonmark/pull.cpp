@@ -70,6 +70,10 @@ AlertKind alert_kind(std::string_view line)
 
 } // namespace
 
+// Events are made a batch at a time: the walk takes fewer rounds, and each event is
+// written well before next() reads it.
+constexpr size_t BATCH = 64;
+
 struct Parser::State {
     Document doc;
     inlines::Parser inline_parser;
@@ -90,6 +94,8 @@ struct Parser::State {
     {
         blocks::parse(doc);
         current = doc.blocks[0].first_child;
+        // Room for a batch and the few events that finish its last inline or block.
+        queue.reserve(2 * BATCH);
     }
 
     Block& block(uint32_t i) { return doc.blocks[i]; }
@@ -383,9 +389,9 @@ bool Parser::State::fill()
 {
     queue.clear();
     head = 0;
-    while (queue.empty()) {
+    while (queue.size() < BATCH) {
         if (inlines_pending) {
-            if (!inline_parser.emit_some(queue)) {
+            if (!inline_parser.emit_some(queue, BATCH)) {
                 inlines_pending = false;
                 if (after_inlines)
                     queue.push_back(*after_inlines);
@@ -393,13 +399,13 @@ bool Parser::State::fill()
             continue;
         }
         if (current == NO_BLOCK)
-            return false;
+            break;
         if (entering)
             enter(current);
         else
             leave();
     }
-    return true;
+    return !queue.empty();
 }
 
 Parser::Parser(std::string_view text, Options options)
