@@ -250,11 +250,12 @@ bool begins_before(TopContent const& element, std::uint64_t line_start)
 
 class Reader {
 public:
-    // The kept Markdown and gaps of the blocks are parts of `text`, not copies. With
+    // `text` lies in `whole`, and the kept Markdown and gaps of the blocks are parts of
+    // it, not copies; a reader of the text alone keeps none, and needs no `whole`. With
     // an `arena`, blocks are made in it, and must all be gone before it is.
-    Reader(doc::SharedText text, bool top_level, Detail detail, std::pmr::memory_resource* arena = nullptr)
-        : m_whole(std::move(text))
-        , m_text(m_whole.view())
+    Reader(doc::SharedText whole, std::string_view text, bool top_level, Detail detail, std::pmr::memory_resource* arena = nullptr)
+        : m_whole(std::move(whole))
+        , m_text(text)
         , m_top_level(top_level)
         , m_detail(detail)
         , m_arena(arena)
@@ -318,8 +319,8 @@ DocModel Reader::run()
 
             // A todo whose text starts on a later line is read as an empty todo
             // followed by that text, so the box never swallows what comes after it.
-            std::size_t const first_lf = source.find('\n');
-            if (relative.kind == EntryKind::Todo && first_lf != std::string_view::npos
+            std::size_t const first_lf = relative.kind == EntryKind::Todo ? source.find('\n') : std::string_view::npos;
+            if (first_lf != std::string_view::npos
                 && (relative.content.empty() || !begins_before(relative.content.front(), relative.start + first_lf + 1))) {
                 std::string_view const line = source.substr(0, first_lf);
                 Block todo = new_block(m_detail, item_kind(relative, source), {}, {});
@@ -495,7 +496,7 @@ std::vector<SharedBlock> Reader::item_blocks(TopBlock& entry, std::string_view s
 std::vector<SharedBlock> Reader::fallback(std::string_view source)
 {
     if (m_top_level) {
-        DocModel retry = Reader(part(source), false, m_detail, m_arena).run();
+        DocModel retry = Reader(m_whole, source, false, m_detail, m_arena).run();
         bool const usable = std::none_of(retry.blocks.begin(), retry.blocks.end(), [](SharedBlock const& b) {
             return b->kind.is(Tag::Raw) || (b->kind.is(Tag::Paragraph) && b->depth == 0 && b->text.empty());
         });
@@ -806,7 +807,9 @@ std::string Writer::run()
 
 DocModel parse(std::string_view text)
 {
-    return Reader(doc::share(std::string(text)), true, Detail::Model).run();
+    doc::SharedText whole = doc::share(std::string(text));
+    std::string_view const view = whole.view();
+    return Reader(std::move(whole), view, true, Detail::Model).run();
 }
 
 std::vector<TextBlock> parse_texts(std::string_view text)
@@ -816,7 +819,7 @@ std::vector<TextBlock> parse_texts(std::string_view text)
     // of most notes; the arena grows from there for longer ones.
     constexpr std::size_t BLOCKS_AT_FIRST = 64;
     std::pmr::monotonic_buffer_resource arena(BLOCKS_AT_FIRST * (sizeof(Block) + 2 * sizeof(void*)));
-    DocModel model = Reader(doc::share(std::string(text)), true, Detail::TextOnly, &arena).run();
+    DocModel model = Reader(nullptr, text, true, Detail::TextOnly, &arena).run();
     std::vector<TextBlock> blocks;
     blocks.reserve(model.blocks.size());
     for (auto& block : model.blocks)
