@@ -8,6 +8,7 @@
 #include "commonmark/content.hpp"
 #include "commonmark/document.hpp"
 #include "commonmark/inlines.hpp"
+#include "commonmark/queue.hpp"
 
 #include <array>
 
@@ -80,13 +81,13 @@ struct Parser::State {
     Content content;
     std::vector<Event> queue;
     size_t head = 0;
-    std::vector<Event> open; // Start events of the open blocks
+    // Start events of the open blocks: containers, and a paragraph or heading whose inline
+    // events are still going out.
+    std::vector<Event> open;
     uint32_t current = NO_BLOCK;
     bool entering = true;
-    // A paragraph or heading whose inline events are still going out, and the End that
-    // follows them.
     bool inlines_pending = false;
-    std::optional<Event> after_inlines;
+    bool inlines_close = false; // the innermost open block ends with the inlines
 
     explicit State(std::string_view text, Options options)
         : doc(text, options)
@@ -102,24 +103,32 @@ struct Parser::State {
     bool fill();
     void enter(uint32_t index);
     void leave();
+    void close_innermost();
     void advance_after(uint32_t index);
     void leaf(uint32_t index);
     void paragraph(uint32_t index);
-    void start_inlines(size_t from, std::optional<Event> end);
+    void heading(Block const&);
+    void start_inlines(size_t from, bool closes);
     void code_lines(Block const&, EventKind);
     void table(Block const&);
     bool is_tight_paragraph(Block const&);
-    Event start_event(Block const&, Tag);
+    Event& push_start(Block const&, Tag);
+    void push_end(Event const& start);
     std::string_view line_text(Line const&);
 };
 
-Event Parser::State::start_event(Block const& b, Tag tag)
+Event& Parser::State::push_start(Block const& b, Tag tag)
 {
-    Event event;
-    event.kind = EventKind::Start;
+    Event& event = queue::append(queue, EventKind::Start, Range {b.start, b.end});
     event.tag = tag;
-    event.range = Range {b.start, b.end};
     return event;
+}
+
+// `start` may be in the queue itself: push_back copies it before the queue grows.
+void Parser::State::push_end(Event const& start)
+{
+    queue.push_back(start);
+    queue.back().kind = EventKind::End;
 }
 
 bool Parser::State::is_tight_paragraph(Block const& b)
@@ -147,11 +156,8 @@ void Parser::State::code_lines(Block const& b, EventKind kind)
 {
     for (uint32_t i = 0; i < b.lines_count; ++i) {
         Line const& line = doc.lines[b.lines_begin + i];
-        Event event;
-        event.kind = kind;
-        event.range = Range {line.start, line.eol()};
-        event.text = line_text(line);
-        queue.push_back(event);
+        std::string_view text = line_text(line);
+        queue::append(queue, kind, Range {line.start, line.eol()}).text = text;
     }
 }
 
@@ -161,10 +167,11 @@ void Parser::State::paragraph(uint32_t index)
     if (b.lines_count == 0)
         return;
     bool tight = is_tight_paragraph(b);
-    Event start = start_event(b, Tag::Paragraph);
-    start.range.start = doc.lines[b.lines_begin].start;
-    if (!tight)
-        queue.push_back(start);
+    if (!tight) {
+        Event& start = push_start(b, Tag::Paragraph);
+        start.range.start = doc.lines[b.lines_begin].start;
+        open.push_back(start);
+    }
     content.assign(doc, b.lines_begin, b.lines_count);
     size_t from = 0;
     std::string_view run = content.run();
@@ -172,37 +179,40 @@ void Parser::State::paragraph(uint32_t index)
     if (doc.options.task_lists && first_in_item && run.size() >= 3 && run[0] == '[' && run[2] == ']'
         && (run[1] == ' ' || run[1] == 'x' || run[1] == 'X')
         && (run.size() == 3 || chars::is_space_or_tab(run[3]) || run[3] == '\n')) {
-        Event box;
-        box.kind = EventKind::TaskBox;
-        box.checked = run[1] != ' ';
-        box.range = Range {content.to_source(0), content.to_source(0) + 3};
-        queue.push_back(box);
+        size_t box = content.to_source(0);
+        queue::append(queue, EventKind::TaskBox, Range {box, box + 3}).checked = run[1] != ' ';
         from = 3;
     }
-    start.kind = EventKind::End;
-    start_inlines(from, tight ? std::nullopt : std::optional(start));
+    start_inlines(from, !tight);
 }
 
-void Parser::State::start_inlines(size_t from, std::optional<Event> end)
+void Parser::State::heading(Block const& b)
+{
+    Event& start = push_start(b, Tag::Heading);
+    start.level = b.level;
+    if (b.setext && b.lines_count > 0)
+        start.range.start = doc.lines[b.lines_begin].start;
+    open.push_back(start);
+    content.assign(doc, b.lines_begin, b.lines_count);
+    start_inlines(0, true);
+}
+
+void Parser::State::start_inlines(size_t from, bool closes)
 {
     inline_parser.start(content, from, false);
     inlines_pending = true;
-    after_inlines = end;
+    inlines_close = closes;
 }
 
 void Parser::State::table(Block const& b)
 {
-    Event start = start_event(b, Tag::Table);
-    start.alignments = std::span<Alignment const>(doc.alignments.data() + b.detail, b.number);
-    queue.push_back(start);
+    size_t table_start = queue.size();
+    push_start(b, Tag::Table).alignments = std::span<Alignment const>(doc.alignments.data() + b.detail, b.number);
     std::string_view text = doc.text;
     for (uint32_t row = 0; row < b.lines_count; ++row) {
         Line const& line = doc.lines[b.lines_begin + row];
-        Event row_event;
-        row_event.kind = EventKind::Start;
-        row_event.tag = row == 0 ? Tag::TableHead : Tag::TableRow;
-        row_event.range = Range {line.start, line.eol()};
-        queue.push_back(row_event);
+        size_t row_start = queue.size();
+        queue::append(queue, EventKind::Start, Range {line.start, line.eol()}).tag = row == 0 ? Tag::TableHead : Tag::TableRow;
         size_t end = line.end();
         while (end > line.start && chars::is_space_or_tab(text[end - 1]))
             --end;
@@ -215,18 +225,15 @@ void Parser::State::table(Block const& b)
                 ++s;
             while (e > s && chars::is_space_or_tab(text[e - 1]))
                 --e;
-            Event c;
-            c.kind = EventKind::Start;
-            c.tag = Tag::TableCell;
-            c.alignment = start.alignments[cell];
-            c.range = Range {s, e};
-            queue.push_back(c);
+            size_t cell_start = queue.size();
+            Event& start = queue::append(queue, EventKind::Start, Range {s, e});
+            start.tag = Tag::TableCell;
+            start.alignment = doc.alignments[b.detail + cell];
             if (e > s) {
                 content.assign_range(text, s, e);
                 inline_parser.parse(content, 0, true, queue);
             }
-            c.kind = EventKind::End;
-            queue.push_back(c);
+            push_end(queue[cell_start]);
             ++cell;
         };
         while (i < end && cell < b.number) {
@@ -239,74 +246,50 @@ void Parser::State::table(Block const& b)
         }
         while (cell < b.number)
             cell_events(line.end(), line.end());
-        row_event.kind = EventKind::End;
-        queue.push_back(row_event);
+        push_end(queue[row_start]);
     }
-    start.kind = EventKind::End;
-    queue.push_back(start);
+    push_end(queue[table_start]);
 }
 
 void Parser::State::leaf(uint32_t index)
 {
     Block& b = block(index);
+    size_t start = queue.size();
     switch (b.kind) {
     case BlockKind::Paragraph:
         paragraph(index);
         return;
-    case BlockKind::Heading: {
-        Event start = start_event(b, Tag::Heading);
-        start.level = b.level;
-        if (b.setext && b.lines_count > 0)
-            start.range.start = doc.lines[b.lines_begin].start;
-        queue.push_back(start);
-        content.assign(doc, b.lines_begin, b.lines_count);
-        start.kind = EventKind::End;
-        start_inlines(0, start);
+    case BlockKind::Heading:
+        heading(b);
         return;
-    }
-    case BlockKind::ThematicBreak: {
-        Event rule;
-        rule.kind = EventKind::Rule;
-        rule.range = Range {b.start, b.end};
-        queue.push_back(rule);
+    case BlockKind::ThematicBreak:
+        queue::append(queue, EventKind::Rule, Range {b.start, b.end});
         return;
-    }
     case BlockKind::CodeBlock: {
-        Event start = start_event(b, Tag::CodeBlock);
-        start.fenced = b.fence_length > 0;
         Range range = b.fence_length > 0 ? doc.details[b.detail] : Range {};
         std::string_view info = doc.text.substr(range.start, range.size());
-        start.info = chars::needs_unescape(info) ? doc.keep(chars::unescape(info)) : info;
-        queue.push_back(start);
+        info = chars::needs_unescape(info) ? doc.keep(chars::unescape(info)) : info;
+        Event& event = push_start(b, Tag::CodeBlock);
+        event.fenced = b.fence_length > 0;
+        event.info = info;
         code_lines(b, EventKind::Text);
-        start.kind = EventKind::End;
-        queue.push_back(start);
+        push_end(queue[start]);
         return;
     }
-    case BlockKind::HtmlBlock: {
-        Event start = start_event(b, Tag::HtmlBlock);
-        queue.push_back(start);
+    case BlockKind::HtmlBlock:
+        push_start(b, Tag::HtmlBlock);
         code_lines(b, EventKind::Html);
-        start.kind = EventKind::End;
-        queue.push_back(start);
+        push_end(queue[start]);
         return;
-    }
     case BlockKind::Table:
         table(b);
         return;
     case BlockKind::MetadataBlock: {
-        Event start = start_event(b, Tag::MetadataBlock);
-        queue.push_back(start);
+        push_start(b, Tag::MetadataBlock);
         Range content = doc.details[b.detail];
-        if (content.size() > 0) {
-            Event text;
-            text.kind = EventKind::Text;
-            text.range = content;
-            text.text = doc.text.substr(content.start, content.size());
-            queue.push_back(text);
-        }
-        start.kind = EventKind::End;
-        queue.push_back(start);
+        if (content.size() > 0)
+            queue::append(queue, EventKind::Text, content).text = doc.text.substr(content.start, content.size());
+        push_end(queue[start]);
         return;
     }
     default:
@@ -317,49 +300,49 @@ void Parser::State::leaf(uint32_t index)
 void Parser::State::enter(uint32_t index)
 {
     Block& b = block(index);
-    Event start;
+    Event* start = nullptr;
     switch (b.kind) {
     case BlockKind::BlockQuote: {
-        start = start_event(b, Tag::BlockQuote);
+        AlertKind alert = AlertKind::None;
         uint32_t first = b.first_child;
         if (doc.options.alerts && first != NO_BLOCK && block(first).kind == BlockKind::Paragraph && block(first).lines_count > 0) {
             Block& p = block(first);
             Line const& line = doc.lines[p.lines_begin];
-            start.alert = alert_kind(doc.text.substr(line.start, line.length));
-            if (start.alert != AlertKind::None) {
+            alert = alert_kind(doc.text.substr(line.start, line.length));
+            if (alert != AlertKind::None) {
                 // The alert line is the quote's mark, not its text.
                 p.lines_begin += 1;
                 p.lines_count -= 1;
             }
         }
+        start = &push_start(b, Tag::BlockQuote);
+        start->alert = alert;
         break;
     }
     case BlockKind::List:
-        start = start_event(b, Tag::List);
-        start.ordered = b.ordered;
-        start.start_number = b.number;
-        start.tight = b.tight;
+        start = &push_start(b, Tag::List);
+        start->ordered = b.ordered;
+        start->start_number = b.number;
+        start->tight = b.tight;
         break;
     case BlockKind::Item:
-        start = start_event(b, Tag::Item);
+        start = &push_start(b, Tag::Item);
         break;
     case BlockKind::FootnoteDefinition:
-        start = start_event(b, Tag::FootnoteDefinition);
-        start.text = doc.text.substr(doc.details[b.detail].start, doc.details[b.detail].size());
+        start = &push_start(b, Tag::FootnoteDefinition);
+        start->text = doc.text.substr(doc.details[b.detail].start, doc.details[b.detail].size());
         break;
     default:
         leaf(index);
         advance_after(index);
         return;
     }
-    queue.push_back(start);
     if (b.first_child == NO_BLOCK) {
-        start.kind = EventKind::End;
-        queue.push_back(start);
+        push_end(*start);
         advance_after(index);
         return;
     }
-    open.push_back(start);
+    open.push_back(*start);
     current = b.first_child;
     entering = true;
 }
@@ -376,12 +359,15 @@ void Parser::State::advance_after(uint32_t index)
     }
 }
 
+void Parser::State::close_innermost()
+{
+    push_end(open.back());
+    open.pop_back();
+}
+
 void Parser::State::leave()
 {
-    Event end = open.back();
-    open.pop_back();
-    end.kind = EventKind::End;
-    queue.push_back(end);
+    close_innermost();
     advance_after(current);
 }
 
@@ -393,8 +379,8 @@ bool Parser::State::fill()
         if (inlines_pending) {
             if (!inline_parser.emit_some(queue, BATCH)) {
                 inlines_pending = false;
-                if (after_inlines)
-                    queue.push_back(*after_inlines);
+                if (inlines_close)
+                    close_innermost();
             }
             continue;
         }
