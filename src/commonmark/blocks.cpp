@@ -273,22 +273,17 @@ uint32_t Parser::add_child(uint32_t parent, BlockKind kind, size_t start)
         finalize(parent);
         parent = up;
     }
-    Block child;
-    child.kind = kind;
-    child.parent = parent;
-    child.start = start;
-    child.end = m_eol;
+    uint32_t index = static_cast<uint32_t>(m_doc.blocks.size());
+    Block& child = m_doc.blocks.emplace_back(kind, parent, start, m_eol);
     child.first_line = m_line_number;
     child.last_line = m_line_number;
     child.lines_begin = static_cast<uint32_t>(m_doc.lines.size());
-    uint32_t index = static_cast<uint32_t>(m_doc.blocks.size());
     Block& p = block(parent);
     if (p.last_child != NO_BLOCK)
         m_doc.blocks[p.last_child].next = index;
     else
         p.first_child = index;
     p.last_child = index;
-    m_doc.blocks.push_back(child);
     if (counts_for_depth(kind))
         ++m_depth;
     m_tip = index;
@@ -297,20 +292,13 @@ uint32_t Parser::add_child(uint32_t parent, BlockKind kind, size_t start)
 
 void Parser::add_line(uint32_t leaf, bool strip_leading)
 {
-    Line line;
-    if (strip_leading) {
-        line.start = m_first_nonspace;
-    } else {
-        line.start = m_offset;
-        if (m_partial_tab) {
-            line.start = m_offset + 1;
-            line.pad = static_cast<uint8_t>(TAB_STOP - (m_column % TAB_STOP));
-        }
+    size_t start = strip_leading ? m_first_nonspace : m_offset;
+    uint8_t pad = 0;
+    if (!strip_leading && m_partial_tab) {
+        start = m_offset + 1;
+        pad = static_cast<uint8_t>(TAB_STOP - (m_column % TAB_STOP));
     }
-    line.start = std::min(line.start, m_line_end);
-    line.set_end(m_line_end);
-    line.eol_length = static_cast<uint8_t>(m_eol - m_line_end);
-    m_doc.lines.push_back(line);
+    m_doc.lines.emplace_back(std::min(start, m_line_end), m_line_end, m_eol, pad);
     block(leaf).lines_count += 1;
 }
 
@@ -533,10 +521,7 @@ void Parser::run()
     // keeps freed memory for the next parse.
     m_doc.blocks.reserve(m_text.size() / 16 + 8);
     m_doc.lines.reserve(m_text.size() / 8 + 8);
-    Block root;
-    root.kind = BlockKind::Document;
-    root.end = m_text.size();
-    m_doc.blocks.push_back(root);
+    m_doc.blocks.emplace_back(BlockKind::Document, NO_BLOCK, 0, m_text.size());
     m_tip = 0;
     if (m_doc.options.metadata_blocks)
         front_matter();
@@ -680,7 +665,7 @@ void Parser::process_line()
                 container = add_child(container, BlockKind::Heading, m_first_nonspace);
                 Block& h = block(container);
                 h.level = heading->level;
-                m_doc.lines.push_back(Line::make(heading->content_start, heading->content_end, m_eol));
+                m_doc.lines.emplace_back(heading->content_start, heading->content_end, m_eol);
                 h.lines_count = 1;
                 break;
             }
@@ -851,7 +836,7 @@ void Parser::process_line()
         size_t cells = count_cells(m_text, m_first_nonspace, m_line_end);
         m_table_padding += table.number > cells ? table.number - cells : 0;
         if (m_table_padding <= m_eol - table.start + limits::TABLE_PADDING_ALLOWANCE) {
-            m_doc.lines.push_back(Line::make(m_first_nonspace, m_line_end, m_eol));
+            m_doc.lines.emplace_back(m_first_nonspace, m_line_end, m_eol);
             table.lines_count += 1;
             extend(container);
             return;

@@ -35,16 +35,22 @@ enum class BlockKind : uint8_t {
 // One content line of a leaf block: `pad` spaces (the rest of a tab split by a container
 // prefix) followed by text[start, end()); eol() is just past its line ending. Kept to 16
 // bytes: dense Markdown has a line per few bytes, and all of them live until the walk.
+// Lines and blocks are made in place by their constructors (emplace_back): one built aside
+// and copied in is read back with wider loads than it was just written with, which stalls.
 struct Line {
+    Line(size_t start, size_t end, size_t eol, uint8_t pad = 0)
+        : start(start)
+        , length(static_cast<uint32_t>(end - start))
+        , eol_length(static_cast<uint8_t>(eol - end))
+        , pad(pad)
+    {
+    }
+
     size_t start = 0;
     uint32_t length = 0;
     uint8_t eol_length = 0;
     uint8_t pad = 0;
 
-    static Line make(size_t start, size_t end, size_t eol, uint8_t pad = 0)
-    {
-        return Line {start, static_cast<uint32_t>(end - start), static_cast<uint8_t>(eol - end), pad};
-    }
     size_t end() const { return start + length; }
     size_t eol() const { return start + length + eol_length; }
     void set_end(size_t end) { length = static_cast<uint32_t>(end - start); }
@@ -53,6 +59,15 @@ struct Line {
 // Dense Markdown has a block per few bytes and every block lives until the walk, so the
 // record is packed: one-byte fields first, then 32-bit ones, offsets last.
 struct Block {
+    Block() = default;
+    Block(BlockKind kind, uint32_t parent, size_t start, size_t end)
+        : kind(kind)
+        , parent(parent)
+        , start(start)
+        , end(end)
+    {
+    }
+
     BlockKind kind = BlockKind::Document;
     bool open = true;
     uint8_t level = 0;           // Heading
