@@ -51,10 +51,8 @@ void Content::assign_range(std::string_view text, size_t start, size_t end)
     m_base = start;
 }
 
-size_t Content::to_source(size_t offset) const
+size_t Content::copied_to_source(size_t offset) const
 {
-    if (m_in_place)
-        return m_base + offset;
     if (m_segments.size() == 1 && offset >= m_segments[0].run_start)
         return m_segments[0].source_start + (offset - m_segments[0].run_start);
     auto it = std::upper_bound(m_segments.begin(), m_segments.end(), offset,

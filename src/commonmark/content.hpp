@@ -18,11 +18,13 @@ public:
     void assign_range(std::string_view text, size_t start, size_t end);
 
     std::string_view run() const { return m_run; }
-    size_t to_source(size_t offset) const;
+    size_t to_source(size_t offset) const { return m_in_place ? m_base + offset : copied_to_source(offset); }
     // Whether run()[start, end) is the same bytes as the text at to_source(start).
     bool in_place() const { return m_in_place; }
 
 private:
+    size_t copied_to_source(size_t offset) const;
+
     struct Segment {
         size_t run_start = 0;
         size_t source_start = 0;
