@@ -37,6 +37,23 @@ bool is_verbatim(InlinePiece const& piece)
     return piece.text.size() == piece.end - piece.start;
 }
 
+// The style of inline text at a point of a run, saved at the start of emphasis or a link.
+struct InlineStyle {
+    doc::SharedText link;
+    bool bold { false };
+    bool italic { false };
+    bool strikethrough { false };
+    bool in_link { false };
+};
+
+// What a piece of a run holds besides its style: text, a code span's content, or
+// Markdown kept verbatim (styled as its surroundings, never a link).
+enum class PieceKind : std::uint8_t {
+    Text,
+    Code,
+    Raw,
+};
+
 // The pieces of one run of inline text as they come. A piece that joins the last one
 // (same style and link, right after it, both verbatim; for the text alone, any piece)
 // only adds its text to the list of that piece's parts, and the parts are put together
@@ -55,25 +72,21 @@ public:
         m_parts.clear();
     }
 
-    // `piece` has its style, link and range; its text is `text`, which must stay
-    // valid until take().
-    void push_range(InlinePiece piece, std::string_view text)
+    // The text of `start` to `end` reads as `text`, which must stay valid until take().
+    void push_range(InlineStyle const& style, PieceKind kind, std::uint64_t start, std::uint64_t end, std::string_view text)
     {
-        if (!m_pieces.empty() && m_detail == Detail::TextOnly) {
-            m_parts.push_back(text);
-            m_open_size += text.size();
-            return;
-        }
+        bool const linked = style.in_link && kind != PieceKind::Raw;
         if (!m_pieces.empty()) {
             auto& last = m_pieces.back();
-            bool const same = last.bold == piece.bold && last.italic == piece.italic
-                && last.strikethrough == piece.strikethrough && last.code == piece.code && last.in_link == piece.in_link
-                && last.raw == piece.raw && doc::same_text(last.link, piece.link);
-            bool const both_verbatim = m_open_size == last.end - last.start && text.size() == piece.end - piece.start;
-            if (same && last.end == piece.start && both_verbatim) {
+            bool const joins = m_detail == Detail::TextOnly
+                || (last.end == start && m_open_size == last.end - last.start && text.size() == end - start
+                    && last.bold == style.bold && last.italic == style.italic && last.strikethrough == style.strikethrough
+                    && last.code == (kind == PieceKind::Code) && last.raw == (kind == PieceKind::Raw) && last.in_link == linked
+                    && doc::same_text(last.link, linked ? style.link : doc::SharedText()));
+            if (joins) {
                 m_parts.push_back(text);
                 m_open_size += text.size();
-                last.end = piece.end;
+                last.end = end;
                 return;
             }
             close();
@@ -81,7 +94,17 @@ public:
             // Most runs have a few pieces: one allocation instead of a growth series.
             m_pieces.reserve(4);
         }
-        m_pieces.push_back(std::move(piece));
+        InlinePiece& piece = m_pieces.emplace_back();
+        if (linked)
+            piece.link = style.link;
+        piece.start = start;
+        piece.end = end;
+        piece.bold = style.bold;
+        piece.italic = style.italic;
+        piece.strikethrough = style.strikethrough;
+        piece.code = kind == PieceKind::Code;
+        piece.in_link = linked;
+        piece.raw = kind == PieceKind::Raw;
         m_parts.push_back(text);
         m_open_size = text.size();
     }
@@ -107,15 +130,6 @@ private:
     std::vector<std::string_view>& m_parts;
     Detail m_detail;
     std::size_t m_open_size { 0 };
-};
-
-// The style of inline text at a point of a run, saved at the start of emphasis or a link.
-struct InlineStyle {
-    doc::SharedText link;
-    bool bold { false };
-    bool italic { false };
-    bool strikethrough { false };
-    bool in_link { false };
 };
 
 struct TaskBox {
@@ -241,24 +255,8 @@ std::vector<InlinePiece> Scan::inline_text()
     saved.clear();
     Pieces pieces(m_parts, fresh_pieces(), m_detail);
 
-    auto const piece = [&](std::uint64_t start, std::uint64_t end) {
-        InlinePiece p;
-        p.link = style.link;
-        p.start = start;
-        p.end = end;
-        p.bold = style.bold;
-        p.italic = style.italic;
-        p.strikethrough = style.strikethrough;
-        p.in_link = style.in_link;
-        return p;
-    };
-    // Verbatim Markdown inside a paragraph: styled as its surroundings, never a link.
-    auto const raw = [&](std::string_view text, std::uint64_t start, std::uint64_t end) {
-        InlinePiece p = piece(start, end);
-        p.link.reset();
-        p.in_link = false;
-        p.raw = true;
-        pieces.push_range(std::move(p), text);
+    auto const push = [&](PieceKind kind, std::uint64_t start, std::uint64_t end, std::string_view text) {
+        pieces.push_range(style, kind, start, end, text);
     };
 
     while (Event const* event = peek()) {
@@ -272,7 +270,7 @@ std::vector<InlinePiece> Scan::inline_text()
                 m_after_box = false;
                 std::size_t const blank = std::min(text.text.find_first_not_of(" \t"), text.text.size());
                 if (blank < text.text.size())
-                    pieces.push_range(piece(text.range.start + blank, text.range.end), text.text.substr(blank));
+                    push(PieceKind::Text, text.range.start + blank, text.range.end, text.text.substr(blank));
                 continue;
             }
             m_after_box = false;
@@ -285,7 +283,7 @@ std::vector<InlinePiece> Scan::inline_text()
             if (start.tag == Tag::Image) {
                 skip_to_end(Tag::Image);
                 std::string_view const source = m_text.substr(start.range.start, start.range.size());
-                raw(source, start.range.start, start.range.end);
+                push(PieceKind::Raw, start.range.start, start.range.end, source);
                 break;
             }
             saved.push_back(style);
@@ -314,7 +312,7 @@ std::vector<InlinePiece> Scan::inline_text()
             break;
         case EventKind::Text: {
             Event const& text = *take();
-            pieces.push_range(piece(text.range.start, text.range.end), text.text);
+            push(PieceKind::Text, text.range.start, text.range.end, text.text);
             break;
         }
         case EventKind::Code: {
@@ -322,27 +320,25 @@ std::vector<InlinePiece> Scan::inline_text()
             std::string_view const source = m_text.substr(code.range.start, code.range.size());
             std::size_t const found = source.find(code.text);
             std::uint64_t const start = code.range.start + (found == std::string_view::npos ? 0 : found);
-            InlinePiece p = piece(start, start + code.text.size());
-            p.code = true;
-            pieces.push_range(std::move(p), code.text);
+            push(PieceKind::Code, start, start + code.text.size(), code.text);
             break;
         }
         case EventKind::SoftBreak:
         case EventKind::HardBreak: {
             Event const& brk = *take();
-            pieces.push_range(piece(brk.range.start, brk.range.end), "\n");
+            push(PieceKind::Text, brk.range.start, brk.range.end, "\n");
             break;
         }
         case EventKind::Html:
         case EventKind::InlineHtml: {
             Event const& html = *take();
             std::string_view const text = cut_trailing_line_feeds(html.text);
-            raw(text, html.range.start, html.range.start + text.size());
+            push(PieceKind::Raw, html.range.start, html.range.start + text.size(), text);
             break;
         }
         case EventKind::FootnoteReference: {
             Event const& ref = *take();
-            raw(m_text.substr(ref.range.start, ref.range.size()), ref.range.start, ref.range.end);
+            push(PieceKind::Raw, ref.range.start, ref.range.end, m_text.substr(ref.range.start, ref.range.size()));
             break;
         }
         case EventKind::TaskBox:
@@ -407,10 +403,7 @@ TopContent Scan::block_text(Event const& start)
                 break;
             if (event->kind != EventKind::Text)
                 continue;
-            InlinePiece p;
-            p.start = event->range.start;
-            p.end = event->range.end;
-            lines.push_range(std::move(p), event->text);
+            lines.push_range(InlineStyle {}, PieceKind::Text, event->range.start, event->range.end, event->text);
         }
         content.pieces = lines.take();
         if (!content.pieces.empty() && content.pieces.back().text.ends_with('\n')) {
