@@ -24,12 +24,9 @@ bool is_punctuation(char32_t c) { return chars::is_unicode_punctuation(c); }
 Parser::Parser(Document& document)
     : m_doc(document)
 {
-    m_mark_chars = document.options.strikethrough ? "\n\\`*_[]!<&~" : "\n\\`*_[]!<&";
-    for (char c : m_mark_chars)
+    std::string_view marks = document.options.strikethrough ? "\n\\`*_[]!<&~" : "\n\\`*_[]!<&";
+    for (char c : marks)
         m_marks[static_cast<unsigned char>(c)] = true;
-    // Every row is used, so the loop over them has a fixed length; spare rows repeat the first mark.
-    for (size_t i = 0; i < m_mark_rows.size(); ++i)
-        m_mark_rows[i].fill(m_mark_chars[i < m_mark_chars.size() ? i : 0]);
 }
 
 size_t Parser::next_mark(size_t from) const
@@ -37,15 +34,24 @@ size_t Parser::next_mark(size_t from) const
     char const* const run = m_run.data();
     size_t const n = m_run.size();
 #if defined(__SSE2__)
-    // Sixteen bytes at a time: a byte is a mark when it equals one of the mark characters.
+    // Sixteen bytes at a time. "[", "\\", "]", "_" and "`" are found as one range of bytes,
+    // with "^" among them: that one is given as a mark too, and passed over as a byte that
+    // opens nothing. Without strikethrough, the place of "~" is taken by a line feed again.
+    __m128i const range_start = _mm_set1_epi8('[');
+    __m128i const range_width = _mm_set1_epi8('`' - '[');
+    __m128i const line_feed = _mm_set1_epi8('\n');
+    __m128i const star = _mm_set1_epi8('*');
+    __m128i const bang = _mm_set1_epi8('!');
+    __m128i const angle = _mm_set1_epi8('<');
+    __m128i const ampersand = _mm_set1_epi8('&');
+    __m128i const tilde = _mm_set1_epi8(m_doc.options.strikethrough ? '~' : '\n');
     for (; from + 16 <= n; from += 16) {
         __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const*>(run + from));
-        __m128i hits = _mm_setzero_si128();
-#pragma GCC unroll 12
-        for (size_t i = 0; i < m_mark_rows.size(); ++i) {
-            __m128i const mark = _mm_loadu_si128(reinterpret_cast<__m128i const*>(m_mark_rows[i].data()));
-            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, mark));
-        }
+        __m128i const in_range = _mm_sub_epi8(bytes, range_start);
+        __m128i hits = _mm_cmpeq_epi8(_mm_min_epu8(in_range, range_width), in_range);
+        hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi8(bytes, line_feed), _mm_cmpeq_epi8(bytes, star)));
+        hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi8(bytes, bang), _mm_cmpeq_epi8(bytes, angle)));
+        hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi8(bytes, ampersand), _mm_cmpeq_epi8(bytes, tilde)));
         if (int const mask = _mm_movemask_epi8(hits))
             return from + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     }

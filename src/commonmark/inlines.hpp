@@ -113,10 +113,7 @@ private:
     size_t next_mark(size_t from) const;
 
     Document& m_doc;
-    // The bytes that may start an inline: as a list, as rows of sixteen copies of each
-    // (compared sixteen bytes at a time) and as a table.
-    std::string_view m_mark_chars {};
-    std::array<std::array<char, 16>, 12> m_mark_rows {};
+    // The bytes that may start an inline, as a table.
     std::array<bool, 256> m_marks {};
     Content const* m_content = nullptr;
     std::string_view m_run {};
