@@ -161,20 +161,23 @@ private:
     // The event stays valid until the next peek() or take(): one that must outlive them is copied.
     Event const* take() { return m_parser.advance(); }
 
-    TopContent block_text(Event const& start);
+    // The element readers fill a content made for them in its list: an element is
+    // large, and moving it there would cost as much as reading a short one.
+    void block_text(Event const& start, TopContent& content);
     std::vector<InlinePiece> inline_text();
     void list(bool ordered, std::uint64_t start_number, std::uint64_t depth);
     std::vector<TopListItem> list_items(bool ordered, std::uint64_t start_number);
-    std::vector<TopContent> nested();
-    std::optional<TopContent> content_element();
-    TopContent table();
-    TopContent raw_element(Event const& start);
+    void nested(std::vector<TopContent>& elements);
+    // Adds the element that starts at the next event to `elements`, if it makes one.
+    void content_element(std::vector<TopContent>& elements);
+    void table(TopContent& content);
+    void raw_element(Event const& start, TopContent& content);
     void record_box(Event const& box);
     void skip_to_end(Tag tag);
     void push_lines_entry(std::uint64_t start, std::uint64_t end, ItemRecord record, std::vector<TopContent> content);
     void push_gap(std::uint64_t from, std::uint64_t to, bool at_document_start);
-    void hand_over(TopBlock entry);
-    void deliver(TopBlock entry);
+    void hand_over(TopBlock&& entry);
+    void deliver(TopBlock&& entry);
     TopBlock raw_entry(std::uint64_t start, std::uint64_t end);
     std::vector<TopContent> fresh_content();
     std::vector<InlinePiece> fresh_pieces();
@@ -239,13 +242,11 @@ InlinePiece Scan::raw_piece(std::uint64_t start, std::uint64_t end) const
     return piece;
 }
 
-TopContent Scan::raw_element(Event const& start)
+void Scan::raw_element(Event const& start, TopContent& content)
 {
     skip_to_end(start.tag);
-    TopContent content;
     content.kind = TopContent::Kind::Raw;
     content.pieces.push_back(raw_piece(start.range.start, start.range.end));
-    return content;
 }
 
 std::vector<InlinePiece> Scan::inline_text()
@@ -351,9 +352,8 @@ std::vector<InlinePiece> Scan::inline_text()
     return pieces.take();
 }
 
-TopContent Scan::table()
+void Scan::table(TopContent& content)
 {
-    TopContent content;
     content.kind = TopContent::Kind::Table;
     std::vector<TopTableCell> row;
     while (auto event = take()) {
@@ -371,12 +371,10 @@ TopContent Scan::table()
             row.clear();
         }
     }
-    return content;
 }
 
-TopContent Scan::block_text(Event const& start)
+void Scan::block_text(Event const& start, TopContent& content)
 {
-    TopContent content;
     switch (start.tag) {
     case Tag::Paragraph:
     case Tag::Heading:
@@ -384,15 +382,15 @@ TopContent Scan::block_text(Event const& start)
         content.level = start.level;
         content.pieces = inline_text();
         skip_to_end(start.tag);
-        return content;
+        return;
     case Tag::BlockQuote:
         if (m_nesting >= MAX_NESTING)
             break;
         ++m_nesting;
         content.kind = TopContent::Kind::Quote;
-        content.children = nested();
+        nested(content.children);
         --m_nesting;
-        return content;
+        return;
     case Tag::CodeBlock: {
         content.kind = TopContent::Kind::Code;
         content.info = std::string(start.info);
@@ -413,69 +411,63 @@ TopContent Scan::block_text(Event const& start)
             if (verbatim)
                 --last.end;
         }
-        return content;
+        return;
     }
     case Tag::List:
         if (m_nesting >= MAX_NESTING)
             break;
         content.kind = TopContent::Kind::List;
         content.items = list_items(start.ordered, start.start_number);
-        return content;
-    case Tag::Table: {
-        std::vector<commonmark::Alignment> alignments(start.alignments.begin(), start.alignments.end());
-        content = table();
-        content.alignments = std::move(alignments);
-        return content;
-    }
+        return;
+    case Tag::Table:
+        content.alignments.assign(start.alignments.begin(), start.alignments.end());
+        table(content);
+        return;
     default:
         break;
     }
-    return raw_element(start);
+    raw_element(start, content);
 }
 
-std::optional<TopContent> Scan::content_element()
+void Scan::content_element(std::vector<TopContent>& elements)
 {
     Event const* event = peek();
     if (!event)
-        return std::nullopt;
+        return;
     if (event->kind == EventKind::Start && !is_inline_tag(event->tag)) {
         Event const start = *take();
-        return block_text(start);
+        block_text(start, elements.emplace_back());
+        return;
     }
     if (event->kind == EventKind::Rule) {
         take();
-        TopContent rule;
-        rule.kind = TopContent::Kind::Rule;
-        return rule;
+        elements.emplace_back().kind = TopContent::Kind::Rule;
+        return;
     }
     if (event->kind == EventKind::TaskBox) {
         record_box(*take());
-        return std::nullopt;
+        return;
     }
     auto pieces = inline_text();
     if (pieces.empty()) {
         // Nothing this routine can use: step over it so the caller moves on.
         take();
-        return std::nullopt;
+        return;
     }
-    TopContent paragraph;
+    TopContent& paragraph = elements.emplace_back();
     paragraph.kind = TopContent::Kind::Paragraph;
     paragraph.pieces = std::move(pieces);
-    return paragraph;
 }
 
-std::vector<TopContent> Scan::nested()
+void Scan::nested(std::vector<TopContent>& elements)
 {
-    std::vector<TopContent> elements;
     while (Event const* event = peek()) {
         if (event->kind == EventKind::End) {
             take();
             break;
         }
-        if (auto element = content_element())
-            elements.push_back(std::move(*element));
+        content_element(elements);
     }
-    return elements;
 }
 
 std::vector<TopListItem> Scan::list_items(bool ordered, std::uint64_t start_number)
@@ -497,14 +489,12 @@ std::vector<TopListItem> Scan::list_items(bool ordered, std::uint64_t start_numb
                 take();
                 break;
             }
-            auto element = content_element();
+            content_element(item.content);
             if (m_pending_box) {
                 item.kind = 2;
                 item.checked = m_pending_box->checked;
                 m_pending_box.reset();
             }
-            if (element)
-                item.content.push_back(std::move(*element));
         }
         items.push_back(std::move(item));
     }
@@ -560,13 +550,11 @@ void Scan::list(bool ordered, std::uint64_t start_number, std::uint64_t depth)
                 content_start = sublist.range.end;
                 continue;
             }
-            auto element = content_element();
+            content_element(content);
             if (m_pending_box) {
                 box = m_pending_box;
                 m_pending_box.reset();
             }
-            if (element)
-                content.push_back(std::move(*element));
         }
 
         if (!nested_read)
@@ -610,7 +598,7 @@ void Scan::push_lines_entry(std::uint64_t start, std::uint64_t end, ItemRecord r
 }
 
 // An entry no later push can change: it goes out with the text before it.
-void Scan::hand_over(TopBlock entry)
+void Scan::hand_over(TopBlock&& entry)
 {
     if (m_kept_any && entry.start < m_kept_end)
         return;
@@ -620,7 +608,7 @@ void Scan::hand_over(TopBlock entry)
     deliver(std::move(entry));
 }
 
-void Scan::deliver(TopBlock entry)
+void Scan::deliver(TopBlock&& entry)
 {
     if (!m_stopped && !m_sink(std::move(entry)))
         m_stopped = true;
@@ -664,10 +652,9 @@ TopBlock Scan::raw_entry(std::uint64_t start, std::uint64_t end)
     entry.start = start;
     entry.end = end;
     entry.uncovered = true;
-    TopContent content;
+    TopContent& content = entry.content.emplace_back();
     content.kind = TopContent::Kind::Raw;
     content.pieces.push_back(raw_piece(start, end));
-    entry.content.push_back(std::move(content));
     return entry;
 }
 
@@ -710,10 +697,8 @@ void Scan::run()
         if (!event)
             break;
         if (event->kind == EventKind::Rule) {
-            TopContent rule;
-            rule.kind = TopContent::Kind::Rule;
             std::vector<TopContent> content = fresh_content();
-            content.push_back(std::move(rule));
+            content.emplace_back().kind = TopContent::Kind::Rule;
             ItemRecord record;
             record.kind = EntryKind::Rule;
             push_lines_entry(event->range.start, event->range.end, record, std::move(content));
@@ -749,7 +734,7 @@ void Scan::run()
             break;
         }
         std::vector<TopContent> content = fresh_content();
-        content.push_back(block_text(start));
+        block_text(start, content.emplace_back());
         push_lines_entry(start.range.start, start.range.end, record, std::move(content));
     }
 
