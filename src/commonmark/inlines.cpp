@@ -319,7 +319,10 @@ void Parser::delimiter_run()
     flush_text(start);
     push_node(NodeKind::Delimiter, start, end);
     if (can_open || can_close) {
-        Delimiter d;
+        uint32_t index = static_cast<uint32_t>(m_delimiters.size());
+        if (m_top_delimiter != NONE)
+            m_delimiters[m_top_delimiter].next = index;
+        Delimiter& d = m_delimiters.emplace_back();
         d.node = static_cast<uint32_t>(m_nodes.size() - 1);
         d.prev = m_top_delimiter;
         d.character = c;
@@ -327,19 +330,15 @@ void Parser::delimiter_run()
         d.can_close = can_close;
         d.length = length;
         d.original = length;
-        uint32_t index = static_cast<uint32_t>(m_delimiters.size());
-        if (m_top_delimiter != NONE)
-            m_delimiters[m_top_delimiter].next = index;
-        m_delimiters.push_back(d);
         m_top_delimiter = index;
     }
     m_pos = end;
     m_text_start = end;
 }
 
-uint32_t Parser::add_link(Link const& link)
+uint32_t Parser::add_link(Tag tag, LinkKind kind, std::string_view destination, std::string_view title, size_t start, size_t end)
 {
-    m_links.push_back(link);
+    m_links.emplace_back(tag, kind, destination, title, start, end);
     return static_cast<uint32_t>(m_links.size() - 1);
 }
 
@@ -367,7 +366,7 @@ bool Parser::wiki_link(bool image)
         return false;
     size_t end = i + 2;
     flush_text(start);
-    uint32_t link = add_link(Link {image ? Tag::Image : Tag::Link, LinkKind::Wiki, source_view(target_start, target_end), {}, start, end});
+    uint32_t link = add_link(image ? Tag::Image : Tag::Link, LinkKind::Wiki, source_view(target_start, target_end), {}, start, end);
     push_link_node(NodeKind::Open, link, start, label_start);
     push_text(label_start, label_end);
     push_link_node(NodeKind::Close, link, label_end, end);
@@ -386,12 +385,11 @@ void Parser::open_bracket(bool image)
     push_node(NodeKind::Bracket, start, start + length);
     if (!m_brackets.empty())
         m_brackets.back().holds_bracket = true;
-    Bracket b;
+    Bracket& b = m_brackets.emplace_back();
     b.node = static_cast<uint32_t>(m_nodes.size() - 1);
     b.delimiters_below = m_top_delimiter;
     b.position = start;
     b.image = image;
-    m_brackets.push_back(b);
     m_pos = start + length;
     m_text_start = m_pos;
 }
@@ -458,8 +456,9 @@ void Parser::close_bracket()
     size_t text_start = opener.position + (opener.image ? 2 : 1);
     size_t after = close + 1;
     std::optional<size_t> end;
-    Link link;
-    link.tag = opener.image ? Tag::Image : Tag::Link;
+    LinkKind kind = LinkKind::Inline;
+    std::string_view destination_text;
+    std::string_view title_text;
 
     // An inline link: "(" destination, title ")".
     if (after < m_run.size() && m_run[after] == '(') {
@@ -477,10 +476,9 @@ void Parser::close_bracket()
             size_t r = title ? scan::spaces_and_one_line_end(m_run, title->next) : q;
             if (r < m_run.size() && m_run[r] == ')') {
                 end = r + 1;
-                link.kind = LinkKind::Inline;
-                link.destination = unescaped(destination->start, destination->end);
+                destination_text = unescaped(destination->start, destination->end);
                 if (title)
-                    link.title = unescaped(title->start, title->end);
+                    title_text = unescaped(title->start, title->end);
             }
         }
     }
@@ -488,14 +486,14 @@ void Parser::close_bracket()
     if (!end) {
         std::optional<scan::Part> label;
         size_t label_end = after;
-        LinkKind kind = LinkKind::Shortcut;
+        LinkKind reference_kind = LinkKind::Shortcut;
         if (after < m_run.size() && m_run[after] == '[') {
             label = scan::link_label(m_run, after);
             if (label) {
-                kind = LinkKind::Reference;
+                reference_kind = LinkKind::Reference;
                 label_end = label->next;
             } else if (after + 1 < m_run.size() && m_run[after + 1] == ']') {
-                kind = LinkKind::Collapsed;
+                reference_kind = LinkKind::Collapsed;
                 label_end = after + 2;
             }
         }
@@ -507,10 +505,10 @@ void Parser::close_bracket()
             size_t budget = std::max(m_doc.text.size(), limits::REFERENCE_BYTES_FLOOR);
             if (found != m_doc.links.end() && m_doc.reference_bytes + repeated <= budget) {
                 m_doc.reference_bytes += repeated;
-                end = kind == LinkKind::Shortcut ? after : label_end;
-                link.kind = kind;
-                link.destination = found->second.destination;
-                link.title = found->second.title;
+                end = reference_kind == LinkKind::Shortcut ? after : label_end;
+                kind = reference_kind;
+                destination_text = found->second.destination;
+                title_text = found->second.title;
             }
         }
     }
@@ -519,9 +517,7 @@ void Parser::close_bracket()
         literal();
         return;
     }
-    link.range_start = opener.position;
-    link.range_end = *end;
-    uint32_t index = add_link(link);
+    uint32_t index = add_link(opener.image ? Tag::Image : Tag::Link, kind, destination_text, title_text, opener.position, *end);
     Node& open = m_nodes[opener.node];
     open.kind = NodeKind::Open;
     open.link = index;
@@ -540,7 +536,7 @@ void Parser::angle_bracket()
     size_t start = m_pos;
     auto link = [&](size_t end, LinkKind kind) {
         flush_text(start);
-        uint32_t index = add_link(Link {Tag::Link, kind, source_view(start + 1, end - 1), {}, start, end});
+        uint32_t index = add_link(Tag::Link, kind, source_view(start + 1, end - 1), {}, start, end);
         push_link_node(NodeKind::Open, index, start, start + 1);
         push_text(start + 1, end - 1);
         push_link_node(NodeKind::Close, index, end - 1, end);
@@ -656,10 +652,10 @@ void Parser::process_emphasis(uint32_t bottom)
         close_node.used_left += static_cast<uint32_t>(use);
         Tag tag = c.character == '~' ? Tag::Strikethrough : use == 2 ? Tag::Strong : Tag::Emphasis;
         uint32_t open_match = static_cast<uint32_t>(m_matches.size());
-        m_matches.push_back(Match {tag, open_at, close_end, open_node.opens});
+        m_matches.emplace_back(tag, open_at, close_end, open_node.opens);
         open_node.opens = open_match;
         uint32_t close_match = static_cast<uint32_t>(m_matches.size());
-        m_matches.push_back(Match {tag, open_at, close_end, NONE});
+        m_matches.emplace_back(tag, open_at, close_end, NONE);
         if (close_node.closes_tail == NONE)
             close_node.closes = close_match;
         else

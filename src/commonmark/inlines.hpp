@@ -107,7 +107,7 @@ private:
     std::string_view source_view(size_t start, size_t end);
     std::string_view unescaped(size_t start, size_t end);
     void emit_node(Node const&, std::vector<Event>& out);
-    uint32_t add_link(Link const&);
+    uint32_t add_link(Tag, LinkKind, std::string_view destination, std::string_view title, size_t start, size_t end);
     void emit_text(std::vector<Event>& out, std::string_view text, size_t start, size_t end);
     // The first mark of the run at or after `from`, or the run's end.
     size_t next_mark(size_t from) const;
