@@ -266,7 +266,8 @@ public:
 
 private:
     std::vector<SharedBlock> entry_blocks(TopBlock& entry, std::string_view source);
-    std::vector<SharedBlock> item_blocks(TopBlock& entry, std::string_view source);
+    // `blocks` is an empty list whose room the blocks may take.
+    std::vector<SharedBlock> item_blocks(TopBlock& entry, std::string_view source, std::vector<SharedBlock> blocks);
     std::vector<SharedBlock> fallback(std::string_view source);
     void emit(std::vector<SharedBlock> blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks);
     void remember_source(std::vector<SharedBlock> const& blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks);
@@ -424,7 +425,7 @@ std::vector<SharedBlock> Reader::entry_blocks(TopBlock& entry, std::string_view 
     case EntryKind::Bullet:
     case EntryKind::Numbered:
     case EntryKind::Todo:
-        return item_blocks(entry, source);
+        return item_blocks(entry, source, std::move(blocks));
     case EntryKind::Continuation: {
         auto children = collect(m_detail, entry.content, static_cast<std::uint8_t>(entry.number + 1));
         if (!children)
@@ -467,11 +468,10 @@ std::vector<SharedBlock> Reader::entry_blocks(TopBlock& entry, std::string_view 
     return blocks;
 }
 
-std::vector<SharedBlock> Reader::item_blocks(TopBlock& entry, std::string_view source)
+std::vector<SharedBlock> Reader::item_blocks(TopBlock& entry, std::string_view source, std::vector<SharedBlock> blocks)
 {
     BlockKind const kind = item_kind(entry, source);
     auto const depth = static_cast<std::uint8_t>(entry.depth);
-    std::vector<SharedBlock> blocks = std::move(m_spare);
     if (kind.is(Tag::Todo) && is_empty_todo(source)) {
         blocks.push_back(share(new_block(m_detail, kind, {}, {})));
         blocks.back()->depth = depth;

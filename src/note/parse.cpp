@@ -75,38 +75,13 @@ public:
     // The text of `start` to `end` reads as `text`, which must stay valid until take().
     void push_range(InlineStyle const& style, PieceKind kind, std::uint64_t start, std::uint64_t end, std::string_view text)
     {
-        bool const linked = style.in_link && kind != PieceKind::Raw;
-        if (!m_pieces.empty()) {
-            auto& last = m_pieces.back();
-            bool const joins = m_detail == Detail::TextOnly
-                || (last.end == start && m_open_size == last.end - last.start && text.size() == end - start
-                    && last.bold == style.bold && last.italic == style.italic && last.strikethrough == style.strikethrough
-                    && last.code == (kind == PieceKind::Code) && last.raw == (kind == PieceKind::Raw) && last.in_link == linked
-                    && doc::same_text(last.link, linked ? style.link : doc::SharedText()));
-            if (joins) {
-                m_parts.push_back(text);
-                m_open_size += text.size();
-                last.end = end;
-                return;
-            }
-            close();
-        } else if (m_pieces.capacity() == 0) {
-            // Most runs have a few pieces: one allocation instead of a growth series.
-            m_pieces.reserve(4);
+        if (!m_pieces.empty() && (m_detail == Detail::TextOnly || joins_last(style, kind, start, end, text))) {
+            m_parts.push_back(text);
+            m_open_size += text.size();
+            m_pieces.back().end = end;
+            return;
         }
-        InlinePiece& piece = m_pieces.emplace_back();
-        if (linked)
-            piece.link = style.link;
-        piece.start = start;
-        piece.end = end;
-        piece.bold = style.bold;
-        piece.italic = style.italic;
-        piece.strikethrough = style.strikethrough;
-        piece.code = kind == PieceKind::Code;
-        piece.in_link = linked;
-        piece.raw = kind == PieceKind::Raw;
-        m_parts.push_back(text);
-        m_open_size = text.size();
+        open(style, kind, start, end, text);
     }
 
     std::vector<InlinePiece> take()
@@ -117,6 +92,20 @@ public:
     }
 
 private:
+    static bool linked(InlineStyle const& style, PieceKind kind) { return style.in_link && kind != PieceKind::Raw; }
+
+    bool joins_last(InlineStyle const& style, PieceKind kind, std::uint64_t start, std::uint64_t end, std::string_view text) const
+    {
+        auto const& last = m_pieces.back();
+        bool const link = linked(style, kind);
+        return last.end == start && m_open_size == last.end - last.start && text.size() == end - start && last.bold == style.bold
+            && last.italic == style.italic && last.strikethrough == style.strikethrough && last.code == (kind == PieceKind::Code)
+            && last.raw == (kind == PieceKind::Raw) && last.in_link == link
+            && doc::same_text(last.link, link ? style.link : doc::SharedText());
+    }
+
+    void open(InlineStyle const& style, PieceKind kind, std::uint64_t start, std::uint64_t end, std::string_view text);
+
     void close()
     {
         std::string& text = m_pieces.back().text;
@@ -131,6 +120,29 @@ private:
     Detail m_detail;
     std::size_t m_open_size { 0 };
 };
+
+void Pieces::open(InlineStyle const& style, PieceKind kind, std::uint64_t start, std::uint64_t end, std::string_view text)
+{
+    if (!m_pieces.empty()) {
+        close();
+    } else if (m_pieces.capacity() == 0) {
+        // Most runs have a few pieces: one allocation instead of a growth series.
+        m_pieces.reserve(4);
+    }
+    InlinePiece& piece = m_pieces.emplace_back();
+    if (linked(style, kind))
+        piece.link = style.link;
+    piece.start = start;
+    piece.end = end;
+    piece.bold = style.bold;
+    piece.italic = style.italic;
+    piece.strikethrough = style.strikethrough;
+    piece.code = kind == PieceKind::Code;
+    piece.in_link = linked(style, kind);
+    piece.raw = kind == PieceKind::Raw;
+    m_parts.push_back(text);
+    m_open_size = text.size();
+}
 
 struct TaskBox {
     bool checked { false };
