@@ -292,13 +292,16 @@ std::vector<InlinePiece> Scan::inline_text()
         case EventKind::Start: {
             if (!is_inline_tag(event->tag))
                 return pieces.take();
-            Event const start = *take();
+            Event const& start = *take();
             if (start.tag == Tag::Image) {
+                commonmark::Range const range = start.range;
                 skip_to_end(Tag::Image);
-                std::string_view const source = m_text.substr(start.range.start, start.range.size());
-                push(PieceKind::Raw, start.range.start, start.range.end, source);
+                push(PieceKind::Raw, range.start, range.end, m_text.substr(range.start, range.size()));
                 break;
             }
+            // The text alone has no styles, and no links.
+            if (m_detail == Detail::TextOnly)
+                break;
             saved.push_back(style);
             if (start.tag == Tag::Emphasis) {
                 style.italic = true;
@@ -306,7 +309,7 @@ std::vector<InlinePiece> Scan::inline_text()
                 style.bold = true;
             } else if (start.tag == Tag::Strikethrough) {
                 style.strikethrough = true;
-            } else if (m_detail == Detail::Model) {
+            } else {
                 std::string target = start.link_kind == commonmark::LinkKind::Wiki ? std::string(WIKI_OPEN) : std::string();
                 target += start.destination;
                 style.link = doc::share(std::move(target));
