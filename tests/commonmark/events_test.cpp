@@ -131,21 +131,28 @@ TEST(CommonmarkParser, PeekShowsWhatNextGives)
 
 TEST(CommonmarkParser, AdvanceTakesWhatNextGivesWithoutACopy)
 {
-    std::string_view const text = "- [ ] a *b* [[c|d]]\n\n```\nx\n```\n";
-    commonmark::Parser copies(text, Options::notes());
-    commonmark::Parser parser(text, Options::notes());
-    auto const* peeked = parser.peek();
-    EXPECT_EQ(parser.advance(), peeked) << "the peeked event itself is taken";
-    ASSERT_TRUE(copies.next());
-    while (auto expected = copies.next()) {
-        auto const* taken = parser.advance();
-        ASSERT_NE(taken, nullptr);
-        EXPECT_EQ(taken->kind, expected->kind);
-        EXPECT_EQ(taken->tag, expected->tag);
-        EXPECT_EQ(taken->range, expected->range);
-        EXPECT_EQ(taken->text, expected->text);
+    std::string const note = "- [ ] a *b* [[c|d]]\n\n```\nx\n```\n";
+    std::string long_note;
+    for (int i = 0; i < 40; ++i)
+        long_note += note + "a **b** c\nd [[e]] ~~f~~ `g`\n\n";
+    for (std::string_view text : {std::string_view(note), std::string_view(long_note)}) {
+        SCOPED_TRACE(text.size());
+        commonmark::Parser copies(text, Options::notes());
+        commonmark::Parser parser(text, Options::notes());
+        auto const* peeked = parser.peek();
+        EXPECT_EQ(parser.advance(), peeked) << "the peeked event itself is taken";
+        ASSERT_TRUE(copies.next());
+        while (auto expected = copies.next()) {
+            EXPECT_EQ(parser.peek(), parser.peek());
+            auto const* taken = parser.advance();
+            ASSERT_NE(taken, nullptr);
+            EXPECT_EQ(taken->kind, expected->kind);
+            EXPECT_EQ(taken->tag, expected->tag);
+            EXPECT_EQ(taken->range, expected->range);
+            EXPECT_EQ(taken->text, expected->text);
+        }
+        EXPECT_EQ(parser.advance(), nullptr);
     }
-    EXPECT_EQ(parser.advance(), nullptr);
 }
 
 TEST(CommonmarkParser, EmptyAndBlankTextsGiveNoEvents)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -13,13 +14,28 @@ namespace {
 
 using commonmark::EventKind;
 
+// A text of the text's own bytes, not of made ones (escapes, references).
+bool is_verbatim_text(commonmark::Event const& event, std::string_view text)
+{
+    return event.kind == EventKind::Text && event.text.data() == text.data() + event.range.start
+        && event.text.size() == event.range.size();
+}
+
 void check_stream(std::string_view text, commonmark::Options options)
 {
     commonmark::Parser parser(text, options);
     std::vector<commonmark::Event> open;
+    std::optional<commonmark::Event> previous;
     while (auto event = parser.next()) {
         ASSERT_LE(event->range.start, event->range.end);
         ASSERT_LE(event->range.end, text.size());
+        // Inline texts of adjacent bytes come as one, wherever the parser's batches of events
+        // end. (Code comes as a text per line.)
+        bool in_code = !open.empty() && open.back().tag == commonmark::Tag::CodeBlock;
+        if (!in_code && previous && is_verbatim_text(*previous, text) && is_verbatim_text(*event, text)) {
+            EXPECT_NE(previous->range.end, event->range.start) << "a text split in two";
+        }
+        previous = event;
         if (!open.empty() && event->kind != EventKind::End) {
             EXPECT_GE(event->range.start, open.back().range.start);
             EXPECT_LE(event->range.end, open.back().range.end);
@@ -53,7 +69,8 @@ TEST(CommonmarkInvariants, RandomTextsKeepTheStreamWellFormed)
     commonmark::Options all = commonmark::Options::notes();
     all.alerts = true;
     for (int round = 0; round < 3000; ++round) {
-        std::string text = random_text(random, 1 + round % 200);
+        // Now and then long enough for a stream of several batches of events.
+        std::string text = random_text(random, round % 10 == 0 ? 2000 : 1 + round % 200);
         SCOPED_TRACE(testing::Message() << "text: " << ::testing::PrintToString(text));
         check_stream(text, commonmark::Options {});
         check_stream(text, all);
