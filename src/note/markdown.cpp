@@ -5,7 +5,7 @@
 #include "note/markdown/inline.hpp"
 
 #include <algorithm>
-#include <memory_resource>
+#include <type_traits>
 #include <utility>
 
 namespace note::markdown {
@@ -27,6 +27,37 @@ namespace {
 // the text alone kind, depth and text, without spans, ids, memos or info strings.
 using parse::Detail;
 
+// The block a parse makes, and what its list of blocks holds of one: a model's blocks
+// are shared with its snapshots, the text alone is a plain value.
+template <Detail D>
+using BlockOf = std::conditional_t<D == Detail::Model, Block, TextBlock>;
+template <Detail D>
+using ItemOf = std::conditional_t<D == Detail::Model, SharedBlock, TextBlock>;
+
+Block& block_of(SharedBlock const& item)
+{
+    return *item;
+}
+
+TextBlock const& block_of(TextBlock const& item)
+{
+    return item;
+}
+
+TextBlock& block_of(TextBlock& item)
+{
+    return item;
+}
+
+template <Detail D>
+ItemOf<D> as_item(BlockOf<D> block)
+{
+    if constexpr (D == Detail::Model)
+        return doc::share(std::move(block));
+    else
+        return block;
+}
+
 std::uint64_t count_line_feeds(std::string_view text)
 {
     return static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
@@ -47,32 +78,35 @@ bool is_ascii_digit(char c)
 
 // A block as a model needs it (normalised spans, fresh id and revision), or, for a
 // reader of the text alone, only its kind and text.
-Block new_block(Detail detail, BlockKind kind, std::string text, std::vector<doc::Span> spans)
+template <Detail D>
+BlockOf<D> new_block(BlockKind kind, std::string text = {}, std::vector<doc::Span> spans = {})
 {
-    if (detail == Detail::Model)
+    if constexpr (D == Detail::Model)
         return Block::make(kind, std::move(text), std::move(spans));
-    Block block;
-    block.kind = kind;
-    block.text = std::move(text);
-    return block;
+    else
+        return TextBlock { kind, 0, std::move(text) };
 }
 
 // One unstyled span over the whole text, as `Block::plain` makes it.
-Block plain_block(Detail detail, BlockKind kind, std::string text)
+template <Detail D>
+BlockOf<D> plain_block(BlockKind kind, std::string text)
 {
-    if (detail == Detail::Model)
+    if constexpr (D == Detail::Model)
         return Block::plain(kind, std::move(text));
-    return new_block(detail, kind, std::move(text), {});
+    else
+        return new_block<D>(kind, std::move(text));
 }
 
-Block empty_paragraph(Detail detail)
+template <Detail D>
+BlockOf<D> empty_paragraph()
 {
-    return new_block(detail, BlockKind::paragraph(), {}, {});
+    return new_block<D>(BlockKind::paragraph());
 }
 
-Block raw_block(Detail detail, std::string_view source)
+template <Detail D>
+BlockOf<D> raw_block(std::string_view source)
 {
-    return plain_block(detail, BlockKind::raw(), std::string(source));
+    return plain_block<D>(BlockKind::raw(), std::string(source));
 }
 
 std::vector<doc::Span> spans_of(std::vector<InlinePiece> const& pieces)
@@ -94,14 +128,16 @@ std::vector<doc::Span> spans_of(std::vector<InlinePiece> const& pieces)
     return spans;
 }
 
-std::vector<SharedBlock> raw_only(Detail detail, std::string_view source)
+template <Detail D>
+std::vector<ItemOf<D>> raw_only(std::string_view source)
 {
-    std::vector<SharedBlock> blocks;
-    blocks.push_back(doc::share(raw_block(detail, source)));
+    std::vector<ItemOf<D>> blocks;
+    blocks.push_back(as_item<D>(raw_block<D>(source)));
     return blocks;
 }
 
-Block inline_block(Detail detail, BlockKind kind, std::vector<InlinePiece> const& pieces)
+template <Detail D>
+BlockOf<D> inline_block(BlockKind kind, std::vector<InlinePiece> const& pieces)
 {
     std::size_t size = 0;
     for (auto const& piece : pieces)
@@ -110,43 +146,55 @@ Block inline_block(Detail detail, BlockKind kind, std::vector<InlinePiece> const
     text.reserve(size);
     for (auto const& piece : pieces)
         text += piece.text;
-    return new_block(detail, kind, std::move(text), detail == Detail::Model ? spans_of(pieces) : std::vector<doc::Span> {});
+    if constexpr (D == Detail::Model)
+        return new_block<D>(kind, std::move(text), spans_of(pieces));
+    else
+        return new_block<D>(kind, std::move(text));
 }
 
-Block inline_block(Detail detail, BlockKind kind, std::vector<InlinePiece>&& pieces)
+template <Detail D>
+BlockOf<D> inline_block(BlockKind kind, std::vector<InlinePiece>&& pieces)
 {
     // A block of one piece, the most common kind, takes its text over.
     if (pieces.size() != 1)
-        return inline_block(detail, kind, std::as_const(pieces));
-    auto spans = detail == Detail::Model ? spans_of(pieces) : std::vector<doc::Span> {};
-    return new_block(detail, kind, std::move(pieces.front().text), std::move(spans));
+        return inline_block<D>(kind, std::as_const(pieces));
+    if constexpr (D == Detail::Model) {
+        auto spans = spans_of(pieces);
+        return new_block<D>(kind, std::move(pieces.front().text), std::move(spans));
+    } else {
+        return new_block<D>(kind, std::move(pieces.front().text));
+    }
 }
 
-Block code_block(Detail detail, std::vector<InlinePiece> const& pieces)
+template <Detail D>
+BlockOf<D> code_block(std::vector<InlinePiece> const& pieces)
 {
     std::string text;
     for (auto const& piece : pieces)
         text += piece.text;
-    return plain_block(detail, BlockKind::code(), std::move(text));
+    return plain_block<D>(BlockKind::code(), std::move(text));
 }
 
-std::optional<std::vector<Block>> collect(Detail detail, std::span<TopContent const> elements, std::uint8_t depth)
+template <Detail D>
+std::optional<std::vector<BlockOf<D>>> collect(std::span<TopContent const> elements, std::uint8_t depth)
 {
-    std::vector<Block> blocks;
+    std::vector<BlockOf<D>> blocks;
     blocks.reserve(elements.size());
     for (auto const& element : elements) {
         switch (element.kind) {
         case TopContent::Kind::Paragraph:
-            blocks.push_back(inline_block(detail, BlockKind::paragraph(), element.pieces));
+            blocks.push_back(inline_block<D>(BlockKind::paragraph(), element.pieces));
             break;
         case TopContent::Kind::Code:
-            blocks.push_back(code_block(detail, element.pieces));
+            blocks.push_back(code_block<D>(element.pieces));
             // The fence line of nested code is not at hand here: the parser's info serves.
-            if (!element.info.empty() && detail == Detail::Model)
-                blocks.back().info = doc::share(element.info);
+            if constexpr (D == Detail::Model) {
+                if (!element.info.empty())
+                    blocks.back().info = doc::share(element.info);
+            }
             break;
         case TopContent::Kind::Rule:
-            blocks.push_back(new_block(detail, BlockKind::divider(), {}, {}));
+            blocks.push_back(new_block<D>(BlockKind::divider()));
             break;
         default:
             return std::nullopt;
@@ -156,25 +204,31 @@ std::optional<std::vector<Block>> collect(Detail detail, std::span<TopContent co
     return blocks;
 }
 
-std::optional<std::vector<Block>> quotes(Detail detail, std::vector<TopContent> const& elements)
+template <Detail D>
+std::optional<std::vector<BlockOf<D>>> quotes(std::vector<TopContent> const& elements)
 {
-    std::vector<Block> blocks;
+    std::vector<BlockOf<D>> blocks;
     blocks.reserve(elements.size());
     for (auto const& element : elements) {
         if (element.kind != TopContent::Kind::Paragraph)
             return std::nullopt;
-        blocks.push_back(inline_block(detail, BlockKind::quote(), element.pieces));
+        blocks.push_back(inline_block<D>(BlockKind::quote(), element.pieces));
     }
     return blocks;
 }
 
-std::vector<SharedBlock> shared(std::vector<Block> blocks)
+template <Detail D>
+std::vector<ItemOf<D>> items_of(std::vector<BlockOf<D>> blocks)
 {
-    std::vector<SharedBlock> out;
-    out.reserve(blocks.size());
-    for (auto& block : blocks)
-        out.push_back(doc::share(std::move(block)));
-    return out;
+    if constexpr (D == Detail::TextOnly) {
+        return blocks;
+    } else {
+        std::vector<SharedBlock> out;
+        out.reserve(blocks.size());
+        for (auto& block : blocks)
+            out.push_back(doc::share(std::move(block)));
+        return out;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -248,41 +302,41 @@ bool begins_before(TopContent const& element, std::uint64_t line_start)
     }
 }
 
+template <Detail D>
 class Reader {
 public:
+    // A model, or for the text alone its blocks.
+    using Result = std::conditional_t<D == Detail::Model, DocModel, std::vector<TextBlock>>;
+
     // `text` lies in `whole`, and the kept Markdown and gaps of the blocks are parts of
-    // it, not copies; a reader of the text alone keeps none, and needs no `whole`. With
-    // an `arena`, blocks are made in it, and must all be gone before it is.
-    Reader(doc::SharedText whole, std::string_view text, bool top_level, Detail detail, std::pmr::memory_resource* arena = nullptr)
+    // it, not copies; a reader of the text alone keeps none, and needs no `whole`.
+    Reader(doc::SharedText whole, std::string_view text, bool top_level)
         : m_whole(std::move(whole))
         , m_text(text)
         , m_top_level(top_level)
-        , m_detail(detail)
-        , m_arena(arena)
     {
     }
 
-    DocModel run();
+    Result run();
 
 private:
-    std::vector<SharedBlock> entry_blocks(TopBlock& entry, std::string_view source);
+    using Items = std::vector<ItemOf<D>>;
+
+    Items entry_blocks(TopBlock& entry, std::string_view source);
     // `blocks` is an empty list whose room the blocks may take.
-    std::vector<SharedBlock> item_blocks(TopBlock& entry, std::string_view source, std::vector<SharedBlock> blocks);
-    std::vector<SharedBlock> fallback(std::string_view source);
-    void emit(std::vector<SharedBlock> blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks);
-    void remember_source(std::vector<SharedBlock> const& blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks);
+    Items item_blocks(TopBlock& entry, std::string_view source, Items blocks);
+    Items fallback(std::string_view source);
+    void emit(Items blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks);
+    void remember_source(Items const& blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks);
     doc::SharedText part(std::string_view text) const { return doc::SharedText(m_whole, text); }
-    SharedBlock share(Block block) const;
 
     doc::SharedText m_whole;
     std::string_view m_text;
     bool m_top_level;
-    Detail m_detail;
-    std::pmr::memory_resource* m_arena;
-    std::vector<SharedBlock> m_blocks;
+    Items m_blocks;
     // The list an entry's blocks came in, once they are emitted: most entries are one
     // block, and a list of their own would cost an allocation each.
-    std::vector<SharedBlock> m_spare;
+    Items m_spare;
     std::uint64_t m_previous_end { 0 };
     bool m_emitted { false };
     std::uint64_t m_last_id { 0 };
@@ -290,14 +344,8 @@ private:
     std::uint8_t m_last_depth { 0 };
 };
 
-SharedBlock Reader::share(Block block) const
-{
-    if (m_arena)
-        return std::allocate_shared<Block>(std::pmr::polymorphic_allocator<Block>(m_arena), std::move(block));
-    return doc::share(std::move(block));
-}
-
-DocModel Reader::run()
+template <Detail D>
+typename Reader<D>::Result Reader<D>::run()
 {
     // Notes hold a block per few dozen bytes: growing the list from nothing would
     // copy and free ever larger arrays on a long note.
@@ -324,10 +372,10 @@ DocModel Reader::run()
             if (first_lf != std::string_view::npos
                 && (relative.content.empty() || !begins_before(relative.content.front(), relative.start + first_lf + 1))) {
                 std::string_view const line = source.substr(0, first_lf);
-                Block todo = new_block(m_detail, item_kind(relative, source), {}, {});
+                auto todo = new_block<D>(item_kind(relative, source));
                 todo.depth = static_cast<std::uint8_t>(relative.depth);
-                std::vector<SharedBlock> blocks;
-                blocks.push_back(share(std::move(todo)));
+                Items blocks;
+                blocks.push_back(as_item<D>(std::move(todo)));
                 emit(std::move(blocks), start, line, blanks);
                 base = start + first_lf + 1;
                 restart = true;
@@ -338,41 +386,44 @@ DocModel Reader::run()
             if (!blocks.empty())
                 emit(std::move(blocks), start, source, blanks);
             return true;
-        }, m_detail);
+        }, D);
     }
 
     std::string_view const tail = m_text.substr(m_previous_end);
     std::uint64_t const line_feeds = count_line_feeds(tail);
     if (!m_emitted) {
         for (std::uint64_t i = 0; i <= line_feeds; ++i)
-            m_blocks.push_back(share(empty_paragraph(m_detail)));
-        return DocModel(std::move(m_blocks));
+            m_blocks.push_back(as_item<D>(empty_paragraph<D>()));
+        return Result(std::move(m_blocks));
     }
     std::uint64_t const blanks = line_feeds > 0 ? line_feeds - 1 : 0;
     for (std::uint64_t i = 0; i < blanks; ++i)
-        m_blocks.push_back(share(empty_paragraph(m_detail)));
-    if (m_detail == Detail::TextOnly)
-        return DocModel(std::move(m_blocks));
-    ParseSource memo;
-    memo.prev_id = m_last_id;
-    memo.gap = part(tail);
-    memo.blank_paragraphs = blanks;
-    memo.prev_kind = m_last_kind;
-    memo.prev_depth = m_last_depth;
-    return DocModel(std::move(m_blocks), memo);
+        m_blocks.push_back(as_item<D>(empty_paragraph<D>()));
+    if constexpr (D == Detail::TextOnly) {
+        return std::move(m_blocks);
+    } else {
+        ParseSource memo;
+        memo.prev_id = m_last_id;
+        memo.gap = part(tail);
+        memo.blank_paragraphs = blanks;
+        memo.prev_kind = m_last_kind;
+        memo.prev_depth = m_last_depth;
+        return DocModel(std::move(m_blocks), memo);
+    }
 }
 
-void Reader::emit(std::vector<SharedBlock> blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks)
+template <Detail D>
+void Reader<D>::emit(Items blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks)
 {
     for (std::uint64_t i = 0; i < blanks; ++i)
-        m_blocks.push_back(share(empty_paragraph(m_detail)));
-    if (m_detail == Detail::Model)
+        m_blocks.push_back(as_item<D>(empty_paragraph<D>()));
+    if constexpr (D == Detail::Model) {
         remember_source(blocks, start, source, blanks);
-
-    Block const& last = *blocks.back();
-    m_last_id = last.id;
-    m_last_kind = last.kind.code_number();
-    m_last_depth = last.depth;
+        Block const& last = *blocks.back();
+        m_last_id = last.id;
+        m_last_kind = last.kind.code_number();
+        m_last_depth = last.depth;
+    }
     m_emitted = true;
     m_previous_end = start + source.size();
     for (auto& block : blocks)
@@ -383,7 +434,8 @@ void Reader::emit(std::vector<SharedBlock> blocks, std::uint64_t start, std::str
 
 // The memo of the text before the entry's first block, and the Markdown the entry's
 // blocks were read from.
-void Reader::remember_source(std::vector<SharedBlock> const& blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks)
+template <Detail D>
+void Reader<D>::remember_source(Items const& blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks)
 {
     Block& first = *blocks.front();
     ParseSource memo;
@@ -407,54 +459,56 @@ void Reader::remember_source(std::vector<SharedBlock> const& blocks, std::uint64
     }
 }
 
-std::vector<SharedBlock> Reader::entry_blocks(TopBlock& entry, std::string_view source)
+template <Detail D>
+typename Reader<D>::Items Reader<D>::entry_blocks(TopBlock& entry, std::string_view source)
 {
     auto const only = [&](TopContent::Kind kind) { return entry.content.size() == 1 && entry.content.front().kind == kind; };
-    std::vector<SharedBlock> blocks = std::move(m_spare);
+    Items blocks = std::move(m_spare);
     switch (entry.kind) {
     case EntryKind::Paragraph:
         if (!only(TopContent::Kind::Paragraph))
             return fallback(source);
-        blocks.push_back(share(inline_block(m_detail, BlockKind::paragraph(), std::move(entry.content.front().pieces))));
+        blocks.push_back(as_item<D>(inline_block<D>(BlockKind::paragraph(), std::move(entry.content.front().pieces))));
         break;
     case EntryKind::Heading:
         if (!only(TopContent::Kind::Heading))
             return fallback(source);
-        blocks.push_back(share(inline_block(m_detail, BlockKind::heading(entry.content.front().level), std::move(entry.content.front().pieces))));
+        blocks.push_back(
+            as_item<D>(inline_block<D>(BlockKind::heading(entry.content.front().level), std::move(entry.content.front().pieces))));
         break;
     case EntryKind::Bullet:
     case EntryKind::Numbered:
     case EntryKind::Todo:
         return item_blocks(entry, source, std::move(blocks));
     case EntryKind::Continuation: {
-        auto children = collect(m_detail, entry.content, static_cast<std::uint8_t>(entry.number + 1));
+        auto children = collect<D>(entry.content, static_cast<std::uint8_t>(entry.number + 1));
         if (!children)
-            blocks.push_back(share(raw_block(m_detail, source)));
+            blocks.push_back(as_item<D>(raw_block<D>(source)));
         else
-            blocks = shared(std::move(*children));
+            blocks = items_of<D>(std::move(*children));
         break;
     }
     case EntryKind::Quote: {
         if (!only(TopContent::Kind::Quote))
             return fallback(source);
-        auto paragraphs = quotes(m_detail, entry.content.front().children);
+        auto paragraphs = quotes<D>(entry.content.front().children);
         if (!paragraphs || paragraphs->empty())
-            blocks.push_back(share(raw_block(m_detail, source)));
+            blocks.push_back(as_item<D>(raw_block<D>(source)));
         else
-            blocks = shared(std::move(*paragraphs));
+            blocks = items_of<D>(std::move(*paragraphs));
         break;
     }
     case EntryKind::Code: {
         if (!only(TopContent::Kind::Code))
             return fallback(source);
-        Block code = code_block(m_detail, entry.content.front().pieces);
-        if (m_detail == Detail::Model)
+        auto code = code_block<D>(entry.content.front().pieces);
+        if constexpr (D == Detail::Model)
             code.info = code_info(source);
-        blocks.push_back(share(std::move(code)));
+        blocks.push_back(as_item<D>(std::move(code)));
         break;
     }
     case EntryKind::Rule:
-        blocks.push_back(share(new_block(m_detail, BlockKind::divider(), {}, {})));
+        blocks.push_back(as_item<D>(new_block<D>(BlockKind::divider())));
         break;
     case EntryKind::Table:
     case EntryKind::Other:
@@ -462,48 +516,59 @@ std::vector<SharedBlock> Reader::entry_blocks(TopBlock& entry, std::string_view 
         // A table, HTML block, footnote definition or front matter read on its own
         // is the same element again, so only uncovered text is worth reading again.
         if (!entry.uncovered)
-            return raw_only(m_detail, source);
+            return raw_only<D>(source);
         return fallback(source);
     }
     return blocks;
 }
 
-std::vector<SharedBlock> Reader::item_blocks(TopBlock& entry, std::string_view source, std::vector<SharedBlock> blocks)
+template <Detail D>
+typename Reader<D>::Items Reader<D>::item_blocks(TopBlock& entry, std::string_view source, Items blocks)
 {
     BlockKind const kind = item_kind(entry, source);
     auto const depth = static_cast<std::uint8_t>(entry.depth);
     if (kind.is(Tag::Todo) && is_empty_todo(source)) {
-        blocks.push_back(share(new_block(m_detail, kind, {}, {})));
-        blocks.back()->depth = depth;
+        blocks.push_back(as_item<D>(new_block<D>(kind)));
+        block_of(blocks.back()).depth = depth;
         return blocks;
     }
     auto& content = entry.content;
     bool const opens_with_text = !content.empty() && content.front().kind == TopContent::Kind::Paragraph;
-    Block item = opens_with_text ? inline_block(m_detail, kind, std::move(content.front().pieces)) : new_block(m_detail, kind, {}, {});
+    auto item = opens_with_text ? inline_block<D>(kind, std::move(content.front().pieces)) : new_block<D>(kind);
     item.depth = depth;
-    auto children = collect(m_detail, std::span(content).subspan(opens_with_text ? 1 : 0), static_cast<std::uint8_t>(depth + 1));
+    auto children = collect<D>(std::span(content).subspan(opens_with_text ? 1 : 0), static_cast<std::uint8_t>(depth + 1));
     if (!children)
-        return raw_only(m_detail, source);
+        return raw_only<D>(source);
     blocks.reserve(1 + children->size());
-    blocks.push_back(share(std::move(item)));
+    blocks.push_back(as_item<D>(std::move(item)));
     for (auto& child : *children)
-        blocks.push_back(share(std::move(child)));
+        blocks.push_back(as_item<D>(std::move(child)));
     return blocks;
 }
 
 // What the model cannot hold in place may still read as plain blocks on its own;
 // otherwise it stays verbatim.
-std::vector<SharedBlock> Reader::fallback(std::string_view source)
+template <Detail D>
+typename Reader<D>::Items Reader<D>::fallback(std::string_view source)
 {
     if (m_top_level) {
-        DocModel retry = Reader(m_whole, source, false, m_detail, m_arena).run();
-        bool const usable = std::none_of(retry.blocks.begin(), retry.blocks.end(), [](SharedBlock const& b) {
-            return b->kind.is(Tag::Raw) || (b->kind.is(Tag::Paragraph) && b->depth == 0 && b->text.empty());
+        Items retry;
+        if constexpr (D == Detail::Model)
+            retry = std::move(Reader(m_whole, source, false).run().blocks);
+        else
+            retry = Reader(m_whole, source, false).run();
+        bool const usable = std::none_of(retry.begin(), retry.end(), [](ItemOf<D> const& item) {
+            auto const& b = block_of(item);
+            return b.kind.is(Tag::Raw) || (b.kind.is(Tag::Paragraph) && b.depth == 0 && b.text.empty());
         });
-        if (usable)
-            return unshare_blocks(std::move(retry.blocks));
+        if (usable) {
+            if constexpr (D == Detail::Model)
+                return unshare_blocks(std::move(retry));
+            else
+                return retry;
+        }
     }
-    return raw_only(m_detail, source);
+    return raw_only<D>(source);
 }
 
 // ---------------------------------------------------------------------------
@@ -809,47 +874,37 @@ DocModel parse(std::string_view text)
 {
     doc::SharedText whole = doc::share(std::string(text));
     std::string_view const view = whole.view();
-    return Reader(std::move(whole), view, true, Detail::Model).run();
+    return Reader<Detail::Model>(std::move(whole), view, true).run();
 }
 
 std::vector<TextBlock> parse_texts(std::string_view text)
 {
-    // The blocks are read for their texts and let go before returning: they are made
-    // in one arena instead of one allocation each. The first stretch holds the blocks
-    // of most notes; the arena grows from there for longer ones.
-    constexpr std::size_t BLOCKS_AT_FIRST = 64;
-    std::pmr::monotonic_buffer_resource arena(BLOCKS_AT_FIRST * (sizeof(Block) + 2 * sizeof(void*)));
-    DocModel model = Reader(nullptr, text, true, Detail::TextOnly, &arena).run();
-    std::vector<TextBlock> blocks;
-    blocks.reserve(model.blocks.size());
-    for (auto& block : model.blocks)
-        blocks.push_back({ block->kind, block->depth, std::move(block->text) });
-    return blocks;
+    return Reader<Detail::TextOnly>(nullptr, text, true).run();
 }
 
 Block block_from_inlines(BlockKind kind, std::vector<InlinePiece> const& pieces)
 {
-    return inline_block(Detail::Model, kind, pieces);
+    return inline_block<Detail::Model>(kind, pieces);
 }
 
 Block block_from_inlines(BlockKind kind, std::vector<InlinePiece>&& pieces)
 {
-    return inline_block(Detail::Model, kind, std::move(pieces));
+    return inline_block<Detail::Model>(kind, std::move(pieces));
 }
 
 std::optional<std::vector<Block>> collect_blocks(std::span<TopContent const> elements, std::uint8_t depth)
 {
-    return collect(Detail::Model, elements, depth);
+    return collect<Detail::Model>(elements, depth);
 }
 
 std::optional<std::vector<Block>> quote_blocks(std::vector<TopContent> const& elements)
 {
-    return quotes(Detail::Model, elements);
+    return quotes<Detail::Model>(elements);
 }
 
 Block code_block_from_lines(std::vector<InlinePiece> const& pieces)
 {
-    return code_block(Detail::Model, pieces);
+    return code_block<Detail::Model>(pieces);
 }
 
 std::vector<SharedBlock> unshare_blocks(std::vector<SharedBlock> blocks)
