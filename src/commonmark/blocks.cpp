@@ -17,6 +17,12 @@ namespace {
 constexpr int TAB_STOP = 4;
 constexpr int CODE_INDENT = 4;
 
+// Whether a block marker, a setext underline or a table's delimiter row can start with c.
+bool may_open_block(char c)
+{
+    return std::string_view(">#`~<=-*_[+|:").find(c) != std::string_view::npos || chars::is_ascii_digit(c);
+}
+
 bool is_container(BlockKind kind)
 {
     return kind == BlockKind::Document || kind == BlockKind::BlockQuote || kind == BlockKind::List
@@ -646,6 +652,9 @@ void Parser::process_line()
         bool indented = m_indent >= CODE_INDENT;
         char c = peek(m_first_nonspace);
         bool in_paragraph = kind(container) == BlockKind::Paragraph;
+        // Most lines start with a letter: nothing below can open there.
+        if (!indented && !may_open_block(c))
+            break;
 
         // A block quote marker.
         if (!indented && c == '>' && can_nest_deeper()) {
