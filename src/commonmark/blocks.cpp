@@ -20,7 +20,12 @@ constexpr int CODE_INDENT = 4;
 // Whether a block marker, a setext underline or a table's delimiter row can start with c.
 bool may_open_block(char c)
 {
-    return std::string_view(">#`~<=-*_[+|:").find(c) != std::string_view::npos || chars::is_ascii_digit(c);
+    switch (c) {
+    case '>': case '#': case '`': case '~': case '<': case '=': case '-': case '*': case '_': case '[': case '+': case '|': case ':':
+        return true;
+    default:
+        return chars::is_ascii_digit(c);
+    }
 }
 
 bool is_container(BlockKind kind)
