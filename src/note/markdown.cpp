@@ -44,11 +44,6 @@ TextBlock const& block_of(TextBlock const& item)
     return item;
 }
 
-TextBlock& block_of(TextBlock& item)
-{
-    return item;
-}
-
 template <Detail D>
 ItemOf<D> as_item(BlockOf<D> block)
 {
@@ -126,14 +121,6 @@ std::vector<doc::Span> spans_of(std::vector<InlinePiece> const& pieces)
         spans.push_back(std::move(span));
     }
     return spans;
-}
-
-template <Detail D>
-std::vector<ItemOf<D>> raw_only(std::string_view source)
-{
-    std::vector<ItemOf<D>> blocks;
-    blocks.push_back(as_item<D>(raw_block<D>(source)));
-    return blocks;
 }
 
 template <Detail D>
@@ -215,20 +202,6 @@ std::optional<std::vector<BlockOf<D>>> quotes(std::vector<TopContent> const& ele
         blocks.push_back(inline_block<D>(BlockKind::quote(), element.pieces));
     }
     return blocks;
-}
-
-template <Detail D>
-std::vector<ItemOf<D>> items_of(std::vector<BlockOf<D>> blocks)
-{
-    if constexpr (D == Detail::TextOnly) {
-        return blocks;
-    } else {
-        std::vector<SharedBlock> out;
-        out.reserve(blocks.size());
-        for (auto& block : blocks)
-            out.push_back(doc::share(std::move(block)));
-        return out;
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -320,23 +293,22 @@ public:
     Result run();
 
 private:
-    using Items = std::vector<ItemOf<D>>;
-
-    Items entry_blocks(TopBlock& entry, std::string_view source);
-    // `blocks` is an empty list whose room the blocks may take.
-    Items item_blocks(TopBlock& entry, std::string_view source, Items blocks);
-    Items fallback(std::string_view source);
-    void emit(Items blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks);
-    void remember_source(Items const& blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks);
+    // The readers of an entry add its blocks to the list, none when it has nothing to read.
+    void entry_blocks(TopBlock& entry, std::string_view source);
+    void item_blocks(TopBlock& entry, std::string_view source);
+    void fallback(std::string_view source);
+    void add(BlockOf<D> block) { m_blocks.push_back(as_item<D>(std::move(block))); }
+    void add_all(std::vector<BlockOf<D>>& blocks);
+    void add_blank_paragraphs(std::uint64_t count);
+    // The blocks from `first` on were read from `source`, which starts at `start`.
+    void emitted(std::size_t first, std::uint64_t start, std::string_view source, std::uint64_t blanks);
+    void remember_source(std::span<ItemOf<D> const> blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks);
     doc::SharedText part(std::string_view text) const { return doc::SharedText(m_whole, text); }
 
     doc::SharedText m_whole;
     std::string_view m_text;
     bool m_top_level;
-    Items m_blocks;
-    // The list an entry's blocks came in, once they are emitted: most entries are one
-    // block, and a list of their own would cost an allocation each.
-    Items m_spare;
+    std::vector<ItemOf<D>> m_blocks;
     std::uint64_t m_previous_end { 0 };
     bool m_emitted { false };
     std::uint64_t m_last_id { 0 };
@@ -365,26 +337,30 @@ typename Reader<D>::Result Reader<D>::run()
                 source.remove_suffix(1);
             std::uint64_t const line_feeds = count_line_feeds(m_text.substr(m_previous_end, start - m_previous_end));
             std::uint64_t const blanks = m_emitted ? (line_feeds > 2 ? line_feeds - 2 : 0) : line_feeds;
+            std::size_t const before = m_blocks.size();
+            add_blank_paragraphs(blanks);
+            std::size_t const first = m_blocks.size();
 
             // A todo whose text starts on a later line is read as an empty todo
             // followed by that text, so the box never swallows what comes after it.
             std::size_t const first_lf = relative.kind == EntryKind::Todo ? source.find('\n') : std::string_view::npos;
             if (first_lf != std::string_view::npos
                 && (relative.content.empty() || !begins_before(relative.content.front(), relative.start + first_lf + 1))) {
-                std::string_view const line = source.substr(0, first_lf);
                 auto todo = new_block<D>(item_kind(relative, source));
                 todo.depth = static_cast<std::uint8_t>(relative.depth);
-                Items blocks;
-                blocks.push_back(as_item<D>(std::move(todo)));
-                emit(std::move(blocks), start, line, blanks);
+                add(std::move(todo));
+                emitted(first, start, source.substr(0, first_lf), blanks);
                 base = start + first_lf + 1;
                 restart = true;
                 return false;
             }
 
-            auto blocks = entry_blocks(relative, source);
-            if (!blocks.empty())
-                emit(std::move(blocks), start, source, blanks);
+            entry_blocks(relative, source);
+            if (m_blocks.size() > first)
+                emitted(first, start, source, blanks);
+            else
+                // Nothing read, so no blank lines before it either.
+                m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(before), m_blocks.end());
             return true;
         }, D);
     }
@@ -392,13 +368,11 @@ typename Reader<D>::Result Reader<D>::run()
     std::string_view const tail = m_text.substr(m_previous_end);
     std::uint64_t const line_feeds = count_line_feeds(tail);
     if (!m_emitted) {
-        for (std::uint64_t i = 0; i <= line_feeds; ++i)
-            m_blocks.push_back(as_item<D>(empty_paragraph<D>()));
+        add_blank_paragraphs(line_feeds + 1);
         return Result(std::move(m_blocks));
     }
     std::uint64_t const blanks = line_feeds > 0 ? line_feeds - 1 : 0;
-    for (std::uint64_t i = 0; i < blanks; ++i)
-        m_blocks.push_back(as_item<D>(empty_paragraph<D>()));
+    add_blank_paragraphs(blanks);
     if constexpr (D == Detail::TextOnly) {
         return std::move(m_blocks);
     } else {
@@ -413,29 +387,37 @@ typename Reader<D>::Result Reader<D>::run()
 }
 
 template <Detail D>
-void Reader<D>::emit(Items blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks)
+void Reader<D>::add_all(std::vector<BlockOf<D>>& blocks)
 {
-    for (std::uint64_t i = 0; i < blanks; ++i)
-        m_blocks.push_back(as_item<D>(empty_paragraph<D>()));
+    for (auto& block : blocks)
+        add(std::move(block));
+}
+
+template <Detail D>
+void Reader<D>::add_blank_paragraphs(std::uint64_t count)
+{
+    for (std::uint64_t i = 0; i < count; ++i)
+        add(empty_paragraph<D>());
+}
+
+template <Detail D>
+void Reader<D>::emitted(std::size_t first, std::uint64_t start, std::string_view source, std::uint64_t blanks)
+{
     if constexpr (D == Detail::Model) {
-        remember_source(blocks, start, source, blanks);
-        Block const& last = *blocks.back();
+        remember_source(std::span(m_blocks).subspan(first), start, source, blanks);
+        Block const& last = *m_blocks.back();
         m_last_id = last.id;
         m_last_kind = last.kind.code_number();
         m_last_depth = last.depth;
     }
     m_emitted = true;
     m_previous_end = start + source.size();
-    for (auto& block : blocks)
-        m_blocks.push_back(std::move(block));
-    blocks.clear();
-    m_spare = std::move(blocks);
 }
 
 // The memo of the text before the entry's first block, and the Markdown the entry's
 // blocks were read from.
 template <Detail D>
-void Reader<D>::remember_source(Items const& blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks)
+void Reader<D>::remember_source(std::span<ItemOf<D> const> blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks)
 {
     Block& first = *blocks.front();
     ParseSource memo;
@@ -460,43 +442,35 @@ void Reader<D>::remember_source(Items const& blocks, std::uint64_t start, std::s
 }
 
 template <Detail D>
-typename Reader<D>::Items Reader<D>::entry_blocks(TopBlock& entry, std::string_view source)
+void Reader<D>::entry_blocks(TopBlock& entry, std::string_view source)
 {
     auto const only = [&](TopContent::Kind kind) { return entry.content.size() == 1 && entry.content.front().kind == kind; };
-    Items blocks = std::move(m_spare);
     switch (entry.kind) {
     case EntryKind::Paragraph:
         if (!only(TopContent::Kind::Paragraph))
             return fallback(source);
-        blocks.push_back(as_item<D>(inline_block<D>(BlockKind::paragraph(), std::move(entry.content.front().pieces))));
-        break;
+        return add(inline_block<D>(BlockKind::paragraph(), std::move(entry.content.front().pieces)));
     case EntryKind::Heading:
         if (!only(TopContent::Kind::Heading))
             return fallback(source);
-        blocks.push_back(
-            as_item<D>(inline_block<D>(BlockKind::heading(entry.content.front().level), std::move(entry.content.front().pieces))));
-        break;
+        return add(inline_block<D>(BlockKind::heading(entry.content.front().level), std::move(entry.content.front().pieces)));
     case EntryKind::Bullet:
     case EntryKind::Numbered:
     case EntryKind::Todo:
-        return item_blocks(entry, source, std::move(blocks));
+        return item_blocks(entry, source);
     case EntryKind::Continuation: {
         auto children = collect<D>(entry.content, static_cast<std::uint8_t>(entry.number + 1));
         if (!children)
-            blocks.push_back(as_item<D>(raw_block<D>(source)));
-        else
-            blocks = items_of<D>(std::move(*children));
-        break;
+            return add(raw_block<D>(source));
+        return add_all(*children);
     }
     case EntryKind::Quote: {
         if (!only(TopContent::Kind::Quote))
             return fallback(source);
         auto paragraphs = quotes<D>(entry.content.front().children);
         if (!paragraphs || paragraphs->empty())
-            blocks.push_back(as_item<D>(raw_block<D>(source)));
-        else
-            blocks = items_of<D>(std::move(*paragraphs));
-        break;
+            return add(raw_block<D>(source));
+        return add_all(*paragraphs);
     }
     case EntryKind::Code: {
         if (!only(TopContent::Kind::Code))
@@ -504,57 +478,51 @@ typename Reader<D>::Items Reader<D>::entry_blocks(TopBlock& entry, std::string_v
         auto code = code_block<D>(entry.content.front().pieces);
         if constexpr (D == Detail::Model)
             code.info = code_info(source);
-        blocks.push_back(as_item<D>(std::move(code)));
-        break;
+        return add(std::move(code));
     }
     case EntryKind::Rule:
-        blocks.push_back(as_item<D>(new_block<D>(BlockKind::divider())));
-        break;
+        return add(new_block<D>(BlockKind::divider()));
     case EntryKind::Table:
     case EntryKind::Other:
     case EntryKind::Blank:
         // A table, HTML block, footnote definition or front matter read on its own
         // is the same element again, so only uncovered text is worth reading again.
         if (!entry.uncovered)
-            return raw_only<D>(source);
+            return add(raw_block<D>(source));
         return fallback(source);
     }
-    return blocks;
 }
 
 template <Detail D>
-typename Reader<D>::Items Reader<D>::item_blocks(TopBlock& entry, std::string_view source, Items blocks)
+void Reader<D>::item_blocks(TopBlock& entry, std::string_view source)
 {
     BlockKind const kind = item_kind(entry, source);
     auto const depth = static_cast<std::uint8_t>(entry.depth);
     if (kind.is(Tag::Todo) && is_empty_todo(source)) {
-        blocks.push_back(as_item<D>(new_block<D>(kind)));
-        block_of(blocks.back()).depth = depth;
-        return blocks;
+        auto todo = new_block<D>(kind);
+        todo.depth = depth;
+        return add(std::move(todo));
     }
     auto& content = entry.content;
     bool const opens_with_text = !content.empty() && content.front().kind == TopContent::Kind::Paragraph;
-    auto item = opens_with_text ? inline_block<D>(kind, std::move(content.front().pieces)) : new_block<D>(kind);
-    item.depth = depth;
     auto children = collect<D>(std::span(content).subspan(opens_with_text ? 1 : 0), static_cast<std::uint8_t>(depth + 1));
     if (!children)
-        return raw_only<D>(source);
-    blocks.reserve(1 + children->size());
-    blocks.push_back(as_item<D>(std::move(item)));
-    for (auto& child : *children)
-        blocks.push_back(as_item<D>(std::move(child)));
-    return blocks;
+        return add(raw_block<D>(source));
+    auto item = opens_with_text ? inline_block<D>(kind, std::move(content.front().pieces)) : new_block<D>(kind);
+    item.depth = depth;
+    add(std::move(item));
+    add_all(*children);
 }
 
 // What the model cannot hold in place may still read as plain blocks on its own;
 // otherwise it stays verbatim.
 template <Detail D>
-typename Reader<D>::Items Reader<D>::fallback(std::string_view source)
+void Reader<D>::fallback(std::string_view source)
 {
     if (m_top_level) {
-        Items retry;
+        std::vector<ItemOf<D>> retry;
         if constexpr (D == Detail::Model)
-            retry = std::move(Reader(m_whole, source, false).run().blocks);
+            retry = unshare_blocks(std::move(Reader(m_whole, source, false).run().blocks));
         else
             retry = Reader(m_whole, source, false).run();
         bool const usable = std::none_of(retry.begin(), retry.end(), [](ItemOf<D> const& item) {
@@ -562,13 +530,12 @@ typename Reader<D>::Items Reader<D>::fallback(std::string_view source)
             return b.kind.is(Tag::Raw) || (b.kind.is(Tag::Paragraph) && b.depth == 0 && b.text.empty());
         });
         if (usable) {
-            if constexpr (D == Detail::Model)
-                return unshare_blocks(std::move(retry));
-            else
-                return retry;
+            for (auto& item : retry)
+                m_blocks.push_back(std::move(item));
+            return;
         }
     }
-    return raw_only<D>(source);
+    add(raw_block<D>(source));
 }
 
 // ---------------------------------------------------------------------------
