@@ -56,28 +56,27 @@ enum class PieceKind : std::uint8_t {
 
 // The pieces of one run of inline text as they come. A piece that joins the last one
 // (same style and link, right after it, both verbatim; for the text alone, any piece)
-// only adds its text to the list of that piece's parts, and the parts are put together
-// once, when the piece is done: a paragraph of many lines costs one string, not one per
-// line and a growth series.
+// only adds its text to the text of the open piece, which is gathered in scratch space
+// and copied out once, when the piece is done: a paragraph of many lines costs one
+// string, not one per line and a growth series.
 class Pieces {
 public:
-    // `parts` is scratch space, kept by the caller from run to run; `storage` is an
+    // `open_text` is scratch space, kept by the caller from run to run; `storage` is an
     // empty list whose room the pieces may take.
-    Pieces(std::vector<std::string_view>& parts, std::vector<InlinePiece> storage, Detail detail)
+    Pieces(std::string& open_text, std::vector<InlinePiece> storage, Detail detail)
         : m_pieces(std::move(storage))
-        , m_parts(parts)
+        , m_open_text(open_text)
         , m_detail(detail)
     {
         m_pieces.clear();
-        m_parts.clear();
+        m_open_text.clear();
     }
 
-    // The text of `start` to `end` reads as `text`, which must stay valid until take().
+    // The text of `start` to `end` reads as `text`.
     void push_range(InlineStyle const& style, PieceKind kind, std::uint64_t start, std::uint64_t end, std::string_view text)
     {
         if (!m_pieces.empty() && (m_detail == Detail::TextOnly || joins_last(style, kind, start, end, text))) {
-            m_parts.push_back(text);
-            m_open_size += text.size();
+            m_open_text += text;
             m_pieces.back().end = end;
             return;
         }
@@ -98,7 +97,7 @@ private:
     {
         auto const& last = m_pieces.back();
         bool const link = linked(style, kind);
-        return last.end == start && m_open_size == last.end - last.start && text.size() == end - start && last.bold == style.bold
+        return last.end == start && m_open_text.size() == last.end - last.start && text.size() == end - start && last.bold == style.bold
             && last.italic == style.italic && last.strikethrough == style.strikethrough && last.code == (kind == PieceKind::Code)
             && last.raw == (kind == PieceKind::Raw) && last.in_link == link
             && doc::same_text(last.link, link ? style.link : doc::SharedText());
@@ -108,17 +107,13 @@ private:
 
     void close()
     {
-        std::string& text = m_pieces.back().text;
-        text.reserve(m_open_size);
-        for (auto part : m_parts)
-            text += part;
-        m_parts.clear();
+        m_pieces.back().text = m_open_text;
+        m_open_text.clear();
     }
 
     std::vector<InlinePiece> m_pieces;
-    std::vector<std::string_view>& m_parts;
+    std::string& m_open_text;
     Detail m_detail;
-    std::size_t m_open_size { 0 };
 };
 
 void Pieces::open(InlineStyle const& style, PieceKind kind, std::uint64_t start, std::uint64_t end, std::string_view text)
@@ -140,8 +135,7 @@ void Pieces::open(InlineStyle const& style, PieceKind kind, std::uint64_t start,
     piece.code = kind == PieceKind::Code;
     piece.in_link = linked(style, kind);
     piece.raw = kind == PieceKind::Raw;
-    m_parts.push_back(text);
-    m_open_size = text.size();
+    m_open_text = text;
 }
 
 struct TaskBox {
@@ -206,9 +200,9 @@ private:
     bool m_stopped { false };
     int m_nesting { 0 };
     std::optional<TaskBox> m_pending_box;
-    // The parts of the piece being put together, and the saved styles of the run;
-    // one run is read at a time, never one inside another, so one list serves them all.
-    std::vector<std::string_view> m_parts;
+    // The text of the piece being put together, and the saved styles of the run; one
+    // run is read at a time, never one inside another, so one of each serves them all.
+    std::string m_open_text;
     std::vector<InlineStyle> m_saved_styles;
     // Content lists of delivered entries, emptied, for the entries to come: a note
     // has an entry per few lines, and each would otherwise allocate its own.
@@ -266,7 +260,7 @@ std::vector<InlinePiece> Scan::inline_text()
     InlineStyle style;
     auto& saved = m_saved_styles;
     saved.clear();
-    Pieces pieces(m_parts, fresh_pieces(), m_detail);
+    Pieces pieces(m_open_text, fresh_pieces(), m_detail);
 
     auto const push = [&](PieceKind kind, std::uint64_t start, std::uint64_t end, std::string_view text) {
         pieces.push_range(style, kind, start, end, text);
@@ -410,7 +404,7 @@ void Scan::block_text(Event const& start, TopContent& content)
         content.kind = TopContent::Kind::Code;
         content.info = std::string(start.info);
         // A reader of the text alone needs the last line's piece to drop its line feed.
-        Pieces lines(m_parts, fresh_pieces(), Detail::Model);
+        Pieces lines(m_open_text, fresh_pieces(), Detail::Model);
         while (auto event = take()) {
             if (event->kind == EventKind::End && event->tag == Tag::CodeBlock)
                 break;
