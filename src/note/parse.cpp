@@ -402,7 +402,8 @@ void Scan::block_text(Event const& start, TopContent& content)
         return;
     case Tag::CodeBlock: {
         content.kind = TopContent::Kind::Code;
-        content.info = std::string(start.info);
+        if (m_detail == Detail::Model)
+            content.info = std::string(start.info);
         // A reader of the text alone needs the last line's piece to drop its line feed.
         Pieces lines(m_open_text, fresh_pieces(), Detail::Model);
         while (auto event = take()) {

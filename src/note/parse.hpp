@@ -114,7 +114,8 @@ enum class Detail : std::uint8_t {
     // Everything: inline pieces of one style and link each, with their ranges.
     Model,
     // The text alone: each run of inline text is one unstyled piece, without a link,
-    // whose start is that of the run; code lines are pieces as for the model.
+    // whose start is that of the run; code lines are pieces as for the model, and code
+    // has no info string.
     TextOnly,
 };
 
