@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <md4c.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -208,20 +209,46 @@ int ignore_block(MD_BLOCKTYPE, void*, void*) { return 0; }
 int ignore_span(MD_SPANTYPE, void*, void*) { return 0; }
 int ignore_text(MD_TEXTTYPE, MD_CHAR const*, MD_SIZE, void*) { return 0; }
 
+MD_PARSER const MD4C_PARSER { 0, MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH | MD_FLAG_TASKLISTS | MD_FLAG_WIKILINKS, ignore_block,
+    ignore_block, ignore_span, ignore_span, ignore_text, nullptr, nullptr };
+
+int md4c_parse(std::string_view text)
+{
+    return md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &MD4C_PARSER, nullptr);
+}
+
 void BM_ChunkMd4cEvents(benchmark::State& state)
 {
     auto& book = notebook();
-    MD_PARSER parser { 0, MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH | MD_FLAG_TASKLISTS | MD_FLAG_WIKILINKS, ignore_block, ignore_block,
-        ignore_span, ignore_span, ignore_text, nullptr, nullptr };
     for (auto _ : state)
         for (auto const& text : book.chunk_texts)
-            benchmark::DoNotOptimize(md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, nullptr));
+            benchmark::DoNotOptimize(md4c_parse(text));
+}
+
+// The whole notebook read and parsed by md4c, in the index's chunks on as many
+// threads, keeping nothing: below this no index that parses every note can go.
+void BM_ReadAndMd4cParse(benchmark::State& state)
+{
+    auto& book = notebook();
+    std::size_t const chunk = book.chunk_size();
+    for (auto _ : state) {
+        std::vector<std::jthread> threads;
+        for (std::size_t begin = 0; begin < book.stamps.size(); begin += chunk) {
+            threads.emplace_back([&book, begin, end = std::min(book.stamps.size(), begin + chunk)] {
+                for (std::size_t i = begin; i < end; ++i)
+                    if (auto bytes = storage::read_file(book.stamps[i].path))
+                        benchmark::DoNotOptimize(md4c_parse(*bytes));
+            });
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * book.bytes));
 }
 
 }
 
 BENCHMARK(BM_IndexNotebook)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RipgrepLiteral)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadAndMd4cParse)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ChunkLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChunkRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChunkEvents)->Unit(benchmark::kMillisecond);
