@@ -200,9 +200,6 @@ std::vector<Span> repaired_spans(std::vector<StyledChar> chars)
     auto const is_repairable = [](StyledChar const& c) {
         return !chars::is_alphanumeric(c.ch) && !chars::is_white_space(c.ch) && !c.code && !c.raw;
     };
-    auto const flags_differ = [](StyledChar const& a, StyledChar const& b) {
-        return a.bold != b.bold || a.italic != b.italic || a.strikethrough != b.strikethrough;
-    };
     bool changed = true;
     while (changed) {
         changed = false;
@@ -214,11 +211,18 @@ std::vector<Span> repaired_spans(std::vector<StyledChar> chars)
                 if (n >= chars.size())
                     continue;
                 auto const& neighbour = chars[n];
-                if (!chars::is_alphanumeric(neighbour.ch) || !flags_differ(c, neighbour))
+                if (!chars::is_alphanumeric(neighbour.ch))
                     continue;
-                c.bold = c.bold && neighbour.bold;
-                c.italic = c.italic && neighbour.italic;
-                c.strikethrough = c.strikethrough && neighbour.strikethrough;
+                // Only flags the punctuation has and the letter lacks are given up;
+                // flags of the letter alone leave it as it is.
+                bool const bold = c.bold && neighbour.bold;
+                bool const italic = c.italic && neighbour.italic;
+                bool const strikethrough = c.strikethrough && neighbour.strikethrough;
+                if (bold == c.bold && italic == c.italic && strikethrough == c.strikethrough)
+                    continue;
+                c.bold = bold;
+                c.italic = italic;
+                c.strikethrough = strikethrough;
                 changed = true;
             }
         }

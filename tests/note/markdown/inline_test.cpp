@@ -100,6 +100,7 @@ TEST(NoteInlineWriteSpans, FallsBackToRenderingsThatReadBack)
     std::vector<Case> const cases {
         { "a paragraph that would read as a table", { { "|a|\n|-|", "", "" } }, "\\|a\\|\n\\|\\-\\|" },
         { "punctuation inside a word gives up its style", { { "foo", "", "" }, { "-", "i", "" }, { "bar", "", "" } }, "foo-bar" },
+        { "plain punctuation beside a styled letter", { { "a", "s", "" }, { ".", "", "" }, { "b", "", "" } }, "~~a~~.b" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
