@@ -44,15 +44,6 @@ TextBlock const& block_of(TextBlock const& item)
     return item;
 }
 
-template <Detail D>
-ItemOf<D> as_item(BlockOf<D> block)
-{
-    if constexpr (D == Detail::Model)
-        return doc::share(std::move(block));
-    else
-        return block;
-}
-
 std::uint64_t count_line_feeds(std::string_view text)
 {
     return static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
@@ -297,7 +288,13 @@ private:
     void entry_blocks(TopBlock& entry, std::string_view source);
     void item_blocks(TopBlock& entry, std::string_view source);
     void fallback(std::string_view source);
-    void add(BlockOf<D> block) { m_blocks.push_back(as_item<D>(std::move(block))); }
+    void add(BlockOf<D>&& block)
+    {
+        if constexpr (D == Detail::Model)
+            m_blocks.push_back(doc::share(std::move(block)));
+        else
+            m_blocks.push_back(std::move(block));
+    }
     void add_all(std::vector<BlockOf<D>>& blocks);
     void add_blank_paragraphs(std::uint64_t count);
     // The blocks from `first` on were read from `source`, which starts at `start`.
