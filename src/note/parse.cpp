@@ -594,7 +594,9 @@ void Scan::push_lines_entry(std::uint64_t start, std::uint64_t end, ItemRecord r
             m_last.reset();
         }
     }
-    TopBlock entry;
+    if (m_last)
+        hand_over(std::move(*m_last));
+    TopBlock& entry = m_last.emplace();
     entry.content = std::move(content);
     entry.kind = record.kind;
     entry.level = record.level;
@@ -602,9 +604,6 @@ void Scan::push_lines_entry(std::uint64_t start, std::uint64_t end, ItemRecord r
     entry.depth = record.depth;
     entry.start = start;
     entry.end = end;
-    if (m_last)
-        hand_over(std::move(*m_last));
-    m_last = std::move(entry);
 }
 
 // An entry no later push can change: it goes out with the text before it.
