@@ -65,7 +65,7 @@ bool is_ascii_digit(char c)
 // A block as a model needs it (normalised spans, fresh id and revision), or, for a
 // reader of the text alone, only its kind and text.
 template <Detail D>
-BlockOf<D> new_block(BlockKind kind, std::string text = {}, std::vector<doc::Span> spans = {})
+BlockOf<D> new_block(BlockKind kind, std::string&& text = {}, std::vector<doc::Span>&& spans = {})
 {
     if constexpr (D == Detail::Model)
         return Block::make(kind, std::move(text), std::move(spans));
@@ -75,7 +75,7 @@ BlockOf<D> new_block(BlockKind kind, std::string text = {}, std::vector<doc::Spa
 
 // One unstyled span over the whole text, as `Block::plain` makes it.
 template <Detail D>
-BlockOf<D> plain_block(BlockKind kind, std::string text)
+BlockOf<D> plain_block(BlockKind kind, std::string&& text)
 {
     if constexpr (D == Detail::Model)
         return Block::plain(kind, std::move(text));
