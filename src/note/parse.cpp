@@ -673,9 +673,11 @@ void Scan::push_gap(std::uint64_t from, std::uint64_t to, bool at_document_start
     bool seen_blank = false;
     std::uint64_t at = from;
     while (at < to) {
-        std::size_t const lf = m_text.substr(0, to).find('\n', at);
+        // An empty line, what most gaps are, needs no search.
+        bool const empty_line = m_text[at] == '\n';
+        std::size_t const lf = empty_line ? at : m_text.substr(0, to).find('\n', at);
         std::uint64_t const line_end = lf == std::string_view::npos ? to : lf + 1;
-        bool const blank = chars::is_blank(m_text.substr(at, line_end - at));
+        bool const blank = empty_line || chars::is_blank(m_text.substr(at, line_end - at));
         if (!blank) {
             if (!run_start)
                 run_start = at;
