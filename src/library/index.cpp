@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <exception>
 #include <thread>
@@ -74,19 +73,6 @@ void lower_ascii(std::string& text)
     }
     for (; i < text.size(); ++i)
         text[i] = note::chars::ascii_lower(text[i]);
-}
-
-// The offset of the first byte from `from` on that is not ASCII, or the size.
-std::size_t next_non_ascii(std::string_view text, std::size_t from)
-{
-    for (; from + 8 <= text.size(); from += 8) {
-        std::uint64_t high = load_word(text.data() + from) & HIGH_BITS;
-        if (high)
-            return from + static_cast<std::size_t>(std::countr_zero(high)) / 8;
-    }
-    while (from < text.size() && static_cast<unsigned char>(text[from]) < 0x80)
-        ++from;
-    return from;
 }
 
 // Two-byte characters (Latin, Greek, Cyrillic, Hebrew, Arabic ...) are most of what
@@ -219,7 +205,7 @@ std::string fold_for_search(std::string_view text)
     // only the runs of other characters go through the Unicode tables.
     std::string folded(text);
     lower_ascii(folded);
-    for (std::size_t i = next_non_ascii(folded, 0); i < folded.size(); i = next_non_ascii(folded, i)) {
+    for (std::size_t i = unicode::next_non_ascii(folded, 0); i < folded.size(); i = unicode::next_non_ascii(folded, i)) {
         std::size_t end = i;
         while (end < folded.size() && static_cast<unsigned char>(folded[end]) >= 0x80)
             ++end;

@@ -1,5 +1,6 @@
 #include "unicode/utf8.hpp"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -69,30 +70,27 @@ char32_t decode_utf8(std::string_view text, std::size_t& offset)
     return value;
 }
 
+std::size_t next_non_ascii(std::string_view text, std::size_t from)
+{
+    constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ull;
+    for (; from + 8 <= text.size(); from += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + from, sizeof word);
+        if (std::uint64_t high = word & HIGH_BITS)
+            return from + static_cast<std::size_t>(std::countr_zero(high)) / 8;
+    }
+    while (from < text.size() && static_cast<unsigned char>(text[from]) < 0x80)
+        ++from;
+    return from;
+}
+
 bool is_valid_utf8(std::string_view text)
 {
-    // Notes are mostly ASCII: those stretches are skipped a word at a time, and the
-    // two-byte characters, the most common others, are checked in place.
-    constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ull;
+    // ASCII stretches are skipped a word at a time, and the two-byte characters, the
+    // most common others, are checked in place.
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    std::size_t offset = 0;
-    while (offset < text.size()) {
-        if (offset + 8 <= text.size()) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + offset, sizeof word);
-            if (!(word & HIGH_BITS)) {
-                offset += 8;
-                continue;
-            }
-            // The word holds another byte: the ASCII ones before it need no look each.
-            while (byte(offset) < 0x80)
-                ++offset;
-        }
+    for (std::size_t offset = next_non_ascii(text, 0); offset < text.size(); offset = next_non_ascii(text, offset)) {
         unsigned char lead = byte(offset);
-        if (lead < 0x80) {
-            ++offset;
-            continue;
-        }
         if (lead >= 0xC2 && lead <= 0xDF && offset + 1 < text.size() && (byte(offset + 1) & 0xC0) == 0x80) {
             offset += 2;
             continue;

@@ -12,6 +12,10 @@ inline constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
 
 bool is_valid_utf8(std::string_view);
 
+// The offset of the first byte from `from` on that is not ASCII, or the text's size.
+// Notes are mostly ASCII: the bytes are looked at eight at a time.
+std::size_t next_non_ascii(std::string_view text, std::size_t from);
+
 // Invalid sequences become U+FFFD, one per maximal ill-formed subpart (as in the
 // Unicode recommendation and WHATWG), so that the result does not depend on the decoder.
 std::string from_utf8_lossy(std::string_view);
