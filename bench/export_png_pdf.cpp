@@ -10,6 +10,7 @@
 #include "export/svg.hpp"
 #include "mindmap/layout/layout.hpp"
 #include "mindmap/layout/measure.hpp"
+#include "mindmap/layout/text_measurer.hpp"
 #include "text/font_system.hpp"
 
 #include <QProcess>

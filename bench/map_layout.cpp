@@ -5,6 +5,7 @@
 #include "export/scene.hpp"
 #include "export/svg.hpp"
 #include "mindmap/layout/layout.hpp"
+#include "mindmap/layout/text_measurer.hpp"
 #include "text/font_system.hpp"
 
 #include <benchmark/benchmark.h>

@@ -9,6 +9,7 @@
 #include "mindmap/file.hpp"
 #include "mindmap/layout/layout.hpp"
 #include "mindmap/layout/measure.hpp"
+#include "mindmap/layout/text_measurer.hpp"
 #include "text/font_system.hpp"
 #include "unicode/utf8.hpp"
 

@@ -1,6 +1,7 @@
 #include "export/scene.hpp"
 
 #include "mindmap/layout/connection.hpp"
+#include "mindmap/layout/text_measurer.hpp"
 #include "text/paragraph.hpp"
 #include "unicode/utf8.hpp"
 

@@ -8,6 +8,7 @@
 #include "export/svg.hpp"
 #include "mindmap/file.hpp"
 #include "mindmap/layout/layout.hpp"
+#include "mindmap/layout/text_measurer.hpp"
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
 #include "text/font_system.hpp"

@@ -1,6 +1,7 @@
 #include "../mindmap/layout/fake_measurer.hpp"
 #include "export/scene.hpp"
 #include "mindmap/layout/layout.hpp"
+#include "mindmap/layout/text_measurer.hpp"
 #include "text/font_system.hpp"
 #include "theme.hpp"
 

@@ -1,7 +1,5 @@
 #include "mindmap/layout/measure.hpp"
 
-#include "text/paragraph.hpp"
-#include "unicode/utf8.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -27,24 +25,6 @@ Padding padding(std::uint32_t depth_class, bool boxed)
     }
 }
 
-// The first line that is not wholly above the paragraph's top gives the baseline.
-std::optional<float> first_baseline(text::Paragraph const& paragraph)
-{
-    for (auto const& line : paragraph.lines()) {
-        if (is_below_top(line))
-            return line.baseline();
-    }
-    return std::nullopt;
-}
-
-LaidOutText lay_out(std::string_view text, text::ParagraphSettings const& settings)
-{
-    auto paragraph = text::Paragraph::make(text, settings);
-    auto width = paragraph->width();
-    auto baseline = first_baseline(*paragraph);
-    return { std::move(paragraph), width, baseline };
-}
-
 bool is_current(NodeMeasure const& entry, MeasureRequest const& request, std::uint32_t depth_class)
 {
     return entry.depth_class == depth_class && entry.bold == request.bold && entry.boxed == request.boxed
@@ -52,31 +32,6 @@ bool is_current(NodeMeasure const& entry, MeasureRequest const& request, std::ui
 }
 
 }
-
-LaidOutText TextMeasurer::node_text(std::string_view text, float size, std::uint16_t weight)
-{
-    text::ParagraphSettings settings;
-    settings.size = size;
-    settings.line_height = text::LineHeight::relative(1.3f);
-    settings.font.family = "Inter";
-    settings.font.weight = weight;
-    settings.shaping = text::Shaping::Advanced;
-    settings.wrap = text::Wrap::None;
-    return lay_out(text, settings);
-}
-
-LaidOutText TextMeasurer::note_marker(float size)
-{
-    text::ParagraphSettings settings;
-    settings.size = size;
-    settings.line_height = text::LineHeight::relative(1.0f);
-    settings.font.family = "lucide";
-    settings.shaping = text::Shaping::Basic;
-    settings.wrap = text::Wrap::None;
-    return lay_out(unicode::to_utf8(NOTE_ICON), settings);
-}
-
-bool is_below_top(text::VisualLine const& line) { return line.baseline() + line.descent >= 0; }
 
 std::string display_text(std::string_view text)
 {
@@ -133,8 +88,10 @@ float text_size(std::uint32_t depth_class)
 
 std::uint16_t text_weight(std::uint32_t depth_class, bool bold)
 {
-    static constexpr std::uint16_t WEIGHTS[] = { text::WEIGHT_SEMIBOLD, text::WEIGHT_MEDIUM, text::WEIGHT_NORMAL };
-    return bold ? text::WEIGHT_BOLD : WEIGHTS[std::min<std::uint32_t>(depth_class, 2)];
+    // Font weights on the usual 100 to 900 scale, as the text engine takes them.
+    constexpr std::uint16_t SEMIBOLD = 600, MEDIUM = 500, NORMAL = 400, BOLD = 700;
+    static constexpr std::uint16_t WEIGHTS[] = { SEMIBOLD, MEDIUM, NORMAL };
+    return bold ? BOLD : WEIGHTS[std::min<std::uint32_t>(depth_class, 2)];
 }
 
 float note_space(float size) { return std::round(0.8f * size) + 6; }

@@ -3,24 +3,31 @@
 // The size of every node's box, from its text, depth class, bold flag, note link
 // and the map's shape, with the laid-out text kept for the scenes that draw it.
 // Text is laid out through a `Measurer`, so layouts can be pinned with a
-// fixed-width fake; `TextMeasurer` is the real one over the text engine.
+// fixed-width fake; `TextMeasurer` (text_measurer.hpp, render layer) is the real
+// one over the text engine. This part is model code: the map editor lays maps
+// out without the text engine.
 
 #include "mindmap/mindmap.hpp"
-#include "text/fwd.hpp"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Only named here: the render layer makes and reads the paragraphs.
+namespace text {
+class Paragraph;
+}
 
 namespace mindmap::layout {
 
 // One line of laid-out text: the paragraph (none from a fake measurer), the width
 // of its widest line and the baseline of its first line below its top.
 struct LaidOutText {
-    text::SharedParagraph paragraph;
+    std::shared_ptr<text::Paragraph const> paragraph;
     float width { 0 };
     std::optional<float> baseline;
 };
@@ -34,13 +41,6 @@ public:
     virtual LaidOutText note_marker(float size) = 0;
 };
 
-// The text engine's measurer; its paragraphs are shared with the export scene.
-class TextMeasurer final : public Measurer {
-public:
-    LaidOutText node_text(std::string_view text, float size, std::uint16_t weight) override;
-    LaidOutText note_marker(float size) override;
-};
-
 // The private-use code point of the note icon in the "lucide" font.
 inline constexpr char32_t NOTE_ICON = 0xE0CC;
 
@@ -50,10 +50,6 @@ inline std::uint32_t depth_class(std::uint32_t depth) { return depth < 2 ? depth
 // The text that is measured and drawn for a node: each line break (CR LF, LF or
 // CR) shown as one space, since boxes hold one line. The map keeps the breaks.
 std::string display_text(std::string_view text);
-
-// Whether a line's bottom (baseline + descent) is not above its paragraph's top:
-// lines that are wholly above it are not drawn.
-bool is_below_top(text::VisualLine const&);
 
 struct NodeMeasure {
     std::string text; // as stored in the node, before `display_text`
