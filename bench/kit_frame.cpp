@@ -1,11 +1,11 @@
 // One frame of a view of 5,000 elements at 1920 × 1080: rebuild, diff, layout and draw
 // into an offscreen image. The goal is under 8 ms a frame.
 
-#include "kit/button.hpp"
-#include "kit/container.hpp"
-#include "kit/flex.hpp"
+#include "kit/widget/button.hpp"
+#include "kit/widget/container.hpp"
+#include "kit/widget/flex.hpp"
 #include "kit/renderer.hpp"
-#include "kit/text.hpp"
+#include "kit/widget/text.hpp"
 #include "kit/user_interface.hpp"
 #include "text/font_system.hpp"
 
@@ -29,7 +29,7 @@ kit::Theme const& theme()
     return t;
 }
 
-kit::Container::Style cell_style(kit::Theme const& t)
+kit::widget::Container::Style cell_style(kit::Theme const& t)
 {
     return { std::nullopt, t.extended().background.weak.color, { t.extended().background.strong.color, 1, kit::Radius(4) }, {} };
 }
@@ -46,15 +46,15 @@ kit::Element view(int frame)
         for (int c = 0; c < CELLS; ++c) {
             // One label in a hundred changes every frame, the rest stay shaped.
             int const n = (r * CELLS + c) % 100 == 0 ? frame : r * CELLS + c;
-            auto label = kit::text(std::to_string(n)).size(10);
+            auto label = kit::widget::text(std::to_string(n)).size(10);
             if (c % 10 == 9)
-                cells.emplace_back(kit::button(std::move(label)).on_press(r * CELLS + c).padding(kit::Padding(2, 3)).width(kit::Fill));
+                cells.emplace_back(kit::widget::button(std::move(label)).on_press(r * CELLS + c).padding(kit::core::Padding(2, 3)).width(kit::Fill));
             else
-                cells.emplace_back(kit::container(std::move(label)).padding(kit::Padding(2, 3)).width(kit::Fill).style(cell_style));
+                cells.emplace_back(kit::widget::container(std::move(label)).padding(kit::core::Padding(2, 3)).width(kit::Fill).style(cell_style));
         }
-        rows.emplace_back(kit::Row(std::move(cells)).spacing(2).width(kit::Fill));
+        rows.emplace_back(kit::widget::Row(std::move(cells)).spacing(2).width(kit::Fill));
     }
-    return kit::Column(std::move(rows)).spacing(2).padding(4).width(kit::Fill);
+    return kit::widget::Column(std::move(rows)).spacing(2).padding(4).width(kit::Fill);
 }
 
 void setup()
@@ -69,7 +69,7 @@ void setup()
 void BM_KitFrame(benchmark::State& state)
 {
     setup();
-    kit::Size const size { 1920, 1080 };
+    kit::core::Size const size { 1920, 1080 };
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     kit::Color const background = theme().palette().background;
     kit::Tree tree;

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace kit {
+namespace kit::core {
 template<typename M>
 class Task;
 }
@@ -116,6 +116,6 @@ WriteResult write_in_turn(WriteTurn turn, Path const& path, std::string_view byt
 // The atomic write as a task on the blocking pool. The write turn is taken here, when
 // the task is made on the main thread; a job that throws or never runs gives an
 // error of the kind other.
-kit::Task<WriteResult> write_in_background(Path path, std::string bytes);
+kit::core::Task<WriteResult> write_in_background(Path path, std::string bytes);
 
 }

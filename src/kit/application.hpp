@@ -1,9 +1,11 @@
 #pragma once
 
+#include "kit/fwd.hpp"
+
 #include "base/result.hpp"
 #include "kit/element.hpp"
-#include "kit/subscription.hpp"
-#include "kit/task.hpp"
+#include "kit/core/subscription.hpp"
+#include "kit/core/task.hpp"
 #include "kit/theme.hpp"
 
 #include <functional>

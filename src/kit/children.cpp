@@ -1,6 +1,6 @@
 #include "kit/children.hpp"
 
-#include "kit/operation.hpp"
+#include "kit/core/operation.hpp"
 #include "kit/overlay.hpp"
 
 namespace kit::children {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/fwd.hpp"
 #include "kit/element.hpp"
 
 #include <memory>
@@ -8,7 +9,6 @@
 
 namespace kit {
 
-class Operation;
 
 // The slots of a widget whose children lie side by side (rows, columns, wrapping
 // rows), each child at the same index of the layout and the tree.

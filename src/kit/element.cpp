@@ -1,6 +1,6 @@
 #include "kit/element.hpp"
 
-#include "kit/operation.hpp"
+#include "kit/core/operation.hpp"
 #include "kit/overlay.hpp"
 #include "kit/shell.hpp"
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "kit/message.hpp"
+#include "kit/fwd.hpp"
+#include "kit/core/message.hpp"
 #include "kit/widget.hpp"
 
 #include <concepts>

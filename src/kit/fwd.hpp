@@ -1,6 +1,13 @@
 #pragma once
 
+// The toolkit speaks the Qt-free vocabulary of kit/core/ unqualified.
+namespace kit::core {
+class Operation;
+}
+
 namespace kit {
+
+using namespace core;
 
 class Element;
 class Widget;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/fwd.hpp"
+
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -5,7 +5,9 @@
 #include <array>
 #include <memory>
 
-namespace kit::keyboard {
+namespace kit::keys {
+
+using namespace keyboard;
 
 namespace {
 

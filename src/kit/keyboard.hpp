@@ -1,23 +1,24 @@
 #pragma once
 
-#include "kit/event.hpp"
+#include "kit/fwd.hpp"
+#include "kit/core/event.hpp"
 
 #include <QString>
 #include <Qt>
 
 #include <cstdint>
 
-namespace kit::keyboard {
+namespace kit::keys {
 
 // The physical key of an XKB keycode (evdev code + 8, as X11 and Wayland give it).
-Code code_from_xkb(std::uint32_t keycode);
+keyboard::Code code_from_xkb(std::uint32_t keycode);
 // The character a US layout has at a position, for keys outside the Latin range.
-std::optional<char> us_character(Code);
+std::optional<char> us_character(keyboard::Code);
 
-Modifiers modifiers_from_qt(Qt::KeyboardModifiers);
+keyboard::Modifiers modifiers_from_qt(Qt::KeyboardModifiers);
 
 // A key press as the kit reports it. Qt gives the shifted symbol as the key and no
 // unmodified key; the unmodified one is looked up at level 0 of the keyboard layout.
-KeyPressed translate(int qt_key, QString const& text, std::uint32_t native_scan_code, Qt::KeyboardModifiers, bool repeat);
+keyboard::KeyPressed translate(int qt_key, QString const& text, std::uint32_t native_scan_code, Qt::KeyboardModifiers, bool repeat);
 
 }

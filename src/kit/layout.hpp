@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/fwd.hpp"
-#include "kit/geometry.hpp"
+#include "kit/core/geometry.hpp"
 
 #include <cstdint>
 #include <limits>

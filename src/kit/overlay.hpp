@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/cursor.hpp"
-#include "kit/event.hpp"
+#include "kit/core/event.hpp"
 #include "kit/fwd.hpp"
 #include "kit/layout.hpp"
 
@@ -10,7 +10,6 @@
 
 namespace kit {
 
-class Operation;
 
 // Drawn above the window content, in window coordinates; gets events before it.
 // It borrows the state of the widget that made it and lives for one pass.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "kit/geometry.hpp"
+#include "kit/fwd.hpp"
+#include "kit/core/geometry.hpp"
 #include "kit/path.hpp"
 
 #include <QColor>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/fwd.hpp"
+
 // Inside the toolkit: the runtime that runs a Program, and its windows.
 
 #include "kit/application.hpp"

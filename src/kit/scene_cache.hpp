@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/fwd.hpp"
 #include "kit/path.hpp"
 #include "kit/theme.hpp"
 

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "kit/fwd.hpp"
 #include "kit/clipboard.hpp"
-#include "kit/event.hpp"
-#include "kit/geometry.hpp"
-#include "kit/message.hpp"
+#include "kit/core/event.hpp"
+#include "kit/core/geometry.hpp"
+#include "kit/core/message.hpp"
 
 #include <optional>
 #include <string>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/fwd.hpp"
 #include "kit/clipboard.hpp"
 #include "kit/element.hpp"
 #include "kit/shell.hpp"

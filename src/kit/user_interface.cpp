@@ -1,6 +1,6 @@
 #include "kit/user_interface.hpp"
 
-#include "kit/operation.hpp"
+#include "kit/core/operation.hpp"
 #include "kit/overlay.hpp"
 #include "kit/qt_convert.hpp"
 #include "kit/renderer.hpp"

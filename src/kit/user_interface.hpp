@@ -1,8 +1,9 @@
 #pragma once
 
+#include "kit/fwd.hpp"
 #include "kit/cursor.hpp"
 #include "kit/element.hpp"
-#include "kit/event.hpp"
+#include "kit/core/event.hpp"
 #include "kit/layout.hpp"
 #include "kit/theme.hpp"
 #include "kit/tree.hpp"
@@ -15,7 +16,6 @@ class QImage;
 
 namespace kit {
 
-class Operation;
 
 // One window's element tree against its persistent state tree: diffed on creation,
 // laid out, then handed events and drawn. Overlays come first for events and lie

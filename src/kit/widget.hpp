@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/cursor.hpp"
-#include "kit/event.hpp"
+#include "kit/core/event.hpp"
 #include "kit/fwd.hpp"
 #include "kit/layout.hpp"
 #include "kit/overlay.hpp"
@@ -12,7 +12,6 @@
 
 namespace kit {
 
-class Operation;
 
 // A widget: only size, layout and draw are required; the other slots default to
 // stateless, childless and inert, so a label pays for nothing.

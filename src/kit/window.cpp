@@ -230,7 +230,7 @@ void Window::update_cursor()
 
 void Window::track_modifiers(Qt::KeyboardModifiers qt, std::vector<Event>& events)
 {
-    keyboard::Modifiers const now = keyboard::modifiers_from_qt(qt);
+    keyboard::Modifiers const now = keys::modifiers_from_qt(qt);
     if (now == m_modifiers)
         return;
     m_modifiers = now;
@@ -357,7 +357,7 @@ bool Window::event(QEvent* e)
     case QEvent::KeyRelease: {
         auto* k = static_cast<QKeyEvent*>(e);
         track_modifiers(k->modifiers(), events);
-        keyboard::KeyPressed press = keyboard::translate(k->key(), k->text(), k->nativeScanCode(), k->modifiers(), k->isAutoRepeat());
+        keyboard::KeyPressed press = keys::translate(k->key(), k->text(), k->nativeScanCode(), k->modifiers(), k->isAutoRepeat());
         if (e->type() == QEvent::KeyPress)
             events.push_back(std::move(press));
         else

@@ -1,6 +1,6 @@
 #include "library/documents.hpp"
 
-#include "kit/task.hpp"
+#include "kit/core/task.hpp"
 #include "library/file_names.hpp"
 #include "library/merge.hpp"
 #include "mindmap/writer.hpp"
@@ -186,15 +186,15 @@ SaveResult save_note(Path const& path, std::string_view text, std::shared_ptr<st
     return save_to_unique_path(path, text, title_from_path(path), NOTE_EXTENSION);
 }
 
-kit::Task<SaveResult> save_in_background(Path const& path, std::function<SaveResult()> save)
+kit::core::Task<SaveResult> save_in_background(Path const& path, std::function<SaveResult()> save)
 {
     auto turn = std::make_shared<storage::WriteTurn>(storage::take_write_turn(path));
-    return kit::blocking<SaveResult>([turn, save = std::move(save)] {
+    return kit::core::blocking<SaveResult>([turn, save = std::move(save)] {
         turn->wait();
         auto saved = save();
         turn->release();
         return saved;
-    }).map([](std::variant<SaveResult, kit::Incomplete> outcome) -> SaveResult {
+    }).map([](std::variant<SaveResult, kit::core::Incomplete> outcome) -> SaveResult {
         if (auto* saved = std::get_if<SaveResult>(&outcome))
             return std::move(*saved);
         return base::Err { access(base::IoError::other("the save did not finish")) };

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace kit {
+namespace kit::core {
 template<typename M>
 class Task;
 }
@@ -75,6 +75,6 @@ SaveResult save_to_unique_path(Path const& path, std::string_view bytes, std::st
 // Runs a save of `path` as a task on the blocking pool, in the path's write turn,
 // which is taken now: saves of one file run one at a time in the order they were
 // started. A job that throws or never runs gives an access error.
-kit::Task<SaveResult> save_in_background(Path const& path, std::function<SaveResult()> save);
+kit::core::Task<SaveResult> save_in_background(Path const& path, std::function<SaveResult()> save);
 
 }

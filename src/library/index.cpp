@@ -1,6 +1,6 @@
 #include "library/index.hpp"
 
-#include "kit/task.hpp"
+#include "kit/core/task.hpp"
 #include "library/file_names.hpp"
 #include "library/tags.hpp"
 #include "mindmap/file.hpp"
@@ -307,14 +307,14 @@ IndexLoad run_index_load(std::vector<FileStamp> files)
     return load;
 }
 
-kit::Task<IndexLoad> index_task(std::vector<FileStamp> files)
+kit::core::Task<IndexLoad> index_task(std::vector<FileStamp> files)
 {
     std::vector<Path> requested;
     requested.reserve(files.size());
     for (auto const& file : files)
         requested.push_back(file.path);
-    return kit::blocking<IndexLoad>([files = std::move(files)] { return run_index_load(files); })
-        .map([requested = std::move(requested)](std::variant<IndexLoad, kit::Incomplete> outcome) {
+    return kit::core::blocking<IndexLoad>([files = std::move(files)] { return run_index_load(files); })
+        .map([requested = std::move(requested)](std::variant<IndexLoad, kit::core::Incomplete> outcome) {
             if (auto* load = std::get_if<IndexLoad>(&outcome))
                 return std::move(*load);
             return IndexLoad { requested, {} };

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kit {
+namespace kit::core {
 template<typename M>
 class Task;
 }
@@ -80,6 +80,6 @@ IndexLoad run_index_load(std::vector<FileStamp> files);
 
 // The index load as a task on the blocking pool. A job that never runs still answers,
 // with the requested paths and no summaries.
-kit::Task<IndexLoad> index_task(std::vector<FileStamp> files);
+kit::core::Task<IndexLoad> index_task(std::vector<FileStamp> files);
 
 }

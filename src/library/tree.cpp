@@ -1,7 +1,7 @@
 #include "library/tree.hpp"
 
 #include "library/file_names.hpp"
-#include "kit/task.hpp"
+#include "kit/core/task.hpp"
 #include "storage.hpp"
 #include "unicode/case.hpp"
 #include "unicode/utf8.hpp"
@@ -97,15 +97,15 @@ std::optional<DocumentKind> document_kind(Path const& path)
     return std::nullopt;
 }
 
-kit::Task<TreeRead> list_tree(Path folder)
+kit::core::Task<TreeRead> list_tree(Path folder)
 {
     using Tree = base::Result<std::vector<TreeEntry>, base::SharedIoError>;
-    return kit::blocking<Tree>([folder]() -> Tree {
+    return kit::core::blocking<Tree>([folder]() -> Tree {
         auto tree = read_tree(folder);
         if (!tree)
             return base::Err { base::share(std::move(tree).error()) };
         return std::move(tree).value();
-    }).map([folder](std::variant<Tree, kit::Incomplete> outcome) {
+    }).map([folder](std::variant<Tree, kit::core::Incomplete> outcome) {
         if (auto* tree = std::get_if<Tree>(&outcome))
             return TreeRead { folder, std::move(*tree) };
         return TreeRead { folder, base::Err { base::share(base::IoError::other("the notebook listing did not finish")) } };

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-namespace kit {
+namespace kit::core {
 template<typename M>
 class Task;
 }
@@ -62,7 +62,7 @@ struct TreeRead {
 
 // `read_tree` of a notebook folder as a task on the blocking pool; a job that throws
 // or never runs gives an error of the kind other.
-kit::Task<TreeRead> list_tree(Path folder);
+kit::core::Task<TreeRead> list_tree(Path folder);
 
 // The kind that a file name's extension gives, if it is a map or a note.
 std::optional<DocumentKind> document_kind(Path const& path);

@@ -1,7 +1,7 @@
 #include "gui.hpp"
 
-#include "kit/canvas.hpp"
-#include "kit/container.hpp"
+#include "kit/widget/canvas.hpp"
+#include "kit/widget/container.hpp"
 #include "kit/renderer.hpp"
 #include "kit/scene_cache.hpp"
 #include "kit/simulator.hpp"
@@ -21,7 +21,7 @@ kit::Theme test_theme()
 using KitCanvas = test::Gui;
 
 // Counts how often its owner's cache records, and presses inside it.
-struct Counting final : kit::canvas::Program {
+struct Counting final : kit::widget::canvas::Program {
     kit::GeometryCache* cache;
     int* recorded;
     kit::Stroke stroke;
@@ -31,14 +31,14 @@ struct Counting final : kit::canvas::Program {
     };
     kit::Tag state_tag() const override { return kit::tag_of<Presses>(); }
     kit::State state() const override { return kit::State::make<Presses>(); }
-    void update(kit::State& state, kit::Event const& e, kit::Rectangle bounds, kit::Cursor cursor, kit::Shell& shell) override
+    void update(kit::State& state, kit::core::Event const& e, kit::core::Rectangle bounds, kit::Cursor cursor, kit::Shell& shell) override
     {
-        if (std::holds_alternative<kit::mouse::ButtonPressed>(e) && cursor.is_over(bounds)) {
+        if (std::holds_alternative<kit::core::mouse::ButtonPressed>(e) && cursor.is_over(bounds)) {
             shell.publish(++state.as<Presses>().count);
             shell.capture_event();
         }
     }
-    std::vector<kit::Geometry> draw(kit::State const&, kit::Theme const&, kit::Rectangle bounds, kit::Cursor) const override
+    std::vector<kit::Geometry> draw(kit::State const&, kit::Theme const&, kit::core::Rectangle bounds, kit::Cursor) const override
     {
         return { cache->draw(bounds.size(), [&](kit::Frame& frame) {
             ++*recorded;
@@ -46,7 +46,7 @@ struct Counting final : kit::canvas::Program {
             frame.fill_text_centered("W", { 30, 20 }, 14, { 1, 1, 1, 1 });
         }) };
     }
-    kit::Interaction mouse_interaction(kit::State const&, kit::Rectangle bounds, kit::Cursor cursor) const override
+    kit::Interaction mouse_interaction(kit::State const&, kit::core::Rectangle bounds, kit::Cursor cursor) const override
     {
         return cursor.is_over(bounds) ? kit::Interaction::Crosshair : kit::Interaction::None;
     }
@@ -64,7 +64,7 @@ TEST_F(KitCanvas, DrawsThroughTheCacheUntilItsOwnerClearsIt)
         program->cache = &cache;
         program->recorded = &recorded;
         program->stroke = dashed;
-        return kit::Canvas(std::move(program)).width(kit::Length(60)).height(kit::Length(30));
+        return kit::widget::Canvas(std::move(program)).width(kit::Length(60)).height(kit::Length(30));
     };
     kit::Simulator sim(view, { 60, 30 }, test_theme());
     QImage const first = sim.render();
@@ -93,12 +93,12 @@ TEST_F(KitCanvas, KeepsItsProgramStateAndCursor)
         auto program = std::make_unique<Counting>();
         program->cache = &cache;
         program->recorded = &recorded;
-        return kit::Canvas(std::move(program));
+        return kit::widget::Canvas(std::move(program));
     };
     kit::Simulator sim(view, { 60, 30 }, test_theme());
     sim.move_to({ 10, 10 });
-    EXPECT_EQ(sim.press(kit::mouse::Button::Left), kit::Status::Captured);
-    sim.press(kit::mouse::Button::Left);
+    EXPECT_EQ(sim.press(kit::core::mouse::Button::Left), kit::core::Status::Captured);
+    sim.press(kit::core::mouse::Button::Left);
     EXPECT_EQ(sim.take<int>(), (std::vector<int> { 1, 2 }));
     EXPECT_EQ(sim.interaction(), kit::Interaction::Crosshair);
 }
@@ -127,8 +127,8 @@ TEST(KitSceneCache, RecolouringAGroupRewritesOnlyItsShapes)
 TEST(KitTransform, ScaleAboutAPointKeepsThePoint)
 {
     auto const t = kit::Transform::scale_about({ 50, 20 }, 2);
-    EXPECT_EQ(t.apply(kit::Point { 50, 20 }), (kit::Point { 50, 20 }));
-    EXPECT_EQ(t.apply(kit::Point { 60, 20 }), (kit::Point { 70, 20 }));
+    EXPECT_EQ(t.apply(kit::core::Point { 50, 20 }), (kit::core::Point { 50, 20 }));
+    EXPECT_EQ(t.apply(kit::core::Point { 60, 20 }), (kit::core::Point { 70, 20 }));
     auto const both = kit::Transform::translate({ 5, 0 }).then(kit::Transform::scale(2));
-    EXPECT_EQ(both.apply(kit::Point { 1, 1 }), (kit::Point { 12, 2 }));
+    EXPECT_EQ(both.apply(kit::core::Point { 1, 1 }), (kit::core::Point { 12, 2 }));
 }

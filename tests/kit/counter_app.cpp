@@ -2,10 +2,10 @@
 // It reports what happened on standard output, one line at a time.
 
 #include "kit/application.hpp"
-#include "kit/button.hpp"
-#include "kit/container.hpp"
-#include "kit/flex.hpp"
-#include "kit/text.hpp"
+#include "kit/widget/button.hpp"
+#include "kit/widget/container.hpp"
+#include "kit/widget/flex.hpp"
+#include "kit/widget/text.hpp"
 
 #include <cstdio>
 #include <string>
@@ -14,7 +14,7 @@
 namespace {
 
 struct Opened {
-    kit::WindowId id;
+    kit::core::WindowId id;
 };
 struct Increment {
 };
@@ -35,7 +35,7 @@ void say(std::string const& line)
     std::fflush(stdout);
 }
 
-kit::Task<Message> update(State& state, Message message)
+kit::core::Task<Message> update(State& state, Message message)
 {
     if (auto* opened = std::get_if<Opened>(&message)) {
         say("opened " + std::to_string(opened->id.value));
@@ -46,17 +46,17 @@ kit::Task<Message> update(State& state, Message message)
         say("typed " + typed->text);
     } else if (std::holds_alternative<Quit>(message)) {
         say("bye");
-        return kit::exit();
+        return kit::core::exit();
     }
-    return kit::Task<Message>::none();
+    return kit::core::Task<Message>::none();
 }
 
-kit::Element view(State const& state, kit::WindowId)
+kit::Element view(State const& state, kit::core::WindowId)
 {
     // The button sits at 20, 20 and is 120 × 40, where the driver clicks.
-    return kit::container(kit::column(
-                              kit::button(kit::text("Add one").size(16)).on_press(Message(Increment {})).width(kit::Length(120)).height(kit::Length(40)),
-                              kit::text("Count: " + std::to_string(state.count)).size(16))
+    return kit::widget::container(kit::widget::column(
+                              kit::widget::button(kit::widget::text("Add one").size(16)).on_press(Message(Increment {})).width(kit::Length(120)).height(kit::Length(40)),
+                              kit::widget::text("Count: " + std::to_string(state.count)).size(16))
                               .spacing(10))
         .padding(20);
 }
@@ -67,25 +67,25 @@ int main()
 {
     kit::Application<State, Message> app;
     app.boot = [] {
-        auto [id, open] = kit::window::open({ { 320, 200 }, kit::WindowPosition::Centered, std::nullopt, true, true });
-        return std::pair { State {}, std::move(open).map([](kit::WindowId id) -> Message { return Opened { id }; }) };
+        auto [id, open] = kit::core::window::open({ { 320, 200 }, kit::core::WindowPosition::Centered, std::nullopt, true, true });
+        return std::pair { State {}, std::move(open).map([](kit::core::WindowId id) -> Message { return Opened { id }; }) };
     };
     app.update = update;
     app.view = view;
-    app.title = [](State const&, kit::WindowId) { return std::string("Kit counter"); };
+    app.title = [](State const&, kit::core::WindowId) { return std::string("Kit counter"); };
     app.subscription = [](State const&) {
-        return kit::Subscription<Message>::batch(
-            kit::listen_with<Message>([](kit::Event const& e, kit::Status, kit::WindowId) -> std::optional<Message> {
-                auto const* key = std::get_if<kit::keyboard::KeyPressed>(&e);
+        return kit::core::Subscription<Message>::batch(
+            kit::core::listen_with<Message>([](kit::core::Event const& e, kit::core::Status, kit::core::WindowId) -> std::optional<Message> {
+                auto const* key = std::get_if<kit::core::keyboard::KeyPressed>(&e);
                 if (!key)
                     return std::nullopt;
-                if (key->key.is(kit::keyboard::Named::Escape))
+                if (key->key.is(kit::core::keyboard::Named::Escape))
                     return Quit {};
                 if (key->text)
                     return Typed { *key->text };
                 return std::nullopt;
             }),
-            kit::window::close_requests().map([](kit::WindowId) -> Message { return Quit {}; }));
+            kit::core::window::close_requests().map([](kit::core::WindowId) -> Message { return Quit {}; }));
     };
     app.theme = [](State const&) {
         return kit::Theme("Counter", { kit::Color::from_rgb8(0x1e1e2e), kit::Color::from_rgb8(0xcdd6f4), kit::Color::from_rgb8(0x89b4fa),

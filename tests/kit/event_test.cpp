@@ -1,17 +1,17 @@
-#include "kit/event.hpp"
+#include "kit/core/event.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
-using kit::mouse::Button;
-using kit::mouse::Click;
-using Kind = kit::mouse::Click::Kind;
+using kit::core::mouse::Button;
+using kit::core::mouse::Click;
+using Kind = kit::core::mouse::Click::Kind;
 
 TEST(KitClick, ClassifiesConsecutivePresses)
 {
-    kit::Instant const t0 {};
+    kit::core::Instant const t0 {};
     struct Press {
-        kit::Point at;
+        kit::core::Point at;
         Button button;
         // Since the press before.
         std::chrono::milliseconds after;
@@ -35,7 +35,7 @@ TEST(KitClick, ClassifiesConsecutivePresses)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         std::optional<Click> previous;
-        kit::Instant time = t0;
+        kit::core::Instant time = t0;
         for (auto const& p : c.presses) {
             time += p.after;
             Click const click = Click::next(p.at, p.button, time, previous);

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-using kit::keyboard::Code;
-using kit::keyboard::Key;
-using kit::keyboard::Named;
+using kit::core::keyboard::Code;
+using kit::core::keyboard::Key;
+using kit::core::keyboard::Named;
 
 namespace {
 
@@ -37,12 +37,12 @@ TEST(KitKeyboard, TranslatesQtKeysIntoLogicalModifiedAndPhysicalKeys)
         { "a cyrillic letter sits on a latin position", 0x441, QString(QChar(0x441)), xkb(46), Qt::ControlModifier, Key::of("c"), Key::of("\u0441"), Code::KeyC, "\u0441" },
         { "without a position the symbol stands in", Qt::Key_Slash, "/", 0, Qt::NoModifier, Key::of("/"), Key::of("/"), Code::Unknown, "/" },
         { "enter is named", Qt::Key_Return, "\r", xkb(28), Qt::NoModifier, Key::of(Named::Enter), Key::of(Named::Enter), Code::Unknown, std::nullopt },
-        { "function keys count up", Qt::Key_F5, "", xkb(63), Qt::NoModifier, Key::of(kit::keyboard::function_key(5)), Key::of(kit::keyboard::function_key(5)), Code::Unknown, std::nullopt },
+        { "function keys count up", Qt::Key_F5, "", xkb(63), Qt::NoModifier, Key::of(kit::core::keyboard::function_key(5)), Key::of(kit::core::keyboard::function_key(5)), Code::Unknown, std::nullopt },
         { "f25 and up are other keys", Qt::Key_F25, "", 0, Qt::NoModifier, Key::of(Named::Other), Key::of(Named::Other), Code::Unknown, std::nullopt },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        auto const press = kit::keyboard::translate(c.qt_key, c.text, c.scan, c.modifiers, false);
+        auto const press = kit::keys::translate(c.qt_key, c.text, c.scan, c.modifiers, false);
         EXPECT_EQ(press.key, c.key);
         EXPECT_EQ(press.modified_key, c.modified);
         EXPECT_EQ(press.physical, c.physical);
@@ -52,7 +52,7 @@ TEST(KitKeyboard, TranslatesQtKeysIntoLogicalModifiedAndPhysicalKeys)
 
 TEST(KitKeyboard, ModifiersMapLogoToMeta)
 {
-    auto const m = kit::keyboard::modifiers_from_qt(Qt::MetaModifier | Qt::ShiftModifier);
+    auto const m = kit::keys::modifiers_from_qt(Qt::MetaModifier | Qt::ShiftModifier);
     EXPECT_TRUE(m.logo());
     EXPECT_TRUE(m.shift());
     EXPECT_FALSE(m.control());

@@ -19,10 +19,10 @@ struct ProbeState {
 
 struct Probe final : kit::Widget {
     std::string label;
-    kit::Size extent { 50, 50 };
+    kit::core::Size extent { 50, 50 };
     bool captures_presses { false };
     kit::Interaction shape { kit::Interaction::None };
-    std::optional<kit::AnyMessage> on_press;
+    std::optional<kit::core::AnyMessage> on_press;
 
     explicit Probe(std::string l)
         : label(std::move(l))
@@ -34,15 +34,15 @@ struct Probe final : kit::Widget {
     {
         return kit::layout::Node(limits.resolve(kit::Length(extent.width), kit::Length(extent.height), extent));
     }
-    void draw(kit::Tree const&, kit::Renderer&, kit::Theme const&, kit::Style const&, kit::Layout, kit::Cursor, kit::Rectangle const&) const override { }
+    void draw(kit::Tree const&, kit::Renderer&, kit::Theme const&, kit::Style const&, kit::Layout, kit::Cursor, kit::core::Rectangle const&) const override { }
     kit::Tag tag() const override { return kit::tag_of<ProbeState>(); }
     kit::State state() const override { return kit::State::make<ProbeState>(ProbeState { 0, 0, false, label }); }
-    void update(kit::Tree& tree, kit::Event const& event, kit::Layout layout, kit::Cursor cursor, kit::Shell& shell, kit::Rectangle const&) override
+    void update(kit::Tree& tree, kit::core::Event const& event, kit::Layout layout, kit::Cursor cursor, kit::Shell& shell, kit::core::Rectangle const&) override
     {
         auto& s = tree.state_as<ProbeState>();
         ++s.events;
         s.last_cursor_available = cursor.is_available();
-        if (std::holds_alternative<kit::mouse::ButtonPressed>(event)) {
+        if (std::holds_alternative<kit::core::mouse::ButtonPressed>(event)) {
             ++s.presses;
             if (cursor.is_over(layout.bounds())) {
                 if (on_press)
@@ -52,7 +52,7 @@ struct Probe final : kit::Widget {
             }
         }
     }
-    kit::Interaction mouse_interaction(kit::Tree const&, kit::Layout layout, kit::Cursor cursor, kit::Rectangle const&) const override
+    kit::Interaction mouse_interaction(kit::Tree const&, kit::Layout layout, kit::Cursor cursor, kit::core::Rectangle const&) const override
     {
         return cursor.is_over(layout.bounds()) ? shape : kit::Interaction::None;
     }

@@ -1,11 +1,11 @@
 #include "gui.hpp"
 
-#include "kit/container.hpp"
-#include "kit/image_view.hpp"
+#include "kit/widget/container.hpp"
+#include "kit/widget/image_view.hpp"
 #include "kit/renderer.hpp"
-#include "kit/space.hpp"
-#include "kit/stack.hpp"
-#include "kit/text.hpp"
+#include "kit/widget/space.hpp"
+#include "kit/widget/stack.hpp"
+#include "kit/widget/text.hpp"
 #include "kit/user_interface.hpp"
 
 #include <QImage>
@@ -22,14 +22,14 @@ kit::Theme test_theme()
                                   kit::Color::from_rgb8(0x00ff00), kit::Color::from_rgb8(0xffff00), kit::Color::from_rgb8(0xff0000) });
 }
 
-kit::Container::Style red_box(kit::Theme const&)
+kit::widget::Container::Style red_box(kit::Theme const&)
 {
     return { std::nullopt, kit::Color { 1, 0, 0, 1 }, {}, {} };
 }
 
-kit::Element filled_box(float w, float h, kit::Container::StyleFn style = red_box)
+kit::Element filled_box(float w, float h, kit::widget::Container::StyleFn style = red_box)
 {
-    return kit::container(kit::space(kit::Length(w), kit::Length(h))).style(std::move(style));
+    return kit::widget::container(kit::widget::space(kit::Length(w), kit::Length(h))).style(std::move(style));
 }
 
 QRgb at(QImage const& image, int x, int y)
@@ -41,7 +41,7 @@ QRgb at(QImage const& image, int x, int y)
 struct Overdraw final : kit::Widget {
     kit::Sizing size() const override { return { kit::Fill, kit::Fill }; }
     kit::layout::Node layout(kit::Tree&, kit::Limits const& l) const override { return kit::layout::Node(l.max()); }
-    void draw(kit::Tree const&, kit::Renderer& r, kit::Theme const&, kit::Style const&, kit::Layout, kit::Cursor, kit::Rectangle const&) const override
+    void draw(kit::Tree const&, kit::Renderer& r, kit::Theme const&, kit::Style const&, kit::Layout, kit::Cursor, kit::core::Rectangle const&) const override
     {
         r.fill_path(kit::Path::of_rectangle({ 0, 0, 20, 20 }), kit::Color { 0, 1, 0, 1 });
         r.fill_quad({ { 0, 0, 20, 20 }, {}, {}, false }, kit::Color { 1, 0, 0, 1 });
@@ -54,15 +54,15 @@ struct Overdraw final : kit::Widget {
 struct WithOverlay final : kit::Widget {
     kit::Sizing size() const override { return { kit::Fill, kit::Fill }; }
     kit::layout::Node layout(kit::Tree&, kit::Limits const& l) const override { return kit::layout::Node(l.max()); }
-    void draw(kit::Tree const&, kit::Renderer&, kit::Theme const&, kit::Style const&, kit::Layout, kit::Cursor, kit::Rectangle const&) const override { }
+    void draw(kit::Tree const&, kit::Renderer&, kit::Theme const&, kit::Style const&, kit::Layout, kit::Cursor, kit::core::Rectangle const&) const override { }
     struct Square final : kit::Overlay {
-        kit::layout::Node layout(kit::Size) override { return kit::layout::Node({ 10, 10 }); }
+        kit::layout::Node layout(kit::core::Size) override { return kit::layout::Node({ 10, 10 }); }
         void draw(kit::Renderer& r, kit::Theme const&, kit::Style const&, kit::Layout l, kit::Cursor) const override
         {
             r.fill_quad({ l.bounds(), {}, {}, false }, kit::Color { 0, 1, 0, 1 });
         }
     };
-    std::unique_ptr<kit::Overlay> overlay(kit::Tree&, kit::Layout, kit::Vector) override { return std::make_unique<Square>(); }
+    std::unique_ptr<kit::Overlay> overlay(kit::Tree&, kit::Layout, kit::core::Vector) override { return std::make_unique<Square>(); }
 };
 
 }
@@ -70,7 +70,7 @@ struct WithOverlay final : kit::Widget {
 TEST(KitRender, OverlaysLieAboveEveryLayer)
 {
     kit::Tree tree;
-    QImage const image = kit::render_offscreen(kit::stack(WithOverlay {}, filled_box(40, 40)), tree, { 40, 40 }, test_theme());
+    QImage const image = kit::render_offscreen(kit::widget::stack(WithOverlay {}, filled_box(40, 40)), tree, { 40, 40 }, test_theme());
     EXPECT_EQ(at(image, 5, 5), 0x00ff00u);
     EXPECT_EQ(at(image, 20, 20), 0xff0000u);
 }
@@ -79,7 +79,7 @@ TEST(KitRender, OverlaysLieAboveEveryLayer)
 struct Overlapping final : kit::Widget {
     kit::Sizing size() const override { return { kit::Fill, kit::Fill }; }
     kit::layout::Node layout(kit::Tree&, kit::Limits const& l) const override { return kit::layout::Node(l.max()); }
-    void draw(kit::Tree const&, kit::Renderer& r, kit::Theme const&, kit::Style const&, kit::Layout, kit::Cursor, kit::Rectangle const&) const override
+    void draw(kit::Tree const&, kit::Renderer& r, kit::Theme const&, kit::Style const&, kit::Layout, kit::Cursor, kit::core::Rectangle const&) const override
     {
         r.fill_path(kit::Path().rectangle({ 0, 0, 20, 20 }).rectangle({ 10, 10, 20, 20 }), kit::Color { 1, 0, 0, 1 });
     }
@@ -96,7 +96,7 @@ TEST(KitRender, PathsFillByTheNonZeroRule)
 TEST(KitRender, BackgroundsLandOnTheirPixels)
 {
     kit::Tree tree;
-    QImage const image = kit::render_offscreen(kit::container(filled_box(20, 10)).padding(5), tree, { 40, 30 }, test_theme());
+    QImage const image = kit::render_offscreen(kit::widget::container(filled_box(20, 10)).padding(5), tree, { 40, 30 }, test_theme());
     ASSERT_EQ(image.size(), QSize(40, 30));
     EXPECT_EQ(at(image, 0, 0), 0x000000u);
     EXPECT_EQ(at(image, 5, 5), 0xff0000u);
@@ -107,7 +107,7 @@ TEST(KitRender, BackgroundsLandOnTheirPixels)
 TEST(KitRender, ScaleFactorScalesThePixels)
 {
     kit::Tree tree;
-    QImage const image = kit::render_offscreen(kit::container(filled_box(10, 10)).padding(10), tree, { 30, 30 }, test_theme(), 1.5f);
+    QImage const image = kit::render_offscreen(kit::widget::container(filled_box(10, 10)).padding(10), tree, { 30, 30 }, test_theme(), 1.5f);
     ASSERT_EQ(image.size(), QSize(45, 45));
     EXPECT_EQ(at(image, 14, 14), 0x000000u);
     EXPECT_EQ(at(image, 16, 16), 0xff0000u);
@@ -128,11 +128,11 @@ TEST(KitRender, QuadsLieUnderGeometryWithinALayer)
 TEST(KitRender, BordersRadiiAndShadows)
 {
     auto const style = [](kit::Theme const&) {
-        return kit::Container::Style { std::nullopt, kit::Color { 1, 0, 0, 1 }, { kit::Color { 0, 1, 0, 1 }, 2, kit::Radius(8, 0, 0, 0) },
+        return kit::widget::Container::Style { std::nullopt, kit::Color { 1, 0, 0, 1 }, { kit::Color { 0, 1, 0, 1 }, 2, kit::Radius(8, 0, 0, 0) },
             { kit::Color { 1, 1, 1, 1 }, { 0, 6 }, 6 } };
     };
     kit::Tree tree;
-    QImage const image = kit::render_offscreen(kit::container(filled_box(40, 40, style)).padding(20), tree, { 80, 90 }, test_theme());
+    QImage const image = kit::render_offscreen(kit::widget::container(filled_box(40, 40, style)).padding(20), tree, { 80, 90 }, test_theme());
     EXPECT_LT(qRed(image.pixel(20, 20)), 0x20) << "rounded top-left corner stays empty";
     EXPECT_LT(qGreen(image.pixel(20, 20)), 0x20);
     EXPECT_EQ(at(image, 59, 20), 0x00ff00u) << "square top-right corner has its border";
@@ -145,7 +145,7 @@ TEST(KitRender, BordersRadiiAndShadows)
 struct AtTheEdges final : kit::Widget {
     kit::Sizing size() const override { return { kit::Fill, kit::Fill }; }
     kit::layout::Node layout(kit::Tree&, kit::Limits const& l) const override { return kit::layout::Node(l.max()); }
-    void draw(kit::Tree const&, kit::Renderer& r, kit::Theme const&, kit::Style const&, kit::Layout, kit::Cursor, kit::Rectangle const&) const override
+    void draw(kit::Tree const&, kit::Renderer& r, kit::Theme const&, kit::Style const&, kit::Layout, kit::Cursor, kit::core::Rectangle const&) const override
     {
         // Above the window; only its shadow falls inside.
         r.fill_quad({ { 0, -30, 40, 20 }, {}, { kit::Color { 0, 1, 0, 1 }, { 0, 35 }, 0 }, false }, kit::Color { 1, 1, 1, 1 });
@@ -178,9 +178,9 @@ TEST(KitRender, ImagesAreDrawnWithOpacity)
     }
     auto const handle = kit::Image::from_rgba(4, 4, pixels);
     kit::Tree tree;
-    QImage const full = kit::render_offscreen(kit::image(handle).width(kit::Length(10)).height(kit::Length(10)), tree, { 10, 10 }, test_theme());
+    QImage const full = kit::render_offscreen(kit::widget::image(handle).width(kit::Length(10)).height(kit::Length(10)), tree, { 10, 10 }, test_theme());
     EXPECT_EQ(at(full, 5, 5), 0xff0000u);
-    QImage const half = kit::render_offscreen(kit::image(handle).width(kit::Length(10)).height(kit::Length(10)).opacity(0.5f), tree, { 10, 10 }, test_theme());
+    QImage const half = kit::render_offscreen(kit::widget::image(handle).width(kit::Length(10)).height(kit::Length(10)).opacity(0.5f), tree, { 10, 10 }, test_theme());
     EXPECT_NEAR(qRed(half.pixel(5, 5)), 128, 2);
     // A buffer too short for its size is refused, not read past its end.
     auto const broken = kit::Image::from_rgba(100, 100, std::vector<std::uint8_t>(16));
@@ -209,7 +209,7 @@ using KitRenderText = test::Gui;
 
 TEST_F(KitRenderText, OneLineIsSizeTimesFactorHigh)
 {
-    kit::Element root = kit::text("Height").size(14).line_height(text::LineHeight::relative(1.4f));
+    kit::Element root = kit::widget::text("Height").size(14).line_height(text::LineHeight::relative(1.4f));
     kit::Tree tree = kit::Tree::of(root);
     auto const n = root.widget().layout(tree, kit::Limits({}, { 500, 500 }));
     EXPECT_EQ(n.size.height, 19.6f);
@@ -218,9 +218,9 @@ TEST_F(KitRenderText, OneLineIsSizeTimesFactorHigh)
 
 TEST_F(KitRenderText, TextTakesTheInheritedColourAndStaysInItsBox)
 {
-    auto const style = [](kit::Theme const&) { return kit::Container::Style { kit::Color { 1, 0, 0, 1 }, std::nullopt, {}, {} }; };
+    auto const style = [](kit::Theme const&) { return kit::widget::Container::Style { kit::Color { 1, 0, 0, 1 }, std::nullopt, {}, {} }; };
     kit::Tree tree;
-    QImage const image = kit::render_offscreen(kit::container(kit::text("Hello").size(20)).padding(10).style(style), tree, { 120, 60 }, test_theme());
+    QImage const image = kit::render_offscreen(kit::widget::container(kit::widget::text("Hello").size(20)).padding(10).style(style), tree, { 120, 60 }, test_theme());
     EXPECT_GT(pixels_of(image, QRect(10, 10, 60, 26), reddish), 20);
     EXPECT_EQ(pixels_of(image, QRect(0, 40, 120, 20), reddish), 0);
 }
@@ -228,7 +228,7 @@ TEST_F(KitRenderText, TextTakesTheInheritedColourAndStaysInItsBox)
 TEST_F(KitRenderText, RightAlignedUnwrappedTextShowsItsEnd)
 {
     auto const view = [](std::string content) {
-        return kit::container(kit::container(kit::text(std::move(content)).size(16).color({ 1, 0, 0, 1 }).wrapping(text::Wrap::None).align_x(text::Align::Right).width(kit::Fill))
+        return kit::widget::container(kit::widget::container(kit::widget::text(std::move(content)).size(16).color({ 1, 0, 0, 1 }).wrapping(text::Wrap::None).align_x(text::Align::Right).width(kit::Fill))
                                   .width(kit::Length(60))
                                   .clip())
             .padding(20);
@@ -248,9 +248,9 @@ TEST_F(KitRenderText, RichTextSpansTakeTheParagraphFontWhateverTheOrder)
         return root.widget().layout(tree, kit::Limits({}, { 1000, 100 })).size.width;
     };
     text::FontDescriptor literata { "Literata" };
-    float const plain = measure(kit::text("Wide words").size(20).font(literata));
-    float const spans = measure(kit::rich_text({ kit::Span { .text = "Wide " }, kit::Span { .text = "words" } }).size(20).font(literata));
-    float const inter = measure(kit::text("Wide words").size(20));
+    float const plain = measure(kit::widget::text("Wide words").size(20).font(literata));
+    float const spans = measure(kit::widget::rich_text({ kit::widget::Span { .text = "Wide " }, kit::widget::Span { .text = "words" } }).size(20).font(literata));
+    float const inter = measure(kit::widget::text("Wide words").size(20));
     EXPECT_FLOAT_EQ(spans, plain);
     EXPECT_NE(spans, inter);
 }

@@ -1,20 +1,20 @@
 #include "probe.hpp"
 
-#include "kit/button.hpp"
-#include "kit/container.hpp"
-#include "kit/flex.hpp"
-#include "kit/mouse_area.hpp"
+#include "kit/widget/button.hpp"
+#include "kit/widget/container.hpp"
+#include "kit/widget/flex.hpp"
+#include "kit/widget/mouse_area.hpp"
 #include "kit/overlay.hpp"
 #include "kit/simulator.hpp"
-#include "kit/space.hpp"
-#include "kit/stack.hpp"
-#include "kit/toggler.hpp"
+#include "kit/widget/space.hpp"
+#include "kit/widget/stack.hpp"
+#include "kit/widget/toggler.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-using kit::mouse::Button;
+using kit::core::mouse::Button;
 
 namespace {
 
@@ -41,7 +41,7 @@ test::ProbeState const& layer(kit::Simulator& sim, std::size_t i)
 
 kit::Element pressable(std::optional<std::string> message)
 {
-    auto b = kit::button(kit::space(kit::Length(20), kit::Length(20)));
+    auto b = kit::widget::button(kit::widget::space(kit::Length(20), kit::Length(20)));
     if (message)
         return std::move(b).on_press(*message);
     return b;
@@ -51,19 +51,19 @@ kit::Element pressable(std::optional<std::string> message)
 
 TEST(KitRouting, StackStopsAtTheFirstLayerThatCaptures)
 {
-    kit::Simulator sim([] { return kit::stack(probe("bottom"), probe("top", kit::Interaction::Idle, true)); }, { 200, 200 }, test_theme());
+    kit::Simulator sim([] { return kit::widget::stack(probe("bottom"), probe("top", kit::Interaction::Idle, true)); }, { 200, 200 }, test_theme());
     sim.move_to({ 10, 10 });
-    EXPECT_EQ(sim.press(Button::Left), kit::Status::Captured);
+    EXPECT_EQ(sim.press(Button::Left), kit::core::Status::Captured);
     EXPECT_EQ(sim.take<std::string>(), std::vector<std::string> { "top" });
     EXPECT_EQ(layer(sim, 0).presses, 0);
 }
 
 TEST(KitRouting, LayerWithACursorShapeHidesThePointerBelow)
 {
-    kit::Simulator sim([] { return kit::stack(probe("bottom"), probe("top", kit::Interaction::Pointer)); }, { 200, 200 }, test_theme());
+    kit::Simulator sim([] { return kit::widget::stack(probe("bottom"), probe("top", kit::Interaction::Pointer)); }, { 200, 200 }, test_theme());
     sim.move_to({ 10, 10 });
     // Uncaptured, the press still reaches the layer below, with the cursor unavailable.
-    EXPECT_EQ(sim.press(Button::Left), kit::Status::Ignored);
+    EXPECT_EQ(sim.press(Button::Left), kit::core::Status::Ignored);
     EXPECT_EQ(layer(sim, 0).presses, 1);
     EXPECT_FALSE(layer(sim, 0).last_cursor_available);
     EXPECT_EQ(sim.take<std::string>(), std::vector<std::string> { "top" });
@@ -72,7 +72,7 @@ TEST(KitRouting, LayerWithACursorShapeHidesThePointerBelow)
 
 TEST(KitRouting, LayerWithoutInputLetsEverythingThrough)
 {
-    kit::Simulator sim([] { return kit::stack(probe("bottom", kit::Interaction::Crosshair), probe("dimming")); }, { 200, 200 }, test_theme());
+    kit::Simulator sim([] { return kit::widget::stack(probe("bottom", kit::Interaction::Crosshair), probe("dimming")); }, { 200, 200 }, test_theme());
     sim.move_to({ 10, 10 });
     sim.press(Button::Left);
     EXPECT_TRUE(layer(sim, 0).last_cursor_available);
@@ -82,13 +82,13 @@ TEST(KitRouting, LayerWithoutInputLetsEverythingThrough)
 
 TEST(KitRouting, OpaqueTakesPointerEventsInsideOnly)
 {
-    kit::Simulator sim([] { return kit::stack(probe("bottom"), kit::container(kit::opaque(kit::space(kit::Length(50), kit::Length(50))))); },
+    kit::Simulator sim([] { return kit::widget::stack(probe("bottom"), kit::widget::container(kit::widget::opaque(kit::widget::space(kit::Length(50), kit::Length(50))))); },
         { 200, 200 }, test_theme());
     sim.move_to({ 10, 10 });
-    EXPECT_EQ(sim.press(Button::Left), kit::Status::Captured);
+    EXPECT_EQ(sim.press(Button::Left), kit::core::Status::Captured);
     EXPECT_EQ(layer(sim, 0).presses, 0);
     sim.move_to({ 80, 80 });
-    EXPECT_EQ(sim.press(Button::Left), kit::Status::Ignored);
+    EXPECT_EQ(sim.press(Button::Left), kit::core::Status::Ignored);
     EXPECT_EQ(layer(sim, 0).presses, 1);
 }
 
@@ -96,8 +96,8 @@ TEST(KitRouting, ButtonSendsOnReleaseOverItAfterAPressOnIt)
 {
     struct Case {
         char const* name;
-        kit::Point press_at;
-        kit::Point release_at;
+        kit::core::Point press_at;
+        kit::core::Point release_at;
         std::vector<std::string> expected;
     };
     std::vector<Case> const cases = {
@@ -119,7 +119,7 @@ TEST(KitRouting, ButtonSendsOnReleaseOverItAfterAPressOnIt)
 TEST(KitRouting, DisabledButtonSendsNothingButItsInnerButtonDoes)
 {
     kit::Simulator sim(
-        [] { return kit::button(kit::container(pressable("inner")).padding(10)); }, { 200, 200 }, test_theme());
+        [] { return kit::widget::button(kit::widget::container(pressable("inner")).padding(10)); }, { 200, 200 }, test_theme());
     // Outer padding 5, 10 and container padding 10 put the inner button at 20, 15.
     sim.click({ 30, 25 });
     EXPECT_EQ(sim.take<std::string>(), std::vector<std::string> { "inner" });
@@ -130,7 +130,7 @@ TEST(KitRouting, DisabledButtonSendsNothingButItsInnerButtonDoes)
 TEST(KitRouting, MouseAreaReportsCrossingsAndDoubleClicks)
 {
     kit::Simulator sim([] {
-        return kit::container(kit::mouse_area(kit::space(kit::Length(50), kit::Length(50)))
+        return kit::widget::container(kit::widget::mouse_area(kit::widget::space(kit::Length(50), kit::Length(50)))
                                   .on_enter(std::string("enter"))
                                   .on_exit(std::string("exit"))
                                   .on_press(std::string("press"))
@@ -152,18 +152,18 @@ namespace {
 
 // A widget whose overlay is a 40 × 40 box at a window point that captures presses.
 struct Tipped final : kit::Widget {
-    kit::Point at;
+    kit::core::Point at;
     kit::Sizing size() const override { return { kit::Fill, kit::Fill }; }
     kit::layout::Node layout(kit::Tree&, kit::Limits const& l) const override { return kit::layout::Node(l.max()); }
-    void draw(kit::Tree const&, kit::Renderer&, kit::Theme const&, kit::Style const&, kit::Layout, kit::Cursor, kit::Rectangle const&) const override { }
+    void draw(kit::Tree const&, kit::Renderer&, kit::Theme const&, kit::Style const&, kit::Layout, kit::Cursor, kit::core::Rectangle const&) const override { }
 
     struct Box final : kit::Overlay {
-        kit::Point at;
-        kit::layout::Node layout(kit::Size) override { return std::move(kit::layout::Node({ 40, 40 }).move_to(at)); }
+        kit::core::Point at;
+        kit::layout::Node layout(kit::core::Size) override { return std::move(kit::layout::Node({ 40, 40 }).move_to(at)); }
         void draw(kit::Renderer&, kit::Theme const&, kit::Style const&, kit::Layout, kit::Cursor) const override { }
-        void update(kit::Event const& e, kit::Layout l, kit::Cursor c, kit::Shell& shell) override
+        void update(kit::core::Event const& e, kit::Layout l, kit::Cursor c, kit::Shell& shell) override
         {
-            if (std::holds_alternative<kit::mouse::ButtonPressed>(e) && c.is_over(l.bounds())) {
+            if (std::holds_alternative<kit::core::mouse::ButtonPressed>(e) && c.is_over(l.bounds())) {
                 shell.publish(std::string("overlay"));
                 shell.capture_event();
             }
@@ -173,7 +173,7 @@ struct Tipped final : kit::Widget {
             return c.is_over(l.bounds()) ? kit::Interaction::Idle : kit::Interaction::None;
         }
     };
-    std::unique_ptr<kit::Overlay> overlay(kit::Tree&, kit::Layout, kit::Vector) override
+    std::unique_ptr<kit::Overlay> overlay(kit::Tree&, kit::Layout, kit::core::Vector) override
     {
         auto box = std::make_unique<Box>();
         box->at = at;
@@ -188,12 +188,12 @@ TEST(KitRouting, OverlaysGetEventsBeforeTheContentAndStayInsideTheWindow)
     kit::Simulator sim([] {
         Tipped tipped;
         tipped.at = { 190, 190 };
-        return kit::stack(kit::Element(std::move(tipped)), probe("content", kit::Interaction::None, true));
+        return kit::widget::stack(kit::Element(std::move(tipped)), probe("content", kit::Interaction::None, true));
     },
         { 200, 200 }, test_theme());
     // Asked for at 190, 190, the 40 px box is moved back to 160, 160.
     sim.move_to({ 165, 165 });
-    EXPECT_EQ(sim.press(Button::Left), kit::Status::Captured);
+    EXPECT_EQ(sim.press(Button::Left), kit::core::Status::Captured);
     EXPECT_EQ(sim.take<std::string>(), std::vector<std::string> { "overlay" });
     EXPECT_EQ(layer(sim, 1).presses, 0);
     sim.move_to({ 10, 10 });
@@ -212,11 +212,11 @@ TEST(KitRouting, MappedElementsWrapTheirMessages)
 TEST(KitRouting, TogglerPublishesTheNewStateAndDisabledOneNothing)
 {
     for (bool const on : { false, true }) {
-        kit::Simulator sim([on] { return kit::toggler(on).on_toggle([](bool v) { return kit::AnyMessage(v); }); }, { 100, 100 }, test_theme());
+        kit::Simulator sim([on] { return kit::widget::toggler(on).on_toggle([](bool v) { return kit::core::AnyMessage(v); }); }, { 100, 100 }, test_theme());
         sim.click({ 10, 9 });
         EXPECT_EQ(sim.take<bool>(), std::vector<bool> { !on });
     }
-    kit::Simulator disabled([] { return kit::toggler(true); }, { 100, 100 }, test_theme());
+    kit::Simulator disabled([] { return kit::widget::toggler(true); }, { 100, 100 }, test_theme());
     disabled.click({ 10, 9 });
     EXPECT_TRUE(disabled.take_messages().empty());
 }
@@ -224,7 +224,7 @@ TEST(KitRouting, TogglerPublishesTheNewStateAndDisabledOneNothing)
 TEST(KitRouting, AMessageOfTheWrongTypeIsNotMapped)
 {
     // The view meant to publish a std::string but handed an int.
-    kit::Simulator sim([] { return kit::Element(kit::button(kit::space(kit::Length(20), kit::Length(20))).on_press(7)).map<std::string>([](std::string s) { return s + "!"; }); },
+    kit::Simulator sim([] { return kit::Element(kit::widget::button(kit::widget::space(kit::Length(20), kit::Length(20))).on_press(7)).map<std::string>([](std::string s) { return s + "!"; }); },
         { 100, 100 }, test_theme());
     sim.click({ 5, 5 });
     auto messages = sim.take_messages();
@@ -238,10 +238,10 @@ namespace {
 struct Blinking final : kit::Widget {
     kit::Sizing size() const override { return { kit::Length(10), kit::Length(10) }; }
     kit::layout::Node layout(kit::Tree&, kit::Limits const&) const override { return kit::layout::Node({ 10, 10 }); }
-    void draw(kit::Tree const&, kit::Renderer&, kit::Theme const&, kit::Style const&, kit::Layout, kit::Cursor, kit::Rectangle const&) const override { }
-    void update(kit::Tree&, kit::Event const& e, kit::Layout, kit::Cursor, kit::Shell& shell, kit::Rectangle const&) override
+    void draw(kit::Tree const&, kit::Renderer&, kit::Theme const&, kit::Style const&, kit::Layout, kit::Cursor, kit::core::Rectangle const&) const override { }
+    void update(kit::Tree&, kit::core::Event const& e, kit::Layout, kit::Cursor, kit::Shell& shell, kit::core::Rectangle const&) override
     {
-        if (auto const* frame = std::get_if<kit::window_event::RedrawRequested>(&e)) {
+        if (auto const* frame = std::get_if<kit::core::window_event::RedrawRequested>(&e)) {
             shell.request_redraw_at(frame->now + std::chrono::milliseconds(500));
             shell.request_input_method({ true, { 1, 2, 2, 16 }, "" });
         }
@@ -252,14 +252,14 @@ struct Blinking final : kit::Widget {
 
 TEST(KitRouting, TheEarliestRedrawRequestWinsAndInputMethodsComeWithFrames)
 {
-    kit::Simulator sim([] { return kit::row(Blinking {}, Blinking {}, pressable("p")); }, { 100, 100 }, test_theme());
+    kit::Simulator sim([] { return kit::widget::row(Blinking {}, Blinking {}, pressable("p")); }, { 100, 100 }, test_theme());
     // The button settles its look in the first frame.
     sim.frame();
     sim.frame();
     ASSERT_EQ(sim.redraw_request().kind, kit::RedrawRequest::Kind::At);
     EXPECT_EQ(sim.redraw_request().at, sim.now() + std::chrono::milliseconds(500));
     ASSERT_TRUE(sim.input_method());
-    EXPECT_EQ(sim.input_method()->caret, (kit::Rectangle { 1, 2, 2, 16 }));
+    EXPECT_EQ(sim.input_method()->caret, (kit::core::Rectangle { 1, 2, 2, 16 }));
     // A button's change of look asks for the next frame, which comes sooner.
     sim.move_to({ 30, 10 });
     EXPECT_EQ(sim.redraw_request().kind, kit::RedrawRequest::Kind::NextFrame);

@@ -1,8 +1,8 @@
 #include "gui.hpp"
 
 #include "kit/application.hpp"
-#include "kit/button.hpp"
-#include "kit/space.hpp"
+#include "kit/widget/button.hpp"
+#include "kit/widget/space.hpp"
 
 #include <QCoreApplication>
 #include <QCloseEvent>
@@ -32,7 +32,7 @@ struct Text {
 struct Streamed {
     int n;
 };
-using Message = std::variant<Worked, Tick, Text, Streamed, kit::WindowId>;
+using Message = std::variant<Worked, Tick, Text, Streamed, kit::core::WindowId>;
 
 struct State {
     std::thread::id main { std::this_thread::get_id() };
@@ -47,11 +47,11 @@ kit::Theme theme(State const&)
     return kit::Theme("Test", {});
 }
 
-kit::Task<Message> finish_when_done(State& s)
+kit::core::Task<Message> finish_when_done(State& s)
 {
     if (s.ticks >= 2 && s.streamed == 3 && s.log.size() >= 5)
-        return kit::exit();
-    return kit::Task<Message>::none();
+        return kit::core::exit();
+    return kit::core::Task<Message>::none();
 }
 
 }
@@ -63,24 +63,24 @@ TEST(KitRuntime, TaskResultsComeBackOnTheMainThreadInOrder)
     kit::Application<State, Message> app;
     app.boot = [] {
         State s;
-        auto [sender, receiver] = kit::channel<Message>();
+        auto [sender, receiver] = kit::core::channel<Message>();
         std::thread([sender] {
             for (int i = 1; i <= 3; ++i)
                 sender.send(Streamed { i });
         }).detach();
-        auto task = kit::Task<Message>::batch(
-            kit::Task<Message>::perform([] { return Worked { std::this_thread::get_id() }; }),
-            kit::Task<Message>::done(Text { "a" }), kit::Task<Message>::done(Text { "b" }),
-            kit::Task<Message>(kit::sleep(20ms)).chain(kit::Task<Message>::done(Text { "after sleep" })),
-            kit::blocking<int>([]() -> int { throw 1; }).map([](std::variant<int, kit::Incomplete> r) -> Message {
+        auto task = kit::core::Task<Message>::batch(
+            kit::core::Task<Message>::perform([] { return Worked { std::this_thread::get_id() }; }),
+            kit::core::Task<Message>::done(Text { "a" }), kit::core::Task<Message>::done(Text { "b" }),
+            kit::core::Task<Message>(kit::core::sleep(20ms)).chain(kit::core::Task<Message>::done(Text { "after sleep" })),
+            kit::core::blocking<int>([]() -> int { throw 1; }).map([](std::variant<int, kit::core::Incomplete> r) -> Message {
                 return Text { r.index() == 1 ? "incomplete" : "complete" };
             }),
-            kit::stream<Message>(std::move(receiver)),
+            kit::core::stream<Message>(std::move(receiver)),
             // A test that went wrong still ends.
-            kit::Task<Message>(kit::sleep(10s)).chain(kit::exit()));
+            kit::core::Task<Message>(kit::core::sleep(10s)).chain(kit::core::exit()));
         return std::pair { std::move(s), std::move(task) };
     };
-    app.update = [&seen](State& s, Message m) -> kit::Task<Message> {
+    app.update = [&seen](State& s, Message m) -> kit::core::Task<Message> {
         s.updates_on_main = s.updates_on_main && std::this_thread::get_id() == s.main;
         if (auto* w = std::get_if<Worked>(&m))
             s.log.push_back(w->on == s.main ? "worker on main" : "worker");
@@ -93,12 +93,12 @@ TEST(KitRuntime, TaskResultsComeBackOnTheMainThreadInOrder)
         seen = s;
         return finish_when_done(s);
     };
-    app.view = [](State const&, kit::WindowId) -> kit::Element { return kit::space(); };
-    app.title = [](State const&, kit::WindowId) { return std::string("test"); };
+    app.view = [](State const&, kit::core::WindowId) -> kit::Element { return kit::widget::space(); };
+    app.title = [](State const&, kit::core::WindowId) { return std::string("test"); };
     app.subscription = [](State const& s) {
         if (s.ticks >= 2)
-            return kit::Subscription<Message>::none();
-        return kit::every(10ms).map([](kit::Instant) -> Message { return Tick {}; });
+            return kit::core::Subscription<Message>::none();
+        return kit::core::every(10ms).map([](kit::core::Instant) -> Message { return Tick {}; });
     };
     app.theme = theme;
     auto const result = kit::run(std::move(app));
@@ -119,7 +119,7 @@ TEST(KitRuntime, TaskResultsComeBackOnTheMainThreadInOrder)
 namespace {
 
 struct Opened {
-    kit::WindowId id;
+    kit::core::WindowId id;
 };
 struct Pressed {
 };
@@ -127,10 +127,10 @@ struct Seen {
     std::string what;
 };
 struct CloseAsked {
-    kit::WindowId id;
+    kit::core::WindowId id;
 };
 struct Closed {
-    kit::WindowId id;
+    kit::core::WindowId id;
 };
 using WindowMessage = std::variant<Opened, Pressed, Seen, CloseAsked, Closed>;
 
@@ -159,13 +159,13 @@ TEST(KitRuntime, WindowsOpenTakeEventsAndCloseOnlyWhenTheApplicationSays)
     WindowState seen;
     kit::Application<WindowState, WindowMessage> app;
     app.boot = [] {
-        auto [id, open] = kit::window::open({ { 200, 100 }, kit::WindowPosition::Centered, std::nullopt, true, true });
-        auto task = kit::Task<WindowMessage>::batch(std::move(open).map([](kit::WindowId id) -> WindowMessage { return Opened { id }; }),
-            kit::Task<WindowMessage>(kit::sleep(std::chrono::seconds(10))).chain(kit::exit()));
+        auto [id, open] = kit::core::window::open({ { 200, 100 }, kit::core::WindowPosition::Centered, std::nullopt, true, true });
+        auto task = kit::core::Task<WindowMessage>::batch(std::move(open).map([](kit::core::WindowId id) -> WindowMessage { return Opened { id }; }),
+            kit::core::Task<WindowMessage>(kit::core::sleep(std::chrono::seconds(10))).chain(kit::core::exit()));
         return std::pair { WindowState {}, std::move(task) };
     };
-    app.update = [&seen](WindowState& s, WindowMessage m) -> kit::Task<WindowMessage> {
-        kit::Task<WindowMessage> next;
+    app.update = [&seen](WindowState& s, WindowMessage m) -> kit::core::Task<WindowMessage> {
+        kit::core::Task<WindowMessage> next;
         if (std::holds_alternative<Opened>(m)) {
             s.log.push_back("opened");
             QWindow* w = only_window();
@@ -179,27 +179,27 @@ TEST(KitRuntime, WindowsOpenTakeEventsAndCloseOnlyWhenTheApplicationSays)
             s.log.push_back(e->what);
         } else if (auto* c = std::get_if<CloseAsked>(&m)) {
             s.log.push_back(only_window() ? "close asked, still open" : "close asked, gone");
-            next = kit::window::close(c->id);
+            next = kit::core::window::close(c->id);
         } else if (std::holds_alternative<Closed>(m)) {
             s.log.push_back(only_window() && only_window()->isVisible() ? "closed, still shown" : "closed");
-            next = kit::exit();
+            next = kit::core::exit();
         }
         seen = s;
         return next;
     };
-    app.view = [](WindowState const&, kit::WindowId) -> kit::Element {
-        return kit::button(kit::space(kit::Length(40), kit::Length(20))).padding(0).on_press(WindowMessage(Pressed {}));
+    app.view = [](WindowState const&, kit::core::WindowId) -> kit::Element {
+        return kit::widget::button(kit::widget::space(kit::Length(40), kit::Length(20))).padding(0).on_press(WindowMessage(Pressed {}));
     };
-    app.title = [](WindowState const&, kit::WindowId) { return std::string("runtime test"); };
+    app.title = [](WindowState const&, kit::core::WindowId) { return std::string("runtime test"); };
     app.subscription = [](WindowState const&) {
-        return kit::Subscription<WindowMessage>::batch(
-            kit::listen_with<WindowMessage>([](kit::Event const& e, kit::Status status, kit::WindowId) -> std::optional<WindowMessage> {
-                if (!std::holds_alternative<kit::mouse::ButtonPressed>(e))
+        return kit::core::Subscription<WindowMessage>::batch(
+            kit::core::listen_with<WindowMessage>([](kit::core::Event const& e, kit::core::Status status, kit::core::WindowId) -> std::optional<WindowMessage> {
+                if (!std::holds_alternative<kit::core::mouse::ButtonPressed>(e))
                     return std::nullopt;
-                return Seen { status == kit::Status::Captured ? "press captured" : "press ignored" };
+                return Seen { status == kit::core::Status::Captured ? "press captured" : "press ignored" };
             }),
-            kit::window::close_requests().map([](kit::WindowId id) -> WindowMessage { return CloseAsked { id }; }),
-            kit::window::close_events().map([](kit::WindowId id) -> WindowMessage { return Closed { id }; }));
+            kit::core::window::close_requests().map([](kit::core::WindowId id) -> WindowMessage { return CloseAsked { id }; }),
+            kit::core::window::close_events().map([](kit::core::WindowId id) -> WindowMessage { return Closed { id }; }));
     };
     app.theme = [](WindowState const&) { return kit::Theme("Test", {}); };
     ASSERT_TRUE(kit::run(std::move(app)).has_value());
@@ -216,25 +216,25 @@ TEST(KitRuntime, StreamSubscriptionsStopWhenNoLongerAskedFor)
     std::thread producer;
     Counted seen;
     kit::Application<Counted, int> app;
-    app.boot = [] { return std::pair { Counted {}, kit::Task<int>(kit::sleep(std::chrono::seconds(10))).chain(kit::exit()) }; };
-    app.update = [&](Counted& s, int) -> kit::Task<int> {
+    app.boot = [] { return std::pair { Counted {}, kit::core::Task<int>(kit::core::sleep(std::chrono::seconds(10))).chain(kit::core::exit()) }; };
+    app.update = [&](Counted& s, int) -> kit::core::Task<int> {
         ++s.received;
         seen = s;
         // Once the subscription is gone, its producer learns so and ends; then so do we.
         if (s.received == 3)
-            return kit::Task<int>::perform([&producer] {
+            return kit::core::Task<int>::perform([&producer] {
                 producer.join();
                 return 0;
-            }).chain(kit::exit());
-        return kit::Task<int>::none();
+            }).chain(kit::core::exit());
+        return kit::core::Task<int>::none();
     };
-    app.view = [](Counted const&, kit::WindowId) -> kit::Element { return kit::space(); };
-    app.title = [](Counted const&, kit::WindowId) { return std::string(); };
+    app.view = [](Counted const&, kit::core::WindowId) -> kit::Element { return kit::widget::space(); };
+    app.title = [](Counted const&, kit::core::WindowId) { return std::string(); };
     app.subscription = [&](Counted const& s) {
         if (s.received >= 3)
-            return kit::Subscription<int>::none();
-        return kit::run_stream<int>("numbers", [&] {
-            auto [sender, receiver] = kit::channel<int>();
+            return kit::core::Subscription<int>::none();
+        return kit::core::run_stream<int>("numbers", [&] {
+            auto [sender, receiver] = kit::core::channel<int>();
             producer = std::thread([sender, &producer_stopped] {
                 for (int i = 0; sender.send(i); ++i)
                     std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -1,0 +1,32 @@
+#include "kit/widget/progress_bar.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kit::widget {
+
+ProgressBar::Style ProgressBar::standard(Theme const& theme)
+{
+    auto const& p = theme.extended();
+    return { p.background.strong.color, p.primary.base.color, Radius(2), {} };
+}
+
+layout::Node ProgressBar::layout(Tree&, Limits const& limits) const
+{
+    return layout::Node(limits.width(m_width).height(m_height).resolve(m_width, m_height, {}));
+}
+
+void ProgressBar::draw(Tree const&, Renderer& renderer, Theme const& theme, kit::Style const&, Layout layout, Cursor, Rectangle const&) const
+{
+    Rectangle const b = layout.bounds();
+    Style const style = m_style(theme);
+    Border track_border = style.border;
+    track_border.radius = style.radius;
+    renderer.fill_quad({ b, track_border, {}, false }, style.track);
+    // Not-a-number counts as empty.
+    float const value = std::isnan(m_value) ? 0.0f : std::clamp(m_value, 0.0f, 1.0f);
+    if (value > 0)
+        renderer.fill_quad({ { b.x, b.y, b.width * value, b.height }, { {}, 0, style.radius }, {}, false }, style.bar);
+}
+
+}
