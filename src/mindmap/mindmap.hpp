@@ -179,6 +179,10 @@ public:
     template<typename Visit>
     void walk(Visit&& visit) const;
 
+    // Renames every node's note link that names `old_name` (mindmap/note_link.hpp);
+    // gives whether any changed.
+    bool rename_note_links(std::string_view old_name, std::string_view new_name);
+
     std::vector<RootTopic> roots; // never empty; roots[0] is the main topic
     std::vector<Connection> connections; // in the order they were made
     LineStyle lines { LineStyle::Curved };
