@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
-#include <memory>
-#include <unordered_set>
 #include <utility>
 
 namespace json {
@@ -81,10 +79,9 @@ class Builder {
 public:
     using json_t = nlohmann::json;
 
-    Builder(std::string_view text, char const** reached, ParseOptions const& options)
+    Builder(std::string_view text, char const** reached)
         : m_text(text)
         , m_reached(reached)
-        , m_options(options)
     {
     }
 
@@ -103,25 +100,6 @@ public:
 
     bool key(json_t::string_t& key)
     {
-        auto& frame = m_frames.back();
-        if (frame.repeats_allowed) {
-            m_members.push_back(Member { std::move(key), scalar_end(), Value() });
-            return true;
-        }
-        auto first = m_members.begin() + std::ptrdiff_t(frame.first);
-        bool repeated = false;
-        // Objects are small as a rule; a set takes over for the large ones.
-        if (!frame.keys && m_members.size() - frame.first >= 16) {
-            frame.keys = std::make_unique<std::unordered_set<std::string>>();
-            for (auto it = first; it != m_members.end(); ++it)
-                frame.keys->insert(it->key);
-        }
-        if (frame.keys)
-            repeated = !frame.keys->insert(key).second;
-        else
-            repeated = std::any_of(first, m_members.end(), [&](Member const& m) { return m.key == key; });
-        if (repeated)
-            return fail(scalar_end(), fmt::format("duplicate field `{}`", key));
         m_members.push_back(Member { std::move(key), scalar_end(), Value() });
         return true;
     }
@@ -139,8 +117,6 @@ private:
         bool object;
         std::size_t first; // index of its first member or item on the scratch stack
         std::size_t offset;
-        std::unique_ptr<std::unordered_set<std::string>> keys;
-        bool repeats_allowed { false };
     };
 
     std::size_t scalar_end() const { return std::size_t(*m_reached - m_text.data()); }
@@ -181,14 +157,13 @@ private:
         auto offset = scalar_end();
         if (m_frames.size() >= MAX_DEPTH)
             return fail(offset, "recursion limit exceeded");
-        bool repeats_allowed = object && m_frames.size() + 1 == m_options.repeated_keys_at_depth;
-        m_frames.push_back(Frame { object, object ? m_members.size() : m_items.size(), offset, nullptr, repeats_allowed });
+        m_frames.push_back(Frame { object, object ? m_members.size() : m_items.size(), offset });
         return true;
     }
 
     bool close()
     {
-        auto frame = std::move(m_frames.back());
+        auto frame = m_frames.back();
         m_frames.pop_back();
         auto end = scalar_end();
         if (frame.object) {
@@ -205,7 +180,6 @@ private:
 
     std::string_view m_text;
     char const** m_reached;
-    ParseOptions const& m_options;
     std::vector<Frame> m_frames;
     std::vector<Member> m_members;
     std::vector<Value> m_items;
@@ -326,6 +300,23 @@ Error Document::missing_field(Value const& object, std::string_view key) const
     return error_at(object.end(), fmt::format("missing field `{}`", key));
 }
 
+Error Document::duplicate_field(Member const& member) const
+{
+    return error_at(member.key_end, fmt::format("duplicate field `{}`", member.key));
+}
+
+std::optional<Error> FieldsSeen::check(Document const& doc, Member const& member)
+{
+    auto named = std::find(m_names.begin(), m_names.end(), member.key);
+    if (named == m_names.end())
+        return std::nullopt;
+    auto bit = std::uint64_t(1) << std::size_t(named - m_names.begin());
+    if (m_seen & bit)
+        return doc.duplicate_field(member);
+    m_seen |= bit;
+    return std::nullopt;
+}
+
 Error Document::unknown_variant(Value const& value, std::span<std::string_view const> words) const
 {
     std::string expected;
@@ -340,14 +331,14 @@ Error Document::unknown_variant(Value const& value, std::span<std::string_view c
     return error_at(value.offset(), fmt::format("unknown variant `{}`, expected {}", word ? *word : value.describe(), expected));
 }
 
-base::Result<Document, Error> parse(std::string_view text, ParseOptions const& options)
+base::Result<Document, Error> parse(std::string_view text)
 {
     // nlohmann skips a byte order mark silently; in these formats it is not JSON.
     if (text.starts_with("\xEF\xBB\xBF"))
         return base::Err { Error { "expected value", position_at(text, 1) } };
 
     char const* reached = text.data();
-    Builder builder(text, &reached, options);
+    Builder builder(text, &reached);
     CountingIterator first(text.data(), &reached);
     CountingIterator last(text.data() + text.size(), &reached);
     bool ok = nlohmann::json::sax_parse(first, last, &builder, nlohmann::json::input_format_t::json, true, false);

@@ -11,7 +11,10 @@
 //   (a format that allows them strips them first and keeps every line feed,
 //   so line numbers still count the original text's lines), nothing but white
 //   space after the value, strings must be valid UTF-8.
-// - A key given twice in one object is an error ("duplicate field `k`").
+// - An object may repeat a key: each occurrence stays a member of its own, in
+//   text order. Only a format's reader knows which keys it names, so it refuses
+//   a repeated named key itself (`FieldsSeen`); a value it skips is accepted as
+//   whatever JSON it holds.
 // - Arrays and objects nest at most `MAX_DEPTH` levels ("recursion limit
 //   exceeded"); the reader itself never recurses, so no input can exhaust the
 //   stack, and a tree it gives is at most that deep.
@@ -27,6 +30,7 @@
 
 #include "base/result.hpp"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -54,7 +58,7 @@ enum class Kind : std::uint8_t {
 struct Member;
 class Value;
 using Array = std::vector<Value>;
-using Object = std::vector<Member>; // in text order; keys are unique unless ParseOptions allow repeats
+using Object = std::vector<Member>; // in text order; keys may repeat
 
 class Value {
 public:
@@ -77,8 +81,8 @@ public:
     Object const* as_object() const { return std::get_if<Object>(&m_data); }
     Object* as_object() { return std::get_if<Object>(&m_data); }
 
-    // The member of an object with that key, or null for a missing key or a
-    // value that is not an object.
+    // The first member of an object with that key, or null for a missing key
+    // or a value that is not an object.
     Value const* find(std::string_view key) const;
     Value* find(std::string_view key);
 
@@ -141,20 +145,33 @@ struct Document {
     Error invalid_value(Value const& value, std::string_view expected) const;
     // "missing field `key`", at the end of the object.
     Error missing_field(Value const& object, std::string_view key) const;
+    // "duplicate field `key`", just past the repeated key.
+    Error duplicate_field(Member const& member) const;
     // "unknown variant `w`, expected `a` or `b`" (two words) or
     // "..., expected one of `a`, `b`, `c`", at the string.
     Error unknown_variant(Value const& value, std::span<std::string_view const> words) const;
 };
 
-struct ParseOptions {
-    // Objects nested this deep (the top-level value is at depth 1) may repeat a
-    // key; each occurrence stays a member of its own, in text order. Objects at
-    // every other depth still refuse repeated keys; 0 allows repeats nowhere. A
-    // depth rather than a member name, so that a format can place such objects
-    // by name or by position alike.
-    std::size_t repeated_keys_at_depth { 0 };
+// The keys of one object that a format names, and which of them it has met:
+// the second occurrence of a named key is the format's "duplicate field"
+// error, while keys it does not name may repeat, as their values are skipped.
+class FieldsSeen {
+public:
+    // At most 64 names.
+    explicit FieldsSeen(std::span<std::string_view const> names)
+        : m_names(names)
+    {
+        assert(names.size() <= 64);
+    }
+
+    // The error for a named key met before in this object, else nothing.
+    std::optional<Error> check(Document const& doc, Member const& member);
+
+private:
+    std::span<std::string_view const> m_names;
+    std::uint64_t m_seen { 0 }; // bit i: m_names[i] met
 };
 
-base::Result<Document, Error> parse(std::string_view text, ParseOptions const& options = {});
+base::Result<Document, Error> parse(std::string_view text);
 
 }

@@ -202,9 +202,17 @@ ReadResult read_section(json::Document const& doc, json::Value& value)
     Section section;
     json::Value* context = nullptr;
     json::Value* bindings = nullptr;
-    if (value.as_object()) {
-        context = value.find("context");
-        bindings = value.find("bindings");
+    if (auto* members = value.as_object()) {
+        static constexpr std::array<std::string_view, 2> FIELDS { "context", "bindings" };
+        json::FieldsSeen seen(FIELDS);
+        for (auto& member : *members) {
+            if (auto repeated = seen.check(doc, member))
+                return base::Err { std::move(*repeated) };
+            if (member.key == FIELDS[0])
+                context = &member.value;
+            else if (member.key == FIELDS[1])
+                bindings = &member.value;
+        }
     } else if (auto* array = value.as_array()) {
         // A section may also be written by position: [context, bindings].
         if (array->size() > 2)
@@ -239,10 +247,8 @@ base::Result<std::vector<Section>, std::string> read_sections(std::string_view t
     auto stripped = strip_comments_and_trailing_commas(text);
     if (app::command_text::trim(stripped).empty())
         return std::vector<Section> {};
-    // A keys text written twice in one bindings object gives two entries. Bindings
-    // objects stand three deep, in a section given by name or by position: the
-    // array, the section, its bindings.
-    auto parsed = json::parse(stripped, { .repeated_keys_at_depth = 3 });
+    // A keys text written twice in one bindings object gives two entries.
+    auto parsed = json::parse(stripped);
     if (!parsed)
         return base::Err { parse_error_message(stripped, parsed.error()) };
     auto& doc = parsed.value();

@@ -39,6 +39,10 @@ struct File {
 
 constexpr std::uint64_t NO_COLOR_FROM = 65536;
 
+constexpr std::array<std::string_view, 4> FILE_FIELDS { "version", "shape", "lines", "nodes" };
+constexpr std::array<std::string_view, 10> NODE_FIELDS { "id", "parent", "text", "side", "color", "bold", "x", "y", "note", "connections" };
+constexpr std::array<std::string_view, 2> CONNECTION_FIELDS { "to", "heads" };
+
 // Turns the JSON tree into the records, with the JSON reader's messages for
 // every key that is missing or holds the wrong thing.
 class Decoder {
@@ -59,7 +63,10 @@ public:
         File file;
         bool has_version = false;
         bool has_nodes = false;
+        json::FieldsSeen seen(FILE_FIELDS);
         for (auto& member : *members) {
+            if (auto repeated = seen.check(m_doc, member))
+                return base::Err { std::move(*repeated) };
             auto const& key = member.key;
             auto& field = member.value;
             if (key == "version") {
@@ -108,7 +115,10 @@ private:
         FileNode node;
         bool has_id = false;
         bool has_text = false;
+        json::FieldsSeen seen(NODE_FIELDS);
         for (auto& member : *members) {
+            if (auto repeated = seen.check(m_doc, member))
+                return base::Err { std::move(*repeated) };
             auto const& key = member.key;
             auto& field = member.value;
             if (key == "id") {
@@ -188,7 +198,10 @@ private:
             return base::Err { m_doc.invalid_type(value, "struct FileConnection") };
         FileConnection connection;
         bool has_to = false;
+        json::FieldsSeen seen(CONNECTION_FIELDS);
         for (auto const& member : *members) {
+            if (auto repeated = seen.check(m_doc, member))
+                return base::Err { std::move(*repeated) };
             if (member.key == "to") {
                 auto to = key_of(member.value);
                 if (!to)

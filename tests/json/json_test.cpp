@@ -80,50 +80,45 @@ TEST(JsonParse, AcceptsWhiteSpaceAroundAndBetweenTokens)
     EXPECT_TRUE((*items)[2].is_null());
 }
 
-TEST(JsonParse, RefusesRepeatedKeysInSmallAndLargeObjects)
+TEST(JsonParse, RepeatedKeysStayMembersInTextOrder)
 {
-    EXPECT_EQ(error_of("{\"a\":1,\"b\":{\"a\":2},\"a\":3}"), "duplicate field `a` at line 1 column 22");
-
-    std::string large = "{";
-    for (int i = 0; i < 40; ++i)
-        large += "\"k" + std::to_string(i) + "\":0,";
-    std::string repeated = large + "\"k3\":0}";
-    EXPECT_EQ(error_of(repeated), "duplicate field `k3` at line 1 column " + std::to_string(repeated.size() - 3));
-    EXPECT_TRUE(json::parse(large + "\"k40\":0}"));
-
-    // The same key in sibling objects is no repeat.
-    EXPECT_TRUE(json::parse("[{\"a\":1},{\"a\":2}]"));
+    auto parsed = json::parse(R"({"k":1,"j":{"a":1,"a":2},"k":3})");
+    ASSERT_TRUE(parsed);
+    auto const& members = *parsed->root.as_object();
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(members[2].key, "k");
+    EXPECT_EQ(members[2].value.as_i64(), 3);
+    EXPECT_EQ(members[1].value.as_object()->size(), 2u);
+    // `find` gives the first occurrence.
+    EXPECT_EQ(parsed->root.find("k")->as_i64(), 1);
 }
 
-TEST(JsonParse, RepeatedKeysOnlyWhereTheOptionAllowsThem)
+TEST(JsonFieldsSeen, RefusesOnlyARepeatedNamedKey)
 {
-    json::ParseOptions options { .repeated_keys_at_depth = 2 };
-    auto parsed = json::parse(R"({"bindings":{"k":1,"j":2,"k":3}})", options);
-    ASSERT_TRUE(parsed);
-    auto const* bindings = parsed->root.find("bindings")->as_object();
-    ASSERT_EQ(bindings->size(), 3u);
-    EXPECT_EQ((*bindings)[2].key, "k");
-    EXPECT_EQ((*bindings)[2].value.as_i64(), 3);
-    // The same depth reached through an array.
-    auto in_array = json::parse(R"([{"k":1,"k":2}])", options);
-    ASSERT_TRUE(in_array);
-    EXPECT_EQ((*in_array->root.as_array())[0].as_object()->size(), 2u);
-
+    static constexpr std::array<std::string_view, 2> NAMES { "a", "b" };
     struct Case {
         std::string_view text;
-        std::string_view error;
+        std::string_view error; // empty: accepted
     };
     Case const cases[] = {
-        // Objects above and below that depth keep refusing; arrays count as levels.
-        { R"({"bindings":{},"bindings":{}})", "duplicate field `bindings` at line 1 column 25" },
-        { R"({"bindings":{"k":{"a":1,"a":2}}})", "duplicate field `a` at line 1 column 27" },
-        { R"([[{"k":1,"k":2}]])", "duplicate field `k` at line 1 column 12" },
+        { R"({"a":1,"b":2})", "" },
+        { R"({"x":1,"x":{"a":1,"a":2},"a":0})", "" },
+        { R"({"a":1,"x":0,"a":2})", "duplicate field `a` at line 1 column 16" },
+        { "{\"b\":1,\n\"b\":2}", "duplicate field `b` at line 2 column 3" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.text);
-        auto result = json::parse(c.text, options);
-        ASSERT_FALSE(result);
-        EXPECT_EQ(result.error().message(), c.error);
+        auto parsed = json::parse(c.text);
+        ASSERT_TRUE(parsed);
+        json::FieldsSeen seen(NAMES);
+        std::string error;
+        for (auto const& member : *parsed->root.as_object()) {
+            if (auto repeated = seen.check(*parsed, member)) {
+                error = repeated->message();
+                break;
+            }
+        }
+        EXPECT_EQ(error, c.error);
     }
 }
 

@@ -48,6 +48,8 @@ TEST(KeymapFileRead, SectionsAsWritten)
             { { std::nullopt, { { "ctrl-k", "open" }, { "a", "save" }, { "ctrl-k", std::nullopt } } } } },
         { "null context", R"([{"context": null, "bindings": {}}])", { { std::nullopt, {} } } },
         { "other keys ignored", R"([{"when": 5, "bindings": {"a": "open"}, "extra": [1, {}]}])", { { std::nullopt, { { "a", "open" } } } } },
+        { "other keys may repeat, with repeats inside", R"([{"when": {"k": 1, "k": 2}, "when": [], "bindings": {"a": "open"}}])",
+            { { std::nullopt, { { "a", "open" } } } } },
         { "by position", R"([["note", {"ctrl-d": "open"}], [null], []])",
             { { "note", { { "ctrl-d", "open" } } }, { std::nullopt, {} }, { std::nullopt, {} } } },
         { "keys written twice by position", R"([[null, {"a": "open", "a": null}]])",
@@ -81,6 +83,7 @@ TEST(KeymapFileRead, ErrorsWithTheirPositions)
     };
     Case const cases[] = {
         { "top level not an array", "{}", "invalid type: map, expected a sequence at line 1 column 1" },
+        { "top level an object with repeated keys", R"({"a": 1, "a": 2})", "invalid type: map, expected a sequence at line 1 column 1" },
         { "section neither object nor array", "[\n  5\n]", "invalid type: integer `5`, expected struct Section at line 2 column 3" },
         { "bindings not an object", R"([{"bindings": ["a"]}])", "invalid type: sequence, expected keystrokes and the actions they run at line 1 column 15" },
         { "bindings null", R"([{"bindings": null}])", "invalid type: null, expected keystrokes and the actions they run at line 1 column 18" },

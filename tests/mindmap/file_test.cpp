@@ -158,6 +158,19 @@ TEST(MindmapReadMap, TakesKeysInAnyOrderAndSkipsUnknownOnes)
     EXPECT_EQ(map.lines, LineStyle::Angled);
 }
 
+TEST(MindmapReadMap, UnknownKeysMayRepeatWhateverTheyHold)
+{
+    std::string_view const texts[] = {
+        R"({"version":1,"extra":1,"extra":2,"nodes":[{"id":"00000001","text":"x"}]})",
+        R"({"version":1,"extra":{"k":1,"k":2},"nodes":[{"id":"1","text":"x","more":[{"a":1,"a":2}],"more":0}]})",
+        R"({"version":1,"nodes":[{"id":"1","text":"x","connections":[{"to":"1","why":1,"why":2}]}]})",
+    };
+    for (auto text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(read(std::string(text)).node(0).text, "x");
+    }
+}
+
 TEST(MindmapReadMap, GivesFirstLevelNodesSidesAndColours)
 {
     Map map = read(with_nodes({
