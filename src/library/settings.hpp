@@ -134,6 +134,9 @@ inline constexpr float SIDEBAR_MAX_WIDTH = 480;
 std::string format(std::chrono::year_month_day, DateFormat);
 // The format of the system's regional date order, worked out once per run.
 DateFormat system_order();
+// The first of the user's preferred interface languages, by name (a BCP 47 tag or a
+// locale name such as en_US.UTF-8); none when the system names none.
+std::optional<std::string> first_language();
 // The date order of a language tag such as en-US or zh-Hans-CN; none: no language.
 DateFormat date_order_of(std::optional<std::string_view> language);
 

@@ -38,7 +38,8 @@ bool is_region(std::string_view part)
     return part.size() == 2 && std::all_of(part.begin(), part.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
-// The first of the user's preferred interface languages, by name.
+}
+
 std::optional<std::string> first_language()
 {
 #ifdef _WIN32
@@ -68,8 +69,6 @@ std::optional<std::string> first_language()
     }
     return std::nullopt;
 #endif
-}
-
 }
 
 std::string format(std::chrono::year_month_day date, DateFormat format)
