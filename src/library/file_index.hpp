@@ -13,6 +13,8 @@ namespace library {
 // paths whose summaries are being loaded. Owned by the main thread.
 class FileIndex {
 public:
+    using Summaries = std::unordered_map<std::string, SharedSummary>;
+
     // Takes the files of every open notebook's tree as listed now: forgets the paths
     // listed no more and gives the files that need loading (new, or listed with
     // another time or title than their summary), marking them as being loaded.
@@ -26,9 +28,11 @@ public:
     SharedSummary find(Path const& path) const;
     bool is_loading(Path const& path) const { return m_loading.contains(path.native()); }
     std::size_t size() const { return m_summaries.size(); }
+    // Every summary by path, in the map's own order: the index's iteration order.
+    Summaries const& summaries() const { return m_summaries; }
 
 private:
-    std::unordered_map<std::string, SharedSummary> m_summaries;
+    Summaries m_summaries;
     std::unordered_set<std::string> m_loading;
     std::unordered_set<std::string> m_listed;
 };
