@@ -1,0 +1,183 @@
+#include "style.hpp"
+
+#include "kit/text.hpp"
+#include "theme.hpp"
+
+namespace style {
+
+namespace {
+
+using kit::Color;
+using theme::ColorRole;
+
+Color role(ColorRole r)
+{
+    return theme::current_palette()[r];
+}
+
+// A palette role with its alpha multiplied by `alpha`.
+Color role(ColorRole r, float alpha)
+{
+    Color const c = role(r);
+    return c.with_alpha(c.a * alpha);
+}
+
+Color const WHITE { 1, 1, 1, 1 };
+Color const BLACK { 0, 0, 0, 1 };
+
+kit::Border radius_only(float radius)
+{
+    return { Color { 0, 0, 0, 0 }, 0, kit::Radius(radius) };
+}
+
+}
+
+kit::Button::Style primary_button(kit::Theme const&, ButtonStatus status)
+{
+    kit::Button::Style const base { role(ColorRole::Accent), role(ColorRole::Bg), radius_only(8), {} };
+    kit::Button::Style s = base;
+    switch (status) {
+    case ButtonStatus::Active:
+        break;
+    case ButtonStatus::Hovered:
+        s.background = role(ColorRole::Accent, 0.85f);
+        break;
+    case ButtonStatus::Pressed:
+        s.background = role(ColorRole::Accent, 0.7f);
+        break;
+    case ButtonStatus::Disabled:
+        s.background = role(ColorRole::Border);
+        break;
+    }
+    return s;
+}
+
+kit::Button::Style secondary_button(kit::Theme const&, ButtonStatus status)
+{
+    kit::Button::Style s { std::nullopt, role(ColorRole::Text), { role(ColorRole::Border), 1, kit::Radius(8) }, {} };
+    switch (status) {
+    case ButtonStatus::Active:
+        break;
+    case ButtonStatus::Hovered:
+    case ButtonStatus::Pressed:
+        s.background = role(ColorRole::SurfaceHi);
+        break;
+    case ButtonStatus::Disabled:
+        s.text_color = role(ColorRole::Comment);
+        break;
+    }
+    return s;
+}
+
+kit::Button::Style ghost_button(kit::Theme const&, ButtonStatus status)
+{
+    kit::Button::Style s { std::nullopt, role(ColorRole::Muted), radius_only(6), {} };
+    switch (status) {
+    case ButtonStatus::Active:
+        break;
+    case ButtonStatus::Hovered:
+        s.background = role(ColorRole::SurfaceHi);
+        s.text_color = role(ColorRole::Text);
+        break;
+    case ButtonStatus::Pressed:
+        s.background = role(ColorRole::Border);
+        s.text_color = role(ColorRole::Text);
+        break;
+    case ButtonStatus::Disabled:
+        s.text_color = role(ColorRole::Comment);
+        break;
+    }
+    return s;
+}
+
+kit::Button::Style caption_button(CaptionButtonKind kind, ButtonStatus status, bool focused, bool close)
+{
+    bool const touched = status == ButtonStatus::Hovered || status == ButtonStatus::Pressed;
+    kit::Button::Style s { std::nullopt, role(focused || touched ? ColorRole::Text : ColorRole::Muted), {}, {} };
+    // Hovered and pressed tints of the text colour; the square and the small round
+    // kinds turn their close button red instead.
+    auto const under_pointer = [&](float hovered, float pressed, std::uint32_t close_red, float close_pressed) {
+        if (!touched)
+            return;
+        bool const pressing = status == ButtonStatus::Pressed;
+        if (close) {
+            s.background = Color::from_rgb8(close_red).with_alpha(pressing ? close_pressed : 1);
+            s.text_color = WHITE;
+        } else {
+            s.background = role(ColorRole::Text, pressing ? pressed : hovered);
+        }
+    };
+    switch (kind) {
+    case CaptionButtonKind::Square:
+        s.border = radius_only(0);
+        under_pointer(0.08f, 0.05f, 0xc42b1c, 0.9f);
+        break;
+    case CaptionButtonKind::Round12:
+        s.border = radius_only(12);
+        s.background = role(ColorRole::Text, status == ButtonStatus::Hovered ? 0.15f : status == ButtonStatus::Pressed ? 0.28f : 0.1f);
+        break;
+    case CaptionButtonKind::Round10:
+        s.border = radius_only(10);
+        under_pointer(0.2f, 0.15f, 0xda4453, 0.8f);
+        break;
+    }
+    return s;
+}
+
+kit::Container::Style caption_button_box(CaptionButtonKind kind, ButtonStatus status, bool focused, bool close)
+{
+    kit::Button::Style const b = caption_button(kind, status, focused, close);
+    return { b.text_color, b.background, b.border, {} };
+}
+
+kit::Container::Style list_row(ListRowFlags flags)
+{
+    kit::Container::Style s { role(flags.dim ? ColorRole::Comment : ColorRole::Text), std::nullopt,
+        { Color { 0, 0, 0, 0 }, 1, kit::Radius(6) }, {} };
+    if (flags.selected) {
+        s.background = role(ColorRole::Selection);
+        s.border.color = role(ColorRole::Accent);
+    } else if (flags.highlighted) {
+        s.background = role(ColorRole::SurfaceHi);
+    } else if (flags.hovered) {
+        s.background = role(ColorRole::Surface);
+    }
+    return s;
+}
+
+kit::Container::Style panel(kit::Theme const&)
+{
+    return { role(ColorRole::Muted), role(ColorRole::SurfaceHi), { role(ColorRole::Border), 1, kit::Radius(4) }, {} };
+}
+
+kit::Container::Style popup(kit::Theme const&)
+{
+    return { role(ColorRole::Muted), role(ColorRole::Surface, 0.92f), { role(ColorRole::Border), 1, kit::Radius(10) },
+        { BLACK.with_alpha(0.35f), { 0, 6 }, 18 } };
+}
+
+kit::Container::Style bar(kit::Theme const&)
+{
+    return { std::nullopt, role(ColorRole::BgDark), {}, {} };
+}
+
+kit::Container::Style scrim(kit::Theme const&)
+{
+    return { std::nullopt, BLACK.with_alpha(0.2f), {}, {} };
+}
+
+kit::Container::Style error_notice(kit::Theme const&)
+{
+    return { role(ColorRole::Error), role(ColorRole::Error, 0.1f), radius_only(8), {} };
+}
+
+kit::Element text_button(std::string label, kit::AnyMessage on_press, kit::Button::StyleFn style)
+{
+    return kit::button(kit::text(std::move(label)).size(13).line_height(text::LineHeight::relative(1.3f)))
+        .padding({ 10, 18 })
+        .width(260)
+        .style(std::move(style))
+        .on_press(std::move(on_press));
+}
+
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "kit/button.hpp"
+#include "kit/container.hpp"
+
+#include <cstdint>
+#include <string>
+
+// The shared looks of the application's widgets: pure functions of a widget's status
+// and a few flags, every colour read from the current theme when called. Each takes
+// the toolkit's theme only so it fits the toolkit's style slots; the colours come
+// from the application's palette.
+namespace style {
+
+using ButtonStatus = kit::Button::Status;
+
+kit::Button::Style primary_button(kit::Theme const&, ButtonStatus);
+kit::Button::Style secondary_button(kit::Theme const&, ButtonStatus);
+kit::Button::Style ghost_button(kit::Theme const&, ButtonStatus);
+
+// The variants of the window's caption buttons the title bar chooses from.
+enum class CaptionButtonKind : std::uint8_t {
+    Square,
+    Round12,
+    Round10,
+};
+
+// `focused`: the window is the focused one; `close`: this is the close button.
+kit::Button::Style caption_button(CaptionButtonKind, ButtonStatus, bool focused, bool close);
+// The same look for a caption button whose status the window tracks itself.
+kit::Container::Style caption_button_box(CaptionButtonKind, ButtonStatus, bool focused, bool close);
+
+struct ListRowFlags {
+    // The row the view marks as its current one.
+    bool highlighted { false };
+    // The row's button is hovered or pressed.
+    bool hovered { false };
+    // The row shows secondary content.
+    bool dim { false };
+    // The row is part of the selection.
+    bool selected { false };
+};
+
+kit::Container::Style list_row(ListRowFlags);
+
+kit::Container::Style panel(kit::Theme const&);
+kit::Container::Style popup(kit::Theme const&);
+kit::Container::Style bar(kit::Theme const&);
+kit::Container::Style scrim(kit::Theme const&);
+kit::Container::Style error_notice(kit::Theme const&);
+
+// A button of the welcome screen: the label at size 13 in a button 260 wide that
+// publishes `on_press` (the message that runs its command).
+kit::Element text_button(std::string label, kit::AnyMessage on_press, kit::Button::StyleFn style);
+
+}
