@@ -1,7 +1,8 @@
 #pragma once
 
-#include "kit/geometry.hpp"
-#include "kit/message.hpp"
+#include "base/color.hpp"
+#include "kit/core/geometry.hpp"
+#include "kit/core/message.hpp"
 #include "kit/widget.hpp"
 
 #include <chrono>
@@ -21,7 +22,7 @@ namespace check {
 // `checking`; `hovered` forces the accent border. Gives whether it still runs.
 bool draw_checkbox(kit::Frame&, kit::Rectangle bounds, bool checking, float progress, bool hovered);
 // Strokes the tick inside `box` up to `progress` of its length.
-void draw_tick(kit::Frame&, kit::Rectangle box, float progress, kit::Color);
+void draw_tick(kit::Frame&, kit::Rectangle box, float progress, base::Color);
 
 inline constexpr std::chrono::milliseconds CHECKING_DURATION { 340 };
 inline constexpr std::chrono::milliseconds UNCHECKING_DURATION { 200 };

@@ -1,6 +1,6 @@
 #include "style.hpp"
 
-#include "kit/text.hpp"
+#include "kit/widget/text.hpp"
 #include "theme.hpp"
 
 namespace style {
@@ -32,10 +32,10 @@ kit::Border radius_only(float radius)
 
 }
 
-kit::Button::Style primary_button(kit::Theme const&, ButtonStatus status)
+kit::widget::Button::Style primary_button(kit::Theme const&, ButtonStatus status)
 {
-    kit::Button::Style const base { role(ColorRole::Accent), role(ColorRole::Bg), radius_only(8), {} };
-    kit::Button::Style s = base;
+    kit::widget::Button::Style const base { role(ColorRole::Accent), role(ColorRole::Bg), radius_only(8), {} };
+    kit::widget::Button::Style s = base;
     switch (status) {
     case ButtonStatus::Active:
         break;
@@ -52,9 +52,9 @@ kit::Button::Style primary_button(kit::Theme const&, ButtonStatus status)
     return s;
 }
 
-kit::Button::Style secondary_button(kit::Theme const&, ButtonStatus status)
+kit::widget::Button::Style secondary_button(kit::Theme const&, ButtonStatus status)
 {
-    kit::Button::Style s { std::nullopt, role(ColorRole::Text), { role(ColorRole::Border), 1, kit::Radius(8) }, {} };
+    kit::widget::Button::Style s { std::nullopt, role(ColorRole::Text), { role(ColorRole::Border), 1, kit::Radius(8) }, {} };
     switch (status) {
     case ButtonStatus::Active:
         break;
@@ -69,9 +69,9 @@ kit::Button::Style secondary_button(kit::Theme const&, ButtonStatus status)
     return s;
 }
 
-kit::Button::Style ghost_button(kit::Theme const&, ButtonStatus status)
+kit::widget::Button::Style ghost_button(kit::Theme const&, ButtonStatus status)
 {
-    kit::Button::Style s { std::nullopt, role(ColorRole::Muted), radius_only(6), {} };
+    kit::widget::Button::Style s { std::nullopt, role(ColorRole::Muted), radius_only(6), {} };
     switch (status) {
     case ButtonStatus::Active:
         break;
@@ -90,10 +90,10 @@ kit::Button::Style ghost_button(kit::Theme const&, ButtonStatus status)
     return s;
 }
 
-kit::Button::Style caption_button(CaptionButtonKind kind, ButtonStatus status, bool focused, bool close)
+kit::widget::Button::Style caption_button(CaptionButtonKind kind, ButtonStatus status, bool focused, bool close)
 {
     bool const touched = status == ButtonStatus::Hovered || status == ButtonStatus::Pressed;
-    kit::Button::Style s { std::nullopt, role(focused || touched ? ColorRole::Text : ColorRole::Muted), {}, {} };
+    kit::widget::Button::Style s { std::nullopt, role(focused || touched ? ColorRole::Text : ColorRole::Muted), {}, {} };
     // Hovered and pressed tints of the text colour; the square and the small round
     // kinds turn their close button red instead.
     auto const under_pointer = [&](float hovered, float pressed, std::uint32_t close_red, float close_pressed) {
@@ -124,15 +124,15 @@ kit::Button::Style caption_button(CaptionButtonKind kind, ButtonStatus status, b
     return s;
 }
 
-kit::Container::Style caption_button_box(CaptionButtonKind kind, ButtonStatus status, bool focused, bool close)
+kit::widget::Container::Style caption_button_box(CaptionButtonKind kind, ButtonStatus status, bool focused, bool close)
 {
-    kit::Button::Style const b = caption_button(kind, status, focused, close);
+    kit::widget::Button::Style const b = caption_button(kind, status, focused, close);
     return { b.text_color, b.background, b.border, {} };
 }
 
-kit::Container::Style list_row(ListRowFlags flags)
+kit::widget::Container::Style list_row(ListRowFlags flags)
 {
-    kit::Container::Style s { role(flags.dim ? ColorRole::Comment : ColorRole::Text), std::nullopt,
+    kit::widget::Container::Style s { role(flags.dim ? ColorRole::Comment : ColorRole::Text), std::nullopt,
         { Color { 0, 0, 0, 0 }, 1, kit::Radius(6) }, {} };
     if (flags.selected) {
         s.background = role(ColorRole::Selection);
@@ -145,35 +145,35 @@ kit::Container::Style list_row(ListRowFlags flags)
     return s;
 }
 
-kit::Container::Style panel(kit::Theme const&)
+kit::widget::Container::Style panel(kit::Theme const&)
 {
     return { role(ColorRole::Muted), role(ColorRole::SurfaceHi), { role(ColorRole::Border), 1, kit::Radius(4) }, {} };
 }
 
-kit::Container::Style popup(kit::Theme const&)
+kit::widget::Container::Style popup(kit::Theme const&)
 {
     return { role(ColorRole::Muted), role(ColorRole::Surface, 0.92f), { role(ColorRole::Border), 1, kit::Radius(10) },
         { BLACK.with_alpha(0.35f), { 0, 6 }, 18 } };
 }
 
-kit::Container::Style bar(kit::Theme const&)
+kit::widget::Container::Style bar(kit::Theme const&)
 {
     return { std::nullopt, role(ColorRole::BgDark), {}, {} };
 }
 
-kit::Container::Style scrim(kit::Theme const&)
+kit::widget::Container::Style scrim(kit::Theme const&)
 {
     return { std::nullopt, BLACK.with_alpha(0.2f), {}, {} };
 }
 
-kit::Container::Style error_notice(kit::Theme const&)
+kit::widget::Container::Style error_notice(kit::Theme const&)
 {
     return { role(ColorRole::Error), role(ColorRole::Error, 0.1f), radius_only(8), {} };
 }
 
-kit::Element text_button(std::string label, kit::AnyMessage on_press, kit::Button::StyleFn style)
+kit::Element text_button(std::string label, kit::AnyMessage on_press, kit::widget::Button::StyleFn style)
 {
-    return kit::button(kit::text(std::move(label)).size(13).line_height(text::LineHeight::relative(1.3f)))
+    return kit::widget::button(kit::widget::text(std::move(label)).size(13).line_height(text::LineHeight::relative(1.3f)))
         .padding({ 10, 18 })
         .width(260)
         .style(std::move(style))

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/button.hpp"
-#include "kit/container.hpp"
+#include "kit/widget/button.hpp"
+#include "kit/widget/container.hpp"
 
 #include <cstdint>
 #include <string>
@@ -12,11 +12,11 @@
 // from the application's palette.
 namespace style {
 
-using ButtonStatus = kit::Button::Status;
+using ButtonStatus = kit::widget::Button::Status;
 
-kit::Button::Style primary_button(kit::Theme const&, ButtonStatus);
-kit::Button::Style secondary_button(kit::Theme const&, ButtonStatus);
-kit::Button::Style ghost_button(kit::Theme const&, ButtonStatus);
+kit::widget::Button::Style primary_button(kit::Theme const&, ButtonStatus);
+kit::widget::Button::Style secondary_button(kit::Theme const&, ButtonStatus);
+kit::widget::Button::Style ghost_button(kit::Theme const&, ButtonStatus);
 
 // The variants of the window's caption buttons the title bar chooses from.
 enum class CaptionButtonKind : std::uint8_t {
@@ -26,9 +26,9 @@ enum class CaptionButtonKind : std::uint8_t {
 };
 
 // `focused`: the window is the focused one; `close`: this is the close button.
-kit::Button::Style caption_button(CaptionButtonKind, ButtonStatus, bool focused, bool close);
+kit::widget::Button::Style caption_button(CaptionButtonKind, ButtonStatus, bool focused, bool close);
 // The same look for a caption button whose status the window tracks itself.
-kit::Container::Style caption_button_box(CaptionButtonKind, ButtonStatus, bool focused, bool close);
+kit::widget::Container::Style caption_button_box(CaptionButtonKind, ButtonStatus, bool focused, bool close);
 
 struct ListRowFlags {
     // The row the view marks as its current one.
@@ -41,16 +41,16 @@ struct ListRowFlags {
     bool selected { false };
 };
 
-kit::Container::Style list_row(ListRowFlags);
+kit::widget::Container::Style list_row(ListRowFlags);
 
-kit::Container::Style panel(kit::Theme const&);
-kit::Container::Style popup(kit::Theme const&);
-kit::Container::Style bar(kit::Theme const&);
-kit::Container::Style scrim(kit::Theme const&);
-kit::Container::Style error_notice(kit::Theme const&);
+kit::widget::Container::Style panel(kit::Theme const&);
+kit::widget::Container::Style popup(kit::Theme const&);
+kit::widget::Container::Style bar(kit::Theme const&);
+kit::widget::Container::Style scrim(kit::Theme const&);
+kit::widget::Container::Style error_notice(kit::Theme const&);
 
 // A button of the welcome screen: the label at size 13 in a button 260 wide that
 // publishes `on_press` (the message that runs its command).
-kit::Element text_button(std::string label, kit::AnyMessage on_press, kit::Button::StyleFn style);
+kit::Element text_button(std::string label, kit::AnyMessage on_press, kit::widget::Button::StyleFn style);
 
 }

@@ -1,6 +1,6 @@
 #include "icons/drawn.hpp"
 
-#include "kit/canvas.hpp"
+#include "kit/widget/canvas.hpp"
 #include "kit/frame.hpp"
 #include "theme.hpp"
 
@@ -120,7 +120,7 @@ void draw_line_style(kit::Frame& f, std::uint8_t kind, Color c)
 }
 
 // The canvas of one drawn icon; it ignores every event.
-class DrawnIcon final : public kit::canvas::Program {
+class DrawnIcon final : public kit::widget::canvas::Program {
 public:
     DrawnIcon(bool toolbar, std::uint8_t set, std::uint8_t kind, bool highlighted)
         : m_toolbar(toolbar)
@@ -151,7 +151,7 @@ private:
 
 kit::Element canvas(DrawnIcon icon)
 {
-    return kit::Canvas(std::make_unique<DrawnIcon>(icon)).width(DRAWN_WIDTH).height(DRAWN_HEIGHT);
+    return kit::widget::Canvas(std::make_unique<DrawnIcon>(icon)).width(DRAWN_WIDTH).height(DRAWN_HEIGHT);
 }
 
 }

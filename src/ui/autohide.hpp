@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/wrapper.hpp"
+#include "kit/widget/wrapper.hpp"
 
 #include <chrono>
 
@@ -9,7 +9,7 @@ namespace ui {
 // A pane's toolbar that stays hidden until the pointer comes near, slides in, and
 // slides out again a while after the pointer has gone. It keeps its place in the
 // layout throughout; only its drawing and its input are switched.
-class Autohide final : public kit::Wrapper {
+class Autohide final : public kit::widget::Wrapper {
 public:
     enum class Anchor : bool {
         Left,

@@ -1,6 +1,6 @@
 #include "ui/backspace.hpp"
 
-#include "kit/operation.hpp"
+#include "kit/core/operation.hpp"
 #include "kit/shell.hpp"
 
 namespace ui {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "kit/wrapper.hpp"
+#include "kit/widget/wrapper.hpp"
 
 namespace ui {
 
 // Around a text input: while enabled, Backspace pressed in the focused input becomes
 // `message` instead of reaching the input. Every other event goes to the input.
-class Backspace final : public kit::Wrapper {
+class Backspace final : public kit::widget::Wrapper {
 public:
     Backspace(kit::Element input, kit::AnyMessage message, bool enabled)
         : Wrapper(std::move(input))

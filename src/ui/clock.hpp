@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/id.hpp"
-#include "kit/task.hpp"
+#include "kit/core/id.hpp"
+#include "kit/core/task.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -17,13 +17,13 @@ inline constexpr std::chrono::milliseconds TODO_TOGGLE_SETTLE { 1500 };
 
 // A pending multi-key shortcut of this window gave up.
 struct KeySequenceTimeout {
-    kit::WindowId window {};
+    kit::core::WindowId window {};
     bool operator==(KeySequenceTimeout const&) const = default;
 };
 
 // A todo's checked state changed a while ago; the handler compares it with its records.
 struct TodoToggleSettled {
-    kit::WindowId window {};
+    kit::core::WindowId window {};
     std::filesystem::path path {};
     std::uint8_t kind { 0 };
     bool operator==(TodoToggleSettled const&) const = default;
@@ -31,16 +31,16 @@ struct TodoToggleSettled {
 
 // Ends when the runtime's timer reaches now + `duration`; a deadline past what the
 // clock holds becomes 30 years away. Never fails; dropping it cancels the wait.
-kit::Effect sleep(std::chrono::duration<double> duration);
+kit::core::Effect sleep(std::chrono::duration<double> duration);
 
 // Yields `message` once `duration` has passed.
 template<typename M>
-kit::Task<M> delayed(std::chrono::duration<double> duration, M message)
+kit::core::Task<M> delayed(std::chrono::duration<double> duration, M message)
 {
-    return kit::Task<M>(sleep(duration)).chain(kit::Task<M>::done(std::move(message)));
+    return kit::core::Task<M>(sleep(duration)).chain(kit::core::Task<M>::done(std::move(message)));
 }
 
-kit::Task<KeySequenceTimeout> key_sequence_timeout_task(kit::WindowId window);
-kit::Task<TodoToggleSettled> todo_toggle_settle_task(kit::WindowId window, std::filesystem::path path, std::uint8_t kind);
+kit::core::Task<KeySequenceTimeout> key_sequence_timeout_task(kit::core::WindowId window);
+kit::core::Task<TodoToggleSettled> todo_toggle_settle_task(kit::core::WindowId window, std::filesystem::path path, std::uint8_t kind);
 
 }

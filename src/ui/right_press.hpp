@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/wrapper.hpp"
+#include "kit/widget/wrapper.hpp"
 
 #include <functional>
 
@@ -8,7 +8,7 @@ namespace ui {
 
 // Reports a right-button press inside its child with the pointer's position; the
 // press then goes on to the child.
-class RightPress final : public kit::Wrapper {
+class RightPress final : public kit::widget::Wrapper {
 public:
     using OnPress = std::function<kit::AnyMessage(kit::Point)>;
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "kit/wrapper.hpp"
+#include "kit/widget/wrapper.hpp"
 
 namespace ui {
 
 // Shows the top `progress` (0..1) of its child's height, so a row or a section grows
 // open or shrinks shut while its content keeps its full layout. What is cut off is
 // neither drawn nor reachable by the pointer.
-class Unfold final : public kit::Wrapper {
+class Unfold final : public kit::widget::Wrapper {
 public:
     Unfold(kit::Element content, float progress)
         : Wrapper(std::move(content))
