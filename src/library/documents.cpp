@@ -1,6 +1,7 @@
 #include "library/documents.hpp"
 
 #include "kit/core/task.hpp"
+#include "library/file_job.hpp"
 #include "library/file_names.hpp"
 #include "library/merge.hpp"
 #include "mindmap/writer.hpp"
@@ -13,16 +14,6 @@ namespace {
 
 constexpr std::string_view MAP_EXTENSION = "tovra";
 constexpr std::string_view NOTE_EXTENSION = "md";
-
-MapFileError access(base::IoError error)
-{
-    return MapFileError::access(base::share(std::move(error)));
-}
-
-base::IoError io_error(std::error_code const& error)
-{
-    return base::IoError::from_errno(error.value());
-}
 
 std::optional<Time> modified_time(Path const& path)
 {
@@ -58,7 +49,7 @@ SaveResult save_new_file(Path const& folder, std::string_view stem, std::string_
 {
     auto created = create_at_unique_path(folder, stem, extension, [&](Path const& candidate) { return storage::write_new_file(candidate, bytes); });
     if (!created)
-        return base::Err { access(std::move(created).error()) };
+        return base::Err { access_error(std::move(created).error()) };
     return write_checked(*created, bytes, false);
 }
 
@@ -73,7 +64,7 @@ base::Result<Path, base::IoError> rename_to_free_name(Path const& path, std::str
         std::error_code error;
         std::filesystem::rename(path, target, error);
         if (error)
-            return base::Err { io_error(error) };
+            return base::Err { base::IoError::from_errno(error.value()) };
         return target;
     }
     return create_at_unique_path(folder_of(path), title_name, MAP_EXTENSION, [&](Path const& candidate) { return storage::rename_without_replacing(path, candidate); });
@@ -86,7 +77,7 @@ base::Result<LoadedMap, MapFileError> load_map(Path const& path)
     auto modified = modified_time(path);
     auto bytes = storage::read_file(path);
     if (!bytes)
-        return base::Err { access(std::move(bytes).error()) };
+        return base::Err { access_error(std::move(bytes).error()) };
     auto map = mindmap::read_map(*bytes);
     if (!map)
         return base::Err { std::move(map).error() };
@@ -107,7 +98,7 @@ SaveResult write_checked(Path const& path, std::string_view bytes, bool write)
     auto hash = storage::content_hash(bytes);
     if (write) {
         if (auto written = storage::write_atomically(path, bytes); !written)
-            return base::Err { access(std::move(written).error()) };
+            return base::Err { access_error(std::move(written).error()) };
     }
     return SavedFile { path, std::nullopt, std::nullopt, hash, modified_time(path) };
 }
@@ -128,7 +119,7 @@ SaveResult save_map(std::optional<std::uint64_t> known_hash, Path const& path, m
 
     auto state = storage::compare_with_disk(path, json, known_hash);
     if (!state)
-        return base::Err { access(std::move(state).error()) };
+        return base::Err { access_error(std::move(state).error()) };
     if (*state == storage::DiskState::Changed)
         return save_to_unique_path(path, json, copy_name, MAP_EXTENSION);
     bool const write = *state != storage::DiskState::Same;
@@ -139,13 +130,13 @@ SaveResult save_map(std::optional<std::uint64_t> known_hash, Path const& path, m
     std::error_code error;
     bool exists = std::filesystem::exists(path, error);
     if (error)
-        return base::Err { access(io_error(error)) };
+        return base::Err { access_error(error) };
     if (!exists)
         return save_new_file(folder_of(path), title_name, MAP_EXTENSION, json);
 
     auto renamed = rename_to_free_name(path, title_name);
     if (!renamed)
-        return base::Err { access(std::move(renamed).error()) };
+        return base::Err { access_error(std::move(renamed).error()) };
     auto saved = write_checked(*renamed, json, write);
     // A renamed file whose new content did not land goes back to its old name, or the
     // next save would find it stale under the new name and make a numbered copy.
@@ -159,7 +150,7 @@ SaveResult save_new_map(Path const& folder, mindmap::Map const& map)
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        return base::Err { access(io_error(error)) };
+        return base::Err { access_error(error) };
     return save_new_file(folder, file_name_from_title(main_topic_text(map)), MAP_EXTENSION, mindmap::serialize_map(map));
 }
 
@@ -170,7 +161,7 @@ SaveResult save_note(Path const& path, std::string_view text, std::shared_ptr<st
         known_hash = storage::content_hash(*base_text);
     auto state = storage::compare_with_disk(path, text, known_hash);
     if (!state)
-        return base::Err { access(std::move(state).error()) };
+        return base::Err { access_error(std::move(state).error()) };
     if (*state != storage::DiskState::Changed)
         return write_checked(path, text, *state != storage::DiskState::Same);
 
@@ -197,7 +188,7 @@ kit::core::Task<SaveResult> save_in_background(Path const& path, std::function<S
     }).map([](std::variant<SaveResult, kit::core::Incomplete> outcome) -> SaveResult {
         if (auto* saved = std::get_if<SaveResult>(&outcome))
             return std::move(*saved);
-        return base::Err { access(base::IoError::other("the save did not finish")) };
+        return base::Err { access_error(base::IoError::other("the save did not finish")) };
     });
 }
 

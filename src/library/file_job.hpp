@@ -1,0 +1,56 @@
+#pragma once
+
+#include "base/io_error.hpp"
+#include "base/result.hpp"
+#include "kit/core/task.hpp"
+#include "mindmap/file.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <variant>
+
+// What the library's file operations share: their one error form and how each runs
+// as a task on the blocking pool.
+namespace library {
+
+using Path = std::filesystem::path;
+using mindmap::MapFileError;
+
+// Every failure of the file system that an operation reports.
+MapFileError access_error(base::IoError error);
+MapFileError access_error(std::error_code const& error);
+
+// The result of an operation that makes or finds one path.
+using FileResult = base::Result<Path, MapFileError>;
+
+// The (old path, new path) of an entry that was moved or renamed; equal when nothing
+// had to change.
+struct PathPair {
+    Path old_path;
+    Path new_path;
+
+    bool operator==(PathPair const&) const = default;
+};
+using MoveResult = base::Result<PathPair, MapFileError>;
+// Success without a value (the error has no empty form, so `Ok` stands in for void).
+using DoneResult = base::Result<base::Ok, MapFileError>;
+
+// A job that threw or never ran: the error of the kind other that every such job gives.
+MapFileError unfinished_job();
+
+// `job` as one job on the blocking pool.
+template<typename T>
+kit::core::Task<base::Result<T, MapFileError>> file_job(std::function<base::Result<T, MapFileError>()> job)
+{
+    using Out = base::Result<T, MapFileError>;
+    return kit::core::blocking<Out>(std::move(job)).map([](std::variant<Out, kit::core::Incomplete> outcome) -> Out {
+        if (auto* result = std::get_if<Out>(&outcome))
+            return std::move(*result);
+        return base::Err { unfinished_job() };
+    });
+}
+
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "library/file_job.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// New notes, boards, folders and titled notes (journal entries, quick notes, notes
+// made for a link), and a note saved under a newly chosen path. Names chosen from
+// the folder's free names are created exclusively, so two of these started at once
+// never pick and write the same file.
+//
+// Each operation is a blocking function and its task on the blocking pool; the
+// application maps the task's result into its own message.
+namespace library {
+
+// The folder of notes that belong to no notebook: "Drafts" in the local data folder.
+std::optional<Path> drafts_folder();
+// Whether the path lies in the Drafts folder (false when it is unknown).
+bool is_draft(Path const& path);
+
+// The whole text of a new note and of a new board titled `title`.
+std::string new_note_text(std::string_view title);
+std::string new_board_text(std::string_view title);
+// The text of a note made for a link's title: its heading.
+std::string titled_note_text(std::string_view title, Path const& path);
+
+// "Untitled.md", "Untitled 2.md" ... in the folder, made with its missing parents.
+FileResult make_new_note(Path const& folder);
+// "Untitled Board.md", "Untitled Board 2.md" ...
+FileResult make_new_board(Path const& folder);
+// "New Folder", "New Folder 2" ... in the parent, made with its missing parents.
+FileResult make_new_folder(Path const& parent);
+// The note named after the title; an existing one is left as it is and given back.
+FileResult make_titled_file(Path const& folder, std::string_view title, std::string_view text);
+FileResult make_note_for_title(Path const& folder, std::string_view title);
+// Writes the note's text to the new path. A draft's old file then goes, unless the
+// new path is that same file.
+FileResult write_note_as(Path const& previous_path, Path const& new_path, std::string_view text);
+
+kit::core::Task<FileResult> new_note(Path folder);
+kit::core::Task<FileResult> new_board(Path folder);
+kit::core::Task<FileResult> new_folder(Path parent);
+kit::core::Task<FileResult> create_titled_file(Path folder, std::string title, std::string text);
+kit::core::Task<FileResult> create_note_for_title(Path folder, std::string title);
+// The write turn of the new path is taken when the task is made, so it lands after
+// every earlier save of that file.
+kit::core::Task<FileResult> save_note_as(Path previous_path, Path new_path, std::string text);
+
+}
