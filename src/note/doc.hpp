@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "note/doc/position.hpp"
 
 // The in-memory form of a Markdown note: a flat list of blocks, each with plain
 // text and inline spans laid over it. Blocks are shared between a document and
@@ -140,6 +143,9 @@ struct ParseSource {
     std::uint8_t depth { 0 };
 
     bool operator==(ParseSource const& other) const;
+
+    // The target becomes a copy of the source (its shared text held once more).
+    static void replace(std::optional<ParseSource>& target, std::optional<ParseSource> const& source);
 };
 
 // The Markdown of one source entry that gave several blocks (a list item with
@@ -180,6 +186,23 @@ struct Block {
     Block clone() const { return *this; }
 
     std::string_view info_text() const { return text_of(info); }
+
+    // A block of raw Markdown, written out verbatim: one raw span over the text.
+    static std::shared_ptr<Block> new_shared_raw(BlockKind kind, std::uint8_t depth, std::string text);
+
+    // The text edits below keep the spans normalised; offsets lie on character
+    // boundaries of the text.
+
+    // Index of the span that starts at the offset, splitting the span around it.
+    std::size_t split_span_at(std::uint64_t offset);
+    void insert_text(std::uint64_t offset, std::string_view text, SpanStyle const& style);
+    void delete_text(std::uint64_t start, std::uint64_t end);
+    // The spans must cover the text exactly.
+    void insert_spans(std::uint64_t offset, std::string_view text, std::span<Span const> spans);
+
+    // Equal content, ignoring ids, revisions, memos and the info string of blocks
+    // other than code.
+    static bool same_content(Block const& a, Block const& b);
 };
 
 using SharedBlock = std::shared_ptr<Block>;
@@ -192,9 +215,36 @@ struct DocModel {
 
     DocModel();
     explicit DocModel(std::vector<SharedBlock> blocks, std::optional<ParseSource> source = std::nullopt);
+
+    // The primitive edits. They take blocks writable through `block_mut`, never
+    // touch a selection, and return the positions the caller moves it to.
+    // Indices lie below the block count and offsets on character boundaries.
+    DocPos insert_text(std::uint64_t block, std::uint64_t offset, std::string_view text, SpanStyle const& style);
+    // A backward or empty range changes nothing.
+    void delete_range(DocPos start, DocPos end);
+    // Enter: the text after the offset moves into a new block of the same kind.
+    DocPos split_block(std::uint64_t block, std::uint64_t offset);
+    // Block + 1 must exist.
+    DocPos join_with_next(std::uint64_t block);
+    void remove_block(std::uint64_t block);
+    // Fresh copies (new ids, no memos) go in before the block at `index`.
+    void insert_blocks(std::uint64_t index, std::span<Block const> blocks);
+    // True when a block went.
+    bool remove_block_by_id(std::uint64_t id);
 };
 
 SharedBlock share(Block block);
+
+// Copy-on-write access: a block shared with snapshots or other documents is first
+// replaced by a private copy. Either way it gets a new revision (its id stays) and
+// loses the Markdown it was read from.
+Block& block_mut(std::vector<SharedBlock>& blocks, std::size_t index);
+
+// The starts of the lines (split at line feeds) that meet the closed range.
+std::vector<std::uint64_t> line_starts_in_range(std::string_view text, std::uint64_t start, std::uint64_t end);
+
+// One past the last block of the section a heading opens; i + 1 for other blocks.
+std::size_t section_end(std::vector<SharedBlock> const& blocks, std::size_t index);
 
 // The displayed number of every ordered list item (none for other blocks).
 std::vector<std::optional<std::uint64_t>> list_numbers(std::vector<SharedBlock> const& blocks);

@@ -275,6 +275,11 @@ std::string set_color(std::string_view header, std::string_view key, std::option
     return joined();
 }
 
+std::optional<std::size_t> key_line(std::vector<std::string> const& lines, std::string_view key)
+{
+    return find_key_line(lines, key);
+}
+
 void replace_block(doc::DocModel& model, std::string_view header)
 {
     using doc::Block;

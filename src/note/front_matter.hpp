@@ -34,6 +34,8 @@ std::string_view unquote(std::string_view text);
 std::optional<std::string> view(std::string_view header);
 std::vector<ColorEntry> colors(std::string_view header);
 std::vector<std::string> lines(std::string_view header);
+// The index of the first key line for `key`, counting every line, skipped ones too.
+std::optional<std::size_t> key_line(std::vector<std::string> const& lines, std::string_view key);
 
 // A pull reader over the entries of the "colors" map.
 struct ColorCursor {

@@ -1,0 +1,210 @@
+#include "note/doc/editable.hpp"
+
+#include "base/siphash.hpp"
+#include "note/doc/caret_scroll.hpp"
+#include "note/front_matter.hpp"
+#include "note/markdown.hpp"
+
+#include <fmt/format.h>
+
+namespace note::doc {
+
+namespace {
+
+constexpr std::string_view BOARD_VIEW = "board";
+
+bool asks_for_board(DocModel const& model)
+{
+    if (!is_front_matter(model, 0))
+        return false;
+    auto const header = front_matter::split(model.blocks.front()->text);
+    auto const view = front_matter::view(*header);
+    return view && *view == BOARD_VIEW;
+}
+
+}
+
+DocMode DocMode::source_with(std::string text)
+{
+    return { std::make_shared<SourceContent>(SourceContent { std::move(text) }) };
+}
+
+DiskStamp stamp_of(std::string_view text, std::optional<std::filesystem::file_time_type> modified)
+{
+    return { base::siphash13(text), modified };
+}
+
+bool is_front_matter(DocModel const& model, std::size_t index)
+{
+    if (index != 0)
+        return false;
+    Block const& block = *model.blocks.front();
+    return block.kind.is(BlockKind::Tag::Raw) && front_matter::split(block.text).has_value();
+}
+
+Doc Doc::create(LoadedNote const& loaded)
+{
+    Doc doc;
+    doc.disk_stamp = stamp_of(loaded.text, loaded.modified);
+    doc.doc_id = next_counter();
+    doc.saved_text = share(loaded.text);
+    doc.model = markdown::parse(loaded.text);
+    doc.path = loaded.path;
+    doc.refresh();
+    return doc;
+}
+
+std::string Doc::current_text() const
+{
+    if (mode.is_source())
+        return mode.source->text;
+    return markdown::write(model);
+}
+
+void Doc::set_text(std::string_view text, DiskStamp stamp)
+{
+    // Disk text never overwrites pending edits; those meet it in the reload merge.
+    if (has_unsaved_changes() || saving)
+        return;
+    disk_stamp = stamp;
+    saved_text = share(std::string(text));
+    if (current_text() == text)
+        return;
+    reload_text(text);
+}
+
+void Doc::reload_text(std::string_view text)
+{
+    model = markdown::parse(text);
+    undo_stack.clear();
+    redo_stack.clear();
+    end_edit_group();
+    clamp_selection();
+    folded.clear();
+    if (mode.is_source())
+        mode = DocMode::source_with(std::string(text));
+    refresh_find();
+    refresh();
+}
+
+void Doc::refresh()
+{
+    if (mode.is_source()) {
+        board.reset();
+        return;
+    }
+    bool const wanted = asks_for_board(model);
+    if (board) {
+        // The board's columns and cards are rebuilt over the model by the board code.
+        if (!wanted)
+            board.reset();
+        return;
+    }
+    if (!wanted)
+        return;
+    link_prompt.reset();
+    slash_menu.reset();
+    link_picker.reset();
+    due_menu.reset();
+    tag_menu.reset();
+    extra_selections.clear();
+    page_focused = false;
+    board = std::make_unique<board::Board>();
+}
+
+DocTask Doc::toggle_source()
+{
+    link_prompt.reset();
+    link_picker.reset();
+    due_menu.reset();
+    tag_menu.reset();
+    end_edit_group();
+    if (!mode.is_source()) {
+        mode = DocMode::source_with(markdown::write(model));
+        page_focused = false;
+        return kit::core::focus(source_id);
+    }
+    std::string const& text = mode.source->text;
+    if (text != markdown::write(model))
+        model = markdown::parse(text);
+    clamp_selection();
+    page_focused = true;
+    mode = DocMode::page();
+    return kit::core::focus(page_id);
+}
+
+DocTask Doc::set_board_view(bool on)
+{
+    if (on) {
+        front_matter::set_key(*this, "view", BOARD_VIEW);
+        return {};
+    }
+    front_matter::set_key(*this, "view", std::nullopt);
+    page_focused = true;
+    return kit::core::focus(page_id);
+}
+
+void Doc::retain_folded()
+{
+    if (folded.empty())
+        return;
+    std::set<std::uint64_t> kept;
+    auto const& blocks = model.blocks;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        Block const& block = *blocks[i];
+        if (!block.kind.is(BlockKind::Tag::Heading) || !folded.contains(block.id))
+            continue;
+        bool const caret_inside = selection.is_empty() && i < selection.caret.block
+            && section_end(blocks, i) > selection.caret.block;
+        if (!caret_inside)
+            kept.insert(block.id);
+    }
+    folded = std::move(kept);
+}
+
+DocTask Doc::scroll_to_caret() const
+{
+    return kit::core::operate(caret_scroll(scroller_id, page_id));
+}
+
+void Doc::refresh_find()
+{
+    if (!find.open || find.query.empty())
+        return;
+    // FIXME: the search over the blocks comes with the find bar; until then no
+    // bar can be opened.
+}
+
+}
+
+namespace note::front_matter {
+
+void set_key(doc::Doc& doc, std::string_view key, std::optional<std::string_view> value)
+{
+    auto const& model = doc.model;
+    std::string_view const header = doc::is_front_matter(model, 0) ? *split(model.blocks.front()->text) : std::string_view();
+    std::vector<std::string> all = lines(header);
+    auto const found = key_line(all, key);
+    if (found && value)
+        all[*found] = fmt::format("{}: {}", key, *value);
+    else if (found)
+        all.erase(all.begin() + static_cast<std::ptrdiff_t>(*found));
+    else if (value)
+        all.insert(all.begin(), fmt::format("{}: {}", key, *value));
+    else
+        return;
+    std::string text;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (i > 0)
+            text += '\n';
+        text += all[i];
+    }
+    if (text == header)
+        return;
+    auto before = doc.begin_edit();
+    replace_block(doc.model, text);
+    doc.finish_edit(std::move(before), doc::Coalesce::No);
+    doc.refresh();
+}
+
+}

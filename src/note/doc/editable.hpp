@@ -1,0 +1,198 @@
+#pragma once
+
+#include "kit/core/id.hpp"
+#include "kit/core/task.hpp"
+#include "note/board/state.hpp"
+#include "note/doc.hpp"
+#include "note/doc/menus.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The editable state of one open note: its model, how it is shown, the main and
+// extra selections, undo and redo, the open menus, and the revision counters that
+// tell whether it has unsaved changes. It lives on the main thread; every change
+// of its content runs the one edit transaction (`begin_edit`, `finish_edit`).
+namespace note::doc {
+
+// What a note asks of the application: the candidates of a menu it opened.
+enum class DocRequest : std::uint8_t {
+    TagMenuOpened,
+    LinkPickerOpened,
+};
+
+using DocTask = kit::core::Task<DocRequest>;
+using Instant = std::chrono::steady_clock::time_point;
+
+// The source editor's text while the note is shown as Markdown source.
+struct SourceContent {
+    std::string text;
+};
+
+struct DocMode {
+    // Present exactly in source mode; the editor text is then the note's content.
+    std::shared_ptr<SourceContent> source;
+
+    static DocMode page() { return {}; }
+    static DocMode source_with(std::string text);
+    bool is_source() const { return source != nullptr; }
+};
+
+struct DiskStamp {
+    std::uint64_t hash { 0 };
+    std::optional<std::filesystem::file_time_type> modified;
+
+    bool operator==(DiskStamp const&) const = default;
+};
+
+// A 64-bit SipHash-1-3 (zero keys) of the text, with the time copied as given.
+DiskStamp stamp_of(std::string_view text, std::optional<std::filesystem::file_time_type> modified);
+
+struct LoadedNote {
+    std::filesystem::path path;
+    std::string text;
+    std::optional<std::filesystem::file_time_type> modified;
+};
+
+// One undo or redo entry: the model's blocks shared, not copied.
+struct DocSnapshot {
+    DocModel model;
+    DocSelection selection;
+    // Names the entry, so that a card edit can tell whether it is still the newest.
+    std::uint64_t id { 0 };
+};
+
+// The open typing group of undo coalescing.
+struct EditGroup {
+    Instant start;
+    Instant last;
+};
+
+enum class Coalesce : bool {
+    No,
+    Yes,
+};
+
+inline constexpr std::size_t UNDO_LIMIT = 500;
+
+struct Doc {
+    DocMode mode;
+    FindState find;
+    std::optional<std::uint64_t> empty_todo;
+    DocModel model;
+    std::filesystem::path path;
+    std::vector<DocSelection> extra_selections;
+    std::vector<DocSnapshot> undo_stack;
+    std::vector<DocSnapshot> redo_stack;
+    std::optional<EditGroup> edit_group;
+    std::optional<LinkPrompt> link_prompt;
+    std::optional<SlashMenu> slash_menu;
+    std::optional<LinkPicker> link_picker;
+    std::optional<DueMenu> due_menu;
+    std::optional<TagMenu> tag_menu;
+    kit::core::Id page_id = kit::core::Id::unique();
+    kit::core::Id scroller_id = kit::core::Id::unique();
+    kit::core::Id source_id = kit::core::Id::unique();
+    kit::core::Id link_prompt_id = kit::core::Id::unique();
+    kit::core::Id slash_menu_id = kit::core::Id::unique();
+    kit::core::Id link_picker_id = kit::core::Id::unique();
+    kit::core::Id due_menu_id = kit::core::Id::unique();
+    kit::core::Id tag_menu_id = kit::core::Id::unique();
+    kit::core::Id card_editor_id = kit::core::Id::unique();
+    DiskStamp disk_stamp;
+    std::optional<SpanStyle> pending_style;
+    SharedText saved_text;
+    std::set<std::uint64_t> folded;
+    std::uint64_t doc_id { 0 };
+    DocSelection selection;
+    std::unique_ptr<board::Board> board;
+    std::optional<std::pair<std::uint64_t, std::shared_ptr<std::vector<std::uint64_t> const>>> sorted_todos;
+    std::uint64_t revision { 0 };
+    std::uint64_t saved_revision { 0 };
+    bool page_focused { false };
+    bool toolbar_shown { false };
+    bool saving { false };
+
+    // ---- Life of the note ----
+
+    static Doc create(LoadedNote const& loaded);
+    // Text read from disk, taken only when nothing is pending.
+    void set_text(std::string_view text, DiskStamp stamp);
+    // A parse of the text replaces the content; the history goes.
+    void reload_text(std::string_view text);
+    // The board follows the front matter.
+    void refresh();
+    [[nodiscard]] DocTask toggle_source();
+    [[nodiscard]] DocTask set_board_view(bool on);
+    // The current text: the source editor's, else the model written as Markdown.
+    std::string current_text() const;
+    bool has_unsaved_changes() const { return revision != saved_revision; }
+
+    // ---- Undo and the edit transaction ----
+
+    DocSnapshot snapshot() const;
+    [[nodiscard]] DocTask restore(DocSnapshot snapshot);
+    [[nodiscard]] DocTask undo();
+    [[nodiscard]] DocTask redo();
+    void push_undo(DocSnapshot snapshot);
+    void end_card_edit();
+    // Every undoable edit: `begin_edit`, change `model` through `block_mut`, then
+    // `finish_edit`, which records the snapshot unless nothing changed or the edit
+    // joins the open typing group. True when the content changed.
+    DocSnapshot begin_edit() const { return snapshot(); }
+    bool finish_edit(DocSnapshot before, Coalesce coalesce, Instant now);
+    bool finish_edit(DocSnapshot before, Coalesce coalesce = Coalesce::No);
+    void end_edit_group() { edit_group.reset(); }
+
+    static std::vector<Block> copy_range(DocModel const& model, DocPos start, DocPos end);
+
+    // ---- Selection and caret ----
+
+    void set_selection(DocSelection selection);
+    void normalize_selections();
+    void clamp_selection() { selection = clamp(model, selection); }
+    [[nodiscard]] DocTask select_todo(std::size_t n);
+    // `expected` is lower-cased by the caller.
+    [[nodiscard]] DocTask select_matching(std::uint64_t block, std::uint64_t start, std::uint64_t end, std::string_view expected);
+    SpanStyle current_style() const;
+    // Unfolds headings whose section holds the caret; drops ids of gone headings.
+    void retain_folded();
+    [[nodiscard]] DocTask scroll_to_caret() const;
+    void refresh_find();
+
+    // ---- The caret menus ----
+
+    bool caret_after_space_in_todo() const;
+    [[nodiscard]] DocTask open_tag_menu();
+    [[nodiscard]] DocTask open_due_menu();
+    [[nodiscard]] DocTask open_due_menu(library::dates::Date today);
+    [[nodiscard]] DocTask open_link_picker(bool typed);
+    // One grapheme before the caret (or the selection), as its own undo step.
+    void delete_backward();
+};
+
+// The block of a range as `Doc::copy_range` copies it: cut, fresh ids, no memos.
+Block copy_block_part(DocModel const& model, DocPos start, DocPos end, std::size_t index);
+
+// The first block when it is raw Markdown holding a "---" header.
+bool is_front_matter(DocModel const& model, std::size_t index);
+
+// Caret tests of the menu triggers.
+bool caret_after_space(Doc const& doc);
+bool caret_after_bracket(Doc const& doc);
+
+}
+
+namespace note::front_matter {
+
+// Sets (or without a value removes) one key line of the header as an undoable edit.
+void set_key(doc::Doc& doc, std::string_view key, std::optional<std::string_view> value);
+
+}

@@ -1,0 +1,186 @@
+// The three menus that open at the caret while typing: tags after "#", due dates
+// after "@" in a todo, note links after "[[".
+#include "note/doc/menus.hpp"
+
+#include "library/tags.hpp"
+#include "note/chars.hpp"
+#include "note/doc/editable.hpp"
+#include "note/edit/delete.hpp"
+#include "unicode/case.hpp"
+#include "unicode/properties.hpp"
+#include "unicode/utf8.hpp"
+
+#include <ctime>
+
+namespace note::doc {
+
+namespace {
+
+using Tag = BlockKind::Tag;
+
+// A caret where typed text is prose: an empty selection outside code and the header.
+bool caret_in_prose(Doc const& doc)
+{
+    if (!doc.selection.is_empty())
+        return false;
+    DocPos const caret = clamp(doc.model, doc.selection.caret);
+    if (doc.model.blocks[caret.block]->kind.is(Tag::Code) || is_front_matter(doc.model, caret.block))
+        return false;
+    return !doc.current_style().code;
+}
+
+Block const& caret_block(Doc const& doc)
+{
+    return *doc.model.blocks[clamp(doc.model, doc.selection.caret).block];
+}
+
+library::dates::Date local_today()
+{
+    std::time_t const now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    return library::dates::Date { std::chrono::year(local.tm_year + 1900),
+        std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)), std::chrono::day(static_cast<unsigned>(local.tm_mday)) };
+}
+
+}
+
+bool caret_after_space(Doc const& doc)
+{
+    if (!caret_in_prose(doc))
+        return false;
+    Block const& block = caret_block(doc);
+    std::uint64_t const offset = clamp(doc.model, doc.selection.caret).offset;
+    if (offset == 0)
+        return block.kind.is_list_item();
+    return chars::is_white_space(chars::before(block.text, offset));
+}
+
+bool caret_after_bracket(Doc const& doc)
+{
+    if (!caret_in_prose(doc))
+        return false;
+    std::uint64_t const offset = clamp(doc.model, doc.selection.caret).offset;
+    return offset > 0 && caret_block(doc).text[offset - 1] == '[';
+}
+
+bool Doc::caret_after_space_in_todo() const
+{
+    return caret_block(*this).kind.is(Tag::Todo) && caret_after_space(*this);
+}
+
+namespace {
+
+// What every opening does to the other menus and the focus.
+void close_for_menu(Doc& doc)
+{
+    doc.slash_menu.reset();
+    doc.link_prompt.reset();
+    doc.page_focused = false;
+    doc.toolbar_shown = false;
+}
+
+}
+
+DocTask Doc::open_tag_menu()
+{
+    if (mode.is_source())
+        return {};
+    TagMenu menu;
+    menu.known = std::make_shared<std::vector<std::string> const>();
+    menu.range = selection;
+    filter_tags(menu, "");
+    tag_menu = std::move(menu);
+    link_picker.reset();
+    due_menu.reset();
+    close_for_menu(*this);
+    return DocTask::batch(DocTask(kit::core::focus(tag_menu_id)), DocTask::done(DocRequest::TagMenuOpened));
+}
+
+DocTask Doc::open_link_picker(bool typed)
+{
+    if (mode.is_source())
+        return {};
+    LinkPicker picker;
+    picker.list.entries = std::make_shared<std::vector<app::command_palette::FilterEntry> const>();
+    app::command_palette::rank_matches(picker.list, "");
+    picker.range = selection;
+    picker.typed = typed;
+    link_picker = std::move(picker);
+    tag_menu.reset();
+    due_menu.reset();
+    close_for_menu(*this);
+    return DocTask::batch(DocTask(kit::core::focus(link_picker_id)), DocTask::done(DocRequest::LinkPickerOpened));
+}
+
+DocTask Doc::open_due_menu()
+{
+    return open_due_menu(local_today());
+}
+
+DocTask Doc::open_due_menu(library::dates::Date today)
+{
+    if (mode.is_source())
+        return {};
+    DueMenu menu { library::dates::open_due_menu(today), selection };
+    library::dates::parse_due_phrase(menu.menu, "");
+    due_menu = std::move(menu);
+    tag_menu.reset();
+    link_picker.reset();
+    close_for_menu(*this);
+    return kit::core::focus(due_menu_id);
+}
+
+void Doc::delete_backward()
+{
+    extra_selections.clear();
+    auto before = begin_edit();
+    DocPos const caret = edit::delete_backward(model, clamp(model, selection), edit::DeleteUnit::Grapheme);
+    selection = DocSelection::at(clamp(model, caret));
+    finish_edit(std::move(before), Coalesce::No);
+}
+
+bool is_valid_tag(std::string_view text)
+{
+    bool all_digits = true;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        char32_t const ch = unicode::decode_utf8(text, at);
+        bool const ascii_digit = ch >= '0' && ch <= '9';
+        if (!ascii_digit)
+            all_digits = false;
+        if (ch == '-' || ch == '/' || ch == '_')
+            continue;
+        if (!unicode::is_alphanumeric(ch))
+            return false;
+    }
+    return !text.empty() && !all_digits;
+}
+
+void filter_tags(TagMenu& menu, std::string_view query)
+{
+    std::string const q = unicode::to_lower(chars::trim(query));
+    std::vector<TagRow> prefixed;
+    std::vector<TagRow> containing;
+    bool known_equal = false;
+    if (menu.known) {
+        auto const& known = *menu.known;
+        for (std::size_t i = 0; i < known.size(); ++i) {
+            std::string const lowered = unicode::to_lower(known[i]);
+            if (lowered == q)
+                known_equal = true;
+            if (lowered.find(q) == std::string::npos)
+                continue;
+            auto& group = library::tags::tag_matches(known[i], q, true) ? prefixed : containing;
+            group.push_back({ TagRow::Kind::Known, i });
+        }
+    }
+    menu.rows = std::move(prefixed);
+    menu.rows.insert(menu.rows.end(), containing.begin(), containing.end());
+    if (!q.empty() && is_valid_tag(q) && !known_equal)
+        menu.rows.push_back({ TagRow::Kind::New, 0 });
+    menu.query = std::string(query);
+    menu.highlighted = 0;
+}
+
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "app/command_palette.hpp"
+#include "library/dates.hpp"
+#include "note/doc/position.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The transient menus and prompts a note holds while they are open, and the find
+// bar's state. The note pane types into them and applies their results; the note
+// creates them, closes them and drops them.
+namespace note::doc {
+
+struct TagRow {
+    enum class Kind : std::uint8_t { Known, New };
+    Kind kind { Kind::Known };
+    // The known tag's index, for a Known row.
+    std::size_t tag { 0 };
+
+    bool operator==(TagRow const&) const = default;
+};
+
+struct TagMenu {
+    std::string query;
+    std::vector<TagRow> rows;
+    // The known tags, without "#", filled in by the application.
+    std::shared_ptr<std::vector<std::string> const> known;
+    std::size_t highlighted { 0 };
+    // The range the chosen tag replaces.
+    DocSelection range;
+};
+
+struct LinkPicker {
+    app::command_palette::FilterList list;
+    DocSelection range;
+    // Opened by typing "[[" rather than by the link-to-note command.
+    bool typed { false };
+};
+
+struct DueMenu {
+    library::dates::DueMenu menu;
+    DocSelection range;
+};
+
+struct LinkPrompt {
+    std::string text;
+    DocSelection range;
+};
+
+struct SlashMenu {
+    std::string query;
+    std::vector<std::size_t> rows;
+};
+
+struct FindMatch {
+    std::uint64_t unit { 0 };
+    std::uint64_t start { 0 };
+    std::uint64_t end { 0 };
+
+    bool operator==(FindMatch const&) const = default;
+};
+
+struct FindState {
+    bool open { false };
+    std::string query;
+    std::vector<FindMatch> matches;
+    std::optional<std::size_t> current;
+    std::string status;
+    // The selection or the text moved since the last find step.
+    bool moved { false };
+};
+
+// Keeps the rows of the tag menu in step with its query and known tags.
+void filter_tags(TagMenu& menu, std::string_view query);
+// Letters, digits, "-", "/" and "_", and not digits alone.
+bool is_valid_tag(std::string_view text);
+
+}

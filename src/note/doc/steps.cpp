@@ -1,0 +1,66 @@
+#include "note/doc/steps.hpp"
+
+#include "unicode/properties.hpp"
+#include "unicode/segment.hpp"
+#include "unicode/utf8.hpp"
+
+namespace note::doc {
+
+std::uint64_t prev_grapheme(std::string_view text, std::uint64_t offset)
+{
+    return unicode::prev_grapheme(text, offset);
+}
+
+std::uint64_t next_grapheme(std::string_view text, std::uint64_t offset)
+{
+    return unicode::next_grapheme(text, offset);
+}
+
+bool is_word(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (unicode::is_alphanumeric(unicode::decode_utf8(text, at)))
+            return true;
+    }
+    return false;
+}
+
+std::uint64_t prev_word_start(std::string_view text, std::uint64_t offset)
+{
+    std::uint64_t r = offset;
+    while (r > 0) {
+        std::string_view const before = text.substr(0, r);
+        auto const segments = unicode::word_segments(before);
+        auto const& last = segments.back();
+        if (is_word(before.substr(last.start, last.end - last.start)))
+            return last.start;
+        r = last.start;
+    }
+    return 0;
+}
+
+SpanStyle style_at(std::span<Span const> spans, std::uint64_t offset)
+{
+    std::uint64_t start = 0;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        std::uint64_t const end = start + spans[i].len;
+        if ((start < offset && offset <= end) || (offset == 0 && i == 0)) {
+            SpanStyle style = spans[i].style();
+            if (offset == end) {
+                // Typing continues after the span: a link or raw text goes on only
+                // into a neighbour that carries it too.
+                bool const has_next = i + 1 < spans.size();
+                if (!has_next || !same_text(spans[i + 1].link, style.link))
+                    style.link.reset();
+                if (!has_next || !spans[i + 1].raw)
+                    style.raw = false;
+            }
+            return style;
+        }
+        start = end;
+    }
+    return {};
+}
+
+}

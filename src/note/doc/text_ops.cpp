@@ -1,0 +1,278 @@
+// The primitive edits of a note's blocks. Every change goes through `block_mut`,
+// so blocks that undo snapshots still hold stay as they were.
+#include "note/doc.hpp"
+#include "note/edit/spans.hpp"
+
+#include <algorithm>
+
+namespace note::doc {
+
+namespace {
+
+using Tag = BlockKind::Tag;
+
+bool same_kind_group(BlockKind const& a, BlockKind const& b)
+{
+    if (a.tag != b.tag)
+        return false;
+    switch (a.tag) {
+    case Tag::Bullet:
+        return a.marker == b.marker;
+    case Tag::Numbered:
+        return a.start == b.start && a.delimiter == b.delimiter;
+    case Tag::Todo:
+        return a.checked == b.checked && a.marker == b.marker;
+    case Tag::Heading:
+        return a.level == b.level;
+    case Tag::Paragraph:
+    case Tag::Quote:
+    case Tag::Code:
+    case Tag::Divider:
+    case Tag::Raw:
+        return true;
+    }
+    return false;
+}
+
+bool same_span(Span const& a, Span const& b)
+{
+    return a.len == b.len && a.bold == b.bold && a.italic == b.italic && a.strikethrough == b.strikethrough
+        && a.code == b.code && a.raw == b.raw && same_text(a.link, b.link);
+}
+
+// A fresh block of the same content: new ids, no memos.
+Block fresh_copy(Block const& from)
+{
+    Block block = Block::make(from.kind, from.text, from.spans);
+    block.info = from.info;
+    block.depth = from.depth;
+    return block;
+}
+
+bool is_blank_top_paragraph(Block const& block)
+{
+    return block.kind.is(Tag::Paragraph) && block.depth == 0 && block.text.empty();
+}
+
+}
+
+void ParseSource::replace(std::optional<ParseSource>& target, std::optional<ParseSource> const& source)
+{
+    target = source;
+}
+
+std::shared_ptr<Block> Block::new_shared_raw(BlockKind kind, std::uint8_t depth, std::string text)
+{
+    Span span;
+    span.len = text.size();
+    span.raw = true;
+    Block block = make(kind, std::move(text), { std::move(span) });
+    block.depth = depth;
+    return share(std::move(block));
+}
+
+std::size_t Block::split_span_at(std::uint64_t offset)
+{
+    std::uint64_t at = 0;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        if (at == offset)
+            return i;
+        std::uint64_t const end = at + spans[i].len;
+        if (offset < end) {
+            Span second = spans[i];
+            second.len = end - offset;
+            spans[i].len = offset - at;
+            spans.insert(spans.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(second));
+            return i + 1;
+        }
+        at = end;
+    }
+    return spans.size();
+}
+
+void Block::insert_text(std::uint64_t offset, std::string_view inserted, SpanStyle const& style)
+{
+    if (inserted.empty())
+        return;
+    std::size_t const k = split_span_at(offset);
+    text.insert(offset, inserted);
+    spans.insert(spans.begin() + static_cast<std::ptrdiff_t>(k), Span::styled(inserted.size(), style));
+    Span::normalize(*this);
+}
+
+void Block::delete_text(std::uint64_t start, std::uint64_t end)
+{
+    if (start >= end)
+        return;
+    std::size_t const i = split_span_at(start);
+    std::size_t const j = split_span_at(end);
+    spans.erase(spans.begin() + static_cast<std::ptrdiff_t>(i), spans.begin() + static_cast<std::ptrdiff_t>(j));
+    text.erase(start, end - start);
+    Span::normalize(*this);
+}
+
+void Block::insert_spans(std::uint64_t offset, std::string_view inserted, std::span<Span const> added)
+{
+    std::size_t const k = split_span_at(offset);
+    text.insert(offset, inserted);
+    spans.insert(spans.begin() + static_cast<std::ptrdiff_t>(k), added.begin(), added.end());
+    Span::normalize(*this);
+}
+
+bool Block::same_content(Block const& a, Block const& b)
+{
+    if (!same_kind_group(a.kind, b.kind) || a.depth != b.depth || a.text != b.text || a.spans.size() != b.spans.size())
+        return false;
+    for (std::size_t i = 0; i < a.spans.size(); ++i) {
+        if (!same_span(a.spans[i], b.spans[i]))
+            return false;
+    }
+    if (a.kind.is(Tag::Code))
+        return a.info_text() == b.info_text();
+    return true;
+}
+
+Block& block_mut(std::vector<SharedBlock>& blocks, std::size_t index)
+{
+    auto& slot = blocks[index];
+    if (slot.use_count() > 1)
+        slot = std::make_shared<Block>(*slot);
+    slot->revision = next_counter();
+    slot->source_markdown.reset();
+    return *slot;
+}
+
+DocPos DocModel::insert_text(std::uint64_t index, std::uint64_t offset, std::string_view text, SpanStyle const& style)
+{
+    Block& block = block_mut(blocks, index);
+    std::string one_line;
+    if (block.kind.is(Tag::Heading) && text.find('\n') != std::string_view::npos) {
+        one_line = text;
+        std::replace(one_line.begin(), one_line.end(), '\n', ' ');
+        text = one_line;
+    }
+    if (block.kind.is(Tag::Divider) && !text.empty())
+        block.kind = BlockKind::paragraph();
+    block.insert_text(offset, text, style);
+    return { index, offset + text.size() };
+}
+
+void DocModel::delete_range(DocPos start, DocPos end)
+{
+    if (!(start < end))
+        return;
+    if (start.block == end.block) {
+        block_mut(blocks, start.block).delete_text(start.offset, end.offset);
+        return;
+    }
+    SharedBlock const last = blocks[end.block];
+    std::string_view const tail = std::string_view(last->text).substr(end.offset);
+    std::vector<Span> const tail_spans = edit::spans_in_range(last->spans, end.offset, last->text.size());
+
+    Block& first = block_mut(blocks, start.block);
+    first.delete_text(start.offset, first.text.size());
+    if (first.kind.is(Tag::Divider) || start.offset == 0) {
+        first.kind = last->kind;
+        first.depth = last->depth;
+        first.info = last->info;
+    }
+    first.insert_spans(first.text.size(), tail, tail_spans);
+    blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(start.block) + 1,
+        blocks.begin() + static_cast<std::ptrdiff_t>(end.block) + 1);
+}
+
+DocPos DocModel::split_block(std::uint64_t index, std::uint64_t offset)
+{
+    Block& first = block_mut(blocks, index);
+    std::size_t const k = first.split_span_at(offset);
+    std::vector<Span> moved(std::make_move_iterator(first.spans.begin() + static_cast<std::ptrdiff_t>(k)),
+        std::make_move_iterator(first.spans.end()));
+    first.spans.resize(k);
+    std::string moved_text = first.text.substr(offset);
+    first.text.resize(offset);
+
+    Block second = Block::make(first.kind, std::move(moved_text), std::move(moved));
+    second.info = first.info;
+    second.depth = first.depth;
+    blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(index) + 1, share(std::move(second)));
+    return { index + 1, 0 };
+}
+
+DocPos DocModel::join_with_next(std::uint64_t index)
+{
+    SharedBlock const removed = blocks[index + 1];
+    blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(index) + 1);
+    Block& block = block_mut(blocks, index);
+    std::uint64_t const n = block.text.size();
+    if (block.kind.is(Tag::Divider))
+        block.kind = removed->kind;
+    block.insert_spans(n, removed->text, removed->spans);
+    return { index, n };
+}
+
+void DocModel::remove_block(std::uint64_t index)
+{
+    blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(index));
+    if (blocks.empty())
+        blocks.push_back(share(Block::plain(BlockKind::paragraph(), {})));
+}
+
+void DocModel::insert_blocks(std::uint64_t index, std::span<Block const> added)
+{
+    std::vector<SharedBlock> fresh;
+    fresh.reserve(added.size());
+    for (auto const& block : added)
+        fresh.push_back(share(fresh_copy(block)));
+    blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(index), fresh.begin(), fresh.end());
+}
+
+bool DocModel::remove_block_by_id(std::uint64_t id)
+{
+    // True whenever the block went, also when it was the only one and an empty
+    // paragraph took its place: callers record the removal as an edit.
+    bool const removed = std::erase_if(blocks, [id](SharedBlock const& block) { return block->id == id; }) > 0;
+    if (blocks.empty())
+        blocks.push_back(share(Block::plain(BlockKind::paragraph(), {})));
+    return removed;
+}
+
+std::vector<std::uint64_t> line_starts_in_range(std::string_view text, std::uint64_t start, std::uint64_t end)
+{
+    std::vector<std::uint64_t> starts;
+    std::uint64_t line_start = 0;
+    while (true) {
+        std::size_t const feed = text.find('\n', line_start);
+        std::uint64_t const line_end = feed == std::string_view::npos ? text.size() : feed;
+        if (line_start > end)
+            break;
+        if (line_end >= start)
+            starts.push_back(line_start);
+        if (feed == std::string_view::npos)
+            break;
+        line_start = feed + 1;
+    }
+    return starts;
+}
+
+std::size_t section_end(std::vector<SharedBlock> const& blocks, std::size_t index)
+{
+    Block const& heading = *blocks[index];
+    if (!heading.kind.is(Tag::Heading))
+        return index + 1;
+    std::size_t end = index + 1;
+    for (std::size_t j = index + 1; j < blocks.size(); ++j) {
+        Block const& block = *blocks[j];
+        if (is_blank_top_paragraph(block)) {
+            // Two blank lines in a row end the section; one is passed over.
+            if (j + 1 < blocks.size() && is_blank_top_paragraph(*blocks[j + 1]))
+                break;
+            continue;
+        }
+        if (block.kind.is(Tag::Divider) || (block.kind.is(Tag::Heading) && block.kind.level <= heading.kind.level))
+            break;
+        end = j + 1;
+    }
+    return end;
+}
+
+}

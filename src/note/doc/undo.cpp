@@ -1,0 +1,178 @@
+// Undo and redo of a note, and the edit transaction every change of its content
+// runs. Snapshots share the model's blocks; edits copy only the blocks they write.
+#include "note/doc/editable.hpp"
+
+#include "note/edit/spans.hpp"
+#include "note/markdown.hpp"
+
+#include <algorithm>
+
+namespace note::doc {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Typing joins the open group while pauses stay under a second and the group
+// under five.
+constexpr auto GROUP_PAUSE = 1s;
+constexpr auto GROUP_SPAN = 5s;
+
+// A clock that reads earlier than the stored instant counts as no time elapsed.
+std::chrono::nanoseconds elapsed(Instant from, Instant now)
+{
+    return now > from ? now - from : std::chrono::nanoseconds(0);
+}
+
+bool same_blocks(std::vector<SharedBlock> const& a, std::vector<SharedBlock> const& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i] && !Block::same_content(*a[i], *b[i]))
+            return false;
+    }
+    return true;
+}
+
+}
+
+DocSnapshot Doc::snapshot() const
+{
+    if (mode.is_source())
+        return { markdown::parse(mode.source->text), {}, next_counter() };
+    return { model, selection, next_counter() };
+}
+
+DocTask Doc::restore(DocSnapshot snapshot)
+{
+    end_edit_group();
+    extra_selections.clear();
+    model = std::move(snapshot.model);
+    selection = clamp(model, snapshot.selection);
+    retain_folded();
+    pending_style.reset();
+    revision += 1;
+    refresh();
+    if (board) {
+        refresh_find();
+        return {};
+    }
+    if (mode.is_source()) {
+        mode = DocMode::source_with(markdown::write(model));
+        refresh_find();
+        return {};
+    }
+    refresh_find();
+    return scroll_to_caret();
+}
+
+DocTask Doc::undo()
+{
+    if (board && board->card_edit) {
+        end_card_edit();
+        return {};
+    }
+    if (undo_stack.empty())
+        return {};
+    DocSnapshot taken = std::move(undo_stack.back());
+    undo_stack.pop_back();
+    redo_stack.push_back(snapshot());
+    return restore(std::move(taken));
+}
+
+DocTask Doc::redo()
+{
+    end_card_edit();
+    if (redo_stack.empty())
+        return {};
+    DocSnapshot taken = std::move(redo_stack.back());
+    redo_stack.pop_back();
+    undo_stack.push_back(snapshot());
+    return restore(std::move(taken));
+}
+
+void Doc::push_undo(DocSnapshot entry)
+{
+    if (undo_stack.size() >= UNDO_LIMIT)
+        undo_stack.erase(undo_stack.begin());
+    undo_stack.push_back(std::move(entry));
+    redo_stack.clear();
+}
+
+bool Doc::finish_edit(DocSnapshot before, Coalesce coalesce, Instant now)
+{
+    if (same_blocks(before.model.blocks, model.blocks))
+        return false;
+    if (coalesce == Coalesce::Yes) {
+        bool const joins = edit_group && elapsed(edit_group->last, now) < GROUP_PAUSE
+            && elapsed(edit_group->start, now) < GROUP_SPAN;
+        if (joins) {
+            edit_group->last = now;
+        } else {
+            edit_group = EditGroup { now, now };
+            push_undo(std::move(before));
+        }
+    } else {
+        end_edit_group();
+        push_undo(std::move(before));
+    }
+    revision += 1;
+    return true;
+}
+
+bool Doc::finish_edit(DocSnapshot before, Coalesce coalesce)
+{
+    return finish_edit(std::move(before), coalesce, std::chrono::steady_clock::now());
+}
+
+void Doc::end_card_edit()
+{
+    if (!board || !board->card_edit)
+        return;
+    board::CardEdit const edit = *board->card_edit;
+    board->card_edit.reset();
+    if (edit.discard) {
+        // The entry pushed when the card's block went in is taken back only while it
+        // is still the newest; after any other edit the card alone is removed, as an
+        // edit of its own, so that the other change stays.
+        bool const own_entry_newest = edit.inserted_entry && !undo_stack.empty() && undo_stack.back().id == *edit.inserted_entry;
+        if (own_entry_newest) {
+            model = std::move(undo_stack.back().model);
+            undo_stack.pop_back();
+            clamp_selection();
+            revision += 1;
+        } else {
+            auto before = begin_edit();
+            model.remove_block_by_id(edit.block_id);
+            finish_edit(std::move(before), Coalesce::No);
+        }
+    }
+    refresh();
+}
+
+std::vector<Block> Doc::copy_range(DocModel const& model, DocPos start, DocPos end)
+{
+    start = clamp(model, start);
+    end = clamp(model, end);
+    std::vector<Block> blocks;
+    if (end.block < start.block)
+        return blocks;
+    for (std::uint64_t i = start.block; i <= end.block; ++i)
+        blocks.push_back(copy_block_part(model, start, end, i));
+    return blocks;
+}
+
+Block copy_block_part(DocModel const& model, DocPos start, DocPos end, std::size_t index)
+{
+    Block const& from = *model.blocks[index];
+    std::uint64_t const cut_start = index == start.block ? start.offset : 0;
+    std::uint64_t const cut_end = std::max(cut_start, index == end.block ? end.offset : from.text.size());
+    Block block = Block::make(from.kind, from.text.substr(cut_start, cut_end - cut_start),
+        edit::spans_in_range(from.spans, cut_start, cut_end));
+    block.depth = from.depth;
+    block.info = from.info;
+    return block;
+}
+
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "note/doc/editable.hpp"
+#include "note/edit/delete.hpp"
+#include "note/markdown.hpp"
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+// Edits as the note editor makes them, each one edit transaction at the main
+// selection, on a clock the test moves by hand.
+namespace drive {
+
+using namespace note::doc;
+using namespace std::chrono_literals;
+
+inline Doc doc_of(std::string text)
+{
+    return Doc::create({ "note.md", std::move(text), std::nullopt });
+}
+
+inline std::string markdown(Doc const& doc)
+{
+    return note::markdown::write(doc.model);
+}
+
+// Typing coalesces only into an empty selection.
+inline void type(Doc& doc, std::string_view text, Instant now)
+{
+    bool const coalesces = doc.selection.is_empty();
+    SpanStyle const style = doc.current_style();
+    auto before = doc.begin_edit();
+    DocSelection const selection = clamp(doc.model, doc.selection);
+    doc.model.delete_range(selection.start(), selection.end());
+    DocPos const after = doc.model.insert_text(selection.start().block, selection.start().offset, text, style);
+    doc.selection = DocSelection::at(after);
+    doc.pending_style.reset();
+    doc.finish_edit(std::move(before), coalesces ? Coalesce::Yes : Coalesce::No, now);
+}
+
+inline void backspace(Doc& doc, Instant now)
+{
+    bool const coalesces = doc.selection.is_empty();
+    auto before = doc.begin_edit();
+    DocPos const after = note::edit::delete_backward(doc.model, clamp(doc.model, doc.selection), note::edit::DeleteUnit::Grapheme);
+    doc.selection = DocSelection::at(clamp(doc.model, after));
+    doc.finish_edit(std::move(before), coalesces ? Coalesce::Yes : Coalesce::No, now);
+}
+
+inline void enter(Doc& doc, Instant now)
+{
+    auto before = doc.begin_edit();
+    DocSelection const selection = clamp(doc.model, doc.selection);
+    doc.model.delete_range(selection.start(), selection.end());
+    DocPos const after = doc.model.split_block(selection.start().block, selection.start().offset);
+    doc.selection = DocSelection::at(after);
+    doc.finish_edit(std::move(before), Coalesce::No, now);
+}
+
+inline void undo_all(Doc& doc)
+{
+    while (!doc.undo_stack.empty())
+        (void)doc.undo();
+}
+
+inline void redo_all(Doc& doc)
+{
+    while (!doc.redo_stack.empty())
+        (void)doc.redo();
+}
+
+}

@@ -1,0 +1,360 @@
+#include "doc_driver.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace drive;
+
+namespace {
+
+struct Op {
+    enum class Kind { Type, Backspace, Enter, Select, Wait };
+    Kind kind;
+    std::string text {};
+    DocSelection selection {};
+    std::chrono::milliseconds wait { 0 };
+};
+
+Op typed(std::string text) { return { Op::Kind::Type, std::move(text) }; }
+Op bksp() { return { Op::Kind::Backspace }; }
+Op enter_key() { return { Op::Kind::Enter }; }
+Op select(DocPos anchor, DocPos caret) { return { Op::Kind::Select, {}, { anchor, caret } }; }
+Op caret(std::uint64_t block, std::uint64_t offset) { return select({ block, offset }, { block, offset }); }
+Op wait(std::chrono::milliseconds ms) { return { Op::Kind::Wait, {}, {}, ms }; }
+
+// Each operation takes 100 ms of the fake clock.
+constexpr auto STEP = 100ms;
+
+void run(Doc& doc, std::vector<Op> const& ops, Instant& now)
+{
+    for (auto const& op : ops) {
+        now += STEP;
+        switch (op.kind) {
+        case Op::Kind::Type:
+            type(doc, op.text, now);
+            break;
+        case Op::Kind::Backspace:
+            backspace(doc, now);
+            break;
+        case Op::Kind::Enter:
+            enter(doc, now);
+            break;
+        case Op::Kind::Select:
+            doc.set_selection(op.selection);
+            break;
+        case Op::Kind::Wait:
+            now += op.wait;
+            break;
+        }
+    }
+}
+
+std::string sel_text(DocSelection s)
+{
+    return std::to_string(s.anchor.block) + ":" + std::to_string(s.anchor.offset) + "-" + std::to_string(s.caret.block)
+        + ":" + std::to_string(s.caret.offset);
+}
+
+}
+
+TEST(NoteUndo, EditSequencesUndoAndRedo)
+{
+    struct Case {
+        char const* name;
+        std::string note;
+        std::vector<Op> ops;
+        std::string after;
+        std::string selection_after;
+        std::size_t entries;
+        std::string selection_undone;
+    } const cases[] = {
+        { "typing a word is one entry", "", { typed("a"), typed("b"), typed("c") }, "abc\n", "0:3-0:3", 1, "0:0-0:0" },
+        { "typing into bold keeps it bold", "**abcd**\n", { caret(0, 2), typed("X") }, "**abXcd**\n", "0:3-0:3", 1, "0:2-0:2" },
+        { "enter splits a paragraph", "hello\n", { caret(0, 2), enter_key() }, "he\n\nllo\n", "1:0-1:0", 1, "0:2-0:2" },
+        { "typing over a selection starts an entry", "hello world\n", { select({ 0, 0 }, { 0, 5 }), typed("bye"), typed("!") },
+            "bye! world\n", "0:4-0:4", 2, "0:0-0:5" },
+        { "backspace at the very start changes nothing", "hello\n", { caret(0, 0), bksp() }, "hello\n", "0:0-0:0", 0, "0:0-0:0" },
+        { "backspace joins paragraphs", "a\n\nb\n", { caret(1, 0), bksp() }, "ab\n", "0:1-0:1", 1, "1:0-1:0" },
+        { "typing and backspace coalesce", "x\n", { caret(0, 1), typed("y"), typed("z"), bksp() }, "xy\n", "0:2-0:2", 1, "0:1-0:1" },
+        { "a pause of a second starts an entry", "", { typed("a"), wait(900ms), typed("b") }, "ab\n", "0:2-0:2", 2, "0:0-0:0" },
+        { "a pause under a second joins", "", { typed("a"), wait(799ms), typed("b") }, "ab\n", "0:2-0:2", 1, "0:0-0:0" },
+        { "moving the caret starts an entry", "ab\n", { caret(0, 1), typed("x"), caret(0, 0), typed("y") }, "yaxb\n", "0:1-0:1", 2,
+            "0:1-0:1" },
+        { "typing across blocks", "# Head\n\npara\n", { select({ 0, 2 }, { 1, 1 }), typed("Z") }, "# HeZara\n", "0:3-0:3", 1,
+            "0:2-1:1" },
+        { "typing in a heading", "# Title\n", { caret(0, 5), typed(" x") }, "# Title x\n", "0:7-0:7", 1, "0:5-0:5" },
+        { "typing in a todo", "- [ ] task\n", { caret(0, 4), typed(" now") }, "- [ ] task now\n", "0:8-0:8", 1, "0:4-0:4" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc doc = doc_of(c.note);
+        std::string const original = markdown(doc);
+        Instant now {};
+        run(doc, c.ops, now);
+        EXPECT_EQ(markdown(doc), c.after);
+        EXPECT_EQ(sel_text(doc.selection), c.selection_after);
+        EXPECT_EQ(doc.undo_stack.size(), c.entries);
+        std::uint64_t const revision = doc.revision;
+
+        undo_all(doc);
+        EXPECT_EQ(markdown(doc), original);
+        EXPECT_EQ(sel_text(doc.selection), c.selection_undone);
+        EXPECT_EQ(doc.redo_stack.size(), c.entries);
+
+        redo_all(doc);
+        EXPECT_EQ(markdown(doc), c.after);
+        EXPECT_EQ(sel_text(doc.selection), c.selection_after);
+        EXPECT_EQ(doc.revision, revision + 2 * c.entries);
+        EXPECT_TRUE(c.entries == 0 || doc.has_unsaved_changes());
+    }
+}
+
+TEST(NoteUndo, CoalescingFollowsTheClock)
+{
+    struct Case {
+        char const* name;
+        std::vector<std::chrono::milliseconds> gaps;
+        std::size_t entries;
+    } const cases[] = {
+        { "steady typing", { 500ms, 500ms, 500ms }, 1 },
+        { "just under a second", { 999ms }, 1 },
+        { "a whole second", { 1000ms }, 2 },
+        { "the group closes at five seconds", { 900ms, 900ms, 900ms, 900ms, 900ms, 900ms }, 2 },
+        { "up to just under five seconds", { 999ms, 999ms, 999ms, 999ms, 999ms }, 1 },
+        { "past five seconds", { 999ms, 999ms, 999ms, 999ms, 999ms, 999ms }, 2 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc doc = doc_of("");
+        Instant now {};
+        type(doc, "a", now);
+        for (auto gap : c.gaps) {
+            now += gap;
+            type(doc, "a", now);
+        }
+        EXPECT_EQ(doc.undo_stack.size(), c.entries);
+    }
+
+    Doc backwards = doc_of("");
+    Instant const now = Instant {} + 10s;
+    type(backwards, "a", now);
+    type(backwards, "b", now - 3s);
+    EXPECT_EQ(backwards.undo_stack.size(), 1u);
+}
+
+TEST(NoteUndo, AnEditThatChangesNothingLeavesTheHistory)
+{
+    Doc doc = doc_of("\nx\n");
+    Instant const now {};
+    type(doc, "a", now);
+    doc.set_selection(DocSelection::at({ 0, 0 }));
+    type(doc, "", now);
+    doc.set_selection(DocSelection::at({ 0, 0 }));
+    backspace(doc, now);
+    EXPECT_EQ(doc.undo_stack.size(), 1u);
+    EXPECT_EQ(doc.revision, 1u);
+    EXPECT_FALSE(doc.edit_group.has_value());
+}
+
+TEST(NoteUndo, KeepsTheNewestFiveHundredEntries)
+{
+    Doc doc = doc_of("");
+    for (int i = 0; i < 501; ++i) {
+        doc.set_selection(DocSelection::at({ 0, 0 }));
+        type(doc, i == 0 ? "first" : "x", Instant {});
+        doc.end_edit_group();
+    }
+    EXPECT_EQ(doc.undo_stack.size(), UNDO_LIMIT);
+    undo_all(doc);
+    EXPECT_EQ(markdown(doc), "first\n");
+    EXPECT_EQ(doc.redo_stack.size(), UNDO_LIMIT);
+    type(doc, "y", Instant {});
+    EXPECT_TRUE(doc.redo_stack.empty());
+}
+
+TEST(NoteUndo, UndoInSourceModeRewritesTheEditor)
+{
+    Doc doc = doc_of("one\n");
+    doc.set_selection(DocSelection::at({ 0, 3 }));
+    type(doc, " two", Instant {});
+    (void)doc.toggle_source();
+    EXPECT_EQ(doc.mode.source->text, "one two\n");
+    (void)doc.undo();
+    ASSERT_TRUE(doc.mode.is_source());
+    EXPECT_EQ(doc.mode.source->text, "one\n");
+    EXPECT_TRUE(doc.has_unsaved_changes());
+}
+
+TEST(NoteUndo, SnapshotsShareUnchangedBlocks)
+{
+    Doc doc = doc_of("a\n\nb\n\nc\n");
+    SharedBlock const untouched = doc.model.blocks[2];
+    doc.set_selection(DocSelection::at({ 0, 1 }));
+    type(doc, "x", Instant {});
+    ASSERT_EQ(doc.undo_stack.size(), 1u);
+    EXPECT_EQ(doc.undo_stack[0].model.blocks[2], untouched);
+    EXPECT_EQ(doc.model.blocks[2], untouched);
+    EXPECT_NE(doc.undo_stack[0].model.blocks[0], doc.model.blocks[0]);
+}
+
+TEST(NoteUndo, CopyRangeCutsBlocksToTheRange)
+{
+    Doc doc = doc_of("**bold** text\n\n- item\n");
+    auto const one = Doc::copy_range(doc.model, { 0, 2 }, { 0, 6 });
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].text, "ld t");
+    ASSERT_EQ(one[0].spans.size(), 2u);
+    EXPECT_TRUE(one[0].spans[0].bold);
+    EXPECT_NE(one[0].id, doc.model.blocks[0]->id);
+    EXPECT_FALSE(one[0].source);
+    EXPECT_FALSE(one[0].source_markdown);
+
+    auto const two = Doc::copy_range(doc.model, { 0, 5 }, { 1, 2 });
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0].text, "text");
+    EXPECT_EQ(two[1].text, "it");
+    EXPECT_TRUE(two[1].kind.is(BlockKind::Tag::Bullet));
+    EXPECT_TRUE(Doc::copy_range(doc.model, { 1, 0 }, { 0, 0 }).empty());
+}
+
+// A new card on a board, then a change elsewhere, then the empty card dropped: the
+// other change stays.
+TEST(NoteUndo, EndingADiscardedCardEditTakesBackOnlyItsOwnEntry)
+{
+    for (bool other_edit : { false, true }) {
+        SCOPED_TRACE(other_edit ? "ticked a todo meanwhile" : "nothing else");
+        Doc doc = doc_of("---\nview: board\n---\n\n## To do\n\n- [ ] task\n");
+        ASSERT_TRUE(doc.board);
+        std::string const original = markdown(doc);
+
+        auto before = doc.begin_edit();
+        std::vector<Block> const card { Block::plain(BlockKind::bullet('-'), "") };
+        doc.model.insert_blocks(2, card);
+        std::uint64_t const card_id = doc.model.blocks[2]->id;
+        ASSERT_TRUE(doc.finish_edit(std::move(before)));
+        doc.board->card_edit = note::board::CardEdit { card_id, true, doc.undo_stack.back().id };
+
+        if (other_edit) {
+            auto tick = doc.begin_edit();
+            block_mut(doc.model.blocks, 3).kind.checked = true;
+            ASSERT_TRUE(doc.finish_edit(std::move(tick)));
+        }
+        std::size_t const entries = doc.undo_stack.size();
+        (void)doc.undo();
+        EXPECT_FALSE(doc.board->card_edit);
+        if (other_edit) {
+            EXPECT_EQ(markdown(doc), "---\nview: board\n---\n\n## To do\n\n- [x] task\n");
+            EXPECT_EQ(doc.undo_stack.size(), entries + 1);
+        } else {
+            EXPECT_EQ(markdown(doc), original);
+            EXPECT_EQ(doc.undo_stack.size(), entries - 1);
+        }
+    }
+}
+
+namespace {
+
+// Random notes from a few Markdown pieces that read back byte for byte.
+std::string generated_note(std::mt19937& random)
+{
+    static char const* const pieces[] = {
+        "# Heading\n", "Plain *italic* and **bold** text.\n", "- item\n", "- [ ] todo\n", "- [x] done ✓\n",
+        "1. first\n", "> quoted\n", "```js\nlet x;\n```\n", "---\n", "Ünïcödé e\xCC\x81 🇩🇪\n", "[link](https://a.b) `code`\n",
+        "| a | b |\n|---|---|\n| 1 | 2 |\n",
+    };
+    std::string text;
+    int const count = std::uniform_int_distribution<int>(1, 8)(random);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            text += "\n";
+        text += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
+    }
+    return text;
+}
+
+bool spans_normalised(DocModel const& model)
+{
+    for (auto const& block : model.blocks) {
+        std::uint64_t total = 0;
+        for (std::size_t i = 0; i < block->spans.size(); ++i) {
+            if (block->spans[i].len == 0 || (i > 0 && block->spans[i - 1].same_style(block->spans[i])))
+                return false;
+            total += block->spans[i].len;
+        }
+        if (total != block->text.size())
+            return false;
+    }
+    return true;
+}
+
+DocPos random_pos(Doc const& doc, std::mt19937& random)
+{
+    auto const block = std::uniform_int_distribution<std::uint64_t>(0, doc.model.blocks.size() - 1)(random);
+    auto const offset = std::uniform_int_distribution<std::uint64_t>(0, doc.model.blocks[block]->text.size())(random);
+    return clamp(doc.model, DocPos { block, offset });
+}
+
+void random_edit(Doc& doc, std::mt19937& random, Instant now)
+{
+    static char const* const texts[] = { "a", "Zz ", "é", "🙂", "\n", "**", "# " };
+    switch (std::uniform_int_distribution<int>(0, 7)(random)) {
+    case 0:
+        doc.set_selection({ random_pos(doc, random), random_pos(doc, random) });
+        break;
+    case 1:
+    case 2:
+        type(doc, texts[std::uniform_int_distribution<std::size_t>(0, std::size(texts) - 1)(random)], now);
+        break;
+    case 3:
+        backspace(doc, now);
+        break;
+    case 4:
+        enter(doc, now);
+        break;
+    case 5: {
+        auto before = doc.begin_edit();
+        DocSelection const s { random_pos(doc, random), random_pos(doc, random) };
+        auto const copied = Doc::copy_range(doc.model, s.start(), s.end());
+        doc.model.insert_blocks(random_pos(doc, random).block, copied);
+        doc.finish_edit(std::move(before));
+        break;
+    }
+    case 6: {
+        auto before = doc.begin_edit();
+        std::uint64_t const block = random_pos(doc, random).block;
+        if (block + 1 < doc.model.blocks.size())
+            doc.model.join_with_next(block);
+        else
+            doc.model.remove_block(block);
+        doc.clamp_selection();
+        doc.finish_edit(std::move(before));
+        break;
+    }
+    case 7:
+        doc.set_selection(doc.selection);
+        break;
+    }
+}
+
+}
+
+TEST(NoteUndo, AnyEditsUndoneGiveTheOriginalBytesBack)
+{
+    std::mt19937 random(20261217);
+    for (int round = 0; round < 200; ++round) {
+        std::string const text = generated_note(random);
+        SCOPED_TRACE(text);
+        Doc doc = doc_of(text);
+        ASSERT_EQ(markdown(doc), text);
+        Instant now {};
+        int const steps = std::uniform_int_distribution<int>(1, 60)(random);
+        for (int i = 0; i < steps; ++i) {
+            now += std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 1500)(random));
+            random_edit(doc, random, now);
+            ASSERT_TRUE(spans_normalised(doc.model)) << "after step " << i;
+        }
+        undo_all(doc);
+        EXPECT_EQ(markdown(doc), text);
+    }
+}
