@@ -1,0 +1,80 @@
+#include "kit/core/text_edit.hpp"
+
+#include "unicode/segment.hpp"
+#include "unicode/utf8.hpp"
+
+#include <algorithm>
+
+namespace kit::core::text_edit {
+
+namespace {
+
+bool is_control(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+}
+
+std::size_t word_start_before(std::string_view text, std::size_t offset)
+{
+    std::size_t found = 0;
+    for (auto const& s : unicode::word_segments(text)) {
+        if (s.start >= offset)
+            break;
+        if (s.is_word)
+            found = s.start;
+    }
+    return found;
+}
+
+std::size_t word_end_after(std::string_view text, std::size_t offset)
+{
+    for (auto const& s : unicode::word_segments(text))
+        if (s.is_word && s.end > offset)
+            return s.end;
+    return text.size();
+}
+
+std::pair<std::size_t, std::size_t> segment_around(std::string_view text, std::size_t offset)
+{
+    auto const segments = unicode::word_segments(text);
+    if (segments.empty())
+        return { 0, 0 };
+    offset = std::min(offset, text.size());
+    for (auto const& s : segments)
+        if (offset >= s.start && offset < s.end)
+            return { s.start, s.end };
+    return { segments.back().start, segments.back().end };
+}
+
+std::string single_line(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t const start = i;
+        char32_t const c = unicode::decode_utf8(text, i);
+        if (c == '\r' && i < text.size() && text[i] == '\n')
+            continue;
+        if (c == '\n' || c == '\r' || c == '\t')
+            out += ' ';
+        else if (!is_control(c))
+            out.append(text.substr(start, i - start));
+    }
+    return out;
+}
+
+bool is_typed_text(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    std::size_t i = 0;
+    while (i < text.size())
+        if (is_control(unicode::decode_utf8(text, i)))
+            return false;
+    return true;
+}
+
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace kit::core::text_edit {
+
+// Caret steps over UTF-8 text shared by the text input and the text editor. Offsets
+// are byte offsets; characters step by grapheme cluster, words by UAX #29.
+
+// The start of the word before `offset` (spaces and punctuation skipped), or 0.
+std::size_t word_start_before(std::string_view, std::size_t offset);
+// The end of the word after `offset` (spaces and punctuation skipped), or the end.
+std::size_t word_end_after(std::string_view, std::size_t offset);
+// The segment that holds `offset` (a word, a run of spaces, a punctuation mark), as a
+// double click selects it; at the end, the segment before.
+std::pair<std::size_t, std::size_t> segment_around(std::string_view, std::size_t offset);
+
+// The text as it may go into a single line: line breaks become spaces, other control
+// characters are dropped.
+std::string single_line(std::string_view);
+// Whether a key's text is something to type (no control characters).
+bool is_typed_text(std::string_view);
+
+}

@@ -1,0 +1,503 @@
+#include "kit/widget/text_input.hpp"
+
+#include "kit/core/operation.hpp"
+#include "kit/core/text_edit.hpp"
+#include "kit/shell.hpp"
+#include "kit/text_draw.hpp"
+#include "kit/widget/container.hpp"
+#include "kit/widget/text_focus.hpp"
+#include "text/font_system.hpp"
+#include "unicode/segment.hpp"
+#include "unicode/utf8.hpp"
+
+#include <algorithm>
+
+namespace kit::widget {
+
+namespace edit = core::text_edit;
+using keyboard::Named;
+
+TextInput::Style TextInput::standard(Theme const& theme, Status status, bool)
+{
+    auto const& palette = theme.extended();
+    Style const base {
+        palette.background.base.color,
+        { palette.background.strong.color, 1, Radius(2) },
+        palette.background.weak.text,
+        palette.background.strong.color,
+        palette.background.base.text,
+        palette.primary.weak.color,
+    };
+    switch (status) {
+    case Status::Active:
+        return base;
+    case Status::Hovered: {
+        Style s = base;
+        s.border.color = palette.background.base.text;
+        return s;
+    }
+    case Status::Focused: {
+        Style s = base;
+        s.border.color = palette.primary.strong.color;
+        return s;
+    }
+    case Status::Disabled: {
+        Style s = base;
+        s.background = palette.background.weak.color;
+        s.value = s.placeholder;
+        return s;
+    }
+    }
+    return base;
+}
+
+TextInput::Style TextInput::transparent(Theme const& theme, Status status, bool hovered)
+{
+    Style s = standard(theme, status, hovered);
+    s.background.reset();
+    s.border = {};
+    return s;
+}
+
+// The field's state: focus, caret and selection as byte offsets into the value, the
+// pointer's click and drag, the input method's preedit, the horizontal scroll, and
+// the shaped text of the last layout.
+struct TextInput::Field {
+    bool is_focused { false };
+    TextFocus focus {};
+    std::size_t cursor { 0 };
+    std::size_t anchor { 0 };
+    std::optional<mouse::Click> last_click {};
+    bool is_dragging { false };
+    std::optional<ime::Preedit> preedit {};
+    float scroll { 0 };
+    std::optional<Status> last_status {};
+    // Whether the caret shows in this frame, as the frame's instant says.
+    bool caret_on { true };
+    // Held modifiers, for Shift with a click.
+    keyboard::Modifiers modifiers {};
+    // An edit published but not yet in the value the view handed over: the next key
+    // edits on from it, so two keys before a rebuild both count.
+    std::optional<std::string> pending {};
+
+    // What the paragraph shows: the value with the preedit at the caret.
+    std::string shown {};
+    text::ParagraphSettings settings {};
+    std::uint32_t font_version { 0 };
+    text::SharedParagraph paragraph {};
+    text::SharedParagraph placeholder {};
+    std::string placeholder_text {};
+
+    std::size_t start() const { return std::min(cursor, anchor); }
+    std::size_t end() const { return std::max(cursor, anchor); }
+    bool has_selection() const { return cursor != anchor; }
+    void place(std::size_t at) { cursor = anchor = at; }
+    std::size_t preedit_size() const { return preedit ? preedit->content.size() : 0; }
+    // The caret's offset in `shown`: at the end of the preedit, or at its selection.
+    std::size_t shown_caret() const
+    {
+        if (!preedit)
+            return cursor;
+        return cursor + (preedit->selection ? preedit->selection->second : preedit->content.size());
+    }
+};
+
+Tag TextInput::tag() const
+{
+    return tag_of<Field>();
+}
+
+State TextInput::state() const
+{
+    return State::make<Field>();
+}
+
+void TextInput::diff(Tree& tree) const
+{
+    // A rebuilt view carries the application's answer to what was published.
+    tree.state_as<Field>().pending.reset();
+}
+
+namespace {
+
+// The caret is kept inside the visible part of the text area.
+void keep_caret_visible(TextInput::Field& field, float width)
+{
+    if (!field.paragraph)
+        return;
+    float const caret = field.paragraph->caret(field.shown_caret()).x;
+    float const text_width = field.paragraph->width();
+    if (caret - field.scroll > width - 1)
+        field.scroll = caret - width + 1;
+    if (caret < field.scroll)
+        field.scroll = caret;
+    field.scroll = std::clamp(field.scroll, 0.0f, std::max(0.0f, text_width - width + 1));
+}
+
+}
+
+Rectangle TextInput::text_area(Layout layout) const
+{
+    return layout.bounds().shrink(m_padding);
+}
+
+layout::Node TextInput::layout(Tree& tree, Limits const& limits) const
+{
+    auto& field = tree.state_as<Field>();
+    std::string_view const value = field.pending ? std::string_view(*field.pending) : std::string_view(m_value);
+    field.cursor = unicode::floor_char_boundary(value, std::min(field.cursor, value.size()));
+    field.anchor = unicode::floor_char_boundary(value, std::min(field.anchor, value.size()));
+
+    text::ParagraphSettings settings;
+    settings.size = m_size;
+    settings.line_height = m_line_height;
+    settings.font = m_font;
+    settings.wrap = text::Wrap::None;
+    std::string shown(value);
+    if (field.preedit)
+        shown.insert(field.cursor, field.preedit->content);
+    std::uint32_t const version = text::font_system().version();
+    bool const same_look = field.paragraph && field.settings.size == settings.size && field.settings.line_height == settings.line_height
+        && field.settings.font == settings.font && field.font_version == version;
+    if (!same_look || field.shown != shown)
+        field.paragraph = text::Paragraph::make(shown, settings);
+    if (!same_look || field.placeholder_text != m_placeholder)
+        field.placeholder = text::Paragraph::make(m_placeholder, settings);
+    field.shown = std::move(shown);
+    field.placeholder_text = m_placeholder;
+    field.settings = settings;
+    field.font_version = version;
+
+    float const line = m_line_height.pixels(m_size);
+    Limits const own = limits.width(m_width);
+    Size const size = own.resolve(m_width, Shrink, { field.paragraph->width() + m_padding.horizontal(), line + m_padding.vertical() });
+    keep_caret_visible(field, std::max(0.0f, size.width - m_padding.horizontal()));
+    return layout::Node(size);
+}
+
+TextInput::Status TextInput::status(Tree const& tree, Layout layout, Cursor cursor) const
+{
+    if (!is_enabled())
+        return Status::Disabled;
+    if (tree.state_as<Field>().is_focused)
+        return Status::Focused;
+    return cursor.is_over(layout.bounds()) ? Status::Hovered : Status::Active;
+}
+
+void TextInput::draw(Tree const& tree, Renderer& renderer, Theme const& theme, kit::Style const&, Layout layout, Cursor cursor, Rectangle const& viewport) const
+{
+    auto const& field = tree.state_as<Field>();
+    Rectangle const bounds = layout.bounds();
+    Style const style = m_style(theme, status(tree, layout, cursor), cursor.is_over(bounds));
+    draw_background(renderer, bounds, { std::nullopt, style.background, style.border, {} });
+    Rectangle const area = text_area(layout);
+    Rectangle clip;
+    if (!area.intersection(viewport, clip) || !field.paragraph)
+        return;
+    float const line = m_line_height.pixels(m_size);
+    Point const origin { area.x - field.scroll, area.y + (area.height - line) / 2 };
+    bool const empty = field.shown.empty();
+    renderer.with_layer(clip, [&] {
+        if (field.is_focused && field.has_selection() && !field.preedit) {
+            for (auto const& r : field.paragraph->range_rects(field.start(), field.end()))
+                renderer.fill_quad({ { origin.x + r.x, origin.y + r.y, r.width, r.height } }, style.selection);
+        }
+        if (empty)
+            draw_paragraph(renderer, field.placeholder, origin, style.placeholder, clip);
+        else
+            draw_paragraph(renderer, field.paragraph, origin, style.value, clip);
+        if (field.preedit && !field.preedit->content.empty()) {
+            // The uncommitted text is underlined where it stands, under the caret.
+            for (auto const& r : field.paragraph->range_rects(field.cursor, field.cursor + field.preedit_size()))
+                renderer.fill_quad({ { origin.x + r.x, origin.y + r.y + r.height - 1, r.width, 1 } }, style.value);
+        }
+        if (field.is_focused && field.caret_on && !field.has_selection()) {
+            auto const caret = field.paragraph->caret(field.shown_caret());
+            renderer.fill_quad({ { origin.x + caret.x, origin.y + caret.top, 1, caret.height } }, style.value);
+        }
+    });
+}
+
+namespace {
+
+// How an operation sees a field: focusable, and a text input that selects all or
+// moves its caret to the end of `size` bytes.
+class FieldTarget final : public Focusable, public TextInputTarget {
+public:
+    FieldTarget(TextInput::Field& field, std::size_t size)
+        : m_field(field)
+        , m_size(size)
+    {
+    }
+
+    bool is_focused() const override { return m_field.is_focused; }
+    void focus() override
+    {
+        if (m_field.is_focused)
+            return;
+        m_field.is_focused = true;
+        m_field.focus.since.reset();
+        m_field.place(m_size);
+    }
+    void unfocus() override
+    {
+        m_field.is_focused = false;
+        m_field.is_dragging = false;
+        m_field.preedit.reset();
+    }
+    void select_all() override
+    {
+        m_field.anchor = 0;
+        m_field.cursor = m_size;
+    }
+    void move_cursor_to_end() override { m_field.place(m_size); }
+
+private:
+    TextInput::Field& m_field;
+    std::size_t m_size;
+};
+
+std::string_view value_of(TextInput::Field const& field, std::string const& value)
+{
+    return field.pending ? std::string_view(*field.pending) : std::string_view(value);
+}
+
+}
+
+void TextInput::operate(Tree& tree, Layout layout, Operation& operation)
+{
+    auto& field = tree.state_as<Field>();
+    FieldTarget target(field, value_of(field, m_value).size());
+    operation.focusable(m_id, layout.bounds(), target);
+    operation.text_input(m_id, layout.bounds(), target);
+}
+
+std::size_t TextInput::offset_at(Field const& field, Layout layout, Point point) const
+{
+    std::size_t const size = value_of(field, m_value).size();
+    if (!field.paragraph)
+        return size;
+    Rectangle const area = text_area(layout);
+    auto const hit = field.paragraph->hit_test(point.x - area.x + field.scroll, m_line_height.pixels(m_size) / 2);
+    if (!hit)
+        return size;
+    std::size_t index = hit->index;
+    // A point inside the preedit lands at the caret it stands at.
+    if (field.preedit) {
+        if (index > field.cursor + field.preedit_size())
+            index -= field.preedit_size();
+        else if (index > field.cursor)
+            index = field.cursor;
+    }
+    return std::min(index, size);
+}
+
+void TextInput::publish_edit(Field& field, Shell& shell, std::string value, std::size_t caret) const
+{
+    if (!m_on_input)
+        return;
+    field.place(caret);
+    field.focus.restart(shell.now());
+    field.pending = value;
+    shell.publish(m_on_input(std::move(value)));
+}
+
+bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell& shell) const
+{
+    if (key.key.is(Named::Tab) || key.key.is(Named::ArrowUp) || key.key.is(Named::ArrowDown))
+        return false;
+    std::string const value(value_of(field, m_value));
+    bool const shift = key.modifiers.shift();
+    bool const by_word = key.modifiers.command();
+    auto const replace_selection = [&](std::string_view with) {
+        std::string next = value;
+        next.replace(field.start(), field.end() - field.start(), with);
+        publish_edit(field, shell, std::move(next), field.start() + with.size());
+    };
+    auto const move = [&](std::size_t to) {
+        if (shift)
+            field.cursor = to;
+        else
+            field.place(to);
+        field.focus.restart(shell.now());
+    };
+
+    if (key.key.is(Named::Escape)) {
+        FieldTarget(field, value.size()).unfocus();
+        return true;
+    }
+    if (key.modifiers.command() && key.key.kind == keyboard::Key::Kind::Character) {
+        std::string const& c = key.key.character;
+        if (c == "a" || c == "A") {
+            field.anchor = 0;
+            field.cursor = value.size();
+        } else if ((c == "c" || c == "C" || c == "x" || c == "X") && field.has_selection()) {
+            shell.clipboard().write(value.substr(field.start(), field.end() - field.start()));
+            if (c == "x" || c == "X")
+                replace_selection("");
+        } else if (c == "v" || c == "V") {
+            if (auto const pasted = shell.clipboard().read())
+                replace_selection(edit::single_line(*pasted));
+        }
+        return true;
+    }
+    if (key.key.kind == keyboard::Key::Kind::Named) {
+        switch (key.key.named) {
+        case Named::Enter:
+            if (m_on_submit)
+                shell.publish(*m_on_submit);
+            return true;
+        case Named::Backspace:
+            if (field.has_selection())
+                replace_selection("");
+            else if (field.cursor > 0) {
+                std::size_t const from = by_word ? edit::word_start_before(value, field.cursor) : unicode::prev_grapheme(value, field.cursor);
+                field.anchor = from;
+                replace_selection("");
+            }
+            return true;
+        case Named::Delete:
+            if (field.has_selection())
+                replace_selection("");
+            else if (field.cursor < value.size()) {
+                field.anchor = by_word ? edit::word_end_after(value, field.cursor) : unicode::next_grapheme(value, field.cursor);
+                replace_selection("");
+            }
+            return true;
+        case Named::ArrowLeft:
+            if (field.has_selection() && !shift)
+                move(field.start());
+            else
+                move(by_word ? edit::word_start_before(value, field.cursor) : unicode::prev_grapheme(value, field.cursor));
+            return true;
+        case Named::ArrowRight:
+            if (field.has_selection() && !shift)
+                move(field.end());
+            else
+                move(by_word ? edit::word_end_after(value, field.cursor) : unicode::next_grapheme(value, field.cursor));
+            return true;
+        case Named::Home:
+            move(0);
+            return true;
+        case Named::End:
+            move(value.size());
+            return true;
+        default:
+            break;
+        }
+    }
+    if (types_text(key))
+        replace_selection(*key.text);
+    return true;
+}
+
+void TextInput::update(Tree& tree, Event const& event, Layout layout, Cursor cursor, Shell& shell, Rectangle const&)
+{
+    auto& field = tree.state_as<Field>();
+    Rectangle const bounds = layout.bounds();
+    float const area_width = text_area(layout).width;
+    std::size_t const size = value_of(field, m_value).size();
+    bool changed = false;
+
+    if (auto const* press = std::get_if<mouse::ButtonPressed>(&event); press && press->button == mouse::Button::Left) {
+        if (is_enabled() && cursor.is_over(bounds)) {
+            Point const at = *cursor.position();
+            bool const was_focused = field.is_focused;
+            field.is_focused = true;
+            field.last_click = mouse::Click::next(at, mouse::Button::Left, shell.now(), field.last_click);
+            std::size_t const offset = offset_at(field, layout, at);
+            switch (field.last_click->kind) {
+            case mouse::Click::Kind::Single:
+                if (field.modifiers.shift() && was_focused)
+                    field.cursor = offset;
+                else
+                    field.place(offset);
+                field.is_dragging = true;
+                break;
+            case mouse::Click::Kind::Double: {
+                auto const [from, to] = edit::segment_around(value_of(field, m_value), offset);
+                field.anchor = from;
+                field.cursor = to;
+                break;
+            }
+            case mouse::Click::Kind::Triple:
+                field.anchor = 0;
+                field.cursor = size;
+                break;
+            }
+            field.focus.restart(shell.now());
+            keep_caret_visible(field, area_width);
+            shell.capture_event();
+            changed = true;
+        } else if (field.is_focused) {
+            FieldTarget(field, size).unfocus();
+            changed = true;
+        }
+    } else if (auto const* moved = std::get_if<mouse::CursorMoved>(&event)) {
+        if (field.is_dragging) {
+            field.cursor = offset_at(field, layout, moved->position);
+            keep_caret_visible(field, area_width);
+            changed = true;
+        }
+    } else if (auto const* release = std::get_if<mouse::ButtonReleased>(&event); release && release->button == mouse::Button::Left) {
+        field.is_dragging = false;
+    } else if (auto const* modifiers = std::get_if<keyboard::ModifiersChanged>(&event)) {
+        field.modifiers = modifiers->modifiers;
+    } else if (auto const* key = std::get_if<keyboard::KeyPressed>(&event)) {
+        field.modifiers = key->modifiers;
+        if (field.is_focused && handle_key(field, *key, shell)) {
+            shell.capture_event();
+            keep_caret_visible(field, area_width);
+            changed = true;
+        }
+    } else if (auto const* preedit = std::get_if<ime::Preedit>(&event)) {
+        if (field.is_focused) {
+            if (preedit->content.empty())
+                field.preedit.reset();
+            else
+                field.preedit = *preedit;
+            shell.invalidate_layout();
+            shell.capture_event();
+            changed = true;
+        }
+    } else if (auto const* commit = std::get_if<ime::Commit>(&event)) {
+        if (field.is_focused && is_enabled()) {
+            std::string next(value_of(field, m_value));
+            std::string const typed = edit::single_line(commit->text);
+            next.replace(field.start(), field.end() - field.start(), typed);
+            publish_edit(field, shell, std::move(next), field.start() + typed.size());
+            shell.capture_event();
+            changed = true;
+        }
+    } else if (std::holds_alternative<ime::Closed>(event)) {
+        if (field.preedit) {
+            field.preedit.reset();
+            shell.invalidate_layout();
+            changed = true;
+        }
+    } else if (std::holds_alternative<window_event::RedrawRequested>(event)) {
+        if (field.is_focused && field.paragraph) {
+            Rectangle const area = text_area(layout);
+            float const line = m_line_height.pixels(m_size);
+            auto const caret = field.paragraph->caret(field.shown_caret());
+            Rectangle const rect { area.x - field.scroll + caret.x, area.y + (area.height - line) / 2 + caret.top, 1, caret.height };
+            field.focus.report_frame(shell, rect, field.preedit ? field.preedit->content : std::string());
+            field.caret_on = field.focus.is_caret_visible(shell.now());
+        }
+    }
+
+    Status const now = status(tree, layout, cursor);
+    if (changed || field.last_status != now) {
+        field.last_status = now;
+        shell.request_redraw();
+    }
+}
+
+Interaction TextInput::mouse_interaction(Tree const&, Layout layout, Cursor cursor, Rectangle const&) const
+{
+    if (!cursor.is_over(layout.bounds()))
+        return Interaction::None;
+    return is_enabled() ? Interaction::Text : Interaction::Idle;
+}
+
+}

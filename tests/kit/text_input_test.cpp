@@ -1,0 +1,313 @@
+#include "gui.hpp"
+
+#include "kit/core/operation.hpp"
+#include "kit/simulator.hpp"
+#include "kit/user_interface.hpp"
+#include "kit/widget/text_input.hpp"
+#include "text/paragraph.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using kit::core::Status;
+using kit::core::keyboard::Key;
+using kit::core::keyboard::KeyPressed;
+using kit::core::keyboard::Modifiers;
+using kit::core::keyboard::Named;
+using kit::core::mouse::Button;
+
+kit::Theme test_theme()
+{
+    return kit::Theme("Test", { kit::Color::from_rgb8(0x202020), kit::Color::from_rgb8(0xeeeeee), kit::Color::from_rgb8(0x3366ff),
+                                  kit::Color::from_rgb8(0x22aa22), kit::Color::from_rgb8(0xffaa00), kit::Color::from_rgb8(0xdd2222) });
+}
+
+KeyPressed named(Named n, std::uint32_t modifiers = 0)
+{
+    KeyPressed k;
+    k.key = Key::of(n);
+    k.modified_key = k.key;
+    k.modifiers.bits = modifiers;
+    return k;
+}
+
+KeyPressed typed(std::string text)
+{
+    KeyPressed k;
+    k.key = Key::of(text);
+    k.modified_key = k.key;
+    k.text = text;
+    return k;
+}
+
+// Ctrl with a letter, as the platform sends it: with a control character as text.
+KeyPressed ctrl(char letter)
+{
+    KeyPressed k;
+    k.key = Key::of(std::string(1, letter));
+    k.modified_key = k.key;
+    k.modifiers.bits = Modifiers::CTRL;
+    k.text = std::string(1, char(letter - 'a' + 1));
+    return k;
+}
+
+struct Submitted {
+};
+
+// A field over a value the test owns, as an application would keep it: every input
+// message replaces the value.
+struct Field : test::Gui {
+    std::string value;
+    int submits { 0 };
+    bool enabled { true };
+    kit::Simulator sim { [this] { return view(); }, { 300, 40 }, test_theme() };
+
+    static constexpr float LEFT = 5;
+    static constexpr float MIDDLE = 15;
+
+    kit::Element view()
+    {
+        auto input = kit::widget::text_input("Type here", value).id(kit::core::Id("field")).on_submit(Submitted {});
+        if (enabled)
+            return std::move(input).on_input([](std::string s) { return kit::core::AnyMessage(std::move(s)); });
+        return input;
+    }
+
+    // What came out goes into the state, as update would do.
+    std::vector<std::string> apply()
+    {
+        std::vector<std::string> inputs;
+        for (auto& m : sim.take_messages()) {
+            if (m.type() == typeid(Submitted))
+                ++submits;
+            else
+                inputs.push_back(value = std::any_cast<std::string>(m));
+        }
+        return inputs;
+    }
+
+    Status key(KeyPressed k)
+    {
+        Status const s = sim.key(std::move(k));
+        apply();
+        return s;
+    }
+    void type(std::string const& text)
+    {
+        for (char c : text)
+            key(typed(std::string(1, c)));
+    }
+    float x_after(std::string_view prefix) { return LEFT + text::measure_line(prefix, {}, 16); }
+    void focus()
+    {
+        sim.click({ 290, MIDDLE });
+        apply();
+    }
+};
+
+}
+
+TEST_F(Field, TypingPublishesTheWholeNewTextAndEnterSubmits)
+{
+    focus();
+    type("ab");
+    EXPECT_EQ(value, "ab");
+    key(typed("ü"));
+    EXPECT_EQ(value, "abü");
+    key(named(Named::Backspace));
+    EXPECT_EQ(value, "ab");
+    key(named(Named::Enter));
+    EXPECT_EQ(submits, 1);
+}
+
+TEST_F(Field, ShiftArrowsSelectAndTheClipboardKeysCopyCutAndPaste)
+{
+    value = "hello world";
+    focus();
+    key(named(Named::ArrowLeft, Modifiers::SHIFT | Modifiers::CTRL));
+    key(ctrl('c'));
+    EXPECT_EQ(sim.clipboard().read(), "world");
+    key(named(Named::Home));
+    key(named(Named::ArrowRight, Modifiers::SHIFT));
+    key(named(Named::ArrowRight, Modifiers::SHIFT));
+    key(ctrl('x'));
+    EXPECT_EQ(value, "llo world");
+    EXPECT_EQ(sim.clipboard().read(), "he");
+    key(named(Named::End));
+    sim.clipboard().write("two\nlines");
+    key(ctrl('v'));
+    EXPECT_EQ(value, "llo worldtwo lines");
+    key(ctrl('a'));
+    type("x");
+    EXPECT_EQ(value, "x");
+}
+
+TEST_F(Field, WordMovesAndWordDeletionFollowWordBoundaries)
+{
+    value = "one, two  three";
+    focus();
+    key(named(Named::ArrowLeft, Modifiers::CTRL));
+    key(named(Named::ArrowLeft, Modifiers::CTRL));
+    key(named(Named::Backspace, Modifiers::CTRL));
+    EXPECT_EQ(value, "two  three");
+    key(named(Named::ArrowRight, Modifiers::CTRL));
+    key(named(Named::Delete, Modifiers::CTRL));
+    EXPECT_EQ(value, "two");
+}
+
+TEST_F(Field, MouseSelectsByDragDoubleClickAndShiftClick)
+{
+    value = "hello world";
+    sim.move_to({ x_after("he") + 0.5f, MIDDLE });
+    sim.press(Button::Left);
+    sim.move_to({ x_after("hello w") + 0.5f, MIDDLE });
+    sim.release(Button::Left);
+    key(ctrl('c'));
+    EXPECT_EQ(sim.clipboard().read(), "llo w");
+
+    sim.advance(std::chrono::seconds(1));
+    sim.click({ x_after("hello wo") + 0.5f, MIDDLE });
+    sim.click({ x_after("hello wo") + 0.5f, MIDDLE });
+    key(ctrl('c'));
+    EXPECT_EQ(sim.clipboard().read(), "world");
+
+    sim.advance(std::chrono::seconds(1));
+    sim.click({ x_after("h") + 0.5f, MIDDLE });
+    sim.event(kit::core::keyboard::ModifiersChanged { { Modifiers::SHIFT } });
+    sim.advance(std::chrono::seconds(1));
+    sim.click({ x_after("hell") + 0.5f, MIDDLE });
+    key(ctrl('c'));
+    EXPECT_EQ(sim.clipboard().read(), "ell");
+}
+
+TEST_F(Field, FocusedFieldCapturesEveryKeyButTabAndUpAndDown)
+{
+    struct Case {
+        char const* name;
+        KeyPressed key;
+        Status expected;
+    };
+    Case const cases[] = {
+        { "Tab", named(Named::Tab), Status::Ignored },
+        { "ArrowUp", named(Named::ArrowUp), Status::Ignored },
+        { "ArrowDown", named(Named::ArrowDown), Status::Ignored },
+        { "ArrowLeft", named(Named::ArrowLeft), Status::Captured },
+        { "ArrowRight", named(Named::ArrowRight), Status::Captured },
+        { "Ctrl+S", ctrl('s'), Status::Captured },
+        { "F5", named(kit::core::keyboard::function_key(5)), Status::Captured },
+        { "letter", typed("q"), Status::Captured },
+    };
+    focus();
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(key(c.key), c.expected);
+    }
+    EXPECT_EQ(value, "q");
+}
+
+TEST_F(Field, EscapeIsCapturedAndDropsTheFocus)
+{
+    focus();
+    EXPECT_EQ(key(named(Named::Escape)), Status::Captured);
+    EXPECT_EQ(key(typed("a")), Status::Ignored);
+    EXPECT_EQ(value, "");
+    // A press elsewhere drops it too.
+    focus();
+    EXPECT_EQ(key(typed("a")), Status::Captured);
+    sim.move_to({ 150, 200 });
+    sim.press(Button::Left);
+    EXPECT_EQ(key(typed("b")), Status::Ignored);
+    EXPECT_EQ(value, "a");
+}
+
+TEST_F(Field, InputMethodShowsThePreeditAtTheCaretAndCommitsIntoTheValue)
+{
+    value = "ab";
+    focus();
+    sim.frame();
+    ASSERT_TRUE(sim.input_method());
+    EXPECT_TRUE(sim.input_method()->enabled);
+    float const caret_x = sim.input_method()->caret.x;
+    EXPECT_NEAR(caret_x, x_after("ab"), 0.01);
+
+    sim.event(kit::core::ime::Preedit { "にほ", std::nullopt });
+    EXPECT_TRUE(apply().empty());
+    sim.frame();
+    EXPECT_EQ(sim.input_method()->preedit, "にほ");
+    EXPECT_GT(sim.input_method()->caret.x, caret_x);
+
+    sim.event(kit::core::ime::Commit { "日本" });
+    apply();
+    sim.event(kit::core::ime::Preedit {});
+    EXPECT_EQ(value, "ab日本");
+    sim.frame();
+    EXPECT_EQ(sim.input_method()->preedit, "");
+
+    // Unfocused, the field reports no input method.
+    key(named(Named::Escape));
+    sim.frame();
+    EXPECT_FALSE(sim.input_method());
+}
+
+TEST_F(Field, CaretBlinksEveryHalfSecondFromTheLastMove)
+{
+    focus();
+    sim.frame();
+    auto const first = sim.redraw_request();
+    ASSERT_EQ(first.kind, kit::RedrawRequest::Kind::At);
+    EXPECT_EQ(first.at - sim.now(), std::chrono::milliseconds(500));
+    sim.advance(std::chrono::milliseconds(700));
+    sim.frame();
+    EXPECT_EQ(sim.redraw_request().at - sim.now(), std::chrono::milliseconds(300));
+}
+
+TEST_F(Field, OperationsFocusSelectAllAndAnswerTheFocusQuery)
+{
+    value = "abc";
+    auto run = [&](kit::core::Operation& op) {
+        kit::UserInterface ui(view(), sim.tree(), { 300, 40 });
+        ui.operate(op);
+        return op.output();
+    };
+    auto const query = [&] {
+        auto op = kit::core::operation::focus_state(kit::core::Id("field"), [](kit::core::FocusState s) { return kit::core::AnyMessage(s); });
+        return std::any_cast<kit::core::FocusState>(*run(*op));
+    };
+    EXPECT_EQ(query(), kit::core::FocusState::NotFocused);
+    run(*kit::core::operation::focus(kit::core::Id("field")));
+    EXPECT_EQ(query(), kit::core::FocusState::Focused);
+    type("d");
+    EXPECT_EQ(value, "abcd");
+    run(*kit::core::operation::select_all(kit::core::Id("field")));
+    type("e");
+    EXPECT_EQ(value, "e");
+    run(*kit::core::operation::unfocus());
+    EXPECT_EQ(query(), kit::core::FocusState::NotFocused);
+}
+
+TEST_F(Field, WithoutAnInputMessageTheFieldTakesNoFocus)
+{
+    enabled = false;
+    focus();
+    EXPECT_EQ(key(typed("a")), Status::Ignored);
+    EXPECT_EQ(value, "");
+    sim.move_to({ 100, MIDDLE });
+    EXPECT_EQ(sim.interaction(), kit::Interaction::Idle);
+}
+
+TEST_F(Field, KeysBeforeTheNextViewEditOnFromWhatWasPublished)
+{
+    focus();
+    // Two keys in one batch, before the application saw the first.
+    kit::core::Event const keys[] = { typed("a"), typed("b") };
+    std::vector<kit::core::AnyMessage> messages;
+    kit::MemoryClipboard clipboard;
+    kit::Shell shell(messages, clipboard);
+    kit::UserInterface ui(view(), sim.tree(), { 300, 40 });
+    ui.update(keys, sim.cursor(), shell);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(std::any_cast<std::string>(messages[1]), "ab");
+}
