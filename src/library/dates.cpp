@@ -100,29 +100,6 @@ bool may_open_token(std::string_view text, std::size_t at)
     return before == '(' || note::chars::is_white_space(before);
 }
 
-// Appends the words of a text, each after a single space but the first.
-void append_words(std::string& out, std::string_view text)
-{
-    std::size_t at = 0;
-    while (at < text.size()) {
-        auto c = note::chars::decode(text, at);
-        if (note::chars::is_white_space(c.ch)) {
-            at += c.len;
-            continue;
-        }
-        std::size_t word_start = at;
-        while (at < text.size()) {
-            auto w = note::chars::decode(text, at);
-            if (note::chars::is_white_space(w.ch))
-                break;
-            at += w.len;
-        }
-        if (!out.empty())
-            out += ' ';
-        out.append(text.substr(word_start, at - word_start));
-    }
-}
-
 }
 
 std::optional<DateToken> date_token_at(std::string_view text, std::size_t at)
@@ -168,7 +145,11 @@ std::string strip_date_tokens(std::string_view text)
     }
     kept.append(text.substr(copied));
     std::string out;
-    append_words(out, kept);
+    for (auto word : note::chars::words(kept)) {
+        if (!out.empty())
+            out += ' ';
+        out.append(word);
+    }
     return out;
 }
 

@@ -118,28 +118,6 @@ std::optional<int> day_word(std::string_view word)
     return small_number(word);
 }
 
-std::vector<std::string_view> words_of(std::string_view text)
-{
-    std::vector<std::string_view> words;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        auto c = note::chars::decode(text, at);
-        if (note::chars::is_white_space(c.ch)) {
-            at += c.len;
-            continue;
-        }
-        std::size_t start = at;
-        while (at < text.size()) {
-            auto w = note::chars::decode(text, at);
-            if (note::chars::is_white_space(w.ch))
-                break;
-            at += w.len;
-        }
-        words.push_back(text.substr(start, at - start));
-    }
-    return words;
-}
-
 std::optional<Date> checked_date(int year, int month, int day)
 {
     if (year > 9999 || month < 1 || month > 12 || day < 1)
@@ -153,7 +131,7 @@ std::optional<Date> checked_date(int year, int month, int day)
 // "mar 14", "14 mar", "march 14th", "3 14": the next such day from today on.
 std::optional<Date> month_and_day(std::string_view core, Date today)
 {
-    auto words = words_of(core);
+    auto words = note::chars::words(core);
     if (words.size() != 2)
         return std::nullopt;
     auto month = month_word(words[0]);

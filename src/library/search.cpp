@@ -65,28 +65,6 @@ bool at_word_start(std::string_view text, std::size_t offset)
     return offset == 0 || !note::chars::is_alphanumeric(note::chars::before(text, offset));
 }
 
-std::vector<std::string_view> white_space_words(std::string_view text)
-{
-    std::vector<std::string_view> words;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        auto c = note::chars::decode(text, at);
-        if (note::chars::is_white_space(c.ch)) {
-            at += c.len;
-            continue;
-        }
-        std::size_t start = at;
-        while (at < text.size()) {
-            auto w = note::chars::decode(text, at);
-            if (note::chars::is_white_space(w.ch))
-                break;
-            at += w.len;
-        }
-        words.push_back(text.substr(start, at - start));
-    }
-    return words;
-}
-
 bool ranks_before(FileMatch const& a, FileMatch const& b)
 {
     if (a.score != b.score)
@@ -147,7 +125,7 @@ std::optional<std::size_t> TermSearcher::find(std::string_view haystack, std::si
 QueryTerms query_terms(std::string_view query)
 {
     auto folded = fold_for_search(query);
-    auto words = white_space_words(folded);
+    auto words = note::chars::words(folded);
     QueryTerms out;
     for (auto word : words) {
         bool kept = std::any_of(out.terms.begin(), out.terms.end(), [&](std::string const& term) { return contains(term, word); });

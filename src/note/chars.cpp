@@ -81,6 +81,28 @@ std::string_view trim(std::string_view text)
     return trim_end(trim_start(text));
 }
 
+std::vector<std::string_view> words(std::string_view text)
+{
+    std::vector<std::string_view> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        auto c = decode(text, at);
+        if (is_white_space(c.ch)) {
+            at += c.len;
+            continue;
+        }
+        std::size_t const start = at;
+        while (at < text.size()) {
+            auto w = decode(text, at);
+            if (is_white_space(w.ch))
+                break;
+            at += w.len;
+        }
+        out.push_back(text.substr(start, at - start));
+    }
+    return out;
+}
+
 bool is_blank(std::string_view text)
 {
     return trim_start(text).empty();

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 // Character helpers of the note model over UTF-8 text, built on the unicode module.
 namespace note::chars {
@@ -31,6 +32,8 @@ bool is_blank(std::string_view text);
 std::string_view trim(std::string_view text);
 std::string_view trim_start(std::string_view text);
 std::string_view trim_end(std::string_view text);
+// The pieces between runs of white space, without empty ones.
+std::vector<std::string_view> words(std::string_view text);
 
 // The longest run of backticks, so a code span or fence can be made one longer.
 std::size_t longest_backtick_run(std::string_view text);
