@@ -118,4 +118,28 @@ WriteResult write_in_turn(WriteTurn turn, Path const& path, std::string_view byt
 // error of the kind other.
 kit::core::Task<WriteResult> write_in_background(Path path, std::string bytes);
 
+// ---- Todo boxes in notes on disk ----
+
+// Why a toggle refuses: the box is no longer where the note's todos were read.
+inline constexpr std::string_view NOTE_CHANGED = "the note changed since its todos were read";
+
+// Whether the byte at `mark` is the inside of a task box that opens a list item:
+// "[", a space, "x" or "X", and "]", with only indentation, one list marker and
+// spaces before it on its line.
+bool is_todo_box_at(std::string_view bytes, std::size_t mark);
+
+// Sets the box at `mark` of the note at `path` to ticked ("x") or not (a space) in
+// the path's turn, so toggles and saves of one file each read what the one before
+// wrote. Only that byte changes; a box already showing the state is not written.
+WriteResult set_todo_box(WriteTurn turn, Path const& path, std::size_t mark, bool checked);
+
+struct TodoToggled {
+    Path path;
+    base::Result<void, base::SharedIoError> outcome;
+};
+
+// `set_todo_box` as a task on the blocking pool; the turn is taken when the task is
+// made. A job that throws or never runs gives an error of the kind other.
+kit::core::Task<TodoToggled> toggle_todo(Path path, std::size_t mark, bool checked);
+
 }
