@@ -147,6 +147,11 @@ std::vector<SearchHit> run(SearchSnapshot const& snapshot, std::string_view quer
 struct SearchAnswer {
     std::string query;
     std::vector<SearchHit> hits; // empty when the search failed
+
+    // Searches are never cancelled, so answers come back for queries typed over since:
+    // the hits are wanted only while the palette shows, in a notebook-search mode
+    // (none when it does not), byte for byte the query they were found for.
+    bool is_current(std::optional<std::string_view> shown_query) const { return shown_query && *shown_query == query; }
 };
 
 // `run` on the blocking pool; a job that fails or never runs answers with no hits.

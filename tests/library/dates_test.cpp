@@ -37,6 +37,10 @@ TEST(DatesIsoDate, AcceptsTheDateFormsWithinTheSpan)
         { "2025-03-14", date(2025, 3, 14) },
         { "2024-02-29", date(2024, 2, 29) },
         { "2025-02-29", std::nullopt },
+        { "2000-02-29", date(2000, 2, 29) },
+        { "2100-02-29", std::nullopt },
+        { "2025-04-31", std::nullopt },
+        { "2025-12-31", date(2025, 12, 31) },
         { "2025-13-01", std::nullopt },
         { "2025-3-14", std::nullopt },
         { "20250314", std::nullopt },
@@ -198,6 +202,20 @@ TEST(DatesDuePhrase, NamesTheDatesOfTheGrammar)
         { "ma 14", std::nullopt },
         { "2025-04-01", date(2025, 4, 1) },
         { "due 2025-04-01", date(2025, 4, 1) },
+        { "tomorrow", date(2024, 2, 29), date(2024, 2, 28) },
+        { "tomorrow", date(2025, 3, 1), date(2025, 2, 28) },
+        { "tomorrow", date(2026, 1, 1), date(2025, 12, 31) },
+        { "in 2 days", date(2024, 3, 1), date(2024, 2, 28) },
+        { "in 1 week", date(2026, 1, 7), date(2025, 12, 31) },
+        { "fri", date(2026, 1, 2), date(2025, 12, 30) },
+        { "weekend", date(2026, 1, 3), date(2025, 12, 31) },
+        { "next week", date(2026, 1, 5), date(2025, 12, 31), Monday },
+        { "next week", date(2026, 1, 4), date(2025, 12, 31), Sunday },
+        { "next week", date(2026, 1, 3), date(2025, 12, 31), Saturday },
+        { "next week", date(2024, 3, 4), date(2024, 2, 29), Monday },
+        { "next week", date(2024, 3, 3), date(2024, 2, 29), Sunday },
+        { "feb 29", date(2024, 2, 29), date(2024, 2, 29) },
+        { "mar 1", date(2024, 3, 1), date(2024, 2, 29) },
         { "tomorrow", date(9999, 12, 31), date(9999, 12, 31) },
         { "in 2 days", date(9999, 12, 30), date(9999, 12, 30) },
     };
@@ -250,7 +268,7 @@ TEST(DatesDueMenu, OffersTheRowsThatFitThePhrase)
 TEST(DatesDueMenu, KeepsTheLastNamedDate)
 {
     DueMenu menu = open_due_menu(TODAY);
-        menu.week_start = Monday;
+    menu.week_start = Monday;
     menu.date = TODAY;
     parse_due_phrase(menu, "fri");
     EXPECT_EQ(menu.date, date(2025, 3, 14));

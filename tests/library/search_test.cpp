@@ -371,6 +371,16 @@ TEST(SearchStart, StartsNothingForBlankQueriesAndKeepsTheQueryAsGiven)
     EXPECT_TRUE(failed->hits.empty());
 }
 
+TEST(SearchAnswer, IsCurrentOnlyForTheQueryShownNow)
+{
+    SearchAnswer answer { "  plan ", {} };
+    EXPECT_TRUE(answer.is_current("  plan "));
+    EXPECT_FALSE(answer.is_current("  plan"));
+    EXPECT_FALSE(answer.is_current("Plan"));
+    EXPECT_FALSE(answer.is_current("  plan s"));
+    EXPECT_FALSE(answer.is_current(std::nullopt));
+}
+
 TEST(SearchStart, ReusesTheSnapshotUntilDropped)
 {
     FileIndex index;
