@@ -6,6 +6,7 @@
 // can go below.
 
 #include "commonmark.hpp"
+#include "generated_notebook.hpp"
 #include "library/index.hpp"
 #include "library/tree.hpp"
 #include "note/markdown.hpp"
@@ -15,86 +16,19 @@
 #include <md4c.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int NOTE_COUNT = 10'000;
-constexpr std::size_t NOTE_SIZE = 5'000; // about 50 MB in all
-constexpr char const* NEEDLE = "quartz-zebra";
-
-char const* const WORDS[] {
-    "garden", "plan", "meeting", "budget", "idea", "review", "draft", "travel", "book", "music",
-    "project", "launch", "weekly", "notes", "research", "design", "kitchen", "river", "Übersicht", "café",
-};
-char const* const TAGS[] { "#work", "#home", "#projects/garden", "#reading", "#later", "#2024-05" };
-
-std::string make_note(std::mt19937& random, int number)
-{
-    std::string note = "# Note " + std::to_string(number) + "\n\n";
-    auto word = [&] { return std::string(WORDS[random() % std::size(WORDS)]); };
-    while (note.size() < NOTE_SIZE) {
-        switch (random() % 6) {
-        case 0:
-            note += "## " + word() + " " + word() + "\n\n";
-            break;
-        case 1:
-            note += "- [ ] " + word() + " " + word() + " " + TAGS[random() % std::size(TAGS)] + "\n- " + word() + " [[Note " + std::to_string(random() % NOTE_COUNT) + "]]\n\n";
-            break;
-        case 2:
-            note += "```\n#include <" + word() + ">\n```\n\n";
-            break;
-        default: {
-            std::string paragraph;
-            for (int i = 0; i < 40; ++i)
-                paragraph += word() + (i % 9 == 8 ? "\n" : " ");
-            paragraph += TAGS[random() % std::size(TAGS)];
-            note += paragraph + " see [[Note " + std::to_string(random() % NOTE_COUNT) + "|this]].\n\n";
-        }
-        }
-    }
-    return note;
-}
-
-// The generated notebook, made once per run in the temporary folder.
-struct Notebook {
-    fs::path folder;
-    std::vector<library::FileStamp> stamps;
+// The generated notebook with its cache warmed, and one worker's share of it as read.
+struct Notebook : bench::GeneratedNotebook {
     // The notes of one worker when every processor takes a chunk, as read.
     std::vector<std::string> chunk_texts;
-    std::size_t bytes { 0 };
 
     Notebook()
     {
-        folder = fs::temp_directory_path() / ("tovra-bench-notebook-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-        std::mt19937 random(2024);
-        for (int i = 0; i < NOTE_COUNT; ++i) {
-            auto sub = folder / ("folder " + std::to_string(i % 50));
-            fs::create_directories(sub);
-            auto path = sub / ("Note " + std::to_string(i) + ".md");
-            auto text = make_note(random, i);
-            if (i == NOTE_COUNT / 2)
-                text += std::string(NEEDLE) + "\n";
-            std::ofstream(path, std::ios::binary) << text;
-            bytes += text.size();
-            stamps.push_back({ path, library::DocumentKind::Note, fs::file_time_type::clock::to_sys(fs::last_write_time(path)) });
-        }
-        // Warm the cache.
         (void)library::search::load_index(stamps);
         for (std::size_t i = 0; i < chunk_size(); ++i)
             chunk_texts.push_back(*storage::read_file(stamps[i].path));
@@ -103,11 +37,6 @@ struct Notebook {
     {
         auto workers = library::search::worker_count(stamps.size(), std::thread::hardware_concurrency());
         return (stamps.size() + workers - 1) / workers;
-    }
-    ~Notebook()
-    {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
 };
 
@@ -134,25 +63,12 @@ void BM_IndexNotebook(benchmark::State& state)
 void BM_RipgrepLiteral(benchmark::State& state)
 {
     auto& book = notebook();
-    std::string folder = book.folder.string();
-    char const* argv[] = { "rg", "-F", "--count-matches", NEEDLE, folder.c_str(), nullptr };
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "rg", &actions, nullptr, const_cast<char**>(argv), environ) != 0) {
-            state.SkipWithError("rg could not be started");
-            break;
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("rg did not find the literal");
+        if (!bench::run_ripgrep(book.folder, "--count-matches", bench::RARE_LITERAL)) {
+            state.SkipWithError("rg did not run or did not find the literal");
             break;
         }
     }
-    posix_spawn_file_actions_destroy(&actions);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * book.bytes));
 }
 
