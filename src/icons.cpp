@@ -1,5 +1,6 @@
 #include "icons.hpp"
 
+#include "kit/widget/text.hpp"
 #include "theme.hpp"
 
 #include <array>
@@ -69,6 +70,11 @@ std::optional<base::Color> tint(Icon icon)
     if (!role)
         return std::nullopt;
     return theme::current_palette()[*role];
+}
+
+kit::Element view(Icon icon, float size)
+{
+    return kit::widget::text(std::string(glyph(icon))).font(FONT).size(size).shaping(text::Shaping::Basic).color_maybe(tint(icon));
 }
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/color.hpp"
+#include "kit/element.hpp"
 #include "text/font.hpp"
 
 #include <cstdint>
@@ -120,5 +121,9 @@ std::string_view glyph(Icon);
 // The colour of the current theme some icons always wear (file kinds, sidebar
 // sections); none leaves the surrounding text colour.
 std::optional<base::Color> tint(Icon);
+
+// The icon as a text element of `size` in the icon font, in its tint or else in the
+// surrounding text colour (views use sizes 13 to 18).
+kit::Element view(Icon, float size);
 
 }

@@ -23,18 +23,21 @@ Color role(ColorRole r, float alpha)
 }
 
 Color const WHITE { 1, 1, 1, 1 };
+Color const TRANSPARENT { 0, 0, 0, 0 };
+// Every shared look sits on whole device pixels.
+constexpr bool SNAP = true;
 Color const BLACK { 0, 0, 0, 1 };
 
 kit::Border radius_only(float radius)
 {
-    return { Color { 0, 0, 0, 0 }, 0, kit::Radius(radius) };
+    return { TRANSPARENT, 0, kit::Radius(radius) };
 }
 
 }
 
 kit::widget::Button::Style primary_button(kit::Theme const&, ButtonStatus status)
 {
-    kit::widget::Button::Style const base { role(ColorRole::Accent), role(ColorRole::Bg), radius_only(8), {} };
+    kit::widget::Button::Style const base { role(ColorRole::Accent), role(ColorRole::Bg), radius_only(8), {}, SNAP };
     kit::widget::Button::Style s = base;
     switch (status) {
     case ButtonStatus::Active:
@@ -54,7 +57,7 @@ kit::widget::Button::Style primary_button(kit::Theme const&, ButtonStatus status
 
 kit::widget::Button::Style secondary_button(kit::Theme const&, ButtonStatus status)
 {
-    kit::widget::Button::Style s { std::nullopt, role(ColorRole::Text), { role(ColorRole::Border), 1, kit::Radius(8) }, {} };
+    kit::widget::Button::Style s { std::nullopt, role(ColorRole::Text), { role(ColorRole::Border), 1, kit::Radius(8) }, {}, SNAP };
     switch (status) {
     case ButtonStatus::Active:
         break;
@@ -71,7 +74,7 @@ kit::widget::Button::Style secondary_button(kit::Theme const&, ButtonStatus stat
 
 kit::widget::Button::Style ghost_button(kit::Theme const&, ButtonStatus status)
 {
-    kit::widget::Button::Style s { std::nullopt, role(ColorRole::Muted), radius_only(6), {} };
+    kit::widget::Button::Style s { std::nullopt, role(ColorRole::Muted), radius_only(6), {}, SNAP };
     switch (status) {
     case ButtonStatus::Active:
         break;
@@ -93,7 +96,7 @@ kit::widget::Button::Style ghost_button(kit::Theme const&, ButtonStatus status)
 kit::widget::Button::Style caption_button(CaptionButtonKind kind, ButtonStatus status, bool focused, bool close)
 {
     bool const touched = status == ButtonStatus::Hovered || status == ButtonStatus::Pressed;
-    kit::widget::Button::Style s { std::nullopt, role(focused || touched ? ColorRole::Text : ColorRole::Muted), {}, {} };
+    kit::widget::Button::Style s { std::nullopt, role(focused || touched ? ColorRole::Text : ColorRole::Muted), {}, {}, SNAP };
     // Hovered and pressed tints of the text colour; the square and the small round
     // kinds turn their close button red instead.
     auto const under_pointer = [&](float hovered, float pressed, std::uint32_t close_red, float close_pressed) {
@@ -127,13 +130,13 @@ kit::widget::Button::Style caption_button(CaptionButtonKind kind, ButtonStatus s
 kit::widget::Container::Style caption_button_box(CaptionButtonKind kind, ButtonStatus status, bool focused, bool close)
 {
     kit::widget::Button::Style const b = caption_button(kind, status, focused, close);
-    return { b.text_color, b.background, b.border, {} };
+    return { b.text_color, b.background, b.border, {}, SNAP };
 }
 
 kit::widget::Container::Style list_row(ListRowFlags flags)
 {
     kit::widget::Container::Style s { role(flags.dim ? ColorRole::Comment : ColorRole::Text), std::nullopt,
-        { Color { 0, 0, 0, 0 }, 1, kit::Radius(6) }, {} };
+        { TRANSPARENT, 1, kit::Radius(6) }, {}, SNAP };
     if (flags.selected) {
         s.background = role(ColorRole::Selection);
         s.border.color = role(ColorRole::Accent);
@@ -147,28 +150,53 @@ kit::widget::Container::Style list_row(ListRowFlags flags)
 
 kit::widget::Container::Style panel(kit::Theme const&)
 {
-    return { role(ColorRole::Muted), role(ColorRole::SurfaceHi), { role(ColorRole::Border), 1, kit::Radius(4) }, {} };
+    return { role(ColorRole::Muted), role(ColorRole::SurfaceHi), { role(ColorRole::Border), 1, kit::Radius(4) }, {}, SNAP };
 }
 
 kit::widget::Container::Style popup(kit::Theme const&)
 {
     return { role(ColorRole::Muted), role(ColorRole::Surface, 0.92f), { role(ColorRole::Border), 1, kit::Radius(10) },
-        { BLACK.with_alpha(0.35f), { 0, 6 }, 18 } };
+        { BLACK.with_alpha(0.35f), { 0, 6 }, 18 }, SNAP };
 }
 
 kit::widget::Container::Style bar(kit::Theme const&)
 {
-    return { std::nullopt, role(ColorRole::BgDark), {}, {} };
+    return { std::nullopt, role(ColorRole::BgDark), {}, {}, SNAP };
 }
 
 kit::widget::Container::Style scrim(kit::Theme const&)
 {
-    return { std::nullopt, BLACK.with_alpha(0.2f), {}, {} };
+    return { std::nullopt, BLACK.with_alpha(0.2f), {}, {}, SNAP };
 }
 
 kit::widget::Container::Style error_notice(kit::Theme const&)
 {
-    return { role(ColorRole::Error), role(ColorRole::Error, 0.1f), radius_only(8), {} };
+    return { role(ColorRole::Error), role(ColorRole::Error, 0.1f), radius_only(8), {}, SNAP };
+}
+
+kit::widget::text_input::Style text_input(kit::Theme const&, TextInputStatus status)
+{
+    bool const focused = status.kind == TextInputStatus::Kind::Focused;
+    return {
+        .background = role(ColorRole::Surface),
+        .border = { focused ? role(ColorRole::Accent) : TRANSPARENT, 1, kit::Radius(6) },
+        .icon = role(ColorRole::Comment),
+        .placeholder = role(ColorRole::Comment),
+        .value = role(ColorRole::Text),
+        .selection = role(ColorRole::Selection),
+    };
+}
+
+kit::widget::text_input::Style bare_text_input(kit::Theme const&, TextInputStatus)
+{
+    return {
+        .background = TRANSPARENT,
+        .border = {},
+        .icon = role(ColorRole::Text),
+        .placeholder = role(ColorRole::Comment),
+        .value = role(ColorRole::Text),
+        .selection = role(ColorRole::Selection),
+    };
 }
 
 kit::Element text_button(std::string label, kit::AnyMessage on_press, kit::widget::Button::StyleFn style)

@@ -26,6 +26,8 @@ public:
         Color text_color {};
         Border border {};
         Shadow shadow {};
+        // Rounds the box to whole device pixels.
+        bool snap { false };
     };
 
     using StyleFn = std::function<Style(Theme const&, Status)>;

@@ -16,7 +16,7 @@ void draw_background(Renderer& renderer, Rectangle bounds, Container::Style cons
     bool const visible = style.background || (style.border.width > 0 && style.border.color.a > 0) || style.shadow.color.a > 0;
     if (!visible)
         return;
-    renderer.fill_quad({ bounds, style.border, style.shadow, false }, style.background.value_or(Color { 0, 0, 0, 0 }));
+    renderer.fill_quad({ bounds, style.border, style.shadow, style.snap }, style.background.value_or(Color { 0, 0, 0, 0 }));
 }
 
 layout::Node Container::layout(Tree& tree, Limits const& limits) const

@@ -19,6 +19,8 @@ public:
         std::optional<Color> background {};
         Border border {};
         Shadow shadow {};
+        // Rounds the box to whole device pixels.
+        bool snap { false };
     };
 
     using StyleFn = std::function<Style(Theme const&)>;
