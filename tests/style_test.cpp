@@ -1,6 +1,7 @@
 #include "style.hpp"
 
 #include "paint.hpp"
+#include "style_cases.hpp"
 #include "theme.hpp"
 
 #include <gtest/gtest.h>
@@ -10,52 +11,36 @@
 
 namespace {
 
-using kit::Color;
-using Status = style::ButtonStatus;
-using theme::ColorRole;
-using Kind = style::CaptionButtonKind;
+using namespace test::style_cases;
 
-Color const NONE { 0, 0, 0, 0 };
-Color const WHITE { 1, 1, 1, 1 };
-
-Color at(ColorRole role, float alpha = 1)
+void expect_look(std::string const& name, std::optional<Color> background, std::optional<Color> text, kit::Border const& border,
+    kit::Shadow const& shadow, bool snap, Look const& want)
 {
-    Color c = theme::current_palette()[role];
-    c.a *= alpha;
-    return c;
+    SCOPED_TRACE(name);
+    EXPECT_EQ(background, want.background);
+    EXPECT_EQ(text, want.text);
+    EXPECT_EQ(border.color, want.border_color);
+    EXPECT_EQ(border.width, want.border_width);
+    EXPECT_EQ(border.radius, kit::Radius(want.radius));
+    if (name != "popup") {
+        EXPECT_EQ(shadow.color, NONE);
+        EXPECT_EQ(shadow.blur, 0);
+    }
+    EXPECT_TRUE(snap);
 }
 
-Color hex(std::uint32_t rgb, float alpha = 1)
+void expect_buttons(std::vector<ButtonCase> const& cases)
 {
-    return Color::from_rgb8(rgb).with_alpha(alpha);
+    for (auto const& c : cases) {
+        auto const got = c.style(toolkit_theme(), c.status);
+        expect_look(c.name, got.background, got.text_color, got.border, got.shadow, got.snap, c.look);
+    }
 }
 
-kit::Theme const& toolkit_theme()
+void expect_containers(std::vector<ContainerCase> const& cases)
 {
-    static kit::Theme const t("Test", {});
-    return t;
-}
-
-struct ButtonCase {
-    std::string name;
-    kit::widget::Button::Style got;
-    std::optional<Color> background;
-    Color text;
-    Color border_color;
-    float border_width;
-    float radius;
-};
-
-void expect_button(ButtonCase const& c)
-{
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.got.background, c.background);
-    EXPECT_EQ(c.got.text_color, c.text);
-    EXPECT_EQ(c.got.border.color, c.border_color);
-    EXPECT_EQ(c.got.border.width, c.border_width);
-    EXPECT_EQ(c.got.border.radius, kit::Radius(c.radius));
-    EXPECT_EQ(c.got.shadow.color, NONE);
-    EXPECT_EQ(c.got.shadow.blur, 0);
+    for (auto const& c : cases)
+        expect_look(c.name, c.got.background, c.got.text_color, c.got.border, c.got.shadow, c.got.snap, c.look);
 }
 
 // Every theme, so a style that reads a fixed palette instead of the current one shows.
@@ -71,57 +56,12 @@ void for_every_theme(F check)
 
 TEST(StyleButtons, EveryStatusOfThePlainButtons)
 {
-    for_every_theme([] {
-        auto const& t = toolkit_theme();
-        std::vector<ButtonCase> const cases {
-            { "primary active", style::primary_button(t, Status::Active), at(ColorRole::Accent), at(ColorRole::Bg), NONE, 0, 8 },
-            { "primary hovered", style::primary_button(t, Status::Hovered), at(ColorRole::Accent, 0.85f), at(ColorRole::Bg), NONE, 0, 8 },
-            { "primary pressed", style::primary_button(t, Status::Pressed), at(ColorRole::Accent, 0.7f), at(ColorRole::Bg), NONE, 0, 8 },
-            { "primary disabled", style::primary_button(t, Status::Disabled), at(ColorRole::Border), at(ColorRole::Bg), NONE, 0, 8 },
-            { "secondary active", style::secondary_button(t, Status::Active), std::nullopt, at(ColorRole::Text), at(ColorRole::Border), 1, 8 },
-            { "secondary hovered", style::secondary_button(t, Status::Hovered), at(ColorRole::SurfaceHi), at(ColorRole::Text), at(ColorRole::Border), 1, 8 },
-            { "secondary pressed", style::secondary_button(t, Status::Pressed), at(ColorRole::SurfaceHi), at(ColorRole::Text), at(ColorRole::Border), 1, 8 },
-            { "secondary disabled", style::secondary_button(t, Status::Disabled), std::nullopt, at(ColorRole::Comment), at(ColorRole::Border), 1, 8 },
-            { "ghost active", style::ghost_button(t, Status::Active), std::nullopt, at(ColorRole::Muted), NONE, 0, 6 },
-            { "ghost hovered", style::ghost_button(t, Status::Hovered), at(ColorRole::SurfaceHi), at(ColorRole::Text), NONE, 0, 6 },
-            { "ghost pressed", style::ghost_button(t, Status::Pressed), at(ColorRole::Border), at(ColorRole::Text), NONE, 0, 6 },
-            { "ghost disabled", style::ghost_button(t, Status::Disabled), std::nullopt, at(ColorRole::Comment), NONE, 0, 6 },
-        };
-        for (auto const& c : cases)
-            expect_button(c);
-    });
+    for_every_theme([] { expect_buttons(plain_buttons()); });
 }
 
 TEST(StyleButtons, CaptionButtonsByKindStatusFocusAndClose)
 {
-    for_every_theme([] {
-        Color const text = at(ColorRole::Text);
-        Color const muted = at(ColorRole::Muted);
-        std::vector<ButtonCase> const cases {
-            { "square active unfocused", style::caption_button(Kind::Square, Status::Active, false, false), std::nullopt, muted, NONE, 0, 0 },
-            { "square active focused", style::caption_button(Kind::Square, Status::Active, true, false), std::nullopt, text, NONE, 0, 0 },
-            { "square hovered unfocused", style::caption_button(Kind::Square, Status::Hovered, false, false), at(ColorRole::Text, 0.08f), text, NONE, 0, 0 },
-            { "square pressed", style::caption_button(Kind::Square, Status::Pressed, false, false), at(ColorRole::Text, 0.05f), text, NONE, 0, 0 },
-            { "square disabled", style::caption_button(Kind::Square, Status::Disabled, true, false), std::nullopt, text, NONE, 0, 0 },
-            { "square close active", style::caption_button(Kind::Square, Status::Active, false, true), std::nullopt, muted, NONE, 0, 0 },
-            { "square close hovered", style::caption_button(Kind::Square, Status::Hovered, false, true), hex(0xc42b1c), WHITE, NONE, 0, 0 },
-            { "square close pressed", style::caption_button(Kind::Square, Status::Pressed, true, true), hex(0xc42b1c, 0.9f), WHITE, NONE, 0, 0 },
-            { "round 12 active", style::caption_button(Kind::Round12, Status::Active, true, false), at(ColorRole::Text, 0.1f), text, NONE, 0, 12 },
-            { "round 12 hovered", style::caption_button(Kind::Round12, Status::Hovered, false, false), at(ColorRole::Text, 0.15f), text, NONE, 0, 12 },
-            { "round 12 pressed", style::caption_button(Kind::Round12, Status::Pressed, false, false), at(ColorRole::Text, 0.28f), text, NONE, 0, 12 },
-            { "round 12 disabled", style::caption_button(Kind::Round12, Status::Disabled, false, false), at(ColorRole::Text, 0.1f), muted, NONE, 0, 12 },
-            // The round kind of radius 12 has no red close button.
-            { "round 12 close hovered", style::caption_button(Kind::Round12, Status::Hovered, false, true), at(ColorRole::Text, 0.15f), text, NONE, 0, 12 },
-            { "round 12 close pressed", style::caption_button(Kind::Round12, Status::Pressed, true, true), at(ColorRole::Text, 0.28f), text, NONE, 0, 12 },
-            { "round 10 active", style::caption_button(Kind::Round10, Status::Active, false, false), std::nullopt, muted, NONE, 0, 10 },
-            { "round 10 hovered", style::caption_button(Kind::Round10, Status::Hovered, false, false), at(ColorRole::Text, 0.2f), text, NONE, 0, 10 },
-            { "round 10 pressed", style::caption_button(Kind::Round10, Status::Pressed, true, false), at(ColorRole::Text, 0.15f), text, NONE, 0, 10 },
-            { "round 10 close hovered", style::caption_button(Kind::Round10, Status::Hovered, true, true), hex(0xda4453), WHITE, NONE, 0, 10 },
-            { "round 10 close pressed", style::caption_button(Kind::Round10, Status::Pressed, false, true), hex(0xda4453, 0.8f), WHITE, NONE, 0, 10 },
-        };
-        for (auto const& c : cases)
-            expect_button(c);
-    });
+    for_every_theme([] { expect_buttons(caption_buttons()); });
 }
 
 TEST(StyleButtons, CaptionBoxLooksLikeTheButton)
@@ -140,65 +80,55 @@ TEST(StyleButtons, CaptionBoxLooksLikeTheButton)
                 }
 }
 
-struct ContainerCase {
-    std::string name;
-    kit::widget::Container::Style got;
-    std::optional<Color> text;
-    std::optional<Color> background;
-    Color border_color;
-    float border_width;
-    float radius;
-};
-
-void expect_container(ContainerCase const& c)
-{
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.got.text_color, c.text);
-    EXPECT_EQ(c.got.background, c.background);
-    EXPECT_EQ(c.got.border.color, c.border_color);
-    EXPECT_EQ(c.got.border.width, c.border_width);
-    EXPECT_EQ(c.got.border.radius, kit::Radius(c.radius));
-}
-
 TEST(StyleListRow, FlagsInTheirOrderOfPrecedence)
 {
-    using F = style::ListRowFlags;
-    for_every_theme([] {
-        Color const text = at(ColorRole::Text);
-        Color const comment = at(ColorRole::Comment);
-        std::vector<ContainerCase> const cases {
-            { "plain", style::list_row(F {}), text, std::nullopt, NONE, 1, 6 },
-            { "hovered", style::list_row(F { .hovered = true }), text, at(ColorRole::Surface), NONE, 1, 6 },
-            { "highlighted and hovered", style::list_row(F { .highlighted = true, .hovered = true }), text, at(ColorRole::SurfaceHi), NONE, 1, 6 },
-            { "selected and highlighted", style::list_row(F { .highlighted = true, .selected = true }), text, at(ColorRole::Selection), at(ColorRole::Accent), 1, 6 },
-            { "dim selected", style::list_row(F { .dim = true, .selected = true }), comment, at(ColorRole::Selection), at(ColorRole::Accent), 1, 6 },
-            { "dim", style::list_row(F { .dim = true }), comment, std::nullopt, NONE, 1, 6 },
-        };
-        for (auto const& c : cases)
-            expect_container(c);
-    });
+    for_every_theme([] { expect_containers(list_rows()); });
 }
 
 TEST(StyleContainers, FixedLooks)
 {
-    for_every_theme([] {
-        auto const& t = toolkit_theme();
-        std::vector<ContainerCase> const cases {
-            { "panel", style::panel(t), at(ColorRole::Muted), at(ColorRole::SurfaceHi), at(ColorRole::Border), 1, 4 },
-            { "popup", style::popup(t), at(ColorRole::Muted), at(ColorRole::Surface, 0.92f), at(ColorRole::Border), 1, 10 },
-            { "bar", style::bar(t), std::nullopt, at(ColorRole::BgDark), NONE, 0, 0 },
-            { "scrim", style::scrim(t), std::nullopt, Color { 0, 0, 0, 0.2f }, NONE, 0, 0 },
-            { "error notice", style::error_notice(t), at(ColorRole::Error), at(ColorRole::Error, 0.1f), NONE, 0, 8 },
-        };
-        for (auto const& c : cases)
-            expect_container(c);
-    });
+    for_every_theme([] { expect_containers(containers()); });
     auto const shadow = style::popup(toolkit_theme()).shadow;
     EXPECT_EQ(shadow.color, (Color { 0, 0, 0, 0.35f }));
     EXPECT_EQ(shadow.offset.x, 0);
     EXPECT_EQ(shadow.offset.y, 6);
     EXPECT_EQ(shadow.blur, 18);
-    EXPECT_EQ(style::panel(toolkit_theme()).shadow.color, NONE);
+}
+
+TEST(StyleTextInputs, BorderShowsOnlyWithTheFocus)
+{
+    using K = style::TextInputStatus::Kind;
+    for_every_theme([] {
+        auto const& t = toolkit_theme();
+        struct Case {
+            std::string name;
+            style::TextInputStatus status;
+            Color border;
+        };
+        for (auto const& c : { Case { "active", { K::Active }, NONE }, { "hovered", { K::Hovered }, NONE },
+                 { "focused", { K::Focused, false }, at(ColorRole::Accent) }, { "focused and hovered", { K::Focused, true }, at(ColorRole::Accent) },
+                 { "disabled", { K::Disabled }, NONE } }) {
+            SCOPED_TRACE(c.name);
+            auto const s = style::text_input(t, c.status);
+            EXPECT_EQ(s.background, at(ColorRole::Surface));
+            EXPECT_EQ(s.border.color, c.border);
+            EXPECT_EQ(s.border.width, 1);
+            EXPECT_EQ(s.border.radius, kit::Radius(6));
+            EXPECT_EQ(s.icon, at(ColorRole::Comment));
+            EXPECT_EQ(s.placeholder, at(ColorRole::Comment));
+            EXPECT_EQ(s.value, at(ColorRole::Text));
+            EXPECT_EQ(s.selection, at(ColorRole::Selection));
+
+            auto const bare = style::bare_text_input(t, c.status);
+            EXPECT_EQ(bare.background, NONE);
+            EXPECT_EQ(bare.border.width, 0);
+            EXPECT_EQ(bare.border.radius, kit::Radius(0));
+            EXPECT_EQ(bare.icon, at(ColorRole::Text));
+            EXPECT_EQ(bare.placeholder, at(ColorRole::Comment));
+            EXPECT_EQ(bare.value, at(ColorRole::Text));
+            EXPECT_EQ(bare.selection, at(ColorRole::Selection));
+        }
+    });
 }
 
 TEST(StyleButtons, PressedGhostFollowsTheThemeItIsCalledUnder)
