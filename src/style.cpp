@@ -174,9 +174,9 @@ kit::widget::Container::Style error_notice(kit::Theme const&)
     return { role(ColorRole::Error), role(ColorRole::Error, 0.1f), radius_only(8), {}, SNAP };
 }
 
-kit::widget::text_input::Style text_input(kit::Theme const&, TextInputStatus status)
+kit::widget::TextInput::Style text_input(kit::Theme const&, TextInputStatus status, bool)
 {
-    bool const focused = status.kind == TextInputStatus::Kind::Focused;
+    bool const focused = status == TextInputStatus::Focused;
     return {
         .background = role(ColorRole::Surface),
         .border = { focused ? role(ColorRole::Accent) : TRANSPARENT, 1, kit::Radius(6) },
@@ -187,7 +187,7 @@ kit::widget::text_input::Style text_input(kit::Theme const&, TextInputStatus sta
     };
 }
 
-kit::widget::text_input::Style bare_text_input(kit::Theme const&, TextInputStatus)
+kit::widget::TextInput::Style bare_text_input(kit::Theme const&, TextInputStatus, bool)
 {
     return {
         .background = TRANSPARENT,

@@ -2,7 +2,7 @@
 
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
-#include "kit/widget/text_input_style.hpp"
+#include "kit/widget/text_input.hpp"
 
 #include <cstdint>
 #include <string>
@@ -50,13 +50,14 @@ kit::widget::Container::Style bar(kit::Theme const&);
 kit::widget::Container::Style scrim(kit::Theme const&);
 kit::widget::Container::Style error_notice(kit::Theme const&);
 
-using TextInputStatus = kit::widget::text_input::Status;
+using TextInputStatus = kit::widget::TextInput::Status;
 
-// A field in a box of its own: the accent border shows only while it has the focus.
-kit::widget::text_input::Style text_input(kit::Theme const&, TextInputStatus);
+// A field in a box of its own: the accent border shows only while it has the focus,
+// whether or not the pointer is over it.
+kit::widget::TextInput::Style text_input(kit::Theme const&, TextInputStatus, bool is_hovered);
 // A field inside another styled box (the palette's search field): the same whatever
 // its status.
-kit::widget::text_input::Style bare_text_input(kit::Theme const&, TextInputStatus);
+kit::widget::TextInput::Style bare_text_input(kit::Theme const&, TextInputStatus, bool is_hovered);
 
 // A button of the welcome screen: the label at size 13 in a button 260 wide that
 // publishes `on_press` (the message that runs its command).

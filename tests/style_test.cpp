@@ -97,19 +97,20 @@ TEST(StyleContainers, FixedLooks)
 
 TEST(StyleTextInputs, BorderShowsOnlyWithTheFocus)
 {
-    using K = style::TextInputStatus::Kind;
+    using K = style::TextInputStatus;
     for_every_theme([] {
         auto const& t = toolkit_theme();
         struct Case {
             std::string name;
-            style::TextInputStatus status;
+            K status;
+            bool hovered;
             Color border;
         };
-        for (auto const& c : { Case { "active", { K::Active }, NONE }, { "hovered", { K::Hovered }, NONE },
-                 { "focused", { K::Focused, false }, at(ColorRole::Accent) }, { "focused and hovered", { K::Focused, true }, at(ColorRole::Accent) },
-                 { "disabled", { K::Disabled }, NONE } }) {
+        for (auto const& c : { Case { "active", K::Active, false, NONE }, { "hovered", K::Hovered, true, NONE },
+                 { "focused", K::Focused, false, at(ColorRole::Accent) }, { "focused and hovered", K::Focused, true, at(ColorRole::Accent) },
+                 { "disabled", K::Disabled, false, NONE } }) {
             SCOPED_TRACE(c.name);
-            auto const s = style::text_input(t, c.status);
+            auto const s = style::text_input(t, c.status, c.hovered);
             EXPECT_EQ(s.background, at(ColorRole::Surface));
             EXPECT_EQ(s.border.color, c.border);
             EXPECT_EQ(s.border.width, 1);
@@ -119,7 +120,7 @@ TEST(StyleTextInputs, BorderShowsOnlyWithTheFocus)
             EXPECT_EQ(s.value, at(ColorRole::Text));
             EXPECT_EQ(s.selection, at(ColorRole::Selection));
 
-            auto const bare = style::bare_text_input(t, c.status);
+            auto const bare = style::bare_text_input(t, c.status, c.hovered);
             EXPECT_EQ(bare.background, NONE);
             EXPECT_EQ(bare.border.width, 0);
             EXPECT_EQ(bare.border.radius, kit::Radius(0));
