@@ -297,16 +297,13 @@ void Runtime::sleep_until(Instant deadline, Done done)
 void Runtime::run_operation(std::shared_ptr<Operation> op, Output out)
 {
     // Each pass may ask for another over the same trees (collect, then act).
-    std::unique_ptr<Operation> later;
-    Operation* current = op.get();
-    while (current) {
-        for (auto& [id, w] : m_windows)
-            w->ui().operate(*current);
-        if (auto m = current->output())
-            out(std::move(*m));
-        later = current->next();
-        current = later.get();
-    }
+    operation::run(
+        *op,
+        [this](Operation& pass) {
+            for (auto& [id, w] : m_windows)
+                w->ui().operate(pass);
+        },
+        out);
     for (auto& [id, w] : m_windows)
         w->invalidate();
 }

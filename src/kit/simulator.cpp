@@ -1,5 +1,6 @@
 #include "kit/simulator.hpp"
 
+#include "kit/core/operation.hpp"
 #include "kit/user_interface.hpp"
 
 #include <QImage>
@@ -70,6 +71,12 @@ Status Simulator::frame()
 void Simulator::advance(std::chrono::milliseconds d)
 {
     m_now += d;
+}
+
+void Simulator::operate(Operation& op)
+{
+    UserInterface ui(m_view(), m_tree, m_size);
+    operation::run(op, [&](Operation& pass) { ui.operate(pass); }, [&](AnyMessage m) { m_messages.push_back(std::move(m)); });
 }
 
 Interaction Simulator::interaction()

@@ -32,6 +32,9 @@ public:
     // A redraw at the fake clock's instant, as the window sends every frame.
     Status frame();
     void advance(std::chrono::milliseconds);
+    // Runs an operation over the tree as the runtime does; what it answers is
+    // collected with the messages.
+    void operate(Operation&);
 
     std::vector<AnyMessage> take_messages() { return std::exchange(m_messages, {}); }
     template<typename M>

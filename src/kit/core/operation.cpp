@@ -179,4 +179,17 @@ std::unique_ptr<Operation> scroll_into_view(Id target, Band band)
     return op;
 }
 
+void run(Operation& first, std::function<void(Operation&)> const& visit, std::function<void(AnyMessage)> const& out)
+{
+    std::unique_ptr<Operation> later;
+    Operation* current = &first;
+    while (current) {
+        visit(*current);
+        if (auto m = current->output())
+            out(std::move(*m));
+        later = current->next();
+        current = later.get();
+    }
+}
+
 }

@@ -81,6 +81,10 @@ std::unique_ptr<Operation> scroll_by(Id scrollable, float dx, float dy);
 // that id) so the band of the target is visible.
 std::unique_ptr<Operation> scroll_into_view(Id target, Band band);
 
+// Runs `first`, then every further pass the passes ask for. `visit` hands one pass
+// the trees; `out` gets what each pass publishes.
+void run(Operation& first, std::function<void(Operation&)> const& visit, std::function<void(AnyMessage)> const& out);
+
 }
 
 }
