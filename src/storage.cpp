@@ -88,7 +88,8 @@ enum class Replace {
     No,
 };
 
-WriteResult write_through_temp(Path const& target, std::string_view bytes, Replace replace)
+// `mode_from`, when given, is the file whose permission bits the new file takes.
+WriteResult write_through_temp(Path const& target, std::string_view bytes, Replace replace, Path const* mode_from)
 {
     if (!has_file_name(target))
         return base::Err { not_a_file() };
@@ -111,9 +112,9 @@ WriteResult write_through_temp(Path const& target, std::string_view bytes, Repla
         return fail(last_error());
     if (auto written = write_all(fd, bytes); !written)
         return fail(written.error());
-    struct stat target_stat { };
-    if (replace == Replace::Yes && ::stat(target.c_str(), &target_stat) == 0)
-        ::fchmod(fd, target_stat.st_mode & 07777);
+    struct stat mode_stat { };
+    if (mode_from && ::stat(mode_from->c_str(), &mode_stat) == 0)
+        ::fchmod(fd, mode_stat.st_mode & 07777);
     if (::fdatasync(fd) != 0)
         return fail(last_error());
     if (replace == Replace::Yes) {
@@ -163,12 +164,18 @@ WriteResult write_atomically(Path const& path, std::string_view bytes)
     // "a/.." names a folder even when resolving turns it into one with a name.
     if (!has_file_name(path))
         return base::Err { not_a_file() };
-    return write_through_temp(resolve_target(path), bytes, Replace::Yes);
+    auto target = resolve_target(path);
+    return write_through_temp(target, bytes, Replace::Yes, &target);
 }
 
 WriteResult write_new_file(Path const& path, std::string_view bytes)
 {
-    return write_through_temp(path, bytes, Replace::No);
+    return write_through_temp(path, bytes, Replace::No, nullptr);
+}
+
+WriteResult write_new_copy(Path const& path, std::string_view bytes, Path const& original)
+{
+    return write_through_temp(path, bytes, Replace::No, &original);
 }
 
 WriteResult create_new_folder(Path const& path)

@@ -33,6 +33,8 @@ WriteResult write_atomically(Path const& path, std::string_view bytes);
 // without replacing, so two writers that chose the same free name never overwrite
 // each other. A taken name gives the already-exists error and leaves that file alone.
 WriteResult write_new_file(Path const& path, std::string_view bytes);
+// As `write_new_file`, for a copy of `original` that takes its permission bits.
+WriteResult write_new_copy(Path const& path, std::string_view bytes, Path const& original);
 
 // Renames without ever replacing: a taken target gives the already-exists error.
 WriteResult rename_without_replacing(Path const& from, Path const& to);

@@ -53,23 +53,6 @@ SaveResult save_new_file(Path const& folder, std::string_view stem, std::string_
     return write_checked(*created, bytes, false);
 }
 
-// Moves the map's file to the name its main topic gives, never over another file.
-// A change of letter case only is a plain rename of the own file.
-base::Result<Path, base::IoError> rename_to_free_name(Path const& path, std::string_view title_name)
-{
-    auto target = unique_path(folder_of(path), title_name, MAP_EXTENSION, path);
-    if (target == path)
-        return target;
-    if (same_resolved_path(path, target)) {
-        std::error_code error;
-        std::filesystem::rename(path, target, error);
-        if (error)
-            return base::Err { base::IoError::from_errno(error.value()) };
-        return target;
-    }
-    return create_at_unique_path(folder_of(path), title_name, MAP_EXTENSION, [&](Path const& candidate) { return storage::rename_without_replacing(path, candidate); });
-}
-
 }
 
 base::Result<LoadedMap, MapFileError> load_map(Path const& path)
@@ -134,7 +117,7 @@ SaveResult save_map(std::optional<std::uint64_t> known_hash, Path const& path, m
     if (!exists)
         return save_new_file(folder_of(path), title_name, MAP_EXTENSION, json);
 
-    auto renamed = rename_to_free_name(path, title_name);
+    auto renamed = move_to_free_name(path, folder_of(path), title_name, MAP_EXTENSION);
     if (!renamed)
         return base::Err { access_error(std::move(renamed).error()) };
     auto saved = write_checked(*renamed, json, write);

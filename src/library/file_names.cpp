@@ -122,6 +122,15 @@ std::string title_from_path(Path const& path)
     return unicode::from_utf8_lossy(name);
 }
 
+std::string extension_from_path(Path const& path)
+{
+    auto name = path.filename().native();
+    auto dot = name.rfind('.');
+    if (name == ".." || dot == std::string::npos || dot == 0)
+        return {};
+    return unicode::from_utf8_lossy(std::string_view(name).substr(dot + 1));
+}
+
 base::Result<Path, base::IoError> create_at_unique_path(Path const& folder, std::string_view stem, std::string_view extension, CreateAt const& create)
 {
     unsigned number = 1;
@@ -133,6 +142,21 @@ base::Result<Path, base::IoError> create_at_unique_path(Path const& folder, std:
         if (created.error().kind != base::IoErrorKind::AlreadyExists)
             return base::Err { std::move(created).error() };
     }
+}
+
+base::Result<Path, base::IoError> move_to_free_name(Path const& path, Path const& folder, std::string_view stem, std::string_view extension)
+{
+    auto target = unique_path(folder, stem, extension, path);
+    if (target == path)
+        return target;
+    if (same_resolved_path(path, target)) {
+        std::error_code error;
+        std::filesystem::rename(path, target, error);
+        if (error)
+            return base::Err { base::IoError::from_errno(error.value()) };
+        return target;
+    }
+    return create_at_unique_path(folder, stem, extension, [&](Path const& candidate) { return storage::rename_without_replacing(path, candidate); });
 }
 
 }

@@ -29,6 +29,10 @@ Path unique_path(Path const& folder, std::string_view stem, std::string_view ext
 // without a name).
 std::string title_from_path(Path const& path);
 
+// The part of the file name after its last ".", when that "." is not the name's
+// first character; empty for a name without one, "..", and a path without a name.
+std::string extension_from_path(Path const& path);
+
 // Whether both paths resolve (absolute, links followed) to the same path; false when
 // either cannot be resolved.
 bool same_resolved_path(Path const& a, Path const& b);
@@ -38,5 +42,9 @@ bool same_resolved_path(Path const& a, Path const& b);
 // tried, so two writers that chose the same name at once never overwrite each other.
 using CreateAt = std::function<base::Result<void, base::IoError>(Path const&)>;
 base::Result<Path, base::IoError> create_at_unique_path(Path const& folder, std::string_view stem, std::string_view extension, CreateAt const& create);
+
+// Moves an entry to the first free name in `folder`, never over another entry. The
+// entry's own path counts as free: then it stays, or only its letter case changes.
+base::Result<Path, base::IoError> move_to_free_name(Path const& path, Path const& folder, std::string_view stem, std::string_view extension);
 
 }

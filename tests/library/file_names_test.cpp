@@ -83,6 +83,29 @@ TEST(LibraryTitleFromPath, DropsLastExtension)
     }
 }
 
+TEST(LibraryExtensionFromPath, TakesWhatFollowsTheLastDot)
+{
+    struct Case {
+        fs::path path;
+        std::string expected;
+    };
+    Case const cases[] {
+        { "notes/Ideas.tovra", "tovra" },
+        { "archive.tar.gz", "gz" },
+        { "Notes.old", "old" },
+        { "draft.", "" },
+        { "home/.profile", "" },
+        { "README", "" },
+        { "a/..", "" },
+        { "/", "" },
+        { "x.b\xff" "d", "b\uFFFD" "d" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        EXPECT_EQ(library::extension_from_path(c.path), c.expected);
+    }
+}
+
 TEST(LibraryUniquePath, NumbersTakenNames)
 {
     test::TempDir dir;

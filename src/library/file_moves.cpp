@@ -1,0 +1,188 @@
+#include "library/file_moves.hpp"
+
+#include "library/file_names.hpp"
+#include "storage.hpp"
+#include "unicode/utf8.hpp"
+
+#include <sys/stat.h>
+
+namespace library {
+
+namespace {
+
+Path folder_of(Path const& path)
+{
+    auto parent = path.parent_path();
+    return parent.empty() ? Path(".") : parent;
+}
+
+base::IoError already_exists(Path const& path)
+{
+    return { base::IoErrorKind::AlreadyExists, "\u201C" + unicode::from_utf8_lossy(path.native()) + "\u201D already exists" };
+}
+
+// Both names are one entry, as on a file system that ignores letter case. Two hard
+// links are two entries: renaming one onto the other would leave both.
+bool is_same_entry(Path const& a, Path const& b)
+{
+    struct stat first { };
+    struct stat second { };
+    if (::lstat(a.c_str(), &first) != 0 || ::lstat(b.c_str(), &second) != 0)
+        return false;
+    bool single_link = S_ISDIR(first.st_mode) || first.st_nlink == 1;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino && single_link;
+}
+
+std::string renamed_file_name(Path const& path, std::string_view title)
+{
+    auto name = file_name_from_title(title);
+    auto extension = extension_from_path(path);
+    // Links are followed: a link to a note stays a note.
+    auto info = storage::metadata(path);
+    if (!extension.empty() && info && !info->is_folder)
+        name += "." + extension;
+    return name;
+}
+
+bool extensions_match(Path const& a, Path const& b)
+{
+    return extension_from_path(a) == extension_from_path(b);
+}
+
+bool holds_bytes_with_hash(Path const& path, std::uint64_t hash)
+{
+    auto bytes = storage::read_file(path);
+    return bytes && storage::content_hash(*bytes) == hash;
+}
+
+// Whether `path` is `prefix` or lies below it, and the rest below it.
+std::optional<Path> rest_below(Path const& path, Path const& prefix)
+{
+    auto it = path.begin();
+    for (auto const& part : prefix) {
+        if (it == path.end() || *it != part)
+            return std::nullopt;
+        ++it;
+    }
+    Path rest;
+    for (; it != path.end(); ++it)
+        rest /= *it;
+    return rest;
+}
+
+std::optional<PathPair> find_moved(OpenDocument const& document, std::vector<Path> const& missing, std::vector<Path> const& existing)
+{
+    for (auto const& gone : missing) {
+        auto rest = rest_below(document.path, gone);
+        if (!rest)
+            continue;
+        for (auto const& present : existing) {
+            auto candidate = rest->empty() ? present : present / *rest;
+            if (!extensions_match(candidate, document.path) || !holds_bytes_with_hash(candidate, document.hash))
+                continue;
+            return PathPair { gone, present };
+        }
+    }
+    return std::nullopt;
+}
+
+}
+
+MoveResult move_entry(Path const& path, Path const& folder)
+{
+    auto moved = move_to_free_name(path, folder, title_from_path(path), extension_from_path(path));
+    if (!moved)
+        return base::Err { access_error(std::move(moved).error()) };
+    return PathPair { path, std::move(moved).value() };
+}
+
+MoveResult rename_entry(Path const& path, std::string_view title)
+{
+    auto target = path.parent_path() / renamed_file_name(path, title);
+    if (target == path)
+        return PathPair { path, target };
+    auto renamed = storage::rename_without_replacing(path, target);
+    if (!renamed && renamed.error().kind == base::IoErrorKind::AlreadyExists) {
+        if (!is_same_entry(path, target))
+            return base::Err { access_error(already_exists(target)) };
+        std::error_code error;
+        std::filesystem::rename(path, target, error);
+        if (error)
+            return base::Err { access_error(error) };
+    } else if (!renamed) {
+        return base::Err { access_error(std::move(renamed).error()) };
+    }
+    return PathPair { path, target };
+}
+
+FileResult duplicate_file(Path const& path)
+{
+    // Copied through a temporary file linked in without replacing, so the copy is
+    // never half written and never takes a name another writer just took.
+    auto bytes = storage::read_file(path);
+    if (!bytes)
+        return base::Err { access_error(std::move(bytes).error()) };
+    auto copied = create_at_unique_path(folder_of(path), title_from_path(path), extension_from_path(path),
+        [&](Path const& candidate) { return storage::write_new_copy(candidate, *bytes, path); });
+    if (!copied)
+        return base::Err { access_error(std::move(copied).error()) };
+    return std::move(copied).value();
+}
+
+kit::core::Task<MoveResult> move_file(Path path, Path folder)
+{
+    return file_job<PathPair>([path = std::move(path), folder = std::move(folder)] { return move_entry(path, folder); });
+}
+
+kit::core::Task<MoveResult> rename_file(Path path, std::string title)
+{
+    return file_job<PathPair>([path = std::move(path), title = std::move(title)] { return rename_entry(path, title); });
+}
+
+kit::core::Task<FileResult> duplicate(Path path)
+{
+    return file_job<Path>([path = std::move(path)] { return duplicate_file(path); });
+}
+
+kit::core::Task<DoneResult> move_to_trash(Path path, Trash trash)
+{
+    return file_job<base::Ok>([path = std::move(path), trash = std::move(trash)]() -> DoneResult {
+        if (auto recycled = trash(path); !recycled)
+            return base::Err { access_error(std::move(recycled).error()) };
+        return base::Ok {};
+    });
+}
+
+std::vector<PathPair> check_paths_job(std::vector<Path> const& changed, std::vector<OpenDocument> const& documents)
+{
+    std::vector<Path> existing;
+    std::vector<Path> missing;
+    for (auto const& path : changed)
+        (storage::metadata(path) ? existing : missing).push_back(path);
+
+    std::vector<PathPair> pairs;
+    for (auto const& document : documents) {
+        if (storage::metadata(document.path))
+            continue;
+        auto found = find_moved(document, missing, existing);
+        if (!found)
+            continue;
+        bool known = std::any_of(pairs.begin(), pairs.end(), [&](PathPair const& pair) { return pair.old_path == found->old_path; });
+        if (!known)
+            pairs.push_back(std::move(*found));
+    }
+    return pairs;
+}
+
+kit::core::Task<std::vector<PathPair>> check_paths(ChangedPaths changed, std::vector<OpenDocument> documents)
+{
+    using Pairs = std::vector<PathPair>;
+    return kit::core::blocking<Pairs>([changed = std::move(changed), documents = std::move(documents)] {
+        return check_paths_job(*changed, documents);
+    }).map([](std::variant<Pairs, kit::core::Incomplete> outcome) {
+        auto* pairs = std::get_if<Pairs>(&outcome);
+        return pairs ? std::move(*pairs) : Pairs {};
+    });
+}
+
+}

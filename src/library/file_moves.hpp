@@ -1,0 +1,47 @@
+#pragma once
+
+#include "library/file_job.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Moving, renaming, duplicating and recycling notebook entries on the user's request,
+// and finding where open documents went that another program moved. No operation
+// ever replaces an entry that is there already.
+namespace library {
+
+// Moves an entry into another folder under its own name, or the first free numbered
+// one when that is taken.
+MoveResult move_entry(Path const& path, Path const& folder);
+// Renames an entry after a title. A file (a link to a file too) keeps its extension;
+// a folder takes the bare name. A name that another entry has is refused.
+MoveResult rename_entry(Path const& path, std::string_view title);
+// Copies a file beside itself under the first free numbered name.
+FileResult duplicate_file(Path const& path);
+
+// The Recycle Bin, given to the library by the platform layer: the entry goes there
+// or the error says why it could not. It never deletes anything for good.
+using Trash = std::function<base::Result<void, base::IoError>(Path const&)>;
+
+kit::core::Task<MoveResult> move_file(Path path, Path folder);
+kit::core::Task<MoveResult> rename_file(Path path, std::string title);
+kit::core::Task<FileResult> duplicate(Path path);
+kit::core::Task<DoneResult> move_to_trash(Path path, Trash trash);
+
+// A document shown in a pane: its file and the content hash of the version it holds.
+struct OpenDocument {
+    Path path;
+    std::uint64_t hash { 0 };
+};
+using ChangedPaths = std::shared_ptr<std::vector<Path> const>;
+
+// For every open document whose file is gone: the (vanished changed path, existing
+// changed path) under which the same bytes now lie, at most one pair per old path.
+std::vector<PathPair> check_paths_job(std::vector<Path> const& changed, std::vector<OpenDocument> const& documents);
+// A job that fails or never runs finds nothing.
+kit::core::Task<std::vector<PathPair>> check_paths(ChangedPaths changed, std::vector<OpenDocument> documents);
+
+}

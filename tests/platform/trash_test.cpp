@@ -1,0 +1,92 @@
+#include "platform/trash.hpp"
+
+#include "support/files.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Home and data folder in a temporary folder, so the desktop's trash is never touched.
+class PrivateHome {
+public:
+    explicit PrivateHome(fs::path const& home)
+        : m_home(save("HOME"))
+        , m_data(save("XDG_DATA_HOME"))
+    {
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    }
+    ~PrivateHome()
+    {
+        restore("HOME", m_home);
+        restore("XDG_DATA_HOME", m_data);
+    }
+
+private:
+    static std::optional<std::string> save(char const* name)
+    {
+        char const* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    static void restore(char const* name, std::optional<std::string> const& value)
+    {
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+
+    std::optional<std::string> m_home;
+    std::optional<std::string> m_data;
+};
+
+TEST(PlatformMoveToTrash, MovesFilesAndFoldersIntoTheTrash)
+{
+    test::TempDir dir;
+    PrivateHome home(dir.path());
+    fs::create_directories(dir / "book" / "Old");
+    test::write_file(dir / "book" / "Plan.md", "plan");
+    test::write_file(dir / "book" / "Old" / "a.md", "a");
+
+    ASSERT_TRUE(platform::move_to_trash(dir / "book" / "Plan.md"));
+    ASSERT_TRUE(platform::move_to_trash(dir / "book" / "Old"));
+    EXPECT_TRUE(test::names_in(dir / "book").empty());
+    auto trashed = dir / "data" / "Trash" / "files";
+    EXPECT_EQ(test::names_in(trashed), (std::vector<std::string> { "Old", "Plan.md" }));
+    EXPECT_EQ(test::read_file(trashed / "Plan.md"), "plan");
+    EXPECT_EQ(test::read_file(trashed / "Old" / "a.md"), "a");
+}
+
+TEST(PlatformMoveToTrash, AFailureIsReportedWithItsText)
+{
+    test::TempDir dir;
+    PrivateHome home(dir.path());
+    // A trash that cannot be made (a file in its place): the note stays where it was,
+    // and nothing lands in the working folder.
+    fs::create_directories(dir / "data");
+    test::write_file(dir / "data" / "Trash", "in the way");
+    fs::create_directory(dir / "work");
+    auto old_work = fs::current_path();
+    fs::current_path(dir / "work");
+    test::write_file(dir / "Plan.md", "plan");
+    auto blocked = platform::move_to_trash(dir / "Plan.md");
+    fs::current_path(old_work);
+    ASSERT_FALSE(blocked);
+    EXPECT_EQ(blocked.error().text, "the Recycle Bin folder could not be made");
+    EXPECT_EQ(test::read_file(dir / "Plan.md"), "plan");
+    EXPECT_TRUE(test::names_in(dir / "work").empty());
+
+    fs::remove(dir / "data" / "Trash");
+    auto missing = platform::move_to_trash(dir / "missing.md");
+    ASSERT_FALSE(missing);
+    EXPECT_FALSE(missing.error().text.empty());
+}
+
+}
