@@ -1,4 +1,5 @@
 #include "gui.hpp"
+#include "text_keys.hpp"
 
 #include "kit/core/operation.hpp"
 #include "kit/simulator.hpp"
@@ -19,40 +20,9 @@ using kit::core::keyboard::Modifiers;
 using kit::core::keyboard::Named;
 using kit::core::mouse::Button;
 
-kit::Theme test_theme()
-{
-    return kit::Theme("Test", { kit::Color::from_rgb8(0x202020), kit::Color::from_rgb8(0xeeeeee), kit::Color::from_rgb8(0x3366ff),
-                                  kit::Color::from_rgb8(0x22aa22), kit::Color::from_rgb8(0xffaa00), kit::Color::from_rgb8(0xdd2222) });
-}
-
-KeyPressed named(Named n, std::uint32_t modifiers = 0)
-{
-    KeyPressed k;
-    k.key = Key::of(n);
-    k.modified_key = k.key;
-    k.modifiers.bits = modifiers;
-    return k;
-}
-
-KeyPressed typed(std::string text)
-{
-    KeyPressed k;
-    k.key = Key::of(text);
-    k.modified_key = k.key;
-    k.text = text;
-    return k;
-}
-
-// Ctrl with a letter, as the platform sends it: with a control character as text.
-KeyPressed ctrl(char letter)
-{
-    KeyPressed k;
-    k.key = Key::of(std::string(1, letter));
-    k.modified_key = k.key;
-    k.modifiers.bits = Modifiers::CTRL;
-    k.text = std::string(1, char(letter - 'a' + 1));
-    return k;
-}
+using test::ctrl;
+using test::named;
+using test::typed;
 
 struct Submitted {
 };
@@ -63,7 +33,7 @@ struct Field : test::Gui {
     std::string value;
     int submits { 0 };
     bool enabled { true };
-    kit::Simulator sim { [this] { return view(); }, { 300, 40 }, test_theme() };
+    kit::Simulator sim { [this] { return view(); }, { 300, 40 }, test::text_theme() };
 
     static constexpr float LEFT = 5;
     static constexpr float MIDDLE = 15;

@@ -22,11 +22,11 @@ void TextFocus::report_frame(Shell& shell, Rectangle caret, std::string preedit)
     shell.request_redraw_at(now + (BLINK - elapsed % BLINK));
 }
 
-bool types_text(keyboard::KeyPressed const& key)
+bool types_text(std::optional<std::string> const& text, keyboard::Modifiers modifiers)
 {
-    if (!key.text || key.modifiers.control() || key.modifiers.alt() || key.modifiers.logo())
+    if (!text || modifiers.control() || modifiers.alt() || modifiers.logo())
         return false;
-    return core::text_edit::is_typed_text(*key.text);
+    return core::text_edit::is_typed_text(*text);
 }
 
 }

@@ -26,6 +26,6 @@ struct TextFocus {
 
 // Whether a key press with this text types it: text without control characters, and
 // neither Ctrl, Alt nor Logo held.
-bool types_text(keyboard::KeyPressed const&);
+bool types_text(std::optional<std::string> const& text, keyboard::Modifiers);
 
 }

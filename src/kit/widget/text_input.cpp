@@ -386,7 +386,7 @@ bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell&
             break;
         }
     }
-    if (types_text(key))
+    if (types_text(key.text, key.modifiers))
         replace_selection(*key.text);
     return true;
 }

@@ -1,0 +1,47 @@
+#pragma once
+
+// Key presses as the platform sends them, and a theme, for the text widgets' tests.
+
+#include "kit/core/event.hpp"
+#include "kit/theme.hpp"
+
+#include <string>
+
+namespace test {
+
+inline kit::Theme text_theme()
+{
+    return kit::Theme("Test", { kit::Color::from_rgb8(0x202020), kit::Color::from_rgb8(0xeeeeee), kit::Color::from_rgb8(0x3366ff),
+                                  kit::Color::from_rgb8(0x22aa22), kit::Color::from_rgb8(0xffaa00), kit::Color::from_rgb8(0xdd2222) });
+}
+
+inline kit::core::keyboard::KeyPressed named(kit::core::keyboard::Named n, std::uint32_t modifiers = 0)
+{
+    kit::core::keyboard::KeyPressed k;
+    k.key = kit::core::keyboard::Key::of(n);
+    k.modified_key = k.key;
+    k.modifiers.bits = modifiers;
+    return k;
+}
+
+inline kit::core::keyboard::KeyPressed typed(std::string text)
+{
+    kit::core::keyboard::KeyPressed k;
+    k.key = kit::core::keyboard::Key::of(text);
+    k.modified_key = k.key;
+    k.text = text;
+    return k;
+}
+
+// Ctrl with a letter: the text is the control character the platform gives with it.
+inline kit::core::keyboard::KeyPressed ctrl(char letter)
+{
+    kit::core::keyboard::KeyPressed k;
+    k.key = kit::core::keyboard::Key::of(std::string(1, letter));
+    k.modified_key = k.key;
+    k.modifiers.bits = kit::core::keyboard::Modifiers::CTRL;
+    k.text = std::string(1, char(letter - 'a' + 1));
+    return k;
+}
+
+}
