@@ -1,0 +1,131 @@
+#include "kit/widget/pick_list/menu.hpp"
+
+#include "kit/core/operation.hpp"
+#include "kit/cursor.hpp"
+#include "kit/overlay.hpp"
+#include "kit/shell.hpp"
+#include "kit/widget/button.hpp"
+#include "kit/widget/container.hpp"
+#include "kit/widget/flex.hpp"
+#include "kit/widget/scrollable.hpp"
+#include "kit/widget/text.hpp"
+
+#include <algorithm>
+
+namespace kit::widget {
+
+namespace {
+
+// What an entry's button publishes inside the menu; the menu turns it into the
+// owner's message.
+struct Picked {
+    std::size_t index;
+};
+
+Element entries_element(Menu::Entries const& entries, Menu::StyleFn const& style, float width)
+{
+    std::vector<Element> rows;
+    rows.reserve(entries.labels.size());
+    for (std::size_t i = 0; i < entries.labels.size(); ++i) {
+        auto label = widget::text(entries.labels[i]).size(entries.text_size).line_height(entries.line_height).font(entries.font).wrapping(text::Wrap::None);
+        rows.emplace_back(widget::button(std::move(label))
+                              .width(Fill)
+                              .padding(entries.padding)
+                              .style([style](Theme const& theme, Button::Status status) {
+                                  Menu::Style const look = style(theme);
+                                  bool const lit = status == Button::Status::Hovered || status == Button::Status::Pressed;
+                                  return Button::Style { lit ? std::optional(look.highlighted_background) : std::nullopt,
+                                      lit ? look.highlighted_text : look.text, {}, {} };
+                              })
+                              .on_press(AnyMessage(Picked { i })));
+    }
+    auto list = widget::scrollable(Column(std::move(rows)).width(Fill)).height(Shrink).scrollbar({ 4, 4, 0 });
+    // The border's width of room keeps the entries inside the border.
+    return widget::container(std::move(list))
+        .width(Length(width))
+        .padding(1)
+        .style([style](Theme const& theme) {
+            Menu::Style const look = style(theme);
+            return Container::Style { look.text, look.background, look.border, look.shadow };
+        });
+}
+
+class MenuOverlay final : public Overlay {
+public:
+    MenuOverlay(Element element, Tree& tree, Rectangle anchor, std::function<void()> close)
+        : m_element(std::move(element))
+        , m_tree(tree)
+        , m_anchor(anchor)
+        , m_close(std::move(close))
+    {
+        m_tree.diff(m_element);
+    }
+
+    layout::Node layout(Size bounds) override
+    {
+        m_window = Rectangle::from({}, bounds);
+        float const below = std::max(0.0f, bounds.height - m_anchor.bottom());
+        float const above = std::max(0.0f, m_anchor.y);
+        layout::Node node = m_element.widget().layout(m_tree, Limits({}, { bounds.width, std::max(below, above) }));
+        bool const opens_up = node.size.height > below && above > below;
+        node.move_to({ m_anchor.x, opens_up ? m_anchor.y - node.size.height : m_anchor.bottom() });
+        return node;
+    }
+    void draw(Renderer& r, Theme const& theme, Style const& style, Layout layout, Cursor cursor) const override
+    {
+        m_element.widget().draw(m_tree, r, theme, style, layout, cursor, m_window);
+    }
+    void update(Event const& event, Layout layout, Cursor cursor, Shell& shell) override
+    {
+        bool const over = cursor.is_over(layout.bounds());
+        m_element.widget().update(m_tree, event, layout, cursor, shell, m_window);
+        if (!std::holds_alternative<mouse::ButtonPressed>(event))
+            return;
+        // The menu takes presses on itself; the control's own press toggles it.
+        if (over)
+            shell.capture_event();
+        else if (!cursor.is_over(m_anchor)) {
+            m_close();
+            shell.request_redraw();
+        }
+    }
+    Interaction mouse_interaction(Layout layout, Cursor cursor) const override
+    {
+        if (!cursor.is_over(layout.bounds()))
+            return Interaction::None;
+        Interaction const inner = m_element.widget().mouse_interaction(m_tree, layout, cursor, m_window);
+        return inner == Interaction::None ? Interaction::Idle : inner;
+    }
+    void operate(Layout layout, Operation& op) override { m_element.widget().operate(m_tree, layout, op); }
+
+private:
+    Element m_element;
+    Tree& m_tree;
+    Rectangle m_anchor;
+    std::function<void()> m_close;
+    Rectangle m_window {};
+};
+
+}
+
+void Menu::open()
+{
+    m_open = true;
+    // Every opening starts at the top.
+    m_tree = {};
+}
+
+std::unique_ptr<Overlay> Menu::overlay(Rectangle anchor, float width, Entries entries, StyleFn style, std::function<AnyMessage(std::size_t)> on_pick)
+{
+    if (!m_open)
+        return nullptr;
+    Element list = entries_element(entries, style, width).map_any([this, on_pick = std::move(on_pick)](AnyMessage m) {
+        if (m.type() != typeid(Picked))
+            return m;
+        m_open = false;
+        return on_pick(take_message<Picked>(std::move(m)).index);
+    });
+    return std::make_unique<MenuOverlay>(std::move(list), m_tree, anchor, [this] { m_open = false; });
+}
+
+}
