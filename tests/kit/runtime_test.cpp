@@ -2,7 +2,12 @@
 
 #include "kit/application.hpp"
 #include "kit/widget/button.hpp"
+#include "kit/widget/flex.hpp"
+#include "kit/widget/scrollable.hpp"
 #include "kit/widget/space.hpp"
+#include "kit/widget/text_input.hpp"
+
+#include <fmt/format.h>
 
 #include <QCoreApplication>
 #include <QCloseEvent>
@@ -247,4 +252,89 @@ TEST(KitRuntime, StreamSubscriptionsStopWhenNoLongerAskedFor)
     ASSERT_TRUE(kit::run(std::move(app)).has_value());
     EXPECT_TRUE(producer_stopped);
     EXPECT_GE(seen.received, 3);
+}
+
+namespace {
+
+struct Answer {
+    std::string text;
+};
+using OpMessage = std::variant<kit::core::WindowId, Answer>;
+
+kit::core::Task<OpMessage> answer_focus(char const* id)
+{
+    std::string const name = id;
+    return kit::core::focus_state(kit::core::Id(id)).map([name](kit::core::FocusState s) -> OpMessage {
+        switch (s) {
+        case kit::core::FocusState::Focused:
+            return Answer { name + " focused" };
+        case kit::core::FocusState::NotFocused:
+            return Answer { name + " not focused" };
+        case kit::core::FocusState::NoSuchField:
+            return Answer { name + " no such field" };
+        }
+        return Answer {};
+    });
+}
+
+// Collects from two widgets in one pass: where field b's bottom shows inside the list.
+struct WhereIsB final : kit::core::Operation {
+    float translation { 0 };
+    float view_bottom { 0 };
+    float b_bottom { 0 };
+    void scrollable(std::optional<kit::core::Id> const& id, kit::core::Rectangle bounds, kit::core::Rectangle, kit::core::Vector t,
+        kit::core::ScrollableTarget&) override
+    {
+        if (id == kit::core::Id("list")) {
+            translation = t.y;
+            view_bottom = bounds.bottom();
+        }
+    }
+    void focusable(std::optional<kit::core::Id> const& id, kit::core::Rectangle bounds, kit::core::Focusable&) override
+    {
+        if (id == kit::core::Id("b"))
+            b_bottom = bounds.bottom();
+    }
+    std::optional<kit::core::AnyMessage> output() override
+    {
+        return OpMessage(Answer { fmt::format("b ends {:.1f} above the view's bottom", view_bottom - (b_bottom - translation)) });
+    }
+};
+
+}
+
+TEST(KitRuntime, OperationsJoinedInOneTaskRunInOrder)
+{
+    test::use_offscreen_platform();
+    std::vector<std::string> log;
+    using T = kit::core::Task<OpMessage>;
+    kit::Application<int, OpMessage> app;
+    app.boot = [] {
+        auto [id, open] = kit::core::window::open({ { 200, 100 }, kit::core::WindowPosition::Centered, std::nullopt, true, true });
+        return std::pair { 0, T::batch(std::move(open).map([](kit::core::WindowId w) -> OpMessage { return w; }),
+                                  T(kit::core::sleep(std::chrono::seconds(10))).chain(kit::core::exit())) };
+    };
+    app.update = [&log](int& answers, OpMessage m) -> T {
+        if (std::holds_alternative<kit::core::WindowId>(m))
+            return T::batch(T(kit::core::focus(kit::core::Id("b"))), T(kit::core::select_all(kit::core::Id("b"))),
+                T(kit::core::scroll_into_view(kit::core::Id("b"), {})), kit::core::operate_for<OpMessage>(std::make_unique<WhereIsB>()),
+                answer_focus("b"), answer_focus("a"), answer_focus("c"));
+        log.push_back(std::get<Answer>(m).text);
+        if (++answers == 4)
+            return T(kit::core::unfocus()).chain(answer_focus("b"));
+        if (answers == 5)
+            return kit::core::exit();
+        return T::none();
+    };
+    app.view = [](int const&, kit::core::WindowId) -> kit::Element {
+        auto field = [](char const* id) {
+            return kit::widget::TextInput("", "text").id(kit::core::Id(id)).on_input([](std::string) { return kit::core::AnyMessage(OpMessage(Answer {})); });
+        };
+        return kit::widget::scrollable(kit::widget::column(field("a"), kit::widget::space(kit::Length(10), kit::Length(1000)), field("b")))
+            .id(kit::core::Id("list"));
+    };
+    app.title = [](int const&, kit::core::WindowId) { return std::string("operations"); };
+    app.theme = [](int const&) { return kit::Theme("Test", {}); };
+    ASSERT_TRUE(kit::run(std::move(app)).has_value());
+    EXPECT_EQ(log, (std::vector<std::string> { "b ends 0.0 above the view's bottom", "b focused", "a not focused", "c no such field", "b not focused" }));
 }
