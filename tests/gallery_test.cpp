@@ -16,6 +16,7 @@
 #include "kit/widget/pin.hpp"
 #include "kit/widget/stack.hpp"
 #include "kit/widget/text.hpp"
+#include "kit/widget/text_input.hpp"
 #include "paint.hpp"
 #include "style_cases.hpp"
 #include "theme.hpp"
@@ -80,6 +81,8 @@ struct Expected {
     float radius;
     // The border colour over the fill, when the box has a visible border.
     std::optional<Color> border {};
+    // Whether a swatch of the text colour sits in the box's corner.
+    bool text_sample { true };
 };
 
 struct Gallery {
@@ -130,6 +133,18 @@ struct Gallery {
             at);
     }
 
+    void input(test::style_cases::TextInputCase const& c, kit::Point at)
+    {
+        add_box(c.name, c.look, at);
+        boxes.back().text_sample = false;
+        place(kit::widget::text_input("", "Aa")
+                  .width(BOX.width)
+                  .size(13)
+                  .line_height(text::LineHeight::absolute(BOX.height - 10))
+                  .style([fn = c.style, status = c.status, hovered = c.hovered](kit::Theme const& t, auto, bool) { return fn(t, status, hovered); }),
+            at);
+    }
+
     void icon(std::string name, kit::Element e, kit::Rectangle cell, Color color)
     {
         icon_cells.push_back({ std::move(name), cell });
@@ -162,6 +177,7 @@ Gallery build_gallery()
     rows(test::style_cases::caption_buttons(), add_button);
     rows(test::style_cases::list_rows(), add_container);
     rows(test::style_cases::containers(), add_container);
+    rows(test::style_cases::text_inputs(), [&](test::style_cases::TextInputCase const& c, kit::Point at) { g.input(c, at); });
     y += 24;
 
     for (std::size_t i = 0; i < icons::COUNT; ++i) {
@@ -288,7 +304,9 @@ void check_gallery(theme::ThemeId id, bool keep)
         // The fill, at the middle of the right side, away from the label.
         EXPECT_LE(distance(pixel(image, b.x + b.width - 4, b.y + b.height / 2), test::rgb_of(box.fill)), 3);
         // The label's colour.
-        EXPECT_LE(distance(pixel(image, b.x + 14, b.y + 9), test::rgb_of(box.text)), 3);
+        if (box.text_sample) {
+            EXPECT_LE(distance(pixel(image, b.x + 14, b.y + 9), test::rgb_of(box.text)), 3);
+        }
         if (box.border) {
             EXPECT_LE(distance(pixel(image, b.x + b.width / 2, b.y), test::rgb_of(*box.border)), 3);
         }

@@ -1,5 +1,7 @@
 #include "icons.hpp"
 
+#include "app/command.hpp"
+
 #include "paint.hpp"
 #include "text/font_system.hpp"
 #include "theme.hpp"
@@ -64,6 +66,31 @@ TEST(Icons, TintsOnlyTheFileKindsAndSidebarSections)
                 EXPECT_EQ(icons::tint(kind(i)), std::nullopt);
             else
                 EXPECT_EQ(icons::tint(kind(i)), theme::palette(id)[it->second]);
+        }
+    }
+}
+
+// The command table names its icons by code point; each must be one of the kinds'.
+TEST(Icons, EveryCommandIconIsAKindsGlyph)
+{
+    using app::command::Command;
+    using app::command::Kind;
+    std::set<char32_t> known;
+    for (std::size_t i = 0; i < icons::COUNT; ++i)
+        known.insert(icons::code_point(kind(i)));
+    for (std::size_t k = 0; k < app::command::KIND_COUNT; ++k) {
+        auto const command_kind = static_cast<Kind>(k);
+        std::size_t const members = app::command::member_count(command_kind);
+        for (std::size_t m = 0; m < members; ++m) {
+            Command c = Command::of(command_kind);
+            if (command_kind == Kind::Notebook)
+                c.notebook = std::uint8_t(m);
+            else
+                c.member = std::uint8_t(m);
+            SCOPED_TRACE(c.name());
+            if (auto const icon = c.icon()) {
+                EXPECT_TRUE(known.contains(*icon)) << std::hex << std::uint32_t(*icon);
+            }
         }
     }
 }

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace test::style_cases {
@@ -58,6 +59,15 @@ struct ButtonCase {
 struct ContainerCase {
     std::string name;
     kit::widget::Container::Style got;
+    Look look;
+};
+
+struct TextInputCase {
+    std::string name;
+    kit::widget::TextInput::StyleFn style;
+    style::TextInputStatus status;
+    bool hovered;
+    // The text is the typed value's colour.
     Look look;
 };
 
@@ -139,6 +149,24 @@ inline std::vector<ContainerCase> containers()
         { "error notice", style::error_notice(t), { at(ColorRole::Error, 0.1f), at(ColorRole::Error), NONE, 0, 8 } },
         { "popup", style::popup(t), { at(ColorRole::Surface, 0.92f), at(ColorRole::Muted), at(ColorRole::Border), 1, 10 } },
     };
+}
+
+inline std::vector<TextInputCase> text_inputs()
+{
+    using S = style::TextInputStatus;
+    Color const text = at(ColorRole::Text);
+    Color const accent = at(ColorRole::Accent);
+    Color const surface = at(ColorRole::Surface);
+    std::vector<TextInputCase> out {
+        { "input active", style::text_input, S::Active, false, { surface, text, NONE, 1, 6 } },
+        { "input hovered", style::text_input, S::Hovered, true, { surface, text, NONE, 1, 6 } },
+        { "input focused", style::text_input, S::Focused, false, { surface, text, accent, 1, 6 } },
+        { "input focused and hovered", style::text_input, S::Focused, true, { surface, text, accent, 1, 6 } },
+        { "input disabled", style::text_input, S::Disabled, false, { surface, text, NONE, 1, 6 } },
+    };
+    for (auto [status, hovered, name] : { std::tuple { S::Active, false, "bare input active" }, { S::Focused, true, "bare input focused" } })
+        out.push_back({ name, style::bare_text_input, status, hovered, { NONE, text, NONE, 0, 0 } });
+    return out;
 }
 
 }

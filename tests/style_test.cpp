@@ -97,37 +97,14 @@ TEST(StyleContainers, FixedLooks)
 
 TEST(StyleTextInputs, BorderShowsOnlyWithTheFocus)
 {
-    using K = style::TextInputStatus;
     for_every_theme([] {
-        auto const& t = toolkit_theme();
-        struct Case {
-            std::string name;
-            K status;
-            bool hovered;
-            Color border;
-        };
-        for (auto const& c : { Case { "active", K::Active, false, NONE }, { "hovered", K::Hovered, true, NONE },
-                 { "focused", K::Focused, false, at(ColorRole::Accent) }, { "focused and hovered", K::Focused, true, at(ColorRole::Accent) },
-                 { "disabled", K::Disabled, false, NONE } }) {
-            SCOPED_TRACE(c.name);
-            auto const s = style::text_input(t, c.status, c.hovered);
-            EXPECT_EQ(s.background, at(ColorRole::Surface));
-            EXPECT_EQ(s.border.color, c.border);
-            EXPECT_EQ(s.border.width, 1);
-            EXPECT_EQ(s.border.radius, kit::Radius(6));
-            EXPECT_EQ(s.icon, at(ColorRole::Comment));
-            EXPECT_EQ(s.placeholder, at(ColorRole::Comment));
-            EXPECT_EQ(s.value, at(ColorRole::Text));
-            EXPECT_EQ(s.selection, at(ColorRole::Selection));
-
-            auto const bare = style::bare_text_input(t, c.status, c.hovered);
-            EXPECT_EQ(bare.background, NONE);
-            EXPECT_EQ(bare.border.width, 0);
-            EXPECT_EQ(bare.border.radius, kit::Radius(0));
-            EXPECT_EQ(bare.icon, at(ColorRole::Text));
-            EXPECT_EQ(bare.placeholder, at(ColorRole::Comment));
-            EXPECT_EQ(bare.value, at(ColorRole::Text));
-            EXPECT_EQ(bare.selection, at(ColorRole::Selection));
+        for (auto const& c : text_inputs()) {
+            auto const got = c.style(toolkit_theme(), c.status, c.hovered);
+            expect_look(c.name, got.background, got.value, got.border, {}, true, c.look);
+            bool const bare = c.name.starts_with("bare");
+            EXPECT_EQ(got.icon, at(bare ? ColorRole::Text : ColorRole::Comment));
+            EXPECT_EQ(got.placeholder, at(ColorRole::Comment));
+            EXPECT_EQ(got.selection, at(ColorRole::Selection));
         }
     });
 }
