@@ -4,9 +4,11 @@
 #include "base/result.hpp"
 #include "kit/core/task.hpp"
 #include "mindmap/file.hpp"
+#include "storage.hpp"
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -50,6 +52,20 @@ kit::core::Task<base::Result<T, MapFileError>> file_job(std::function<base::Resu
         if (auto* result = std::get_if<Out>(&outcome))
             return std::move(*result);
         return base::Err { unfinished_job() };
+    });
+}
+
+// `file_job` in the write turn of `path`, which is taken now, on the main thread: the
+// job runs once every write of that file started before it has ended.
+template<typename T>
+kit::core::Task<base::Result<T, MapFileError>> file_job_in_turn(Path const& path, std::function<base::Result<T, MapFileError>()> job)
+{
+    auto turn = std::make_shared<storage::WriteTurn>(storage::take_write_turn(path));
+    return file_job<T>([turn, job = std::move(job)] {
+        turn->wait();
+        auto result = job();
+        turn->release();
+        return result;
     });
 }
 

@@ -4,7 +4,6 @@
 #include "note/chars.hpp"
 #include "storage.hpp"
 
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -203,12 +202,9 @@ kit::core::Task<FileResult> create_note_for_title(Path folder, std::string title
 
 kit::core::Task<FileResult> save_note_as(Path previous_path, Path new_path, std::string text)
 {
-    auto turn = std::make_shared<storage::WriteTurn>(storage::take_write_turn(new_path));
-    return file_job<Path>([turn, previous_path = std::move(previous_path), new_path = std::move(new_path), text = std::move(text)] {
-        turn->wait();
-        auto saved = write_note_as(previous_path, new_path, text);
-        turn->release();
-        return saved;
+    auto target = new_path;
+    return file_job_in_turn<Path>(target, [previous_path = std::move(previous_path), new_path = std::move(new_path), text = std::move(text)] {
+        return write_note_as(previous_path, new_path, text);
     });
 }
 

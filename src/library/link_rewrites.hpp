@@ -1,0 +1,26 @@
+#pragma once
+
+#include "library/file_job.hpp"
+
+#include <string>
+
+// Files that follow a note or map that got a new name, changed on disk without
+// being opened: the note links of a map, the wiki links of a note, and a map
+// renamed through its main topic. A file is written only when something in it
+// changed, in its write turn, which is taken when the task is made, so a save of
+// the same file started earlier lands first and is the text rewritten.
+namespace library {
+
+// The map's node links to `old_name` point to `new_name`; an unchanged map keeps
+// its bytes and time.
+DoneResult update_map_links(Path const& map_path, std::string_view old_name, std::string_view new_name);
+// The note's wiki links to the note that left `old_folder` under `old_name`.
+DoneResult update_note_links(Path const& note_path, std::string_view old_name, std::string_view new_name, Path const& old_folder);
+// The map's main topic becomes the title and its file follows that name.
+MoveResult rename_map(Path const& map_path, std::string_view new_title);
+
+kit::core::Task<DoneResult> update_map_file(Path map_path, std::string old_name, std::string new_name);
+kit::core::Task<DoneResult> rewrite_links_task(Path note_path, std::string old_name, std::string new_name, Path old_folder);
+kit::core::Task<MoveResult> resave_map(Path map_path, std::string new_title);
+
+}
