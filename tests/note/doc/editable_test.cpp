@@ -1,0 +1,193 @@
+#include "doc_driver.hpp"
+#include "note/doc/caret_scroll.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace drive;
+
+TEST(NoteDoc, CreateStartsCleanWithFreshIds)
+{
+    auto const when = std::filesystem::file_time_type::clock::now();
+    Doc const a = Doc::create({ "a.md", "# A\n", when });
+    Doc const b = doc_of("b\n");
+    EXPECT_GT(b.doc_id, a.doc_id);
+    EXPECT_EQ(a.disk_stamp, stamp_of("# A\n", when));
+    EXPECT_EQ(text_of(a.saved_text), "# A\n");
+    EXPECT_EQ(a.selection, DocSelection {});
+    EXPECT_FALSE(a.has_unsaved_changes());
+    EXPECT_FALSE(a.mode.is_source());
+    EXPECT_FALSE(a.board);
+    EXPECT_FALSE(a.page_id == b.page_id);
+    EXPECT_FALSE(a.page_id == a.scroller_id);
+}
+
+TEST(NoteDoc, SetTextNeverOverwritesPendingEdits)
+{
+    Doc edited = doc_of("one\n");
+    type(edited, "x", Instant {});
+    DiskStamp const old = edited.disk_stamp;
+    edited.set_text("disk\n", stamp_of("disk\n", std::nullopt));
+    EXPECT_EQ(markdown(edited), "xone\n");
+    EXPECT_EQ(edited.disk_stamp, old);
+    EXPECT_EQ(text_of(edited.saved_text), "one\n");
+
+    Doc saving = doc_of("one\n");
+    saving.saving = true;
+    saving.set_text("disk\n", stamp_of("disk\n", std::nullopt));
+    EXPECT_EQ(markdown(saving), "one\n");
+
+    Doc same = doc_of("one\n");
+    type(same, "x", Instant {});
+    same.saved_revision = same.revision;
+    SharedBlock const block = same.model.blocks[0];
+    same.set_text("xone\n", stamp_of("xone\n", std::nullopt));
+    EXPECT_EQ(same.model.blocks[0], block);
+    EXPECT_EQ(same.undo_stack.size(), 1u);
+    EXPECT_EQ(text_of(same.saved_text), "xone\n");
+    EXPECT_EQ(same.disk_stamp, stamp_of("xone\n", std::nullopt));
+
+    same.set_text("new\n", stamp_of("new\n", std::nullopt));
+    EXPECT_EQ(markdown(same), "new\n");
+    EXPECT_TRUE(same.undo_stack.empty());
+    EXPECT_EQ(same.revision, same.saved_revision);
+}
+
+TEST(NoteDoc, ReloadClampsTheCaret)
+{
+    Doc doc = doc_of("first\n\nsecond paragraph\n");
+    doc.set_selection(DocSelection::at({ 1, 10 }));
+    doc.reload_text("h\xC3\xA9\n");
+    EXPECT_EQ(doc.selection.caret, (DocPos { 0, 3 }));
+    doc.selection = DocSelection::at({ 0, 2 });
+    doc.reload_text("h\xC3\xA9\n");
+    EXPECT_EQ(doc.selection.caret, (DocPos { 0, 1 }));
+}
+
+TEST(NoteDoc, BoardFollowsTheViewKey)
+{
+    struct Case {
+        char const* note;
+        bool board;
+    } const cases[] = {
+        { "---\nview: board\n---\n", true },
+        { "---\nview: \"board\"\n---\n", true },
+        { "---\nview: 'board'\n---\n", true },
+        { "---\nview: Board\n---\n", false },
+        { "---\nview: \"board \"\n---\n", false },
+        { "---\nview: \"\"\n---\n", false },
+        { "---\n---\n", false },
+        { "view: board\n", false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.note);
+        EXPECT_EQ(doc_of(c.note).board != nullptr, c.board);
+    }
+}
+
+TEST(NoteDoc, BoardViewIsAnUndoableHeaderEdit)
+{
+    Doc doc = doc_of("text\n");
+    doc.page_focused = true;
+    (void)doc.set_board_view(true);
+    EXPECT_EQ(doc.model.blocks[0]->text, "---\nview: board\n\n---");
+    ASSERT_TRUE(doc.board);
+    EXPECT_FALSE(doc.page_focused);
+    EXPECT_EQ(doc.undo_stack.size(), 1u);
+
+    (void)doc.toggle_source();
+    doc.refresh();
+    EXPECT_FALSE(doc.board);
+    (void)doc.toggle_source();
+    doc.refresh();
+    EXPECT_TRUE(doc.board);
+
+    (void)doc.undo();
+    EXPECT_FALSE(doc.board);
+    EXPECT_EQ(markdown(doc), "text\n");
+
+    Doc header = doc_of("---\ntitle: x\nview: board\n---\n\nbody\n");
+    (void)header.set_board_view(false);
+    EXPECT_EQ(markdown(header), "---\ntitle: x\n---\n\nbody\n");
+    EXPECT_FALSE(header.board);
+    std::uint64_t const revision = header.revision;
+    note::front_matter::set_key(header, "title", "x");
+    note::front_matter::set_key(header, "missing", std::nullopt);
+    EXPECT_EQ(header.revision, revision);
+    note::front_matter::set_key(header, "title", "y");
+    EXPECT_EQ(markdown(header), "---\ntitle: y\n---\n\nbody\n");
+}
+
+TEST(NoteDoc, LeavingSourceUnchangedKeepsTheBlocks)
+{
+    Doc doc = doc_of("# A\n\nb\n");
+    doc.link_picker = LinkPicker {};
+    std::uint64_t const id = doc.model.blocks[1]->id;
+    auto task = doc.toggle_source();
+    EXPECT_FALSE(task.is_none());
+    EXPECT_FALSE(doc.link_picker);
+    ASSERT_TRUE(doc.mode.is_source());
+    EXPECT_EQ(doc.mode.source->text, "# A\n\nb\n");
+    (void)doc.toggle_source();
+    EXPECT_EQ(doc.model.blocks[1]->id, id);
+    EXPECT_TRUE(doc.page_focused);
+
+    (void)doc.toggle_source();
+    doc.mode.source->text = "changed\n";
+    (void)doc.toggle_source();
+    EXPECT_EQ(markdown(doc), "changed\n");
+    EXPECT_TRUE(doc.undo_stack.empty());
+}
+
+TEST(NoteDoc, FoldedHeadingsOpenAroundTheCaret)
+{
+    Doc doc = doc_of("# A\n\nbody\n\n# B\n\nmore\n");
+    std::uint64_t const a = doc.model.blocks[0]->id;
+    std::uint64_t const b = doc.model.blocks[2]->id;
+    doc.folded = { a, b, 999999999 };
+    doc.set_selection({ { 1, 0 }, { 1, 2 } });
+    EXPECT_EQ(doc.folded, (std::set<std::uint64_t> { a, b }));
+    doc.set_selection(DocSelection::at({ 1, 2 }));
+    EXPECT_EQ(doc.folded, (std::set<std::uint64_t> { b }));
+}
+
+namespace {
+
+struct FakeScroller final : kit::core::ScrollableTarget {
+    float scrolled { 0 };
+    int calls { 0 };
+    void scroll_to_y(float) override { }
+    void scroll_by(float, float dy) override
+    {
+        scrolled += dy;
+        ++calls;
+    }
+};
+
+// One pass over a scroller showing [top, top + height) of its content with the
+// caret line at `caret_y`, 20 pixels high; then the scroll it asks for.
+std::optional<float> caret_scroll_by(float top, float height, float caret_y)
+{
+    kit::core::Id const scroller = kit::core::Id::unique();
+    kit::core::Id const page = kit::core::Id::unique();
+    auto op = caret_scroll(scroller, page);
+    FakeScroller target;
+    op->scrollable(scroller, { 0, 0, 100, height }, { 0, 0, 100, 5000 }, { 0, top }, target);
+    op->custom(page, { 0, caret_y, 2, 20 });
+    auto next = op->next();
+    if (!next)
+        return std::nullopt;
+    next->scrollable(scroller, { 0, 0, 100, height }, { 0, 0, 100, 5000 }, { 0, top }, target);
+    EXPECT_EQ(target.calls, 1);
+    return target.scrolled;
+}
+
+}
+
+TEST(NoteDoc, CaretScrollKeepsAMargin)
+{
+    EXPECT_EQ(caret_scroll_by(0, 400, 100), std::nullopt);
+    EXPECT_EQ(caret_scroll_by(0, 100, 50), std::nullopt);
+    EXPECT_EQ(caret_scroll_by(0, 100, 60), 5.0F);
+    EXPECT_EQ(caret_scroll_by(200, 400, 210), -38.0F);
+    EXPECT_EQ(caret_scroll_by(0, 400, 380), 48.0F);
+}

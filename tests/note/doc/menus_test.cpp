@@ -1,0 +1,147 @@
+#include "doc_driver.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace drive;
+
+namespace {
+
+// The editor's handling of one typed character: a trigger opens its menu and the
+// character is not inserted.
+void type_char(Doc& doc, std::string_view ch, Instant now = {})
+{
+    if (doc.extra_selections.empty() && !doc.mode.is_source()) {
+        if (ch == "[" && caret_after_bracket(doc)) {
+            doc.delete_backward();
+            (void)doc.open_link_picker(true);
+            return;
+        }
+        if (ch == "@" && doc.caret_after_space_in_todo()) {
+            (void)doc.open_due_menu(library::dates::Date { std::chrono::year(2026), std::chrono::December, std::chrono::day(17) });
+            return;
+        }
+        if (ch == "#" && caret_after_space(doc)) {
+            (void)doc.open_tag_menu();
+            return;
+        }
+    }
+    type(doc, ch, now);
+}
+
+}
+
+TEST(NoteMenus, TriggersOpenMenusOrType)
+{
+    struct Case {
+        char const* name;
+        std::string note;
+        DocPos caret;
+        std::string typed;
+        std::string after;
+        char menu;
+    } const cases[] = {
+        { "# after a space", "a b\n", { 0, 2 }, "#", "a b\n", 't' },
+        { "# at a paragraph start", "ab\n", { 0, 0 }, "#", "#ab\n", '-' },
+        { "# at a bullet start", "- ab\n", { 0, 0 }, "#", "- ab\n", 't' },
+        { "# after a letter", "ab\n", { 0, 2 }, "#", "ab#\n", '-' },
+        { "@ in a todo after a space", "- [ ] call me\n", { 0, 5 }, "@", "- [ ] call me\n", 'd' },
+        { "@ in a paragraph", "call me\n", { 0, 5 }, "@", "call @me\n", '-' },
+        { "[[ opens the picker", "see [\n", { 0, 5 }, "[", "see\n", 'l' },
+        { "[[ in code", "```\n[\n```\n", { 0, 1 }, "[", "```\n[[\n```\n", '-' },
+        { "[[ in a code span", "`a[`\n", { 0, 2 }, "[", "`a[[`\n", '-' },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc doc = doc_of(c.note);
+        doc.set_selection(DocSelection::at(c.caret));
+        type_char(doc, c.typed);
+        EXPECT_EQ(markdown(doc), c.after);
+        char const open = doc.tag_menu ? 't' : doc.due_menu ? 'd' : doc.link_picker ? 'l' : '-';
+        EXPECT_EQ(open, c.menu);
+    }
+}
+
+TEST(NoteMenus, NoTriggerWithSeveralCarets)
+{
+    Doc doc = doc_of("a \n");
+    doc.set_selection(DocSelection::at({ 0, 2 }));
+    doc.extra_selections = { DocSelection::at({ 0, 0 }) };
+    type_char(doc, "#");
+    EXPECT_FALSE(doc.tag_menu);
+}
+
+TEST(NoteMenus, BracketRemovalIsOneUndoStep)
+{
+    Doc doc = doc_of("see [\n");
+    doc.set_selection(DocSelection::at({ 0, 5 }));
+    type_char(doc, "[");
+    ASSERT_TRUE(doc.link_picker);
+    EXPECT_TRUE(doc.link_picker->typed);
+    EXPECT_EQ(doc.link_picker->range, DocSelection::at({ 0, 4 }));
+    EXPECT_EQ(doc.undo_stack.size(), 1u);
+    (void)doc.undo();
+    EXPECT_EQ(markdown(doc), "see [\n");
+}
+
+TEST(NoteMenus, OpeningOneMenuClosesTheOthers)
+{
+    Doc doc = doc_of("- [ ] a \n");
+    doc.set_selection(DocSelection::at({ 0, 2 }));
+    doc.page_focused = true;
+    doc.toolbar_shown = true;
+    doc.slash_menu = SlashMenu {};
+    doc.link_prompt = LinkPrompt {};
+    auto const today = library::dates::Date { std::chrono::year(2026), std::chrono::March, std::chrono::day(4) };
+    EXPECT_FALSE(doc.open_due_menu(today).is_none());
+    ASSERT_TRUE(doc.due_menu);
+    EXPECT_EQ(doc.due_menu->menu.today, today);
+    EXPECT_TRUE(doc.due_menu->menu.query.empty());
+    EXPECT_FALSE(doc.due_menu->menu.choices.empty());
+    EXPECT_FALSE(doc.slash_menu || doc.link_prompt || doc.page_focused || doc.toolbar_shown);
+
+    (void)doc.open_tag_menu();
+    EXPECT_FALSE(doc.due_menu);
+    ASSERT_TRUE(doc.tag_menu);
+    EXPECT_TRUE(doc.tag_menu->rows.empty());
+    EXPECT_EQ(doc.tag_menu->range, doc.selection);
+
+    (void)doc.open_link_picker(false);
+    EXPECT_FALSE(doc.tag_menu);
+    ASSERT_TRUE(doc.link_picker);
+    EXPECT_FALSE(doc.link_picker->typed);
+    EXPECT_TRUE(doc.link_picker->list.rows.empty());
+}
+
+TEST(NoteMenus, SourceModeOpensNothing)
+{
+    Doc doc = doc_of("a\n");
+    (void)doc.toggle_source();
+    EXPECT_TRUE(doc.open_tag_menu().is_none());
+    EXPECT_TRUE(doc.open_due_menu().is_none());
+    EXPECT_TRUE(doc.open_link_picker(true).is_none());
+    EXPECT_FALSE(doc.tag_menu || doc.due_menu || doc.link_picker);
+}
+
+TEST(NoteMenus, DeleteBackwardAtTheStartChangesNothing)
+{
+    Doc doc = doc_of("text\n");
+    doc.delete_backward();
+    EXPECT_EQ(markdown(doc), "text\n");
+    EXPECT_TRUE(doc.undo_stack.empty());
+    EXPECT_EQ(doc.revision, 0u);
+}
+
+TEST(NoteMenus, TagFilterPutsPrefixMatchesFirst)
+{
+    TagMenu menu;
+    menu.known = std::make_shared<std::vector<std::string> const>(std::vector<std::string> { "myproj", "project", "Proj", "other" });
+    filter_tags(menu, " proj ");
+    EXPECT_EQ(menu.rows, (std::vector<TagRow> { { TagRow::Kind::Known, 1 }, { TagRow::Kind::Known, 2 }, { TagRow::Kind::Known, 0 } }));
+    EXPECT_EQ(menu.query, " proj ");
+    filter_tags(menu, "ideas");
+    EXPECT_EQ(menu.rows, (std::vector<TagRow> { { TagRow::Kind::New, 0 } }));
+    filter_tags(menu, "2024");
+    EXPECT_TRUE(menu.rows.empty());
+    EXPECT_TRUE(is_valid_tag("2024-q1"));
+    EXPECT_FALSE(is_valid_tag("a,b"));
+}
