@@ -78,6 +78,7 @@ void Doc::reload_text(std::string_view text)
     model = markdown::parse(text);
     undo_stack.clear();
     redo_stack.clear();
+    last_snapshot_blocks = {};
     end_edit_group();
     clamp_selection();
     folded.clear();

@@ -4,6 +4,7 @@
 #include "kit/core/task.hpp"
 #include "note/board/state.hpp"
 #include "note/doc.hpp"
+#include "note/doc/block_tree.hpp"
 #include "note/doc/menus.hpp"
 
 #include <chrono>
@@ -63,10 +64,13 @@ struct LoadedNote {
 
 // One undo or redo entry: the model's blocks shared, not copied.
 struct DocSnapshot {
-    DocModel model;
+    BlockTree blocks;
+    std::optional<ParseSource> source;
     DocSelection selection;
     // Names the entry, so that a card edit can tell whether it is still the newest.
     std::uint64_t id { 0 };
+
+    DocModel model() const { return DocModel(blocks.blocks(), source); }
 };
 
 // The open typing group of undo coalescing.
@@ -119,6 +123,8 @@ struct Doc {
     bool page_focused { false };
     bool toolbar_shown { false };
     bool saving { false };
+    // The blocks of the last snapshot taken, whose chunks the next one reuses.
+    mutable BlockTree last_snapshot_blocks;
 
     // ---- Life of the note ----
 

@@ -24,31 +24,23 @@ std::chrono::nanoseconds elapsed(Instant from, Instant now)
     return now > from ? now - from : std::chrono::nanoseconds(0);
 }
 
-bool same_blocks(std::vector<SharedBlock> const& a, std::vector<SharedBlock> const& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i] && !Block::same_content(*a[i], *b[i]))
-            return false;
-    }
-    return true;
-}
-
 }
 
 DocSnapshot Doc::snapshot() const
 {
-    if (mode.is_source())
-        return { markdown::parse(mode.source->text), {}, next_counter() };
-    return { model, selection, next_counter() };
+    if (mode.is_source()) {
+        DocModel const parsed = markdown::parse(mode.source->text);
+        return { BlockTree(parsed.blocks, {}), parsed.source, {}, next_counter() };
+    }
+    last_snapshot_blocks = BlockTree(model.blocks, last_snapshot_blocks);
+    return { last_snapshot_blocks, model.source, selection, next_counter() };
 }
 
 DocTask Doc::restore(DocSnapshot snapshot)
 {
     end_edit_group();
     extra_selections.clear();
-    model = std::move(snapshot.model);
+    model = snapshot.model();
     selection = clamp(model, snapshot.selection);
     retain_folded();
     pending_style.reset();
@@ -102,7 +94,7 @@ void Doc::push_undo(DocSnapshot entry)
 
 bool Doc::finish_edit(DocSnapshot before, Coalesce coalesce, Instant now)
 {
-    if (same_blocks(before.model.blocks, model.blocks))
+    if (before.blocks.same_as(model.blocks))
         return false;
     if (coalesce == Coalesce::Yes) {
         bool const joins = edit_group && elapsed(edit_group->last, now) < GROUP_PAUSE
@@ -138,7 +130,7 @@ void Doc::end_card_edit()
         // edit of its own, so that the other change stays.
         bool const own_entry_newest = edit.inserted_entry && !undo_stack.empty() && undo_stack.back().id == *edit.inserted_entry;
         if (own_entry_newest) {
-            model = std::move(undo_stack.back().model);
+            model = undo_stack.back().model();
             undo_stack.pop_back();
             clamp_selection();
             revision += 1;

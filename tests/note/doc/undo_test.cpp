@@ -193,9 +193,29 @@ TEST(NoteUndo, SnapshotsShareUnchangedBlocks)
     doc.set_selection(DocSelection::at({ 0, 1 }));
     type(doc, "x", Instant {});
     ASSERT_EQ(doc.undo_stack.size(), 1u);
-    EXPECT_EQ(doc.undo_stack[0].model.blocks[2], untouched);
+    EXPECT_EQ(doc.undo_stack[0].model().blocks[2], untouched);
     EXPECT_EQ(doc.model.blocks[2], untouched);
-    EXPECT_NE(doc.undo_stack[0].model.blocks[0], doc.model.blocks[0]);
+    EXPECT_NE(doc.undo_stack[0].model().blocks[0], doc.model.blocks[0]);
+}
+
+TEST(NoteUndo, EntriesShareTheChunksOfUnchangedBlocks)
+{
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "paragraph " + std::to_string(i) + "\n\n";
+    Doc doc = doc_of(text);
+    for (std::uint64_t block : { 10u, 2000u, 2001u }) {
+        doc.set_selection(DocSelection::at({ block, 0 }));
+        type(doc, "x", Instant {});
+    }
+    ASSERT_EQ(doc.undo_stack.size(), 3u);
+    auto const& entries = doc.undo_stack;
+    // Three top chunks and two chunks of 32 pointers below them changed.
+    EXPECT_LT(entries[1].blocks.own_bytes(entries[0].blocks), 3000u);
+    EXPECT_LT(entries[2].blocks.own_bytes(entries[1].blocks), 3000u);
+    EXPECT_GT(entries[0].blocks.own_bytes({}), 3000u * sizeof(SharedBlock));
+    undo_all(doc);
+    EXPECT_EQ(markdown(doc), text);
 }
 
 TEST(NoteUndo, CopyRangeCutsBlocksToTheRange)
