@@ -1,7 +1,10 @@
+#include "gui.hpp"
 #include "probe.hpp"
 
 #include "kit/simulator.hpp"
 #include "kit/widget/pane_grid.hpp"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -142,4 +145,26 @@ TEST(KitPaneGridWidget, PanesSeeNoPointerInAGrabZone)
     EXPECT_FALSE(sim.tree().children.at(0).state_as<test::ProbeState>().last_cursor_available);
     sim.move_to({ 400, 100 });
     EXPECT_TRUE(sim.tree().children.at(0).state_as<test::ProbeState>().last_cursor_available);
+}
+
+namespace {
+
+struct KitPaneGridLook : test::Gui { };
+
+}
+
+TEST_F(KitPaneGridLook, TheSplitUnderThePointerOrHeldIsDrawnInItsStyle)
+{
+    Grid const grid = side_by_side();
+    kit::Simulator sim([&] { return view(grid); }, WINDOW, test_theme());
+    auto const& e = test_theme().extended();
+    auto const at_gap = [&] { return QColor(sim.render().pixel(500, 300)).name(); };
+    QString const background = QColor(0x20, 0x20, 0x20).name();
+    sim.move_to({ 300, 300 });
+    EXPECT_EQ(at_gap(), background);
+    sim.move_to({ 503, 300 });
+    EXPECT_EQ(at_gap(), QColor::fromRgbF(e.primary.base.color.r, e.primary.base.color.g, e.primary.base.color.b).name());
+    sim.press(Button::Left);
+    sim.move_to({ 498, 300 });
+    EXPECT_EQ(at_gap(), QColor::fromRgbF(e.primary.strong.color.r, e.primary.strong.color.g, e.primary.strong.color.b).name());
 }

@@ -30,10 +30,10 @@ constexpr float ROW_HEIGHT = 50;
 constexpr float MAX_OFFSET = ROWS * ROW_HEIGHT - WINDOW.height;
 
 // Twenty rows of 50, each sending its name when pressed and reporting itself under it.
-kit::Element rows()
+kit::Element rows(int count = ROWS)
 {
     std::vector<kit::Element> items;
-    for (int i = 0; i < ROWS; ++i) {
+    for (int i = 0; i < count; ++i) {
         test::Probe p("row " + std::to_string(i));
         p.extent = { WINDOW.width, ROW_HEIGHT };
         p.on_press = std::string(p.label);
@@ -43,9 +43,9 @@ kit::Element rows()
     return kit::widget::Column(std::move(items));
 }
 
-kit::Element list(std::string id = "list")
+kit::Element list(std::string id = "list", int count = ROWS)
 {
-    return kit::widget::scrollable(rows()).id(Id(std::move(id)));
+    return kit::widget::scrollable(rows(count)).id(Id(std::move(id)));
 }
 
 // What the scrollables report to an operation.
@@ -172,6 +172,18 @@ TEST(KitScrollable, DraggingTheScrollerMovesTheContent)
     sim.press(Button::Left);
     sim.release(Button::Left);
     EXPECT_FLOAT_EQ(offset_of(sim), MAX_OFFSET);
+}
+
+TEST(KitScrollable, AHeldScrollerLetsGoWhenTheContentComesToFit)
+{
+    int count = ROWS;
+    kit::Simulator sim([&] { return list("list", count); }, WINDOW, test_theme());
+    sim.move_to({ 195, 10 });
+    sim.press(Button::Left);
+    count = 2;
+    sim.move_to({ 100, 20 });
+    EXPECT_TRUE(row(sim, 0).last_cursor_available);
+    EXPECT_EQ(sim.interaction(), kit::Interaction::None);
 }
 
 TEST(KitScrollable, OperationsScrollTheScrollableWithTheirId)

@@ -203,7 +203,8 @@ void PaneGrid::update(Tree& tree, Event const& event, Layout layout, Cursor curs
                 }
         }
     } else if (s.picked && std::holds_alternative<mouse::CursorMoved>(event)) {
-        if (auto const ratio = m_tree.ratio_at(*s.picked, *cursor.position(), bounds, m_spacing, m_min_size))
+        auto const ratio = cursor.position() ? m_tree.ratio_at(*s.picked, *cursor.position(), bounds, m_spacing, m_min_size) : std::nullopt;
+        if (ratio)
             shell.publish(m_on_resize(*s.picked, *ratio));
         shell.capture_event();
         return;

@@ -208,6 +208,9 @@ void Scrollable::update(Tree& tree, Event const& event, Layout layout, Cursor cu
     View const v = view_of(layout);
     auto const bar = bar_of(v, v.offset_in(s), m_scrollbar);
 
+    // A scroller held while the content shrank to fit has nothing left to drag.
+    if (s.grab && !bar)
+        s.grab.reset();
     // The scrollbar comes before the content, which never sees what it takes.
     if (s.grab && bar) {
         if (auto const* moved = std::get_if<mouse::CursorMoved>(&event)) {
