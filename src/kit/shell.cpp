@@ -21,8 +21,11 @@ void Shell::publish(AnyMessage message)
 
 void Shell::request_input_method(InputMethod method)
 {
-    if (!m_input_method)
-        m_input_method = std::move(method);
+    if (m_input_method)
+        return;
+    for (Vector const v : m_translations)
+        method.caret = method.caret.translated(v);
+    m_input_method = std::move(method);
 }
 
 }

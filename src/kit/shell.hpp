@@ -57,9 +57,14 @@ public:
     void invalidate_layout() { m_layout_invalid = true; }
     bool is_layout_invalid() const { return m_layout_invalid; }
 
-    // Reported while handling the frame's redraw event. The first report of a frame
-    // wins; later widgets can ask whether one came.
+    // Reported while handling the frame's redraw event, the caret in the widget's own
+    // coordinates. The first report of a frame wins; later widgets can ask whether
+    // one came.
     void request_input_method(InputMethod method);
+    // Where the widgets updated inside lie on the window, moved by a scrollable's
+    // offset: the input method's caret is reported in window coordinates.
+    void push_translation(Vector v) { m_translations.push_back(v); }
+    void pop_translation() { m_translations.pop_back(); }
     bool has_input_method() const { return m_input_method.has_value(); }
     std::optional<InputMethod> const& input_method() const { return m_input_method; }
 
@@ -77,6 +82,7 @@ private:
     std::vector<AnyMessage>* m_messages;
     Clipboard* m_clipboard;
     std::vector<MessageMap const*> m_maps {};
+    std::vector<Vector> m_translations {};
     bool m_captured { false };
     bool m_layout_invalid { false };
     RedrawRequest m_redraw;

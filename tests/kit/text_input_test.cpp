@@ -4,6 +4,9 @@
 #include "kit/core/operation.hpp"
 #include "kit/simulator.hpp"
 #include "kit/user_interface.hpp"
+#include "kit/widget/flex.hpp"
+#include "kit/widget/scrollable.hpp"
+#include "kit/widget/space.hpp"
 #include "kit/widget/text_input.hpp"
 #include "text/paragraph.hpp"
 
@@ -280,4 +283,22 @@ TEST_F(Field, KeysBeforeTheNextViewEditOnFromWhatWasPublished)
     ui.update(keys, sim.cursor(), shell);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(std::any_cast<std::string>(messages[1]), "ab");
+}
+
+TEST_F(Field, InsideAScrolledScrollableTheCaretIsReportedWhereItShows)
+{
+    value = "ab";
+    kit::Simulator scrolled([this] {
+        return kit::Element(kit::widget::scrollable(kit::widget::column(kit::widget::space(kit::Length(10), kit::Length(100)), view(), kit::widget::space(kit::Length(10), kit::Length(100))).width(kit::Fill))
+                                .id(kit::core::Id("scroller"))
+                                .height(kit::Length(60)));
+    },
+        { 300, 60 }, test::text_theme());
+    scrolled.move_to({ 100, 30 });
+    scrolled.event(kit::core::mouse::WheelScrolled { { kit::core::mouse::ScrollUnit::Pixels, 0, -80 } });
+    // The field now lies from y = 20 to 50 on the window.
+    scrolled.click({ 100, 35 });
+    scrolled.frame();
+    ASSERT_TRUE(scrolled.input_method());
+    EXPECT_NEAR(scrolled.input_method()->caret.y, 20 + LEFT, 0.5);
 }

@@ -242,7 +242,9 @@ void Scrollable::update(Tree& tree, Event const& event, Layout layout, Cursor cu
 
     float const offset = v.offset_in(s);
     Cursor const inside = content_cursor(s, v, bar, cursor, offset);
+    shell.push_translation({ 0, -offset });
     m_content.widget().update(tree.children[0], event, layout.child(0), inside, shell, v.visible(offset, viewport));
+    shell.pop_translation();
 
     if (auto const* press = std::get_if<mouse::ButtonPressed>(&event); press && press->button == mouse::Button::Left)
         s.content_pressed = inside.is_available();
