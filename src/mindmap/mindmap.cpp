@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <unordered_set>
 
 namespace mindmap {
 
@@ -76,7 +77,114 @@ Node& Map::node(NodeId id)
 {
     if (!is_live(id))
         fatal("node must exist");
-    return *m_nodes[id];
+    return *slot_for_change(id);
+}
+
+struct Map::Recording {
+    std::vector<std::pair<NodeId, std::optional<Node>>> nodes;
+    std::unordered_set<NodeId> kept; // the nodes whose old value is in `nodes`
+    std::size_t slot_count { 0 };
+    std::vector<RootTopic> roots;
+    std::vector<Connection> connections;
+    LineStyle lines { LineStyle::Curved };
+    NodeShape shape { NodeShape::Underline };
+};
+
+Map::RecordingLink::~RecordingLink() { reset(); }
+
+void Map::RecordingLink::reset()
+{
+    delete active;
+    active = nullptr;
+}
+
+// A map given other contents stops recording: its old values no longer apply.
+Map::RecordingLink& Map::RecordingLink::operator=(RecordingLink const&)
+{
+    reset();
+    return *this;
+}
+
+Map::RecordingLink& Map::RecordingLink::operator=(RecordingLink&&) noexcept
+{
+    reset();
+    return *this;
+}
+
+std::optional<Node>& Map::slot_for_change(NodeId id)
+{
+    auto& slot = m_nodes[id];
+    // Slots added while recording had no value before; the arena's old length
+    // stands for them.
+    if (auto* recording = m_recording.active; recording && id < recording->slot_count && recording->kept.insert(id).second)
+        recording->nodes.emplace_back(id, slot);
+    return slot;
+}
+
+void Map::start_recording()
+{
+    if (m_recording.active)
+        return;
+    auto* recording = new Recording;
+    recording->slot_count = m_nodes.size();
+    recording->roots = roots;
+    recording->connections = connections;
+    recording->lines = lines;
+    recording->shape = shape;
+    m_recording.active = recording;
+}
+
+MapChanges Map::stop_recording()
+{
+    MapChanges changes;
+    auto* recording = m_recording.active;
+    if (!recording)
+        return changes;
+    changes.slot_count = recording->slot_count;
+    for (auto& [id, old] : recording->nodes) {
+        if (old != m_nodes[id])
+            changes.nodes.emplace_back(id, std::move(old));
+    }
+    for (std::size_t id = recording->slot_count; id < m_nodes.size(); ++id) {
+        if (m_nodes[id])
+            changes.nodes.emplace_back(NodeId(id), std::nullopt);
+    }
+    if (recording->roots != roots)
+        changes.roots = std::move(recording->roots);
+    if (recording->connections != connections)
+        changes.connections = std::move(recording->connections);
+    changes.lines = recording->lines;
+    changes.shape = recording->shape;
+    m_recording.reset();
+    return changes;
+}
+
+void Map::swap_changes(MapChanges& changes)
+{
+    std::size_t count = m_nodes.size();
+    if (changes.slot_count > count)
+        m_nodes.resize(changes.slot_count);
+    // Keys leave with their slots' values before any arrive, since a key may
+    // move from one slot to another.
+    for (auto const& [id, value] : changes.nodes) {
+        if (auto const& slot = m_nodes[id])
+            m_keys.erase(slot->key);
+    }
+    for (auto& [id, value] : changes.nodes) {
+        std::swap(m_nodes[id], value);
+        if (auto const& slot = m_nodes[id])
+            m_keys.insert_or_assign(slot->key, id);
+    }
+    // Only empty slots go: the ones this change had added.
+    while (m_nodes.size() > changes.slot_count && !m_nodes.back())
+        m_nodes.pop_back();
+    changes.slot_count = count;
+    if (changes.roots)
+        std::swap(roots, *changes.roots);
+    if (changes.connections)
+        std::swap(connections, *changes.connections);
+    std::swap(lines, changes.lines);
+    std::swap(shape, changes.shape);
 }
 
 NodeId Map::add_node(std::string text, Side side)
@@ -124,8 +232,8 @@ void Map::attach(NodeId id, NodeId parent_id, std::optional<std::size_t> index, 
         fatal("node must exist");
     if (!is_live(parent_id))
         fatal("parent must exist");
-    auto& child = *m_nodes[id];
-    auto& parent = *m_nodes[parent_id];
+    auto& child = *slot_for_change(id);
+    auto& parent = *slot_for_change(parent_id);
     if (parent.parent) {
         child.side = parent.side;
         child.color = std::nullopt;
@@ -237,9 +345,9 @@ std::optional<NodeId> Map::remove_node(NodeId id)
     while (!stack.empty()) {
         NodeId next = stack.back();
         stack.pop_back();
-        auto& slot = m_nodes[next];
-        if (!slot)
+        if (!m_nodes[next])
             continue;
+        auto& slot = slot_for_change(next);
         stack.insert(stack.end(), slot->children.begin(), slot->children.end());
         m_keys.erase(slot->key);
         slot.reset();

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -63,6 +64,8 @@ struct Node {
     std::optional<std::uint16_t> color; // branch colour; first-level nodes only
     Side side { Side::Right }; // read for first-level nodes only
     bool bold { false };
+
+    bool operator==(Node const&) const = default;
 };
 
 // The main topic's entry is always at (0, 0); a floating topic's carries its
@@ -110,6 +113,20 @@ struct Detached {
     NodeId parent;
     std::size_t index;
     bool operator==(Detached const&) const = default;
+};
+
+// What an edit changed of a map: the slots it touched with the values they held
+// before, the arena's length before, and the roots and connections before when
+// they changed. `Map::swap_changes` puts these values back and keeps the ones
+// it replaced, so one record serves undo and then redo. An undo step holds only
+// this, never a whole copy of the map.
+struct MapChanges {
+    std::vector<std::pair<NodeId, std::optional<Node>>> nodes; // ("slots" is a macro of Qt's)
+    std::size_t slot_count { 0 };
+    std::optional<std::vector<RootTopic>> roots;
+    std::optional<std::vector<Connection>> connections;
+    LineStyle lines { LineStyle::Curved };
+    NodeShape shape { NodeShape::Underline };
 };
 
 // What `Map::walk` does after visiting a node.
@@ -183,16 +200,44 @@ public:
     // gives whether any changed.
     bool rename_note_links(std::string_view old_name, std::string_view new_name);
 
+    // From now on, every slot the map changes keeps its value from before, until
+    // `stop_recording` hands them over. A second start while recording does
+    // nothing. A copy of the map does not record.
+    void start_recording();
+    bool recording() const { return m_recording.active != nullptr; }
+    // What changed since `start_recording`: slots, roots and connections that
+    // are back to their old values are left out. Empty changes when not recording.
+    MapChanges stop_recording();
+    // Gives the map the values held in the changes, which take the map's values
+    // in their place.
+    void swap_changes(MapChanges& changes);
+
     std::vector<RootTopic> roots; // never empty; roots[0] is the main topic
     std::vector<Connection> connections; // in the order they were made
     LineStyle lines { LineStyle::Curved };
     NodeShape shape { NodeShape::Underline };
 
 private:
+    struct Recording;
+    // Owns the recording; copies and moves of the map start without one.
+    struct RecordingLink {
+        RecordingLink() = default;
+        RecordingLink(RecordingLink const&) { }
+        RecordingLink(RecordingLink&&) noexcept { }
+        RecordingLink& operator=(RecordingLink const&);
+        RecordingLink& operator=(RecordingLink&&) noexcept;
+        ~RecordingLink();
+        void reset();
+        Recording* active { nullptr };
+    };
+
     Map() = default;
+    // The slot for writing; while recording, its old value is kept first.
+    std::optional<Node>& slot_for_change(NodeId id);
 
     std::vector<std::optional<Node>> m_nodes; // empty entries are removed nodes
     std::unordered_map<NodeKey, NodeId> m_keys; // of the live slots
+    RecordingLink m_recording;
 };
 
 // The ids as an ordered set, and the last of the list as the node to focus.

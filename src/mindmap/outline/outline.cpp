@@ -1,6 +1,7 @@
 #include "mindmap/outline/outline.hpp"
 
 #include "note/doc.hpp"
+#include "note/chars.hpp"
 #include "note/markdown.hpp"
 
 #include <limits>
@@ -51,6 +52,127 @@ std::string to_outline_markdown(Map const& map)
             stack.push_back({ *child, child_depth, false });
     }
     return note::markdown::blocks_to_text(std::move(blocks)) + "\n";
+}
+
+}
+
+namespace mindmap::outline {
+
+std::optional<std::string> subtrees_text(Map const& map, std::vector<NodeId> const& tops)
+{
+    if (tops.empty())
+        return std::nullopt;
+    std::string text;
+    struct Entry {
+        NodeId id;
+        std::size_t depth;
+    };
+    std::vector<Entry> stack;
+    for (NodeId top : tops) {
+        stack.push_back({ top, 0 });
+        while (!stack.empty()) {
+            auto [id, depth] = stack.back();
+            stack.pop_back();
+            auto const& node = map.node(id);
+            text.append(depth, '\t');
+            text += node.text;
+            text += '\n';
+            for (auto child = node.children.rbegin(); child != node.children.rend(); ++child)
+                stack.push_back({ *child, depth + 1 });
+        }
+    }
+    text.resize(note::chars::trim_end(text).size());
+    return text;
+}
+
+std::optional<Line> strip_bullet(std::string_view line)
+{
+    std::size_t indent = 0;
+    std::size_t at = 0;
+    for (; at < line.size() && (line[at] == '\t' || line[at] == ' '); ++at)
+        indent += line[at] == '\t' ? 4 : 1;
+    std::string_view rest = note::chars::trim_start(line);
+    for (std::string_view bullet : { "- ", "* ", "+ ", "\u2022 " }) {
+        if (rest.starts_with(bullet)) {
+            rest.remove_prefix(bullet.size());
+            break;
+        }
+    }
+    rest = note::chars::trim(rest);
+    if (rest.empty())
+        return std::nullopt;
+    return Line { indent, rest };
+}
+
+std::vector<Line> strip_bullets(std::string_view text)
+{
+    std::vector<Line> lines;
+    while (true) {
+        auto end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (auto read = strip_bullet(line))
+            lines.push_back(*read);
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+std::vector<PastedItem> parse_outline(std::vector<Line> const& lines, std::size_t position, std::size_t minimum)
+{
+    // One level per open list of siblings: where its items go and the least
+    // indent a line needs to stay on it. A deeper line opens a level in the
+    // last item's children; a shallower one closes levels until it fits.
+    struct Level {
+        std::vector<PastedItem>* items;
+        std::size_t minimum;
+    };
+    std::vector<PastedItem> top;
+    std::vector<Level> levels { { &top, minimum } };
+    std::size_t p = position;
+    while (p < lines.size()) {
+        auto const& line = lines[p];
+        while (!levels.empty() && line.indent < levels.back().minimum)
+            levels.pop_back();
+        if (levels.empty())
+            break;
+        auto& items = *levels.back().items;
+        items.push_back({ std::string(line.text), {} });
+        ++p;
+        if (p < lines.size() && lines[p].indent > line.indent)
+            levels.push_back({ &items.back().children, lines[p].indent });
+    }
+    return top;
+}
+
+std::vector<NodeId> insert_outline(Map& map, NodeId parent, std::vector<PastedItem> const& items)
+{
+    struct Pending {
+        NodeId parent;
+        PastedItem const* item;
+        bool top;
+    };
+    std::vector<NodeId> tops;
+    std::vector<Pending> stack;
+    for (auto item = items.rbegin(); item != items.rend(); ++item)
+        stack.push_back({ parent, &*item, true });
+    // Depth first in item order, so each parent's children are added in order
+    // and sides alternate as they would for children added one by one.
+    while (!stack.empty()) {
+        auto [under, item, top] = stack.back();
+        stack.pop_back();
+        Side side = map.side_for_new_child(under);
+        NodeId node = map.add_node(item->text, side);
+        map.attach(node, under, std::nullopt, side);
+        if (top)
+            tops.push_back(node);
+        for (auto child = item->children.rbegin(); child != item->children.rend(); ++child)
+            stack.push_back({ node, &*child, false });
+    }
+    return tops;
 }
 
 }

@@ -6,11 +6,45 @@
 
 #include "mindmap/mindmap.hpp"
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace mindmap::outline {
 
 // The whole map, roots in order, ended with one line feed.
 std::string to_outline_markdown(Map const&);
+
+// The selected subtrees as plain text: a line per node, a tab per level below
+// its top node, no trailing white space. None when no top node is left.
+std::optional<std::string> subtrees_text(Map const&, std::vector<NodeId> const& tops);
+
+// One pasted line: its indent (a tab counts 4, a space 1) and its text
+// without a leading bullet.
+struct Line {
+    std::size_t indent { 0 };
+    std::string_view text;
+};
+
+// The non-blank lines of pasted text; lines split at "\n", a "\r" before it
+// dropped.
+std::vector<Line> strip_bullets(std::string_view text);
+// The reading of one line; none for a blank line or a bare bullet.
+std::optional<Line> strip_bullet(std::string_view line);
+
+struct PastedItem {
+    std::string text;
+    std::vector<PastedItem> children;
+};
+
+// The items from line `position` on, at indent `minimum` or deeper: a line
+// indented deeper than the one before starts its children. Nothing recurses.
+std::vector<PastedItem> parse_outline(std::vector<Line> const& lines, std::size_t position, std::size_t minimum);
+
+// Adds the items under the parent in order, sides chosen as for new children;
+// gives the new top-level nodes in order. Nothing recurses.
+std::vector<NodeId> insert_outline(Map& map, NodeId parent, std::vector<PastedItem> const& items);
 
 }

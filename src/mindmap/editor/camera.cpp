@@ -1,0 +1,117 @@
+#include "mindmap/editor/camera.hpp"
+#include "mindmap/editor/editor.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mindmap {
+
+float clamp_zoom(float zoom) { return std::clamp(zoom, MIN_ZOOM, MAX_ZOOM); }
+
+void MapCamera::glide_to(CameraView target, Clock::time_point now)
+{
+    if (target == view()) {
+        glide.reset();
+        return;
+    }
+    glide = Glide { now, view(), target };
+}
+
+void MapCamera::advance(Clock::time_point now)
+{
+    if (!glide)
+        return;
+    float t = std::chrono::duration<float>(now - glide->start).count() / GLIDE_SECONDS;
+    t = std::max(t, 0.0f);
+    float e = t < 1 ? 1 - (1 - t) * (1 - t) * (1 - t) : 1;
+    auto const& from = glide->from;
+    auto const& to = glide->to;
+    zoom = std::exp(std::log(from.zoom) + (std::log(to.zoom) - std::log(from.zoom)) * e);
+    x = from.x + (to.x - from.x) * e;
+    y = from.y + (to.y - from.y) * e;
+    if (t >= 1)
+        glide.reset();
+}
+
+void MapEditor::zoom_at(float factor, float px, float py)
+{
+    float old = camera.zoom;
+    camera.zoom = clamp_zoom(old * factor);
+    // The map point under the pointer stays under it.
+    camera.x += px / old - px / camera.zoom;
+    camera.y += py / old - py / camera.zoom;
+}
+
+void MapEditor::zoom_by(float factor)
+{
+    auto base = camera.base();
+    camera.glide_to({ base.x, base.y, clamp_zoom(base.zoom * factor) });
+}
+
+void MapEditor::actual_size()
+{
+    auto base = camera.base();
+    camera.glide_to({ base.x, base.y, 1.0f });
+}
+
+std::optional<CameraView> MapEditor::zoom_to_fit() const
+{
+    if (!camera.has_viewport())
+        return std::nullopt;
+    auto b = layout::bounds(boxes);
+    float sx = std::max(camera.viewport_width - FIT_MARGIN, 1.0f) / b.width;
+    float sy = std::max(camera.viewport_height - FIT_MARGIN, 1.0f) / b.height;
+    float scale = std::isnan(sy) ? sx : std::min(sx, sy);
+    return CameraView { b.x + b.width * 0.5f, b.y + b.height * 0.5f, std::clamp(scale, MIN_ZOOM, MAX_FIT_ZOOM) };
+}
+
+void MapEditor::move_camera(CameraView target) { camera.glide_to(target); }
+
+namespace {
+
+// How far the centre must move along one axis so the interval [lo, hi] sits
+// inside the comfortable part of the view.
+float reveal_shift(float centre, float reach, float margin, float lo, float hi)
+{
+    float start = centre - reach + margin;
+    float end = centre + reach - margin;
+    if (hi - lo > end - start)
+        return float((double(lo) + double(hi)) / 2 - double(centre));
+    if (start > lo)
+        return lo - start;
+    if (hi > end)
+        return hi - end;
+    return 0;
+}
+
+}
+
+void MapEditor::reveal_node(NodeId node)
+{
+    auto const* box = boxes.find(node);
+    if (!box)
+        return;
+    auto base = camera.base();
+    float rx = camera.viewport_width * 0.5f / base.zoom;
+    float ry = camera.viewport_height * 0.5f / base.zoom;
+    float margin = REVEAL_MARGIN / base.zoom;
+    float dx = reveal_shift(base.x, rx, margin, box->x, box->x + box->width);
+    float dy = reveal_shift(base.y, ry, margin, box->y, box->y + box->height);
+    camera.glide_to({ base.x + dx, base.y + dy, base.zoom });
+}
+
+void MapEditor::reveal_match()
+{
+    if (!camera.has_viewport() || !find_bar.current)
+        return;
+    auto const* box = boxes.find(find_bar.matches[*find_bar.current]);
+    if (!box)
+        return;
+    if (camera.base().zoom < MATCH_ZOOM) {
+        camera.glide_to({ box->x + box->width * 0.5f, box->y + box->height * 0.5f, MATCH_ZOOM });
+        return;
+    }
+    reveal_node(find_bar.matches[*find_bar.current]);
+}
+
+}

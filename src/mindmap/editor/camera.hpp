@@ -1,0 +1,60 @@
+#pragma once
+
+// The camera of a map pane: the map point at the centre of the viewport and
+// the zoom (screen pixels per map unit), with an optional glide that the
+// animation tick plays over 0.3 s.
+
+#include <chrono>
+#include <optional>
+
+namespace mindmap {
+
+using Clock = std::chrono::steady_clock;
+
+inline constexpr float MIN_ZOOM = 0.2f;
+inline constexpr float MAX_ZOOM = 3.0f;
+inline constexpr float MAX_FIT_ZOOM = 1.0f; // a fitted map is never shown larger than actual size
+inline constexpr float MATCH_ZOOM = 0.75f; // the least zoom a find match is shown at
+inline constexpr float ZOOM_IN_STEP = 1.2f;
+inline constexpr float ZOOM_OUT_STEP = 0.8333333f; // the f32 nearest 1 / 1.2
+inline constexpr float GLIDE_SECONDS = 0.3f;
+// The room left around a fitted map and a revealed node, in screen pixels.
+inline constexpr float FIT_MARGIN = 128;
+inline constexpr float REVEAL_MARGIN = 48;
+
+float clamp_zoom(float zoom);
+
+struct CameraView {
+    float x { 0 };
+    float y { 0 };
+    float zoom { 1 };
+    bool operator==(CameraView const&) const = default;
+};
+
+struct Glide {
+    Clock::time_point start;
+    CameraView from;
+    CameraView to;
+};
+
+struct MapCamera {
+    float x { 0 };
+    float y { 0 };
+    float zoom { 1 };
+    std::optional<Glide> glide;
+    float viewport_width { 0 };
+    float viewport_height { 0 };
+
+    CameraView view() const { return { x, y, zoom }; }
+    // The glide's target while one runs, else the camera itself: repeated
+    // steps during a glide build on where it is going.
+    CameraView base() const { return glide ? glide->to : view(); }
+    bool has_viewport() const { return viewport_width != 0 || viewport_height != 0; }
+    // Starts a glide to the target from where the camera is; a target equal to
+    // the camera ends any glide instead.
+    void glide_to(CameraView target, Clock::time_point now = Clock::now());
+    // One frame of the glide: ease-out cubic, the zoom even on a log scale.
+    void advance(Clock::time_point now);
+};
+
+}

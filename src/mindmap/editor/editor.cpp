@@ -1,0 +1,110 @@
+#include "mindmap/editor/editor.hpp"
+
+#include <atomic>
+
+namespace mindmap {
+
+namespace {
+
+// Only map editors take these, so a save's answer names its editor.
+std::atomic<std::uint64_t> document_counter { 1 };
+
+}
+
+std::string map_name(std::optional<Path> const& path)
+{
+    if (!path)
+        return "Untitled";
+    return path->stem().string();
+}
+
+MapEditor::MapEditor(Map map_, std::optional<Path> path_, std::optional<FileStamp> known_, std::shared_ptr<layout::Measurer> measurer)
+    : map(std::move(map_))
+    , find_input(kit::core::Id::unique())
+    , rename_input(kit::core::Id::unique())
+    , path(std::move(path_))
+    , known(known_)
+    , focused(map.main_topic())
+    , selected { map.main_topic() }
+    , document_id(document_counter.fetch_add(1, std::memory_order_relaxed))
+    , m_measurer(std::move(measurer))
+{
+    lay_out();
+}
+
+bool MapEditor::has_unsaved_changes() const
+{
+    return saved_revision != revision || rename_pending();
+}
+
+bool MapEditor::rename_pending() const
+{
+    if (!rename)
+        return false;
+    if (rename->created || !map.is_live(rename->node))
+        return true;
+    auto const& node = map.node(rename->node);
+    return node.text != rename->old_text || node.bold != rename->old_bold;
+}
+
+void MapEditor::replace_map(Map map_, std::optional<FileStamp> known_)
+{
+    bool same_file = known && known_ && known->value == known_->value;
+    known = known_;
+    if (same_file)
+        return;
+    map = std::move(map_);
+    selected = { map.main_topic() };
+    focused = map.main_topic();
+    history = {};
+    pending.reset();
+    saved_revision = 0;
+    revision = 0;
+    next_revision = 1;
+    lay_out();
+}
+
+void MapEditor::rebuild_index()
+{
+    measure_cache.prune(map);
+}
+
+SaveRequest MapEditor::save_request(bool save_as, bool in_notebook)
+{
+    commit_rename();
+    saving = true;
+    std::optional<Path> request_path = save_as ? std::nullopt : path;
+    bool with_path = request_path.has_value();
+    return SaveRequest {
+        .known = with_path && known ? std::optional(known->value) : std::nullopt,
+        .map = map,
+        .name = map_name(path),
+        .path = std::move(request_path),
+        .document_id = document_id,
+        .revision = revision,
+        .in_notebook = with_path && in_notebook,
+        .rename_to_title = false,
+    };
+}
+
+void MapEditor::lay_out()
+{
+    boxes = layout::lay_out_for_export(map, measure_cache, map.shape, *m_measurer);
+    // Without a node motion to keep departing nodes on screen, their
+    // measurements can go at once.
+    measure_cache.prune(map);
+}
+
+void MapEditor::select_only(NodeId node)
+{
+    selected = { node };
+    focused = node;
+}
+
+MapTask focus_text_input(kit::core::Id const& id) { return kit::core::focus(id); }
+
+MapTask select_text_input(kit::core::Id const& id) { return kit::core::select_all(id); }
+
+MapTask operation_task(MapTask first, MapTask second) { return std::move(first).chain(std::move(second)); }
+
+}

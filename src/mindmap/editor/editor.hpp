@@ -1,0 +1,220 @@
+#pragma once
+
+// The editing state of one open map: the map with its undo history and
+// revisions, the selection, a rename in progress, the camera, the find bar, the
+// in-map picker, the layout's boxes and measurements, and the file it belongs
+// to. Every map operation acts on it on the main thread and hands slow or
+// outside work back as tasks.
+
+#include "app/command.hpp"
+#include "app/history.hpp"
+#include "kit/core/id.hpp"
+#include "kit/core/task.hpp"
+#include "mindmap/editor/camera.hpp"
+#include "mindmap/editor/canvas_event.hpp"
+#include "mindmap/editor/map_find.hpp"
+#include "mindmap/editor/picker.hpp"
+#include "mindmap/layout/layout.hpp"
+#include "mindmap/layout/measure.hpp"
+#include "mindmap/mindmap.hpp"
+#include "note/doc.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace mindmap {
+
+namespace file {
+class MapFileError;
+}
+
+struct MapMessage;
+struct SavedMap;
+// Nothing (the save was not made), an error, or the saved state (message.hpp).
+using SaveAnswer = std::variant<std::monostate, file::MapFileError, SavedMap>;
+using MapTask = kit::core::Task<MapMessage>;
+using Path = std::filesystem::path;
+
+// What the storage code knew of the file when it last read or wrote it: a
+// 64-bit value and what kind of value it is.
+struct FileStamp {
+    std::uint64_t value { 0 };
+    std::uint8_t kind { 0 };
+    bool operator==(FileStamp const&) const = default;
+};
+
+// A node rename in progress. The node already holds the typed text; the old
+// text and bold flag are kept for taking the rename back.
+struct PendingRename {
+    std::string old_text;
+    NodeId node { 0 };
+    bool old_bold { false };
+    bool created { false }; // the node was added for the rename
+};
+
+// The self-contained copy a save task writes the file from.
+struct SaveRequest {
+    std::optional<std::uint64_t> known; // only with a path
+    Map map;
+    std::string name;
+    std::optional<Path> path; // none for save-as
+    std::uint64_t document_id { 0 };
+    std::uint64_t revision { 0 };
+    bool in_notebook { false }; // only with a path
+    bool rename_to_title { false }; // never set here; the storage code's own
+};
+
+// A linked note as the preview card shows it.
+struct NotePreview {
+    Path path;
+    std::vector<note::doc::SharedBlock> blocks;
+};
+
+// The preview of a node's linked note: closed, loading, or shown.
+struct NotePreviewState {
+    enum class Phase : std::uint8_t { Closed, Loading, Shown };
+    Phase phase { Phase::Closed };
+    NodeId node { 0 };
+    std::shared_ptr<NotePreview const> preview; // while shown
+};
+
+// "Untitled" without a path, else the file name without its extension.
+std::string map_name(std::optional<Path> const& path);
+
+class MapEditor {
+public:
+    // The measurer lays the map out; the application passes the text engine's.
+    MapEditor(Map map, std::optional<Path> path, std::optional<FileStamp> known, std::shared_ptr<layout::Measurer> measurer);
+
+    bool has_unsaved_changes() const;
+    bool rename_pending() const;
+    // The file was read again: a different file state replaces the map and its
+    // history; the same state only takes the new stamp.
+    void replace_map(Map map, std::optional<FileStamp> known);
+    void rebuild_index();
+    SaveRequest save_request(bool save_as, bool in_notebook);
+
+    // Lays the map out again and releases the measurements of removed nodes.
+    void lay_out();
+
+    // Undo history (app/history).
+    void begin_change();
+    void record_change();
+    void discard_change();
+    void undo();
+    void redo();
+
+    // Renaming a node in place.
+    MapTask start_rename(NodeId node, bool created);
+    MapTask start_rename_with_text(std::string text);
+    void set_rename_text(NodeId node, std::string text);
+    void commit_rename();
+    void abandon_rename(PendingRename rename);
+    void cancel_rename();
+
+    // Camera and zoom.
+    void zoom_at(float factor, float px, float py);
+    void zoom_by(float factor);
+    void actual_size();
+    std::optional<CameraView> zoom_to_fit() const;
+    void move_camera(CameraView target);
+    void reveal_node(NodeId node);
+    void reveal_match();
+
+    // Find bar.
+    MapTask find(FindEvent event);
+    void run_find(bool from_focus);
+
+    // Selects only this node.
+    void select_only(NodeId node);
+
+    // The pane's message handler: runs the operation each message names.
+    MapTask update(MapMessage message);
+    MapTask run_command(app::command::Command command);
+    void navigate(app::command::Direction direction);
+    void set_style(LineStyle lines, NodeShape shape);
+    void handle_file_result(SaveAnswer answer);
+    void handle_picker(PickerEvent event);
+    void handle_picker_key(PickerKey key);
+    bool connection_commands_apply() const;
+    // Opens "Link to a note…" for the node, with the notes' link texts and
+    // their entries to match the query against.
+    MapTask open_link_picker(NodeId source, std::shared_ptr<std::vector<app::command_palette::FilterEntry> const> entries,
+        std::shared_ptr<std::vector<std::string> const> links);
+
+    // Edit operations.
+    void delete_selection();
+    void select_all();
+    MapTask paste_task();
+    MapTask add_child(NodeId node);
+    MapTask add_sibling(NodeId node);
+    void toggle_bold();
+    void remove_note_link();
+    MapTask connect();
+    void connect_to(std::vector<NodeId> const& nodes, NodeId target);
+    void follow_connection();
+    void reverse_connection();
+    void set_heads(Heads heads);
+    void remove_connections();
+    // The connections the connection commands act on, as (from, to) pairs.
+    std::vector<std::pair<NodeId, NodeId>> selected_connections() const;
+
+    // Outline text: the selected subtrees to the clipboard, pasted text in as
+    // nodes under the focused node.
+    MapTask copy_outline();
+    void paste_outline(std::string_view text);
+
+    // One pointer event of the canvas.
+    MapTask handle_canvas_event(MapCanvasEvent event);
+
+    // Sets or clears the note link of the nodes as one step.
+    void set_note_links(std::vector<NodeId> const& nodes, std::optional<std::string> const& link);
+
+    Map map;
+    std::optional<std::uint64_t> saved_revision { 0 };
+    app::History history;
+    std::optional<app::MapSnapshot> pending; // its map changes are recorded in `map`
+    std::uint64_t revision { 0 };
+    std::uint64_t next_revision { 1 };
+    MapFind find_bar;
+    kit::core::Id find_input;
+    layout::NodeBoxes boxes; // their generation is the layout stamp
+    layout::MeasureCache measure_cache;
+    std::optional<PendingRename> rename;
+    kit::core::Id rename_input;
+    std::optional<Path> path;
+    std::optional<FileStamp> known;
+    std::optional<std::string> notice;
+    std::optional<MapPicker> picker;
+    NotePreviewState note_preview;
+    std::optional<NodeId> focused;
+    std::set<NodeId> selected;
+    std::optional<std::pair<NodeId, NodeId>> selected_connection;
+    std::optional<std::pair<NodeId, NodeId>> last_follow;
+    MapCamera camera;
+    std::uint64_t document_id { 0 };
+    bool saving { false };
+
+private:
+    // After an undo or redo.
+    void show_restored_state();
+    void drop(MapCanvasEvent::Drop const& event);
+
+    std::shared_ptr<layout::Measurer> m_measurer;
+};
+
+// Tasks for the text inputs of renames, find and pickers.
+MapTask focus_text_input(kit::core::Id const& id);
+MapTask select_text_input(kit::core::Id const& id);
+// The first, then the second.
+MapTask operation_task(MapTask first, MapTask second);
+
+}

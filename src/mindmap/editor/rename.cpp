@@ -1,0 +1,100 @@
+#include "mindmap/editor/editor.hpp"
+
+#include "note/chars.hpp"
+
+namespace mindmap {
+
+MapTask MapEditor::start_rename(NodeId node, bool created)
+{
+    if (!rename || rename->node != node) {
+        commit_rename();
+        if (!map.is_live(node))
+            return MapTask::none();
+        // A new node needs a box before it can be revealed.
+        if (created)
+            lay_out();
+        select_only(node);
+        // Kept when the operation that added the node took it already, so
+        // adding and naming are one step.
+        begin_change();
+        Node const& shown = std::as_const(map).node(node);
+        rename = PendingRename { shown.text, node, shown.bold, created };
+    }
+    reveal_node(node);
+    return operation_task(focus_text_input(rename_input), select_text_input(rename_input));
+}
+
+MapTask MapEditor::start_rename_with_text(std::string text)
+{
+    if (!focused)
+        return MapTask::none();
+    NodeId node = *focused;
+    MapTask task = start_rename(node, false);
+    if (!rename || rename->node != node)
+        return task;
+    map.node(node).text = std::move(text);
+    lay_out();
+    return operation_task(std::move(task), kit::core::move_cursor_to_end(rename_input));
+}
+
+void MapEditor::set_rename_text(NodeId node, std::string text)
+{
+    if (map.is_live(node))
+        map.node(node).text = std::move(text);
+}
+
+void MapEditor::commit_rename()
+{
+    if (!rename)
+        return;
+    PendingRename taken = std::move(*rename);
+    rename.reset();
+    if (!map.is_live(taken.node)) {
+        discard_change();
+        return;
+    }
+    std::string trimmed(note::chars::trim(std::as_const(map).node(taken.node).text));
+    if (trimmed.empty()) {
+        abandon_rename(std::move(taken));
+        lay_out();
+        return;
+    }
+    Node& node = map.node(taken.node);
+    node.text = std::move(trimmed);
+    if (taken.created || node.text != taken.old_text || node.bold != taken.old_bold)
+        record_change();
+    else
+        discard_change();
+    lay_out();
+}
+
+void MapEditor::abandon_rename(PendingRename taken)
+{
+    discard_change();
+    if (taken.created) {
+        if (auto next = map.remove_node(taken.node)) {
+            select_only(*next);
+        } else {
+            selected.clear();
+            focused.reset();
+        }
+        return;
+    }
+    if (map.is_live(taken.node)) {
+        Node& node = map.node(taken.node);
+        node.text = std::move(taken.old_text);
+        node.bold = taken.old_bold;
+    }
+}
+
+void MapEditor::cancel_rename()
+{
+    if (!rename)
+        return;
+    PendingRename taken = std::move(*rename);
+    rename.reset();
+    abandon_rename(std::move(taken));
+    lay_out();
+}
+
+}

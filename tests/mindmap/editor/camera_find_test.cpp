@@ -1,0 +1,194 @@
+#include "editor_fixture.hpp"
+#include "mindmap/editor/message.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using mindmap::CameraView;
+using mindmap::FindEvent;
+using mindmap::MapEditor;
+using mindmap::NodeId;
+using test::EditorFixture;
+
+void viewport(MapEditor& editor, float w, float h)
+{
+    editor.camera.viewport_width = w;
+    editor.camera.viewport_height = h;
+}
+
+TEST(MapCamera, ZoomStepsStopAtTheLimits)
+{
+    struct Case {
+        float from;
+        float factor;
+        float to;
+    };
+    Case const cases[] = { { 2.8f, mindmap::ZOOM_IN_STEP, 3.0f }, { 0.22f, mindmap::ZOOM_OUT_STEP, 0.2f }, { 1.0f, mindmap::ZOOM_IN_STEP, 1.2f } };
+    for (auto const& c : cases) {
+        EditorFixture f;
+        f.editor.camera.zoom = c.from;
+        f.editor.zoom_by(c.factor);
+        ASSERT_TRUE(f.editor.camera.glide);
+        EXPECT_FLOAT_EQ(f.editor.camera.glide->to.zoom, c.to);
+        EXPECT_EQ(f.editor.camera.zoom, c.from); // the glide plays it
+    }
+}
+
+TEST(MapCamera, RepeatedZoomBuildsOnTheGlidesTarget)
+{
+    EditorFixture f;
+    f.editor.zoom_by(mindmap::ZOOM_IN_STEP);
+    f.editor.camera.advance(f.editor.camera.glide->start + std::chrono::milliseconds(100));
+    f.editor.zoom_by(mindmap::ZOOM_IN_STEP);
+    EXPECT_FLOAT_EQ(f.editor.camera.glide->to.zoom, 1.44f);
+    EXPECT_GT(f.editor.camera.glide->from.zoom, 1.0f); // from where the first glide had reached
+    EXPECT_LT(f.editor.camera.glide->from.zoom, 1.2f);
+}
+
+TEST(MapCamera, GlideEasesOnALogScale)
+{
+    EditorFixture f;
+    auto start = mindmap::Clock::now();
+    f.editor.camera.glide_to({ 10, 0, 2.0f }, start);
+    // e(p) = 1/3 at p = 1 - (2/3)^(1/3)
+    double p = 1 - std::cbrt(2.0 / 3.0);
+    f.editor.camera.advance(start + std::chrono::nanoseconds(std::int64_t(p * 0.3e9)));
+    EXPECT_NEAR(f.editor.camera.zoom, 1.26, 0.01);
+    EXPECT_NEAR(f.editor.camera.x, 10.0 / 3, 0.05);
+    f.editor.camera.advance(start + std::chrono::milliseconds(300));
+    EXPECT_FALSE(f.editor.camera.glide);
+    EXPECT_EQ(f.editor.camera.view(), (CameraView { 10, 0, 2.0f }));
+}
+
+TEST(MapCamera, ActualSizeAtActualSizeStartsNothing)
+{
+    EditorFixture f;
+    f.editor.actual_size();
+    EXPECT_FALSE(f.editor.camera.glide);
+}
+
+TEST(MapCamera, FitView)
+{
+    EditorFixture f;
+    EXPECT_FALSE(f.editor.zoom_to_fit()); // no viewport yet
+    viewport(f.editor, 1000, 700);
+    auto fit = f.editor.zoom_to_fit();
+    ASSERT_TRUE(fit);
+    EXPECT_EQ(fit->zoom, 1.0f); // one small node: never larger than actual size
+    auto const& box = *f.editor.boxes.find(0);
+    EXPECT_FLOAT_EQ(fit->x, box.x + box.width / 2);
+
+    EditorFixture wide(test::SMALL_MAP);
+    viewport(wide.editor, 228, 700);
+    auto bounds = mindmap::layout::bounds(wide.editor.boxes);
+    EXPECT_FLOAT_EQ(wide.editor.zoom_to_fit()->zoom, std::max(100 / bounds.width, 0.2f));
+}
+
+TEST(MapCamera, RevealKeepsAMarginAndCentresWideBoxes)
+{
+    EditorFixture f(test::SMALL_MAP);
+    auto const& b = *f.editor.boxes.find(f.id_of("B"));
+    // The view's left edge cuts through B: B comes in with 48 pixels to spare.
+    viewport(f.editor, 400, 400);
+    f.editor.camera.x = b.x + 200 - 10;
+    f.editor.reveal_node(f.id_of("B"));
+    ASSERT_TRUE(f.editor.camera.glide);
+    EXPECT_FLOAT_EQ(f.editor.camera.glide->to.x - 200 + 48, b.x);
+    EXPECT_EQ(f.editor.camera.glide->to.zoom, 1.0f);
+
+    // A view narrower than the box: the box is centred.
+    viewport(f.editor, 20, 400);
+    f.editor.camera.glide.reset();
+    f.editor.camera.x = 0;
+    f.editor.reveal_node(f.id_of("B"));
+    EXPECT_FLOAT_EQ(f.editor.camera.glide->to.x, b.x + b.width / 2);
+}
+
+TEST(MapFindBar, RevealingAMatchRaisesTheZoom)
+{
+    for (float zoom : { 0.5f, 2.0f }) {
+        EditorFixture f(test::SMALL_MAP);
+        viewport(f.editor, 100, 100);
+        f.editor.camera.zoom = zoom;
+        (void)f.editor.find({ FindEvent::Open {} });
+        (void)f.editor.find({ FindEvent::Query { "c" } });
+        ASSERT_TRUE(f.editor.camera.glide);
+        EXPECT_EQ(f.editor.camera.glide->to.zoom, zoom < 0.75f ? 0.75f : zoom);
+        auto const& c = *f.editor.boxes.find(f.id_of("C"));
+        if (zoom < 0.75f)
+            EXPECT_FLOAT_EQ(f.editor.camera.glide->to.x, c.x + c.width / 2);
+    }
+}
+
+// Five nodes match "a" in tree order: A, A1, A2, Ab, Ac; the main topic does not.
+constexpr std::string_view FIVE_MATCHES = R"({"version":1,"nodes":[
+{"id":"00000001","text":"Root"},
+{"id":"00000002","parent":"00000001","text":"A","side":"right"},
+{"id":"00000003","parent":"00000002","text":"A1"},
+{"id":"00000004","parent":"00000002","text":"A2"},
+{"id":"00000005","parent":"00000001","text":"B","side":"left"},
+{"id":"00000006","parent":"00000005","text":"Ab"},
+{"id":"00000007","parent":"00000001","text":"Ac","side":"right"}
+]})";
+
+TEST(MapFindBar, StepsThroughMatchesAndWraps)
+{
+    EditorFixture f(FIVE_MATCHES);
+    EXPECT_FALSE(f.editor.find({ FindEvent::Open {} }).is_none()); // focuses the input
+    (void)f.editor.find({ FindEvent::Query { "A" } });
+    EXPECT_EQ(f.editor.find_bar.matches.size(), 5u);
+    EXPECT_EQ(f.editor.find_bar.status, "1 of 5");
+    for (int i = 0; i < 3; ++i)
+        (void)f.editor.find({ FindEvent::Next {} });
+    EXPECT_EQ(f.editor.find_bar.current, 3u);
+    (void)f.editor.find({ FindEvent::Next {} });
+    EXPECT_EQ(f.editor.find_bar.status, "5 of 5");
+    (void)f.editor.find({ FindEvent::Submit {} });
+    EXPECT_EQ(f.editor.find_bar.current, 0u);
+    EXPECT_EQ(f.editor.find_bar.status, "1 of 5");
+    (void)f.editor.find({ FindEvent::Previous {} });
+    EXPECT_EQ(f.editor.find_bar.status, "5 of 5");
+
+    (void)f.editor.find({ FindEvent::Query { "zz" } });
+    EXPECT_EQ(f.editor.find_bar.status, "No matches");
+    EXPECT_FALSE(f.editor.find_bar.current);
+    (void)f.editor.find({ FindEvent::Next {} });
+    EXPECT_EQ(f.editor.focused, f.editor.map.main_topic());
+}
+
+TEST(MapFindBar, FindNextWithTheBarClosedStartsAfterTheFocus)
+{
+    EditorFixture f(FIVE_MATCHES);
+    (void)f.editor.find({ FindEvent::Open {} });
+    (void)f.editor.find({ FindEvent::Query { "a" } });
+    (void)f.editor.find({ FindEvent::Close {} });
+    f.editor.select_only(f.id_of("A2"));
+    EXPECT_TRUE(f.editor.find({ FindEvent::Next {} }).is_none()); // opens without the keyboard
+    EXPECT_TRUE(f.editor.find_bar.open);
+    EXPECT_EQ(f.editor.find_bar.matches[*f.editor.find_bar.current], f.id_of("Ab"));
+
+    (void)f.editor.find({ FindEvent::Close {} }); // selects Ab, the current match
+    (void)f.editor.find({ FindEvent::Previous {} });
+    EXPECT_EQ(f.editor.find_bar.matches[*f.editor.find_bar.current], f.id_of("A2")); // the last one before Ab
+}
+
+TEST(MapFindBar, ClosingSelectsTheMatchUnlessMovedByHand)
+{
+    for (bool moved : { false, true }) {
+        EditorFixture f(FIVE_MATCHES);
+        (void)f.editor.find({ FindEvent::Open {} });
+        (void)f.editor.find({ FindEvent::Query { "ab" } });
+        if (moved)
+            (void)f.editor.update({ mindmap::MapMessage::Navigate { app::command::Direction::Right } });
+        NodeId before = *f.editor.focused;
+        (void)f.editor.find({ FindEvent::Close {} });
+        EXPECT_EQ(f.editor.focused, moved ? before : f.id_of("Ab"));
+        EXPECT_FALSE(f.editor.find_bar.open);
+        EXPECT_EQ(f.editor.find_bar.query, "ab"); // shown again at the next open
+    }
+}
+
+}
