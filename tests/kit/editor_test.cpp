@@ -54,6 +54,9 @@ TEST(KitEditorContent, ActionsEditAndMoveAsTheirKindsSay)
         { "drag selects from the click", "abcd", { 0, 0 }, { Action::click({ 0, 1 }), Action::drag({ 0, 3 }), Action::edit(Kind::Delete) }, "ad", { 0, 1 } },
         { "select line", "ab\ncd", { 1, 1 }, { Action { Kind::SelectLine }, Action::edit(Kind::Backspace) }, "ab\n", { 1, 0 } },
         { "select word", "ab cd", { 0, 4 }, { Action { Kind::SelectWord }, Action::insert("x") }, "ab x", { 0, 4 } },
+        { "end stops before a kept carriage return", "ab\r\ncd", { 0, 0 }, { Action::move(Motion::End), Action::insert("x") }, "abx\r\ncd", { 0, 3 } },
+        { "delete at the end takes the whole line break", "ab\r\ncd", { 0, 9 }, { Action::edit(Kind::Delete) }, "abcd", { 0, 2 } },
+        { "backspace at a line start takes the whole line break", "ab\r\ncd", { 1, 0 }, { Action::edit(Kind::Backspace) }, "abcd", { 0, 2 } },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

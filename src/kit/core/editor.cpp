@@ -72,14 +72,20 @@ struct Content::Data {
             cache->lines_changed(first, removed, added);
     }
 
+    // Where a line's text ends: a line break kept as "\r\n" leaves its "\r" behind the
+    // end, so the caret never stands between the two.
+    std::size_t line_end(std::size_t line) const
+    {
+        std::string const& l = lines[line];
+        return l.ends_with('\r') ? l.size() - 1 : l.size();
+    }
     Position clamp(Position p) const
     {
         p.line = std::min(p.line, lines.size() - 1);
-        std::string const& l = lines[p.line];
-        p.column = unicode::floor_char_boundary(l, std::min(p.column, l.size()));
+        p.column = unicode::floor_char_boundary(lines[p.line], std::min(p.column, line_end(p.line)));
         return p;
     }
-    Position end_of(std::size_t line) const { return { line, lines[line].size() }; }
+    Position end_of(std::size_t line) const { return { line, line_end(line) }; }
     Position last() const { return end_of(lines.size() - 1); }
 
     void set_selection(std::optional<Position> other, Position at)
@@ -128,7 +134,7 @@ struct Content::Data {
 
     Position step(Motion motion, Position from)
     {
-        std::string_view const line = lines[from.line];
+        std::string_view const line = std::string_view(lines[from.line]).substr(0, line_end(from.line));
         switch (motion) {
         case Motion::Left:
             if (from.column > 0)
@@ -179,7 +185,7 @@ struct Content::Data {
             return last();
         std::size_t const line = up ? from.line - std::min(from.line, count) : std::min(lines.size() - 1, from.line + count);
         auto const bounds = unicode::grapheme_boundaries(lines[line]);
-        return { line, bounds[std::min(*goal_graphemes, bounds.size() - 1)] };
+        return clamp({ line, bounds[std::min(*goal_graphemes, bounds.size() - 1)] });
     }
 
     // The lines an indent or unindent touches: the selection's, less a last line the
