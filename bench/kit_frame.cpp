@@ -57,18 +57,8 @@ kit::Element view(int frame)
     return kit::widget::Column(std::move(rows)).spacing(2).padding(4).width(kit::Fill);
 }
 
-void setup()
-{
-    static int argc = 1;
-    static char name[] = "bench_kit_frame";
-    static char* argv[] = { name, nullptr };
-    static QGuiApplication app(argc, argv);
-    text::register_embedded_fonts();
-}
-
 void BM_KitFrame(benchmark::State& state)
 {
-    setup();
     kit::core::Size const size { 1920, 1080 };
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     kit::Color const background = theme().palette().background;
@@ -94,7 +84,6 @@ BENCHMARK(BM_KitFrame)->Unit(benchmark::kMillisecond);
 // The same frame without drawing: rebuild, diff and layout alone.
 void BM_KitRebuildAndLayout(benchmark::State& state)
 {
-    setup();
     kit::Tree tree;
     int frame = 0;
     for (auto _ : state) {
@@ -107,4 +96,15 @@ BENCHMARK(BM_KitRebuildAndLayout)->Unit(benchmark::kMillisecond);
 
 }
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // On the stack, so Qt's font caches go while Qt still stands, not at process exit.
+    QGuiApplication app(argc, argv);
+    text::register_embedded_fonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -56,17 +56,6 @@ kit::Theme const& theme()
     return t;
 }
 
-void setup()
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_text_editor";
-    static char* argv[] = { name, nullptr };
-    static QApplication app(argc, argv);
-    text::register_embedded_fonts();
-}
-
 kit::core::keyboard::KeyPressed key_x()
 {
     kit::core::keyboard::KeyPressed k;
@@ -78,7 +67,6 @@ kit::core::keyboard::KeyPressed key_x()
 
 void BM_KitTextEditorKeystroke(benchmark::State& state)
 {
-    setup();
     kit::core::Size const size { 1920, 1080 };
     kit::core::editor::Content content(document());
     auto const view = [&] {
@@ -123,7 +111,6 @@ BENCHMARK(BM_KitTextEditorKeystroke)->Unit(benchmark::kMillisecond);
 
 void BM_QPlainTextEditKeystroke(benchmark::State& state)
 {
-    setup();
     QPlainTextEdit edit;
     QFont font("Inter");
     font.setPixelSize(int(SIZE));
@@ -149,6 +136,51 @@ void BM_QPlainTextEditKeystroke(benchmark::State& state)
 }
 BENCHMARK(BM_QPlainTextEditKeystroke)->Unit(benchmark::kMillisecond);
 
+// Opening: the whole text shaped and laid out once, and the first frame drawn.
+void BM_KitTextEditorOpen(benchmark::State& state)
+{
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        kit::core::editor::Content content(document());
+        kit::Tree tree;
+        kit::UserInterface ui(kit::widget::TextEditor(content).size(SIZE), tree, { 1920, 1080 });
+        kit::Renderer renderer;
+        ui.draw(renderer, theme(), kit::Style { theme().palette().text }, kit::Cursor::unavailable());
+        QPainter painter(&image);
+        renderer.flush(painter, 1);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_KitTextEditorOpen)->Unit(benchmark::kMillisecond);
+
+void BM_QPlainTextEditOpen(benchmark::State& state)
+{
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    QString const text = QString::fromStdString(document());
+    for (auto _ : state) {
+        QPlainTextEdit edit;
+        QFont font("Inter");
+        font.setPixelSize(int(SIZE));
+        edit.setFont(font);
+        edit.resize(1920, 1080);
+        edit.setPlainText(text);
+        edit.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_QPlainTextEditOpen)->Unit(benchmark::kMillisecond);
+
 }
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // On the stack, so Qt's font caches go while Qt still stands, not at process exit.
+    QApplication app(argc, argv);
+    text::register_embedded_fonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
