@@ -231,6 +231,11 @@ struct DocModel {
     void insert_blocks(std::uint64_t index, std::span<Block const> blocks);
     // True when a block went.
     bool remove_block_by_id(std::uint64_t id);
+
+    // Every styleable character of the range carries a link (and there is one).
+    bool range_is_linked(DocSelection selection) const;
+    // The link (or none) on the styleable pieces of the range; flags stay.
+    void set_link_on_range(DocSelection selection, std::optional<std::string_view> link);
 };
 
 SharedBlock share(Block block);
@@ -242,6 +247,9 @@ Block& block_mut(std::vector<SharedBlock>& blocks, std::size_t index);
 
 // The starts of the lines (split at line feeds) that meet the closed range.
 std::vector<std::uint64_t> line_starts_in_range(std::string_view text, std::uint64_t start, std::uint64_t end);
+
+// The first block when it is raw Markdown holding a "---" header.
+bool is_front_matter(DocModel const& model, std::size_t index);
 
 // One past the last block of the section a heading opens; i + 1 for other blocks.
 std::size_t section_end(std::vector<SharedBlock> const& blocks, std::size_t index);

@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::string_view BOARD_VIEW = "board";
 
-bool asks_for_board(DocModel const& model)
+}
+
+bool Doc::is_board_note() const
 {
     if (!is_front_matter(model, 0))
         return false;
@@ -22,6 +24,19 @@ bool asks_for_board(DocModel const& model)
     return view && *view == BOARD_VIEW;
 }
 
+DocPos Doc::type_over_selection(std::string_view text, SpanStyle const& style)
+{
+    DocSelection const range = clamp(model, selection);
+    model.delete_range(range.start(), range.end());
+    DocPos const after = model.insert_text(range.start().block, range.start().offset, text, style);
+    selection = DocSelection::at(clamp(model, after));
+    return after;
+}
+
+DocTask Doc::focus()
+{
+    page_focused = true;
+    return kit::core::focus(page_id);
 }
 
 DocMode DocMode::source_with(std::string text)
@@ -32,14 +47,6 @@ DocMode DocMode::source_with(std::string text)
 DiskStamp stamp_of(std::string_view text, std::optional<std::filesystem::file_time_type> modified)
 {
     return { base::siphash13(text), modified };
-}
-
-bool is_front_matter(DocModel const& model, std::size_t index)
-{
-    if (index != 0)
-        return false;
-    Block const& block = *model.blocks.front();
-    return block.kind.is(BlockKind::Tag::Raw) && front_matter::split(block.text).has_value();
 }
 
 Doc Doc::create(LoadedNote const& loaded)
@@ -94,7 +101,7 @@ void Doc::refresh()
         board.reset();
         return;
     }
-    bool const wanted = asks_for_board(model);
+    bool const wanted = is_board_note();
     if (board) {
         // The board's columns and cards are rebuilt over the model by the board code.
         if (!wanted)

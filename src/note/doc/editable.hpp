@@ -23,11 +23,32 @@
 // of its content runs the one edit transaction (`begin_edit`, `finish_edit`).
 namespace note::doc {
 
-// What a note asks of the application: the candidates of a menu it opened.
-enum class DocRequest : std::uint8_t {
-    TagMenuOpened,
-    LinkPickerOpened,
+// What a note asks of its pane or the application.
+struct DocRequest {
+    enum class Kind : std::uint8_t {
+        // The candidates of a menu it opened.
+        TagMenuOpened,
+        LinkPickerOpened,
+        // A web or mail link for the system's opener.
+        OpenExternally,
+        // Any other link: opened only after the "Open this link?" question.
+        ConfirmOpenLink,
+        // The image chooser for the note at the path.
+        PickImages,
+    };
+    Kind kind { Kind::TagMenuOpened };
+    std::string text {};
+
+    bool operator==(DocRequest const&) const = default;
 };
+
+// How a note is shown; the numbers are those of the view switch.
+enum class NoteView : std::uint8_t {
+    Page = 0,
+    Board = 1,
+    Source = 2,
+};
+
 
 using DocTask = kit::core::Task<DocRequest>;
 using Instant = std::chrono::steady_clock::time_point;
@@ -55,6 +76,15 @@ struct DiskStamp {
 
 // A 64-bit SipHash-1-3 (zero keys) of the text, with the time copied as given.
 DiskStamp stamp_of(std::string_view text, std::optional<std::filesystem::file_time_type> modified);
+
+// The answer of a finished save: the stamp of the file written, the path it was
+// written under when that changed, and the text written when it is not the one
+// the save was handed (changes found on disk were merged into it).
+struct SavedNote {
+    DiskStamp stamp;
+    std::optional<std::filesystem::path> new_path;
+    std::optional<std::string> written;
+};
 
 struct LoadedNote {
     std::filesystem::path path;
@@ -182,13 +212,43 @@ struct Doc {
     [[nodiscard]] DocTask open_link_picker(bool typed);
     // One grapheme before the caret (or the selection), as its own undo step.
     void delete_backward();
+
+    // ---- Commands ----
+
+    // Typing the text over the main selection (no block shortcuts), the caret after it.
+    DocPos type_over_selection(std::string_view text, SpanStyle const& style);
+    [[nodiscard]] DocTask apply_format(std::uint8_t kind, std::uint8_t level);
+    void insert_divider();
+    [[nodiscard]] DocTask start_insert_image() const;
+    void paste(std::string_view text);
+    [[nodiscard]] DocTask insert_images(std::vector<std::string> const& links);
+    // A failed save is none.
+    void apply_save_result(std::uint64_t saved_revision, SharedText const& base, std::optional<SavedNote> const& result);
+    void remove_link();
+    [[nodiscard]] DocTask apply_link_prompt();
+    [[nodiscard]] DocTask apply_tag_menu();
+    [[nodiscard]] DocTask apply_due_menu();
+    [[nodiscard]] DocTask set_view(NoteView view);
+    void move_caret_out_of_fold();
+    [[nodiscard]] DocTask focus();
+    bool is_board_note() const;
 };
+
+// What following a link does: web and mail links open at once, others ask first.
+[[nodiscard]] DocTask open_link(std::string link);
+// The question asked before a link that is not a web page opens.
+std::string open_link_question(std::string_view link);
+inline constexpr std::string_view OPEN_LINK_TITLE = "Open this link?";
+inline constexpr std::string_view OPEN_LINK_BUTTON = "Open";
+
+// The order the todo sort gives the blocks a to n - 1, appended to `order`: in
+// each run of todo items at one depth the open items come first (the checked ones
+// with `reverse`), each item moving with its nested blocks, whose runs are sorted
+// alike. Everything else keeps its place.
+void sort_todo_runs(DocModel const& model, std::size_t a, std::size_t n, bool reverse, std::vector<std::size_t>& order);
 
 // The block of a range as `Doc::copy_range` copies it: cut, fresh ids, no memos.
 Block copy_block_part(DocModel const& model, DocPos start, DocPos end, std::size_t index);
-
-// The first block when it is raw Markdown holding a "---" header.
-bool is_front_matter(DocModel const& model, std::size_t index);
 
 // Caret tests of the menu triggers.
 bool caret_after_space(Doc const& doc);

@@ -94,7 +94,7 @@ DocTask Doc::open_tag_menu()
     link_picker.reset();
     due_menu.reset();
     close_for_menu(*this);
-    return DocTask::batch(DocTask(kit::core::focus(tag_menu_id)), DocTask::done(DocRequest::TagMenuOpened));
+    return DocTask::batch(DocTask(kit::core::focus(tag_menu_id)), DocTask::done({ DocRequest::Kind::TagMenuOpened }));
 }
 
 DocTask Doc::open_link_picker(bool typed)
@@ -110,7 +110,7 @@ DocTask Doc::open_link_picker(bool typed)
     tag_menu.reset();
     due_menu.reset();
     close_for_menu(*this);
-    return DocTask::batch(DocTask(kit::core::focus(link_picker_id)), DocTask::done(DocRequest::LinkPickerOpened));
+    return DocTask::batch(DocTask(kit::core::focus(link_picker_id)), DocTask::done({ DocRequest::Kind::LinkPickerOpened }));
 }
 
 DocTask Doc::open_due_menu()

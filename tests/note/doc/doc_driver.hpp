@@ -4,6 +4,8 @@
 #include "note/edit/delete.hpp"
 #include "note/markdown.hpp"
 
+#include "../model_text.hpp"
+
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -56,6 +58,30 @@ inline void enter(Doc& doc, Instant now)
     DocPos const after = doc.model.split_block(selection.start().block, selection.start().offset);
     doc.selection = DocSelection::at(after);
     doc.finish_edit(std::move(before), Coalesce::No, now);
+}
+
+// The model's blocks as readable lines, numbered items by the number they show:
+// a written list gives each item its shown number as its own.
+inline std::string shown_text(DocModel const& model)
+{
+    auto const numbers = list_numbers(model.blocks);
+    std::string out;
+    for (std::size_t i = 0; i < model.blocks.size(); ++i) {
+        Block block = *model.blocks[i];
+        if (numbers[i])
+            block.kind.start = *numbers[i];
+        out += test::block_text(block) + "\n";
+    }
+    return out;
+}
+
+// The Markdown written for the note reads back as the same blocks, texts and spans.
+inline std::string reread_difference(Doc const& doc)
+{
+    std::string const written = markdown(doc);
+    std::string const before = shown_text(doc.model);
+    std::string const after = shown_text(note::markdown::parse(written));
+    return before == after ? std::string() : "written:\n" + written + "\nmodel:\n" + before + "\nreread:\n" + after;
 }
 
 inline void undo_all(Doc& doc)

@@ -1,0 +1,297 @@
+// Formatting commands: inline styles, block kinds, dividers, and the codes that
+// switch views or open prompts.
+#include "note/doc/editable.hpp"
+#include "note/doc/styleable.hpp"
+#include "note/edit/blocks.hpp"
+
+#include <algorithm>
+
+namespace note::doc {
+
+namespace {
+
+using Tag = BlockKind::Tag;
+
+enum Code : std::uint8_t {
+    Bold = 0,
+    Italic = 1,
+    Strikethrough = 2,
+    InlineCode = 3,
+    Link = 4,
+    LinkToNote = 5,
+    Text = 6,
+    BulletList = 7,
+    NumberedList = 8,
+    Checklist = 9,
+    Quote = 10,
+    CodeBlock = 11,
+    Divider = 12,
+    InsertImage = 13,
+    MarkdownSource = 14,
+    ShowAsBoard = 15,
+};
+
+template<typename Styled>
+auto& flag_of(Styled& styled, std::uint8_t kind)
+{
+    switch (kind) {
+    case Bold:
+        return styled.bold;
+    case Italic:
+        return styled.italic;
+    case Strikethrough:
+        return styled.strikethrough;
+    default:
+        return styled.code;
+    }
+}
+
+void toggle_inline(Doc& doc, std::uint8_t kind)
+{
+    if (doc.selection.is_empty()) {
+        SpanStyle style = doc.current_style();
+        flag_of(style, kind) = !flag_of(style, kind);
+        doc.pending_style = style;
+        return;
+    }
+    doc.extra_selections.clear();
+    auto before = doc.begin_edit();
+    auto const pieces = styleable_pieces(doc.model, doc.selection);
+    bool const all = all_piece_spans(doc.model, pieces, [kind](Span const& span) { return flag_of(span, kind); });
+    change_piece_spans(doc.model, pieces, [&](Span& span) { flag_of(span, kind) = !all; });
+    doc.clamp_selection();
+    doc.finish_edit(std::move(before), Coalesce::No);
+}
+
+bool has_target_kind(BlockKind const& kind, BlockKind const& target)
+{
+    if (kind.tag != target.tag)
+        return false;
+    return !kind.is(Tag::Heading) || kind.level == target.level;
+}
+
+// The block list with blocks first..last turned into one code block of their
+// texts, one line each; positions in them move into its text.
+void merge_into_code(DocModel& model, DocSelection& selection, std::size_t first, std::size_t last)
+{
+    std::string text;
+    std::vector<std::uint64_t> starts;
+    for (std::size_t i = first; i <= last; ++i) {
+        if (i > first)
+            text += '\n';
+        starts.push_back(text.size());
+        text += model.blocks[i]->text;
+    }
+    Block const& head = *model.blocks[first];
+    Block code = Block::plain(BlockKind::code(), std::move(text));
+    code.depth = head.depth;
+    code.id = head.id;
+    ParseSource::replace(code.source, head.source);
+    model.blocks.erase(model.blocks.begin() + static_cast<std::ptrdiff_t>(first) + 1,
+        model.blocks.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+    model.blocks[first] = share(std::move(code));
+    for (DocPos* pos : { &selection.anchor, &selection.caret }) {
+        if (pos->block >= first && pos->block <= last)
+            *pos = { first, starts[pos->block - first] + pos->offset };
+        else if (pos->block > last)
+            pos->block -= last - first;
+    }
+}
+
+// A code block cut into one paragraph per line; positions in it follow their line.
+void split_code_lines(DocModel& model, DocSelection& selection, std::size_t index)
+{
+    Block const& code = *model.blocks[index];
+    std::vector<std::string> lines;
+    std::string_view text = code.text;
+    while (true) {
+        std::size_t const feed = text.find('\n');
+        lines.emplace_back(text.substr(0, feed));
+        if (feed == std::string_view::npos)
+            break;
+        text.remove_prefix(feed + 1);
+    }
+    std::vector<SharedBlock> paragraphs;
+    for (auto& line : lines) {
+        Block paragraph = Block::plain(BlockKind::paragraph(), std::move(line));
+        paragraph.depth = code.depth;
+        paragraphs.push_back(share(std::move(paragraph)));
+    }
+    for (DocPos* pos : { &selection.anchor, &selection.caret }) {
+        if (pos->block == index) {
+            std::size_t line = 0;
+            std::uint64_t offset = pos->offset;
+            while (line + 1 < paragraphs.size() && offset > paragraphs[line]->text.size()) {
+                offset -= paragraphs[line]->text.size() + 1;
+                ++line;
+            }
+            *pos = { index + line, std::min<std::uint64_t>(offset, paragraphs[line]->text.size()) };
+        } else if (pos->block > index) {
+            pos->block += paragraphs.size() - 1;
+        }
+    }
+    model.blocks.erase(model.blocks.begin() + static_cast<std::ptrdiff_t>(index));
+    model.blocks.insert(model.blocks.begin() + static_cast<std::ptrdiff_t>(index), paragraphs.begin(), paragraphs.end());
+}
+
+void set_block_kind(Block& block, BlockKind const& target)
+{
+    bool const was_list_item = block.kind.is_list_item();
+    switch (target.tag) {
+    case Tag::Paragraph:
+        block.kind = BlockKind::paragraph();
+        return;
+    case Tag::Heading:
+        block.kind = target;
+        block.depth = 0;
+        std::replace(block.text.begin(), block.text.end(), '\n', ' ');
+        return;
+    case Tag::Quote:
+        block.kind = BlockKind::quote();
+        block.depth = 0;
+        return;
+    case Tag::Bullet:
+    case Tag::Numbered:
+    case Tag::Todo:
+        block.kind = target;
+        if (!was_list_item && block.depth > 0)
+            block.depth -= 1;
+        return;
+    case Tag::Code:
+    case Tag::Divider:
+    case Tag::Raw:
+        return;
+    }
+}
+
+BlockKind target_kind(std::uint8_t kind, std::uint8_t level)
+{
+    switch (kind) {
+    case Text:
+        return level == 0 ? BlockKind::paragraph() : BlockKind::heading(std::min<std::uint8_t>(level, 6));
+    case BulletList:
+        return BlockKind::bullet('-');
+    case NumberedList:
+        return BlockKind::numbered(1, '.');
+    case Checklist:
+        return BlockKind::todo('-', false);
+    case Quote:
+        return BlockKind::quote();
+    default:
+        return BlockKind::code();
+    }
+}
+
+bool is_target_block(Block const& block)
+{
+    return !block.kind.is(Tag::Divider) && !block.kind.is(Tag::Raw);
+}
+
+void change_block_kinds(Doc& doc, BlockKind target)
+{
+    doc.extra_selections.clear();
+    auto before = doc.begin_edit();
+    DocModel& model = doc.model;
+    DocSelection selection = clamp(model, doc.selection);
+    std::size_t const first = std::min(selection.anchor.block, selection.caret.block);
+    std::size_t const last = std::max(selection.anchor.block, selection.caret.block);
+    bool any = false;
+    bool all_have = true;
+    for (std::size_t i = first; i <= last; ++i) {
+        Block const& block = *model.blocks[i];
+        if (!is_target_block(block))
+            continue;
+        any = true;
+        all_have = all_have && has_target_kind(block.kind, target);
+    }
+    if (!any)
+        return;
+    if (all_have)
+        target = BlockKind::paragraph();
+    if (target.is(Tag::Code)) {
+        merge_into_code(model, selection, first, last);
+    } else {
+        for (std::size_t i = last + 1; i-- > first;) {
+            if (model.blocks[i]->kind.is(Tag::Code))
+                split_code_lines(model, selection, i);
+        }
+        std::size_t const from = std::min(selection.anchor.block, selection.caret.block);
+        std::size_t const to = std::max(selection.anchor.block, selection.caret.block);
+        for (std::size_t i = from; i <= to; ++i) {
+            if (is_target_block(*model.blocks[i]))
+                set_block_kind(block_mut(model.blocks, i), target);
+        }
+    }
+    doc.selection = clamp(model, selection);
+    doc.finish_edit(std::move(before), Coalesce::No);
+}
+
+}
+
+DocTask Doc::apply_format(std::uint8_t kind, std::uint8_t level)
+{
+    if (kind == MarkdownSource)
+        return toggle_source();
+    if (kind == ShowAsBoard) {
+        if (mode.is_source())
+            return set_view(NoteView::Board);
+        return set_board_view(!is_board_note());
+    }
+    if (mode.is_source() || board)
+        return {};
+    switch (kind) {
+    case Bold:
+    case Italic:
+    case Strikethrough:
+    case InlineCode:
+        toggle_inline(*this, kind);
+        return {};
+    case Link:
+        if (!selection.is_empty() && model.range_is_linked(selection)) {
+            remove_link();
+            return {};
+        }
+        link_prompt = LinkPrompt { {}, selection };
+        page_focused = false;
+        return kit::core::focus(link_prompt_id);
+    case LinkToNote:
+        return open_link_picker(false);
+    case Text:
+    case BulletList:
+    case NumberedList:
+    case Checklist:
+    case Quote:
+    case CodeBlock:
+        change_block_kinds(*this, target_kind(kind, level));
+        return {};
+    case Divider:
+        insert_divider();
+        return scroll_to_caret();
+    case InsertImage:
+        return start_insert_image();
+    default:
+        return {};
+    }
+}
+
+void Doc::insert_divider()
+{
+    extra_selections.clear();
+    auto before = begin_edit();
+    DocSelection const range = clamp(model, selection);
+    model.delete_range(range.start(), range.end());
+    std::uint64_t const b = range.start().block;
+    Block const& block = *model.blocks[b];
+    DocPos paragraph;
+    if (block.text.empty() && !block.kind.is(Tag::Code) && !is_front_matter(model, b)) {
+        block_mut(model.blocks, b).kind = BlockKind::divider();
+        paragraph = edit::insert_block_after(model, b, BlockKind::paragraph());
+    } else {
+        DocPos const divider = edit::insert_block_after(model, b, BlockKind::divider());
+        paragraph = edit::insert_block_after(model, divider.block, BlockKind::paragraph());
+    }
+    selection = DocSelection::at(paragraph);
+    finish_edit(std::move(before), Coalesce::No);
+}
+
+}

@@ -1,0 +1,79 @@
+// Links in a note's text: the link prompt, removing links, following one.
+#include "note/chars.hpp"
+#include "note/doc/editable.hpp"
+
+#include <fmt/format.h>
+
+namespace note::doc {
+
+namespace {
+
+// A typed address such as "example.com/x" is a web address; anything with a
+// colon (a scheme, a drive), an anchor, a relative path or a plain word is not.
+std::string completed_target(std::string_view target)
+{
+    bool const web_like = target.find(':') == std::string_view::npos && target.find('.') != std::string_view::npos
+        && target.front() != '#' && target.front() != '.' && target.front() != '/';
+    return web_like ? fmt::format("https://{}", target) : std::string(target);
+}
+
+bool starts_with_ascii_case(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (chars::ascii_lower(text[i]) != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+}
+
+void Doc::remove_link()
+{
+    extra_selections.clear();
+    auto before = begin_edit();
+    model.set_link_on_range(selection, std::nullopt);
+    clamp_selection();
+    finish_edit(std::move(before), Coalesce::No);
+}
+
+DocTask Doc::apply_link_prompt()
+{
+    if (!link_prompt)
+        return {};
+    LinkPrompt const prompt = std::move(*link_prompt);
+    link_prompt.reset();
+    std::string_view const typed = chars::trim(prompt.text);
+    if (typed.empty())
+        return focus();
+    std::string const target = completed_target(typed);
+    selection = clamp(model, prompt.range);
+    extra_selections.clear();
+    auto before = begin_edit();
+    if (selection.is_empty()) {
+        SpanStyle style = current_style();
+        style.link = share(target);
+        type_over_selection(target, style);
+    } else {
+        model.set_link_on_range(selection, target);
+        clamp_selection();
+    }
+    finish_edit(std::move(before), Coalesce::No);
+    return focus();
+}
+
+DocTask open_link(std::string link)
+{
+    bool const web = starts_with_ascii_case(link, "http://") || starts_with_ascii_case(link, "https://")
+        || starts_with_ascii_case(link, "mailto:");
+    return DocTask::done({ web ? DocRequest::Kind::OpenExternally : DocRequest::Kind::ConfirmOpenLink, std::move(link) });
+}
+
+std::string open_link_question(std::string_view link)
+{
+    return fmt::format("\u201c{}\u201d isn\u2019t a web page. It may open a file or another app.", link);
+}
+
+}

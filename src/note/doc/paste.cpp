@@ -1,0 +1,203 @@
+// Pasted Markdown merged into the blocks at the caret, and image links inserted
+// as blocks of their own.
+#include "note/doc/editable.hpp"
+#include "note/markdown.hpp"
+
+namespace note::doc {
+
+namespace {
+
+using Tag = BlockKind::Tag;
+
+std::string without_carriage_returns(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        out += text[i];
+    }
+    return out;
+}
+
+bool is_blank_top_paragraph(Block const& block)
+{
+    return block.kind.is(Tag::Paragraph) && block.depth == 0 && block.text.empty();
+}
+
+std::vector<Block> pasted_blocks(std::string_view text)
+{
+    DocModel const parsed = markdown::parse(text);
+    std::vector<Block> blocks;
+    for (auto const& block : parsed.blocks)
+        blocks.push_back(*block);
+    while (!blocks.empty() && is_blank_top_paragraph(blocks.front()))
+        blocks.erase(blocks.begin());
+    while (!blocks.empty() && is_blank_top_paragraph(blocks.back()))
+        blocks.pop_back();
+    return blocks;
+}
+
+bool takes_plain_text(DocModel const& model, std::uint64_t block)
+{
+    return model.blocks[block]->kind.is(Tag::Code) || is_front_matter(model, block);
+}
+
+void take_kind(Block& block, Block const& from)
+{
+    block.kind = from.kind;
+    block.info = from.info;
+}
+
+// One pasted block into block b at o. Raw Markdown (a table, HTML) never merges
+// into another block's text: into a block with text it goes in as its own block.
+DocPos paste_one(DocModel& model, DocPos at, Block const& pasted)
+{
+    Block const& target = *model.blocks[at.block];
+    if (pasted.kind.is(Tag::Raw) && !target.text.empty()) {
+        std::uint64_t index = at.block;
+        if (at.offset == target.text.size())
+            index += 1;
+        else if (at.offset > 0)
+            index = model.split_block(at.block, at.offset).block;
+        model.insert_blocks(index, std::span<Block const>(&pasted, 1));
+        return { index, pasted.text.size() };
+    }
+    Block& block = block_mut(model.blocks, at.block);
+    if (block.text.empty() && !pasted.kind.is(Tag::Paragraph))
+        take_kind(block, pasted);
+    block.insert_spans(at.offset, pasted.text, pasted.spans);
+    return { at.block, at.offset + pasted.text.size() };
+}
+
+DocPos paste_many(DocModel& model, DocPos at, std::vector<Block> const& pasted)
+{
+    Block const& first = pasted.front();
+    Block const& last = pasted.back();
+    std::vector<Block> middle(pasted.begin() + 1, pasted.end() - 1);
+    std::uint64_t const b = at.block;
+    std::uint64_t t = model.split_block(b, at.offset).block;
+
+    Block& head = block_mut(model.blocks, b);
+    if (head.text.empty()) {
+        take_kind(head, first);
+        head.depth = first.depth;
+        head.insert_spans(0, first.text, first.spans);
+    } else if (first.kind.is(Tag::Raw)) {
+        middle.insert(middle.begin(), first);
+    } else {
+        head.insert_spans(head.text.size(), first.text, first.spans);
+    }
+
+    Block const& tail = *model.blocks[t];
+    if (last.kind.is(Tag::Raw) && !tail.text.empty()) {
+        middle.push_back(last);
+        model.insert_blocks(t, middle);
+        return { t + middle.size() - 1, last.text.size() };
+    }
+    Block joined = last;
+    joined.insert_spans(joined.text.size(), tail.text, tail.spans);
+    joined.id = tail.id;
+    joined.revision = next_counter();
+    joined.source.reset();
+    joined.source_markdown.reset();
+    joined.source_entry.reset();
+    model.blocks[t] = share(std::move(joined));
+    model.insert_blocks(t, middle);
+    t += middle.size();
+    return { t, last.text.size() };
+}
+
+std::string image_link(std::string_view link)
+{
+    return "![](" + std::string(link) + ")";
+}
+
+std::string joined_image_links(std::vector<std::string> const& links)
+{
+    std::string text;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (i > 0)
+            text += '\n';
+        text += image_link(links[i]);
+    }
+    return text;
+}
+
+}
+
+void Doc::paste(std::string_view pasted_text)
+{
+    extra_selections.clear();
+    auto before = begin_edit();
+    DocSelection const range = clamp(model, selection);
+    model.delete_range(range.start(), range.end());
+    DocPos const at = range.start();
+    std::string const text = without_carriage_returns(pasted_text);
+    DocPos caret;
+    std::vector<Block> blocks;
+    if (!takes_plain_text(model, at.block))
+        blocks = pasted_blocks(text);
+    if (blocks.empty())
+        caret = model.insert_text(at.block, at.offset, text, {});
+    else if (blocks.size() == 1)
+        caret = paste_one(model, at, blocks.front());
+    else
+        caret = paste_many(model, at, blocks);
+    selection = DocSelection::at(clamp(model, caret));
+    finish_edit(std::move(before), Coalesce::No);
+}
+
+DocTask Doc::start_insert_image() const
+{
+    return DocTask::done({ DocRequest::Kind::PickImages, path.string() });
+}
+
+DocTask Doc::insert_images(std::vector<std::string> const& links)
+{
+    // FIXME: in source mode the links go in at the editor's cursor as one paste
+    // action, which needs the source editor's actions.
+    if (links.empty() || mode.is_source())
+        return {};
+    extra_selections.clear();
+    auto before = begin_edit();
+    DocSelection const range = clamp(model, selection);
+    model.delete_range(range.start(), range.end());
+    DocPos const at = range.start();
+    DocPos caret;
+    if (takes_plain_text(model, at.block)) {
+        caret = model.insert_text(at.block, at.offset, joined_image_links(links), {});
+    } else {
+        Block const& block = *model.blocks[at.block];
+        std::uint64_t index = at.block;
+        BlockKind kind = BlockKind::paragraph();
+        std::uint8_t depth = 0;
+        if (!block.text.empty()) {
+            depth = block.kind.is(Tag::Paragraph) ? block.depth : 0;
+            if (at.offset == block.text.size())
+                index += 1;
+            else if (at.offset > 0)
+                index = model.split_block(at.block, at.offset).block;
+        } else {
+            if (!block.kind.is(Tag::Heading) && !block.kind.is(Tag::Divider))
+                kind = block.kind;
+            depth = block.depth;
+            model.remove_block(at.block);
+        }
+        std::vector<SharedBlock> images;
+        for (auto const& link : links)
+            images.push_back(Block::new_shared_raw(kind, depth, image_link(link)));
+        model.blocks.insert(model.blocks.begin() + static_cast<std::ptrdiff_t>(index), images.begin(), images.end());
+        std::uint64_t const after = index + links.size();
+        if (after == model.blocks.size())
+            model.blocks.push_back(share(Block::plain(BlockKind::paragraph(), {})));
+        caret = { after, 0 };
+    }
+    selection = DocSelection::at(clamp(model, caret));
+    finish_edit(std::move(before), Coalesce::No);
+    page_focused = true;
+    return DocTask(kit::core::focus(page_id)).chain(scroll_to_caret());
+}
+
+}

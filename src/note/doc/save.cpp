@@ -1,0 +1,35 @@
+#include "base/siphash.hpp"
+#include "library/merge.hpp"
+#include "note/doc/editable.hpp"
+
+namespace note::doc {
+
+void Doc::apply_save_result(std::uint64_t saved, SharedText const& base, std::optional<SavedNote> const& result)
+{
+    saving = false;
+    if (!result)
+        return;
+    saved_revision = saved;
+    disk_stamp = result->stamp;
+    if (result->new_path)
+        path = *result->new_path;
+    if (!result->written) {
+        saved_text = base;
+        return;
+    }
+    std::string const& written = *result->written;
+    std::string const current = current_text();
+    auto const merged = library::merge::three_way(base.view(), current, written);
+    if (merged) {
+        if (*merged != current)
+            reload_text(*merged);
+        saved_text = share(written);
+        return;
+    }
+    // A conflict keeps the open text; the stamp says the disk holds a text not
+    // taken in, so the next save meets the change again.
+    saved_text = base;
+    disk_stamp.hash = base::siphash13(base.view());
+}
+
+}

@@ -1,0 +1,110 @@
+// The document's side of its menus' results, views, folds and focus.
+#include "note/doc/editable.hpp"
+#include "note/edit/blocks.hpp"
+
+namespace note::doc {
+
+namespace {
+
+DocTask type_menu_result(Doc& doc, DocSelection range, std::string const& text)
+{
+    doc.selection = clamp(doc.model, range);
+    SpanStyle const style = doc.current_style();
+    doc.extra_selections.clear();
+    auto before = doc.begin_edit();
+    doc.type_over_selection(text, style);
+    doc.finish_edit(std::move(before), Coalesce::No);
+    return doc.focus();
+}
+
+}
+
+DocTask Doc::apply_tag_menu()
+{
+    if (!tag_menu)
+        return {};
+    TagMenu const menu = std::move(*tag_menu);
+    tag_menu.reset();
+    return type_menu_result(*this, menu.range, "#" + menu.query);
+}
+
+DocTask Doc::apply_due_menu()
+{
+    if (!due_menu)
+        return {};
+    DueMenu const menu = std::move(*due_menu);
+    due_menu.reset();
+    return type_menu_result(*this, menu.range, "@" + menu.menu.query);
+}
+
+void sort_todo_runs(DocModel const& model, std::size_t a, std::size_t n, bool reverse, std::vector<std::size_t>& order)
+{
+    auto const& blocks = model.blocks;
+    std::size_t i = a;
+    while (i < n) {
+        if (!blocks[i]->kind.is(BlockKind::Tag::Todo)) {
+            order.push_back(i++);
+            continue;
+        }
+        std::uint8_t const depth = blocks[i]->depth;
+        struct Item {
+            std::size_t start;
+            std::size_t end;
+        };
+        std::vector<Item> open;
+        std::vector<Item> checked;
+        while (i < n && blocks[i]->kind.is(BlockKind::Tag::Todo) && blocks[i]->depth == depth) {
+            std::size_t e = i + 1;
+            while (e < n && blocks[e]->depth > depth)
+                ++e;
+            (blocks[i]->kind.checked ? checked : open).push_back({ i, e });
+            i = e;
+        }
+        auto const& first = reverse ? checked : open;
+        auto const& second = reverse ? open : checked;
+        for (auto const* group : { &first, &second }) {
+            for (auto const& item : *group) {
+                order.push_back(item.start);
+                sort_todo_runs(model, item.start + 1, item.end, reverse, order);
+            }
+        }
+    }
+}
+
+DocTask Doc::set_view(NoteView view)
+{
+    if (mode.is_source()) {
+        if (view == NoteView::Source)
+            return {};
+        (void)toggle_source();
+    }
+    switch (view) {
+    case NoteView::Page:
+        if (is_board_note())
+            return set_board_view(false);
+        return focus();
+    case NoteView::Board:
+        if (is_board_note())
+            refresh();
+        else
+            front_matter::set_key(*this, "view", "board");
+        return {};
+    case NoteView::Source:
+        return toggle_source();
+    }
+    return {};
+}
+
+void Doc::move_caret_out_of_fold()
+{
+    auto const hidden = edit::folded_mask(model.blocks, folded);
+    std::size_t const block = clamp(model, selection.caret).block;
+    if (block >= hidden.size() || !hidden[block])
+        return;
+    std::size_t visible = block;
+    while (visible > 0 && hidden[visible])
+        --visible;
+    set_selection(DocSelection::at({ visible, model.blocks[visible]->text.size() }));
+}
+
+}

@@ -1,0 +1,104 @@
+#include "doc_driver.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace drive;
+
+namespace {
+
+std::string caret_text(DocSelection s)
+{
+    return std::to_string(s.caret.block) + ":" + std::to_string(s.caret.offset);
+}
+
+}
+
+TEST(NotePaste, TextIntoBlocks)
+{
+    struct Case {
+        char const* name;
+        std::string note;
+        DocSelection selection;
+        std::string pasted;
+        std::string after;
+        std::string caret;
+    } const cases[] = {
+        { "crlf into code", "```\nab\n```\n", DocSelection::at({ 0, 1 }), "x\r\ny", "```\nax\nyb\n```\n", "0:4" },
+        { "a bold word into a paragraph", "abcd\n", DocSelection::at({ 0, 2 }), "**w**", "ab**w**cd\n", "0:3" },
+        { "a heading into an empty paragraph", "a\n\n\n\nb\n", DocSelection::at({ 1, 0 }), "# H", "a\n\n# H\n\n\nb\n", "1:1" },
+        { "a heading into a paragraph", "ab\n", DocSelection::at({ 0, 1 }), "# H", "aHb\n", "0:2" },
+        { "a paragraph into an empty heading", "#\n", DocSelection::at({ 0, 0 }), "p", "# p\n", "0:1" },
+        { "two paragraphs between head and tail", "HT\n", DocSelection::at({ 0, 1 }), "P1\n\nP2", "HP1\n\nP2T\n", "1:2" },
+        { "a list into an empty paragraph", "", DocSelection::at({ 0, 0 }), "- a\n- b\n- c\n", "- a\n- b\n- c\n", "2:1" },
+        { "blank ends are dropped", "xy\n", DocSelection::at({ 0, 1 }), "\n\nA\n\n\n\nB\n\n", "xA\n\n\n\nBy\n", "3:1" },
+        { "only line feeds", "xy\n", DocSelection::at({ 0, 1 }), "\n\n", "x\n\\\ny\n", "0:3" },
+        { "over a selection", "abcd\n", { { 0, 1 }, { 0, 3 } }, "Z", "aZd\n", "0:2" },
+        { "a table into a paragraph with text", "ab\n", DocSelection::at({ 0, 1 }), "| a |\n|---|\n| 1 |",
+            "a\n\n| a |\n|---|\n| 1 |\n\nb\n", "1:17" },
+        { "a table ending a paste keeps the tail apart", "ab\n", DocSelection::at({ 0, 1 }), "x\n\n| a |\n|---|\n| 1 |",
+            "ax\n\n| a |\n|---|\n| 1 |\n\nb\n", "1:17" },
+        { "a table starting a paste keeps the head apart", "ab\n", DocSelection::at({ 0, 1 }), "| a |\n|---|\n| 1 |\n\nx",
+            "a\n\n| a |\n|---|\n| 1 |\n\nxb\n", "2:1" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc doc = doc_of(c.note);
+        std::string const original = markdown(doc);
+        doc.set_selection(c.selection);
+        doc.paste(c.pasted);
+        EXPECT_EQ(markdown(doc), c.after);
+        EXPECT_EQ(caret_text(doc.selection), c.caret);
+        EXPECT_TRUE(doc.selection.is_empty());
+        EXPECT_EQ(doc.undo_stack.size(), 1u);
+        EXPECT_EQ(reread_difference(doc), "");
+        undo_all(doc);
+        EXPECT_EQ(markdown(doc), original);
+    }
+}
+
+TEST(NotePaste, PastedBlocksTakeFreshIds)
+{
+    Doc doc = doc_of("HT\n\n- x\n");
+    std::uint64_t const head = doc.model.blocks[0]->id;
+    std::uint64_t const next = doc.model.blocks[1]->id;
+    doc.set_selection(DocSelection::at({ 0, 1 }));
+    doc.paste("- a\n- b\n- c");
+    EXPECT_EQ(markdown(doc), "Ha\n\n- b\n- cT\n- x\n");
+    ASSERT_EQ(doc.model.blocks.size(), 4u);
+    EXPECT_EQ(doc.model.blocks[0]->id, head);
+    EXPECT_EQ(doc.model.blocks[3]->id, next);
+    std::set<std::uint64_t> const ids { head, next, doc.model.blocks[1]->id, doc.model.blocks[2]->id };
+    EXPECT_EQ(ids.size(), 4u);
+    EXPECT_GT(doc.model.blocks[2]->id, next);
+}
+
+TEST(NoteImages, LinksBecomeBlocks)
+{
+    struct Case {
+        char const* name;
+        std::string note;
+        DocPos caret;
+        std::vector<std::string> links;
+        std::string after;
+        std::string caret_after;
+    } const cases[] = {
+        { "before a paragraph", "text\n", { 0, 0 }, { "a.png", "b.png" }, "![](a.png)\n\n![](b.png)\n\ntext\n", "2:0" },
+        { "inside a heading", "# Head\n", { 0, 2 }, { "a.png" }, "# He\n\n![](a.png)\n\n# ad\n", "2:0" },
+        { "into an empty todo", "- [x] \n\nend\n", { 0, 0 }, { "a.png" }, "- [x] ![](a.png)\n\nend\n", "1:0" },
+        { "at the end of the note", "text\n", { 0, 4 }, { "a.png" }, "text\n\n![](a.png)\n\n", "2:0" },
+        { "into code as text", "```\nx\n```\n", { 0, 1 }, { "a.png", "b.png" }, "```\nx![](a.png)\n![](b.png)\n```\n", "0:22" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc doc = doc_of(c.note);
+        doc.set_selection(DocSelection::at(c.caret));
+        auto task = doc.insert_images(c.links);
+        EXPECT_FALSE(task.is_none());
+        EXPECT_EQ(markdown(doc), c.after);
+        EXPECT_EQ(caret_text(doc.selection), c.caret_after);
+        EXPECT_EQ(doc.undo_stack.size(), 1u);
+        EXPECT_TRUE(doc.page_focused);
+    }
+    Doc doc = doc_of("x\n");
+    EXPECT_TRUE(doc.insert_images({}).is_none());
+}

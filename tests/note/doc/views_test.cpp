@@ -1,0 +1,87 @@
+#include "doc_driver.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace drive;
+
+TEST(NoteMenuResults, TypeTheirTextOverTheRange)
+{
+    Doc doc = doc_of("**ab** cd\n");
+    doc.set_selection(DocSelection::at({ 0, 2 }));
+    (void)doc.open_tag_menu();
+    doc.tag_menu->query = "work";
+    EXPECT_FALSE(doc.apply_tag_menu().is_none());
+    EXPECT_EQ(markdown(doc), "**ab#work** cd\n");
+    EXPECT_EQ(doc.selection, DocSelection::at({ 0, 7 }));
+    EXPECT_TRUE(doc.page_focused);
+    EXPECT_FALSE(doc.tag_menu);
+    (void)doc.undo();
+    EXPECT_EQ(markdown(doc), "**ab** cd\n");
+
+    Doc due = doc_of("- [ ] call bob\n");
+    due.set_selection({ { 0, 5 }, { 0, 8 } });
+    (void)due.open_due_menu();
+    due.due_menu->menu.query = "friday";
+    (void)due.apply_due_menu();
+    EXPECT_EQ(markdown(due), "- [ ] call @friday\n");
+    EXPECT_TRUE(due.apply_due_menu().is_none());
+    EXPECT_TRUE(due.apply_tag_menu().is_none());
+}
+
+TEST(NoteTodoSort, OpenItemsFirstInEachRun)
+{
+    struct Case {
+        char const* name;
+        std::string note;
+        bool reverse;
+        std::vector<std::size_t> order;
+    } const cases[] = {
+        { "a flat run", "- [ ] a\n- [x] b\n- [ ] c\n- [x] d\n", false, { 0, 2, 1, 3 } },
+        { "reversed", "- [ ] a\n- [x] b\n- [ ] c\n- [x] d\n", true, { 1, 3, 0, 2 } },
+        { "an item moves with its nested blocks", "- [x] a\n\n  p\n  - [x] n1\n  - [ ] n2\n- [ ] b\n", false, { 4, 0, 1, 3, 2 } },
+        { "a bullet splits runs", "- [x] a\n- [ ] b\n- c\n- [x] d\n- [ ] e\n", false, { 1, 0, 2, 4, 3 } },
+        { "a shallower block ends a run", "- x\n  - [x] a\n  - [ ] b\n- y\n", false, { 0, 2, 1, 3 } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc const doc = doc_of(c.note);
+        std::vector<std::size_t> order;
+        sort_todo_runs(doc.model, 0, doc.model.blocks.size(), c.reverse, order);
+        EXPECT_EQ(order, c.order);
+    }
+}
+
+TEST(NoteViews, SetViewSwitchesPageBoardAndSource)
+{
+    Doc board = doc_of("---\nview: board\n---\n");
+    std::uint64_t const revision = board.revision;
+    (void)board.set_view(NoteView::Board);
+    EXPECT_EQ(board.revision, revision);
+
+    Doc doc = doc_of("text\n");
+    (void)doc.set_view(NoteView::Board);
+    EXPECT_TRUE(doc.board);
+    EXPECT_EQ(doc.undo_stack.size(), 1u);
+    (void)doc.set_view(NoteView::Source);
+    EXPECT_TRUE(doc.mode.is_source());
+    EXPECT_TRUE(doc.set_view(NoteView::Source).is_none());
+    (void)doc.set_view(NoteView::Page);
+    EXPECT_FALSE(doc.mode.is_source());
+    EXPECT_FALSE(doc.board);
+    EXPECT_EQ(markdown(doc), "text\n");
+}
+
+TEST(NoteViews, CaretLeavesAFoldedSection)
+{
+    Doc doc = doc_of("intro\n\n# A\n\nbody\n\n# B\n");
+    doc.selection = DocSelection::at({ 2, 2 });
+    doc.folded = { doc.model.blocks[1]->id };
+    doc.move_caret_out_of_fold();
+    EXPECT_EQ(doc.selection, DocSelection::at({ 1, 1 }));
+
+    Doc first = doc_of("# A\n\nbody\n");
+    first.selection = DocSelection::at({ 1, 2 });
+    first.folded = { first.model.blocks[0]->id };
+    first.move_caret_out_of_fold();
+    EXPECT_EQ(first.selection, DocSelection::at({ 0, 1 }));
+}
