@@ -121,6 +121,18 @@ std::vector<Line> strip_bullets(std::string_view text)
     return lines;
 }
 
+PastedItem::~PastedItem()
+{
+    std::vector<PastedItem> pile = std::move(children);
+    while (!pile.empty()) {
+        PastedItem last = std::move(pile.back());
+        pile.pop_back();
+        for (auto& child : last.children)
+            pile.push_back(std::move(child));
+        last.children.clear();
+    }
+}
+
 std::vector<PastedItem> parse_outline(std::vector<Line> const& lines, std::size_t position, std::size_t minimum)
 {
     // One level per open list of siblings: where its items go and the least
@@ -140,7 +152,7 @@ std::vector<PastedItem> parse_outline(std::vector<Line> const& lines, std::size_
         if (levels.empty())
             break;
         auto& items = *levels.back().items;
-        items.push_back({ std::string(line.text), {} });
+        items.emplace_back(std::string(line.text));
         ++p;
         if (p < lines.size() && lines[p].indent > line.indent)
             levels.push_back({ &items.back().children, lines[p].indent });

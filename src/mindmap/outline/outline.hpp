@@ -37,6 +37,18 @@ std::optional<Line> strip_bullet(std::string_view line);
 struct PastedItem {
     std::string text;
     std::vector<PastedItem> children;
+
+    PastedItem(std::string text_, std::vector<PastedItem> children_ = {})
+        : text(std::move(text_))
+        , children(std::move(children_))
+    {
+    }
+    PastedItem(PastedItem const&) = default;
+    PastedItem(PastedItem&&) noexcept = default;
+    PastedItem& operator=(PastedItem const&) = default;
+    PastedItem& operator=(PastedItem&&) noexcept = default;
+    // Takes the subtree apart without recursing, however deep it is.
+    ~PastedItem();
 };
 
 // The items from line `position` on, at indent `minimum` or deeper: a line

@@ -1,0 +1,172 @@
+#include "editor_fixture.hpp"
+#include "mindmap/editor/message.hpp"
+#include "mindmap/outline/outline.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using mindmap::MapMessage;
+using mindmap::NodeId;
+using mindmap::outline::parse_outline;
+using mindmap::outline::strip_bullets;
+using test::EditorFixture;
+
+// Each node's text with its depth below the main topic, in tree order.
+std::string shape(mindmap::Map const& map)
+{
+    std::string out;
+    std::vector<std::pair<NodeId, std::size_t>> stack { { map.main_topic(), 0 } };
+    while (!stack.empty()) {
+        auto [id, depth] = stack.back();
+        stack.pop_back();
+        out += std::string(depth, '.') + map.node(id).text + (map.node(id).parent && !map.node(*map.node(id).parent).parent ? (map.node(id).side == mindmap::Side::Left ? "<" : ">") : "") + "\n";
+        auto const& children = map.node(id).children;
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            stack.push_back({ *child, depth + 1 });
+    }
+    return out;
+}
+
+TEST(OutlineText, StripBullet)
+{
+    struct Case {
+        char const* line;
+        std::size_t indent;
+        char const* text; // nullptr: skipped
+    };
+    Case const cases[] = {
+        { "- one", 0, "one" },
+        { "\t* two  ", 4, "two" },
+        { "  + three", 2, "three" },
+        { " \t\u2022 four", 5, "four" },
+        { "-five", 0, "-five" },
+        { "   ", 0, nullptr },
+        { "  - ", 0, nullptr },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto line = mindmap::outline::strip_bullet(c.line);
+        ASSERT_EQ(line.has_value(), c.text != nullptr);
+        if (line) {
+            EXPECT_EQ(line->indent, c.indent);
+            EXPECT_EQ(line->text, c.text);
+        }
+    }
+    auto lines = strip_bullets("a\r\n\r\n  b\n");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].text, "b");
+}
+
+TEST(OutlineText, PastingBuildsTheTreeUnderTheFocus)
+{
+    struct Case {
+        char const* name;
+        char const* text;
+        char const* shape;
+    };
+    Case const cases[] = {
+        { "a deeper line is a child", "- one\n  - two\n- three", "Main\n.B<\n..one\n...two\n..three\n" },
+        { "a later line that goes back less far is a sibling of the parent", "a\n    b\n  c\nd",
+            "Main\n.B<\n..a\n...b\n..c\n..d\n" },
+        { "the least indent counts for the first line too", "    a\nb", "Main\n.B<\n..a\n..b\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorFixture f(R"({"version":1,"nodes":[{"id":"00000001","text":"Main"},{"id":"00000002","parent":"00000001","text":"B","side":"left"}]})");
+        f.editor.select_only(f.id_of("B"));
+        (void)f.editor.update({ MapMessage::Paste { c.text } });
+        EXPECT_EQ(shape(f.editor.map), c.shape);
+        EXPECT_EQ(f.editor.history.undo_steps().size(), 1u);
+    }
+
+    EditorFixture f(R"({"version":1,"nodes":[{"id":"00000001","text":"Main"},{"id":"00000002","parent":"00000001","text":"B","side":"left"}]})");
+    f.editor.select_only(f.id_of("B"));
+    (void)f.editor.update({ MapMessage::Paste { "- one\n  - two\n- three" } });
+    EXPECT_EQ(f.editor.selected, (std::set<NodeId> { f.id_of("one"), f.id_of("three") }));
+    EXPECT_EQ(f.editor.focused, f.id_of("three"));
+}
+
+TEST(OutlineText, BlankPastesChangeNothing)
+{
+    for (auto text : { std::optional<std::string>("\n  \n- \n"), std::optional<std::string>() }) {
+        EditorFixture f(test::SMALL_MAP);
+        std::string before = f.text();
+        (void)f.editor.update({ MapMessage::Paste { text } });
+        EXPECT_EQ(f.text(), before);
+        EXPECT_TRUE(f.editor.history.undo_steps().empty());
+    }
+}
+
+TEST(OutlineText, PastingWithNothingFocusedSpreadsOverBothSides)
+{
+    EditorFixture f;
+    f.editor.focused.reset();
+    (void)f.editor.update({ MapMessage::Paste { "a\nb\nc\nd" } });
+    EXPECT_EQ(shape(f.editor.map), "Main\n.a>\n.b<\n.c>\n.d<\n");
+}
+
+TEST(OutlineText, CopyWritesTabsAndCoversSelectedChildrenOnce)
+{
+    EditorFixture f(test::SMALL_MAP);
+    f.editor.selected = { f.id_of("A"), f.id_of("A1"), f.id_of("C") };
+    EXPECT_EQ(mindmap::outline::subtrees_text(f.editor.map, f.editor.map.nodes_in_order(f.editor.selected)), "A\n\tA1\n\tA2\nC");
+    EXPECT_FALSE(f.editor.copy_outline().is_none());
+    f.editor.selected.clear();
+    EXPECT_TRUE(f.editor.copy_outline().is_none());
+}
+
+// Copy a map as outline, paste it into an empty map: the same tree.
+TEST(OutlineText, RoundTrip)
+{
+    EditorFixture source(test::SMALL_MAP);
+    source.editor.select_all();
+    source.editor.selected.erase(source.editor.map.main_topic());
+    auto text = mindmap::outline::subtrees_text(source.editor.map, source.editor.map.nodes_in_order(source.editor.selected));
+    ASSERT_TRUE(text);
+    EditorFixture target;
+    (void)target.editor.update({ MapMessage::Paste { *text } });
+    EXPECT_EQ(shape(target.editor.map), shape(source.editor.map));
+    target.editor.map.node(target.editor.map.main_topic()).text = "Main";
+    EXPECT_EQ(test::file_text(target.editor.map), test::file_text(source.editor.map));
+}
+
+TEST(OutlineText, DeepAndWideOutlinesPasteWithoutRecursion)
+{
+    // As text such an outline would take gigabytes of indentation; its lines
+    // are made directly, each one deeper than the one before.
+    constexpr std::size_t DEPTH = 100'000;
+    std::vector<mindmap::outline::Line> lines;
+    for (std::size_t i = 0; i < DEPTH; ++i)
+        lines.push_back({ i, "n" });
+    auto items = parse_outline(lines, 0, 0);
+    ASSERT_EQ(items.size(), 1u);
+    auto map = test::read_fixture(R"({"version":1,"nodes":[{"id":"00000001","text":"Main"}]})");
+    auto tops = mindmap::outline::insert_outline(map, map.main_topic(), items);
+    ASSERT_EQ(tops.size(), 1u);
+    std::size_t depth = 0;
+    for (NodeId at = tops[0]; !map.node(at).children.empty(); at = map.node(at).children[0])
+        ++depth;
+    EXPECT_EQ(depth, DEPTH - 1);
+
+    // Through the editor, laid out and undone (the layout of a chain takes
+    // time by the square of its depth, so this one is shallower).
+    std::string text;
+    for (std::size_t i = 0; i < 1000; ++i)
+        text += std::string(i, ' ') + "n\n";
+    EditorFixture f;
+    (void)f.editor.update({ MapMessage::Paste { text } });
+    EXPECT_EQ(f.editor.map.slot_count(), 1001u);
+    f.editor.undo();
+    EXPECT_EQ(f.editor.map.slot_count(), 1u);
+
+    std::string wide;
+    for (int i = 0; i < 10'000; ++i)
+        wide += "- w\n";
+    EditorFixture g;
+    (void)g.editor.update({ MapMessage::Paste { wide } });
+    EXPECT_EQ(g.editor.map.node(g.editor.map.main_topic()).children.size(), 10'000u);
+    EXPECT_EQ(g.editor.selected.size(), 10'000u);
+}
+
+}
