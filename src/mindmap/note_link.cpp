@@ -38,6 +38,18 @@ std::optional<std::string> relink(std::string_view link, std::string_view old_na
     return renamed;
 }
 
+std::string escape_markdown(std::string_view text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        if (c == '*' || c == '[' || c == '\\' || c == ']' || c == '_' || c == '`')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
 bool Map::rename_note_links(std::string_view old_name, std::string_view new_name)
 {
     // Collected first and applied after the walk, which sees the map unchanged.

@@ -18,4 +18,8 @@ std::optional<std::string_view> link_folder(std::string_view link);
 // its folders and fragment; none when it names another note.
 std::optional<std::string> relink(std::string_view link, std::string_view old_name, std::string_view new_name);
 
+// The text with a backslash before each "*", "[", backslash, "]", "_" and "`", so that
+// Markdown shows it as it is.
+std::string escape_markdown(std::string_view text);
+
 }

@@ -89,4 +89,9 @@ TEST(MapRenameNoteLinks, RenamesEveryMatchingNodeAndSaysWhetherAnyChanged)
     EXPECT_FALSE(map.rename_note_links("Old", "New"));
 }
 
+TEST(MapEscapeMarkdown, EscapesOnlyMarkdownPunctuation)
+{
+    EXPECT_EQ(mindmap::escape_markdown("my_file [draft] *1* `x` a\\b 42"), "my\\_file \\[draft\\] \\*1\\* \\`x\\` a\\\\b 42");
+}
+
 }

@@ -1,0 +1,49 @@
+#pragma once
+
+// Where a node's note link leads: the notebook file it names, nearest to the
+// map first, or else the note to make for it. A link never leads outside its
+// notebook: its folders are used only when no component climbs out or names
+// a drive.
+
+#include "library/tree.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace mindmap {
+
+using Path = std::filesystem::path;
+
+// The link's folders as a path relative to a notebook folder; none when the
+// link has no folders, starts with "\", or has a component (split at "/" and
+// "\") that is ".." or holds ":".
+std::optional<Path> relative_link_path(std::string_view link);
+
+// The file of the trees that the link names, nearest to the map's folder by
+// folder steps; a note before a map at equal distance, else the first in tree
+// order. With a folder part only files in folders ending with those folders.
+library::TreeEntry::File const* resolve_note_link(std::vector<std::vector<library::TreeEntry> const*> const& trees,
+    std::optional<Path> const& map_path, std::string_view link, bool notes_only);
+
+struct OpenLinkedNote {
+    Path path;
+};
+// A note named after the link's name, made in the folder unless it exists.
+struct CreateLinkedNote {
+    Path folder;
+    std::string name;
+};
+using LinkedNote = std::variant<std::monostate, OpenLinkedNote, CreateLinkedNote>;
+
+// What opening a linked note does. `trees` is none until the notebooks have
+// been loaded; `map_notebook` is the notebook folder holding the map,
+// `pane_notebook` the notebook of the pane.
+LinkedNote linked_note(std::optional<std::vector<std::vector<library::TreeEntry> const*>> const& trees,
+    std::optional<Path> const& map_path, std::optional<Path> const& map_notebook, std::optional<Path> const& pane_notebook,
+    std::string_view link);
+
+}
