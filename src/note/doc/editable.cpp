@@ -39,9 +39,9 @@ DocTask Doc::focus()
     return kit::core::focus(page_id);
 }
 
-DocMode DocMode::source_with(std::string text)
+DocMode DocMode::source_with(std::string_view text)
 {
-    return { std::make_shared<SourceContent>(SourceContent { std::move(text) }) };
+    return { kit::core::editor::Content(text) };
 }
 
 DiskStamp stamp_of(std::string_view text, std::optional<std::filesystem::file_time_type> modified)
@@ -64,7 +64,7 @@ Doc Doc::create(LoadedNote const& loaded)
 std::string Doc::current_text() const
 {
     if (mode.is_source())
-        return mode.source->text;
+        return mode.source->text();
     return markdown::write(model);
 }
 
@@ -90,7 +90,7 @@ void Doc::reload_text(std::string_view text)
     clamp_selection();
     folded.clear();
     if (mode.is_source())
-        mode = DocMode::source_with(std::string(text));
+        mode = DocMode::source_with(text);
     refresh_find();
     refresh();
 }
@@ -132,7 +132,7 @@ DocTask Doc::toggle_source()
         page_focused = false;
         return kit::core::focus(source_id);
     }
-    std::string const& text = mode.source->text;
+    std::string const text = mode.source->text();
     if (text != markdown::write(model))
         model = markdown::parse(text);
     clamp_selection();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/core/editor.hpp"
 #include "kit/core/id.hpp"
 #include "kit/core/task.hpp"
 #include "note/board/state.hpp"
@@ -53,18 +54,14 @@ enum class NoteView : std::uint8_t {
 using DocTask = kit::core::Task<DocRequest>;
 using Instant = std::chrono::steady_clock::time_point;
 
-// The source editor's text while the note is shown as Markdown source.
-struct SourceContent {
-    std::string text;
-};
-
 struct DocMode {
-    // Present exactly in source mode; the editor text is then the note's content.
-    std::shared_ptr<SourceContent> source;
+    // The source editor's content, present exactly in source mode; its text is then
+    // the note's content.
+    std::optional<kit::core::editor::Content> source;
 
     static DocMode page() { return {}; }
-    static DocMode source_with(std::string text);
-    bool is_source() const { return source != nullptr; }
+    static DocMode source_with(std::string_view text);
+    bool is_source() const { return source.has_value(); }
 };
 
 struct DiskStamp {
@@ -186,6 +183,8 @@ struct Doc {
     bool finish_edit(DocSnapshot before, Coalesce coalesce, Instant now);
     bool finish_edit(DocSnapshot before, Coalesce coalesce = Coalesce::No);
     void end_edit_group() { edit_group.reset(); }
+    // A coalescing edit at `now` joins the open typing group.
+    bool joins_edit_group(Instant now) const;
 
     static std::vector<Block> copy_range(DocModel const& model, DocPos start, DocPos end);
 
@@ -231,6 +230,9 @@ struct Doc {
     [[nodiscard]] DocTask set_view(NoteView view);
     void move_caret_out_of_fold();
     [[nodiscard]] DocTask focus();
+    // An action of the source editor; edits are undoable, typing coalesces.
+    void perform_source_action(kit::core::editor::Action const& action, Instant now);
+    void perform_source_action(kit::core::editor::Action const& action);
     bool is_board_note() const;
 };
 

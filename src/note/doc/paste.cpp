@@ -156,10 +156,12 @@ DocTask Doc::start_insert_image() const
 
 DocTask Doc::insert_images(std::vector<std::string> const& links)
 {
-    // FIXME: in source mode the links go in at the editor's cursor as one paste
-    // action, which needs the source editor's actions.
-    if (links.empty() || mode.is_source())
+    if (links.empty())
         return {};
+    if (mode.is_source()) {
+        perform_source_action(kit::core::editor::Action::paste(joined_image_links(links)));
+        return {};
+    }
     extra_selections.clear();
     auto before = begin_edit();
     DocSelection const range = clamp(model, selection);

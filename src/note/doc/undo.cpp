@@ -29,7 +29,7 @@ std::chrono::nanoseconds elapsed(Instant from, Instant now)
 DocSnapshot Doc::snapshot() const
 {
     if (mode.is_source()) {
-        DocModel const parsed = markdown::parse(mode.source->text);
+        DocModel const parsed = markdown::parse(mode.source->text());
         return { BlockTree(parsed.blocks, {}), parsed.source, {}, next_counter() };
     }
     last_snapshot_blocks = BlockTree(model.blocks, last_snapshot_blocks);
@@ -92,14 +92,17 @@ void Doc::push_undo(DocSnapshot entry)
     redo_stack.clear();
 }
 
+bool Doc::joins_edit_group(Instant now) const
+{
+    return edit_group && elapsed(edit_group->last, now) < GROUP_PAUSE && elapsed(edit_group->start, now) < GROUP_SPAN;
+}
+
 bool Doc::finish_edit(DocSnapshot before, Coalesce coalesce, Instant now)
 {
     if (before.blocks.same_as(model.blocks))
         return false;
     if (coalesce == Coalesce::Yes) {
-        bool const joins = edit_group && elapsed(edit_group->last, now) < GROUP_PAUSE
-            && elapsed(edit_group->start, now) < GROUP_SPAN;
-        if (joins) {
+        if (joins_edit_group(now)) {
             edit_group->last = now;
         } else {
             edit_group = EditGroup { now, now };

@@ -95,6 +95,36 @@ DocTask Doc::set_view(NoteView view)
     return {};
 }
 
+void Doc::perform_source_action(kit::core::editor::Action const& action, Instant now)
+{
+    using Kind = kit::core::editor::Kind;
+    if (!mode.is_source())
+        return;
+    if (action.is_edit()) {
+        bool const coalesces = action.kind == Kind::Insert || action.kind == Kind::Backspace || action.kind == Kind::Delete;
+        // The editor's text is the content here: every edit counts as a change,
+        // without comparing blocks.
+        if (coalesces && joins_edit_group(now)) {
+            edit_group->last = now;
+        } else {
+            push_undo(snapshot());
+            if (coalesces)
+                edit_group = EditGroup { now, now };
+            else
+                end_edit_group();
+        }
+        revision += 1;
+    } else {
+        end_edit_group();
+    }
+    mode.source->perform(action);
+}
+
+void Doc::perform_source_action(kit::core::editor::Action const& action)
+{
+    perform_source_action(action, std::chrono::steady_clock::now());
+}
+
 void Doc::move_caret_out_of_fold()
 {
     auto const hidden = edit::folded_mask(model.blocks, folded);

@@ -126,13 +126,13 @@ TEST(NoteDoc, LeavingSourceUnchangedKeepsTheBlocks)
     EXPECT_FALSE(task.is_none());
     EXPECT_FALSE(doc.link_picker);
     ASSERT_TRUE(doc.mode.is_source());
-    EXPECT_EQ(doc.mode.source->text, "# A\n\nb\n");
+    EXPECT_EQ(doc.mode.source->text(), "# A\n\nb\n");
     (void)doc.toggle_source();
     EXPECT_EQ(doc.model.blocks[1]->id, id);
     EXPECT_TRUE(doc.page_focused);
 
     (void)doc.toggle_source();
-    doc.mode.source->text = "changed\n";
+    doc.mode.source->replace("changed\n");
     (void)doc.toggle_source();
     EXPECT_EQ(markdown(doc), "changed\n");
     EXPECT_TRUE(doc.undo_stack.empty());

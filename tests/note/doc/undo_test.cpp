@@ -179,10 +179,10 @@ TEST(NoteUndo, UndoInSourceModeRewritesTheEditor)
     doc.set_selection(DocSelection::at({ 0, 3 }));
     type(doc, " two", Instant {});
     (void)doc.toggle_source();
-    EXPECT_EQ(doc.mode.source->text, "one two\n");
+    EXPECT_EQ(doc.mode.source->text(), "one two\n");
     (void)doc.undo();
     ASSERT_TRUE(doc.mode.is_source());
-    EXPECT_EQ(doc.mode.source->text, "one\n");
+    EXPECT_EQ(doc.mode.source->text(), "one\n");
     EXPECT_TRUE(doc.has_unsaved_changes());
 }
 

@@ -85,3 +85,48 @@ TEST(NoteViews, CaretLeavesAFoldedSection)
     first.move_caret_out_of_fold();
     EXPECT_EQ(first.selection, DocSelection::at({ 0, 1 }));
 }
+
+TEST(NoteSourceEdits, TypingCoalescesOtherEditsDoNot)
+{
+    using kit::core::editor::Action;
+    using kit::core::editor::Kind;
+    struct Case {
+        char const* name;
+        std::vector<Action> actions;
+        std::size_t entries;
+    } const cases[] = {
+        { "two characters", { Action::insert("a"), Action::insert("b") }, 1 },
+        { "a character, Enter, a character", { Action::insert("a"), Action::edit(Kind::Enter), Action::insert("b") }, 3 },
+        { "a move ends the group", { Action::insert("a"), Action::move(kit::core::editor::Motion::Left), Action::insert("b") }, 2 },
+        { "backspace at the very start", { Action::edit(Kind::Backspace) }, 1 },
+        { "a paste", { Action::paste("x\ny") }, 1 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc doc = doc_of("text\n");
+        (void)doc.toggle_source();
+        Instant now {};
+        for (auto const& action : c.actions) {
+            now += 100ms;
+            doc.perform_source_action(action, now);
+        }
+        EXPECT_EQ(doc.undo_stack.size(), c.entries);
+        EXPECT_EQ(doc.revision, c.actions.size() - (c.name == std::string("a move ends the group") ? 1 : 0));
+        undo_all(doc);
+        EXPECT_EQ(doc.mode.source->text(), "text\n");
+    }
+
+    Doc page = doc_of("text\n");
+    page.perform_source_action(Action::insert("a"), Instant {});
+    EXPECT_EQ(page.revision, 0u);
+}
+
+TEST(NoteSourceEdits, ImageLinksArePastedAtTheCursor)
+{
+    Doc doc = doc_of("text\n");
+    (void)doc.toggle_source();
+    doc.mode.source->move_to({ 1, 0 });
+    EXPECT_TRUE(doc.insert_images({ "a.png", "b c.png" }).is_none());
+    EXPECT_EQ(doc.mode.source->text(), "text\n![](a.png)\n![](b c.png)");
+    EXPECT_EQ(doc.undo_stack.size(), 1u);
+}
