@@ -22,18 +22,30 @@ bool is_front_matter(DocModel const& model, std::size_t index)
     return block.kind.is(BlockKind::Tag::Raw) && front_matter::split(block.text).has_value();
 }
 
-std::vector<StyleablePiece> styleable_pieces(DocModel const& model, DocSelection selection)
+StyleableCursor styleable_cursor(DocModel const& model, DocSelection selection)
 {
     DocSelection const clamped = clamp(model, selection);
-    DocPos const start = clamped.start();
-    DocPos const end = clamped.end();
-    std::vector<StyleablePiece> pieces;
-    for (std::uint64_t i = start.block; i <= end.block; ++i) {
-        std::uint64_t const from = i == start.block ? start.offset : 0;
-        std::uint64_t const to = i == end.block ? end.offset : model.blocks[i]->text.size();
+    return { clamped.start(), clamped.end(), clamped.start().block };
+}
+
+std::optional<StyleablePiece> next_styleable_piece(DocModel const& model, StyleableCursor& cursor)
+{
+    while (cursor.next_block <= cursor.end.block) {
+        std::uint64_t const i = cursor.next_block++;
+        std::uint64_t const from = i == cursor.start.block ? cursor.start.offset : 0;
+        std::uint64_t const to = i == cursor.end.block ? cursor.end.offset : model.blocks[i]->text.size();
         if (from < to && is_styleable(model, i))
-            pieces.push_back({ i, from, to });
+            return StyleablePiece { i, from, to };
     }
+    return std::nullopt;
+}
+
+std::vector<StyleablePiece> styleable_pieces(DocModel const& model, DocSelection selection)
+{
+    std::vector<StyleablePiece> pieces;
+    StyleableCursor cursor = styleable_cursor(model, selection);
+    while (auto piece = next_styleable_piece(model, cursor))
+        pieces.push_back(*piece);
     return pieces;
 }
 

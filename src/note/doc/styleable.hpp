@@ -2,6 +2,7 @@
 
 #include "note/doc.hpp"
 
+#include <optional>
 #include <vector>
 
 namespace note::doc {
@@ -14,6 +15,16 @@ struct StyleablePiece {
 
     bool operator==(StyleablePiece const&) const = default;
 };
+
+// A walk over the styleable pieces of a selection, one block at a time.
+struct StyleableCursor {
+    DocPos start;
+    DocPos end;
+    std::uint64_t next_block { 0 };
+};
+
+StyleableCursor styleable_cursor(DocModel const& model, DocSelection selection);
+std::optional<StyleablePiece> next_styleable_piece(DocModel const& model, StyleableCursor& cursor);
 
 // The non-empty parts of the selected blocks that are not code, the front matter
 // or a divider, in block order.

@@ -1,4 +1,5 @@
 #include "doc_driver.hpp"
+#include "note/doc/styleable.hpp"
 
 #include <gtest/gtest.h>
 
@@ -109,4 +110,13 @@ TEST(NoteFormat, ViewCodesWorkInEveryMode)
     doc.refresh();
     EXPECT_FALSE(doc.board);
     ASSERT_TRUE(doc.apply_format(13, 0).node().action.index() != 0);
+}
+
+TEST(NoteFormat, StyleablePiecesSkipCodeFrontMatterAndDividers)
+{
+    Doc const doc = doc_of("---\na: b\n---\n\none\n\n---\n\n```\ncode\n```\n\ntwo\n");
+    EXPECT_TRUE(styleable_pieces(doc.model, { { 3, 0 }, { 3, 3 } }).empty());
+    EXPECT_TRUE(styleable_pieces(doc.model, { { 0, 0 }, { 0, 5 } }).empty());
+    EXPECT_EQ(styleable_pieces(doc.model, { { 4, 2 }, { 0, 0 } }),
+        (std::vector<StyleablePiece> { { 1, 0, 3 }, { 4, 0, 2 } }));
 }
