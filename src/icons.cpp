@@ -30,7 +30,7 @@ constexpr auto make_glyphs()
 
 constexpr auto GLYPHS = make_glyphs();
 
-static_assert(static_cast<std::size_t>(Icon::Bug) + 1 == COUNT, "one code point per kind");
+static_assert(static_cast<std::size_t>(Icon::Restore) + 1 == COUNT, "one code point per kind");
 static_assert(CODE_POINTS.back() != 0, "icons.inc lists every kind");
 
 }

@@ -106,11 +106,14 @@ enum class Icon : std::uint8_t {
     WhatsNew,
     Quit,
     Bug,
+    Minimize,
+    Maximize,
+    Restore,
 };
 
 namespace icons {
 
-inline constexpr std::size_t COUNT = 95;
+inline constexpr std::size_t COUNT = 98;
 
 // Every view shows icons in this one face.
 inline text::FontDescriptor const FONT { "lucide" };

@@ -1,11 +1,71 @@
 #include "app/gui.hpp"
 
+#include "app/app.hpp"
+#include "dialog.hpp"
+#include "kit/application.hpp"
+#include "platform/instance.hpp"
+#include "platform/request_slot.hpp"
+#include "theme.hpp"
+
+#include <thread>
+
 namespace app {
 
-cli::ModeResult run_gui(cli::Args)
+namespace {
+
+kit::Theme toolkit_theme()
 {
-    // FIXME: the windows come with the toolkit; until then the GUI start refuses.
-    return base::Err { std::string("the application window is not available in this build yet") };
+    auto const& p = theme::current_palette();
+    using theme::ColorRole;
+    return kit::Theme(std::string(theme::display_name(theme::CURRENT)),
+        { p[ColorRole::Bg], p[ColorRole::Text], p[ColorRole::Accent], p[ColorRole::B3], p[ColorRole::B2], p[ColorRole::Error] });
+}
+
+// Requests of later starts become messages through the request slots.
+void hand_over(std::string request)
+{
+    if (request.empty())
+        platform::activation_requests().send(kit::core::AnyMessage(platform::Unit {}));
+    else
+        platform::path_requests().send(kit::core::AnyMessage(std::move(request)));
+}
+
+}
+
+cli::ModeResult run_gui(cli::Args args)
+{
+    std::optional<std::string> argument;
+    if (!args.empty())
+        argument = args.front();
+    if (auto place = platform::instance::place()) {
+        if (auto server = platform::instance::become_first(*place)) {
+            std::thread([server = std::move(*server)]() mutable { server.serve(hand_over); }).detach();
+        } else if (platform::instance::send_to_running(*place, argument.value_or(""))) {
+            return {};
+        }
+        // A request that could not be delivered starts this one as an instance of its own.
+    }
+
+    dialog::start_application();
+    kit::Application<App, Message> application;
+    application.boot = [argument] { return App::boot(BootInput::from_system(argument)); };
+    application.update = [](App& app, Message message) { return app.update(std::move(message)); };
+    application.view = [](App const& app, WindowId id) { return app.view(id); };
+    application.title = [](App const& app, WindowId id) { return app.title(id); };
+    application.subscription = [](App const& app) { return app.subscription(); };
+    application.theme = [](App const&) { return toolkit_theme(); };
+    auto result = kit::run(std::move(application));
+    if (!result) {
+        switch (result.error()) {
+        case kit::RunError::Runtime:
+            return base::Err { std::string("the futures executor could not be created") };
+        case kit::RunError::Window:
+            return base::Err { std::string("the application window could not be created") };
+        case kit::RunError::Graphics:
+            return base::Err { std::string("the application graphics context could not be created") };
+        }
+    }
+    return {};
 }
 
 }

@@ -1,0 +1,124 @@
+#include "app/app.hpp"
+
+#include "app/messages/noop.hpp"
+#include "keymap/file.hpp"
+#include "keymap/keymap.hpp"
+#include "mindmap/file.hpp"
+#include "storage.hpp"
+#include "theme.hpp"
+
+namespace app {
+
+BootInput BootInput::from_system(std::optional<std::string> argument)
+{
+    return { storage::config_dir(), storage::app_data_file(unsaved::FILE_NAME), std::move(argument) };
+}
+
+namespace {
+
+void load_keymap(std::optional<Path> const& folder)
+{
+    if (!folder)
+        return keymap::install(keymap::load(std::nullopt));
+    keymap::install(keymap::load(keymap::file::read_from_disk(*folder / keymap::file::FILE_NAME)));
+}
+
+// The current notebook must be one of the known ones, as that entry spells it.
+void settle_current_notebook(library::settings::Settings& settings)
+{
+    if (settings.notebook)
+        for (auto const& notebook : settings.notebooks)
+            if (library::settings::same_path(notebook.path, *settings.notebook)) {
+                settings.notebook = notebook.path;
+                return;
+            }
+    settings.notebook = settings.notebooks.empty() ? std::nullopt : std::optional(settings.notebooks.front().path);
+}
+
+void set_process_values(library::settings::Settings const& settings)
+{
+    theme::CURRENT = settings.theme < theme::COUNT ? settings.theme : 0;
+    mindmap::set_default_node_shape(settings.node_shape);
+    mindmap::set_default_line_style(settings.line_style);
+}
+
+struct Restored {
+    std::vector<unsaved::KeptNote> notes;
+    std::vector<unsaved::RestoredMap> maps;
+    std::vector<Path> windows;
+};
+
+// The kept work of the previous run. Whatever of it cannot be taken is dropped, but
+// only after the file was copied aside: the next store would otherwise destroy it.
+Restored restore_unsaved(std::optional<Path> const& file)
+{
+    if (!file)
+        return {};
+    auto bytes = storage::read_file(*file);
+    if (!bytes)
+        return {};
+    auto backup = unsaved::read_backup(bytes.value());
+    if (!backup) {
+        (void)unsaved::keep_aside(*file);
+        return {};
+    }
+    Restored restored;
+    bool dropped = false;
+    for (auto& note : backup.value().notes) {
+        // An unchanged note has nothing to restore.
+        if (note.text == note.base)
+            continue;
+        std::erase_if(restored.notes, [&](auto const& kept) { return kept.path == note.path; });
+        restored.notes.push_back(std::move(note));
+    }
+    for (auto& kept : backup.value().maps) {
+        auto map = mindmap::read_map(kept.map);
+        if (!map) {
+            dropped = true;
+            continue;
+        }
+        std::erase_if(restored.maps, [&](auto const& m) { return m.path == kept.path; });
+        restored.maps.push_back({ kept.path, kept.known, std::make_shared<mindmap::Map const>(std::move(map).value()) });
+    }
+    if (dropped)
+        (void)unsaved::keep_aside(*file);
+    restored.windows = std::move(backup.value().windows);
+    return restored;
+}
+
+}
+
+std::pair<App, Task> App::boot(BootInput input)
+{
+    load_keymap(input.config_dir);
+    App app;
+    app.settings = library::settings::load(input.config_dir).settings;
+    settle_current_notebook(app.settings);
+    set_process_values(app.settings);
+
+    auto restored = restore_unsaved(input.unsaved_file);
+    app.kept_notes = std::move(restored.notes);
+    app.kept_maps = std::move(restored.maps);
+    app.saved_fingerprint = app.unsaved_fingerprint();
+    app.refresh_unsaved_paths();
+
+    auto [main_pane, open_main] = app.open_window(Pane::new_start({}), true);
+    Task documents;
+    if (input.argument)
+        documents = Task::batch(app.open_argument(main_pane, *input.argument), app.restore_windows(std::nullopt, std::move(restored.windows)));
+    else
+        documents = app.restore_windows(main_pane, std::move(restored.windows));
+
+    // FIXME: What's New opens here once its changelog is built in; the version is kept already.
+    Task save;
+    if (app.settings.last_version != RUNNING_VERSION) {
+        app.settings.last_version = std::string(RUNNING_VERSION);
+        save = app.save_settings();
+    }
+    // The notebooks are read by their own tasks once notebook loading lands; the title
+    // bar's start task yields once and delivers nothing of effect.
+    auto title_bar = Task::done(msg::Noop {});
+    return { std::move(app), Task::batch(std::move(open_main), std::move(documents), std::move(save), std::move(title_bar)) };
+}
+
+}

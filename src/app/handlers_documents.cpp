@@ -1,0 +1,219 @@
+// The arms of documents opened, exported, copied and reverted, and the error reports
+// of the other file results.
+
+#include "app/app.hpp"
+#include "app/handlers.hpp"
+#include "app/messages/board_created.hpp"
+#include "app/messages/document_moved.hpp"
+#include "app/messages/examples_added.hpp"
+#include "app/messages/file_duplicated.hpp"
+#include "app/messages/file_moved.hpp"
+#include "app/messages/file_renamed.hpp"
+#include "app/messages/folder_created.hpp"
+#include "app/messages/linked_note_created.hpp"
+#include "app/messages/map_copy_failed.hpp"
+#include "app/messages/map_export_failed.hpp"
+#include "app/messages/map_file_loaded.hpp"
+#include "app/messages/map_opened.hpp"
+#include "app/messages/map_reverted.hpp"
+#include "app/messages/moved_to_recycle_bin.hpp"
+#include "app/messages/node_note_created.hpp"
+#include "app/messages/note_created.hpp"
+#include "app/messages/note_links_updated.hpp"
+#include "app/messages/note_opened.hpp"
+#include "app/messages/note_reverted.hpp"
+#include "app/messages/open_paths.hpp"
+#include "app/messages/quick_note_created.hpp"
+#include "app/messages/todo_changed.hpp"
+#include "app/messages/untitled_note_created.hpp"
+
+namespace app {
+
+namespace {
+
+// Closes the tab of a start pane that waited for a document that could not be read.
+Task close_pane_if_marked(App& app, PaneAddress address)
+{
+    auto* pane = app.pane(address);
+    if (!pane || !pane->chooser)
+        return Task::none();
+    auto& window = app.windows.at(address.window);
+    if (window.tabs.size() > 1) {
+        std::erase_if(window.tabs, [&](Tab const& tab) { return tab.id == address.tab; });
+        window.active_tab = std::min(window.active_tab, window.tabs.size() - 1);
+        return Task::none();
+    }
+    // The last tab keeps its start pane: the window stays open on the chooser.
+    return Task::none();
+}
+
+// The error report of a failed result, else the success's own work.
+template<typename T, typename F>
+Task report_or(FileResult<T>& result, std::string_view title, F on_success)
+{
+    if (result.has_error())
+        return App::report_error(title, result.error());
+    return on_success(result.value());
+}
+
+// FIXME: what the document of a successful result does comes with the windows, tabs and panes.
+template<typename T>
+Task report_only(FileResult<T>& result, std::string_view title)
+{
+    return report_or(result, title, [](T const&) { return Task::none(); });
+}
+
+}
+
+Task handle(App& app, msg::OpenPaths&& m)
+{
+    if (!m.path)
+        return Task::none();
+    auto target = m.target;
+    if (!target && app.last_focused_window)
+        target = app.focused_pane(*app.last_focused_window);
+    return app.open_argument(target, m.path->string());
+}
+
+Task handle(App& app, msg::MapFileLoaded&& m)
+{
+    if (!m.outcome)
+        return Task::none();
+    if (m.outcome->has_error())
+        return App::report_error("Could not open the mind map", m.outcome->error());
+    // FIXME: a map loaded for no particular pane joins the windows with the documents.
+    (void)app;
+    return Task::none();
+}
+
+Task handle(App& app, msg::MapOpened&& m)
+{
+    if (m.result.has_error()) {
+        auto report = App::report_error("Could not open the mind map", m.result.error());
+        return Task::batch(close_pane_if_marked(app, m.address), std::move(report));
+    }
+    if (auto* pane = app.pane(m.address)) {
+        pane->chooser = false;
+        pane->note_path.reset();
+        pane->map_path = m.result.value().path;
+        pane->map_changed = false;
+        pane->document = next_document_id();
+    }
+    return Task::none();
+}
+
+Task handle(App& app, msg::NoteOpened&& m)
+{
+    if (m.result.has_error()) {
+        auto report = App::report_error("Could not open the note", m.result.error());
+        return Task::batch(close_pane_if_marked(app, m.address), std::move(report));
+    }
+    if (auto* pane = app.pane(m.address)) {
+        pane->chooser = false;
+        pane->note_path = m.result.value().path;
+        pane->note_changed = false;
+    }
+    return Task::none();
+}
+
+Task handle(App&, msg::MapExportFailed&& m)
+{
+    if (!m.error)
+        return Task::none();
+    return App::error_dialog_task("Could not export the mind map", std::move(*m.error));
+}
+
+Task handle(App&, msg::MapCopyFailed&& m)
+{
+    if (!m.error)
+        return Task::none();
+    return App::error_dialog_task("Could not copy the mind map", std::move(*m.error));
+}
+
+Task handle(App&, msg::NoteReverted&& m)
+{
+    // FIXME: the reverted text reaches the note with the documents.
+    return report_only(m.result, "Could not read the file");
+}
+
+Task handle(App&, msg::MapReverted&& m)
+{
+    return report_only(m.result, "Could not read the file");
+}
+
+Task handle(App&, msg::TodoChanged&& m)
+{
+    return report_only(m.result, "Could not change the todo");
+}
+
+Task handle(App&, msg::ExamplesAdded&& m)
+{
+    return report_only(m.result, "Could not add the examples");
+}
+
+Task handle(App&, msg::FileMoved&& m)
+{
+    return report_only(m.result, "Could not move the file");
+}
+
+Task handle(App&, msg::FileRenamed&& m)
+{
+    return report_only(m.result, "Could not rename the file");
+}
+
+Task handle(App&, msg::FileDuplicated&& m)
+{
+    return report_only(m.result, "Could not duplicate the file");
+}
+
+Task handle(App&, msg::FolderCreated&& m)
+{
+    return report_only(m.result, "Could not create the folder");
+}
+
+Task handle(App&, msg::UntitledNoteCreated&& m)
+{
+    return report_only(m.result, "Could not create the note");
+}
+
+Task handle(App&, msg::BoardCreated&& m)
+{
+    return report_only(m.result, "Could not create the note");
+}
+
+Task handle(App&, msg::NoteCreated&& m)
+{
+    return report_only(m.result, "Could not create the note");
+}
+
+Task handle(App&, msg::QuickNoteCreated&& m)
+{
+    return report_only(m.result, "Could not create the note");
+}
+
+Task handle(App&, msg::LinkedNoteCreated&& m)
+{
+    return report_only(m.result, "Could not create the note");
+}
+
+Task handle(App&, msg::NodeNoteCreated&& m)
+{
+    return report_only(m.result, "Could not create the note");
+}
+
+Task handle(App&, msg::NoteLinksUpdated&& m)
+{
+    return report_only(m.result, "Could not update the links to the note");
+}
+
+Task handle(App&, msg::MovedToRecycleBin&& m)
+{
+    return report_only(m.result, "Could not move the file to the Recycle Bin");
+}
+
+Task handle(App&, msg::DocumentMoved&& m)
+{
+    return report_only(m.result, "Could not save the note");
+}
+
+}

@@ -1,0 +1,104 @@
+// The arms of commands, the keymap file and pointer input.
+
+#include "app/app.hpp"
+#include "app/commands.hpp"
+#include "app/handlers.hpp"
+#include "app/messages/command.hpp"
+#include "app/messages/config_folder_changed.hpp"
+#include "app/messages/keymap_loaded.hpp"
+#include "app/messages/modifiers_changed.hpp"
+#include "app/messages/mouse_back_forward.hpp"
+#include "app/messages/mouse_released.hpp"
+#include "app/messages/pane_clicked.hpp"
+#include "app/messages/pane_hovered.hpp"
+#include "keymap/file.hpp"
+#include "keymap/keymap.hpp"
+#include "storage.hpp"
+
+namespace app {
+
+Task handle(App& app, msg::Command&& m)
+{
+    std::optional<PaneAddress> target;
+    if (app.last_focused_window)
+        target = app.focused_pane(*app.last_focused_window);
+    if (command::is_app_command(m.command))
+        return run_app_command(app, target, m.command);
+    // A window that shows the welcome screen holds no document for a pane command.
+    if (!target || app.is_window_blank(target->window))
+        return Task::none();
+    return run_pane_command(app, *target, m.command);
+}
+
+Task handle(App&, msg::ConfigFolderChanged&& m)
+{
+    auto const folder = storage::config_dir();
+    if (!folder || !m.batch.paths)
+        return Task::none();
+    bool listed = false;
+    for (auto const& path : *m.batch.paths)
+        listed = listed || path.filename() == keymap::file::FILE_NAME;
+    if (!listed)
+        return Task::none();
+    return Task::perform([path = *folder / keymap::file::FILE_NAME]() -> Message {
+        auto text = storage::read_file(path);
+        return msg::KeymapLoaded { text ? std::optional(std::move(text).value()) : std::nullopt };
+    });
+}
+
+Task handle(App&, msg::KeymapLoaded&& m)
+{
+    auto fresh = m.text ? keymap::load(std::string_view(*m.text)) : keymap::load(std::nullopt);
+    keymap::install(std::move(fresh));
+    return Task::none();
+}
+
+Task handle(App& app, msg::ModifiersChanged&& m)
+{
+    app.modifiers = m.modifiers;
+    return Task::none();
+}
+
+Task handle(App& app, msg::PaneClicked&& m)
+{
+    auto it = app.windows.find(m.address.window);
+    if (it == app.windows.end())
+        return Task::none();
+    auto& window = it->second;
+    for (std::size_t i = 0; i < window.tabs.size(); ++i)
+        if (window.tabs[i].id == m.address.tab && window.tabs[i].panes.contains(m.address.pane)) {
+            window.active_tab = i;
+            window.tabs[i].focused = m.address.pane;
+        }
+    return Task::none();
+}
+
+Task handle(App& app, msg::MouseReleased&& m)
+{
+    if (auto it = app.windows.find(m.window); it != app.windows.end())
+        it->second.pressed_tab.reset();
+    return Task::none();
+}
+
+Task handle(App& app, msg::MouseBackForward&& m)
+{
+    if (app.is_window_blank(m.window))
+        return Task::none();
+    auto const command = command::Command::of(m.back ? command::Kind::GoBack : command::Kind::GoForward);
+    return run_app_command(app, app.focused_pane(m.window), command);
+}
+
+Task handle(App& app, msg::PaneHovered&& m)
+{
+    auto it = app.windows.find(m.window);
+    if (it == app.windows.end() || it->second.active().id != m.tab)
+        return Task::none();
+    auto& hovered = it->second.hovered_pane;
+    if (m.entered)
+        hovered = m.pane;
+    else if (hovered == m.pane)
+        hovered.reset();
+    return Task::none();
+}
+
+}

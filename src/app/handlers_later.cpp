@@ -1,0 +1,325 @@
+#include "app/app.hpp"
+#include "app/handlers.hpp"
+
+#include "app/messages/app_icon_rendered.hpp"
+#include "app/messages/arrow_pressed.hpp"
+#include "app/messages/autosave_tick.hpp"
+#include "app/messages/checked_todo_expired.hpp"
+#include "app/messages/close_map_answered.hpp"
+#include "app/messages/close_note_answered.hpp"
+#include "app/messages/close_tab_requested.hpp"
+#include "app/messages/context_menu_closed.hpp"
+#include "app/messages/escape_pressed.hpp"
+#include "app/messages/existence_checked.hpp"
+#include "app/messages/file_dropped.hpp"
+#include "app/messages/images_loaded.hpp"
+#include "app/messages/import_paths.hpp"
+#include "app/messages/imported.hpp"
+#include "app/messages/journal_template_edited.hpp"
+#include "app/messages/key_pressed.hpp"
+#include "app/messages/key_sequence_timeout.hpp"
+#include "app/messages/library_changed.hpp"
+#include "app/messages/map_loaded_for_new_window.hpp"
+#include "app/messages/map_reread.hpp"
+#include "app/messages/map_saved.hpp"
+#include "app/messages/map_saved_for_close.hpp"
+#include "app/messages/menu_action_chosen.hpp"
+#include "app/messages/note_reread.hpp"
+#include "app/messages/note_save_as_chosen.hpp"
+#include "app/messages/note_saved.hpp"
+#include "app/messages/notebook_files_changed.hpp"
+#include "app/messages/notebook_folder_chosen.hpp"
+#include "app/messages/notebook_read.hpp"
+#include "app/messages/open_files_changed.hpp"
+#include "app/messages/open_getting_started.hpp"
+#include "app/messages/palette_documents.hpp"
+#include "app/messages/pane.hpp"
+#include "app/messages/pane_resized.hpp"
+#include "app/messages/pointer_event.hpp"
+#include "app/messages/pointer_moved.hpp"
+#include "app/messages/reminders_tick.hpp"
+#include "app/messages/remove_journal.hpp"
+#include "app/messages/remove_notebook.hpp"
+#include "app/messages/remove_recent.hpp"
+#include "app/messages/shortcuts.hpp"
+#include "app/messages/sort_changed.hpp"
+#include "app/messages/tab_hovered.hpp"
+#include "app/messages/tab_pressed.hpp"
+#include "app/messages/todos_scanned.hpp"
+
+// Kinds whose handlers come with the subsystems that own them; until then each does
+// nothing.
+
+namespace app {
+
+Task handle(App&, msg::EscapePressed&&)
+{
+    // Comes with the key handling of the keymap.
+    return Task::none();
+}
+
+Task handle(App&, msg::ArrowPressed&&)
+{
+    // Comes with the key handling of the keymap.
+    return Task::none();
+}
+
+Task handle(App&, msg::KeyPressed&&)
+{
+    // Comes with the key handling of the keymap.
+    return Task::none();
+}
+
+Task handle(App&, msg::KeySequenceTimeout&&)
+{
+    // Comes with the key handling of the keymap.
+    return Task::none();
+}
+
+Task handle(App&, msg::Shortcuts&&)
+{
+    // Comes with the key handling of the keymap.
+    return Task::none();
+}
+
+Task handle(App&, msg::Pane&&)
+{
+    // Comes with the windows, tabs, panes and documents.
+    return Task::none();
+}
+
+Task handle(App&, msg::PointerEvent&&)
+{
+    // Comes with the windows, tabs, panes and documents.
+    return Task::none();
+}
+
+Task handle(App&, msg::TabPressed&&)
+{
+    // Comes with the windows, tabs, panes and documents.
+    return Task::none();
+}
+
+Task handle(App&, msg::TabHovered&&)
+{
+    // Comes with the windows, tabs, panes and documents.
+    return Task::none();
+}
+
+Task handle(App&, msg::CloseTabRequested&&)
+{
+    // Comes with the windows, tabs, panes and documents.
+    return Task::none();
+}
+
+Task handle(App&, msg::PaneResized&&)
+{
+    // Comes with the windows, tabs, panes and documents.
+    return Task::none();
+}
+
+Task handle(App&, msg::NoteReread&&)
+{
+    // Comes with the windows, tabs, panes and documents.
+    return Task::none();
+}
+
+Task handle(App&, msg::MapReread&&)
+{
+    // Comes with the windows, tabs, panes and documents.
+    return Task::none();
+}
+
+Task handle(App&, msg::MapSaved&&)
+{
+    // Comes with the windows, tabs, panes and documents.
+    return Task::none();
+}
+
+Task handle(App&, msg::NoteSaved&&)
+{
+    // Comes with the windows, tabs, panes and documents.
+    return Task::none();
+}
+
+Task handle(App&, msg::AutosaveTick&&)
+{
+    // Comes with the windows, tabs, panes and documents.
+    return Task::none();
+}
+
+Task handle(App&, msg::NotebookFilesChanged&&)
+{
+    // Comes with the windows, tabs, panes and documents.
+    return Task::none();
+}
+
+Task handle(App&, msg::OpenFilesChanged&&)
+{
+    // Comes with the windows, tabs, panes and documents.
+    return Task::none();
+}
+
+Task handle(App&, msg::CloseMapAnswered&&)
+{
+    // Comes with the windows, tabs, panes and documents.
+    return Task::none();
+}
+
+Task handle(App&, msg::MapSavedForClose&&)
+{
+    // Comes with the windows, tabs, panes and documents.
+    return Task::none();
+}
+
+Task handle(App&, msg::CloseNoteAnswered&&)
+{
+    // Comes with the windows, tabs, panes and documents.
+    return Task::none();
+}
+
+Task handle(App&, msg::MapLoadedForNewWindow&&)
+{
+    // Comes with the windows, tabs, panes and documents.
+    return Task::none();
+}
+
+Task handle(App&, msg::FileDropped&&)
+{
+    // Comes with the windows, tabs, panes and documents.
+    return Task::none();
+}
+
+Task handle(App&, msg::NoteSaveAsChosen&&)
+{
+    // Comes with the windows, tabs, panes and documents.
+    return Task::none();
+}
+
+Task handle(App&, msg::ImagesLoaded&&)
+{
+    // Comes with the notebooks and the side views.
+    return Task::none();
+}
+
+Task handle(App&, msg::NotebookRead&&)
+{
+    // Comes with the notebooks and the side views.
+    return Task::none();
+}
+
+Task handle(App&, msg::TodosScanned&&)
+{
+    // Comes with the notebooks and the side views.
+    return Task::none();
+}
+
+Task handle(App&, msg::LibraryChanged&&)
+{
+    // Comes with the notebooks and the side views.
+    return Task::none();
+}
+
+Task handle(App&, msg::PaletteDocuments&&)
+{
+    // Comes with the notebooks and the side views.
+    return Task::none();
+}
+
+Task handle(App&, msg::CheckedTodoExpired&&)
+{
+    // Comes with the notebooks and the side views.
+    return Task::none();
+}
+
+Task handle(App&, msg::OpenGettingStarted&&)
+{
+    // Comes with the notebooks and the side views.
+    return Task::none();
+}
+
+Task handle(App&, msg::ExistenceChecked&&)
+{
+    // Comes with the notebooks and the side views.
+    return Task::none();
+}
+
+Task handle(App&, msg::NotebookFolderChosen&&)
+{
+    // Comes with the notebooks and the side views.
+    return Task::none();
+}
+
+Task handle(App&, msg::RemoveNotebook&&)
+{
+    // Comes with the notebooks and the side views.
+    return Task::none();
+}
+
+Task handle(App&, msg::SortChanged&&)
+{
+    // Comes with the notebooks and the side views.
+    return Task::none();
+}
+
+Task handle(App&, msg::RemoveRecent&&)
+{
+    // Comes with the notebooks and the side views.
+    return Task::none();
+}
+
+Task handle(App&, msg::RemoveJournal&&)
+{
+    // Comes with the notebooks and the side views.
+    return Task::none();
+}
+
+Task handle(App&, msg::JournalTemplateEdited&&)
+{
+    // Comes with the notebooks and the side views.
+    return Task::none();
+}
+
+Task handle(App&, msg::ImportPaths&&)
+{
+    // Comes with import.
+    return Task::none();
+}
+
+Task handle(App&, msg::Imported&&)
+{
+    // Comes with import.
+    return Task::none();
+}
+
+Task handle(App&, msg::MenuActionChosen&&)
+{
+    // Comes with the context menus.
+    return Task::none();
+}
+
+Task handle(App&, msg::PointerMoved&&)
+{
+    // Comes with the context menus.
+    return Task::none();
+}
+
+Task handle(App&, msg::ContextMenuClosed&&)
+{
+    // Comes with the context menus.
+    return Task::none();
+}
+
+Task handle(App&, msg::AppIconRendered&&)
+{
+    // Comes with the window icon.
+    return Task::none();
+}
+
+Task handle(App&, msg::RemindersTick&&)
+{
+    // Comes with the daily todo reminder.
+    return Task::none();
+}
+
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/message.hpp"
+#include "app/key_press.hpp"
+
+namespace app::msg {
+
+// An arrow key that a focused widget captured.
+struct ArrowPressed {
+    static constexpr MessageKind KIND = MessageKind::ArrowPressed;
+
+    WindowId window {};
+    KeyPress key {};
+};
+
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/message.hpp"
+#include "app/pane_address.hpp"
+
+#include <cstdint>
+
+namespace app::msg {
+
+// The answer to the save-changes question for a map whose tab closes.
+struct CloseMapAnswered {
+    static constexpr MessageKind KIND = MessageKind::CloseMapAnswered;
+
+    std::uint8_t answer { 2 };
+    PaneAddress address {};
+};
+
+}

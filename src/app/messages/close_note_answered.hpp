@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/message.hpp"
+#include "app/pane_address.hpp"
+
+#include <cstdint>
+
+namespace app::msg {
+
+// The answer to the save-changes question for a note whose tab closes.
+struct CloseNoteAnswered {
+    static constexpr MessageKind KIND = MessageKind::CloseNoteAnswered;
+
+    std::uint8_t answer { 2 };
+    PaneAddress address {};
+};
+
+}

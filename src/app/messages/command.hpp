@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/message.hpp"
+#include "app/command.hpp"
+
+namespace app::msg {
+
+// Run a command for the last focused window.
+struct Command {
+    static constexpr MessageKind KIND = MessageKind::Command;
+
+    command::Command command {};
+};
+
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/message.hpp"
+#include "library/settings.hpp"
+
+namespace app::msg {
+
+// The date format was chosen.
+struct DateFormatChanged {
+    static constexpr MessageKind KIND = MessageKind::DateFormatChanged;
+
+    library::settings::DateFormat format {};
+};
+
+}

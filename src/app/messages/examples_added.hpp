@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/message.hpp"
+#include "app/loaded.hpp"
+
+#include <optional>
+
+namespace app::msg {
+
+// The example files were written.
+struct ExamplesAdded {
+    static constexpr MessageKind KIND = MessageKind::ExamplesAdded;
+
+    FileResult<std::optional<Path>> result;
+    Path folder {};
+};
+
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/message.hpp"
+#include "app/loaded.hpp"
+
+namespace app::msg {
+
+// A file was duplicated.
+struct FileDuplicated {
+    static constexpr MessageKind KIND = MessageKind::FileDuplicated;
+
+    FileResult<Path> result;
+};
+
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/message.hpp"
+#include "app/loaded.hpp"
+#include "app/pane_address.hpp"
+
+namespace app::msg {
+
+// A folder was created.
+struct FolderCreated {
+    static constexpr MessageKind KIND = MessageKind::FolderCreated;
+
+    WindowId window {};
+    FileResult<Path> result;
+};
+
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/message.hpp"
+#include "app/key_press.hpp"
+
+namespace app::msg {
+
+// A key press that no widget captured.
+struct KeyPressed {
+    static constexpr MessageKind KIND = MessageKind::KeyPressed;
+
+    WindowId window {};
+    KeyPress key {};
+};
+
+}

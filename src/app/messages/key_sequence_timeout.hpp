@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/message.hpp"
+#include "app/pane_address.hpp"
+
+namespace app::msg {
+
+// The wait for the next chord of a key sequence ran out.
+struct KeySequenceTimeout {
+    static constexpr MessageKind KIND = MessageKind::KeySequenceTimeout;
+
+    WindowId window {};
+};
+
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/message.hpp"
+#include "app/loaded.hpp"
+#include "app/pane_address.hpp"
+
+namespace app::msg {
+
+// A node's missing linked note was created.
+struct LinkedNoteCreated {
+    static constexpr MessageKind KIND = MessageKind::LinkedNoteCreated;
+
+    bool split { false };
+    PaneAddress address {};
+    FileResult<Path> result;
+};
+
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/message.hpp"
+#include "app/loaded.hpp"
+#include "app/pane_address.hpp"
+
+namespace app::msg {
+
+// A map file read for a pane.
+struct MapOpened {
+    static constexpr MessageKind KIND = MessageKind::MapOpened;
+
+    PaneAddress address {};
+    MapResult result;
+};
+
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/message.hpp"
+#include "app/loaded.hpp"
+#include "app/pane_address.hpp"
+
+#include <cstdint>
+#include <optional>
+
+namespace app::msg {
+
+// A map read again after its file changed.
+struct MapReread {
+    static constexpr MessageKind KIND = MessageKind::MapReread;
+
+    PaneAddress address {};
+    std::uint64_t document { 0 };
+    std::optional<LoadedMap> map {};
+};
+
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/message.hpp"
+#include "app/loaded.hpp"
+
+namespace app::msg {
+
+// A file or folder was moved to the Recycle Bin.
+struct MovedToRecycleBin {
+    static constexpr MessageKind KIND = MessageKind::MovedToRecycleBin;
+
+    FileResult<Path> result;
+};
+
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/message.hpp"
+#include "app/loaded.hpp"
+#include "app/pane_address.hpp"
+
+namespace app::msg {
+
+// A note was created from a title for a pane.
+struct NoteCreated {
+    static constexpr MessageKind KIND = MessageKind::NoteCreated;
+
+    PaneAddress address {};
+    FileResult<Path> result;
+};
+
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/message.hpp"
+#include "app/loaded.hpp"
+
+#include <variant>
+
+namespace app::msg {
+
+// The links to a note were rewritten.
+struct NoteLinksUpdated {
+    static constexpr MessageKind KIND = MessageKind::NoteLinksUpdated;
+
+    FileResult<std::monostate> result;
+};
+
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/message.hpp"
+#include "app/loaded.hpp"
+#include "app/pane_address.hpp"
+
+namespace app::msg {
+
+// A note file read for a pane.
+struct NoteOpened {
+    static constexpr MessageKind KIND = MessageKind::NoteOpened;
+
+    PaneAddress address {};
+    NoteResult result;
+};
+
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/message.hpp"
+#include "app/loaded.hpp"
+#include "app/pane_address.hpp"
+
+namespace app::msg {
+
+// The file read of the revert command for a note.
+struct NoteReverted {
+    static constexpr MessageKind KIND = MessageKind::NoteReverted;
+
+    PaneAddress address {};
+    NoteResult result;
+};
+
+}

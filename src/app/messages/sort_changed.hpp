@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/message.hpp"
+#include "library/settings.hpp"
+
+namespace app::msg {
+
+// The sidebar file order was chosen.
+struct SortChanged {
+    static constexpr MessageKind KIND = MessageKind::SortChanged;
+
+    library::settings::SortOrder order {};
+};
+
+}

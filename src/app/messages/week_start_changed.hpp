@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/message.hpp"
+#include "library/settings.hpp"
+
+namespace app::msg {
+
+// The first day of the week was chosen.
+struct WeekStartChanged {
+    static constexpr MessageKind KIND = MessageKind::WeekStartChanged;
+
+    library::settings::WeekStart week_start {};
+};
+
+}

@@ -1,0 +1,104 @@
+#include "app/subscription.hpp"
+
+#include "app/app.hpp"
+#include "app/messages/activate_requested.hpp"
+#include "app/messages/arrow_pressed.hpp"
+#include "app/messages/autosave_tick.hpp"
+#include "app/messages/command.hpp"
+#include "app/messages/escape_pressed.hpp"
+#include "app/messages/file_dropped.hpp"
+#include "app/messages/key_pressed.hpp"
+#include "app/messages/modifiers_changed.hpp"
+#include "app/messages/mouse_back_forward.hpp"
+#include "app/messages/mouse_released.hpp"
+#include "app/messages/open_requested.hpp"
+#include "app/messages/reminders_tick.hpp"
+#include "app/messages/window_close_requested.hpp"
+#include "app/messages/window_closed.hpp"
+#include "app/messages/window_focused.hpp"
+#include "app/messages/window_rescaled.hpp"
+#include "app/messages/window_resized.hpp"
+#include "app/messages/window_unfocused.hpp"
+#include "platform/request_slot.hpp"
+
+#include <chrono>
+
+namespace app {
+
+namespace {
+
+using namespace kit::core;
+using Sub = Subscription<Message>;
+
+bool is_arrow(keyboard::Key const& key)
+{
+    using keyboard::Named;
+    return key.is(Named::ArrowDown) || key.is(Named::ArrowLeft) || key.is(Named::ArrowRight) || key.is(Named::ArrowUp);
+}
+
+// The stream of one request slot, each request made a message by `to_message`.
+template<typename F>
+Sub slot_stream(std::string key, platform::RequestSlot& (*slot)(), F to_message)
+{
+    return run_stream<AnyMessage>(std::move(key), [slot] { return slot().take_over(); }).map([to_message](AnyMessage request) {
+        return to_message(std::move(request));
+    });
+}
+
+}
+
+std::optional<Message> event_to_message(Event const& event, Status status, WindowId window)
+{
+    bool const captured = status == Status::Captured;
+    if (auto const* key = std::get_if<keyboard::KeyPressed>(&event)) {
+        if (captured && key->key.is(keyboard::Named::Escape))
+            return msg::EscapePressed { window };
+        if (captured && is_arrow(key->key))
+            return msg::ArrowPressed { window, { *key, std::nullopt } };
+        if (captured)
+            return std::nullopt;
+        return msg::KeyPressed { window, { *key, key->text } };
+    }
+    if (auto const* m = std::get_if<keyboard::ModifiersChanged>(&event))
+        return msg::ModifiersChanged { m->modifiers.bits };
+    if (auto const* press = std::get_if<mouse::ButtonPressed>(&event)) {
+        if (press->button == mouse::Button::Back || press->button == mouse::Button::Forward)
+            return msg::MouseBackForward { window, press->button == mouse::Button::Back };
+        return std::nullopt;
+    }
+    if (auto const* release = std::get_if<mouse::ButtonReleased>(&event))
+        return release->button == mouse::Button::Left ? std::optional<Message>(msg::MouseReleased { window }) : std::nullopt;
+    if (auto const* resized = std::get_if<window_event::Resized>(&event))
+        return msg::WindowResized { window, resized->size.width, resized->size.height };
+    if (auto const* rescaled = std::get_if<window_event::Rescaled>(&event))
+        return msg::WindowRescaled { window, rescaled->scale_factor };
+    if (std::holds_alternative<window_event::Focused>(event))
+        return msg::WindowFocused { window };
+    if (std::holds_alternative<window_event::Unfocused>(event))
+        return msg::WindowUnfocused { window };
+    if (auto const* dropped = std::get_if<window_event::FileDropped>(&event))
+        return msg::FileDropped { window, dropped->path };
+    return std::nullopt;
+}
+
+Subscription<Message> App::subscription() const
+{
+    std::vector<Sub> subs;
+    if (settings_dirty || unsaved_fingerprint() != saved_fingerprint)
+        subs.push_back(every(std::chrono::milliseconds(500)).map([](Instant) { return Message(msg::AutosaveTick {}); }));
+    // The folder watchers and the animation frames join with the notebooks and the
+    // documents that are watched and animated.
+    if (!settings.reminders_off)
+        subs.push_back(every(std::chrono::seconds(60)).map([](Instant) { return Message(msg::RemindersTick {}); }));
+    subs.push_back(listen_with<Message>(event_to_message));
+    subs.push_back(window::close_requests().map([](WindowId w) { return Message(msg::WindowCloseRequested { w }); }));
+    subs.push_back(window::close_events().map([](WindowId w) { return Message(msg::WindowClosed { w }); }));
+    subs.push_back(slot_stream("activation", platform::activation_requests, [](AnyMessage) { return Message(msg::ActivateRequested {}); }));
+    subs.push_back(slot_stream("paths", platform::path_requests,
+        [](AnyMessage request) { return Message(msg::OpenRequested { take_message<std::string>(std::move(request)) }); }));
+    subs.push_back(slot_stream("quit", platform::quit_requests,
+        [](AnyMessage) { return Message(msg::Command { command::Command::of(command::Kind::Quit) }); }));
+    return Sub::batch(std::move(subs));
+}
+
+}

@@ -1,0 +1,177 @@
+#include "app/unsaved.hpp"
+
+#include "json/json.hpp"
+#include "storage.hpp"
+
+#include <array>
+#include <fmt/format.h>
+
+namespace app::unsaved {
+
+namespace {
+
+using json::Value;
+using Fail = base::Err<std::string>;
+
+std::optional<std::string> take_string(Value& value)
+{
+    if (auto* s = value.as_string())
+        return std::move(*s);
+    return std::nullopt;
+}
+
+// The record's values in their order, from an object (named members, each at most
+// once, others skipped) or from an array of exactly as many elements.
+base::Result<std::array<Value*, 3>, std::string> fields(Value& value, std::array<std::string_view, 3> names,
+    std::string_view what, std::size_t optional_index)
+{
+    std::array<Value*, 3> out {};
+    if (auto* array = value.as_array()) {
+        if (array->size() != 3)
+            return Fail { fmt::format("invalid length {}, expected {} with 3 elements", array->size(), what) };
+        for (std::size_t i = 0; i < 3; ++i)
+            out[i] = &(*array)[i];
+        return out;
+    }
+    auto* object = value.as_object();
+    if (!object)
+        return Fail { fmt::format("invalid type: {}, expected {}", value.describe(), what) };
+    for (auto& member : *object)
+        for (std::size_t i = 0; i < 3; ++i)
+            if (member.key == names[i]) {
+                if (out[i])
+                    return Fail { fmt::format("duplicate field `{}`", names[i]) };
+                out[i] = &member.value;
+            }
+    for (std::size_t i = 0; i < 3; ++i)
+        if (!out[i] && i != optional_index)
+            return Fail { fmt::format("missing field `{}`", names[i]) };
+    return out;
+}
+
+base::Result<std::vector<KeptNote>, std::string> read_notes(Value& value)
+{
+    auto* array = value.as_array();
+    if (!array)
+        return Fail { "invalid type: " + value.describe() + ", expected a sequence" };
+    std::vector<KeptNote> notes;
+    for (auto& item : *array) {
+        auto f = fields(item, { "path", "base", "text" }, "struct KeptNote", 3);
+        if (!f)
+            return Fail { std::move(f).error() };
+        auto path = take_string(*f.value()[0]);
+        auto base = take_string(*f.value()[1]);
+        auto text = take_string(*f.value()[2]);
+        if (!path || !base || !text)
+            return Fail { "invalid type, expected a string" };
+        notes.push_back({ std::filesystem::path(*path), std::move(*base), std::move(*text) });
+    }
+    return notes;
+}
+
+base::Result<std::vector<KeptMap>, std::string> read_maps(Value& value)
+{
+    auto* array = value.as_array();
+    if (!array)
+        return Fail { "invalid type: " + value.describe() + ", expected a sequence" };
+    std::vector<KeptMap> maps;
+    for (auto& item : *array) {
+        // The array form gives path, known, map; the object form names them.
+        auto f = fields(item, { "path", "known", "map" }, "struct KeptMap", 1);
+        if (!f)
+            return Fail { std::move(f).error() };
+        auto path = take_string(*f.value()[0]);
+        auto map = take_string(*f.value()[2]);
+        if (!path || !map)
+            return Fail { "invalid type, expected a string" };
+        std::optional<std::uint64_t> known;
+        if (Value* k = f.value()[1]; k && !k->is_null()) {
+            known = k->as_u64();
+            if (!known)
+                return Fail { "invalid value: " + k->describe() + ", expected u64" };
+        }
+        maps.push_back({ std::filesystem::path(*path), known, std::move(*map) });
+    }
+    return maps;
+}
+
+base::Result<std::vector<std::filesystem::path>, std::string> read_windows(Value& value)
+{
+    auto* array = value.as_array();
+    if (!array)
+        return Fail { "invalid type: " + value.describe() + ", expected a sequence" };
+    std::vector<std::filesystem::path> windows;
+    for (auto& item : *array) {
+        auto path = take_string(item);
+        if (!path)
+            return Fail { "invalid type: " + item.describe() + ", expected a string" };
+        windows.emplace_back(*path);
+    }
+    return windows;
+}
+
+}
+
+base::Result<Backup, std::string> read_backup(std::string_view text)
+{
+    auto parsed = json::parse(text);
+    if (!parsed)
+        return Fail { parsed.error().message() };
+    Value& root = parsed.value().root;
+    std::array<Value*, 3> parts {};
+    if (auto* array = root.as_array()) {
+        if (array->size() > 3)
+            return Fail { "invalid length, expected struct Backup with 3 elements" };
+        for (std::size_t i = 0; i < array->size(); ++i)
+            parts[i] = &(*array)[i];
+    } else if (auto* object = root.as_object()) {
+        constexpr std::array<std::string_view, 3> names { "notes", "maps", "windows" };
+        for (auto& member : *object)
+            for (std::size_t i = 0; i < 3; ++i)
+                if (member.key == names[i]) {
+                    if (parts[i])
+                        return Fail { fmt::format("duplicate field `{}`", names[i]) };
+                    parts[i] = &member.value;
+                }
+    } else {
+        return Fail { "invalid type: " + root.describe() + ", expected struct Backup" };
+    }
+    Backup backup;
+    if (parts[0]) {
+        auto notes = read_notes(*parts[0]);
+        if (!notes)
+            return Fail { std::move(notes).error() };
+        backup.notes = std::move(notes).value();
+    }
+    if (parts[1]) {
+        auto maps = read_maps(*parts[1]);
+        if (!maps)
+            return Fail { std::move(maps).error() };
+        backup.maps = std::move(maps).value();
+    }
+    if (parts[2]) {
+        auto windows = read_windows(*parts[2]);
+        if (!windows)
+            return Fail { std::move(windows).error() };
+        backup.windows = std::move(windows).value();
+    }
+    return backup;
+}
+
+std::optional<std::filesystem::path> keep_aside(std::filesystem::path const& file)
+{
+    auto bytes = storage::read_file(file);
+    if (!bytes)
+        return std::nullopt;
+    auto const name = file.filename().string();
+    for (int n = 1; n < 1000; ++n) {
+        auto const aside = file.parent_path() / (n == 1 ? name + ".bak" : fmt::format("{} {}.bak", name, n));
+        if (storage::write_new_file(aside, bytes.value()))
+            return aside;
+        if (!storage::metadata(aside))
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// The unsaved-work file, unsaved.json: its records, its reader, and the copy kept
+// aside before boot drops any of its content.
+
+#include "base/result.hpp"
+#include "mindmap/mindmap.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app::unsaved {
+
+inline constexpr std::string_view FILE_NAME = "unsaved.json";
+
+struct KeptNote {
+    std::filesystem::path path;
+    // The file text the edits started from.
+    std::string base;
+    std::string text;
+    bool operator==(KeptNote const&) const = default;
+};
+
+struct KeptMap {
+    std::filesystem::path path;
+    std::optional<std::uint64_t> known;
+    // The whole map file text of the edited map.
+    std::string map;
+    bool operator==(KeptMap const&) const = default;
+};
+
+struct Backup {
+    std::vector<KeptNote> notes;
+    std::vector<KeptMap> maps;
+    std::vector<std::filesystem::path> windows;
+};
+
+// A kept map as boot restores it: read, and counted as never saved.
+struct RestoredMap {
+    std::filesystem::path path;
+    std::optional<std::uint64_t> known;
+    std::shared_ptr<mindmap::Map const> map;
+};
+
+// The file's text as a backup, in the object or the array form; any fault anywhere
+// fails the whole reading (the reason is never shown).
+base::Result<Backup, std::string> read_backup(std::string_view text);
+
+// Copies the file beside itself as "<name>.bak", or "<name> 2.bak" and so on when
+// that is taken, without replacing anything. None when no copy could be made.
+std::optional<std::filesystem::path> keep_aside(std::filesystem::path const& file);
+
+}

@@ -1,0 +1,19 @@
+#include "app/app.hpp"
+#include "app/dispatch.hpp"
+
+namespace app {
+
+Task App::update(Message message)
+{
+    auto const kind = message.kind();
+    Task task = dispatch(*this, std::move(message));
+    // Bursts of these change nothing that the refresh derives.
+    if (kind == MessageKind::ModifiersChanged || kind == MessageKind::Tick)
+        return task;
+    // The Recent rows, the trails, the pending todo and the todo groups join this
+    // refresh with the sidebar, the panes' documents and the Todos view.
+    refresh_unsaved_paths();
+    return task;
+}
+
+}

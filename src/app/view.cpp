@@ -1,0 +1,130 @@
+// The title and the element tree of every window: the welcome screen for a new user,
+// else the main view, with the caption buttons over the top edge.
+
+#include "app/app.hpp"
+#include "app/messages/command.hpp"
+#include "app/messages/drag_window.hpp"
+#include "app/messages/minimize_window.hpp"
+#include "app/messages/toggle_maximize.hpp"
+#include "app/messages/window_close_requested.hpp"
+#include "icons.hpp"
+#include "kit/widget/button.hpp"
+#include "kit/widget/container.hpp"
+#include "kit/widget/flex.hpp"
+#include "kit/widget/mouse_area.hpp"
+#include "kit/widget/space.hpp"
+#include "kit/widget/stack.hpp"
+#include "kit/widget/text.hpp"
+#include "style.hpp"
+#include "theme.hpp"
+
+namespace app {
+
+namespace {
+
+using namespace kit::widget;
+using theme::ColorRole;
+
+constexpr float CAPTION_HEIGHT = 52;
+constexpr float CAPTION_BUTTON_WIDTH = 46;
+
+kit::Color role(ColorRole r)
+{
+    return theme::current_palette()[r];
+}
+
+kit::AnyMessage message(Message m)
+{
+    return kit::AnyMessage(std::move(m));
+}
+
+kit::Element caption_button(Icon glyph, Message on_press, bool focused, bool close)
+{
+    auto label = kit::widget::text(std::string(icons::glyph(glyph))).size(16).font(icons::FONT).line_height(text::LineHeight::relative(1.0f));
+    return button(container(std::move(label)).center())
+        .width(kit::Length(CAPTION_BUTTON_WIDTH))
+        .height(kit::Length(CAPTION_HEIGHT))
+        .padding(0)
+        .style([focused, close](kit::Theme const&, style::ButtonStatus status) {
+            return style::caption_button(style::CaptionButtonKind::Square, status, focused, close);
+        })
+        .on_press(message(std::move(on_press)));
+}
+
+// The row over the window's top edge: a strip that moves the window, and the
+// minimize, maximize and close buttons at the right end.
+kit::Element caption_row(WindowId id, Window const& window, bool focused)
+{
+    auto strip = mouse_area(space(kit::Fill, kit::Length(CAPTION_HEIGHT))).on_press(message(msg::DragWindow { id }));
+    return row(std::move(strip), caption_button(Icon::Minimize, msg::MinimizeWindow { id }, focused, false),
+        caption_button(window.maximized ? Icon::Restore : Icon::Maximize, msg::ToggleMaximize { id }, focused, false),
+        caption_button(Icon::Close, msg::WindowCloseRequested { id }, focused, true))
+        .width(kit::Fill)
+        .height(kit::Length(CAPTION_HEIGHT));
+}
+
+text::FontDescriptor inter(std::uint16_t weight)
+{
+    text::FontDescriptor font;
+    font.weight = weight;
+    return font;
+}
+
+kit::Element welcome_view()
+{
+    auto command = [](command::Kind kind) { return message(msg::Command { command::Command::of(kind) }); };
+    auto body = column(kit::widget::text("Welcome to Tovra").size(26).font(inter(text::WEIGHT_SEMIBOLD)).line_height(text::LineHeight::relative(1.3f)),
+        kit::widget::text("Your mind maps and notes live in a notebook: a folder on your computer. Create a new one, or open a folder you already have.")
+            .size(14)
+            .line_height(text::LineHeight::relative(1.5f))
+            .align_x(text::Align::Center)
+            .color(role(ColorRole::Muted)),
+        space(kit::Shrink, kit::Length(8)),
+        style::text_button("Create Notebook", command(command::Kind::NewNotebook), style::primary_button),
+        style::text_button("Open Folder as Notebook", command(command::Kind::OpenNotebook), style::secondary_button))
+                    .spacing(12)
+                    .align_x(kit::Alignment::Center);
+    return container(container(std::move(body)).max_width(380)).center();
+}
+
+// What a window shows until the tab bar, the sidebar and the panes come: the focused
+// pane's title where its document will be.
+kit::Element main_view(Window const& window)
+{
+    auto const& tab = window.active();
+    auto const& pane = tab.panes.at(tab.focused);
+    auto content = column(kit::widget::text(pane.title()).size(22).font(inter(text::WEIGHT_SEMIBOLD)),
+        kit::widget::text(pane.chooser ? "No document is open in this pane." : "The document's view is not shown yet.").size(14).color(role(ColorRole::Muted)))
+                       .spacing(8)
+                       .align_x(kit::Alignment::Center);
+    return container(std::move(content)).center();
+}
+
+}
+
+kit::Element App::view(WindowId id) const
+{
+    auto it = windows.find(id);
+    if (it == windows.end())
+        return space();
+    auto root = is_new_user(settings) && it->second.is_blank() ? welcome_view() : main_view(it->second);
+    auto backdrop = container(std::move(root)).width(kit::Fill).height(kit::Fill).style([](kit::Theme const&) {
+        Container::Style s;
+        s.background = role(ColorRole::Bg);
+        s.text_color = role(ColorRole::Text);
+        return s;
+    });
+    auto caption = column(caption_row(id, it->second, focused_window == id), vertical_space()).width(kit::Fill).height(kit::Fill);
+    return stack(std::move(backdrop), std::move(caption)).width(kit::Fill).height(kit::Fill);
+}
+
+std::string App::title(WindowId id) const
+{
+    auto it = windows.find(id);
+    if (it == windows.end())
+        return "Tovra";
+    auto const& tab = it->second.active();
+    return tab.panes.at(tab.focused).title();
+}
+
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// The system's own file and message dialogs. Each opens without an owner and without
+// blocking: the task shows it and its answer comes back as one message, so the event
+// loop never runs nested inside an update.
+
+#include "kit/core/task.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dialog {
+
+using Path = std::filesystem::path;
+using Answer = std::function<kit::core::AnyMessage(std::optional<Path>)>;
+
+enum class Level : std::uint8_t { Information, Warning, Error };
+
+struct Filter {
+    std::string name;
+    std::vector<std::string> extensions;
+};
+
+// The error report: the caption, the error's text, one "OK"; no answer.
+kit::core::task::Node message_task(std::string caption, std::string text);
+// A question with a labelled confirm button and "Cancel": true for the confirm button.
+kit::core::task::Node confirm(std::string text, std::string caption, std::string ok_label,
+    std::function<kit::core::AnyMessage(bool)> answer);
+
+kit::core::task::Node pick_file(std::string title, std::vector<Filter> filters, Answer answer);
+// A folder that may be made in the dialog; `start` is where it opens (none: the system's choice).
+kit::core::task::Node pick_folder(std::string title, std::optional<Path> start, Answer answer);
+// A path to save a note to, always ending in ".md". When the replaced extension names
+// another file that exists, the user is asked before it is answered; Cancel answers none.
+kit::core::task::Node pick_note_save_path(std::string stem, std::optional<Path> start, Answer answer);
+
+// "name.txt" to "name.md", "name" to "name.md".
+Path with_md_extension(Path chosen);
+// The question asked before a replaced extension names an existing file.
+std::string replace_question(Path const& path);
+
+// The widget application the dialogs need, made before the toolkit starts.
+void start_application();
+
+}

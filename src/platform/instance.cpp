@@ -1,0 +1,197 @@
+#include "platform/instance.hpp"
+
+#include "unicode/properties.hpp"
+#include "unicode/utf8.hpp"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <utility>
+#include <unistd.h>
+
+namespace platform::instance {
+
+namespace {
+
+std::optional<sockaddr_un> address_of(std::filesystem::path const& path)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    auto const text = path.string();
+    if (text.size() >= sizeof(address.sun_path))
+        return std::nullopt;
+    std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
+    return address;
+}
+
+bool write_all(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        auto const n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+bool is_peer_of_this_user(int fd)
+{
+    ucred credentials {};
+    socklen_t size = sizeof(credentials);
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == ::getuid();
+}
+
+// The whole request, or none when it is longer than the limit or reading failed.
+std::optional<std::string> read_request(int fd)
+{
+    std::string bytes;
+    char buffer[4096];
+    while (true) {
+        auto const n = ::recv(fd, buffer, sizeof(buffer), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+        if (bytes.size() > REQUEST_LIMIT)
+            return std::nullopt;
+    }
+}
+
+}
+
+std::string name()
+{
+    return "tovra-" + std::to_string(::getuid());
+}
+
+std::optional<Place> place()
+{
+    char const* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || *runtime != '/')
+        return std::nullopt;
+    struct stat info {};
+    if (::stat(runtime, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 0777) != 0700)
+        return std::nullopt;
+    std::filesystem::path const folder(runtime);
+    return Place { folder / name(), folder / (name() + ".lock") };
+}
+
+Server::Server(Server&& other) noexcept
+    : m_lock(std::exchange(other.m_lock, -1))
+    , m_socket(std::exchange(other.m_socket, -1))
+{
+}
+
+Server::~Server()
+{
+    if (m_socket >= 0)
+        ::close(m_socket);
+    if (m_lock >= 0)
+        ::close(m_lock);
+}
+
+std::optional<Server> become_first(Place const& place)
+{
+    auto const address = address_of(place.socket);
+    if (!address)
+        return std::nullopt;
+    int const lock = ::open(place.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0)
+        return std::nullopt;
+    // The lock ends with the process that holds it, so a crash leaves none behind.
+    if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lock);
+        return std::nullopt;
+    }
+    // Whatever socket is there was left by an instance that has ended.
+    ::unlink(place.socket.c_str());
+    int const fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        ::close(lock);
+        return std::nullopt;
+    }
+    auto const old_mask = ::umask(0077);
+    bool const bound = ::bind(fd, reinterpret_cast<sockaddr const*>(&*address), sizeof(*address)) == 0;
+    ::umask(old_mask);
+    if (!bound || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        ::close(lock);
+        return std::nullopt;
+    }
+    return Server(lock, fd);
+}
+
+void Server::serve(std::function<void(std::string)> on_request)
+{
+    while (true) {
+        int const client = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return;
+        }
+        if (is_peer_of_this_user(client))
+            if (auto bytes = read_request(client))
+                if (auto text = decode_request(*bytes))
+                    on_request(std::move(*text));
+        ::close(client);
+    }
+}
+
+bool send_to_running(Place const& place, std::string_view argument)
+{
+    if (!unicode::is_valid_utf8(argument))
+        return false;
+    auto const address = address_of(place.socket);
+    if (!address)
+        return false;
+    for (int attempt = 0; attempt < SEND_TRIES; ++attempt) {
+        int const fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        if (::connect(fd, reinterpret_cast<sockaddr const*>(&*address), sizeof(*address)) == 0) {
+            bool const written = write_all(fd, argument);
+            ::close(fd);
+            return written;
+        }
+        ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+std::optional<std::string> decode_request(std::string_view bytes)
+{
+    if (!unicode::is_valid_utf8(bytes))
+        return std::nullopt;
+    auto is_space_at = [&](std::size_t at, std::size_t& next) {
+        std::size_t offset = at;
+        bool const space = unicode::is_white_space(unicode::decode_utf8(bytes, offset));
+        next = offset;
+        return space;
+    };
+    std::size_t begin = 0;
+    for (std::size_t next = 0; begin < bytes.size() && is_space_at(begin, next);)
+        begin = next;
+    // The end: just past the last character that is not white space.
+    std::size_t end = begin;
+    for (std::size_t at = begin, next = 0; at < bytes.size(); at = next)
+        if (!is_space_at(at, next))
+            end = next;
+    return std::string(bytes.substr(begin, end - begin));
+}
+
+}

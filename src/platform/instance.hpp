@@ -1,0 +1,65 @@
+#pragma once
+
+// One running instance per user. The first start holds a lock file and listens on a
+// local socket in the user's private runtime folder; a later start writes its first
+// argument to that socket and ends. Requests are the argument's bytes, ended by closing
+// the connection; an empty one asks the running instance to come forward.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::instance {
+
+// Requests longer than this are dropped unread.
+inline constexpr std::size_t REQUEST_LIMIT = 64 * 1024;
+inline constexpr int SEND_TRIES = 20;
+
+struct Place {
+    std::filesystem::path socket;
+    std::filesystem::path lock;
+};
+
+// "tovra-" and the numeric user id.
+std::string name();
+// In $XDG_RUNTIME_DIR when that is a folder of this user that only they can enter;
+// none otherwise, and the program then runs without a single instance.
+std::optional<Place> place();
+
+// The listening side of the first instance: the held lock and the socket.
+class Server {
+public:
+    Server(Server&& other) noexcept;
+    Server& operator=(Server&&) = delete;
+    ~Server();
+
+    // Serves connections one after another until the socket fails. Each request of
+    // this user, not too long, valid UTF-8, trimmed of white space, goes to `on_request`.
+    void serve(std::function<void(std::string)> on_request);
+
+private:
+    friend std::optional<Server> become_first(Place const&);
+    Server(int lock, int socket)
+        : m_lock(lock)
+        , m_socket(socket)
+    {
+    }
+    int m_lock { -1 };
+    int m_socket { -1 };
+};
+
+// Takes the lock and listens, removing a socket a crashed instance left; none when
+// another instance holds the lock or the socket cannot be made.
+std::optional<Server> become_first(Place const& place);
+
+// Hands the argument to the running instance: up to 20 tries, 50 ms apart. False
+// when it was not delivered (the argument is not UTF-8, nobody listens, a write failed).
+bool send_to_running(Place const& place, std::string_view argument);
+
+// A received request's text: none when it is not UTF-8; trimmed of white space, so
+// an empty text asks for activation.
+std::optional<std::string> decode_request(std::string_view bytes);
+
+}
