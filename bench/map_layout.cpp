@@ -2,6 +2,8 @@
 // linearly; a relayout of 10,000 nodes should take under 5 ms), and the SVG export
 // of the 10,000-node map beside rsvg-convert rendering that same SVG to PNG.
 
+#include "generated_map.hpp"
+
 #include "export/scene.hpp"
 #include "export/svg.hpp"
 #include "mindmap/layout/layout.hpp"
@@ -22,40 +24,6 @@ namespace {
 using mindmap::Map;
 using mindmap::NodeId;
 using mindmap::Side;
-
-// Nodes per first-level branch, so that every size has the same shape of tree:
-// a larger map has more branches, not deeper ones, and the contours it scans are
-// as deep as in a small one.
-constexpr std::size_t BRANCH_NODES = 250;
-
-// A map as a large real one might look: first-level branches a few levels deep
-// with a handful of children per node, and some connections. Nodes are made
-// level by level across the whole map, so one branch's nodes lie far apart in
-// the arena, as in a map that grew by editing.
-Map generated_map(std::size_t count)
-{
-    std::mt19937 random(11);
-    Map map = Map::from_main_topic("Project overview");
-    std::vector<std::pair<NodeId, int>> open { { map.main_topic(), 0 } };
-    std::size_t next = 0;
-    while (map.slot_count() < count) {
-        auto [parent, depth] = open[next];
-        std::size_t children = depth == 0 ? std::max<std::size_t>(1, count / BRANCH_NODES) : 2 + random() % 6;
-        for (std::size_t i = 0; i < children && map.slot_count() < count; ++i) {
-            auto text = "Topic " + std::to_string(map.slot_count()) + " with a few words";
-            NodeId id = map.add_node(std::move(text), Side::Right);
-            map.attach(id, parent, std::nullopt, map.side_for_new_child(parent));
-            if (random() % 15 == 0)
-                map.node(id).bold = true;
-            // Connections mostly join nearby topics; dashes cost by length.
-            if (random() % 40 == 0 && open.size() > 64)
-                map.connections.push_back({ id, open[open.size() - 1 - random() % 64].first, mindmap::Heads::One });
-            open.push_back({ id, depth + 1 });
-        }
-        ++next;
-    }
-    return map;
-}
 
 void BM_Relayout(benchmark::State& state)
 {
