@@ -1,0 +1,291 @@
+#include "note/page/block_text.hpp"
+
+#include "library/dates.hpp"
+#include "library/tags.hpp"
+#include "note/alert.hpp"
+#include "note/page/alert_colors.hpp"
+#include "note/page/table.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace note::page {
+
+namespace {
+
+using doc::BlockKind;
+using Tag = BlockKind::Tag;
+using theme::ColorRole;
+
+constexpr float LINE_FACTOR = 1.6f;
+constexpr float CODE_SIZE = 13.5f;
+constexpr float INLINE_CODE_FACTOR = 0.88f;
+constexpr float HIDDEN_SIZE = 0.01f;
+
+struct Mark {
+    std::size_t start { 0 };
+    std::size_t end { 0 };
+    std::uint8_t kind { MARK_NONE };
+};
+
+std::vector<Mark> find_marks(doc::Block const& block)
+{
+    std::vector<Mark> marks;
+    std::string_view const text = block.text;
+    if (block.kind.is(Tag::Todo)) {
+        for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) {
+            if (auto token = library::dates::date_token_at(text, at))
+                marks.push_back({ token->start, token->end, MARK_DATE });
+        }
+    }
+    if (!block.kind.is(Tag::Code) && !block.kind.is(Tag::Raw) && text.find('#') != std::string_view::npos) {
+        library::tags::TagScan scan { text, 0 };
+        while (auto tag = library::tags::next_tag(scan))
+            marks.push_back({ tag->start, tag->end, MARK_TAG });
+    }
+    std::stable_sort(marks.begin(), marks.end(), [](Mark const& a, Mark const& b) { return a.start < b.start; });
+    return marks;
+}
+
+std::string_view title_of(alert::AlertKind kind)
+{
+    switch (kind) {
+    case alert::AlertKind::Note:
+        return "Note";
+    case alert::AlertKind::Tip:
+        return "Tip";
+    case alert::AlertKind::Important:
+        return "Important";
+    case alert::AlertKind::Warning:
+        return "Warning";
+    case alert::AlertKind::Caution:
+        return "Caution";
+    }
+    return "Note";
+}
+
+text::FontDescriptor monospace()
+{
+    return { std::string(text::MONOSPACE), text::WEIGHT_NORMAL, text::Stretch::Normal, text::Style::Normal };
+}
+
+// The end of the run that starts at `p` inside the span [p, span_end): the first
+// mark boundary and callout-name boundary after it. Gives the mark the run carries.
+std::size_t run_end(std::size_t p, std::size_t span_end, std::vector<Mark> const& marks, std::optional<alert::Alert> const& header,
+    bool code_span, std::uint8_t& mark)
+{
+    std::size_t end = span_end;
+    mark = MARK_NONE;
+    for (Mark const& m : marks) {
+        if (m.end <= p || m.start >= span_end)
+            continue;
+        if (m.start > p) {
+            end = std::min(end, m.start);
+        } else {
+            end = std::min(m.end, span_end);
+            if (!code_span)
+                mark = m.kind;
+        }
+        break;
+    }
+    if (header) {
+        for (std::size_t b : { header->name_start, header->name_end, header->name_end + 1 }) {
+            if (b > p) {
+                end = std::min(end, b);
+                break;
+            }
+        }
+    }
+    return end;
+}
+
+}
+
+std::string body_family(NoteFont font)
+{
+    switch (font) {
+    case NoteFont::Sans:
+        return "Inter";
+    case NoteFont::Serif:
+        return "Literata";
+    case NoteFont::Mono:
+        return std::string(text::MONOSPACE);
+    }
+    return "Inter";
+}
+
+LaidBlock::LaidBlock() = default;
+LaidBlock::LaidBlock(LaidBlock&&) noexcept = default;
+LaidBlock& LaidBlock::operator=(LaidBlock&&) noexcept = default;
+LaidBlock::~LaidBlock() = default;
+
+void LaidBlock::rewrap(float wrap)
+{
+    paragraph = paragraph->rewrapped(std::isfinite(wrap) ? std::optional<float>(wrap) : std::nullopt);
+    width = wrap;
+}
+
+TextStyle block_text_style(doc::Block const& block, bool in_callout, NoteFont font)
+{
+    theme::Palette const& palette = theme::current_palette();
+    TextStyle style;
+    style.font = { body_family(font), text::WEIGHT_NORMAL, text::Stretch::Normal, text::Style::Normal };
+    style.color = palette[ColorRole::Text];
+    style.size = 15;
+    switch (block.kind.tag) {
+    case Tag::Heading: {
+        static constexpr std::array<float, 4> SIZES { 28, 22, 18, 16 };
+        std::uint8_t const level = block.kind.level;
+        style.size = level >= 1 && level <= 4 ? SIZES[level - 1] : 15;
+        style.font.weight = text::WEIGHT_SEMIBOLD;
+        break;
+    }
+    case Tag::Todo:
+        if (block.kind.checked)
+            style.color = palette[ColorRole::Muted];
+        break;
+    case Tag::Quote:
+        if (!in_callout)
+            style.color = palette[ColorRole::Muted];
+        break;
+    case Tag::Code:
+        style.font = monospace();
+        style.size = CODE_SIZE;
+        break;
+    case Tag::Raw:
+        style.font = monospace();
+        style.size = CODE_SIZE;
+        style.color = palette[ColorRole::Comment];
+        break;
+    case Tag::Bullet:
+    case Tag::Numbered:
+    case Tag::Paragraph:
+    case Tag::Divider:
+        break;
+    }
+    return style;
+}
+
+LaidBlock layout_block(doc::Block const& block, float wrap, NoteFont font, theme::ThemeId theme_id, CalloutRole callout,
+    bool marker_hidden)
+{
+    theme::Palette const& palette = theme::palette(theme_id);
+    TextStyle const style = block_text_style(block, callout.in_callout(), font);
+    float const base = style.size;
+    std::string_view const source = block.text;
+
+    std::vector<Mark> const marks = find_marks(block);
+    std::optional<alert::Alert> header;
+    if (callout.role == ROLE_HEADER)
+        header = alert::detect(source);
+
+    LaidBlock laid;
+    text::RichText rich;
+    rich.runs.reserve(std::max<std::size_t>(block.spans.size(), 1));
+    laid.runs.reserve(std::max<std::size_t>(block.spans.size(), 1));
+
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < block.spans.size(); ++k) {
+        doc::Span const& span = block.spans[k];
+        std::size_t const span_end = std::min<std::size_t>(start + span.len, source.size());
+        std::size_t p = start;
+        while (p < span_end) {
+            std::uint8_t mark = MARK_NONE;
+            std::size_t const end = run_end(p, span_end, marks, header, span.code, mark);
+            std::string piece(source.substr(p, end - p));
+
+            text::FontDescriptor run_font = style.font;
+            if (span.bold)
+                run_font.weight = style.font.weight == text::WEIGHT_NORMAL ? text::WEIGHT_SEMIBOLD : text::WEIGHT_BOLD;
+            if (span.italic)
+                run_font.style = text::Style::Italic;
+            theme::Color color = style.color;
+            float size = base;
+            std::optional<float> line_height;
+            bool hidden = false;
+
+            if (header && p <= header->name_end) {
+                color = alert_colors(header->kind, palette);
+                if (p >= header->name_start && p < header->name_end) {
+                    run_font.weight = text::WEIGHT_SEMIBOLD;
+                    if (marker_hidden) {
+                        // The title spells the kind's name with as many bytes.
+                        std::string_view const title = title_of(header->kind);
+                        for (std::size_t i = 0; i < piece.size(); ++i) {
+                            std::size_t const at = p - header->name_start + i;
+                            if (at < title.size())
+                                piece[i] = title[at];
+                        }
+                    }
+                } else if (marker_hidden) {
+                    hidden = true;
+                }
+            }
+            if (span.code) {
+                run_font = monospace();
+                size = INLINE_CODE_FACTOR * base;
+            }
+            if (span.link || mark == MARK_DATE)
+                color = palette[ColorRole::Accent];
+            if (mark == MARK_TAG)
+                color = palette[ColorRole::Muted];
+            if (span.strikethrough)
+                color = palette[ColorRole::Muted];
+            if (span.raw) {
+                run_font = monospace();
+                color = palette[ColorRole::Comment];
+            }
+            if (hidden) {
+                color = theme::Color { 0, 0, 0, 0 };
+                size = HIDDEN_SIZE;
+                line_height = base * LINE_FACTOR;
+            }
+
+            text::RunStyle run_style;
+            run_style.font = run_font;
+            if (!(color == style.color))
+                run_style.color = color;
+            if (span.code || hidden)
+                run_style.size = size;
+            run_style.line_height = line_height;
+            rich.append(piece, std::move(run_style));
+            laid.runs.push_back({ color, k, size, mark, span.code, span.strikethrough });
+            p = end;
+        }
+        start = span_end;
+    }
+    if (start < source.size()) {
+        // Spans always cover the text; should one fall short, the rest still shows.
+        rich.append(source.substr(start), { style.font, {}, {}, {} });
+        laid.runs.push_back({ style.color, block.spans.size(), base, MARK_NONE, false, false });
+    }
+
+    if (source.empty()) {
+        rich.append("", { style.font, {}, {}, {} });
+    } else if (source.back() == '\n') {
+        // The empty last line needs a height and a place for the caret.
+        rich.append(" ", { style.font, {}, {}, {} });
+        laid.runs.push_back({ style.color, 0, base, MARK_NONE, false, false });
+    }
+
+    text::ParagraphSettings settings;
+    if (std::isfinite(wrap))
+        settings.width = wrap;
+    settings.size = base;
+    settings.line_height = text::LineHeight::absolute(base * LINE_FACTOR);
+    settings.font = style.font;
+    settings.align = text::Align::Left;
+    settings.wrap = text::Wrap::WordOrGlyph;
+    laid.paragraph = text::Paragraph::make(rich, settings);
+    laid.revision = block.revision;
+    laid.width = wrap;
+    laid.line_height = base * LINE_FACTOR;
+    laid.font = font;
+    laid.theme = theme_id;
+    laid.marker_hidden = marker_hidden;
+    laid.callout = callout;
+    return laid;
+}
+
+}

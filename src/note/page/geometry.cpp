@@ -1,0 +1,319 @@
+#include "note/page/geometry.hpp"
+
+#include "note/doc/steps.hpp"
+#include "note/page/lookup.hpp"
+#include "unicode/properties.hpp"
+#include "unicode/segment.hpp"
+#include "unicode/utf8.hpp"
+
+#include <algorithm>
+
+namespace note::page {
+
+namespace {
+
+using doc::DocPos;
+using doc::DocSelection;
+using Named = kit::core::keyboard::Named;
+
+std::string_view text_of(Page const& page, std::size_t block)
+{
+    return page.doc->blocks[block]->text;
+}
+
+DocPos end_of(Page const& page, std::size_t block)
+{
+    return { block, text_of(page, block).size() };
+}
+
+bool is_white(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        if (!unicode::is_white_space(unicode::decode_utf8(text, at)))
+            return false;
+    }
+    return true;
+}
+
+// The end of the first word at or after the offset, or the text's end.
+std::uint64_t next_word_end(std::string_view text, std::uint64_t offset)
+{
+    for (unicode::WordSegment const& segment : unicode::word_segments(text)) {
+        if (segment.end <= offset)
+            continue;
+        if (doc::is_word(text.substr(segment.start, segment.end - segment.start)))
+            return segment.end;
+    }
+    return text.size();
+}
+
+struct LineTarget {
+    std::size_t block;
+    std::size_t line;
+};
+
+DocPos at_column(Page const& page, PageState const& state, LineTarget target, float x, DocPos fallback)
+{
+    LaidBlock const* laid = state.laid(target.block);
+    if (!laid)
+        return fallback;
+    auto const lines = laid->paragraph->lines();
+    if (lines.empty())
+        return { target.block, 0 };
+    text::VisualLine const& line = lines[std::min(target.line, lines.size() - 1)];
+    BlockPlace const& place = state.places[target.block];
+    return { target.block, offset_at_x(*laid->paragraph, text_of(page, target.block), x - place.x, line.top + line.height * 0.5f) };
+}
+
+}
+
+bool is_vertical(CaretMove unit)
+{
+    return unit == CaretMove::LineUp || unit == CaretMove::LineDown || unit == CaretMove::PageUp || unit == CaretMove::PageDown;
+}
+
+namespace geometry {
+
+text::CaretPosition caret_at(text::Paragraph const& paragraph, std::uint64_t offset)
+{
+    return paragraph.caret(static_cast<std::size_t>(offset));
+}
+
+}
+
+std::optional<CaretRect> caret_rect(Page const& page, PageState const& state, std::uint64_t block, std::uint64_t offset)
+{
+    if (block >= state.places.size() || !state.is_current(page.doc->blocks.size()))
+        return std::nullopt;
+    LaidBlock const* laid = state.laid(block);
+    if (!laid)
+        return std::nullopt;
+    std::uint64_t const clamped = std::min<std::uint64_t>(offset, text_of(page, block).size());
+    text::CaretPosition const at = geometry::caret_at(*laid->paragraph, clamped);
+    BlockPlace const& place = state.places[block];
+    return CaretRect { place.x + at.x, place.y + at.top, at.height, at.visual_line, place };
+}
+
+std::uint64_t line_start_offset(std::string_view text, std::size_t n)
+{
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t const feed = text.find('\n', at);
+        if (feed == std::string_view::npos)
+            return text.size();
+        at = feed + 1;
+    }
+    return at;
+}
+
+std::uint64_t offset_at_x(text::Paragraph const& paragraph, std::string_view text, float x, float y)
+{
+    auto const hit = paragraph.hit_test(x, y);
+    if (!hit)
+        return 0;
+    std::size_t const offset = line_start_offset(text, hit->line) + hit->index;
+    return unicode::floor_char_boundary(text, std::min(offset, text.size()));
+}
+
+std::optional<std::size_t> next_visible_block(Page const& page, std::size_t block)
+{
+    for (std::size_t i = block + 1; i < page.doc->blocks.size(); ++i) {
+        if (!page.is_hidden(i))
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> prev_visible_block(Page const& page, std::size_t block)
+{
+    for (std::size_t i = std::min(block, page.doc->blocks.size()); i-- > 0;) {
+        if (!page.is_hidden(i))
+            return i;
+    }
+    return std::nullopt;
+}
+
+DocPos last_visible_end(Page const& page)
+{
+    std::size_t const count = page.doc->blocks.size();
+    auto const last = page.is_hidden(count - 1) ? prev_visible_block(page, count - 1) : std::optional<std::size_t>(count - 1);
+    return end_of(page, last.value_or(0));
+}
+
+DocPos move_caret(Page const& page, PageState const& state, CaretMove unit, DocPos from, float x, float viewport_height)
+{
+    std::size_t const a = from.block;
+    std::uint64_t const p = from.offset;
+    std::string_view const t = text_of(page, a);
+    std::uint64_t const n = t.size();
+    auto end_of_previous = [&]() {
+        auto const prev = prev_visible_block(page, a);
+        return prev ? end_of(page, *prev) : DocPos { a, 0 };
+    };
+    auto start_of_next = [&]() {
+        auto const next = next_visible_block(page, a);
+        return next ? DocPos { *next, 0 } : DocPos { a, n };
+    };
+
+    switch (unit) {
+    case CaretMove::GraphemeLeft:
+        return p > 0 ? DocPos { a, doc::prev_grapheme(t, p) } : end_of_previous();
+    case CaretMove::GraphemeRight:
+        return p < n ? DocPos { a, doc::next_grapheme(t, p) } : start_of_next();
+    case CaretMove::WordLeft:
+        return p > 0 ? DocPos { a, doc::prev_word_start(t, p) } : end_of_previous();
+    case CaretMove::WordRight:
+        return p == n ? start_of_next() : DocPos { a, next_word_end(t, p) };
+    case CaretMove::LineStart:
+    case CaretMove::LineEnd: {
+        if (!state.is_current(page.doc->blocks.size()))
+            return from;
+        LaidBlock const* laid = state.laid(a);
+        if (!laid)
+            return from;
+        text::CaretPosition const at = geometry::caret_at(*laid->paragraph, p);
+        auto const lines = laid->paragraph->lines();
+        if (at.visual_line >= lines.size())
+            return { a, unit == CaretMove::LineStart ? 0 : n };
+        text::VisualLine const& line = lines[at.visual_line];
+        std::uint64_t const base = line_start_offset(t, line.logical_line);
+        if (unit == CaretMove::LineStart)
+            return { a, std::min<std::uint64_t>(base + line.start, n) };
+        std::uint64_t end = std::min<std::uint64_t>(base + line.end, n);
+        std::uint64_t const start = std::min<std::uint64_t>(base + line.start, n);
+        // A wrapped line ends at the space it wrapped at; the caret stops before it.
+        if (end > start) {
+            std::uint64_t const before = doc::prev_grapheme(t, end);
+            if (before >= start && is_white(t.substr(before, end - before)))
+                end = before;
+        }
+        return { a, end };
+    }
+    case CaretMove::LineUp:
+    case CaretMove::LineDown: {
+        if (!state.is_current(page.doc->blocks.size()))
+            return from;
+        LaidBlock const* laid = state.laid(a);
+        if (!laid)
+            return from;
+        std::size_t const k = geometry::caret_at(*laid->paragraph, p).visual_line;
+        std::size_t const m = laid->paragraph->lines().size();
+        if (unit == CaretMove::LineUp) {
+            if (k > 0)
+                return at_column(page, state, { a, k - 1 }, x, from);
+            auto const prev = prev_visible_block(page, a);
+            if (!prev)
+                return {};
+            LaidBlock const* above = state.laid(*prev);
+            std::size_t const lines = above ? above->paragraph->lines().size() : 1;
+            return at_column(page, state, { *prev, lines == 0 ? 0 : lines - 1 }, x, from);
+        }
+        if (k + 1 < m)
+            return at_column(page, state, { a, k + 1 }, x, from);
+        auto const next = next_visible_block(page, a);
+        if (!next)
+            return last_visible_end(page);
+        return at_column(page, state, { *next, 0 }, x, from);
+    }
+    case CaretMove::BlockStart: {
+        if (p > 0)
+            return { a, 0 };
+        auto const prev = prev_visible_block(page, a);
+        return { prev.value_or(a), 0 };
+    }
+    case CaretMove::BlockEnd: {
+        if (p < n)
+            return { a, n };
+        auto const next = next_visible_block(page, a);
+        return next ? end_of(page, *next) : DocPos { a, n };
+    }
+    case CaretMove::DocumentStart:
+        return {};
+    case CaretMove::DocumentEnd:
+        return last_visible_end(page);
+    case CaretMove::PageUp:
+    case CaretMove::PageDown: {
+        auto const r = caret_rect(page, state, a, p);
+        if (!r)
+            return from;
+        float const middle = r->y + r->height * 0.5f;
+        float const y = unit == CaretMove::PageUp ? middle - viewport_height : middle + viewport_height;
+        return position_at(page, state, x, y);
+    }
+    }
+    return from;
+}
+
+std::optional<CaretMove> caret_move_unit(Named key, bool ctrl)
+{
+    switch (key) {
+    case Named::ArrowLeft:
+        return ctrl ? CaretMove::WordLeft : CaretMove::GraphemeLeft;
+    case Named::ArrowRight:
+        return ctrl ? CaretMove::WordRight : CaretMove::GraphemeRight;
+    case Named::ArrowUp:
+        return ctrl ? CaretMove::BlockStart : CaretMove::LineUp;
+    case Named::ArrowDown:
+        return ctrl ? CaretMove::BlockEnd : CaretMove::LineDown;
+    case Named::Home:
+        return ctrl ? CaretMove::DocumentStart : CaretMove::LineStart;
+    case Named::End:
+        return ctrl ? CaretMove::DocumentEnd : CaretMove::LineEnd;
+    case Named::PageUp:
+        return CaretMove::PageUp;
+    case Named::PageDown:
+        return CaretMove::PageDown;
+    default:
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+bool collapses_to_start(CaretMove unit)
+{
+    return unit == CaretMove::GraphemeLeft || unit == CaretMove::LineUp || unit == CaretMove::PageUp;
+}
+
+DocPos start_point(DocSelection const& s, CaretMove unit, bool extend)
+{
+    if (extend || s.is_empty())
+        return s.caret;
+    return collapses_to_start(unit) ? s.start() : s.end();
+}
+
+bool only_collapses(DocSelection const& s, CaretMove unit, bool extend)
+{
+    return !extend && !s.is_empty() && (unit == CaretMove::GraphemeLeft || unit == CaretMove::GraphemeRight);
+}
+
+}
+
+PageMessage move_carets(Page const& page, PageState& state, CaretMove unit, bool extend, float viewport_height)
+{
+    auto column_of = [&](DocPos at) {
+        auto const r = caret_rect(page, state, at.block, at.offset);
+        return r ? r->x : 0.0f;
+    };
+    auto move = [&](DocSelection const& s, float x) {
+        DocPos const from = start_point(s, unit, extend);
+        DocPos const to = only_collapses(s, unit, extend) ? from : move_caret(page, state, unit, from, x, viewport_height);
+        return extend ? DocSelection { s.anchor, to } : DocSelection { to, to };
+    };
+
+    DocSelection const main { page.anchor, page.caret };
+    DocPos const start = start_point(main, unit, extend);
+    bool const remembered = state.caret_column.valid && state.caret_column.selection == main && is_vertical(unit);
+    float const x = remembered ? state.caret_column.x : column_of(start);
+    DocSelection const moved = move(main, x);
+    state.caret_column = { is_vertical(unit), moved, x };
+
+    if (page.extra_selections.empty())
+        return PageMessage::select(moved.anchor, moved.caret, PageMessage::Kind::SelectAndReveal);
+    PageMessage message = PageMessage::select(moved.anchor, moved.caret, PageMessage::Kind::SelectWithExtras);
+    for (DocSelection const& extra : page.extra_selections)
+        message.extras.push_back(move(extra, column_of(start_point(extra, unit, extend))));
+    return message;
+}
+
+}

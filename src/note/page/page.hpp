@@ -1,0 +1,182 @@
+#pragma once
+
+#include "kit/core/event.hpp"
+#include "kit/core/id.hpp"
+#include "kit/widget.hpp"
+#include "note/doc.hpp"
+#include "note/doc/menus.hpp"
+#include "note/page/block_text.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+// The note page: a custom widget that lays a note's blocks out in one centred
+// column, draws them with the selection and carets, and turns pointer and keys
+// into page messages. The view builds a fresh `Page` every frame over the pane's
+// note; the toolkit keeps its `PageState` (layout, shaped blocks, focus, drags).
+namespace note::page {
+
+using Instant = kit::core::Instant;
+
+struct BlockPlace {
+    // The block's content box in widget coordinates.
+    float x { 0 };
+    float y { 0 };
+    float width { 0 };
+    float height { 0 };
+    std::uint64_t id { 0 };
+    // The block's slot, spacing included: the next block's top is this bottom.
+    float top { 0 };
+    float bottom { 0 };
+    std::uint8_t role { ROLE_NONE };
+    std::uint8_t last { 0 };
+    std::uint8_t alert { 255 };
+    bool has_table { false };
+    bool has_images { false };
+
+    bool operator==(BlockPlace const&) const = default;
+};
+
+// Moved blocks slide from where they were drawn to their new place.
+struct BlockMotion {
+    // Set by the first frame after the move, so the slide starts when it is seen.
+    std::optional<Instant> start;
+    float from { 1 };
+    float to { 0 };
+    float value { 1 };
+    // Old visual top minus new top, by block id.
+    std::unordered_map<std::uint64_t, float> offsets;
+    std::uint64_t generation { 0 };
+
+    bool is_active() const { return value != to && !offsets.empty(); }
+    float offset_of(std::uint64_t id) const;
+};
+
+struct PageFocus {
+    Instant updated_at {};
+    Instant now {};
+    bool window_focused { true };
+};
+
+struct Preedit {
+    std::string content;
+    std::optional<std::pair<std::size_t, std::size_t>> selection;
+    float size { 15 };
+};
+
+// The x a run of vertical moves keeps, for the selection it left behind.
+struct CaretColumn {
+    bool valid { false };
+    doc::DocSelection selection;
+    float x { 0 };
+};
+
+struct CheckboxAnimation {
+    std::optional<Instant> start;
+    Instant now {};
+    std::uint64_t block { 0 };
+    bool checking { false };
+};
+
+inline constexpr std::uint8_t DRAG_CHARACTERS = 0;
+inline constexpr std::uint8_t DRAG_WORDS = 1;
+inline constexpr std::uint8_t DRAG_BLOCKS = 2;
+inline constexpr std::uint8_t NO_DRAG = 255;
+
+struct SelectionDrag {
+    // The unit selected first: by character, word or block.
+    doc::DocPos anchor;
+    doc::DocPos far;
+    std::uint8_t mode { NO_DRAG };
+};
+
+struct PageState {
+    std::vector<BlockPlace> places;
+    std::optional<PageFocus> focus_record;
+    std::optional<BlockMotion> motion;
+    std::unordered_map<std::uint64_t, LaidBlock> cache;
+    float content_height { 0 };
+
+    std::optional<std::uint64_t> hover_gutter;
+    std::optional<Preedit> preedit;
+    CaretColumn caret_column;
+    std::optional<kit::core::mouse::Click> last_click;
+    CheckboxAnimation checkbox;
+    SelectionDrag drag;
+    kit::core::keyboard::Modifiers modifiers;
+    bool minimap_drag { false };
+    // The instant of the last event, for focus given by an operation.
+    Instant clock {};
+
+    bool is_focused() const { return focus_record.has_value(); }
+    void focus(Instant now);
+    void unfocus();
+    LaidBlock const* laid(std::size_t block) const;
+    // The layout belongs to a document of this many blocks.
+    bool is_current(std::size_t block_count) const { return places.size() == block_count && !cache.empty(); }
+};
+
+struct PageFind {
+    std::vector<doc::FindMatch> matches;
+    std::optional<std::size_t> current;
+};
+
+// Pixel sizes and pixels of the page's images, from the application's image cache.
+class ImageSource {
+public:
+    virtual ~ImageSource() = default;
+    virtual ImageBox box_for(std::filesystem::path const& path, float wrap) = 0;
+};
+
+class Page final : public kit::Widget {
+public:
+    explicit Page(doc::DocModel const& doc);
+
+    doc::DocModel const* doc;
+    // One flag per block: inside a folded section. Blocks beyond the list are shown.
+    std::vector<bool> hidden;
+    std::set<std::uint64_t> folded;
+    std::vector<std::optional<std::uint64_t>> list_numbers;
+    std::vector<std::optional<std::uint8_t>> heading_colours;
+    std::optional<PageFind> find;
+    std::filesystem::path image_base;
+    ImageSource* images { nullptr };
+    doc::DocPos anchor;
+    doc::DocPos caret;
+    std::vector<doc::DocSelection> extra_selections;
+    std::uint64_t motion_generation { 0 };
+    std::optional<std::vector<std::uint64_t>> moved_blocks;
+    NoteFont font { NoteFont::Sans };
+    kit::core::Id id = kit::core::Id::unique();
+    // The custom target the current find match is reported as.
+    std::optional<kit::core::Id> find_target;
+
+    bool is_hidden(std::size_t block) const { return block < hidden.size() && hidden[block]; }
+
+    kit::Sizing size() const override;
+    kit::layout::Node layout(kit::Tree&, kit::Limits const&) const override;
+    void draw(kit::Tree const&, kit::Renderer&, kit::Theme const&, kit::Style const&, kit::Layout, kit::Cursor,
+        kit::Rectangle const& viewport) const override;
+    kit::Tag tag() const override;
+    kit::State state() const override;
+    void operate(kit::Tree&, kit::Layout, kit::Operation&) override;
+    void update(kit::Tree&, kit::Event const&, kit::Layout, kit::Cursor, kit::Shell&, kit::Rectangle const& viewport) override;
+    kit::Interaction mouse_interaction(kit::Tree const&, kit::Layout, kit::Cursor, kit::Rectangle const&) const override;
+};
+
+// The column every page part agrees on, for a widget width.
+struct Column {
+    float left { 0 };
+    float text_width { 0 };
+};
+Column column_for(float available);
+
+// Lays the whole document out into the state: places, cache, motion. Gives the
+// widget's height.
+float lay_out(Page const& page, PageState& state, float available);
+
+}

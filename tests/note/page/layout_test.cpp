@@ -1,0 +1,196 @@
+#include "page_fixture.hpp"
+
+#include "note/page/table.hpp"
+
+namespace {
+
+using note::page::column_for;
+using note::page::ROLE_CONTINUATION;
+using note::page::ROLE_HEADER;
+using note::page::ROLE_NONE;
+using test::LaidPage;
+using PageLayout = test::PageTest;
+
+TEST_F(PageLayout, ColumnFollowsTheAvailableWidth)
+{
+    struct Case {
+        float available;
+        float left;
+        float text_width;
+    };
+    for (Case c : { Case { 700, 40, 620 }, Case { 1000, 180, 640 }, Case { 100, 40, 52 } }) {
+        SCOPED_TRACE(c.available);
+        EXPECT_EQ(column_for(c.available).left, c.left);
+        EXPECT_EQ(column_for(c.available).text_width, c.text_width);
+    }
+}
+
+TEST_F(PageLayout, WrapWidthsByKindAndDepth)
+{
+    LaidPage p("Para\n\n- item\n    - deeper\n        - deepest\n\n```\ncode\n```\n\n> quote\n", 720);
+    ASSERT_EQ(p.model.blocks.size(), 6u);
+    struct Case {
+        std::size_t block;
+        float width;
+        float x;
+    };
+    for (Case c : { Case { 0, 640, 40 }, Case { 1, 614, 66 }, Case { 3, 562, 118 }, Case { 4, 608, 56 }, Case { 5, 623, 57 } }) {
+        SCOPED_TRACE(c.block);
+        EXPECT_EQ(p.place(c.block).width, c.width);
+        EXPECT_EQ(p.place(c.block).x, c.x);
+    }
+}
+
+TEST_F(PageLayout, SlotsFollowEachOtherWithSpacing)
+{
+    LaidPage p("# Title\n\nBody text\n");
+    auto const& h = p.place(0);
+    auto const& body = p.place(1);
+    EXPECT_EQ(h.top, 32);
+    EXPECT_EQ(h.y, 52);
+    EXPECT_EQ(h.height, 28 * 1.6f);
+    EXPECT_EQ(h.bottom, 52 + 28 * 1.6f + 8);
+    EXPECT_EQ(body.top, h.bottom);
+    EXPECT_EQ(body.y, h.bottom + 4);
+    EXPECT_EQ(p.state.content_height, body.bottom);
+    EXPECT_EQ(p.height, p.state.content_height + 240);
+}
+
+TEST_F(PageLayout, EmptyParagraphIsOneLineHigh)
+{
+    LaidPage p("");
+    ASSERT_EQ(p.model.blocks.size(), 1u);
+    EXPECT_EQ(p.place(0).height, 15 * 1.6f);
+    EXPECT_TRUE(p.laid(0).runs.empty());
+}
+
+TEST_F(PageLayout, HiddenBlocksTakeNoSpace)
+{
+    LaidPage p("# One\n\nA\n\nB\n\n# Two\n");
+    p.page.hidden = { false, true, true, false };
+    p.relayout();
+    EXPECT_EQ(p.place(1).height, 0);
+    EXPECT_EQ(p.place(1).top, p.place(0).bottom);
+    EXPECT_EQ(p.place(2).top, p.place(0).bottom);
+    EXPECT_EQ(p.place(3).top, p.place(0).bottom);
+}
+
+TEST_F(PageLayout, CalloutRolesAndSpacing)
+{
+    LaidPage p("> [!NOTE]\n> first\n>\n> second\n>\n> third\n\nafter\n");
+    std::vector<std::uint8_t> roles;
+    std::vector<std::uint8_t> lasts;
+    for (auto const& place : p.state.places) {
+        roles.push_back(place.role);
+        lasts.push_back(place.last);
+    }
+    ASSERT_GE(roles.size(), 3u);
+    EXPECT_EQ(roles.front(), ROLE_HEADER);
+    EXPECT_EQ(roles.back(), ROLE_NONE);
+    std::size_t const last_quote = roles.size() - 2;
+    EXPECT_EQ(roles[last_quote], ROLE_CONTINUATION);
+    EXPECT_EQ(lasts[last_quote], 1);
+    // Inside a callout the text is 17 narrower than a plain quote's.
+    EXPECT_EQ(p.place(0).width, 620 - 17 - 17);
+    EXPECT_EQ(p.place(0).y - p.place(0).top, 4 + 20);
+    EXPECT_EQ(p.place(last_quote).bottom - (p.place(last_quote).y + p.place(last_quote).height), 4 + 20);
+}
+
+TEST_F(PageLayout, CalloutEndsAtAnotherHeader)
+{
+    LaidPage p("> [!NOTE]\n> one\n\n> [!TIP]\n> two\n");
+    ASSERT_EQ(p.state.places.size(), p.model.blocks.size());
+    std::size_t headers = 0;
+    for (std::size_t i = 0; i < p.state.places.size(); ++i) {
+        if (p.place(i).role == ROLE_HEADER) {
+            ++headers;
+            if (i > 0)
+                EXPECT_EQ(p.place(i - 1).last, 1);
+        }
+    }
+    EXPECT_EQ(headers, 2u);
+}
+
+TEST_F(PageLayout, CalloutHeaderShowsItsMarkerOnlyWhileSelected)
+{
+    LaidPage p("> [!warning]\n> careful\n");
+    EXPECT_TRUE(p.laid(0).marker_hidden);
+    std::uint64_t const before = p.laid(0).revision;
+    auto const* shaped = p.laid(0).paragraph.get();
+    EXPECT_EQ(p.laid(0).paragraph->text().substr(2, 7), "Warning");
+    p.state.focus({});
+    p.relayout();
+    EXPECT_FALSE(p.laid(0).marker_hidden);
+    EXPECT_NE(p.laid(0).paragraph.get(), shaped);
+    EXPECT_EQ(p.laid(0).revision, before);
+    EXPECT_EQ(p.laid(0).paragraph->text().substr(2, 7), "warning");
+}
+
+TEST_F(PageLayout, OnlyChangedBlocksAreShapedAgain)
+{
+    LaidPage p("one\n\ntwo\n\nthree\n");
+    auto const* first = p.laid(0).paragraph.get();
+    auto const* second = p.laid(1).paragraph.get();
+    note::doc::block_mut(p.model.blocks, 1).insert_text(0, "x", {});
+    p.relayout();
+    EXPECT_EQ(p.laid(0).paragraph.get(), first);
+    EXPECT_NE(p.laid(1).paragraph.get(), second);
+    EXPECT_EQ(p.laid(1).paragraph->text(), "xtwo");
+}
+
+TEST_F(PageLayout, NewWidthRewrapsWithoutShaping)
+{
+    LaidPage p("a paragraph long enough to wrap at a narrow width of the page column");
+    p.relayout(200);
+    EXPECT_EQ(p.laid(0).width, 120);
+    EXPECT_GT(p.laid(0).paragraph->lines().size(), 1u);
+    p.relayout(1000);
+    EXPECT_EQ(p.laid(0).width, 640);
+    EXPECT_EQ(p.laid(0).paragraph->lines().size(), 1u);
+}
+
+TEST_F(PageLayout, ImageBlocksAndPlaceholders)
+{
+    LaidPage p("![](https://example.com/a.png)\n\n![a](x.png) ![b](y.png)\n\n![](x.png) and words\n", 1000);
+    ASSERT_EQ(p.model.blocks.size(), 3u);
+    // A link to a network host is no local file: failed, labelled "image".
+    EXPECT_TRUE(p.place(0).has_images);
+    auto const& refs = **p.laid(0).image_refs;
+    ASSERT_EQ(refs.size(), 1u);
+    EXPECT_EQ(refs[0].label, "image");
+    EXPECT_FALSE(refs[0].path);
+    EXPECT_EQ(p.laid(0).image_boxes[0], (note::page::ImageBox { 320, 44, note::page::IMAGE_FAILED, 0, 0 }));
+    // Two images, still loading: two placeholders and a gap.
+    EXPECT_TRUE(p.place(1).has_images);
+    EXPECT_EQ(p.place(1).height, 44 + 8 + 44);
+    EXPECT_EQ((**p.laid(1).image_refs)[1].label, "b");
+    EXPECT_FALSE(p.place(2).has_images);
+}
+
+TEST_F(PageLayout, TableShownAsGridUnlessSelected)
+{
+    LaidPage p("| a | b |\n|---|--:|\n| 1 | 2 |\n\nafter\n");
+    ASSERT_EQ(p.model.blocks.size(), 2u);
+    EXPECT_TRUE(p.place(0).has_table);
+    ASSERT_TRUE(p.laid(0).table);
+    EXPECT_EQ(p.place(0).height, p.laid(0).table->total_height());
+    p.state.focus({});
+    p.relayout();
+    EXPECT_FALSE(p.place(0).has_table);
+}
+
+TEST_F(PageLayout, MovedBlockSlidesFromItsOldPlace)
+{
+    LaidPage p("one\n\ntwo\n\nthree\n");
+    float const old_top = p.place(0).top;
+    std::uint64_t const id = p.model.blocks[0]->id;
+    std::swap(p.model.blocks[0], p.model.blocks[1]);
+    p.page.moved_blocks = std::vector<std::uint64_t> { id };
+    p.page.motion_generation = 1;
+    p.relayout();
+    ASSERT_TRUE(p.state.motion);
+    EXPECT_EQ(p.state.motion->offsets.at(id), old_top - p.place(1).top);
+    EXPECT_LT(p.state.motion->offsets.at(id), 0);
+}
+
+}

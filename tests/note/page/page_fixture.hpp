@@ -1,0 +1,48 @@
+#pragma once
+
+#include "note/markdown.hpp"
+#include "note/page/page.hpp"
+#include "text/font_system.hpp"
+#include "theme.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+// A note laid out on a page of a fixed width with the embedded fonts.
+namespace test {
+
+struct LaidPage {
+    note::doc::DocModel model;
+    note::page::Page page;
+    note::page::PageState state;
+    float height { 0 };
+
+    explicit LaidPage(std::string_view markdown, float width = 700)
+        : model(note::markdown::parse(markdown))
+        , page(model)
+    {
+        relayout(width);
+    }
+    LaidPage(LaidPage const&) = delete;
+
+    void relayout(float width = 700)
+    {
+        page.doc = &model;
+        height = note::page::lay_out(page, state, width);
+    }
+    note::page::BlockPlace const& place(std::size_t i) const { return state.places.at(i); }
+    note::page::LaidBlock const& laid(std::size_t i) const { return *state.laid(i); }
+    std::string const& text(std::size_t i) const { return model.blocks.at(i)->text; }
+};
+
+class PageTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(text::register_embedded_fonts());
+        theme::CURRENT = 0;
+    }
+};
+
+}
