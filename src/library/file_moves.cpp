@@ -55,25 +55,10 @@ bool holds_bytes_with_hash(Path const& path, std::uint64_t hash)
     return bytes && storage::content_hash(*bytes) == hash;
 }
 
-// Whether `path` is `prefix` or lies below it, and the rest below it.
-std::optional<Path> rest_below(Path const& path, Path const& prefix)
-{
-    auto it = path.begin();
-    for (auto const& part : prefix) {
-        if (it == path.end() || *it != part)
-            return std::nullopt;
-        ++it;
-    }
-    Path rest;
-    for (; it != path.end(); ++it)
-        rest /= *it;
-    return rest;
-}
-
 std::optional<PathPair> find_moved(OpenDocument const& document, std::vector<Path> const& missing, std::vector<Path> const& existing)
 {
     for (auto const& gone : missing) {
-        auto rest = rest_below(document.path, gone);
+        auto rest = path_below(document.path, gone);
         if (!rest)
             continue;
         for (auto const& present : existing) {

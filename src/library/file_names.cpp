@@ -95,6 +95,20 @@ std::string file_name_from_title(std::string_view title)
     return name;
 }
 
+std::optional<Path> path_below(Path const& path, Path const& folder)
+{
+    auto it = path.begin();
+    for (auto const& part : folder) {
+        if (it == path.end() || *it != part)
+            return std::nullopt;
+        ++it;
+    }
+    Path rest;
+    for (; it != path.end(); ++it)
+        rest /= *it;
+    return rest;
+}
+
 bool same_resolved_path(Path const& a, Path const& b)
 {
     std::error_code error;

@@ -33,6 +33,10 @@ std::string title_from_path(Path const& path);
 // first character; empty for a name without one, "..", and a path without a name.
 std::string extension_from_path(Path const& path);
 
+// The part of `path` below `folder` (empty when they are equal), compared component
+// by component; none when the path does not lie at or below the folder.
+std::optional<Path> path_below(Path const& path, Path const& folder);
+
 // Whether both paths resolve (absolute, links followed) to the same path; false when
 // either cannot be resolved.
 bool same_resolved_path(Path const& a, Path const& b);

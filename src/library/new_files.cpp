@@ -73,17 +73,6 @@ bool is_same_file(Path const& a, Path const& b)
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-bool starts_with_components(Path const& path, Path const& prefix)
-{
-    auto it = path.begin();
-    for (auto const& part : prefix) {
-        if (it == path.end() || *it != part)
-            return false;
-        ++it;
-    }
-    return true;
-}
-
 }
 
 std::optional<Path> drafts_folder()
@@ -97,7 +86,7 @@ std::optional<Path> drafts_folder()
 bool is_draft(Path const& path)
 {
     auto drafts = drafts_folder();
-    return drafts && starts_with_components(path, *drafts);
+    return drafts && path_below(path, *drafts);
 }
 
 std::string new_note_text(std::string_view title)

@@ -83,6 +83,18 @@ bool UntypedSender::send(AnyMessage message) const
     return true;
 }
 
+bool UntypedSender::is_closed() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->receiver_gone;
+}
+
+std::size_t UntypedSender::queued() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->queue.size();
+}
+
 std::pair<UntypedSender, Receiver> untyped_channel()
 {
     auto state = std::make_shared<channel_detail::State>();

@@ -52,6 +52,12 @@ public:
 
     // False once the receiving stream has ended.
     bool send(AnyMessage message) const;
+    // Whether the receiving stream has ended, for a producer that waits on something
+    // else and must stop without sending.
+    bool is_closed() const;
+    // How many items wait for the receiver, for a producer that keeps only a few in
+    // flight.
+    std::size_t queued() const;
 
 private:
     std::shared_ptr<channel_detail::State> m_state;
@@ -66,6 +72,8 @@ public:
     {
     }
     bool send(T value) const { return m_inner.send(AnyMessage(std::move(value))); }
+    bool is_closed() const { return m_inner.is_closed(); }
+    std::size_t queued() const { return m_inner.queued(); }
 
 private:
     UntypedSender m_inner;
