@@ -175,6 +175,10 @@ std::optional<Hit> Paragraph::hit_test(float x, float y) const
         }
         i = j + 1;
     }
+    // Right of a line that ends right to left: its rightmost character is where
+    // that run starts.
+    if (m_levels[line.first_glyph + glyphs.size() - 1] % 2 == 1)
+        return Hit { line.logical_line, glyphs.back().start, Affinity::After };
     // Right of the line: before the space a wrapped line hangs, else its end.
     std::size_t end = line.end;
     bool wrapped = line.end < logical.length;

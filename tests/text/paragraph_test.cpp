@@ -228,6 +228,15 @@ TEST_F(ParagraphTest, CaretAtAWrapGoesToTheNextLine)
     EXPECT_EQ(below->index, 10u);
 }
 
+TEST_F(ParagraphTest, RightOfARightToLeftLineIsItsStart)
+{
+    // A Hebrew line: its first character is drawn rightmost.
+    auto paragraph = Paragraph::make("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", settings(16, 1.3f));
+    auto hit = paragraph->hit_test(500, 2);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->index, 0u);
+}
+
 TEST_F(ParagraphTest, RunsCarryStyleAndAnswerHitTests)
 {
     text::RichText rich;

@@ -1,0 +1,193 @@
+#include "page_fixture.hpp"
+
+#include "note/page/geometry.hpp"
+#include "note/page/lookup.hpp"
+#include "unicode/segment.hpp"
+
+namespace {
+
+using note::doc::DocPos;
+using note::doc::DocSelection;
+using note::page::caret_rect;
+using note::page::CaretMove;
+using note::page::move_caret;
+using note::page::PageMessage;
+using test::LaidPage;
+using CaretGeometry = test::PageTest;
+
+// Several scripts, a right-to-left line, combining marks, emoji, a wrapped line.
+constexpr std::string_view MIXED = "# Scripts\n\n"
+                                   "A plain English paragraph that is long enough to wrap at the width of this page, and then some more words.\n\n"
+                                   "Ελληνικά και кириллица together.\n\n"
+                                   "שלום עולם\n\n"
+                                   "Cafe\u0301 noe\u0308l and a\u0328\u0301 stacked.\n\n"
+                                   "Thumbs 👍🏽 and a family 👨\u200d👩\u200d👧 here.\n\n"
+                                   "- [ ] a todo #tag\n\n"
+                                   "```\nlet x = 1;\n```\n";
+
+TEST_F(CaretGeometry, EveryCaretLooksUpBackToItsPosition)
+{
+    LaidPage p(MIXED, 600);
+    ASSERT_EQ(p.state.places.size(), p.model.blocks.size());
+    for (std::size_t b = 0; b < p.model.blocks.size(); ++b) {
+        std::string_view const text = p.text(b);
+        for (std::size_t offset : unicode::grapheme_boundaries(text)) {
+            SCOPED_TRACE(::testing::Message() << "block " << b << " offset " << offset << " in \"" << text << "\"");
+            auto const r = caret_rect(p.page, p.state, b, offset);
+            ASSERT_TRUE(r);
+            DocPos const back = note::page::position_at(p.page, p.state, r->x, r->y + r->height * 0.5f);
+            EXPECT_EQ(back, (DocPos { b, offset }));
+        }
+    }
+}
+
+TEST_F(CaretGeometry, CaretPlaces)
+{
+    LaidPage empty("");
+    auto const at_start = caret_rect(empty.page, empty.state, 0, 0);
+    ASSERT_TRUE(at_start);
+    EXPECT_EQ(at_start->x, empty.place(0).x);
+
+    LaidPage p("abc\n\nA plain English paragraph that is long enough to wrap at the width of this page column.\n", 300);
+    ASSERT_EQ(p.model.blocks.size(), 2u);
+    auto const at_end = caret_rect(p.page, p.state, 0, 3);
+    EXPECT_EQ(at_end->x, p.place(0).x + p.laid(0).paragraph->lines()[0].width);
+
+    // The first character of the second visual line starts that line.
+    auto const lines = p.laid(1).paragraph->lines();
+    ASSERT_GT(lines.size(), 1u);
+    std::size_t const second = lines[1].start;
+    auto const wrapped = caret_rect(p.page, p.state, 1, second);
+    EXPECT_EQ(wrapped->visual_line, 1u);
+    EXPECT_EQ(wrapped->x, p.place(1).x);
+    EXPECT_EQ(caret_rect(p.page, p.state, 1, second - 1)->visual_line, 0u);
+
+    EXPECT_FALSE(caret_rect(p.page, p.state, 5, 0));
+}
+
+struct Move {
+    std::string name;
+    CaretMove unit;
+    DocPos from;
+    DocPos to;
+};
+
+TEST_F(CaretGeometry, MovesByUnit)
+{
+    // 0 heading, 1 and 2 folded under it, 3 "  two words", 4 wrapped paragraph, 5 last.
+    LaidPage p("# Head\n\nhidden one\n\nhidden two\n\n  two words\n\n"
+               "A plain English paragraph that is long enough to wrap at the width of this page column.\n\nlast\n",
+        300);
+    ASSERT_EQ(p.model.blocks.size(), 6u);
+    p.page.hidden = { false, true, true, false, false, false };
+    // Leading spaces of a paragraph are not kept by the reader; this text has them.
+    note::doc::block_mut(p.model.blocks, 3) = note::doc::Block::plain(note::doc::BlockKind::paragraph(), "  two words");
+    p.relayout(300);
+    auto const lines = p.laid(4).paragraph->lines();
+    ASSERT_GT(lines.size(), 1u);
+    std::uint64_t const wrap_at = lines[1].start;
+    std::uint64_t const long_len = p.text(4).size();
+
+    std::vector<Move> const moves {
+        { "left at a block start skips the folded section", CaretMove::GraphemeLeft, { 3, 0 }, { 0, 4 } },
+        { "left at the document start stays", CaretMove::GraphemeLeft, { 0, 0 }, { 0, 0 } },
+        { "right at the end of the last block stays", CaretMove::GraphemeRight, { 5, 4 }, { 5, 4 } },
+        { "word right at a block end goes to the next shown block", CaretMove::WordRight, { 0, 4 }, { 3, 0 } },
+        { "word right passes white space", CaretMove::WordRight, { 3, 0 }, { 3, 5 } },
+        { "word left", CaretMove::WordLeft, { 3, 11 }, { 3, 6 } },
+        { "line end stops before the wrapping space", CaretMove::LineEnd, { 4, 0 }, { 4, wrap_at - 1 } },
+        { "line start of the second line", CaretMove::LineStart, { 4, wrap_at + 2 }, { 4, wrap_at } },
+        { "block start, then the previous shown block", CaretMove::BlockStart, { 3, 0 }, { 0, 0 } },
+        { "block end, then the next block's end", CaretMove::BlockEnd, { 3, 11 }, { 4, long_len } },
+        { "document end", CaretMove::DocumentEnd, { 0, 0 }, { 5, 4 } },
+        { "up from the first line of the document", CaretMove::LineUp, { 0, 2 }, { 0, 0 } },
+        { "down from the last line of the document", CaretMove::LineDown, { 5, 1 }, { 5, 4 } },
+    };
+    for (Move const& m : moves) {
+        SCOPED_TRACE(m.name);
+        auto const r = caret_rect(p.page, p.state, m.from.block, m.from.offset);
+        EXPECT_EQ(move_caret(p.page, p.state, m.unit, m.from, r ? r->x : 0, 400), m.to);
+    }
+}
+
+TEST_F(CaretGeometry, DownKeepsTheColumnAcrossAShortLine)
+{
+    LaidPage p("a long line of text here\n\nab\n\na long line of text here\n", 700);
+    p.page.anchor = p.page.caret = { 0, 10 };
+    PageMessage m = note::page::move_carets(p.page, p.state, CaretMove::LineDown, false, 400);
+    EXPECT_EQ(m.caret, (DocPos { 1, 2 }));
+    p.page.anchor = m.anchor;
+    p.page.caret = m.caret;
+    m = note::page::move_carets(p.page, p.state, CaretMove::LineDown, false, 400);
+    EXPECT_EQ(m.caret, (DocPos { 2, 10 }));
+    EXPECT_EQ(m.kind, PageMessage::Kind::SelectAndReveal);
+}
+
+TEST_F(CaretGeometry, SelectionsMoveTogether)
+{
+    LaidPage p("same line\n\nsame line\n\nsame line\n", 700);
+    struct Case {
+        std::string name;
+        CaretMove unit;
+        bool extend;
+        DocSelection from;
+        DocSelection to;
+    };
+    std::vector<Case> const cases {
+        { "shift down keeps the anchor", CaretMove::LineDown, true, { { 0, 3 }, { 0, 3 } }, { { 0, 3 }, { 1, 3 } } },
+        { "left collapses to the start", CaretMove::GraphemeLeft, false, { { 1, 2 }, { 0, 5 } }, { { 0, 5 }, { 0, 5 } } },
+        { "down starts from the end", CaretMove::LineDown, false, { { 1, 2 }, { 0, 5 } }, { { 2, 2 }, { 2, 2 } } },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.page.anchor = c.from.anchor;
+        p.page.caret = c.from.caret;
+        p.state.caret_column = {};
+        PageMessage const m = note::page::move_carets(p.page, p.state, c.unit, c.extend, 400);
+        EXPECT_EQ((DocSelection { m.anchor, m.caret }), c.to);
+    }
+
+    p.page.anchor = p.page.caret = { 0, 1 };
+    p.page.extra_selections = { DocSelection::at({ 1, 1 }), DocSelection::at({ 2, 1 }) };
+    PageMessage const m = note::page::move_carets(p.page, p.state, CaretMove::GraphemeRight, false, 400);
+    EXPECT_EQ(m.kind, PageMessage::Kind::SelectWithExtras);
+    EXPECT_EQ(m.caret, (DocPos { 0, 2 }));
+    EXPECT_EQ(m.extras, (std::vector<DocSelection> { DocSelection::at({ 1, 2 }), DocSelection::at({ 2, 2 }) }));
+}
+
+TEST_F(CaretGeometry, KeysGiveUnits)
+{
+    using Named = kit::core::keyboard::Named;
+    struct Case {
+        Named key;
+        CaretMove plain;
+        CaretMove ctrl;
+    };
+    std::vector<Case> const cases {
+        { Named::ArrowLeft, CaretMove::GraphemeLeft, CaretMove::WordLeft },
+        { Named::ArrowRight, CaretMove::GraphemeRight, CaretMove::WordRight },
+        { Named::ArrowUp, CaretMove::LineUp, CaretMove::BlockStart },
+        { Named::ArrowDown, CaretMove::LineDown, CaretMove::BlockEnd },
+        { Named::Home, CaretMove::LineStart, CaretMove::DocumentStart },
+        { Named::End, CaretMove::LineEnd, CaretMove::DocumentEnd },
+        { Named::PageUp, CaretMove::PageUp, CaretMove::PageUp },
+        { Named::PageDown, CaretMove::PageDown, CaretMove::PageDown },
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(note::page::caret_move_unit(c.key, false), c.plain);
+        EXPECT_EQ(note::page::caret_move_unit(c.key, true), c.ctrl);
+    }
+    EXPECT_FALSE(note::page::caret_move_unit(Named::Enter, false));
+}
+
+TEST_F(CaretGeometry, StaleLayoutLeavesLineMovesInPlace)
+{
+    LaidPage p("one\n\ntwo\n");
+    p.model.blocks.push_back(note::doc::share(note::doc::Block::plain(note::doc::BlockKind::paragraph(), "three")));
+    EXPECT_FALSE(caret_rect(p.page, p.state, 0, 0));
+    EXPECT_EQ(move_caret(p.page, p.state, CaretMove::LineDown, { 0, 1 }, 0, 400), (DocPos { 0, 1 }));
+    EXPECT_EQ(move_caret(p.page, p.state, CaretMove::GraphemeRight, { 0, 1 }, 0, 400), (DocPos { 0, 2 }));
+    EXPECT_EQ(note::page::position_at(p.page, p.state, 100, 100), (DocPos {}));
+}
+
+}
