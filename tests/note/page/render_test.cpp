@@ -1,0 +1,138 @@
+#include "page_fixture.hpp"
+
+#include "kit/simulator.hpp"
+#include "kit/widget/container.hpp"
+#include "note/page/message.hpp"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <filesystem>
+
+namespace {
+
+using note::doc::DocPos;
+struct PageRender : test::PageTest {
+    static void SetUpTestSuite()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "page_test";
+        static char* argv[] = { name, nullptr };
+        static QGuiApplication app(argc, argv);
+        test::PageTest::SetUpTestSuite();
+    }
+};
+
+// Every block kind the page shows, with callouts, a table and an image placeholder.
+constexpr std::string_view EVERY_KIND = "# A title\n\n"
+                                        "Body with **bold**, *italic*, `code`, a [link](https://example.com), ~~struck~~ and a #tag.\n\n"
+                                        "## Lists\n\n"
+                                        "- first\n- second\n    * nested\n        * deeper\n\n"
+                                        "1. one\n2. two\n\n"
+                                        "3) three\n\n"
+                                        "- [ ] open todo @due(2026-03-04)\n- [x] done todo\n\n"
+                                        "> A plain quote over\n> two lines.\n\n"
+                                        "> [!NOTE]\n> A note callout.\n>\n> Its second paragraph.\n\n"
+                                        "> [!WARNING]\n> Careful.\n\n"
+                                        "```cpp\nint main() { return 0; }\n```\n\n"
+                                        "---\n\n"
+                                        "| Name | Count |\n|:-----|------:|\n| apples | 3 |\n| pears | 12 |\n\n"
+                                        "![a missing picture](missing.png)\n\n"
+                                        "שלום עולם and back.\n";
+
+kit::Theme kit_theme()
+{
+    auto const& p = theme::current_palette();
+    return kit::Theme("Page", { p[theme::ColorRole::Bg], p[theme::ColorRole::Text], p[theme::ColorRole::Accent],
+                                  p[theme::ColorRole::B3], p[theme::ColorRole::B1], p[theme::ColorRole::Error] });
+}
+
+struct Rendered {
+    note::doc::DocModel model;
+    DocPos anchor;
+    DocPos caret;
+    kit::core::Id id { "page" };
+    kit::Simulator sim;
+
+    Rendered(std::string_view markdown, kit::Size size)
+        : model(note::markdown::parse(markdown))
+        , sim([this] { return view(); }, size, kit_theme())
+    {
+    }
+
+    kit::Element view()
+    {
+        note::page::Page page(model);
+        page.anchor = anchor;
+        page.caret = caret;
+        page.id = id;
+        page.list_numbers = note::doc::list_numbers(model.blocks);
+        return kit::widget::container(kit::Element(std::move(page)))
+            .width(kit::Fill)
+            .style([](kit::Theme const&) -> kit::widget::Container::Style {
+                return { std::nullopt, theme::current_palette()[theme::ColorRole::Bg], {}, {} };
+            });
+    }
+
+    QImage render(std::string const& name)
+    {
+        QImage image = sim.render();
+        auto const path = std::filesystem::path(::testing::TempDir()) / ("note-page-" + name + ".png");
+        image.save(QString::fromStdString(path.string()));
+        std::printf("rendered %s\n", path.string().c_str());
+        return image;
+    }
+};
+
+std::size_t count_colour(QImage const& image, theme::Color c, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1)
+{
+    if (x1 < 0)
+        x1 = image.width();
+    if (y1 < 0)
+        y1 = image.height();
+    QRgb const want = qRgb(base::channel_byte(c.r), base::channel_byte(c.g), base::channel_byte(c.b));
+    std::size_t n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += (image.pixel(x, y) & 0xffffff) == (want & 0xffffff);
+    return n;
+}
+
+TEST_F(PageRender, EveryBlockKind)
+{
+    Rendered r(EVERY_KIND, { 760, 1500 });
+    QImage const image = r.render("every-kind");
+    auto const& p = theme::current_palette();
+    // Code box and table header share the surface colour; the divider is surface-hi.
+    EXPECT_GT(count_colour(image, p[theme::ColorRole::Surface]), 5000u);
+    EXPECT_GT(count_colour(image, p[theme::ColorRole::SurfaceHi]), 300u);
+    // No selection and no caret while unfocused.
+    EXPECT_EQ(count_colour(image, p[theme::ColorRole::Selection]), 0u);
+}
+
+TEST_F(PageRender, SelectionAndCaret)
+{
+    Rendered r("first paragraph of text\n\nsecond paragraph\n\nthird\n", { 700, 300 });
+    r.sim.render();
+    // A click focuses the page; the pane answers with the selection.
+    r.sim.click({ 60, 45 });
+    r.anchor = { 0, 6 };
+    r.caret = { 1, 6 };
+    QImage const selected = r.render("selection");
+    auto const& p = theme::current_palette();
+    EXPECT_GT(count_colour(selected, p[theme::ColorRole::Selection]), 1000u);
+
+    r.anchor = r.caret = { 2, 2 };
+    r.sim.frame();
+    QImage const caret = r.render("caret");
+    EXPECT_EQ(count_colour(caret, p[theme::ColorRole::Selection]), 0u);
+    EXPECT_GT(count_colour(caret, p[theme::ColorRole::Accent]), 20u);
+    // Half a second later the caret blinks off.
+    r.sim.advance(std::chrono::milliseconds(600));
+    r.sim.frame();
+    EXPECT_EQ(count_colour(r.sim.render(), p[theme::ColorRole::Accent]), 0u);
+}
+
+}
