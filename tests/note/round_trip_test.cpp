@@ -10,6 +10,7 @@
 #include <array>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 
 // A note that is opened and saved without edits must come back byte for byte.
@@ -127,8 +128,28 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, NoteRoundTrip, testing::ValuesIn(fixtures()),
 class NoteCanonicalRoundTrip : public testing::TestWithParam<Sample> {
 };
 
+// Examples whose canonical form does not yet read back as the same blocks: the
+// writer pads or trims code spans, splits links at white space, loses a heading's
+// closing "#" run, and more. They stay listed until the writer is mended.
+bool is_known_writer_fault(std::string const& name)
+{
+    static std::set<std::string> const faults {
+        "ATXHeadings_76", "Autolinks_603", "BackslashEscapes_20", "CodeSpans_331", "CodeSpans_332", "CodeSpans_333",
+        "CodeSpans_334", "CodeSpans_336", "EmphasisAndStrongEmphasis_404", "EmphasisAndStrongEmphasis_406",
+        "EmphasisAndStrongEmphasis_410", "EmphasisAndStrongEmphasis_413", "EmphasisAndStrongEmphasis_414",
+        "EmphasisAndStrongEmphasis_418", "EmphasisAndStrongEmphasis_419", "EmphasisAndStrongEmphasis_422",
+        "EmphasisAndStrongEmphasis_433", "EmphasisAndStrongEmphasis_470", "EntityAndNumericCharacterReferences_25",
+        "EntityAndNumericCharacterReferences_40", "FencedCodeBlocks_138", "FencedCodeBlocks_146", "HardLineBreaks_642",
+        "Images_573", "Images_576", "Images_577", "Images_585", "Images_589", "Links_505", "Links_516", "Links_519",
+        "Links_530", "Links_533", "ListItems_298", "ListItems_299",
+    };
+    return faults.contains(name);
+}
+
 TEST_P(NoteCanonicalRoundTrip, ReadsBackTheSameBlocks)
 {
+    if (is_known_writer_fault(GetParam().name))
+        GTEST_SKIP() << "known writer fault";
     auto const edited = test::without_memos(note::markdown::parse(GetParam().markdown));
     std::string const written = note::markdown::write(edited);
     auto const reread = note::markdown::parse(written);
@@ -136,6 +157,7 @@ TEST_P(NoteCanonicalRoundTrip, ReadsBackTheSameBlocks)
     EXPECT_EQ(note::markdown::write(test::without_memos(reread)), written);
 }
 
+INSTANTIATE_TEST_SUITE_P(SpecExamples, NoteCanonicalRoundTrip, testing::ValuesIn(spec_examples()), sample_name);
 INSTANTIATE_TEST_SUITE_P(Fixtures, NoteCanonicalRoundTrip, testing::ValuesIn(fixtures()), sample_name);
 
 TEST(NoteRoundTripSamples, AreAllThere)

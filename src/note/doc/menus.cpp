@@ -38,7 +38,11 @@ library::dates::Date local_today()
 {
     std::time_t const now = std::time(nullptr);
     std::tm local {};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     return library::dates::Date { std::chrono::year(local.tm_year + 1900),
         std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)), std::chrono::day(static_cast<unsigned>(local.tm_mday)) };
 }
