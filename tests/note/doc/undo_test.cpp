@@ -318,7 +318,8 @@ DocPos random_pos(Doc const& doc, std::mt19937& random)
 void random_edit(Doc& doc, std::mt19937& random, Instant now)
 {
     static char const* const texts[] = { "a", "Zz ", "é", "🙂", "\n", "**", "# " };
-    switch (std::uniform_int_distribution<int>(0, 7)(random)) {
+    static char const* const pasted[] = { "**b** x", "- a\n- b", "| a |\n|---|\n| 1 |", "# H\n\np", "\n\n", "x\r\ny" };
+    switch (std::uniform_int_distribution<int>(0, 10)(random)) {
     case 0:
         doc.set_selection({ random_pos(doc, random), random_pos(doc, random) });
         break;
@@ -353,6 +354,18 @@ void random_edit(Doc& doc, std::mt19937& random, Instant now)
     }
     case 7:
         doc.set_selection(doc.selection);
+        break;
+    case 8: {
+        auto const kind = static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 12)(random));
+        if (kind != 4 && kind != 5)
+            (void)doc.apply_format(kind, static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 6)(random)));
+        break;
+    }
+    case 9:
+        doc.paste(pasted[std::uniform_int_distribution<std::size_t>(0, std::size(pasted) - 1)(random)]);
+        break;
+    case 10:
+        (void)doc.insert_images({ "a.png" });
         break;
     }
 }
