@@ -178,11 +178,34 @@ float lay_out(Page const& page, PageState& state, float available)
     Column const column = column_for(available);
     theme::ThemeId const theme_id = theme::CURRENT;
     float y = TOP_MARGIN;
+    std::vector<PlaceMemo> const old_memo = std::move(state.memo);
+    bool const memo_valid = state.memo_theme == theme_id && state.memo_font == page.font;
+    std::vector<PlaceMemo> memo;
+    memo.reserve(blocks.size());
+    auto add_place = [&](Block const& b, Spacing const& s, float inset, float padding, float wrap, float h, CalloutRole role,
+                         bool has_table, bool has_images) {
+        BlockPlace place;
+        place.x = column.left + s.indent + inset;
+        place.y = y + s.above + padding;
+        place.width = wrap;
+        place.height = h;
+        place.id = b.id;
+        place.top = y;
+        place.bottom = y + s.above + padding + h + padding + s.below;
+        place.role = role.role;
+        place.last = role.last;
+        place.alert = role.alert;
+        place.has_table = has_table;
+        place.has_images = has_images;
+        state.places.push_back(place);
+        y = place.bottom;
+    };
 
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         Block const& b = *blocks[i];
         if (page.is_hidden(i)) {
             state.places.push_back({ column.left, y, 0, 0, b.id, y, y, ROLE_NONE, 0, 255, false, false });
+            memo.push_back({});
             continue;
         }
         bool const selected = focused && i >= first_selected && i <= last_selected;
@@ -199,6 +222,17 @@ float lay_out(Page const& page, PageState& state, float available)
                 s.below += CALLOUT_GAP;
         }
         bool const marker_hidden = role.role == ROLE_HEADER && !selected;
+
+        // An unchanged block at the same index keeps its height; image blocks are
+        // measured every time, since their images may have loaded meanwhile.
+        if (i < old_memo.size() && memo_valid) {
+            PlaceMemo const& m = old_memo[i];
+            if (m.id == b.id && m.revision == b.revision && m.wrap == wrap && m.callout == role && m.selected == selected) {
+                add_place(b, s, inset, padding, wrap, m.height, role, m.has_table, false);
+                memo.push_back(m);
+                continue;
+            }
+        }
 
         auto found = state.cache.find(b.id);
         bool const reusable = found != state.cache.end() && found->second.revision == b.revision
@@ -245,23 +279,16 @@ float lay_out(Page const& page, PageState& state, float available)
             }
         }
 
-        BlockPlace place;
-        place.x = column.left + s.indent + inset;
-        place.y = y + s.above + padding;
-        place.width = wrap;
-        place.height = h;
-        place.id = b.id;
-        place.top = y;
-        place.bottom = y + s.above + padding + h + padding + s.below;
-        place.role = role.role;
-        place.last = role.last;
-        place.alert = role.alert;
-        place.has_table = has_table;
-        place.has_images = has_images;
-        state.places.push_back(place);
-        y = place.bottom;
+        add_place(b, s, inset, padding, wrap, h, role, has_table, has_images);
+        if (!has_images)
+            memo.push_back({ b.id, b.revision, wrap, h, role, selected, has_table });
+        else
+            memo.push_back({});
     }
     state.content_height = y;
+    state.memo = std::move(memo);
+    state.memo_theme = theme_id;
+    state.memo_font = page.font;
 
     if (!old_tops.empty()) {
         BlockMotion motion;

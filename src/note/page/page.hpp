@@ -94,8 +94,23 @@ struct SelectionDrag {
     std::uint8_t mode { NO_DRAG };
 };
 
+// What the last layout found for the block at one index, so that an unchanged
+// block is placed again without touching its shaped text.
+struct PlaceMemo {
+    std::uint64_t id { 0 };
+    std::uint64_t revision { 0 };
+    float wrap { 0 };
+    float height { 0 };
+    CalloutRole callout;
+    bool selected { false };
+    bool has_table { false };
+};
+
 struct PageState {
     std::vector<BlockPlace> places;
+    std::vector<PlaceMemo> memo;
+    theme::ThemeId memo_theme { 0 };
+    NoteFont memo_font { NoteFont::Sans };
     std::optional<PageFocus> focus_record;
     std::optional<BlockMotion> motion;
     std::unordered_map<std::uint64_t, LaidBlock> cache;

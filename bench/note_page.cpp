@@ -1,0 +1,112 @@
+// The note page over a 1 MB note (about 20,000 blocks) at 1000 px: the whole note
+// laid out and its first frame drawn; then one character typed into a block in
+// its middle, the page laid out again (only that block shaped again) and the
+// frame drawn. Beside the keystroke, the same relayout and frame with nothing
+// typed: what every keystroke costs before any text is shaped. Goal: a
+// keystroke under 8 ms, whatever the note's length.
+
+#include "kit/renderer.hpp"
+#include "kit/theme.hpp"
+#include "note/doc.hpp"
+#include "note/markdown.hpp"
+#include "note/page/page.hpp"
+#include "note_text.hpp"
+#include "text/font_system.hpp"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr float WIDTH = 1000;
+constexpr float HEIGHT = 1000;
+
+kit::Theme const& theme()
+{
+    static kit::Theme const t("Bench", { { 0, 0, 0, 1 }, { 1, 1, 1, 1 }, { 0, 0, 1, 1 }, { 0, 1, 0, 1 }, { 1, 1, 0, 1 }, { 1, 0, 0, 1 } });
+    return t;
+}
+
+note::doc::DocModel const& parsed()
+{
+    static note::doc::DocModel const model = note::markdown::parse(bench::note_text());
+    return model;
+}
+
+struct Frame {
+    note::doc::DocModel model = parsed();
+    note::page::Page page { model };
+    kit::Tree tree = kit::Tree::of(page);
+    QImage image { int(WIDTH), int(HEIGHT), QImage::Format_ARGB32_Premultiplied };
+    kit::layout::Node node;
+    std::size_t middle = model.blocks.size() / 2;
+
+    note::page::PageState& state() { return tree.state_as<note::page::PageState>(); }
+
+    // Lays the page out and draws the screenful around the middle block.
+    void show()
+    {
+        node = page.layout(tree, kit::Limits({}, { WIDTH, kit::INFINITE }));
+        float const top = state().places[middle].top;
+        kit::Renderer renderer;
+        page.draw(tree, renderer, theme(), {}, kit::Layout(node, { 0, -top }), kit::Cursor::unavailable(), { 0, 0, WIDTH, HEIGHT });
+        QPainter painter(&image);
+        renderer.flush(painter, 1);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    // Types one character at the start of the middle block's text, as the pane does.
+    void type()
+    {
+        note::doc::block_mut(model.blocks, middle).insert_text(0, "x", {});
+    }
+};
+
+void BM_NotePageOpen(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Frame frame;
+        frame.show();
+    }
+    state.counters["blocks"] = static_cast<double>(parsed().blocks.size());
+}
+BENCHMARK(BM_NotePageOpen)->Unit(benchmark::kMillisecond);
+
+void BM_NotePageKeystroke(benchmark::State& state)
+{
+    Frame frame;
+    frame.show();
+    for (auto _ : state) {
+        frame.type();
+        frame.show();
+    }
+    if (!frame.model.blocks[frame.middle]->text.starts_with("x"))
+        state.SkipWithError("the character was not typed");
+}
+BENCHMARK(BM_NotePageKeystroke)->Unit(benchmark::kMillisecond);
+
+void BM_NotePageFrameUnchanged(benchmark::State& state)
+{
+    Frame frame;
+    frame.show();
+    for (auto _ : state)
+        frame.show();
+}
+BENCHMARK(BM_NotePageFrameUnchanged)->Unit(benchmark::kMillisecond);
+
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (!text::register_embedded_fonts())
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
