@@ -17,7 +17,7 @@ namespace {
 struct Recorder final : kit::core::editor::LineCache {
     std::vector<std::array<std::size_t, 3>> changes;
     void lines_changed(std::size_t first, std::size_t removed, std::size_t added) override { changes.push_back({ first, removed, added }); }
-    std::optional<Position> vertical(Motion, Position, std::optional<float>&) const override { return std::nullopt; }
+    std::optional<Position> vertical(Motion, Position, std::optional<float>&, std::span<std::string const>) override { return std::nullopt; }
 };
 
 }

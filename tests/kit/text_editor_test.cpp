@@ -221,18 +221,22 @@ TEST_F(Editor, GrowsWithItsTextAboveItsMinimumHeight)
 TEST_F(Editor, AnEditLaysOutOnlyTheLinesItChanged)
 {
     std::string text;
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 20000; ++i)
         text += "line " + std::to_string(i) + "\n";
     content = Content(text);
-    sim.frame();
-    text::SharedParagraph const untouched = layouts().shared_paragraph(150);
-    text::SharedParagraph const edited = layouts().shared_paragraph(100);
-    content.move_to({ 100, 0 });
+    sim.render();
+    // Only what was shown is shaped; the rest is as high as one line each.
+    EXPECT_TRUE(layouts().shared_paragraph(10));
+    EXPECT_FALSE(layouts().shared_paragraph(5000));
+    EXPECT_NEAR(layouts().top(5000), 5000 * LINE, 0.1);
+    text::SharedParagraph const untouched = layouts().shared_paragraph(10);
+    text::SharedParagraph const edited = layouts().shared_paragraph(5);
+    content.move_to({ 5, 0 });
     content.perform(Action::insert("x"));
-    sim.frame();
-    EXPECT_EQ(layouts().shared_paragraph(150), untouched);
-    EXPECT_NE(layouts().shared_paragraph(100), edited);
-    EXPECT_EQ(layouts().paragraph(100).text(), "xline 100");
+    sim.render();
+    EXPECT_EQ(layouts().shared_paragraph(10), untouched);
+    EXPECT_NE(layouts().shared_paragraph(5), edited);
+    EXPECT_EQ(layouts().paragraph(5).text(), "xline 5");
 }
 
 TEST_F(Editor, HighlighterRunsUpToTheLastVisibleLineAndResumesWhereAnEditBegins)
@@ -303,7 +307,7 @@ TEST_F(Editor, OperationsFocusItAndSelectAll)
 TEST_F(Editor, UpAndDownMoveOverWrappedLinesByTheLayout)
 {
     content = Content(std::string(200, 'w') + "\nend");
-    sim.frame();
+    sim.render();
     ASSERT_GT(layouts().paragraph(0).lines().size(), 2u);
     content.move_to({ 0, 3 });
     content.perform(Action::move(Motion::Down));

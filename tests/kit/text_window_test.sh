@@ -35,7 +35,7 @@ sleep 0.3
 
 # The input: typed text, then the last two characters selected and copied.
 xdotool mousemove --window "$window" 100 19 click 1
-xdotool type --delay 60 "Grüße 日本"
+xdotool type --delay 150 "Grüße 日本"
 wait_for "input Grüße 日本"
 xdotool key --delay 60 shift+Left shift+Left ctrl+c
 sleep 0.2

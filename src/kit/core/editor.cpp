@@ -172,7 +172,7 @@ struct Content::Data {
     Position vertical(Motion motion, Position from)
     {
         if (cache)
-            if (auto const to = cache->vertical(motion, from, goal_x))
+            if (auto const to = cache->vertical(motion, from, goal_x, lines))
                 return clamp(*to);
         // Without a layout: logical lines, at the same count of graphemes.
         if (!goal_graphemes)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,9 +85,10 @@ public:
     virtual ~LineCache() = default;
     // Lines [first, first + removed) were replaced by `added` new ones.
     virtual void lines_changed(std::size_t first, std::size_t removed, std::size_t added) = 0;
-    // Where an Up, Down, PageUp or PageDown from `from` lands, keeping `goal_x` (set on
-    // the first of a run of vertical moves); none when the lines are not laid out.
-    virtual std::optional<Position> vertical(Motion, Position from, std::optional<float>& goal_x) const = 0;
+    // Where an Up, Down, PageUp or PageDown from `from` over `lines` lands, keeping
+    // `goal_x` (set on the first of a run of vertical moves); none when the lines are
+    // not laid out.
+    virtual std::optional<Position> vertical(Motion, Position from, std::optional<float>& goal_x, std::span<std::string const> lines) = 0;
 };
 
 // The text of a text editor, owned by the application and shared by reference count:

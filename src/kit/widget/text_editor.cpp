@@ -121,7 +121,14 @@ void TextEditor::draw(Tree const& tree, Renderer& renderer, Theme const& theme, 
         return;
     Rectangle const area = bounds.shrink(m_padding);
     std::size_t const first = lines->line_at(clip.y - area.y);
-    std::size_t const last = lines->line_at(clip.bottom() - area.y);
+    std::size_t last = lines->line_at(clip.bottom() - area.y);
+    // Shaped lines may turn out higher or lower than thought, which moves the last
+    // line shown; twice settles it for any but the strangest texts.
+    for (int pass = 0; pass < 2; ++pass) {
+        lines->shape_lines(m_content, first, last);
+        last = lines->line_at(clip.bottom() - area.y);
+    }
+    lines->shape_lines(m_content, first, last);
     lines->set_page_height(clip.height);
     lines->highlight(m_content, first, last, theme, m_format);
 
@@ -228,11 +235,11 @@ void TextEditor::publish(Shell& shell, Action action) const
 
 Position TextEditor::position_at(Layout layout, Point point) const
 {
-    LineLayouts const* lines = layouts();
+    LineLayouts* lines = layouts();
     if (!lines)
         return {};
     Rectangle const area = layout.bounds().shrink(m_padding);
-    return lines->hit({ point.x - area.x, point.y - area.y });
+    return lines->hit(m_content, { point.x - area.x, point.y - area.y });
 }
 
 bool TextEditor::handle_key(Focus& focus, keyboard::KeyPressed const& key, Shell& shell) const
@@ -332,9 +339,10 @@ void TextEditor::update(Tree& tree, Event const& event, Layout layout, Cursor cu
         changed = focus.preedit.has_value();
         focus.preedit.reset();
     } else if (std::holds_alternative<window_event::RedrawRequested>(event)) {
-        LineLayouts const* lines = layouts();
+        LineLayouts* lines = layouts();
         Position const caret = m_content.cursor();
         if (focus.is_focused && lines && lines->is_laid_out() && caret.line < lines->line_count()) {
+            lines->shape_lines(m_content, caret.line, caret.line);
             Rectangle const area = bounds.shrink(m_padding);
             auto const c = lines->paragraph(caret.line).caret(caret.column);
             Rectangle const rect { area.x + c.x, area.y + lines->top(caret.line) + c.top, 1, c.height };

@@ -1,6 +1,7 @@
 #include "kit/widget/text_editor/line_layouts.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kit::widget::text_editor {
 
@@ -53,6 +54,42 @@ text::SharedParagraph LineLayouts::shape(std::string_view line, std::vector<core
     return text::Paragraph::make(line, runs, settings);
 }
 
+float LineLayouts::guessed_height(std::string_view line) const
+{
+    // Half an em a byte is near the average advance of prose in the program's fonts.
+    float const one = m_look.line_height.pixels(m_look.size);
+    if (!m_look.width || *m_look.width <= 0)
+        return one;
+    float const width = float(line.size()) * m_look.size * 0.5f;
+    return one * std::max(1.0f, std::ceil(width / *m_look.width));
+}
+
+bool LineLayouts::shape_line(std::size_t i, std::string_view text)
+{
+    Line& line = m_lines[i];
+    if (line.paragraph)
+        return false;
+    line.paragraph = shape(text, {}, nullptr);
+    line.is_styled = line.highlights.empty();
+    if (line.paragraph->height() != line.height) {
+        line.height = line.paragraph->height();
+        m_tops_valid = std::min(m_tops_valid, i);
+    }
+    return true;
+}
+
+void LineLayouts::settle_tops()
+{
+    m_tops.resize(m_lines.size() + 1);
+    // Summed in double: twenty thousand f32 additions would drift by pixels.
+    double y = m_tops[m_tops_valid];
+    for (std::size_t i = m_tops_valid; i < m_lines.size(); ++i) {
+        y += m_lines[i].height;
+        m_tops[i + 1] = float(y);
+    }
+    m_tops_valid = m_lines.size();
+}
+
 float LineLayouts::lay_out(core::editor::Content const& content, Look const& look)
 {
     if (m_lines.size() != content.line_count()) {
@@ -74,17 +111,22 @@ float LineLayouts::lay_out(core::editor::Content const& content, Look const& loo
         }
         m_tops_valid = 0;
     }
-    m_tops.resize(m_lines.size() + 1);
     for (std::size_t i = m_tops_valid; i < m_lines.size(); ++i) {
         Line& line = m_lines[i];
-        if (!line.paragraph) {
-            line.paragraph = shape(content.line(i), {}, nullptr);
-            line.is_styled = line.highlights.empty();
-        }
-        m_tops[i + 1] = m_tops[i] + line.paragraph->height();
+        line.height = line.paragraph ? line.paragraph->height() : guessed_height(content.line(i));
     }
-    m_tops_valid = m_lines.size();
+    settle_tops();
     return m_tops.back();
+}
+
+void LineLayouts::shape_lines(core::editor::Content const& content, std::size_t first, std::size_t last)
+{
+    if (m_lines.empty())
+        return;
+    last = std::min(last, m_lines.size() - 1);
+    for (std::size_t i = first; i <= last; ++i)
+        shape_line(i, content.line(i));
+    settle_tops();
 }
 
 void LineLayouts::set_highlighter(std::unique_ptr<core::editor::Highlighter> highlighter, std::uint64_t settings)
@@ -136,13 +178,13 @@ void LineLayouts::highlight(core::editor::Content const& content, std::size_t fi
             formats.push_back(format ? format(h.style, theme) : Format {});
         line.paragraph = shape(content.line(j), line.highlights, formats.data());
         line.is_styled = true;
-        if (line.paragraph->height() != m_tops[j + 1] - m_tops[j])
+        if (line.paragraph->height() != line.height) {
+            line.height = line.paragraph->height();
             m_tops_valid = std::min(m_tops_valid, j);
+        }
     }
     // A restyled line of another height moves the lines below it at once.
-    for (std::size_t i = m_tops_valid; i < m_lines.size(); ++i)
-        m_tops[i + 1] = m_tops[i] + m_lines[i].paragraph->height();
-    m_tops_valid = m_lines.size();
+    settle_tops();
 }
 
 float LineLayouts::widest() const
@@ -162,21 +204,26 @@ std::size_t LineLayouts::line_at(float y) const
     return it == m_tops.begin() ? 0 : std::size_t(it - m_tops.begin()) - 1;
 }
 
-Position LineLayouts::hit(Point p) const
+Position LineLayouts::hit(core::editor::Content const& content, Point p)
 {
     if (m_lines.empty() || !is_laid_out())
         return {};
     std::size_t const line = line_at(p.y);
+    shape_lines(content, line, line);
     auto const& paragraph = *m_lines[line].paragraph;
     auto const h = paragraph.hit_test(p.x, p.y - m_tops[line]);
     return { line, h ? h->index : 0 };
 }
 
-std::optional<Position> LineLayouts::vertical(Motion motion, Position from, std::optional<float>& goal_x) const
+std::optional<Position> LineLayouts::vertical(Motion motion, Position from, std::optional<float>& goal_x, std::span<std::string const> texts)
 {
-    if (from.line >= m_lines.size() || !is_laid_out())
+    if (from.line >= m_lines.size() || !is_laid_out() || texts.size() != m_lines.size())
         return std::nullopt;
-    auto const& start = *m_lines[from.line].paragraph;
+    auto const paragraph_of = [&](std::size_t i) -> text::Paragraph const& {
+        shape_line(i, texts[i]);
+        return *m_lines[i].paragraph;
+    };
+    auto const& start = paragraph_of(from.line);
     auto const caret = start.caret(from.column);
     if (!goal_x)
         goal_x = caret.x;
@@ -191,19 +238,20 @@ std::optional<Position> LineLayouts::vertical(Motion motion, Position from, std:
             if (visual > 0)
                 --visual;
             else if (line > 0)
-                visual = m_lines[--line].paragraph->lines().size() - 1;
+                visual = paragraph_of(--line).lines().size() - 1;
             else
                 return Position {};
         } else {
-            if (visual + 1 < m_lines[line].paragraph->lines().size())
+            if (visual + 1 < paragraph_of(line).lines().size())
                 ++visual;
             else if (line + 1 < m_lines.size())
                 ++line, visual = 0;
             else
-                return Position { line, m_lines[line].paragraph->text().size() };
+                return Position { line, paragraph_of(line).text().size() };
         }
     }
-    auto const& paragraph = *m_lines[line].paragraph;
+    settle_tops();
+    auto const& paragraph = paragraph_of(line);
     auto const& row = paragraph.lines()[visual];
     auto const h = paragraph.hit_test(*goal_x, row.top + row.height / 2);
     return Position { line, h ? h->index : 0 };
