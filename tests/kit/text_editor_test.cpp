@@ -153,6 +153,12 @@ TEST_F(Editor, OnlyKeysTheBindingTurnsIntoActionsAreCaptured)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(key(c.key), c.expected);
     }
+    // AltGr as Windows reports it (Ctrl+Alt) types; Ctrl alone with a letter does not.
+    auto at_sign = typed("@");
+    at_sign.key = Key::of(std::string("q"));
+    at_sign.modifiers.bits = Modifiers::CTRL | Modifiers::ALT;
+    EXPECT_EQ(key(at_sign), Status::Captured);
+    EXPECT_TRUE(content.text().ends_with("@"));
     EXPECT_EQ(key(named(Named::Escape)), Status::Captured);
     EXPECT_EQ(key(typed("b")), Status::Ignored);
 }

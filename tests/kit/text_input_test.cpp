@@ -94,6 +94,12 @@ TEST_F(Field, TypingPublishesTheWholeNewTextAndEnterSubmits)
     EXPECT_EQ(value, "ab");
     key(named(Named::Enter));
     EXPECT_EQ(submits, 1);
+    // AltGr, which Windows reports as Ctrl+Alt, types its character.
+    auto at_sign = typed("@");
+    at_sign.key = Key::of(std::string("q"));
+    at_sign.modifiers.bits = Modifiers::CTRL | Modifiers::ALT;
+    key(at_sign);
+    EXPECT_EQ(value, "ab@");
 }
 
 TEST_F(Field, ShiftArrowsSelectAndTheClipboardKeysCopyCutAndPaste)

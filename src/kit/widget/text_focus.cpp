@@ -24,9 +24,15 @@ void TextFocus::report_frame(Shell& shell, Rectangle caret, std::string preedit)
 
 bool types_text(std::optional<std::string> const& text, keyboard::Modifiers modifiers)
 {
-    if (!text || modifiers.control() || modifiers.alt() || modifiers.logo())
+    bool const alt_gr = modifiers.control() && modifiers.alt();
+    if (!text || modifiers.logo() || (!alt_gr && (modifiers.control() || modifiers.alt())))
         return false;
     return core::text_edit::is_typed_text(*text);
+}
+
+bool is_shortcut(keyboard::Modifiers modifiers)
+{
+    return modifiers.command() && !modifiers.alt();
 }
 
 }

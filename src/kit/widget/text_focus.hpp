@@ -25,7 +25,10 @@ struct TextFocus {
 };
 
 // Whether a key press with this text types it: text without control characters, and
-// neither Ctrl, Alt nor Logo held.
+// neither Ctrl, Alt nor Logo held. Ctrl and Alt together are AltGr, as Windows reports
+// it, so "@", "{" and "€" of such layouts are typed.
 bool types_text(std::optional<std::string> const& text, keyboard::Modifiers);
+// Whether Ctrl with a letter is a shortcut (Ctrl+C): not when Alt makes it AltGr.
+bool is_shortcut(keyboard::Modifiers);
 
 }

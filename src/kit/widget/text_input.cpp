@@ -326,7 +326,7 @@ bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell&
         FieldTarget(field, value.size()).unfocus();
         return true;
     }
-    if (key.modifiers.command() && key.key.kind == keyboard::Key::Kind::Character) {
+    if (is_shortcut(key.modifiers) && key.key.kind == keyboard::Key::Kind::Character) {
         std::string const& c = key.key.character;
         if (c == "a" || c == "A") {
             field.anchor = 0;

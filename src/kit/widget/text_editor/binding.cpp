@@ -59,7 +59,7 @@ std::optional<Binding> Binding::from_key_press(KeyPress const& press)
             break;
         }
     }
-    if (mods.command() && press.key.kind == keyboard::Key::Kind::Character) {
+    if (is_shortcut(mods) && press.key.kind == keyboard::Key::Kind::Character) {
         std::string const& c = press.key.character;
         if (c == "a" || c == "A")
             return perform(Action { EditKind::SelectAll });
