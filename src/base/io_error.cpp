@@ -1,9 +1,16 @@
 #include "base/io_error.hpp"
 
 #include <cerrno>
+#include <fmt/format.h>
+
 #include <system_error>
 
 namespace base {
+
+std::string errno_text(int code)
+{
+    return fmt::format("{} (os error {})", std::generic_category().message(code), code);
+}
 
 IoError IoError::from_errno(int code)
 {
@@ -27,7 +34,7 @@ IoError IoError::from_errno(int code)
     default:
         break;
     }
-    return { kind, std::generic_category().message(code) };
+    return { kind, errno_text(code) };
 }
 
 }

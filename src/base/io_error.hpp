@@ -15,6 +15,10 @@ enum class IoErrorKind {
     Other,
 };
 
+// The system's sentence for an errno value in the one form shown everywhere:
+// "No such file or directory (os error 2)".
+std::string errno_text(int code);
+
 // An input/output error: its kind and the system's (or our own) sentence.
 struct IoError {
     IoErrorKind kind { IoErrorKind::Other };

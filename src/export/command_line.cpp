@@ -1,5 +1,6 @@
 #include "export/command_line.hpp"
 
+#include "base/io_error.hpp"
 #include "export/job.hpp"
 #include "export/outline.hpp"
 #include "export/png/encode.hpp"
@@ -19,7 +20,6 @@
 #include <charconv>
 #include <cmath>
 #include <fcntl.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace export_::command_line {
@@ -44,10 +44,12 @@ std::optional<float> parse_float(std::string_view text)
     return value;
 }
 
-// Sizes that are not finite or not above 0 would make an invalid file.
+// Sizes that are not finite, or that the file's number form writes as 0, would make
+// a picture with no dimensions.
 bool is_usable(Size size)
 {
-    return std::isfinite(size.width) && std::isfinite(size.height) && size.width > 0 && size.height > 0;
+    auto usable = [](float side) { return std::isfinite(side) && side > 0 && svg::number(side) != "0"; };
+    return usable(size.width) && usable(size.height);
 }
 
 std::optional<Size> parse_size(std::string_view value)
@@ -142,6 +144,9 @@ base::Result<ExportOptions, std::string> parse_options(cli::Args args)
 
 std::optional<ExportFormat> export_kind(std::string_view file)
 {
+    // "out.svg/" names a folder; it is judged by its name and then fails as a write.
+    while (file.size() > 1 && file.back() == '/')
+        file.remove_suffix(1);
     auto slash = file.find_last_of('/');
     auto name = slash == std::string_view::npos ? file : file.substr(slash + 1);
     auto dot = name.rfind('.');
@@ -155,7 +160,7 @@ std::optional<ExportFormat> export_kind(std::string_view file)
 
 std::string read_error(std::string_view path, int error_code)
 {
-    return fmt::format("{}: {} (os error {})", path_text(path), std::generic_category().message(error_code), error_code);
+    return fmt::format("{}: {}", path_text(path), base::errno_text(error_code));
 }
 
 cli::ModeResult run(cli::Args args)

@@ -1,5 +1,7 @@
 #include "library/settings.hpp"
 
+#include "base/to_float.hpp"
+
 #include <fmt/format.h>
 #include <toml++/toml.h>
 
@@ -284,7 +286,7 @@ Taken take_recent_cleared(Settings& settings, toml::node const& node)
 Taken take_sidebar_width(Settings& settings, toml::node const& node)
 {
     if (auto const* value = node.as_floating_point())
-        settings.sidebar_width = static_cast<float>(value->get());
+        settings.sidebar_width = base::to_float(value->get());
     else if (auto const* whole = node.as_integer())
         settings.sidebar_width = static_cast<float>(whole->get());
     else

@@ -1,5 +1,7 @@
 #include "mindmap/file.hpp"
 
+#include "base/to_float.hpp"
+
 #include <fmt/format.h>
 
 #include <array>
@@ -161,9 +163,7 @@ private:
                 auto number = field.as_double();
                 if (!number)
                     return base::Err { m_doc.invalid_type(field, "f32") };
-                // IEEE conversion: out-of-range magnitudes become infinities.
-                static_assert(std::numeric_limits<float>::is_iec559);
-                (key == "x" ? node.x : node.y) = static_cast<float>(*number);
+                (key == "x" ? node.x : node.y) = base::to_float(*number);
             } else if (key == "note") {
                 if (field.is_null())
                     continue;

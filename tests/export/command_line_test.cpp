@@ -68,6 +68,10 @@ TEST_F(ExportCommandLine, UsageErrors)
         { map, "out.svg", "--size", "0x600" },
         { map, "out.svg", "--size", "800x-1" },
         { map, "out.svg", "--size", "1e39x600" },
+        // Sides that the file writes with one decimal as 0.
+        { map, "out.svg", "--size", "0.04x0.04" },
+        { map, "out.svg", "--size", "800x0.049" },
+        { map, "out.svg", "--size", "1e-30x600" },
     };
     for (auto const& args : cases) {
         SCOPED_TRACE(testing::PrintToString(args));
@@ -124,6 +128,10 @@ TEST(ExportCommandLineKind, ByExtension)
         { "out.txt", std::nullopt },
         { "out.svg.bak", std::nullopt },
         { "dir.svg/out", std::nullopt },
+        // A trailing slash names a folder; the name still decides, the write fails later.
+        { "out.svg/", ExportFormat::Svg },
+        { "out.svg//", ExportFormat::Svg },
+        { "dir/", std::nullopt },
     };
     for (auto const& c : cases)
         EXPECT_EQ(export_::command_line::export_kind(c.file), c.expected) << c.file;
@@ -167,6 +175,22 @@ TEST_F(ExportCommandLine, OutputInAMissingFolder)
     EXPECT_EQ(outcome.code, 1);
     EXPECT_EQ(outcome.err, out + ": " + std::strerror(ENOENT) + " (os error 2)\n");
     EXPECT_FALSE(fs::exists(dir / "no such folder"));
+}
+
+TEST_F(ExportCommandLine, OutputNamedAsAFolder)
+{
+    auto out = (dir / "out.svg").string() + "/";
+    auto outcome = run({ map, out });
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_EQ(outcome.err, out + ": " + std::strerror(EISDIR) + " (os error 21)\n");
+    EXPECT_FALSE(fs::exists(dir / "out.svg"));
+}
+
+TEST_F(ExportCommandLine, SmallestSizeThatStaysVisible)
+{
+    auto out = dir / "out.svg";
+    EXPECT_EQ(run({ map, out.string(), "--size", "0.05x0.05" }).code, 0);
+    EXPECT_NE(test::read_file(out).find("width=\"0.1\" height=\"0.1\">\n"), std::string::npos);
 }
 
 TEST_F(ExportCommandLine, WritesSvgInTheFirstThemeWithTheGrid)
