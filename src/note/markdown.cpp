@@ -599,6 +599,9 @@ struct Previous {
     std::uint64_t id { 0 };
     BlockKind kind;
     std::uint8_t depth { 0 };
+    // A list item without text: a block inside it must begin on the next line, as
+    // an item can begin with only one blank line.
+    bool bare_item { false };
 };
 
 class Writer {
@@ -648,7 +651,9 @@ void Writer::separator(Block const& block)
     }
     BlockKind const& p = m_previous->kind;
     BlockKind const& b = block.kind;
-    if (p.is_list_item() && b.is_list_item()) {
+    if (m_previous->bare_item && block.depth > m_previous->depth && !b.is(Tag::Paragraph)) {
+        m_out += '\n';
+    } else if (p.is_list_item() && b.is_list_item()) {
         // A nested ordered list that does not start at 1 only reads as a list after a blank line.
         bool const loose = b.is(Tag::Numbered) && b.start != 1 && block.depth > m_previous->depth;
         m_out += loose ? "\n\n" : "\n";
@@ -816,7 +821,7 @@ std::string Writer::run()
             indentation(*m_model.blocks[i + k]);
         i += kept > 0 ? kept - 1 : 0;
         Block const& last = *m_model.blocks[i];
-        m_previous = Previous { last.id, last.kind, last.depth };
+        m_previous = Previous { last.id, last.kind, last.depth, last.kind.is_list_item() && last.text.empty() };
         m_blanks = 0;
     }
 

@@ -83,6 +83,7 @@ inline note::doc::DocModel without_memos(note::doc::DocModel const& model)
         auto copy = block->clone();
         copy.source.reset();
         copy.source_markdown.reset();
+        copy.source_entry.reset();
         blocks.push_back(note::doc::share(std::move(copy)));
     }
     return note::doc::DocModel(std::move(blocks));

@@ -160,6 +160,13 @@ TEST_P(NoteCanonicalRoundTrip, ReadsBackTheSameBlocks)
 INSTANTIATE_TEST_SUITE_P(SpecExamples, NoteCanonicalRoundTrip, testing::ValuesIn(spec_examples()), sample_name);
 INSTANTIATE_TEST_SUITE_P(Fixtures, NoteCanonicalRoundTrip, testing::ValuesIn(fixtures()), sample_name);
 
+// A list item without text whose content is a block of its own: the block must stay
+// inside the item.
+INSTANTIATE_TEST_SUITE_P(Cases, NoteCanonicalRoundTrip,
+    testing::Values(Sample { "CodeInANestedItem", "* [ ] a\n  * b\n  * ```\n    code\n    ```\n" },
+        Sample { "CodeInAnItem", "- ```\n  code\n  ```\n" }),
+    sample_name);
+
 TEST(NoteRoundTripSamples, AreAllThere)
 {
     EXPECT_EQ(spec_examples().size(), 652u);
