@@ -3,15 +3,20 @@
 #include "kit/qt_convert.hpp"
 #include "kit/renderer.hpp"
 #include "text/font_system.hpp"
+#include "text/glyph.hpp"
 #include "text/paragraph.hpp"
 
 #include <QCoreApplication>
 #include <QGlyphRun>
+#include <QImage>
 #include <QPainter>
 #include <QRawFont>
 
 #include <bit>
+#include <cmath>
+#include <cstring>
 #include <map>
+#include <unordered_map>
 
 namespace kit {
 
@@ -52,6 +57,72 @@ QRawFont const& raw_font(text::FontId id, float size)
     return cache.emplace(key, std::move(font)).first->second;
 }
 
+// Faces never change once registered, so the answer is kept per face. Main thread only.
+bool has_color(text::FontId id)
+{
+    static std::unordered_map<text::FontId, bool> known;
+    if (auto it = known.find(id); it != known.end())
+        return it->second;
+    auto const face = text::font_system().face(id);
+    return known.emplace(id, face && face->has_color).first->second;
+}
+
+// A colour glyph as the engine rasters it, with its offset from the origin in pixels.
+struct ColourGlyph {
+    QImage image;
+    int left { 0 };
+    int top { 0 };
+};
+
+struct RasterKeyHash {
+    std::size_t operator()(text::RasterKey const& key) const
+    {
+        std::size_t h = std::hash<std::uint64_t>()(key.font);
+        for (std::size_t v : { std::size_t(key.glyph), std::size_t(key.weight), std::size_t(key.flags),
+                 std::size_t(std::bit_cast<std::uint32_t>(key.size)), std::size_t(key.quarter) })
+            h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        return h;
+    }
+};
+
+// Colour fonts (emoji) are bitmap strikes that Qt's raw fonts cannot draw; the
+// engine's own raster of each glyph is kept instead. Main thread only.
+ColourGlyph const* colour_glyph(text::RasterKey const& key)
+{
+    static std::unordered_map<text::RasterKey, std::optional<ColourGlyph>, RasterKeyHash> cache;
+    // Emoji are few; a text that cycles through thousands of sizes starts over.
+    constexpr std::size_t MOST_KEPT = 2048;
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second ? &*it->second : nullptr;
+    if (cache.size() >= MOST_KEPT)
+        cache.clear();
+    std::optional<ColourGlyph> made;
+    if (auto raster = text::rasterize_glyph(key); raster && raster->kind == text::GlyphImage::Kind::Color) {
+        QImage image(raster->width, raster->height, QImage::Format_RGBA8888_Premultiplied);
+        for (int y = 0; y < raster->height; ++y)
+            std::memcpy(image.scanLine(y), raster->pixels.data() + std::size_t(y) * std::size_t(raster->width) * 4, std::size_t(raster->width) * 4);
+        made = ColourGlyph { std::move(image), raster->left, raster->top };
+    }
+    auto const& kept = cache.emplace(key, std::move(made)).first->second;
+    return kept ? &*kept : nullptr;
+}
+
+// Draws at the device's own pixel size, so a scaled window gets sharp emoji.
+void draw_colour_glyph(QPainter& painter, text::Glyph const& g, QPointF at)
+{
+    qreal const scale = painter.deviceTransform().m11() > 0 ? painter.deviceTransform().m11() : 1;
+    int whole = 0;
+    text::GlyphKey const glyph { g.font, g.id, g.weight, g.flags };
+    auto const key = text::RasterKey::at(glyph, static_cast<float>(g.size * scale), static_cast<float>(at.x() * scale), whole);
+    ColourGlyph const* drawn = colour_glyph(key);
+    if (drawn == nullptr)
+        return;
+    qreal const baseline = std::round(at.y() * scale);
+    QRectF const target((whole + drawn->left) / scale, (baseline + drawn->top) / scale, drawn->image.width() / scale,
+        drawn->image.height() / scale);
+    painter.drawImage(target, drawn->image);
+}
+
 struct RunKey {
     text::FontId font;
     float size;
@@ -80,13 +151,20 @@ public:
             for (auto const& g : paragraph.glyphs(line)) {
                 if (g.size < SMALLEST_DRAWN_SIZE)
                     continue;
+                QPointF const at(origin.x + g.x + g.size * g.x_offset, baseline + g.y - g.size * g.y_offset);
+                if (has_color(g.font)) {
+                    // Drawn in place, between the runs before and after it.
+                    flush();
+                    draw_colour_glyph(m_painter, g, at);
+                    continue;
+                }
                 RunKey const key { g.font, g.size, g.flags, g.color.value_or(color) };
                 if (m_key && !(*m_key == key))
                     flush();
                 m_key = key;
                 m_baseline = baseline;
                 ids().push_back(g.id);
-                positions().push_back(QPointF(origin.x + g.x + g.size * g.x_offset, baseline + g.y - g.size * g.y_offset));
+                positions().push_back(at);
             }
             if (m_key && (m_key->flags & text::FLAG_SYNTHETIC_ITALIC))
                 flush();

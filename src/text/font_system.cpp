@@ -12,6 +12,7 @@
 #include <fontconfig/fontconfig.h>
 #include <fstream>
 #include <ft2build.h>
+#include <hb-ot.h>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
@@ -418,6 +419,7 @@ private:
         face->hb_face = hb_face_create(blob, 0);
         hb_blob_destroy(blob);
         hb_face_make_immutable(face->hb_face);
+        face->info.has_color = hb_ot_color_has_png(face->hb_face) || hb_ot_color_has_layers(face->hb_face);
         face->hb_font = hb_font_create(face->hb_face);
         int upem = static_cast<int>(hb_face_get_upem(face->hb_face));
         face->info.units_per_em = static_cast<std::uint16_t>(upem);

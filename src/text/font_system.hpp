@@ -29,6 +29,9 @@ struct FaceInfo {
     std::uint16_t units_per_em { 1000 };
     // Registered by the program rather than found on the system.
     bool is_registered { false };
+    // Its glyphs are colour images (emoji): drawn from the engine's own rasters, as
+    // they have no outline to fill with the text colour.
+    bool has_color { false };
 };
 
 // The process-wide font registry. Faces are immutable and never removed, so a

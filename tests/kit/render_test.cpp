@@ -8,6 +8,8 @@
 #include "kit/widget/text.hpp"
 #include "kit/user_interface.hpp"
 
+#include "support/colourful.hpp"
+
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -255,3 +257,11 @@ TEST_F(KitRenderText, RichTextSpansTakeTheParagraphFontWhateverTheOrder)
     EXPECT_NE(spans, inter);
 }
 
+
+TEST_F(KitRenderText, EmojiAreDrawnInTheirOwnColours)
+{
+    auto const style = [](kit::Theme const&) { return kit::widget::Container::Style { kit::Color { 1, 1, 1, 1 }, std::nullopt, {}, {} }; };
+    kit::Tree tree;
+    QImage const image = kit::render_offscreen(kit::widget::container(kit::widget::text("\xF0\x9F\x99\x82\xF0\x9F\x9A\x80").size(24)).padding(8).style(style), tree, { 100, 50 }, test_theme());
+    EXPECT_GT(pixels_of(image, QRect(0, 0, 100, 50), test::colourful), 100);
+}

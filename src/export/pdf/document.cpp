@@ -76,7 +76,8 @@ base::Result<std::string, std::string> write_pdf(scene::ExportScene const& scene
     for (auto const& entry : scene.texts)
         if (entry.link)
             links.push_back({ entry.box, *entry.link });
-    std::size_t const size = first_link + links.size();
+    std::size_t const first_image = first_link + links.size();
+    std::size_t const size = first_image + 2 * table.colour_count();
 
     PdfWriter writer;
     writer.offsets.reserve(size);
@@ -98,7 +99,7 @@ base::Result<std::string, std::string> write_pdf(scene::ExportScene const& scene
         write_object(writer, first_link + i, link_annotation(links[i], scene, page));
     write_stream(writer, CONTENTS, {}, content);
     write_object(writer, INFO, fmt::format("<< /Title {} /Producer {} >>", text_string(title), text_string(PRODUCER)));
-    write_fonts(writer, table, first_font);
+    write_fonts(writer, table, first_font, first_image);
     write_xref(writer, size);
     return std::move(writer.buffer);
 }

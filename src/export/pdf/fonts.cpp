@@ -164,6 +164,11 @@ std::size_t GlyphTable::glyph_count(std::size_t font) const
     return first >= glyphs.size() ? 0 : std::min(GLYPHS_PER_FONT, glyphs.size() - first);
 }
 
+std::size_t GlyphTable::colour_count() const
+{
+    return static_cast<std::size_t>(std::count_if(glyphs.begin(), glyphs.end(), [](PdfGlyph const& g) { return g.colour.has_value(); }));
+}
+
 GlyphTable build_glyph_table(scene::ExportScene const& scene)
 {
     GlyphTable table;
@@ -193,8 +198,17 @@ GlyphTable build_glyph_table(scene::ExportScene const& scene)
 base::Result<void, std::string> fetch_outlines(GlyphTable& table)
 {
     for (auto& glyph : table.glyphs) {
-        if (!text::font_system().face(glyph.key.font))
+        auto const face = text::font_system().face(glyph.key.font);
+        if (!face)
             return base::Err { std::string(TEXT_CANNOT_BE_DRAWN) };
+        if (face->has_color) {
+            auto const& k = glyph.key;
+            auto image = text::rasterize_glyph({ k.font, k.glyph, k.weight, k.flags, COLOUR_GLYPH_PIXELS, 0 });
+            if (image && image->kind == text::GlyphImage::Kind::Color) {
+                glyph.colour = std::move(*image);
+                continue;
+            }
+        }
         // No outline is a glyph that draws nothing, such as a space.
         if (auto commands = text::glyph_outline(glyph.key))
             glyph.outline = to_segments(*commands);
@@ -208,13 +222,61 @@ std::size_t font_object(std::size_t first, std::size_t font)
     return first + font * (GLYPHS_PER_FONT + 2);
 }
 
-void write_fonts(PdfWriter& writer, GlyphTable const& table, std::size_t first)
+namespace {
+
+// A colour glyph's picture as an image with a soft mask: straight RGB and the alpha.
+void write_colour_image(PdfWriter& writer, text::GlyphImage const& image, std::size_t object)
 {
+    std::size_t const pixels = std::size_t(image.width) * std::size_t(image.height);
+    std::string rgb, alpha;
+    rgb.reserve(pixels * 3);
+    alpha.reserve(pixels);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        std::uint8_t const* p = image.pixels.data() + i * 4;
+        unsigned const a = p[3];
+        for (int c = 0; c < 3; ++c)
+            rgb.push_back(static_cast<char>(a == 0 ? 0 : std::min(255u, (p[c] * 255u + a / 2) / a)));
+        alpha.push_back(static_cast<char>(a));
+    }
+    std::string const size = fmt::format("/Width {} /Height {} /BitsPerComponent 8", image.width, image.height);
+    write_stream(writer, object, fmt::format("/Type /XObject /Subtype /Image {} /ColorSpace /DeviceRGB /SMask {} 0 R", size, object + 1), rgb);
+    write_stream(writer, object + 1, fmt::format("/Type /XObject /Subtype /Image {} /ColorSpace /DeviceGray", size), alpha);
+}
+
+// The procedure of a colour glyph: a coloured glyph (d0) that draws its picture,
+// placed in glyph space at 1000 units to the em.
+Box colour_procedure(std::string& procedure, text::GlyphImage const& image, std::size_t picture)
+{
+    float const unit = 1000.0f / COLOUR_GLYPH_PIXELS;
+    float const left = unit * static_cast<float>(image.left);
+    float const bottom = -unit * static_cast<float>(image.top + image.height);
+    float const width = unit * static_cast<float>(image.width);
+    float const height = unit * static_cast<float>(image.height);
+    procedure += " 0 d0\nq ";
+    append_number(procedure, width);
+    procedure += " 0 0 ";
+    append_number(procedure, height);
+    procedure += ' ';
+    append_number(procedure, left);
+    procedure += ' ';
+    append_number(procedure, bottom);
+    fmt::format_to(std::back_inserter(procedure), " cm /C{} Do Q\n", picture);
+    Box box;
+    box.add(scene::Point { left, bottom });
+    box.add(scene::Point { left + width, bottom + height });
+    return box;
+}
+
+}
+
+void write_fonts(PdfWriter& writer, GlyphTable const& table, std::size_t first, std::size_t first_image)
+{
+    std::size_t picture = 0;
     for (std::size_t k = 0; k < table.font_count(); ++k) {
         std::size_t const f = font_object(first, k);
         std::size_t const n = table.glyph_count(k);
         std::span<PdfGlyph const> glyphs(table.glyphs.data() + k * GLYPHS_PER_FONT, n);
-        std::string char_procs, differences, widths;
+        std::string char_procs, differences, widths, pictures;
         Box font_box;
         for (std::size_t i = 0; i < n; ++i) {
             PdfGlyph const& glyph = glyphs[i];
@@ -225,7 +287,13 @@ void write_fonts(PdfWriter& writer, GlyphTable const& table, std::size_t first)
             Box box = outline_box(glyph.outline);
             std::string procedure;
             append_number(procedure, glyph.width);
-            if (box.is_empty()) {
+            if (glyph.colour) {
+                std::size_t const object = first_image + 2 * picture;
+                write_colour_image(writer, *glyph.colour, object);
+                fmt::format_to(std::back_inserter(pictures), " /C{} {} 0 R", picture, object);
+                font_box.add(colour_procedure(procedure, *glyph.colour, picture));
+                ++picture;
+            } else if (box.is_empty()) {
                 procedure += " 0 0 0 0 0 d1\n";
             } else {
                 procedure += " 0 " + box.text() + " d1\n";
@@ -238,8 +306,9 @@ void write_fonts(PdfWriter& writer, GlyphTable const& table, std::size_t first)
         write_object(writer, f,
             fmt::format("<< /Type /Font /Subtype /Type3 /FontBBox [{}] /FontMatrix [0.001 0 0 0.001 0 0] "
                         "/CharProcs <<{} >> /Encoding << /Type /Encoding /Differences [0{}] >> /FirstChar 0 "
-                        "/LastChar {} /Widths [{} ] /ToUnicode {} 0 R /Resources << >> >>",
-                font_box.text(), char_procs, differences, n - 1, widths, f + 1));
+                        "/LastChar {} /Widths [{} ] /ToUnicode {} 0 R /Resources << {}>> >>",
+                font_box.text(), char_procs, differences, n - 1, widths, f + 1,
+                pictures.empty() ? std::string() : "/XObject <<" + pictures + " >> "));
         write_stream(writer, f + 1, {}, to_unicode_map(glyphs));
     }
 }

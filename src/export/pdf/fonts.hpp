@@ -8,6 +8,7 @@
 #include "text/glyph.hpp"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,7 +34,13 @@ struct PdfGlyph {
     std::string text;
     // At 1000 units to the em, y up.
     std::vector<scene::PathSegment> outline;
+    // A glyph of a colour font (an emoji): its picture at COLOUR_GLYPH_PIXELS to the
+    // em, which its procedure draws as an image instead of filling an outline.
+    std::optional<text::GlyphImage> colour;
 };
+
+// Colour glyphs are kept at this many pixels to the em: sharp on paper at text sizes.
+inline constexpr float COLOUR_GLYPH_PIXELS = 128;
 
 struct GlyphTable {
     // In the order of first occurrence; the index gives font (index / 256) and code.
@@ -44,6 +51,8 @@ struct GlyphTable {
     std::size_t font_count() const { return (glyphs.size() + GLYPHS_PER_FONT - 1) / GLYPHS_PER_FONT; }
     // Glyphs in font k.
     std::size_t glyph_count(std::size_t font) const;
+    // Glyphs drawn as pictures; each takes two objects, its image and its mask.
+    std::size_t colour_count() const;
 };
 
 GlyphTable build_glyph_table(scene::ExportScene const&);
@@ -54,7 +63,9 @@ base::Result<void, std::string> fetch_outlines(GlyphTable&);
 
 // For each font from object `first` on: its glyph procedures, its dictionary and
 // its ToUnicode map. Font k is numbered first + 258k: dictionary, map, procedures.
-void write_fonts(PdfWriter&, GlyphTable const&, std::size_t first);
+// The colour glyphs' images and masks are numbered from `first_image` on, in the
+// order of the glyphs.
+void write_fonts(PdfWriter&, GlyphTable const&, std::size_t first, std::size_t first_image);
 
 // The object number of font k's dictionary when fonts start at `first`.
 std::size_t font_object(std::size_t first, std::size_t font);

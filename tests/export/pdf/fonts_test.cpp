@@ -131,7 +131,7 @@ TEST(PdfFonts, WritesProceduresDictionaryAndToUnicode)
             PathSegment::quad_to({ 520.2f, 700 }, { 0, 700 }), PathSegment::close() }));
     table.glyphs.push_back(entry(278, " "));
     pdf::PdfWriter writer;
-    pdf::write_fonts(writer, table, 6);
+    pdf::write_fonts(writer, table, 6, 1000);
     ASSERT_EQ(writer.offsets.size(), 10u);
     // Glyph procedures first, then the dictionary, then the ToUnicode map.
     EXPECT_LT(writer.offsets[8], writer.offsets[9]);
@@ -170,7 +170,7 @@ TEST(PdfFonts, ToUnicodeInBlocksOfAHundred)
     for (int i = 0; i < 151; ++i)
         table.glyphs.push_back(entry(500, i == 3 ? "" : i == 7 ? "😀" : "a"));
     pdf::PdfWriter writer;
-    pdf::write_fonts(writer, table, 6);
+    pdf::write_fonts(writer, table, 6, 1000);
     std::string_view file(writer.buffer);
     auto start = writer.offsets[7];
     std::string map = test::pdf::stream_data(file.substr(start, file.find("endobj\n", start) + 7 - start));
@@ -190,7 +190,7 @@ TEST(PdfFonts, AFontOfSpacesHasAnEmptyBox)
     table.glyphs.push_back(entry(278, " "));
     table.glyphs.push_back(entry(300, "", { PathSegment::close() }));
     pdf::PdfWriter writer;
-    pdf::write_fonts(writer, table, 6);
+    pdf::write_fonts(writer, table, 6, 1000);
     EXPECT_NE(writer.buffer.find("/FontBBox [0 0 0 0]"), std::string::npos);
 }
 

@@ -1,6 +1,7 @@
 #include "export/fixture_scene.hpp"
 #include "export/outside_tool.hpp"
 #include "export/pdf/page.hpp"
+#include "support/colourful.hpp"
 #include "theme.hpp"
 
 #include <QImage>
@@ -73,5 +74,30 @@ TEST_P(PdfGolden, ReadersAcceptTheFileAndGetTheTextsBack)
 INSTANTIATE_TEST_SUITE_P(Fixtures, PdfGolden,
     testing::Values("small", "both_sides", "connections", "long_texts", "pill_angled", "underline_angled"),
     [](auto const& info) { return std::string(info.param); });
+
+// Emoji are pictures inside their glyphs: drawn in colour, copied as text.
+TEST(PdfEmoji, AreDrawnInTheirColoursAndStayText)
+{
+    test::TempDir dir;
+    auto out = dir / "map.pdf";
+    ASSERT_EQ(test::export_map("emoji", out), "");
+    auto check = test::run_tool("qpdf", { "--check", test::qpath(out) });
+    EXPECT_EQ(check.exit_code, 0) << check.output << check.errors;
+    auto texts = test::run_tool("pdftotext", { test::qpath(out), "-" });
+    EXPECT_EQ(squeezed(texts.output), "emoji \xF0\x9F\x99\x82\xF0\x9F\x9A\x80 ");
+
+    auto render = test::run_tool("pdftoppm", { "-png", "-r", "72", "-singlefile", test::qpath(out), test::qpath(dir / "page") });
+    EXPECT_EQ(render.errors, "");
+    QImage page(test::qpath(dir / "page.png"), "PNG");
+    ASSERT_FALSE(page.isNull());
+    test::FixtureScene fixture("emoji");
+    auto const& scene = fixture.scene;
+    auto const& main = *fixture.boxes.find(fixture.map.main_topic());
+    int coloured = 0;
+    for (float y = main.y + 6; y < main.y + main.height - 6; ++y)
+        for (float x = main.x + 10; x < main.x + main.width - 10; ++x)
+            coloured += test::colourful(page.pixel(int(x - scene.origin.x), int(y - scene.origin.y))) ? 1 : 0;
+    EXPECT_GT(coloured, 30);
+}
 
 }

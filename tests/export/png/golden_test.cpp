@@ -1,6 +1,7 @@
 #include "export/fixture_scene.hpp"
 #include "export/outside_tool.hpp"
 #include "export/png/rasterize.hpp"
+#include "support/colourful.hpp"
 #include "theme.hpp"
 
 #include <QImage>
@@ -97,5 +98,22 @@ TEST_P(PngGolden, TransparentExportKeepsOnlyWhatIsDrawn)
 INSTANTIATE_TEST_SUITE_P(Fixtures, PngGolden,
     testing::Values("small", "both_sides", "connections", "long_texts", "pill_angled", "underline_angled"),
     [](auto const& info) { return std::string(info.param); });
+
+// Emoji come from a colour font and keep their own colours.
+TEST(PngEmoji, AreDrawnInTheirColours)
+{
+    test::TempDir dir;
+    auto out = dir / "map.png";
+    ASSERT_EQ(test::export_map("emoji", out), "");
+    test::FixtureScene fixture("emoji");
+    QImage image(test::qpath(out), "PNG");
+    ASSERT_FALSE(image.isNull());
+    auto const& main = *fixture.boxes.find(fixture.map.main_topic());
+    int coloured = 0;
+    for (float y = main.y + 6; y < main.y + main.height - 6; ++y)
+        for (float x = main.x + 10; x < main.x + main.width - 10; ++x)
+            coloured += test::colourful(at(image, fixture.scene, x, y)) ? 1 : 0;
+    EXPECT_GT(coloured, 60);
+}
 
 }
