@@ -369,3 +369,28 @@ TEST_F(ParagraphTest, OffsetsInsideCharactersAreClipped)
 }
 
 }
+
+// Characters the chosen family lacks come from the system's fonts: CJK from a
+// fallback font, emoji from the colour font.
+TEST_F(ParagraphTest, MissingCharactersFallBackToSystemFonts)
+{
+    struct Case {
+        char const* text;
+        bool color;
+    };
+    Case const cases[] = {
+        { "\xE6\x97\xA5\xE6\x9C\xAC", false },
+        { "\xF0\x9F\x99\x82", true },
+    };
+    auto const inter = text::font_system().match({ "Inter" }).font;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto paragraph = Paragraph::make(c.text, settings(18, 1.3f, std::nullopt, Wrap::Word, "Inter"));
+        ASSERT_FALSE(paragraph->glyphs().empty());
+        for (auto const& glyph : paragraph->glyphs()) {
+            EXPECT_NE(glyph.font, inter);
+            EXPECT_NE(glyph.id, 0) << "drawn as the missing-glyph box";
+            EXPECT_EQ(text::font_system().face(glyph.font)->has_color, c.color);
+        }
+    }
+}
