@@ -73,7 +73,7 @@ TEST(LibraryMoveFile, IntoAMissingFolderFails)
     test::TempDir dir;
     make_entries(dir.path(), { "Plan.md" });
     auto moved = library::move_entry(dir / "Plan.md", dir / "missing");
-    EXPECT_EQ(error_text(moved), "could not access file: No such file or directory");
+    EXPECT_EQ(error_text(moved), "could not access file: No such file or directory (os error 2)");
     EXPECT_TRUE(fs::exists(dir / "Plan.md"));
 }
 
@@ -174,7 +174,7 @@ TEST(LibraryRenameFile, NeverReplacesAnotherEntry)
     EXPECT_TRUE(fs::is_symlink(dir / "Dangling.md"));
 
     auto missing = library::rename_entry(dir / "missing.md", "Found");
-    EXPECT_EQ(error_text(missing), "could not access file: No such file or directory");
+    EXPECT_EQ(error_text(missing), "could not access file: No such file or directory (os error 2)");
 }
 
 TEST(LibraryDuplicate, CopiesUnderTheNextFreeNumber)
@@ -202,7 +202,7 @@ TEST(LibraryDuplicate, CopiesUnderTheNextFreeNumber)
 
     fs::create_directory(dir / "Box");
     EXPECT_EQ(error_text(library::duplicate_file(dir / "Box")), "could not access file: not a file");
-    EXPECT_EQ(error_text(library::duplicate_file(dir / "missing.md")), "could not access file: No such file or directory");
+    EXPECT_EQ(error_text(library::duplicate_file(dir / "missing.md")), "could not access file: No such file or directory (os error 2)");
 }
 
 TEST(LibraryMoveToTrash, HandsThePathToTheTrashAndReportsItsError)

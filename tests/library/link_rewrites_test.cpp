@@ -125,7 +125,7 @@ TEST(LibraryUpdateMapFile, FailuresLeaveTheFileAlone)
     EXPECT_EQ(test::read_file(dir / "broken.tovra"), "{\"version\":1,");
 
     auto missing = library::update_map_links(dir / "missing.tovra", "Old", "New");
-    EXPECT_EQ(error_text(missing), "could not access file: No such file or directory");
+    EXPECT_EQ(error_text(missing), "could not access file: No such file or directory (os error 2)");
 
     auto unfinished = test::run_blocking(library::update_map_file(dir / "broken.tovra", "Old", "New"), true);
     ASSERT_TRUE(unfinished);
@@ -140,7 +140,7 @@ TEST(LibraryRewriteLinksTask, RefusesANoteThatIsNotUtf8)
     EXPECT_EQ(error_text(done), "could not access file: stream did not contain valid UTF-8");
     EXPECT_EQ(test::read_file(dir / "bad.md"), "[[Old]] caf\xe9");
     auto missing = library::update_note_links(dir / "missing.md", "Old", "New", dir.path());
-    EXPECT_EQ(error_text(missing), "could not access file: No such file or directory");
+    EXPECT_EQ(error_text(missing), "could not access file: No such file or directory (os error 2)");
 }
 
 TEST(LibraryResaveMap, TheMainTopicTakesTheTitleAndTheFileItsName)
@@ -166,7 +166,7 @@ TEST(LibraryResaveMap, TheMainTopicTakesTheTitleAndTheFileItsName)
     EXPECT_EQ(*same, (library::PathPair { dir / "Plans 2.tovra", dir / "Plans 2.tovra" }));
 
     auto missing = library::rename_map(dir / "missing.tovra", "Any");
-    EXPECT_EQ(error_text(missing), "could not access file: No such file or directory");
+    EXPECT_EQ(error_text(missing), "could not access file: No such file or directory (os error 2)");
 }
 
 }
