@@ -130,7 +130,6 @@ void draw_table(kit::Renderer& renderer, PageTable const& table, kit::Point abs,
 
 void draw_images(Page const& page, kit::Renderer& renderer, LaidBlock const& laid, kit::Point abs, kit::Rectangle const& viewport)
 {
-    (void)page;
     theme::Palette const& palette = theme::current_palette();
     std::vector<ImageRef> const& refs = **laid.image_refs;
     float y = abs.y;
@@ -140,6 +139,12 @@ void draw_images(Page const& page, kit::Renderer& renderer, LaidBlock const& lai
         y += box.height + 8;
         if (bounds.bottom() < viewport.y || bounds.y > viewport.bottom())
             continue;
+        if (box.status == IMAGE_LOADED && refs[i].path && page.images) {
+            if (auto const image = page.images->image_for_draw(*refs[i].path)) {
+                renderer.draw_image(*image, bounds, 6, 1);
+                continue;
+            }
+        }
         outline(renderer, bounds, palette[ColorRole::Surface], palette[ColorRole::Border], 6);
         if (box.status == IMAGE_FAILED) {
             kit::TextSpec spec;

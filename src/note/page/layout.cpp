@@ -114,7 +114,18 @@ ImageBox box_of(ImageRef const& ref, float wrap, ImageSource* images)
     }
     if (!images)
         return placeholder;
-    return images->box_for(*ref.path, wrap);
+    ImageBox box = images->size_of(*ref.path);
+    if (box.status != IMAGE_LOADED) {
+        placeholder.status = box.status;
+        return placeholder;
+    }
+    float const w = static_cast<float>(box.pixel_width);
+    float const h = static_cast<float>(box.pixel_height);
+    box.width = wrap >= w ? w : wrap;
+    box.height = wrap >= w ? h : std::round(h * wrap / w);
+    box.width = std::max(box.width, 1.0f);
+    box.height = std::max(box.height, 1.0f);
+    return box;
 }
 
 }

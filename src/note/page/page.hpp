@@ -2,6 +2,7 @@
 
 #include "kit/core/event.hpp"
 #include "kit/core/id.hpp"
+#include "kit/image.hpp"
 #include "kit/widget.hpp"
 #include "note/doc.hpp"
 #include "note/doc/menus.hpp"
@@ -141,10 +142,13 @@ struct PageFind {
 };
 
 // Pixel sizes and pixels of the page's images, from the application's image cache.
+// Neither call may wait: an image not at hand is loading.
 class ImageSource {
 public:
     virtual ~ImageSource() = default;
-    virtual ImageBox box_for(std::filesystem::path const& path, float wrap) = 0;
+    // The status and, once loaded, the pixel size; a path not seen yet starts loading.
+    virtual ImageBox size_of(std::filesystem::path const& path) = 0;
+    virtual std::optional<kit::Image> image_for_draw(std::filesystem::path const& path) = 0;
 };
 
 class Page final : public kit::Widget {

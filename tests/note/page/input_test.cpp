@@ -1,5 +1,6 @@
 #include "page_fixture.hpp"
 
+#include "kit/core/operation.hpp"
 #include "kit/simulator.hpp"
 #include "note/doc/editable.hpp"
 #include "note/page/geometry.hpp"
@@ -311,6 +312,24 @@ TEST_F(PageInput, EscapeAndTheInputMethod)
     s.doc.extra_selections.clear();
     s.key(Named::Escape);
     EXPECT_EQ(s.last(), PageMessage::focus_changed(false));
+    EXPECT_FALSE(s.state().is_focused());
+}
+
+TEST_F(PageInput, FocusOperationAndWindowFocus)
+{
+    Session s("abc\n");
+    auto focus = kit::core::operation::focus(s.doc.page_id);
+    s.sim.operate(*focus);
+    EXPECT_TRUE(s.state().is_focused());
+    s.sim.event(kit::core::window_event::Unfocused {});
+    s.sim.frame();
+    // An unfocused window freezes the caret: no blink redraw, no input method.
+    EXPECT_NE(s.sim.redraw_request().kind, kit::RedrawRequest::Kind::At);
+    EXPECT_FALSE(s.sim.input_method());
+    s.sim.event(kit::core::window_event::Focused {});
+    EXPECT_EQ(s.sim.redraw_request().kind, kit::RedrawRequest::Kind::NextFrame);
+    auto unfocus = kit::core::operation::unfocus();
+    s.sim.operate(*unfocus);
     EXPECT_FALSE(s.state().is_focused());
 }
 
