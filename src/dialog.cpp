@@ -131,15 +131,15 @@ kit::core::task::Node pick_note_save_path(std::string stem, std::optional<Path> 
     });
 }
 
-void start_application()
+std::shared_ptr<void> start_application()
 {
     if (QCoreApplication::instance())
-        return;
+        return {};
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     static int argc = 1;
     static char name[] = "tovra";
     static char* argv[] = { name, nullptr };
-    static QApplication application(argc, argv);
+    return std::make_shared<QApplication>(argc, argv);
 }
 
 }

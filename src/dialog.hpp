@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -43,7 +44,8 @@ Path with_md_extension(Path chosen);
 // The question asked before a replaced extension names an existing file.
 std::string replace_question(Path const& path);
 
-// The widget application the dialogs need, made before the toolkit starts.
-void start_application();
+// The widget application the dialogs need, made before the toolkit starts; it lives as
+// long as the handle (on the caller's stack, so it ends before Qt's exit routines).
+std::shared_ptr<void> start_application();
 
 }

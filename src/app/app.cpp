@@ -156,7 +156,7 @@ Task App::restore_windows(std::optional<PaneAddress> first, std::vector<Path> pa
 
 Task App::save_settings() const
 {
-    auto job = std::make_shared<library::settings::SaveJob>(library::settings::begin_save(settings, storage::config_dir()));
+    auto job = std::make_shared<library::settings::SaveJob>(library::settings::begin_save(settings, config_dir));
     // A failed write is dropped: the settings stay in memory and go out with the next change.
     return Task::from_node({ kit::core::task::Blocking { [job]() -> std::optional<kit::core::AnyMessage> {
                                                             (void)library::settings::save(std::move(*job));

@@ -51,6 +51,8 @@ struct App {
 
     library::settings::Settings settings {};
     bool settings_dirty { false };
+    // Where config.toml and keymap.json live; none: nothing is read or written there.
+    std::optional<Path> config_dir {};
 
     std::vector<unsaved::KeptNote> kept_notes {};
     std::vector<unsaved::RestoredMap> kept_maps {};

@@ -92,6 +92,7 @@ std::pair<App, Task> App::boot(BootInput input)
 {
     load_keymap(input.config_dir);
     App app;
+    app.config_dir = input.config_dir;
     app.settings = library::settings::load(input.config_dir).settings;
     settle_current_notebook(app.settings);
     set_process_values(app.settings);

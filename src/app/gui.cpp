@@ -46,7 +46,7 @@ cli::ModeResult run_gui(cli::Args args)
         // A request that could not be delivered starts this one as an instance of its own.
     }
 
-    dialog::start_application();
+    auto const widgets = dialog::start_application();
     kit::Application<App, Message> application;
     application.boot = [argument] { return App::boot(BootInput::from_system(argument)); };
     application.update = [](App& app, Message message) { return app.update(std::move(message)); };

@@ -30,9 +30,9 @@ Task handle(App& app, msg::Command&& m)
     return run_pane_command(app, *target, m.command);
 }
 
-Task handle(App&, msg::ConfigFolderChanged&& m)
+Task handle(App& app, msg::ConfigFolderChanged&& m)
 {
-    auto const folder = storage::config_dir();
+    auto const& folder = app.config_dir;
     if (!folder || !m.batch.paths)
         return Task::none();
     bool listed = false;

@@ -36,11 +36,11 @@ bool is_arrow(keyboard::Key const& key)
     return key.is(Named::ArrowDown) || key.is(Named::ArrowLeft) || key.is(Named::ArrowRight) || key.is(Named::ArrowUp);
 }
 
-// The stream of one request slot, each request made a message by `to_message`.
-template<typename F>
+// The stream of one request slot, whose requests are of type T.
+template<typename T, typename F>
 Sub slot_stream(std::string key, platform::RequestSlot& (*slot)(), F to_message)
 {
-    return run_stream<AnyMessage>(std::move(key), [slot] { return slot().take_over(); }).map([to_message](AnyMessage request) {
+    return run_stream<T>(std::move(key), [slot] { return slot().take_over(); }).map([to_message](T request) {
         return to_message(std::move(request));
     });
 }
@@ -93,11 +93,10 @@ Subscription<Message> App::subscription() const
     subs.push_back(listen_with<Message>(event_to_message));
     subs.push_back(window::close_requests().map([](WindowId w) { return Message(msg::WindowCloseRequested { w }); }));
     subs.push_back(window::close_events().map([](WindowId w) { return Message(msg::WindowClosed { w }); }));
-    subs.push_back(slot_stream("activation", platform::activation_requests, [](AnyMessage) { return Message(msg::ActivateRequested {}); }));
-    subs.push_back(slot_stream("paths", platform::path_requests,
-        [](AnyMessage request) { return Message(msg::OpenRequested { take_message<std::string>(std::move(request)) }); }));
-    subs.push_back(slot_stream("quit", platform::quit_requests,
-        [](AnyMessage) { return Message(msg::Command { command::Command::of(command::Kind::Quit) }); }));
+    subs.push_back(slot_stream<platform::Unit>("activation", platform::activation_requests, [](platform::Unit) { return Message(msg::ActivateRequested {}); }));
+    subs.push_back(slot_stream<std::string>("paths", platform::path_requests, [](std::string text) { return Message(msg::OpenRequested { std::move(text) }); }));
+    subs.push_back(slot_stream<platform::Unit>("quit", platform::quit_requests,
+        [](platform::Unit) { return Message(msg::Command { command::Command::of(command::Kind::Quit) }); }));
     return Sub::batch(std::move(subs));
 }
 

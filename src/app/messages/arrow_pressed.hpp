@@ -2,6 +2,7 @@
 
 #include "app/message.hpp"
 #include "app/key_press.hpp"
+#include "app/pane_address.hpp"
 
 namespace app::msg {
 

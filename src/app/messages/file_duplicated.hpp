@@ -2,6 +2,7 @@
 
 #include "app/message.hpp"
 #include "app/loaded.hpp"
+#include "app/pane_address.hpp"
 
 namespace app::msg {
 

@@ -1,0 +1,263 @@
+// Boot from the stored files and the start argument, to the state and first tasks.
+
+#include "app/app.hpp"
+#include "app/messages/map_opened.hpp"
+#include "app/messages/note_opened.hpp"
+#include "keymap/keymap.hpp"
+#include "library/settings.hpp"
+#include "mindmap/writer.hpp"
+
+#include <nlohmann/json.hpp>
+#include "storage.hpp"
+#include "support/temp_dir.hpp"
+#include "task_probe.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using app::App;
+using app::Path;
+
+void write(Path const& path, std::string_view text)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string read(Path const& path)
+{
+    auto text = storage::read_file(path);
+    return text ? text.value() : std::string();
+}
+
+// A map file text with its main topic.
+std::string map_text(std::string const& topic)
+{
+    return mindmap::serialize_map(mindmap::Map::from_main_topic(topic));
+}
+
+std::string settings_text(std::function<void(library::settings::Settings&)> change)
+{
+    library::settings::Settings s;
+    change(s);
+    return library::settings::render(s);
+}
+
+struct Booted {
+    App app;
+    test::TaskProbe tasks;
+};
+
+struct BootFixture : testing::Test {
+    test::TempDir dir;
+    Path config = dir / "config";
+    Path unsaved = dir / "data" / "unsaved.json";
+
+    Booted boot(std::optional<std::string> argument = std::nullopt)
+    {
+        auto [app, task] = App::boot({ config, unsaved, std::move(argument) });
+        return { std::move(app), test::TaskProbe(std::move(task)) };
+    }
+    // Boots and delivers the documents the first tasks read.
+    App boot_and_load(std::optional<std::string> argument)
+    {
+        auto booted = boot(std::move(argument));
+        for (auto& m : booted.tasks.messages())
+            if (m.kind() == app::MessageKind::MapOpened || m.kind() == app::MessageKind::NoteOpened)
+                (void)booted.app.update(std::move(m));
+        return std::move(booted.app);
+    }
+    std::string main_title(App const& app) { return app.title(app.windows.begin()->first); }
+};
+
+// ---- config.toml and keymap.json ----
+
+struct StoredCase {
+    std::string name;
+    std::optional<std::string> config;
+    std::optional<std::string> keymap;
+    bool new_user;
+    // A settings save among the first tasks (the last version seen was another).
+    bool saves_settings;
+    bool keymap_unreadable;
+};
+
+class BootStored : public BootFixture, public testing::WithParamInterface<StoredCase> { };
+
+TEST_P(BootStored, GivesTheStateAndFirstTasks)
+{
+    auto const& c = GetParam();
+    if (c.config)
+        write(config / "config.toml", *c.config);
+    if (c.keymap)
+        write(config / "keymap.json", *c.keymap);
+    auto booted = boot();
+    EXPECT_EQ(App::is_new_user(booted.app.settings), c.new_user);
+    EXPECT_EQ(booted.app.settings.last_version, std::optional<std::string>("1.2.2"));
+    EXPECT_EQ(keymap::current()->is_unreadable(), c.keymap_unreadable);
+    // One centred window of 1280 x 820 with the start pane, titled with the product.
+    auto opens = booted.tasks.all<kit::core::task::window::Open>();
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_EQ(opens[0]->settings.size.width, 1280);
+    EXPECT_EQ(opens[0]->settings.size.height, 820);
+    EXPECT_EQ(opens[0]->settings.position, kit::core::WindowPosition::Centered);
+    ASSERT_EQ(booted.app.windows.size(), 1u);
+    EXPECT_EQ(main_title(booted.app), "Tovra");
+    EXPECT_EQ(booted.app.is_window_blank(booted.app.windows.begin()->first), c.new_user);
+    EXPECT_EQ(booted.tasks.count<kit::core::task::Blocking>(), c.saves_settings ? 1u : 0u);
+    // The stored files are never rewritten by boot itself.
+    if (c.config)
+        EXPECT_EQ(read(config / "config.toml"), *c.config);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BootStored,
+    testing::Values(StoredCase { "nothing_stored", std::nullopt, std::nullopt, true, true, false },
+        StoredCase { "broken_config", "theme = [", std::nullopt, true, true, false },
+        StoredCase { "config_of_another_version", settings_text([](auto& s) { s.last_version = "1.1.0"; s.onboarded = true; }), std::nullopt,
+            false, true, false },
+        StoredCase { "config_of_this_version", settings_text([](auto& s) { s.last_version = "1.2.2"; s.favorites = { "/a.md" }; }),
+            std::nullopt, false, false, false },
+        StoredCase { "broken_keymap", std::nullopt, "[{", true, true, true },
+        StoredCase { "valid_keymap", std::nullopt, R"([{"bindings": {"ctrl-k": "save"}}])", true, true, false }),
+    [](auto const& info) { return info.param.name; });
+
+TEST_F(BootFixture, CurrentNotebookIsOneOfTheKnownOnes)
+{
+    library::settings::Notebook first { "First", "/n/first" };
+    library::settings::Notebook second { "Second", "/n/second" };
+    struct Case {
+        std::optional<Path> stored;
+        std::vector<library::settings::Notebook> notebooks;
+        std::optional<Path> current;
+    };
+    for (auto const& c : std::vector<Case> { { "/n//second/", { first, second }, Path("/n/second") },
+             { "/elsewhere", { first, second }, Path("/n/first") },
+             { std::nullopt, { second }, Path("/n/second") },
+             { "/n/first", {}, std::nullopt } }) {
+        write(config / "config.toml", settings_text([&](auto& s) {
+            s.notebook = c.stored;
+            s.notebooks = c.notebooks;
+        }));
+        EXPECT_EQ(boot().app.settings.notebook, c.current) << (c.stored ? c.stored->string() : "none");
+    }
+}
+
+// ---- unsaved.json ----
+
+struct UnsavedCase {
+    std::string name;
+    std::string text;
+    std::size_t notes;
+    std::size_t maps;
+    // The file is kept aside as unsaved.json.bak before content is dropped.
+    bool kept_aside;
+};
+
+class BootUnsaved : public BootFixture, public testing::WithParamInterface<UnsavedCase> { };
+
+TEST_P(BootUnsaved, RestoresWhatItCanAndKeepsTheRestAside)
+{
+    auto const& c = GetParam();
+    write(unsaved, c.text);
+    auto booted = boot();
+    EXPECT_EQ(booted.app.kept_notes.size(), c.notes);
+    EXPECT_EQ(booted.app.kept_maps.size(), c.maps);
+    EXPECT_EQ(std::filesystem::exists(unsaved.parent_path() / "unsaved.json.bak"), c.kept_aside);
+    if (c.kept_aside)
+        EXPECT_EQ(read(unsaved.parent_path() / "unsaved.json.bak"), c.text);
+    // The file itself stays as it was; the restored work counts as stored already.
+    EXPECT_EQ(read(unsaved), c.text);
+    EXPECT_EQ(booted.app.saved_fingerprint, booted.app.unsaved_fingerprint());
+    EXPECT_EQ(booted.app.unsaved_paths.size(), c.notes + c.maps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BootUnsaved,
+    testing::Values(UnsavedCase { "note_with_changes", R"({"notes":[{"path":"/n/a.md","base":"a","text":"ab"}],"maps":[],"windows":[]})", 1, 0, false },
+        UnsavedCase { "note_without_changes", R"({"notes":[{"path":"/n/a.md","base":"a","text":"a"}]})", 0, 0, false },
+        UnsavedCase { "not_json", "{\"notes\":[", 0, 0, true },
+        UnsavedCase { "text_after_the_value", R"({"notes":[]} {})", 0, 0, true },
+        UnsavedCase { "a_later_note_of_the_same_path_wins",
+            R"([[["/n/a.md","a","ab"],["/n/a.md","a","abc"]]])", 1, 0, false }),
+    [](auto const& info) { return info.param.name; });
+
+std::string backup_of_maps(std::vector<std::string> const& texts)
+{
+    nlohmann::json maps = nlohmann::json::array();
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        maps.push_back({ { "path", "/n/m" + std::to_string(i) + ".tovra" }, { "map", texts[i] } });
+    return nlohmann::json { { "notes", nlohmann::json::array() }, { "maps", maps }, { "windows", nlohmann::json::array() } }.dump();
+}
+
+TEST_F(BootFixture, KeptMapsThatDoNotReadAreDroppedAfterTheFileIsKeptAside)
+{
+    write(unsaved, backup_of_maps({ map_text("One"), map_text("Two") }));
+    EXPECT_EQ(boot().app.kept_maps.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(unsaved.parent_path() / "unsaved.json.bak"));
+
+    auto const broken = backup_of_maps({ map_text("One"), "{\"format\": 99}" });
+    write(unsaved, broken);
+    auto booted = boot();
+    ASSERT_EQ(booted.app.kept_maps.size(), 1u);
+    EXPECT_EQ(booted.app.kept_maps[0].path, Path("/n/m0.tovra"));
+    EXPECT_EQ(read(unsaved.parent_path() / "unsaved.json.bak"), broken);
+    // A second start with the same file takes the next free name; the first copy stays.
+    (void)boot();
+    EXPECT_EQ(read(unsaved.parent_path() / "unsaved.json 2.bak"), broken);
+    EXPECT_EQ(read(unsaved.parent_path() / "unsaved.json.bak"), broken);
+}
+
+// ---- the start argument and the restored windows ----
+
+struct ArgumentCase {
+    std::string name;
+    // The argument, with {dir} standing for the test's folder.
+    std::string argument;
+    std::string title;
+};
+
+class BootArgument : public BootFixture, public testing::WithParamInterface<ArgumentCase> { };
+
+TEST_P(BootArgument, OpensTheDocumentInTheMainWindow)
+{
+    write(dir / "Plans.tovra", map_text("Plans"));
+    write(dir / "a b.md", "# Note\n");
+    write(dir / "Trip.draft.md", "trip\n");
+    auto argument = GetParam().argument;
+    if (auto at = argument.find("{dir}"); at != std::string::npos)
+        argument.replace(at, 5, dir.path().string());
+    auto app = boot_and_load(argument);
+    ASSERT_EQ(app.windows.size(), 1u);
+    EXPECT_EQ(main_title(app), GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, BootArgument,
+    testing::Values(ArgumentCase { "map_path", "{dir}/Plans.tovra", "Plans" },
+        ArgumentCase { "note_path", "{dir}/a b.md", "a b" },
+        ArgumentCase { "only_the_last_extension_goes", "{dir}/Trip.draft.md", "Trip.draft" },
+        ArgumentCase { "file_link", "file://{dir}/a%20b.md", "a b" },
+        ArgumentCase { "file_link_with_localhost", "file://localhost{dir}/Plans.tovra", "Plans" },
+        // What cannot be read leaves the start pane as it was (its error is reported).
+        ArgumentCase { "missing_file", "{dir}/Missing.tovra", "Tovra" },
+        ArgumentCase { "not_a_map", "{dir}/a b.md.tovra", "Tovra" },
+        ArgumentCase { "parent_folder", "..", "Tovra" }),
+    [](auto const& info) { return info.param.name; });
+
+TEST_F(BootFixture, RestoredWindowsOpenBesideTheArgument)
+{
+    write(dir / "Plans.tovra", map_text("Plans"));
+    write(dir / "x.md", "x");
+    write(dir / "y.md", "y");
+    nlohmann::json backup { { "windows", { (dir / "x.md").string(), (dir / "y.md").string() } } };
+    write(unsaved, backup.dump());
+    // Without an argument the first restored document takes the main window.
+    EXPECT_EQ(boot().tasks.count<kit::core::task::window::Open>(), 2u);
+    // With one, every restored document gets a window of its own.
+    auto with_argument = boot((dir / "Plans.tovra").string());
+    EXPECT_EQ(with_argument.tasks.count<kit::core::task::window::Open>(), 3u);
+    EXPECT_EQ(with_argument.app.windows.size(), 3u);
+}
+
+}

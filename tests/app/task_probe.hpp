@@ -1,0 +1,92 @@
+#pragma once
+
+// Looks into an application task without running the toolkit: its effects in order,
+// and the messages its jobs end in, as the runtime would deliver them.
+
+#include "app/message.hpp"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace test {
+
+struct Leaf {
+    kit::core::task::Action const* action;
+    // Every map between the task's root and this effect, innermost first.
+    std::vector<kit::core::MessageMap> maps;
+};
+
+inline void collect(kit::core::task::Node const& node, std::vector<kit::core::MessageMap> maps, std::vector<Leaf>& out)
+{
+    using namespace kit::core::task;
+    if (auto const* batch = std::get_if<Batch>(&node.action)) {
+        for (auto const& n : batch->tasks)
+            collect(n, maps, out);
+    } else if (auto const* chain = std::get_if<Chain>(&node.action)) {
+        collect(*chain->first, maps, out);
+        collect(*chain->second, maps, out);
+    } else if (auto const* map = std::get_if<Map>(&node.action)) {
+        maps.insert(maps.begin(), map->map);
+        collect(*map->inner, std::move(maps), out);
+    } else if (!std::holds_alternative<None>(node.action)) {
+        out.push_back({ &node.action, std::move(maps) });
+    }
+}
+
+class TaskProbe {
+public:
+    explicit TaskProbe(app::Task task)
+        : m_node(std::move(task).node())
+    {
+        collect(m_node, {}, m_leaves);
+    }
+
+    std::vector<Leaf> const& leaves() const { return m_leaves; }
+
+    template<typename A>
+    std::vector<A const*> all() const
+    {
+        std::vector<A const*> out;
+        for (auto const& leaf : m_leaves)
+            if (auto const* a = std::get_if<A>(leaf.action))
+                out.push_back(a);
+        return out;
+    }
+    template<typename A>
+    std::size_t count() const
+    {
+        return all<A>().size();
+    }
+    bool is_empty() const { return m_leaves.empty(); }
+
+    // Runs every job and delivered message in order, giving the messages they end in.
+    std::vector<app::Message> messages() const
+    {
+        using namespace kit::core::task;
+        std::vector<app::Message> out;
+        for (auto const& leaf : m_leaves) {
+            std::optional<kit::core::AnyMessage> m;
+            if (auto const* perform = std::get_if<Perform>(leaf.action))
+                m = perform->job();
+            else if (auto const* blocking = std::get_if<Blocking>(leaf.action))
+                m = blocking->job();
+            else if (auto const* done = std::get_if<Done>(leaf.action))
+                m = done->message;
+            if (!m)
+                continue;
+            for (auto const& map : leaf.maps)
+                if (map)
+                    m = map(std::move(*m));
+            if (m->type() == typeid(app::Message))
+                out.push_back(kit::core::take_message<app::Message>(std::move(*m)));
+        }
+        return out;
+    }
+
+private:
+    kit::core::task::Node m_node;
+    std::vector<Leaf> m_leaves;
+};
+
+}

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Tovra in a real X window under Xvfb, driven as a user would with xdotool: the welcome
+# screen of a new user, a map given on the command line, a second start that hands its
+# map over and ends, and closing the window. Screenshots of each state are left in
+# $TOVRA_SCREENSHOTS (default: a folder beside the test's temporary files, printed).
+# Exit 77 skips when the tools are missing.
+set -euo pipefail
+tovra="$1"
+grab="$2"
+if [[ -z ${DISPLAY:-} || ${TOVRA_UNDER_XVFB:-} != 1 ]]; then
+  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || exit 77
+  exec env TOVRA_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
+fi
+
+home="$(mktemp -d)"
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$home"' EXIT
+shots="${TOVRA_SCREENSHOTS:-$home/shots}"
+mkdir -p "$shots" "$home/config" "$home/data" "$home/run" "$home/notes"
+chmod 700 "$home/run"
+export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb
+# Qt's xcb plugin keeps allocations until exit; a sanitizer build must not count them.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+map() { printf '{"version":1,"nodes":[{"id":"00000001","text":"%s"}]}' "$1"; }
+
+fail() {
+  echo "$1" >&2
+  xdotool search --name . getwindowname %@ >&2 2>/dev/null || true
+  exit 1
+}
+
+# The id of the first window titled exactly $1, waiting up to 10 s.
+window_named() {
+  for _ in $(seq 100); do
+    local w
+    w="$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)"
+    [[ -n $w ]] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  fail "no window titled \"$1\""
+}
+
+shot() { sleep 0.5; "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"; }
+
+# Clicks the close button at the window's top right end.
+click_close() {
+  local width
+  width="$(xdotool getwindowgeometry --shell "$1" | sed -n 's/^WIDTH=//p')"
+  xdotool mousemove --window "$1" $((width - 23)) 26 click 1
+}
+
+# Waits for a process to end within 10 s and checks its exit code.
+ends_with() {
+  local pid="$1" want="$2" code=0
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "process $pid did not end"
+  wait "$pid" || code=$?
+  [[ $code == "$want" ]] || fail "process $pid ended with $code, not $want"
+}
+
+cd "$home/notes"
+map Plans > Plans.tovra
+map Other > Other.tovra
+
+# A new user sees the welcome screen; its second button asks for a folder.
+"$tovra" & pids+=($!)
+welcome="$(window_named Tovra)"
+shot welcome
+xdotool mousemove --window "$welcome" 640 510 click 1
+chooser="$(window_named "Open Folder as Notebook")"
+shot folder-dialog
+xdotool windowactivate --sync "$chooser" 2>/dev/null || xdotool windowfocus --sync "$chooser"
+xdotool key Escape
+for _ in $(seq 50); do xdotool search --name "^Open Folder as Notebook$" >/dev/null 2>&1 || break; sleep 0.1; done
+sleep 0.3
+click_close "$welcome"
+ends_with "${pids[0]}" 0
+
+# A map on the command line titles the window after it.
+"$tovra" Plans.tovra & pids+=($!)
+first="${pids[1]}"
+plans="$(window_named Plans)"
+shot plans
+# A second start hands its map to the running instance and ends at once.
+"$tovra" Other.tovra & pids+=($!)
+ends_with "${pids[2]}" 0
+other="$(window_named Other)"
+[[ $other == "$plans" ]] || fail "the second start opened a window of its own"
+shot other
+click_close "$other"
+ends_with "$first" 0
+echo "window test: ok, screenshots in $shots"

@@ -1,0 +1,162 @@
+// The single instance over a local socket: election, hand-over, and what the server
+// refuses.
+
+#include "platform/instance.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace platform::instance;
+
+struct InstanceFixture : testing::Test {
+    test::TempDir dir;
+    Place place { dir / "tovra-test", dir / "tovra-test.lock" };
+};
+
+// Serves one instance on a thread and collects what it hands over.
+struct Serving {
+    std::mutex mutex;
+    std::vector<std::string> requests;
+    std::thread thread;
+
+    explicit Serving(Server server)
+        : thread([this, server = std::move(server)]() mutable {
+            server.serve([this](std::string r) {
+                std::lock_guard lock(mutex);
+                requests.push_back(std::move(r));
+            });
+        })
+    {
+        thread.detach();
+    }
+    // Waits until `n` requests arrived, at most two seconds.
+    std::vector<std::string> wait_for(std::size_t n)
+    {
+        for (int i = 0; i < 200; ++i) {
+            {
+                std::lock_guard lock(mutex);
+                if (requests.size() >= n)
+                    return requests;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::lock_guard lock(mutex);
+        return requests;
+    }
+};
+
+TEST(InstanceName, IsTheProductAndTheNumericUser)
+{
+    EXPECT_EQ(name(), "tovra-" + std::to_string(::getuid()));
+}
+
+TEST(InstancePlace, OnlyInAPrivateRuntimeFolder)
+{
+    test::TempDir dir;
+    char const* saved = std::getenv("XDG_RUNTIME_DIR");
+    std::string const restore = saved ? saved : "";
+    struct Case {
+        char const* name;
+        std::optional<std::string> runtime;
+        mode_t mode;
+        bool found;
+    };
+    for (auto const& c : std::vector<Case> { { "private", dir.path().string(), 0700, true },
+             { "readable by others", dir.path().string(), 0755, false },
+             { "relative", "run", 0700, false },
+             { "unset", std::nullopt, 0700, false } }) {
+        ::chmod(dir.path().c_str(), c.mode);
+        if (c.runtime)
+            ::setenv("XDG_RUNTIME_DIR", c.runtime->c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+        auto found = place();
+        EXPECT_EQ(found.has_value(), c.found) << c.name;
+        if (found)
+            EXPECT_EQ(found->socket, dir / name()) << c.name;
+    }
+    ::chmod(dir.path().c_str(), 0700);
+    if (saved)
+        ::setenv("XDG_RUNTIME_DIR", restore.c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST_F(InstanceFixture, TheFirstStartServesAndLaterOnesHandOver)
+{
+    auto first = become_first(place);
+    ASSERT_TRUE(first);
+    // While the first holds the lock no other start becomes first.
+    EXPECT_FALSE(become_first(place));
+    Serving serving(std::move(*first));
+    EXPECT_TRUE(send_to_running(place, "  /notes/Other.tovra\n"));
+    EXPECT_TRUE(send_to_running(place, ""));
+    EXPECT_TRUE(send_to_running(place, " \n\t "));
+    EXPECT_EQ(serving.wait_for(3), (std::vector<std::string> { "/notes/Other.tovra", "", "" }));
+}
+
+TEST_F(InstanceFixture, LongRequestsArriveWholeAndTooLongOnesAreDropped)
+{
+    auto first = become_first(place);
+    ASSERT_TRUE(first);
+    Serving serving(std::move(*first));
+    std::string const longest(REQUEST_LIMIT, 'a');
+    EXPECT_TRUE(send_to_running(place, longest));
+    // Delivered as far as the sender can tell, but the server reads no further.
+    (void)send_to_running(place, std::string(REQUEST_LIMIT + 1, 'b'));
+    EXPECT_TRUE(send_to_running(place, "/after.md"));
+    EXPECT_EQ(serving.wait_for(2), (std::vector<std::string> { longest, "/after.md" }));
+}
+
+TEST_F(InstanceFixture, ASocketLeftBehindIsReplaced)
+{
+    {
+        auto crashed = become_first(place);
+        ASSERT_TRUE(crashed);
+        // The server object goes, its socket file stays, as after a crash.
+    }
+    ASSERT_TRUE(std::filesystem::exists(place.socket));
+    EXPECT_FALSE(send_to_running(place, "/lost.md"));
+    auto next = become_first(place);
+    ASSERT_TRUE(next);
+    Serving serving(std::move(*next));
+    EXPECT_TRUE(send_to_running(place, "/found.md"));
+    EXPECT_EQ(serving.wait_for(1), std::vector<std::string> { "/found.md" });
+    struct stat info {};
+    ASSERT_EQ(::stat(place.socket.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u);
+}
+
+TEST_F(InstanceFixture, NobodyListeningIsNotDelivered)
+{
+    EXPECT_FALSE(send_to_running(place, "/a.md"));
+    // An argument that is not UTF-8 is never sent.
+    auto first = become_first(place);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(send_to_running(place, "/a\xff.md"));
+}
+
+TEST(InstanceRequest, DecodedAndTrimmed)
+{
+    struct Case {
+        std::string bytes;
+        std::optional<std::string> text;
+    };
+    for (auto const& c : std::vector<Case> { { "/a.md", "/a.md" }, { "  /a b.md \r\n", "/a b.md" }, { "\xE3\x80\x80/a.md\xC2\xA0", "/a.md" },
+             { "\n\n", "" }, { "", "" }, { "/a\xff", std::nullopt } })
+        EXPECT_EQ(decode_request(c.bytes), c.text) << c.bytes;
+}
+
+}
