@@ -33,7 +33,6 @@
 #include "app/messages/open_files_changed.hpp"
 #include "app/messages/open_getting_started.hpp"
 #include "app/messages/palette_documents.hpp"
-#include "app/messages/pane.hpp"
 #include "app/messages/pane_resized.hpp"
 #include "app/messages/pointer_event.hpp"
 #include "app/messages/pointer_moved.hpp"
@@ -79,12 +78,6 @@ Task handle(App&, msg::KeySequenceTimeout&&)
 Task handle(App&, msg::Shortcuts&&)
 {
     // Comes with the key handling of the keymap.
-    return Task::none();
-}
-
-Task handle(App&, msg::Pane&&)
-{
-    // Comes with the windows, tabs, panes and documents.
     return Task::none();
 }
 

@@ -2,7 +2,7 @@
 // else the main view, with the caption buttons over the top edge.
 
 #include "app/app.hpp"
-#include "app/messages/command.hpp"
+#include "app/messages/pane.hpp"
 #include "app/messages/drag_window.hpp"
 #include "app/messages/minimize_window.hpp"
 #include "app/messages/toggle_maximize.hpp"
@@ -15,6 +15,7 @@
 #include "kit/widget/space.hpp"
 #include "kit/widget/stack.hpp"
 #include "kit/widget/text.hpp"
+#include "mindmap/editor/message.hpp"
 #include "style.hpp"
 #include "theme.hpp"
 
@@ -70,9 +71,13 @@ text::FontDescriptor inter(std::uint16_t weight)
     return font;
 }
 
-kit::Element welcome_view()
+// Its buttons run their commands for the window's focused pane.
+kit::Element welcome_view(PaneAddress address)
 {
-    auto command = [](command::Kind kind) { return message(msg::Command { command::Command::of(kind) }); };
+    auto command = [address](command::Kind kind) {
+        auto pane_message = std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::Command { command::Command::of(kind) } });
+        return message(msg::Pane { address, std::move(pane_message) });
+    };
     auto body = column(kit::widget::text("Welcome to Tovra").size(26).font(inter(text::WEIGHT_SEMIBOLD)).line_height(text::LineHeight::relative(1.3f)),
         kit::widget::text("Your mind maps and notes live in a notebook: a folder on your computer. Create a new one, or open a folder you already have.")
             .size(14)
@@ -107,7 +112,7 @@ kit::Element App::view(WindowId id) const
     auto it = windows.find(id);
     if (it == windows.end())
         return space();
-    auto root = is_new_user(settings) && it->second.is_blank() ? welcome_view() : main_view(it->second);
+    auto root = is_new_user(settings) && it->second.is_blank() ? welcome_view(*focused_pane(id)) : main_view(it->second);
     auto backdrop = container(std::move(root)).width(kit::Fill).height(kit::Fill).style([](kit::Theme const&) {
         Container::Style s;
         s.background = role(ColorRole::Bg);

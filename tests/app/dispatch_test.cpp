@@ -21,6 +21,8 @@
 #include "app/messages/window_focused.hpp"
 #include "app/messages/window_opened.hpp"
 #include "app/messages/window_unfocused.hpp"
+#include "app/messages/pane.hpp"
+#include "mindmap/editor/message.hpp"
 #include "mindmap/writer.hpp"
 #include "support/temp_dir.hpp"
 #include "task_probe.hpp"
@@ -209,6 +211,17 @@ TEST_F(DispatchFixture, CommandsOfTheWelcomeScreenAndTheMouseButtons)
     auto quit = send(app::msg::Command { app::command::Command::of(app::command::Kind::Quit) });
     EXPECT_EQ(quit.count<task::window::Close>(), 2u);
     (void)other;
+}
+
+TEST_F(DispatchFixture, APanesApplicationCommandRunsForThatPane)
+{
+    auto pane_command = [&](app::command::Kind kind) {
+        auto m = std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::Command { app::command::Command::of(kind) } });
+        return Message(app::msg::Pane { first, std::move(m) });
+    };
+    // The welcome screen's "Create Notebook" asks for a folder.
+    EXPECT_EQ(dialogs(send(pane_command(app::command::Kind::NewNotebook))), 1u);
+    EXPECT_TRUE(send(Message(app::msg::Pane { first, nullptr })).is_empty());
 }
 
 TEST_F(DispatchFixture, OnlyAChangedKeymapFileIsReadAgain)
