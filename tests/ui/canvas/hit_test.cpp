@@ -1,5 +1,7 @@
 #include "ui/canvas/hit.hpp"
 
+#include "../node_box.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -42,17 +44,7 @@ struct MapHitTest : testing::Test {
         return id;
     }
 
-    static NodeBox box(Rect r, std::uint32_t depth, std::optional<Side> side)
-    {
-        NodeBox b;
-        b.x = r.x;
-        b.y = r.y;
-        b.width = r.width;
-        b.height = r.height;
-        b.depth = depth;
-        b.side = side;
-        return b;
-    }
+    static NodeBox box(Rect r, std::uint32_t depth, std::optional<Side> side) { return test::node_box(r, depth, side); }
 
     std::vector<std::pair<NodeId, NodeBox>> placed_boxes;
 };
