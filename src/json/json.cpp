@@ -72,37 +72,33 @@ std::string float_text(double value)
 
 }
 
-// Builds the tree from nlohmann's SAX events with an explicit stack. Members and
-// items of the open containers wait on two scratch stacks and move into an
-// exactly sized vector when their container closes.
-class Builder {
+// Turns nlohmann's SAX events into the events of `Handler`, with positions,
+// the depth limit and the reader's error texts.
+class Events {
 public:
     using json_t = nlohmann::json;
 
-    Builder(std::string_view text, char const** reached)
+    Events(std::string_view text, char const** reached, Handler& handler)
         : m_text(text)
         , m_reached(reached)
+        , m_handler(handler)
     {
     }
 
-    bool null() { return add(std::monostate {}, scalar_end()); }
-    bool boolean(bool value) { return add(value, scalar_end()); }
-    bool number_integer(json_t::number_integer_t value) { return add(std::int64_t(value), number_end()); }
-    bool number_unsigned(json_t::number_unsigned_t value) { return add(std::uint64_t(value), number_end()); }
-    bool number_float(json_t::number_float_t value, json_t::string_t const&) { return add(double(value), number_end()); }
-    bool string(json_t::string_t& value) { return add(std::move(value), scalar_end()); }
+    bool null() { return scalar(std::monostate {}, scalar_end()); }
+    bool boolean(bool value) { return scalar(value, scalar_end()); }
+    bool number_integer(json_t::number_integer_t value) { return scalar(std::int64_t(value), number_end()); }
+    bool number_unsigned(json_t::number_unsigned_t value) { return scalar(std::uint64_t(value), number_end()); }
+    bool number_float(json_t::number_float_t value, json_t::string_t const&) { return scalar(double(value), number_end()); }
+    bool string(json_t::string_t& value) { return scalar(std::move(value), scalar_end()); }
     bool binary(json_t::binary_t&) { return fail(scalar_end(), "binary values are not JSON"); }
 
-    bool start_object(std::size_t) { return open(true); }
-    bool start_array(std::size_t) { return open(false); }
+    bool start_object(std::size_t) { return open(Kind::Object); }
+    bool start_array(std::size_t) { return open(Kind::Array); }
     bool end_object() { return close(); }
     bool end_array() { return close(); }
 
-    bool key(json_t::string_t& key)
-    {
-        m_members.push_back(Member { std::move(key), scalar_end(), Value() });
-        return true;
-    }
+    bool key(json_t::string_t& key) { return go_on(m_handler.key(std::move(key), scalar_end())); }
 
     bool parse_error(std::size_t, std::string const&, nlohmann::detail::exception const& ex)
     {
@@ -110,15 +106,8 @@ public:
     }
 
     std::optional<Error>& error() { return m_error; }
-    Value take_root() { return std::move(m_root); }
 
 private:
-    struct Frame {
-        bool object;
-        std::size_t first; // index of its first member or item on the scratch stack
-        std::size_t offset;
-    };
-
     std::size_t scalar_end() const { return std::size_t(*m_reached - m_text.data()); }
     // The lexer reads one byte past a number unless the text ends with it.
     std::size_t number_end() const
@@ -128,19 +117,103 @@ private:
         return at_end_of_text ? reached : reached - 1;
     }
 
-    bool fail(std::size_t offset, std::string what)
+    bool fail(std::size_t offset, std::string what) { return go_on(Error { std::move(what), position_at(m_text, offset) }); }
+
+    bool go_on(std::optional<Error> error)
     {
+        if (!error)
+            return true;
         if (!m_error)
-            m_error = Error { std::move(what), position_at(m_text, offset) };
+            m_error = std::move(error);
         return false;
     }
 
     template<typename T>
-    bool add(T data, std::size_t end)
+    bool scalar(T data, std::size_t end)
     {
-        place(Value(std::move(data), end, end));
-        return true;
+        return go_on(m_handler.scalar(Value(std::move(data), end, end)));
     }
+
+    bool open(Kind kind)
+    {
+        auto offset = scalar_end();
+        if (m_depth >= MAX_DEPTH)
+            return fail(offset, "recursion limit exceeded");
+        ++m_depth;
+        return go_on(m_handler.open(kind, offset));
+    }
+
+    bool close()
+    {
+        --m_depth;
+        return go_on(m_handler.close(scalar_end()));
+    }
+
+    std::string_view m_text;
+    char const** m_reached;
+    Handler& m_handler;
+    std::size_t m_depth { 0 };
+    std::optional<Error> m_error;
+
+public:
+    // The tree builder makes containers from the scalars and members it gathered.
+    template<typename T>
+    static Value make(T data, std::size_t offset, std::size_t end)
+    {
+        return Value(std::move(data), offset, end);
+    }
+};
+
+namespace {
+
+// Builds the tree with an explicit stack. Members and items of the open
+// containers wait on two scratch stacks and move into an exactly sized vector
+// when their container closes.
+class Builder final : public Handler {
+public:
+    std::optional<Error> scalar(Value&& value) override
+    {
+        place(std::move(value));
+        return std::nullopt;
+    }
+
+    std::optional<Error> key(std::string&& key, std::size_t key_end) override
+    {
+        m_members.push_back(Member { std::move(key), key_end, Value() });
+        return std::nullopt;
+    }
+
+    std::optional<Error> open(Kind kind, std::size_t offset) override
+    {
+        bool object = kind == Kind::Object;
+        m_frames.push_back(Frame { object, object ? m_members.size() : m_items.size(), offset });
+        return std::nullopt;
+    }
+
+    std::optional<Error> close(std::size_t end) override
+    {
+        auto frame = m_frames.back();
+        m_frames.pop_back();
+        if (frame.object) {
+            Object members(std::make_move_iterator(m_members.begin() + std::ptrdiff_t(frame.first)), std::make_move_iterator(m_members.end()));
+            m_members.resize(frame.first);
+            place(Events::make(std::move(members), frame.offset, end));
+        } else {
+            Array items(std::make_move_iterator(m_items.begin() + std::ptrdiff_t(frame.first)), std::make_move_iterator(m_items.end()));
+            m_items.resize(frame.first);
+            place(Events::make(std::move(items), frame.offset, end));
+        }
+        return std::nullopt;
+    }
+
+    Value take_root() { return std::move(m_root); }
+
+private:
+    struct Frame {
+        bool object;
+        std::size_t first; // index of its first member or item on the scratch stack
+        std::size_t offset;
+    };
 
     void place(Value value)
     {
@@ -152,40 +225,13 @@ private:
             m_items.push_back(std::move(value));
     }
 
-    bool open(bool object)
-    {
-        auto offset = scalar_end();
-        if (m_frames.size() >= MAX_DEPTH)
-            return fail(offset, "recursion limit exceeded");
-        m_frames.push_back(Frame { object, object ? m_members.size() : m_items.size(), offset });
-        return true;
-    }
-
-    bool close()
-    {
-        auto frame = m_frames.back();
-        m_frames.pop_back();
-        auto end = scalar_end();
-        if (frame.object) {
-            Object members(std::make_move_iterator(m_members.begin() + std::ptrdiff_t(frame.first)), std::make_move_iterator(m_members.end()));
-            m_members.resize(frame.first);
-            place(Value(std::move(members), frame.offset, end));
-        } else {
-            Array items(std::make_move_iterator(m_items.begin() + std::ptrdiff_t(frame.first)), std::make_move_iterator(m_items.end()));
-            m_items.resize(frame.first);
-            place(Value(std::move(items), frame.offset, end));
-        }
-        return true;
-    }
-
-    std::string_view m_text;
-    char const** m_reached;
     std::vector<Frame> m_frames;
     std::vector<Member> m_members;
     std::vector<Value> m_items;
     Value m_root;
-    std::optional<Error> m_error;
 };
+
+}
 
 std::optional<bool> Value::as_bool() const
 {
@@ -331,22 +377,29 @@ Error Document::unknown_variant(Value const& value, std::span<std::string_view c
     return error_at(value.offset(), fmt::format("unknown variant `{}`, expected {}", word ? *word : value.describe(), expected));
 }
 
-base::Result<Document, Error> parse(std::string_view text)
+std::optional<Error> read_events(std::string_view text, Handler& handler)
 {
     // nlohmann skips a byte order mark silently; in these formats it is not JSON.
     if (text.starts_with("\xEF\xBB\xBF"))
-        return base::Err { Error { "expected value", position_at(text, 1) } };
+        return Error { "expected value", position_at(text, 1) };
 
     char const* reached = text.data();
-    Builder builder(text, &reached);
+    Events events(text, &reached, handler);
     CountingIterator first(text.data(), &reached);
     CountingIterator last(text.data() + text.size(), &reached);
-    bool ok = nlohmann::json::sax_parse(first, last, &builder, nlohmann::json::input_format_t::json, true, false);
-    if (!ok || builder.error()) {
-        if (auto& error = builder.error())
-            return base::Err { std::move(*error) };
-        return base::Err { Error { "invalid JSON", position_at(text, std::size_t(reached - text.data())) } };
-    }
+    bool ok = nlohmann::json::sax_parse(first, last, &events, nlohmann::json::input_format_t::json, true, false);
+    if (auto& error = events.error())
+        return std::move(*error);
+    if (!ok)
+        return Error { "invalid JSON", position_at(text, std::size_t(reached - text.data())) };
+    return std::nullopt;
+}
+
+base::Result<Document, Error> parse(std::string_view text)
+{
+    Builder builder;
+    if (auto error = read_events(text, builder))
+        return base::Err { std::move(*error) };
     return Document { text, builder.take_root() };
 }
 

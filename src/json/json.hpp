@@ -94,7 +94,7 @@ public:
     std::size_t end() const { return m_end; }
 
 private:
-    friend class Builder;
+    friend class Events;
 
     using Data = std::variant<std::monostate, bool, std::int64_t, std::uint64_t, double, std::string, Array, Object>;
     template<typename T>
@@ -173,5 +173,25 @@ private:
 };
 
 base::Result<Document, Error> parse(std::string_view text);
+
+// Reading without a tree, for a reader that keeps a few fields of a large text:
+// the events of the text in order, with the strictness, depth limit and
+// positions of `parse` (which is this reader building a tree).
+class Handler {
+public:
+    virtual ~Handler() = default;
+    // Each gives an error to stop the reading, or nothing to go on.
+    // A scalar, its offset and end set.
+    virtual std::optional<Error> scalar(Value&& value) = 0;
+    // A key of the innermost open object; `key_end` just past its closing quote.
+    virtual std::optional<Error> key(std::string&& key, std::size_t key_end) = 0;
+    // An array or object opens at `offset`.
+    virtual std::optional<Error> open(Kind kind, std::size_t offset) = 0;
+    // The innermost open array or object closes just before `end`.
+    virtual std::optional<Error> close(std::size_t end) = 0;
+};
+
+// The handler's first error, or the reader's.
+std::optional<Error> read_events(std::string_view text, Handler& handler);
 
 }
