@@ -1,6 +1,5 @@
 #include "import.hpp"
 
-#include "import/readers.hpp"
 #include "kit/core/task.hpp"
 #include "note/chars.hpp"
 #include "storage.hpp"
@@ -64,26 +63,6 @@ std::string file_title(Path const& path)
     if (dot != std::string::npos && dot != 0)
         name.resize(dot);
     return unicode::from_utf8_lossy(name);
-}
-
-base::Result<mindmap::Map, ImportError> read_outline(ImportFormat format, std::string_view content, std::string title)
-{
-    switch (format) {
-    case ImportFormat::Opml:
-        return read_opml(content, std::move(title));
-    case ImportFormat::FreeMind:
-        return read_freemind(content, std::move(title));
-    case ImportFormat::XMind:
-        return read_xmind(content, std::move(title));
-    case ImportFormat::Markdown:
-        break;
-    }
-    return markdown_to_map(unicode::from_utf8_lossy(content), std::move(title));
-}
-
-base::Result<mindmap::Map, ImportError> markdown_to_map(std::string_view text, std::string title)
-{
-    return map_from_outline(parse_markdown_outline(text), std::move(title));
 }
 
 ImportResult save_imported_map(mindmap::Map map, std::optional<Path> const& folder)

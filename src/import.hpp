@@ -7,6 +7,7 @@
 
 #include "base/result.hpp"
 #include "import/error.hpp"
+#include "import/readers.hpp"
 #include "library/documents.hpp"
 #include "mindmap/mindmap.hpp"
 
@@ -44,12 +45,6 @@ std::optional<ImportFormat> format_from_extension(Path const& path);
 
 // The file name without its last extension, as text (U+FFFD for what is not UTF-8).
 std::string file_title(Path const& path);
-
-// The file's content to a map; the title names a main topic the file does not.
-base::Result<mindmap::Map, ImportError> read_outline(ImportFormat format, std::string_view content, std::string title);
-
-// A note's outline to a map.
-base::Result<mindmap::Map, ImportError> markdown_to_map(std::string_view text, std::string title);
 
 // Without a folder the map stays unsaved; with one it goes to a new file named
 // after its main topic.

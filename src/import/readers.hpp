@@ -16,6 +16,12 @@ namespace import_ {
 
 using MapResult = base::Result<mindmap::Map, ImportError>;
 
+// The file's content to a map by its format; the title names a main topic the
+// file does not.
+MapResult read_outline(ImportFormat format, std::string_view content, std::string title);
+// A note's outline to a map.
+MapResult markdown_to_map(std::string_view text, std::string title);
+
 // Nested outline elements; the head's title names a map of several top-level outlines.
 MapResult read_opml(std::string_view content, std::string title);
 // Nested node elements with their text, rich text, side and bold flag.

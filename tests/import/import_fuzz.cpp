@@ -2,7 +2,7 @@
 // become a map or an import error without a crash, and a map must be one the
 // map file reader accepts back.
 
-#include "import.hpp"
+#include "import/readers.hpp"
 #include "mindmap/file.hpp"
 #include "mindmap/writer.hpp"
 
