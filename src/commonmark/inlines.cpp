@@ -338,7 +338,7 @@ void Parser::delimiter_run()
 
 uint32_t Parser::add_link(Tag tag, LinkKind kind, std::string_view destination, std::string_view title, size_t start, size_t end)
 {
-    m_links.emplace_back(tag, kind, destination, title, start, end);
+    m_links.push_back(Link { tag, kind, destination, title, start, end });
     return static_cast<uint32_t>(m_links.size() - 1);
 }
 
@@ -652,10 +652,10 @@ void Parser::process_emphasis(uint32_t bottom)
         close_node.used_left += static_cast<uint32_t>(use);
         Tag tag = c.character == '~' ? Tag::Strikethrough : use == 2 ? Tag::Strong : Tag::Emphasis;
         uint32_t open_match = static_cast<uint32_t>(m_matches.size());
-        m_matches.emplace_back(tag, open_at, close_end, open_node.opens);
+        m_matches.push_back(Match { tag, open_at, close_end, open_node.opens });
         open_node.opens = open_match;
         uint32_t close_match = static_cast<uint32_t>(m_matches.size());
-        m_matches.emplace_back(tag, open_at, close_end, NONE);
+        m_matches.push_back(Match { tag, open_at, close_end, NONE });
         if (close_node.closes_tail == NONE)
             close_node.closes = close_match;
         else
