@@ -34,6 +34,8 @@ base::Result<std::string, std::string> write_export(ExportJob job)
 {
     if (auto* text = std::get_if<ExportJob::Text>(&job.job))
         return std::move(text->text);
+    if (auto* page = std::get_if<ExportJob::NotePage>(&job.job))
+        return note::note_to_html(page->note);
     auto& drawing = std::get<ExportJob::Drawing>(job.job);
     switch (drawing.format) {
     case ExportFormat::Svg:

@@ -6,6 +6,7 @@
 
 #include "base/result.hpp"
 #include "export/format.hpp"
+#include "export/note.hpp"
 #include "export/scene.hpp"
 
 #include <string>
@@ -24,7 +25,11 @@ struct ExportJob {
         std::string title;
         ExportFormat format { ExportFormat::Svg };
     };
-    std::variant<Text, Drawing> job;
+    // A note for its standalone HTML page.
+    struct NotePage {
+        note::NoteExport note;
+    };
+    std::variant<Text, Drawing, NotePage> job;
 };
 
 // The file's bytes, or the message the caller shows after its own title.
