@@ -5,6 +5,8 @@
 #include "storage.hpp"
 #include "unicode/utf8.hpp"
 
+#include <system_error>
+
 namespace import_ {
 
 namespace {
@@ -78,6 +80,10 @@ ImportResult save_imported_map(mindmap::Map map, std::optional<Path> const& fold
 kit::core::Task<Imported> import_file(std::string name, Path path, std::optional<Path> folder, ImportFormat format)
 {
     return run_import(std::move(name), [path = std::move(path), folder = std::move(folder), format]() -> ImportResult {
+        std::error_code error;
+        auto size = std::filesystem::file_size(path, error);
+        if (!error && size > MAX_IMPORT_FILE)
+            return base::Err { ImportError::invalid(format, "it’s too large") };
         auto content = storage::read_file(path);
         if (!content)
             return base::Err { ImportError::unreadable(base::share(std::move(content).error())) };

@@ -11,6 +11,7 @@
 #include "library/documents.hpp"
 #include "mindmap/mindmap.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +25,10 @@ class Task;
 namespace import_ {
 
 using Path = std::filesystem::path;
+
+// A file larger than this is refused unread ("it’s too large"), as no outline
+// needs it and reading it whole could exhaust memory.
+inline constexpr std::uint64_t MAX_IMPORT_FILE = 1ull << 30;
 
 // A map read from an outline, and where it was saved, when it was.
 struct ImportedMap {

@@ -67,6 +67,13 @@ TEST(ImportFile, FailuresEndTheReportSentence)
     EXPECT_EQ(failure_report(*empty), "“empty.opml” couldn’t be made into a map, as it has no topics to make a map from.");
     EXPECT_EQ(test::names_in(dir.path()), (std::vector<std::string> { "empty.opml" })) << "nothing is written when reading fails";
 
+
+    test::write_file(dir / "huge.mm", "<map>");
+    std::filesystem::resize_file(dir / "huge.mm", import_::MAX_IMPORT_FILE + 1); // sparse: takes no room
+    auto huge = test::run_blocking(import_::import_file("huge.mm", dir / "huge.mm", std::nullopt, ImportFormat::FreeMind));
+    ASSERT_TRUE(huge && !huge->result);
+    EXPECT_EQ(huge->result.error().text(), "it isn’t a valid FreeMind file: it’s too large");
+
     auto stopped = test::run_blocking(import_::import_file("x.opml", dir / "empty.opml", std::nullopt, ImportFormat::Opml), true);
     ASSERT_TRUE(stopped && !stopped->result);
     EXPECT_EQ(stopped->result.error().kind(), import_::ImportError::Kind::Unreadable);
