@@ -5,8 +5,10 @@
 #include "export/scene.hpp"
 #include "export/svg.hpp"
 #include "note/chars.hpp"
+#include "note/highlight.hpp"
 #include "note/page/alert_colors.hpp"
 #include "note/page/image_path.hpp"
+#include "note/syntax.hpp"
 #include "storage.hpp"
 
 #include <fmt/format.h>
@@ -111,33 +113,32 @@ std::string_view first_word(std::string_view info)
     return info.substr(start, end - start);
 }
 
-ColorRole role_of(std::uint8_t kind)
+ColorRole role_of(::note::highlight::TokenKind kind)
 {
     static constexpr std::array<ColorRole, 10> ROLES { ColorRole::Keyword, ColorRole::Type, ColorRole::Function, ColorRole::String,
         ColorRole::Number, ColorRole::Constant, ColorRole::Comment, ColorRole::Property, ColorRole::Punctuation, ColorRole::Macro };
-    return kind < ROLES.size() ? ROLES[kind] : ColorRole::Type;
+    auto index = std::size_t(kind);
+    return index < ROLES.size() ? ROLES[index] : ColorRole::Type;
 }
 
-std::string code_block(std::string_view info, std::string_view code, NoteExport const& note, theme::Palette const& palette)
+std::string code_block(std::string_view info, std::string_view code, theme::Palette const& palette)
 {
     auto word = first_word(info);
     std::string out = "<pre><code";
     if (!word.empty())
         out += fmt::format(" class=\"language-{}\"", escape_xml(word));
     out += '>';
-    std::optional<std::vector<CodeSpan>> spans;
-    if (!word.empty() && note.highlight)
-        spans = note.highlight(word, code);
+    std::vector<::note::highlight::CodeSpan> spans;
+    if (auto const* language = word.empty() ? nullptr : ::note::highlight::language_for(word))
+        spans = ::note::syntax::highlight_code(*language, code);
     std::uint64_t at = 0;
-    if (spans) {
-        for (auto const& span : *spans) {
-            if (span.start < at || span.end > code.size() || span.start > span.end)
-                continue;
-            out += escape_xml(code.substr(std::size_t(at), std::size_t(span.start - at)));
-            out += fmt::format("<span style=\"color:{}\">{}</span>", svg::color(palette[role_of(span.kind)]),
-                escape_xml(code.substr(std::size_t(span.start), std::size_t(span.end - span.start))));
-            at = span.end;
-        }
+    for (auto const& span : spans) {
+        if (span.start < at || span.end > code.size() || span.start > span.end)
+            continue;
+        out += escape_xml(code.substr(std::size_t(at), std::size_t(span.start - at)));
+        out += fmt::format("<span style=\"color:{}\">{}</span>", svg::color(palette[role_of(span.kind)]),
+            escape_xml(code.substr(std::size_t(span.start), std::size_t(span.end - span.start))));
+        at = span.end;
     }
     out += escape_xml(code.substr(std::size_t(at)));
     out += "</code></pre>\n";
@@ -176,7 +177,7 @@ std::string body_html(NoteExport const& note, theme::Palette const& palette)
         if (code) {
             if (ends && e->tag == Tag::CodeBlock) {
                 commonmark::Event raw;
-                auto html = code_block(code_info, *code, note, palette);
+                auto html = code_block(code_info, *code, palette);
                 raw.kind = EventKind::Html;
                 raw.text = html;
                 writer.write(raw);

@@ -9,30 +9,15 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 namespace export_::note {
 
 // An image file larger than this is not embedded, as the page would not load it
 // either.
 inline constexpr std::uint64_t MAX_EMBEDDED_IMAGE = 512ull * 1024 * 1024;
-
-// A coloured run of a code text: byte offsets and a token kind 0 to 9 (keyword,
-// type, function, string, number, constant, comment, property, punctuation, macro).
-struct CodeSpan {
-    std::uint64_t start { 0 };
-    std::uint64_t end { 0 };
-    std::uint8_t kind { 0 };
-};
-
-// The colouring of a code block by the first word of its info string: none for
-// a word that names no language the colouring knows.
-using Highlighter = std::function<std::optional<std::vector<CodeSpan>>(std::string_view word, std::string_view code)>;
 
 struct NoteExport {
     std::string text; // the Markdown, front matter included
@@ -41,8 +26,6 @@ struct NoteExport {
     // Each wiki-link target as written, to the note file it resolves to.
     std::unordered_map<std::string, std::filesystem::path> note_paths;
     theme::ThemeId theme { 0 };
-    // Empty: code blocks stay uncoloured.
-    Highlighter highlight {};
 };
 
 std::string note_to_html(NoteExport const& note);

@@ -16,7 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using export_::note::CodeSpan;
 using export_::note::NoteExport;
 
 TEST(ExportNoteLinks, OnlyHarmlessSchemesStay)
@@ -48,26 +47,6 @@ TEST(ExportNoteLinks, OnlyHarmlessSchemesStay)
     }
 }
 
-// Colours "def" and "return" as keywords and double-quoted strings, in Python only:
-// enough to show how spans become coloured runs.
-std::optional<std::vector<CodeSpan>> toy_highlighter(std::string_view word, std::string_view code)
-{
-    if (word != "python")
-        return std::nullopt;
-    std::vector<CodeSpan> spans;
-    for (std::string_view keyword : { "def", "return" }) {
-        for (auto at = code.find(keyword); at != std::string_view::npos; at = code.find(keyword, at + 1))
-            spans.push_back({ at, at + keyword.size(), 0 });
-    }
-    if (auto open = code.find('"'); open != std::string_view::npos)
-        spans.push_back({ open, code.find('"', open + 1) + 1, 3 });
-    // A span past the text and one that overlaps the last are skipped.
-    spans.push_back({ 2, 4, 0 });
-    spans.push_back({ code.size(), code.size() + 5, 1 });
-    std::sort(spans.begin(), spans.end(), [](auto a, auto b) { return a.start < b.start; });
-    return spans;
-}
-
 NoteExport fixture_note(std::string const& name, std::string_view theme)
 {
     auto folder = test::source_dir() / "tests/export/notes";
@@ -77,7 +56,6 @@ NoteExport fixture_note(std::string const& name, std::string_view theme)
     note.folder = folder;
     note.note_paths["Other note"] = "/notebook/Other note.md";
     note.theme = *theme::from_key(theme);
-    note.highlight = toy_highlighter;
     return note;
 }
 

@@ -1,0 +1,319 @@
+#include "note/highlight.hpp"
+
+#include "note/chars.hpp"
+
+#include <array>
+
+namespace note::highlight {
+
+namespace {
+
+// Aliases and word lists, each list sorted in byte order.
+constexpr std::string_view RUST_ALIASES[] { "rs", "rust" };
+constexpr std::string_view RUST_KEYWORDS[] { "as", "async", "await", "break", "const", "continue", "crate", "dyn", "else", "enum", "extern", "fn", "for", "if", "impl", "in", "let", "loop", "match", "mod", "move", "mut", "pub", "ref", "return", "self", "static", "struct", "super", "trait", "type", "unsafe", "use", "where", "while", "yield" };
+constexpr std::string_view RUST_TYPES[] { "bool", "char", "f32", "f64", "i128", "i16", "i32", "i64", "i8", "isize", "str", "u128", "u16", "u32", "u64", "u8", "usize" };
+constexpr std::string_view RUST_CONSTANTS[] { "false", "true" };
+constexpr std::string_view PYTHON_ALIASES[] { "py", "python", "python3", "py3", "pyw", "pyi", "gyp" };
+constexpr std::string_view PYTHON_KEYWORDS[] { "and", "as", "assert", "async", "await", "break", "case", "class", "cls", "continue", "def", "del", "elif", "else", "except", "finally", "for", "from", "global", "if", "import", "in", "is", "lambda", "match", "nonlocal", "not", "or", "pass", "raise", "return", "self", "try", "while", "with", "yield" };
+constexpr std::string_view PYTHON_TYPES[] { "bool", "bytes", "dict", "float", "int", "list", "object", "set", "str", "tuple" };
+constexpr std::string_view PYTHON_CONSTANTS[] { "False", "None", "True" };
+constexpr std::string_view JAVASCRIPT_ALIASES[] { "js", "jsx", "mjs", "cjs", "node", "javascript", "ts", "tsx", "mts", "cts", "typescript" };
+constexpr std::string_view JAVASCRIPT_KEYWORDS[] { "abstract", "as", "async", "await", "break", "case", "catch", "class", "const", "continue", "debugger", "declare", "default", "delete", "do", "else", "enum", "export", "extends", "finally", "for", "from", "function", "get", "if", "implements", "import", "in", "instanceof", "interface", "keyof", "let", "namespace", "new", "of", "private", "protected", "public", "readonly", "return", "satisfies", "set", "static", "super", "switch", "this", "throw", "try", "type", "typeof", "var", "void", "while", "with", "yield" };
+constexpr std::string_view JAVASCRIPT_TYPES[] { "any", "bigint", "boolean", "never", "number", "object", "string", "symbol", "unknown" };
+constexpr std::string_view JAVASCRIPT_CONSTANTS[] { "Infinity", "NaN", "false", "null", "true", "undefined" };
+constexpr std::string_view JSON_ALIASES[] { "json", "jsonc", "json5", "jsonl", "geojson" };
+constexpr std::string_view JSON_CONSTANTS[] { "false", "null", "true" };
+constexpr std::string_view CONFIG_ALIASES[] { "toml", "ini", "cfg", "conf", "gitconfig", "editorconfig" };
+constexpr std::string_view CONFIG_CONSTANTS[] { "false", "inf", "nan", "true" };
+constexpr std::string_view YAML_ALIASES[] { "yml", "yaml" };
+constexpr std::string_view YAML_CONSTANTS[] { "False", "Null", "True", "false", "no", "null", "off", "on", "true", "yes" };
+constexpr std::string_view MARKUP_ALIASES[] { "html", "htm", "xhtml", "xml", "svg", "plist", "xsl", "xslt", "rss", "atom", "markup", "vue", "svelte" };
+constexpr std::string_view CSS_ALIASES[] { "css" };
+constexpr std::string_view SCSS_ALIASES[] { "scss", "sass", "less" };
+constexpr std::string_view SHELL_ALIASES[] { "sh", "bash", "zsh", "shell", "fish", "ksh", "console", "shellsession", "terminal", "dash", "zshrc", "bashrc", "env", "dotenv" };
+constexpr std::string_view SHELL_KEYWORDS[] { "case", "declare", "do", "done", "elif", "else", "esac", "export", "fi", "for", "function", "if", "in", "local", "readonly", "return", "select", "then", "time", "until", "while" };
+constexpr std::string_view SHELL_CONSTANTS[] { "false", "true" };
+constexpr std::string_view C_ALIASES[] { "c", "h" };
+constexpr std::string_view C_KEYWORDS[] { "auto", "break", "case", "const", "continue", "default", "do", "else", "enum", "extern", "for", "goto", "if", "inline", "register", "restrict", "return", "sizeof", "static", "struct", "switch", "typedef", "union", "volatile", "while" };
+constexpr std::string_view C_TYPES[] { "bool", "char", "double", "float", "int", "int16_t", "int32_t", "int64_t", "int8_t", "long", "short", "signed", "size_t", "uint16_t", "uint32_t", "uint64_t", "uint8_t", "unsigned", "void" };
+constexpr std::string_view C_CONSTANTS[] { "NULL", "false", "true" };
+constexpr std::string_view CPP_ALIASES[] { "cpp", "c++", "cc", "cxx", "hpp", "hh", "hxx", "h++", "objc", "objective-c", "objcpp", "cuda", "cu", "glsl", "hlsl", "metal" };
+constexpr std::string_view CPP_KEYWORDS[] { "auto", "break", "case", "catch", "class", "co_await", "co_return", "co_yield", "concept", "const", "const_cast", "consteval", "constexpr", "continue", "decltype", "default", "delete", "do", "dynamic_cast", "else", "enum", "explicit", "export", "extern", "final", "for", "friend", "goto", "if", "inline", "mutable", "namespace", "new", "noexcept", "operator", "override", "private", "protected", "public", "register", "reinterpret_cast", "requires", "return", "sizeof", "static", "static_assert", "static_cast", "struct", "switch", "template", "this", "throw", "try", "typedef", "typeid", "typename", "union", "using", "virtual", "volatile", "while" };
+constexpr std::string_view CPP_TYPES[] { "bool", "char", "double", "float", "int", "int16_t", "int32_t", "int64_t", "int8_t", "long", "short", "signed", "size_t", "uint16_t", "uint32_t", "uint64_t", "uint8_t", "unsigned", "void" };
+constexpr std::string_view CPP_CONSTANTS[] { "NULL", "false", "nullptr", "true" };
+constexpr std::string_view GO_ALIASES[] { "go", "golang" };
+constexpr std::string_view GO_KEYWORDS[] { "break", "case", "chan", "const", "continue", "default", "defer", "else", "fallthrough", "for", "func", "go", "goto", "if", "import", "interface", "map", "package", "range", "return", "select", "struct", "switch", "type", "var" };
+constexpr std::string_view GO_TYPES[] { "any", "bool", "byte", "complex128", "complex64", "error", "float32", "float64", "int", "int16", "int32", "int64", "int8", "rune", "string", "uint", "uint16", "uint32", "uint64", "uint8", "uintptr" };
+constexpr std::string_view GO_CONSTANTS[] { "false", "iota", "nil", "true" };
+constexpr std::string_view SWIFT_ALIASES[] { "swift" };
+constexpr std::string_view SWIFT_KEYWORDS[] { "actor", "any", "as", "associatedtype", "async", "await", "break", "case", "catch", "class", "continue", "default", "defer", "deinit", "do", "else", "enum", "extension", "fallthrough", "fileprivate", "for", "func", "guard", "if", "import", "in", "init", "inout", "internal", "is", "let", "mutating", "nonisolated", "open", "operator", "private", "protocol", "public", "repeat", "rethrows", "return", "self", "some", "static", "struct", "subscript", "super", "switch", "throw", "throws", "try", "typealias", "var", "where", "while" };
+constexpr std::string_view SWIFT_CONSTANTS[] { "false", "nil", "true" };
+constexpr std::string_view JAVA_ALIASES[] { "java", "groovy", "gradle", "scala", "dart", "csharp", "cs", "c#" };
+constexpr std::string_view JAVA_KEYWORDS[] { "abstract", "assert", "break", "case", "catch", "class", "continue", "default", "do", "else", "enum", "extends", "final", "finally", "for", "if", "implements", "import", "instanceof", "interface", "native", "new", "package", "permits", "private", "protected", "public", "record", "return", "sealed", "static", "super", "switch", "synchronized", "this", "throw", "throws", "transient", "try", "var", "volatile", "while", "yield" };
+constexpr std::string_view JAVA_TYPES[] { "boolean", "byte", "char", "double", "float", "int", "long", "short", "void" };
+constexpr std::string_view JAVA_CONSTANTS[] { "false", "null", "true" };
+constexpr std::string_view KOTLIN_ALIASES[] { "kotlin", "kt", "kts" };
+constexpr std::string_view KOTLIN_KEYWORDS[] { "abstract", "actual", "annotation", "as", "break", "by", "catch", "class", "companion", "const", "constructor", "continue", "data", "do", "else", "enum", "expect", "external", "final", "finally", "for", "fun", "get", "if", "import", "in", "infix", "init", "inline", "inner", "interface", "internal", "is", "lateinit", "noinline", "object", "open", "operator", "out", "override", "package", "private", "protected", "public", "reified", "return", "sealed", "set", "super", "suspend", "tailrec", "this", "throw", "try", "typealias", "val", "var", "vararg", "when", "where", "while" };
+constexpr std::string_view KOTLIN_CONSTANTS[] { "false", "null", "true" };
+constexpr std::string_view SQL_ALIASES[] { "sql", "mysql", "postgres", "postgresql", "psql", "pgsql", "sqlite", "plsql", "tsql" };
+constexpr std::string_view SQL_KEYWORDS[] { "add", "all", "alter", "and", "as", "asc", "begin", "between", "by", "case", "check", "column", "commit", "constraint", "create", "cross", "default", "delete", "desc", "distinct", "drop", "else", "end", "exists", "foreign", "from", "full", "group", "having", "if", "in", "index", "inner", "insert", "intersect", "into", "is", "join", "key", "left", "like", "limit", "not", "offset", "on", "or", "order", "outer", "primary", "references", "returning", "right", "rollback", "select", "set", "table", "then", "transaction", "union", "unique", "update", "using", "values", "view", "when", "where", "with" };
+constexpr std::string_view SQL_TYPES[] { "bigint", "bool", "boolean", "char", "date", "decimal", "double", "float", "int", "integer", "json", "numeric", "real", "serial", "smallint", "text", "time", "timestamp", "uuid", "varchar" };
+constexpr std::string_view SQL_CONSTANTS[] { "false", "null", "true" };
+constexpr std::string_view NIX_ALIASES[] { "nix" };
+constexpr std::string_view NIX_KEYWORDS[] { "assert", "else", "if", "import", "in", "inherit", "let", "or", "rec", "then", "with" };
+constexpr std::string_view NIX_CONSTANTS[] { "false", "null", "true" };
+constexpr std::string_view MARKDOWN_ALIASES[] { "markdown", "md", "mdx", "mkd" };
+
+constexpr std::string_view SLASHES[] { "//" };
+constexpr std::string_view HASH[] { "#" };
+constexpr std::string_view DASHES[] { "--" };
+
+constexpr StringForm DQ_ME { "\"", true, true };
+constexpr StringForm DQ_E { "\"", false, true };
+constexpr StringForm DQ_M { "\"", true, false };
+constexpr StringForm SQ_ME { "'", true, true };
+constexpr StringForm SQ_E { "'", false, true };
+constexpr StringForm SQ_M { "'", true, false };
+constexpr StringForm SQ { "'", false, false };
+constexpr StringForm TDQ_ME { "\"\"\"", true, true };
+constexpr StringForm TSQ_ME { "'''", true, true };
+constexpr StringForm TSQ_M { "'''", true, false };
+constexpr StringForm BT_ME { "`", true, true };
+constexpr StringForm BT_M { "`", true, false };
+constexpr StringForm TWO_SQ_M { "''", true, false };
+
+constexpr StringForm RUST_STRINGS[] { DQ_ME, SQ_E };
+constexpr StringForm PYTHON_STRINGS[] { TDQ_ME, TSQ_ME, DQ_E, SQ_E };
+constexpr StringForm JAVASCRIPT_STRINGS[] { DQ_E, SQ_E, BT_ME };
+constexpr StringForm JSON_STRINGS[] { DQ_E };
+constexpr StringForm CONFIG_STRINGS[] { TDQ_ME, TSQ_M, DQ_E, SQ };
+constexpr StringForm YAML_STRINGS[] { DQ_E, SQ };
+constexpr StringForm MARKUP_STRINGS[] { DQ_ME, SQ_M };
+constexpr StringForm STYLE_STRINGS[] { DQ_E, SQ_E };
+constexpr StringForm SHELL_STRINGS[] { DQ_ME, SQ_M };
+constexpr StringForm C_STRINGS[] { DQ_E, SQ_E };
+constexpr StringForm GO_STRINGS[] { DQ_E, SQ_E, BT_M };
+constexpr StringForm SWIFT_STRINGS[] { TDQ_ME, DQ_E };
+constexpr StringForm JAVA_STRINGS[] { TDQ_ME, DQ_E, SQ_E };
+constexpr StringForm SQL_STRINGS[] { SQ, DQ_E, BT_M };
+constexpr StringForm NIX_STRINGS[] { TWO_SQ_M, DQ_ME };
+
+Language make(std::string_view name, std::span<std::string_view const> aliases, Mode mode)
+{
+    Language language;
+    language.name = name;
+    language.aliases = aliases;
+    language.mode = mode;
+    return language;
+}
+
+std::array<Language, 19> build_table()
+{
+    std::array<Language, 19> t;
+    auto& rust = t[0] = make("Rust", RUST_ALIASES, Mode::Code);
+    rust.line_comments = SLASHES;
+    rust.block_open = "/*";
+    rust.block_close = "*/";
+    rust.strings = RUST_STRINGS;
+    rust.string_prefixes = "b";
+    rust.keywords = RUST_KEYWORDS;
+    rust.types = RUST_TYPES;
+    rust.constants = RUST_CONSTANTS;
+    rust.nested_comments = rust.capitalised_types = rust.rust_rules = true;
+
+    auto& python = t[1] = make("Python", PYTHON_ALIASES, Mode::Code);
+    python.line_comments = HASH;
+    python.strings = PYTHON_STRINGS;
+    python.string_prefixes = "bBfFrRuU";
+    python.keywords = PYTHON_KEYWORDS;
+    python.types = PYTHON_TYPES;
+    python.constants = PYTHON_CONSTANTS;
+    python.capitalised_types = python.decorators = true;
+
+    auto& js = t[2] = make("JavaScript and TypeScript", JAVASCRIPT_ALIASES, Mode::Code);
+    js.line_comments = SLASHES;
+    js.block_open = "/*";
+    js.block_close = "*/";
+    js.strings = JAVASCRIPT_STRINGS;
+    js.keywords = JAVASCRIPT_KEYWORDS;
+    js.types = JAVASCRIPT_TYPES;
+    js.constants = JAVASCRIPT_CONSTANTS;
+    js.capitalised_types = js.decorators = true;
+
+    auto& json = t[3] = make("JSON", JSON_ALIASES, Mode::Code);
+    json.line_comments = SLASHES;
+    json.block_open = "/*";
+    json.block_close = "*/";
+    json.strings = JSON_STRINGS;
+    json.constants = JSON_CONSTANTS;
+    json.key_style = KeyStyle::Colon;
+
+    auto& config = t[4] = make("Configuration", CONFIG_ALIASES, Mode::Code);
+    config.line_comments = HASH;
+    config.strings = CONFIG_STRINGS;
+    config.constants = CONFIG_CONSTANTS;
+    config.key_style = KeyStyle::Equals;
+    config.dash_words = config.section_headers = true;
+
+    auto& yaml = t[5] = make("YAML", YAML_ALIASES, Mode::Code);
+    yaml.line_comments = HASH;
+    yaml.strings = YAML_STRINGS;
+    yaml.constants = YAML_CONSTANTS;
+    yaml.key_style = KeyStyle::Colon;
+    yaml.dash_words = true;
+
+    auto& markup = t[6] = make("Markup", MARKUP_ALIASES, Mode::Markup);
+    markup.block_open = "<!--";
+    markup.block_close = "-->";
+    markup.strings = MARKUP_STRINGS;
+
+    auto& css = t[7] = make("CSS", CSS_ALIASES, Mode::Stylesheet);
+    css.block_open = "/*";
+    css.block_close = "*/";
+    css.strings = STYLE_STRINGS;
+    css.key_style = KeyStyle::Colon;
+    css.dash_words = true;
+
+    auto& scss = t[8] = make("SCSS", SCSS_ALIASES, Mode::Stylesheet);
+    scss.line_comments = SLASHES;
+    scss.block_open = "/*";
+    scss.block_close = "*/";
+    scss.strings = STYLE_STRINGS;
+    scss.key_style = KeyStyle::Colon;
+    scss.dash_words = true;
+
+    auto& shell = t[9] = make("Shell", SHELL_ALIASES, Mode::Code);
+    shell.line_comments = HASH;
+    shell.strings = SHELL_STRINGS;
+    shell.keywords = SHELL_KEYWORDS;
+    shell.constants = SHELL_CONSTANTS;
+    shell.shell_variables = shell.dash_words = true;
+
+    auto& c = t[10] = make("C", C_ALIASES, Mode::Code);
+    c.line_comments = SLASHES;
+    c.block_open = "/*";
+    c.block_close = "*/";
+    c.strings = C_STRINGS;
+    c.keywords = C_KEYWORDS;
+    c.types = C_TYPES;
+    c.constants = C_CONSTANTS;
+    c.capitalised_types = c.preprocessor = true;
+
+    auto& cpp = t[11] = make("C++ family", CPP_ALIASES, Mode::Code);
+    cpp.line_comments = SLASHES;
+    cpp.block_open = "/*";
+    cpp.block_close = "*/";
+    cpp.strings = C_STRINGS;
+    cpp.keywords = CPP_KEYWORDS;
+    cpp.types = CPP_TYPES;
+    cpp.constants = CPP_CONSTANTS;
+    cpp.capitalised_types = cpp.preprocessor = true;
+
+    auto& go = t[12] = make("Go", GO_ALIASES, Mode::Code);
+    go.line_comments = SLASHES;
+    go.block_open = "/*";
+    go.block_close = "*/";
+    go.strings = GO_STRINGS;
+    go.keywords = GO_KEYWORDS;
+    go.types = GO_TYPES;
+    go.constants = GO_CONSTANTS;
+
+    auto& swift = t[13] = make("Swift", SWIFT_ALIASES, Mode::Code);
+    swift.line_comments = SLASHES;
+    swift.block_open = "/*";
+    swift.block_close = "*/";
+    swift.strings = SWIFT_STRINGS;
+    swift.keywords = SWIFT_KEYWORDS;
+    swift.constants = SWIFT_CONSTANTS;
+    swift.nested_comments = swift.capitalised_types = swift.decorators = true;
+
+    auto& java = t[14] = make("Java family", JAVA_ALIASES, Mode::Code);
+    java.line_comments = SLASHES;
+    java.block_open = "/*";
+    java.block_close = "*/";
+    java.strings = JAVA_STRINGS;
+    java.keywords = JAVA_KEYWORDS;
+    java.types = JAVA_TYPES;
+    java.constants = JAVA_CONSTANTS;
+    java.capitalised_types = java.decorators = true;
+
+    auto& kotlin = t[15] = make("Kotlin", KOTLIN_ALIASES, Mode::Code);
+    kotlin.line_comments = SLASHES;
+    kotlin.block_open = "/*";
+    kotlin.block_close = "*/";
+    kotlin.strings = JAVA_STRINGS;
+    kotlin.keywords = KOTLIN_KEYWORDS;
+    kotlin.constants = KOTLIN_CONSTANTS;
+    kotlin.nested_comments = kotlin.capitalised_types = kotlin.decorators = true;
+
+    auto& sql = t[16] = make("SQL", SQL_ALIASES, Mode::Code);
+    sql.line_comments = DASHES;
+    sql.block_open = "/*";
+    sql.block_close = "*/";
+    sql.strings = SQL_STRINGS;
+    sql.keywords = SQL_KEYWORDS;
+    sql.types = SQL_TYPES;
+    sql.constants = SQL_CONSTANTS;
+    sql.case_insensitive = true;
+
+    auto& nix = t[17] = make("Nix", NIX_ALIASES, Mode::Code);
+    nix.line_comments = HASH;
+    nix.block_open = "/*";
+    nix.block_close = "*/";
+    nix.strings = NIX_STRINGS;
+    nix.keywords = NIX_KEYWORDS;
+    nix.constants = NIX_CONSTANTS;
+    nix.key_style = KeyStyle::Equals;
+    nix.dash_words = true;
+
+    t[18] = make("Markdown", MARKDOWN_ALIASES, Mode::Markdown);
+    return t;
+}
+
+std::array<Language, 19> const TABLE = build_table();
+
+bool splits_info(char32_t c)
+{
+    return c == ',' || c == '{' || c == '}' || chars::is_white_space(c);
+}
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (chars::ascii_lower(a[i]) != chars::ascii_lower(b[i]))
+            return false;
+    return true;
+}
+
+}
+
+Language const* language_for(std::string_view info)
+{
+    std::size_t at = 0;
+    std::string_view word;
+    while (at < info.size() && word.empty()) {
+        std::size_t start = at;
+        while (at < info.size()) {
+            auto c = chars::decode(info, at);
+            if (splits_info(c.ch))
+                break;
+            at += c.len;
+        }
+        word = info.substr(start, at - start);
+        if (at < info.size())
+            at += chars::decode(info, at).len;
+    }
+    if (word.starts_with('.'))
+        word.remove_prefix(1);
+    if (word.empty())
+        return nullptr;
+    for (auto const& language : TABLE)
+        for (auto alias : language.aliases)
+            if (equal_ignoring_ascii_case(alias, word))
+                return &language;
+    return nullptr;
+}
+
+}
