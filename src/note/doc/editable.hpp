@@ -18,6 +18,10 @@
 #include <string_view>
 #include <vector>
 
+namespace note {
+struct NoteMessage;
+}
+
 // The editable state of one open note: its model, how it is shown, the main and
 // extra selections, undo and redo, the open menus, and the revision counters that
 // tell whether it has unsaved changes. It lives on the main thread; every change
@@ -147,6 +151,11 @@ struct Doc {
     std::optional<std::pair<std::uint64_t, std::shared_ptr<std::vector<std::uint64_t> const>>> sorted_todos;
     std::uint64_t revision { 0 };
     std::uint64_t saved_revision { 0 };
+    // The blocks that just changed place, which the page animates, and the counter
+    // value that names that move.
+    std::optional<std::vector<std::uint64_t>> moved_blocks;
+    std::uint64_t motion_generation { 0 };
+    bool style_menu_open { false };
     bool page_focused { false };
     bool toolbar_shown { false };
     bool saving { false };
@@ -154,6 +163,9 @@ struct Doc {
     mutable BlockTree last_snapshot_blocks;
 
     // ---- Life of the note ----
+
+    // Applies one message of the pane; what should follow is the task.
+    [[nodiscard]] DocTask update(NoteMessage message);
 
     static Doc create(LoadedNote const& loaded);
     // Text read from disk, taken only when nothing is pending.
@@ -194,6 +206,10 @@ struct Doc {
     void normalize_selections();
     void clamp_selection() { selection = clamp(model, selection); }
     [[nodiscard]] DocTask select_todo(std::size_t n);
+    // Alt+click: a caret added at `to`, or the one there taken away.
+    void add_selection(DocPos from, DocPos to);
+    // The word at the caret, else the next place holding the selected text.
+    void select_next_occurrence();
     // `expected` is lower-cased by the caller.
     [[nodiscard]] DocTask select_matching(std::uint64_t block, std::uint64_t start, std::uint64_t end, std::string_view expected);
     SpanStyle current_style() const;
@@ -229,6 +245,11 @@ struct Doc {
     [[nodiscard]] DocTask apply_due_menu();
     [[nodiscard]] DocTask set_view(NoteView view);
     void move_caret_out_of_fold();
+    // Out of range, or on a block of another kind, these change nothing.
+    void toggle_todo_at(std::uint64_t index);
+    void toggle_fold(std::uint64_t index);
+    void fold_all(bool fold);
+    void sort_todos(bool descending);
     [[nodiscard]] DocTask focus();
     // An action of the source editor; edits are undoable, typing coalesces.
     void perform_source_action(kit::core::editor::Action const& action, Instant now);
@@ -238,6 +259,9 @@ struct Doc {
 
 // What following a link does: web and mail links open at once, others ask first.
 [[nodiscard]] DocTask open_link(std::string link);
+// The target a link click hands on: a relative path without a scheme names a
+// file beside the note (percent escapes decoded), never one in the working folder.
+std::string link_target(std::filesystem::path const& note, std::string_view target);
 // The question asked before a link that is not a web page opens.
 std::string open_link_question(std::string_view link);
 inline constexpr std::string_view OPEN_LINK_TITLE = "Open this link?";
@@ -251,6 +275,9 @@ void sort_todo_runs(DocModel const& model, std::size_t a, std::size_t n, bool re
 
 // The block of a range as `Doc::copy_range` copies it: cut, fresh ids, no memos.
 Block copy_block_part(DocModel const& model, DocPos start, DocPos end, std::size_t index);
+
+// The nearest heading at or before block `caret` whose section holds it.
+std::optional<std::size_t> enclosing_heading(std::vector<SharedBlock> const& blocks, std::size_t caret);
 
 // Caret tests of the menu triggers.
 bool caret_after_space(Doc const& doc);

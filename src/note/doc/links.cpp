@@ -1,6 +1,7 @@
 // Links in a note's text: the link prompt, removing links, following one.
 #include "note/chars.hpp"
 #include "note/doc/editable.hpp"
+#include "note/edit/percent.hpp"
 
 #include <fmt/format.h>
 
@@ -15,6 +16,24 @@ std::string completed_target(std::string_view target)
     bool const web_like = target.find(':') == std::string_view::npos && target.find('.') != std::string_view::npos
         && target.front() != '#' && target.front() != '.' && target.front() != '/';
     return web_like ? fmt::format("https://{}", target) : std::string(target);
+}
+
+bool is_ascii_letter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// "name:" with a letter first, then letters, digits, "+", "-" or ".".
+bool has_scheme(std::string_view target)
+{
+    std::size_t const colon = target.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !is_ascii_letter(target[0]))
+        return false;
+    for (char c : target.substr(0, colon)) {
+        if (!is_ascii_letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.')
+            return false;
+    }
+    return true;
 }
 
 bool starts_with_ascii_case(std::string_view text, std::string_view prefix)
@@ -69,6 +88,16 @@ DocTask open_link(std::string link)
     bool const web = starts_with_ascii_case(link, "http://") || starts_with_ascii_case(link, "https://")
         || starts_with_ascii_case(link, "mailto:");
     return DocTask::done({ web ? DocRequest::Kind::OpenExternally : DocRequest::Kind::ConfirmOpenLink, std::move(link) });
+}
+
+std::string link_target(std::filesystem::path const& note, std::string_view target)
+{
+    if (has_scheme(target) || target.starts_with("[[") || target.starts_with('/') || target.empty())
+        return std::string(target);
+    std::filesystem::path folder = note.parent_path();
+    if (folder.empty())
+        folder = ".";
+    return (folder / edit::percent_decode(target)).lexically_normal().string();
 }
 
 std::string open_link_question(std::string_view link)

@@ -40,6 +40,15 @@ std::uint64_t prev_word_start(std::string_view text, std::uint64_t offset)
     return 0;
 }
 
+std::uint64_t next_word_end(std::string_view text, std::uint64_t offset)
+{
+    for (auto const& segment : unicode::word_segments(text.substr(offset))) {
+        if (is_word(text.substr(offset + segment.start, segment.end - segment.start)))
+            return offset + segment.end;
+    }
+    return text.size();
+}
+
 SpanStyle style_at(std::span<Span const> spans, std::uint64_t offset)
 {
     std::uint64_t start = 0;

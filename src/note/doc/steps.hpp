@@ -18,6 +18,9 @@ std::uint64_t next_grapheme(std::string_view text, std::uint64_t offset);
 bool is_word(std::string_view text);
 // Start of the word before the offset, passing over spaces and punctuation.
 std::uint64_t prev_word_start(std::string_view text, std::uint64_t offset);
+// End of the word after the offset, passing over spaces and punctuation; the
+// text's length when no word follows.
+std::uint64_t next_word_end(std::string_view text, std::uint64_t offset);
 
 // The style that text typed at the offset continues.
 SpanStyle style_at(std::span<Span const> spans, std::uint64_t offset);

@@ -32,6 +32,24 @@ std::uint64_t target_before(std::string_view text, std::uint64_t offset, DeleteU
     return offset;
 }
 
+std::uint64_t target_after(std::string_view text, std::uint64_t offset, DeleteUnit unit)
+{
+    switch (unit) {
+    case DeleteUnit::Grapheme:
+        return doc::next_grapheme(text, offset);
+    case DeleteUnit::Word:
+        return doc::next_word_end(text, offset);
+    case DeleteUnit::Line: {
+        // At a line's end the line feed itself goes, joining the two lines.
+        std::size_t const feed = text.find('\n', offset);
+        if (feed == std::string_view::npos)
+            return text.size();
+        return feed == offset ? offset + 1 : feed;
+    }
+    }
+    return offset;
+}
+
 DocPos end_of(DocModel const& model, std::uint64_t block)
 {
     return { block, model.blocks[block]->text.size() };
@@ -102,6 +120,37 @@ DocPos delete_backward(DocModel& model, doc::DocSelection selection, DeleteUnit 
     }
     }
     return caret;
+}
+
+doc::DocSelection delete_forward(DocModel& model, doc::DocSelection selection, DeleteUnit unit)
+{
+    if (!selection.is_empty()) {
+        model.delete_range(selection.start(), selection.end());
+        return doc::DocSelection::at(selection.start());
+    }
+    DocPos const caret = selection.caret;
+    Block const& block = *model.blocks[caret.block];
+    if (caret.offset < block.text.size()) {
+        std::uint64_t const target = target_after(block.text, caret.offset, unit);
+        model.delete_range(caret, { caret.block, target });
+        return doc::DocSelection::at(caret);
+    }
+    std::uint64_t const b = caret.block;
+    if (b + 1 >= model.blocks.size())
+        return doc::DocSelection::at(caret);
+    if (block.text.empty()) {
+        model.remove_block(b);
+        return doc::DocSelection::at({ b, 0 });
+    }
+    Block const& next = *model.blocks[b + 1];
+    if (next.kind.is(Tag::Divider)) {
+        model.remove_block(b + 1);
+        return doc::DocSelection::at(caret);
+    }
+    // As for Backspace: no text moves into or out of raw Markdown.
+    if (block.kind.is(Tag::Raw) || next.kind.is(Tag::Raw))
+        return doc::DocSelection::at(caret);
+    return doc::DocSelection::at(model.join_with_next(b));
 }
 
 }

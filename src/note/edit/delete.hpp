@@ -17,4 +17,9 @@ enum class DeleteUnit : std::uint8_t {
 // paragraph joins the block above. Returns the new caret.
 doc::DocPos delete_backward(doc::DocModel& model, doc::DocSelection selection, DeleteUnit unit);
 
+// Delete at the selection: a range is deleted; after a caret the unit is; at a
+// block's end an empty block or a following divider goes, else the next block
+// joins (never into or out of raw Markdown). The selection returned is empty.
+doc::DocSelection delete_forward(doc::DocModel& model, doc::DocSelection selection, DeleteUnit unit);
+
 }

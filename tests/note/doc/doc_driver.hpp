@@ -6,6 +6,8 @@
 
 #include "../model_text.hpp"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -16,6 +18,15 @@ namespace drive {
 
 using namespace note::doc;
 using namespace std::chrono_literals;
+
+// The request a task that only reports one gives.
+inline DocRequest request_of(DocTask task)
+{
+    auto node = std::move(task).node();
+    auto* done = std::get_if<kit::core::task::Done>(&node.action);
+    EXPECT_NE(done, nullptr);
+    return done ? kit::core::take_message<DocRequest>(std::move(done->message)) : DocRequest {};
+}
 
 inline Doc doc_of(std::string text)
 {

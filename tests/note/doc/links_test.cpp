@@ -4,18 +4,6 @@
 
 using namespace drive;
 
-namespace {
-
-DocRequest request_of(DocTask task)
-{
-    auto node = std::move(task).node();
-    auto* done = std::get_if<kit::core::task::Done>(&node.action);
-    EXPECT_NE(done, nullptr);
-    return done ? kit::core::take_message<DocRequest>(std::move(done->message)) : DocRequest {};
-}
-
-}
-
 TEST(NoteLinks, PromptTargets)
 {
     struct Case {

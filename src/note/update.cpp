@@ -1,0 +1,147 @@
+// The one entry of a note pane's input: every message applied to its note.
+#include "note/doc/editable.hpp"
+#include "note/edit/apply.hpp"
+#include "note/message.hpp"
+
+namespace note::doc {
+
+namespace {
+
+using Tag = NoteMessage::Tag;
+
+bool moves_find(Tag tag)
+{
+    return tag == Tag::Select || tag == Tag::SelectAndReveal || tag == Tag::Edit || tag == Tag::SourceAction;
+}
+
+// The todo item the caret entered while it was empty keeps the hint until the
+// caret leaves it, the selection widens or the page loses the focus.
+void refresh_todo_hint(Doc& doc)
+{
+    bool const eligible = doc.page_focused && !doc.mode.is_source() && doc.selection.is_empty();
+    std::uint64_t const block = doc.selection.caret.block;
+    if (!eligible || block >= doc.model.blocks.size() || !doc.model.blocks[block]->kind.is(BlockKind::Tag::Todo)) {
+        doc.empty_todo.reset();
+        return;
+    }
+    Block const& todo = *doc.model.blocks[block];
+    if (doc.empty_todo == todo.id)
+        return;
+    if (todo.text.empty())
+        doc.empty_todo = todo.id;
+    else
+        doc.empty_todo.reset();
+}
+
+DocTask handle(Doc& doc, NoteMessage& m)
+{
+    switch (m.tag) {
+    case Tag::Select:
+        doc.set_selection(m.selection);
+        return {};
+    case Tag::SelectAndReveal:
+        doc.set_selection(m.selection);
+        return doc.scroll_to_caret();
+    case Tag::SelectWithExtras:
+        doc.set_selection(m.selection);
+        doc.extra_selections = std::move(m.extras);
+        doc.normalize_selections();
+        return doc.scroll_to_caret();
+    case Tag::SelectRange:
+        doc.add_selection(m.from, m.to);
+        return {};
+    case Tag::SelectNextOccurrence:
+        doc.select_next_occurrence();
+        return doc.scroll_to_caret();
+    case Tag::ClearExtraSelections:
+        doc.extra_selections.clear();
+        return {};
+    case Tag::Edit:
+        return edit::apply(doc, std::move(m.edit));
+    case Tag::FocusChanged:
+        doc.page_focused = m.flag;
+        doc.end_edit_group();
+        return {};
+    case Tag::ToggleTodo:
+        doc.toggle_todo_at(m.index);
+        return {};
+    case Tag::SortTodos:
+        doc.sort_todos(m.flag);
+        return {};
+    case Tag::ToggleFold:
+        doc.toggle_fold(m.index);
+        return {};
+    case Tag::ToggleFoldAtCaret:
+        if (auto heading = enclosing_heading(doc.model.blocks, clamp(doc.model, doc.selection.caret).block))
+            doc.toggle_fold(*heading);
+        return {};
+    case Tag::FoldAll:
+        doc.fold_all(m.flag);
+        return {};
+    case Tag::Format:
+        return doc.apply_format(m.kind, m.level);
+    case Tag::OpenLink:
+        return open_link(link_target(doc.path, m.text));
+    case Tag::OpenExternally:
+        return DocTask::done({ DocRequest::Kind::OpenExternally, std::move(m.text) });
+    case Tag::SourceAction:
+        doc.perform_source_action(m.action);
+        return {};
+    case Tag::StyleMenuToggled:
+        doc.style_menu_open = m.flag;
+        return {};
+    case Tag::LinkPromptChanged:
+        if (doc.link_prompt)
+            doc.link_prompt->text = std::move(m.text);
+        return {};
+    case Tag::LinkPromptSubmitted:
+        return doc.apply_link_prompt();
+    case Tag::LinkPromptCancelled:
+        doc.link_prompt.reset();
+        return doc.focus();
+    case Tag::ImagesAttached:
+        if (!m.error)
+            return doc.insert_images(m.texts);
+        return {};
+    case Tag::Pasted:
+        if (!m.error && !m.texts.empty())
+            return doc.insert_images(m.texts);
+        if (m.text.empty())
+            return {};
+        doc.paste(m.text);
+        return doc.scroll_to_caret();
+    case Tag::Saved:
+        doc.apply_save_result(m.index, share(std::move(m.text)), m.saved ? std::optional<SavedNote>(*m.saved) : std::nullopt);
+        return {};
+    case Tag::ScrollTo:
+        return DocTask(kit::core::scroll_to(doc.scroller_id, m.offset));
+    case Tag::EndCardEdit:
+        doc.end_card_edit();
+        return {};
+    case Tag::ShowAs:
+        if (m.kind > static_cast<std::uint8_t>(NoteView::Source))
+            return {};
+        return doc.set_view(static_cast<NoteView>(m.kind));
+    default:
+        // The application's own (tags, backlinks, menu candidates), and those
+        // whose services the note does not hold yet: find, the inline menus,
+        // slash commands, attachments and the board.
+        return {};
+    }
+}
+
+}
+
+DocTask Doc::update(NoteMessage message)
+{
+    if (moves_find(message.tag))
+        find.moved = true;
+    DocTask task = handle(*this, message);
+    retain_folded();
+    refresh_todo_hint(*this);
+    refresh_find();
+    refresh();
+    return task;
+}
+
+}

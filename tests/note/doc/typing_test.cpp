@@ -1,0 +1,251 @@
+// Keys typed into notes through the pane's update, read back as Markdown and
+// the caret where it ended.
+#include "note/message.hpp"
+
+#include "doc_driver.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace drive;
+using note::NoteMessage;
+using note::edit::DeleteUnit;
+using note::edit::EditAction;
+
+namespace {
+
+// Each character is typed, but for "\n" Enter, "\b" Backspace, "\x7f" Delete,
+// "\r" a line break and "\t" Tab.
+void press(Doc& doc, std::string_view keys)
+{
+    std::size_t at = 0;
+    while (at < keys.size()) {
+        std::size_t next = at + 1;
+        while (next < keys.size() && (static_cast<unsigned char>(keys[next]) & 0xC0) == 0x80)
+            ++next;
+        std::string_view const key = keys.substr(at, next - at);
+        EditAction action = EditAction::insert(std::string(key));
+        if (key == "\n")
+            action = EditAction::of(EditAction::Kind::Enter);
+        else if (key == "\b")
+            action = EditAction::backspace();
+        else if (key == "\x7f")
+            action = EditAction::delete_forward();
+        else if (key == "\r")
+            action = EditAction::of(EditAction::Kind::LineBreak);
+        else if (key == "\t")
+            action = EditAction::of(EditAction::Kind::Indent);
+        (void)doc.update(NoteMessage::of_edit(std::move(action)));
+        at = next;
+    }
+}
+
+struct Typed {
+    std::string_view name;
+    std::string_view note;
+    DocPos caret;
+    std::string_view keys;
+    std::string_view markdown;
+    DocPos after;
+};
+
+void check(Typed const& c)
+{
+    Doc doc = doc_of(std::string(c.note));
+    doc.selection = DocSelection::at(c.caret);
+    press(doc, c.keys);
+    EXPECT_EQ(markdown(doc), c.markdown) << c.name;
+    EXPECT_EQ(doc.selection, DocSelection::at(c.after)) << c.name;
+}
+
+}
+
+TEST(NoteTyping, BlockShortcuts)
+{
+    Typed const cases[] = {
+        { "heading", "", { 0, 0 }, "# Title", "# Title\n", { 0, 5 } },
+        { "level six", "", { 0, 0 }, "###### x", "###### x\n", { 0, 1 } },
+        { "seven hashes stay text", "", { 0, 0 }, "####### x", "####### x\n", { 0, 9 } },
+        { "bullet", "", { 0, 0 }, "- a", "- a\n", { 0, 1 } },
+        { "star bullet", "", { 0, 0 }, "* a", "* a\n", { 0, 1 } },
+        { "numbered", "", { 0, 0 }, "3) a", "3) a\n", { 0, 1 } },
+        { "leading zeros", "", { 0, 0 }, "007. a", "7. a\n", { 0, 1 } },
+        { "ten digits stay text", "", { 0, 0 }, "1234567890. a", "1234567890. a\n", { 0, 13 } },
+        { "todo", "", { 0, 0 }, "[ ] a", "- [ ] a\n", { 0, 1 } },
+        { "checked todo", "", { 0, 0 }, "[x] a", "- [x] a\n", { 0, 1 } },
+        { "todo in a bullet keeps its marker", "* a\n", { 0, 0 }, "[] ", "* [ ] a\n", { 0, 0 } },
+        { "checked box in a bullet is text", "- \n", { 0, 0 }, "[x] ", "- \\[x\\]\n", { 0, 4 } },
+        { "quote", "", { 0, 0 }, "> a", "> a\n", { 0, 1 } },
+        { "only the text before the caret counts", "-word\n", { 0, 1 }, " ", "- word\n", { 0, 0 } },
+        { "a marker in the middle is text", "ab\n", { 0, 2 }, " - ", "ab -\n", { 0, 5 } },
+        { "fence on Enter", "", { 0, 0 }, "```js\nlet x", "```js\nlet x\n```\n", { 0, 5 } },
+        { "rule on Enter", "", { 0, 0 }, "---\nnext", "---\n\nnext\n", { 1, 4 } },
+        { "stars rule on Enter", "", { 0, 0 }, "***\n", "---\n\n", { 1, 0 } },
+    };
+    for (auto const& c : cases)
+        check(c);
+}
+
+TEST(NoteTyping, InlineClosers)
+{
+    Typed const cases[] = {
+        { "bold", "", { 0, 0 }, "**bold**x", "**bold**x\n", { 0, 5 } },
+        { "italic", "", { 0, 0 }, "x *y*", "x *y*\n", { 0, 3 } },
+        { "underscore italic", "", { 0, 0 }, "_a_", "*a*\n", { 0, 1 } },
+        { "snake case stays text", "", { 0, 0 }, "x_y_", "x_y\\_\n", { 0, 4 } },
+        { "space inside stays text", "", { 0, 0 }, "* a*", "* a\\*\n", { 0, 2 } },
+        { "strikethrough", "", { 0, 0 }, "~~a~~", "~~a~~\n", { 0, 1 } },
+        { "single tilde stays text", "", { 0, 0 }, "~a~", "\\~a\\~\n", { 0, 3 } },
+        { "code", "", { 0, 0 }, "`a b`", "`a b`\n", { 0, 3 } },
+        { "triple runs stay text", "", { 0, 0 }, "***a***", "\\*\\*\\*a\\*\\*\\*\n", { 0, 7 } },
+        { "link", "", { 0, 0 }, "[site](notes/a.md)", "[site](notes/a.md)\n", { 0, 4 } },
+        { "space in the target stays text", "", { 0, 0 }, "[a b](c d)", "\\[a b\\](c d)\n", { 0, 10 } },
+        { "image stays as typed", "", { 0, 0 }, "![](cat.jpg)", "![](cat.jpg)\n", { 0, 12 } },
+        { "not inside code", "```\n\n```\n", { 0, 0 }, "*a*", "```\n*a*\n```\n", { 0, 3 } },
+    };
+    for (auto const& c : cases)
+        check(c);
+}
+
+TEST(NoteTyping, EnterBackspaceDelete)
+{
+    Typed const cases[] = {
+        { "Enter in a list item continues the list", "- a\n", { 0, 1 }, "\nb", "- a\n- b\n", { 1, 1 } },
+        { "Enter in an empty item ends the list", "- a\n", { 0, 1 }, "\n\n", "- a\n\n", { 1, 0 } },
+        { "Enter in an empty nested item moves it out", "- a\n  - b\n", { 1, 1 }, "\n\n", "- a\n  - b\n-\n", { 2, 0 } },
+        { "numbered continues with the next number", "4. ab\n", { 0, 1 }, "\n", "4. a\n5. b\n", { 1, 0 } },
+        { "Enter before a todo's text opens one above", "- [x] a\n", { 0, 0 }, "\n", "- [ ]\n- [x] a\n", { 1, 0 } },
+        { "Enter at a heading's end opens a paragraph", "# H\n", { 0, 1 }, "\nx", "# H\n\nx\n", { 1, 1 } },
+        { "Enter in an empty quote ends it", "> q\n", { 0, 1 }, "\n\n", "> q\n\n", { 1, 0 } },
+        { "Enter in code is a line break", "```\nab\n```\n", { 0, 1 }, "\n", "```\na\nb\n```\n", { 0, 2 } },
+        { "two empty code lines close it", "```\na\n```\n", { 0, 1 }, "\n\n\nx", "```\na\n```\n\nx\n", { 1, 1 } },
+        { "Enter in front matter is a line break", "---\na: 1\n---\n\nx\n", { 0, 8 }, "\nb: 2", "---\na: 1\nb: 2\n---\n\nx\n", { 0, 13 } },
+        { "line break in a heading splits it", "# Ab\n", { 0, 1 }, "\r", "# A\n\nb\n", { 1, 0 } },
+        { "Backspace at a heading's start", "a\n\n# b\n", { 1, 0 }, "\b", "a\n\nb\n", { 1, 0 } },
+        { "second Backspace joins", "a\n\n# b\n", { 1, 0 }, "\b\b", "ab\n", { 0, 1 } },
+        { "Backspace at a bullet's start", "- b\n", { 0, 0 }, "\b", "b\n", { 0, 0 } },
+        { "Backspace at a todo's start", "- [ ] b\n", { 0, 0 }, "\b", "b\n", { 0, 0 } },
+        { "Backspace at a numbered item's start", "1. b\n", { 0, 0 }, "\b", "b\n", { 0, 0 } },
+        { "Backspace at a quote's start", "> b\n", { 0, 0 }, "\b", "b\n", { 0, 0 } },
+        { "Backspace at a code block's start", "```\nb\n```\n", { 0, 0 }, "\b", "b\n", { 0, 0 } },
+        { "Backspace at a nested paragraph's start", "- a\n\n  b\n", { 1, 0 }, "\b", "- a\n\nb\n", { 1, 0 } },
+        { "Backspace after a divider removes it", "a\n\n---\n\nb\n", { 2, 0 }, "\b", "a\n\nb\n", { 1, 0 } },
+        { "Backspace at the first paragraph does nothing", "a\n", { 0, 0 }, "\b", "a\n", { 0, 0 } },
+        { "Backspace on a divider", "a\n\n---\n", { 1, 0 }, "\b", "a\n", { 0, 1 } },
+        { "Backspace keeps text out of the front matter", "---\na: 1\n---\n\nHello\n", { 1, 0 }, "\b", "---\na: 1\n---\n\nHello\n", { 1, 0 } },
+        { "Delete at the end joins", "a\n\nb\n", { 0, 1 }, "\x7f", "ab\n", { 0, 1 } },
+        { "Delete at the end of an empty block removes it", "a\n\nb\n", { 0, 1 }, "\n\x7f", "a\n\nb\n", { 1, 0 } },
+        { "Delete before a divider removes it", "a\n\n---\n\nb\n", { 0, 1 }, "\x7f", "a\n\nb\n", { 0, 1 } },
+        { "Delete at the end of the note", "a\n", { 0, 1 }, "\x7f", "a\n", { 0, 1 } },
+        { "Delete keeps text out of the front matter", "---\na: 1\n---\n\nHello\n", { 0, 12 }, "\x7f", "---\na: 1\n---\n\nHello\n", { 0, 12 } },
+        { "Delete keeps a table whole", "a\n\n| x |\n|---|\n", { 0, 1 }, "\x7f", "a\n\n| x |\n|---|\n", { 0, 1 } },
+    };
+    for (auto const& c : cases)
+        check(c);
+}
+
+TEST(NoteTyping, DeletionByUnit)
+{
+    struct Case {
+        std::string_view typed;
+        std::uint64_t offset;
+        bool forward;
+        DeleteUnit unit;
+        std::string_view after;
+    };
+    Case const cases[] = {
+        { "foo, bar ", 9, false, DeleteUnit::Word, "foo, " },
+        { " bar, baz", 0, true, DeleteUnit::Word, ", baz" },
+        { "ab\rcd", 3, false, DeleteUnit::Line, "abcd" },
+        { "ab\rcd", 5, false, DeleteUnit::Line, "ab\n" },
+        { "ab\rcd", 2, true, DeleteUnit::Line, "abcd" },
+        { "ab\rcd", 0, true, DeleteUnit::Line, "\ncd" },
+    };
+    for (auto const& c : cases) {
+        Doc doc = doc_of("");
+        press(doc, c.typed);
+        doc.set_selection(DocSelection::at({ 0, c.offset }));
+        auto action = c.forward ? EditAction::delete_forward(c.unit) : EditAction::backspace(c.unit);
+        (void)doc.update(NoteMessage::of_edit(action));
+        EXPECT_EQ(doc.model.blocks[0]->text, c.after) << c.typed << " at " << c.offset;
+    }
+}
+
+TEST(NoteTyping, SeveralCarets)
+{
+    Doc doc = doc_of("ab\n\ncd\n");
+    doc.selection = DocSelection::at({ 0, 1 });
+    doc.extra_selections = { DocSelection::at({ 1, 1 }), DocSelection::at({ 0, 2 }) };
+    press(doc, "x");
+    EXPECT_EQ(markdown(doc), "axbx\n\ncxd\n");
+    EXPECT_EQ(doc.selection, DocSelection::at({ 0, 2 }));
+    EXPECT_EQ(doc.extra_selections, (std::vector { DocSelection::at({ 1, 2 }), DocSelection::at({ 0, 4 }) }));
+    EXPECT_EQ(doc.undo_stack.size(), 1u);
+
+    // Enter splits at both carets of one block; closers stay text.
+    doc.extra_selections = { DocSelection::at({ 0, 4 }) };
+    doc.selection = DocSelection::at({ 0, 2 });
+    press(doc, "\n");
+    EXPECT_EQ(markdown(doc), "ax\n\nbx\n\n\ncxd\n");
+    EXPECT_EQ(doc.selection, DocSelection::at({ 1, 0 }));
+    EXPECT_EQ(doc.extra_selections, (std::vector { DocSelection::at({ 2, 0 }) }));
+
+    Doc stars = doc_of("*a\n\n*b\n");
+    stars.selection = DocSelection::at({ 0, 2 });
+    stars.extra_selections = { DocSelection::at({ 1, 2 }) };
+    press(stars, "*");
+    EXPECT_EQ(markdown(stars), "\\*a\\*\n\n\\*b\\*\n");
+}
+
+TEST(NoteTyping, UndoStepsOfShortcutsAndTyping)
+{
+    Doc doc = doc_of("");
+    press(doc, "*a*");
+    EXPECT_EQ(markdown(doc), "*a*\n");
+    EXPECT_EQ(doc.pending_style, SpanStyle {});
+    (void)doc.undo();
+    EXPECT_EQ(markdown(doc), "\\*a\\*\n");
+    (void)doc.undo();
+    EXPECT_EQ(markdown(doc), "");
+
+    Doc all = doc_of("ab\n\ncd\n");
+    (void)all.update(NoteMessage::of_edit(EditAction::of(EditAction::Kind::SelectAll)));
+    EXPECT_TRUE(all.undo_stack.empty());
+    press(all, "z");
+    EXPECT_EQ(markdown(all), "z\n");
+    EXPECT_EQ(all.undo_stack.size(), 1u);
+}
+
+TEST(NoteTyping, MenuTriggersKeepTheirKey)
+{
+    Doc doc = doc_of("- [ ] a\n");
+    doc.selection = DocSelection::at({ 0, 1 });
+    press(doc, " @");
+    EXPECT_TRUE(doc.due_menu);
+    EXPECT_EQ(markdown(doc), "- [ ] a\n");
+
+    Doc para = doc_of("a\n");
+    para.selection = DocSelection::at({ 0, 1 });
+    press(para, " @ #");
+    EXPECT_TRUE(para.tag_menu);
+    EXPECT_EQ(markdown(para), "a @\n");
+
+    Doc bracket = doc_of("a\n");
+    bracket.selection = DocSelection::at({ 0, 1 });
+    press(bracket, "[[");
+    EXPECT_TRUE(bracket.link_picker);
+    EXPECT_EQ(markdown(bracket), "a\n");
+}
+
+TEST(NoteTyping, DeleteSelectionOfWholeBlocks)
+{
+    Doc items = doc_of("- a\n- b\n");
+    items.selection = { { 0, 0 }, { 1, 1 } };
+    (void)items.update(NoteMessage::of_edit(EditAction::of(EditAction::Kind::DeleteSelection)));
+    EXPECT_EQ(markdown(items), "");
+
+    Doc last = doc_of("a\n\n- b\n");
+    last.selection = { { 1, 0 }, { 1, 1 } };
+    (void)last.update(NoteMessage::of_edit(EditAction::of(EditAction::Kind::DeleteSelection)));
+    EXPECT_EQ(markdown(last), "a\n");
+    EXPECT_EQ(last.selection, DocSelection::at({ 0, 1 }));
+}
