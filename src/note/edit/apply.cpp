@@ -1,6 +1,8 @@
 #include "note/edit/apply.hpp"
 
+#include "note/edit/blocks.hpp"
 #include "note/edit/delete.hpp"
+#include "note/edit/rearrange.hpp"
 #include "note/edit/shortcuts.hpp"
 #include "note/edit/split.hpp"
 
@@ -223,6 +225,36 @@ void append_paragraph(Doc& doc)
     doc.revision += 1;
 }
 
+// Tab, Shift+Tab, moves and copies: one discrete step each.
+DocTask rearrange(Doc& doc, EditAction const& action)
+{
+    bool const by_blocks = action.kind == Kind::MoveLines || action.kind == Kind::Duplicate;
+    if (by_blocks && doc.mode.is_source())
+        return {};
+    doc.extra_selections.clear();
+    std::vector<bool> const hidden = folded_mask(doc.model.blocks, doc.folded);
+    auto before = doc.begin_edit();
+    DocSelection const selection = doc::clamp(doc.model, doc.selection);
+    DocSelection after = selection;
+    switch (action.kind) {
+    case Kind::Indent:
+    case Kind::Outdent:
+        after = indent(doc.model, selection, action.kind == Kind::Outdent);
+        break;
+    case Kind::MoveLines:
+        after = move_lines(doc.model, selection, action.up, hidden);
+        break;
+    default:
+        after = duplicate(doc.model, selection, hidden);
+        break;
+    }
+    doc.selection = doc::clamp(doc.model, after);
+    doc.finish_edit(std::move(before), Coalesce::No);
+    if (by_blocks)
+        doc.retain_folded();
+    return doc.scroll_to_caret();
+}
+
 }
 
 DocTask apply(Doc& doc, EditAction action, doc::Instant now)
@@ -254,7 +286,7 @@ DocTask apply(Doc& doc, EditAction action, doc::Instant now)
     case Kind::Outdent:
     case Kind::MoveLines:
     case Kind::Duplicate:
-        return {};
+        return rearrange(doc, action);
     }
     return {};
 }

@@ -1,0 +1,104 @@
+// Tab, Shift+Tab, moving and duplicating lines and blocks through the pane.
+#include "note/message.hpp"
+
+#include "doc_driver.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace drive;
+using note::NoteMessage;
+using note::edit::EditAction;
+using Kind = note::edit::EditAction::Kind;
+
+namespace {
+
+struct Case {
+    std::string_view name;
+    std::string_view note;
+    DocSelection selection;
+    EditAction action;
+    std::string_view markdown;
+    DocSelection after;
+};
+
+void check(Case const& c)
+{
+    Doc doc = doc_of(std::string(c.note));
+    doc.selection = c.selection;
+    std::size_t const entries = doc.undo_stack.size();
+    (void)doc.update(NoteMessage::of_edit(c.action));
+    EXPECT_EQ(markdown(doc), c.markdown) << c.name;
+    EXPECT_EQ(doc.selection, c.after) << c.name;
+    EXPECT_EQ(doc.undo_stack.size(), entries + (markdown(doc) == markdown(doc_of(std::string(c.note))) ? 0 : 1)) << c.name;
+}
+
+DocSelection at(std::uint64_t block, std::uint64_t offset)
+{
+    return DocSelection::at({ block, offset });
+}
+
+auto const TAB = EditAction::of(Kind::Indent);
+auto const SHIFT_TAB = EditAction::of(Kind::Outdent);
+auto const UP = EditAction::move_lines(true);
+auto const DOWN = EditAction::move_lines(false);
+auto const DUPLICATE = EditAction::of(Kind::Duplicate);
+
+}
+
+TEST(NoteRearrange, IndentAndOutdent)
+{
+    Case const cases[] = {
+        { "code line", "```\nab\ncd\n```\n", at(0, 4), TAB, "```\nab\n    cd\n```\n", at(0, 8) },
+        { "code outdent two", "```\n  ab\n```\n", at(0, 3), SHIFT_TAB, "```\nab\n```\n", at(0, 1) },
+        { "code outdent six", "```\n      ab\n```\n", at(0, 7), SHIFT_TAB, "```\n  ab\n```\n", at(0, 3) },
+        { "code outdent tab", "```\n\tab\n```\n", at(0, 1), SHIFT_TAB, "```\n\tab\n```\n", at(0, 1) },
+        { "code selection up to a line start", "```\nab\ncd\nef\n```\n", { { 0, 1 }, { 0, 6 } }, TAB,
+            "```\n    ab\n    cd\nef\n```\n", { { 0, 5 }, { 0, 14 } } },
+        { "item after a paragraph", "p\n\n- a\n", at(1, 0), TAB, "p\n\n- a\n", at(1, 0) },
+        { "second item nests", "- a\n- b\n", at(1, 0), TAB, "- a\n  - b\n", at(1, 0) },
+        { "nested once only", "- a\n  - b\n", at(1, 0), TAB, "- a\n  - b\n", at(1, 0) },
+        { "three items", "- a\n- b\n- c\n", { { 0, 0 }, { 2, 1 } }, TAB, "- a\n  - b\n  - c\n", { { 0, 0 }, { 2, 1 } } },
+        { "paragraph with a selection", "abc\n", { { 0, 1 }, { 0, 2 } }, TAB, "a\tc\n", at(0, 2) },
+        { "paragraph outdent", "abc\n", at(0, 1), SHIFT_TAB, "abc\n", at(0, 1) },
+        { "item outdent", "- a\n  - b\n", at(1, 0), SHIFT_TAB, "- a\n- b\n", at(1, 0) },
+    };
+    for (auto const& c : cases)
+        check(c);
+}
+
+TEST(NoteRearrange, MoveAndDuplicate)
+{
+    Case const cases[] = {
+        { "block up", "a\n\nb\n", at(1, 1), UP, "b\n\na\n", at(0, 1) },
+        { "first block up", "a\n\nb\n", at(0, 1), UP, "a\n\nb\n", at(0, 1) },
+        { "last block down", "a\n\nb\n", at(1, 0), DOWN, "a\n\nb\n", at(1, 0) },
+        { "range ending at a block start", "a\n\nb\n\nc\n\nd\n\ne\n", { { 1, 0 }, { 3, 0 } }, DOWN, "a\n\nd\n\nb\n\nc\n\ne\n", { { 2, 0 }, { 4, 0 } } },
+        { "code line down", "```\nab\ncd\n```\n", at(0, 1), DOWN, "```\ncd\nab\n```\n", at(0, 4) },
+        { "code first line up", "```\nab\ncd\n```\n", at(0, 1), UP, "```\nab\ncd\n```\n", at(0, 1) },
+        { "code last line down", "```\nab\ncd\n```\n", at(0, 4), DOWN, "```\nab\ncd\n```\n", at(0, 4) },
+        { "code line duplicate", "```\nab\ncd\n```\n", at(0, 1), DUPLICATE, "```\nab\nab\ncd\n```\n", at(0, 4) },
+        { "two paragraphs duplicate", "a\n\nb\n\nc\n", { { 0, 0 }, { 1, 1 } }, DUPLICATE, "a\n\nb\n\na\n\nb\n\nc\n", { { 2, 0 }, { 3, 1 } } },
+    };
+    for (auto const& c : cases)
+        check(c);
+}
+
+TEST(NoteRearrange, FoldedSectionsMoveAsOne)
+{
+    Doc doc = doc_of("# A\n\nx\n\n# B\n");
+    doc.folded = { doc.model.blocks[0]->id };
+    doc.selection = DocSelection::at({ 2, 0 });
+    (void)doc.update(NoteMessage::of_edit(EditAction::move_lines(true)));
+    EXPECT_EQ(markdown(doc), "# B\n\n# A\n\nx\n");
+    EXPECT_EQ(doc.selection, DocSelection::at({ 0, 0 }));
+
+    (void)doc.update(NoteMessage::with_selection(NoteMessage::Tag::Select, DocSelection::at({ 1, 0 })));
+    (void)doc.update(NoteMessage::of_edit(EditAction::move_lines(true)));
+    EXPECT_EQ(markdown(doc), "# A\n\nx\n\n# B\n");
+    EXPECT_EQ(doc.selection, DocSelection::at({ 0, 0 }));
+
+    Doc source = doc_of("a\n\nb\n");
+    (void)source.toggle_source();
+    EXPECT_TRUE(source.update(NoteMessage::of_edit(EditAction::of(Kind::Duplicate))).is_none());
+    EXPECT_EQ(source.current_text(), "a\n\nb\n");
+}
