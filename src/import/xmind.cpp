@@ -1,4 +1,6 @@
 #include "import/readers.hpp"
+
+#include "base/to_float.hpp"
 #include "import/xml.hpp"
 #include "import/zip.hpp"
 
@@ -20,18 +22,6 @@ constexpr auto FORMAT = ImportFormat::XMind;
 base::Err<ImportError> invalid(std::string message)
 {
     return base::Err { ImportError::invalid(FORMAT, std::move(message)) };
-}
-
-// A double beyond f32's range becomes an infinity, as a plain conversion may not.
-float to_f32(double value)
-{
-    if (std::isnan(value))
-        return std::numeric_limits<float>::quiet_NaN();
-    if (value > double(std::numeric_limits<float>::max()))
-        return std::numeric_limits<float>::infinity();
-    if (value < double(-std::numeric_limits<float>::max()))
-        return -std::numeric_limits<float>::infinity();
-    return float(value);
 }
 
 // ---------------------------------------------------------------------------
@@ -126,7 +116,7 @@ public:
             return invalid_type(value.describe(), value.offset(), "struct Position");
         case Type::Number:
             if (auto number = value.as_double()) {
-                parent.numbers[slot.index] = to_f32(*number);
+                parent.numbers[slot.index] = base::to_float(*number);
                 return std::nullopt;
             }
             return invalid_type(value.describe(), value.offset(), "f32");
