@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -183,6 +184,27 @@ WriteResult create_new_folder(Path const& path)
     if (::mkdir(path.c_str(), 0777) != 0)
         return base::Err { last_error() };
     return base::Ok {};
+}
+
+FolderLock::FolderLock(Path const& folder)
+    : m_fd(::open((folder.empty() ? Path(".") : folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    if (m_fd < 0)
+        return;
+    while (::flock(m_fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(m_fd);
+            m_fd = -1;
+            return;
+        }
+    }
+}
+
+FolderLock::~FolderLock()
+{
+    // Closing the folder ends the lock.
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 base::Result<std::string, base::IoError> read_file(Path const& path)

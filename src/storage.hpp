@@ -42,6 +42,21 @@ WriteResult rename_without_replacing(Path const& from, Path const& to);
 // Creates one folder that must not exist yet (already-exists error when it does).
 WriteResult create_new_folder(Path const& path);
 
+// An exclusive advisory lock on a folder while it lives. Whoever reads a file of
+// the folder, decides and then replaces it holds it, so two processes of the program
+// saving into one folder never replace what the other just wrote unseen. A folder
+// that cannot be opened or locked is not waited for. Never nest two of one folder.
+class FolderLock {
+public:
+    explicit FolderLock(Path const& folder);
+    ~FolderLock();
+    FolderLock(FolderLock const&) = delete;
+    FolderLock& operator=(FolderLock const&) = delete;
+
+private:
+    int m_fd { -1 };
+};
+
 // The whole file; whatever is not a regular file once links are followed is refused
 // ("not a file").
 base::Result<std::string, base::IoError> read_file(Path const& path);

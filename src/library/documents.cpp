@@ -96,6 +96,7 @@ SaveResult save_to_unique_path(Path const& path, std::string_view bytes, std::st
 
 SaveResult save_map(std::optional<std::uint64_t> known_hash, Path const& path, mindmap::Map const& map, bool rename_to_title)
 {
+    storage::FolderLock lock(folder_of(path));
     auto json = mindmap::serialize_map(map);
     auto title_name = file_name_from_title(main_topic_text(map));
     auto copy_name = rename_to_title ? title_name : title_from_path(path);
@@ -139,6 +140,7 @@ SaveResult save_new_map(Path const& folder, mindmap::Map const& map)
 
 SaveResult save_note(Path const& path, std::string_view text, std::shared_ptr<std::string const> const& base_text)
 {
+    storage::FolderLock lock(folder_of(path));
     std::optional<std::uint64_t> known_hash;
     if (base_text)
         known_hash = storage::content_hash(*base_text);

@@ -16,6 +16,7 @@ using Rewrite = std::function<base::Result<std::optional<std::string>, MapFileEr
 
 DoneResult rewrite_file(Path const& path, Rewrite const& rewrite)
 {
+    storage::FolderLock lock(path.parent_path());
     auto bytes = storage::read_file(path);
     if (!bytes)
         return base::Err { access_error(std::move(bytes).error()) };

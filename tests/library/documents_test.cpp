@@ -2,16 +2,15 @@
 
 #include "mindmap/writer.hpp"
 #include "storage.hpp"
+#include "support/file_limit.hpp"
 #include "support/files.hpp"
 #include "support/run_task.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
 #include <fstream>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -40,21 +39,6 @@ std::uint64_t put_map(fs::path const& path, mindmap::Map const& map)
     auto json = mindmap::serialize_map(map);
     test::write_file(path, json);
     return storage::content_hash(json);
-}
-
-// Runs `body` with writes of files beyond a few bytes failing, as a full disk would.
-template<typename Body>
-auto with_tiny_file_limit(Body body)
-{
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old_limit { };
-    ::getrlimit(RLIMIT_FSIZE, &old_limit);
-    rlimit small = old_limit;
-    small.rlim_cur = 4;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    auto result = body();
-    ::setrlimit(RLIMIT_FSIZE, &old_limit);
-    return result;
 }
 
 TEST(LibraryLoadMap, GivesMapHashAndTimeOrTheError)
@@ -206,7 +190,7 @@ TEST(LibrarySaveMap, FailedWriteAfterRenameRenamesBack)
     test::TempDir dir;
     auto hash = put_map(dir / "Ideas.tovra", map_titled("Ideas"));
     auto before = test::read_file(dir / "Ideas.tovra");
-    auto saved = with_tiny_file_limit([&] { return library::save_map(hash, dir / "Ideas.tovra", map_titled("Plans"), true); });
+    auto saved = test::with_file_size_limit(4, [&] { return library::save_map(hash, dir / "Ideas.tovra", map_titled("Plans"), true); });
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().kind(), mindmap::MapFileError::Kind::Access);
     EXPECT_EQ(test::names_in(dir.path()), std::vector<std::string> { "Ideas.tovra" });
