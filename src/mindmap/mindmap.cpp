@@ -98,16 +98,20 @@ void Map::RecordingLink::reset()
     active = nullptr;
 }
 
-// A map given other contents stops recording: its old values no longer apply.
+// A map given a copy's contents stops recording, since its old values no longer
+// apply; one given a moved map takes over that map's recording.
 Map::RecordingLink& Map::RecordingLink::operator=(RecordingLink const&)
 {
     reset();
     return *this;
 }
 
-Map::RecordingLink& Map::RecordingLink::operator=(RecordingLink&&) noexcept
+Map::RecordingLink& Map::RecordingLink::operator=(RecordingLink&& other) noexcept
 {
-    reset();
+    if (this != &other) {
+        reset();
+        active = std::exchange(other.active, nullptr);
+    }
     return *this;
 }
 

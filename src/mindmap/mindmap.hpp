@@ -219,13 +219,17 @@ public:
 
 private:
     struct Recording;
-    // Owns the recording; copies and moves of the map start without one.
+    // Owns the recording. A moved map keeps recording (an editor moved while a
+    // rename runs still records it); a copy starts without one.
     struct RecordingLink {
         RecordingLink() = default;
         RecordingLink(RecordingLink const&) { }
-        RecordingLink(RecordingLink&&) noexcept { }
+        RecordingLink(RecordingLink&& other) noexcept
+            : active(std::exchange(other.active, nullptr))
+        {
+        }
         RecordingLink& operator=(RecordingLink const&);
-        RecordingLink& operator=(RecordingLink&&) noexcept;
+        RecordingLink& operator=(RecordingLink&& other) noexcept;
         ~RecordingLink();
         void reset();
         Recording* active { nullptr };

@@ -417,6 +417,76 @@ TEST(MindmapMap, DeepMapsNeedNoDeepStack)
     EXPECT_EQ(map.node(0).children.size(), 0u);
 }
 
+// Everything a node holds, roots, connections and styles, keys included, so
+// that two maps compare whole.
+std::string contents(Map const& map)
+{
+    std::string out = std::to_string(int(map.lines)) + std::to_string(int(map.shape)) + "|";
+    for (NodeId id = 0; id < map.slot_count(); ++id) {
+        if (!map.is_live(id))
+            continue;
+        auto const& n = map.node(id);
+        out += std::to_string(id) + ":" + n.text + "/" + n.key.to_text() + "/" + std::to_string(n.parent.value_or(999));
+        for (NodeId c : n.children)
+            out += "," + std::to_string(c);
+        out += n.bold ? "b" : "";
+        out += n.note.value_or("") + ";";
+        if (map.holder_of(n.key) != id)
+            out += "KEY!";
+    }
+    for (auto const& r : map.roots)
+        out += "r" + std::to_string(r.node) + "@" + std::to_string(r.x);
+    for (auto const& c : map.connections)
+        out += "c" + std::to_string(c.from) + ">" + std::to_string(c.to);
+    return out;
+}
+
+TEST(MindmapMap, RecordedChangesSwapBackAndForth)
+{
+    Map map = Map::from_main_topic("Main");
+    NodeId a = child(map, map.main_topic());
+    NodeId a1 = child(map, a);
+    NodeId b = child(map, map.main_topic(), Side::Left);
+    map.connections.push_back({ a1, b });
+    std::string before = contents(map);
+
+    map.start_recording();
+    map.start_recording(); // a second start changes nothing
+    map.node(a).text = "renamed";
+    map.remove_node(b);
+    NodeId added = child(map, a1);
+    map.set_key(a1, mindmap::NodeKey { 12345 });
+    floating(map, 40, 50);
+    map.lines = LineStyle::Angled;
+    std::string after = contents(map);
+    auto changes = map.stop_recording();
+    EXPECT_FALSE(map.recording());
+    // Only the touched slots: A, A1, B, the main topic that B left, and the two new ones.
+    EXPECT_EQ(changes.nodes.size(), 6u);
+
+    map.swap_changes(changes);
+    EXPECT_EQ(contents(map), before);
+    EXPECT_EQ(map.slot_count(), 4u); // the added slots went
+    EXPECT_FALSE(map.holder_of(mindmap::NodeKey { 12345 }));
+    map.swap_changes(changes);
+    EXPECT_EQ(contents(map), after);
+    EXPECT_TRUE(map.is_live(added));
+
+    // Nothing changed: nothing to keep.
+    map.start_recording();
+    (void)map.node(a); // written to, in principle, but left as it was
+    auto none = map.stop_recording();
+    EXPECT_TRUE(none.nodes.empty());
+    EXPECT_FALSE(none.roots || none.connections);
+
+    // A copy does not record; a moved map goes on recording.
+    map.start_recording();
+    Map copy = map;
+    EXPECT_FALSE(copy.recording());
+    Map moved = std::move(map);
+    EXPECT_TRUE(moved.recording());
+}
+
 TEST(MindmapMapDeathTest, BrokenPreconditionsAreFatal)
 {
     Map map = Map::from_main_topic("m");

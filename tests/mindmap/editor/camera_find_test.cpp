@@ -118,8 +118,9 @@ TEST(MapFindBar, RevealingAMatchRaisesTheZoom)
         ASSERT_TRUE(f.editor.camera.glide);
         EXPECT_EQ(f.editor.camera.glide->to.zoom, zoom < 0.75f ? 0.75f : zoom);
         auto const& c = *f.editor.boxes.find(f.id_of("C"));
-        if (zoom < 0.75f)
+        if (zoom < 0.75f) {
             EXPECT_FLOAT_EQ(f.editor.camera.glide->to.x, c.x + c.width / 2);
+        }
     }
 }
 

@@ -240,6 +240,20 @@ TEST(MapUndoHistory, RedoWhileRenamingCommitsFirst)
     EXPECT_TRUE(f.editor.history.redo_steps().empty());
 }
 
+TEST(MapUndoHistory, AMovedEditorKeepsRecordingItsRename)
+{
+    EditorFixture f(test::SMALL_MAP);
+    NodeId a = f.id_of("A");
+    (void)f.editor.start_rename(a, false);
+    f.editor.set_rename_text(a, "Alpha");
+    MapEditor moved = std::move(f.editor);
+    moved.commit_rename();
+    moved.undo();
+    EXPECT_EQ(moved.map.node(a).text, "A");
+    moved.redo();
+    EXPECT_EQ(moved.map.node(a).text, "Alpha");
+}
+
 TEST(NodeRename, CommitRules)
 {
     struct Case {
