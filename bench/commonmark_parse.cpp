@@ -8,6 +8,7 @@
 #include <cmark-gfm.h>
 #include <md4c.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,20 +19,24 @@ namespace {
 
 constexpr size_t DOCUMENT_BYTES = 4 << 20;
 
+// The CommonMark examples, from $TOVRA_SOURCE_DIR or else the source tree this program was
+// built from. Without them the figures would be of some other text, so the program stops.
 std::string spec_text()
 {
-    std::filesystem::path path = "third_party/npm/node_modules/commonmark-spec/spec.txt";
-    if (char const* root = std::getenv("TOVRA_SOURCE_DIR"))
-        path = std::filesystem::path(root) / path;
+    char const* root = std::getenv("TOVRA_SOURCE_DIR");
+    std::filesystem::path path = std::filesystem::path(root ? root : TOVRA_SOURCE_DIR) / "third_party/npm/node_modules/commonmark-spec/spec.txt";
     std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();
+    if (!file || text.str().empty()) {
+        std::fprintf(stderr, "bench_commonmark_parse: cannot read the CommonMark examples at %s\n", path.string().c_str());
+        std::exit(1);
+    }
+    benchmark::AddCustomContext("input", path.string());
     return text.str();
 }
 
-// The Markdown of every example, each followed by a blank line, repeated to a few MB; when
-// the examples cannot be read, the specification's prose would do, so a fallback text is
-// the same paragraphs and lists typed out.
+// The Markdown of every example, each followed by a blank line, repeated to a few MB.
 std::string const& document()
 {
     static std::string const text = [] {
@@ -41,9 +46,11 @@ std::string const& document()
         std::istringstream lines(spec);
         std::string line;
         bool in_markdown = false;
+        size_t count = 0;
         while (std::getline(lines, line)) {
             if (!in_markdown && line.starts_with(FENCE) && line.ends_with("example")) {
                 in_markdown = true;
+                ++count;
             } else if (in_markdown && line == ".") {
                 in_markdown = false;
                 examples += "\n";
@@ -51,17 +58,34 @@ std::string const& document()
                 examples += line + "\n";
             }
         }
-        if (examples.empty())
-            examples = "# Heading\n\nSome *emphasis*, **strong**, `code` and [a link](/u).\n\n- one\n- two\n\n> quote\n\n";
+        if (count == 0) {
+            std::fprintf(stderr, "bench_commonmark_parse: no examples in the CommonMark text\n");
+            std::exit(1);
+        }
         std::string out;
         while (out.size() < DOCUMENT_BYTES)
             out += examples;
+        benchmark::AddCustomContext("document", std::to_string(count) + " examples repeated to " + std::to_string(out.size()) + " bytes");
         return out;
     }();
     return text;
 }
 
 void BM_TovraEvents(benchmark::State& state)
+{
+    std::string const& text = document();
+    for (auto _ : state) {
+        commonmark::Parser parser(text);
+        size_t events = 0;
+        while (parser.advance())
+            ++events;
+        benchmark::DoNotOptimize(events);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+// The same walk through next(), which copies each event: what the fast path saves.
+void BM_TovraEventsCopied(benchmark::State& state)
 {
     std::string const& text = document();
     for (auto _ : state) {
@@ -80,7 +104,7 @@ void BM_TovraEventsNoteOptions(benchmark::State& state)
     for (auto _ : state) {
         commonmark::Parser parser(text, commonmark::Options::notes());
         size_t events = 0;
-        while (auto event = parser.next())
+        while (parser.advance())
             ++events;
         benchmark::DoNotOptimize(events);
     }
@@ -113,9 +137,9 @@ int md4c_text(MD_TEXTTYPE, MD_CHAR const*, MD_SIZE, void* count)
     return 0;
 }
 
-void BM_Md4c(benchmark::State& state)
+// md4c in CommonMark mode, counting its callbacks as we count events.
+MD_PARSER md4c_counter()
 {
-    std::string const& text = document();
     MD_PARSER parser {};
     parser.flags = MD_DIALECT_COMMONMARK;
     parser.enter_block = md4c_block;
@@ -123,6 +147,13 @@ void BM_Md4c(benchmark::State& state)
     parser.enter_span = md4c_span;
     parser.leave_span = md4c_span;
     parser.text = md4c_text;
+    return parser;
+}
+
+void BM_Md4c(benchmark::State& state)
+{
+    std::string const& text = document();
+    MD_PARSER parser = md4c_counter();
     for (auto _ : state) {
         size_t events = 0;
         md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, &events);
@@ -173,6 +204,39 @@ void pathological(benchmark::State& state, std::string (*make)(size_t))
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+// Documents of many small blocks, as notes grow: one block quote, heading, paragraph or
+// list item every few bytes. Our events beside md4c's at each size; throughput should
+// stay flat from 64 KB to 16 MB.
+std::string many_quotes(size_t bytes) { return repeat("> quote\n\n", bytes); }
+std::string many_headings(size_t bytes) { return repeat("# heading\n", bytes); }
+std::string many_paragraphs(size_t bytes) { return repeat("paragraph\n\n", bytes); }
+std::string many_items(size_t bytes) { return repeat("- one\n- two\n\n", bytes); }
+
+void small_blocks_tovra(benchmark::State& state, std::string (*make)(size_t))
+{
+    std::string text = make(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        commonmark::Parser parser(text);
+        size_t events = 0;
+        while (parser.advance())
+            ++events;
+        benchmark::DoNotOptimize(events);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void small_blocks_md4c(benchmark::State& state, std::string (*make)(size_t))
+{
+    std::string text = make(static_cast<size_t>(state.range(0)));
+    MD_PARSER parser = md4c_counter();
+    for (auto _ : state) {
+        size_t events = 0;
+        md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, &events);
+        benchmark::DoNotOptimize(events);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
 std::string nested_brackets(size_t bytes) { return std::string(bytes / 2, '[') + "a" + std::string(bytes / 2, ']'); }
 std::string emphasis_runs(size_t bytes) { return repeat("*a **a ", bytes / 2) + "b" + repeat(" a** a*", bytes / 2); }
 std::string emphasis_closers(size_t bytes) { return repeat("a_ ", bytes); }
@@ -190,6 +254,7 @@ std::string nested_quotes(size_t bytes) { return repeat(std::string(100, '>') + 
 } // namespace
 
 BENCHMARK(BM_TovraEvents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TovraEventsCopied)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TovraEventsNoteOptions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Md4c)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CmarkGfm)->Unit(benchmark::kMillisecond);
@@ -203,4 +268,22 @@ BENCHMARK_CAPTURE(pathological, link_definitions, link_definitions)->Arg(1 << 16
 BENCHMARK_CAPTURE(pathological, unclosed_links, unclosed_links)->Arg(1 << 16)->Arg(1 << 18)->Arg(1 << 20);
 BENCHMARK_CAPTURE(pathological, nested_quotes, nested_quotes)->Arg(1 << 16)->Arg(1 << 18)->Arg(1 << 20);
 
-BENCHMARK_MAIN();
+#define SMALL_BLOCKS(name)                                                                      \
+    BENCHMARK_CAPTURE(small_blocks_tovra, name, name)->RangeMultiplier(4)->Range(1 << 16, 1 << 24); \
+    BENCHMARK_CAPTURE(small_blocks_md4c, name, name)->RangeMultiplier(4)->Range(1 << 16, 1 << 24)
+SMALL_BLOCKS(many_quotes);
+SMALL_BLOCKS(many_headings);
+SMALL_BLOCKS(many_paragraphs);
+SMALL_BLOCKS(many_items);
+
+// The input is read before the run, so that its name heads the report.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    document();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -101,4 +101,6 @@ function(tovra_bench name)
   cmake_parse_arguments(B "" "" "LINK" ${ARGN})
   add_executable(bench_${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
   target_link_libraries(bench_${name} PRIVATE ${B_LINK} tovra_options benchmark::benchmark)
+  # Inputs kept in the source tree are found from any working folder.
+  target_compile_definitions(bench_${name} PRIVATE TOVRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()
