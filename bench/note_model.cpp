@@ -20,7 +20,7 @@ void EventParse(benchmark::State& state)
     for (auto _ : state) {
         commonmark::Parser parser(text, note::parse::options());
         std::size_t events = 0;
-        while (parser.next())
+        while (parser.advance())
             ++events;
         benchmark::DoNotOptimize(events);
     }

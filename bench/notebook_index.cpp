@@ -99,7 +99,7 @@ void BM_ChunkEvents(benchmark::State& state)
     for (auto _ : state) {
         for (auto const& text : book.chunk_texts) {
             commonmark::Parser parser(text, commonmark::Options::notes());
-            while (auto event = parser.next())
+            while (auto const* event = parser.advance())
                 benchmark::DoNotOptimize(event);
         }
     }

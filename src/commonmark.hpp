@@ -4,15 +4,18 @@
 // that each carry their byte range in the text.
 //
 //   commonmark::Parser parser(text, commonmark::Options{.tables = true, .wiki_links = true});
-//   while (auto event = parser.next()) {
+//   while (commonmark::Event const* event = parser.advance()) {
 //       if (event->kind == commonmark::EventKind::Start && event->tag == commonmark::Tag::Link)
 //           use(event->destination, text.substr(event->range.start, event->range.size()));
 //   }
 //
-// `peek()` shows the event that `next()` will give, without taking it. Every string_view in
-// an event points into the caller's text or into the parser, so the text and the parser must
-// outlive the events. Start and End of an element carry the same record (the End is a copy
-// of the Start with `kind` changed), and both have the range of the whole element.
+// `advance()` (with `peek()` to look ahead) is the fast path: it hands out the event where the
+// parser made it. `next()` gives a copy of the same event, for a caller that keeps events
+// past the following call (an event is over a hundred bytes). `peek()` shows the event that
+// `advance()` will take. Every string_view in an event points into the caller's text or
+// into the parser, so the text and the parser must outlive the events. Start and End of an
+// element carry the same record (the End is a copy of the Start with `kind` changed), and
+// both have the range of the whole element.
 // commonmark/html.hpp renders a stream as HTML. Markers (backslashes, delimiters, brackets)
 // lie outside every Text range, so the bytes between texts are syntax.
 
@@ -142,11 +145,11 @@ public:
     Parser(Parser&&) noexcept;
     Parser& operator=(Parser&&) noexcept;
 
-    // The next event, or none once the text is exhausted.
+    // A copy of the next event, or none once the text is exhausted. Slower than advance().
     std::optional<Event> next();
     // The event next() will give, or null at the end; valid until that next().
     Event const* peek();
-    // Takes the next event as next() does, without copying it, or gives null at the end.
+    // Takes the next event without copying it, or gives null at the end: the fast path.
     // The event stays valid until the following call of next(), peek() or advance().
     Event const* advance();
 

@@ -462,7 +462,7 @@ std::string render(std::string_view markdown, Options options)
 {
     Parser parser(markdown, options);
     Writer writer;
-    while (auto event = parser.next())
+    while (Event const* event = parser.advance())
         writer.write(*event);
     return writer.finish();
 }
