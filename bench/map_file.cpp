@@ -1,5 +1,5 @@
 // Reading and writing a map file of 100,000 nodes, beside a bare JSON parse of
-// the same bytes: reading the map should cost at most twice the bare parse.
+// the same bytes: reading the map should cost at most 1.5 times nlohmann::json::parse.
 
 #include "json/json.hpp"
 #include "mindmap/file.hpp"

@@ -357,24 +357,32 @@ base::Result<Map, MapFileError> read_map(std::string_view text)
     std::unordered_map<NodeId, std::array<std::size_t, 2>> root_sides;
     for (std::size_t i = 1; i < file.nodes.size(); ++i) {
         auto& entry = file.nodes[i];
-        NodeId id;
+        std::optional<NodeId> parent;
+        Side side = Side::Right;
+        bool first_level = false;
+        std::size_t position = 0;
         if (entry.parent) {
-            auto parent = map.holder_of(*entry.parent);
+            parent = map.holder_of(*entry.parent);
             if (!parent)
                 return base::Err { MapFileError::invalid(std::string("a node's parent isn't listed before it")) };
-            bool first_level = !map.node(*parent).parent;
-            Side side = map.node(*parent).side;
-            std::size_t position = map.node(*parent).children.size();
+            first_level = !map.node(*parent).parent;
+            side = map.node(*parent).side;
+            position = map.node(*parent).children.size();
             if (first_level) {
                 auto& counts = root_sides[*parent];
                 side = entry.side ? *entry.side : (counts[0] >= counts[1] ? Side::Right : Side::Left);
                 ++counts[side == Side::Left ? 0 : 1];
             }
-            id = map.add_node(std::move(entry.text), side);
+        }
+        auto added = map.add_node_with_key(std::move(entry.text), side, entry.id);
+        if (!added)
+            return base::Err { MapFileError::invalid(std::string("two nodes have the same id")) };
+        NodeId id = *added;
+        auto& node = map.node(id);
+        if (parent) {
             // Hung directly rather than through Map::attach, whose colour choice
             // scans the siblings: the file's colour (or the position) wins anyway,
             // and reading stays linear on wide maps.
-            auto& node = map.node(id);
             node.parent = *parent;
             if (first_level) {
                 std::uint64_t color = entry.color ? *entry.color : position;
@@ -383,13 +391,10 @@ base::Result<Map, MapFileError> read_map(std::string_view text)
             }
             map.node(*parent).children.push_back(id);
         } else {
-            id = map.add_node(std::move(entry.text), Side::Right);
             map.roots.push_back(RootTopic { entry.x, entry.y, id });
         }
-        if (!map.set_key(id, entry.id))
-            return base::Err { MapFileError::invalid(std::string("two nodes have the same id")) };
-        map.node(id).bold = entry.bold;
-        map.node(id).note = std::move(entry.note);
+        node.bold = entry.bold;
+        node.note = std::move(entry.note);
     }
     connect(map, file.nodes);
     map.shape = file.shape.value_or(NodeShape::Underline);

@@ -193,19 +193,26 @@ void Map::swap_changes(MapChanges& changes)
 
 NodeId Map::add_node(std::string text, Side side)
 {
-    if (m_nodes.size() > std::numeric_limits<NodeId>::max())
-        fatal("too many nodes");
     // A key another node holds would make the saved map unreadable.
     NodeKey key = NodeKey::random();
     while (m_keys.contains(key))
         key = NodeKey::random();
+    return *add_node_with_key(std::move(text), side, key);
+}
+
+std::optional<NodeId> Map::add_node_with_key(std::string text, Side side, NodeKey key)
+{
+    if (m_nodes.size() > std::numeric_limits<NodeId>::max())
+        fatal("too many nodes");
     auto id = NodeId(m_nodes.size());
+    // One lookup both refuses a key that is held and files the new one.
+    if (!m_keys.try_emplace(key, id).second)
+        return std::nullopt;
     Node node;
     node.text = std::move(text);
     node.key = key;
     node.side = side;
     m_nodes.emplace_back(std::move(node));
-    m_keys.emplace(key, id);
     return id;
 }
 

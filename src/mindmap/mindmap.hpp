@@ -155,6 +155,9 @@ public:
     // A new live slot outside the tree with a fresh key that no live node holds;
     // the caller attaches it or gives it a root entry.
     NodeId add_node(std::string text, Side side);
+    // The same with the given key, for a reader that has every key already; none,
+    // with nothing changed, when a live node holds it.
+    std::optional<NodeId> add_node_with_key(std::string text, Side side, NodeKey key);
     // Gives the node another key; false, with nothing changed, when another live
     // node holds it.
     bool set_key(NodeId id, NodeKey key);
