@@ -46,18 +46,36 @@ Notebook& notebook()
     return instance;
 }
 
+// The bytes a summary holds: the record and what its strings and vectors have allocated
+// (their capacities; the allocator's own overhead is not counted).
+std::size_t summary_bytes(library::FileSummary const& summary)
+{
+    auto string_bytes = [](std::string const& text) { return text.capacity() > 15 ? text.capacity() + 1 : 0; };
+    return sizeof(summary) + summary.path.native().capacity() + string_bytes(summary.title)
+        + string_bytes(summary.title_folded) + string_bytes(summary.text) + string_bytes(summary.text_folded)
+        + summary.line_starts.capacity() * sizeof(std::uint32_t) + summary.line_keys.capacity() * sizeof(mindmap::NodeKey)
+        + summary.tagged_lines.capacity() * sizeof(std::uint32_t);
+}
+
 void BM_IndexNotebook(benchmark::State& state)
 {
     auto& book = notebook();
+    std::size_t kept = 0;
     for (auto _ : state) {
         auto summaries = library::search::load_index(book.stamps);
         benchmark::DoNotOptimize(summaries.data());
         // The index keeps what it loads; letting it go is no part of the load.
         state.PauseTiming();
+        kept = 0;
+        for (auto const& summary : summaries)
+            kept += summary_bytes(*summary);
         summaries.clear();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * book.bytes));
+    // What the index keeps of the notebook, against the notebook's own size.
+    state.counters["kept_bytes"] = static_cast<double>(kept);
+    state.counters["kept_per_text_byte"] = static_cast<double>(kept) / static_cast<double>(book.bytes);
 }
 
 void BM_RipgrepLiteral(benchmark::State& state)
