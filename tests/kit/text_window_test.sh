@@ -5,27 +5,7 @@
 # scrolling the editor with the wheel and dragging the split between the panes.
 # Exit 77 skips when the tools are missing. KIT_SCREENSHOT keeps a picture of the end.
 set -euo pipefail
-app="$1"
-if [[ -z ${DISPLAY:-} || ${KIT_UNDER_XVFB:-} != 1 ]]; then
-  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || exit 77
-  exec env KIT_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
-
-out="$(mktemp)"
-trap 'rm -f "$out"; [[ -n ${pid:-} ]] && kill "$pid" 2>/dev/null || true' EXIT
-# Qt's xcb plugin keeps allocations until exit; a sanitizer build must not count them.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" QT_QPA_PLATFORM=xcb "$app" >"$out" 2>&1 &
-pid=$!
-
-wait_for() {
-  for _ in $(seq 100); do
-    grep -qxE "$1" "$out" && return 0
-    sleep 0.1
-  done
-  echo "never saw \"$1\"; the program said:" >&2
-  cat "$out" >&2
-  return 1
-}
+source "$(dirname "$0")/window_harness.sh"
 last_click() { grep -E '^click [0-9]+$' "$out" | tail -n 1 | cut -d' ' -f2; }
 
 wait_for "opened 1"
