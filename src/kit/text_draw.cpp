@@ -74,22 +74,11 @@ struct ColourGlyph {
     int top { 0 };
 };
 
-struct RasterKeyHash {
-    std::size_t operator()(text::RasterKey const& key) const
-    {
-        std::size_t h = std::hash<std::uint64_t>()(key.font);
-        for (std::size_t v : { std::size_t(key.glyph), std::size_t(key.weight), std::size_t(key.flags),
-                 std::size_t(std::bit_cast<std::uint32_t>(key.size)), std::size_t(key.quarter) })
-            h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-        return h;
-    }
-};
-
 // Colour fonts (emoji) are bitmap strikes that Qt's raw fonts cannot draw; the
 // engine's own raster of each glyph is kept instead. Main thread only.
 ColourGlyph const* colour_glyph(text::RasterKey const& key)
 {
-    static std::unordered_map<text::RasterKey, std::optional<ColourGlyph>, RasterKeyHash> cache;
+    static std::unordered_map<text::RasterKey, std::optional<ColourGlyph>, text::RasterKeyHash> cache;
     // Emoji are few; a text that cycles through thousands of sizes starts over.
     constexpr std::size_t MOST_KEPT = 2048;
     if (auto it = cache.find(key); it != cache.end())

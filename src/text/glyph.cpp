@@ -260,7 +260,7 @@ GlyphImage const* GlyphImageCache::image(RasterKey const& key)
     return found->second ? &*found->second : nullptr;
 }
 
-std::size_t GlyphImageCache::Hash::operator()(RasterKey const& key) const
+std::size_t RasterKeyHash::operator()(RasterKey const& key) const
 {
     std::size_t h = std::hash<std::uint64_t>()(key.font);
     auto mix = [&](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };

@@ -63,6 +63,10 @@ struct RasterKey {
     static RasterKey at(GlyphKey const&, float size, float x, int& whole);
 };
 
+struct RasterKeyHash {
+    std::size_t operator()(RasterKey const&) const;
+};
+
 // Renders one glyph; none for an unknown font, an empty glyph or a bad size.
 std::optional<GlyphImage> rasterize_glyph(RasterKey const&);
 
@@ -73,10 +77,7 @@ public:
     GlyphImage const* image(RasterKey const&);
 
 private:
-    struct Hash {
-        std::size_t operator()(RasterKey const&) const;
-    };
-    std::unordered_map<RasterKey, std::optional<GlyphImage>, Hash> m_images;
+    std::unordered_map<RasterKey, std::optional<GlyphImage>, RasterKeyHash> m_images;
 };
 
 }
