@@ -70,10 +70,11 @@ void Frame::stroke(Path const& path, Stroke const& stroke)
     m_ops.push_back({ StrokeOp { path.qt(), to_qpen(stroke) } });
 }
 
-void Frame::fill_text_centered(std::string content, Point center, float size, Color color)
+void Frame::fill_text_centered(std::string content, Point center, float size, Color color, std::uint16_t weight)
 {
     text::ParagraphSettings settings;
     settings.size = size;
+    settings.font.weight = weight;
     settings.wrap = text::Wrap::None;
     m_ops.push_back({ Text { std::make_shared<TextLine const>(TextLine { text::Paragraph::make(content, settings), center, color }) } });
 }

@@ -5,6 +5,7 @@
 #include "kit/path.hpp"
 #include "kit/renderer.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,8 +45,9 @@ public:
     void fill(Path const&, Color);
     void fill_rectangle(Rectangle, Color);
     void stroke(Path const&, Stroke const&);
-    // One line of text centred both ways on `center`.
-    void fill_text_centered(std::string text, Point center, float size, Color);
+    // One line of text centred both ways on `center`, in Inter of `weight` with line
+    // height 1.3.
+    void fill_text_centered(std::string text, Point center, float size, Color, std::uint16_t weight = 400);
 
     void save();
     void restore();

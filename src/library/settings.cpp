@@ -7,19 +7,6 @@ namespace library::settings {
 
 namespace {
 
-// The components that take part in a comparison: the root, then every name,
-// without empty names (repeated or trailing separators) or "." after the first.
-std::vector<std::filesystem::path> components(std::filesystem::path const& path)
-{
-    std::vector<std::filesystem::path> parts;
-    for (auto const& part : path) {
-        bool is_inner_dot = part.native() == "." && !parts.empty();
-        if (!part.empty() && !is_inner_dot)
-            parts.push_back(part);
-    }
-    return parts;
-}
-
 void remove_or_insert(std::vector<std::filesystem::path>& list, std::filesystem::path const& path, bool at_front)
 {
     auto erased = std::erase_if(list, [&](auto const& entry) { return same_path(entry, path); });
@@ -41,10 +28,28 @@ std::string_view key(DateFormat value) { return DATE_FORMAT_KEYS[static_cast<std
 std::string_view key(WeekStart value) { return WEEK_START_KEYS[static_cast<std::size_t>(value)]; }
 
 
+std::vector<std::filesystem::path> path_components(std::filesystem::path const& path)
+{
+    std::vector<std::filesystem::path> parts;
+    for (auto const& part : path) {
+        bool is_inner_dot = part.native() == "." && !parts.empty();
+        if (!part.empty() && !is_inner_dot)
+            parts.push_back(part);
+    }
+    return parts;
+}
+
+bool path_starts_with(std::filesystem::path const& path, std::filesystem::path const& prefix)
+{
+    auto whole = path_components(path);
+    auto head = path_components(prefix);
+    return head.size() <= whole.size() && std::equal(head.begin(), head.end(), whole.begin(), [](auto const& x, auto const& y) { return x.native() == y.native(); });
+}
+
 std::weak_ordering compare_paths(std::filesystem::path const& a, std::filesystem::path const& b)
 {
-    auto left = components(a);
-    auto right = components(b);
+    auto left = path_components(a);
+    auto right = path_components(b);
     return std::lexicographical_compare_three_way(left.begin(), left.end(), right.begin(), right.end(),
         [](auto const& x, auto const& y) { return x.native().compare(y.native()) <=> 0; });
 }

@@ -50,6 +50,11 @@ std::string_view key(WeekStart);
 // repeated separators, "." components and a trailing separator make no difference.
 std::weak_ordering compare_paths(std::filesystem::path const&, std::filesystem::path const&);
 bool same_path(std::filesystem::path const&, std::filesystem::path const&);
+// The components that take part in a comparison: the root, then every name, without
+// empty names or "." after the first.
+std::vector<std::filesystem::path> path_components(std::filesystem::path const&);
+// Whether the components of `prefix` begin those of `path` (a path starts with itself).
+bool path_starts_with(std::filesystem::path const& path, std::filesystem::path const& prefix);
 struct PathLess {
     bool operator()(std::filesystem::path const& a, std::filesystem::path const& b) const
     {

@@ -32,6 +32,16 @@ void add_entry(fs::directory_entry const& entry, std::vector<TreeEntry>& out);
 
 }
 
+void collect_files(std::vector<TreeEntry> const& entries, std::vector<TreeEntry::File const*>& out)
+{
+    for (auto const& entry : entries) {
+        if (auto const* file = entry.file())
+            out.push_back(file);
+        else
+            collect_files(entry.folder()->children, out);
+    }
+}
+
 base::Result<std::vector<TreeEntry>, base::IoError> read_tree(Path const& folder)
 {
     std::error_code error;

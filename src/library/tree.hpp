@@ -49,6 +49,17 @@ struct TreeEntry {
     Folder const* folder() const { return std::get_if<Folder>(&value); }
 };
 
+// One open notebook: its folder and its folder tree, shared between the application's
+// record of the notebooks and its readers, who never change it.
+struct NotebookIndex {
+    Path folder;
+    std::vector<TreeEntry> tree;
+};
+
+// Appends every file entry below `entries` to `out`, depth first in stored order.
+// Nothing is cleared first, so several notebooks can be collected into one list.
+void collect_files(std::vector<TreeEntry> const& entries, std::vector<TreeEntry::File const*>& out);
+
 // Lists a folder recursively. Hidden names are skipped, links to folders are not
 // followed, and an "attachments" folder without maps or notes is dropped. Only the
 // folder itself failing to list is an error; a subfolder that fails is left empty.

@@ -88,6 +88,17 @@ TEST(SettingsRecord, PathsCompareByComponents)
     EXPECT_TRUE(compare_paths("/a/b", "/a-b") < 0);
 }
 
+TEST(SettingsRecord, PathStartsWithWholeComponents)
+{
+    using library::settings::path_starts_with;
+    EXPECT_TRUE(path_starts_with("/notes/a.md", "/notes"));
+    EXPECT_TRUE(path_starts_with("/notes", "/notes/"));
+    EXPECT_TRUE(path_starts_with("/notes//sub/./a.md", "/notes/sub"));
+    EXPECT_FALSE(path_starts_with("/notes2/a.md", "/notes"));
+    EXPECT_FALSE(path_starts_with("/notes", "/notes/sub"));
+    EXPECT_FALSE(path_starts_with("notes/a.md", "/notes"));
+}
+
 TEST(SettingsRecord, ToggleFavoriteRemovesEveryCopyAndAppendsAtTheEnd)
 {
     Settings settings;

@@ -5,6 +5,7 @@
 // text, save answers and loaded note previews.
 
 #include "app/command.hpp"
+#include "app/graph/web/event.hpp"
 #include "mindmap/editor/canvas_event.hpp"
 #include "mindmap/editor/editor.hpp"
 #include "mindmap/editor/map_find.hpp"
@@ -75,9 +76,13 @@ struct MapMessage {
         NodeId node;
         std::shared_ptr<NotePreview const> preview;
     };
+    // An event of the graph canvas of a pane that shows the graph of links.
+    struct Graph {
+        app::graph::web::GraphEvent event;
+    };
 
     std::variant<Command, Canvas, StartRenameWithText, RenameText, CommitRename, CancelRename, Navigate, ClearSelection,
-        WheelZoom, Paste, FileResult, DismissNotice, Picker, PickerKey, Find, NotePreviewLoaded>
+        WheelZoom, Paste, FileResult, DismissNotice, Picker, PickerKey, Find, NotePreviewLoaded, Graph>
         value;
 };
 

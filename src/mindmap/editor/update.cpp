@@ -88,6 +88,8 @@ MapTask MapEditor::update(MapMessage message)
                                   note_preview = { NotePreviewState::Phase::Shown, m.node, std::move(m.preview) };
                               return none();
                           },
+                          // Only a pane that shows the graph has a use for its events.
+                          [&](M::Graph&) { return none(); },
                       },
         message.value);
 }

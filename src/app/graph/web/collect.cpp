@@ -1,0 +1,106 @@
+#include "app/graph/web/collect.hpp"
+
+#include "library/settings.hpp"
+#include "unicode/utf8.hpp"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+
+namespace app::graph::web {
+
+namespace {
+
+using library::settings::path_components;
+using library::settings::path_starts_with;
+using library::settings::same_path;
+
+constexpr std::string_view LABEL_SEPARATOR = " \u203A ";
+constexpr std::size_t PRESETTLE_NODES = 300;
+constexpr int PRESETTLE_STEPS = 1000;
+
+// The folder label and top-level flag of a file: its folder relative to the deepest
+// notebook folder that holds it (the later notebook on a tie).
+void label_file(CollectedNode& node, Notebooks notebooks)
+{
+    Path const folder = node.path.has_parent_path() ? node.path.parent_path() : node.path;
+    Path const* root = nullptr;
+    std::size_t root_depth = 0;
+    for (auto const& notebook : notebooks) {
+        if (same_path(folder, notebook->folder))
+            node.top_level = true;
+        if (!path_starts_with(folder, notebook->folder))
+            continue;
+        std::size_t const depth = path_components(notebook->folder).size();
+        if (!root || depth >= root_depth) {
+            root = &notebook->folder;
+            root_depth = depth;
+        }
+    }
+    if (!root)
+        return;
+    auto const parts = path_components(folder);
+    for (std::size_t i = root_depth; i < parts.size(); ++i) {
+        if (i > root_depth)
+            node.folder_label += LABEL_SEPARATOR;
+        node.folder_label += unicode::from_utf8_lossy(parts[i].native());
+    }
+}
+
+}
+
+std::vector<Edge> normalized_edges(std::vector<Edge> edges)
+{
+    for (auto& [a, b] : edges) {
+        if (b < a)
+            std::swap(a, b);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    return edges;
+}
+
+Collected collect_graph(Notebooks notebooks, LinkTargets const& links)
+{
+    std::vector<library::TreeEntry::File const*> files;
+    for (auto const& notebook : notebooks)
+        library::collect_files(notebook->tree, files);
+
+    // Links to a name reach the first file that has it.
+    std::unordered_map<std::string_view, NodeIndex> by_name;
+    by_name.reserve(files.size());
+    for (NodeIndex i = 0; i < files.size(); ++i)
+        by_name.try_emplace(files[i]->name_lower, i);
+
+    Collected out;
+    for (NodeIndex i = 0; i < files.size(); ++i) {
+        for (auto const& target : links(files[i]->path)) {
+            auto found = by_name.find(target);
+            if (found != by_name.end() && found->second != i)
+                out.edges.emplace_back(std::min(i, found->second), std::max(i, found->second));
+        }
+    }
+    out.edges = normalized_edges(std::move(out.edges));
+
+    out.nodes.reserve(files.size());
+    for (auto const* file : files) {
+        CollectedNode node { file->path, file->name, {}, file->kind, false };
+        label_file(node, notebooks);
+        out.nodes.push_back(std::move(node));
+    }
+    return out;
+}
+
+Graph open_graph(Notebooks notebooks, LinkTargets const& links, std::optional<Path> current, mindmap::layout::Measurer& measurer)
+{
+    auto collected = collect_graph(notebooks, links);
+    Graph graph;
+    graph.current = std::move(current);
+    place_nodes(graph, collected.nodes, std::move(collected.edges), measurer);
+    // Large graphs settle on screen, so that opening stays quick.
+    if (graph.nodes.size() <= PRESETTLE_NODES)
+        graph.settle(PRESETTLE_STEPS);
+    return graph;
+}
+
+}

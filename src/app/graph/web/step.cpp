@@ -1,0 +1,192 @@
+#include "app/graph/web/graph.hpp"
+#include "app/graph/web/grid.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace app::graph::web {
+
+namespace {
+
+constexpr float HEAT_DECAY = 0.0228f;
+constexpr float LINK_SLACK = 90;
+constexpr float REPULSION = 900;
+constexpr float REPULSION_RANGE_SQUARED = CELL * CELL;
+constexpr float MARGIN = 16;
+constexpr float FOLDER_PULL = 0.05f;
+constexpr Vec2 CENTRING { 0.035f, 0.085f };
+constexpr float VELOCITY_KEPT = 0.6f;
+constexpr int OVERLAP_PASSES = 200;
+
+// The sign of a coordinate, with zero counted by its sign bit.
+float sign(float v) { return std::copysign(1.0f, v); }
+
+// Two nodes at one place part in a direction fixed by their indices.
+Vec2 fixed_direction(NodeIndex other, NodeIndex self)
+{
+    float const a = static_cast<float>(17 * static_cast<std::uint64_t>(other) + 31 * static_cast<std::uint64_t>(self));
+    return { std::cos(a), std::sin(a) };
+}
+
+// How far two boxes at offset `d` come inside the margin, per axis.
+Vec2 overlap(Vec2 size_a, Vec2 size_b, Vec2 d)
+{
+    return (size_a + size_b) / 2 + Vec2 { MARGIN, MARGIN } - Vec2 { std::abs(d.x), std::abs(d.y) };
+}
+
+// The half shift that parts two overlapping boxes: along x when their x overlap is
+// less than twice their y overlap, else along y.
+Vec2 parting(Vec2 over, Vec2 d)
+{
+    if (2 * over.y > over.x)
+        return { sign(d.x) * over.x / 2, 0 };
+    return { 0, sign(d.y) * over.y / 2 };
+}
+
+void pull_links(Graph& g, float e)
+{
+    auto& nodes = g.nodes;
+    for (auto const& [a, b] : g.edges) {
+        float const da = static_cast<float>(g.neighbours[a].size());
+        float const db = static_cast<float>(g.neighbours[b].size());
+        float const bias = da / (da + db);
+        float const strength = 1 / std::max(std::min(da, db), 1.0f);
+        Vec2 const d = (nodes[b].position + nodes[b].velocity) - (nodes[a].position + nodes[a].velocity);
+        float const length = std::max(d.length(), 1.0f);
+        float const rest = (nodes[a].size.x + nodes[b].size.x) / 2 + LINK_SLACK;
+        Vec2 const f = d * ((length - rest) / length * e * strength);
+        nodes[b].velocity -= f * bias;
+        nodes[a].velocity += f * (1 - bias);
+    }
+}
+
+struct Nearby {
+    std::vector<Vec2> repel;
+    std::vector<Vec2> push;
+};
+
+// Repulsion within the range and collision pushes, summed per node over its
+// neighbourhood; every pair is met from both sides.
+Nearby repel_and_push(std::vector<GraphNode> const& nodes, float e)
+{
+    Grid const grid(nodes);
+    Nearby out { std::vector<Vec2>(nodes.size()), std::vector<Vec2>(nodes.size()) };
+    for (std::size_t cell = 0; cell < grid.cell_count(); ++cell) {
+        auto const& around = grid.cell_neighbourhood(cell);
+        for (NodeIndex k : grid.cell_nodes(cell)) {
+            Vec2 const pk = nodes[k].position;
+            Vec2 const sk = nodes[k].size;
+            Vec2 repel;
+            Vec2 push;
+            for (auto const& others : around) {
+                for (NodeIndex o : others) {
+                    if (o == k)
+                        continue;
+                    Vec2 p = nodes[o].position - pk;
+                    float q = p.x * p.x + p.y * p.y;
+                    if (q > REPULSION_RANGE_SQUARED)
+                        continue;
+                    if (q < 1) {
+                        p = fixed_direction(o, k);
+                        q = 1;
+                    }
+                    repel += p * (-REPULSION * e / q);
+                    Vec2 const over = overlap(sk, nodes[o].size, p);
+                    if (over.x > 0 && over.y > 0)
+                        push -= parting(over, p);
+                }
+            }
+            out.repel[k] = repel;
+            out.push[k] = push;
+        }
+    }
+    return out;
+}
+
+std::vector<Vec2> folder_centroids(std::vector<GraphNode> const& nodes)
+{
+    std::vector<Vec2> sums;
+    std::vector<float> counts;
+    for (auto const& node : nodes) {
+        if (!node.folder)
+            continue;
+        if (*node.folder >= sums.size()) {
+            sums.resize(*node.folder + 1);
+            counts.resize(*node.folder + 1);
+        }
+        sums[*node.folder] += node.position;
+        counts[*node.folder] += 1;
+    }
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+        if (counts[i] > 0)
+            sums[i] = sums[i] / counts[i];
+    }
+    return sums;
+}
+
+void force_step(Graph& g, float e)
+{
+    pull_links(g, e);
+    auto const nearby = repel_and_push(g.nodes, e);
+    auto const centroids = folder_centroids(g.nodes);
+    for (NodeIndex i = 0; i < g.nodes.size(); ++i) {
+        auto& node = g.nodes[i];
+        if (node.folder)
+            node.velocity += (centroids[*node.folder] - node.position) * (FOLDER_PULL * e);
+        Vec2 const centring { -CENTRING.x * e * node.position.x, -CENTRING.y * e * node.position.y };
+        node.velocity = (node.velocity + nearby.repel[i] + centring) * VELOCITY_KEPT;
+        if (g.drag == i)
+            node.velocity = {};
+        else
+            node.position += node.velocity + nearby.push[i];
+    }
+}
+
+}
+
+void Graph::remove_overlaps()
+{
+    for (int pass = 0; pass < OVERLAP_PASSES; ++pass) {
+        Grid const grid(nodes);
+        bool moved = false;
+        for (NodeIndex o = 0; o < nodes.size(); ++o) {
+            for (auto const& others : grid.neighbourhood(o)) {
+                for (NodeIndex w : others) {
+                    if (w <= o)
+                        continue;
+                    Vec2 d = nodes[w].position - nodes[o].position;
+                    if (d.x == 0 && d.y == 0)
+                        d = fixed_direction(w, o);
+                    Vec2 const over = overlap(nodes[o].size, nodes[w].size, d);
+                    if (over.x <= 0 || over.y <= 0)
+                        continue;
+                    Vec2 const s = parting(over, d);
+                    nodes[o].position -= s;
+                    nodes[w].position += s;
+                    moved = true;
+                }
+            }
+        }
+        if (!moved)
+            break;
+    }
+}
+
+void Graph::step()
+{
+    cache.clear();
+    heat += (0 - heat) * HEAT_DECAY;
+    if (!is_running()) {
+        remove_overlaps();
+        return;
+    }
+    force_step(*this, std::max(heat, drag ? DRAG_HEAT : 0.0f));
+}
+
+void Graph::settle(int limit)
+{
+    for (int i = 0; i < limit && is_running(); ++i)
+        step();
+}
+
+}

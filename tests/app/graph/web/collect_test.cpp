@@ -1,0 +1,109 @@
+#include "fixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace test::graph;
+using app::graph::web::Edge;
+
+std::vector<std::string> titles(app::graph::web::Collected const& c)
+{
+    std::vector<std::string> out;
+    for (auto const& node : c.nodes)
+        out.push_back(node.title);
+    return out;
+}
+
+TEST(GraphCollect, NothingToCollect)
+{
+    Library none;
+    auto empty = none.collect();
+    EXPECT_TRUE(empty.nodes.empty());
+    EXPECT_TRUE(empty.edges.empty());
+
+    Library folders_only;
+    folders_only.add_notebook("/nb", { folder("/nb/Empty", {}), folder("/nb/Also", { folder("/nb/Also/Deeper", {}) }) });
+    EXPECT_TRUE(folders_only.collect().nodes.empty());
+}
+
+TEST(GraphCollect, FilesDepthFirstAcrossNotebooksInOrder)
+{
+    Library lib;
+    lib.add_notebook("/a", { file("/a/One.md"), folder("/a/F", { file("/a/F/Two.tovra"), folder("/a/F/G", { file("/a/F/G/Three.md") }) }), file("/a/Four.md") });
+    lib.add_notebook("/b", { file("/b/Five.md") });
+    auto c = lib.collect();
+    EXPECT_EQ(titles(c), (std::vector<std::string> { "One", "Two", "Three", "Four", "Five" }));
+    EXPECT_EQ(c.nodes[1].kind, library::DocumentKind::Map);
+    EXPECT_EQ(c.nodes[0].kind, library::DocumentKind::Note);
+}
+
+TEST(GraphCollect, EdgesOnePerLinkedPair)
+{
+    struct Case {
+        char const* name;
+        std::map<Path, std::vector<std::string>> links;
+        std::vector<Edge> edges;
+    };
+    // Files: 0 Alpha.md, 1 Beta.md, 2 Plan.md, 3 plan.tovra (same name, collected second), 4 Gamma.md.
+    Case const cases[] = {
+        { "self link", { { "/nb/Alpha.md", { "alpha" } } }, {} },
+        { "to each other", { { "/nb/Alpha.md", { "beta" } }, { "/nb/Beta.md", { "alpha" } } }, { { 0, 1 } } },
+        { "several times, later file first", { { "/nb/Gamma.md", { "alpha", "alpha" } }, { "/nb/Beta.md", { "gamma" } } }, { { 0, 4 }, { 1, 4 } } },
+        { "name shared by a note and a map reaches the first", { { "/nb/Gamma.md", { "plan" } }, { "/nb/plan.tovra", { "alpha" } } }, { { 0, 3 }, { 2, 4 } } },
+        { "unknown name", { { "/nb/Alpha.md", { "nowhere", "beta" } } }, { { 0, 1 } } },
+        { "exact bytes only", { { "/nb/Alpha.md", { "Beta", "beta " } } }, {} },
+        { "file without a record", { { "/nb/Missing.md", { "alpha" } } }, {} },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Library lib;
+        lib.add_notebook("/nb", { file("/nb/Alpha.md"), file("/nb/Beta.md"), file("/nb/Plan.md"), file("/nb/plan.tovra"), file("/nb/Gamma.md") });
+        lib.links = c.links;
+        auto collected = lib.collect();
+        EXPECT_EQ(collected.nodes.size(), 5u);
+        EXPECT_EQ(collected.edges, c.edges);
+    }
+}
+
+TEST(GraphCollect, FolderLabelsAndTopLevel)
+{
+    Library lib;
+    lib.add_notebook("/nb", { file("/nb/Top.md"), folder("/nb/Projects", { folder("/nb/Projects/2024", { file("/nb/Projects/2024/Deep.md") }), folder("/nb/Projects/Inner", { file("/nb/Projects/Inner/Own.md") }) }) });
+    // A notebook inside the other one: its files take labels relative to it.
+    lib.add_notebook("/nb/Projects/Inner", { file("/nb/Projects/Inner/Own.md"), folder("/nb/Projects/Inner/Sub", { file("/nb/Projects/Inner/Sub/Low.md") }) });
+    lib.add_notebook("/other/", { file("/other/Far.md") });
+    auto c = lib.collect();
+    struct Row {
+        std::string title;
+        std::string label;
+        bool top_level;
+    };
+    std::vector<Row> const expected {
+        { "Top", "", true },
+        { "Deep", "Projects \u203A 2024", false },
+        { "Own", "", true }, // in the outer notebook's tree too, but the inner folder is a notebook
+        { "Own", "", true },
+        { "Low", "Sub", false },
+        { "Far", "", true }, // a trailing separator makes no difference
+    };
+    ASSERT_EQ(c.nodes.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].title);
+        EXPECT_EQ(c.nodes[i].title, expected[i].title);
+        EXPECT_EQ(c.nodes[i].folder_label, expected[i].label);
+        EXPECT_EQ(c.nodes[i].top_level, expected[i].top_level);
+    }
+}
+
+TEST(GraphCollect, FileOutsideEveryNotebookHasNoLabel)
+{
+    Library lib;
+    lib.add_notebook("/nb", { folder("/elsewhere", { file("/elsewhere/Stray.md") }) });
+    auto c = lib.collect();
+    ASSERT_EQ(c.nodes.size(), 1u);
+    EXPECT_EQ(c.nodes[0].folder_label, "");
+    EXPECT_FALSE(c.nodes[0].top_level);
+}
+
+}
