@@ -6,6 +6,7 @@
 #include "export/svg.hpp"
 #include "note/chars.hpp"
 #include "note/highlight.hpp"
+#include "note/highlight/colors.hpp"
 #include "note/page/alert_colors.hpp"
 #include "note/page/image_path.hpp"
 #include "note/syntax.hpp"
@@ -13,7 +14,6 @@
 
 #include <fmt/format.h>
 
-#include <array>
 #include <system_error>
 
 namespace export_::note {
@@ -113,14 +113,6 @@ std::string_view first_word(std::string_view info)
     return info.substr(start, end - start);
 }
 
-ColorRole role_of(::note::highlight::TokenKind kind)
-{
-    static constexpr std::array<ColorRole, 10> ROLES { ColorRole::Keyword, ColorRole::Type, ColorRole::Function, ColorRole::String,
-        ColorRole::Number, ColorRole::Constant, ColorRole::Comment, ColorRole::Property, ColorRole::Punctuation, ColorRole::Macro };
-    auto index = std::size_t(kind);
-    return index < ROLES.size() ? ROLES[index] : ColorRole::Type;
-}
-
 std::string code_block(std::string_view info, std::string_view code, theme::Palette const& palette)
 {
     auto word = first_word(info);
@@ -136,7 +128,7 @@ std::string code_block(std::string_view info, std::string_view code, theme::Pale
         if (span.start < at || span.end > code.size() || span.start > span.end)
             continue;
         out += escape_xml(code.substr(std::size_t(at), std::size_t(span.start - at)));
-        out += fmt::format("<span style=\"color:{}\">{}</span>", svg::color(palette[role_of(span.kind)]),
+        out += fmt::format("<span style=\"color:{}\">{}</span>", svg::color(palette[::note::highlight::token_role(span.kind)]),
             escape_xml(code.substr(std::size_t(span.start), std::size_t(span.end - span.start))));
         at = span.end;
     }

@@ -3,8 +3,10 @@
 #include "library/dates.hpp"
 #include "library/tags.hpp"
 #include "note/alert.hpp"
+#include "note/highlight/colors.hpp"
 #include "note/page/alert_colors.hpp"
 #include "note/page/table.hpp"
+#include "note/syntax.hpp"
 
 #include <algorithm>
 #include <array>
@@ -100,6 +102,32 @@ std::size_t run_end(std::size_t p, std::size_t span_end, std::vector<Mark> const
     return end;
 }
 
+// A code block of a known language: its gaps in the style colour, each token in its
+// kind's colour, all in the block's font and size.
+void append_code_runs(std::string_view source, highlight::Language const& language, TextStyle const& style,
+    theme::Palette const& palette, text::RichText& rich, std::vector<RunStyle>& runs)
+{
+    auto add = [&](std::uint64_t from, std::uint64_t to, theme::Color color) {
+        if (from >= to)
+            return;
+        text::RunStyle run_style;
+        run_style.font = style.font;
+        if (!(color == style.color))
+            run_style.color = color;
+        rich.append(source.substr(from, to - from), std::move(run_style));
+        runs.push_back({ color, 0, style.size, MARK_NONE, false, false });
+    };
+    std::uint64_t at = 0;
+    for (highlight::CodeSpan const& token : syntax::highlight_code(language, source)) {
+        if (token.start < at || token.end > source.size())
+            continue;
+        add(at, token.start, style.color);
+        add(token.start, token.end, palette[highlight::token_role(token.kind)]);
+        at = token.end;
+    }
+    add(at, source.size(), style.color);
+}
+
 }
 
 std::string body_family(NoteFont font)
@@ -185,8 +213,12 @@ LaidBlock layout_block(doc::Block const& block, float wrap, NoteFont font, theme
     rich.runs.reserve(std::max<std::size_t>(block.spans.size(), 1));
     laid.runs.reserve(std::max<std::size_t>(block.spans.size(), 1));
 
-    std::size_t start = 0;
-    for (std::size_t k = 0; k < block.spans.size(); ++k) {
+    // A code block of a known language takes its runs from its tokens, not its spans.
+    highlight::Language const* language = block.kind.is(Tag::Code) ? highlight::language_for(block.info_text()) : nullptr;
+    if (language)
+        append_code_runs(source, *language, style, palette, rich, laid.runs);
+    std::size_t start = language ? source.size() : 0;
+    for (std::size_t k = 0; k < block.spans.size() && !language; ++k) {
         doc::Span const& span = block.spans[k];
         std::size_t const span_end = std::min<std::size_t>(start + span.len, source.size());
         std::size_t p = start;

@@ -89,6 +89,44 @@ TEST_F(BlockText, RunColours)
     }
 }
 
+TEST_F(BlockText, CodeBlockRunsFollowItsTokens)
+{
+    struct Case {
+        std::string markdown;
+        std::vector<std::string> texts;
+        std::vector<ColorRole> colors;
+    };
+    std::vector<Case> const cases {
+        { "```rust\nlet x = 1;\n```", { "let", " x ", "=", " ", "1", ";" },
+            { ColorRole::Keyword, ColorRole::Text, ColorRole::Punctuation, ColorRole::Text, ColorRole::Number, ColorRole::Punctuation } },
+        // An unknown or missing language leaves the block in the text colour.
+        { "```nosuch\nlet x = 1;\n```", { "let x = 1;" }, { ColorRole::Text } },
+        { "```\nlet x = 1;\n```", { "let x = 1;" }, { ColorRole::Text } },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.markdown);
+        auto const laid = lay(first_block(c.markdown));
+        EXPECT_EQ(run_texts(laid), c.texts);
+        std::vector<theme::Color> colors;
+        for (RunStyle const& r : laid.runs) {
+            colors.push_back(r.color);
+            EXPECT_EQ(r.span, 0u);
+            EXPECT_EQ(r.size, 13.5f);
+            EXPECT_FALSE(r.code);
+        }
+        std::vector<theme::Color> expected;
+        for (ColorRole r : c.colors)
+            expected.push_back(role(r));
+        EXPECT_EQ(colors, expected);
+        // Runs in the block's own colour carry none, so they take the paragraph's default.
+        auto const& runs = laid.paragraph->runs();
+        for (std::size_t i = 0; i < runs.size() && i < c.colors.size(); ++i) {
+            EXPECT_EQ(runs[i].style.font.family, "monospace");
+            EXPECT_EQ(runs[i].style.color.has_value(), c.colors[i] != ColorRole::Text);
+        }
+    }
+}
+
 TEST_F(BlockText, RawSpanInCommentColourAndMonospace)
 {
     Block b = Block::make(BlockKind::paragraph(), "![](a.png)", { Span { 10, {}, false, false, true, false, true } });
