@@ -152,6 +152,7 @@ void LaidBlock::rewrap(float wrap)
 {
     paragraph = paragraph->rewrapped(std::isfinite(wrap) ? std::optional<float>(wrap) : std::nullopt);
     width = wrap;
+    glyph_rects.reset();
 }
 
 TextStyle block_text_style(doc::Block const& block, bool in_callout, NoteFont font)

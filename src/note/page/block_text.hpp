@@ -81,6 +81,20 @@ struct ImageBox {
     bool operator==(ImageBox const&) const = default;
 };
 
+// One bar of the minimap's picture of a paragraph: a group of glyphs on one line
+// drawn in one colour, over the middle half of the line, relative to the paragraph.
+struct GlyphRect {
+    // 1: the glyphs carry their own colour; 0: they take the paragraph's default.
+    std::uint32_t kind { 0 };
+    theme::Color color;
+    float x { 0 };
+    float y { 0 };
+    float width { 0 };
+    float height { 0 };
+
+    bool operator==(GlyphRect const&) const = default;
+};
+
 struct PageTable;
 
 enum class TableState : std::uint8_t { NotParsed, NotTable, Table };
@@ -95,6 +109,9 @@ struct LaidBlock {
     std::optional<std::optional<std::vector<ImageRef>>> image_refs;
     text::SharedParagraph paragraph;
     std::uint64_t revision { 0 };
+    // The minimap's picture of the paragraph, made on the first paint after shaping
+    // or re-wrapping.
+    mutable std::optional<std::vector<GlyphRect>> glyph_rects;
     float width { 0 };
     float line_height { 0 };
     NoteFont font { NoteFont::Sans };

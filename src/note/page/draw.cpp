@@ -7,6 +7,7 @@
 #include "kit/text_draw.hpp"
 #include "note/page/alert_colors.hpp"
 #include "note/page/geometry.hpp"
+#include "note/page/minimap.hpp"
 #include "note/page/table.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
@@ -437,6 +438,7 @@ void Page::draw(kit::Tree const& tree, kit::Renderer& renderer, kit::Theme const
         for (doc::DocSelection const& extra : extra_selections)
             draw_caret(extra);
     }
+    draw_minimap(*this, state, renderer, bounds, viewport);
 }
 
 }

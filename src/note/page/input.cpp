@@ -7,6 +7,7 @@
 #include "note/page/geometry.hpp"
 #include "note/page/keys.hpp"
 #include "note/page/lookup.hpp"
+#include "note/page/minimap.hpp"
 #include "unicode/segment.hpp"
 #include "unicode/utf8.hpp"
 
@@ -280,10 +281,20 @@ void Page::update(kit::Tree& tree, kit::Event const& event, kit::Layout layout, 
     std::vector<PageMessage> out;
     auto local = [&](kit::Point p) { return kit::Point { p.x - bounds.x, p.y - bounds.y }; };
 
+    auto const minimap = minimap_geometry(*this, state, bounds, viewport);
+    auto scroll_from_minimap = [&](kit::Point at) {
+        shell.capture_event();
+        out.push_back(PageMessage::scroll_to(minimap_scroll_offset(*minimap, at.y, viewport.height)));
+    };
+
     if (auto const* press = std::get_if<mouse::ButtonPressed>(&event)) {
         if (press->button != mouse::Button::Left)
             return;
-        if (auto const at = cursor.position_over(bounds)) {
+        auto const pointer = cursor.position();
+        if (minimap && pointer && is_over_minimap(*minimap, *pointer)) {
+            state.minimap_drag = true;
+            scroll_from_minimap(*pointer);
+        } else if (auto const at = cursor.position_over(bounds)) {
             shell.capture_event();
             kit::Point const p = local(*at);
             hit_test(*this, state, p.x, p.y, shell.now(), out);
@@ -297,6 +308,11 @@ void Page::update(kit::Tree& tree, kit::Event const& event, kit::Layout layout, 
         }
     } else if (std::holds_alternative<mouse::CursorMoved>(event) || std::holds_alternative<mouse::CursorLeft>(event)) {
         auto const at = cursor.position();
+        if (state.minimap_drag && minimap && at && std::holds_alternative<mouse::CursorMoved>(event)) {
+            scroll_from_minimap(*at);
+            publish(shell, out);
+            return;
+        }
         if (!at || std::holds_alternative<mouse::CursorLeft>(event)) {
             if (state.hover_gutter) {
                 state.hover_gutter.reset();
@@ -393,12 +409,13 @@ void Page::update(kit::Tree& tree, kit::Event const& event, kit::Layout layout, 
     publish(shell, out);
 }
 
-kit::Interaction Page::mouse_interaction(kit::Tree const& tree, kit::Layout layout, kit::Cursor cursor, kit::Rectangle const&) const
+kit::Interaction Page::mouse_interaction(kit::Tree const& tree, kit::Layout layout, kit::Cursor cursor, kit::Rectangle const& viewport) const
 {
     auto const& state = tree.state_as<PageState>();
-    if (state.minimap_drag)
-        return kit::Interaction::Pointer;
     kit::Rectangle const bounds = layout.bounds();
+    auto const minimap = minimap_geometry(*this, state, bounds, viewport);
+    if (state.minimap_drag || (minimap && cursor.position() && is_over_minimap(*minimap, *cursor.position())))
+        return kit::Interaction::Pointer;
     auto const at = cursor.position_over(bounds);
     if (!at)
         return kit::Interaction::None;

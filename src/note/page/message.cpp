@@ -27,4 +27,12 @@ PageMessage PageMessage::focus_changed(bool focused)
     return m;
 }
 
+PageMessage PageMessage::scroll_to(float offset)
+{
+    PageMessage m;
+    m.kind = Kind::ScrollTo;
+    m.offset = offset;
+    return m;
+}
+
 }

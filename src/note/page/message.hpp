@@ -72,6 +72,7 @@ struct PageMessage {
     static PageMessage select(doc::DocPos anchor, doc::DocPos caret, Kind kind = Kind::Select);
     static PageMessage of_edit(PageEdit edit);
     static PageMessage focus_changed(bool focused);
+    static PageMessage scroll_to(float offset);
 };
 
 }

@@ -170,6 +170,8 @@ public:
     std::uint64_t motion_generation { 0 };
     std::optional<std::vector<std::uint64_t>> moved_blocks;
     NoteFont font { NoteFont::Sans };
+    // The overview strip at the right edge, where the pane is wide enough.
+    bool minimap { false };
     kit::core::Id id = kit::core::Id::unique();
     // The custom target the current find match is reported as.
     std::optional<kit::core::Id> find_target;

@@ -54,6 +54,7 @@ struct Rendered {
     DocPos anchor;
     DocPos caret;
     kit::core::Id id { "page" };
+    bool minimap { false };
     kit::Simulator sim;
 
     Rendered(std::string_view markdown, kit::Size size)
@@ -68,6 +69,7 @@ struct Rendered {
         page.anchor = anchor;
         page.caret = caret;
         page.id = id;
+        page.minimap = minimap;
         page.list_numbers = note::doc::list_numbers(model.blocks);
         return kit::widget::container(kit::Element(std::move(page)))
             .width(kit::Fill)
@@ -133,6 +135,38 @@ TEST_F(PageRender, SelectionAndCaret)
     r.sim.advance(std::chrono::milliseconds(600));
     r.sim.frame();
     EXPECT_EQ(count_colour(r.sim.render(), p[theme::ColorRole::Accent]), 0u);
+}
+
+TEST_F(PageRender, MinimapBesideATallNote)
+{
+    std::string note;
+    for (int i = 0; i < 12; ++i)
+        note += "## Section " + std::to_string(i) + "\n\nSome words of a paragraph with a [link](https://example.com) in it.\n\n"
+                "```cpp\nint value = 42; // the answer\n```\n\n";
+    auto const& p = theme::current_palette();
+    kit::Size const size { 1200, 700 };
+    // The strip sits 16 px in from the right edge and 16 px below the top.
+    int const left = 1200 - 16 - 112 - 4;
+    auto strip_pixels = [&](QImage const& image) {
+        std::size_t const area = std::size_t(image.width() - left) * std::size_t(image.height());
+        return area - count_colour(image, p[theme::ColorRole::Bg], left, 0);
+    };
+
+    Rendered without(note, size);
+    EXPECT_EQ(strip_pixels(without.render("no-minimap")), 0u);
+
+    Rendered with(note, size);
+    with.minimap = true;
+    QImage const image = with.render("minimap");
+    EXPECT_GT(strip_pixels(image), 2000u);
+    // Pressing the strip scrolls the note.
+    with.sim.click({ 1200 - 16 - 56, 16 + 100 });
+    bool scrolled = false;
+    for (auto const& m : with.sim.take_messages()) {
+        if (auto const* page = std::any_cast<note::page::PageMessage>(&m))
+            scrolled = scrolled || page->kind == note::page::PageMessage::Kind::ScrollTo;
+    }
+    EXPECT_TRUE(scrolled);
 }
 
 }

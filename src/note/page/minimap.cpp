@@ -1,0 +1,202 @@
+#include "note/page/minimap.hpp"
+
+#include "kit/renderer.hpp"
+#include "kit/text_draw.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace note::page {
+
+namespace {
+
+using Tag = doc::BlockKind::Tag;
+using theme::ColorRole;
+
+constexpr float STRIP_WIDTH = 112;
+constexpr float STRIP_MARGIN = 16;
+constexpr float TEXT_GAP = 16;
+constexpr float LARGEST_SCALE = 0.16f;
+constexpr float LOST_HEIGHT = 32;
+constexpr float SLACK = 4;
+constexpr float THUMB_OUTSET = 4;
+constexpr float THUMB_WIDTH = 120;
+constexpr float LABEL_SIZE = 10;
+constexpr float LABEL_HEIGHT = 13;
+
+void quad(kit::Renderer& renderer, kit::Rectangle bounds, kit::Color color, float radius)
+{
+    kit::Quad q;
+    q.bounds = bounds;
+    q.border.radius = kit::Radius(radius);
+    renderer.fill_quad(q, color);
+}
+
+kit::Color faded(kit::Color color, float factor)
+{
+    return color.with_alpha(color.a * factor);
+}
+
+void draw_label(Page const& page, doc::Block const& block, kit::Renderer& renderer, MinimapGeometry const& g, float y,
+    kit::Rectangle const& viewport)
+{
+    theme::Palette const& palette = theme::current_palette();
+    bool const major = block.kind.level <= 2;
+    kit::TextSpec spec;
+    spec.content = block.text;
+    spec.bounds = { g.x, y, STRIP_WIDTH, LABEL_HEIGHT };
+    spec.size = LABEL_SIZE;
+    spec.line_height = text::LineHeight::relative(1.3f);
+    spec.font = { body_family(page.font), major ? text::WEIGHT_SEMIBOLD : text::WEIGHT_NORMAL, text::Stretch::Normal, text::Style::Normal };
+    spec.align_x = text::Align::Left;
+    spec.align_y = kit::Alignment::Start;
+    spec.color = palette[major ? ColorRole::Text : ColorRole::Muted];
+    kit::Rectangle clip;
+    if (!kit::Rectangle { g.x, g.y, STRIP_WIDTH, g.height }.intersection(viewport, clip))
+        return;
+    spec.clip = clip;
+    kit::draw_text(renderer, spec);
+}
+
+}
+
+std::optional<MinimapGeometry> minimap_geometry(Page const& page, PageState const& state, kit::Rectangle const& bounds,
+    kit::Rectangle const& viewport)
+{
+    if (!page.minimap || state.places.size() != page.doc->blocks.size())
+        return std::nullopt;
+    Column const column = column_for(bounds.width);
+    float const sx = viewport.x + viewport.width - STRIP_MARGIN - STRIP_WIDTH;
+    if (bounds.x + column.left + column.text_width + TEXT_GAP > sx)
+        return std::nullopt;
+    if (viewport.height >= state.content_height)
+        return std::nullopt;
+    float const scale = std::min((viewport.height - LOST_HEIGHT) / state.content_height, LARGEST_SCALE);
+    if (!(scale > 0))
+        return std::nullopt;
+    return MinimapGeometry { sx, viewport.y + STRIP_MARGIN, STRIP_WIDTH, state.content_height * scale, scale,
+        STRIP_WIDTH / column.text_width, column.left, bounds.y };
+}
+
+bool is_over_minimap(MinimapGeometry const& g, kit::Point p)
+{
+    return g.x - SLACK <= p.x && p.x < g.x + g.width + SLACK && g.y - SLACK <= p.y && p.y < g.y + g.height + SLACK;
+}
+
+float minimap_scroll_offset(MinimapGeometry const& g, float y, float viewport_height)
+{
+    return std::max((y - g.y) / g.scale - viewport_height * 0.5f, 0.0f);
+}
+
+bool merge_minimap_bar(MinimapBar& pending, MinimapBar const& bar)
+{
+    if (!(pending.color == bar.color) || !(bar.rect.y - pending.rect.y < 1))
+        return false;
+    kit::Rectangle const& a = pending.rect;
+    kit::Rectangle const& b = bar.rect;
+    float const left = std::min(a.x, b.x);
+    float const top = std::min(a.y, b.y);
+    float const right = std::max(a.right(), b.right());
+    float const bottom = std::max(a.bottom(), b.bottom());
+    pending.rect = { left, top, right - left, bottom - top };
+    return true;
+}
+
+void push_minimap_bar(std::optional<MinimapBar>& pending, kit::Renderer& renderer, std::optional<MinimapBar> bar)
+{
+    if (pending && bar && merge_minimap_bar(*pending, *bar))
+        return;
+    if (pending)
+        quad(renderer, pending->rect, pending->color, 0.5f);
+    pending = bar;
+}
+
+std::vector<GlyphRect> const& glyph_rects(LaidBlock const& laid)
+{
+    if (laid.glyph_rects)
+        return *laid.glyph_rects;
+    std::vector<GlyphRect> rects;
+    text::Paragraph const& paragraph = *laid.paragraph;
+    for (text::VisualLine const& line : paragraph.lines()) {
+        auto const glyphs = paragraph.glyphs(line);
+        for (std::size_t i = 0; i < glyphs.size();) {
+            std::optional<base::Color> const color = glyphs[i].color;
+            std::size_t j = i + 1;
+            while (j < glyphs.size() && glyphs[j].color == color)
+                ++j;
+            GlyphRect rect;
+            rect.kind = color ? 1 : 0;
+            if (color)
+                rect.color = *color;
+            rect.x = glyphs[i].x;
+            rect.width = glyphs[j - 1].right() - glyphs[i].x;
+            rect.y = line.top + line.height * 0.25f;
+            rect.height = line.height * 0.5f;
+            rects.push_back(rect);
+            i = j;
+        }
+    }
+    laid.glyph_rects = std::move(rects);
+    return *laid.glyph_rects;
+}
+
+void draw_minimap(Page const& page, PageState const& state, kit::Renderer& renderer, kit::Rectangle const& bounds,
+    kit::Rectangle const& viewport)
+{
+    auto const geometry = minimap_geometry(page, state, bounds, viewport);
+    if (!geometry)
+        return;
+    MinimapGeometry const& g = *geometry;
+    theme::Palette const& palette = theme::current_palette();
+    kit::Color const text_color = palette[ColorRole::Text];
+    float const strip_right = g.x + STRIP_WIDTH;
+
+    renderer.start_layer(viewport);
+    quad(renderer, { g.x - THUMB_OUTSET, (viewport.y - bounds.y) * g.scale + g.y, THUMB_WIDTH, viewport.height * g.scale },
+        faded(text_color, 0.07f), 4);
+
+    std::optional<MinimapBar> pending;
+    float label_bottom = -std::numeric_limits<float>::infinity();
+    for (std::size_t i = 0; i < state.places.size(); ++i) {
+        LaidBlock const* laid = state.laid(i);
+        if (page.is_hidden(i) || !laid)
+            continue;
+        doc::Block const& block = *page.doc->blocks[i];
+        BlockPlace const& place = state.places[i];
+        if (block.kind.is(Tag::Heading)) {
+            push_minimap_bar(pending, renderer, std::nullopt);
+            float const y = place.y * g.scale + g.y;
+            if (y >= label_bottom) {
+                draw_label(page, block, renderer, g, y, viewport);
+                label_bottom = y + LABEL_HEIGHT;
+            }
+            continue;
+        }
+        if (place.has_table || place.has_images || block.kind.is(Tag::Divider)) {
+            push_minimap_bar(pending, renderer, std::nullopt);
+            quad(renderer, { (place.x - g.left) * g.k + g.x, place.y * g.scale + g.y, place.width * g.k, std::max(place.height * g.scale, 1.0f) },
+                faded(text_color, 0.1f), 1);
+            continue;
+        }
+        if (block.kind.is(Tag::Code)) {
+            push_minimap_bar(pending, renderer, std::nullopt);
+            quad(renderer, { g.x, place.top * g.scale + g.y, STRIP_WIDTH, (place.bottom - place.top) * g.scale }, faded(text_color, 0.1f), 1);
+        }
+        for (GlyphRect const& rect : glyph_rects(*laid)) {
+            float const y = (rect.y + place.y) * g.scale + g.y;
+            if (y < label_bottom)
+                continue;
+            float const x = (rect.x + place.x - g.left) * g.k + g.x;
+            float const width = std::min(rect.width * g.k, strip_right - x);
+            if (!(width > 0))
+                continue;
+            kit::Color const color = rect.kind == 1 ? faded(rect.color, 0.7f) : faded(text_color, 0.28f);
+            push_minimap_bar(pending, renderer, MinimapBar { { x, y, width, std::max(rect.height * g.scale, 1.0f) }, color });
+        }
+    }
+    push_minimap_bar(pending, renderer, std::nullopt);
+    renderer.end_layer();
+}
+
+}
