@@ -141,7 +141,7 @@ void draw_images(Page const& page, kit::Renderer& renderer, LaidBlock const& lai
         if (bounds.bottom() < viewport.y || bounds.y > viewport.bottom())
             continue;
         if (box.status == IMAGE_LOADED && refs[i].path && page.images) {
-            if (auto const image = page.images->image_for_draw(*refs[i].path)) {
+            if (auto const image = page.images->handle_for_draw(*refs[i].path)) {
                 renderer.draw_image(*image, bounds, 6, 1);
                 continue;
             }

@@ -104,7 +104,7 @@ bool may_hold_images(Block const& b)
     return (b.kind.is_list_item() || b.kind.is(Tag::Paragraph) || b.kind.is(Tag::Quote)) && !b.text.empty();
 }
 
-ImageBox box_of(ImageRef const& ref, float wrap, ImageSource* images)
+ImageBox box_of(ImageRef const& ref, float wrap, images::ImageSource* images)
 {
     float const cap = std::min(wrap, 320.0f);
     ImageBox placeholder { cap, 44, IMAGE_LOADING, 0, 0 };
@@ -114,11 +114,12 @@ ImageBox box_of(ImageRef const& ref, float wrap, ImageSource* images)
     }
     if (!images)
         return placeholder;
-    ImageBox box = images->size_of(*ref.path);
-    if (box.status != IMAGE_LOADED) {
-        placeholder.status = box.status;
+    images::ImageSize const size = images->size_of(*ref.path);
+    if (size.state != images::ImageState::Ready) {
+        placeholder.status = size.state == images::ImageState::Failed ? IMAGE_FAILED : IMAGE_LOADING;
         return placeholder;
     }
+    ImageBox box { 0, 0, IMAGE_LOADED, size.width, size.height };
     float const w = static_cast<float>(box.pixel_width);
     float const h = static_cast<float>(box.pixel_height);
     box.width = wrap >= w ? w : wrap;

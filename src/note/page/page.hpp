@@ -6,6 +6,7 @@
 #include "kit/widget.hpp"
 #include "note/doc.hpp"
 #include "note/doc/menus.hpp"
+#include "note/images/cache.hpp"
 #include "note/page/block_text.hpp"
 
 #include <cstdint>
@@ -141,16 +142,6 @@ struct PageFind {
     std::optional<std::size_t> current;
 };
 
-// Pixel sizes and pixels of the page's images, from the application's image cache.
-// Neither call may wait: an image not at hand is loading.
-class ImageSource {
-public:
-    virtual ~ImageSource() = default;
-    // The status and, once loaded, the pixel size; a path not seen yet starts loading.
-    virtual ImageBox size_of(std::filesystem::path const& path) = 0;
-    virtual std::optional<kit::Image> image_for_draw(std::filesystem::path const& path) = 0;
-};
-
 class Page final : public kit::Widget {
 public:
     explicit Page(doc::DocModel const& doc);
@@ -163,7 +154,9 @@ public:
     std::vector<std::optional<std::uint8_t>> heading_colours;
     std::optional<PageFind> find;
     std::filesystem::path image_base;
-    ImageSource* images { nullptr };
+    // Where sizes and pixels of images come from: the process-wide cache, unless a
+    // test hands in another source.
+    note::images::ImageSource* images { &note::images::ImageCache::shared() };
     doc::DocPos anchor;
     doc::DocPos caret;
     std::vector<doc::DocSelection> extra_selections;

@@ -167,28 +167,32 @@ TEST_F(PageLayout, ImageBlocksAndPlaceholders)
     EXPECT_FALSE(p.place(2).has_images);
 }
 
-struct FakeImages final : note::page::ImageSource {
-    note::page::ImageBox size_of(std::filesystem::path const& path) override
+struct FakeImages final : note::images::ImageSource {
+    note::images::ImageSize size_of(std::filesystem::path const& path) override
     {
+        using note::images::ImageState;
         if (path.filename() == "wide.png")
-            return { 0, 0, note::page::IMAGE_LOADED, 1000, 500 };
+            return { ImageState::Ready, 1000, 500 };
         if (path.filename() == "small.png")
-            return { 0, 0, note::page::IMAGE_LOADED, 10, 10 };
-        return { 0, 0, note::page::IMAGE_FAILED, 0, 0 };
+            return { ImageState::Ready, 10, 10 };
+        if (path.filename() == "slow.png")
+            return { ImageState::Loading, 0, 0 };
+        return { ImageState::Failed, 0, 0 };
     }
-    std::optional<kit::Image> image_for_draw(std::filesystem::path const&) override { return std::nullopt; }
+    std::optional<kit::Image> handle_for_draw(std::filesystem::path const&) override { return std::nullopt; }
 };
 
 TEST_F(PageLayout, LoadedImagesFitTheWrapWidth)
 {
-    LaidPage p("![](wide.png)\n\n![](small.png) ![](gone.png)\n", 1000);
+    LaidPage p("![](wide.png)\n\n![](small.png) ![](gone.png) ![](slow.png)\n", 1000);
     FakeImages images;
     p.page.images = &images;
     p.relayout(1000);
     EXPECT_EQ(p.laid(0).image_boxes.at(0), (note::page::ImageBox { 640, 320, note::page::IMAGE_LOADED, 1000, 500 }));
     EXPECT_EQ(p.laid(1).image_boxes.at(0), (note::page::ImageBox { 10, 10, note::page::IMAGE_LOADED, 10, 10 }));
     EXPECT_EQ(p.laid(1).image_boxes.at(1), (note::page::ImageBox { 320, 44, note::page::IMAGE_FAILED, 0, 0 }));
-    EXPECT_EQ(p.place(1).height, 10 + 8 + 44);
+    EXPECT_EQ(p.laid(1).image_boxes.at(2), (note::page::ImageBox { 320, 44, note::page::IMAGE_LOADING, 0, 0 }));
+    EXPECT_EQ(p.place(1).height, 10 + 8 + 44 + 8 + 44);
     p.relayout(280);
     EXPECT_EQ(p.laid(1).image_boxes.at(1).width, 200);
 }

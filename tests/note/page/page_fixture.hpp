@@ -22,6 +22,8 @@ struct LaidPage {
         : model(note::markdown::parse(markdown))
         , page(model)
     {
+        // Images stay loading unless a test hands in a source of its own.
+        page.images = nullptr;
         relayout(width);
     }
     LaidPage(LaidPage const&) = delete;
