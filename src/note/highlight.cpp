@@ -316,4 +316,9 @@ Language const* language_for(std::string_view info)
     return nullptr;
 }
 
+std::span<Language const> languages()
+{
+    return TABLE;
+}
+
 }

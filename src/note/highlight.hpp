@@ -71,4 +71,7 @@ struct Language {
 // ASCII case. None for an unknown or empty info string.
 Language const* language_for(std::string_view info);
 
+// Every row of the table, in its order.
+std::span<Language const> languages();
+
 }
