@@ -38,23 +38,19 @@ kit::Color faded(kit::Color color, float factor)
     return color.with_alpha(color.a * factor);
 }
 
-void draw_label(Page const& page, doc::Block const& block, kit::Renderer& renderer, MinimapGeometry const& g, float y,
-    kit::Rectangle const& viewport)
+void draw_label(Page const& page, MinimapLabel const& label, kit::Renderer& renderer, kit::Rectangle const& clip)
 {
     theme::Palette const& palette = theme::current_palette();
-    bool const major = block.kind.level <= 2;
     kit::TextSpec spec;
-    spec.content = block.text;
-    spec.bounds = { g.x, y, STRIP_WIDTH, LABEL_HEIGHT };
+    spec.content = label.text;
+    spec.bounds = { label.at.x, label.at.y, STRIP_WIDTH, LABEL_HEIGHT };
     spec.size = LABEL_SIZE;
     spec.line_height = text::LineHeight::relative(1.3f);
-    spec.font = { body_family(page.font), major ? text::WEIGHT_SEMIBOLD : text::WEIGHT_NORMAL, text::Stretch::Normal, text::Style::Normal };
+    spec.font = { body_family(page.font), label.major ? text::WEIGHT_SEMIBOLD : text::WEIGHT_NORMAL, text::Stretch::Normal,
+        text::Style::Normal };
     spec.align_x = text::Align::Left;
     spec.align_y = kit::Alignment::Start;
-    spec.color = palette[major ? ColorRole::Text : ColorRole::Muted];
-    kit::Rectangle clip;
-    if (!kit::Rectangle { g.x, g.y, STRIP_WIDTH, g.height }.intersection(viewport, clip))
-        return;
+    spec.color = palette[label.major ? ColorRole::Text : ColorRole::Muted];
     spec.clip = clip;
     kit::draw_text(renderer, spec);
 }
@@ -103,12 +99,12 @@ bool merge_minimap_bar(MinimapBar& pending, MinimapBar const& bar)
     return true;
 }
 
-void push_minimap_bar(std::optional<MinimapBar>& pending, kit::Renderer& renderer, std::optional<MinimapBar> bar)
+void push_minimap_bar(std::optional<MinimapBar>& pending, std::vector<MinimapBar>& out, std::optional<MinimapBar> bar)
 {
     if (pending && bar && merge_minimap_bar(*pending, *bar))
         return;
     if (pending)
-        quad(renderer, pending->rect, pending->color, 0.5f);
+        out.push_back(*pending);
     pending = bar;
 }
 
@@ -141,22 +137,16 @@ std::vector<GlyphRect> const& glyph_rects(LaidBlock const& laid)
     return *laid.glyph_rects;
 }
 
-void draw_minimap(Page const& page, PageState const& state, kit::Renderer& renderer, kit::Rectangle const& bounds,
-    kit::Rectangle const& viewport)
+MinimapPicture minimap_picture(Page const& page, PageState const& state, MinimapGeometry const& g, kit::Rectangle const& viewport)
 {
-    auto const geometry = minimap_geometry(page, state, bounds, viewport);
-    if (!geometry)
-        return;
-    MinimapGeometry const& g = *geometry;
     theme::Palette const& palette = theme::current_palette();
     kit::Color const text_color = palette[ColorRole::Text];
     float const strip_right = g.x + STRIP_WIDTH;
-
-    renderer.start_layer(viewport);
-    quad(renderer, { g.x - THUMB_OUTSET, (viewport.y - bounds.y) * g.scale + g.y, THUMB_WIDTH, viewport.height * g.scale },
-        faded(text_color, 0.07f), 4);
+    MinimapPicture picture;
+    picture.thumb = { g.x - THUMB_OUTSET, (viewport.y - g.top) * g.scale + g.y, THUMB_WIDTH, viewport.height * g.scale };
 
     std::optional<MinimapBar> pending;
+    auto flush = [&] { push_minimap_bar(pending, picture.bars, std::nullopt); };
     float label_bottom = -std::numeric_limits<float>::infinity();
     for (std::size_t i = 0; i < state.places.size(); ++i) {
         LaidBlock const* laid = state.laid(i);
@@ -165,26 +155,28 @@ void draw_minimap(Page const& page, PageState const& state, kit::Renderer& rende
         doc::Block const& block = *page.doc->blocks[i];
         BlockPlace const& place = state.places[i];
         if (block.kind.is(Tag::Heading)) {
-            push_minimap_bar(pending, renderer, std::nullopt);
+            flush();
             float const y = place.y * g.scale + g.y;
+            // A label needs room below the one before, or it is left out.
             if (y >= label_bottom) {
-                draw_label(page, block, renderer, g, y, viewport);
+                picture.labels.push_back({ block.text, { g.x, y }, block.kind.level <= 2 });
                 label_bottom = y + LABEL_HEIGHT;
             }
             continue;
         }
         if (place.has_table || place.has_images || block.kind.is(Tag::Divider)) {
-            push_minimap_bar(pending, renderer, std::nullopt);
-            quad(renderer, { (place.x - g.left) * g.k + g.x, place.y * g.scale + g.y, place.width * g.k, std::max(place.height * g.scale, 1.0f) },
-                faded(text_color, 0.1f), 1);
+            flush();
+            picture.boxes.push_back(
+                { (place.x - g.left) * g.k + g.x, place.y * g.scale + g.y, place.width * g.k, std::max(place.height * g.scale, 1.0f) });
             continue;
         }
         if (block.kind.is(Tag::Code)) {
-            push_minimap_bar(pending, renderer, std::nullopt);
-            quad(renderer, { g.x, place.top * g.scale + g.y, STRIP_WIDTH, (place.bottom - place.top) * g.scale }, faded(text_color, 0.1f), 1);
+            flush();
+            picture.boxes.push_back({ g.x, place.top * g.scale + g.y, STRIP_WIDTH, (place.bottom - place.top) * g.scale });
         }
         for (GlyphRect const& rect : glyph_rects(*laid)) {
             float const y = (rect.y + place.y) * g.scale + g.y;
+            // No bar runs under a label.
             if (y < label_bottom)
                 continue;
             float const x = (rect.x + place.x - g.left) * g.k + g.x;
@@ -192,10 +184,32 @@ void draw_minimap(Page const& page, PageState const& state, kit::Renderer& rende
             if (!(width > 0))
                 continue;
             kit::Color const color = rect.kind == 1 ? faded(rect.color, 0.7f) : faded(text_color, 0.28f);
-            push_minimap_bar(pending, renderer, MinimapBar { { x, y, width, std::max(rect.height * g.scale, 1.0f) }, color });
+            push_minimap_bar(pending, picture.bars, MinimapBar { { x, y, width, std::max(rect.height * g.scale, 1.0f) }, color });
         }
     }
-    push_minimap_bar(pending, renderer, std::nullopt);
+    flush();
+    return picture;
+}
+
+void draw_minimap(Page const& page, PageState const& state, kit::Renderer& renderer, kit::Rectangle const& bounds,
+    kit::Rectangle const& viewport)
+{
+    auto const geometry = minimap_geometry(page, state, bounds, viewport);
+    if (!geometry)
+        return;
+    MinimapPicture const picture = minimap_picture(page, state, *geometry, viewport);
+    kit::Color const text_color = theme::current_palette()[ColorRole::Text];
+    renderer.start_layer(viewport);
+    quad(renderer, picture.thumb, faded(text_color, 0.07f), 4);
+    for (kit::Rectangle const& box : picture.boxes)
+        quad(renderer, box, faded(text_color, 0.1f), 1);
+    for (MinimapBar const& bar : picture.bars)
+        quad(renderer, bar.rect, bar.color, 0.5f);
+    kit::Rectangle label_clip;
+    if (kit::Rectangle { geometry->x, geometry->y, STRIP_WIDTH, geometry->height }.intersection(viewport, label_clip)) {
+        for (MinimapLabel const& label : picture.labels)
+            draw_label(page, label, renderer, label_clip);
+    }
     renderer.end_layer();
 }
 

@@ -5,6 +5,7 @@
 #include "note/page/page.hpp"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kit {
@@ -48,18 +49,41 @@ float minimap_scroll_offset(MinimapGeometry const& g, float y, float viewport_he
 struct MinimapBar {
     kit::Rectangle rect;
     kit::Color color;
+
+    bool operator==(MinimapBar const&) const = default;
 };
 
 // Grows `pending` to cover `bar` when they share a colour exactly and their tops are
 // less than 1 apart, so a line costs one quad per colour change.
 bool merge_minimap_bar(MinimapBar& pending, MinimapBar const& bar);
 
-// Merges a bar into the pending one, or draws the pending bar and keeps the new one
-// (none flushes).
-void push_minimap_bar(std::optional<MinimapBar>& pending, kit::Renderer& renderer, std::optional<MinimapBar> bar);
+// Merges a bar into the pending one, or hands the pending bar on and keeps the new
+// one (none flushes).
+void push_minimap_bar(std::optional<MinimapBar>& pending, std::vector<MinimapBar>& out, std::optional<MinimapBar> bar);
 
 // The picture of a block's paragraph: glyphs grouped by line and colour.
 std::vector<GlyphRect> const& glyph_rects(LaidBlock const& laid);
+
+struct MinimapLabel {
+    std::string text;
+    kit::Point at;
+    // Levels 1 and 2: semibold in the text colour; deeper ones muted.
+    bool major { false };
+
+    bool operator==(MinimapLabel const&) const = default;
+};
+
+// Everything the strip shows, in strip coordinates.
+struct MinimapPicture {
+    kit::Rectangle thumb;
+    std::vector<MinimapLabel> labels;
+    // Shaded boxes: code bands, tables, images and dividers.
+    std::vector<kit::Rectangle> boxes;
+    // Text bars, merged along their rows.
+    std::vector<MinimapBar> bars;
+};
+
+MinimapPicture minimap_picture(Page const& page, PageState const& state, MinimapGeometry const& g, kit::Rectangle const& viewport);
 
 void draw_minimap(Page const& page, PageState const& state, kit::Renderer& renderer, kit::Rectangle const& bounds,
     kit::Rectangle const& viewport);

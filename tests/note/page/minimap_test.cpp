@@ -144,4 +144,92 @@ TEST_F(Minimap, BarsMergeOnOneRowOfOneColour)
     }
 }
 
+// A strip at x 1000 with the page's own column, at a chosen scale.
+note::page::MinimapGeometry strip(test::LaidPage const& p, float scale, float width = 700)
+{
+    auto const column = note::page::column_for(width);
+    return { 1000, 16, 112, p.state.content_height * scale, scale, 112 / column.text_width, column.left, 0 };
+}
+
+kit::Rectangle const VIEWPORT { 0, 0, 1200, 300 };
+
+TEST_F(Minimap, LabelsNeedRoomBelowTheLastOne)
+{
+    test::LaidPage p("# One\n\n## Two\n\n### Three\n\nwords\n\n#### Four\n\nmore words\n");
+    auto const roomy = note::page::minimap_picture(p.page, p.state, strip(p, 1), VIEWPORT);
+    ASSERT_EQ(roomy.labels.size(), 4u);
+    EXPECT_EQ(roomy.labels[0].text, "One");
+    std::vector<bool> major;
+    for (auto const& label : roomy.labels)
+        major.push_back(label.major);
+    EXPECT_EQ(major, (std::vector<bool> { true, true, false, false }));
+
+    auto const tight = note::page::minimap_picture(p.page, p.state, strip(p, 0.16f), VIEWPORT);
+    ASSERT_LT(tight.labels.size(), 4u);
+    for (std::size_t i = 1; i < tight.labels.size(); ++i)
+        EXPECT_GE(tight.labels[i].at.y, tight.labels[i - 1].at.y + 13);
+    // No bar runs under a label.
+    for (auto const& bar : tight.bars) {
+        for (auto const& label : tight.labels)
+            EXPECT_FALSE(bar.rect.y >= label.at.y && bar.rect.y < label.at.y + 13) << bar.rect.y;
+    }
+}
+
+TEST_F(Minimap, ParagraphBarsByColour)
+{
+    auto const& palette = theme::current_palette();
+    kit::Color const text = palette[theme::ColorRole::Text];
+    kit::Color const accent = palette[theme::ColorRole::Accent];
+    test::LaidPage p("before [a link](x) after\n\ntwo words\n");
+    auto const picture = note::page::minimap_picture(p.page, p.state, strip(p, 0.16f), VIEWPORT);
+    ASSERT_EQ(picture.bars.size(), 4u);
+    EXPECT_EQ(picture.bars[0].color, text.with_alpha(text.a * 0.28f));
+    EXPECT_EQ(picture.bars[1].color, accent.with_alpha(accent.a * 0.7f));
+    EXPECT_EQ(picture.bars[2].color, picture.bars[0].color);
+    EXPECT_LT(picture.bars[0].rect.right(), picture.bars[1].rect.x + 0.01f);
+    // Bars are at least a pixel high, and none passes the strip's right edge.
+    for (auto const& bar : picture.bars) {
+        EXPECT_GE(bar.rect.height, 1);
+        EXPECT_LE(bar.rect.right(), 1000 + 112 + 0.01f);
+    }
+    EXPECT_TRUE(picture.boxes.empty());
+}
+
+TEST_F(Minimap, CodeTablesImagesAndDividersAreBoxes)
+{
+    test::LaidPage p("```rust\nlet x\n```\n\n---\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n![](a.png)\n");
+    auto const g = strip(p, 0.5f);
+    auto const picture = note::page::minimap_picture(p.page, p.state, g, VIEWPORT);
+    ASSERT_EQ(picture.boxes.size(), 4u);
+    auto const& code = p.place(0);
+    // The code band spans the strip over the block's whole slot, its tokens on top.
+    EXPECT_EQ(picture.boxes[0], (kit::Rectangle { 1000, code.top * 0.5f + 16, 112, (code.bottom - code.top) * 0.5f }));
+    EXPECT_EQ(picture.bars.size(), 2u);
+    for (std::size_t i = 1; i < 4; ++i) {
+        auto const& place = p.place(i);
+        EXPECT_EQ(picture.boxes[i],
+            (kit::Rectangle { (place.x - g.left) * g.k + 1000, place.y * 0.5f + 16, place.width * g.k, std::max(place.height * 0.5f, 1.0f) }))
+            << i;
+    }
+}
+
+TEST_F(Minimap, HiddenBlocksLeaveNoTrace)
+{
+    test::LaidPage p("# Head\n\nshown words\n\nhidden words\n");
+    auto const all = note::page::minimap_picture(p.page, p.state, strip(p, 1), VIEWPORT);
+    p.page.hidden = { false, false, true };
+    p.relayout();
+    auto const folded = note::page::minimap_picture(p.page, p.state, strip(p, 1), VIEWPORT);
+    EXPECT_EQ(folded.bars.size() + 1, all.bars.size());
+    EXPECT_EQ(folded.labels, all.labels);
+}
+
+TEST_F(Minimap, ThumbMarksTheViewport)
+{
+    test::LaidPage p(paragraphs(40));
+    auto const g = strip(p, 0.1f);
+    auto const picture = note::page::minimap_picture(p.page, p.state, g, { 0, 500, 1200, 300 });
+    EXPECT_EQ(picture.thumb, (kit::Rectangle { 996, 500 * 0.1f + 16, 120, 300 * 0.1f }));
+}
+
 }
