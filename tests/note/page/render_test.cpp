@@ -2,12 +2,17 @@
 
 #include "kit/simulator.hpp"
 #include "kit/widget/container.hpp"
+#include "note/images/cache.hpp"
 #include "note/page/message.hpp"
+#include "support/files.hpp"
+#include "support/temp_dir.hpp"
 
 #include <QGuiApplication>
 #include <QImage>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -55,6 +60,7 @@ struct Rendered {
     DocPos caret;
     kit::core::Id id { "page" };
     bool minimap { false };
+    std::filesystem::path image_base;
     kit::Simulator sim;
 
     Rendered(std::string_view markdown, kit::Size size)
@@ -70,6 +76,7 @@ struct Rendered {
         page.caret = caret;
         page.id = id;
         page.minimap = minimap;
+        page.image_base = image_base;
         page.list_numbers = note::doc::list_numbers(model.blocks);
         return kit::widget::container(kit::Element(std::move(page)))
             .width(kit::Fill)
@@ -167,6 +174,51 @@ TEST_F(PageRender, MinimapBesideATallNote)
             scrolled = scrolled || page->kind == note::page::PageMessage::Kind::ScrollTo;
     }
     EXPECT_TRUE(scrolled);
+}
+
+// Waits for the image thread to settle a path in the process-wide cache.
+note::images::ImageState settled(std::filesystem::path const& path, bool with_pixels)
+{
+    auto& cache = note::images::ImageCache::shared();
+    for (int tries = 0; tries < 500; ++tries) {
+        auto const entry = cache.entry(path);
+        if (entry && entry->size.state != note::images::ImageState::Loading && (!with_pixels || !entry->reload_requested))
+            return entry->size.state;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return note::images::ImageState::Loading;
+}
+
+TEST_F(PageRender, ImagesArriveFromTheCache)
+{
+    test::TempDir dir;
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 30));
+    ASSERT_TRUE(picture.save(QString::fromStdString((dir / "pic.png").string()), "PNG"));
+    test::write_file(dir / "broken.png", "this is no picture");
+
+    Rendered r("![](pic.png)\n\n![a broken picture](broken.png)\n", { 700, 300 });
+    r.image_base = dir.path();
+    auto green = [](QImage const& image) {
+        std::size_t n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += (image.pixel(x, y) & 0xffffff) == 0x0ac81e;
+        return n;
+    };
+    // At first both are loading: placeholders, no pixels.
+    EXPECT_EQ(green(r.render("images-loading")), 0u);
+    EXPECT_EQ(settled(dir / "pic.png", false), note::images::ImageState::Ready);
+    EXPECT_EQ(settled(dir / "broken.png", false), note::images::ImageState::Failed);
+    // Measured: the picture gets its box, and drawing asks for its pixels.
+    r.render("images-measured");
+    EXPECT_EQ(settled(dir / "pic.png", true), note::images::ImageState::Ready);
+    QImage const image = r.render("images-drawn");
+    // Inside its rounded corners the picture is all there.
+    EXPECT_GT(green(image), 60u * 40 - 100);
+    // The broken file is a placeholder with its label in the muted colour.
+    auto const& p = theme::current_palette();
+    EXPECT_GT(count_colour(image, p[theme::ColorRole::Muted], 40, 80, 400, 200), 20u);
 }
 
 }
