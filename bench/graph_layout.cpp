@@ -3,7 +3,9 @@
 // is a step in under 8 ms. Measured at the first step after opening (the densest
 // layout, every node on the spiral) and halfway through settling. Beside it, the
 // yardstick: a bare walk over the same neighbour pairs of the same grid that only
-// adds up their distances, the least any step of this method can cost.
+// adds up their distances, on one thread, the least any step of this method can cost
+// there. Large graphs share the pair loop among threads, so the steps are timed on the
+// wall clock.
 
 #include "generated_notebook.hpp"
 
@@ -77,10 +79,10 @@ void step_from(benchmark::State& state, Graph const& start)
 }
 
 void BM_StepAfterOpening(benchmark::State& state) { step_from(state, fixture().opened); }
-BENCHMARK(BM_StepAfterOpening)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepAfterOpening)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StepHalfwaySettled(benchmark::State& state) { step_from(state, fixture().halfway); }
-BENCHMARK(BM_StepHalfwaySettled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepHalfwaySettled)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The yardstick: the pairs of the 3 × 3 neighbourhoods visited and their squared
 // distances summed, nothing else.

@@ -28,6 +28,8 @@ public:
     {
         return m_cells[m_cell_of[node]].around;
     }
+    // Every node, by cell and within a cell by index; the cells' lists are parts of it.
+    std::span<NodeIndex const> order() const { return m_order; }
     // The cells that hold nodes, each with its nodes in index order.
     std::size_t cell_count() const { return m_cells.size(); }
     std::span<NodeIndex const> cell_nodes(std::size_t cell) const { return m_cells[cell].nodes; }

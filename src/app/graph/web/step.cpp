@@ -2,7 +2,10 @@
 #include "app/graph/web/grid.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 namespace app::graph::web {
 
@@ -65,41 +68,96 @@ struct Nearby {
     std::vector<Vec2> push;
 };
 
+// The places and sizes of the nodes in the grid's order, so that the nodes of one cell
+// lie side by side in memory for the pair loop.
+struct Packed {
+    std::vector<float> x, y, width, height;
+
+    explicit Packed(std::vector<GraphNode> const& nodes, std::span<NodeIndex const> order)
+    {
+        for (auto* v : { &x, &y, &width, &height })
+            v->resize(order.size());
+        for (std::size_t slot = 0; slot < order.size(); ++slot) {
+            auto const& node = nodes[order[slot]];
+            x[slot] = node.position.x;
+            y[slot] = node.position.y;
+            width[slot] = node.size.x;
+            height[slot] = node.size.y;
+        }
+    }
+};
+
 // Repulsion within the range and collision pushes, summed per node over its
-// neighbourhood; every pair is met from both sides.
+// neighbourhood in the neighbourhood's order, for the nodes of one cell; every pair
+// is met from both sides.
+void repel_and_push_cell(Grid const& grid, Packed const& packed, std::size_t cell, float strength, Nearby& out)
+{
+    auto const order = grid.order();
+    auto const& around = grid.cell_neighbourhood(cell);
+    auto const own = grid.cell_nodes(cell);
+    for (std::size_t own_slot = std::size_t(own.data() - order.data()), end_slot = own_slot + own.size(); own_slot < end_slot; ++own_slot) {
+        NodeIndex const k = order[own_slot];
+        float const kx = packed.x[own_slot];
+        float const ky = packed.y[own_slot];
+        float const kw = packed.width[own_slot];
+        float const kh = packed.height[own_slot];
+        Vec2 repel;
+        Vec2 push;
+        for (auto const& others : around) {
+            std::size_t const first = std::size_t(others.data() - order.data());
+            for (std::size_t j = first; j < first + others.size(); ++j) {
+                Vec2 p { packed.x[j] - kx, packed.y[j] - ky };
+                float q = p.x * p.x + p.y * p.y;
+                if (q > REPULSION_RANGE_SQUARED || j == own_slot)
+                    continue;
+                if (q < 1) {
+                    p = fixed_direction(order[j], k);
+                    q = 1;
+                }
+                repel += p * (strength / q);
+                float const over_x = (kw + packed.width[j]) / 2 + MARGIN - std::abs(p.x);
+                float const over_y = (kh + packed.height[j]) / 2 + MARGIN - std::abs(p.y);
+                if (over_x > 0 && over_y > 0)
+                    push -= parting({ over_x, over_y }, p);
+            }
+        }
+        out.repel[k] = repel;
+        out.push[k] = push;
+    }
+}
+
+// Large graphs share the pair loop among threads: every node's sums are its own, taken
+// in the same order whichever thread takes them, so the result is the same. The
+// threads only read the step's snapshot and write their own nodes' sums, and are
+// joined before the step goes on.
+constexpr std::size_t NODES_PER_THREAD = 2'000;
+constexpr unsigned MAX_THREADS = 8;
+constexpr std::size_t CELLS_PER_TAKE = 4;
+
 Nearby repel_and_push(std::vector<GraphNode> const& nodes, float e)
 {
     Grid const grid(nodes);
+    Packed const packed(nodes, grid.order());
+    float const strength = -REPULSION * e;
     Nearby out { std::vector<Vec2>(nodes.size()), std::vector<Vec2>(nodes.size()) };
-    for (std::size_t cell = 0; cell < grid.cell_count(); ++cell) {
-        auto const& around = grid.cell_neighbourhood(cell);
-        for (NodeIndex k : grid.cell_nodes(cell)) {
-            Vec2 const pk = nodes[k].position;
-            Vec2 const sk = nodes[k].size;
-            Vec2 repel;
-            Vec2 push;
-            for (auto const& others : around) {
-                for (NodeIndex o : others) {
-                    if (o == k)
-                        continue;
-                    Vec2 p = nodes[o].position - pk;
-                    float q = p.x * p.x + p.y * p.y;
-                    if (q > REPULSION_RANGE_SQUARED)
-                        continue;
-                    if (q < 1) {
-                        p = fixed_direction(o, k);
-                        q = 1;
-                    }
-                    repel += p * (-REPULSION * e / q);
-                    Vec2 const over = overlap(sk, nodes[o].size, p);
-                    if (over.x > 0 && over.y > 0)
-                        push -= parting(over, p);
-                }
-            }
-            out.repel[k] = repel;
-            out.push[k] = push;
+    unsigned const threads = std::min<std::size_t>({ std::max(1u, std::thread::hardware_concurrency()), MAX_THREADS, nodes.size() / NODES_PER_THREAD + 1 });
+    std::atomic<std::size_t> next { 0 };
+    auto work = [&] {
+        for (std::size_t begin; (begin = next.fetch_add(CELLS_PER_TAKE)) < grid.cell_count();) {
+            for (std::size_t cell = begin; cell < std::min(begin + CELLS_PER_TAKE, grid.cell_count()); ++cell)
+                repel_and_push_cell(grid, packed, cell, strength, out);
         }
+    };
+    std::vector<std::thread> helpers;
+    try {
+        for (unsigned i = 1; i < threads; ++i)
+            helpers.emplace_back(work);
+    } catch (std::system_error const&) {
+        // Without more threads the calling one does the rest alone.
     }
+    work();
+    for (auto& helper : helpers)
+        helper.join();
     return out;
 }
 

@@ -139,6 +139,29 @@ TEST(GraphGrid, CellsSaturateAndNeighbourhoodsStayInOrder)
     EXPECT_EQ(seen, (std::vector<app::graph::web::NodeIndex> { 2, 4 }));
 }
 
+// Large graphs share the pair loop among threads; the places must not depend on which
+// thread took which node.
+TEST(GraphStep, LargeGraphsStepTheSameOnEveryRun)
+{
+    std::vector<app::graph::web::CollectedNode> files;
+    std::vector<app::graph::web::Edge> edges;
+    for (std::size_t i = 0; i < 6000; ++i) {
+        std::string label = i % 5 ? std::to_string(i % 7) : std::string();
+        files.push_back({ "/nb/" + label + "/" + std::to_string(i) + ".md", "Note " + std::to_string(i), label, library::DocumentKind::Note, label.empty() });
+        edges.emplace_back(i, (i * 7919) % 6000);
+    }
+    FakeMeasurer measurer;
+    Graph first;
+    app::graph::web::place_nodes(first, files, edges, measurer);
+    Graph second = first;
+    for (int i = 0; i < 3; ++i) {
+        first.step();
+        second.step();
+    }
+    for (std::size_t i = 0; i < files.size(); ++i)
+        ASSERT_EQ(first.nodes[i].position, second.nodes[i].position) << i;
+}
+
 // Random graphs of up to 80 files in up to four folders, some at one place.
 TEST(GraphStep, AnyGraphStaysFiniteAndSettles)
 {
