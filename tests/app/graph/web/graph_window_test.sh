@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Shows the graph of a small notebook in a real X window under Xvfb, hovers, clicks,
+# drags and zooms it with xdotool, checks what the canvas reports, and keeps
+# screenshots in $TOVRA_SCREENSHOTS (default: a temporary folder, printed). Arguments:
+# the graph window program and the screenshot program. Exit 77 skips when the tools
+# are missing.
+set -euo pipefail
+grab="$2"
+source "$(dirname "$0")/../../../kit/window_harness.sh"
+
+shots="${TOVRA_SCREENSHOTS:-$(mktemp -d)}"
+mkdir -p "$shots"
+shot() { sleep 0.4; "$grab" "$shots/$1.png"; }
+
+wait_for "opened 1 nodes 13 edges [0-9]+"
+window="$(xdotool search --sync --name "Graph of links" | head -n 1)"
+sleep 0.5
+shot settled
+# The window is centred on the 1024 x 768 screen: its canvas spans 62..962 x 84..684.
+# Find a node by moving across the middle row until the canvas reports a hover.
+found=
+for x in $(seq 300 12 620); do
+  for y in 360 384 336; do
+    xdotool mousemove --window "$window" "$x" "$y"
+    sleep 0.05
+    if grep -qE "^hover [A-Z]" "$out"; then found="$x $y"; break 2; fi
+  done
+done
+[[ -n $found ]] || { echo "no node under the pointer"; cat "$out"; exit 1; }
+read -r nx ny <<<"$found"
+shot hovered
+node="$(grep -E "^hover [A-Z]" "$out" | head -n 1 | cut -d' ' -f2-)"
+# A click opens its document.
+xdotool click 1
+wait_for "open .*${node}\.(md|tovra)"
+# A drag of 60 pixels moves it and opens nothing.
+opens="$(grep -c "^open " "$out")"
+xdotool mousedown 1
+for step in 1 2 3 4 5 6; do xdotool mousemove --window "$window" $((nx + 10 * step)) $((ny + 8 * step)); sleep 0.03; done
+xdotool mouseup 1
+wait_for "drag start"
+wait_for "drag end"
+[[ "$(grep -c "^open " "$out")" == "$opens" ]] || { echo "a drag opened the document"; exit 1; }
+shot dragged
+# Ctrl+wheel zooms about the pointer; the background pans.
+xdotool mousemove --window "$window" 200 150
+xdotool keydown ctrl click 4 click 4 keyup ctrl
+wait_for "zoom"
+shot zoomed
+xdotool windowfocus --sync "$window"
+xdotool key f
+wait_for "scale .*"
+shot fitted
+xdotool key Escape
+wait_for "bye"
+wait "$pid"
+pid=
+echo "graph window: ok, screenshots in $shots"
