@@ -19,24 +19,41 @@ bool is_ascii_letter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// Two separators ("\\server", "//server") or the "\??\" prefix reach past the local disks.
+bool is_network_form(std::string_view path)
+{
+    return (path.size() >= 2 && is_separator(path[0]) && is_separator(path[1])) || path.starts_with("\\??\\");
+}
+
+}
+
+std::string file_url_path(std::string_view rest, bool decode)
+{
+    std::string path = decode ? edit::percent_decode(rest) : std::string(rest);
+    // file:///C:/x.png names C:/x.png.
+    if (path.size() >= 3 && path[0] == '/' && is_ascii_letter(path[1]) && path[2] == ':')
+        path.erase(0, 1);
+    return path;
 }
 
 std::optional<std::filesystem::path> resolve_image_path(std::string_view link, bool decode, std::filesystem::path const& folder)
 {
     std::string_view text = chars::trim(link);
-    bool file_url = text.starts_with("file://");
-    if (file_url) {
-        text.remove_prefix(7);
+    std::string path;
+    if (text.starts_with(FILE_SCHEME)) {
+        path = file_url_path(text.substr(FILE_SCHEME.size()), decode);
     } else if (text.find("://") != std::string_view::npos || text.starts_with("data:")) {
         return std::nullopt;
+    } else {
+        path = decode ? edit::percent_decode(text) : std::string(text);
     }
-    std::string path = decode ? edit::percent_decode(text) : std::string(text);
-    // file:///C:/x.png names C:/x.png.
-    if (file_url && path.size() >= 3 && path[0] == '/' && is_ascii_letter(path[1]) && path[2] == ':')
-        path.erase(0, 1);
-    if (path.empty() || (path.size() >= 2 && is_separator(path[0]) && is_separator(path[1])) || path.starts_with("\\??\\"))
+    if (path.empty() || is_network_form(path))
         return std::nullopt;
-    return folder / path;
+    std::filesystem::path joined = folder / path;
+    // A note kept on a share would take its images from the network too.
+    if (is_network_form(joined.string()))
+        return std::nullopt;
+    return joined;
 }
 
 }
