@@ -166,14 +166,29 @@ TEST_F(PageRender, MinimapBesideATallNote)
     with.minimap = true;
     QImage const image = with.render("minimap");
     EXPECT_GT(strip_pixels(image), 2000u);
-    // Pressing the strip scrolls the note.
-    with.sim.click({ 1200 - 16 - 56, 16 + 100 });
-    bool scrolled = false;
-    for (auto const& m : with.sim.take_messages()) {
-        if (auto const* page = std::any_cast<note::page::PageMessage>(&m))
-            scrolled = scrolled || page->kind == note::page::PageMessage::Kind::ScrollTo;
-    }
-    EXPECT_TRUE(scrolled);
+    auto scrolls = [&] {
+        std::vector<float> offsets;
+        for (auto const& m : with.sim.take<note::page::PageMessage>()) {
+            if (m.kind == note::page::PageMessage::Kind::ScrollTo)
+                offsets.push_back(m.offset);
+        }
+        return offsets;
+    };
+    // Pressing the strip, and dragging from it, scrolls the note; the release ends it.
+    kit::Point const strip { 1200 - 16 - 56, 16 + 40 };
+    with.sim.move_to(strip);
+    EXPECT_EQ(with.sim.interaction(), kit::Interaction::Pointer);
+    with.sim.press(kit::core::mouse::Button::Left);
+    auto const pressed = scrolls();
+    ASSERT_EQ(pressed.size(), 1u);
+    with.sim.move_to({ 600, strip.y + 20 });
+    auto const dragged = scrolls();
+    ASSERT_EQ(dragged.size(), 1u);
+    EXPECT_GT(dragged[0], pressed[0]);
+    with.sim.release(kit::core::mouse::Button::Left);
+    with.sim.move_to({ 600, strip.y + 40 });
+    EXPECT_TRUE(scrolls().empty());
+    EXPECT_EQ(with.sim.interaction(), kit::Interaction::Text);
 }
 
 // Waits for the image thread to settle a path in the process-wide cache.
