@@ -51,7 +51,9 @@ void draw_label(Page const& page, MinimapLabel const& label, kit::Renderer& rend
     spec.align_x = text::Align::Left;
     spec.align_y = kit::Alignment::Start;
     spec.color = palette[label.major ? ColorRole::Text : ColorRole::Muted];
-    spec.clip = clip;
+    // A long heading wraps; only its first line fits the label's box.
+    if (!spec.bounds.intersection(clip, spec.clip))
+        return;
     kit::draw_text(renderer, spec);
 }
 
