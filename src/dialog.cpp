@@ -106,17 +106,24 @@ std::string replace_question(Path const& path)
     return "\u201c" + path.filename().string() + "\u201d already exists. Do you want to replace it?";
 }
 
-kit::core::task::Node pick_note_save_path(std::string stem, std::optional<Path> start, Answer answer)
+namespace {
+
+// A save dialog whose answer always carries the extension; when replacing it names
+// another file that exists, the user is asked before it is answered.
+kit::core::task::Node pick_save_path(std::string title, Filter filter, std::string stem, std::optional<Path> start, Answer answer)
 {
     return on_main_thread([=](Reply reply) {
-        auto const folder = start && !start->empty() ? QString::fromStdString((*start / (stem + ".md")).string()) : QString::fromStdString(stem + ".md");
-        auto* d = new QFileDialog(nullptr, QStringLiteral("Save Note"), folder, name_filters({ { "Markdown note", { "md" } } }));
+        auto const ext = filter.extensions.front();
+        auto const name = stem + "." + ext;
+        auto const folder = start && !start->empty() ? QString::fromStdString((*start / name).string()) : QString::fromStdString(name);
+        auto* d = new QFileDialog(nullptr, QString::fromStdString(title), folder, name_filters({ filter }));
         d->setAcceptMode(QFileDialog::AcceptSave);
-        show_without_owner(d, [d, reply, answer](int result) {
+        show_without_owner(d, [d, reply, answer, ext](int result) {
             auto chosen = chosen_path(*d, result);
             if (!chosen)
                 return reply(answer(std::nullopt));
-            auto const path = with_md_extension(*chosen);
+            auto path = *chosen;
+            path.replace_extension("." + ext);
             std::error_code ec;
             if (path == *chosen || !std::filesystem::exists(path, ec))
                 return reply(answer(path));
@@ -127,6 +134,38 @@ kit::core::task::Node pick_note_save_path(std::string stem, std::optional<Path> 
             show_without_owner(box, [box, ok, reply, answer, path](int) {
                 reply(answer(box->clickedButton() == ok ? std::optional<Path>(path) : std::nullopt));
             });
+        });
+    });
+}
+
+}
+
+kit::core::task::Node pick_note_save_path(std::string stem, std::optional<Path> start, Answer answer)
+{
+    return pick_save_path("Save Note", { "Markdown note", { "md" } }, std::move(stem), std::move(start), std::move(answer));
+}
+
+kit::core::task::Node pick_map_save_path(std::string stem, Answer answer)
+{
+    return pick_save_path("Save Mind Map", { "Tovra mind map", { "tovra" } }, std::move(stem), std::nullopt, std::move(answer));
+}
+
+std::string save_changes_question(std::string const& name)
+{
+    return "Do you want to save the changes made to \u201c" + name + "\u201d? Your changes will be lost if you don\u2019t save them.";
+}
+
+kit::core::task::Node ask_save_changes(std::string name, std::function<AnyMessage(SaveAnswer)> answer)
+{
+    return on_main_thread([=](Reply reply) {
+        auto* box = message_box(Level::Warning, "Unsaved changes", save_changes_question(name));
+        auto* save = box->addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
+        auto* discard = box->addButton(QString::fromUtf8("Don\u2019t Save"), QMessageBox::DestructiveRole);
+        box->addButton(QMessageBox::Cancel);
+        box->setDefaultButton(save);
+        show_without_owner(box, [box, save, discard, reply, answer](int) {
+            auto const* clicked = box->clickedButton();
+            reply(answer(clicked == save ? SaveAnswer::Save : clicked == discard ? SaveAnswer::DontSave : SaveAnswer::Cancel));
         });
     });
 }

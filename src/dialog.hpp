@@ -7,6 +7,7 @@
 #include "kit/core/task.hpp"
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +39,19 @@ kit::core::task::Node pick_folder(std::string title, std::optional<Path> start, 
 // A path to save a note to, always ending in ".md". When the replaced extension names
 // another file that exists, the user is asked before it is answered; Cancel answers none.
 kit::core::task::Node pick_note_save_path(std::string stem, std::optional<Path> start, Answer answer);
+
+// A path to save a map to, always ending in ".tovra", asked the same way.
+kit::core::task::Node pick_map_save_path(std::string stem, Answer answer);
+
+// The answer of the unsaved-changes question.
+enum class SaveAnswer : std::uint8_t {
+    Save = 0,
+    DontSave = 1,
+    Cancel = 2,
+};
+// "Unsaved changes" for the document's name, with "Save", "Don’t Save" and "Cancel".
+kit::core::task::Node ask_save_changes(std::string name, std::function<kit::core::AnyMessage(SaveAnswer)> answer);
+std::string save_changes_question(std::string const& name);
 
 // "name.txt" to "name.md", "name" to "name.md".
 Path with_md_extension(Path chosen);

@@ -2,13 +2,14 @@
 
 #include "base/siphash.hpp"
 #include "dialog.hpp"
-#include "app/messages/map_opened.hpp"
-#include "app/messages/note_opened.hpp"
 #include "app/messages/window_opened.hpp"
 #include "app/start_argument.hpp"
 #include "storage.hpp"
 
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
 
 namespace app {
 
@@ -24,30 +25,38 @@ bool App::is_new_user(library::settings::Settings const& s)
 
 bool App::is_window_blank(WindowId id) const
 {
-    auto it = windows.find(id);
-    return it != windows.end() && is_new_user(settings) && it->second.is_blank();
+    auto const* w = window(id);
+    return w && is_new_user(settings) && w->is_blank();
 }
 
 std::optional<PaneAddress> App::focused_pane(WindowId id) const
 {
-    auto it = windows.find(id);
-    if (it == windows.end())
+    auto const* w = window(id);
+    if (!w)
         return std::nullopt;
-    auto const& tab = it->second.active();
+    auto const& tab = w->active_tab();
     return PaneAddress { id, tab.id, tab.focused };
+}
+
+Window* App::window(WindowId id)
+{
+    auto it = windows.find(id);
+    return it == windows.end() ? nullptr : &it->second;
+}
+
+Window const* App::window(WindowId id) const
+{
+    auto it = windows.find(id);
+    return it == windows.end() ? nullptr : &it->second;
 }
 
 Pane const* App::pane(PaneAddress address) const
 {
-    auto w = windows.find(address.window);
-    if (w == windows.end())
+    auto const* w = window(address.window);
+    if (!w)
         return nullptr;
-    for (auto const& tab : w->second.tabs)
-        if (tab.id == address.tab) {
-            auto p = tab.panes.find(address.pane);
-            return p == tab.panes.end() ? nullptr : &p->second;
-        }
-    return nullptr;
+    auto const* tab = w->tab(address.tab);
+    return tab ? tab->pane(address.pane) : nullptr;
 }
 
 Pane* App::pane(PaneAddress address)
@@ -55,14 +64,16 @@ Pane* App::pane(PaneAddress address)
     return const_cast<Pane*>(std::as_const(*this).pane(address));
 }
 
-namespace {
-
-std::uint64_t next_id()
+void App::for_each_pane(std::function<void(PaneAddress, Pane&)> const& visit)
 {
-    static std::uint64_t counter = 0;
-    return ++counter;
+    for (auto& [id, w] : windows)
+        w.for_each_pane([&](Tab& tab, PaneId pane_id, Pane& pane) { visit({ id, tab.id, pane_id }, pane); });
 }
 
+void App::for_each_pane(std::function<void(PaneAddress, Pane const&)> const& visit) const
+{
+    for (auto const& [id, w] : windows)
+        w.for_each_pane([&](Tab const& tab, PaneId pane_id, Pane const& pane) { visit({ id, tab.id, pane_id }, pane); });
 }
 
 std::pair<PaneAddress, Task> App::open_window(Pane pane, bool centred)
@@ -70,51 +81,18 @@ std::pair<PaneAddress, Task> App::open_window(Pane pane, bool centred)
     kit::core::WindowSettings settings;
     settings.size = { 1280, 820 };
     settings.position = centred ? kit::core::WindowPosition::Centered : kit::core::WindowPosition::System;
-    // The view draws the caption and its buttons itself.
+    // The view draws the caption and its buttons itself, and a close request reaches
+    // the application, which closes the window once nothing would be lost.
     settings.decorations = false;
     auto [id, open] = kit::core::window::open(settings);
-    Tab tab;
-    tab.id = TabId { next_id() };
-    pane.id = PaneId { next_id() };
-    tab.focused = pane.id;
-    tab.panes.emplace(pane.id, std::move(pane));
-    Window window;
-    window.tabs.push_back(std::move(tab));
-    PaneAddress address { id, window.tabs.front().id, window.tabs.front().focused };
-    windows.emplace(id, std::move(window));
+    Window made;
+    made.tabs.emplace_back(std::move(pane));
+    made.size = { 1280, 820 };
+    auto const* last = last_focused_window ? window(*last_focused_window) : nullptr;
+    made.scale = last ? last->scale : 1.0f;
+    PaneAddress address { id, made.tabs.front().id, PaneId { 0 } };
+    windows.insert_or_assign(id, std::move(made));
     return { address, std::move(open).map([](WindowId w) { return Message(msg::WindowOpened { w }); }) };
-}
-
-namespace {
-
-bool has_extension(Path const& path, std::string_view extension)
-{
-    auto const ext = path.extension().string();
-    return ext.size() == extension.size() + 1 && ext.substr(1) == extension;
-}
-
-}
-
-Task App::open_path(PaneAddress address, Path path)
-{
-    if (has_extension(path, "md")) {
-        return Task::perform([address, path = std::move(path)]() -> Message {
-            auto text = storage::read_file(path);
-            if (!text)
-                return msg::NoteOpened { address, base::Err { mindmap::MapFileError::access(base::share(std::move(text).error())) } };
-            return msg::NoteOpened { address, LoadedNote { path, std::move(text).value() } };
-        });
-    }
-    return Task::perform([address, path = std::move(path)]() -> Message {
-        auto text = storage::read_file(path);
-        if (!text)
-            return msg::MapOpened { address, base::Err { mindmap::MapFileError::access(base::share(std::move(text).error())) } };
-        auto map = mindmap::read_map(text.value());
-        if (!map)
-            return msg::MapOpened { address, base::Err { std::move(map).error() } };
-        return msg::MapOpened { address,
-            LoadedMap { path, std::make_shared<mindmap::Map const>(std::move(map).value()), base::siphash13(text.value()) } };
-    });
 }
 
 Task App::open_argument(std::optional<PaneAddress> address, std::string const& argument)
@@ -123,9 +101,11 @@ Task App::open_argument(std::optional<PaneAddress> address, std::string const& a
     if (path.filename() == "..")
         return Task::none();
     // FIXME: outlines of the import formats are imported once import lands here.
-    for (auto ext : { "opml", "mm", "xmind", "markdown" })
-        if (has_extension(path, ext))
+    for (auto ext : { "opml", "mm", "xmind", "markdown" }) {
+        auto const e = path.extension().string();
+        if (e.size() == std::string_view(ext).size() + 1 && std::equal(e.begin() + 1, e.end(), ext, [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
             return Task::none();
+    }
     if (path.is_relative()) {
         std::error_code ec;
         auto absolute = std::filesystem::absolute(path, ec);
@@ -165,52 +145,46 @@ Task App::save_settings() const
         std::nullopt } });
 }
 
+namespace {
+
+// Every document with unsaved changes, shown or kept, with its path and revision.
+void for_each_unsaved(App const& app, std::function<void(Path const&, std::uint64_t)> const& visit)
+{
+    app.for_each_pane([&](PaneAddress, Pane const& pane) {
+        if (pane.map.path && pane.map.has_unsaved_changes())
+            visit(*pane.map.path, pane.map.revision);
+        if (pane.note_has_unsaved_changes())
+            visit(pane.note->path, pane.note->revision);
+    });
+    for (auto const& note : app.kept_notes)
+        visit(note.path, note.revision);
+    for (auto const& kept : app.kept_maps)
+        if (kept.map.path)
+            visit(*kept.map.path, kept.map.revision);
+}
+
+}
+
 std::uint64_t App::unsaved_fingerprint() const
 {
     std::string key;
-    auto add = [&key](Path const& path, std::uint64_t revision) { key += fmt::format("{}\n{}\n", path.string(), revision); };
-    for (auto const& [id, window] : windows)
-        for (auto const& tab : window.tabs)
-            for (auto const& [pane_id, pane] : tab.panes) {
-                if (pane.map_changed && pane.map_path)
-                    add(*pane.map_path, pane.document);
-                if (pane.note_changed && pane.note_path)
-                    add(*pane.note_path, pane.document);
-            }
-    for (auto const& note : kept_notes)
-        add(note.path, base::siphash13(note.text));
-    for (auto const& map : kept_maps)
-        add(map.path, reinterpret_cast<std::uintptr_t>(map.map.get()));
+    for_each_unsaved(*this, [&](Path const& path, std::uint64_t revision) { key += fmt::format("{}\n{}\n", path.string(), revision); });
     return key.empty() ? 0 : base::siphash13(key);
 }
 
 void App::refresh_unsaved_paths()
 {
-    std::vector<Path const*> candidates;
-    for (auto const& [id, window] : windows)
-        for (auto const& tab : window.tabs)
-            for (auto const& [pane_id, pane] : tab.panes) {
-                if (pane.map_path && pane.map_changed)
-                    candidates.push_back(&*pane.map_path);
-                if (pane.note_path && pane.note_changed)
-                    candidates.push_back(&*pane.note_path);
-            }
-    for (auto const& note : kept_notes)
-        candidates.push_back(&note.path);
-    for (auto const& map : kept_maps)
-        candidates.push_back(&map.path);
+    std::vector<Path> candidates;
+    for_each_unsaved(*this, [&](Path const& path, std::uint64_t) { candidates.push_back(path); });
     std::size_t held = 0;
-    for (auto const* path : candidates) {
-        if (!unsaved_paths.contains(*path))
+    for (auto const& path : candidates) {
+        if (!unsaved_paths.contains(path))
             break;
         ++held;
     }
     if (held == candidates.size() && candidates.size() == unsaved_paths.size())
         return;
-    std::unordered_set<Path, PathHash> fresh;
-    for (auto const* path : candidates)
-        fresh.insert(*path);
-    unsaved_paths = std::move(fresh);
+    unsaved_paths = std::unordered_set<Path, PathHash>(candidates.begin(), candidates.end());
 }
 
 Task App::report_error(std::string_view title, mindmap::file::MapFileError const& error)

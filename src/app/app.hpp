@@ -3,6 +3,8 @@
 // The one state of the application, owned by the main thread, and the functions the
 // toolkit runs it with: boot, update, view, title and subscription.
 
+#include "app/later_types.hpp"
+#include "app/loaded.hpp"
 #include "app/message.hpp"
 #include "app/unsaved.hpp"
 #include "app/window.hpp"
@@ -12,6 +14,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -22,6 +25,9 @@
 
 namespace mindmap::file {
 class MapFileError;
+}
+namespace note {
+struct NoteMessage;
 }
 
 namespace app {
@@ -53,9 +59,17 @@ struct App {
     bool settings_dirty { false };
     // Where config.toml and keymap.json live; none: nothing is read or written there.
     std::optional<Path> config_dir {};
+    // unsaved.json; none: unsaved work is not stored.
+    std::optional<Path> unsaved_file {};
+    // File work that operations returning nothing started; the update sends it out.
+    std::vector<Task> side_tasks {};
 
-    std::vector<unsaved::KeptNote> kept_notes {};
-    std::vector<unsaved::RestoredMap> kept_maps {};
+    // Documents with unsaved changes that no pane shows: at most one per path, oldest first.
+    std::vector<note::doc::Doc> kept_notes {};
+    std::vector<Pane> kept_maps {};
+    // A note opened from a map node, to become that pane's note card.
+    std::optional<std::pair<PaneAddress, Path>> pending_note_panel {};
+    // The documents of windows closed during a quit, for the next start.
     std::vector<Path> window_documents {};
     std::uint64_t saved_fingerprint { 0 };
     std::optional<std::pair<std::uint64_t, std::chrono::steady_clock::time_point>> autosave_pending {};
@@ -82,17 +96,85 @@ struct App {
 
     // The window's active tab and its focused pane; none for a window that is gone.
     std::optional<PaneAddress> focused_pane(WindowId window) const;
+    Window* window(WindowId id);
+    Window const* window(WindowId id) const;
     Pane* pane(PaneAddress address);
     Pane const* pane(PaneAddress address) const;
+    // Every pane of every window: windows by id, tabs in tab-bar order, panes by id.
+    void for_each_pane(std::function<void(PaneAddress, Pane&)> const& visit);
+    void for_each_pane(std::function<void(PaneAddress, Pane const&)> const& visit) const;
+
+    // ---- Windows, tabs and focus ----
 
     // Opens a window of 1280 x 820 around the pane; the first one is centred.
     std::pair<PaneAddress, Task> open_window(Pane pane, bool centred);
-    // Starts loading a document into the pane: "md" as a note, anything else as a map.
+    // Focuses the pane in its window and brings the window forward.
+    Task focus_pane(PaneAddress address);
+    // The pane whose map has the file; notes are not looked at.
+    std::optional<PaneAddress> find_pane_showing(Path const& path) const;
+    // Focuses the chooser's search field when that is what the focused pane shows.
+    Task focus_pane_field(PaneAddress address);
+    Task open_palette(WindowId window, std::uint8_t mode);
+    Task select_tab(WindowId window, TabId tab);
+    void hover_tab(WindowId window, TabId tab, bool entered);
+    Task switch_tab(WindowId window, bool forward);
+    std::vector<PaneAddress> tab_pane_addresses(WindowId window, TabId tab) const;
+    Task close_tab_panes(WindowId window, TabId tab);
+    Task save_for_close(PaneAddress address);
+    // Stops a close or a quit under way, as a Cancel answer does.
+    void cancel_close(WindowId window);
+    void rescale_window(WindowId window, float scale);
+    Task route_pointer_to_pane(WindowId window, float x, float y, float wheel);
+
+    // ---- Opening in tabs, splits and windows ----
+
+    // The pane that shows the map with nothing over it; else the map is taken out of a
+    // pane that hides it, to be opened elsewhere.
+    std::optional<PaneAddress> detach_document(Path const& path);
+    Task open_in_split(WindowId window, kit::core::SplitAxis axis, Path path);
+    Task open_in_new_tab(WindowId window, Path path);
+    // A fresh "Start" map in place of the pane's content, which is put away.
+    void reset_pane(PaneAddress address);
+    Task show_chooser(PaneAddress address);
+    Task open_new_window();
+    Task open_requested(std::string const& text);
+    Task note_panel_choice(PaneAddress address, NotePanelChoice choice);
+    Task open_in_focused_pane(bool split, PaneAddress address, Path path);
+
+    // ---- Documents in panes ----
+
+    // Opens the path in the pane: a kept copy first, else the file is read.
     Task open_path(PaneAddress address, Path path);
+    Task map_loaded(PaneAddress address, LoadedMap loaded);
+    Task note_loaded(PaneAddress address, LoadedNote loaded);
+    // Puts a loaded or kept map into the pane.
+    Task install_map(PaneAddress address, Pane loaded);
+    // The pane shows its own map again; its note is put away.
+    void show_pane_map(PaneAddress address);
+    Task close_pane_if_marked(PaneAddress address);
     // A start argument or a second start's request: a path or a file:// link.
     Task open_argument(std::optional<PaneAddress> address, std::string const& argument);
     // Reopens the documents the windows of the previous run showed.
     Task restore_windows(std::optional<PaneAddress> first, std::vector<Path> paths);
+    // A message of the pane's map or note; none when the pane is gone.
+    Task apply_map_message(PaneAddress address, mindmap::MapMessage message);
+    Task apply_note_message(PaneAddress address, note::NoteMessage message);
+    // Starts the save of what the pane shows in place.
+    Task save_pane(PaneAddress address, bool save_as);
+
+    // ---- Saving and keeping ----
+
+    Task save_map_result(std::uint64_t document, mindmap::SaveAnswer answer);
+    Task save_note_result(std::uint64_t document, NoteSaveOutcome const& outcome);
+    Task after_save_for_close(PaneAddress address, std::uint64_t document, mindmap::SaveAnswer answer);
+    void keep_note(note::doc::Doc note);
+    void keep_pane_content(Pane pane);
+    void forget_kept_under(Path const& path);
+    void discard_note(PaneAddress address);
+    Task document_moved(PaneAddress address, Path old_path, bool close, Path new_path);
+    Task window_closed(WindowId window);
+    void remember_window_document(WindowId window);
+    unsaved::Backup collect_backup() const;
 
     // The task that writes config.toml with a copy of the settings.
     Task save_settings() const;

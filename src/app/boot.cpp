@@ -44,13 +44,13 @@ void set_process_values(library::settings::Settings const& settings)
 
 struct Restored {
     std::vector<unsaved::KeptNote> notes;
-    std::vector<unsaved::RestoredMap> maps;
+    std::vector<unsaved::KeptMap> maps;
     std::vector<Path> windows;
 };
 
 // The kept work of the previous run. Whatever of it cannot be taken is dropped, but
 // only after the file was copied aside: the next store would otherwise destroy it.
-Restored restore_unsaved(std::optional<Path> const& file)
+Restored read_unsaved(std::optional<Path> const& file)
 {
     if (!file)
         return {};
@@ -62,28 +62,38 @@ Restored restore_unsaved(std::optional<Path> const& file)
         (void)unsaved::keep_aside(*file);
         return {};
     }
-    Restored restored;
-    bool dropped = false;
-    for (auto& note : backup.value().notes) {
-        // An unchanged note has nothing to restore.
-        if (note.text == note.base)
-            continue;
-        std::erase_if(restored.notes, [&](auto const& kept) { return kept.path == note.path; });
-        restored.notes.push_back(std::move(note));
-    }
-    for (auto& kept : backup.value().maps) {
-        auto map = mindmap::read_map(kept.map);
-        if (!map) {
-            dropped = true;
-            continue;
+    for (auto const& kept : backup.value().maps)
+        if (!mindmap::read_map(kept.map)) {
+            (void)unsaved::keep_aside(*file);
+            break;
         }
-        std::erase_if(restored.maps, [&](auto const& m) { return m.path == kept.path; });
-        restored.maps.push_back({ kept.path, kept.known, std::make_shared<mindmap::Map const>(std::move(map).value()) });
+    return { std::move(backup.value().notes), std::move(backup.value().maps), std::move(backup.value().windows) };
+}
+
+// Each record becomes an unsaved document among the kept ones, a later record of the
+// same path replacing an earlier one.
+void restore_kept(App& app, Restored& restored)
+{
+    for (auto& kept : restored.notes) {
+        auto note = note::doc::Doc::create({ kept.path, kept.base, std::nullopt });
+        if (kept.text != kept.base) {
+            note.reload_text(kept.text);
+            note.revision = note.saved_revision + 1;
+        }
+        app.keep_note(std::move(note));
     }
-    if (dropped)
-        (void)unsaved::keep_aside(*file);
-    restored.windows = std::move(backup.value().windows);
-    return restored;
+    for (auto& kept : restored.maps) {
+        auto map = mindmap::read_map(kept.map);
+        if (!map)
+            continue;
+        std::optional<mindmap::FileStamp> known;
+        if (kept.known)
+            known = mindmap::FileStamp { *kept.known, 0 };
+        auto pane = Pane::of_map(std::move(map).value(), kept.path, known);
+        // Never saved, so it counts as changed.
+        pane.map.saved_revision.reset();
+        app.keep_pane_content(std::move(pane));
+    }
 }
 
 }
@@ -97,9 +107,9 @@ std::pair<App, Task> App::boot(BootInput input)
     settle_current_notebook(app.settings);
     set_process_values(app.settings);
 
-    auto restored = restore_unsaved(input.unsaved_file);
-    app.kept_notes = std::move(restored.notes);
-    app.kept_maps = std::move(restored.maps);
+    app.unsaved_file = input.unsaved_file;
+    auto restored = read_unsaved(input.unsaved_file);
+    restore_kept(app, restored);
     app.saved_fingerprint = app.unsaved_fingerprint();
     app.refresh_unsaved_paths();
 
@@ -119,7 +129,8 @@ std::pair<App, Task> App::boot(BootInput input)
     // The notebooks are read by their own tasks once notebook loading lands; the title
     // bar's start task yields once and delivers nothing of effect.
     auto title_bar = Task::done(msg::Noop {});
-    return { std::move(app), Task::batch(std::move(open_main), std::move(documents), std::move(save), std::move(title_bar)) };
+    auto kept_work = Task::batch(std::exchange(app.side_tasks, {}));
+    return { std::move(app), Task::batch(std::move(open_main), std::move(documents), std::move(save), std::move(title_bar), std::move(kept_work)) };
 }
 
 }

@@ -108,6 +108,7 @@ struct JournalTemplateEdited;
 struct NotebookFolderChosen;
 struct RemoveJournal;
 struct WindowMoved;
+struct MapSavePathChosen;
 }
 
 Task handle(App&, msg::Pane&&);
@@ -208,5 +209,6 @@ Task handle(App&, msg::JournalTemplateEdited&&);
 Task handle(App&, msg::NotebookFolderChosen&&);
 Task handle(App&, msg::RemoveJournal&&);
 Task handle(App&, msg::WindowMoved&&);
+Task handle(App&, msg::MapSavePathChosen&&);
 
 }

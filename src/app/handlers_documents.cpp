@@ -31,22 +31,6 @@ namespace app {
 
 namespace {
 
-// Closes the tab of a start pane that waited for a document that could not be read.
-Task close_pane_if_marked(App& app, PaneAddress address)
-{
-    auto* pane = app.pane(address);
-    if (!pane || !pane->chooser)
-        return Task::none();
-    auto& window = app.windows.at(address.window);
-    if (window.tabs.size() > 1) {
-        std::erase_if(window.tabs, [&](Tab const& tab) { return tab.id == address.tab; });
-        window.active_tab = std::min(window.active_tab, window.tabs.size() - 1);
-        return Task::none();
-    }
-    // The last tab keeps its start pane: the window stays open on the chooser.
-    return Task::none();
-}
-
 // The error report of a failed result, else the success's own work.
 template<typename T, typename F>
 Task report_or(FileResult<T>& result, std::string_view title, F on_success)
@@ -90,30 +74,18 @@ Task handle(App& app, msg::MapOpened&& m)
 {
     if (m.result.has_error()) {
         auto report = App::report_error("Could not open the mind map", m.result.error());
-        return Task::batch(close_pane_if_marked(app, m.address), std::move(report));
+        return Task::batch(std::move(report), app.close_pane_if_marked(m.address));
     }
-    if (auto* pane = app.pane(m.address)) {
-        pane->chooser = false;
-        pane->note_path.reset();
-        pane->map_path = m.result.value().path;
-        pane->map_changed = false;
-        pane->document = next_document_id();
-    }
-    return Task::none();
+    return app.map_loaded(m.address, std::move(m.result).value());
 }
 
 Task handle(App& app, msg::NoteOpened&& m)
 {
     if (m.result.has_error()) {
         auto report = App::report_error("Could not open the note", m.result.error());
-        return Task::batch(close_pane_if_marked(app, m.address), std::move(report));
+        return Task::batch(std::move(report), app.close_pane_if_marked(m.address));
     }
-    if (auto* pane = app.pane(m.address)) {
-        pane->chooser = false;
-        pane->note_path = m.result.value().path;
-        pane->note_changed = false;
-    }
-    return Task::none();
+    return app.note_loaded(m.address, std::move(m.result).value());
 }
 
 Task handle(App&, msg::MapExportFailed&& m)
@@ -211,9 +183,11 @@ Task handle(App&, msg::MovedToRecycleBin&& m)
     return report_only(m.result, "Could not move the file to the Recycle Bin");
 }
 
-Task handle(App&, msg::DocumentMoved&& m)
+Task handle(App& app, msg::DocumentMoved&& m)
 {
-    return report_only(m.result, "Could not save the note");
+    return report_or(m.result, "Could not save the note", [&](PathPair& moved) {
+        return app.document_moved(m.address, moved.second, m.closing, moved.first);
+    });
 }
 
 }

@@ -11,6 +11,11 @@
 #include "app/messages/mouse_released.hpp"
 #include "app/messages/pane_clicked.hpp"
 #include "app/messages/pane_hovered.hpp"
+#include "app/messages/pane_resized.hpp"
+#include "app/messages/close_tab_requested.hpp"
+#include "app/messages/tab_hovered.hpp"
+#include "app/messages/tab_pressed.hpp"
+#include "app/messages/pointer_event.hpp"
 #include "keymap/file.hpp"
 #include "keymap/keymap.hpp"
 #include "storage.hpp"
@@ -61,22 +66,43 @@ Task handle(App& app, msg::ModifiersChanged&& m)
 
 Task handle(App& app, msg::PaneClicked&& m)
 {
-    auto it = app.windows.find(m.address.window);
-    if (it == app.windows.end())
-        return Task::none();
-    auto& window = it->second;
-    for (std::size_t i = 0; i < window.tabs.size(); ++i)
-        if (window.tabs[i].id == m.address.tab && window.tabs[i].panes.contains(m.address.pane)) {
-            window.active_tab = i;
-            window.tabs[i].focused = m.address.pane;
-        }
+    if (auto* window = app.window(m.address.window))
+        window->focus_pane(m.address.tab, m.address.pane);
+    return Task::none();
+}
+
+Task handle(App& app, msg::PointerEvent&& m)
+{
+    return app.route_pointer_to_pane(m.window, m.x, m.y, m.factor);
+}
+
+Task handle(App& app, msg::TabPressed&& m)
+{
+    return app.select_tab(m.window, m.tab);
+}
+
+Task handle(App& app, msg::TabHovered&& m)
+{
+    app.hover_tab(m.window, m.tab, m.entered);
+    return Task::none();
+}
+
+Task handle(App& app, msg::CloseTabRequested&& m)
+{
+    return app.close_tab_panes(m.window, m.tab);
+}
+
+Task handle(App& app, msg::PaneResized&& m)
+{
+    if (auto* window = app.window(m.window))
+        (void)window->active_tab().grid.resize(kit::core::SplitId { m.split }, m.ratio);
     return Task::none();
 }
 
 Task handle(App& app, msg::MouseReleased&& m)
 {
-    if (auto it = app.windows.find(m.window); it != app.windows.end())
-        it->second.pressed_tab.reset();
+    if (auto* window = app.window(m.window))
+        window->pressed_tab.reset();
     return Task::none();
 }
 
@@ -90,10 +116,10 @@ Task handle(App& app, msg::MouseBackForward&& m)
 
 Task handle(App& app, msg::PaneHovered&& m)
 {
-    auto it = app.windows.find(m.window);
-    if (it == app.windows.end() || it->second.active().id != m.tab)
+    auto* window = app.window(m.window);
+    if (!window || window->active_tab().id != m.tab)
         return Task::none();
-    auto& hovered = it->second.hovered_pane;
+    auto& hovered = window->hovered_pane;
     if (m.entered)
         hovered = m.pane;
     else if (hovered == m.pane)

@@ -81,36 +81,6 @@ Task handle(App&, msg::Shortcuts&&)
     return Task::none();
 }
 
-Task handle(App&, msg::PointerEvent&&)
-{
-    // Comes with the windows, tabs, panes and documents.
-    return Task::none();
-}
-
-Task handle(App&, msg::TabPressed&&)
-{
-    // Comes with the windows, tabs, panes and documents.
-    return Task::none();
-}
-
-Task handle(App&, msg::TabHovered&&)
-{
-    // Comes with the windows, tabs, panes and documents.
-    return Task::none();
-}
-
-Task handle(App&, msg::CloseTabRequested&&)
-{
-    // Comes with the windows, tabs, panes and documents.
-    return Task::none();
-}
-
-Task handle(App&, msg::PaneResized&&)
-{
-    // Comes with the windows, tabs, panes and documents.
-    return Task::none();
-}
-
 Task handle(App&, msg::NoteReread&&)
 {
     // Comes with the windows, tabs, panes and documents.
@@ -118,18 +88,6 @@ Task handle(App&, msg::NoteReread&&)
 }
 
 Task handle(App&, msg::MapReread&&)
-{
-    // Comes with the windows, tabs, panes and documents.
-    return Task::none();
-}
-
-Task handle(App&, msg::MapSaved&&)
-{
-    // Comes with the windows, tabs, panes and documents.
-    return Task::none();
-}
-
-Task handle(App&, msg::NoteSaved&&)
 {
     // Comes with the windows, tabs, panes and documents.
     return Task::none();
@@ -153,37 +111,7 @@ Task handle(App&, msg::OpenFilesChanged&&)
     return Task::none();
 }
 
-Task handle(App&, msg::CloseMapAnswered&&)
-{
-    // Comes with the windows, tabs, panes and documents.
-    return Task::none();
-}
-
-Task handle(App&, msg::MapSavedForClose&&)
-{
-    // Comes with the windows, tabs, panes and documents.
-    return Task::none();
-}
-
-Task handle(App&, msg::CloseNoteAnswered&&)
-{
-    // Comes with the windows, tabs, panes and documents.
-    return Task::none();
-}
-
-Task handle(App&, msg::MapLoadedForNewWindow&&)
-{
-    // Comes with the windows, tabs, panes and documents.
-    return Task::none();
-}
-
 Task handle(App&, msg::FileDropped&&)
-{
-    // Comes with the windows, tabs, panes and documents.
-    return Task::none();
-}
-
-Task handle(App&, msg::NoteSaveAsChosen&&)
 {
     // Comes with the windows, tabs, panes and documents.
     return Task::none();

@@ -1,22 +1,56 @@
-// The route of a pane's own messages.
+// The route of a pane's own messages: application commands run with the pane as
+// their target, the rest reaches the note it shows or its map.
 
 #include "app/app.hpp"
 #include "app/commands.hpp"
 #include "app/handlers.hpp"
+#include "app/messages/noop.hpp"
 #include "app/messages/pane.hpp"
+#include "app/split.hpp"
 #include "mindmap/editor/message.hpp"
+#include "note/message.hpp"
 
 namespace app {
 
+namespace split {
+
+Task pane_stream_task(kit::core::Task<mindmap::MapMessage> task, PaneAddress address)
+{
+    return std::move(task).map([address](mindmap::MapMessage m) {
+        return Message(msg::Pane { address, std::make_shared<mindmap::MapMessage>(std::move(m)) });
+    });
+}
+
+}
+
+Task App::apply_map_message(PaneAddress address, mindmap::MapMessage message)
+{
+    auto* target = pane(address);
+    if (!target)
+        return Task::none();
+    if (auto const* c = std::get_if<mindmap::MapMessage::Command>(&message.value); c && command::is_app_command(c->command))
+        return run_app_command(*this, address, c->command);
+    return split::pane_stream_task(target->map.update(std::move(message)), address);
+}
+
+Task App::apply_note_message(PaneAddress address, note::NoteMessage message)
+{
+    auto* target = pane(address);
+    if (!target || !target->note)
+        return Task::none();
+    // FIXME: what a note asks of the application (links to open, images to pick, menu
+    // candidates) is answered once the note pane's requests are wired; its widget
+    // operations run already.
+    return std::move(target->note->update(std::move(message))).map([](note::doc::DocRequest) { return Message(msg::Noop {}); });
+}
+
 Task handle(App& app, msg::Pane&& m)
 {
+    if (m.note)
+        return app.apply_note_message(m.address, std::move(*m.note));
     if (!m.message)
         return Task::none();
-    // An application command from a pane runs with that pane as its target, not the focused one.
-    if (auto const* c = std::get_if<mindmap::MapMessage::Command>(&m.message->value); c && command::is_app_command(c->command))
-        return run_app_command(app, m.address, c->command);
-    // FIXME: every other pane message reaches the pane's map editor once the panes hold one.
-    return Task::none();
+    return app.apply_map_message(m.address, std::move(*m.message));
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "app/app.hpp"
 #include "app/handlers.hpp"
+#include "app/split.hpp"
 #include "app/messages/activate_requested.hpp"
 #include "app/messages/close_modal.hpp"
 #include "app/messages/drag_resize_window.hpp"
@@ -50,24 +51,16 @@ Task handle(App& app, msg::WindowUnfocused&& m)
 
 Task handle(App& app, msg::WindowCloseRequested&& m)
 {
-    auto it = app.windows.find(m.window);
-    if (it == app.windows.end() || it->second.closing)
+    auto const* window = app.window(m.window);
+    // A close under way waits for its answers; asking again changes nothing.
+    if (!window || window->closing)
         return Task::none();
-    // FIXME: the save questions of unsaved documents come with the documents.
-    it->second.closing = true;
-    return kit::core::window::close(m.window);
+    return split::close_window(app, m.window);
 }
 
 Task handle(App& app, msg::WindowClosed&& m)
 {
-    app.windows.erase(m.window);
-    if (app.focused_window == m.window)
-        app.focused_window.reset();
-    if (app.last_focused_window == m.window)
-        app.last_focused_window = app.windows.empty() ? std::nullopt : std::optional(app.windows.begin()->first);
-    if (app.windows.empty())
-        return kit::core::exit();
-    return Task::none();
+    return app.window_closed(m.window);
 }
 
 Task handle(App& app, msg::ActivateRequested&&)
@@ -82,14 +75,7 @@ Task handle(App& app, msg::ActivateRequested&&)
 
 Task handle(App& app, msg::OpenRequested&& m)
 {
-    // A second start's document opens in the window used last, which comes forward.
-    auto target = app.last_focused_window ? app.last_focused_window : app.focused_window;
-    if (!target && !app.windows.empty())
-        target = app.windows.begin()->first;
-    if (!target)
-        return app.open_argument(std::nullopt, m.text);
-    auto address = app.focused_pane(*target);
-    return Task::batch(app.open_argument(address, m.text), Task(kit::core::window::restore_and_raise(*target)));
+    return app.open_requested(m.text);
 }
 
 Task handle(App& app, msg::MaximizedChanged&& m)
@@ -142,15 +128,16 @@ Task handle(App&, msg::CloseModal&&)
     return Task::none();
 }
 
-Task handle(App&, msg::WindowResized&&)
+Task handle(App& app, msg::WindowResized&& m)
 {
-    // The view lays itself out at the new size; nothing is kept of it.
+    if (auto* window = app.window(m.window))
+        window->size = { m.width, m.height };
     return Task::none();
 }
 
-Task handle(App&, msg::WindowRescaled&&)
+Task handle(App& app, msg::WindowRescaled&& m)
 {
-    // The window icon is rendered again for the new scale once it exists.
+    app.rescale_window(m.window, m.scale);
     return Task::none();
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/result.hpp"
 #include "mindmap/file.hpp"
+#include "note/doc/editable.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -22,11 +23,8 @@ struct LoadedMap {
     std::optional<std::uint64_t> known {};
 };
 
-// A note file as read: its path and its text.
-struct LoadedNote {
-    std::filesystem::path path {};
-    std::string text {};
-};
+// A note file as read: its path, its text and when it was last changed.
+using LoadedNote = note::doc::LoadedNote;
 
 using MapResult = base::Result<LoadedMap, mindmap::MapFileError>;
 using NoteResult = base::Result<LoadedNote, mindmap::MapFileError>;

@@ -105,6 +105,7 @@ constexpr std::array<std::string_view, MESSAGE_KIND_COUNT> NAMES {
     "NotebookFolderChosen",
     "RemoveJournal",
     "WindowMoved",
+    "MapSavePathChosen",
 };
 
 }

@@ -114,8 +114,9 @@ enum class MessageKind : std::uint8_t {
     NotebookFolderChosen,
     RemoveJournal,
     WindowMoved,
+    MapSavePathChosen,
 };
-inline constexpr std::size_t MESSAGE_KIND_COUNT = static_cast<std::size_t>(MessageKind::WindowMoved) + 1;
+inline constexpr std::size_t MESSAGE_KIND_COUNT = static_cast<std::size_t>(MessageKind::MapSavePathChosen) + 1;
 
 // The kind's name as declared ("MapOpened"); constant text.
 std::string_view kind_name(MessageKind);

@@ -1,6 +1,7 @@
 #include "app/unsaved.hpp"
 
 #include "json/json.hpp"
+#include "json/write.hpp"
 #include "storage.hpp"
 
 #include <array>
@@ -172,6 +173,85 @@ std::optional<std::filesystem::path> keep_aside(std::filesystem::path const& fil
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+}
+
+namespace app::unsaved {
+
+namespace {
+
+bool is_utf8(std::string const& text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto const c = static_cast<unsigned char>(text[i]);
+        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > text.size())
+            return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2)
+                return false;
+        i += n;
+    }
+    return true;
+}
+
+}
+
+std::string write_text(Backup const& backup)
+{
+    std::string out = "{\"notes\":[";
+    bool first = true;
+    for (auto const& note : backup.notes) {
+        if (!is_utf8(note.path.string()))
+            continue;
+        out += first ? "{\"path\":" : ",{\"path\":";
+        first = false;
+        json::write_string(note.path.string(), out);
+        out += ",\"base\":";
+        json::write_string(note.base, out);
+        out += ",\"text\":";
+        json::write_string(note.text, out);
+        out += "}";
+    }
+    out += "],\"maps\":[";
+    first = true;
+    for (auto const& map : backup.maps) {
+        if (!is_utf8(map.path.string()))
+            continue;
+        out += first ? "{\"path\":" : ",{\"path\":";
+        first = false;
+        json::write_string(map.path.string(), out);
+        out += ",\"known\":";
+        out += map.known ? fmt::format("{}", *map.known) : "null";
+        out += ",\"map\":";
+        json::write_string(map.map, out);
+        out += "}";
+    }
+    out += "],\"windows\":[";
+    first = true;
+    for (auto const& path : backup.windows) {
+        if (!is_utf8(path.string()))
+            continue;
+        if (!first)
+            out += ",";
+        first = false;
+        json::write_string(path.string(), out);
+    }
+    out += "]}";
+    return out;
+}
+
+void write_backup(std::filesystem::path const& file, Backup const& backup)
+{
+    if (backup.notes.empty() && backup.maps.empty() && backup.windows.empty()) {
+        std::error_code error;
+        std::filesystem::remove(file, error);
+        return;
+    }
+    // FIXME: a failed final write is not reported: the program is ending.
+    (void)storage::write_atomically(file, write_text(backup));
 }
 
 }

@@ -56,3 +56,13 @@ base::Result<Backup, std::string> read_backup(std::string_view text);
 std::optional<std::filesystem::path> keep_aside(std::filesystem::path const& file);
 
 }
+
+namespace app::unsaved {
+
+// The backup in the object form the reader takes. A path that is not valid UTF-8 is
+// left out with its record: the rest of the work is still written.
+std::string write_text(Backup const& backup);
+// Writes unsaved.json, or deletes it when nothing is unsaved. A failure is ignored.
+void write_backup(std::filesystem::path const& file, Backup const& backup);
+
+}

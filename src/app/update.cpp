@@ -7,6 +7,10 @@ Task App::update(Message message)
 {
     auto const kind = message.kind();
     Task task = dispatch(*this, std::move(message));
+    if (!side_tasks.empty()) {
+        side_tasks.push_back(std::move(task));
+        task = Task::batch(std::exchange(side_tasks, {}));
+    }
     // Bursts of these change nothing that the refresh derives.
     if (kind == MessageKind::ModifiersChanged || kind == MessageKind::Tick)
         return task;

@@ -2,6 +2,8 @@
 // else the main view, with the caption buttons over the top edge.
 
 #include "app/app.hpp"
+#include "app/split.hpp"
+#include "app/view_parts.hpp"
 #include "app/messages/pane.hpp"
 #include "app/messages/drag_window.hpp"
 #include "app/messages/minimize_window.hpp"
@@ -25,19 +27,13 @@ namespace {
 
 using namespace kit::widget;
 using theme::ColorRole;
+using view_parts::inter;
+using view_parts::message;
+using view_parts::role;
 
 constexpr float CAPTION_HEIGHT = 52;
 constexpr float CAPTION_BUTTON_WIDTH = 46;
 
-kit::Color role(ColorRole r)
-{
-    return theme::current_palette()[r];
-}
-
-kit::AnyMessage message(Message m)
-{
-    return kit::AnyMessage(std::move(m));
-}
 
 kit::Element caption_button(Icon glyph, Message on_press, bool focused, bool close)
 {
@@ -64,12 +60,6 @@ kit::Element caption_row(WindowId id, Window const& window, bool focused)
         .height(kit::Length(CAPTION_HEIGHT));
 }
 
-text::FontDescriptor inter(std::uint16_t weight)
-{
-    text::FontDescriptor font;
-    font.weight = weight;
-    return font;
-}
 
 // Its buttons run their commands for the window's focused pane.
 kit::Element welcome_view(PaneAddress address)
@@ -92,19 +82,6 @@ kit::Element welcome_view(PaneAddress address)
     return container(container(std::move(body)).max_width(380)).center();
 }
 
-// What a window shows until the tab bar, the sidebar and the panes come: the focused
-// pane's title where its document will be.
-kit::Element main_view(Window const& window)
-{
-    auto const& tab = window.active();
-    auto const& pane = tab.panes.at(tab.focused);
-    auto content = column(kit::widget::text(pane.title()).size(22).font(inter(text::WEIGHT_SEMIBOLD)),
-        kit::widget::text(pane.chooser ? "No document is open in this pane." : "The document's view is not shown yet.").size(14).color(role(ColorRole::Muted)))
-                       .spacing(8)
-                       .align_x(kit::Alignment::Center);
-    return container(std::move(content)).center();
-}
-
 }
 
 kit::Element App::view(WindowId id) const
@@ -112,7 +89,7 @@ kit::Element App::view(WindowId id) const
     auto it = windows.find(id);
     if (it == windows.end())
         return space();
-    auto root = is_new_user(settings) && it->second.is_blank() ? welcome_view(*focused_pane(id)) : main_view(it->second);
+    auto root = is_new_user(settings) && it->second.is_blank() ? welcome_view(*focused_pane(id)) : split::view(*this, it->second, id);
     auto backdrop = container(std::move(root)).width(kit::Fill).height(kit::Fill).style([](kit::Theme const&) {
         Container::Style s;
         s.background = role(ColorRole::Bg);
@@ -128,8 +105,7 @@ std::string App::title(WindowId id) const
     auto it = windows.find(id);
     if (it == windows.end())
         return "Tovra";
-    auto const& tab = it->second.active();
-    return tab.panes.at(tab.focused).title();
+    return it->second.active_tab().focused_pane().title();
 }
 
 }

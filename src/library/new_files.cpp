@@ -198,3 +198,24 @@ kit::core::Task<FileResult> save_note_as(Path previous_path, Path new_path, std:
 }
 
 }
+
+namespace library {
+
+bool is_as_made(Path const& path)
+{
+    auto text = storage::read_file(path);
+    if (!text)
+        return false;
+    auto const title = title_from_path(path);
+    return text.value() == new_note_text(title) || text.value() == new_board_text(title);
+}
+
+bool remove_draft_as_made(Path const& path)
+{
+    if (!is_draft(path) || !is_as_made(path))
+        return false;
+    std::error_code error;
+    return std::filesystem::remove(path, error);
+}
+
+}

@@ -20,6 +20,12 @@ std::optional<Path> drafts_folder();
 // Whether the path lies in the Drafts folder (false when it is unknown).
 bool is_draft(Path const& path);
 
+// The file still holds exactly what a new note or board of its name was made with.
+bool is_as_made(Path const& path);
+// Deletes a draft that was never written to since it was made; true when it went.
+// A draft saved in place keeps its file.
+bool remove_draft_as_made(Path const& path);
+
 // The whole text of a new note and of a new board titled `title`.
 std::string new_note_text(std::string_view title);
 std::string new_board_text(std::string_view title);

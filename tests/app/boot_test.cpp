@@ -201,7 +201,7 @@ TEST_F(BootFixture, KeptMapsThatDoNotReadAreDroppedAfterTheFileIsKeptAside)
     write(unsaved, broken);
     auto booted = boot();
     ASSERT_EQ(booted.app.kept_maps.size(), 1u);
-    EXPECT_EQ(booted.app.kept_maps[0].path, Path("/n/m0.tovra"));
+    EXPECT_EQ(booted.app.kept_maps[0].map.path, Path("/n/m0.tovra"));
     EXPECT_EQ(read(unsaved.parent_path() / "unsaved.json.bak"), broken);
     // A second start with the same file takes the next free name; the first copy stays.
     (void)boot();

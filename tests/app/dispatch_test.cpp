@@ -144,7 +144,9 @@ TEST_F(DispatchFixture, FailedResultsAreReportedWithTheirTitles)
 
 TEST_F(DispatchFixture, ModifiersAreKeptWithoutTheRefresh)
 {
-    app.kept_notes.push_back({ "/n/a.md", "a", "ab" });
+    auto note = note::doc::Doc::create({ "/n/a.md", "a", std::nullopt });
+    note.revision += 1;
+    app.kept_notes.push_back(std::move(note));
     EXPECT_TRUE(send(app::msg::ModifiersChanged { 3 }).is_empty());
     EXPECT_EQ(app.modifiers, 3u);
     // The refresh was skipped: the kept note is not among the unsaved paths yet.
@@ -249,7 +251,7 @@ TEST_F(DispatchFixture, ACancelledOpenDoesNothing)
 
 TEST(MessageKinds, EveryKindHasItsName)
 {
-    EXPECT_EQ(app::MESSAGE_KIND_COUNT, 98u);
+    EXPECT_EQ(app::MESSAGE_KIND_COUNT, 99u);
     EXPECT_EQ(app::kind_name(app::MessageKind::Pane), "Pane");
     EXPECT_EQ(app::kind_name(app::MessageKind::WindowMoved), "WindowMoved");
     EXPECT_EQ(app::kind_name(app::MessageKind::OpenRequested), "OpenRequested");

@@ -85,12 +85,16 @@ ends_with "${pids[0]}" 0
 first="${pids[1]}"
 plans="$(window_named Plans)"
 shot plans
-# A second start hands its map to the running instance and ends at once.
+# A second start hands its map to the running instance and ends at once; the window
+# that shows a map keeps it, so the map gets a window of its own in that instance.
 "$tovra" Other.tovra & pids+=($!)
 ends_with "${pids[2]}" 0
 other="$(window_named Other)"
-[[ $other == "$plans" ]] || fail "the second start opened a window of its own"
+[[ $other != "$plans" ]] || fail "the second start's map replaced the map shown"
 shot other
 click_close "$other"
+sleep 0.5
+kill -0 "$first" 2>/dev/null || fail "closing one of two windows ended the program"
+click_close "$plans"
 ends_with "$first" 0
 echo "window test: ok, screenshots in $shots"

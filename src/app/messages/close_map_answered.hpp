@@ -13,6 +13,8 @@ struct CloseMapAnswered {
 
     std::uint8_t answer { 2 };
     PaneAddress address {};
+    // The map the question was about; the answer counts only while the pane holds it.
+    std::uint64_t document { 0 };
 };
 
 }

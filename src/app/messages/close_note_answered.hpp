@@ -13,6 +13,8 @@ struct CloseNoteAnswered {
 
     std::uint8_t answer { 2 };
     PaneAddress address {};
+    // The note the question was about; the answer counts only while the pane holds it.
+    std::uint64_t document { 0 };
 };
 
 }

@@ -1,0 +1,157 @@
+// Keeping documents that leave their pane with unsaved changes, discarding notes,
+// following a moved note, and the end of a closed window.
+
+#include "app/app.hpp"
+#include "app/split.hpp"
+#include "library/documents.hpp"
+#include "library/new_files.hpp"
+#include "mindmap/writer.hpp"
+
+namespace app {
+
+namespace {
+
+using library::settings::path_starts_with;
+using library::settings::same_path;
+
+Task blocking(std::function<void()> work)
+{
+    return Task::from_node({ kit::core::task::Blocking { [work = std::move(work)]() -> std::optional<kit::core::AnyMessage> {
+                                                            work();
+                                                            return std::nullopt;
+                                                        },
+        std::nullopt } });
+}
+
+// A draft goes only while it holds what it was made with: a draft saved in place or
+// through the dialog keeps its file.
+Task remove_draft(Path path)
+{
+    if (!library::is_draft(path))
+        return Task::none();
+    return blocking([path = std::move(path)] { (void)library::remove_draft_as_made(path); });
+}
+
+// The older unsaved copy of a note goes to a numbered file beside it, so that neither
+// set of edits is lost when a newer copy of the same note is kept.
+Task save_conflict_copy(note::doc::Doc const& older)
+{
+    auto const stem = older.path.stem().string();
+    return blocking([path = older.path, text = older.current_text(), stem] {
+        // FIXME: a conflict copy that cannot be written is not reported; the newer copy stays kept.
+        (void)library::save_to_unique_path(path, text, stem, "md");
+    });
+}
+
+}
+
+void App::keep_note(note::doc::Doc note)
+{
+    if (!note.has_unsaved_changes()) {
+        side_tasks.push_back(remove_draft(note.path));
+        return;
+    }
+    for (auto it = kept_notes.begin(); it != kept_notes.end();) {
+        if (same_path(it->path, note.path)) {
+            side_tasks.push_back(save_conflict_copy(*it));
+            it = kept_notes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    kept_notes.push_back(std::move(note));
+}
+
+void App::keep_pane_content(Pane pane)
+{
+    if (auto note = pane.take_note())
+        keep_note(std::move(*note));
+    if (!pane.map.path || !pane.map.has_unsaved_changes())
+        return;
+    std::erase_if(kept_maps, [&](Pane const& kept) { return kept.map.path && same_path(*kept.map.path, *pane.map.path); });
+    kept_maps.push_back(std::move(pane));
+}
+
+void App::forget_kept_under(Path const& path)
+{
+    std::erase_if(kept_notes, [&](note::doc::Doc const& note) { return path_starts_with(note.path, path); });
+    std::erase_if(kept_maps, [&](Pane const& kept) { return kept.map.path && path_starts_with(*kept.map.path, path); });
+}
+
+void App::discard_note(PaneAddress address)
+{
+    auto* target = pane(address);
+    if (!target)
+        return;
+    auto note = target->take_note();
+    if (!note)
+        return;
+    auto const path = note->path;
+    note.reset();
+    forget_kept_under(path);
+    side_tasks.push_back(remove_draft(path));
+}
+
+Task App::document_moved(PaneAddress address, Path old_path, bool close, Path new_path)
+{
+    if (auto* target = pane(address); target && target->note && same_path(target->note->path, old_path)) {
+        (void)target->take_note();
+    }
+    forget_kept_under(old_path);
+    if (close)
+        return split::close_tab(*this, address);
+    return open_path(address, std::move(new_path));
+}
+
+void App::remember_window_document(WindowId id)
+{
+    auto const* w = window(id);
+    if (!w)
+        return;
+    auto const& pane = w->active_tab().focused_pane();
+    if (pane.note)
+        window_documents.push_back(pane.note->path);
+    else if (pane.map.path)
+        window_documents.push_back(*pane.map.path);
+}
+
+unsaved::Backup App::collect_backup() const
+{
+    unsaved::Backup backup;
+    auto add_note = [&](note::doc::Doc const& note) {
+        backup.notes.push_back({ note.path, std::string(*note.saved_text), note.current_text() });
+    };
+    auto add_map = [&](Pane const& pane) {
+        backup.maps.push_back({ *pane.map.path, pane.map.known ? std::optional(pane.map.known->value) : std::nullopt, mindmap::serialize_map(pane.map.map) });
+    };
+    for_each_pane([&](PaneAddress, Pane const& pane) {
+        if (pane.map.path && pane.map.has_unsaved_changes())
+            add_map(pane);
+        if (pane.note_has_unsaved_changes())
+            add_note(*pane.note);
+    });
+    for (auto const& note : kept_notes)
+        add_note(note);
+    for (auto const& kept : kept_maps)
+        if (kept.map.path)
+            add_map(kept);
+    backup.windows = window_documents;
+    return backup;
+}
+
+Task App::window_closed(WindowId id)
+{
+    windows.erase(id);
+    if (focused_window == id)
+        focused_window.reset();
+    if (last_focused_window == id)
+        last_focused_window = windows.empty() ? std::nullopt : std::optional(windows.begin()->first);
+    if (!windows.empty())
+        return Task::none();
+    saved_fingerprint = unsaved_fingerprint();
+    if (unsaved_file)
+        unsaved::write_backup(*unsaved_file, collect_backup());
+    return kit::core::exit();
+}
+
+}

@@ -1,0 +1,201 @@
+// Opening documents in panes: the one road every open takes, the answers of the load
+// tasks, and what a loaded note or map does to the pane that waited for it.
+
+#include "app/app.hpp"
+#include "app/document.hpp"
+#include "app/messages/map_opened.hpp"
+#include "app/messages/note_opened.hpp"
+#include "app/split.hpp"
+#include "library/documents.hpp"
+#include "library/new_files.hpp"
+
+namespace app {
+
+namespace {
+
+using library::settings::same_path;
+
+std::optional<std::filesystem::file_time_type> file_time(std::optional<library::Time> time)
+{
+    if (!time)
+        return std::nullopt;
+    return std::chrono::file_clock::from_sys(*time);
+}
+
+Task map_load_task(PaneAddress address, Path path)
+{
+    return Task::perform([address, path = std::move(path)]() -> Message {
+        auto loaded = library::load_map(path);
+        if (!loaded)
+            return msg::MapOpened { address, base::Err { std::move(loaded).error() } };
+        auto& value = loaded.value();
+        return msg::MapOpened { address, LoadedMap { path, std::make_shared<mindmap::Map const>(std::move(value.map)), value.hash } };
+    });
+}
+
+Task note_load_task(PaneAddress address, Path path)
+{
+    return Task::perform([address, path = std::move(path)]() -> Message {
+        auto read = library::read_text(path);
+        if (!read)
+            return msg::NoteOpened { address, base::Err { mindmap::MapFileError::access(std::move(read).error()) } };
+        auto& value = read.value();
+        return msg::NoteOpened { address, LoadedNote { path, std::move(value.text), file_time(value.modified) } };
+    });
+}
+
+// Takes the entry out by moving the last one into its place.
+template<typename T>
+T take_swapped(std::vector<T>& list, std::size_t index)
+{
+    T taken = std::move(list[index]);
+    if (index + 1 != list.size())
+        list[index] = std::move(list.back());
+    list.pop_back();
+    return taken;
+}
+
+std::optional<std::size_t> kept_note_index(App const& app, Path const& path)
+{
+    for (std::size_t i = 0; i < app.kept_notes.size(); ++i)
+        if (same_path(app.kept_notes[i].path, path))
+            return i;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> kept_map_index(App const& app, Path const& path)
+{
+    for (std::size_t i = 0; i < app.kept_maps.size(); ++i)
+        if (app.kept_maps[i].map.path && same_path(*app.kept_maps[i].map.path, path))
+            return i;
+    return std::nullopt;
+}
+
+Task recent_and_save(App& app, Path const& path)
+{
+    if (library::is_draft(path))
+        return Task::none();
+    app.settings.add_recent(path);
+    return app.save_settings();
+}
+
+}
+
+Task App::open_path(PaneAddress address, Path path)
+{
+    if (document_kind(path) == DocumentKind::Note) {
+        if (auto kept = kept_note_index(*this, path))
+            return document::show_loaded_note(*this, address, take_swapped(kept_notes, *kept));
+        return note_load_task(address, std::move(path));
+    }
+    if (auto showing = find_pane_showing(path); showing && *showing == address) {
+        show_pane_map(address);
+        return Task::none();
+    }
+    if (auto plain = detach_document(path))
+        return focus_pane(*plain);
+    if (auto kept = kept_map_index(*this, path))
+        return install_map(address, take_swapped(kept_maps, *kept));
+    return map_load_task(address, std::move(path));
+}
+
+Task App::map_loaded(PaneAddress address, LoadedMap loaded)
+{
+    if (auto plain = detach_document(loaded.path))
+        return Task::batch(close_pane_if_marked(address), focus_pane(*plain));
+    if (auto kept = kept_map_index(*this, loaded.path))
+        return install_map(address, take_swapped(kept_maps, *kept));
+    std::optional<mindmap::FileStamp> known;
+    if (loaded.known)
+        known = mindmap::FileStamp { *loaded.known, 0 };
+    return install_map(address, Pane::of_map(*loaded.map, loaded.path, known));
+}
+
+Task App::install_map(PaneAddress address, Pane loaded)
+{
+    if (auto const* target = pane(address); target && !target->map.path && target->map.has_unsaved_changes()) {
+        // The untitled work stays where it is; the map goes to a window of its own.
+        auto [opened, open] = open_window(std::move(loaded), false);
+        (void)opened;
+        return open;
+    }
+    if (!loaded.map.path)
+        return Task::none();
+    auto const path = *loaded.map.path;
+    reset_pane(address);
+    auto* target = pane(address);
+    if (!target)
+        return Task::none();
+    auto const viewport = target->viewport;
+    auto const scale = target->scale;
+    *target = std::move(loaded);
+    target->note.reset();
+    target->note_panel = false;
+    target->chooser.reset();
+    target->view.reset();
+    target->new_pane = false;
+    target->viewport = viewport;
+    target->scale = scale;
+    return recent_and_save(*this, path);
+}
+
+void App::show_pane_map(PaneAddress address)
+{
+    auto* target = pane(address);
+    if (!target)
+        return;
+    if (auto note = target->take_note())
+        keep_note(std::move(*note));
+}
+
+Task App::note_loaded(PaneAddress address, LoadedNote loaded)
+{
+    if (auto kept = kept_note_index(*this, loaded.path))
+        return document::show_loaded_note(*this, address, take_swapped(kept_notes, *kept));
+    if (auto* target = pane(address); target && target->note && same_path(target->note->path, loaded.path)) {
+        auto note = std::move(*target->take_note());
+        note.set_text(loaded.text, note::doc::stamp_of(loaded.text, loaded.modified));
+        return document::show_loaded_note(*this, address, std::move(note));
+    }
+    return document::show_loaded_note(*this, address, note::doc::Doc::create(loaded));
+}
+
+Task App::close_pane_if_marked(PaneAddress address)
+{
+    auto const* target = pane(address);
+    if (!target || !target->new_pane)
+        return Task::none();
+    return split::close_tab(*this, address);
+}
+
+namespace document {
+
+Task show_loaded_note(App& app, PaneAddress address, note::doc::Doc note)
+{
+    Task save = recent_and_save(app, note.path);
+    bool as_panel = false;
+    if (app.pending_note_panel && app.pending_note_panel->first == address && same_path(app.pending_note_panel->second, note.path)) {
+        app.pending_note_panel.reset();
+        as_panel = true;
+    }
+    auto* target = app.pane(address);
+    if (!target) {
+        app.keep_note(std::move(note));
+        return save;
+    }
+    target->map.commit_rename();
+    target->new_pane = false;
+    target->view.reset();
+    target->note_panel = false;
+    target->chooser.reset();
+    std::optional<note::doc::Doc> before = std::move(target->note);
+    target->note = std::move(note);
+    target->note_panel = as_panel;
+    if (before)
+        app.keep_note(std::move(*before));
+    return save;
+}
+
+}
+
+}

@@ -1,0 +1,217 @@
+// Saving documents: the map save task with its dialog, the note save start, and the
+// outcomes that come back to the document wherever it is by then.
+
+#include "app/app.hpp"
+#include "app/document.hpp"
+#include "app/messages/map_save_path_chosen.hpp"
+#include "app/messages/map_saved.hpp"
+#include "app/messages/map_saved_for_close.hpp"
+#include "app/messages/note_saved.hpp"
+#include "app/messages/pane.hpp"
+#include "app/split.hpp"
+#include "dialog.hpp"
+#include "library/documents.hpp"
+#include "note/message.hpp"
+
+namespace app {
+
+namespace {
+
+Message outcome_message(std::optional<PaneAddress> for_close, std::uint64_t document, mindmap::SaveAnswer answer)
+{
+    auto outcome = std::make_shared<MapSaveOutcome>(MapSaveOutcome { document, std::move(answer) });
+    if (for_close)
+        return msg::MapSavedForClose { *for_close, std::move(outcome) };
+    return msg::MapSaved { std::move(outcome) };
+}
+
+mindmap::SaveAnswer answer_of(library::SaveResult result, std::uint64_t revision)
+{
+    if (!result)
+        return std::move(result).error();
+    auto& saved = result.value();
+    return mindmap::SavedMap { saved.path, saved.previous_path, mindmap::FileStamp { saved.hash, 0 }, revision };
+}
+
+}
+
+namespace document {
+
+Path with_map_extension(Path chosen)
+{
+    chosen.replace_extension(".tovra");
+    return chosen;
+}
+
+Task save_map_as(mindmap::SaveRequest request, std::optional<PaneAddress> for_close)
+{
+    if (!request.path) {
+        auto shared = std::make_shared<mindmap::SaveRequest>(std::move(request));
+        return Task::from_node(dialog::pick_map_save_path(shared->name, [shared, for_close](std::optional<Path> chosen) {
+            return kit::core::AnyMessage(Message(msg::MapSavePathChosen { shared, for_close, std::move(chosen) }));
+        }));
+    }
+    auto const path = *request.path;
+    auto shared = std::make_shared<mindmap::SaveRequest const>(std::move(request));
+    auto save = library::save_in_background(path, [shared, path] {
+        return library::save_map(shared->known, path, shared->map, shared->in_notebook);
+    });
+    auto document = shared->document_id;
+    auto revision = shared->revision;
+    return std::move(save).map([for_close, document, revision](library::SaveResult result) -> Message {
+        return outcome_message(for_close, document, answer_of(std::move(result), revision));
+    });
+}
+
+Task save_map_task(mindmap::SaveRequest request, Path folder, PaneAddress address)
+{
+    auto shared = std::make_shared<mindmap::SaveRequest const>(std::move(request));
+    auto save = library::save_in_background(folder, [shared, folder] { return library::save_new_map(folder, shared->map); });
+    return std::move(save).map([shared, address](library::SaveResult result) -> Message {
+        auto message = std::make_shared<mindmap::MapMessage>(
+            mindmap::MapMessage { mindmap::MapMessage::FileResult { shared->document_id, answer_of(std::move(result), shared->revision) } });
+        return msg::Pane { address, std::move(message) };
+    });
+}
+
+Task save_note_task(note::doc::Doc& note)
+{
+    note.saving = true;
+    auto text = std::make_shared<std::string const>(note.current_text());
+    auto base = note.saved_text;
+    auto base_text = std::make_shared<std::string const>(std::string(*base));
+    auto path = note.path;
+    auto revision = note.revision;
+    auto document = note.doc_id;
+    auto save = library::save_in_background(path, [text, base_text, path] { return library::save_note(path, *text, base_text); });
+    return std::move(save).map([=](library::SaveResult result) -> Message {
+        auto outcome = std::make_shared<NoteSaveOutcome>();
+        outcome->revision = revision;
+        outcome->base = base;
+        outcome->text = *text;
+        if (!result) {
+            outcome->error = result.error().message();
+        } else {
+            auto& saved = result.value();
+            note::doc::SavedNote done;
+            done.stamp = { saved.hash, saved.modified ? std::optional(std::chrono::file_clock::from_sys(*saved.modified)) : std::nullopt };
+            if (saved.path != path)
+                done.new_path = saved.path;
+            done.written = saved.merged_text;
+            outcome->saved = std::move(done);
+        }
+        return msg::NoteSaved { document, std::move(outcome) };
+    });
+}
+
+note::NoteMessage saved_message(NoteSaveOutcome const& outcome)
+{
+    auto m = note::NoteMessage::of(note::NoteMessage::Tag::Saved);
+    m.text = outcome.text;
+    m.index = outcome.revision;
+    m.error = outcome.error;
+    if (outcome.saved)
+        m.saved = std::make_shared<note::doc::SavedNote const>(*outcome.saved);
+    return m;
+}
+
+}
+
+Task App::save_pane(PaneAddress address, bool save_as)
+{
+    auto* target = pane(address);
+    if (!target || target->view || target->new_pane)
+        return Task::none();
+    if (target->note && !target->note_panel) {
+        if (save_as)
+            // FIXME: "Save As…" of a note comes with the note commands of the executor.
+            return Task::none();
+        return document::save_note_task(*target->note);
+    }
+    return document::save_map_as(target->map.save_request(save_as, false), std::nullopt);
+}
+
+Task App::save_map_result(std::uint64_t document, mindmap::SaveAnswer answer)
+{
+    std::optional<PaneAddress> found;
+    for_each_pane([&](PaneAddress address, Pane const& pane) {
+        if (!found && pane.map.document_id == document)
+            found = address;
+    });
+    if (found)
+        return apply_map_message(*found, mindmap::MapMessage { mindmap::MapMessage::FileResult { document, std::move(answer) } });
+    auto kept = std::find_if(kept_maps.begin(), kept_maps.end(), [&](Pane const& p) { return p.map.document_id == document; });
+    if (kept == kept_maps.end())
+        return Task::none();
+    std::optional<std::string> error;
+    if (auto const* failed = std::get_if<mindmap::MapFileError>(&answer))
+        error = failed->message();
+    kept->map.handle_file_result(std::move(answer));
+    // FIXME: a kept map that took its first path reloads the notebooks once notebook loading lands.
+    if (!kept->map.has_unsaved_changes()) {
+        auto index = static_cast<std::size_t>(kept - kept_maps.begin());
+        if (index + 1 != kept_maps.size())
+            kept_maps[index] = std::move(kept_maps.back());
+        kept_maps.pop_back();
+    }
+    if (error)
+        return error_dialog_task("Could not save the mind map", std::move(*error));
+    return Task::none();
+}
+
+Task App::save_note_result(std::uint64_t document, NoteSaveOutcome const& outcome)
+{
+    // Other panes showing the same file take the written text, unless they hold edits.
+    std::optional<Path> saved_path;
+    if (outcome.saved && !outcome.saved->new_path) {
+        for_each_pane([&](PaneAddress, Pane const& pane) {
+            if (pane.note && pane.note->doc_id == document)
+                saved_path = pane.note->path;
+        });
+        for (auto const& note : kept_notes)
+            if (note.doc_id == document)
+                saved_path = note.path;
+    }
+    if (saved_path) {
+        auto const& written = outcome.saved->written ? *outcome.saved->written : outcome.text;
+        for_each_pane([&](PaneAddress, Pane& pane) {
+            if (pane.note && pane.note->doc_id != document && library::settings::same_path(pane.note->path, *saved_path))
+                pane.note->set_text(written, outcome.saved->stamp);
+        });
+    }
+    std::optional<PaneAddress> found;
+    for_each_pane([&](PaneAddress address, Pane const& pane) {
+        if (!found && pane.note && pane.note->doc_id == document)
+            found = address;
+    });
+    if (found)
+        return apply_note_message(*found, document::saved_message(outcome));
+    auto kept = std::find_if(kept_notes.begin(), kept_notes.end(), [&](note::doc::Doc const& n) { return n.doc_id == document; });
+    if (kept == kept_notes.end())
+        return Task::none();
+    // The note's own follow-up work needs its pane; a kept note has none.
+    (void)kept->update(document::saved_message(outcome));
+    if (!kept->has_unsaved_changes()) {
+        auto index = static_cast<std::size_t>(kept - kept_notes.begin());
+        if (index + 1 != kept_notes.size())
+            kept_notes[index] = std::move(kept_notes.back());
+        kept_notes.pop_back();
+    }
+    if (outcome.error)
+        return error_dialog_task("Could not save the note", *outcome.error);
+    return Task::none();
+}
+
+Task App::after_save_for_close(PaneAddress address, std::uint64_t document, mindmap::SaveAnswer answer)
+{
+    auto const* target = pane(address);
+    // The pane closes only when it still holds the map that was saved.
+    bool const saved = std::holds_alternative<mindmap::SavedMap>(answer) && target && target->map.document_id == document;
+    Task applied = apply_map_message(address, mindmap::MapMessage { mindmap::MapMessage::FileResult { document, std::move(answer) } });
+    if (saved)
+        return Task::batch(std::move(applied), split::close_tab(*this, address));
+    cancel_close(address.window);
+    return applied;
+}
+
+}

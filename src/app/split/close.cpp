@@ -1,0 +1,167 @@
+// The tab bar and closing: tabs selected and dragged, and closing from the outside in
+// (a window walks its panes and asks about unsaved work one pane at a time).
+
+#include "app/app.hpp"
+#include "app/document.hpp"
+#include "app/messages/close_map_answered.hpp"
+#include "app/messages/close_note_answered.hpp"
+#include "app/messages/note_save_as_chosen.hpp"
+#include "app/split.hpp"
+#include "dialog.hpp"
+#include "library/new_files.hpp"
+
+namespace app {
+
+Task App::select_tab(WindowId id, TabId tab)
+{
+    auto* w = window(id);
+    if (!w)
+        return Task::none();
+    auto index = w->tab_index(tab);
+    if (!index)
+        return Task::none();
+    w->select_tab(*index);
+    w->pressed_tab = tab;
+    auto const& active = w->active_tab();
+    return focus_pane_field({ id, active.id, active.focused });
+}
+
+void App::hover_tab(WindowId id, TabId tab, bool entered)
+{
+    auto* w = window(id);
+    if (!w)
+        return;
+    if (!entered) {
+        if (w->hovered_tab == tab)
+            w->hovered_tab.reset();
+        return;
+    }
+    w->hovered_tab = tab;
+    if (!w->pressed_tab)
+        return;
+    auto from = w->tab_index(*w->pressed_tab);
+    auto to = w->tab_index(tab);
+    if (!from || !to || *from == *to)
+        return;
+    auto const active_id = w->active_tab().id;
+    Tab moved = std::move(w->tabs[*from]);
+    w->tabs.erase(w->tabs.begin() + static_cast<std::ptrdiff_t>(*from));
+    w->tabs.insert(w->tabs.begin() + static_cast<std::ptrdiff_t>(*to), std::move(moved));
+    w->active = w->tab_index(active_id).value_or(0);
+}
+
+Task App::switch_tab(WindowId id, bool forward)
+{
+    auto* w = window(id);
+    if (!w)
+        return Task::none();
+    auto const n = w->tabs.size();
+    w->select_tab(forward ? (w->active + 1) % n : (w->active + n - 1) % n);
+    auto const& active = w->active_tab();
+    return focus_pane_field({ id, active.id, active.focused });
+}
+
+std::vector<PaneAddress> App::tab_pane_addresses(WindowId id, TabId tab) const
+{
+    std::vector<PaneAddress> out;
+    auto const* w = window(id);
+    auto const* t = w ? w->tab(tab) : nullptr;
+    if (t)
+        for (auto const& [pane_id, pane] : t->grid.panes())
+            out.push_back({ id, tab, pane_id });
+    return out;
+}
+
+Task App::close_tab_panes(WindowId id, TabId tab)
+{
+    // Collected first: each close may remove panes or the tab.
+    std::vector<Task> tasks;
+    for (auto address : tab_pane_addresses(id, tab))
+        tasks.push_back(split::close_pane_document(*this, address));
+    return Task::batch(std::move(tasks));
+}
+
+Task App::save_for_close(PaneAddress address)
+{
+    auto* target = pane(address);
+    if (!target)
+        return Task::none();
+    return document::save_map_as(target->map.save_request(false, false), address);
+}
+
+void App::cancel_close(WindowId id)
+{
+    if (auto* w = window(id))
+        w->closing = false;
+    quitting = false;
+    window_documents.clear();
+}
+
+namespace split {
+
+Task close_window(App& app, WindowId id)
+{
+    auto* w = app.window(id);
+    if (!w)
+        return Task::none();
+    if (!w->closing && app.windows.size() == 1)
+        app.remember_window_document(id);
+    w->closing = true;
+    for (auto& tab : w->tabs)
+        for (auto& [pane_id, pane] : tab.grid.panes())
+            if (!pane.is_clean_for_closing()) {
+                PaneAddress const address { id, tab.id, pane_id };
+                w->focus_pane(tab.id, pane_id);
+                return close_pane_document(app, address);
+            }
+    return kit::core::window::close(id);
+}
+
+Task close_tab(App& app, PaneAddress address)
+{
+    auto* w = app.window(address.window);
+    if (!w)
+        return Task::none();
+    auto const panes = w->pane_count();
+    if (w->closing) {
+        if (panes > 1) {
+            (void)w->remove_pane(address.tab, address.pane);
+            return close_window(app, address.window);
+        }
+        return kit::core::window::close(address.window);
+    }
+    if (panes == 1)
+        return close_window(app, address.window);
+    (void)w->remove_pane(address.tab, address.pane);
+    return Task::none();
+}
+
+Task close_pane_document(App& app, PaneAddress address)
+{
+    auto* target = app.pane(address);
+    if (!target)
+        return Task::none();
+    if (target->note && library::is_draft(target->note->path)) {
+        if (target->note->has_unsaved_changes()) {
+            auto const document = target->note->doc_id;
+            return Task::from_node(dialog::ask_save_changes(target->note->path.stem().string(), [address, document](dialog::SaveAnswer answer) {
+                return kit::core::AnyMessage(Message(msg::CloseNoteAnswered { static_cast<std::uint8_t>(answer), address, document }));
+            }));
+        }
+        app.discard_note(address);
+        target = app.pane(address);
+    }
+    if (!target->map.path && target->map.has_unsaved_changes()) {
+        app.show_pane_map(address);
+        auto const document = target->map.document_id;
+        return Task::from_node(dialog::ask_save_changes(target->map_name(), [address, document](dialog::SaveAnswer answer) {
+            return kit::core::AnyMessage(Message(msg::CloseMapAnswered { static_cast<std::uint8_t>(answer), address, document }));
+        }));
+    }
+    app.reset_pane(address);
+    return close_tab(app, address);
+}
+
+}
+
+}

@@ -1,0 +1,64 @@
+// Focus: which tab and pane of a window commands act on, finding the pane that shows
+// a map, and the keyboard focus of the chooser's and the palette's fields.
+
+#include "app/app.hpp"
+#include "app/split.hpp"
+
+namespace app {
+
+Task App::focus_pane(PaneAddress address)
+{
+    if (auto* w = window(address.window))
+        w->focus_pane(address.tab, address.pane);
+    return kit::core::window::gain_focus(address.window);
+}
+
+std::optional<PaneAddress> App::find_pane_showing(Path const& path) const
+{
+    std::optional<PaneAddress> found;
+    for_each_pane([&](PaneAddress address, Pane const& pane) {
+        if (!found && pane.map.path && library::settings::same_path(*pane.map.path, path))
+            found = address;
+    });
+    return found;
+}
+
+Task App::focus_pane_field(PaneAddress address)
+{
+    auto const* w = window(address.window);
+    if (!w)
+        return Task::none();
+    auto const& active = w->active_tab();
+    if (active.id != address.tab || active.focused != address.pane)
+        return Task::none();
+    // FIXME: a modal dialog over the window keeps the focus once What's New can open one.
+    auto const* target = pane(address);
+    if (!target || !target->shows_chooser())
+        return Task::none();
+    return kit::core::focus(target->chooser->input);
+}
+
+Task App::open_palette(WindowId id, std::uint8_t mode)
+{
+    auto* w = window(id);
+    if (!w)
+        return Task::none();
+    w->active_tab().focused_pane().map.commit_rename();
+    // FIXME: the palette's rows come with the command palette itself.
+    w->palette = CommandPalette { mode };
+    return kit::core::focus(w->palette->input);
+}
+
+namespace split {
+
+Task focus_field_task(kit::core::Id input, kit::core::Id scrollable)
+{
+    // Scrolling the field into view moves whichever area holds it, this one included.
+    (void)scrollable;
+    return Task::batch(Task(kit::core::focus(input)), Task(kit::core::select_all(input)),
+        Task(kit::core::scroll_into_view(input, kit::core::Band {})));
+}
+
+}
+
+}

@@ -1,0 +1,197 @@
+// Making the place for a document: a new tab, a split of the focused pane or a new
+// window, a pane turned back into a start pane, and taking a map out of a pane that
+// hides it so that it can move.
+
+#include "app/app.hpp"
+#include "app/split.hpp"
+#include "app/start_argument.hpp"
+#include "kit/core/task.hpp"
+#include "mindmap/editor/message.hpp"
+
+namespace app {
+
+namespace {
+
+// The pane's content goes; only where it is and its scale stay.
+Pane take_content(Pane& pane, Pane fresh)
+{
+    fresh.viewport = pane.viewport;
+    fresh.scale = pane.scale;
+    std::swap(pane, fresh);
+    return fresh;
+}
+
+}
+
+std::optional<PaneAddress> App::detach_document(Path const& path)
+{
+    auto found = find_pane_showing(path);
+    if (!found)
+        return std::nullopt;
+    auto* holder = pane(*found);
+    if (!holder->shows_something_over_map())
+        return found;
+    // The pane keeps its note and view over a fresh map; the map leaves with the rest.
+    Pane old = take_content(*holder, Pane::blank());
+    holder->note = std::move(old.note);
+    old.note.reset();
+    holder->view = std::move(old.view);
+    old.view.reset();
+    old.new_pane = false;
+    old.note_panel = false;
+    keep_pane_content(std::move(old));
+    return std::nullopt;
+}
+
+Task App::open_in_split(WindowId id, kit::core::SplitAxis axis, Path path)
+{
+    if (auto plain = detach_document(path))
+        return focus_pane(*plain);
+    auto* w = window(id);
+    if (!w)
+        return Task::none();
+    Pane fresh = Pane::blank();
+    fresh.new_pane = true;
+    fresh.scale = w->scale;
+    auto& tab = w->active_tab();
+    auto made = tab.grid.split(axis, tab.focused, std::move(fresh));
+    if (!made)
+        return Task::none();
+    w->focus_pane(tab.id, made->first);
+    return open_path({ id, tab.id, made->first }, std::move(path));
+}
+
+Task App::open_in_new_tab(WindowId id, Path path)
+{
+    if (auto plain = detach_document(path))
+        return focus_pane(*plain);
+    Pane fresh = Pane::blank();
+    fresh.new_pane = true;
+    auto* w = window(id);
+    if (!w)
+        return Task::none();
+    auto address = w->insert_tab(id, std::move(fresh));
+    return open_path(address, std::move(path));
+}
+
+void App::reset_pane(PaneAddress address)
+{
+    auto* target = pane(address);
+    if (!target)
+        return;
+    keep_pane_content(take_content(*target, Pane::blank()));
+}
+
+Task App::show_chooser(PaneAddress address)
+{
+    // FIXME: the chooser's rows come from the library with the command palette.
+    CommandPalette chooser;
+    reset_pane(address);
+    auto* target = pane(address);
+    if (!target)
+        return Task::none();
+    (void)take_content(*target, Pane::new_start(std::move(chooser)));
+    return focus_pane_field(address);
+}
+
+Task App::open_new_window()
+{
+    auto [address, open] = open_window(Pane::new_start({}), false);
+    (void)address;
+    return open;
+}
+
+namespace {
+
+bool is_start_window(Window const& w)
+{
+    return w.pane_count() == 1 && w.active_tab().focused_pane().shows_chooser();
+}
+
+}
+
+Task App::open_requested(std::string const& text)
+{
+    auto const path = start_argument_path(text);
+    if (auto plain = detach_document(path))
+        return Task::batch(Task(kit::core::window::restore_and_raise(plain->window)), focus_pane(*plain));
+    std::optional<WindowId> start;
+    if (auto const* last = last_focused_window ? window(*last_focused_window) : nullptr; last && is_start_window(*last))
+        start = last_focused_window;
+    for (auto const& [id, w] : windows)
+        if (!start && is_start_window(w))
+            start = id;
+    if (start) {
+        auto address = *focused_pane(*start);
+        return Task::batch(Task(kit::core::window::restore_and_raise(*start)), focus_pane(address), open_argument(address, text));
+    }
+    auto [address, open] = open_window(Pane::new_start({}), false);
+    return Task::batch(std::move(open), open_argument(address, text));
+}
+
+Task App::note_panel_choice(PaneAddress address, NotePanelChoice choice)
+{
+    auto* target = pane(address);
+    if (!target || !target->note_panel || !target->note || target->view)
+        return Task::none();
+    switch (choice) {
+    case NotePanelChoice::Close:
+        show_pane_map(address);
+        return Task::none();
+    case NotePanelChoice::Open:
+        target->note_panel = false;
+        return Task::none();
+    case NotePanelChoice::OpenInSplit: {
+        auto const path = target->note->path;
+        show_pane_map(address);
+        if (auto* w = window(address.window))
+            w->focus_pane(address.tab, address.pane);
+        return open_in_split(address.window, kit::core::SplitAxis::Vertical, path);
+    }
+    }
+    return Task::none();
+}
+
+Task App::open_in_focused_pane(bool split, PaneAddress address, Path path)
+{
+    if (split) {
+        if (auto* w = window(address.window))
+            w->focus_pane(address.tab, address.pane);
+        return open_in_split(address.window, kit::core::SplitAxis::Vertical, std::move(path));
+    }
+    pending_note_panel = { address, path };
+    return open_path(address, std::move(path));
+}
+
+void App::rescale_window(WindowId id, float scale)
+{
+    auto* w = window(id);
+    if (!w)
+        return;
+    w->scale = scale;
+    w->for_each_pane([&](Tab&, PaneId, Pane& pane) { pane.scale = scale; });
+}
+
+Task App::route_pointer_to_pane(WindowId id, float x, float y, float wheel)
+{
+    auto* w = window(id);
+    if (!w)
+        return Task::none();
+    if (is_new_user(settings) && w->is_blank())
+        return Task::none();
+    // FIXME: the sidebar's reveal fraction comes with the sidebar; until then it is shown.
+    float const reveal = 1.0f;
+    float const left = (settings.shown_sidebar_width() + 1) * reveal;
+    float const top = w->top_bar_height();
+    kit::core::Rectangle const content { 0, 0, w->size.width - left, w->size.height - top };
+    auto& tab = w->active_tab();
+    auto const regions = tab.grid.regions(content, PANE_SPACING, PANE_MIN_SIZE);
+    float const px = x - left;
+    float const py = y - top;
+    for (auto const& [pane_id, r] : regions)
+        if (px >= r.x && px < r.x + r.width && py >= r.y && py < r.y + r.height)
+            return apply_map_message({ id, tab.id, pane_id }, mindmap::MapMessage { mindmap::MapMessage::WheelZoom { px - r.x, py - r.y, wheel } });
+    return Task::none();
+}
+
+}

@@ -1,0 +1,274 @@
+// The main window view: the title row, the tab bar, the sidebar column and the pane
+// grid of the active tab, each pane showing what it holds.
+
+#include "app/app.hpp"
+#include "app/messages/close_tab_requested.hpp"
+#include "app/messages/command.hpp"
+#include "app/messages/drag_window.hpp"
+#include "app/messages/pane.hpp"
+#include "app/messages/pane_clicked.hpp"
+#include "app/messages/pane_hovered.hpp"
+#include "app/messages/pane_resized.hpp"
+#include "app/messages/tab_hovered.hpp"
+#include "app/messages/tab_pressed.hpp"
+#include "app/messages/toggle_maximize.hpp"
+#include "app/split.hpp"
+#include "app/view_parts.hpp"
+#include "icons.hpp"
+#include "kit/widget/button.hpp"
+#include "kit/widget/container.hpp"
+#include "kit/widget/flex.hpp"
+#include "kit/widget/mouse_area.hpp"
+#include "kit/widget/pane_grid.hpp"
+#include "kit/widget/rule.hpp"
+#include "kit/widget/space.hpp"
+#include "kit/widget/stack.hpp"
+#include "kit/widget/text.hpp"
+#include "mindmap/editor/message.hpp"
+#include "mindmap/outline/outline.hpp"
+#include "style.hpp"
+#include "theme.hpp"
+
+namespace app {
+
+namespace {
+
+using namespace kit::widget;
+using theme::ColorRole;
+using view_parts::inter;
+using view_parts::message;
+using view_parts::role;
+
+constexpr float TITLE_BAR_HEIGHT = 52;
+constexpr float TAB_BAR_HEIGHT = 30;
+
+
+Container::StyleFn fill(ColorRole r, float alpha = 1)
+{
+    return [r, alpha](kit::Theme const&) {
+        Container::Style s;
+        auto c = role(r);
+        c.a *= alpha;
+        s.background = c;
+        return s;
+    };
+}
+
+kit::Element divider_line()
+{
+    return container(space(kit::Fill, kit::Length(1))).width(kit::Fill).height(kit::Length(1)).style(fill(ColorRole::SurfaceHi));
+}
+
+kit::Element unsaved_dot()
+{
+    return container(space(kit::Length(7), kit::Length(7))).style([](kit::Theme const&) {
+        Container::Style s;
+        s.background = role(ColorRole::Accent);
+        s.border.radius = 3.5f;
+        return s;
+    });
+}
+
+
+kit::Element icon_text(Icon glyph, float size)
+{
+    return kit::widget::text(std::string(icons::glyph(glyph))).size(size).font(icons::FONT).line_height(text::LineHeight::relative(1.0f));
+}
+
+Message command_for(PaneAddress address, command::Kind kind)
+{
+    auto m = std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::Command { command::Command::of(kind) } });
+    return msg::Pane { address, std::move(m) };
+}
+
+// The sidebar and its divider, as wide as the routing of pointer events takes them.
+float sidebar_term(library::settings::Settings const& settings)
+{
+    return settings.sidebar_hidden ? 0.0f : settings.shown_sidebar_width() + 1;
+}
+
+kit::Element title_row(Window const& w, WindowId id, library::settings::Settings const& settings)
+{
+    auto const& pane = w.active_tab().focused_pane();
+    auto title = kit::widget::text(pane.title()).size(13).font(inter(text::WEIGHT_MEDIUM)).line_height(text::LineHeight::relative(1.3f));
+    bool const dot = !pane.view && !pane.new_pane && !pane.chooser && pane.shown_document_unsaved();
+    kit::Element row_element = dot ? kit::Element(row(space(kit::Length(7), kit::Length(7)), std::move(title), unsaved_dot()).spacing(6).align_y(kit::Alignment::Center))
+                                   : kit::Element(std::move(title));
+    kit::Padding padding;
+    padding.right = sidebar_term(settings);
+    auto centred = container(std::move(row_element)).center().padding(padding);
+    auto bar = container(std::move(centred)).width(kit::Fill).height(kit::Length(TITLE_BAR_HEIGHT)).style(fill(ColorRole::BgDark));
+    return mouse_area(std::move(bar)).on_press(message(msg::DragWindow { id })).on_double_click(message(msg::ToggleMaximize { id }));
+}
+
+// "New Tab" over the document chooser, else the pane's title.
+std::string tab_title(Pane const& pane)
+{
+    return pane.shows_chooser() ? "New Tab" : pane.title();
+}
+
+kit::Element tab_bar(Window const& w, WindowId id)
+{
+    auto bar = row().height(kit::Length(TAB_BAR_HEIGHT)).width(kit::Fill);
+    for (std::size_t i = 0; i < w.tabs.size(); ++i) {
+        auto const& tab = w.tabs[i];
+        auto const& pane = tab.focused_pane();
+        bool const active = i == w.active;
+        bool const hovered = w.hovered_tab == tab.id;
+        kit::Element trailing = space(kit::Length(16), kit::Length(16));
+        if (hovered)
+            trailing = button(icon_text(Icon::Close, 12)).padding(2).style(style::ghost_button).on_press(message(msg::CloseTabRequested { id, tab.id }));
+        else if (pane.map.has_unsaved_changes() || pane.note_has_unsaved_changes())
+            trailing = container(kit::widget::text("\u25CF").size(9).color(role(ColorRole::Muted))).width(kit::Length(16)).height(kit::Length(16)).center();
+        auto label = kit::widget::text(tab_title(pane)).size(12).line_height(text::LineHeight::relative(1.3f)).color(role(active ? ColorRole::Text : ColorRole::Muted));
+        kit::Padding padding;
+        padding.left = 8;
+        padding.right = 8;
+        auto cell = container(row(std::move(label), std::move(trailing)).spacing(4).align_y(kit::Alignment::Center))
+                        .width(kit::Fill)
+                        .height(kit::Fill)
+                        .padding(padding)
+                        .align_y(kit::Alignment::Center)
+                        .style([active, hovered](kit::Theme const&) {
+                            Container::Style s;
+                            if (active)
+                                s.background = role(ColorRole::Bg);
+                            else if (hovered)
+                                s.background = role(ColorRole::Surface);
+                            return s;
+                        });
+        if (i > 0)
+            bar.push_back(container(space(kit::Length(1), kit::Fill)).height(kit::Fill).style(fill(ColorRole::SurfaceHi)));
+        bar.push_back(mouse_area(std::move(cell))
+                          .on_press(message(msg::TabPressed { id, tab.id }))
+                          .on_middle_press(message(msg::CloseTabRequested { id, tab.id }))
+                          .on_enter(message(msg::TabHovered { id, tab.id, true }))
+                          .on_exit(message(msg::TabHovered { id, tab.id, false })));
+    }
+    kit::Padding padding;
+    padding.left = 4;
+    padding.right = 4;
+    bar.push_back(container(button(icon_text(Icon::Plus, 14)).padding(5).style(style::ghost_button).on_press(message(msg::Command { command::Command::of(command::Kind::NewTab) })))
+                      .padding(padding)
+                      .height(kit::Fill)
+                      .align_y(kit::Alignment::Center));
+    return container(std::move(bar)).width(kit::Fill).style(fill(ColorRole::BgDark));
+}
+
+kit::Element centred_text(std::string text)
+{
+    return container(kit::widget::text(std::move(text)).size(14).line_height(text::LineHeight::relative(1.3f)).color(role(ColorRole::Muted))).center();
+}
+
+// The start page: its chooser's field waits for the command palette, the command bar
+// is whole.
+kit::Element start_page(PaneAddress address)
+{
+    auto item = [address](std::string label, command::Kind kind) -> kit::Element {
+        return button(kit::widget::text(std::move(label)).size(13)).padding(kit::Padding(6)).style(style::ghost_button).on_press(message(command_for(address, kind)));
+    };
+    auto bar = container(row(item("New Mind Map", command::Kind::New), item("New Note", command::Kind::NewNote), item("New Board", command::Kind::NewBoard),
+                             item("Open\u2026", command::Kind::Open))
+                             .spacing(2)
+                             .align_y(kit::Alignment::Center))
+                   .height(kit::Length(36))
+                   .align_y(kit::Alignment::Center)
+                   .style(style::popup);
+    kit::Padding bottom(16);
+    return container(std::move(bar)).width(kit::Fill).height(kit::Fill).align_x(kit::Alignment::Center).align_y(kit::Alignment::End).padding(bottom);
+}
+
+// FIXME: the map canvas takes this place once the map pane view is on main; until
+// then the map shows as its outline.
+kit::Element map_seam(Pane const& pane)
+{
+    auto outline = mindmap::outline::to_outline_markdown(pane.map.map);
+    kit::Padding padding(24);
+    return container(kit::widget::text(std::move(outline)).size(14).line_height(text::LineHeight::relative(1.5f))).width(kit::Fill).height(kit::Fill).padding(padding);
+}
+
+// FIXME: the note pane view takes this place once it is on main; until then the note
+// shows as its Markdown text.
+kit::Element note_seam(note::doc::Doc const& note)
+{
+    kit::Padding padding(24);
+    return container(kit::widget::text(note.current_text()).size(14).line_height(text::LineHeight::relative(1.5f))).width(kit::Fill).height(kit::Fill).padding(padding);
+}
+
+kit::Element pane_content(Pane const& pane, PaneAddress address)
+{
+    if (pane.view) {
+        switch (pane.view->kind) {
+        case PaneView::Kind::KeyboardShortcuts:
+        case PaneView::Kind::Settings:
+        case PaneView::Kind::Todos:
+        case PaneView::Kind::Tag:
+            // FIXME: these views come with the settings window, the keymap and the side views.
+            return centred_text(pane.title());
+        case PaneView::Kind::Graph:
+            return centred_text("Notes and maps in the notebook show here, joined by their [[links]].");
+        }
+    }
+    if (pane.new_pane)
+        return space(kit::Fill, kit::Fill);
+    if (!pane.note)
+        return pane.chooser ? start_page(address) : map_seam(pane);
+    if (pane.note_panel)
+        return stack(map_seam(pane), note_seam(*pane.note)).width(kit::Fill).height(kit::Fill);
+    return note_seam(*pane.note);
+}
+
+kit::Element pane_grid(Window const& w, WindowId id)
+{
+    auto const& tab = w.active_tab();
+    bool const several = tab.grid.size() >= 2;
+    std::vector<PaneGrid::Pane> panes;
+    for (auto const& [pane_id, pane] : tab.grid.panes()) {
+        PaneAddress const address { id, tab.id, pane_id };
+        auto content = container(pane_content(pane, address)).width(kit::Fill).height(kit::Fill).clip().style(fill(ColorRole::Bg));
+        kit::Element layered = std::move(content);
+        if (several && pane_id != tab.focused)
+            layered = stack(std::move(layered), container(space(kit::Fill, kit::Fill)).style(fill(ColorRole::BgDark, 0.35f))).width(kit::Fill).height(kit::Fill);
+        auto hover = mouse_area(std::move(layered))
+                         .on_enter(message(msg::PaneHovered { id, tab.id, pane_id, true }))
+                         .on_exit(message(msg::PaneHovered { id, tab.id, pane_id, false }));
+        panes.push_back({ pane_id, std::move(hover) });
+    }
+    auto const tab_id = tab.id;
+    auto grid = PaneGrid(tab.grid.tree(), std::move(panes))
+                    .spacing(PANE_SPACING)
+                    .min_size(PANE_MIN_SIZE)
+                    .on_click([id, tab_id](PaneId pane) { return message(msg::PaneClicked { { id, tab_id, pane } }); })
+                    .on_resize(4, [id](kit::core::SplitId split, float ratio) { return message(msg::PaneResized { id, split.value, ratio }); });
+    return container(std::move(grid)).width(kit::Fill).height(kit::Fill).style(fill(ColorRole::SurfaceHi));
+}
+
+// FIXME: the sidebar's own view takes this column once it is on main.
+kit::Element sidebar_column(library::settings::Settings const& settings)
+{
+    auto const width = settings.shown_sidebar_width();
+    auto column_box = container(space(kit::Fill, kit::Fill)).width(kit::Length(width)).height(kit::Fill).style(fill(ColorRole::BgDark));
+    auto divider = container(space(kit::Length(1), kit::Fill)).height(kit::Fill).style(fill(ColorRole::SurfaceHi));
+    return row(std::move(column_box), std::move(divider)).height(kit::Fill);
+}
+
+}
+
+namespace split {
+
+kit::Element view(App const& app, Window const& w, WindowId id)
+{
+    auto content = column(title_row(w, id, app.settings), divider_line()).width(kit::Fill).height(kit::Fill);
+    if (w.tabs.size() >= 2) {
+        content.push_back(tab_bar(w, id));
+        content.push_back(divider_line());
+    }
+    content.push_back(pane_grid(w, id));
+    if (app.settings.sidebar_hidden)
+        return std::move(content);
+    return row(sidebar_column(app.settings), std::move(content)).width(kit::Fill).height(kit::Fill);
+}
+
+}
+
+}

@@ -1,0 +1,251 @@
+// Windows, tabs and panes driven headless: every step keeps "the focused pane exists"
+// and shows in a shape string of windows, tabs and panes.
+
+#include "app/app.hpp"
+#include "app/messages/close_tab_requested.hpp"
+#include "app/messages/map_opened.hpp"
+#include "app/messages/mouse_released.hpp"
+#include "app/messages/pane.hpp"
+#include "app/messages/pane_clicked.hpp"
+#include "app/messages/pointer_event.hpp"
+#include "app/messages/tab_hovered.hpp"
+#include "app/messages/tab_pressed.hpp"
+#include "app/messages/window_rescaled.hpp"
+#include "app/split.hpp"
+#include "app_driver.hpp"
+#include "mindmap/editor/message.hpp"
+#include "mindmap/writer.hpp"
+#include "support/files.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using app::App;
+using app::PaneAddress;
+using app::PaneId;
+using kit::core::SplitAxis;
+
+// "[a* b]" per window: tabs by the name of their focused pane's map, the active tab
+// starred, panes of a tab joined by "|".
+std::string shape(App const& app)
+{
+    std::string out;
+    for (auto const& [id, w] : app.windows) {
+        out += "[";
+        for (std::size_t i = 0; i < w.tabs.size(); ++i) {
+            auto const& tab = w.tabs[i];
+            if (i)
+                out += " ";
+            bool first = true;
+            for (auto const& [pane_id, pane] : tab.grid.panes()) {
+                if (!first)
+                    out += "|";
+                first = false;
+                out += pane.new_pane ? "new" : pane.map.path ? pane.map_name() : pane.chooser ? "start" : "blank";
+                if (pane_id == tab.focused && tab.grid.size() > 1)
+                    out += "'";
+            }
+            if (i == w.active)
+                out += "*";
+        }
+        out += "]";
+    }
+    return out;
+}
+
+void expect_invariants(App const& app)
+{
+    for (auto const& [id, w] : app.windows) {
+        ASSERT_FALSE(w.tabs.empty());
+        ASSERT_LT(w.active, w.tabs.size());
+        for (auto const& tab : w.tabs) {
+            ASSERT_NE(tab.pane(tab.focused), nullptr) << "the focused pane exists";
+            ASSERT_EQ(tab.grid.tree().panes().size(), tab.grid.size());
+        }
+    }
+}
+
+struct SplitFixture : testing::Test {
+    test::TempDir dir;
+    App app;
+    PaneAddress first;
+
+    SplitFixture()
+    {
+        app.settings.onboarded = true;
+        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        (void)std::move(open);
+        first = address;
+        for (auto name : { "a", "b", "c", "d" })
+            test::write_file(dir / (std::string(name) + ".tovra"), mindmap::serialize_map(mindmap::Map::from_main_topic(name)));
+    }
+    app::Path map(char const* name) const { return dir / (std::string(name) + ".tovra"); }
+    app::Window& window() { return app.windows.at(first.window); }
+    PaneAddress focused() const { return *app.focused_pane(first.window); }
+    test::Effects run(app::Task task) { return test::settle(app, std::move(task)); }
+    test::Effects send(app::Message m) { return test::send(app, std::move(m)); }
+};
+
+TEST_F(SplitFixture, OpenSplitCloseAndMoveKeepTheFocusedPane)
+{
+    struct Step {
+        char const* name;
+        std::function<test::Effects()> act;
+        char const* shape;
+    };
+    auto tab_id = [&](std::size_t i) { return window().tabs.at(i).id; };
+    std::vector<Step> const steps {
+        { "open a map in the start pane", [&] { return run(app.open_path(first, map("a"))); }, "[a*]" },
+        { "split it for b", [&] { return run(app.open_in_split(first.window, SplitAxis::Vertical, map("b"))); }, "[a|b'*]" },
+        { "a tab for c", [&] { return run(app.open_in_new_tab(first.window, map("c"))); }, "[a|b' c*]" },
+        { "a tab for d", [&] { return run(app.open_in_new_tab(first.window, map("d"))); }, "[a|b' c d*]" },
+        { "a opened again focuses its pane", [&] { return run(app.open_in_new_tab(first.window, map("a"))); }, "[a'|b* c d]" },
+        { "drag the first tab over the third", [&] {
+             send(app::msg::TabPressed { first.window, tab_id(0) });
+             send(app::msg::TabHovered { first.window, tab_id(2), true });
+             return send(app::msg::MouseReleased { first.window });
+         }, "[c d a'|b*]" },
+        { "hovering without a press moves nothing", [&] { return send(app::msg::TabHovered { first.window, tab_id(0), true }); }, "[c d a'|b*]" },
+        { "close the focused pane of the split", [&] { return run(app::split::close_pane_document(app, focused())); }, "[c d b*]" },
+        { "close the active last tab", [&] { return send(app::msg::CloseTabRequested { first.window, tab_id(2) }); }, "[c d*]" },
+        { "select the first tab", [&] { return send(app::msg::TabPressed { first.window, tab_id(0) }); }, "[c* d]" },
+        { "close the active first tab", [&] { return send(app::msg::CloseTabRequested { first.window, tab_id(0) }); }, "[d*]" },
+        { "a map that cannot be read closes its new pane", [&] { return run(app.open_in_split(first.window, SplitAxis::Horizontal, dir / "missing.tovra")); }, "[d*]" },
+    };
+    for (auto const& step : steps) {
+        SCOPED_TRACE(step.name);
+        (void)step.act();
+        expect_invariants(app);
+        EXPECT_EQ(shape(app), step.shape);
+    }
+    // Closing the last pane closes the window, never an empty one.
+    auto last = send(app::msg::CloseTabRequested { first.window, tab_id(0) });
+    EXPECT_EQ(last.closed, std::vector { first.window });
+    EXPECT_EQ(shape(app), "[blank*]");
+}
+
+TEST_F(SplitFixture, InsertedTabsGoRightAfterTheActiveOneWithConsecutiveIds)
+{
+    for (int i = 0; i < 4; ++i)
+        (void)window().insert_tab(first.window, app::Pane::blank());
+    window().select_tab(2);
+    window().palette = app::CommandPalette {};
+    auto before = window().tabs[2].id;
+    auto made = window().insert_tab(first.window, app::Pane::blank());
+    EXPECT_EQ(window().active, 3u);
+    EXPECT_EQ(window().tabs[3].id, made.tab);
+    EXPECT_EQ(made.tab.value, before.value + 3);
+    EXPECT_FALSE(window().palette) << "selecting another tab closes the palette";
+    // Selecting the active tab again leaves the palette open.
+    window().palette = app::CommandPalette {};
+    window().select_tab(3);
+    EXPECT_TRUE(window().palette);
+    expect_invariants(app);
+}
+
+TEST_F(SplitFixture, FocusMovesToThePaneTakingTheClosedPanesPlace)
+{
+    (void)run(app.open_in_split(first.window, SplitAxis::Vertical, map("a")));
+    (void)run(app.open_in_split(first.window, SplitAxis::Horizontal, map("b")));
+    EXPECT_EQ(shape(app), "[start|a|b'*]");
+    // An unfocused pane's close keeps the focus where it was.
+    (void)send(app::msg::PaneClicked { first });
+    auto tab = window().active_tab().id;
+    (void)run(app::split::close_tab(app, { first.window, tab, PaneId { 1 } }));
+    expect_invariants(app);
+    EXPECT_EQ(shape(app), "[start'|b*]");
+    // The focused pane's close gives the focus to the sibling's first pane.
+    (void)run(app::split::close_tab(app, first));
+    expect_invariants(app);
+    EXPECT_EQ(shape(app), "[b*]");
+    EXPECT_EQ(window().active_tab().focused, (PaneId { 3 }));
+}
+
+TEST_F(SplitFixture, SplittingAMaximizedPaneRestoresTheGrid)
+{
+    window().active_tab().grid.maximize(PaneId { 0 });
+    (void)run(app.open_in_split(first.window, SplitAxis::Vertical, map("a")));
+    EXPECT_FALSE(window().active_tab().grid.maximized());
+}
+
+TEST_F(SplitFixture, PointerEventsReachThePaneUnderThemInTheirOwnWindow)
+{
+    (void)run(app.open_path(first, map("a")));
+    (void)run(app.open_in_split(first.window, SplitAxis::Vertical, map("b")));
+    auto [other, open] = app.open_window(app::Pane::blank(), false);
+    (void)std::move(open);
+    // The other window was focused last; the event names the first window all the same.
+    app.last_focused_window = other.window;
+    auto& tab = window().active_tab();
+    auto zoom_of = [&](PaneId id) { return tab.pane(id)->map.camera.zoom; };
+    auto const z0 = zoom_of(PaneId { 0 });
+    auto const z1 = zoom_of(PaneId { 1 });
+    struct Case {
+        char const* name;
+        float x, y;
+        bool left, right;
+    };
+    // Sidebar 248 + 1, top bar 53 with one tab; the content is 1031 wide, the gap at 515.
+    std::vector<Case> const cases {
+        { "above the top bar's edge", 600, 52, false, false },
+        { "left pane", 300, 300, true, false },
+        { "on the gap", 249 + 515, 300, false, false },
+        { "right pane", 1000, 300, false, true },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)send(app::msg::PointerEvent { first.window, c.x, c.y, 0.1f });
+        EXPECT_EQ(zoom_of(PaneId { 0 }) != z0, c.left);
+        EXPECT_EQ(zoom_of(PaneId { 1 }) != z1, c.right);
+        tab.pane(PaneId { 0 })->map.camera.zoom = z0;
+        tab.pane(PaneId { 1 })->map.camera.zoom = z1;
+    }
+}
+
+TEST_F(SplitFixture, RescalingReachesEveryPaneOfEveryTab)
+{
+    for (int i = 0; i < 2; ++i)
+        (void)window().insert_tab(first.window, app::Pane::blank());
+    for (auto& tab : window().tabs)
+        (void)tab.grid.split(SplitAxis::Vertical, PaneId { 0 }, app::Pane::blank());
+    (void)send(app::msg::WindowRescaled { first.window, 1.5f });
+    std::size_t scaled = 0;
+    window().for_each_pane([&](app::Tab&, PaneId, app::Pane& pane) { scaled += pane.scale == 1.5f; });
+    EXPECT_EQ(scaled, 6u);
+    // A later window takes the scale of the one focused last.
+    app.last_focused_window = first.window;
+    auto [other, open] = app.open_window(app::Pane::blank(), false);
+    (void)std::move(open);
+    EXPECT_EQ(app.windows.at(other.window).scale, 1.5f);
+}
+
+TEST(PaneNames, MapNameAndDocumentKind)
+{
+    struct Case {
+        char const* path;
+        char const* name;
+        app::DocumentKind kind;
+    };
+    std::vector<Case> const cases {
+        { "/n/notes.tovra", "notes", app::DocumentKind::Map },
+        { "/n/archive.2024.tovra", "archive.2024", app::DocumentKind::Map },
+        { "/n/.tovra", ".tovra", app::DocumentKind::Map },
+        { "/n/README", "README", app::DocumentKind::Map },
+        { "/n/plan.md", "plan", app::DocumentKind::Note },
+        { "/n/plan.MD", "plan", app::DocumentKind::Map },
+        { "/n/.md", ".md", app::DocumentKind::Map },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto pane = app::Pane::of_map(mindmap::Map::from_main_topic("x"), app::Path(c.path), std::nullopt);
+        EXPECT_EQ(pane.map_name(), c.name);
+        EXPECT_EQ(app::document_kind(c.path), c.kind);
+    }
+    EXPECT_EQ(app::Pane::blank().map_name(), "Untitled");
+}
+
+}
