@@ -87,12 +87,21 @@ function(tovra_tests)
     endif()
     add_executable(${target} ${file})
     target_link_libraries(${target} PRIVATE ${T_LINK} test_support GTest::gtest GTest::gmock GTest::gtest_main)
-    # NO_PRETTY_VALUES: parameterised cases keep their own names, not a dump of the parameter.
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-      # Two properties: a ";" inside one value would split it.
-      PROPERTIES ENVIRONMENT "TOVRA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-                 ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen")
+    if(TOVRA_SANITIZE)
+      # One process per program: a sanitized process takes a third of a second to start, which
+      # over thousands of cases was most of the sanitizer run.
+      add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+      set_tests_properties(${target} PROPERTIES
+        ENVIRONMENT "TOVRA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+        ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen")
+    else()
+      # NO_PRETTY_VALUES: parameterised cases keep their own names, not a dump of the parameter.
+      gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+        # Two properties: a ";" inside one value would split it.
+        PROPERTIES ENVIRONMENT "TOVRA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+                   ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen")
+    endif()
   endforeach()
 endfunction()
 
