@@ -91,12 +91,17 @@ Collected collect_graph(Notebooks notebooks, LinkTargets const& links)
     return out;
 }
 
-Graph open_graph(Notebooks notebooks, LinkTargets const& links, std::optional<Path> current, mindmap::layout::Measurer& measurer)
+void refresh_graph(Graph& graph, Notebooks notebooks, LinkTargets const& links, mindmap::layout::Measurer& measurer)
 {
     auto collected = collect_graph(notebooks, links);
+    place_nodes(graph, collected.nodes, std::move(collected.edges), measurer);
+}
+
+Graph open_graph(Notebooks notebooks, LinkTargets const& links, std::optional<Path> current, mindmap::layout::Measurer& measurer)
+{
     Graph graph;
     graph.current = std::move(current);
-    place_nodes(graph, collected.nodes, std::move(collected.edges), measurer);
+    refresh_graph(graph, notebooks, links, measurer);
     // Large graphs settle on screen, so that opening stays quick.
     if (graph.nodes.size() <= PRESETTLE_NODES)
         graph.settle(PRESETTLE_STEPS);

@@ -41,6 +41,10 @@ using LinkTargets = std::function<std::span<std::string const>(Path const&)>;
 Collected collect_graph(Notebooks notebooks, LinkTargets const& links);
 // A fresh graph with its layout, pre-settled when it has at most 300 nodes.
 Graph open_graph(Notebooks notebooks, LinkTargets const& links, std::optional<Path> current, mindmap::layout::Measurer& measurer);
+// After the notebooks changed: collects again and installs the result into the graph,
+// whose simulation then goes on in the animation tick (no settling here).
+void refresh_graph(Graph& graph, Notebooks notebooks, LinkTargets const& links, mindmap::layout::Measurer& measurer);
+
 // Every pair as (lower, higher), sorted ascending, repeats dropped.
 std::vector<Edge> normalized_edges(std::vector<Edge> edges);
 

@@ -87,42 +87,65 @@ struct Packed {
     }
 };
 
-// Repulsion within the range and collision pushes, summed per node over its
-// neighbourhood in the neighbourhood's order, for the nodes of one cell; every pair
-// is met from both sides.
+struct Sums {
+    Vec2 repel;
+    Vec2 push;
+};
+
+// Repulsion within the range and collision pushes for the node in `own_slot`, summed
+// over its neighbourhood in the neighbourhood's order; every pair is met from both
+// sides. Two nodes closer than 1 need the fixed direction, a call of cos and sin:
+// without `careful` the sums give up there (false), so that the common loop makes no
+// call and keeps its sums in registers, and the careful loop starts them again.
+template<bool careful>
+bool sum_pairs(Grid const& grid, Packed const& packed, std::size_t cell, std::size_t own_slot, float strength, Sums& out)
+{
+    auto const order = grid.order();
+    float const kx = packed.x[own_slot];
+    float const ky = packed.y[own_slot];
+    float const kw = packed.width[own_slot];
+    float const kh = packed.height[own_slot];
+    Vec2 repel;
+    Vec2 push;
+    for (auto const& others : grid.cell_neighbourhood(cell)) {
+        std::size_t const first = std::size_t(others.data() - order.data());
+        for (std::size_t j = first; j < first + others.size(); ++j) {
+            Vec2 p { packed.x[j] - kx, packed.y[j] - ky };
+            float q = p.x * p.x + p.y * p.y;
+            if (q > REPULSION_RANGE_SQUARED || j == own_slot)
+                continue;
+            if (q < 1) {
+                if constexpr (!careful)
+                    return false;
+                p = fixed_direction(order[j], order[own_slot]);
+                q = 1;
+            }
+            repel += p * (strength / q);
+            float const over_x = (kw + packed.width[j]) / 2 + MARGIN - std::abs(p.x);
+            float const over_y = (kh + packed.height[j]) / 2 + MARGIN - std::abs(p.y);
+            if (over_x > 0 && over_y > 0) {
+                // As `parting`, written out so that the loop calls nothing.
+                if (2 * over_y > over_x)
+                    push.x -= std::copysign(1.0f, p.x) * over_x / 2;
+                else
+                    push.y -= std::copysign(1.0f, p.y) * over_y / 2;
+            }
+        }
+    }
+    out = { repel, push };
+    return true;
+}
+
 void repel_and_push_cell(Grid const& grid, Packed const& packed, std::size_t cell, float strength, Nearby& out)
 {
     auto const order = grid.order();
-    auto const& around = grid.cell_neighbourhood(cell);
     auto const own = grid.cell_nodes(cell);
-    for (std::size_t own_slot = std::size_t(own.data() - order.data()), end_slot = own_slot + own.size(); own_slot < end_slot; ++own_slot) {
-        NodeIndex const k = order[own_slot];
-        float const kx = packed.x[own_slot];
-        float const ky = packed.y[own_slot];
-        float const kw = packed.width[own_slot];
-        float const kh = packed.height[own_slot];
-        Vec2 repel;
-        Vec2 push;
-        for (auto const& others : around) {
-            std::size_t const first = std::size_t(others.data() - order.data());
-            for (std::size_t j = first; j < first + others.size(); ++j) {
-                Vec2 p { packed.x[j] - kx, packed.y[j] - ky };
-                float q = p.x * p.x + p.y * p.y;
-                if (q > REPULSION_RANGE_SQUARED || j == own_slot)
-                    continue;
-                if (q < 1) {
-                    p = fixed_direction(order[j], k);
-                    q = 1;
-                }
-                repel += p * (strength / q);
-                float const over_x = (kw + packed.width[j]) / 2 + MARGIN - std::abs(p.x);
-                float const over_y = (kh + packed.height[j]) / 2 + MARGIN - std::abs(p.y);
-                if (over_x > 0 && over_y > 0)
-                    push -= parting({ over_x, over_y }, p);
-            }
-        }
-        out.repel[k] = repel;
-        out.push[k] = push;
+    for (std::size_t slot = std::size_t(own.data() - order.data()), end = slot + own.size(); slot < end; ++slot) {
+        Sums sums;
+        if (!sum_pairs<false>(grid, packed, cell, slot, strength, sums))
+            sum_pairs<true>(grid, packed, cell, slot, strength, sums);
+        out.repel[order[slot]] = sums.repel;
+        out.push[order[slot]] = sums.push;
     }
 }
 

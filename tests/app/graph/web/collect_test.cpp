@@ -96,6 +96,24 @@ TEST(GraphCollect, FolderLabelsAndTopLevel)
     }
 }
 
+TEST(GraphCollect, RefreshKeepsPlacesAndGoesOnWithoutSettling)
+{
+    Library lib;
+    lib.add_notebook("/nb", { file("/nb/A.md"), file("/nb/B.md") });
+    FakeMeasurer measurer;
+    auto graph = app::graph::web::open_graph(lib.notebooks, lib.targets(), std::nullopt, measurer);
+    ASSERT_FALSE(graph.is_running());
+    auto const a = graph.nodes[0].position;
+    lib.add_notebook("/other", { file("/other/C.md") });
+    lib.links["/other/C.md"] = { "a" };
+    app::graph::web::refresh_graph(graph, lib.notebooks, lib.targets(), measurer);
+    ASSERT_EQ(graph.nodes.size(), 3u);
+    EXPECT_EQ(graph.nodes[0].position, a);
+    EXPECT_EQ(graph.nodes[2].position, (a + app::graph::web::Vec2 { 24, 24 }));
+    EXPECT_EQ(graph.edges, (std::vector<Edge> { { 0, 2 } }));
+    EXPECT_EQ(graph.heat, 0.3f); // warmed, not settled
+}
+
 TEST(GraphCollect, FileOutsideEveryNotebookHasNoLabel)
 {
     Library lib;
