@@ -1,6 +1,7 @@
 #include "app/commands.hpp"
 
 #include "app/app.hpp"
+#include "app/split.hpp"
 #include "app/messages/notebook_folder_chosen.hpp"
 #include "dialog.hpp"
 #include "platform/known_folders.hpp"
@@ -16,19 +17,33 @@ dialog::Answer folder_chosen()
 
 }
 
-Task run_app_command(App& app, std::optional<PaneAddress>, command::Command command)
+Task run_app_command(App& app, std::optional<PaneAddress> target, command::Command command)
 {
     switch (command.kind) {
+    case command::Kind::Save:
+    case command::Kind::SaveAs:
+        if (!target)
+            return Task::none();
+        return app.save_pane(*target, command.kind == command::Kind::SaveAs);
+    case command::Kind::NewTab: {
+        auto* window = target ? app.window(target->window) : nullptr;
+        if (!window)
+            return Task::none();
+        return app.focus_pane_field(window->insert_tab(target->window, Pane::new_start({})));
+    }
     case command::Kind::NewNotebook:
         return Task::from_node(dialog::pick_folder("Create Notebook", platform::documents_folder(), folder_chosen()));
     case command::Kind::OpenNotebook:
         return Task::from_node(dialog::pick_folder("Open Folder as Notebook", std::nullopt, folder_chosen()));
     case command::Kind::Quit: {
-        // FIXME: the save questions of unsaved documents come with the documents.
         app.quitting = true;
-        std::vector<Task> closes;
+        std::vector<WindowId> ids;
         for (auto const& [id, window] : app.windows)
-            closes.push_back(kit::core::window::close(id));
+            ids.push_back(id);
+        // Each window asks about its own unsaved work; a Cancel stops the quit.
+        std::vector<Task> closes;
+        for (auto id : ids)
+            closes.push_back(split::close_window(app, id));
         return Task::batch(std::move(closes));
     }
     default:

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the application core runs of a command itself until the command executor
-// lands: the notebook folder dialogs and quitting; pane commands reach no document yet.
+// lands: the notebook folder dialogs, saving, a new tab and quitting; pane commands
+// reach no document yet.
 
 #include "app/command.hpp"
 #include "app/message.hpp"

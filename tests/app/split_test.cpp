@@ -11,6 +11,8 @@
 #include "app/messages/tab_hovered.hpp"
 #include "app/messages/tab_pressed.hpp"
 #include "app/messages/window_rescaled.hpp"
+#include "app/messages/close_map_answered.hpp"
+#include "app/messages/window_close_requested.hpp"
 #include "app/split.hpp"
 #include "app_driver.hpp"
 #include "mindmap/editor/message.hpp"
@@ -221,6 +223,123 @@ TEST_F(SplitFixture, RescalingReachesEveryPaneOfEveryTab)
     auto [other, open] = app.open_window(app::Pane::blank(), false);
     (void)std::move(open);
     EXPECT_EQ(app.windows.at(other.window).scale, 1.5f);
+}
+
+TEST_F(SplitFixture, FindingAndFocusingPanes)
+{
+    (void)run(app.open_path(first, map("a")));
+    auto [second, open] = app.open_window(app::Pane::blank(), false);
+    (void)std::move(open);
+    (void)run(app.open_path(second, map("a")));
+    // The lowest window first, whatever the spelling of the path.
+    auto spelled = app::Path(dir.path().string() + "//./a.tovra");
+    EXPECT_EQ(app.find_pane_showing(spelled), first);
+    EXPECT_EQ(app.find_pane_showing(map("b")), std::nullopt);
+
+    // The chooser's field takes the focus only in the focused pane showing the chooser.
+    auto start = app.windows.at(second.window).insert_tab(second.window, app::Pane::new_start({}));
+    EXPECT_EQ(test::TaskProbe(app.focus_pane_field(start)).count<kit::core::task::Operate>(), 1u);
+    auto& pane = *app.pane(start);
+    pane.new_pane = true;
+    EXPECT_TRUE(test::TaskProbe(app.focus_pane_field(start)).is_empty());
+    pane.new_pane = false;
+    pane.note = note::doc::Doc::create({ dir / "n.md", "n", std::nullopt });
+    EXPECT_TRUE(test::TaskProbe(app.focus_pane_field(start)).is_empty());
+    EXPECT_TRUE(test::TaskProbe(app.focus_pane_field(first)).is_empty()) << "a map shows, not the chooser";
+}
+
+TEST_F(SplitFixture, AMapHiddenUnderANoteMovesWithItsChanges)
+{
+    (void)run(app.open_path(first, map("a")));
+    auto& holder = *app.pane(first);
+    (void)run(app.apply_map_message(first, mindmap::MapMessage { mindmap::MapMessage::Command { app::command::Command::of(app::command::Kind::AddChild) } }));
+    (void)run(app.apply_map_message(first, mindmap::MapMessage { mindmap::MapMessage::RenameText { "x" } }));
+    (void)run(app.apply_map_message(first, mindmap::MapMessage { mindmap::MapMessage::CommitRename {} }));
+    ASSERT_TRUE(holder.map.has_unsaved_changes());
+    holder.note = note::doc::Doc::create({ dir / "n.md", "n", std::nullopt });
+    (void)run(app.open_in_new_tab(first.window, map("a")));
+    expect_invariants(app);
+    EXPECT_EQ(shape(app), "[blank a*]");
+    EXPECT_TRUE(app.pane(first)->note) << "the note stays over a fresh map";
+    EXPECT_TRUE(window().active_tab().focused_pane().map.has_unsaved_changes());
+    // The chooser in a pane of a changed map keeps the map aside, and the pane's size.
+    auto moved = *app.focused_pane(first.window);
+    app.pane(moved)->viewport = { 300, 200 };
+    (void)run(app.show_chooser(moved));
+    EXPECT_EQ(app.kept_maps.size(), 1u);
+    EXPECT_TRUE(app.pane(moved)->shows_chooser());
+    EXPECT_EQ(app.pane(moved)->viewport, (kit::core::Size { 300, 200 }));
+}
+
+TEST_F(SplitFixture, ASecondStartsPathGoesToAStartWindowElseANewOne)
+{
+    (void)run(app.open_path(first, map("a")));
+    auto [start, open] = app.open_window(app::Pane::new_start({}), false);
+    (void)std::move(open);
+    app.last_focused_window = first.window;
+    (void)run(app.open_requested(map("b").string()));
+    EXPECT_EQ(app.pane(start)->map_name(), "b");
+    auto const windows = app.windows.size();
+    (void)run(app.open_requested(map("c").string()));
+    EXPECT_EQ(app.windows.size(), windows + 1);
+    // A map shown already is focused, and nothing opens.
+    (void)run(app.open_requested(map("a").string()));
+    EXPECT_EQ(app.windows.size(), windows + 1);
+}
+
+TEST_F(SplitFixture, BlankWindowsTabSwitchingAndPaneCycling)
+{
+    EXPECT_TRUE(window().is_blank()) << "a chooser does not count";
+    window().active_tab().focused_pane().view = app::PaneView { app::PaneView::Kind::Settings };
+    EXPECT_TRUE(window().is_blank()) << "nor a view";
+    (void)window().insert_tab(first.window, app::Pane::blank());
+    EXPECT_FALSE(window().is_blank()) << "two panes";
+    (void)run(app.switch_tab(first.window, true));
+    EXPECT_EQ(window().active, 0u);
+    (void)run(app.switch_tab(first.window, false));
+    EXPECT_EQ(window().active, 1u);
+    // Left and right above a third pane: left, right, bottom, left.
+    auto& tab = window().active_tab();
+    auto bottom = tab.grid.split(SplitAxis::Horizontal, PaneId { 0 }, app::Pane::blank())->first;
+    auto right = tab.grid.split(SplitAxis::Vertical, PaneId { 0 }, app::Pane::blank())->first;
+    std::vector<PaneId> visited;
+    for (int i = 0; i < 4; ++i) {
+        visited.push_back(tab.focused);
+        window().cycle_pane(true);
+    }
+    EXPECT_EQ(visited, (std::vector { PaneId { 0 }, right, bottom, PaneId { 0 } }));
+    window().focus_pane(tab.id, PaneId { 0 });
+    window().cycle_pane(false);
+    EXPECT_EQ(tab.focused, bottom);
+}
+
+TEST_F(SplitFixture, DirtyPanesAreAskedAboutInOrderAndCancelStops)
+{
+    auto dirty = [&](PaneAddress address) {
+        (void)run(app.apply_map_message(address, mindmap::MapMessage { mindmap::MapMessage::Command { app::command::Command::of(app::command::Kind::AddChild) } }));
+        (void)run(app.apply_map_message(address, mindmap::MapMessage { mindmap::MapMessage::RenameText { "x" } }));
+        (void)run(app.apply_map_message(address, mindmap::MapMessage { mindmap::MapMessage::CommitRename {} }));
+    };
+    auto& tab = window().active_tab();
+    auto second = tab.grid.split(SplitAxis::Vertical, PaneId { 0 }, app::Pane::blank())->first;
+    auto third = window().insert_tab(first.window, app::Pane::blank());
+    dirty(first);
+    dirty({ first.window, tab.id, second });
+    dirty(third);
+    auto asked = send(app::msg::WindowCloseRequested { first.window });
+    EXPECT_EQ(asked.dialogs, 1u);
+    EXPECT_EQ(*app.focused_pane(first.window), first);
+    // "Don't Save" for the first: it goes and the second is asked about.
+    auto next = send(app::msg::CloseMapAnswered { 1, first, app.pane(first)->map.document_id });
+    EXPECT_EQ(next.dialogs, 1u);
+    expect_invariants(app);
+    PaneAddress const second_address { first.window, window().tabs[0].id, second };
+    EXPECT_EQ(*app.focused_pane(first.window), second_address);
+    // Cancel: the window stays, without the first pane.
+    auto cancel = send(app::msg::CloseMapAnswered { 2, second_address, app.pane(second_address)->map.document_id });
+    EXPECT_EQ(cancel.closes, 0u);
+    EXPECT_FALSE(window().closing);
+    EXPECT_EQ(window().pane_count(), 2u);
 }
 
 TEST(PaneNames, MapNameAndDocumentKind)

@@ -218,6 +218,28 @@ kit::Element pane_content(Pane const& pane, PaneAddress address)
     return note_seam(*pane.note);
 }
 
+// The pane's status message floats at its top centre until it is pressed away.
+kit::Element with_status(kit::Element content, Pane const& pane, PaneAddress address)
+{
+    if (!pane.map.notice)
+        return content;
+    auto dismiss = std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::DismissNotice {} });
+    kit::Padding inner;
+    inner.top = inner.bottom = 10;
+    inner.left = inner.right = 14;
+    auto box = container(kit::widget::text(*pane.map.notice).size(13).line_height(text::LineHeight::relative(1.3f)))
+                   .padding(inner)
+                   .style([](kit::Theme const& t) {
+                       auto s = style::popup(t);
+                       s.text_color = role(ColorRole::Text);
+                       s.border.color = role(ColorRole::Error);
+                       return s;
+                   });
+    auto pressable = mouse_area(std::move(box)).on_press(message(msg::Pane { address, std::move(dismiss) }));
+    auto placed = container(std::move(pressable)).width(kit::Fill).height(kit::Fill).align_x(kit::Alignment::Center).align_y(kit::Alignment::Start).padding(kit::Padding(16));
+    return stack(std::move(content), std::move(placed)).width(kit::Fill).height(kit::Fill);
+}
+
 kit::Element pane_grid(Window const& w, WindowId id)
 {
     auto const& tab = w.active_tab();
@@ -225,7 +247,7 @@ kit::Element pane_grid(Window const& w, WindowId id)
     std::vector<PaneGrid::Pane> panes;
     for (auto const& [pane_id, pane] : tab.grid.panes()) {
         PaneAddress const address { id, tab.id, pane_id };
-        auto content = container(pane_content(pane, address)).width(kit::Fill).height(kit::Fill).clip().style(fill(ColorRole::Bg));
+        auto content = container(with_status(pane_content(pane, address), pane, address)).width(kit::Fill).height(kit::Fill).clip().style(fill(ColorRole::Bg));
         kit::Element layered = std::move(content);
         if (several && pane_id != tab.focused)
             layered = stack(std::move(layered), container(space(kit::Fill, kit::Fill)).style(fill(ColorRole::BgDark, 0.35f))).width(kit::Fill).height(kit::Fill);
