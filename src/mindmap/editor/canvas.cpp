@@ -1,7 +1,7 @@
 #include "base/overloaded.hpp"
 #include "mindmap/editor/editor.hpp"
+#include "ui/canvas/hit.hpp"
 
-#include <algorithm>
 
 namespace mindmap {
 
@@ -154,25 +154,19 @@ MapTask MapEditor::handle_canvas_event(MapCanvasEvent event)
 
 void MapEditor::drop(MapCanvasEvent::Drop const& e)
 {
-    std::vector<NodeId> moving;
-    if (e.move_selection) {
-        moving = map.nodes_in_order(selected);
-        std::erase(moving, map.main_topic());
-        if (std::find(moving.begin(), moving.end(), e.node) == moving.end())
-            moving = { e.node };
-    } else {
-        moving = { e.node };
-    }
+    auto moving = ui::canvas::dragged_nodes(map, selected, e.node, e.move_selection);
     begin_change();
     auto const* dragged = boxes.find(e.node);
     if (!dragged) {
         discard_change();
         return;
     }
+    // The ghosts were drawn this far from the nodes' boxes when they were let go.
     float shift_x = e.point.x - (dragged->x + dragged->width * 0.5f);
     float shift_y = e.point.y - (dragged->y + dragged->height * 0.5f);
     bool free = std::holds_alternative<Placement::Free>(e.placement.to);
     std::optional<NodeId> previous; // the last node moved
+    std::vector<ui::motion::Shift> shifts;
     for (NodeId id : moving) {
         std::optional<Placement> placement;
         if (free) {
@@ -185,15 +179,16 @@ void MapEditor::drop(MapCanvasEvent::Drop const& e)
             placement = e.placement;
         } else {
             // Side by side after the node moved before, in tree order.
-            Map const& shown = map;
             std::optional<Side> side;
-            if (auto branch = shown.branch_of(*previous))
-                side = shown.node(*branch).side;
+            if (auto branch = map.branch_of(*previous))
+                side = map.node(*branch).side;
             auto parent = std::get<Placement::Under>(e.placement.to).parent;
-            placement = Placement(Placement::Under { parent, *shown.child_position(*previous) + 1, side });
+            placement = Placement(Placement::Under { parent, *map.child_position(*previous) + 1, side });
         }
-        if (placement && map.move_node(id, *placement))
+        if (placement && map.move_node(id, *placement)) {
             previous = id;
+            shifts.push_back({ id, shift_x, shift_y });
+        }
     }
     if (!previous) {
         discard_change();
@@ -203,7 +198,7 @@ void MapEditor::drop(MapCanvasEvent::Drop const& e)
     selected.insert(e.node);
     focused = e.node;
     record_change();
-    lay_out();
+    lay_out(shifts);
 }
 
 }

@@ -29,7 +29,9 @@ MapEditor::MapEditor(Map map_, std::optional<Path> path_, std::optional<FileStam
     , document_id(document_counter.fetch_add(1, std::memory_order_relaxed))
     , m_measurer(std::move(measurer))
 {
+    // A map that opens shows at once; nothing grows in.
     lay_out();
+    rebuild_index();
 }
 
 bool MapEditor::has_unsaved_changes() const
@@ -62,10 +64,12 @@ void MapEditor::replace_map(Map map_, std::optional<FileStamp> known_)
     revision = 0;
     next_revision = 1;
     lay_out();
+    rebuild_index();
 }
 
 void MapEditor::rebuild_index()
 {
+    motion.reset();
     measure_cache.prune(map);
 }
 
@@ -87,12 +91,33 @@ SaveRequest MapEditor::save_request(bool save_as, bool in_notebook)
     };
 }
 
-void MapEditor::lay_out()
+void MapEditor::lay_out(std::vector<ui::motion::Shift> const& shifts)
 {
-    boxes = layout::lay_out_for_export(map, measure_cache, map.shape, *m_measurer);
-    // Without a node motion to keep departing nodes on screen, their
-    // measurements can go at once.
-    measure_cache.prune(map);
+    auto next = layout::lay_out_for_export(map, measure_cache, map.shape, *m_measurer);
+    auto running = std::exchange(motion, std::nullopt);
+    if (map.slot_count() <= ui::motion::MAX_SLOTS) {
+        auto now = Clock::now();
+        motion = ui::motion::targets(running ? &*running : nullptr, boxes, next, map, now);
+        if (motion) {
+            ui::motion::apply_shifts(*motion, map, shifts);
+            ui::motion::animate(*motion, map, next, rename ? std::optional(rename->node) : std::nullopt, motion->started);
+        }
+    }
+    boxes = std::move(next);
+    // Departing nodes keep their measurements while the motion still draws them.
+    std::vector<NodeId> departing;
+    if (motion)
+        for (auto const& d : motion->departing)
+            departing.push_back(d.id);
+    measure_cache.prune(map, departing);
+}
+
+void MapEditor::tick(Clock::time_point now)
+{
+    if (camera.glide)
+        camera.advance(now);
+    if (motion && !ui::motion::animate(*motion, map, boxes, rename ? std::optional(rename->node) : std::nullopt, now))
+        rebuild_index();
 }
 
 void MapEditor::select_only(NodeId node)

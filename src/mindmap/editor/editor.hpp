@@ -18,6 +18,7 @@
 #include "mindmap/layout/measure.hpp"
 #include "mindmap/mindmap.hpp"
 #include "note/doc.hpp"
+#include "ui/motion/motion.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -102,8 +103,16 @@ public:
     void rebuild_index();
     SaveRequest save_request(bool save_as, bool in_notebook);
 
-    // Lays the map out again and releases the measurements of removed nodes.
-    void lay_out();
+    // Lays the map out again, starts the motion from what was shown to the new
+    // boxes and releases the measurements of removed nodes that no motion shows.
+    void lay_out(std::vector<ui::motion::Shift> const& shifts = {});
+    // What the canvas shows and hit-tests: the motion's frame while one runs.
+    layout::NodeBoxes const& shown_boxes() const { return motion ? motion->shown : boxes; }
+    // A layout motion or a camera glide runs, so animation frames are wanted.
+    bool is_animating() const { return motion || camera.glide; }
+    // One animation frame: the camera glide, then the motion, which ends (and
+    // releases what it kept) once it has reached its last frame.
+    void tick(Clock::time_point now);
 
     // Undo history (app/history).
     void begin_change();
@@ -188,6 +197,7 @@ public:
     kit::core::Id find_input;
     layout::NodeBoxes boxes; // their generation is the layout stamp
     layout::MeasureCache measure_cache;
+    std::optional<ui::motion::Motion> motion;
     std::optional<PendingRename> rename;
     kit::core::Id rename_input;
     std::optional<Path> path;

@@ -139,4 +139,23 @@ bool animate(Motion& motion, Map const& map, NodeBoxes const& next, std::optiona
     return p < 1;
 }
 
+void apply_shifts(Motion& motion, Map const& map, std::vector<Shift> const& shifts)
+{
+    for (auto const& shift : shifts) {
+        if (!map.is_live(shift.node))
+            continue;
+        std::vector<NodeId> stack { shift.node };
+        while (!stack.empty()) {
+            NodeId id = stack.back();
+            stack.pop_back();
+            if (id < motion.from.size() && motion.from[id].present) {
+                motion.from[id].rect.x += shift.dx;
+                motion.from[id].rect.y += shift.dy;
+            }
+            auto const& children = map.node(id).children;
+            stack.insert(stack.end(), children.begin(), children.end());
+        }
+    }
+}
+
 }

@@ -45,6 +45,17 @@ struct Motion {
     Instant started {};
 };
 
+// A dropped node with the offset the drag moved it by: its subtree starts its
+// motion where it was let go rather than where it was before the drag.
+struct Shift {
+    NodeId node { 0 };
+    float dx { 0 };
+    float dy { 0 };
+};
+
+// Layouts of maps with more arena slots than this jump instead of gliding.
+inline constexpr std::size_t MAX_SLOTS = 2000;
+
 // 1 − (1 − p)³ below 1, then 1.
 float ease(float progress);
 // Elapsed seconds over the duration; a start after `now` counts as no time.
@@ -57,5 +68,7 @@ std::optional<Motion> targets(Motion const* running, NodeBoxes const& previous, 
 // Computes the frame at `now` into `shown` and `alpha`; gives whether the motion
 // still runs. The node being renamed takes its new box at once.
 bool animate(Motion&, mindmap::Map const&, NodeBoxes const& next, std::optional<NodeId> renaming, Instant now);
+// Moves the start points of each shifted subtree by its offset, in list order.
+void apply_shifts(Motion&, mindmap::Map const&, std::vector<Shift> const&);
 
 }

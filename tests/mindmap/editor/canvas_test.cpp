@@ -208,3 +208,50 @@ TEST(MapCanvasEvents, DropsThatMoveNothing)
 }
 
 }
+
+namespace {
+
+// With the main topic in the selection every other node lies below a selected
+// node, so the selection in tree order was the main topic alone: a drag of A1
+// moved A1 only, leaving C behind.
+TEST(MapCanvasEvents, DropWithTheMainTopicSelectedMovesTheRestOfTheSelection)
+{
+    EditorFixture f(test::SMALL_MAP);
+    NodeId main = f.editor.map.main_topic();
+    NodeId a1 = f.id_of("A1"), c = f.id_of("C"), b = f.id_of("B");
+    f.editor.selected = { main, a1, c };
+    (void)f.editor.update(canvas(E::Drop { Placement(Placement::Under { b, std::nullopt, std::nullopt }), centre(f, "B"), a1, true }));
+    EXPECT_EQ(f.editor.map.node(b).children, (std::vector<NodeId> { a1, c }));
+    EXPECT_EQ(f.editor.map.node(main).children, (std::vector<NodeId> { f.id_of("A"), b }));
+    EXPECT_EQ(f.editor.history.undo_steps().size(), 1u);
+}
+
+// The moved nodes glide from where they were let go, the others from where
+// they were; the motion ends after its last frame and drawing returns to the
+// layout's boxes.
+TEST(MapCanvasEvents, DropStartsAMotionFromTheDropPoint)
+{
+    EditorFixture f(test::SMALL_MAP);
+    EXPECT_FALSE(f.editor.motion); // a map that opens does not grow in
+    NodeId c = f.id_of("C"), b = f.id_of("B");
+    auto before = *f.editor.boxes.find(c);
+    auto at = centre(f, "B");
+    (void)f.editor.update(canvas(E::Drop { Placement(Placement::Under { b, std::nullopt, std::nullopt }), at, c, false }));
+    ASSERT_TRUE(f.editor.motion);
+    EXPECT_TRUE(f.editor.is_animating());
+    auto const& start = f.editor.motion->from[c];
+    ASSERT_TRUE(start.present);
+    EXPECT_FLOAT_EQ(start.rect.x + start.rect.width / 2, at.x);
+    EXPECT_FLOAT_EQ(start.rect.y + start.rect.height / 2, at.y);
+    EXPECT_NE(start.rect.x, before.x);
+    EXPECT_EQ(f.editor.shown_boxes().generation, f.editor.motion->shown.generation);
+
+    f.editor.tick(f.editor.motion->started + std::chrono::milliseconds(100));
+    EXPECT_TRUE(f.editor.motion);
+    f.editor.tick(f.editor.motion->started + std::chrono::milliseconds(220));
+    EXPECT_FALSE(f.editor.motion);
+    EXPECT_FALSE(f.editor.is_animating());
+    EXPECT_EQ(f.editor.shown_boxes().generation, f.editor.boxes.generation);
+}
+
+}

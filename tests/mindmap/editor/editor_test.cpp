@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 using mindmap::FileStamp;
@@ -125,9 +127,14 @@ TEST(MapEditorState, MeasurementsOfRemovedNodesGo)
     f.editor.map.remove_node(f.id_of("A1"));
     f.editor.record_change();
     f.editor.lay_out();
+    EXPECT_FALSE(f.editor.boxes.find(c));
+    // While the motion shows them shrinking away, their texts are still drawn.
+    ASSERT_TRUE(f.editor.motion);
+    EXPECT_TRUE(f.editor.measure_cache.find(a1));
+    f.editor.tick(f.editor.motion->started + std::chrono::seconds(1));
+    EXPECT_FALSE(f.editor.motion);
     EXPECT_EQ(f.editor.measure_cache.entries.size(), c); // no empty entries at the end
     EXPECT_FALSE(f.editor.measure_cache.find(a1));
-    EXPECT_FALSE(f.editor.boxes.find(c));
 }
 
 TEST(MapUndoHistory, KeepsTwoHundredSteps)
