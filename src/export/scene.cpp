@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace export_::scene {
 
@@ -57,81 +58,13 @@ Rect unite(Rect a, Rect b)
 
 ExportItem branch_item(ExportSource const& source, theme::Palette const& palette, NodeBox const& a, NodeBox const& b)
 {
-    bool underline = source.map.shape == NodeShape::Underline;
-    bool right = b.side == mindmap::Side::Right;
     ExportItem item;
     item.kind = ExportItem::Kind::Branch;
     item.line_style = source.map.lines;
-    item.start = { right ? a.x + a.width : a.x, underline && a.depth != 0 ? a.y + a.height : a.y + a.height / 2 };
-    item.end = { right ? b.x : b.x + b.width, underline ? b.y + b.height : b.y + b.height / 2 };
+    std::tie(item.start, item.end) = branch_ends(source.map.shape, a, b);
     item.stroke = branch_color(palette, b);
-    item.stroke_width = b.depth == 1 ? (underline ? 3.0f : 2.0f) : (underline ? 2.0f : 1.5f);
+    item.stroke_width = branch_width(source.map.shape, b.depth);
     return item;
-}
-
-void emit_dash(std::vector<Point> const& dash, std::vector<PathSegment>& out)
-{
-    out.push_back(PathSegment::move_to(dash.front()));
-    for (std::size_t i = 1; i < dash.size(); ++i)
-        out.push_back(PathSegment::line_to(dash[i]));
-}
-
-float distance(Point a, Point b) { return std::hypot(b.x - a.x, b.y - a.y); }
-
-// Walks the polyline with a pen that is on for 7 and off for 5, starting on.
-std::vector<PathSegment> dashes(std::vector<mindmap::layout::Point> const& polyline)
-{
-    std::vector<PathSegment> out;
-    if (polyline.empty())
-        return out;
-    bool on = true;
-    float remaining = DASH_ON;
-    Point p = to_point(polyline.front());
-    std::vector<Point> dash { p };
-    for (std::size_t i = 1; i < polyline.size(); ++i) {
-        Point q = to_point(polyline[i]);
-        float d = distance(p, q);
-        while (remaining < d) {
-            float t = remaining / d;
-            p = { p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t };
-            if (on) {
-                dash.push_back(p);
-                emit_dash(dash, out);
-                dash.clear();
-                on = false;
-                remaining = DASH_OFF;
-            } else {
-                dash = { p };
-                on = true;
-                remaining = DASH_ON;
-            }
-            d = distance(p, q);
-        }
-        remaining -= d;
-        p = q;
-        if (on)
-            dash.push_back(q);
-    }
-    if (on && dash.size() >= 2)
-        emit_dash(dash, out);
-    return out;
-}
-
-// A circle of the dot radius, each quarter arc after a line to its own start.
-void append_dot(Point c, std::vector<PathSegment>& out)
-{
-    float r = mindmap::layout::DOT_RADIUS;
-    float k = 1.4359404f; // r × CIRCLE_K
-    out.push_back(PathSegment::move_to({ c.x, c.y - r }));
-    out.push_back(PathSegment::line_to({ c.x, c.y - r }));
-    out.push_back(PathSegment::curve_to({ c.x + k, c.y - r }, { c.x + r, c.y - k }, { c.x + r, c.y }));
-    out.push_back(PathSegment::line_to({ c.x + r, c.y }));
-    out.push_back(PathSegment::curve_to({ c.x + r, c.y + k }, { c.x + k, c.y + r }, { c.x, c.y + r }));
-    out.push_back(PathSegment::line_to({ c.x, c.y + r }));
-    out.push_back(PathSegment::curve_to({ c.x - k, c.y + r }, { c.x - r, c.y + k }, { c.x - r, c.y }));
-    out.push_back(PathSegment::line_to({ c.x - r, c.y }));
-    out.push_back(PathSegment::curve_to({ c.x - r, c.y - k }, { c.x - k, c.y - r }, { c.x, c.y - r }));
-    out.push_back(PathSegment::close());
 }
 
 ExportItem node_item(ExportSource const& source, theme::Palette const& palette, NodeBox const& box)
@@ -144,24 +77,13 @@ ExportItem node_item(ExportSource const& source, theme::Palette const& palette, 
         item.kind = ExportItem::Kind::Segment;
         item.start = { box.x, box.y + box.height };
         item.end = { box.x + box.width, box.y + box.height };
-        item.stroke_width = box.depth == 1 ? 3.0f : 2.0f;
+        item.stroke_width = outline_width(shape, box.depth);
         return item;
     }
     item.kind = ExportItem::Kind::RoundRect;
     item.rect = box.rect();
-    switch (shape) {
-    case NodeShape::Underline:
-    case NodeShape::Pill:
-        item.radius = box.height / 2;
-        break;
-    case NodeShape::Rounded:
-        item.radius = std::min(0.3f * box.height, 10.0f);
-        break;
-    case NodeShape::Square:
-        item.radius = 0;
-        break;
-    }
-    item.stroke_width = box.depth <= 1 ? 2.0f : 1.5f;
+    item.radius = corner_radius(shape, box.height);
+    item.stroke_width = outline_width(shape, box.depth);
     if (box.depth == 0) {
         item.fill = palette[ColorRole::SurfaceHi];
     } else {
@@ -169,21 +91,6 @@ ExportItem node_item(ExportSource const& source, theme::Palette const& palette, 
         item.fill = { bg.r + (color.r - bg.r) * 0.14f, bg.g + (color.g - bg.g) * 0.14f, bg.b + (color.b - bg.b) * 0.14f, 1 };
     }
     return item;
-}
-
-struct TextMetrics {
-    float size;
-    float px;
-    float py;
-};
-
-TextMetrics text_metrics(std::uint32_t depth, bool underline)
-{
-    if (depth == 0)
-        return { 20, 22, 14 };
-    if (depth == 1)
-        return underline ? TextMetrics { 16, 4, 6 } : TextMetrics { 16, 12, 7 };
-    return underline ? TextMetrics { 14, 4, 5 } : TextMetrics { 14, 10, 5 };
 }
 
 // The text entry of one node; none for a node with neither text nor note.
@@ -280,14 +187,7 @@ ExportScene build_scene(ExportSource const& source)
 
         ExportItem fill;
         fill.kind = ExportItem::Kind::Fill;
-        for (auto const& head : path->arrowheads) {
-            fill.segments.push_back(PathSegment::move_to(to_point(head[0])));
-            fill.segments.push_back(PathSegment::line_to(to_point(head[1])));
-            fill.segments.push_back(PathSegment::line_to(to_point(head[2])));
-            fill.segments.push_back(PathSegment::close());
-        }
-        for (auto dot : path->dots)
-            append_dot(to_point(dot), fill.segments);
+        fill.segments = heads_and_dots(*path);
         fill.stroke = color;
         fill.stroke_width = 0;
 
@@ -318,6 +218,171 @@ ExportScene build_scene(ExportSource const& source)
     return scene;
 }
 
+std::pair<Point, Point> branch_ends(NodeShape shape, NodeBox const& a, NodeBox const& b)
+{
+    bool underline = shape == NodeShape::Underline;
+    bool right = b.side == mindmap::Side::Right;
+    Point start { right ? a.x + a.width : a.x, underline && a.depth != 0 ? a.y + a.height : a.y + a.height / 2 };
+    Point end { right ? b.x : b.x + b.width, underline && b.depth != 0 ? b.y + b.height : b.y + b.height / 2 };
+    return { start, end };
+}
+
+std::vector<PathSegment> branch_path(Point s, Point e, mindmap::LineStyle style)
+{
+    std::vector<PathSegment> out;
+    float dx = e.x - s.x;
+    float mid = s.x + dx / 2;
+    out.push_back(PathSegment::move_to(s));
+    switch (style) {
+    case mindmap::LineStyle::Curved:
+        out.push_back(PathSegment::curve_to({ mid, s.y }, { e.x - dx / 2, e.y }, e));
+        break;
+    case mindmap::LineStyle::Straight:
+        out.push_back(PathSegment::line_to(e));
+        break;
+    case mindmap::LineStyle::Angled: {
+        float dy = e.y - s.y;
+        float r = std::min(std::abs(dx) / 2, 8.0f);
+        float sx = dx < 0 ? -1.0f : 1.0f;
+        float sy = dy < 0 ? -1.0f : 1.0f;
+        if (std::abs(dy) < 16 && (std::abs(dx) < 1 || std::abs(dy) < 0.5f)) {
+            out.push_back(PathSegment::line_to(e));
+        } else if (std::abs(dy) < 16) {
+            out.push_back(PathSegment::line_to({ mid - sx * r, s.y }));
+            out.push_back(PathSegment::curve_to({ mid, s.y }, { mid, e.y }, { mid + sx * r, e.y }));
+            out.push_back(PathSegment::line_to(e));
+        } else {
+            out.push_back(PathSegment::line_to({ mid - sx * r, s.y }));
+            out.push_back(PathSegment::quad_to({ mid, s.y }, { mid, s.y + sy * r }));
+            out.push_back(PathSegment::line_to({ mid, e.y - sy * r }));
+            out.push_back(PathSegment::quad_to({ mid, e.y }, { mid + sx * r, e.y }));
+            out.push_back(PathSegment::line_to(e));
+        }
+        break;
+    }
+    }
+    return out;
+}
+
+float branch_width(NodeShape shape, std::uint32_t depth)
+{
+    bool underline = shape == NodeShape::Underline;
+    return depth == 1 ? (underline ? 3.0f : 2.0f) : (underline ? 2.0f : 1.5f);
+}
+
+float corner_radius(NodeShape shape, float height)
+{
+    switch (shape) {
+    case NodeShape::Underline:
+    case NodeShape::Pill:
+        return height / 2;
+    case NodeShape::Rounded:
+        return std::min(0.3f * height, 10.0f);
+    case NodeShape::Square:
+        return 0;
+    }
+    return 0;
+}
+
+float outline_width(NodeShape shape, std::uint32_t depth)
+{
+    if (shape == NodeShape::Underline && depth != 0)
+        return depth == 1 ? 3.0f : 2.0f;
+    return depth <= 1 ? 2.0f : 1.5f;
+}
+
+namespace {
+
+void emit_dash(std::vector<Point> const& dash, std::vector<PathSegment>& out)
+{
+    out.push_back(PathSegment::move_to(dash.front()));
+    for (std::size_t i = 1; i < dash.size(); ++i)
+        out.push_back(PathSegment::line_to(dash[i]));
+}
+
+float distance(Point a, Point b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+}
+
+// Walks the polyline with a pen that is on for 7 and off for 5, starting on.
+std::vector<PathSegment> dashes(std::vector<mindmap::layout::Point> const& polyline)
+{
+    std::vector<PathSegment> out;
+    if (polyline.empty())
+        return out;
+    bool on = true;
+    float remaining = DASH_ON;
+    Point p = to_point(polyline.front());
+    std::vector<Point> dash { p };
+    for (std::size_t i = 1; i < polyline.size(); ++i) {
+        Point q = to_point(polyline[i]);
+        float d = distance(p, q);
+        while (remaining < d) {
+            float t = remaining / d;
+            p = { p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t };
+            if (on) {
+                dash.push_back(p);
+                emit_dash(dash, out);
+                dash.clear();
+                on = false;
+                remaining = DASH_OFF;
+            } else {
+                dash = { p };
+                on = true;
+                remaining = DASH_ON;
+            }
+            d = distance(p, q);
+        }
+        remaining -= d;
+        p = q;
+        if (on)
+            dash.push_back(q);
+    }
+    if (on && dash.size() >= 2)
+        emit_dash(dash, out);
+    return out;
+}
+
+// A circle of the dot radius, each quarter arc after a line to its own start.
+void append_dot(Point c, std::vector<PathSegment>& out)
+{
+    float r = mindmap::layout::DOT_RADIUS;
+    float k = 1.4359404f; // r × CIRCLE_K
+    out.push_back(PathSegment::move_to({ c.x, c.y - r }));
+    out.push_back(PathSegment::line_to({ c.x, c.y - r }));
+    out.push_back(PathSegment::curve_to({ c.x + k, c.y - r }, { c.x + r, c.y - k }, { c.x + r, c.y }));
+    out.push_back(PathSegment::line_to({ c.x + r, c.y }));
+    out.push_back(PathSegment::curve_to({ c.x + r, c.y + k }, { c.x + k, c.y + r }, { c.x, c.y + r }));
+    out.push_back(PathSegment::line_to({ c.x, c.y + r }));
+    out.push_back(PathSegment::curve_to({ c.x - k, c.y + r }, { c.x - r, c.y + k }, { c.x - r, c.y }));
+    out.push_back(PathSegment::line_to({ c.x - r, c.y }));
+    out.push_back(PathSegment::curve_to({ c.x - r, c.y - k }, { c.x - k, c.y - r }, { c.x, c.y - r }));
+    out.push_back(PathSegment::close());
+}
+
+std::vector<PathSegment> heads_and_dots(mindmap::layout::ConnectionPath const& path)
+{
+    std::vector<PathSegment> out;
+    for (auto const& head : path.arrowheads) {
+        out.push_back(PathSegment::move_to(to_point(head[0])));
+        out.push_back(PathSegment::line_to(to_point(head[1])));
+        out.push_back(PathSegment::line_to(to_point(head[2])));
+        out.push_back(PathSegment::close());
+    }
+    for (auto dot : path.dots)
+        append_dot(to_point(dot), out);
+    return out;
+}
+
+TextMetrics text_metrics(std::uint32_t depth, bool underline)
+{
+    if (depth == 0)
+        return { 20, 22, 14 };
+    if (depth == 1)
+        return underline ? TextMetrics { 16, 4, 6 } : TextMetrics { 16, 12, 7 };
+    return underline ? TextMetrics { 14, 4, 5 } : TextMetrics { 14, 10, 5 };
+}
+
 std::optional<GlyphRun> GlyphRuns::next()
 {
     while (m_text < m_scene.texts.size()) {
@@ -340,41 +405,9 @@ std::vector<PathSegment> connection_path(ExportItem const& item)
     using Kind = ExportItem::Kind;
     std::vector<PathSegment> out;
     switch (item.kind) {
-    case Kind::Branch: {
-        Point s = item.start, e = item.end;
-        float dx = e.x - s.x;
-        float mid = s.x + dx / 2;
-        out.push_back(PathSegment::move_to(s));
-        switch (item.line_style) {
-        case mindmap::LineStyle::Curved:
-            out.push_back(PathSegment::curve_to({ mid, s.y }, { e.x - dx / 2, e.y }, e));
-            break;
-        case mindmap::LineStyle::Straight:
-            out.push_back(PathSegment::line_to(e));
-            break;
-        case mindmap::LineStyle::Angled: {
-            float dy = e.y - s.y;
-            float r = std::min(std::abs(dx) / 2, 8.0f);
-            float sx = dx < 0 ? -1.0f : 1.0f;
-            float sy = dy < 0 ? -1.0f : 1.0f;
-            if (std::abs(dy) < 16 && (std::abs(dx) < 1 || std::abs(dy) < 0.5f)) {
-                out.push_back(PathSegment::line_to(e));
-            } else if (std::abs(dy) < 16) {
-                out.push_back(PathSegment::line_to({ mid - sx * r, s.y }));
-                out.push_back(PathSegment::curve_to({ mid, s.y }, { mid, e.y }, { mid + sx * r, e.y }));
-                out.push_back(PathSegment::line_to(e));
-            } else {
-                out.push_back(PathSegment::line_to({ mid - sx * r, s.y }));
-                out.push_back(PathSegment::quad_to({ mid, s.y }, { mid, s.y + sy * r }));
-                out.push_back(PathSegment::line_to({ mid, e.y - sy * r }));
-                out.push_back(PathSegment::quad_to({ mid, e.y }, { mid + sx * r, e.y }));
-                out.push_back(PathSegment::line_to(e));
-            }
-            break;
-        }
-        }
+    case Kind::Branch:
+        out = branch_path(item.start, item.end, item.line_style);
         break;
-    }
     case Kind::RoundRect: {
         auto [x, y, w, h] = item.rect;
         float r = std::min({ item.radius, w / 2, h / 2 });

@@ -7,6 +7,7 @@
 // move to another thread.
 
 #include "base/color.hpp"
+#include "mindmap/layout/connection.hpp"
 #include "mindmap/layout/layout.hpp"
 #include "mindmap/layout/measure.hpp"
 #include "mindmap/mindmap.hpp"
@@ -20,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace export_::scene {
@@ -169,6 +171,35 @@ private:
 
 // The outline of a Branch, RoundRect, Segment, Stroke or Fill item.
 std::vector<PathSegment> connection_path(ExportItem const&);
+
+// The pieces of the picture the map canvas draws the same way (ui/canvas/scene).
+// Where a branch line leaves its parent's box and meets its child's: the facing
+// edges, at the bottom edge under the underline shape below the roots, else at
+// the middle.
+std::pair<Point, Point> branch_ends(mindmap::NodeShape, mindmap::layout::NodeBox const& parent,
+    mindmap::layout::NodeBox const& child);
+// The branch line from start to end in a line style.
+std::vector<PathSegment> branch_path(Point start, Point end, mindmap::LineStyle);
+// The width of the branch line to a child at this depth.
+float branch_width(mindmap::NodeShape, std::uint32_t depth);
+// The corner radius of a node's box; the underline shape's boxes (roots only) are pills.
+float corner_radius(mindmap::NodeShape, float height);
+// The border of a boxed node, or the underline of an underlined one.
+float outline_width(mindmap::NodeShape, std::uint32_t depth);
+// A node label's text size and its inset from the box's left and top edges.
+struct TextMetrics {
+    float size;
+    float px;
+    float py;
+};
+TextMetrics text_metrics(std::uint32_t depth, bool underline);
+// The polyline dashed 7 on, 5 off from its first point, the run carried across
+// segments; a last run is kept only with two points.
+std::vector<PathSegment> dashes(std::vector<mindmap::layout::Point> const& polyline);
+// A closed circle of the end-dot radius.
+void append_dot(Point centre, std::vector<PathSegment>& out);
+// The arrowhead triangles and end dots of a connection, to be filled.
+std::vector<PathSegment> heads_and_dots(mindmap::layout::ConnectionPath const&);
 
 // A "file:" URL for a path: "%XX" for every byte but letters, digits and "-./:_~".
 std::string file_url(std::filesystem::path const&);

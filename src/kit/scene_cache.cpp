@@ -52,4 +52,12 @@ void SceneCache::recolor(std::uint32_t group, Color color)
         ++m_version;
 }
 
+void SceneCache::set_color(std::size_t shape, Color color)
+{
+    if (shape >= m_shapes.size() || m_shapes[shape].color == color)
+        return;
+    m_shapes[shape].color = color;
+    ++m_version;
+}
+
 }

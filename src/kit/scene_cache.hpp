@@ -32,6 +32,8 @@ public:
     // A stroke becomes the fill of its outline.
     void stroke(Path const&, Stroke const&, std::optional<std::uint32_t> group = std::nullopt);
     void recolor(std::uint32_t group, Color);
+    // One shape's colour, by its place in `shapes()`.
+    void set_color(std::size_t shape, Color);
 
 private:
     std::uint64_t m_id;

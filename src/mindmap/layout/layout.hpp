@@ -36,6 +36,8 @@ struct NodeBox {
     std::optional<Side> side; // none for root topics
 
     Rect rect() const { return { x, y, width, height }; }
+    float right() const { return x + width; }
+    float bottom() const { return y + height; }
     bool operator==(NodeBox const&) const = default;
 };
 

@@ -1,0 +1,299 @@
+#include "ui/canvas/scene.hpp"
+
+#include "mindmap/layout/connection.hpp"
+
+#include <algorithm>
+
+namespace ui::canvas::scene {
+
+namespace {
+
+using base::Color;
+using mindmap::Map;
+using mindmap::NodeShape;
+using mindmap::layout::NodeBox;
+using theme::ColorRole;
+namespace shapes = export_::scene;
+
+constexpr float SELECTED_EXTRA = 1.5f;
+constexpr float CONNECTION_WIDTH = 1.75f;
+constexpr float SELECTED_CONNECTION_WIDTH = 3;
+constexpr float TINT_RADIUS = 6;
+// While a motion runs only what lies this near the visible area is built.
+constexpr float CULL_MARGIN = 8;
+
+kit::Point point(shapes::Point p) { return { p.x, p.y }; }
+
+kit::Stroke stroke(Color color, float width)
+{
+    return { .color = color, .width = width, .cap = kit::LineCap::Round, .join = kit::LineJoin::Miter, .dash = {}, .dash_offset = 0 };
+}
+
+Color faded(Color c, float opacity) { return c.with_alpha(c.a * opacity); }
+
+kit::Rectangle rect(mindmap::layout::Rect r) { return { r.x, r.y, r.width, r.height }; }
+
+bool meets(kit::Rectangle const& a, kit::Rectangle const& b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+kit::Rectangle united(NodeBox const& a, NodeBox const& b)
+{
+    float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    float x1 = std::max(a.right(), b.right()), y1 = std::max(a.bottom(), b.bottom());
+    return { x0, y0, x1 - x0, y1 - y0 };
+}
+
+struct Visited {
+    NodeId id;
+    NodeBox const* box;
+};
+
+// The tree in pre-order, then the departing boxes, without excluded subtrees
+// and nodes without a box.
+std::vector<Visited> visit_order(Input const& in, std::vector<NodeId> const& excluded)
+{
+    auto is_excluded = [&](NodeId id) { return std::find(excluded.begin(), excluded.end(), id) != excluded.end(); };
+    std::vector<Visited> out;
+    in.map.walk([&](NodeId id, std::size_t) {
+        if (is_excluded(id))
+            return mindmap::Walk::Over;
+        if (auto const* box = in.boxes.find(id))
+            out.push_back({ id, box });
+        return mindmap::Walk::Into;
+    });
+    if (in.motion)
+        for (auto const& d : in.motion->departing)
+            if (!is_excluded(d.id))
+                if (auto const* box = in.boxes.find(d.id))
+                    out.push_back({ d.id, box });
+    return out;
+}
+
+// A node or any of its ancestors is excluded.
+bool under_excluded(Map const& map, std::vector<NodeId> const& excluded, NodeId id)
+{
+    for (std::optional<NodeId> at = id; at && map.is_live(*at); at = map.node(*at).parent)
+        if (std::find(excluded.begin(), excluded.end(), *at) != excluded.end())
+            return true;
+    return false;
+}
+
+bool in_subtree(Map const& map, NodeId root, NodeId id)
+{
+    for (std::optional<NodeId> at = id; at && map.is_live(*at); at = map.node(*at).parent)
+        if (*at == root)
+            return true;
+    return false;
+}
+
+float opacity_of(Input const& in, NodeId id)
+{
+    if (!in.motion || id >= in.motion->alpha.size())
+        return 1;
+    return in.motion->alpha[id];
+}
+
+bool has_note(Input const& in, NodeId id)
+{
+    if (auto const* m = in.measures.find(id))
+        return m->has_note;
+    return in.map.is_live(id) && in.map.node(id).note.has_value();
+}
+
+}
+
+kit::Path path_of(std::vector<shapes::PathSegment> const& segments)
+{
+    using Kind = shapes::PathSegment::Kind;
+    kit::Path path;
+    for (auto const& s : segments) {
+        switch (s.kind) {
+        case Kind::MoveTo:
+            path.move_to(point(s.to));
+            break;
+        case Kind::LineTo:
+            path.line_to(point(s.to));
+            break;
+        case Kind::QuadTo:
+            path.quadratic_to(point(s.c1), point(s.to));
+            break;
+        case Kind::CurveTo:
+            path.cubic_to(point(s.c1), point(s.c2), point(s.to));
+            break;
+        case Kind::Close:
+            path.close();
+            break;
+        }
+    }
+    return path;
+}
+
+bool Key::operator==(Key const& o) const
+{
+    auto same_connections = [](std::vector<mindmap::Connection> const& a, std::vector<mindmap::Connection> const& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](auto const& x, auto const& y) {
+            return x.from == y.from && x.to == y.to && x.heads == y.heads;
+        });
+    };
+    return generation == o.generation && theme == o.theme && shape == o.shape && lines == o.lines && selected == o.selected
+        && focused == o.focused && same_connections(connections, o.connections) && selected_connection == o.selected_connection
+        && edited == o.edited && excluded == o.excluded && motion == o.motion && visible == o.visible;
+}
+
+Color branch_color(theme::Palette const& palette, NodeBox const& box)
+{
+    return box.color ? palette.branch(*box.color) : palette[ColorRole::Accent];
+}
+
+std::optional<Handout> Scene::build(Input const& in, std::vector<NodeId> const& excluded,
+    std::optional<ColorTransition> const& transition, kit::Transform camera, kit::Rectangle visible)
+{
+    Key key {
+        .generation = in.boxes.generation,
+        .theme = theme::CURRENT,
+        .shape = in.map.shape,
+        .lines = in.map.lines,
+        .selected = in.selected,
+        .focused = in.focused,
+        .connections = in.map.connections,
+        .selected_connection = in.selected_connection,
+        .edited = in.edited,
+        .excluded = excluded,
+        .motion = in.motion != nullptr,
+        .visible = in.motion ? std::optional(visible) : std::nullopt,
+        .transition_node = transition ? std::optional(transition->node) : std::nullopt,
+    };
+    // A transition needs the ranges of its own subtree; dropping one only restores colours.
+    bool other_transition = transition && (!m_key || m_key->transition_node != transition->node);
+    if (!m_key || !(*m_key == key) || other_transition) {
+        make(in, excluded, transition, visible);
+        m_key = std::move(key);
+    }
+    recolor(transition);
+    if (!transition)
+        m_key->transition_node.reset(); // its ranges are gone
+    if (m_mesh.shapes().empty())
+        return std::nullopt;
+    return Handout { &m_mesh, camera, visible };
+}
+
+void Scene::make(Input const& in, std::vector<NodeId> const& excluded, std::optional<ColorTransition> const& transition,
+    kit::Rectangle visible)
+{
+    ++m_builds;
+    m_mesh.clear();
+    m_labels.clear();
+    m_recolor_ranges.clear();
+    m_applied.reset();
+
+    auto const& palette = theme::current_palette();
+    auto const& map = in.map;
+    bool underline = map.shape == NodeShape::Underline;
+    std::optional<kit::Rectangle> cull;
+    if (in.motion)
+        cull = kit::Rectangle { visible.x - CULL_MARGIN, visible.y - CULL_MARGIN, visible.width + 2 * CULL_MARGIN,
+            visible.height + 2 * CULL_MARGIN };
+    auto recorded = [&](NodeId id) { return transition && map.is_live(id) && in_subtree(map, transition->node, id); };
+    // Shapes added by `add` for a node of the recoloured subtree are kept as a range.
+    auto add = [&](bool record, Color color, auto&& draw) {
+        std::size_t first = m_mesh.shapes().size();
+        draw();
+        if (record)
+            m_recolor_ranges.push_back({ first, m_mesh.shapes().size(), color });
+    };
+
+    auto visited = visit_order(in, excluded);
+
+    for (auto const& [id, box] : visited) {
+        if (!box->parent || !box->side)
+            continue;
+        auto const* parent = in.boxes.find(*box->parent);
+        if (!parent || (cull && !meets(united(*parent, *box), *cull)))
+            continue;
+        auto [start, end] = shapes::branch_ends(map.shape, *parent, *box);
+        Color color = faded(branch_color(palette, *box), opacity_of(in, id));
+        add(recorded(id), color, [&] {
+            m_mesh.stroke(path_of(shapes::branch_path(start, end, map.lines)), stroke(color, shapes::branch_width(map.shape, box->depth)));
+        });
+    }
+
+    for (auto const& connection : map.connections) {
+        if (under_excluded(map, excluded, connection.from) || under_excluded(map, excluded, connection.to))
+            continue;
+        auto path = mindmap::layout::connection_between(map, in.boxes, connection);
+        if (!path || (cull && !meets(rect(mindmap::layout::path_bounds(*path)), *cull)))
+            continue;
+        auto const* from = in.boxes.find(connection.from);
+        bool chosen = in.selected_connection
+            && (*in.selected_connection == ConnectionEnds { connection.from, connection.to }
+                || *in.selected_connection == ConnectionEnds { connection.to, connection.from });
+        Color color = faded(branch_color(palette, *from), std::min(opacity_of(in, connection.from), opacity_of(in, connection.to)));
+        m_mesh.stroke(path_of(shapes::dashes(mindmap::layout::flatten_curve(path->curve))),
+            stroke(color, chosen ? SELECTED_CONNECTION_WIDTH : CONNECTION_WIDTH));
+        auto heads = shapes::heads_and_dots(*path);
+        if (!heads.empty())
+            m_mesh.fill(path_of(heads), color);
+    }
+
+    for (auto const& [id, box] : visited) {
+        if (cull && !meets(rect(box->rect()), *cull))
+            continue;
+        bool selected = in.edited == id || in.selected.contains(id);
+        float opacity = opacity_of(in, id);
+        bool note = has_note(in, id);
+        Color branch = branch_color(palette, *box);
+        kit::Rectangle r = rect(box->rect());
+        if (underline && box->depth != 0) {
+            float tint = selected ? 0.18f : note ? 0.09f : 0;
+            if (tint > 0) {
+                Color c = faded(branch, tint * opacity);
+                add(recorded(id), c, [&] { m_mesh.fill(kit::Path::of_rounded_rectangle(r, kit::Radius(TINT_RADIUS, TINT_RADIUS, 0, 0)), c); });
+            }
+            Color c = faded(branch, opacity);
+            float width = shapes::outline_width(map.shape, box->depth) + (selected ? SELECTED_EXTRA : 0);
+            add(recorded(id), c, [&] {
+                m_mesh.stroke(kit::Path::line({ r.x, r.y + r.height }, { r.x + r.width, r.y + r.height }), stroke(c, width));
+            });
+        } else {
+            float radius = shapes::corner_radius(map.shape, box->height);
+            Color fill;
+            if (box->depth == 0) {
+                fill = faded(palette[ColorRole::SurfaceHi], opacity);
+            } else {
+                Color bg = palette[ColorRole::Bg];
+                float f = note ? 0.26f : 0.14f;
+                fill = { bg.r + (branch.r - bg.r) * f, bg.g + (branch.g - bg.g) * f, bg.b + (branch.b - bg.b) * f, opacity };
+            }
+            auto outline = kit::Path::of_rounded_rectangle(r, kit::Radius(radius));
+            m_mesh.fill(outline, fill);
+            Color c = faded(branch, opacity);
+            float width = shapes::outline_width(map.shape, box->depth) + (selected ? SELECTED_EXTRA : 0);
+            add(recorded(id), c, [&] { m_mesh.stroke(outline, stroke(c, width)); });
+        }
+        if (in.edited != id)
+            m_labels.push_back(id);
+    }
+}
+
+void Scene::recolor(std::optional<ColorTransition> const& transition)
+{
+    if (transition == m_applied)
+        return;
+    for (auto const& range : m_recolor_ranges) {
+        Color c = range.built;
+        if (transition) {
+            Color old = transition->from;
+            float p = transition->progress;
+            c = { old.r + (c.r - old.r) * p, old.g + (c.g - old.g) * p, old.b + (c.b - old.b) * p, c.a };
+        }
+        for (std::size_t i = range.first; i < range.end; ++i)
+            m_mesh.set_color(i, c);
+    }
+    if (!transition)
+        m_recolor_ranges.clear();
+    m_applied = transition;
+}
+
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+// The drawing of the laid-out map itself on the canvas: branch lines, the cross
+// connections with their heads and end dots, and the shape of every node. It is
+// built in map coordinates and kept with the inputs it was built from, so that
+// panning and zooming only change the transform it is drawn with. Labels and
+// pointer feedback are drawn above it by the canvas; the scene only lists which
+// labels are due.
+
+#include "export/scene.hpp"
+#include "kit/core/geometry.hpp"
+#include "kit/renderer.hpp"
+#include "kit/scene_cache.hpp"
+#include "mindmap/layout/layout.hpp"
+#include "mindmap/layout/measure.hpp"
+#include "mindmap/mindmap.hpp"
+#include "theme.hpp"
+#include "ui/motion/motion.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace ui::canvas::scene {
+
+using mindmap::NodeId;
+using ConnectionEnds = std::pair<NodeId, NodeId>; // from, to
+
+// What the scene is drawn from; borrowed for one build.
+struct Input {
+    mindmap::Map const& map;
+    mindmap::layout::NodeBoxes const& boxes; // the motion's frame while one runs
+    mindmap::layout::MeasureCache const& measures;
+    ui::motion::Motion const* motion { nullptr };
+    std::optional<NodeId> focused;
+    std::set<NodeId> const& selected;
+    std::optional<NodeId> edited;
+    // Only while it exists in the map and no node is focused.
+    std::optional<ConnectionEnds> selected_connection;
+};
+
+// A dropped subtree fading from the colour it had to the one it took.
+struct ColorTransition {
+    NodeId node { 0 };
+    base::Color from;
+    float progress { 0 };
+    bool operator==(ColorTransition const&) const = default;
+};
+
+// The mesh to draw and how.
+struct Handout {
+    kit::SceneCache const* mesh { nullptr };
+    kit::Transform camera;
+    kit::Rectangle clip;
+};
+
+// The inputs a scene was built from; a scene is rebuilt only when one differs.
+struct Key {
+    std::uint64_t generation { 0 };
+    theme::ThemeId theme { 0 };
+    mindmap::NodeShape shape { mindmap::NodeShape::Underline };
+    mindmap::LineStyle lines { mindmap::LineStyle::Curved };
+    std::set<NodeId> selected;
+    std::optional<NodeId> focused;
+    std::vector<mindmap::Connection> connections;
+    std::optional<ConnectionEnds> selected_connection;
+    std::optional<NodeId> edited;
+    std::vector<NodeId> excluded;
+    bool motion { false };
+    std::optional<kit::Rectangle> visible; // only while a motion culls
+    std::optional<NodeId> transition_node; // compared apart: see `Scene::build`
+    // Every part but the transition's node.
+    bool operator==(Key const&) const;
+};
+
+class Scene {
+public:
+    // Reuses the stored mesh when no input changed, else builds it again; then
+    // applies the colour transition. None when the scene has no shapes.
+    std::optional<Handout> build(Input const&, std::vector<NodeId> const& excluded,
+        std::optional<ColorTransition> const&, kit::Transform camera, kit::Rectangle visible);
+
+    // The nodes whose labels the canvas draws, in drawing order.
+    std::vector<NodeId> const& labels() const { return m_labels; }
+    kit::SceneCache const& mesh() const { return m_mesh; }
+    // How many times the shapes were made anew; a pan or zoom makes none.
+    std::uint64_t builds() const { return m_builds; }
+
+private:
+    // Shapes [first, end) of a recoloured subtree and the colour they were built with.
+    struct RecolorRange {
+        std::size_t first { 0 };
+        std::size_t end { 0 };
+        base::Color built;
+    };
+
+    void make(Input const&, std::vector<NodeId> const& excluded, std::optional<ColorTransition> const&,
+        kit::Rectangle visible);
+    void recolor(std::optional<ColorTransition> const&);
+
+    std::optional<Key> m_key;
+    kit::SceneCache m_mesh;
+    std::vector<NodeId> m_labels;
+    std::vector<RecolorRange> m_recolor_ranges;
+    std::optional<ColorTransition> m_applied;
+    std::uint64_t m_builds { 0 };
+};
+
+// The toolkit's path of a shape shared with the export scene.
+kit::Path path_of(std::vector<export_::scene::PathSegment> const&);
+
+// The colour of a node's branch: b0 to b6 by its box's colour index, the accent without one.
+base::Color branch_color(theme::Palette const&, mindmap::layout::NodeBox const&);
+
+}

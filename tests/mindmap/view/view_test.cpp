@@ -1,0 +1,151 @@
+#include "../../kit/gui.hpp"
+#include "../editor/editor_fixture.hpp"
+#include "../../ui/node_box.hpp"
+#include "kit/simulator.hpp"
+#include "mindmap/editor/message.hpp"
+#include "mindmap/view/preview_digest.hpp"
+#include "mindmap/view/view.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using mindmap::MapMessage;
+using mindmap::view_parts::card_place;
+using mindmap::view_parts::preview_digest;
+using note::doc::Block;
+using note::doc::BlockKind;
+
+TEST(MapPickerRows, TheHighlightedRowIsAlwaysShown)
+{
+    struct Case {
+        std::size_t highlighted;
+        std::size_t first;
+    };
+    for (auto const& c : { Case { 0, 0 }, Case { 6, 0 }, Case { 7, 0 }, Case { 8, 1 }, Case { 10, 3 } }) {
+        SCOPED_TRACE(c.highlighted);
+        EXPECT_EQ(mindmap::first_picker_row(c.highlighted), c.first);
+    }
+}
+
+TEST(MapPreviewCard, HangsBelowHighNodesAndStandsAboveLowOnes)
+{
+    mindmap::MapCamera camera;
+    camera.viewport_width = 800;
+    camera.viewport_height = 600;
+    struct Case {
+        char const* name;
+        mindmap::layout::Rect box;
+        float width;
+        float left;
+        bool below;
+        float margin;
+    };
+    Case cases[] = {
+        { "near the top: 8 under its bottom", { -50, -250, 100, 30 }, 800, 350, true, 50 + 30 + 8 },
+        { "in the lowest 40 %: 8 over its top", { -50, 100, 100, 30 }, 800, 350, false, 600 - 400 + 8 },
+        { "near the right edge: pulled in", { 350, -250, 100, 30 }, 800, 800 - 328, true, 88 },
+        { "narrow pane: at 8, cut by the clip", { -50, -250, 100, 30 }, 300, 8, true, 88 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera.viewport_width = c.width;
+        auto box = test::node_box(c.box, 1, mindmap::Side::Right);
+        auto place = card_place(camera, box);
+        if (c.width == 800)
+            EXPECT_FLOAT_EQ(place.left, c.left);
+        else
+            EXPECT_FLOAT_EQ(place.left, 8);
+        EXPECT_EQ(place.below, c.below);
+        EXPECT_FLOAT_EQ(c.below ? place.top : place.bottom, c.margin);
+    }
+}
+
+std::shared_ptr<Block> block(BlockKind kind, std::string text, std::uint8_t depth = 0)
+{
+    auto b = std::make_shared<Block>(Block::plain(kind, std::move(text)));
+    b->depth = depth;
+    return b;
+}
+
+TEST(MapPreviewCard, DigestsTheNote)
+{
+    mindmap::NotePreview empty { "/notes/Plan.md", {} };
+    auto nothing = preview_digest(empty);
+    EXPECT_EQ(nothing.title, "Plan");
+    EXPECT_TRUE(nothing.lines.empty());
+    EXPECT_EQ(nothing.todos, 0u);
+
+    BlockKind todo { .tag = BlockKind::Tag::Todo };
+    BlockKind done = todo;
+    done.checked = true;
+    mindmap::NotePreview note { "/notes/Plan.md", {} };
+    note.blocks.push_back(block(todo, "one"));
+    note.blocks.push_back(block(done, "two"));
+    note.blocks.push_back(block(todo, "three\nmore", 2));
+    note.blocks.push_back(block({ .tag = BlockKind::Tag::Paragraph }, ""));
+    note.blocks.push_back(block({ .tag = BlockKind::Tag::Paragraph }, std::string(170, 'a')));
+    auto digest = preview_digest(note);
+    EXPECT_EQ(digest.todos, 3u);
+    EXPECT_EQ(digest.done, 1u);
+    ASSERT_EQ(digest.lines.size(), 4u); // the empty paragraph is passed over
+    EXPECT_EQ(digest.lines[2].text, "three");
+    EXPECT_EQ(digest.lines[2].depth, 2);
+    EXPECT_EQ(digest.lines[3].text, std::string(160, 'a') + "…");
+    EXPECT_FALSE(digest.truncated);
+    for (int i = 0; i < 6; ++i)
+        note.blocks.push_back(block({ .tag = BlockKind::Tag::Paragraph }, "more"));
+    auto longer = preview_digest(note);
+    EXPECT_EQ(longer.lines.size(), 8u);
+    EXPECT_TRUE(longer.truncated);
+}
+
+TEST(MapNoteLinks, KnownNamesAreLookedUpByTheLinksNoteName)
+{
+    auto known = mindmap::note_link_known({ "plan", "straße" }, true);
+    EXPECT_TRUE(known("Plan"));
+    EXPECT_TRUE(known("folder/PLAN.md#part"));
+    EXPECT_TRUE(known("STRASSE") == false);
+    EXPECT_TRUE(known("Straße"));
+    EXPECT_FALSE(known("Other"));
+    EXPECT_FALSE(mindmap::note_link_known({}, false)); // no check: every link counts as known
+}
+
+struct MapPane : test::Gui {
+    test::EditorFixture f { test::SMALL_MAP };
+    mindmap::MapPaneContext context;
+    kit::Simulator sim { [this] { return mindmap::view(f.editor, context); }, { 800, 600 },
+        kit::Theme("Test", { kit::Color { 0, 0, 0, 1 }, kit::Color { 1, 1, 1, 1 } }) };
+
+    std::vector<MapMessage> messages() { return sim.take<MapMessage>(); }
+};
+
+TEST_F(MapPane, CanvasEventsArriveAsPaneMessages)
+{
+    sim.frame();
+    auto first = messages();
+    ASSERT_FALSE(first.empty());
+    auto const* canvas = std::get_if<MapMessage::Canvas>(&first.front().value);
+    ASSERT_TRUE(canvas);
+    EXPECT_TRUE(std::holds_alternative<mindmap::MapCanvasEvent::Resized>(canvas->event.value));
+}
+
+TEST_F(MapPane, APressBesideThePickerClosesIt)
+{
+    f.editor.picker = mindmap::MapPicker {};
+    sim.frame();
+    messages();
+    sim.click({ 40, 40 });
+    auto pressed = messages();
+    ASSERT_EQ(pressed.size(), 1u);
+    auto const* key = std::get_if<MapMessage::PickerKey>(&pressed[0].value);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->key, mindmap::PickerKey::Other);
+    // The card (at the bottom centre, 320 wide) takes its presses: nothing closes.
+    sim.click({ 400, 600 - 16 - 10 });
+    auto on_card = messages();
+    for (auto const& m : on_card)
+        EXPECT_FALSE(std::holds_alternative<MapMessage::PickerKey>(m.value));
+}
+
+}

@@ -1,0 +1,122 @@
+// Offscreen renders of the fixture map with pixel checks that catch a missing
+// branch, a box drawn in the wrong place, a missing connection, selection or
+// drop marker.
+
+#include "../../paint.hpp"
+#include "map_fixture.hpp"
+
+namespace {
+
+using theme::ColorRole;
+using kit::mouse::Button;
+using Canvas = test::CanvasFixture;
+
+struct Render : Canvas {
+    QImage image;
+
+    void render() { image = sim.render(); }
+    QRgb pixel(float map_x, float map_y) const
+    {
+        auto p = at(map_x, map_y);
+        return image.pixel(int(p.x), int(p.y)) & 0xffffff;
+    }
+    theme::Palette const& palette() const { return theme::current_palette(); }
+    QRgb branch_rgb(NodeId id) const { return test::rgb_of(palette().branch(*boxes.find(id)->color)); }
+    QRgb fill_rgb(NodeId id) const
+    {
+        auto bg = palette()[ColorRole::Bg];
+        auto c = palette().branch(*boxes.find(id)->color);
+        return test::rgb_of({ bg.r + (c.r - bg.r) * 0.14f, bg.g + (c.g - bg.g) * 0.14f, bg.b + (c.b - bg.b) * 0.14f, 1 });
+    }
+};
+
+TEST_F(Render, BoxesSitWhereTheLayoutPutsThem)
+{
+    render();
+    EXPECT_TRUE(test::near(pixel(0, 0), test::role_rgb(ColorRole::SurfaceHi)));
+    for (NodeId id : { a, a1, b, c }) {
+        auto const& box = *boxes.find(id);
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(test::near(pixel(box.x + box.width / 2, box.y + box.height / 2), fill_rgb(id)));
+        // Just outside the box's border: nothing of the node.
+        EXPECT_FALSE(test::near(pixel(box.x + box.width / 2, box.y - 3), fill_rgb(id)));
+    }
+    // The main topic's border, in the accent colour.
+    EXPECT_TRUE(test::near(pixel(0, -20), test::role_rgb(ColorRole::Accent), 40));
+}
+
+TEST_F(Render, EveryLineStyleDrawsEveryBranch)
+{
+    // C hangs from the main topic's right edge (40, 0) to its own left edge (100, 45):
+    // every style passes through the middle, (70, 22.5).
+    for (auto style : { mindmap::LineStyle::Curved, mindmap::LineStyle::Straight, mindmap::LineStyle::Angled }) {
+        SCOPED_TRACE(int(style));
+        map.lines = style;
+        render();
+        EXPECT_TRUE(test::near(pixel(70, 22.5f), branch_rgb(c), 60));
+        // B's branch runs level from (-40, 0) to (-140, 0).
+        EXPECT_TRUE(test::near(pixel(-90, 0), branch_rgb(b), 60));
+    }
+    // Only the angled line runs level first; only the straight one cuts the corner.
+    map.lines = mindmap::LineStyle::Angled;
+    render();
+    EXPECT_TRUE(test::near(pixel(52, 0), branch_rgb(c), 60));
+    map.lines = mindmap::LineStyle::Straight;
+    render();
+    EXPECT_FALSE(test::near(pixel(52, 0), branch_rgb(c), 60));
+    EXPECT_TRUE(test::near(pixel(52, 9), branch_rgb(c), 60));
+}
+
+TEST_F(Render, ASelectedBorderIsWider)
+{
+    render();
+    auto const& box = *boxes.find(b);
+    // The pixel row from 2 to 1 above the box: outside a border 2 wide, three
+    // quarters inside one 3.5 wide.
+    float beside = box.y - 1.5f;
+    QRgb background = image.pixel(0, 0) & 0xffffff;
+    EXPECT_TRUE(test::near(pixel(box.x + 30, beside), background, 8));
+    selected = { b };
+    render();
+    EXPECT_FALSE(test::near(pixel(box.x + 30, beside), background, 40));
+}
+
+TEST_F(Render, AConnectionIsDrawnDashedFromItsStart)
+{
+    render();
+    QImage before = image;
+    map.connections.push_back({ b, c, mindmap::Heads::One });
+    render();
+    auto path = mindmap::layout::connection_between(map, boxes, map.connections[0]);
+    ASSERT_TRUE(path);
+    auto points = mindmap::layout::flatten_curve(path->curve);
+    // The first dash covers the first 7 units; the point 2 units along it is drawn.
+    auto p0 = points[0], p1 = points[1];
+    float len = std::hypot(p1.x - p0.x, p1.y - p0.y);
+    float t = 2 / len;
+    float x = p0.x + (p1.x - p0.x) * t, y = p0.y + (p1.y - p0.y) * t;
+    EXPECT_TRUE(test::near(pixel(x, y), branch_rgb(b), 70));
+    auto q = at(x, y);
+    EXPECT_NE(before.pixel(int(q.x), int(q.y)), image.pixel(int(q.x), int(q.y)));
+}
+
+TEST_F(Render, ADragShowsItsGhostAndTheDropMarker)
+{
+    // A dragged beside B's outer side: a child of B, its ghost on B's left.
+    press_at(at(130, 0));
+    sim.move_to(at(-250, 0));
+    render();
+    QRgb accent = test::role_rgb(ColorRole::Accent);
+    // The ghost: A's box moved by (-380, 0), stroked in the accent colour.
+    EXPECT_TRUE(test::near(pixel(-250, -15), accent, 60));
+    // A itself is gone from the scene while it is dragged.
+    EXPECT_FALSE(test::near(pixel(130, 0), fill_rgb(a)));
+    // The dashed drop line from B's left edge (-200, 0) to the ghost's right edge (-220, 0).
+    bool marked = false;
+    for (float x = -218; x < -202; x += 1)
+        marked = marked || test::near(pixel(x, 0), accent, 60);
+    EXPECT_TRUE(marked);
+    sim.release(Button::Left);
+}
+
+}

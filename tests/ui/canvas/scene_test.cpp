@@ -1,0 +1,124 @@
+#include "map_fixture.hpp"
+
+namespace {
+
+using theme::ColorRole;
+using ui::canvas::scene::ColorTransition;
+using ui::canvas::scene::Input;
+using ui::canvas::scene::Scene;
+using Canvas = test::CanvasFixture;
+
+struct SceneTest : Canvas {
+    Scene scene;
+    std::vector<NodeId> excluded;
+    std::optional<ColorTransition> transition;
+    kit::Rectangle visible { -300, -200, 600, 400 };
+
+    std::optional<ui::canvas::scene::Handout> build(kit::Transform camera = {})
+    {
+        Input in { map, boxes, measures, nullptr, focused, selected, renaming, selected_connection };
+        return scene.build(in, excluded, transition, camera, visible);
+    }
+    std::size_t shapes() const { return scene.mesh().shapes().size(); }
+};
+
+TEST_F(SceneTest, OnlyTheMainTopicDrawsOneBoxAndItsLabel)
+{
+    mindmap::Map alone = mindmap::Map::from_main_topic("main");
+    alone.shape = mindmap::NodeShape::Pill;
+    mindmap::layout::NodeBoxes one;
+    one.boxes = { test::node_box({ -40, -20, 80, 40 }, 0, std::nullopt) };
+    one.generation = mindmap::layout::next_generation();
+    Input in { alone, one, measures, nullptr, std::nullopt, selected, std::nullopt, std::nullopt };
+    ASSERT_TRUE(scene.build(in, {}, std::nullopt, {}, visible));
+    auto const& s = scene.mesh().shapes();
+    ASSERT_EQ(s.size(), 2u); // the fill, then the border
+    auto const& palette = theme::current_palette();
+    EXPECT_EQ(s[0].color, palette[ColorRole::SurfaceHi]);
+    EXPECT_EQ(s[1].color, palette[ColorRole::Accent]);
+    EXPECT_EQ(scene.labels(), std::vector<NodeId> { alone.main_topic() });
+}
+
+TEST_F(SceneTest, PanningReusesTheSceneAndItsInputsRebuildIt)
+{
+    ASSERT_TRUE(build());
+    auto version = scene.mesh().version();
+    visible = { 100, 50, 600, 400 };
+    build(kit::Transform { 2, 2, 10, 10 });
+    EXPECT_EQ(scene.builds(), 1u);
+    EXPECT_EQ(scene.mesh().version(), version);
+
+    struct Change {
+        char const* name;
+        std::function<void()> apply;
+    };
+    Change changes[] = {
+        { "selection", [&] { selected = { a }; } },
+        { "focus", [&] { focused = a; } },
+        { "shape", [&] { map.shape = mindmap::NodeShape::Square; } },
+        { "line style", [&] { map.lines = mindmap::LineStyle::Angled; } },
+        { "theme", [&] { theme::CURRENT = 3; } },
+        { "connections", [&] { map.connections.push_back({ a, b, mindmap::Heads::Both }); } },
+        { "heads", [&] { map.connections.back().heads = mindmap::Heads::None; } },
+        { "new boxes", [&] { boxes.generation = mindmap::layout::next_generation(); } },
+        { "rename", [&] { renaming = c; } },
+    };
+    std::uint64_t builds = scene.builds();
+    for (auto const& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.apply();
+        build();
+        EXPECT_EQ(scene.builds(), ++builds);
+    }
+    theme::CURRENT = 0;
+}
+
+TEST_F(SceneTest, DraggedSubtreesAndTheirConnectionsLeaveTheScene)
+{
+    map.connections.push_back({ a1, b, mindmap::Heads::One });
+    build();
+    auto all = shapes();
+    EXPECT_EQ(scene.labels(), (std::vector<NodeId> { main, a, a1, b, c }));
+    excluded = { a };
+    build();
+    // A's and A1's branch, fill and border, and the connection's dashes and heads.
+    EXPECT_EQ(shapes(), all - 2 - 4 - 2);
+    EXPECT_EQ(scene.labels(), (std::vector<NodeId> { main, b, c }));
+    excluded.clear();
+    build();
+    EXPECT_EQ(shapes(), all);
+}
+
+TEST_F(SceneTest, TheRenamedNodeKeepsItsShapeButNotItsLabel)
+{
+    renaming = b;
+    build();
+    EXPECT_EQ(scene.labels(), (std::vector<NodeId> { main, a, a1, c }));
+}
+
+TEST_F(SceneTest, AColourTransitionRecoloursTheMovedSubtreeInPlace)
+{
+    base::Color old { 1, 0, 0, 1 };
+    transition = ColorTransition { a, old, 0 };
+    build();
+    auto builds = scene.builds();
+    auto const& palette = theme::current_palette();
+    base::Color now = palette.branch(*boxes.find(a)->color);
+    auto count = [&](base::Color colour) {
+        return std::count_if(scene.mesh().shapes().begin(), scene.mesh().shapes().end(),
+            [&](auto const& s) { return s.color == colour; });
+    };
+    // A's and A1's branches and borders show the old colour; the fills keep their mix.
+    EXPECT_EQ(count(old), 4);
+    transition->progress = 1;
+    build();
+    EXPECT_EQ(count(old), 0);
+    EXPECT_EQ(scene.builds(), builds);
+    transition.reset();
+    build();
+    EXPECT_EQ(scene.builds(), builds); // the built colours come back in place
+    EXPECT_EQ(count(old), 0);
+    EXPECT_GE(count(now), 4);
+}
+
+}
