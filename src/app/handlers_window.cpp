@@ -147,9 +147,11 @@ Task handle(App&, msg::WindowMoved&&)
     return Task::none();
 }
 
-Task handle(App&, msg::Tick&&)
+Task handle(App& app, msg::Tick&& m)
 {
-    // Nothing animates before the sidebar and the maps do.
+    // FIXME: the sidebar's and the todo list's transitions and the graph panes join here with their views.
+    for (auto& [id, window] : app.windows)
+        window.for_each_pane([&](Tab&, PaneId, Pane& pane) { pane.map.tick(m.now); });
     return Task::none();
 }
 

@@ -13,6 +13,7 @@
 #include "app/messages/mouse_released.hpp"
 #include "app/messages/open_requested.hpp"
 #include "app/messages/reminders_tick.hpp"
+#include "app/messages/tick.hpp"
 #include "app/messages/window_close_requested.hpp"
 #include "app/messages/window_closed.hpp"
 #include "app/messages/window_focused.hpp"
@@ -81,15 +82,30 @@ std::optional<Message> event_to_message(Event const& event, Status status, Windo
     return std::nullopt;
 }
 
+namespace {
+
+// A map pane's motion or camera glide runs: animation frames are wanted.
+bool any_map_animates(App const& app)
+{
+    bool animates = false;
+    for (auto const& [id, window] : app.windows)
+        window.for_each_pane([&](Tab const&, PaneId, Pane const& pane) { animates = animates || pane.map.is_animating(); });
+    return animates;
+}
+
+}
+
 Subscription<Message> App::subscription() const
 {
     std::vector<Sub> subs;
     if (settings_dirty || unsaved_fingerprint() != saved_fingerprint)
         subs.push_back(every(std::chrono::milliseconds(500)).map([](Instant) { return Message(msg::AutosaveTick {}); }));
-    // The folder watchers and the animation frames join with the notebooks and the
-    // documents that are watched and animated.
+    // The folder watchers, and the frames of other animations than the maps', join
+    // with the notebooks and the views that are watched and animated.
     if (!settings.reminders_off)
         subs.push_back(every(std::chrono::seconds(60)).map([](Instant) { return Message(msg::RemindersTick {}); }));
+    if (any_map_animates(*this))
+        subs.push_back(frames().map([](Instant now) { return Message(msg::Tick { now }); }));
     subs.push_back(listen_with<Message>(event_to_message));
     subs.push_back(window::close_requests().map([](WindowId w) { return Message(msg::WindowCloseRequested { w }); }));
     subs.push_back(window::close_events().map([](WindowId w) { return Message(msg::WindowClosed { w }); }));

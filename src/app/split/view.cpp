@@ -25,7 +25,7 @@
 #include "kit/widget/stack.hpp"
 #include "kit/widget/text.hpp"
 #include "mindmap/editor/message.hpp"
-#include "mindmap/outline/outline.hpp"
+#include "mindmap/view/view.hpp"
 #include "style.hpp"
 #include "theme.hpp"
 
@@ -178,13 +178,21 @@ kit::Element start_page(PaneAddress address)
     return container(std::move(bar)).width(kit::Fill).height(kit::Fill).align_x(kit::Alignment::Center).align_y(kit::Alignment::End).padding(bottom);
 }
 
-// FIXME: the map canvas takes this place once the map pane view is on main; until
-// then the map shows as its outline.
-kit::Element map_seam(Pane const& pane)
+// The map pane view, its messages addressed to the pane.
+kit::Element map_view(Pane const& pane, PaneAddress address, library::settings::Settings const& settings)
 {
-    auto outline = mindmap::outline::to_outline_markdown(pane.map.map);
-    kit::Padding padding(24);
-    return container(kit::widget::text(std::move(outline)).size(14).line_height(text::LineHeight::relative(1.5f))).width(kit::Fill).height(kit::Fill).padding(padding);
+    mindmap::MapPaneContext context;
+    context.show_grid = !settings.grid_hidden;
+    context.show_hints = !settings.hints_hidden;
+    context.scale_factor = pane.scale;
+    context.special_view = pane.view.has_value();
+    context.start_page = pane.new_pane || pane.chooser.has_value();
+    if (pane.note)
+        context.note_history = std::pair { pane.note->undo_stack.size(), pane.note->redo_stack.size() };
+    // FIXME: the note-link check joins with the notebooks' note names; until then every link counts as known.
+    return mindmap::view(pane.map, context).map<mindmap::MapMessage>([address](mindmap::MapMessage m) {
+        return Message(msg::Pane { address, std::make_shared<mindmap::MapMessage>(std::move(m)) });
+    });
 }
 
 // FIXME: the note pane view takes this place once it is on main; until then the note
@@ -195,7 +203,7 @@ kit::Element note_seam(note::doc::Doc const& note)
     return container(kit::widget::text(note.current_text()).size(14).line_height(text::LineHeight::relative(1.5f))).width(kit::Fill).height(kit::Fill).padding(padding);
 }
 
-kit::Element pane_content(Pane const& pane, PaneAddress address)
+kit::Element pane_content(Pane const& pane, PaneAddress address, library::settings::Settings const& settings)
 {
     if (pane.view) {
         switch (pane.view->kind) {
@@ -212,9 +220,9 @@ kit::Element pane_content(Pane const& pane, PaneAddress address)
     if (pane.new_pane)
         return space(kit::Fill, kit::Fill);
     if (!pane.note)
-        return pane.chooser ? start_page(address) : map_seam(pane);
+        return pane.chooser ? start_page(address) : map_view(pane, address, settings);
     if (pane.note_panel)
-        return stack(map_seam(pane), note_seam(*pane.note)).width(kit::Fill).height(kit::Fill);
+        return stack(map_view(pane, address, settings), note_seam(*pane.note)).width(kit::Fill).height(kit::Fill);
     return note_seam(*pane.note);
 }
 
@@ -240,14 +248,14 @@ kit::Element with_status(kit::Element content, Pane const& pane, PaneAddress add
     return stack(std::move(content), std::move(placed)).width(kit::Fill).height(kit::Fill);
 }
 
-kit::Element pane_grid(Window const& w, WindowId id)
+kit::Element pane_grid(Window const& w, WindowId id, library::settings::Settings const& settings)
 {
     auto const& tab = w.active_tab();
     bool const several = tab.grid.size() >= 2;
     std::vector<PaneGrid::Pane> panes;
     for (auto const& [pane_id, pane] : tab.grid.panes()) {
         PaneAddress const address { id, tab.id, pane_id };
-        auto content = container(with_status(pane_content(pane, address), pane, address)).width(kit::Fill).height(kit::Fill).clip().style(fill(ColorRole::Bg));
+        auto content = container(with_status(pane_content(pane, address, settings), pane, address)).width(kit::Fill).height(kit::Fill).clip().style(fill(ColorRole::Bg));
         kit::Element layered = std::move(content);
         if (several && pane_id != tab.focused)
             layered = stack(std::move(layered), container(space(kit::Fill, kit::Fill)).style(fill(ColorRole::BgDark, 0.35f))).width(kit::Fill).height(kit::Fill);
@@ -285,7 +293,7 @@ kit::Element view(App const& app, Window const& w, WindowId id)
         content.push_back(tab_bar(w, id));
         content.push_back(divider_line());
     }
-    content.push_back(pane_grid(w, id));
+    content.push_back(pane_grid(w, id, app.settings));
     if (app.settings.sidebar_hidden)
         return std::move(content);
     return row(sidebar_column(app.settings), std::move(content)).width(kit::Fill).height(kit::Fill);
