@@ -2,6 +2,7 @@
 
 #include "kit/simulator.hpp"
 #include "kit/widget/container.hpp"
+#include "kit/widget/scrollable.hpp"
 #include "note/images/cache.hpp"
 #include "note/page/message.hpp"
 #include "support/files.hpp"
@@ -60,6 +61,7 @@ struct Rendered {
     DocPos caret;
     kit::core::Id id { "page" };
     bool minimap { false };
+    bool in_scrollable { false };
     std::filesystem::path image_base;
     kit::Simulator sim;
 
@@ -78,11 +80,14 @@ struct Rendered {
         page.minimap = minimap;
         page.image_base = image_base;
         page.list_numbers = note::doc::list_numbers(model.blocks);
-        return kit::widget::container(kit::Element(std::move(page)))
-            .width(kit::Fill)
-            .style([](kit::Theme const&) -> kit::widget::Container::Style {
-                return { std::nullopt, theme::current_palette()[theme::ColorRole::Bg], {}, {} };
-            });
+        kit::Element content = kit::widget::container(kit::Element(std::move(page)))
+                                   .width(kit::Fill)
+                                   .style([](kit::Theme const&) -> kit::widget::Container::Style {
+                                       return { std::nullopt, theme::current_palette()[theme::ColorRole::Bg], {}, {} };
+                                   });
+        if (!in_scrollable)
+            return content;
+        return kit::widget::scrollable(std::move(content));
     }
 
     QImage render(std::string const& name)
@@ -234,6 +239,54 @@ TEST_F(PageRender, ImagesArriveFromTheCache)
     // The broken file is a placeholder with its label in the muted colour.
     auto const& p = theme::current_palette();
     EXPECT_GT(count_colour(image, p[theme::ColorRole::Muted], 40, 80, 400, 200), 20u);
+}
+
+// The pane scrolls the page: the strip stays at the viewport's top right, its thumb
+// follows the offset, and a press at one point of the screen asks for the same offset
+// wherever the note stands.
+TEST_F(PageRender, MinimapStaysInTheScrolledViewport)
+{
+    std::string note;
+    for (int i = 0; i < 30; ++i)
+        note += "## Section " + std::to_string(i) + "\n\nSome words of a paragraph.\n\n";
+    Rendered r(note, { 1200, 600 });
+    r.minimap = true;
+    r.in_scrollable = true;
+    kit::Point const strip { 1200 - 16 - 56, 16 + 60 };
+    auto press_offset = [&] {
+        r.sim.move_to(strip);
+        r.sim.press(kit::core::mouse::Button::Left);
+        r.sim.release(kit::core::mouse::Button::Left);
+        std::vector<float> offsets;
+        for (auto const& m : r.sim.take<note::page::PageMessage>()) {
+            if (m.kind == note::page::PageMessage::Kind::ScrollTo)
+                offsets.push_back(m.offset);
+        }
+        EXPECT_EQ(offsets.size(), 1u);
+        return offsets.empty() ? -1.0f : offsets.front();
+    };
+    auto const& p = theme::current_palette();
+    auto strip_column = [&](QImage const& image) {
+        std::vector<bool> marked;
+        for (int y = 0; y < image.height(); ++y)
+            marked.push_back((image.pixel(1200 - 16 - 112 - 2, y) & 0xffffff) != (qRgb(base::channel_byte(p[theme::ColorRole::Bg].r),
+                                                                                       base::channel_byte(p[theme::ColorRole::Bg].g),
+                                                                                       base::channel_byte(p[theme::ColorRole::Bg].b)) & 0xffffff));
+        return marked;
+    };
+
+    QImage const top = r.render("minimap-top");
+    float const at_top = press_offset();
+    r.sim.move_to({ 600, 300 });
+    r.sim.event(kit::core::mouse::WheelScrolled { { kit::core::mouse::ScrollUnit::Lines, 0, -10 } });
+    QImage const scrolled = r.render("minimap-scrolled");
+    EXPECT_EQ(press_offset(), at_top);
+    // The thumb, 4 px wider than the strip on the left, moved down with the offset.
+    auto const before = strip_column(top);
+    auto const after = strip_column(scrolled);
+    auto const first = [](std::vector<bool> const& v) { return std::find(v.begin(), v.end(), true) - v.begin(); };
+    EXPECT_GT(first(after), first(before));
+    EXPECT_EQ(first(before), 16);
 }
 
 }
