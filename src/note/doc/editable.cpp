@@ -1,6 +1,7 @@
 #include "note/doc/editable.hpp"
 
 #include "base/siphash.hpp"
+#include "note/board/model.hpp"
 #include "note/doc/caret_scroll.hpp"
 #include "note/front_matter.hpp"
 #include "note/markdown.hpp"
@@ -103,9 +104,10 @@ void Doc::refresh()
     }
     bool const wanted = is_board_note();
     if (board) {
-        // The board's columns and cards are rebuilt over the model by the board code.
         if (!wanted)
             board.reset();
+        else
+            board::rebuild(*board, model);
         return;
     }
     if (!wanted)
@@ -118,6 +120,7 @@ void Doc::refresh()
     extra_selections.clear();
     page_focused = false;
     board = std::make_unique<board::Board>();
+    board::rebuild(*board, model);
 }
 
 DocTask Doc::toggle_source()

@@ -34,6 +34,8 @@ Block const& caret_block(Doc const& doc)
     return *doc.model.blocks[clamp(doc.model, doc.selection.caret).block];
 }
 
+}
+
 library::dates::Date local_today()
 {
     std::time_t const now = std::time(nullptr);
@@ -45,8 +47,6 @@ library::dates::Date local_today()
 #endif
     return library::dates::Date { std::chrono::year(local.tm_year + 1900),
         std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)), std::chrono::day(static_cast<unsigned>(local.tm_mday)) };
-}
-
 }
 
 bool caret_after_space(Doc const& doc)

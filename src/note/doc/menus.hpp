@@ -78,5 +78,7 @@ struct FindState {
 void filter_tags(TagMenu& menu, std::string_view query);
 // Letters, digits, "-", "/" and "_", and not digits alone.
 bool is_valid_tag(std::string_view text);
+// Today in the system's time zone, from the clock.
+library::dates::Date local_today();
 
 }

@@ -61,7 +61,7 @@ DocTask Doc::restore(DocSnapshot snapshot)
 
 DocTask Doc::undo()
 {
-    if (board && board->card_edit) {
+    if (board && board->title_edit) {
         end_card_edit();
         return {};
     }
@@ -123,11 +123,11 @@ bool Doc::finish_edit(DocSnapshot before, Coalesce coalesce)
 
 void Doc::end_card_edit()
 {
-    if (!board || !board->card_edit)
+    if (!board || !board->title_edit)
         return;
-    board::CardEdit const edit = *board->card_edit;
-    board->card_edit.reset();
-    if (edit.discard) {
+    board::TitleEdit const edit = *board->title_edit;
+    board->title_edit.reset();
+    if (edit.is_new) {
         // The entry pushed when the card's block went in is taken back only while it
         // is still the newest; after any other edit the card alone is removed, as an
         // edit of its own, so that the other change stays.
@@ -139,7 +139,7 @@ void Doc::end_card_edit()
             revision += 1;
         } else {
             auto before = begin_edit();
-            model.remove_block_by_id(edit.block_id);
+            model.remove_block_by_id(edit.id);
             finish_edit(std::move(before), Coalesce::No);
         }
     }

@@ -253,7 +253,11 @@ TEST(NoteUndo, EndingADiscardedCardEditTakesBackOnlyItsOwnEntry)
         doc.model.insert_blocks(2, card);
         std::uint64_t const card_id = doc.model.blocks[2]->id;
         ASSERT_TRUE(doc.finish_edit(std::move(before)));
-        doc.board->card_edit = note::board::CardEdit { card_id, true, doc.undo_stack.back().id };
+        note::board::TitleEdit edit;
+        edit.id = card_id;
+        edit.is_new = true;
+        edit.inserted_entry = doc.undo_stack.back().id;
+        doc.board->title_edit = edit;
 
         if (other_edit) {
             auto tick = doc.begin_edit();
@@ -262,7 +266,7 @@ TEST(NoteUndo, EndingADiscardedCardEditTakesBackOnlyItsOwnEntry)
         }
         std::size_t const entries = doc.undo_stack.size();
         (void)doc.undo();
-        EXPECT_FALSE(doc.board->card_edit);
+        EXPECT_FALSE(doc.board->title_edit);
         if (other_edit) {
             EXPECT_EQ(markdown(doc), "---\nview: board\n---\n\n## To do\n\n- [x] task\n");
             EXPECT_EQ(doc.undo_stack.size(), entries + 1);

@@ -1,0 +1,131 @@
+#include "board_fixture.hpp"
+
+namespace {
+
+using namespace board_test;
+
+struct ShapeCase {
+    char const* name;
+    std::string markdown;
+    char const* shape;
+};
+
+TEST(BoardModel, MarkdownGivesLanesColumnsAndCards)
+{
+    ShapeCase const cases[] = {
+        { "nothing but blanks", FRONT + "\n\n", "{}" },
+        { "new board", FRONT + "# Plan\n\n## To do\n\n## Doing\n\n## Done\n", "Plan{To do[] Doing[] Done[]}" },
+        { "lane with two columns", FRONT + "# Plan\n\n## To do\n\n- a\n- b\n\n## Done\n\n- c\n", "Plan{To do[a|b] Done[c]}" },
+        { "a section without the next level means no lanes", FRONT + "## To do\n\n- a\n\n# Notes\n\ntext\n",
+            "{[To do|a] Notes[text]}" },
+        { "a deeper heading is a card", FRONT + "## To do\n\n### Big\n\n- a\n\n## Done\n", "{To do[Big|a] Done[]}" },
+        { "blocks before the first column make an untitled column", FRONT + "loose\n\n## To do\n\n- a\n", "{[loose] To do[a]}" },
+        { "nested blocks belong to their card", FRONT + "## To do\n\n- a\n  - b\n  - c\n- d\n", "{To do[a|d]}" },
+        { "empty list item is a card, blank quote is not", FRONT + "## To do\n\n-\n\n>  \n\n- b\n", "{To do[|b]}" },
+        { "two lanes", FRONT + "# One\n\n## A\n\n- a\n\n# Two\n\n## B\n\n- b\n", "One{A[a]} Two{B[b]}" },
+        { "archive hidden", FRONT + "## To do\n\n- a\n\n---\n\n\n## archive \n\n- old\n", "{To do[a]}" },
+        { "archived is no archive", FRONT + "## To do\n\n## Archived\n\n- old\n", "{To do[] Archived[old]}" },
+        { "an archive of another level is a card", FRONT + "## To do\n\n### Archive\n\n## Done\n", "{To do[Archive] Done[]}" },
+        { "code and divider cards", FRONT + "## To do\n\n```\ncode\n```\n\n***\n", "{To do[?|?]}" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc const doc = board_of(c.markdown);
+        EXPECT_EQ(shape(doc), c.shape);
+    }
+}
+
+TEST(BoardModel, UntitledLaneAndColumnIds)
+{
+    Doc const empty = board_of(FRONT + "\n");
+    ASSERT_EQ(empty.board->lanes.size(), 1u);
+    EXPECT_EQ(empty.board->lanes[0].id, 0u);
+    EXPECT_EQ(empty.board->column_level, 2);
+
+    Doc const loose = board_of(FRONT + "# Plan\n\nloose\n\n## To do\n");
+    ASSERT_EQ(loose.board->columns.size(), 2u);
+    EXPECT_FALSE(loose.board->columns[0].has_heading);
+    EXPECT_EQ(loose.board->columns[0].id, loose.board->lanes[0].id);
+}
+
+TEST(BoardModel, ArchiveDividerBelongsToNoColumn)
+{
+    Doc doc = board_of(FRONT + "## To do\n\n- a\n\n---\n\n\n## Archive\n\n- old\n");
+    Board const& board = *doc.board;
+    EXPECT_EQ(board.archive.state, ArchiveState::AfterDivider);
+    ASSERT_EQ(board.columns.size(), 1u);
+    // The column ends after "- a", before the divider.
+    EXPECT_TRUE(doc.model.blocks[board.columns[0].end - 1]->kind.is(BlockKind::Tag::Bullet));
+    toggle_show_archived(doc);
+    EXPECT_EQ(shape(doc), "{To do[a] Archive[old]}");
+}
+
+TEST(BoardModel, TasksAreTodosOneLevelUnderTheCard)
+{
+    Doc const doc = board_of(FRONT + "## To do\n\n- [ ] card\n  - [ ] one\n  - [x] two\n    - [ ] deep\n  - note\n");
+    auto const& card = doc.board->layout.cards.at(0);
+    ASSERT_EQ(card.tasks.size(), 2u);
+    EXPECT_FALSE(card.tasks[0].checked);
+    EXPECT_TRUE(card.tasks[1].checked);
+    ASSERT_TRUE(card.details);
+    EXPECT_EQ(card.details->content, "• note");
+}
+
+TEST(BoardModel, LinePrefixAndTitle)
+{
+    Doc const doc = board_of(FRONT + "## To do\n\n- **bold** [x](y)\n3) three\n* [x] done\n> quote\n");
+    std::vector<std::string> prefixes;
+    for (auto const& card : doc.board->cards)
+        prefixes.push_back(line_prefix(*doc.model.blocks[card.start]).value_or("none"));
+    EXPECT_EQ(prefixes, (std::vector<std::string> { "- ", "3) ", "* [x] ", "> " }));
+    EXPECT_EQ(card_title(doc.model.blocks, doc.board->cards[0].id), "**bold** [x](y)");
+    EXPECT_EQ(heading_line(0, "A"), "# A");
+    EXPECT_EQ(heading_line(9, "A"), "###### A");
+}
+
+TEST(BoardModel, RebuildSkipsWhenNothingChangedAndFollowsTheDay)
+{
+    Doc doc = board_of(FRONT + "## To do\n\n- call @due(2026-12-18)\n");
+    ASSERT_EQ(doc.board->layout.cards.at(0).chips.size(), 1u);
+    EXPECT_EQ(doc.board->layout.cards[0].chips[0].text->content, "Tomorrow");
+    auto const before = doc.board->layout.cards[0].title;
+    set_fixed_today(TODAY);
+    rebuild(*doc.board, doc.model);
+    EXPECT_EQ(doc.board->layout.cards[0].title, before);
+    set_fixed_today(library::dates::Date { year(2026), December, day(18) });
+    rebuild(*doc.board, doc.model);
+    EXPECT_EQ(doc.board->layout.cards[0].chips[0].text->content, "Today");
+    // A year later on the same day of the year the label is laid out afresh.
+    set_fixed_today(library::dates::Date { year(2027), December, day(17) });
+    rebuild(*doc.board, doc.model);
+    EXPECT_NE(doc.board->layout.cards[0].chips[0].text->content, "Tomorrow");
+    set_fixed_today(std::nullopt);
+}
+
+TEST(BoardModel, SelectionIsTrimmedInOrder)
+{
+    Doc doc = board_of(FRONT + "## To do\n\n- a\n- b\n- c\n");
+    doc.board->selection = { card_id(doc, "c"), card_id(doc, "b"), card_id(doc, "a") };
+    delete_cards(doc, { card_id(doc, "b") });
+    EXPECT_EQ(doc.board->selection.size(), 2u);
+    EXPECT_EQ(card_title(doc.model.blocks, doc.board->selection[0]), "c");
+}
+
+TEST(BoardModel, SourceModeDropsTheBoard)
+{
+    Doc doc = board_of(FRONT + "## To do\n");
+    (void)doc.toggle_source();
+    doc.refresh();
+    EXPECT_FALSE(doc.board);
+}
+
+TEST(BoardModel, UneditedBoardIsWrittenBackByteForByte)
+{
+    std::string const text = "---\nview: board\ncolors:\n  \"## To do\": blue\n---\n\n# Plan\n\n## To do\n\n* a  \n  * [ ] b\n\n\n## Done\n1) c\n";
+    Doc doc = board_of(text);
+    (void)apply_action(doc, BoardAction::resize(800, 600));
+    (void)apply_action(doc, BoardAction::select(card_id(doc, "a"), SelectMode::Replace));
+    EXPECT_EQ(markdown(doc), text);
+}
+
+}

@@ -1,0 +1,116 @@
+#include "board_fixture.hpp"
+
+#include "note/board/panel.hpp"
+
+namespace {
+
+using namespace board_test;
+
+std::string const CARD = FRONT + "## To do\n\n- card\n  - [ ] one\n  - [x] two\n    - [ ] deep\n  - [ ] three\n  - detail\n\n## Done\n";
+
+Doc opened(std::string text, std::string_view title = "card")
+{
+    Doc doc = board_of(std::move(text));
+    (void)apply_action(doc, BoardAction::of(BoardAction::Kind::OpenCard, card_id(doc, title)));
+    EXPECT_TRUE(doc.board->card_panel);
+    return doc;
+}
+
+TEST(CardPanel, ShowsTasksAndDedentedDetails)
+{
+    Doc doc = opened(CARD);
+    CardPanel const& panel = *doc.board->card_panel;
+    ASSERT_EQ(panel.tasks.size(), 3u);
+    EXPECT_EQ(panel.tasks[1].text, "two");
+    EXPECT_TRUE(panel.tasks[1].checked);
+    EXPECT_EQ(panel.title, "card");
+    EXPECT_EQ(panel.details_content.text(), "- detail");
+}
+
+TEST(CardPanel, EditsWriteTheCard)
+{
+    struct Case {
+        char const* name;
+        std::function<void(Doc&)> edit;
+        std::string after;
+    };
+    Case const cases[] = {
+        { "details keep the deep task under its task",
+            [](Doc& d) { set_card_details(d, false, card_id(d, "card"), "new text"); },
+            FRONT + "## To do\n\n- card\n\n  new text\n\n  - [ ] one\n  - [x] two\n    - [ ] deep\n  - [ ] three\n\n## Done\n" },
+        { "a heading typed into the details stays in the card",
+            [](Doc& d) { set_card_details(d, false, card_id(d, "card"), "## Done\n---\n"); },
+            FRONT + "## To do\n\n- card\n\n  Done\n\n  ---\n\n  - [ ] one\n  - [x] two\n    - [ ] deep\n  - [ ] three\n\n## Done\n" },
+        { "a task goes after every nested block", [](Doc& d) { add_task(d, card_id(d, "card"), "  four "); },
+            FRONT + "## To do\n\n- card\n  - [ ] one\n  - [x] two\n    - [ ] deep\n  - [ ] three\n  - detail\n  - [ ] four\n\n## Done\n" },
+        { "toggle a task", [](Doc& d) { toggle_task_done(d, d.board->card_panel->tasks[0].id); },
+            FRONT + "## To do\n\n- card\n  - [x] one\n  - [x] two\n    - [ ] deep\n  - [ ] three\n  - detail\n\n## Done\n" },
+        { "insert after a task skips its nested blocks",
+            [](Doc& d) {
+                auto const id = insert_task_after(d, card_id(d, "card"), d.board->card_panel->tasks[1].id);
+                ASSERT_TRUE(id);
+                set_card_text(d, *id, "new");
+            },
+            FRONT + "## To do\n\n- card\n  - [ ] one\n  - [x] two\n    - [ ] deep\n  - [ ] new\n  - [ ] three\n  - detail\n\n## Done\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc doc = opened(CARD);
+        c.edit(doc);
+        EXPECT_EQ(markdown(doc), c.after);
+    }
+}
+
+TEST(CardPanel, ParagraphCardsHaveNoDetails)
+{
+    Doc doc = opened(FRONT + "## To do\n\nplain\n", "plain");
+    EXPECT_FALSE(card_details(doc.model.blocks, doc.board->cards, card_id(doc, "plain")));
+    std::string const before = markdown(doc);
+    set_card_details(doc, false, card_id(doc, "plain"), "x");
+    add_task(doc, card_id(doc, "plain"), "x");
+    EXPECT_EQ(markdown(doc), before);
+    EXPECT_TRUE(doc.undo_stack.empty());
+}
+
+TEST(CardPanel, NumberedCardsGetDashTasks)
+{
+    Doc doc = opened(FRONT + "## To do\n\n1. card\n");
+    add_task(doc, card_id(doc, "card"), "t");
+    EXPECT_EQ(markdown(doc), FRONT + "## To do\n\n1. card\n   - [ ] t\n");
+}
+
+TEST(CardPanel, TypingKeepsTheEditorsAndUndoRefreshesThem)
+{
+    Doc doc = opened(CARD);
+    doc.board->card_panel->title_content = kit::core::editor::Content("card!");
+    set_card_text(doc, card_id(doc, "card"), "card!");
+    ASSERT_TRUE(doc.board->card_panel);
+    EXPECT_EQ(doc.board->card_panel->title, "card");
+    EXPECT_EQ(doc.board->card_panel->title_content.text(), "card!");
+    (void)doc.undo();
+    ASSERT_TRUE(doc.board->card_panel);
+    EXPECT_EQ(doc.board->card_panel->title_content.text(), "card");
+}
+
+TEST(CardPanel, EmptyTaskIsRemovedWhenItsEditEnds)
+{
+    Doc doc = opened(CARD);
+    CardPanel& panel = *doc.board->card_panel;
+    panel.mode = CardPanelMode::EditingTask;
+    panel.editing_task = panel.tasks[0].id;
+    panel.tasks[0].text = " ";
+    finish_task_edit(doc, true, panel.tasks[0].id);
+    EXPECT_EQ(doc.board->card_panel->tasks.size(), 3u);
+    finish_task_edit(doc, false, 0);
+    EXPECT_EQ(doc.board->card_panel->tasks.size(), 2u);
+    EXPECT_EQ(doc.board->card_panel->mode, CardPanelMode::Shown);
+}
+
+TEST(CardPanel, ClosesWhenItsCardGoes)
+{
+    Doc doc = opened(CARD);
+    archive_cards(doc, { card_id(doc, "card") });
+    EXPECT_FALSE(doc.board->card_panel);
+}
+
+}
