@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/core/editor.hpp"
+#include "note/board/action.hpp"
 #include "note/doc/position.hpp"
 #include "note/edit/action.hpp"
 #include "note/menu_messages.hpp"
@@ -125,8 +126,16 @@ struct NoteMessage {
     TagMenuMessage tag_menu {};
     // ScrollTo.
     float offset { 0 };
+    // Board: what the board canvas asks.
+    board::BoardAction board {};
 
     static NoteMessage of(Tag tag) { return { tag }; }
+    static NoteMessage of_board(board::BoardAction action)
+    {
+        NoteMessage m { Tag::Board };
+        m.board = std::move(action);
+        return m;
+    }
     static NoteMessage of_edit(edit::EditAction action)
     {
         NoteMessage m { Tag::Edit };

@@ -1,4 +1,5 @@
 // The one entry of a note pane's input: every message applied to its note.
+#include "note/board/messages.hpp"
 #include "note/doc/editable.hpp"
 #include "note/edit/apply.hpp"
 #include "note/message.hpp"
@@ -118,6 +119,30 @@ DocTask handle(Doc& doc, NoteMessage& m)
     case Tag::EndCardEdit:
         doc.end_card_edit();
         return {};
+    case Tag::Board:
+    case Tag::BoardTitleChanged:
+    case Tag::BoardTitleSubmitted:
+    case Tag::DeleteSelectedCards:
+    case Tag::DeleteColumn:
+    case Tag::ArchiveSelectedCards:
+    case Tag::ArchiveColumn:
+    case Tag::ToggleShowArchived:
+    case Tag::SelectCardInDirection:
+    case Tag::MoveSelectedCards:
+    case Tag::OpenSelectedCard:
+    case Tag::ToggleSelectedCardsDone:
+    case Tag::SetSubtasksExpanded:
+    case Tag::CardTitleAction:
+    case Tag::CardDetailsAction:
+    case Tag::NewTaskChanged:
+    case Tag::NewTaskSubmitted:
+    case Tag::TaskToggled:
+    case Tag::TaskChanged:
+    case Tag::TaskSubmitted:
+    case Tag::TaskRemoved:
+    case Tag::CloseCard:
+    case Tag::EditSelectedCard:
+        return board::update(doc, m);
     case Tag::ShowAs:
         if (m.kind > static_cast<std::uint8_t>(NoteView::Source))
             return {};

@@ -308,8 +308,11 @@ TextRef card_parts(Block const& block, float width, std::uint8_t theme_id)
     }
     if (!pieces.empty())
         pieces.back().text = trimmed_end(pieces.back().text);
-    if (pieces.empty())
-        pieces.push_back(StyledPiece { .weight = base_weight });
+    if (pieces.empty()) {
+        StyledPiece empty;
+        empty.weight = base_weight;
+        pieces.push_back(std::move(empty));
+    }
     return shaper().rich(pieces, wrapped(14, base_weight, width));
 }
 

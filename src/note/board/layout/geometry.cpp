@@ -19,6 +19,8 @@ constexpr float TASK_BOX = 14;
 constexpr float CHECKBOX_DROP = 1.8f;
 constexpr float TASK_BOX_DROP = 2.1f;
 
+BoardHit hit(BoardHit::Kind kind, std::size_t index, std::size_t row = 0) { return { kind, index, row, std::nullopt }; }
+
 bool within(float v, float low, float high) { return v >= low && v < high; }
 
 float distance(float x, float y, float cx, float cy) { return std::hypot(x - cx, y - cy); }
@@ -118,10 +120,10 @@ std::optional<BoardHit> hit_test(BoardLayout const& layout, float x, float y, st
         if (within(x, cx + 8, cx + 208) && within(y, ct + 40, ct + 72)) {
             for (std::size_t k = 0; k < SWATCHES; ++k) {
                 if (distance(x, y, cx + 24 + 24 * static_cast<float>(k), ct + 56) <= SWATCH_RADIUS) {
-                    BoardHit hit { Kind::Swatch, c };
+                    BoardHit swatch = hit(Kind::Swatch, c);
                     if (k > 0)
-                        hit.colour = static_cast<ColumnColor>(k - 1);
-                    return hit;
+                        swatch.colour = static_cast<ColumnColor>(k - 1);
+                    return swatch;
                 }
             }
             return std::nullopt;
@@ -138,7 +140,7 @@ std::optional<BoardHit> hit_test(BoardLayout const& layout, float x, float y, st
     if (y < lane.top + lane.band) {
         float const title_width = lane.title ? lane.title->width : 0;
         if (x >= MARGIN && x <= MARGIN + 16 + title_width)
-            return BoardHit { Kind::LaneTitle, lane_index };
+            return hit(Kind::LaneTitle, lane_index);
         return std::nullopt;
     }
 
@@ -152,7 +154,7 @@ std::optional<BoardHit> hit_test(BoardLayout const& layout, float x, float y, st
     std::size_t const count = lane.end_column - lane.first_column;
     if (g == count) {
         if (y <= lane.top + lane.band + HEADER_TITLED)
-            return BoardHit { Kind::AddColumn, lane_index };
+            return hit(Kind::AddColumn, lane_index);
         return std::nullopt;
     }
     if (g > count)
@@ -166,8 +168,8 @@ std::optional<BoardHit> hit_test(BoardLayout const& layout, float x, float y, st
         if (!column.titled)
             return std::nullopt;
         if (distance(x, y, left + 16, column_y + 22) <= DOT_RADIUS)
-            return BoardHit { Kind::ColumnColorDot, c };
-        return BoardHit { Kind::ColumnHeader, c };
+            return hit(Kind::ColumnColorDot, c);
+        return hit(Kind::ColumnHeader, c);
     }
 
     for (std::size_t i = column.first_card; i < column.end_card; ++i) {
@@ -179,18 +181,18 @@ std::optional<BoardHit> hit_test(BoardLayout const& layout, float x, float y, st
             float const bx = round_away(r.x + CARD_PAD_X);
             float const by = round_away(r.y + CARD_PAD_Y + CHECKBOX_DROP);
             if (within(x, bx - HIT_GROW, bx + CHECKBOX + HIT_GROW) && within(y, by - HIT_GROW, by + CHECKBOX + HIT_GROW))
-                return BoardHit { Kind::CardCheckbox, i };
+                return hit(Kind::CardCheckbox, i);
         }
         if (auto const row = row_at(r, card, x, y))
-            return BoardHit { Kind::TaskCheckbox, i, *row };
+            return hit(Kind::TaskCheckbox, i, *row);
         if (card.toggle && in_card_text(r, card, x, y, *card.toggle, card.toggle_top))
-            return BoardHit { Kind::TaskToggle, i };
-        return BoardHit { Kind::Card, i };
+            return hit(Kind::TaskToggle, i);
+        return hit(Kind::Card, i);
     }
 
     float const extent = column_height(layout, c);
     if (within(x, left + 8, left + 264) && within(y, header_bottom + extent, header_bottom + extent + ADD_CARD_HEIGHT))
-        return BoardHit { Kind::AddCard, c };
+        return hit(Kind::AddCard, c);
     return std::nullopt;
 }
 

@@ -1,0 +1,117 @@
+#include "board_fixture.hpp"
+
+#include "note/board/messages.hpp"
+#include "note/message.hpp"
+
+namespace {
+
+using namespace board_test;
+using note::NoteMessage;
+using Tag = NoteMessage::Tag;
+
+NoteMessage with_index(Tag tag, std::uint64_t index)
+{
+    NoteMessage m { tag };
+    m.index = index;
+    return m;
+}
+
+NoteMessage typed(Tag tag, std::uint64_t index, std::string text)
+{
+    NoteMessage m = with_index(tag, index);
+    m.text = std::move(text);
+    return m;
+}
+
+std::string const CARD = FRONT + "## To do\n\n- card\n  - [ ] one\n  - [ ] two\n";
+
+Doc opened()
+{
+    Doc doc = board_of(CARD);
+    (void)doc.update(NoteMessage::of_board(BoardAction::of(BoardAction::Kind::OpenCard, card_id(doc, "card"))));
+    EXPECT_TRUE(doc.board->card_panel);
+    return doc;
+}
+
+TEST(BoardMessages, TitleEditIsCommittedBeforeTheNextBoardMessage)
+{
+    Doc doc = board_of(CARD);
+    doc.board->selection = { card_id(doc, "card") };
+    (void)doc.update(NoteMessage::of(Tag::EditSelectedCard));
+    ASSERT_TRUE(doc.board->title_edit);
+    (void)doc.update(NoteMessage::with_text(Tag::BoardTitleChanged, "renamed"));
+    (void)doc.update(NoteMessage::of(Tag::ArchiveSelectedCards));
+    EXPECT_EQ(markdown(doc), FRONT + "## To do\n\n---\n\n## Archive\n\n- renamed\n  - [ ] one\n  - [ ] two\n");
+    // Two undo steps: the rename, then the archive.
+    (void)doc.undo();
+    EXPECT_EQ(markdown(doc), FRONT + "## To do\n\n- renamed\n  - [ ] one\n  - [ ] two\n");
+}
+
+TEST(BoardMessages, AddTaskKeepsTheFieldAndIgnoresBlanks)
+{
+    Doc doc = opened();
+    (void)doc.update(NoteMessage::with_text(Tag::NewTaskChanged, "   "));
+    (void)doc.update(NoteMessage::of(Tag::NewTaskSubmitted));
+    EXPECT_EQ(markdown(doc), CARD);
+    EXPECT_EQ(doc.board->card_panel->new_task, "");
+    (void)doc.update(NoteMessage::with_text(Tag::NewTaskChanged, "three"));
+    (void)doc.update(NoteMessage::of(Tag::NewTaskSubmitted));
+    EXPECT_EQ(markdown(doc), CARD + "  - [ ] three\n");
+}
+
+TEST(BoardMessages, EnterAndBackspaceInTaskFields)
+{
+    Doc doc = opened();
+    std::uint64_t const one = doc.board->card_panel->tasks[0].id;
+    std::uint64_t const two = doc.board->card_panel->tasks[1].id;
+    (void)doc.update(with_index(Tag::TaskSubmitted, one));
+    ASSERT_EQ(doc.board->card_panel->tasks.size(), 3u);
+    std::uint64_t const added = doc.board->card_panel->tasks[1].id;
+    EXPECT_EQ(doc.board->card_panel->editing_task, added);
+    // Enter in the new, empty task takes it away again.
+    (void)doc.update(with_index(Tag::TaskSubmitted, added));
+    EXPECT_EQ(doc.board->card_panel->tasks.size(), 2u);
+    EXPECT_EQ(markdown(doc), CARD);
+    // Backspace in the first task's empty field: it goes, the next one is edited.
+    (void)doc.update(typed(Tag::TaskChanged, one, ""));
+    (void)doc.update(with_index(Tag::TaskRemoved, one));
+    ASSERT_EQ(doc.board->card_panel->tasks.size(), 1u);
+    EXPECT_EQ(doc.board->card_panel->editing_task, two);
+    (void)doc.update(with_index(Tag::TaskRemoved, two));
+    EXPECT_EQ(doc.board->card_panel->mode, CardPanelMode::Shown);
+    EXPECT_EQ(markdown(doc), FRONT + "## To do\n\n- card\n");
+}
+
+TEST(BoardMessages, TitleEditorNeverKeepsALineBreak)
+{
+    Doc doc = opened();
+    auto const insert = [&](std::string text) {
+        NoteMessage m { Tag::CardTitleAction };
+        m.action = kit::core::editor::Action::paste(std::move(text));
+        (void)doc.update(std::move(m));
+    };
+    doc.board->card_panel->title_content.perform(kit::core::editor::Action::edit(kit::core::editor::Kind::Move));
+    insert("\nmore");
+    EXPECT_EQ(doc.board->card_panel->title_content.text().find('\n'), std::string::npos);
+    EXPECT_EQ(doc.board->card_panel->title, " morecard");
+    EXPECT_EQ(card_title(doc.model.blocks, doc.board->cards.at(0).id), "morecard");
+}
+
+TEST(BoardMessages, CommandsOnTheSelection)
+{
+    Doc doc = board_of(FRONT + "## A\n\n- [ ] a\n- [x] b\n\n## B\n");
+    doc.board->selection = { card_id(doc, "a"), card_id(doc, "b") };
+    (void)doc.update(NoteMessage::of(Tag::ToggleSelectedCardsDone));
+    EXPECT_EQ(markdown(doc), FRONT + "## A\n\n- [x] a\n- [x] b\n\n## B\n");
+    NoteMessage right { Tag::MoveSelectedCards };
+    right.kind = static_cast<std::uint8_t>(Direction::Right);
+    (void)doc.update(right);
+    EXPECT_EQ(markdown(doc), FRONT + "## A\n\n## B\n\n- [x] a\n- [x] b\n");
+    (void)doc.update(NoteMessage::of(Tag::DeleteSelectedCards));
+    EXPECT_EQ(markdown(doc), FRONT + "## A\n\n## B\n");
+    NoteMessage bad { Tag::SelectCardInDirection };
+    bad.kind = 9;
+    (void)doc.update(bad);
+}
+
+}
