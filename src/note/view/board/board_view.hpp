@@ -1,0 +1,13 @@
+#pragma once
+
+#include "kit/element.hpp"
+#include "library/settings.hpp"
+#include "note/doc/editable.hpp"
+
+// The view of a note shown as a board: the canvas, and over it the card panel with
+// its backdrop and the in-place title editor. Its messages are `NoteMessage`s.
+namespace note::view {
+
+kit::Element view_board(doc::Doc const& doc, board::Board const& board, float zoom, library::settings::NoteFont font);
+
+}

@@ -1,0 +1,63 @@
+#include "note/view/board/editor_styles.hpp"
+
+#include "theme.hpp"
+
+namespace note::view {
+
+namespace {
+
+using theme::ColorRole;
+using Status = kit::widget::TextInput::Status;
+
+kit::Color role(ColorRole r) { return theme::current_palette()[r]; }
+kit::Color faded(ColorRole r, float a)
+{
+    kit::Color const c = role(r);
+    return c.with_alpha(c.a * a);
+}
+
+}
+
+kit::widget::TextEditor::Style plain_editor_style(kit::Theme const&, kit::widget::TextEditor::Status)
+{
+    return { std::nullopt, {}, role(ColorRole::Comment), role(ColorRole::Text), role(ColorRole::Selection) };
+}
+
+kit::widget::TextEditor::Style details_editor_style(kit::Theme const&, kit::widget::TextEditor::Status status)
+{
+    kit::Color const border = status == Status::Focused ? role(ColorRole::Accent) : faded(ColorRole::Border, 0.6f);
+    return { faded(ColorRole::Bg, 0.5f), { border, 1, kit::Radius(8) }, role(ColorRole::Comment), role(ColorRole::Text), role(ColorRole::Selection) };
+}
+
+kit::widget::TextInput::Style task_input_style(bool done, kit::widget::TextInput::Status status, bool)
+{
+    kit::Border border { {}, 1, kit::Radius(6) };
+    switch (status) {
+    case Status::Active:
+        border.width = 0;
+        break;
+    case Status::Hovered:
+        border.color = role(ColorRole::Border);
+        break;
+    case Status::Focused:
+    case Status::Disabled:
+        border.color = role(ColorRole::Accent);
+        break;
+    }
+    return { std::nullopt, border, role(ColorRole::Text), role(ColorRole::Comment), role(done ? ColorRole::Muted : ColorRole::Text),
+        role(ColorRole::Selection) };
+}
+
+kit::widget::ProgressBar::Style progress_style(kit::Theme const&)
+{
+    return { faded(ColorRole::Text, 0.08f), role(ColorRole::Accent), kit::Radius(3), {} };
+}
+
+std::optional<kit::widget::text_editor::Binding> title_key_binding(kit::widget::text_editor::KeyPress const& press)
+{
+    if (press.key.is(kit::core::keyboard::Named::Enter))
+        return kit::widget::text_editor::Binding { kit::widget::text_editor::Binding::Kind::Unfocus };
+    return kit::widget::text_editor::Binding::from_key_press(press);
+}
+
+}

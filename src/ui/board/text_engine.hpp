@@ -1,0 +1,9 @@
+#pragma once
+
+// The board's texts laid out by the program's text engine. Installed once at
+// start; until then boards are measured by the estimate.
+namespace ui::board {
+
+void use_text_engine();
+
+}
