@@ -409,18 +409,22 @@ void BoardCanvas::draw(kit::Tree const& tree, kit::Renderer& renderer, kit::Them
     if (bounds.width < 1 || bounds.height < 1)
         return;
     auto const& state = tree.state.as<BoardCanvasState>();
-    // A press whose items a rebuild took away is drawn as no press until the next event ends it.
-    BoardCanvasState shown = state;
-    if (shown.press.holds_item()) {
-        bool const gone = shown.press.kind == BoardPress::Kind::Card
-            ? (shown.press.index >= board_layout->cards.size() || board_layout->cards[shown.press.index].id != shown.press.id)
-            : (shown.press.index >= board_layout->columns.size() || board_layout->columns[shown.press.index].id != shown.press.id);
-        bool const dragged_gone = std::any_of(shown.dragged.begin(), shown.dragged.end(), [&](std::size_t d) { return d >= board_layout->cards.size(); });
-        if (gone || dragged_gone) {
-            shown.press = {};
-            shown.dragged.clear();
-        }
+    // A press whose items a rebuild took away is drawn as no press until the next
+    // event ends it; only then is the state copied.
+    bool gone = false;
+    if (state.press.holds_item()) {
+        gone = state.press.kind == BoardPress::Kind::Card
+            ? (state.press.index >= board_layout->cards.size() || board_layout->cards[state.press.index].id != state.press.id)
+            : (state.press.index >= board_layout->columns.size() || board_layout->columns[state.press.index].id != state.press.id);
+        gone = gone || std::any_of(state.dragged.begin(), state.dragged.end(), [&](std::size_t d) { return d >= board_layout->cards.size(); });
     }
+    std::optional<BoardCanvasState> without_press;
+    if (gone) {
+        without_press = state;
+        without_press->press = {};
+        without_press->dragged.clear();
+    }
+    BoardCanvasState const& shown = without_press ? *without_press : state;
     renderer.start_layer(bounds);
     renderer.start_transform(kit::Transform::translate({ bounds.x - scroll.first, bounds.y - scroll.second }));
     draw::draw_board(renderer, { *this, shown }, bounds);
