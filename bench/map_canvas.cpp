@@ -7,7 +7,8 @@
 #include "generated_map.hpp"
 
 #include "kit/renderer.hpp"
-#include "kit/simulator.hpp"
+#include "kit/tree.hpp"
+#include "kit/user_interface.hpp"
 #include "kit/theme.hpp"
 #include "mindmap/editor/editor.hpp"
 #include "mindmap/layout/text_measurer.hpp"
@@ -28,14 +29,17 @@ namespace {
 using mindmap::MapEditor;
 constexpr kit::Size SCREEN { 1920, 1080 };
 
+// One window's worth of drawing: the canvas's tree kept across frames, and one
+// image painted over each frame, as a window's backing store is.
 struct Screen {
     std::unique_ptr<MapEditor> editor;
-    kit::Simulator sim;
+    kit::Theme theme { "Bench", { kit::Color { 0, 0, 0, 1 }, kit::Color { 1, 1, 1, 1 } } };
+    kit::Tree tree;
+    QImage image { int(SCREEN.width), int(SCREEN.height), QImage::Format_ARGB32_Premultiplied };
 
     Screen()
         : editor(std::make_unique<MapEditor>(generated_map(10'000), std::nullopt, std::nullopt,
               std::make_shared<mindmap::layout::TextMeasurer>()))
-        , sim([this] { return view(); }, SCREEN, kit::Theme("Bench", { kit::Color { 0, 0, 0, 1 }, kit::Color { 1, 1, 1, 1 } }))
     {
     }
 
@@ -52,15 +56,25 @@ struct Screen {
         canvas.zoom = editor->camera.zoom;
         return canvas;
     }
+
+    void frame()
+    {
+        image.fill(Qt::black);
+        kit::UserInterface ui(view(), tree, SCREEN);
+        kit::Renderer renderer;
+        ui.draw(renderer, theme, kit::Style { theme.palette().text }, kit::Cursor::unavailable());
+        QPainter painter(&image);
+        renderer.flush(painter, 1);
+    }
 };
 
 void BM_PanFrame10k(benchmark::State& state)
 {
     Screen screen;
-    screen.sim.render(); // builds the scene
+    screen.frame(); // builds the scene
     for (auto _ : state) {
         screen.editor->camera.x += 24;
-        benchmark::DoNotOptimize(screen.sim.render());
+        screen.frame();
     }
 }
 BENCHMARK(BM_PanFrame10k)->Unit(benchmark::kMillisecond);
@@ -68,14 +82,14 @@ BENCHMARK(BM_PanFrame10k)->Unit(benchmark::kMillisecond);
 void BM_EditFrame10k(benchmark::State& state)
 {
     Screen screen;
-    screen.sim.render();
+    screen.frame();
     auto& editor = *screen.editor;
     for (auto _ : state) {
         // A node renamed: its text measured again, every box placed again.
         auto id = *editor.focused;
         editor.map.node(id).text += "x";
         editor.lay_out();
-        benchmark::DoNotOptimize(screen.sim.render());
+        screen.frame();
     }
 }
 BENCHMARK(BM_EditFrame10k)->Unit(benchmark::kMillisecond);

@@ -464,9 +464,20 @@ void paint_scene(QPainter& painter, renderer_detail::SceneCmd const& cmd)
     painter.save();
     painter.setClipRect(to_qrect(cmd.clip), Qt::IntersectClip);
     QTransform const camera(cmd.camera.scale_x, 0, 0, cmd.camera.scale_y, cmd.camera.translate_x, cmd.camera.translate_y);
+    // The clip in the scene's own coordinates: shapes wholly outside it cost nothing.
+    QRectF const visible = camera.inverted().mapRect(to_qrect(cmd.clip));
     painter.setTransform(camera, true);
-    for (auto const& shape : cmd.scene->shapes())
-        painter.fillPath(shape.path, to_qcolor(shape.color));
+    for (auto const& shape : cmd.scene->shapes()) {
+        if (!shape.bounds.intersects(visible))
+            continue;
+        if (shape.pen) {
+            QPen pen = *shape.pen;
+            pen.setColor(to_qcolor(shape.color));
+            painter.strokePath(shape.path, pen);
+        } else {
+            painter.fillPath(shape.path, to_qcolor(shape.color));
+        }
+    }
     painter.restore();
 }
 

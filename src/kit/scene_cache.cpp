@@ -2,8 +2,6 @@
 
 #include "kit/qt_convert.hpp"
 
-#include <QPainterPathStroker>
-
 #include <atomic>
 
 namespace kit {
@@ -26,17 +24,17 @@ void SceneCache::fill(Path const& path, Color color, std::optional<std::uint32_t
 {
     QPainterPath p = path.qt();
     p.setFillRule(Qt::WindingFill);
-    m_shapes.push_back({ std::move(p), color, group });
+    QRectF const bounds = p.controlPointRect();
+    m_shapes.push_back({ std::move(p), color, group, bounds });
     ++m_version;
 }
 
 void SceneCache::stroke(Path const& path, Stroke const& stroke, std::optional<std::uint32_t> group)
 {
     QPen const pen = to_qpen(stroke);
-    QPainterPathStroker stroker(pen);
-    QPainterPath outline = stroker.createStroke(path.qt());
-    outline.setFillRule(Qt::WindingFill);
-    m_shapes.push_back({ std::move(outline), stroke.color, group });
+    float const reach = stroke.width / 2 * (stroke.join == LineJoin::Miter ? 2 : 1);
+    QRectF const bounds = path.qt().controlPointRect().adjusted(-reach, -reach, reach, reach);
+    m_shapes.push_back({ path.qt(), stroke.color, group, bounds, pen });
     ++m_version;
 }
 

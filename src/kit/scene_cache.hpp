@@ -4,6 +4,8 @@
 #include "kit/path.hpp"
 #include "kit/theme.hpp"
 
+#include <QPen>
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -19,6 +21,11 @@ public:
         QPainterPath path {};
         Color color {};
         std::optional<std::uint32_t> group {};
+        // The path's bounds, so drawing passes over shapes outside the clip.
+        QRectF bounds {};
+        // A stroke is drawn with its pen when shown rather than turned into its
+        // outline when made: most shapes of a large map are never on screen.
+        std::optional<QPen> pen {};
     };
 
     SceneCache();
@@ -29,7 +36,7 @@ public:
 
     void clear();
     void fill(Path const&, Color, std::optional<std::uint32_t> group = std::nullopt);
-    // A stroke becomes the fill of its outline.
+    // A stroke keeps its pen; its colour is the shape's.
     void stroke(Path const&, Stroke const&, std::optional<std::uint32_t> group = std::nullopt);
     void recolor(std::uint32_t group, Color);
     // One shape's colour, by its place in `shapes()`.

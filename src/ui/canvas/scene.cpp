@@ -3,6 +3,8 @@
 #include "mindmap/layout/connection.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace ui::canvas::scene {
 
@@ -21,6 +23,8 @@ constexpr float SELECTED_CONNECTION_WIDTH = 3;
 constexpr float TINT_RADIUS = 6;
 // While a motion runs only what lies this near the visible area is built.
 constexpr float CULL_MARGIN = 8;
+constexpr std::size_t DASHES_PER_SHAPE = 8;
+constexpr float PIECE_LENGTH = 400;
 
 kit::Point point(shapes::Point p) { return { p.x, p.y }; }
 
@@ -86,6 +90,44 @@ bool in_subtree(Map const& map, NodeId root, NodeId id)
         if (*at == root)
             return true;
     return false;
+}
+
+// A long branch as pieces of at most about PIECE_LENGTH each, so that drawing
+// passes over the pieces off screen: a branch of a large map can run across
+// thousands of units, and the whole of a curve is rasterised wherever it lies.
+std::vector<std::vector<shapes::PathSegment>> pieces(std::vector<shapes::PathSegment> const& path)
+{
+    using Kind = shapes::PathSegment::Kind;
+    using shapes::PathSegment;
+    auto lerp = [](shapes::Point a, shapes::Point b, float t) { return shapes::Point { a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t }; };
+    auto length = [](shapes::Point a, shapes::Point b) { return std::hypot(b.x - a.x, b.y - a.y); };
+    std::vector<std::vector<PathSegment>> out;
+    shapes::Point at {};
+    for (auto const& s : path) {
+        if (s.kind == Kind::MoveTo || s.kind == Kind::Close) {
+            at = s.to;
+            continue;
+        }
+        if (s.kind != Kind::CurveTo) {
+            out.push_back({ PathSegment::move_to(at), s });
+            at = s.to;
+            continue;
+        }
+        // The rest of the cubic after each cut, cut again at 1 / (pieces left).
+        std::array<shapes::Point, 4> c { at, s.c1, s.c2, s.to };
+        float polygon = length(c[0], c[1]) + length(c[1], c[2]) + length(c[2], c[3]);
+        auto n = std::max<std::size_t>(1, std::size_t(std::ceil(polygon / PIECE_LENGTH)));
+        for (std::size_t left = n; left > 1; --left) {
+            float t = 1.0f / float(left);
+            auto ab = lerp(c[0], c[1], t), bc = lerp(c[1], c[2], t), cd = lerp(c[2], c[3], t);
+            auto abc = lerp(ab, bc, t), bcd = lerp(bc, cd, t), mid = lerp(abc, bcd, t);
+            out.push_back({ PathSegment::move_to(c[0]), PathSegment::curve_to(ab, abc, mid) });
+            c = { mid, bcd, cd, c[3] };
+        }
+        out.push_back({ PathSegment::move_to(c[0]), PathSegment::curve_to(c[1], c[2], c[3]) });
+        at = s.to;
+    }
+    return out;
 }
 
 float opacity_of(Input const& in, NodeId id)
@@ -214,8 +256,16 @@ void Scene::make(Input const& in, std::vector<NodeId> const& excluded, std::opti
             continue;
         auto [start, end] = shapes::branch_ends(map.shape, *parent, *box);
         Color color = faded(branch_color(palette, *box), opacity_of(in, id));
+        auto const path = shapes::branch_path(start, end, map.lines);
+        auto const pen = stroke(color, shapes::branch_width(map.shape, box->depth));
+        bool const long_one = std::abs(end.x - start.x) + std::abs(end.y - start.y) > PIECE_LENGTH;
         add(recorded(id), color, [&] {
-            m_mesh.stroke(path_of(shapes::branch_path(start, end, map.lines)), stroke(color, shapes::branch_width(map.shape, box->depth)));
+            if (!long_one) {
+                m_mesh.stroke(path_of(path), pen);
+                return;
+            }
+            for (auto const& piece : pieces(path))
+                m_mesh.stroke(path_of(piece), pen);
         });
     }
 
@@ -230,8 +280,20 @@ void Scene::make(Input const& in, std::vector<NodeId> const& excluded, std::opti
             && (*in.selected_connection == ConnectionEnds { connection.from, connection.to }
                 || *in.selected_connection == ConnectionEnds { connection.to, connection.from });
         Color color = faded(branch_color(palette, *from), std::min(opacity_of(in, connection.from), opacity_of(in, connection.to)));
-        m_mesh.stroke(path_of(shapes::dashes(mindmap::layout::flatten_curve(path->curve))),
-            stroke(color, chosen ? SELECTED_CONNECTION_WIDTH : CONNECTION_WIDTH));
+        // A few dashes to a shape, so that drawing passes over those off screen: a
+        // connection across a large map has thousands.
+        auto const dashes = shapes::dashes(mindmap::layout::flatten_curve(path->curve));
+        auto const pen = stroke(color, chosen ? SELECTED_CONNECTION_WIDTH : CONNECTION_WIDTH);
+        std::size_t runs = 0;
+        auto first = dashes.begin();
+        for (auto it = dashes.begin(); it != dashes.end(); ++it) {
+            if (it->kind != shapes::PathSegment::Kind::MoveTo || runs++ % DASHES_PER_SHAPE != 0 || it == first)
+                continue;
+            m_mesh.stroke(path_of({ first, it }), pen);
+            first = it;
+        }
+        if (first != dashes.end())
+            m_mesh.stroke(path_of({ first, dashes.end() }), pen);
         auto heads = shapes::heads_and_dots(*path);
         if (!heads.empty())
             m_mesh.fill(path_of(heads), color);

@@ -75,14 +75,18 @@ TEST_F(SceneTest, PanningReusesTheSceneAndItsInputsRebuildIt)
 
 TEST_F(SceneTest, DraggedSubtreesAndTheirConnectionsLeaveTheScene)
 {
+    build();
+    auto without = shapes();
     map.connections.push_back({ a1, b, mindmap::Heads::One });
     build();
     auto all = shapes();
+    auto connection = all - without; // its runs of dashes, and its head and dots
+    ASSERT_GE(connection, 2u);
     EXPECT_EQ(scene.labels(), (std::vector<NodeId> { main, a, a1, b, c }));
     excluded = { a };
     build();
-    // A's and A1's branch, fill and border, and the connection's dashes and heads.
-    EXPECT_EQ(shapes(), all - 2 - 4 - 2);
+    // A's and A1's branch, fill and border, and the connection.
+    EXPECT_EQ(shapes(), all - 6 - connection);
     EXPECT_EQ(scene.labels(), (std::vector<NodeId> { main, b, c }));
     excluded.clear();
     build();
