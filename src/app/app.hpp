@@ -5,6 +5,7 @@
 
 #include "app/later_types.hpp"
 #include "app/loaded.hpp"
+#include "app/library_model.hpp"
 #include "app/message.hpp"
 #include "app/unsaved.hpp"
 #include "app/window.hpp"
@@ -59,6 +60,8 @@ struct App {
     bool settings_dirty { false };
     // Where config.toml and keymap.json live; none: nothing is read or written there.
     std::optional<Path> config_dir {};
+    // The open notebooks; none until they are first loaded.
+    std::optional<LibraryModel> library {};
     // unsaved.json; none: unsaved work is not stored.
     std::optional<Path> unsaved_file {};
     // File work that operations returning nothing started; the update sends it out.

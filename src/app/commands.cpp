@@ -1,6 +1,7 @@
 #include "app/commands.hpp"
 
 #include "app/app.hpp"
+#include "app/graph_pane.hpp"
 #include "app/split.hpp"
 #include "app/messages/notebook_folder_chosen.hpp"
 #include "dialog.hpp"
@@ -46,6 +47,10 @@ Task run_app_command(App& app, std::optional<PaneAddress> target, command::Comma
             closes.push_back(split::close_window(app, id));
         return Task::batch(std::move(closes));
     }
+    case command::Kind::ShowGraph:
+        if (auto address = target ? target : app.focused_window ? app.focused_pane(*app.focused_window) : std::nullopt)
+            show_graph(app, *address);
+        return Task::none();
     default:
         // FIXME: the other application commands come with the command executor.
         return Task::none();

@@ -3,6 +3,7 @@
 
 #include "app/app.hpp"
 #include "app/commands.hpp"
+#include "app/graph_pane.hpp"
 #include "app/handlers.hpp"
 #include "app/messages/noop.hpp"
 #include "app/messages/pane.hpp"
@@ -30,6 +31,8 @@ Task App::apply_map_message(PaneAddress address, mindmap::MapMessage message)
         return Task::none();
     if (auto const* c = std::get_if<mindmap::MapMessage::Command>(&message.value); c && command::is_app_command(c->command))
         return run_app_command(*this, address, c->command);
+    if (auto task = route_graph_pane_message(*this, address, message))
+        return std::move(*task);
     return split::pane_stream_task(target->map.update(std::move(message)), address);
 }
 

@@ -1,6 +1,7 @@
 // The arms of the window events, the title bar, second starts and the modal.
 
 #include "app/app.hpp"
+#include "app/graph_pane.hpp"
 #include "app/handlers.hpp"
 #include "app/split.hpp"
 #include "app/messages/activate_requested.hpp"
@@ -149,9 +150,10 @@ Task handle(App&, msg::WindowMoved&&)
 
 Task handle(App& app, msg::Tick&& m)
 {
-    // FIXME: the sidebar's and the todo list's transitions and the graph panes join here with their views.
+    // FIXME: the sidebar's and the todo list's transitions join here with their views.
     for (auto& [id, window] : app.windows)
         window.for_each_pane([&](Tab&, PaneId, Pane& pane) { pane.map.tick(m.now); });
+    tick_graphs(app, m.now);
     return Task::none();
 }
 

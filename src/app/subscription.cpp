@@ -1,6 +1,7 @@
 #include "app/subscription.hpp"
 
 #include "app/app.hpp"
+#include "app/graph_pane.hpp"
 #include "app/messages/activate_requested.hpp"
 #include "app/messages/arrow_pressed.hpp"
 #include "app/messages/autosave_tick.hpp"
@@ -100,11 +101,11 @@ Subscription<Message> App::subscription() const
     std::vector<Sub> subs;
     if (settings_dirty || unsaved_fingerprint() != saved_fingerprint)
         subs.push_back(every(std::chrono::milliseconds(500)).map([](Instant) { return Message(msg::AutosaveTick {}); }));
-    // The folder watchers, and the frames of other animations than the maps', join
-    // with the notebooks and the views that are watched and animated.
+    // The folder watchers, and the frames of other animations than the maps' and the
+    // graphs', join with the notebooks and the views that are watched and animated.
     if (!settings.reminders_off)
         subs.push_back(every(std::chrono::seconds(60)).map([](Instant) { return Message(msg::RemindersTick {}); }));
-    if (any_map_animates(*this))
+    if (any_map_animates(*this) || graphs_animate(*this))
         subs.push_back(frames().map([](Instant now) { return Message(msg::Tick { now }); }));
     subs.push_back(listen_with<Message>(event_to_message));
     subs.push_back(window::close_requests().map([](WindowId w) { return Message(msg::WindowCloseRequested { w }); }));

@@ -12,9 +12,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace app::graph::web {
+struct Graph;
+}
 
 namespace app {
 
@@ -44,6 +49,8 @@ struct PaneView {
     Kind kind { Kind::Todos };
     // Of a tag's view.
     std::string tag {};
+    // Of the graph's view: its whole state.
+    std::shared_ptr<graph::web::Graph> graph {};
 
     bool operator==(PaneView const&) const = default;
 };

@@ -2,6 +2,7 @@
 // grid of the active tab, each pane showing what it holds.
 
 #include "app/app.hpp"
+#include "app/graph_pane.hpp"
 #include "app/messages/close_tab_requested.hpp"
 #include "app/messages/command.hpp"
 #include "app/messages/drag_window.hpp"
@@ -214,7 +215,7 @@ kit::Element pane_content(Pane const& pane, PaneAddress address, library::settin
             // FIXME: these views come with the settings window, the keymap and the side views.
             return centred_text(pane.title());
         case PaneView::Kind::Graph:
-            return centred_text("Notes and maps in the notebook show here, joined by their [[links]].");
+            return graph_pane_view(*pane.view, address);
         }
     }
     if (pane.new_pane)
