@@ -85,7 +85,8 @@ bool is_empty_content(kit::core::editor::Content const& content)
 
 kit::Element tasks_section(CardPanel const& panel)
 {
-    auto section = w::column(label("Tasks", 13, text::WEIGHT_SEMIBOLD, ColorRole::Text)).spacing(8);
+    std::vector<kit::Element> section;
+    section.push_back(label("Tasks", 13, text::WEIGHT_SEMIBOLD, ColorRole::Text));
     if (!panel.tasks.empty()) {
         std::size_t done = 0;
         for (auto const& task : panel.tasks)
@@ -93,7 +94,7 @@ kit::Element tasks_section(CardPanel const& panel)
         double const share = static_cast<double>(done) / static_cast<double>(panel.tasks.size());
         auto percent = w::text(fmt::format("{:.0f}%", 100 * share)).size(11).line_height(text::LineHeight::relative(1.3f)).color(role(ColorRole::Muted)).width(kit::Length(32));
         auto bar = w::progress_bar(static_cast<float>(std::min(share, 1.0))).height(kit::Length(6)).style(progress_style);
-        section = std::move(section).push(w::row(std::move(percent), std::move(bar)).spacing(8).align_y(kit::Alignment::Center));
+        section.push_back(w::row(std::move(percent), std::move(bar)).spacing(8).width(kit::Fill).align_y(kit::Alignment::Center));
     }
     for (auto const& task : panel.tasks) {
         std::uint64_t const id = task.id;
@@ -103,6 +104,7 @@ kit::Element tasks_section(CardPanel const& panel)
                          .size(14)
                          .line_height(text::LineHeight::relative(1.3f))
                          .padding({ 4, 6 })
+                         .width(kit::Fill)
                          .style([done](kit::Theme const&, w::TextInput::Status status, bool hovered) { return task_input_style(done, status, hovered); })
                          .on_input([id](std::string text) {
                              NoteMessage m = with_index(Tag::TaskChanged, id);
@@ -111,17 +113,18 @@ kit::Element tasks_section(CardPanel const& panel)
                          })
                          .on_submit(message(with_index(Tag::TaskSubmitted, id)));
         auto wrapped = ui::Backspace(std::move(field), message(with_index(Tag::TaskRemoved, id)), task.text.empty());
-        section = std::move(section).push(
-            w::row(Check(id, 16, done, message(with_index(Tag::TaskToggled, id))), std::move(wrapped)).spacing(8).align_y(kit::Alignment::Center));
+        section.push_back(w::row(Check(id, 16, done, message(with_index(Tag::TaskToggled, id))), std::move(wrapped)).spacing(8).width(kit::Fill).align_y(kit::Alignment::Center));
     }
     auto add = w::text_input("Add a task", panel.new_task)
                    .id(kit::core::Id(std::string(board::NEW_TASK_FIELD)))
                    .size(14)
                    .padding({ 6, 8 })
+                   .width(kit::Fill)
                    .style(style::text_input)
                    .on_input([](std::string text) { return message(NoteMessage::with_text(Tag::NewTaskChanged, std::move(text))); })
                    .on_submit(message(NoteMessage::of(Tag::NewTaskSubmitted)));
-    return std::move(section).push(std::move(add));
+    section.push_back(std::move(add));
+    return w::Column(std::move(section)).spacing(8).width(kit::Fill);
 }
 
 kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const& panel, library::settings::NoteFont font)
@@ -138,10 +141,10 @@ kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const
             column_name = doc.model.blocks[column.heading]->text;
     }
 
-    auto header = w::row().spacing(12).align_y(kit::Alignment::Center);
+    std::vector<kit::Element> header;
     if (checkbox)
-        header = std::move(header).push(Check(panel.card, 20, *checkbox, message(with_index(Tag::TaskToggled, panel.card))));
-    header = std::move(header).push(w::TextEditor(panel.title_content)
+        header.push_back(Check(panel.card, 20, *checkbox, message(with_index(Tag::TaskToggled, panel.card))));
+    header.push_back(w::TextEditor(panel.title_content)
                                         .width(kit::Fill)
                                         .padding(0)
                                         .min_height(0)
@@ -155,12 +158,12 @@ kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const
                                             m.action = std::move(action);
                                             return message(std::move(m));
                                         }));
-    header = std::move(header).push(
-        w::button(icons::view(Icon::Close, 14)).padding(6).style(style::ghost_button).on_press(message(NoteMessage::of(Tag::CloseCard))));
+    header.push_back(w::button(icons::view(Icon::Close, 14)).padding(6).style(style::ghost_button).on_press(message(NoteMessage::of(Tag::CloseCard))));
 
-    auto body = w::column(std::move(header)).spacing(20);
+    std::vector<kit::Element> body;
+    body.push_back(w::Row(std::move(header)).spacing(12).width(kit::Fill).align_y(kit::Alignment::Center));
     if (column_name)
-        body = std::move(body).push(label("In " + *column_name, 12, text::WEIGHT_NORMAL, ColorRole::Muted));
+        body.push_back(label("In " + *column_name, 12, text::WEIGHT_NORMAL, ColorRole::Muted));
     if (card != board.cards.end() && board::card_details(doc.model.blocks, board.cards, panel.card)) {
         auto details = w::TextEditor(panel.details_content)
                            .placeholder("Add details…")
@@ -176,12 +179,12 @@ kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const
                                m.action = std::move(action);
                                return message(std::move(m));
                            });
-        body = std::move(body).push(w::column(label("Details", 13, text::WEIGHT_SEMIBOLD, ColorRole::Text), std::move(details)).spacing(8));
-        body = std::move(body).push(tasks_section(panel));
+        body.push_back(w::column(label("Details", 13, text::WEIGHT_SEMIBOLD, ColorRole::Text), std::move(details)).spacing(8).width(kit::Fill));
+        body.push_back(tasks_section(panel));
     }
 
     w::Scrollable::Scrollbar bar;
-    auto box = w::container(w::scrollable(w::container(std::move(body)).padding(24)).scrollbar(bar))
+    auto box = w::container(w::scrollable(w::container(w::Column(std::move(body)).spacing(20).width(kit::Fill)).padding(24).width(kit::Fill)).scrollbar(bar))
                    .width(kit::Length(560))
                    .style([](kit::Theme const& t) {
                        auto s = style::popup(t);
@@ -208,9 +211,8 @@ kit::Element view_board(doc::Doc const& doc, Board const& board, float zoom, lib
     canvas.selection = board.selection;
     canvas.scroll = board.scroll;
     canvas.scale = zoom;
-    auto layers = w::stack(kit::Element(std::move(canvas)).map<board::BoardAction>([](board::BoardAction a) { return NoteMessage::of_board(std::move(a)); }))
-                      .width(kit::Fill)
-                      .height(kit::Fill);
+    std::vector<kit::Element> layers;
+    layers.push_back(kit::Element(std::move(canvas)).map<board::BoardAction>([](board::BoardAction a) { return NoteMessage::of_board(std::move(a)); }));
 
     if (board.card_panel) {
         auto backdrop = w::mouse_area(w::container(w::space(kit::Fill, kit::Fill))
@@ -218,8 +220,8 @@ kit::Element view_board(doc::Doc const& doc, Board const& board, float zoom, lib
                                           .height(kit::Fill)
                                           .style([](kit::Theme const&) { return w::Container::Style { std::nullopt, kit::Color { 0, 0, 0, 0.35f } }; }))
                             .on_press(message(NoteMessage::of(Tag::CloseCard)));
-        layers = std::move(layers).push(std::move(backdrop));
-        layers = std::move(layers).push(card_panel(doc, board, *board.card_panel, font));
+        layers.push_back(std::move(backdrop));
+        layers.push_back(card_panel(doc, board, *board.card_panel, font));
     }
 
     if (board.title_edit && place) {
@@ -238,14 +240,14 @@ kit::Element view_board(doc::Doc const& doc, Board const& board, float zoom, lib
                          .on_submit(message(NoteMessage::of(Tag::BoardTitleSubmitted)));
         float const top = std::max(place->y - board.scroll.second, 0.0f);
         float const left = std::max(place->x - board.scroll.first, 0.0f);
-        layers = std::move(layers).push(w::container(std::move(field))
+        layers.push_back(w::container(std::move(field))
                                             .width(kit::Fill)
                                             .height(kit::Fill)
                                             .padding({ top, 0, 0, left })
                                             .align_x(kit::Alignment::Start)
                                             .align_y(kit::Alignment::Start));
     }
-    return kit::Element(std::move(layers));
+    return w::Stack(std::move(layers)).width(kit::Fill).height(kit::Fill);
 }
 
 }
