@@ -1,0 +1,69 @@
+#include "base/paths.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using base::paths::Path;
+
+struct PathCase {
+    char const* a;
+    char const* b;
+    bool same;
+    bool a_starts_with_b;
+};
+
+TEST(BasePaths, ComparesComponentByComponent)
+{
+    PathCase const cases[] = {
+        { "/notes/a.md", "/notes/a.md", true, true },
+        { "/notes//a.md", "/notes/a.md", true, true },
+        { "/notes/./a.md", "/notes/a.md", true, true },
+        { "/notes/a.md/", "/notes/a.md", true, true },
+        { "./a.md", "a.md", false, false }, // a leading "." counts
+        { "/notes/A.md", "/notes/a.md", false, false }, // names keep their case
+        { "/notes/a.md", "/notes", false, true },
+        { "/notes2/a.md", "/notes", false, false },
+        { "/notes", "/notes/a.md", false, false },
+        { "/", "/", true, true },
+        { "/notes", "/", false, true },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " | " + c.b);
+        EXPECT_EQ(base::paths::same(c.a, c.b), c.same);
+        EXPECT_EQ(base::paths::starts_with(c.a, c.b), c.a_starts_with_b);
+        EXPECT_EQ(base::paths::compare(c.a, c.b) == 0, c.same);
+        if (c.same)
+            EXPECT_EQ(base::paths::hash(c.a), base::paths::hash(c.b));
+    }
+}
+
+TEST(BasePaths, OrdersAndCountsComponents)
+{
+    EXPECT_TRUE(base::paths::compare("/a", "/a/b") < 0);
+    EXPECT_TRUE(base::paths::compare("/a/b", "/b") < 0);
+    EXPECT_TRUE(base::paths::compare("/b", "/a/z") > 0);
+    EXPECT_EQ(base::paths::depth("/"), 1u);
+    EXPECT_EQ(base::paths::depth("/notes//work/"), 3u);
+    EXPECT_EQ(base::paths::depth("notes/a.md"), 2u);
+}
+
+TEST(BasePathsWindows, SeparatorsDrivesAndCase)
+{
+    PathCase const cases[] = {
+        { "D:/Notes//a.md", "D:\\Notes\\a.md", true, true },
+        { "d:\\notes\\a.md", "D:\\notes", false, true }, // the drive letter's case does not count
+        { "d:\\notes\\a.md", "D:\\Notes", false, false }, // the folder name's does
+        { "D:\\Notes2\\a.md", "D:\\Notes", false, false },
+        { "D:\\Notes\\.\\a.md\\", "d:/Notes/a.md", true, true },
+        { "\\\\srv\\share\\a.md", "//srv/share", false, true },
+        { "\\\\srv\\Share\\a.md", "//srv/share", false, false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " | " + c.b);
+        EXPECT_EQ(base::paths::windows::same(c.a, c.b), c.same);
+        EXPECT_EQ(base::paths::windows::starts_with(c.a, c.b), c.a_starts_with_b);
+    }
+}
+
+}
