@@ -1,8 +1,8 @@
 #pragma once
 
 // The application's record of the open notebooks: their folder trees in the library's
-// order and, per file, the names of the notes it links to. Absent until the notebooks
-// are first loaded.
+// order, their newest files and, per file, the names of the notes it links to. Absent
+// until the notebooks are first loaded.
 
 #include "library/tree.hpp"
 
@@ -14,10 +14,18 @@
 
 namespace app {
 
+using SharedNotebook = std::shared_ptr<library::NotebookIndex const>;
+
 struct LibraryModel {
-    std::vector<std::shared_ptr<library::NotebookIndex const>> notebooks {};
+    // In the library's order.
+    std::vector<SharedNotebook> notebooks {};
+    // The up to 8 files of all open notebooks modified last, newest first.
+    std::vector<library::TreeEntry::File> recent_files {};
     // Lower-cased note names, as the scans of the files found them.
     std::map<std::filesystem::path, std::vector<std::string>> links {};
+
+    // The model of these notebooks, with their newest files worked out.
+    static LibraryModel of(std::vector<SharedNotebook> notebooks);
 };
 
 }

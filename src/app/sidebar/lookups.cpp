@@ -1,0 +1,82 @@
+#include "app/sidebar/lookups.hpp"
+
+#include <algorithm>
+
+namespace app::sidebar {
+
+library::NotebookIndex const* notebook_for_path(std::vector<SharedNotebook> const& notebooks, Path const& path)
+{
+    library::NotebookIndex const* best = nullptr;
+    std::size_t best_depth = 0;
+    for (auto const& notebook : notebooks) {
+        if (!base::paths::starts_with(path, notebook->folder))
+            continue;
+        auto depth = base::paths::depth(notebook->folder);
+        if (!best || depth >= best_depth) {
+            best = notebook.get();
+            best_depth = depth;
+        }
+    }
+    return best;
+}
+
+FileEntry const* find_tree_entry(Path const& path, TreeEntry const& entry)
+{
+    if (auto const* folder = entry.folder()) {
+        if (!base::paths::starts_with(path, folder->path))
+            return nullptr;
+        return find_tree_entry(path, folder->children);
+    }
+    auto const* file = entry.file();
+    return base::paths::same(file->path, path) ? file : nullptr;
+}
+
+FileEntry const* find_tree_entry(Path const& path, std::vector<TreeEntry> const& entries)
+{
+    for (auto const& child : entries) {
+        if (auto const* hit = find_tree_entry(path, child))
+            return hit;
+    }
+    return nullptr;
+}
+
+DocumentKind kind_by_extension(Path const& path)
+{
+    return path.filename().extension() == ".md" ? DocumentKind::Note : DocumentKind::Map;
+}
+
+std::string file_stem(Path const& path)
+{
+    return path.filename().stem().string();
+}
+
+KindAndTitle document_kind(std::vector<SharedNotebook> const& notebooks, Path const& path)
+{
+    if (auto const* notebook = notebook_for_path(notebooks, path)) {
+        if (auto const* entry = find_tree_entry(path, notebook->tree))
+            return { entry->kind, &entry->name };
+        return {};
+    }
+    return { kind_by_extension(path), nullptr };
+}
+
+}
+
+namespace app {
+
+LibraryModel LibraryModel::of(std::vector<SharedNotebook> notebooks)
+{
+    std::vector<sidebar::FileEntry const*> files;
+    for (auto const& notebook : notebooks)
+        sidebar::collect_files(notebook->tree, files);
+    auto count = std::min<std::size_t>(files.size(), 8);
+    std::partial_sort(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(count), files.end(),
+        [](auto const* a, auto const* b) { return a->modified > b->modified; });
+    LibraryModel model;
+    for (std::size_t i = 0; i < count; ++i)
+        model.recent_files.push_back(*files[i]);
+    model.notebooks = std::move(notebooks);
+    return model;
+}
+
+}

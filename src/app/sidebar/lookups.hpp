@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/library_model.hpp"
+#include "base/paths.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Which notebook, tree entry and kind a path is: the answers every part of the program
+// takes for the same file and for inside this folder. All read only and never fail.
+namespace app::sidebar {
+
+using library::DocumentKind;
+using library::Path;
+using library::TreeEntry;
+using FileEntry = TreeEntry::File;
+
+// The open notebook whose folder holds the path: the deepest one, the later one in the
+// list on equal depth.
+library::NotebookIndex const* notebook_for_path(std::vector<SharedNotebook> const& notebooks, Path const& path);
+
+// The file entry at or below `entry` whose path is `path`; folders the path is not in
+// are not entered.
+FileEntry const* find_tree_entry(Path const& path, TreeEntry const& entry);
+FileEntry const* find_tree_entry(Path const& path, std::vector<TreeEntry> const& entries);
+
+// A document's kind and, when a notebook tree lists it, that entry's title. Inside an
+// open notebook whose tree lacks it: none. Outside every notebook: by the extension
+// alone, "md" a note and anything else a map.
+struct KindAndTitle {
+    std::optional<DocumentKind> kind;
+    std::string const* title { nullptr };
+};
+KindAndTitle document_kind(std::vector<SharedNotebook> const& notebooks, Path const& path);
+
+// The kind of a path that no notebook lists: a note for exactly "md", else a map.
+DocumentKind kind_by_extension(Path const& path);
+// The file name without its extension (".md" keeps its whole name).
+std::string file_stem(Path const& path);
+
+// Appends every file entry below `entries`, depth first in stored order.
+using library::collect_files;
+
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/sidebar/lookups.hpp"
+#include "library/settings.hpp"
+
+#include <chrono>
+#include <vector>
+
+namespace app::sidebar {
+
+using Clock = std::chrono::system_clock;
+
+// One row of the Recent list. It borrows from the settings and the library it was
+// built from and lives no longer than they do.
+struct SidebarEntry {
+    Path const* path { nullptr };
+    // The tree entry's title when a notebook lists the document.
+    std::string const* title { nullptr };
+    Clock::time_point time {};
+    DocumentKind kind { DocumentKind::Map };
+};
+
+// At most this many documents, newest first, no path twice.
+inline constexpr std::size_t MODEL_LIMIT = 8;
+using SidebarModel = std::vector<SidebarEntry>;
+
+// The recently opened documents and the notebooks' recently modified files, merged.
+SidebarModel build_model(library::settings::Settings const& settings, LibraryModel const& library);
+
+}

@@ -1,0 +1,121 @@
+#include "app/sidebar/search.hpp"
+
+#include "library/tags.hpp"
+#include "unicode/case.hpp"
+#include "unicode/properties.hpp"
+#include "unicode/utf8.hpp"
+
+#include <algorithm>
+
+namespace app::sidebar {
+
+namespace {
+
+std::string_view trim(std::string_view text)
+{
+    auto is_space = [](std::string_view t, std::size_t at) {
+        auto offset = at;
+        return unicode::is_white_space(unicode::decode_utf8(t, offset));
+    };
+    while (!text.empty() && is_space(text, 0))
+        text.remove_prefix(unicode::next_char(text, 0));
+    while (!text.empty()) {
+        auto last = unicode::prev_char(text, text.size());
+        if (!is_space(text, last))
+            break;
+        text.remove_suffix(text.size() - last);
+    }
+    return text;
+}
+
+bool starts_with_lower(std::string_view tag, std::string_view filter)
+{
+    return unicode::to_lower(tag).starts_with(filter);
+}
+
+}
+
+std::string search_text(std::string_view query)
+{
+    return unicode::to_lower(trim(query));
+}
+
+std::optional<std::string> tag_filter(std::string_view text)
+{
+    if (text.size() < 2 || text[0] != '#')
+        return std::nullopt;
+    auto rest = text.substr(1);
+    for (std::size_t at = 0; at < rest.size();) {
+        auto c = unicode::decode_utf8(rest, at);
+        bool allowed = unicode::is_alphabetic(c) || unicode::is_numeric(c) || c == '-' || c == '/' || c == '_';
+        if (!allowed)
+            return std::nullopt;
+    }
+    return std::string(rest);
+}
+
+std::vector<FileEntry const*> file_matches(LibraryModel const& library, TodoIndex const& todos, std::string const& text,
+    std::optional<std::string> const& tag, library::settings::SortOrder sort)
+{
+    std::vector<FileEntry const*> files;
+    for (auto const& notebook : library.notebooks)
+        collect_files(notebook->tree, files);
+    std::erase_if(files, [&](FileEntry const* file) {
+        if (!tag)
+            return file->name_lower.find(text) == std::string::npos;
+        auto const* record = todos.file(file->path);
+        if (!record)
+            return true;
+        auto carries = [&](std::string const& t) { return library::tags::tag_matches(t, *tag, true); };
+        if (record->tags && std::any_of(record->tags->begin(), record->tags->end(), carries))
+            return false;
+        if (!record->todos)
+            return true;
+        return std::none_of(record->todos->begin(), record->todos->end(),
+            [&](auto const& todo) { return std::any_of(todo.tags.begin(), todo.tags.end(), carries); });
+    });
+    if (files.size() >= 2) {
+        if (sort == library::settings::SortOrder::Modified)
+            std::stable_sort(files.begin(), files.end(), [](auto* a, auto* b) { return a->modified > b->modified; });
+        else
+            std::stable_sort(files.begin(), files.end(), [](auto* a, auto* b) { return a->name_lower < b->name_lower; });
+    }
+    return files;
+}
+
+TodoMatcher::TodoMatcher(TodoIndex const& index, std::string text, std::optional<std::string> tag)
+    : m_index(index)
+    , m_text(std::move(text))
+{
+    if (tag)
+        m_tag = unicode::to_lower(*tag);
+}
+
+bool TodoMatcher::matches(TodoFile const& file, library::todos::Todo const& todo) const
+{
+    if (!m_index.is_open(file.path, todo.mark, todo.checked))
+        return false;
+    if (!m_tag)
+        return todo.text_lower.find(m_text) != std::string::npos;
+    if (std::any_of(todo.tags.begin(), todo.tags.end(), [&](auto const& t) { return starts_with_lower(t, *m_tag); }))
+        return true;
+    return file.tags && std::any_of(file.tags->begin(), file.tags->end(), [&](auto const& t) { return library::tags::tag_matches(t, *m_tag, true); });
+}
+
+std::optional<TodoMatch> TodoMatcher::next()
+{
+    auto const& files = m_index.todo_files;
+    for (; m_file < files.size(); ++m_file, m_todo = 0) {
+        auto const& file = files[m_file];
+        if (!file.todos)
+            continue;
+        while (m_todo < file.todos->size()) {
+            auto const& todo = (*file.todos)[m_todo++];
+            if (matches(file, todo))
+                return TodoMatch { &file, &todo };
+        }
+    }
+    return std::nullopt;
+}
+
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/sidebar/lookups.hpp"
+#include "app/todo_index.hpp"
+#include "library/settings.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the sidebar finds while its search field holds text: the notebook files whose
+// title holds the text or whose note carries the tag, and the matching todos. It runs
+// over what is in memory on every view pass and reads no file.
+namespace app::sidebar {
+
+// The query trimmed at both ends and lower-cased.
+std::string search_text(std::string_view query);
+// "#" and then only letters, digits, "-", "/" and "_": the tag after the "#".
+std::optional<std::string> tag_filter(std::string_view search_text);
+
+// The files of every open notebook that match, ordered by the sort setting.
+std::vector<FileEntry const*> file_matches(LibraryModel const& library, TodoIndex const& todos, std::string const& text,
+    std::optional<std::string> const& tag, library::settings::SortOrder sort);
+
+struct TodoMatch {
+    TodoFile const* file { nullptr };
+    library::todos::Todo const* todo { nullptr };
+};
+
+// Walks every open todo note by note and yields those that match, keeping its place.
+class TodoMatcher {
+public:
+    TodoMatcher(TodoIndex const& index, std::string text, std::optional<std::string> tag);
+    std::optional<TodoMatch> next();
+
+private:
+    bool matches(TodoFile const& file, library::todos::Todo const& todo) const;
+
+    TodoIndex const& m_index;
+    std::string m_text;
+    std::optional<std::string> m_tag; // lower-cased
+    std::size_t m_file { 0 };
+    std::size_t m_todo { 0 };
+};
+
+// At most this many todos are listed in the results.
+inline constexpr std::size_t TODO_MATCH_LIMIT = 50;
+
+}

@@ -1,0 +1,93 @@
+#include "app/sidebar/model.hpp"
+
+#include "fixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace fixture;
+using library::settings::Recent;
+using library::settings::Settings;
+
+library::settings::Time opened(std::chrono::minutes since_midnight)
+{
+    return std::chrono::time_point_cast<library::settings::Ticks>(at(since_midnight));
+}
+
+std::vector<std::string> paths_of(app::sidebar::SidebarModel const& model)
+{
+    std::vector<std::string> paths;
+    for (auto const& entry : model)
+        paths.push_back(entry.path->string());
+    return paths;
+}
+
+TEST(SidebarModel, EmptyWithoutRecentEntriesOrFiles)
+{
+    Settings settings;
+    auto library = app::LibraryModel::of({});
+    EXPECT_TRUE(app::sidebar::build_model(settings, library).empty());
+}
+
+TEST(SidebarModel, DropsEntriesTheirNotebookNoLongerLists)
+{
+    Settings settings;
+    settings.recent = { Recent { "/n/gone.md", opened(600min) }, Recent { "/n", opened(590min) },
+        Recent { "/out/kept.md", opened(580min) }, Recent { "/out/Plan.MD", opened(570min) } };
+    auto open = app::LibraryModel::of({ notebook("/n", { file("/n/here.md", at(0min)) }) });
+    open.recent_files.clear();
+    EXPECT_EQ(paths_of(app::sidebar::build_model(settings, open)), (std::vector<std::string> { "/out/kept.md", "/out/Plan.MD" }));
+    auto model = app::sidebar::build_model(settings, open);
+    EXPECT_EQ(model[0].kind, library::DocumentKind::Note);
+    EXPECT_EQ(model[1].kind, library::DocumentKind::Map);
+    EXPECT_EQ(model[0].title, nullptr);
+
+    // With no notebook holding it, the deleted note is kept and classed by its extension.
+    auto none = app::LibraryModel::of({});
+    EXPECT_EQ(app::sidebar::build_model(settings, none).size(), 4u);
+}
+
+TEST(SidebarModel, MergesByTimeOnceEachNewestFirst)
+{
+    Settings settings;
+    settings.recent = { Recent { "/n/a.md", opened(600min) }, Recent { "/n/b.md", opened(540min) } };
+    auto library = app::LibraryModel::of({ notebook("/n", { file("/n/a.md", at(660min)), file("/n/b.md", at(540min)),
+                                                               file("/n/c.tovra", at(570min)) }) });
+    auto model = app::sidebar::build_model(settings, library);
+    // a.md at its 11:00 position; b.md from the recent list before its file of the same time.
+    EXPECT_EQ(paths_of(model), (std::vector<std::string> { "/n/a.md", "/n/c.tovra", "/n/b.md" }));
+    EXPECT_EQ(model[0].time, at(660min));
+    ASSERT_NE(model[0].title, nullptr);
+    EXPECT_EQ(*model[0].title, "a");
+}
+
+TEST(SidebarModel, KeepsTheEightNewest)
+{
+    Settings settings;
+    std::vector<TreeEntry> tree;
+    for (int i = 0; i < 10; ++i) {
+        auto path = "/n/" + std::to_string(i) + ".md";
+        tree.push_back(file(path, at(std::chrono::minutes(i))));
+        if (i < 5)
+            settings.recent.push_back(Recent { path, opened(std::chrono::minutes(i)) });
+    }
+    auto library = app::LibraryModel::of({ notebook("/n", tree) });
+    library.recent_files.clear();
+    for (auto const& entry : tree)
+        library.recent_files.push_back(*entry.file());
+    auto model = app::sidebar::build_model(settings, library);
+    EXPECT_EQ(paths_of(model), (std::vector<std::string> { "/n/9.md", "/n/8.md", "/n/7.md", "/n/6.md", "/n/5.md", "/n/4.md", "/n/3.md", "/n/2.md" }));
+}
+
+TEST(SidebarModel, AfterClearOnlyFilesModifiedLaterShow)
+{
+    Settings settings;
+    settings.recent = { Recent { "/out/x.md", opened(500min) } };
+    settings.clear_recent();
+    settings.recent_cleared = opened(600min);
+    auto library = app::LibraryModel::of({ notebook("/n", { file("/n/old.md", at(600min)), file("/n/new.md", at(601min)) }) });
+    EXPECT_EQ(paths_of(app::sidebar::build_model(settings, library)), (std::vector<std::string> { "/n/new.md" }));
+}
+
+}

@@ -1,0 +1,177 @@
+#include "app/sidebar/recent_list.hpp"
+#include "app/sidebar/rules.hpp"
+
+#include "fixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace fixture;
+using namespace app::sidebar;
+
+TEST(SidebarGuides, TheActiveDocumentsFolderIsLitAtAnyDepth)
+{
+    std::optional<Path> active = Path("/N/A/B/x.md");
+    struct Case {
+        char const* row;
+        std::size_t depth;
+        std::optional<std::size_t> level;
+    } const cases[] = {
+        { "/N/A/B/y.md", 3, 2 },
+        { "/N/A/B/C", 3, 2 },
+        { "/N/A/B/C/z.md", 4, 2 },
+        { "/N/A/B/C/D/w.md", 5, 2 },
+        { "/N/A/B", 2, std::nullopt }, // the folder's own row
+        { "/N/A/w.md", 2, std::nullopt },
+        { "/N/A/Bx/w.md", 3, std::nullopt },
+        { "/N/A/B/y.md", 0, std::nullopt },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(guide_level(active, c.row, c.depth), c.level);
+    }
+    EXPECT_EQ(guide_level(Path("/N/x.md"), "/N/y.md", 1), std::optional<std::size_t>(0));
+    EXPECT_EQ(guide_level(std::nullopt, "/N/y.md", 1), std::nullopt);
+    EXPECT_EQ(guide_level(Path("x.md"), "y.md", 1), std::nullopt);
+}
+
+TEST(SidebarDrops, OnlyAnotherFolderTakesTheDraggedFile)
+{
+    auto state_with = [](bool pressed, bool dragging, char const* hovered, SidebarSection section) {
+        SidebarState state;
+        if (pressed)
+            state.pressed = PressedRow { "/n/f/a.md", dragging };
+        state.hovered = HoveredRow { hovered, section };
+        return state;
+    };
+    EXPECT_TRUE(is_drop_target(state_with(true, true, "/n/g", SidebarSection::Tree), "/n/g"));
+    EXPECT_TRUE(is_drop_target(state_with(true, true, "/n", SidebarSection::Tree), "/n"));
+    EXPECT_FALSE(is_drop_target(state_with(true, true, "/n/f", SidebarSection::Tree), "/n/f")); // holds it directly
+    EXPECT_FALSE(is_drop_target(state_with(true, false, "/n/g", SidebarSection::Tree), "/n/g"));
+    EXPECT_FALSE(is_drop_target(state_with(false, false, "/n/g", SidebarSection::Tree), "/n/g"));
+    EXPECT_FALSE(is_drop_target(state_with(true, true, "/n/g", SidebarSection::Favorites), "/n/g"));
+    EXPECT_FALSE(is_drop_target(state_with(true, true, "/n/h", SidebarSection::Tree), "/n/g"));
+}
+
+TEST(SidebarTrailing, FolderAndTodoToggleForms)
+{
+    EXPECT_EQ(folder_trailing(true, true, 3), FolderTrailing::DisclosureOpen);
+    EXPECT_EQ(folder_trailing(true, false, 3), FolderTrailing::DisclosureClosed);
+    EXPECT_EQ(folder_trailing(false, true, 3), FolderTrailing::FileCount);
+    EXPECT_EQ(folder_trailing(false, true, 0), FolderTrailing::Nothing);
+    EXPECT_EQ(folder_trailing(false, false, 0), FolderTrailing::DisclosureClosed);
+    EXPECT_EQ(todo_toggle(false, true), TodoToggle::CountAndButton);
+    EXPECT_EQ(todo_toggle(true, true), TodoToggle::CountAndButton);
+    EXPECT_EQ(todo_toggle(true, false), TodoToggle::Button);
+    EXPECT_EQ(todo_toggle(false, false), TodoToggle::Nothing);
+}
+
+TEST(SidebarNames, NotebookNamesCountsAndSecondaryTexts)
+{
+    library::settings::Settings settings;
+    settings.notebooks = { { "Notes", "/n" } };
+    EXPECT_EQ(notebook_name(settings, "/n/"), "Notes");
+    EXPECT_EQ(notebook_name(settings, "/home/me/Work.notes"), "Work");
+    settings.notebooks[0].name = "";
+    EXPECT_EQ(notebook_name(settings, "/n"), "");
+
+    EXPECT_EQ(notebook_file_count({ file("/n/a.md"), folder("/n/f", { file("/n/f/b.md"), folder("/n/f/g", { file("/n/f/g/c.md") }) }) }), 3u);
+
+    settings.notebooks = { { "Notes", "/n" } };
+    EXPECT_EQ(display_path_text(settings, "/n/a.md"), std::nullopt); // the only notebook
+    settings.notebooks.push_back({ "Work", "/n/work" });
+    EXPECT_EQ(display_path_text(settings, "/n/a.md"), std::optional<std::string>("Notes"));
+    EXPECT_EQ(display_path_text(settings, "/n/work/x/a.md"), std::optional<std::string>("Work")); // the innermost
+    EXPECT_EQ(display_path_text(settings, "/elsewhere/deep/a.md"), std::optional<std::string>("/elsewhere/deep"));
+    EXPECT_EQ(display_path_text(settings, "/"), std::nullopt);
+}
+
+TEST(SidebarTags, ParentsFirstOnceEachInTheirFirstSpelling)
+{
+    EXPECT_EQ(tag_paths({ "Work/Plan", "work/ideas", "Home" }), (std::vector<std::string> { "Home", "Work", "work/ideas", "Work/Plan" }));
+    EXPECT_EQ(tag_paths({ "a/b/c" }), (std::vector<std::string> { "a", "a/b", "a/b/c" }));
+    EXPECT_EQ(tag_paths({ "b", "A", "c", "a" }), (std::vector<std::string> { "A", "b", "c" }));
+    EXPECT_TRUE(tag_paths({}).empty());
+}
+
+TEST(SidebarTodos, OpenCountsGroupsAndChecks)
+{
+    app::TodoIndex index;
+    index.set_file(todo_file("/n/a.md", { todo("one", 10), todo("two", 20, {}, true) }));
+    index.set_file(todo_file("/n/b.md", { todo("x", 5), todo("y", 15), todo("z", 25), todo("w", 35) }));
+    EXPECT_EQ(open_todo_count(index), 5u);
+    index.edited_todo = app::TodoKey { "/n/a.md", 10 };
+    EXPECT_EQ(open_todo_count(index), 4u);
+    EXPECT_TRUE(open_todos(index, "/n/a.md").empty());
+
+    auto groups = todo_groups(index);
+    ASSERT_EQ(groups.size(), 1u); // the first note with an open todo
+    EXPECT_EQ(groups[0].path, "/n/b.md");
+    EXPECT_EQ(groups[0].rows.size(), 3u);
+    EXPECT_EQ(groups[0].more, 1u);
+
+    // A todo checked a moment ago still counts as open, until it is dropped.
+    index.edited_todo.reset();
+    index.recently_checked[{ "/n/a.md", 20 }] = {};
+    EXPECT_EQ(open_todos(index, "/n//a.md").size(), 2u);
+
+    app::TodoIndex lone;
+    lone.set_file(todo_file("/n/c.md", { todo("done", 1, {}, true) }));
+    lone.edited_todo = app::TodoKey { "/n/c.md", 1 };
+    EXPECT_EQ(open_todo_count(lone), 0u); // never below 0
+    EXPECT_TRUE(todo_groups(lone).empty());
+
+    EXPECT_EQ(todo_check_key("/n/a.md", 1), todo_check_key("/n/a.md", 1));
+    EXPECT_NE(todo_check_key("/n/a.md", 1), todo_check_key("/n/a.md", 2));
+}
+
+TEST(SidebarFolds, EaseOutFromWhereTheyStandAndEnd)
+{
+    SidebarState state;
+    Instant t0 {};
+    auto key = FoldKey::entry("/n/f");
+    EXPECT_EQ(state.progress(key, true), 1.0f);
+    EXPECT_EQ(state.progress(key, false), 0.0f);
+    state.start_fold(key, 0, t0); // folding from open
+    EXPECT_EQ(state.fold_fraction(key), std::optional<float>(1.0f));
+    state.advance(t0 + std::chrono::milliseconds(110));
+    EXPECT_NEAR(*state.fold_fraction(key), 1 - (1 - 0.125f), 1e-5); // half the time: 7/8 of the way
+    // Turned back while running: from where it stands.
+    state.start_fold(key, 1, t0 + std::chrono::milliseconds(110));
+    EXPECT_NEAR(*state.fold_fraction(key), 0.125f, 1e-5);
+    state.advance(t0 + std::chrono::milliseconds(330));
+    EXPECT_EQ(state.fold_fraction(key), std::nullopt);
+    EXPECT_EQ(eased_fraction(0, 1, std::chrono::seconds(5)), 1.0f);
+}
+
+TEST(SidebarRecentList, RowsThatStayGlideAndOthersLeave)
+{
+    std::vector<Path> paths { "/n/a.md", "/n/b.md", "/n/c.md" };
+    std::string title = "t";
+    auto model_of = [&](std::vector<std::size_t> order) {
+        SidebarModel model;
+        for (auto i : order)
+            model.push_back({ &paths[i], &title, {}, library::DocumentKind::Note });
+        return model;
+    };
+    RecentList list;
+    Instant t0 {};
+    list.refresh(model_of({ 0, 1 }), t0);
+    list.advance(t0 + std::chrono::seconds(1));
+    EXPECT_FALSE(list.animating());
+    list.refresh(model_of({ 2, 0 }), t0 + std::chrono::seconds(1));
+    EXPECT_TRUE(list.animating());
+    EXPECT_EQ(list.previous_count, 2.0f);
+    ASSERT_EQ(list.leaving.size(), 1u);
+    EXPECT_EQ(list.leaving[0].row.path, "/n/b.md");
+    EXPECT_EQ(list.leaving[0].position, 1.0f);
+    EXPECT_EQ(list.previous_position("/n/a.md"), std::optional<float>(0.0f));
+    EXPECT_EQ(list.previous_position("/n/c.md"), std::nullopt);
+    list.refresh(model_of({ 2, 0 }), t0 + std::chrono::seconds(1)); // no change: nothing restarts
+    list.advance(t0 + std::chrono::seconds(2));
+    EXPECT_FALSE(list.animating());
+    EXPECT_TRUE(list.leaving.empty());
+}
+
+}
