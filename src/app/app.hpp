@@ -4,9 +4,14 @@
 // toolkit runs it with: boot, update, view, title and subscription.
 
 #include "app/later_types.hpp"
-#include "app/loaded.hpp"
 #include "app/library_model.hpp"
+#include "app/loaded.hpp"
 #include "app/message.hpp"
+#include "app/sidebar/message.hpp"
+#include "app/sidebar/recent_list.hpp"
+#include "app/sidebar/rules.hpp"
+#include "app/todo_index.hpp"
+#include "app/todos/message.hpp"
 #include "app/unsaved.hpp"
 #include "app/window.hpp"
 #include "kit/element.hpp"
@@ -77,6 +82,12 @@ struct App {
     std::uint64_t saved_fingerprint { 0 };
     std::optional<std::pair<std::uint64_t, std::chrono::steady_clock::time_point>> autosave_pending {};
     std::unordered_set<Path, PathHash> unsaved_paths {};
+
+    std::set<Path, base::paths::Less> loading_notebooks {};
+    TodoIndex todo_index {};
+    // The sidebar's Recent list with its motion, and the groups of its Todos section.
+    sidebar::RecentList recent_list {};
+    std::vector<sidebar::TodoGroup> todo_groups {};
 
     std::uint32_t modifiers { 0 };
     bool quitting { false };
@@ -178,6 +189,16 @@ struct App {
     Task window_closed(WindowId window);
     void remember_window_document(WindowId window);
     unsaved::Backup collect_backup() const;
+
+    // Reads every notebook of the settings that is not being read.
+    Task load_notebooks();
+    // A message of a window's sidebar, from the pane it addresses.
+    Task update_window_sidebar(PaneAddress address, sidebar::SidebarMessage message);
+    Task update_sidebar_todos(PaneAddress address, todos::TodosMessage message);
+    // What the sidebar derives from the rest after every message.
+    void refresh_sidebar(std::chrono::steady_clock::time_point now);
+    // Whether a fold or the Recent list moves, so animation frames are wanted.
+    bool sidebar_animates() const;
 
     // The task that writes config.toml with a copy of the settings.
     Task save_settings() const;

@@ -126,11 +126,12 @@ std::pair<App, Task> App::boot(BootInput input)
         app.settings.last_version = std::string(RUNNING_VERSION);
         save = app.save_settings();
     }
-    // The notebooks are read by their own tasks once notebook loading lands; the title
-    // bar's start task yields once and delivers nothing of effect.
+    // The title bar's start task yields once and delivers nothing of effect.
     auto title_bar = Task::done(msg::Noop {});
     auto kept_work = Task::batch(std::exchange(app.side_tasks, {}));
-    return { std::move(app), Task::batch(std::move(open_main), std::move(documents), std::move(save), std::move(title_bar), std::move(kept_work)) };
+    auto notebooks = app.load_notebooks();
+    return { std::move(app),
+        Task::batch(std::move(open_main), std::move(notebooks), std::move(documents), std::move(save), std::move(title_bar), std::move(kept_work)) };
 }
 
 }

@@ -7,8 +7,6 @@
 #include "app/messages/document_moved.hpp"
 #include "app/messages/examples_added.hpp"
 #include "app/messages/file_duplicated.hpp"
-#include "app/messages/file_moved.hpp"
-#include "app/messages/file_renamed.hpp"
 #include "app/messages/folder_created.hpp"
 #include "app/messages/linked_note_created.hpp"
 #include "app/messages/map_copy_failed.hpp"
@@ -121,16 +119,6 @@ Task handle(App&, msg::TodoChanged&& m)
 Task handle(App&, msg::ExamplesAdded&& m)
 {
     return report_only(m.result, "Could not add the examples");
-}
-
-Task handle(App&, msg::FileMoved&& m)
-{
-    return report_only(m.result, "Could not move the file");
-}
-
-Task handle(App&, msg::FileRenamed&& m)
-{
-    return report_only(m.result, "Could not rename the file");
 }
 
 Task handle(App&, msg::FileDuplicated&& m)

@@ -29,7 +29,6 @@
 #include "app/messages/note_saved.hpp"
 #include "app/messages/notebook_files_changed.hpp"
 #include "app/messages/notebook_folder_chosen.hpp"
-#include "app/messages/notebook_read.hpp"
 #include "app/messages/open_files_changed.hpp"
 #include "app/messages/open_getting_started.hpp"
 #include "app/messages/palette_documents.hpp"
@@ -44,7 +43,6 @@
 #include "app/messages/sort_changed.hpp"
 #include "app/messages/tab_hovered.hpp"
 #include "app/messages/tab_pressed.hpp"
-#include "app/messages/todos_scanned.hpp"
 
 // Kinds whose handlers come with the subsystems that own them; until then each does
 // nothing.
@@ -118,18 +116,6 @@ Task handle(App&, msg::FileDropped&&)
 }
 
 Task handle(App&, msg::ImagesLoaded&&)
-{
-    // Comes with the notebooks and the side views.
-    return Task::none();
-}
-
-Task handle(App&, msg::NotebookRead&&)
-{
-    // Comes with the notebooks and the side views.
-    return Task::none();
-}
-
-Task handle(App&, msg::TodosScanned&&)
 {
     // Comes with the notebooks and the side views.
     return Task::none();

@@ -53,6 +53,11 @@ Task handle(App& app, msg::Pane&& m)
         return app.apply_note_message(m.address, std::move(*m.note));
     if (!m.message)
         return Task::none();
+    // The sidebar's messages are the window's, not the pane's content's.
+    if (auto const* s = std::get_if<mindmap::MapMessage::Sidebar>(&m.message->value); s && s->message)
+        return app.update_window_sidebar(m.address, *s->message);
+    if (auto const* t = std::get_if<mindmap::MapMessage::Todos>(&m.message->value); t && t->message)
+        return app.update_sidebar_todos(m.address, *t->message);
     return app.apply_map_message(m.address, std::move(*m.message));
 }
 

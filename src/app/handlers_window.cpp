@@ -150,9 +150,12 @@ Task handle(App&, msg::WindowMoved&&)
 
 Task handle(App& app, msg::Tick&& m)
 {
-    // FIXME: the sidebar's and the todo list's transitions join here with their views.
-    for (auto& [id, window] : app.windows)
+    // FIXME: the todo list's transitions join here with their views.
+    for (auto& [id, window] : app.windows) {
         window.for_each_pane([&](Tab&, PaneId, Pane& pane) { pane.map.tick(m.now); });
+        window.sidebar.advance(m.now);
+    }
+    app.recent_list.advance(m.now);
     tick_graphs(app, m.now);
     return Task::none();
 }

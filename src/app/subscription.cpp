@@ -105,7 +105,7 @@ Subscription<Message> App::subscription() const
     // graphs', join with the notebooks and the views that are watched and animated.
     if (!settings.reminders_off)
         subs.push_back(every(std::chrono::seconds(60)).map([](Instant) { return Message(msg::RemindersTick {}); }));
-    if (any_map_animates(*this) || graphs_animate(*this))
+    if (any_map_animates(*this) || graphs_animate(*this) || sidebar_animates())
         subs.push_back(frames().map([](Instant now) { return Message(msg::Tick { now }); }));
     subs.push_back(listen_with<Message>(event_to_message));
     subs.push_back(window::close_requests().map([](WindowId w) { return Message(msg::WindowCloseRequested { w }); }));

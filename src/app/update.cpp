@@ -14,9 +14,10 @@ Task App::update(Message message)
     // Bursts of these change nothing that the refresh derives.
     if (kind == MessageKind::ModifiersChanged || kind == MessageKind::Tick)
         return task;
-    // The Recent rows, the trails, the pending todo and the todo groups join this
-    // refresh with the sidebar, the panes' documents and the Todos view.
+    // The trails and the pending todo join this refresh with the panes' documents and
+    // the Todos view.
     refresh_unsaved_paths();
+    refresh_sidebar(std::chrono::steady_clock::now());
     return task;
 }
 

@@ -9,6 +9,7 @@
 #include "kit/core/pane_grid.hpp"
 #include "mindmap/editor/editor.hpp"
 #include "note/doc/editable.hpp"
+#include "app/sidebar/state.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -111,16 +112,11 @@ struct Tab {
     Pane const* pane(PaneId id) const { return grid.get(id); }
 };
 
-// A sidebar's interaction state as far as the windows need it; the sidebar keeps the rest.
-struct SidebarState {
-    kit::core::Id id = kit::core::Id::unique();
-};
-
 struct Window {
     std::optional<PaneId> hovered_pane {};
     std::optional<TabId> hovered_tab {};
     std::optional<TabId> pressed_tab {};
-    SidebarState sidebar {};
+    sidebar::SidebarState sidebar {};
     // Never empty while the window exists.
     std::vector<Tab> tabs {};
     std::optional<CommandPalette> palette {};

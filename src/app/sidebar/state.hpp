@@ -84,6 +84,8 @@ float eased_fraction(float from, float to, std::chrono::steady_clock::duration e
 
 // The sidebar state of one window.
 struct SidebarState {
+    // The search field above the sidebar, and what it holds.
+    kit::core::Id search_field = kit::core::Id::unique();
     std::string query;
     std::optional<Rename> rename;
     std::optional<HoveredRow> hovered;

@@ -13,6 +13,7 @@
 #include "app/messages/tab_hovered.hpp"
 #include "app/messages/tab_pressed.hpp"
 #include "app/messages/toggle_maximize.hpp"
+#include "app/sidebar/panel.hpp"
 #include "app/split.hpp"
 #include "app/view_parts.hpp"
 #include "icons.hpp"
@@ -274,14 +275,6 @@ kit::Element pane_grid(Window const& w, WindowId id, library::settings::Settings
     return container(std::move(grid)).width(kit::Fill).height(kit::Fill).style(fill(ColorRole::SurfaceHi));
 }
 
-// FIXME: the sidebar's own view takes this column once it is on main.
-kit::Element sidebar_column(library::settings::Settings const& settings)
-{
-    auto const width = settings.shown_sidebar_width();
-    auto column_box = container(space(kit::Fill, kit::Fill)).width(kit::Length(width)).height(kit::Fill).style(fill(ColorRole::BgDark));
-    auto divider = container(space(kit::Length(1), kit::Fill)).height(kit::Fill).style(fill(ColorRole::SurfaceHi));
-    return row(std::move(column_box), std::move(divider)).height(kit::Fill);
-}
 
 }
 
@@ -297,7 +290,7 @@ kit::Element view(App const& app, Window const& w, WindowId id)
     content.push_back(pane_grid(w, id, app.settings));
     if (app.settings.sidebar_hidden)
         return std::move(content);
-    return row(sidebar_column(app.settings), std::move(content)).width(kit::Fill).height(kit::Fill);
+    return row(sidebar::panel(app, id), std::move(content)).width(kit::Fill).height(kit::Fill);
 }
 
 }

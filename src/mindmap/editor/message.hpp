@@ -19,6 +19,13 @@
 #include <string>
 #include <variant>
 
+namespace app::sidebar {
+struct SidebarMessage;
+}
+namespace app::todos {
+struct TodosMessage;
+}
+
 namespace mindmap {
 
 // A save that went through: where the map now is and which revision it holds.
@@ -80,9 +87,16 @@ struct MapMessage {
     struct Graph {
         app::graph::web::GraphEvent event;
     };
+    // A message of the window's sidebar, and of its Todos and Tags sections.
+    struct Sidebar {
+        std::shared_ptr<app::sidebar::SidebarMessage const> message;
+    };
+    struct Todos {
+        std::shared_ptr<app::todos::TodosMessage const> message;
+    };
 
     std::variant<Command, Canvas, StartRenameWithText, RenameText, CommitRename, CancelRename, Navigate, ClearSelection,
-        WheelZoom, Paste, FileResult, DismissNotice, Picker, PickerKey, Find, NotePreviewLoaded, Graph>
+        WheelZoom, Paste, FileResult, DismissNotice, Picker, PickerKey, Find, NotePreviewLoaded, Graph, Sidebar, Todos>
         value;
 };
 

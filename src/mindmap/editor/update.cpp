@@ -90,6 +90,9 @@ MapTask MapEditor::update(MapMessage message)
                           },
                           // Only a pane that shows the graph has a use for its events.
                           [&](M::Graph&) { return none(); },
+                          // The application takes these before a map sees them.
+                          [&](M::Sidebar&) { return none(); },
+                          [&](M::Todos&) { return none(); },
                       },
         message.value);
 }

@@ -1,0 +1,333 @@
+// The sidebar's messages for a window, the notebooks it lists and the todos it shows:
+// reading the notebooks, merging their todo scans, and what the application derives
+// for the sidebar after every message.
+
+#include "app/app.hpp"
+#include "app/handlers.hpp"
+#include "app/messages/file_moved.hpp"
+#include "app/messages/file_renamed.hpp"
+#include "app/messages/notebook_read.hpp"
+#include "app/messages/todos_scanned.hpp"
+#include "app/notebook_results.hpp"
+#include "app/sidebar/model.hpp"
+#include "library/file_moves.hpp"
+#include "unicode/case.hpp"
+
+#include <fmt/format.h>
+
+namespace app {
+
+namespace {
+
+using sidebar::SidebarMessage;
+using todos::TodosMessage;
+using Clock = std::chrono::steady_clock;
+
+PathPair as_pair(library::PathPair const& moved)
+{
+    return { moved.old_path, moved.new_path };
+}
+
+// Flips a path in the set of folded entries; gives whether it is folded now.
+bool flip(std::set<Path, library::settings::PathLess>& set, Path const& path)
+{
+    if (set.erase(path) > 0)
+        return false;
+    set.insert(path);
+    return true;
+}
+
+Task move_entry(Path entry, Path folder)
+{
+    if (entry.has_parent_path() && base::paths::same(entry.parent_path(), folder))
+        return Task::none();
+    return library::move_file(std::move(entry), std::move(folder)).map([](library::MoveResult result) {
+        if (result.has_error())
+            return Message(msg::FileMoved { base::Err { std::move(result).error() } });
+        return Message(msg::FileMoved { as_pair(result.value()) });
+    });
+}
+
+// Commits the name field of the window's sidebar: the entry takes the edited name.
+Task rename_document(sidebar::SidebarState& state)
+{
+    if (!state.rename)
+        return Task::none();
+    auto rename = std::move(*state.rename);
+    state.rename.reset();
+    auto name = rename.text;
+    bool blank = name.find_first_not_of(" \t") == std::string::npos;
+    if (blank || name == sidebar::file_stem(rename.path))
+        return Task::none();
+    return library::rename_file(rename.path, std::move(name)).map([](library::MoveResult result) {
+        if (result.has_error())
+            return Message(msg::FileRenamed { base::Err { std::move(result).error() } });
+        return Message(msg::FileRenamed { as_pair(result.value()) });
+    });
+}
+
+// The newest modification below an entry, for the order by modification.
+library::Time newest(library::TreeEntry const& entry)
+{
+    if (auto const* file = entry.file())
+        return file->modified;
+    library::Time time {};
+    for (auto const& child : entry.folder()->children)
+        time = std::max(time, newest(child));
+    return time;
+}
+
+std::string const& name_of(library::TreeEntry const& entry)
+{
+    return entry.file() ? entry.file()->name_lower : entry.folder()->name;
+}
+
+// Orders every folder's entries as the settings ask: by name, or newest first.
+void sort_tree(std::vector<library::TreeEntry>& entries, library::settings::SortOrder order)
+{
+    for (auto& entry : entries) {
+        if (auto* folder = std::get_if<library::TreeEntry::Folder>(&entry.value))
+            sort_tree(folder->children, order);
+    }
+    if (order == library::settings::SortOrder::Name) {
+        std::stable_sort(entries.begin(), entries.end(),
+            [](auto const& a, auto const& b) { return unicode::to_lower(name_of(a)) < unicode::to_lower(name_of(b)); });
+    } else {
+        std::stable_sort(entries.begin(), entries.end(), [](auto const& a, auto const& b) { return newest(a) > newest(b); });
+    }
+}
+
+// The notes of a notebook, for its todo scan.
+std::vector<library::todos::ScanFile> notes_of(library::NotebookIndex const& notebook)
+{
+    std::vector<sidebar::FileEntry const*> files;
+    sidebar::collect_files(notebook.tree, files);
+    std::vector<library::todos::ScanFile> notes;
+    for (auto const* file : files) {
+        if (file->kind == library::DocumentKind::Note)
+            notes.push_back({ file->path, file->modified });
+    }
+    return notes;
+}
+
+// The tags met in the notes, in index order, and their counts by lower-cased text.
+void recount_tags(TodoIndex& index)
+{
+    index.tags.clear();
+    index.tag_counts.clear();
+    auto meet = [&](std::string const& tag) {
+        auto& count = index.tag_counts[unicode::to_lower(tag)];
+        if (count++ == 0)
+            index.tags.push_back(tag);
+    };
+    for (auto const& file : index.todo_files) {
+        if (file.tags)
+            std::for_each(file.tags->begin(), file.tags->end(), meet);
+        if (file.todos)
+            for (auto const& todo : *file.todos)
+                std::for_each(todo.tags.begin(), todo.tags.end(), meet);
+    }
+}
+
+}
+
+Task App::load_notebooks()
+{
+    std::vector<Task> reads;
+    for (auto const& notebook : settings.notebooks) {
+        if (!loading_notebooks.insert(notebook.path).second)
+            continue;
+        reads.push_back(library::list_tree(notebook.path).map([](library::TreeRead read) {
+            auto folder = read.folder;
+            return Message(msg::NotebookRead { std::make_shared<NotebookReadOutcome>(NotebookReadOutcome { std::move(read) }), folder });
+        }));
+    }
+    return Task::batch(std::move(reads));
+}
+
+Task handle(App& app, msg::NotebookRead&& m)
+{
+    app.loading_notebooks.erase(m.folder);
+    if (!m.outcome)
+        return Task::none();
+    auto& tree = m.outcome->read.tree;
+    if (tree.has_error())
+        return App::report_error("Could not read the notebook", library::access_error(*tree.error()));
+    std::vector<SharedNotebook> notebooks;
+    if (app.library)
+        notebooks = std::move(app.library->notebooks);
+    // A notebook read again goes to the end, as every successful read does.
+    std::erase_if(notebooks, [&](auto const& n) { return base::paths::same(n->folder, m.folder); });
+    auto entries = std::move(tree).value();
+    sort_tree(entries, app.settings.sort);
+    auto notebook = std::make_shared<library::NotebookIndex const>(library::NotebookIndex { m.folder, std::move(entries) });
+    notebooks.push_back(notebook);
+    app.library = LibraryModel::of(std::move(notebooks));
+    return library::todos::task(notes_of(*notebook)).map([](library::todos::NotebookScan scan) {
+        return Message(msg::TodosScanned { std::make_shared<TodoScan>(TodoScan { std::move(scan) }) });
+    });
+}
+
+Task handle(App& app, msg::TodosScanned&& m)
+{
+    if (!m.scan)
+        return Task::none();
+    auto& index = app.todo_index;
+    for (auto& scan : m.scan->scan.scans) {
+        if (scan.todos.empty()) {
+            if (auto it = index.by_path.find(scan.path); it != index.by_path.end()) {
+                index.todo_files.erase(index.todo_files.begin() + static_cast<std::ptrdiff_t>(it->second));
+                index.by_path.clear();
+                for (std::size_t i = 0; i < index.todo_files.size(); ++i)
+                    index.by_path.emplace(index.todo_files[i].path, i);
+            }
+            continue;
+        }
+        auto open = static_cast<std::size_t>(std::count_if(scan.todos.begin(), scan.todos.end(), [](auto const& t) { return !t.checked; }));
+        index.set_file(TodoFile { scan.path, sidebar::file_stem(scan.path),
+            std::make_shared<std::vector<library::todos::Todo> const>(std::move(scan.todos)),
+            std::make_shared<std::vector<std::string> const>(std::move(scan.tags)), open });
+    }
+    recount_tags(index);
+    return Task::none();
+}
+
+Task handle(App& app, msg::FileMoved&& m)
+{
+    if (m.result.has_error())
+        return App::report_error("Could not move the file", m.result.error());
+    return app.load_notebooks();
+}
+
+Task handle(App& app, msg::FileRenamed&& m)
+{
+    if (m.result.has_error())
+        return App::report_error("Could not rename the file", m.result.error());
+    return app.load_notebooks();
+}
+
+Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
+{
+    auto window = windows.find(address.window);
+    if (window == windows.end())
+        return Task::none();
+    auto& state = window->second.sidebar;
+    auto now = Clock::now();
+    return std::visit(
+        [&](auto& m) -> Task {
+            using M = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<M, SidebarMessage::Open>) {
+                // FIXME: with Ctrl held this opens a new tab once tabs can be opened.
+                return open_path(address, *m.path);
+            } else if constexpr (std::is_same_v<M, SidebarMessage::HoverEnter>) {
+                if (state.pressed && !base::paths::same(state.pressed->path, *m.path))
+                    state.pressed->dragging = true;
+                state.hovered = sidebar::HoveredRow { *m.path, m.section };
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::HoverExit>) {
+                if (state.is_hovered(*m.path, m.section))
+                    state.hovered.reset();
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::RecentHover>) {
+                state.recent_hovered = m.hovered;
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::Press>) {
+                auto commit = rename_document(state);
+                state.pressed = sidebar::PressedRow { *m.path, false };
+                return commit;
+            } else if constexpr (std::is_same_v<M, SidebarMessage::ReleaseOnFile>) {
+                auto pressed = std::move(state.pressed);
+                state.pressed.reset();
+                if (!pressed)
+                    return Task::none();
+                if (pressed->dragging)
+                    return move_entry(pressed->path, m.path->parent_path());
+                if (base::paths::same(pressed->path, *m.path))
+                    return open_path(address, *m.path);
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::ReleaseOnFolder>) {
+                auto pressed = std::move(state.pressed);
+                state.pressed.reset();
+                if (pressed && pressed->dragging)
+                    return move_entry(pressed->path, *m.path);
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::DragEnded>) {
+                state.pressed.reset();
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::ToggleFold> || std::is_same_v<M, SidebarMessage::ToggleTodos>) {
+                auto commit = std::is_same_v<M, SidebarMessage::ToggleFold> ? rename_document(state) : Task::none();
+                bool folded = flip(settings.folded, *m.path);
+                state.start_fold(sidebar::FoldKey::entry(*m.path), folded ? 0.0f : 1.0f, now);
+                return Task::batch(std::move(commit), save_settings());
+            } else if constexpr (std::is_same_v<M, SidebarMessage::ToggleShowAll>) {
+                bool all = state.show_all.erase(*m.path) == 0;
+                if (all)
+                    state.show_all.insert(*m.path);
+                state.start_fold(sidebar::FoldKey::show_all(*m.path), all ? 1.0f : 0.0f, now);
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::ContextMenu>) {
+                // FIXME: the context menu of the entry opens here once context menus are built.
+                state.pressed.reset();
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::StartRename>) {
+                auto field = kit::core::Id::unique();
+                state.rename = sidebar::Rename { *m.path, sidebar::file_stem(*m.path), field };
+                state.pressed.reset();
+                return Task(kit::core::focus(field)).chain(Task(kit::core::select_all(field)));
+            } else if constexpr (std::is_same_v<M, SidebarMessage::RenameText>) {
+                if (state.rename)
+                    state.rename->text = m.text;
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::RenameSubmit>) {
+                return rename_document(state);
+            } else {
+                static_assert(std::is_same_v<M, SidebarMessage::Query>);
+                state.query = m.text;
+                return Task::none();
+            }
+        },
+        message.value);
+}
+
+Task App::update_sidebar_todos(PaneAddress address, TodosMessage message)
+{
+    auto window = windows.find(address.window);
+    if (window == windows.end())
+        return Task::none();
+    auto& state = window->second.sidebar;
+    auto now = Clock::now();
+    if (std::holds_alternative<TodosMessage::ToggleTodosSection>(message.value)) {
+        settings.todos_folded = !settings.todos_folded;
+        state.start_fold(sidebar::FoldKey::todos(), settings.todos_folded ? 0.0f : 1.0f, now);
+        return save_settings();
+    }
+    if (std::holds_alternative<TodosMessage::ToggleTagsSection>(message.value)) {
+        settings.tags_folded = !settings.tags_folded;
+        state.start_fold(sidebar::FoldKey::tags(), settings.tags_folded ? 0.0f : 1.0f, now);
+        return save_settings();
+    }
+    if (auto const* open = std::get_if<TodosMessage::OpenNote>(&message.value)) {
+        // FIXME: the caret goes to the todo once the Todos view keeps the pending todo.
+        return open_path(address, open->note);
+    }
+    // FIXME: checking a todo and showing the Todos and Tag views come with the Todos view.
+    return Task::none();
+}
+
+void App::refresh_sidebar(Clock::time_point now)
+{
+    if (library)
+        recent_list.refresh(sidebar::build_model(settings, *library), now);
+    else
+        recent_list.reset();
+    todo_groups = sidebar::todo_groups(todo_index);
+}
+
+bool App::sidebar_animates() const
+{
+    if (recent_list.animating())
+        return true;
+    return std::any_of(windows.begin(), windows.end(), [](auto const& w) { return !w.second.sidebar.folds.empty(); });
+}
+
+}

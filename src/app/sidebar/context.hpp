@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/library_model.hpp"
+#include "app/sidebar/message.hpp"
+#include "app/sidebar/recent_list.hpp"
+#include "app/sidebar/rules.hpp"
+#include "app/todo_index.hpp"
+#include "app/todos/message.hpp"
+#include "kit/fwd.hpp"
+#include "kit/core/message.hpp"
+#include "library/settings.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app::sidebar {
+
+// What the main window view hands to the sidebar view and its row builders. The rows
+// publish `SidebarMessage` and `todos::TodosMessage` values as they are; whoever
+// places the sidebar wraps them for its window.
+struct SidebarContext {
+    SidebarContext(SidebarState const& state, library::settings::Settings const& settings, RecentList const& recent,
+        std::vector<TodoGroup> const& todo_groups, TodoIndex const& todos)
+        : state(state)
+        , settings(settings)
+        , recent(recent)
+        , todo_groups(todo_groups)
+        , todos(todos)
+    {
+    }
+
+    SidebarState const& state;
+    library::settings::Settings const& settings;
+    RecentList const& recent;
+    std::vector<TodoGroup> const& todo_groups;
+    TodoIndex const& todos;
+    // Documents with unsaved changes.
+    std::vector<Path> unsaved {};
+    // Notes shown as boards.
+    std::vector<Path> boards {};
+    LibraryModel const* library { nullptr };
+    // The document of the window's focused pane, and the folder that holds it.
+    std::optional<Path> active {};
+    std::optional<Path> active_folder {};
+    // The tag the focused pane's Tag view shows.
+    std::optional<std::string> shown_tag {};
+    bool shows_todos { false };
+
+    void set_active(std::optional<Path> path)
+    {
+        active = std::move(path);
+        active_folder = active && active->has_parent_path() ? std::optional(active->parent_path()) : std::nullopt;
+    }
+    bool is_active(Path const& path) const { return active && base::paths::same(*active, path); }
+    bool is_unsaved(Path const& path) const;
+    bool is_board(Path const& path) const;
+};
+
+inline kit::AnyMessage publish(SidebarMessage message)
+{
+    return kit::AnyMessage(std::move(message));
+}
+
+inline kit::AnyMessage publish(todos::TodosMessage message)
+{
+    return kit::AnyMessage(std::move(message));
+}
+
+}

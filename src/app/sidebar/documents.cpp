@@ -1,0 +1,69 @@
+// The Favorites section and the rows of the Recent list: document rows that open their
+// document on a left press and offer its context menu on a right press.
+
+#include "app/sidebar/rows.hpp"
+#include "app/sidebar/view_text.hpp"
+#include "kit/widget/container.hpp"
+#include "kit/widget/flex.hpp"
+#include "kit/widget/mouse_area.hpp"
+
+namespace app::sidebar {
+
+using namespace kit::widget;
+
+namespace {
+
+kit::Element document_row(SidebarContext const& ctx, Path const& path, DocumentKind kind, std::string const& title, SidebarSection section)
+{
+    ListRowFlags flags { .highlighted = ctx.is_active(path), .hovered = ctx.state.is_hovered(path, section) };
+    auto content = Row();
+    content.push_back(icon_text(document_icon(ctx, path, kind)));
+    content.push_back(container(label_text(title, 13)).clip());
+    if (auto secondary = unsaved_mark(ctx, path, display_path(ctx.settings, path)))
+        content.push_back(container(std::move(*secondary)).width(kit::Fill).align_x(kit::Alignment::End).clip());
+    auto framed = plain_row_frame(std::move(content).spacing(8).align_y(kit::Alignment::Center).width(kit::Fill), flags);
+    auto shared = share_path(path);
+    return mouse_area(std::move(framed))
+        .on_press(publish(SidebarMessage { SidebarMessage::Open { shared } }))
+        .on_right_press(publish(SidebarMessage { SidebarMessage::ContextMenu { ContextTarget::Kind::File, shared } }))
+        .on_enter(publish(SidebarMessage { SidebarMessage::HoverEnter { shared, section } }))
+        .on_exit(publish(SidebarMessage { SidebarMessage::HoverExit { shared, section } }));
+}
+
+}
+
+void favorites_section(Elements& out, SidebarContext const& ctx, std::vector<SharedNotebook> const* notebooks)
+{
+    bool any = false;
+    for (auto const& path : ctx.settings.favorites) {
+        DocumentKind kind = kind_by_extension(path);
+        std::string const* title = nullptr;
+        if (notebooks) {
+            auto found = document_kind(*notebooks, path);
+            if (!found.kind)
+                continue;
+            kind = *found.kind;
+            title = found.title;
+        }
+        if (!any) {
+            auto header = sidebar::row(icon_text(Icon::Favorite), header_text("Favorites"), std::nullopt);
+            out.push_back(row_frame(std::move(header), 0, std::nullopt, {}));
+            any = true;
+        }
+        out.push_back(document_row(ctx, path, kind, title ? *title : file_stem(path), SidebarSection::Favorites));
+    }
+    if (any)
+        out.push_back(divider());
+}
+
+kit::Element recent_row(SidebarContext const& ctx, SidebarEntry const& entry)
+{
+    return recent_row_titled(ctx, *entry.path, entry.kind, entry.title ? *entry.title : file_stem(*entry.path));
+}
+
+kit::Element recent_row_titled(SidebarContext const& ctx, Path const& path, DocumentKind kind, std::string const& title)
+{
+    return document_row(ctx, path, kind, title, SidebarSection::Recent);
+}
+
+}

@@ -1,0 +1,62 @@
+// The label of a file or folder row, which turns into the rename field while that
+// entry is renamed, and the dot of unsaved changes.
+
+#include "app/sidebar/rows.hpp"
+#include "app/sidebar/view_text.hpp"
+#include "kit/widget/container.hpp"
+#include "kit/widget/flex.hpp"
+#include "kit/widget/space.hpp"
+#include "kit/widget/text_input.hpp"
+
+namespace app::sidebar {
+
+using namespace kit::widget;
+
+namespace {
+
+kit::Element unsaved_dot()
+{
+    return container(space(kit::Length(7), kit::Length(7))).style([](kit::Theme const&) {
+        Container::Style s;
+        s.background = colour(ColorRole::Accent);
+        s.border.radius = kit::Radius(3.5f);
+        return s;
+    });
+}
+
+}
+
+kit::AnyMessage on_rename_input(std::string text)
+{
+    return publish(SidebarMessage { SidebarMessage::RenameText { std::move(text) } });
+}
+
+kit::Element entry_label(SidebarState const& state, Path const& path, std::string const& name)
+{
+    if (!state.is_renaming(path))
+        return label_text(name, 13);
+    auto const& rename = *state.rename;
+    // The value is the edited text, so the edit survives every rebuilt view.
+    return text_input("", rename.text)
+        .id_maybe(rename.field)
+        .size(13)
+        .line_height(text::LineHeight::relative(1.3f))
+        .padding({ 0, 4, 0, 4 })
+        .width(kit::Fill)
+        .style(style::text_input)
+        .on_input(on_rename_input)
+        .on_submit(publish(SidebarMessage { SidebarMessage::RenameSubmit {} }));
+}
+
+std::optional<kit::Element> unsaved_mark(SidebarContext const& ctx, Path const& path, std::optional<kit::Element> element)
+{
+    if (!ctx.is_unsaved(path))
+        return element;
+    auto marked = Row();
+    marked.push_back(unsaved_dot());
+    if (element)
+        marked.push_back(std::move(*element));
+    return std::move(marked).spacing(6).align_y(kit::Alignment::Center);
+}
+
+}

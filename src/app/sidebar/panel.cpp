@@ -1,0 +1,97 @@
+#include "app/sidebar/panel.hpp"
+
+#include "app/app.hpp"
+#include "app/messages/drag_window.hpp"
+#include "app/messages/pane.hpp"
+#include "app/messages/toggle_maximize.hpp"
+#include "app/sidebar/view.hpp"
+#include "app/sidebar/view_text.hpp"
+#include "kit/widget/container.hpp"
+#include "kit/widget/flex.hpp"
+#include "kit/widget/mouse_area.hpp"
+#include "kit/widget/scrollable.hpp"
+#include "kit/widget/space.hpp"
+#include "kit/widget/text_input.hpp"
+#include "mindmap/editor/message.hpp"
+#include "style.hpp"
+
+namespace app::sidebar {
+
+namespace {
+
+using namespace kit::widget;
+
+// As high as the title row beside it.
+constexpr float TOP_STRIP_HEIGHT = 52;
+
+Message pane_message(PaneAddress address, mindmap::MapMessage message)
+{
+    return msg::Pane { address, std::make_shared<mindmap::MapMessage>(std::move(message)) };
+}
+
+Container::Style fill(ColorRole role)
+{
+    Container::Style s;
+    s.background = colour(role);
+    s.text_color = colour(ColorRole::Text);
+    return s;
+}
+
+}
+
+kit::Element panel(App const& app, WindowId id)
+{
+    auto const& window = app.windows.at(id);
+    auto address = *app.focused_pane(id);
+    auto const& pane = window.active_tab().focused_pane();
+    SidebarContext ctx { window.sidebar, app.settings, app.recent_list, app.todo_groups, app.todo_index };
+    ctx.unsaved.assign(app.unsaved_paths.begin(), app.unsaved_paths.end());
+    ctx.library = app.library ? &*app.library : nullptr;
+    if (pane.view) {
+        ctx.shows_todos = pane.view->kind == PaneView::Kind::Todos;
+        if (pane.view->kind == PaneView::Kind::Tag)
+            ctx.shown_tag = pane.view->tag;
+    } else {
+        ctx.set_active(pane.note ? std::optional<Path>(pane.note->path) : pane.map.path);
+    }
+
+    auto content = view(ctx)
+                       .map<SidebarMessage>([address](SidebarMessage m) {
+                           return pane_message(address, { mindmap::MapMessage::Sidebar { std::make_shared<SidebarMessage const>(std::move(m)) } });
+                       })
+                       .map<todos::TodosMessage>([address](todos::TodosMessage m) {
+                           return pane_message(address, { mindmap::MapMessage::Todos { std::make_shared<todos::TodosMessage const>(std::move(m)) } });
+                       })
+                       .map<command::Command>([address](command::Command c) { return pane_message(address, { mindmap::MapMessage::Command { c } }); });
+    auto search = text_input("Find…", window.sidebar.query)
+                      .id(window.sidebar.search_field)
+                      .size(13)
+                      .padding({ 6, 10, 6, 10 })
+                      .width(kit::Fill)
+                      .style(style::text_input)
+                      .on_input([address](std::string text) {
+                          return kit::AnyMessage(pane_message(address,
+                              { mindmap::MapMessage::Sidebar { std::make_shared<SidebarMessage const>(SidebarMessage { SidebarMessage::Query { std::move(text) } }) } }));
+                      });
+    auto drag_ended = kit::AnyMessage(pane_message(address,
+        { mindmap::MapMessage::Sidebar { std::make_shared<SidebarMessage const>(SidebarMessage { SidebarMessage::DragEnded {} }) } }));
+    // The strip at the top moves the window as the title row beside it does.
+    auto strip = mouse_area(space(kit::Fill, kit::Length(TOP_STRIP_HEIGHT)))
+                     .on_press(kit::AnyMessage(Message(msg::DragWindow { id })))
+                     .on_double_click(kit::AnyMessage(Message(msg::ToggleMaximize { id })));
+    auto body = column(std::move(strip), container(std::move(search)).width(kit::Fill).padding({ 0, 12, 10, 12 }),
+        scrollable(std::move(content)).width(kit::Fill).height(kit::Fill))
+                    .width(kit::Length(app.settings.shown_sidebar_width()))
+                    .height(kit::Fill);
+    auto area = mouse_area(std::move(body)).on_release(drag_ended).on_exit(drag_ended);
+    auto divider = container(space(kit::Length(1), kit::Fill)).height(kit::Fill).style([](kit::Theme const&) { return fill(ColorRole::SurfaceHi); });
+    auto column_box = container(std::move(area)).height(kit::Fill).style([](kit::Theme const&) {
+        auto s = fill(ColorRole::BgDark);
+        s.text_color = colour(ColorRole::Muted);
+        return s;
+    });
+    return row(std::move(column_box), std::move(divider))
+        .height(kit::Fill);
+}
+
+}

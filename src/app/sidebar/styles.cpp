@@ -1,0 +1,83 @@
+#include "app/sidebar/styles.hpp"
+
+#include "theme.hpp"
+
+namespace app::sidebar {
+
+namespace {
+
+using theme::ColorRole;
+
+kit::Color role(ColorRole r)
+{
+    return theme::current_palette()[r];
+}
+
+bool is_touched(ButtonStatus status)
+{
+    switch (status) {
+    case ButtonStatus::Hovered:
+    case ButtonStatus::Pressed:
+        return true;
+    case ButtonStatus::Active:
+    case ButtonStatus::Disabled:
+        return false;
+    }
+    return false;
+}
+
+// The list-row look as a button's.
+kit::widget::Button::Style as_button(kit::widget::Container::Style const& row)
+{
+    return { row.background, row.text_color.value_or(role(ColorRole::Text)), row.border, {}, row.snap };
+}
+
+kit::widget::Button::Style hover_row(ButtonStatus status)
+{
+    return as_button(style::list_row({ .hovered = is_touched(status) }));
+}
+
+}
+
+kit::widget::Container::Style guide_line_style(bool highlighted)
+{
+    kit::widget::Container::Style s;
+    s.background = role(highlighted ? ColorRole::Comment : ColorRole::SurfaceHi);
+    return s;
+}
+
+kit::widget::Button::Style link_button_style(kit::Theme const&, ButtonStatus status)
+{
+    return { std::nullopt, role(is_touched(status) ? ColorRole::Text : ColorRole::Comment), {}, {}, false };
+}
+
+kit::widget::Button::Style todo_text_button_style(bool checked, ButtonStatus status)
+{
+    auto colour = checked ? ColorRole::Comment : is_touched(status) ? ColorRole::Text : ColorRole::Muted;
+    return { std::nullopt, role(colour), {}, {}, false };
+}
+
+kit::widget::Container::Style row_frame_style(ListRowFlags flags)
+{
+    return style::list_row(flags);
+}
+
+kit::widget::Button::Style active_row_button_style(bool active, ButtonStatus status)
+{
+    return as_button(style::list_row({ .highlighted = active, .hovered = is_touched(status) }));
+}
+
+kit::widget::Button::Style hover_row_button_style(kit::Theme const&, ButtonStatus status)
+{
+    return hover_row(status);
+}
+
+kit::widget::Button::Style todo_row_button_style(bool checked, ButtonStatus status)
+{
+    auto s = hover_row(status);
+    if (checked)
+        s.text_color = role(ColorRole::Comment);
+    return s;
+}
+
+}

@@ -1,0 +1,152 @@
+// The sidebar's column: its sections with their headers and folds, the moving Recent
+// list and one block per open notebook.
+
+#include "app/sidebar/view.hpp"
+
+#include "app/command.hpp"
+#include "app/sidebar/rows.hpp"
+#include "app/sidebar/search.hpp"
+#include "app/sidebar/styles.hpp"
+#include "app/sidebar/view_text.hpp"
+#include "kit/widget/button.hpp"
+#include "kit/widget/container.hpp"
+#include "kit/widget/flex.hpp"
+#include "kit/widget/mouse_area.hpp"
+#include "kit/widget/space.hpp"
+#include "kit/widget/stack.hpp"
+
+namespace app::sidebar {
+
+using namespace kit::widget;
+using todos::TodosMessage;
+
+namespace {
+
+kit::Element disclosure(bool open, float size)
+{
+    return glyph_text(open ? Icon::Expanded : Icon::Collapsed, size);
+}
+
+void todos_block(SidebarContext const& ctx, Elements& out)
+{
+    if (ctx.todos.todo_files.empty())
+        return;
+    bool open = !ctx.settings.todos_folded;
+    auto count = open_todo_count(ctx.todos);
+    auto counted = count == 0 ? kit::Element(space()) : kit::Element(label_text(std::to_string(count), 12).color(colour(ColorRole::Comment)));
+    auto toggle = button(disclosure(open, 12))
+                      .padding(2)
+                      .style(style::ghost_button)
+                      .on_press(publish(TodosMessage { TodosMessage::ToggleTodosSection {} }));
+    auto trailing = kit::widget::row(std::move(counted), std::move(toggle)).spacing(4).align_y(kit::Alignment::Center);
+    bool selected = ctx.shows_todos;
+    out.push_back(button(sidebar::row(icon_text(Icon::Todos), header_text("Todos"), std::move(trailing)))
+                      .width(kit::Fill)
+                      .padding({ 4, 8, 4, 8 })
+                      .style([selected](kit::Theme const&, ButtonStatus status) { return active_row_button_style(selected, status); })
+                      .on_press(publish(TodosMessage { TodosMessage::ShowTodos {} })));
+    add_folding(out, ctx.state.progress(FoldKey::todos(), open), [&](Elements& rows) { todos_section(ctx.todo_groups, rows); });
+    out.push_back(divider());
+}
+
+void tags_block(SidebarContext const& ctx, Elements& out)
+{
+    if (ctx.todos.tags.empty())
+        return;
+    bool open = !ctx.settings.tags_folded;
+    auto hash = container(header_text("#", 14).color(colour(ColorRole::B3))).width(kit::Length(14));
+    out.push_back(button(sidebar::row(std::move(hash), header_text("Tags"), disclosure(open, 12)))
+                      .width(kit::Fill)
+                      .padding({ 4, 8, 4, 8 })
+                      .style(hover_row_button_style)
+                      .on_press(publish(TodosMessage { TodosMessage::ToggleTagsSection {} })));
+    add_folding(out, ctx.state.progress(FoldKey::tags(), open),
+        [&](Elements& rows) { tags_section(tag_paths(ctx.todos.tags), ctx.todos.tag_counts, ctx.shown_tag, rows); });
+    out.push_back(divider());
+}
+
+kit::Element recent_rows_moving(SidebarContext const& ctx, SidebarModel const& model)
+{
+    auto const& list = ctx.recent;
+    float progress = list.progress;
+    auto layer = Stack();
+    for (auto const& leaving : list.leaving)
+        layer.push_back(reveal(recent_row_titled(ctx, leaving.row.path, leaving.row.kind, leaving.row.title), leaving.position, 1 - progress));
+    for (std::size_t i = 0; i < model.size(); ++i) {
+        auto index = static_cast<float>(i);
+        if (auto previous = list.previous_position(*model[i].path))
+            layer.push_back(reveal(recent_row(ctx, model[i]), *previous + (index - *previous) * progress, 1));
+        else
+            layer.push_back(reveal(recent_row(ctx, model[i]), index, progress));
+    }
+    float n = list.previous_count;
+    auto c = static_cast<float>(model.size());
+    return container(std::move(layer).width(kit::Fill).height(kit::Fill))
+        .width(kit::Fill)
+        .height(kit::Length(ROW_HEIGHT * (n + (c - n) * progress)))
+        .clip();
+}
+
+void recent_block(SidebarContext const& ctx, Elements& out)
+{
+    auto model = build_model(ctx.settings, *ctx.library);
+    if (model.empty() && !ctx.recent.animating())
+        return;
+    std::optional<kit::Element> clear;
+    if (ctx.state.recent_hovered) {
+        clear = button(label_text("Clear", 12))
+                    .padding({ 0, 4, 0, 4 })
+                    .style(style::ghost_button)
+                    .on_press(kit::AnyMessage(command::Command::of(command::Kind::ClearRecent)));
+    }
+    auto header = row_frame(sidebar::row(icon_text(Icon::Recent), header_text("Recent"), std::move(clear)), 0, std::nullopt, {});
+    out.push_back(mouse_area(std::move(header))
+                      .on_enter(publish(SidebarMessage { SidebarMessage::RecentHover { true } }))
+                      .on_exit(publish(SidebarMessage { SidebarMessage::RecentHover { false } })));
+    if (ctx.recent.animating()) {
+        out.push_back(recent_rows_moving(ctx, model));
+    } else {
+        for (auto const& entry : model)
+            out.push_back(recent_row(ctx, entry));
+    }
+    out.push_back(divider());
+}
+
+void notebook_block(SidebarContext const& ctx, library::NotebookIndex const& notebook, Elements& out)
+{
+    auto const& root = notebook.folder;
+    bool open = !ctx.settings.folded.contains(root);
+    ListRowFlags flags { .hovered = ctx.state.is_hovered(root, SidebarSection::Tree), .selected = is_drop_target(ctx.state, root) };
+    auto content = sidebar::row(icon_text(Icon::Notebook), header_text(notebook_name(ctx.settings, root)),
+        folder_trailing_element(ctx.state, root, notebook_file_count(notebook.tree), open));
+    out.push_back(folder_mouse_area(root, ContextTarget::Kind::Notebook, row_frame(std::move(content), 0, std::nullopt, flags)));
+    add_folding(out, ctx.state.progress(FoldKey::entry(root), open), [&](Elements& rows) { notebook_tree(notebook.tree, ctx, rows); });
+}
+
+}
+
+kit::Element view(SidebarContext const& ctx)
+{
+    Elements out;
+    if (!ctx.library) {
+        favorites_section(out, ctx, nullptr);
+        out.push_back(muted_text(ctx.settings.notebooks.empty() ? "No notebooks" : "Loading…"));
+        return column_of(std::move(out));
+    }
+    if (!search_text(ctx.state.query).empty())
+        return search_results(ctx);
+    todos_block(ctx, out);
+    tags_block(ctx, out);
+    favorites_section(out, ctx, &ctx.library->notebooks);
+    recent_block(ctx, out);
+    bool first = true;
+    for (auto const& notebook : ctx.library->notebooks) {
+        if (!first)
+            out.push_back(space(kit::Shrink, kit::Length(10)));
+        first = false;
+        notebook_block(ctx, *notebook, out);
+    }
+    return column_of(std::move(out));
+}
+
+}

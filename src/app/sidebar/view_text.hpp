@@ -1,0 +1,44 @@
+#pragma once
+
+// The texts and colours the sidebar's views share.
+
+#include "icons.hpp"
+#include "kit/widget/text.hpp"
+#include "theme.hpp"
+
+#include <string>
+
+namespace app::sidebar {
+
+using theme::ColorRole;
+
+inline kit::Color colour(ColorRole role)
+{
+    return theme::current_palette()[role];
+}
+
+// Text in the default font at `size` with line height 1.3.
+inline kit::widget::Text label_text(std::string content, float size)
+{
+    return kit::widget::text(std::move(content)).size(size).line_height(text::LineHeight::relative(1.3f));
+}
+
+// A header label: Inter semibold.
+inline kit::widget::Text header_text(std::string content, float size = 13)
+{
+    text::FontDescriptor font;
+    font.weight = text::WEIGHT_SEMIBOLD;
+    return label_text(std::move(content), size).font(std::move(font));
+}
+
+// An icon glyph in the icon font with line height 1.0.
+inline kit::widget::Text glyph_text(Icon icon, float size)
+{
+    return kit::widget::text(std::string(icons::glyph(icon)))
+        .size(size)
+        .font(icons::FONT)
+        .line_height(text::LineHeight::relative(1.0f))
+        .shaping(text::Shaping::Basic);
+}
+
+}

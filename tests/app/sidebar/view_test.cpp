@@ -1,0 +1,164 @@
+#include "app/sidebar/view.hpp"
+
+#include "fixture.hpp"
+#include "kit/gui.hpp"
+#include "kit/simulator.hpp"
+#include "kit/text_keys.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace fixture;
+using namespace app::sidebar;
+using app::todos::TodosMessage;
+
+constexpr float ROW = 24.9f;
+constexpr float TODO_ROW = 21.6f; // 12 px text at 1.3 and 3 px above and below
+
+// A sidebar of one notebook over an in-memory tree, drawn headless.
+struct Sidebar : test::Gui {
+    library::settings::Settings settings;
+    SidebarState state;
+    RecentList recent;
+    std::vector<TodoGroup> groups;
+    app::TodoIndex todos;
+    app::LibraryModel library = app::LibraryModel::of({ notebook("/n",
+        { file("/n/a.md"), folder("/n/f", { file("/n/f/b.md"), folder("/n/f/g", { file("/n/f/g/c.md") }) }), file("/n/d.tovra") }) });
+    bool loaded { true };
+
+    Sidebar()
+    {
+        settings.notebooks = { { "Notes", "/n" } };
+        library.recent_files.clear(); // no Recent section above the tree
+    }
+
+    kit::Simulator sim { [this] {
+                            SidebarContext ctx { state, settings, recent, groups, todos };
+                            ctx.library = loaded ? &library : nullptr;
+                            return view(ctx);
+                        },
+        { 248, 600 }, test::text_theme() };
+
+    // The messages of a click at the middle of the row that starts at `top`.
+    std::vector<kit::AnyMessage> click_at(float top, float height = ROW)
+    {
+        sim.take_messages();
+        sim.click({ 120, top + height / 2 });
+        return sim.take_messages();
+    }
+
+    template<typename M>
+    std::vector<M> of(std::vector<kit::AnyMessage> messages)
+    {
+        std::vector<M> out;
+        for (auto& m : messages) {
+            if (m.type() == typeid(SidebarMessage)) {
+                auto s = std::any_cast<SidebarMessage>(m);
+                if (auto* x = std::get_if<M>(&s.value))
+                    out.push_back(*x);
+            }
+        }
+        return out;
+    }
+
+    // The path a click on the row pressed: a file's press or a folder's fold.
+    std::string pressed_at(float top)
+    {
+        auto messages = click_at(top);
+        if (auto presses = of<SidebarMessage::Press>(messages); !presses.empty())
+            return presses[0].path->string();
+        if (auto folds = of<SidebarMessage::ToggleFold>(messages); !folds.empty())
+            return "fold " + folds[0].path->string();
+        return "";
+    }
+};
+
+TEST_F(Sidebar, FoldersComeFirstAtTheTopAndKeepTheirOrderInside)
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < 7; ++i)
+        rows.push_back(pressed_at(ROW * static_cast<float>(i)));
+    EXPECT_EQ(rows, (std::vector<std::string> { "fold /n", "fold /n/f", "/n/f/b.md", "fold /n/f/g", "/n/f/g/c.md", "/n/a.md", "/n/d.tovra" }));
+}
+
+TEST_F(Sidebar, AFileRowPressesReleasesAndRenamesOnADoubleClick)
+{
+    auto messages = click_at(ROW * 5);
+    EXPECT_EQ(of<SidebarMessage::Press>(messages).size(), 1u);
+    ASSERT_EQ(of<SidebarMessage::ReleaseOnFile>(messages).size(), 1u);
+    EXPECT_EQ(*of<SidebarMessage::ReleaseOnFile>(messages)[0].path, "/n/a.md");
+    sim.click({ 120, ROW * 5 + 12 });
+    auto renames = of<SidebarMessage::StartRename>(sim.take_messages());
+    ASSERT_EQ(renames.size(), 1u);
+    EXPECT_EQ(*renames[0].path, "/n/a.md");
+}
+
+TEST_F(Sidebar, FoldedFoldersAndNotebooksShowTheirHeaderOnly)
+{
+    settings.folded.insert("/n/f");
+    EXPECT_EQ(pressed_at(ROW * 2), "/n/a.md");
+    settings.folded.insert("/n");
+    EXPECT_EQ(pressed_at(ROW * 1), "");
+}
+
+TEST_F(Sidebar, TheRenameFieldEditsTheKeptText)
+{
+    state.rename = Rename { "/n/a.md", "a", kit::core::Id("rename") };
+    sim.click({ 120, ROW * 5 + 12 }); // into the field: no press of the row
+    EXPECT_TRUE(of<SidebarMessage::Press>(sim.take_messages()).empty());
+    sim.key(test::typed("x"));
+    auto texts = of<SidebarMessage::RenameText>(sim.take_messages());
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].text.find('x'), std::string::npos);
+    sim.key(test::named(kit::core::keyboard::Named::Enter));
+    EXPECT_EQ(of<SidebarMessage::RenameSubmit>(sim.take_messages()).size(), 1u);
+}
+
+TEST_F(Sidebar, ANoteShowsThreeOpenTodosUntilAllAreAsked)
+{
+    todos.set_file(todo_file("/n/a.md", { todo("one", 1), todo("two", 2), todo("three", 3), todo("four", 4) }));
+    settings.todos_folded = true; // the Todos section's header only
+    // Todos header, divider (11), notebook, folder f and its three rows, then a.md.
+    float const a = ROW + 11 + ROW * 5;
+    EXPECT_EQ(pressed_at(a), "/n/a.md");
+    float const show_all = a + ROW + TODO_ROW * 3;
+    auto toggles = of<SidebarMessage::ToggleShowAll>(click_at(show_all, TODO_ROW));
+    ASSERT_EQ(toggles.size(), 1u);
+    EXPECT_EQ(*toggles[0].path, "/n/a.md");
+
+    state.show_all.insert("/n/a.md");
+    sim.take_messages();
+    sim.click({ 120, a + ROW + TODO_ROW * 3 + TODO_ROW / 2 });
+    std::vector<std::size_t> opened;
+    for (auto& m : sim.take_messages()) {
+        if (m.type() == typeid(TodosMessage))
+            if (auto* open = std::get_if<TodosMessage::OpenNote>(&std::any_cast<TodosMessage&>(m).value))
+                opened.push_back(*open->index);
+    }
+    EXPECT_EQ(opened, (std::vector<std::size_t> { 3 })); // the fourth todo's row
+    EXPECT_EQ(of<SidebarMessage::ToggleShowAll>(click_at(a + ROW + TODO_ROW * 4, TODO_ROW)).size(), 1u);
+}
+
+TEST_F(Sidebar, SearchListsMatchingFilesAlone)
+{
+    state.query = "  B ";
+    EXPECT_EQ(pressed_at(0), "/n/f/b.md");
+    EXPECT_EQ(pressed_at(ROW), "");
+    state.query = "   ";
+    EXPECT_EQ(pressed_at(0), "fold /n");
+}
+
+TEST_F(Sidebar, BeforeTheNotebooksAreReadFavoritesResolveByExtension)
+{
+    loaded = false;
+    settings.favorites = { "/n/x.md" };
+    auto opens = of<SidebarMessage::Open>(click_at(ROW));
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_EQ(*opens[0].path, "/n/x.md");
+    // Once read, a favourite the notebook does not list is gone: the tree begins at the top.
+    loaded = true;
+    EXPECT_EQ(pressed_at(0), "fold /n");
+}
+
+}
