@@ -197,11 +197,15 @@ Node flex(Axis axis, Limits const& parent, Length width, Length height, Padding 
         auto const fill_main = ax.main({ static_cast<float>(size.width.fill_factor()), static_cast<float>(size.height.fill_factor()) });
         auto const fill_cross = ax.cross({ static_cast<float>(size.width.fill_factor()), static_cast<float>(size.height.fill_factor()) });
         if (fill_main == 0) {
+            Size const max = ax.pack(std::max(0.0f, available), fill_cross == 0 || cross_shrinks ? max_cross : cross);
             if (fill_cross != 0 && cross_shrinks) {
+                // Laid out again once the others settle the cross size; its main size is
+                // kept from the others' share now, so a fill child beside it cannot take it.
                 some_fill_cross = true;
+                nodes[i] = items[i].widget().layout(trees[i], Limits({}, max).with_compression(child_compress_w, child_compress_h));
+                available -= ax.main(nodes[i].size);
                 continue;
             }
-            Size const max = ax.pack(std::max(0.0f, available), fill_cross == 0 ? max_cross : cross);
             Limits const child_limits = Limits({}, max).with_compression(child_compress_w, child_compress_h);
             nodes[i] = items[i].widget().layout(trees[i], child_limits);
             available -= ax.main(nodes[i].size);
@@ -237,13 +241,11 @@ Node flex(Axis axis, Limits const& parent, Length width, Length height, Padding 
             auto const fill_cross = ax.cross({ static_cast<float>(size.width.fill_factor()), static_cast<float>(size.height.fill_factor()) });
             if (fill_cross == 0)
                 continue;
-            float const main_max = fill_main == 0 ? std::max(0.0f, available) : remaining * fill_main / static_cast<float>(fill_sum);
+            float const main_max = fill_main == 0 ? ax.main(nodes[i].size) : remaining * fill_main / static_cast<float>(fill_sum);
             float const main_min = fill_main == 0 ? 0.0f : (main_max < INFINITE ? main_max : 0.0f);
             Limits const child_limits = Limits(ax.pack(main_min, cross), ax.pack(main_max, cross))
                                             .with_compression(child_compress_w, child_compress_h);
             nodes[i] = items[i].widget().layout(trees[i], child_limits);
-            if (fill_main == 0)
-                available -= ax.main(nodes[i].size);
         }
     }
 

@@ -92,6 +92,11 @@ TEST(KitLayout, NodesFollowTheLengths)
         { "an equal-share cell keeps its width when empty",
             [] { return kit::widget::row(kit::widget::container(box(0, 0)).width(Fill), kit::widget::container(box(50, 10)).width(Fill)).width(Fill); },
             { 200, 100 }, node(0, 0, 200, 10, { node(0, 0, 100, 0, { node(0, 0, 0, 0) }), node(100, 0, 100, 10, { node(0, 0, 50, 10) }) }) },
+        // An indent guide beside a row's content: the guide keeps its width, the
+        // content fills the rest instead of pushing past the row's end.
+        { "a fixed child that fills across keeps its width from a fill child beside it",
+            [] { return kit::widget::row(kit::widget::space(kit::Length(16), Fill), kit::widget::container(box(50, 10)).width(Fill)).width(Fill); },
+            { 200, 100 }, node(0, 0, 200, 10, { node(0, 0, 16, 10), node(16, 0, 184, 10, { node(0, 0, 50, 10) }) }) },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
