@@ -33,8 +33,9 @@ TEST(BasePaths, ComparesComponentByComponent)
         EXPECT_EQ(base::paths::same(c.a, c.b), c.same);
         EXPECT_EQ(base::paths::starts_with(c.a, c.b), c.a_starts_with_b);
         EXPECT_EQ(base::paths::compare(c.a, c.b) == 0, c.same);
-        if (c.same)
+        if (c.same) {
             EXPECT_EQ(base::paths::hash(c.a), base::paths::hash(c.b));
+        }
     }
 }
 

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The sidebar in a real X window under Xvfb, used as a person would with xdotool: a
+# notebook of a few folders, notes and maps shows its tree; a click on a note opens
+# it; a double click renames a file in place; a note dragged onto a folder moves into
+# it; both changes are found on disk. Screenshots in a dark and a light theme are left
+# in $TOVRA_SCREENSHOTS (default: a folder beside the test's temporary files, printed).
+# Exit 77 skips when the tools are missing.
+set -euo pipefail
+tovra="$1"
+grab="$2"
+if [[ -z ${DISPLAY:-} || ${TOVRA_UNDER_XVFB:-} != 1 ]]; then
+  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || exit 77
+  exec env TOVRA_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
+fi
+
+home="$(mktemp -d)"
+pid=""
+trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null; rm -rf "$home"' EXIT
+shots="${TOVRA_SCREENSHOTS:-$home/shots}"
+notes="$home/Notes"
+mkdir -p "$shots" "$home/config/Tovra" "$home/data" "$home/run" "$notes/Projects" "$notes/Journal"
+chmod 700 "$home/run"
+export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+map() { printf '{"version":1,"nodes":[{"id":"00000001","text":"%s"}]}' "$1"; }
+printf '# Plan\n\nThe plan.\n' > "$notes/Projects/Plan.md"
+map Ideas > "$notes/Projects/Ideas.tovra"
+printf '# Day one\n' > "$notes/Journal/Day one.md"
+printf '# Inbox\n' > "$notes/Inbox.md"
+map Overview > "$notes/Overview.tovra"
+# The Recent list shows the newest files first; fixed times keep its rows in place.
+touch -d '2026-03-01 10:00' "$notes/Projects/Plan.md"
+touch -d '2026-03-01 10:01' "$notes/Projects/Ideas.tovra"
+touch -d '2026-03-01 10:02' "$notes/Journal/Day one.md"
+touch -d '2026-03-01 10:03' "$notes/Inbox.md"
+touch -d '2026-03-01 10:04' "$notes/Overview.tovra"
+
+config() {
+  cat > "$home/config/Tovra/config.toml" <<TOML
+theme = "$1"
+sort = "name"
+onboarded = true
+last_version = "1.2.2"
+
+[[notebooks]]
+name = "Notes"
+path = "$notes"
+TOML
+}
+
+fail() {
+  echo "$1" >&2
+  xdotool search --name . getwindowname %@ >&2 2>/dev/null || true
+  ls -R "$notes" >&2
+  exit 1
+}
+
+window_named() {
+  for _ in $(seq 100); do
+    local w
+    w="$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)"
+    [[ -n $w ]] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  fail "no window titled \"$1\""
+}
+
+exists_within() {
+  for _ in $(seq 50); do
+    [[ -e $1 ]] && return 0
+    sleep 0.1
+  done
+  fail "$1 never appeared"
+}
+
+shot() { sleep 0.6; "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"; }
+
+start() {
+  config "$1"
+  "$tovra" & pid=$!
+  win="$(window_named Tovra)"
+  sleep 1.5
+}
+
+stop() {
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=""
+}
+
+# The middle of the n-th row of the tree, counting the notebook's header as row 0.
+# Above the tree: the caption (52), the search field (8 + 26.9 + 6), and the Recent
+# section of five files (a header and five rows of 24.9, a divider of 11).
+row_y() { awk -v n="$1" 'BEGIN { printf "%d", 52 + 40.9 + 24.9 * 6 + 11 + 24.9 * n + 12.45 }'; }
+X=120
+
+start tokyo-night
+shot sidebar-dark
+
+# A click on Plan.md opens it: the window takes the note's name.
+xdotool mousemove --window "$win" $X "$(row_y 5)" click 1
+window_named Plan >/dev/null
+
+# A double click on Inbox.md opens its name in place; the typed name renames it on disk.
+xdotool mousemove --window "$win" $X "$(row_y 6)" click --repeat 2 --delay 120 1
+sleep 0.5
+shot rename-field
+xdotool type --delay 60 "Inbox renamed"
+xdotool key Return
+exists_within "$notes/Inbox renamed.md"
+[[ ! -e $notes/Inbox.md ]] || fail "Inbox.md is still there"
+sleep 1
+
+# Overview.tovra dragged onto the Journal folder moves into it.
+xdotool mousemove --window "$win" $X "$(row_y 7)"
+sleep 0.2
+xdotool mousedown 1
+sleep 0.2
+xdotool mousemove --window "$win" $X "$(row_y 4)"
+sleep 0.2
+xdotool mousemove --window "$win" $X "$(row_y 1)"
+sleep 0.3
+xdotool mouseup 1
+exists_within "$notes/Journal/Overview.tovra"
+[[ ! -e $notes/Overview.tovra ]] || fail "Overview.tovra is still at the top"
+shot after-move-dark
+stop
+
+start ayu-light
+shot sidebar-light
+stop
+echo "sidebar window test: ok, screenshots in $shots"
