@@ -242,7 +242,8 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                     return Task::none();
                 if (pressed->dragging)
                     return move_entry(pressed->path, m.path->parent_path());
-                if (base::paths::same(pressed->path, *m.path))
+                // The release of a double click leaves the keyboard with the name field it opened.
+                if (base::paths::same(pressed->path, *m.path) && !state.is_renaming(*m.path))
                     return open_path(address, *m.path);
                 return Task::none();
             } else if constexpr (std::is_same_v<M, SidebarMessage::ReleaseOnFolder>) {

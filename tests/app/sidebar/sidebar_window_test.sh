@@ -90,9 +90,9 @@ stop() {
 }
 
 # The middle of the n-th row of the tree, counting the notebook's header as row 0.
-# Above the tree: the caption (52), the search field (8 + 26.9 + 6), and the Recent
+# Above the tree: the top strip (52), the search field (28.9 and 10 below), the Recent
 # section of five files (a header and five rows of 24.9, a divider of 11).
-row_y() { awk -v n="$1" 'BEGIN { printf "%d", 52 + 40.9 + 24.9 * 6 + 11 + 24.9 * n + 12.45 }'; }
+row_y() { awk -v n="$1" 'BEGIN { printf "%d", 52 + 38.9 + 24.9 * 6 + 11 + 24.9 * n + 12.45 }'; }
 X=120
 
 start tokyo-night
@@ -102,8 +102,12 @@ shot sidebar-dark
 xdotool mousemove --window "$win" $X "$(row_y 5)" click 1
 window_named Plan >/dev/null
 
-# A double click on Inbox.md opens its name in place; the typed name renames it on disk.
-xdotool mousemove --window "$win" $X "$(row_y 6)" click --repeat 2 --delay 120 1
+# Inbox.md opened, a double click on its row opens its name in place; the typed name
+# renames it on disk.
+xdotool mousemove --window "$win" $X "$(row_y 6)" click 1
+window_named Inbox >/dev/null
+sleep 0.5
+xdotool click --repeat 2 --delay 120 1
 sleep 0.5
 shot rename-field
 xdotool type --delay 60 "Inbox renamed"
