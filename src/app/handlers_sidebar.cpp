@@ -154,8 +154,11 @@ Task handle(App& app, msg::NotebookRead&& m)
     if (tree.has_error())
         return App::report_error("Could not read the notebook", library::access_error(*tree.error()));
     std::vector<SharedNotebook> notebooks;
-    if (app.library)
+    std::map<Path, std::vector<std::string>> links;
+    if (app.library) {
         notebooks = std::move(app.library->notebooks);
+        links = std::move(app.library->links);
+    }
     // A notebook read again goes to the end, as every successful read does.
     std::erase_if(notebooks, [&](auto const& n) { return base::paths::same(n->folder, m.folder); });
     auto entries = std::move(tree).value();
@@ -163,6 +166,7 @@ Task handle(App& app, msg::NotebookRead&& m)
     auto notebook = std::make_shared<library::NotebookIndex const>(library::NotebookIndex { m.folder, std::move(entries) });
     notebooks.push_back(notebook);
     app.library = LibraryModel::of(std::move(notebooks));
+    app.library->links = std::move(links);
     return library::todos::task(notes_of(*notebook)).map([](library::todos::NotebookScan scan) {
         return Message(msg::TodosScanned { std::make_shared<TodoScan>(TodoScan { std::move(scan) }) });
     });
@@ -174,6 +178,8 @@ Task handle(App& app, msg::TodosScanned&& m)
         return Task::none();
     auto& index = app.todo_index;
     for (auto& scan : m.scan->scan.scans) {
+        if (app.library)
+            app.library->links[scan.path] = scan.links;
         if (scan.todos.empty()) {
             if (auto it = index.by_path.find(scan.path); it != index.by_path.end()) {
                 index.todo_files.erase(index.todo_files.begin() + static_cast<std::ptrdiff_t>(it->second));
