@@ -75,6 +75,13 @@ struct App {
     // Documents with unsaved changes that no pane shows: at most one per path, oldest first.
     std::vector<note::doc::Doc> kept_notes {};
     std::vector<Pane> kept_maps {};
+    // A node to show in a map that is still loading into the pane.
+    struct PendingReveal {
+        Path path;
+        PaneAddress address;
+        mindmap::NodeKey key;
+    };
+    std::optional<PendingReveal> pending_reveal {};
     // A note opened from a map node, to become that pane's note card.
     std::optional<std::pair<PaneAddress, Path>> pending_note_panel {};
     // The documents of windows closed during a quit, for the next start.
@@ -163,6 +170,8 @@ struct App {
     Task note_loaded(PaneAddress address, LoadedNote loaded);
     // Puts a loaded or kept map into the pane.
     Task install_map(PaneAddress address, Pane loaded);
+    // Reveals the node waiting for this map in this pane, if one does.
+    void apply_pending_reveal(PaneAddress address, Path const& path);
     // The pane shows its own map again; its note is put away.
     void show_pane_map(PaneAddress address);
     Task close_pane_if_marked(PaneAddress address);

@@ -88,6 +88,24 @@ std::optional<note::doc::Doc> Pane::take_note()
     return taken;
 }
 
+void Pane::select_and_reveal_node(mindmap::NodeKey key)
+{
+    auto node = map.map.find_by_key(key);
+    if (!node)
+        return;
+    map.commit_rename();
+    if (!map.map.is_live(*node))
+        return;
+    map.select_only(*node);
+    auto const* box = map.boxes.find(*node);
+    if (!box)
+        return;
+    auto base = map.camera.base();
+    if (base.zoom < 0.6f)
+        base = { box->x + box->width * 0.5f, box->y + box->height * 0.5f, 1.0f };
+    map.reveal_node_from(*node, base);
+}
+
 std::string Pane::map_name() const
 {
     if (!map.path)

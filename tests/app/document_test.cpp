@@ -258,3 +258,30 @@ TEST_F(DocumentFixture, OpeningAgainBringsBackTheKeptCopy)
 }
 
 }
+
+namespace {
+
+TEST_F(DocumentFixture, ANodeWaitingForItsMapIsRevealedInThatPaneOnly)
+{
+    auto map = mindmap::Map::from_main_topic("Plans");
+    auto child = map.add_node("Ideas", mindmap::Side::Right);
+    map.attach(child, map.main_topic(), std::nullopt, mindmap::Side::Right);
+    auto const key = map.node(child).key;
+    auto path = dir / "plans.tovra";
+    test::write_file(path, mindmap::serialize_map(map));
+    // Meant for another pane: it stays pending.
+    PaneAddress elsewhere = first;
+    elsewhere.pane.value += 7;
+    app.pending_reveal = App::PendingReveal { path, elsewhere, key };
+    (void)run(app.open_path(first, path));
+    EXPECT_TRUE(app.pending_reveal);
+    EXPECT_EQ(pane().map.selected.size(), 1u);
+    app.reset_pane(first);
+    app.pending_reveal = App::PendingReveal { path, first, key };
+    (void)run(app.open_path(first, path));
+    EXPECT_FALSE(app.pending_reveal);
+    ASSERT_TRUE(pane().map.focused);
+    EXPECT_EQ(pane().map.map.node(*pane().map.focused).text, "Ideas");
+}
+
+}

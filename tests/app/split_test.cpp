@@ -368,3 +368,51 @@ TEST(PaneNames, MapNameAndDocumentKind)
 }
 
 }
+
+namespace {
+
+TEST(PaneReveal, SelectAndRevealMovesTheCameraToTheNode)
+{
+    auto map = mindmap::Map::from_main_topic("Start");
+    auto child = map.add_node("Far", mindmap::Side::Right);
+    map.attach(child, map.main_topic(), std::nullopt, mindmap::Side::Right);
+    auto const key = map.node(child).key;
+    auto pane = app::Pane::of_map(std::move(map), std::nullopt, std::nullopt);
+    auto& camera = pane.map.camera;
+    camera.viewport_width = 1000;
+    camera.viewport_height = 800;
+    auto place = [&](float x, float y, float w, float h) {
+        auto& box = *pane.map.boxes.boxes[child];
+        box.x = x;
+        box.y = y;
+        box.width = w;
+        box.height = h;
+    };
+    struct Case {
+        char const* name;
+        float zoom;
+        float x, y, w, h;
+        bool glides;
+        mindmap::CameraView to;
+    };
+    std::vector<Case> const cases {
+        { "zoomed out: centred at actual size", 0.5f, 900, 100, 100, 40, true, { 950, 120, 1 } },
+        { "well inside the view: no motion", 1.0f, 100, 100, 100, 40, false, { 0, 0, 1 } },
+        { "wider than the view: centred across", 1.0f, 100, -20, 2000, 40, true, { 1100, 0, 1 } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera.x = 0;
+        camera.y = 0;
+        camera.zoom = c.zoom;
+        camera.glide.reset();
+        place(c.x, c.y, c.w, c.h);
+        pane.select_and_reveal_node(key);
+        EXPECT_EQ(pane.map.selected, (std::set { child }));
+        EXPECT_EQ(camera.glide.has_value(), c.glides);
+        if (c.glides)
+            EXPECT_EQ(camera.glide->to, c.to);
+    }
+}
+
+}

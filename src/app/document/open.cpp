@@ -136,7 +136,27 @@ Task App::install_map(PaneAddress address, Pane loaded)
     target->new_pane = false;
     target->viewport = viewport;
     target->scale = scale;
+    apply_pending_reveal(address, path);
     return recent_and_save(*this, path);
+}
+
+void App::apply_pending_reveal(PaneAddress address, Path const& path)
+{
+    if (!pending_reveal || pending_reveal->address != address || !same_path(pending_reveal->path, path))
+        return;
+    auto key = pending_reveal->key;
+    pending_reveal.reset();
+    auto* target = pane(address);
+    if (!target)
+        return;
+    auto node = target->map.map.find_by_key(key);
+    if (!node)
+        return;
+    target->map.commit_rename();
+    if (!target->map.map.is_live(*node))
+        return;
+    target->map.select_only(*node);
+    target->map.reveal_node(*node);
 }
 
 void App::show_pane_map(PaneAddress address)

@@ -88,10 +88,14 @@ float reveal_shift(float centre, float reach, float margin, float lo, float hi)
 
 void MapEditor::reveal_node(NodeId node)
 {
+    reveal_node_from(node, camera.base());
+}
+
+void MapEditor::reveal_node_from(NodeId node, CameraView base)
+{
     auto const* box = boxes.find(node);
     if (!box)
         return;
-    auto base = camera.base();
     float rx = camera.viewport_width * 0.5f / base.zoom;
     float ry = camera.viewport_height * 0.5f / base.zoom;
     float margin = REVEAL_MARGIN / base.zoom;

@@ -136,6 +136,8 @@ public:
     std::optional<CameraView> zoom_to_fit() const;
     void move_camera(CameraView target);
     void reveal_node(NodeId node);
+    // As `reveal_node`, but measured from the given view instead of the camera's.
+    void reveal_node_from(NodeId node, CameraView base);
     void reveal_match();
 
     // Find bar.
