@@ -61,12 +61,6 @@ Task handle(App&, msg::ArrowPressed&&)
     return Task::none();
 }
 
-Task handle(App&, msg::KeyPressed&&)
-{
-    // Comes with the key handling of the keymap.
-    return Task::none();
-}
-
 Task handle(App&, msg::KeySequenceTimeout&&)
 {
     // Comes with the key handling of the keymap.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Tovra in a real X window under Xvfb, driven as a user would with xdotool: the welcome
-# screen of a new user, a map given on the command line, a second start that hands its
+# screen of a new user, a map given on the command line edited and saved from the
+# keyboard, a second start that hands its
 # map over and ends, and closing the window. Screenshots of each state are left in
 # $TOVRA_SCREENSHOTS (default: a folder beside the test's temporary files, printed).
 # Exit 77 skips when the tools are missing.
@@ -85,6 +86,20 @@ ends_with "${pids[0]}" 0
 first="${pids[1]}"
 plans="$(window_named Plans)"
 shot plans
+# Tab adds a child to the focused main topic, its name is typed into the rename
+# field, Enter ends the rename and Ctrl+S writes the file.
+xdotool mousemove --window "$plans" 800 600 click 1
+xdotool windowfocus --sync "$plans" 2>/dev/null || true
+xdotool key Tab
+sleep 0.5
+xdotool type --delay 50 "Ideas"
+xdotool key Return
+sleep 0.3
+shot edited
+xdotool key ctrl+s
+for _ in $(seq 50); do grep -q '"Ideas"' Plans.tovra && break; sleep 0.1; done
+grep -q '"Ideas"' Plans.tovra || fail "the saved map does not hold the child typed: $(cat Plans.tovra)"
+shot saved
 # A second start hands its map to the running instance and ends at once; the window
 # that shows a map keeps it, so the map gets a window of its own in that instance.
 "$tovra" Other.tovra & pids+=($!)
