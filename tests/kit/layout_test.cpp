@@ -97,6 +97,15 @@ TEST(KitLayout, NodesFollowTheLengths)
         { "a fixed child that fills across keeps its width from a fill child beside it",
             [] { return kit::widget::row(kit::widget::space(kit::Length(16), Fill), kit::widget::container(box(50, 10)).width(Fill)).width(Fill); },
             { 200, 100 }, node(0, 0, 200, 10, { node(0, 0, 16, 10), node(16, 0, 184, 10, { node(0, 0, 50, 10) }) }) },
+        // A builder given back to its own variable keeps what it held.
+        { "a row pushed onto in a loop keeps its items",
+            [] {
+                auto r = kit::widget::Row();
+                for (int i = 0; i < 2; ++i)
+                    r = std::move(r).push(box(10, 10)).spacing(5);
+                return r;
+            },
+            { 100, 100 }, node(0, 0, 25, 10, { node(0, 0, 10, 10), node(15, 0, 10, 10) }) },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

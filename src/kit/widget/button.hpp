@@ -43,12 +43,12 @@ public:
     {
     }
 
-    Button&& on_press(AnyMessage message) && { return m_on_press = std::move(message), std::move(*this); }
-    Button&& on_press_maybe(std::optional<AnyMessage> message) && { return m_on_press = std::move(message), std::move(*this); }
-    Button&& padding(Padding p) && { return m_padding = p, std::move(*this); }
-    Button&& width(Length l) && { return m_width = l, std::move(*this); }
-    Button&& height(Length l) && { return m_height = l, std::move(*this); }
-    Button&& style(StyleFn fn) && { return m_style = std::move(fn), std::move(*this); }
+    Button on_press(AnyMessage message) && { return m_on_press = std::move(message), std::move(*this); }
+    Button on_press_maybe(std::optional<AnyMessage> message) && { return m_on_press = std::move(message), std::move(*this); }
+    Button padding(Padding p) && { return m_padding = p, std::move(*this); }
+    Button width(Length l) && { return m_width = l, std::move(*this); }
+    Button height(Length l) && { return m_height = l, std::move(*this); }
+    Button style(StyleFn fn) && { return m_style = std::move(fn), std::move(*this); }
 
     Sizing size() const override { return { m_width, m_height }; }
     Sizing size_hint() const override { return size(); }

@@ -33,8 +33,8 @@ public:
         : m_program(std::move(program))
     {
     }
-    Canvas&& width(Length l) && { return m_width = l, std::move(*this); }
-    Canvas&& height(Length l) && { return m_height = l, std::move(*this); }
+    Canvas width(Length l) && { return m_width = l, std::move(*this); }
+    Canvas height(Length l) && { return m_height = l, std::move(*this); }
 
     Sizing size() const override { return { m_width, m_height }; }
     layout::Node layout(Tree&, Limits const&) const override;

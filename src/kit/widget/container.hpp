@@ -32,19 +32,19 @@ public:
     {
     }
 
-    Container&& padding(Padding p) && { return m_padding = p, std::move(*this); }
-    Container&& width(Length l) && { return m_width = l, std::move(*this); }
-    Container&& height(Length l) && { return m_height = l, std::move(*this); }
-    Container&& max_width(float w) && { return m_max_width = w, std::move(*this); }
-    Container&& max_height(float h) && { return m_max_height = h, std::move(*this); }
-    Container&& align_x(Alignment a) && { return m_align_x = a, std::move(*this); }
-    Container&& align_y(Alignment a) && { return m_align_y = a, std::move(*this); }
+    Container padding(Padding p) && { return m_padding = p, std::move(*this); }
+    Container width(Length l) && { return m_width = l, std::move(*this); }
+    Container height(Length l) && { return m_height = l, std::move(*this); }
+    Container max_width(float w) && { return m_max_width = w, std::move(*this); }
+    Container max_height(float h) && { return m_max_height = h, std::move(*this); }
+    Container align_x(Alignment a) && { return m_align_x = a, std::move(*this); }
+    Container align_y(Alignment a) && { return m_align_y = a, std::move(*this); }
     // Fills the axis and centres the content on it.
-    Container&& center_x() && { return m_width = Fill, m_align_x = Alignment::Center, std::move(*this); }
-    Container&& center_y() && { return m_height = Fill, m_align_y = Alignment::Center, std::move(*this); }
-    Container&& center() && { return std::move(*this).center_x().center_y(); }
-    Container&& clip(bool c = true) && { return m_clip = c, std::move(*this); }
-    Container&& style(StyleFn fn) && { return m_style = std::move(fn), std::move(*this); }
+    Container center_x() && { return m_width = Fill, m_align_x = Alignment::Center, std::move(*this); }
+    Container center_y() && { return m_height = Fill, m_align_y = Alignment::Center, std::move(*this); }
+    Container center() && { return std::move(*this).center_x().center_y(); }
+    Container clip(bool c = true) && { return m_clip = c, std::move(*this); }
+    Container style(StyleFn fn) && { return m_style = std::move(fn), std::move(*this); }
 
     Sizing size() const override { return { m_width, m_height }; }
     layout::Node layout(Tree&, Limits const&) const override;

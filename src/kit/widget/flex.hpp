@@ -42,12 +42,12 @@ public:
         : Flex(layout::Axis::Horizontal, std::move(items))
     {
     }
-    Row&& push(Element e) && { return m_items.push_back(std::move(e)), std::move(*this); }
-    Row&& spacing(float s) && { return m_spacing = s, std::move(*this); }
-    Row&& padding(Padding p) && { return m_padding = p, std::move(*this); }
-    Row&& width(Length l) && { return m_width = l, std::move(*this); }
-    Row&& height(Length l) && { return m_height = l, std::move(*this); }
-    Row&& align_y(Alignment a) && { return m_align = a, std::move(*this); }
+    Row push(Element e) && { return m_items.push_back(std::move(e)), std::move(*this); }
+    Row spacing(float s) && { return m_spacing = s, std::move(*this); }
+    Row padding(Padding p) && { return m_padding = p, std::move(*this); }
+    Row width(Length l) && { return m_width = l, std::move(*this); }
+    Row height(Length l) && { return m_height = l, std::move(*this); }
+    Row align_y(Alignment a) && { return m_align = a, std::move(*this); }
     void push_back(Element e) { m_items.push_back(std::move(e)); }
 };
 
@@ -57,12 +57,12 @@ public:
         : Flex(layout::Axis::Vertical, std::move(items))
     {
     }
-    Column&& push(Element e) && { return m_items.push_back(std::move(e)), std::move(*this); }
-    Column&& spacing(float s) && { return m_spacing = s, std::move(*this); }
-    Column&& padding(Padding p) && { return m_padding = p, std::move(*this); }
-    Column&& width(Length l) && { return m_width = l, std::move(*this); }
-    Column&& height(Length l) && { return m_height = l, std::move(*this); }
-    Column&& align_x(Alignment a) && { return m_align = a, std::move(*this); }
+    Column push(Element e) && { return m_items.push_back(std::move(e)), std::move(*this); }
+    Column spacing(float s) && { return m_spacing = s, std::move(*this); }
+    Column padding(Padding p) && { return m_padding = p, std::move(*this); }
+    Column width(Length l) && { return m_width = l, std::move(*this); }
+    Column height(Length l) && { return m_height = l, std::move(*this); }
+    Column align_x(Alignment a) && { return m_align = a, std::move(*this); }
     void push_back(Element e) { m_items.push_back(std::move(e)); }
 };
 
@@ -88,12 +88,12 @@ Column column(E&&... items)
 class KeyedColumn final : public Widget {
 public:
     KeyedColumn() = default;
-    KeyedColumn&& push(std::uint64_t key, Element e) && { return push_back(key, std::move(e)), std::move(*this); }
-    KeyedColumn&& spacing(float s) && { return m_spacing = s, std::move(*this); }
-    KeyedColumn&& padding(Padding p) && { return m_padding = p, std::move(*this); }
-    KeyedColumn&& width(Length l) && { return m_width = l, std::move(*this); }
-    KeyedColumn&& height(Length l) && { return m_height = l, std::move(*this); }
-    KeyedColumn&& align_x(Alignment a) && { return m_align = a, std::move(*this); }
+    KeyedColumn push(std::uint64_t key, Element e) && { return push_back(key, std::move(e)), std::move(*this); }
+    KeyedColumn spacing(float s) && { return m_spacing = s, std::move(*this); }
+    KeyedColumn padding(Padding p) && { return m_padding = p, std::move(*this); }
+    KeyedColumn width(Length l) && { return m_width = l, std::move(*this); }
+    KeyedColumn height(Length l) && { return m_height = l, std::move(*this); }
+    KeyedColumn align_x(Alignment a) && { return m_align = a, std::move(*this); }
     void push_back(std::uint64_t key, Element e)
     {
         m_keys.push_back(key);

@@ -13,10 +13,10 @@ public:
         : m_image(std::move(image))
     {
     }
-    ImageView&& width(Length l) && { return m_width = l, std::move(*this); }
-    ImageView&& height(Length l) && { return m_height = l, std::move(*this); }
-    ImageView&& corner_radius(float r) && { return m_radius = r, std::move(*this); }
-    ImageView&& opacity(float o) && { return m_opacity = o, std::move(*this); }
+    ImageView width(Length l) && { return m_width = l, std::move(*this); }
+    ImageView height(Length l) && { return m_height = l, std::move(*this); }
+    ImageView corner_radius(float r) && { return m_radius = r, std::move(*this); }
+    ImageView opacity(float o) && { return m_opacity = o, std::move(*this); }
 
     Sizing size() const override { return { m_width, m_height }; }
     layout::Node layout(Tree&, Limits const&) const override;

@@ -17,18 +17,18 @@ public:
     {
     }
 
-    MouseArea&& on_press(AnyMessage m) && { return m_on_press = std::move(m), std::move(*this); }
-    MouseArea&& on_release(AnyMessage m) && { return m_on_release = std::move(m), std::move(*this); }
+    MouseArea on_press(AnyMessage m) && { return m_on_press = std::move(m), std::move(*this); }
+    MouseArea on_release(AnyMessage m) && { return m_on_release = std::move(m), std::move(*this); }
     // Sent after the second click's press message.
-    MouseArea&& on_double_click(AnyMessage m) && { return m_on_double_click = std::move(m), std::move(*this); }
-    MouseArea&& on_right_press(AnyMessage m) && { return m_on_right_press = std::move(m), std::move(*this); }
-    MouseArea&& on_middle_press(AnyMessage m) && { return m_on_middle_press = std::move(m), std::move(*this); }
-    MouseArea&& on_enter(AnyMessage m) && { return m_on_enter = std::move(m), std::move(*this); }
-    MouseArea&& on_exit(AnyMessage m) && { return m_on_exit = std::move(m), std::move(*this); }
+    MouseArea on_double_click(AnyMessage m) && { return m_on_double_click = std::move(m), std::move(*this); }
+    MouseArea on_right_press(AnyMessage m) && { return m_on_right_press = std::move(m), std::move(*this); }
+    MouseArea on_middle_press(AnyMessage m) && { return m_on_middle_press = std::move(m), std::move(*this); }
+    MouseArea on_enter(AnyMessage m) && { return m_on_enter = std::move(m), std::move(*this); }
+    MouseArea on_exit(AnyMessage m) && { return m_on_exit = std::move(m), std::move(*this); }
     // The position is relative to the area's corner.
-    MouseArea&& on_move(std::function<AnyMessage(Point)> f) && { return m_on_move = std::move(f), std::move(*this); }
-    MouseArea&& on_scroll(std::function<AnyMessage(mouse::ScrollDelta)> f) && { return m_on_scroll = std::move(f), std::move(*this); }
-    MouseArea&& interaction(Interaction i) && { return m_interaction = i, std::move(*this); }
+    MouseArea on_move(std::function<AnyMessage(Point)> f) && { return m_on_move = std::move(f), std::move(*this); }
+    MouseArea on_scroll(std::function<AnyMessage(mouse::ScrollDelta)> f) && { return m_on_scroll = std::move(f), std::move(*this); }
+    MouseArea interaction(Interaction i) && { return m_interaction = i, std::move(*this); }
 
     Tag tag() const override;
     State state() const override;

@@ -37,17 +37,17 @@ public:
 
     PaneGrid(SplitTree tree, std::vector<Pane> panes);
 
-    PaneGrid&& spacing(float s) && { return m_spacing = s, std::move(*this); }
-    PaneGrid&& min_size(float s) && { return m_min_size = s, std::move(*this); }
-    PaneGrid&& width(Length l) && { return m_width = l, std::move(*this); }
-    PaneGrid&& height(Length l) && { return m_height = l, std::move(*this); }
-    PaneGrid&& on_click(std::function<AnyMessage(PaneId)> f) && { return m_on_click = std::move(f), std::move(*this); }
+    PaneGrid spacing(float s) && { return m_spacing = s, std::move(*this); }
+    PaneGrid min_size(float s) && { return m_min_size = s, std::move(*this); }
+    PaneGrid width(Length l) && { return m_width = l, std::move(*this); }
+    PaneGrid height(Length l) && { return m_height = l, std::move(*this); }
+    PaneGrid on_click(std::function<AnyMessage(PaneId)> f) && { return m_on_click = std::move(f), std::move(*this); }
     // `leeway` is how far from a split a press still takes it.
-    PaneGrid&& on_resize(float leeway, std::function<AnyMessage(SplitId, float)> f) &&
+    PaneGrid on_resize(float leeway, std::function<AnyMessage(SplitId, float)> f) &&
     {
         return m_leeway = leeway, m_on_resize = std::move(f), std::move(*this);
     }
-    PaneGrid&& style(StyleFn fn) && { return m_style = std::move(fn), std::move(*this); }
+    PaneGrid style(StyleFn fn) && { return m_style = std::move(fn), std::move(*this); }
 
     Sizing size() const override { return { m_width, m_height }; }
     layout::Node layout(Tree&, Limits const&) const override;

@@ -46,15 +46,15 @@ public:
     {
     }
 
-    PickList&& on_select(std::function<AnyMessage(std::size_t)> f) && { return m_on_select = std::move(f), std::move(*this); }
-    PickList&& placeholder(std::string p) && { return m_placeholder = std::move(p), std::move(*this); }
-    PickList&& width(Length l) && { return m_width = l, std::move(*this); }
-    PickList&& text_size(float s) && { return m_text_size = s, std::move(*this); }
-    PickList&& line_height(text::LineHeight h) && { return m_line_height = h, std::move(*this); }
-    PickList&& font(text::FontDescriptor f) && { return m_font = std::move(f), std::move(*this); }
-    PickList&& padding(Padding p) && { return m_padding = p, std::move(*this); }
-    PickList&& style(StyleFn fn) && { return m_style = std::move(fn), std::move(*this); }
-    PickList&& menu_style(Menu::StyleFn fn) && { return m_menu_style = std::move(fn), std::move(*this); }
+    PickList on_select(std::function<AnyMessage(std::size_t)> f) && { return m_on_select = std::move(f), std::move(*this); }
+    PickList placeholder(std::string p) && { return m_placeholder = std::move(p), std::move(*this); }
+    PickList width(Length l) && { return m_width = l, std::move(*this); }
+    PickList text_size(float s) && { return m_text_size = s, std::move(*this); }
+    PickList line_height(text::LineHeight h) && { return m_line_height = h, std::move(*this); }
+    PickList font(text::FontDescriptor f) && { return m_font = std::move(f), std::move(*this); }
+    PickList padding(Padding p) && { return m_padding = p, std::move(*this); }
+    PickList style(StyleFn fn) && { return m_style = std::move(fn), std::move(*this); }
+    PickList menu_style(Menu::StyleFn fn) && { return m_menu_style = std::move(fn), std::move(*this); }
 
     Sizing size() const override { return { m_width, Shrink }; }
     layout::Node layout(Tree&, Limits const&) const override;

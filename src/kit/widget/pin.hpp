@@ -12,11 +12,11 @@ public:
         : Wrapper(std::move(content))
     {
     }
-    Pin&& x(float x) && { return m_position.x = x, std::move(*this); }
-    Pin&& y(float y) && { return m_position.y = y, std::move(*this); }
-    Pin&& position(Point p) && { return m_position = p, std::move(*this); }
-    Pin&& width(Length l) && { return m_width = l, std::move(*this); }
-    Pin&& height(Length l) && { return m_height = l, std::move(*this); }
+    Pin x(float x) && { return m_position.x = x, std::move(*this); }
+    Pin y(float y) && { return m_position.y = y, std::move(*this); }
+    Pin position(Point p) && { return m_position = p, std::move(*this); }
+    Pin width(Length l) && { return m_width = l, std::move(*this); }
+    Pin height(Length l) && { return m_height = l, std::move(*this); }
 
     Sizing size() const override { return { m_width, m_height }; }
     Sizing size_hint() const override { return size(); }

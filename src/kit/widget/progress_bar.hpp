@@ -24,9 +24,9 @@ public:
         : m_value(value)
     {
     }
-    ProgressBar&& width(Length l) && { return m_width = l, std::move(*this); }
-    ProgressBar&& height(Length l) && { return m_height = l, std::move(*this); }
-    ProgressBar&& style(StyleFn fn) && { return m_style = std::move(fn), std::move(*this); }
+    ProgressBar width(Length l) && { return m_width = l, std::move(*this); }
+    ProgressBar height(Length l) && { return m_height = l, std::move(*this); }
+    ProgressBar style(StyleFn fn) && { return m_style = std::move(fn), std::move(*this); }
 
     Sizing size() const override { return { m_width, m_height }; }
     layout::Node layout(Tree&, Limits const&) const override;

@@ -39,7 +39,7 @@ public:
         , m_thickness(thickness)
     {
     }
-    Rule&& style(rule::StyleFn fn) &&
+    Rule style(rule::StyleFn fn) &&
     {
         m_style = std::move(fn);
         return std::move(*this);

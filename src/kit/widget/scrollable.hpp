@@ -57,12 +57,12 @@ public:
     {
     }
 
-    Scrollable&& id(Id id) && { return m_id = std::move(id), std::move(*this); }
-    Scrollable&& id_maybe(std::optional<Id> id) && { return m_id = std::move(id), std::move(*this); }
-    Scrollable&& width(Length l) && { return m_width = l, std::move(*this); }
-    Scrollable&& height(Length l) && { return m_height = l, std::move(*this); }
-    Scrollable&& scrollbar(Scrollbar s) && { return m_scrollbar = s, std::move(*this); }
-    Scrollable&& style(StyleFn fn) && { return m_style = std::move(fn), std::move(*this); }
+    Scrollable id(Id id) && { return m_id = std::move(id), std::move(*this); }
+    Scrollable id_maybe(std::optional<Id> id) && { return m_id = std::move(id), std::move(*this); }
+    Scrollable width(Length l) && { return m_width = l, std::move(*this); }
+    Scrollable height(Length l) && { return m_height = l, std::move(*this); }
+    Scrollable scrollbar(Scrollbar s) && { return m_scrollbar = s, std::move(*this); }
+    Scrollable style(StyleFn fn) && { return m_style = std::move(fn), std::move(*this); }
 
     Sizing size() const override { return { m_width, m_height }; }
     layout::Node layout(Tree&, Limits const&) const override;

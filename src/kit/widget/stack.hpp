@@ -16,9 +16,9 @@ public:
         : m_layers(std::move(layers))
     {
     }
-    Stack&& push(Element e) && { return m_layers.push_back(std::move(e)), std::move(*this); }
-    Stack&& width(Length l) && { return m_width = l, std::move(*this); }
-    Stack&& height(Length l) && { return m_height = l, std::move(*this); }
+    Stack push(Element e) && { return m_layers.push_back(std::move(e)), std::move(*this); }
+    Stack width(Length l) && { return m_width = l, std::move(*this); }
+    Stack height(Length l) && { return m_height = l, std::move(*this); }
     void push_back(Element e) { m_layers.push_back(std::move(e)); }
 
     Sizing size() const override { return { m_width, m_height }; }

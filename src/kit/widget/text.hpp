@@ -31,17 +31,17 @@ public:
     }
     explicit Text(std::vector<Span> spans);
 
-    Text&& size(float s) && { return m_settings.size = s, std::move(*this); }
-    Text&& line_height(text::LineHeight h) && { return m_settings.line_height = h, std::move(*this); }
-    Text&& font(text::FontDescriptor f) && { return m_settings.font = std::move(f), std::move(*this); }
-    Text&& color(Color c) && { return m_color = c, std::move(*this); }
-    Text&& color_maybe(std::optional<Color> c) && { return m_color = c, std::move(*this); }
-    Text&& width(Length l) && { return m_width = l, std::move(*this); }
-    Text&& height(Length l) && { return m_height = l, std::move(*this); }
-    Text&& align_x(text::Align a) && { return m_settings.align = a, std::move(*this); }
-    Text&& align_y(Alignment a) && { return m_align_y = a, std::move(*this); }
-    Text&& wrapping(text::Wrap w) && { return m_settings.wrap = w, std::move(*this); }
-    Text&& shaping(text::Shaping s) && { return m_settings.shaping = s, std::move(*this); }
+    Text size(float s) && { return m_settings.size = s, std::move(*this); }
+    Text line_height(text::LineHeight h) && { return m_settings.line_height = h, std::move(*this); }
+    Text font(text::FontDescriptor f) && { return m_settings.font = std::move(f), std::move(*this); }
+    Text color(Color c) && { return m_color = c, std::move(*this); }
+    Text color_maybe(std::optional<Color> c) && { return m_color = c, std::move(*this); }
+    Text width(Length l) && { return m_width = l, std::move(*this); }
+    Text height(Length l) && { return m_height = l, std::move(*this); }
+    Text align_x(text::Align a) && { return m_settings.align = a, std::move(*this); }
+    Text align_y(Alignment a) && { return m_align_y = a, std::move(*this); }
+    Text wrapping(text::Wrap w) && { return m_settings.wrap = w, std::move(*this); }
+    Text shaping(text::Shaping s) && { return m_settings.shaping = s, std::move(*this); }
 
     Sizing size() const override { return { m_width, m_height }; }
     layout::Node layout(Tree&, Limits const&) const override;

@@ -50,21 +50,21 @@ public:
     {
     }
 
-    TextEditor&& id(Id i) && { return m_id = std::move(i), std::move(*this); }
-    TextEditor&& id_maybe(std::optional<Id> i) && { return m_id = std::move(i), std::move(*this); }
-    TextEditor&& placeholder(std::string p) && { return m_placeholder = std::move(p), std::move(*this); }
-    TextEditor&& on_action(std::function<AnyMessage(Action)> f) && { return m_on_action = std::move(f), std::move(*this); }
-    TextEditor&& min_height(float h) && { return m_min_height = h, std::move(*this); }
-    TextEditor&& padding(Padding p) && { return m_padding = p, std::move(*this); }
-    TextEditor&& width(Length l) && { return m_width = l, std::move(*this); }
-    TextEditor&& font(text::FontDescriptor f) && { return m_font = std::move(f), std::move(*this); }
-    TextEditor&& size(float s) && { return m_size = s, std::move(*this); }
-    TextEditor&& line_height(text::LineHeight h) && { return m_line_height = h, std::move(*this); }
-    TextEditor&& style(StyleFn fn) && { return m_style = std::move(fn), std::move(*this); }
-    TextEditor&& key_binding(text_editor::KeyBindingFn fn) && { return m_key_binding = std::move(fn), std::move(*this); }
+    TextEditor id(Id i) && { return m_id = std::move(i), std::move(*this); }
+    TextEditor id_maybe(std::optional<Id> i) && { return m_id = std::move(i), std::move(*this); }
+    TextEditor placeholder(std::string p) && { return m_placeholder = std::move(p), std::move(*this); }
+    TextEditor on_action(std::function<AnyMessage(Action)> f) && { return m_on_action = std::move(f), std::move(*this); }
+    TextEditor min_height(float h) && { return m_min_height = h, std::move(*this); }
+    TextEditor padding(Padding p) && { return m_padding = p, std::move(*this); }
+    TextEditor width(Length l) && { return m_width = l, std::move(*this); }
+    TextEditor font(text::FontDescriptor f) && { return m_font = std::move(f), std::move(*this); }
+    TextEditor size(float s) && { return m_size = s, std::move(*this); }
+    TextEditor line_height(text::LineHeight h) && { return m_line_height = h, std::move(*this); }
+    TextEditor style(StyleFn fn) && { return m_style = std::move(fn), std::move(*this); }
+    TextEditor key_binding(text_editor::KeyBindingFn fn) && { return m_key_binding = std::move(fn), std::move(*this); }
     // Lines are coloured by a highlighter made once for the content; a change of
     // `settings` tells it to start again.
-    TextEditor&& highlight(HighlighterMaker make, std::uint64_t settings, text_editor::FormatFn format) &&
+    TextEditor highlight(HighlighterMaker make, std::uint64_t settings, text_editor::FormatFn format) &&
     {
         m_make_highlighter = std::move(make);
         m_highlighter_settings = settings;

@@ -50,16 +50,16 @@ public:
     {
     }
 
-    TextInput&& id(Id i) && { return m_id = std::move(i), std::move(*this); }
-    TextInput&& id_maybe(std::optional<Id> i) && { return m_id = std::move(i), std::move(*this); }
-    TextInput&& on_input(std::function<AnyMessage(std::string)> f) && { return m_on_input = std::move(f), std::move(*this); }
-    TextInput&& on_submit(AnyMessage m) && { return m_on_submit = std::move(m), std::move(*this); }
-    TextInput&& size(float s) && { return m_size = s, std::move(*this); }
-    TextInput&& line_height(text::LineHeight h) && { return m_line_height = h, std::move(*this); }
-    TextInput&& padding(Padding p) && { return m_padding = p, std::move(*this); }
-    TextInput&& width(Length l) && { return m_width = l, std::move(*this); }
-    TextInput&& font(text::FontDescriptor f) && { return m_font = std::move(f), std::move(*this); }
-    TextInput&& style(StyleFn fn) && { return m_style = std::move(fn), std::move(*this); }
+    TextInput id(Id i) && { return m_id = std::move(i), std::move(*this); }
+    TextInput id_maybe(std::optional<Id> i) && { return m_id = std::move(i), std::move(*this); }
+    TextInput on_input(std::function<AnyMessage(std::string)> f) && { return m_on_input = std::move(f), std::move(*this); }
+    TextInput on_submit(AnyMessage m) && { return m_on_submit = std::move(m), std::move(*this); }
+    TextInput size(float s) && { return m_size = s, std::move(*this); }
+    TextInput line_height(text::LineHeight h) && { return m_line_height = h, std::move(*this); }
+    TextInput padding(Padding p) && { return m_padding = p, std::move(*this); }
+    TextInput width(Length l) && { return m_width = l, std::move(*this); }
+    TextInput font(text::FontDescriptor f) && { return m_font = std::move(f), std::move(*this); }
+    TextInput style(StyleFn fn) && { return m_style = std::move(fn), std::move(*this); }
 
     Sizing size() const override { return { m_width, Shrink }; }
     layout::Node layout(Tree&, Limits const&) const override;

@@ -37,9 +37,9 @@ public:
         : m_is_on(is_on)
     {
     }
-    Toggler&& on_toggle(std::function<AnyMessage(bool)> f) && { return m_on_toggle = std::move(f), std::move(*this); }
-    Toggler&& height(float h) && { return m_height = h, std::move(*this); }
-    Toggler&& style(StyleFn fn) && { return m_style = std::move(fn), std::move(*this); }
+    Toggler on_toggle(std::function<AnyMessage(bool)> f) && { return m_on_toggle = std::move(f), std::move(*this); }
+    Toggler height(float h) && { return m_height = h, std::move(*this); }
+    Toggler style(StyleFn fn) && { return m_style = std::move(fn), std::move(*this); }
 
     Sizing size() const override { return { Length(2 * m_height), Length(m_height) }; }
     layout::Node layout(Tree&, Limits const&) const override;

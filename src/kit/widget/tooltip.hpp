@@ -19,8 +19,8 @@ public:
 
     Tooltip(Element control, Element tip, Position position);
 
-    Tooltip&& gap(float g) && { return m_gap = g, std::move(*this); }
-    Tooltip&& padding(float p) && { return m_padding = p, std::move(*this); }
+    Tooltip gap(float g) && { return m_gap = g, std::move(*this); }
+    Tooltip padding(float p) && { return m_padding = p, std::move(*this); }
 
     Sizing size() const override { return control().widget().size(); }
     Sizing size_hint() const override { return control().widget().size_hint(); }

@@ -14,10 +14,10 @@ public:
         : m_items(std::move(items))
     {
     }
-    WrappingRow&& push(Element e) && { return m_items.push_back(std::move(e)), std::move(*this); }
-    WrappingRow&& spacing(float s) && { return m_spacing = s, std::move(*this); }
-    WrappingRow&& line_spacing(float s) && { return m_line_spacing = s, std::move(*this); }
-    WrappingRow&& width(Length l) && { return m_width = l, std::move(*this); }
+    WrappingRow push(Element e) && { return m_items.push_back(std::move(e)), std::move(*this); }
+    WrappingRow spacing(float s) && { return m_spacing = s, std::move(*this); }
+    WrappingRow line_spacing(float s) && { return m_line_spacing = s, std::move(*this); }
+    WrappingRow width(Length l) && { return m_width = l, std::move(*this); }
     void push_back(Element e) { m_items.push_back(std::move(e)); }
 
     Sizing size() const override { return { m_width, Shrink }; }
