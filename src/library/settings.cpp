@@ -1,5 +1,7 @@
 #include "library/settings.hpp"
 
+#include "base/paths.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -41,17 +43,12 @@ std::vector<std::filesystem::path> path_components(std::filesystem::path const& 
 
 bool path_starts_with(std::filesystem::path const& path, std::filesystem::path const& prefix)
 {
-    auto whole = path_components(path);
-    auto head = path_components(prefix);
-    return head.size() <= whole.size() && std::equal(head.begin(), head.end(), whole.begin(), [](auto const& x, auto const& y) { return x.native() == y.native(); });
+    return base::paths::starts_with(path, prefix);
 }
 
 std::weak_ordering compare_paths(std::filesystem::path const& a, std::filesystem::path const& b)
 {
-    auto left = path_components(a);
-    auto right = path_components(b);
-    return std::lexicographical_compare_three_way(left.begin(), left.end(), right.begin(), right.end(),
-        [](auto const& x, auto const& y) { return x.native().compare(y.native()) <=> 0; });
+    return base::paths::compare(a, b);
 }
 
 bool same_path(std::filesystem::path const& a, std::filesystem::path const& b)
