@@ -16,6 +16,7 @@
 #include "app/window.hpp"
 #include "kit/element.hpp"
 #include "kit/core/subscription.hpp"
+#include "keymap/keys.hpp"
 #include "library/settings.hpp"
 
 #include <chrono>
@@ -97,6 +98,8 @@ struct App {
     std::vector<sidebar::TodoGroup> todo_groups {};
 
     std::uint32_t modifiers { 0 };
+    // The unfinished key sequence, whichever window it was typed in.
+    keymap::keys::PendingKeys pending_keys {};
     bool quitting { false };
     bool updates_started { false };
 

@@ -2,22 +2,18 @@
 #include "app/handlers.hpp"
 
 #include "app/messages/app_icon_rendered.hpp"
-#include "app/messages/arrow_pressed.hpp"
 #include "app/messages/autosave_tick.hpp"
 #include "app/messages/checked_todo_expired.hpp"
 #include "app/messages/close_map_answered.hpp"
 #include "app/messages/close_note_answered.hpp"
 #include "app/messages/close_tab_requested.hpp"
 #include "app/messages/context_menu_closed.hpp"
-#include "app/messages/escape_pressed.hpp"
 #include "app/messages/existence_checked.hpp"
 #include "app/messages/file_dropped.hpp"
 #include "app/messages/images_loaded.hpp"
 #include "app/messages/import_paths.hpp"
 #include "app/messages/imported.hpp"
 #include "app/messages/journal_template_edited.hpp"
-#include "app/messages/key_pressed.hpp"
-#include "app/messages/key_sequence_timeout.hpp"
 #include "app/messages/library_changed.hpp"
 #include "app/messages/map_loaded_for_new_window.hpp"
 #include "app/messages/map_reread.hpp"
@@ -48,24 +44,6 @@
 // nothing.
 
 namespace app {
-
-Task handle(App&, msg::EscapePressed&&)
-{
-    // Comes with the key handling of the keymap.
-    return Task::none();
-}
-
-Task handle(App&, msg::ArrowPressed&&)
-{
-    // Comes with the key handling of the keymap.
-    return Task::none();
-}
-
-Task handle(App&, msg::KeySequenceTimeout&&)
-{
-    // Comes with the key handling of the keymap.
-    return Task::none();
-}
 
 Task handle(App&, msg::Shortcuts&&)
 {

@@ -9,7 +9,8 @@ namespace app::msg {
 struct KeySequenceTimeout {
     static constexpr MessageKind KIND = MessageKind::KeySequenceTimeout;
 
-    WindowId window {};
+    // The sequence's generation when its wait started; an older one is stale.
+    std::uint64_t generation { 0 };
 };
 
 }

@@ -1,0 +1,32 @@
+// The keyboard messages' handlers hand the keys to the key handling.
+
+#include "app/handlers.hpp"
+#include "app/keys/key_handling.hpp"
+#include "app/messages/arrow_pressed.hpp"
+#include "app/messages/escape_pressed.hpp"
+#include "app/messages/key_pressed.hpp"
+#include "app/messages/key_sequence_timeout.hpp"
+
+namespace app {
+
+Task handle(App& app, msg::KeyPressed&& m)
+{
+    return keys::on_key_press(app, m.window, m.key);
+}
+
+Task handle(App& app, msg::KeySequenceTimeout&& m)
+{
+    return keys::on_sequence_timeout(app, m.generation);
+}
+
+Task handle(App& app, msg::EscapePressed&& m)
+{
+    return keys::on_escape(app, m.window);
+}
+
+Task handle(App& app, msg::ArrowPressed&& m)
+{
+    return keys::on_arrow_key(app, m.window, m.key);
+}
+
+}

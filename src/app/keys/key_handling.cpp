@@ -1,0 +1,224 @@
+#include "app/keys/key_handling.hpp"
+
+#include "app/app.hpp"
+#include "app/dispatch.hpp"
+#include "app/keys/pane_contexts.hpp"
+#include "app/messages/key_sequence_timeout.hpp"
+#include "app/messages/pane.hpp"
+#include "keymap/context.hpp"
+#include "mindmap/editor/message.hpp"
+#include "note/board/action.hpp"
+#include "note/message.hpp"
+#include "keymap/kit_event.hpp"
+
+#include <cctype>
+
+namespace app::keys {
+
+namespace {
+
+using keymap::Chord;
+using keymap::keys::KeyResolution;
+using mindmap::MapMessage;
+
+bool command_modifiers(std::uint8_t modifiers)
+{
+    return (modifiers & (keymap::modifier::CTRL | keymap::modifier::ALT | keymap::modifier::SUPER)) != 0;
+}
+
+std::optional<MapMessage> message_of(command::Action const& action)
+{
+    if (action.is_command())
+        return MapMessage { MapMessage::Command { action.command } };
+    if (action.is_navigate())
+        return MapMessage { MapMessage::Navigate { action.direction } };
+    return std::nullopt;
+}
+
+// A key press and a menu choice take the same road: the pane message's dispatch.
+Task send_to_pane(App& app, PaneAddress address, MapMessage message)
+{
+    return dispatch(app, Message(msg::Pane { address, std::make_shared<MapMessage>(std::move(message)) }));
+}
+
+Task send_to_note(App& app, PaneAddress address, note::NoteMessage message)
+{
+    return dispatch(app, Message(msg::Pane { address, nullptr, std::make_shared<note::NoteMessage>(std::move(message)) }));
+}
+
+bool is_escape(KeyPress const& press)
+{
+    return press.key.key.is(kit::core::keyboard::Named::Escape);
+}
+
+bool node_text_is_blank(mindmap::MapEditor const& map)
+{
+    if (!map.rename)
+        return false;
+    for (unsigned char c : map.map.node(map.rename->node).text)
+        if (!std::isspace(c))
+            return false;
+    return true;
+}
+
+// An arrow while a freshly added node is still empty moves the selection on, as in the
+// map outside editing.
+std::optional<command::Direction> arrow_while_renaming(Pane const& pane, std::span<Chord const> chords)
+{
+    if (!shows_map(pane) || (pane.note && !pane.note_panel) || !node_text_is_blank(pane.map))
+        return std::nullopt;
+    return keymap::keys::navigation_of(*keymap::current(), chords);
+}
+
+// Escape that reached no widget, in the pane.
+Task escape_in_pane(App& app, PaneAddress address, Pane const& pane, bool editing)
+{
+    if (pane.note && !pane.note_panel && !pane.view) {
+        auto const& doc = *pane.note;
+        if (doc.is_board_note())
+            return send_to_note(app, address, note::NoteMessage::of_board({}));
+        if (doc.find.open) {
+            note::NoteMessage close { note::NoteMessage::Tag::Find };
+            close.find.kind = note::FindMessage::Kind::Close;
+            return app.apply_note_message(address, std::move(close));
+        }
+        return Task::none();
+    }
+    if (shows_map(pane) && pane.map.find_bar.open && !pane.map.rename)
+        return app.apply_map_message(address, MapMessage { MapMessage::Find { mindmap::FindEvent { mindmap::FindEvent::Close {} } } });
+    if (editing)
+        return app.apply_map_message(address, MapMessage { MapMessage::CancelRename {} });
+    return app.apply_map_message(address, MapMessage { MapMessage::ClearSelection {} });
+}
+
+}
+
+keymap::keys::KeyEvent key_event_of(KeyPress const& press)
+{
+    auto event = keymap::keys::key_event_of(press.key);
+    event.text = press.text;
+    return event;
+}
+
+Task run_action(App& app, PaneAddress address, KeyResolution const& resolution)
+{
+    std::vector<Task> tasks;
+    if (auto first = message_of(resolution.first))
+        tasks.push_back(send_to_pane(app, address, std::move(*first)));
+    if (auto second = message_of(resolution.second)) {
+        tasks.push_back(send_to_pane(app, address, std::move(*second)));
+    } else if (resolution.pending) {
+        auto const generation = resolution.generation;
+        tasks.push_back(Task(kit::core::sleep(keymap::keys::SEQUENCE_TIMEOUT)).chain(Task::done(Message(msg::KeySequenceTimeout { generation }))));
+    }
+    return Task::batch(std::move(tasks));
+}
+
+Task on_key_press(App& app, WindowId window, KeyPress const& press)
+{
+    auto const escape = is_escape(press);
+    auto const event = key_event_of(press);
+    auto const chords = keymap::keys::chord_from_event(event);
+    auto const keymap = keymap::current();
+
+    auto const address = app.focused_pane(window);
+    if (!address || app.is_window_blank(window))
+        return Task::none();
+    auto const* pane = app.pane(*address);
+    auto const set = pane_context_set(*pane);
+    auto const now = keymap::keys::Clock::now();
+    auto const modified = command_modifiers(event.modifiers);
+
+    if (modified || !app.pending_keys.chords.empty()) {
+        auto resolution = keymap::keys::resolve_pending(app.pending_keys, *keymap, chords, set, now);
+        if (resolution.has_work())
+            return run_action(app, *address, resolution);
+    }
+
+    auto const editing = !pane->view && set.has(keymap::Context::Editing);
+    if (escape)
+        return escape_in_pane(app, *address, *pane, editing);
+
+    // The map's picker takes the keys that move through it.
+    if (shows_map(*pane) && pane->map.picker) {
+        using kit::core::keyboard::Named;
+        auto const& key = press.key.key;
+        auto const picker_key = key.is(Named::ArrowUp) ? mindmap::PickerKey::Up
+            : key.is(Named::ArrowDown)                 ? mindmap::PickerKey::Down
+            : key.is(Named::Enter)                     ? mindmap::PickerKey::Enter
+                                                       : mindmap::PickerKey::Other;
+        if (picker_key != mindmap::PickerKey::Other)
+            return app.apply_map_message(*address, MapMessage { MapMessage::PickerKey { picker_key } });
+        return Task::none();
+    }
+
+    if (auto direction = arrow_while_renaming(*pane, chords))
+        return send_to_pane(app, *address, MapMessage { MapMessage::Navigate { *direction } });
+
+    if (!modified) {
+        auto resolution = keymap::keys::resolve_pending(app.pending_keys, *keymap, chords, set, now);
+        if (!resolution.first.is_none() || resolution.pending)
+            return run_action(app, *address, resolution);
+        if (auto message = message_of(resolution.second))
+            return send_to_pane(app, *address, std::move(*message));
+    }
+
+    auto const text = keymap::keys::typed_text(press.text, event.modifiers);
+    if (editing || !text || text->empty() || !shows_map(*pane))
+        return Task::none();
+    return send_to_pane(app, *address, MapMessage { MapMessage::StartRenameWithText { *text } });
+}
+
+Task on_sequence_timeout(App& app, std::uint64_t generation)
+{
+    auto const address = app.focused_window ? app.focused_pane(*app.focused_window) : std::nullopt;
+    if (!address) {
+        app.pending_keys.chords.clear();
+        return Task::none();
+    }
+    auto const set = pane_context_set(*app.pane(*address));
+    auto const action = keymap::keys::expire(app.pending_keys, generation, *keymap::current(), set);
+    if (auto message = message_of(action))
+        return send_to_pane(app, *address, std::move(*message));
+    return Task::none();
+}
+
+Task on_escape(App& app, WindowId window)
+{
+    auto const address = app.focused_pane(window);
+    if (!address)
+        return Task::none();
+    auto const& pane = *app.pane(*address);
+    if (shows_map(pane) && pane.map.picker)
+        return Task::none();
+    if (shows_map(pane) && (!pane.note || pane.note_panel)) {
+        if (pane.map.rename)
+            return app.apply_map_message(*address, MapMessage { MapMessage::CancelRename {} });
+        if (pane.map.find_bar.open)
+            return app.apply_map_message(*address, MapMessage { MapMessage::Find { mindmap::FindEvent { mindmap::FindEvent::Close {} } } });
+        return Task::none();
+    }
+    if (pane.note && !pane.view) {
+        if (pane.note->is_board_note())
+            return send_to_note(app, *address, note::NoteMessage::of(note::NoteMessage::Tag::EndCardEdit));
+        if (pane.note->find.open) {
+            note::NoteMessage close { note::NoteMessage::Tag::Find };
+            close.find.kind = note::FindMessage::Kind::Close;
+            return app.apply_note_message(*address, std::move(close));
+        }
+    }
+    return Task::none();
+}
+
+Task on_arrow_key(App& app, WindowId window, KeyPress const& press)
+{
+    auto const address = app.focused_pane(window);
+    if (!address)
+        return Task::none();
+    auto const chords = keymap::keys::chord_from_event(key_event_of(press));
+    if (auto direction = arrow_while_renaming(*app.pane(*address), chords))
+        return send_to_pane(app, *address, MapMessage { MapMessage::Navigate { *direction } });
+    return Task::none();
+}
+
+}

@@ -1,0 +1,126 @@
+#include "keymap/kit_event.hpp"
+
+#include "keymap/chord.hpp"
+
+namespace keymap::keys {
+
+namespace {
+
+using kit::core::keyboard::Code;
+using kit::core::keyboard::Named;
+using keymap::KeyKind;
+using keymap::keys::Position;
+
+std::optional<KeyKind> named_kind(Named n)
+{
+    switch (n) {
+    case Named::Enter:
+        return KeyKind::Enter;
+    case Named::Tab:
+        return KeyKind::Tab;
+    case Named::Space:
+        return KeyKind::Space;
+    case Named::Backspace:
+        return KeyKind::Backspace;
+    case Named::Delete:
+        return KeyKind::Delete;
+    case Named::Escape:
+        return KeyKind::Escape;
+    case Named::ArrowUp:
+        return KeyKind::Up;
+    case Named::ArrowDown:
+        return KeyKind::Down;
+    case Named::ArrowLeft:
+        return KeyKind::Left;
+    case Named::ArrowRight:
+        return KeyKind::Right;
+    case Named::Home:
+        return KeyKind::Home;
+    case Named::End:
+        return KeyKind::End;
+    case Named::PageUp:
+        return KeyKind::PageUp;
+    case Named::PageDown:
+        return KeyKind::PageDown;
+    case Named::Insert:
+        return KeyKind::Insert;
+    default:
+        return std::nullopt;
+    }
+}
+
+keymap::keys::Key key_of(kit::core::keyboard::Key const& key)
+{
+    using K = kit::core::keyboard::Key::Kind;
+    if (key.kind == K::Character)
+        return keymap::keys::Key::of_text(key.character);
+    if (key.kind == K::Named) {
+        int const n = static_cast<int>(key.named);
+        if (n >= static_cast<int>(Named::F1) && n <= static_cast<int>(Named::F24))
+            return keymap::keys::Key::of_function(static_cast<std::uint32_t>(n - static_cast<int>(Named::F1) + 1));
+        if (auto kind = named_kind(key.named))
+            return keymap::keys::Key::of_named(*kind);
+    }
+    return keymap::keys::Key::other();
+}
+
+Position position_of(Code code)
+{
+    int const c = static_cast<int>(code);
+    if (code == Code::Unknown)
+        return Position::Unknown;
+    if (c >= static_cast<int>(Code::KeyA) && c <= static_cast<int>(Code::KeyZ))
+        return static_cast<Position>(static_cast<int>(Position::KeyA) + c - static_cast<int>(Code::KeyA));
+    if (c >= static_cast<int>(Code::Digit0) && c <= static_cast<int>(Code::Digit9))
+        return static_cast<Position>(static_cast<int>(Position::Digit0) + c - static_cast<int>(Code::Digit0));
+    switch (code) {
+    case Code::Backquote:
+        return Position::Backquote;
+    case Code::Backslash:
+        return Position::Backslash;
+    case Code::BracketLeft:
+        return Position::BracketLeft;
+    case Code::BracketRight:
+        return Position::BracketRight;
+    case Code::Comma:
+        return Position::Comma;
+    case Code::Equal:
+        return Position::Equal;
+    case Code::Minus:
+        return Position::Minus;
+    case Code::Period:
+        return Position::Period;
+    case Code::Quote:
+        return Position::Quote;
+    case Code::Semicolon:
+        return Position::Semicolon;
+    case Code::Slash:
+        return Position::Slash;
+    default:
+        return Position::Other;
+    }
+}
+
+}
+
+KeyEvent key_event_of(kit::core::keyboard::KeyPressed const& press)
+{
+    KeyEvent event;
+    event.key = key_of(press.key);
+    event.modified = key_of(press.modified_key);
+    event.position = position_of(press.physical);
+    std::uint8_t bits = 0;
+    if (press.modifiers.control())
+        bits |= keymap::modifier::CTRL;
+    if (press.modifiers.alt())
+        bits |= keymap::modifier::ALT;
+    if (press.modifiers.shift())
+        bits |= keymap::modifier::SHIFT;
+    if (press.modifiers.logo())
+        bits |= keymap::modifier::SUPER;
+    event.modifiers = bits;
+    event.text = press.text;
+    return event;
+}
+
+}
