@@ -1,21 +1,11 @@
 #pragma once
 
-// What a window's command palette and a start pane's document chooser hold as far as
-// the panes need it: the mode it was opened in and its search field. The rows and
-// their filtering belong to the palette itself.
+// A window's command palette and a start pane's document chooser are one record.
 
-#include "kit/core/id.hpp"
-
-#include <cstdint>
-#include <string>
+#include "app/command_palette/model.hpp"
 
 namespace app {
 
-struct CommandPalette {
-    // 2 "Open in this pane…", 3 the document chooser ("Search…"), 6 the notebook search.
-    std::uint8_t mode { 3 };
-    std::string query {};
-    kit::core::Id input = kit::core::Id::unique();
-};
+using command_palette::CommandPalette;
 
 }

@@ -44,8 +44,8 @@ Task App::open_palette(WindowId id, std::uint8_t mode)
     if (!w)
         return Task::none();
     w->active_tab().focused_pane().map.commit_rename();
-    // FIXME: the palette's rows come with the command palette itself.
-    w->palette = CommandPalette { mode };
+    // FIXME: the palette's rows come with the command palette's entries.
+    w->palette = command_palette::make_palette(command_palette::PaletteMode::of(static_cast<command_palette::PaletteMode::Tag>(mode)), {});
     return kit::core::focus(w->palette->input);
 }
 
