@@ -1,4 +1,4 @@
-# Sourced by the window tests with the program as "$1": re-runs the calling script under
+# Sourced by the window tests with the program as "$1" (and its arguments after it): re-runs the calling script under
 # Xvfb (exit 77 skips when the tools are missing), starts the program in a real X window
 # with its output in $out, and offers wait_for PATTERN (an extended regular expression
 # matched against whole lines of that output).
@@ -10,7 +10,7 @@ fi
 out="$(mktemp)"
 trap 'rm -f "$out"; [[ -n ${pid:-} ]] && kill "$pid" 2>/dev/null || true' EXIT
 # Qt's xcb plugin keeps allocations until exit; a sanitizer build must not count them.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" QT_QPA_PLATFORM=xcb "$1" >"$out" 2>&1 &
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" QT_QPA_PLATFORM=xcb "$@" >"$out" 2>&1 &
 pid=$!
 
 wait_for() {

@@ -1,0 +1,231 @@
+#include "note/view/note_view.hpp"
+
+#include "icons.hpp"
+#include "icons/drawn.hpp"
+#include "kit/widget/button.hpp"
+#include "kit/widget/container.hpp"
+#include "kit/widget/flex.hpp"
+#include "kit/widget/mouse_area.hpp"
+#include "kit/widget/scrollable.hpp"
+#include "kit/widget/space.hpp"
+#include "kit/widget/stack.hpp"
+#include "kit/widget/text.hpp"
+#include "kit/widget/text_editor.hpp"
+#include "kit/widget/tooltip.hpp"
+#include "note/doc/editable.hpp"
+#include "note/message.hpp"
+#include "note/page/block_text.hpp"
+#include "note/view/page_message.hpp"
+#include "note/view/page_record.hpp"
+#include "style.hpp"
+#include "theme.hpp"
+#include "ui/autohide.hpp"
+
+#include <fmt/format.h>
+
+#include <array>
+
+namespace note::view {
+
+namespace {
+
+using namespace kit::widget;
+using theme::ColorRole;
+using Tag = NoteMessage::Tag;
+
+constexpr float PANE_PADDING = 16;
+constexpr float COLUMN_WIDTH = 720;
+constexpr std::array<char const*, 3> MODE_TIPS { "Show as Note", "Show as Board", "Markdown Source" };
+
+kit::Color role(ColorRole r)
+{
+    return theme::current_palette()[r];
+}
+
+kit::AnyMessage message(NoteMessage m)
+{
+    return kit::AnyMessage(std::move(m));
+}
+
+text::LineHeight relative(float factor)
+{
+    return text::LineHeight::relative(factor);
+}
+
+// The switch shows 1 for a board, else the page (0) or the source (2).
+std::uint8_t current_mode(doc::Doc const& doc)
+{
+    if (doc.board)
+        return 1;
+    return doc.mode.is_source() ? 2 : 0;
+}
+
+kit::Element mode_button(std::uint8_t kind, bool selected)
+{
+    auto look = [selected](kit::Theme const& t, style::ButtonStatus status) {
+        auto s = style::ghost_button(t, status);
+        if (selected) {
+            s.background = role(ColorRole::Selection);
+            s.text_color = role(ColorRole::Text);
+        }
+        return s;
+    };
+    std::optional<kit::AnyMessage> press;
+    if (!selected) {
+        NoteMessage m { Tag::ShowAs };
+        m.kind = kind;
+        press = message(std::move(m));
+    }
+    auto control = button(icons::toolbar_icon(kind, selected)).padding({ 5, 10 }).style(look).on_press_maybe(std::move(press));
+    auto tip = container(kit::widget::text(MODE_TIPS[kind]).size(12).line_height(relative(1.3f))).padding({ 4, 8 }).style(style::popup);
+    return tooltip(std::move(control), std::move(tip), Tooltip::Position::Right).gap(8);
+}
+
+// Hidden until the pointer comes near it or the pane's left edge.
+kit::Element view_switch(doc::Doc const& doc)
+{
+    std::uint8_t const current = current_mode(doc);
+    auto buttons = column(mode_button(0, current == 0), mode_button(1, current == 1), mode_button(2, current == 2)).spacing(2);
+    auto box = container(std::move(buttons)).padding(4).style(style::popup);
+    return container(kit::Element(ui::Autohide(std::move(box), PANE_PADDING, ui::Autohide::Anchor::Left)))
+        .width(kit::Fill)
+        .height(kit::Fill)
+        .padding(PANE_PADDING)
+        .align_x(kit::Alignment::Start)
+        .align_y(kit::Alignment::Center);
+}
+
+kit::widget::Button::Style backlink_row_look(kit::Theme const&, style::ButtonStatus status)
+{
+    kit::widget::Button::Style s;
+    s.text_color = role(ColorRole::Text);
+    if (status == style::ButtonStatus::Hovered || status == style::ButtonStatus::Pressed)
+        s.background = role(ColorRole::Surface);
+    return s;
+}
+
+std::string document_name(std::string const& path)
+{
+    std::filesystem::path const p(path);
+    if (p.filename().empty())
+        return "Untitled";
+    return p.stem().string();
+}
+
+kit::Element backlink_row(Backlink const& link)
+{
+    Icon const icon = link.kind == Backlink::Kind::Note ? Icon::Note : Icon::MindMap;
+    kit::Color const tint = icons::tint(icon).value_or(role(ColorRole::Muted));
+    auto glyph = kit::widget::text(std::string(icons::glyph(icon))).font(icons::FONT).size(15).line_height(relative(1.0f)).color(tint);
+    auto name = kit::widget::text(document_name(link.path)).size(14).line_height(relative(1.3f));
+    NoteMessage m { link.kind == Backlink::Kind::Note ? Tag::BacklinkPressed : Tag::BacklinkNodePressed };
+    m.text = link.path;
+    m.kind = link.flag;
+    if (link.kind == Backlink::Kind::MapNode)
+        m.index = link.node;
+    return button(row(std::move(glyph), std::move(name)).spacing(8).align_y(kit::Alignment::Center))
+        .width(kit::Fill)
+        .padding({ 5, 8 })
+        .style(backlink_row_look)
+        .on_press(message(std::move(m)));
+}
+
+kit::Element horizontal_line()
+{
+    return container(space(kit::Fill, kit::Length(1))).width(kit::Fill).style([](kit::Theme const&) {
+        Container::Style s;
+        s.background = role(ColorRole::SurfaceHi);
+        return s;
+    });
+}
+
+kit::Element backlinks_section(std::span<Backlink const> backlinks)
+{
+    text::FontDescriptor semibold;
+    semibold.weight = text::WEIGHT_SEMIBOLD;
+    auto title = kit::widget::text(fmt::format("Linked from {}", backlinks.size()))
+                     .size(12)
+                     .line_height(relative(1.3f))
+                     .font(semibold)
+                     .color(role(ColorRole::Comment));
+    Column rows;
+    for (Backlink const& link : backlinks)
+        rows.push_back(backlink_row(link));
+    auto section = column(container(std::move(title)).padding({ 0, 8 }), horizontal_line(), std::move(rows).spacing(2).width(kit::Fill)).spacing(10).width(kit::Fill);
+    return container(container(std::move(section)).max_width(COLUMN_WIDTH).padding({ 0, 32, 64, 32 })).center_x();
+}
+
+kit::Element scroller(doc::Doc const& doc, kit::Element content)
+{
+    return scrollable(std::move(content))
+        .id(doc.scroller_id)
+        .scrollbar({ 10, 10, 0 })
+        .width(kit::Fill)
+        .height(kit::Fill);
+}
+
+kit::Element page_view(doc::Doc const& doc, NoteViewArgs const& args)
+{
+    kit::Element page = kit::Element(page_for(doc, args.font, args.images)).map<page::PageMessage>(from_page);
+    if (args.backlinks.empty())
+        return scroller(doc, std::move(page));
+    return scroller(doc, column(std::move(page), backlinks_section(args.backlinks)).width(kit::Fill));
+}
+
+kit::widget::TextEditor::Style plain_editor(kit::Theme const&, kit::widget::TextEditor::Status)
+{
+    kit::widget::TextEditor::Style s;
+    s.placeholder = role(ColorRole::Comment);
+    s.value = role(ColorRole::Text);
+    s.selection = role(ColorRole::Selection);
+    return s;
+}
+
+kit::Element source_view(doc::Doc const& doc, NoteViewArgs const& args)
+{
+    auto editor = TextEditor(*doc.mode.source)
+                      .id(doc.source_id)
+                      .padding(5)
+                      .size(15)
+                      .line_height(relative(1.6f))
+                      .font({ page::body_family(args.font) })
+                      .style(plain_editor)
+                      .on_action([](kit::core::editor::Action action) {
+                          NoteMessage m { Tag::SourceAction };
+                          m.action = std::move(action);
+                          return message(std::move(m));
+                      });
+    auto column_box = container(std::move(editor)).max_width(COLUMN_WIDTH).padding({ 32, 40, 240, 40 });
+    return scroller(doc, container(std::move(column_box)).center_x());
+}
+
+bool has_open_menu(doc::Doc const& doc)
+{
+    return doc.slash_menu || doc.link_picker || doc.due_menu || doc.tag_menu;
+}
+
+// Takes a press outside the popups, so it closes them rather than reaching the page.
+kit::Element backdrop(doc::Doc const& doc)
+{
+    NoteMessage close = doc.style_menu_open ? NoteMessage::with_flag(Tag::StyleMenuToggled, false) : NoteMessage { Tag::RunCommand };
+    if (!doc.style_menu_open)
+        close.kind = 17;
+    return mouse_area(space(kit::Fill, kit::Fill)).on_press(message(std::move(close)));
+}
+
+}
+
+kit::Element view_note(doc::Doc const& doc, NoteViewArgs const& args)
+{
+    Stack layers;
+    // FIXME: a board note shows its page until the board view exists.
+    layers.push_back(doc.mode.is_source() ? source_view(doc, args) : page_view(doc, args));
+    layers.push_back(view_switch(doc));
+    if (doc.board)
+        return std::move(layers).width(kit::Fill).height(kit::Fill);
+    if (doc.style_menu_open || has_open_menu(doc))
+        layers.push_back(backdrop(doc));
+    return std::move(layers).width(kit::Fill).height(kit::Fill);
+}
+
+}

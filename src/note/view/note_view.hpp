@@ -1,0 +1,53 @@
+#pragma once
+
+#include "kit/element.hpp"
+#include "library/settings.hpp"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace note::doc {
+struct Doc;
+}
+namespace note::page {
+class ImageSource;
+}
+
+// The view of a note pane: the page or the source editor in a scroller, the notes
+// and maps that link here, the view switch, and the pane's popups. It reads the
+// pane's note and never changes it; every control publishes a `note::NoteMessage`,
+// which the caller routes back to the pane's `Doc::update`.
+namespace note::view {
+
+using library::settings::NoteFont;
+
+struct Backlink {
+    enum class Kind : std::uint8_t {
+        Note = 0,
+        MapNode = 1,
+    };
+    Kind kind { Kind::Note };
+    // The linking node's id, for a map node.
+    std::uint64_t node { 0 };
+    std::string path;
+    // Handed back unchanged in the row's message.
+    std::uint8_t flag { 0 };
+};
+
+struct NoteViewArgs {
+    // The documents linking to this note, empty when there are none.
+    std::span<Backlink const> backlinks {};
+    // The negations of the settings that hide the format toolbar and the minimap.
+    bool show_toolbar { true };
+    bool show_minimap { true };
+    // The window's value the board canvas receives.
+    float board_param { 0 };
+    NoteFont font { NoteFont::Sans };
+    // The application's image cache; without one, images show as loading.
+    page::ImageSource* images { nullptr };
+};
+
+kit::Element view_note(doc::Doc const& doc, NoteViewArgs const& args);
+
+}

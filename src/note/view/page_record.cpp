@@ -1,0 +1,59 @@
+#include "note/view/page_record.hpp"
+
+#include "note/board.hpp"
+#include "note/edit/blocks.hpp"
+#include "note/front_matter.hpp"
+
+namespace note::view {
+
+std::vector<std::optional<std::uint8_t>> heading_colours(doc::DocModel const& model)
+{
+    if (!doc::is_front_matter(model, 0))
+        return {};
+    auto const header = front_matter::split(model.blocks.front()->text);
+    if (!header)
+        return {};
+    auto const entries = front_matter::colors(*header);
+    if (entries.empty())
+        return {};
+    std::vector<std::optional<std::uint8_t>> colours;
+    colours.reserve(model.blocks.size());
+    for (doc::SharedBlock const& block : model.blocks) {
+        std::optional<std::uint8_t> colour;
+        if (block->kind.is(doc::BlockKind::Tag::Heading)) {
+            if (auto const c = board::column_color(entries, block->kind.level, block->text))
+                colour = static_cast<std::uint8_t>(*c);
+        }
+        colours.push_back(colour);
+    }
+    return colours;
+}
+
+std::filesystem::path image_base(std::filesystem::path const& note)
+{
+    std::filesystem::path folder = note.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+page::Page page_for(doc::Doc const& doc, NoteFont font, page::ImageSource* images)
+{
+    page::Page page(doc.model);
+    if (doc.find.open && !doc.find.query.empty())
+        page.find = page::PageFind { doc.find.matches, doc.find.current };
+    page.list_numbers = doc::list_numbers(doc.model.blocks);
+    page.hidden = edit::folded_mask(doc.model.blocks, doc.folded);
+    page.heading_colours = heading_colours(doc.model);
+    page.id = doc.page_id;
+    page.extra_selections = doc.extra_selections;
+    page.folded = doc.folded;
+    page.image_base = image_base(doc.path);
+    page.images = images;
+    page.anchor = doc.selection.anchor;
+    page.caret = doc.selection.caret;
+    page.motion_generation = doc.motion_generation;
+    page.moved_blocks = doc.moved_blocks;
+    page.font = font;
+    return page;
+}
+
+}

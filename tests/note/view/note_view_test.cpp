@@ -1,0 +1,243 @@
+#include "kit/core/operation.hpp"
+#include "kit/simulator.hpp"
+#include "note/doc/editable.hpp"
+#include "note/markdown.hpp"
+#include "note/message.hpp"
+#include "note/view/note_view.hpp"
+#include "note/view/page_record.hpp"
+#include "text/font_system.hpp"
+#include "theme.hpp"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+using note::NoteMessage;
+using note::view::Backlink;
+using Tag = NoteMessage::Tag;
+namespace keyboard = kit::core::keyboard;
+
+struct NoteView : ::testing::Test {
+    static void SetUpTestSuite()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "note_view_test";
+        static char* argv[] = { name, nullptr };
+        static QGuiApplication app(argc, argv);
+        ASSERT_TRUE(text::register_embedded_fonts());
+        theme::CURRENT = 0;
+    }
+};
+
+kit::Theme kit_theme()
+{
+    return kit::Theme("Note", { { 0, 0, 0, 1 }, { 1, 1, 1, 1 }, { 0, 0, 1, 1 }, { 0, 1, 0, 1 }, { 1, 1, 0, 1 }, { 1, 0, 0, 1 } });
+}
+
+// A note pane in a window without a window: what its view publishes goes through
+// the pane's update, as the application routes it.
+struct Pane {
+    note::doc::Doc doc;
+    std::vector<Backlink> backlinks;
+    kit::Simulator sim;
+    std::vector<NoteMessage> seen;
+
+    explicit Pane(std::string_view markdown, std::string path = "/notes/pane.md")
+        : doc(note::doc::Doc::create({ std::move(path), std::string(markdown), {} }))
+        , sim([this] { return note::view::view_note(doc, { backlinks }); }, { 700, 600 }, kit_theme())
+    {
+        sim.render();
+    }
+
+    std::vector<NoteMessage> pump()
+    {
+        std::vector<NoteMessage> out = sim.take<NoteMessage>();
+        for (NoteMessage const& m : out)
+            (void)doc.update(m);
+        sim.render();
+        seen.insert(seen.end(), out.begin(), out.end());
+        return out;
+    }
+    void focus_page()
+    {
+        (void)doc.focus();
+        sim.operate(*kit::core::operation::focus(doc.page_id));
+        sim.render();
+    }
+    void type(std::string text)
+    {
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t n = 1;
+            while (at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80)
+                ++n;
+            keyboard::KeyPressed k;
+            k.key = keyboard::Key::of(text.substr(at, n));
+            k.modified_key = k.key;
+            k.text = text.substr(at, n);
+            sim.key(std::move(k));
+            pump();
+            at += n;
+        }
+    }
+    void key(keyboard::Named named)
+    {
+        keyboard::KeyPressed k;
+        k.key = keyboard::Key::of(named);
+        k.modified_key = k.key;
+        sim.key(std::move(k));
+        pump();
+    }
+    // The switch shows once the pointer has come near and its fade has run.
+    void press_mode_button(int k)
+    {
+        kit::Point const at { 42, 270.0f + 30.0f * k };
+        sim.move_to(at);
+        for (int i = 0; i < 4; ++i) {
+            sim.advance(std::chrono::milliseconds(100));
+            sim.frame();
+        }
+        sim.click(at);
+    }
+};
+
+TEST_F(NoteView, TypingIntoThePageWritesMarkdown)
+{
+    Pane pane("");
+    pane.focus_page();
+    pane.type("# Plan");
+    pane.key(keyboard::Named::Enter);
+    pane.type("- milk");
+    pane.key(keyboard::Named::Enter);
+    pane.type("eggs");
+    pane.key(keyboard::Named::Enter);
+    pane.key(keyboard::Named::Enter);
+    pane.type("[ ] call Ada");
+    EXPECT_EQ(pane.doc.current_text(), "# Plan\n\n- milk\n- eggs\n- [ ] call Ada\n");
+}
+
+TEST_F(NoteView, ViewSwitchSendsTheOtherModes)
+{
+    struct Case {
+        int button;
+        std::optional<std::uint8_t> sent;
+    };
+    for (Case c : { Case { 0, std::nullopt }, Case { 1, 1 }, Case { 2, 2 } }) {
+        SCOPED_TRACE(c.button);
+        Pane pane("Hello\n");
+        pane.press_mode_button(c.button);
+        std::vector<NoteMessage> shown;
+        for (NoteMessage const& m : pane.sim.take<NoteMessage>()) {
+            if (m.tag == Tag::ShowAs)
+                shown.push_back(m);
+        }
+        if (!c.sent) {
+            EXPECT_TRUE(shown.empty());
+        } else {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].kind, *c.sent);
+        }
+    }
+}
+
+TEST_F(NoteView, SourceModeEditsTheMarkdown)
+{
+    Pane pane("Hello\n");
+    pane.press_mode_button(2);
+    pane.pump();
+    ASSERT_TRUE(pane.doc.mode.is_source());
+    // The page button now leads back.
+    pane.press_mode_button(0);
+    auto const back = pane.pump();
+    ASSERT_FALSE(back.empty());
+    EXPECT_FALSE(pane.doc.mode.is_source());
+    EXPECT_EQ(pane.doc.current_text(), "Hello\n");
+}
+
+TEST_F(NoteView, BackdropClosesPopupsAndKeepsTheCaret)
+{
+    struct Case {
+        char const* name;
+        bool style_menu;
+        Tag tag;
+    };
+    for (Case c : { Case { "slash menu", false, Tag::RunCommand }, Case { "text-style menu", true, Tag::StyleMenuToggled } }) {
+        SCOPED_TRACE(c.name);
+        Pane pane("first line\n\nsecond line\n");
+        if (c.style_menu)
+            pane.doc.style_menu_open = true;
+        else
+            pane.doc.slash_menu = note::doc::SlashMenu {};
+        pane.sim.render();
+        pane.sim.click({ 350, 40 });
+        auto const out = pane.sim.take<NoteMessage>();
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].tag, c.tag);
+        if (c.style_menu)
+            EXPECT_FALSE(out[0].flag);
+        else
+            EXPECT_EQ(out[0].kind, 17);
+    }
+}
+
+TEST_F(NoteView, BacklinkRowsSendTheirDocument)
+{
+    Pane pane("Short\n");
+    pane.backlinks = { { Backlink::Kind::Note, 0, "/notes/Other note.md", 3 }, { Backlink::Kind::MapNode, 99, "/maps/Plan.tovra", 4 } };
+    pane.sim.render();
+    // The rows sit under the page: found by pressing down the column until each answers.
+    std::vector<NoteMessage> rows;
+    for (float y = 60; y < 400 && rows.size() < 2; y += 4) {
+        pane.sim.click({ 350, y });
+        for (NoteMessage const& m : pane.sim.take<NoteMessage>()) {
+            if ((m.tag == Tag::BacklinkPressed || m.tag == Tag::BacklinkNodePressed) && (rows.empty() || rows.back().tag != m.tag))
+                rows.push_back(m);
+        }
+    }
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].tag, Tag::BacklinkPressed);
+    EXPECT_EQ(rows[0].text, "/notes/Other note.md");
+    EXPECT_EQ(rows[0].kind, 3);
+    EXPECT_EQ(rows[1].tag, Tag::BacklinkNodePressed);
+    EXPECT_EQ(rows[1].text, "/maps/Plan.tovra");
+    EXPECT_EQ(rows[1].kind, 4);
+    EXPECT_EQ(rows[1].index, 99u);
+}
+
+TEST_F(NoteView, PageRecordFollowsTheNote)
+{
+    struct Case {
+        char const* name;
+        char const* markdown;
+        std::vector<std::optional<std::uint8_t>> colours;
+    };
+    Case const cases[] = {
+        { "no front matter", "# To do\n", {} },
+        { "front matter without colours", "---\ntitle: x\n---\n# To do\n", {} },
+        { "coloured heading", "---\ncolors:\n  \"## To do\": green\n---\n## To do\n\ntext\n\n## Done\n", { std::nullopt, 2, std::nullopt, std::nullopt } },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(note::view::heading_colours(note::markdown::parse(c.markdown)), c.colours);
+    }
+    EXPECT_EQ(note::view::image_base("note.md"), ".");
+    EXPECT_EQ(note::view::image_base("/notes/day/note.md"), "/notes/day");
+
+    // Find highlights reach the page only while the bar is open with a query.
+    auto doc = note::doc::Doc::create({ "/notes/a.md", "alpha\n", {} });
+    doc.find.matches = { { 0, 0, 2 } };
+    doc.find.current = 0;
+    doc.find.query = "al";
+    EXPECT_FALSE(note::view::page_for(doc, note::view::NoteFont::Sans, nullptr).find);
+    doc.find.open = true;
+    auto const page = note::view::page_for(doc, note::view::NoteFont::Sans, nullptr);
+    ASSERT_TRUE(page.find);
+    EXPECT_EQ(page.find->matches, doc.find.matches);
+    doc.find.query.clear();
+    EXPECT_FALSE(note::view::page_for(doc, note::view::NoteFont::Sans, nullptr).find);
+}
+
+}
