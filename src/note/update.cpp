@@ -1,8 +1,14 @@
 // The one entry of a note pane's input: every message applied to its note.
+#include "note/attach.hpp"
+#include "note/commands.hpp"
 #include "note/board/messages.hpp"
 #include "note/doc/editable.hpp"
+#include "note/due_menu.hpp"
 #include "note/edit/apply.hpp"
+#include "note/find.hpp"
 #include "note/message.hpp"
+#include "note/picker.hpp"
+#include "note/tag_menu.hpp"
 
 namespace note::doc {
 
@@ -37,6 +43,10 @@ void refresh_todo_hint(Doc& doc)
 DocTask handle(Doc& doc, NoteMessage& m)
 {
     switch (m.tag) {
+    case Tag::SlashQueryChanged:
+        if (doc.slash_menu)
+            commands::filter_slash_commands(*doc.slash_menu, m.text);
+        return {};
     case Tag::Select:
         doc.set_selection(m.selection);
         return {};
@@ -91,6 +101,16 @@ DocTask handle(Doc& doc, NoteMessage& m)
     case Tag::StyleMenuToggled:
         doc.style_menu_open = m.flag;
         return {};
+    case Tag::Find:
+        return note::find::update(doc, m.find);
+    case Tag::RunCommand:
+        return commands::run(doc, m.kind, m.level);
+    case Tag::Picker:
+        return picker::update(doc, m.picker);
+    case Tag::DueMenu:
+        return due_menu::update(doc, m.due_menu);
+    case Tag::TagMenu:
+        return tag_menu::update(doc, m.tag_menu);
     case Tag::LinkPromptChanged:
         if (doc.link_prompt)
             doc.link_prompt->text = std::move(m.text);
@@ -100,6 +120,16 @@ DocTask handle(Doc& doc, NoteMessage& m)
     case Tag::LinkPromptCancelled:
         doc.link_prompt.reset();
         return doc.focus();
+    case Tag::FilesDropped: {
+        std::vector<attach::Path> images;
+        for (std::string const& path : m.texts) {
+            if (attach::is_image(path))
+                images.emplace_back(path);
+        }
+        if (images.empty())
+            return {};
+        return attach::insert_images_task(doc.path, std::move(images));
+    }
     case Tag::ImagesAttached:
         if (!m.error)
             return doc.insert_images(m.texts);
@@ -148,19 +178,22 @@ DocTask handle(Doc& doc, NoteMessage& m)
             return {};
         return doc.set_view(static_cast<NoteView>(m.kind));
     default:
-        // The application's own (tags, backlinks, menu candidates), and those
-        // whose services the note does not hold yet: find, the inline menus,
-        // slash commands, attachments and the board.
+        // The application's own: tags, backlinks, menu candidates.
         return {};
     }
 }
 
 }
 
+DocRequest DocRequest::deliver(NoteMessage message)
+{
+    return { Kind::Deliver, {}, std::make_shared<NoteMessage const>(std::move(message)) };
+}
+
 DocTask Doc::update(NoteMessage message)
 {
     if (moves_find(message.tag))
-        find.moved = true;
+        find.text.caret_moved = true;
     DocTask task = handle(*this, message);
     retain_folded();
     refresh_todo_hint(*this);

@@ -178,14 +178,6 @@ DocTask Doc::scroll_to_caret() const
     return kit::core::operate(caret_scroll(scroller_id, page_id));
 }
 
-void Doc::refresh_find()
-{
-    if (!find.open || find.query.empty())
-        return;
-    // FIXME: the search over the blocks comes with the find bar; until then no
-    // bar can be opened.
-}
-
 }
 
 namespace note::front_matter {

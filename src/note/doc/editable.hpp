@@ -40,11 +40,16 @@ struct DocRequest {
         ConfirmOpenLink,
         // The image chooser for the note at the path.
         PickImages,
+        // The answer of one of the note's own tasks, for its pane's update.
+        Deliver,
     };
     Kind kind { Kind::TagMenuOpened };
     std::string text {};
+    std::shared_ptr<NoteMessage const> message {};
 
     bool operator==(DocRequest const&) const = default;
+
+    static DocRequest deliver(NoteMessage message);
 };
 
 // How a note is shown; the numbers are those of the view switch.
@@ -141,6 +146,9 @@ struct Doc {
     kit::core::Id due_menu_id = kit::core::Id::unique();
     kit::core::Id tag_menu_id = kit::core::Id::unique();
     kit::core::Id card_editor_id = kit::core::Id::unique();
+    kit::core::Id find_input_id = kit::core::Id::unique();
+    // What the page reports the current find match as, to scroll it into view.
+    kit::core::Id find_target_id = kit::core::Id::unique();
     DiskStamp disk_stamp;
     std::optional<SpanStyle> pending_style;
     SharedText saved_text;
@@ -217,6 +225,7 @@ struct Doc {
     void retain_folded();
     [[nodiscard]] DocTask scroll_to_caret() const;
     void refresh_find();
+    [[nodiscard]] DocTask reveal_find_match();
 
     // ---- The caret menus ----
 
@@ -241,6 +250,12 @@ struct Doc {
     void apply_save_result(std::uint64_t saved_revision, SharedText const& base, std::optional<SavedNote> const& result);
     void remove_link();
     [[nodiscard]] DocTask apply_link_prompt();
+    // A menu's text typed back at the range it opened at, in the typing style, as
+    // one undo step; the page takes the focus again.
+    [[nodiscard]] DocTask write_back(DocSelection range, std::string_view text);
+    // A menu's token written unstyled over the range, with a blank after it unless
+    // white space follows; at the end of the text only when a typed space chose it.
+    [[nodiscard]] DocTask insert_token(DocSelection range, std::string_view token, bool typed_space);
     [[nodiscard]] DocTask apply_tag_menu();
     [[nodiscard]] DocTask apply_due_menu();
     [[nodiscard]] DocTask set_view(NoteView view);

@@ -126,7 +126,7 @@ DocTask Doc::open_due_menu(library::dates::Date today)
 {
     if (mode.is_source())
         return {};
-    DueMenu menu { library::dates::open_due_menu(today), selection };
+    DueMenu menu { library::dates::open_due_menu(today), selection, today.year() / today.month() / std::chrono::day(1) };
     library::dates::parse_due_phrase(menu.menu, "");
     due_menu = std::move(menu);
     tag_menu.reset();
@@ -144,6 +144,11 @@ void Doc::delete_backward()
     finish_edit(std::move(before), Coalesce::No);
 }
 
+bool is_tag_char(char32_t ch)
+{
+    return ch == '-' || ch == '/' || ch == '_' || unicode::is_alphanumeric(ch);
+}
+
 bool is_valid_tag(std::string_view text)
 {
     bool all_digits = true;
@@ -153,9 +158,7 @@ bool is_valid_tag(std::string_view text)
         bool const ascii_digit = ch >= '0' && ch <= '9';
         if (!ascii_digit)
             all_digits = false;
-        if (ch == '-' || ch == '/' || ch == '_')
-            continue;
-        if (!unicode::is_alphanumeric(ch))
+        if (!is_tag_char(ch))
             return false;
     }
     return !text.empty() && !all_digits;

@@ -2,6 +2,7 @@
 
 #include "app/command_palette.hpp"
 #include "library/dates.hpp"
+#include "mindmap/layout/text_find.hpp"
 #include "note/doc/position.hpp"
 
 #include <cstdint>
@@ -44,6 +45,8 @@ struct LinkPicker {
 struct DueMenu {
     library::dates::DueMenu menu;
     DocSelection range;
+    // The first day of the month the calendar shows.
+    library::dates::Date shown_month {};
 };
 
 struct LinkPrompt {
@@ -53,7 +56,9 @@ struct LinkPrompt {
 
 struct SlashMenu {
     std::string query;
+    // Rows of the command table, best first.
     std::vector<std::size_t> rows;
+    std::size_t highlighted { 0 };
 };
 
 struct FindMatch {
@@ -65,18 +70,19 @@ struct FindMatch {
 };
 
 struct FindState {
-    bool open { false };
+    // The query field's text as last received.
     std::string query;
-    std::vector<FindMatch> matches;
-    std::optional<std::size_t> current;
-    std::string status;
-    // The selection or the text moved since the last find step.
-    bool moved { false };
+    // Whether the bar is open, the folded query, the matches in the page's blocks or
+    // the source's lines with the current one and the status, the caches, and the
+    // flag that the selection or the text moved since the last step.
+    mindmap::layout::TextFind text;
 };
 
 // Keeps the rows of the tag menu in step with its query and known tags.
 void filter_tags(TagMenu& menu, std::string_view query);
-// Letters, digits, "-", "/" and "_", and not digits alone.
+// A letter or digit of any script, "-", "/" or "_".
+bool is_tag_char(char32_t ch);
+// Tag characters, and not digits alone.
 bool is_valid_tag(std::string_view text);
 // Today in the system's time zone, from the clock.
 library::dates::Date local_today();

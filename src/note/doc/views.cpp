@@ -1,22 +1,34 @@
 // The document's side of its menus' results, views, folds and focus.
 #include "note/doc/editable.hpp"
+#include "note/chars.hpp"
 #include "note/edit/blocks.hpp"
 
 namespace note::doc {
 
-namespace {
-
-DocTask type_menu_result(Doc& doc, DocSelection range, std::string const& text)
+DocTask Doc::write_back(DocSelection range, std::string_view text)
 {
-    doc.selection = clamp(doc.model, range);
-    SpanStyle const style = doc.current_style();
-    doc.extra_selections.clear();
-    auto before = doc.begin_edit();
-    doc.type_over_selection(text, style);
-    doc.finish_edit(std::move(before), Coalesce::No);
-    return doc.focus();
+    selection = clamp(model, range);
+    SpanStyle const style = current_style();
+    extra_selections.clear();
+    auto before = begin_edit();
+    type_over_selection(text, style);
+    finish_edit(std::move(before), Coalesce::No);
+    return focus();
 }
 
+DocTask Doc::insert_token(DocSelection range, std::string_view token, bool typed_space)
+{
+    selection = clamp(model, range);
+    extra_selections.clear();
+    auto before = begin_edit();
+    DocPos const after = type_over_selection(token, SpanStyle {});
+    std::string_view const text = model.blocks[after.block]->text;
+    bool const at_end = after.offset >= text.size();
+    bool const space_follows = !at_end && chars::is_white_space(chars::decode(text, after.offset).ch);
+    if ((at_end && typed_space) || (!at_end && !space_follows))
+        type_over_selection(" ", SpanStyle {});
+    finish_edit(std::move(before), Coalesce::No);
+    return focus();
 }
 
 DocTask Doc::apply_tag_menu()
@@ -25,7 +37,7 @@ DocTask Doc::apply_tag_menu()
         return {};
     TagMenu const menu = std::move(*tag_menu);
     tag_menu.reset();
-    return type_menu_result(*this, menu.range, "#" + menu.query);
+    return write_back(menu.range, "#" + menu.query);
 }
 
 DocTask Doc::apply_due_menu()
@@ -34,7 +46,7 @@ DocTask Doc::apply_due_menu()
         return {};
     DueMenu const menu = std::move(*due_menu);
     due_menu.reset();
-    return type_menu_result(*this, menu.range, "@" + menu.menu.query);
+    return write_back(menu.range, "@" + menu.menu.query);
 }
 
 void sort_todo_runs(DocModel const& model, std::size_t a, std::size_t n, bool reverse, std::vector<std::size_t>& order)

@@ -1,5 +1,7 @@
 #include "note/edit/apply.hpp"
 
+#include "note/attach.hpp"
+
 #include "note/edit/blocks.hpp"
 #include "note/edit/delete.hpp"
 #include "note/edit/rearrange.hpp"
@@ -267,6 +269,10 @@ DocTask apply(Doc& doc, EditAction action, doc::Instant now)
     case Kind::Delete:
         return edit_text(doc, action, now);
     case Kind::Paste:
+        // FIXME: an empty paste and bare image names are to look at the clipboard's
+        // files and image (pasted clipboard images); until then they paste as text.
+        if (auto files = attach::pasted_image_files(action.text))
+            return attach::insert_images_task(doc.path, std::move(*files));
         doc.paste(action.text);
         return doc.scroll_to_caret();
     case Kind::DeleteSelection:

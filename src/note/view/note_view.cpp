@@ -17,6 +17,7 @@
 #include "note/page/block_text.hpp"
 #include "note/view/page_message.hpp"
 #include "note/view/page_record.hpp"
+#include "note/view/parts.hpp"
 #include "style.hpp"
 #include "theme.hpp"
 #include "ui/autohide.hpp"
@@ -36,21 +37,6 @@ using Tag = NoteMessage::Tag;
 constexpr float PANE_PADDING = 16;
 constexpr float COLUMN_WIDTH = 720;
 constexpr std::array<char const*, 3> MODE_TIPS { "Show as Note", "Show as Board", "Markdown Source" };
-
-kit::Color role(ColorRole r)
-{
-    return theme::current_palette()[r];
-}
-
-kit::AnyMessage message(NoteMessage m)
-{
-    return kit::AnyMessage(std::move(m));
-}
-
-text::LineHeight relative(float factor)
-{
-    return text::LineHeight::relative(factor);
-}
 
 // The switch shows 1 for a board, else the page (0) or the source (2).
 std::uint8_t current_mode(doc::Doc const& doc)
@@ -77,8 +63,7 @@ kit::Element mode_button(std::uint8_t kind, bool selected)
         press = message(std::move(m));
     }
     auto control = button(icons::toolbar_icon(kind, selected)).padding({ 5, 10 }).style(look).on_press_maybe(std::move(press));
-    auto tip = container(kit::widget::text(MODE_TIPS[kind]).size(12).line_height(relative(1.3f))).padding({ 4, 8 }).style(style::popup);
-    return tooltip(std::move(control), std::move(tip), Tooltip::Position::Right).gap(8);
+    return with_tip(std::move(control), MODE_TIPS[kind], Tooltip::Position::Right, 8);
 }
 
 // Hidden until the pointer comes near it or the pane's left edge.
@@ -130,28 +115,17 @@ kit::Element backlink_row(Backlink const& link)
         .on_press(message(std::move(m)));
 }
 
-kit::Element horizontal_line()
-{
-    return container(space(kit::Fill, kit::Length(1))).width(kit::Fill).style([](kit::Theme const&) {
-        Container::Style s;
-        s.background = role(ColorRole::SurfaceHi);
-        return s;
-    });
-}
-
 kit::Element backlinks_section(std::span<Backlink const> backlinks)
 {
-    text::FontDescriptor semibold;
-    semibold.weight = text::WEIGHT_SEMIBOLD;
     auto title = kit::widget::text(fmt::format("Linked from {}", backlinks.size()))
                      .size(12)
                      .line_height(relative(1.3f))
-                     .font(semibold)
+                     .font(inter(text::WEIGHT_SEMIBOLD))
                      .color(role(ColorRole::Comment));
     Column rows;
     for (Backlink const& link : backlinks)
         rows.push_back(backlink_row(link));
-    auto section = column(container(std::move(title)).padding({ 0, 8 }), horizontal_line(), std::move(rows).spacing(2).width(kit::Fill)).spacing(10).width(kit::Fill);
+    auto section = column(container(std::move(title)).padding({ 0, 8 }), line(kit::Fill, kit::Length(1)), std::move(rows).spacing(2).width(kit::Fill)).spacing(10).width(kit::Fill);
     return container(container(std::move(section)).max_width(COLUMN_WIDTH).padding({ 0, 32, 64, 32 })).center_x();
 }
 
@@ -213,6 +187,29 @@ kit::Element backdrop(doc::Doc const& doc)
     return mouse_area(space(kit::Fill, kit::Fill)).on_press(message(std::move(close)));
 }
 
+kit::Element popup_column(doc::Doc const& doc, bool show_toolbar)
+{
+    Column popups;
+    auto add = [&](std::optional<kit::Element> popup) {
+        if (popup)
+            popups.push_back(std::move(*popup));
+    };
+    add(style_menu_view(doc));
+    add(link_prompt_view(doc));
+    add(slash_menu_view(doc));
+    add(link_picker_view(doc));
+    add(due_picker_view(doc));
+    add(tag_menu_view(doc));
+    if (show_toolbar)
+        popups.push_back(toolbar_view(doc));
+    return container(std::move(popups).spacing(6).align_x(kit::Alignment::Start))
+        .width(kit::Fill)
+        .height(kit::Fill)
+        .padding(PANE_PADDING)
+        .align_x(kit::Alignment::Center)
+        .align_y(kit::Alignment::End);
+}
+
 }
 
 kit::Element view_note(doc::Doc const& doc, NoteViewArgs const& args)
@@ -225,6 +222,9 @@ kit::Element view_note(doc::Doc const& doc, NoteViewArgs const& args)
         return std::move(layers).width(kit::Fill).height(kit::Fill);
     if (doc.style_menu_open || has_open_menu(doc))
         layers.push_back(backdrop(doc));
+    if (doc.find.text.open)
+        layers.push_back(container(find_bar(doc)).width(kit::Fill).height(kit::Fill).padding(PANE_PADDING).align_x(kit::Alignment::End).align_y(kit::Alignment::Start));
+    layers.push_back(popup_column(doc, args.show_toolbar));
     return std::move(layers).width(kit::Fill).height(kit::Fill);
 }
 

@@ -38,8 +38,17 @@ std::filesystem::path image_base(std::filesystem::path const& note)
 page::Page page_for(doc::Doc const& doc, NoteFont font, page::ImageSource* images)
 {
     page::Page page(doc.model);
-    if (doc.find.open && !doc.find.query.empty())
-        page.find = page::PageFind { doc.find.matches, doc.find.current };
+    auto const& find = doc.find.text;
+    if (find.open && find.query) {
+        page::PageFind shown;
+        shown.matches.reserve(find.matches.size());
+        for (auto const& m : find.matches)
+            shown.matches.push_back({ m.index, m.start, m.end });
+        if (find.has_current && find.current < find.matches.size())
+            shown.current = find.current;
+        page.find = std::move(shown);
+        page.find_target = doc.find_target_id;
+    }
     page.list_numbers = doc::list_numbers(doc.model.blocks);
     page.hidden = edit::folded_mask(doc.model.blocks, doc.folded);
     page.heading_colours = heading_colours(doc.model);

@@ -5,10 +5,8 @@
 #include "note/message.hpp"
 #include "note/view/note_view.hpp"
 #include "note/view/page_record.hpp"
-#include "text/font_system.hpp"
-#include "theme.hpp"
+#include "view_fixture.hpp"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -19,24 +17,8 @@ using note::view::Backlink;
 using Tag = NoteMessage::Tag;
 namespace keyboard = kit::core::keyboard;
 
-struct NoteView : ::testing::Test {
-    static void SetUpTestSuite()
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "note_view_test";
-        static char* argv[] = { name, nullptr };
-        static QGuiApplication app(argc, argv);
-        ASSERT_TRUE(text::register_embedded_fonts());
-        theme::CURRENT = 0;
-    }
-};
+using NoteView = test::NoteViewTest;
 
-kit::Theme kit_theme()
-{
-    return kit::Theme("Note", { { 0, 0, 0, 1 }, { 1, 1, 1, 1 }, { 0, 0, 1, 1 }, { 0, 1, 0, 1 }, { 1, 1, 0, 1 }, { 1, 0, 0, 1 } });
-}
 
 // A note pane in a window without a window: what its view publishes goes through
 // the pane's update, as the application routes it.
@@ -48,7 +30,7 @@ struct Pane {
 
     explicit Pane(std::string_view markdown, std::string path = "/notes/pane.md")
         : doc(note::doc::Doc::create({ std::move(path), std::string(markdown), {} }))
-        , sim([this] { return note::view::view_note(doc, { backlinks }); }, { 700, 600 }, kit_theme())
+        , sim([this] { return note::view::view_note(doc, { backlinks }); }, { 700, 600 }, test::kit_theme())
     {
         sim.render();
     }
@@ -228,15 +210,18 @@ TEST_F(NoteView, PageRecordFollowsTheNote)
 
     // Find highlights reach the page only while the bar is open with a query.
     auto doc = note::doc::Doc::create({ "/notes/a.md", "alpha\n", {} });
-    doc.find.matches = { { 0, 0, 2 } };
-    doc.find.current = 0;
-    doc.find.query = "al";
+    auto& find = doc.find.text;
+    find.matches = { { 0, 0, 2 } };
+    find.has_current = true;
+    find.query = mindmap::layout::fold_query("al");
     EXPECT_FALSE(note::view::page_for(doc, note::view::NoteFont::Sans, nullptr).find);
-    doc.find.open = true;
+    find.open = true;
     auto const page = note::view::page_for(doc, note::view::NoteFont::Sans, nullptr);
     ASSERT_TRUE(page.find);
-    EXPECT_EQ(page.find->matches, doc.find.matches);
-    doc.find.query.clear();
+    EXPECT_EQ(page.find->matches, (std::vector<note::doc::FindMatch> { { 0, 0, 2 } }));
+    EXPECT_EQ(page.find->current, 0u);
+    EXPECT_EQ(page.find_target, doc.find_target_id);
+    find.query.reset();
     EXPECT_FALSE(note::view::page_for(doc, note::view::NoteFont::Sans, nullptr).find);
 }
 

@@ -1,0 +1,162 @@
+#include "note/commands.hpp"
+
+#include "app/command_palette.hpp"
+#include "note/chars.hpp"
+#include "note/doc/slash_commands.hpp"
+#include "note/due_menu.hpp"
+#include "note/picker.hpp"
+#include "note/tag_menu.hpp"
+#include "unicode/case.hpp"
+
+#include <algorithm>
+
+namespace note::commands {
+
+namespace {
+
+using doc::Doc;
+using doc::DocTask;
+namespace palette = app::command_palette;
+
+// Codes that open another input or switch the view take the focus themselves.
+bool takes_focus_itself(std::uint8_t kind)
+{
+    return kind == 4 || kind == 5 || kind == 14 || kind == 15;
+}
+
+DocTask run_format(Doc& doc, std::uint8_t kind, std::uint8_t level)
+{
+    doc.slash_menu.reset();
+    DocTask focus = takes_focus_itself(kind) ? DocTask() : doc.focus();
+    return DocTask::batch(std::move(focus), doc.apply_format(kind, level));
+}
+
+DocTask run_slash(Doc& doc, std::uint8_t kind, std::uint8_t level)
+{
+    switch (kind) {
+    case OPEN_SLASH_MENU: {
+        doc::SlashMenu menu;
+        filter_slash_commands(menu, "");
+        doc.slash_menu = std::move(menu);
+        doc.style_menu_open = false;
+        doc.link_prompt.reset();
+        doc.link_picker.reset();
+        doc.due_menu.reset();
+        doc.tag_menu.reset();
+        doc.page_focused = false;
+        return kit::core::focus(doc.slash_menu_id);
+    }
+    case DISMISS:
+        if (!doc.slash_menu)
+            return {};
+        doc.slash_menu.reset();
+        return doc.focus();
+    case PREVIOUS:
+    case NEXT:
+        if (doc.slash_menu)
+            doc.slash_menu->highlighted = step_highlight(doc.slash_menu->highlighted, doc.slash_menu->rows.size(), kind == PREVIOUS);
+        return {};
+    case ACCEPT: {
+        if (!doc.slash_menu || doc.slash_menu->highlighted >= doc.slash_menu->rows.size())
+            return {};
+        doc::SlashCommand const& row = doc::slash_commands()[doc.slash_menu->rows[doc.slash_menu->highlighted]];
+        return run_format(doc, row.kind(), row.level());
+    }
+    default:
+        if (kind < OPEN_SLASH_MENU)
+            return run_format(doc, kind, level);
+        return {};
+    }
+}
+
+}
+
+std::size_t step_highlight(std::size_t position, std::size_t count, bool up)
+{
+    if (count == 0)
+        return 0;
+    if (up)
+        return position == 0 ? 0 : std::min(position, count) - 1;
+    return std::min(position + 1, count - 1);
+}
+
+void filter_slash_commands(doc::SlashMenu& menu, std::string_view query)
+{
+    std::u32string const q = palette::query_chars(unicode::to_lower(chars::trim(query)));
+    auto const rows = doc::slash_commands();
+    menu.rows.clear();
+    if (q.empty()) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            menu.rows.push_back(i);
+    } else {
+        std::vector<palette::FuzzyMatch> matches;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            palette::Score const title = palette::fuzzy_score(q, unicode::to_lower(rows[i].title));
+            palette::Score const keywords = palette::fuzzy_score(q, rows[i].keywords);
+            if (!title.matched && !keywords.matched)
+                continue;
+            std::int32_t score = title.matched ? title.score + 4 : keywords.score;
+            if (title.matched && keywords.matched)
+                score = std::max(score, keywords.score);
+            matches.push_back({ score, i });
+        }
+        palette::sort_matches(matches);
+        for (palette::FuzzyMatch const& m : matches)
+            menu.rows.push_back(m.index);
+    }
+    menu.query = std::string(query);
+    menu.highlighted = 0;
+}
+
+DocTask run(Doc& doc, std::uint8_t kind, std::uint8_t level)
+{
+    if (doc.link_picker) {
+        switch (kind) {
+        case DISMISS:
+            return picker::dismiss(doc);
+        case PREVIOUS:
+        case NEXT: {
+            auto& list = doc.link_picker->list;
+            list.selected = step_highlight(list.selected, list.rows.size(), kind == PREVIOUS);
+            return {};
+        }
+        case ACCEPT:
+            return picker::update(doc, { PickerMessage::Kind::Submit });
+        default:
+            return {};
+        }
+    }
+    if (doc.tag_menu) {
+        switch (kind) {
+        case DISMISS:
+            return doc.apply_tag_menu();
+        case PREVIOUS:
+        case NEXT:
+            doc.tag_menu->highlighted = step_highlight(doc.tag_menu->highlighted, doc.tag_menu->rows.size(), kind == PREVIOUS);
+            return {};
+        case ACCEPT:
+            return tag_menu::update(doc, { TagMenuMessage::Kind::Submit });
+        default:
+            return {};
+        }
+    }
+    if (doc.due_menu) {
+        switch (kind) {
+        case DISMISS:
+            return doc.apply_due_menu();
+        case PREVIOUS:
+        case NEXT: {
+            auto& menu = doc.due_menu->menu;
+            menu.selected = step_highlight(menu.selected, menu.choices.size(), kind == PREVIOUS);
+            return {};
+        }
+        case ACCEPT:
+            return due_menu::update(doc, { DueMenuMessage::Kind::Submit });
+        default:
+            return {};
+        }
+    }
+    return run_slash(doc, kind, level);
+}
+
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "note/doc/editable.hpp"
+
+#include <cstdint>
+#include <string_view>
+
+// The slash-command menu and the one entry of every run command: the format codes
+// of the menu rows and the toolbar, and the menu codes that open the slash menu or
+// carry Escape, Up, Down and Enter to whichever note menu is open.
+namespace note::commands {
+
+inline constexpr std::uint8_t OPEN_SLASH_MENU = 16;
+inline constexpr std::uint8_t DISMISS = 17;
+inline constexpr std::uint8_t PREVIOUS = 18;
+inline constexpr std::uint8_t NEXT = 19;
+inline constexpr std::uint8_t ACCEPT = 20;
+
+// The rows matching the query, best first; the query kept, the first row highlighted.
+void filter_slash_commands(doc::SlashMenu& menu, std::string_view query);
+
+[[nodiscard]] doc::DocTask run(doc::Doc& doc, std::uint8_t kind, std::uint8_t level);
+
+// A highlight moved one row up or down, kept inside a list of `count` rows.
+std::size_t step_highlight(std::size_t position, std::size_t count, bool up);
+
+}

@@ -1,0 +1,136 @@
+#include "note/due_menu.hpp"
+
+#include "note/chars.hpp"
+#include "unicode/case.hpp"
+
+#include <fmt/format.h>
+
+namespace note::due_menu {
+
+namespace {
+
+using doc::Doc;
+using doc::DocPos;
+using doc::DocTask;
+using library::dates::DueChoice;
+using library::dates::DueChoiceKind;
+
+std::optional<library::dates::DateToken> due_token_in(std::string_view text)
+{
+    for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) {
+        auto const token = library::dates::date_token_at(text, at);
+        if (token && token->kind == library::dates::TokenKind::Due)
+            return token;
+    }
+    return std::nullopt;
+}
+
+// Where a position of the block lands once [start, end) holds `length` bytes instead.
+std::uint64_t moved_offset(std::uint64_t offset, std::uint64_t start, std::uint64_t end, std::uint64_t length)
+{
+    if (offset <= start)
+        return offset;
+    if (offset >= end)
+        return offset - (end - start) + length;
+    return start + length;
+}
+
+DocTask replace_token(Doc& doc, library::dates::DateToken token, std::optional<library::dates::Date> date)
+{
+    std::uint64_t const block = doc.selection.caret.block;
+    std::string_view const text = doc.model.blocks[block]->text;
+    std::uint64_t start = token.start;
+    std::string replacement;
+    if (date)
+        replacement = due_token(*date);
+    else if (start > 0 && text[start - 1] == ' ')
+        start -= 1;
+    auto before = doc.begin_edit();
+    doc.model.delete_range({ block, start }, { block, token.end });
+    if (!replacement.empty())
+        doc.model.insert_text(block, start, replacement, doc::SpanStyle {});
+    auto move = [&](DocPos p) {
+        return p.block == block ? DocPos { block, moved_offset(p.offset, start, token.end, replacement.size()) } : p;
+    };
+    doc.selection = doc::clamp(doc.model, doc::DocSelection { move(doc.selection.anchor), move(doc.selection.caret) });
+    doc.finish_edit(std::move(before), doc::Coalesce::No);
+    return doc.focus();
+}
+
+DocTask take(Doc& doc, DueChoice choice, bool typed_space)
+{
+    doc::DueMenu const menu = std::move(*doc.due_menu);
+    doc.due_menu.reset();
+    doc.selection = doc::clamp(doc.model, menu.range);
+    doc.extra_selections.clear();
+    auto const date = library::dates::due_choice_date(choice, menu.menu.today, menu.menu.week_start);
+    if (auto const token = due_token_in(doc.model.blocks[doc.selection.caret.block]->text))
+        return replace_token(doc, *token, date);
+    if (date)
+        return doc.insert_token(doc.selection, due_token(*date), typed_space);
+    return doc.focus();
+}
+
+DocTask take_row(Doc& doc, std::size_t position)
+{
+    auto const& choices = doc.due_menu->menu.choices;
+    if (position >= choices.size())
+        return {};
+    return take(doc, choices[position], false);
+}
+
+library::dates::Date first_of_month(library::dates::Date date)
+{
+    return date.year() / date.month() / std::chrono::day(1);
+}
+
+DocTask query_changed(Doc& doc, std::string const& text)
+{
+    doc::DueMenu& menu = *doc.due_menu;
+    library::dates::parse_due_phrase(menu.menu, text);
+    if (auto const date = library::dates::named_date(text, menu.menu.today, menu.menu.week_start))
+        menu.shown_month = first_of_month(*date);
+    bool const typed_space = !text.empty() && text.back() == ' ';
+    if (!typed_space)
+        return {};
+    std::string const q = unicode::to_lower(chars::trim(text));
+    for (DueChoice const& choice : menu.menu.choices) {
+        if (choice.kind != DueChoiceKind::Date && unicode::to_lower(choice.label()) == q)
+            return take(doc, choice, true);
+    }
+    return {};
+}
+
+}
+
+std::string due_token(library::dates::Date date)
+{
+    return fmt::format("@due({:04}-{:02}-{:02})", static_cast<int>(date.year()), static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+}
+
+DocTask update(Doc& doc, DueMenuMessage const& message)
+{
+    if (!doc.due_menu)
+        return {};
+    switch (message.kind) {
+    case DueMenuMessage::Kind::Query:
+        return query_changed(doc, message.query);
+    case DueMenuMessage::Kind::Submit:
+        if (doc.due_menu->menu.selected >= doc.due_menu->menu.choices.size())
+            return doc.apply_due_menu();
+        return take_row(doc, doc.due_menu->menu.selected);
+    case DueMenuMessage::Kind::Choose:
+        return take_row(doc, message.position);
+    case DueMenuMessage::Kind::Pick:
+        return take(doc, DueChoice { DueChoiceKind::Date, message.date }, false);
+    case DueMenuMessage::Kind::Month:
+    {
+        library::dates::Date const shown = doc.due_menu->shown_month;
+        doc.due_menu->shown_month = (shown.year() / shown.month() + std::chrono::months(message.step)) / std::chrono::day(1);
+        return kit::core::focus(doc.due_menu_id);
+    }
+    }
+    return {};
+}
+
+}

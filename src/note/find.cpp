@@ -1,0 +1,237 @@
+#include "note/find.hpp"
+
+#include "note/chars.hpp"
+
+#include <algorithm>
+
+namespace note::find {
+
+namespace {
+
+using doc::Doc;
+using doc::DocTask;
+using mindmap::layout::FindBlock;
+using mindmap::layout::FindMode;
+using mindmap::layout::TextMatch;
+
+// The note as find reads it; the blocks and the source text live as long as it.
+struct Source {
+    std::vector<FindBlock> blocks;
+    std::string markdown;
+    mindmap::layout::TextSource view;
+
+    explicit Source(Doc const& doc)
+    {
+        if (doc.mode.is_source()) {
+            markdown = doc.mode.source->text();
+            view = { FindMode::Source, {}, markdown, doc.revision };
+            return;
+        }
+        blocks.reserve(doc.model.blocks.size());
+        for (doc::SharedBlock const& b : doc.model.blocks)
+            blocks.push_back({ b->id, b->revision, b->text, b->kind.is(doc::BlockKind::Tag::Divider) });
+        view = { FindMode::Rendered, blocks, {}, 0 };
+    }
+};
+
+struct Place {
+    std::size_t unit { 0 };
+    std::size_t offset { 0 };
+};
+
+// The start or the end of the selection, as block and offset or as line and column.
+Place selection_place(Doc const& doc, bool end)
+{
+    if (auto const& editor = doc.mode.source) {
+        auto const cursor = editor->cursor();
+        auto const anchor = editor->anchor().value_or(cursor);
+        auto const p = end ? std::max(cursor, anchor) : std::min(cursor, anchor);
+        return { p.line, p.column };
+    }
+    doc::DocSelection const s = doc::clamp(doc.model, doc.selection);
+    doc::DocPos const p = end ? s.end() : s.start();
+    return { p.block, p.offset };
+}
+
+void set_status(doc::FindState& find)
+{
+    auto& t = find.text;
+    t.status = t.query ? mindmap::layout::find_status(t.current, t.matches.size()) : std::string();
+}
+
+void enter_at(Doc& doc, bool end)
+{
+    Source const source(doc);
+    Place const at = selection_place(doc, end);
+    mindmap::layout::find_entry(doc.find.text, source.view, at.unit, at.offset);
+}
+
+std::optional<std::string> seed(Doc const& doc)
+{
+    std::string text;
+    if (auto const& editor = doc.mode.source) {
+        text = editor->selection().value_or("");
+    } else {
+        doc::DocSelection const s = doc::clamp(doc.model, doc.selection);
+        if (s.anchor.block != s.caret.block)
+            return std::nullopt;
+        std::string_view const block = doc.model.blocks[s.start().block]->text;
+        text = std::string(block.substr(s.start().offset, s.end().offset - s.start().offset));
+    }
+    if (chars::is_blank(text) || text.size() > MAX_SEED_BYTES || text.find('\n') != std::string::npos)
+        return std::nullopt;
+    return text;
+}
+
+DocTask open(Doc& doc)
+{
+    bool const was_open = doc.find.text.open;
+    if (!was_open) {
+        if (auto const text = seed(doc))
+            refresh(doc.find, *text);
+    }
+    doc.slash_menu.reset();
+    doc.link_picker.reset();
+    doc.due_menu.reset();
+    doc.tag_menu.reset();
+    doc.link_prompt.reset();
+    doc.style_menu_open = false;
+    doc.page_focused = false;
+    doc.find.text.open = true;
+    DocTask field = DocTask::batch(DocTask(kit::core::focus(doc.find_input_id)), DocTask(kit::core::select_all(doc.find_input_id)));
+    if (was_open)
+        return field;
+    enter_at(doc, false);
+    return DocTask::batch(std::move(field), doc.reveal_find_match());
+}
+
+DocTask step(Doc& doc, bool forward)
+{
+    auto& t = doc.find.text;
+    if (t.open) {
+        auto const next = mindmap::layout::step_match(t.has_current ? std::optional(t.current) : std::nullopt, t.matches.size(), forward);
+        if (!next)
+            return {};
+        t.current = *next;
+        t.has_current = true;
+    } else if (doc.find.query.empty()) {
+        return open(doc);
+    } else {
+        t.open = true;
+        enter_at(doc, forward);
+        if (!forward && t.has_current)
+            t.current = *mindmap::layout::step_match(t.current, t.matches.size(), false);
+    }
+    t.caret_moved = false;
+    set_status(doc.find);
+    return doc.reveal_find_match();
+}
+
+DocTask close(Doc& doc)
+{
+    auto& t = doc.find.text;
+    std::optional<TextMatch> chosen;
+    if (!t.caret_moved && t.has_current && t.current < t.matches.size())
+        chosen = t.matches[t.current];
+    t.open = false;
+    t.matches.clear();
+    t.has_current = false;
+    t.current = 0;
+    t.block_cache.clear();
+    t.source_revision.reset();
+    t.status = t.query ? "No matches" : "";
+    if (auto& editor = doc.mode.source) {
+        if (chosen)
+            editor->select({ chosen->index, chosen->start }, { chosen->index, chosen->end });
+        return kit::core::focus(doc.source_id);
+    }
+    if (chosen)
+        doc.set_selection({ { chosen->index, chosen->start }, { chosen->index, chosen->end } });
+    return DocTask::batch(doc.focus(), doc.scroll_to_caret());
+}
+
+}
+
+bool refresh(doc::FindState& find, std::string_view text)
+{
+    if (find.query == text)
+        return false;
+    find.text.query = mindmap::layout::fold_query(text);
+    find.query = std::string(text);
+    return true;
+}
+
+DocTask update(Doc& doc, FindMessage const& message)
+{
+    switch (message.kind) {
+    case FindMessage::Kind::Open:
+        return open(doc);
+    case FindMessage::Kind::QueryChanged:
+        if (!refresh(doc.find, message.query))
+            return {};
+        enter_at(doc, false);
+        return doc.reveal_find_match();
+    case FindMessage::Kind::Next:
+    case FindMessage::Kind::Submit:
+        return step(doc, true);
+    case FindMessage::Kind::Previous:
+        return step(doc, false);
+    case FindMessage::Kind::Close:
+        return close(doc);
+    }
+    return {};
+}
+
+}
+
+namespace note::doc {
+
+using mindmap::layout::FindMode;
+using mindmap::layout::TextMatch;
+
+void Doc::refresh_find()
+{
+    auto& t = find.text;
+    if (!t.open || !t.query)
+        return;
+    FindMode const mode = this->mode.is_source() ? FindMode::Source : FindMode::Rendered;
+    if (mode != t.mode) {
+        note::find::enter_at(*this, false);
+        return;
+    }
+    std::optional<note::find::Place> remembered;
+    if (t.has_current && t.current < t.matches.size())
+        remembered = note::find::Place { t.matches[t.current].index, t.matches[t.current].start };
+    note::find::Source const source(*this);
+    if (!mindmap::layout::find_in_text(t, source.view))
+        return;
+    t.has_current = !t.matches.empty();
+    t.current = 0;
+    if (remembered && t.has_current) {
+        auto const at = std::lower_bound(t.matches.begin(), t.matches.end(), *remembered, [](TextMatch const& m, note::find::Place const& p) {
+            return m.index < p.unit || (m.index == p.unit && m.start < p.offset);
+        });
+        t.current = at == t.matches.end() ? 0 : static_cast<std::size_t>(at - t.matches.begin());
+    }
+    note::find::set_status(find);
+}
+
+DocTask Doc::reveal_find_match()
+{
+    auto const& t = find.text;
+    if (!t.has_current || t.current >= t.matches.size())
+        return {};
+    TextMatch const& match = t.matches[t.current];
+    if (auto const& editor = mode.source) {
+        float const lines = static_cast<float>(std::max<std::size_t>(1, editor->line_count()));
+        float const n = static_cast<float>(match.index);
+        return kit::core::scroll_into_view(source_id, { n / lines, (n + 1) / lines });
+    }
+    for (std::size_t i = 0; i < match.index && i < model.blocks.size(); ++i) {
+        if (model.blocks[i]->kind.is(BlockKind::Tag::Heading) && folded.contains(model.blocks[i]->id) && section_end(model.blocks, i) > match.index)
+            folded.erase(model.blocks[i]->id);
+    }
+    return kit::core::scroll_into_view(find_target_id, { 0, 1 });
+}
+
+}

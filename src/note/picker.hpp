@@ -1,0 +1,13 @@
+#pragma once
+
+#include "note/doc/editable.hpp"
+#include "note/menu_messages.hpp"
+
+// The note-link picker: its field, its rows, and the link it writes.
+namespace note::picker {
+
+[[nodiscard]] doc::DocTask update(doc::Doc& doc, PickerMessage const& message);
+// Escape: a picker opened by typing "[[" gives the brackets back.
+[[nodiscard]] doc::DocTask dismiss(doc::Doc& doc);
+
+}

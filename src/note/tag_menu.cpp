@@ -1,0 +1,92 @@
+#include "note/tag_menu.hpp"
+
+#include "note/chars.hpp"
+
+namespace note::tag_menu {
+
+namespace {
+
+using doc::Doc;
+using doc::DocTask;
+using doc::TagRow;
+
+bool holds_non_tag_char(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        chars::Decoded const d = chars::decode(text, at);
+        if (!doc::is_tag_char(d.ch))
+            return true;
+        at += d.len;
+    }
+    return false;
+}
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (chars::ascii_lower(a[i]) != chars::ascii_lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+DocTask take(Doc& doc, std::string const& tag, bool typed_space)
+{
+    doc::DocSelection const range = doc.tag_menu->range;
+    doc.tag_menu.reset();
+    return doc.insert_token(range, "#" + tag, typed_space);
+}
+
+DocTask take_row(Doc& doc, std::size_t position)
+{
+    doc::TagMenu const& menu = *doc.tag_menu;
+    if (position >= menu.rows.size())
+        return {};
+    TagRow const row = menu.rows[position];
+    std::string const tag = row.kind == TagRow::Kind::New ? std::string(chars::trim(menu.query)) : (*menu.known)[row.tag];
+    return take(doc, tag, false);
+}
+
+DocTask query_changed(Doc& doc, std::string const& text)
+{
+    bool const typed_space = !text.empty() && text.back() == ' ';
+    doc::filter_tags(*doc.tag_menu, text);
+    std::string_view const query = doc.tag_menu->query;
+    if (holds_non_tag_char(chars::trim_end(query)))
+        return doc.apply_tag_menu();
+    std::string tag(chars::trim(query));
+    if (tag.empty() || !doc::is_valid_tag(tag))
+        return {};
+    for (std::string const& known : *doc.tag_menu->known) {
+        if (equal_ignoring_ascii_case(known, tag)) {
+            tag = known;
+            break;
+        }
+    }
+    if (!typed_space)
+        return {};
+    return take(doc, tag, true);
+}
+
+}
+
+DocTask update(Doc& doc, TagMenuMessage const& message)
+{
+    if (!doc.tag_menu)
+        return {};
+    switch (message.kind) {
+    case TagMenuMessage::Kind::Query:
+        return query_changed(doc, message.query);
+    case TagMenuMessage::Kind::Submit:
+        if (doc.tag_menu->highlighted >= doc.tag_menu->rows.size())
+            return doc.apply_tag_menu();
+        return take_row(doc, doc.tag_menu->highlighted);
+    case TagMenuMessage::Kind::Choose:
+        return take_row(doc, message.position);
+    }
+    return {};
+}
+
+}

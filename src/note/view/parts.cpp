@@ -1,0 +1,115 @@
+#include "note/view/parts.hpp"
+
+#include "kit/widget/container.hpp"
+#include "kit/widget/space.hpp"
+#include "kit/widget/text.hpp"
+
+namespace note::view {
+
+using namespace kit::widget;
+using theme::ColorRole;
+
+kit::Color role(ColorRole r)
+{
+    return theme::current_palette()[r];
+}
+
+kit::AnyMessage message(NoteMessage m)
+{
+    return kit::AnyMessage(std::move(m));
+}
+
+text::LineHeight relative(float factor)
+{
+    return text::LineHeight::relative(factor);
+}
+
+text::FontDescriptor inter(std::uint16_t weight)
+{
+    text::FontDescriptor font;
+    font.weight = weight;
+    return font;
+}
+
+kit::Element popup_box(kit::Element content, float padding)
+{
+    return container(std::move(content)).padding(padding).style([](kit::Theme const& t) {
+        auto s = style::popup(t);
+        s.background = role(ColorRole::Surface);
+        return s;
+    });
+}
+
+kit::Element tip_text(std::string text)
+{
+    return container(kit::widget::text(std::move(text)).size(12).line_height(relative(1.3f))).padding({ 4, 8 }).style(style::popup);
+}
+
+kit::Element with_tip(kit::Element control, std::string text, Tooltip::Position position, float gap)
+{
+    return tooltip(std::move(control), tip_text(std::move(text)), position).gap(gap);
+}
+
+Button::Style menu_row_style(bool highlighted, style::ButtonStatus status)
+{
+    Button::Style s;
+    s.border.radius = kit::Radius(6);
+    bool const hovered = status == style::ButtonStatus::Hovered || status == style::ButtonStatus::Pressed;
+    if (highlighted)
+        s.background = role(ColorRole::Selection);
+    else if (hovered)
+        s.background = role(ColorRole::SurfaceHi);
+    s.text_color = role(highlighted || hovered ? ColorRole::Text : ColorRole::Muted);
+    return s;
+}
+
+std::pair<std::size_t, std::size_t> row_window(std::size_t highlighted, std::size_t count, std::size_t window)
+{
+    std::size_t const first = highlighted + 1 >= window ? highlighted + 1 - window : 0;
+    return { std::min(first, count), std::min(count, first + window) };
+}
+
+kit::Element empty_menu_text(std::string text)
+{
+    return container(kit::widget::text(std::move(text)).size(13).line_height(relative(1.3f)).color(role(ColorRole::Comment))).padding({ 6, 8 });
+}
+
+kit::Element toolbar_button(Icon icon, std::string tip, bool pressed, std::optional<kit::AnyMessage> on_press)
+{
+    auto glyph = kit::widget::text(std::string(icons::glyph(icon))).font(icons::FONT).size(15).line_height(relative(1.0f));
+    auto control = button(container(std::move(glyph)).center())
+                       .width(kit::Length(30))
+                       .height(kit::Length(30))
+                       .padding(0)
+                       .style([pressed](kit::Theme const& t, style::ButtonStatus status) {
+                           auto s = style::ghost_button(t, status);
+                           if (pressed) {
+                               s.background = role(ColorRole::Selection);
+                               s.text_color = role(ColorRole::Text);
+                           }
+                           return s;
+                       })
+                       .on_press_maybe(std::move(on_press));
+    return with_tip(std::move(control), std::move(tip), Tooltip::Position::Top, 6);
+}
+
+kit::Element line(kit::Length width, kit::Length height)
+{
+    return container(space(width, height)).style([](kit::Theme const&) {
+        Container::Style s;
+        s.background = role(ColorRole::SurfaceHi);
+        return s;
+    });
+}
+
+kit::Element vertical_divider()
+{
+    return line(kit::Length(1), kit::Length(18));
+}
+
+kit::Element horizontal_divider()
+{
+    return container(line(kit::Fill, kit::Length(1))).width(kit::Fill).padding({ 4, 0 });
+}
+
+}

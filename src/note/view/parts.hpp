@@ -1,0 +1,60 @@
+#pragma once
+
+#include "icons.hpp"
+#include "kit/element.hpp"
+#include "kit/widget/button.hpp"
+#include "kit/widget/tooltip.hpp"
+#include "note/message.hpp"
+#include "style.hpp"
+#include "text/font.hpp"
+#include "theme.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace note::doc {
+struct Doc;
+}
+
+// The pieces the note pane's view and its popups share.
+namespace note::view {
+
+kit::Color role(theme::ColorRole);
+kit::AnyMessage message(NoteMessage);
+text::LineHeight relative(float factor);
+text::FontDescriptor inter(std::uint16_t weight);
+
+// A popup of the column at the bottom: the popup look on the opaque surface.
+kit::Element popup_box(kit::Element content, float padding);
+// A tip shown next to a control: small text in the popup look.
+kit::Element tip_text(std::string text);
+kit::Element with_tip(kit::Element control, std::string text, kit::widget::Tooltip::Position position, float gap);
+
+// The rows of an inline menu: the highlighted one, the hovered one, the others.
+kit::widget::Button::Style menu_row_style(bool highlighted, style::ButtonStatus status);
+// The first and one past the last of at most `window` rows that keep row `highlighted` in view.
+std::pair<std::size_t, std::size_t> row_window(std::size_t highlighted, std::size_t count, std::size_t window);
+// The text a menu shows when its list is empty.
+kit::Element empty_menu_text(std::string text);
+
+// A 30 × 30 icon button of the toolbar with its tip above it; without a message it
+// is disabled.
+kit::Element toolbar_button(Icon icon, std::string tip, bool pressed, std::optional<kit::AnyMessage> on_press);
+// A line in the surface-hi colour.
+kit::Element line(kit::Length width, kit::Length height);
+kit::Element vertical_divider();
+kit::Element horizontal_divider();
+
+// The popups, each built only while it is open, and the format toolbar.
+kit::Element find_bar(doc::Doc const& doc);
+std::optional<kit::Element> link_prompt_view(doc::Doc const& doc);
+std::optional<kit::Element> slash_menu_view(doc::Doc const& doc);
+std::optional<kit::Element> link_picker_view(doc::Doc const& doc);
+std::optional<kit::Element> due_picker_view(doc::Doc const& doc);
+std::optional<kit::Element> tag_menu_view(doc::Doc const& doc);
+kit::Element toolbar_view(doc::Doc const& doc);
+std::optional<kit::Element> style_menu_view(doc::Doc const& doc);
+
+}

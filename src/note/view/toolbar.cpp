@@ -1,0 +1,165 @@
+// The format toolbar at the bottom of the pane and its text-style menu.
+#include "kit/widget/button.hpp"
+#include "kit/widget/container.hpp"
+#include "kit/widget/flex.hpp"
+#include "kit/widget/space.hpp"
+#include "kit/widget/text.hpp"
+#include "note/appear.hpp"
+#include "note/doc/editable.hpp"
+#include "note/view/format.hpp"
+#include "note/view/parts.hpp"
+
+#include <fmt/format.h>
+
+namespace note::view {
+
+namespace {
+
+using namespace kit::widget;
+using theme::ColorRole;
+using Tag = NoteMessage::Tag;
+using BlockTag = doc::BlockKind::Tag;
+
+NoteMessage format(std::uint8_t kind, std::uint8_t level = 0)
+{
+    NoteMessage m { Tag::Format };
+    m.kind = kind;
+    m.level = level;
+    return m;
+}
+
+struct BlockLabel {
+    std::string text;
+    std::optional<NoteMessage> on_press;
+};
+
+std::optional<BlockLabel> block_label(CaretFormat const& at)
+{
+    if (at.kind == SOURCE_KIND)
+        return std::nullopt;
+    switch (static_cast<BlockTag>(at.kind)) {
+    case BlockTag::Bullet:
+        return BlockLabel { "\u2022 List", format(7) };
+    case BlockTag::Numbered:
+        return BlockLabel { "1. List", format(8) };
+    case BlockTag::Todo:
+        return BlockLabel { "Checklist", format(9) };
+    case BlockTag::Paragraph:
+        return std::nullopt;
+    case BlockTag::Heading:
+        return BlockLabel { fmt::format("H{}", at.level), format(6, at.level) };
+    case BlockTag::Quote:
+        return BlockLabel { "Quote", format(10) };
+    case BlockTag::Code:
+        return BlockLabel { "Code", format(11) };
+    case BlockTag::Divider:
+        return BlockLabel { "Divider", std::nullopt };
+    case BlockTag::Raw:
+        return BlockLabel { "Markdown", std::nullopt };
+    }
+    return std::nullopt;
+}
+
+Button::StyleFn active_look(bool active)
+{
+    return [active](kit::Theme const& t, style::ButtonStatus status) {
+        auto s = style::ghost_button(t, status);
+        if (active) {
+            s.background = role(ColorRole::Selection);
+            s.text_color = role(ColorRole::Text);
+        }
+        return s;
+    };
+}
+
+kit::Element label_group(BlockLabel label, bool page)
+{
+    bool const has_code = label.on_press.has_value();
+    auto text = kit::widget::text(std::move(label.text)).font(inter(text::WEIGHT_SEMIBOLD)).size(13).line_height(relative(1.3f));
+    auto control = button(container(std::move(text)).center()).width(kit::Length(76)).height(kit::Length(30)).padding(0).style(active_look(has_code));
+    if (page && label.on_press)
+        control = std::move(control).on_press(message(std::move(*label.on_press)));
+    return kit::Element(Appear(row(std::move(control), vertical_divider()).spacing(2).align_y(kit::Alignment::Center)));
+}
+
+std::optional<kit::AnyMessage> in_page(bool page, NoteMessage m)
+{
+    if (!page)
+        return std::nullopt;
+    return message(std::move(m));
+}
+
+kit::Element style_row(std::string label, float size, text::FontDescriptor font, bool checked, std::uint8_t code, std::uint8_t level)
+{
+    kit::Element mark = checked ? kit::Element(kit::widget::text(std::string(icons::glyph(Icon::Check))).font(icons::FONT).size(13).line_height(relative(1.0f)))
+                                : kit::Element(space());
+    auto box = container(std::move(mark)).width(kit::Length(20)).align_x(kit::Alignment::Center);
+    auto name = kit::widget::text(std::move(label)).size(size).font(std::move(font)).line_height(relative(1.3f));
+    return button(row(std::move(box), std::move(name)).align_y(kit::Alignment::Center))
+        .width(kit::Fill)
+        .padding({ 4, 8 })
+        .style(style::ghost_button)
+        .on_press(message(format(code, level)));
+}
+
+}
+
+kit::Element toolbar_view(doc::Doc const& doc)
+{
+    CaretFormat const at = format_at_caret(doc);
+    bool const page = !doc.mode.is_source();
+    auto is = [&](BlockTag t) { return at.kind == static_cast<std::uint8_t>(t); };
+    NoteMessage commands { Tag::RunCommand };
+    commands.kind = doc.slash_menu ? 17 : 16;
+    auto styles = button(container(kit::widget::text("Aa").font(inter(text::WEIGHT_MEDIUM)).size(14).line_height(relative(1.3f))).center())
+                      .width(kit::Length(36))
+                      .height(kit::Length(30))
+                      .padding(0)
+                      .style(active_look(doc.style_menu_open))
+                      .on_press_maybe(in_page(page, NoteMessage::with_flag(Tag::StyleMenuToggled, !doc.style_menu_open)));
+    auto tools = row(toolbar_button(Icon::Command, "Commands", doc.slash_menu.has_value(), in_page(page, commands)),
+        with_tip(std::move(styles), "Text styles", Tooltip::Position::Top, 6), vertical_divider(),
+        toolbar_button(Icon::Checklist, "Checklist", is(BlockTag::Todo), in_page(page, format(9))),
+        toolbar_button(Icon::BulletList, "Bulleted list", is(BlockTag::Bullet), in_page(page, format(7))),
+        toolbar_button(Icon::NumberedList, "Numbered list", is(BlockTag::Numbered), in_page(page, format(8))),
+        toolbar_button(Icon::Quote, "Block quote", is(BlockTag::Quote), in_page(page, format(10))), vertical_divider(),
+        toolbar_button(Icon::Link, "Link", doc.link_prompt.has_value(), in_page(page, format(4))), vertical_divider(),
+        toolbar_button(Icon::Source, "Markdown source", !page, message(format(14))))
+                     .spacing(2)
+                     .align_y(kit::Alignment::Center);
+    Row bar;
+    if (auto label = block_label(at))
+        bar.push_back(label_group(std::move(*label), page));
+    bar.push_back(std::move(tools));
+    return popup_box(std::move(bar).spacing(2).align_y(kit::Alignment::Center), 4);
+}
+
+std::optional<kit::Element> style_menu_view(doc::Doc const& doc)
+{
+    if (!doc.style_menu_open)
+        return std::nullopt;
+    CaretFormat const at = format_at_caret(doc);
+    auto heading = [&](std::uint8_t level) { return at.kind == static_cast<std::uint8_t>(BlockTag::Heading) && at.level == level; };
+    auto is = [&](BlockTag t) { return at.kind == static_cast<std::uint8_t>(t); };
+    auto inline_styles = row(space(kit::Length(4), kit::Length(0)), toolbar_button(Icon::Bold, "Bold", at.bold, message(format(0))),
+        toolbar_button(Icon::Italic, "Italic", at.italic, message(format(1))),
+        toolbar_button(Icon::Strikethrough, "Strikethrough", at.strikethrough, message(format(2))),
+        toolbar_button(Icon::InlineCode, "Code", at.code, message(format(3))))
+                             .spacing(2);
+    text::FontDescriptor mono;
+    mono.family = std::string(text::MONOSPACE);
+    auto entries = column(std::move(inline_styles), horizontal_divider(), style_row("Title", 20, inter(text::WEIGHT_BOLD), heading(1), 6, 1),
+        style_row("Heading", 17, inter(text::WEIGHT_SEMIBOLD), heading(2), 6, 2),
+        style_row("Subheading", 15, inter(text::WEIGHT_SEMIBOLD), heading(3), 6, 3),
+        style_row("Body", 14, inter(text::WEIGHT_NORMAL), is(BlockTag::Paragraph), 6, 0),
+        style_row("Monospaced", 13, mono, is(BlockTag::Code), 11, 0), horizontal_divider(),
+        style_row("\u2022  Bulleted List", 14, inter(text::WEIGHT_NORMAL), is(BlockTag::Bullet), 7, 0),
+        style_row("1.  Numbered List", 14, inter(text::WEIGHT_NORMAL), is(BlockTag::Numbered), 8, 0),
+        style_row("Checklist", 14, inter(text::WEIGHT_NORMAL), is(BlockTag::Todo), 9, 0),
+        style_row("Block Quote", 14, inter(text::WEIGHT_NORMAL), is(BlockTag::Quote), 10, 0))
+                       .spacing(2)
+                       .width(kit::Fill);
+    return popup_box(container(std::move(entries)).width(kit::Length(230 - 12)), 6);
+}
+
+}

@@ -1,0 +1,122 @@
+#include "note/commands.hpp"
+#include "note/doc/slash_commands.hpp"
+
+#include "pane_driver.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace pane;
+namespace commands = note::commands;
+
+std::vector<std::string_view> titles_for(std::string_view query)
+{
+    note::doc::SlashMenu menu;
+    commands::filter_slash_commands(menu, query);
+    std::vector<std::string_view> titles;
+    for (std::size_t row : menu.rows)
+        titles.push_back(note::doc::slash_commands()[row].title);
+    return titles;
+}
+
+TEST(NoteSlashMenu, FilteringByTitleAndKeywords)
+{
+    EXPECT_EQ(titles_for("").size(), 19u);
+    EXPECT_EQ(titles_for("  \t").size(), 19u);
+    EXPECT_EQ(titles_for("  ").front(), "Title");
+    EXPECT_EQ(titles_for("h1"), std::vector<std::string_view> { "Title" });
+    auto code = titles_for("code");
+    std::sort(code.begin(), code.end());
+    EXPECT_EQ(code, (std::vector<std::string_view> { "Code Block", "Inline Code" }));
+    EXPECT_EQ(titles_for("```"), std::vector<std::string_view> { "Code Block" });
+    EXPECT_EQ(titles_for("BOLD").front(), "Bold");
+    EXPECT_TRUE(titles_for("zzzz").empty());
+}
+
+TEST(NoteSlashMenu, KeysMoveTheHighlightAndEnterRunsTheRow)
+{
+    auto doc = open("plain\n");
+    run(doc, commands::OPEN_SLASH_MENU);
+    ASSERT_TRUE(doc.slash_menu);
+    EXPECT_FALSE(doc.page_focused);
+    run(doc, commands::PREVIOUS);
+    EXPECT_EQ(doc.slash_menu->highlighted, 0u);
+    NoteMessage query { Tag::SlashQueryChanged };
+    query.text = "head";
+    send(doc, query);
+    ASSERT_GE(doc.slash_menu->rows.size(), 2u);
+    for (std::size_t i = 0; i < doc.slash_menu->rows.size() + 2; ++i)
+        run(doc, commands::NEXT);
+    EXPECT_EQ(doc.slash_menu->highlighted, doc.slash_menu->rows.size() - 1);
+    // Back to the first row, "Heading", and run it.
+    for (std::size_t i = 0; i < doc.slash_menu->rows.size(); ++i)
+        run(doc, commands::PREVIOUS);
+    EXPECT_EQ(note::doc::slash_commands()[doc.slash_menu->rows[0]].title, "Heading");
+    run(doc, commands::ACCEPT);
+    EXPECT_FALSE(doc.slash_menu);
+    EXPECT_TRUE(doc.page_focused);
+    EXPECT_EQ(markdown(doc), "## plain\n");
+}
+
+TEST(NoteSlashMenu, EnterOnNoRowsKeepsTheMenuOpen)
+{
+    auto doc = open("plain\n");
+    run(doc, commands::OPEN_SLASH_MENU);
+    NoteMessage query { Tag::SlashQueryChanged };
+    query.text = "zzzz";
+    send(doc, query);
+    run(doc, commands::ACCEPT);
+    EXPECT_TRUE(doc.slash_menu);
+    EXPECT_EQ(markdown(doc), "plain\n");
+    run(doc, commands::DISMISS);
+    EXPECT_FALSE(doc.slash_menu);
+    EXPECT_TRUE(doc.page_focused);
+}
+
+TEST(NoteSlashMenu, RowsThatOpenAnInputKeepTheFocusThere)
+{
+    struct Case {
+        char const* title;
+        bool prompt;
+        bool picker;
+        bool page_focused;
+    } const cases[] = {
+        { "Link", true, false, false },
+        { "Link to Note", false, true, false },
+        { "Bold", false, false, true },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto doc = open("plain\n");
+        run(doc, commands::OPEN_SLASH_MENU);
+        NoteMessage query { Tag::SlashQueryChanged };
+        query.text = c.title;
+        send(doc, query);
+        ASSERT_EQ(note::doc::slash_commands()[doc.slash_menu->rows[0]].title, c.title);
+        run(doc, commands::ACCEPT);
+        EXPECT_EQ(doc.link_prompt.has_value(), c.prompt);
+        EXPECT_EQ(doc.link_picker.has_value(), c.picker);
+        EXPECT_EQ(doc.page_focused, c.page_focused);
+    }
+}
+
+TEST(NoteSlashMenu, OpeningClosesTheLinkPromptAndAFormatCodeWaitsForTheTagMenu)
+{
+    auto doc = open("plain\n", { 0, 5 });
+    run(doc, 4);
+    ASSERT_TRUE(doc.link_prompt);
+    run(doc, commands::OPEN_SLASH_MENU);
+    EXPECT_FALSE(doc.link_prompt);
+    EXPECT_TRUE(doc.slash_menu);
+
+    auto tagged = open("plain\n", { 0, 5 });
+    type(tagged, " ");
+    type(tagged, "#");
+    ASSERT_TRUE(tagged.tag_menu);
+    run(tagged, 0);
+    EXPECT_TRUE(tagged.tag_menu);
+    EXPECT_EQ(tagged.model.blocks[0]->text, "plain ");
+}
+
+}

@@ -1,0 +1,157 @@
+#include "note/find.hpp"
+
+#include "pane_driver.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace pane;
+using note::FindMessage;
+using mindmap::layout::TextMatch;
+
+void find(note::doc::Doc& doc, FindMessage::Kind kind, std::string query = {})
+{
+    NoteMessage m { Tag::Find };
+    m.find = { kind, std::move(query) };
+    send(doc, std::move(m));
+}
+
+std::string status(note::doc::Doc const& doc)
+{
+    return doc.find.text.status;
+}
+
+TEST(NoteFind, OpeningSeedsTheQueryFromOneBlock)
+{
+    struct Case {
+        char const* name;
+        note::doc::DocSelection selection;
+        std::string query;
+    } const cases[] = {
+        { "a word", { { 1, 0 }, { 1, 5 } }, "Alpha" },
+        { "over two blocks", { { 0, 2 }, { 1, 3 } }, "" },
+        { "blank", { { 0, 5 }, { 0, 6 } }, "" },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = open("first alpha\n\nAlpha beta alpha\n");
+        doc.set_selection(c.selection);
+        find(doc, FindMessage::Kind::Open);
+        EXPECT_TRUE(doc.find.text.open);
+        EXPECT_EQ(doc.find.query, c.query);
+    }
+    auto doc = open(std::string(201, 'x') + "\n");
+    doc.set_selection({ { 0, 0 }, { 0, 201 } });
+    find(doc, FindMessage::Kind::Open);
+    EXPECT_EQ(doc.find.query, "");
+}
+
+TEST(NoteFind, MatchesFoldCaseAndNeverOverlap)
+{
+    struct Case {
+        char const* name;
+        std::string note;
+        std::string query;
+        std::vector<TextMatch> matches;
+    } const cases[] = {
+        { "ASCII folds", "strasse Strasse\n", "STRASSE", { { 0, 0, 7 }, { 0, 8, 15 } } },
+        { "non-ASCII folds", "ä und Ä\n", "Ä", { { 0, 0, 2 }, { 0, 7, 9 } } },
+        { "ASCII never matches non-ASCII", "café\n", "cafe", {} },
+        { "no overlaps", "aaaa\n", "aa", { { 0, 0, 2 }, { 0, 2, 4 } } },
+        { "dividers never match", "a---b\n\n---\n\n---\n", "---", { { 0, 1, 4 } } },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = open(c.note);
+        find(doc, FindMessage::Kind::Open);
+        find(doc, FindMessage::Kind::QueryChanged, c.query);
+        EXPECT_EQ(doc.find.text.matches, c.matches);
+    }
+}
+
+TEST(NoteFind, SteppingWrapsAndReportsItsPlace)
+{
+    auto doc = open("one x\n\ntwo x\n\nthree x\n");
+    find(doc, FindMessage::Kind::Open);
+    find(doc, FindMessage::Kind::QueryChanged, "x");
+    EXPECT_EQ(status(doc), "1 of 3");
+    find(doc, FindMessage::Kind::Previous);
+    EXPECT_EQ(status(doc), "3 of 3");
+    find(doc, FindMessage::Kind::Next);
+    EXPECT_EQ(status(doc), "1 of 3");
+    find(doc, FindMessage::Kind::Submit);
+    EXPECT_EQ(status(doc), "2 of 3");
+    // The same query again changes nothing.
+    find(doc, FindMessage::Kind::QueryChanged, "x");
+    EXPECT_EQ(status(doc), "2 of 3");
+
+    find(doc, FindMessage::Kind::QueryChanged, "zz");
+    EXPECT_EQ(status(doc), "No matches");
+    find(doc, FindMessage::Kind::Next);
+    EXPECT_EQ(status(doc), "No matches");
+}
+
+TEST(NoteFind, EditsKeepTheCurrentMatchInPlace)
+{
+    auto doc = open("x a x\n\nb x\n");
+    find(doc, FindMessage::Kind::Open);
+    find(doc, FindMessage::Kind::QueryChanged, "x");
+    find(doc, FindMessage::Kind::Next);
+    ASSERT_EQ(doc.find.text.current, 1u);
+    // Typing in front of the current match moves it on; it stays current.
+    doc.set_selection(note::doc::DocSelection::at({ 0, 2 }));
+    type(doc, "yy");
+    EXPECT_EQ(doc.find.text.matches[1], (TextMatch { 0, 6, 7 }));
+    EXPECT_EQ(doc.find.text.current, 1u);
+    // Deleting it makes the next one current.
+    doc.set_selection({ { 0, 6 }, { 0, 7 } });
+    send(doc, NoteMessage::of_edit(note::edit::EditAction::of(note::edit::EditAction::Kind::DeleteSelection)));
+    EXPECT_EQ(doc.find.text.matches.size(), 2u);
+    EXPECT_EQ(doc.find.text.current, 1u);
+    EXPECT_EQ(status(doc), "2 of 2");
+}
+
+TEST(NoteFind, RevealingOpensOnlyTheEnclosingFolds)
+{
+    auto doc = open("# A\n\n## B\n\nneedle\n\n# C\n\ntext\n");
+    send(doc, NoteMessage::with_flag(Tag::FoldAll, true));
+    ASSERT_EQ(doc.folded.size(), 3u);
+    find(doc, FindMessage::Kind::Open);
+    find(doc, FindMessage::Kind::QueryChanged, "needle");
+    EXPECT_EQ(doc.folded, std::set<std::uint64_t> { doc.model.blocks[3]->id });
+}
+
+TEST(NoteFind, ClosingSelectsTheMatchUnlessTheCaretMoved)
+{
+    auto doc = open("one x\n\ntwo x\n");
+    find(doc, FindMessage::Kind::Open);
+    find(doc, FindMessage::Kind::QueryChanged, "x");
+    find(doc, FindMessage::Kind::Next);
+    find(doc, FindMessage::Kind::Close);
+    EXPECT_FALSE(doc.find.text.open);
+    EXPECT_EQ(doc.selection, (note::doc::DocSelection { { 1, 4 }, { 1, 5 } }));
+    EXPECT_TRUE(doc.page_focused);
+    EXPECT_EQ(doc.find.query, "x");
+
+    find(doc, FindMessage::Kind::Open);
+    send(doc, NoteMessage::with_selection(Tag::Select, note::doc::DocSelection::at({ 0, 1 })));
+    find(doc, FindMessage::Kind::Close);
+    EXPECT_EQ(doc.selection, note::doc::DocSelection::at({ 0, 1 }));
+}
+
+TEST(NoteFind, SourceModeSearchesLines)
+{
+    auto doc = open("# One x\n\ntwo x\n");
+    send(doc, [] { NoteMessage m { Tag::ShowAs }; m.kind = 2; return m; }());
+    ASSERT_TRUE(doc.mode.is_source());
+    find(doc, FindMessage::Kind::Open);
+    find(doc, FindMessage::Kind::QueryChanged, "x");
+    EXPECT_EQ(doc.find.text.matches, (std::vector<TextMatch> { { 0, 6, 7 }, { 2, 4, 5 } }));
+    find(doc, FindMessage::Kind::Next);
+    find(doc, FindMessage::Kind::Close);
+    EXPECT_EQ(doc.mode.source->selection(), "x");
+    EXPECT_EQ(doc.mode.source->cursor().line, 2u);
+}
+
+}

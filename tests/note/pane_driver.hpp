@@ -1,0 +1,45 @@
+#pragma once
+
+#include "note/doc/editable.hpp"
+#include "note/markdown.hpp"
+#include "note/message.hpp"
+
+#include <string>
+
+// A note pane driven through its update, as the view and the keymap drive it.
+namespace pane {
+
+using note::NoteMessage;
+using Tag = NoteMessage::Tag;
+
+inline note::doc::Doc open(std::string text, note::doc::DocPos caret = {})
+{
+    auto doc = note::doc::Doc::create({ "/notes/pane.md", std::move(text), std::nullopt });
+    doc.set_selection(note::doc::DocSelection::at(caret));
+    return doc;
+}
+
+inline void send(note::doc::Doc& doc, NoteMessage m)
+{
+    (void)doc.update(std::move(m));
+}
+
+inline void type(note::doc::Doc& doc, std::string const& text)
+{
+    send(doc, NoteMessage::of_edit(note::edit::EditAction::insert(text)));
+}
+
+inline void run(note::doc::Doc& doc, std::uint8_t kind, std::uint8_t level = 0)
+{
+    NoteMessage m { Tag::RunCommand };
+    m.kind = kind;
+    m.level = level;
+    send(doc, std::move(m));
+}
+
+inline std::string markdown(note::doc::Doc const& doc)
+{
+    return note::markdown::write(doc.model);
+}
+
+}

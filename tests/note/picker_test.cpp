@@ -1,0 +1,87 @@
+#include "note/commands.hpp"
+
+#include "pane_driver.hpp"
+#include "unicode/case.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace pane;
+using note::PickerMessage;
+
+void give_candidates(note::doc::Doc& doc, std::vector<std::string> titles)
+{
+    auto entries = std::make_shared<std::vector<app::command_palette::FilterEntry>>();
+    for (auto& t : titles)
+        entries->push_back({ t, unicode::to_lower(t) });
+    doc.link_picker->list.entries = entries;
+    app::command_palette::rank_matches(doc.link_picker->list, doc.link_picker->list.query);
+}
+
+void picker(note::doc::Doc& doc, PickerMessage m)
+{
+    NoteMessage n { Tag::Picker };
+    n.picker = std::move(m);
+    send(doc, std::move(n));
+}
+
+TEST(NotePicker, TypedBracketsComeBackOnEscape)
+{
+    auto doc = open("see\n", { 0, 3 });
+    type(doc, " ");
+    type(doc, "[");
+    type(doc, "[");
+    ASSERT_TRUE(doc.link_picker);
+    EXPECT_EQ(doc.model.blocks[0]->text, "see ");
+    run(doc, note::commands::DISMISS);
+    EXPECT_FALSE(doc.link_picker);
+    EXPECT_EQ(doc.model.blocks[0]->text, "see [[");
+    EXPECT_TRUE(doc.page_focused);
+}
+
+TEST(NotePicker, ChoosingACandidateWritesALinkedName)
+{
+    auto doc = open("see\n", { 0, 3 });
+    type(doc, " ");
+    type(doc, "[");
+    type(doc, "[");
+    give_candidates(doc, { "Groceries", "Plan" });
+    picker(doc, { PickerMessage::Kind::Query, "pl" });
+    ASSERT_EQ(doc.link_picker->list.rows.size(), 2u);
+    std::size_t const steps = doc.undo_stack.size();
+    picker(doc, { PickerMessage::Kind::Submit });
+    EXPECT_FALSE(doc.link_picker);
+    EXPECT_EQ(markdown(doc), "see [[Plan]]\n");
+    EXPECT_TRUE(doc.page_focused);
+    EXPECT_EQ(doc.undo_stack.size(), steps + 1);
+}
+
+TEST(NotePicker, ASelectionBecomesTheLinkText)
+{
+    auto doc = open("my grocery list\n");
+    doc.set_selection({ { 0, 3 }, { 0, 10 } });
+    run(doc, 5);
+    ASSERT_TRUE(doc.link_picker);
+    give_candidates(doc, { "Groceries" });
+    picker(doc, { PickerMessage::Kind::Choose, {}, 0 });
+    EXPECT_EQ(doc.model.blocks[0]->text, "my grocery list");
+    EXPECT_EQ(markdown(doc), "my [[Groceries|grocery]] list\n");
+}
+
+TEST(NotePicker, NewNoteRowOnlyWithoutAnExactMatch)
+{
+    auto doc = open("x\n", { 0, 1 });
+    run(doc, 5);
+    give_candidates(doc, { "Plan" });
+    picker(doc, { PickerMessage::Kind::Query, "PLAN" });
+    EXPECT_EQ(doc.link_picker->list.rows.size(), 1u);
+    picker(doc, { PickerMessage::Kind::Query, "  Ideas  " });
+    ASSERT_EQ(doc.link_picker->list.rows.size(), 1u);
+    picker(doc, { PickerMessage::Kind::Choose, {}, 5 });
+    EXPECT_TRUE(doc.link_picker);
+    picker(doc, { PickerMessage::Kind::Submit });
+    EXPECT_EQ(markdown(doc), "x[[Ideas]]\n");
+}
+
+}

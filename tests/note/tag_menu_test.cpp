@@ -1,0 +1,89 @@
+#include "note/commands.hpp"
+
+#include "pane_driver.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace pane;
+using note::TagMenuMessage;
+
+void tag_menu(note::doc::Doc& doc, TagMenuMessage m)
+{
+    NoteMessage n { Tag::TagMenu };
+    n.tag_menu = std::move(m);
+    send(doc, std::move(n));
+}
+
+// The note's text with a space typed at its end, then "#".
+note::doc::Doc opened(std::string text, std::vector<std::string> known = {})
+{
+    std::uint64_t const end = text.size();
+    auto doc = open(text + "\n", { 0, end });
+    type(doc, " ");
+    type(doc, "#");
+    EXPECT_TRUE(doc.tag_menu);
+    doc.tag_menu->known = std::make_shared<std::vector<std::string> const>(std::move(known));
+    note::doc::filter_tags(*doc.tag_menu, doc.tag_menu->query);
+    return doc;
+}
+
+TEST(NoteTagMenu, QueriesTakeOrWriteBack)
+{
+    struct Case {
+        char const* name;
+        std::vector<std::string> typed;
+        std::string after;
+        bool open;
+    } const cases[] = {
+        // A typed space takes the tag at once, in the known spelling.
+        { "space takes a known tag", { "pro", "Project " }, "Note #project ", false },
+        { "space takes a new tag", { "ideas " }, "Note #ideas ", false },
+        // A character no tag holds writes the typing back and closes the menu.
+        { "comma writes back", { "proj", "proj," }, "Note #proj,", false },
+        { "digits alone stay open", { "2024" }, "Note ", true },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = opened("Note", { "project", "subproject" });
+        for (std::string const& q : c.typed)
+            tag_menu(doc, { TagMenuMessage::Kind::Query, q });
+        EXPECT_EQ(doc.model.blocks[0]->text, c.after);
+        EXPECT_EQ(doc.tag_menu.has_value(), c.open);
+    }
+}
+
+TEST(NoteTagMenu, RowsAndTheirChoice)
+{
+    auto doc = opened("Note", { "subproject", "project", "home" });
+    tag_menu(doc, { TagMenuMessage::Kind::Query, "proj" });
+    ASSERT_EQ(doc.tag_menu->rows.size(), 3u);
+    EXPECT_EQ(doc.tag_menu->rows[0], (note::doc::TagRow { note::doc::TagRow::Kind::Known, 1 }));
+    run(doc, note::commands::NEXT);
+    run(doc, note::commands::NEXT);
+    EXPECT_EQ(doc.tag_menu->highlighted, 2u);
+    run(doc, note::commands::PREVIOUS);
+    run(doc, note::commands::ACCEPT);
+    EXPECT_FALSE(doc.tag_menu);
+    EXPECT_EQ(doc.model.blocks[0]->text, "Note #subproject");
+    EXPECT_TRUE(doc.page_focused);
+}
+
+TEST(NoteTagMenu, NewTagAndEscapeWritesBack)
+{
+    auto doc = open("Note and more\n", { 0, 5 });
+    type(doc, "#");
+    tag_menu(doc, { TagMenuMessage::Kind::Query, "ideas" });
+    ASSERT_EQ(doc.tag_menu->rows.size(), 1u);
+    tag_menu(doc, { TagMenuMessage::Kind::Choose, {}, 0 });
+    EXPECT_EQ(doc.model.blocks[0]->text, "Note #ideas and more");
+
+    auto dismissed = opened("Note");
+    tag_menu(dismissed, { TagMenuMessage::Kind::Query, "half" });
+    run(dismissed, note::commands::DISMISS);
+    EXPECT_FALSE(dismissed.tag_menu);
+    EXPECT_EQ(dismissed.model.blocks[0]->text, "Note #half");
+}
+
+}
