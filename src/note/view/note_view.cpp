@@ -13,11 +13,13 @@
 #include "kit/widget/text_editor.hpp"
 #include "kit/widget/tooltip.hpp"
 #include "note/doc/editable.hpp"
+#include "note/highlight/source.hpp"
 #include "note/message.hpp"
 #include "note/page/block_text.hpp"
 #include "note/view/page_message.hpp"
 #include "note/view/page_record.hpp"
 #include "note/view/parts.hpp"
+#include "note/view/text_style.hpp"
 #include "style.hpp"
 #include "theme.hpp"
 #include "ui/autohide.hpp"
@@ -140,7 +142,7 @@ kit::Element scroller(doc::Doc const& doc, kit::Element content)
 
 kit::Element page_view(doc::Doc const& doc, NoteViewArgs const& args)
 {
-    kit::Element page = kit::Element(page_for(doc, args.font, args.images)).map<page::PageMessage>(from_page);
+    kit::Element page = kit::Element(page_for(doc, args.font, args.show_minimap)).map<page::PageMessage>(from_page);
     if (args.backlinks.empty())
         return scroller(doc, std::move(page));
     return scroller(doc, column(std::move(page), backlinks_section(args.backlinks)).width(kit::Fill));
@@ -164,6 +166,8 @@ kit::Element source_view(doc::Doc const& doc, NoteViewArgs const& args)
                       .line_height(relative(1.6f))
                       .font({ page::body_family(args.font) })
                       .style(plain_editor)
+                      .highlight([] { return std::make_unique<highlight::MarkdownHighlighter>(); }, 0,
+                          [font = args.font](std::uint8_t style, kit::Theme const&) { return text_style(style, font); })
                       .on_action([](kit::core::editor::Action action) {
                           NoteMessage m { Tag::SourceAction };
                           m.action = std::move(action);

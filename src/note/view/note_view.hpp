@@ -10,9 +10,6 @@
 namespace note::doc {
 struct Doc;
 }
-namespace note::page {
-class ImageSource;
-}
 
 // The view of a note pane: the page or the source editor in a scroller, the notes
 // and maps that link here, the view switch, and the pane's popups. It reads the
@@ -44,8 +41,6 @@ struct NoteViewArgs {
     // The window's value the board canvas receives.
     float board_param { 0 };
     NoteFont font { NoteFont::Sans };
-    // The application's image cache; without one, images show as loading.
-    page::ImageSource* images { nullptr };
 };
 
 kit::Element view_note(doc::Doc const& doc, NoteViewArgs const& args);

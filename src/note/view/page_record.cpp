@@ -35,7 +35,7 @@ std::filesystem::path image_base(std::filesystem::path const& note)
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
-page::Page page_for(doc::Doc const& doc, NoteFont font, page::ImageSource* images)
+page::Page page_for(doc::Doc const& doc, NoteFont font, bool show_minimap)
 {
     page::Page page(doc.model);
     auto const& find = doc.find.text;
@@ -56,12 +56,12 @@ page::Page page_for(doc::Doc const& doc, NoteFont font, page::ImageSource* image
     page.extra_selections = doc.extra_selections;
     page.folded = doc.folded;
     page.image_base = image_base(doc.path);
-    page.images = images;
     page.anchor = doc.selection.anchor;
     page.caret = doc.selection.caret;
     page.motion_generation = doc.motion_generation;
     page.moved_blocks = doc.moved_blocks;
     page.font = font;
+    page.minimap = show_minimap;
     return page;
 }
 

@@ -12,7 +12,8 @@ namespace note::view {
 
 using library::settings::NoteFont;
 
-page::Page page_for(doc::Doc const& doc, NoteFont font, page::ImageSource* images);
+// Its images come from the process-wide image cache.
+page::Page page_for(doc::Doc const& doc, NoteFont font, bool show_minimap);
 
 // One board colour per block for the headings the front matter's "colors" map
 // names; empty when the note has no such map.
