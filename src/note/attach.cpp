@@ -1,7 +1,7 @@
 #include "note/attach.hpp"
 
 #include "note/chars.hpp"
-#include "note/edit/percent.hpp"
+#include "note/page/image_path.hpp"
 #include "note/message.hpp"
 
 #include <array>
@@ -246,13 +246,8 @@ std::optional<std::vector<Path>> pasted_image_files(std::string_view text)
         if (line.empty())
             continue;
         std::string path(line);
-        if (line.starts_with("file://")) {
-            std::string_view rest = line.substr(7);
-            // "file:///C:/a.png" names a drive path.
-            if (rest.size() >= 3 && rest[2] == ':')
-                rest.remove_prefix(1);
-            path = edit::percent_decode(rest);
-        }
+        if (line.starts_with(page::FILE_SCHEME))
+            path = page::file_url_path(line.substr(page::FILE_SCHEME.size()), true);
         // Network and prefixed paths ("//host", "\\host", "\??\") are never looked at.
         bool const network = path.starts_with("//") || path.starts_with("\\\\") || path.starts_with("\\??\\");
         if (network || !Path(path).is_absolute() || !is_image(path))
