@@ -43,8 +43,12 @@ Task App::apply_note_message(PaneAddress address, note::NoteMessage message)
         return Task::none();
     // FIXME: what a note asks of the application (links to open, images to pick, menu
     // candidates) is answered once the note pane's requests are wired; its widget
-    // operations run already.
-    return std::move(target->note->update(std::move(message))).map([](note::doc::DocRequest) { return Message(msg::Noop {}); });
+    // operations run already, and the answers of its own tasks come back to it.
+    return std::move(target->note->update(std::move(message))).map([address](note::doc::DocRequest request) {
+        if (request.kind == note::doc::DocRequest::Kind::Deliver && request.message)
+            return Message(msg::Pane { address, {}, std::make_shared<note::NoteMessage>(*request.message) });
+        return Message(msg::Noop {});
+    });
 }
 
 Task handle(App& app, msg::Pane&& m)

@@ -28,6 +28,8 @@
 #include "kit/widget/text.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/view/view.hpp"
+#include "note/message.hpp"
+#include "note/view/note_view.hpp"
 #include "style.hpp"
 #include "theme.hpp"
 
@@ -197,12 +199,17 @@ kit::Element map_view(Pane const& pane, PaneAddress address, library::settings::
     });
 }
 
-// FIXME: the note pane view takes this place once it is on main; until then the note
-// shows as its Markdown text.
-kit::Element note_seam(note::doc::Doc const& note)
+// The note pane view, its messages addressed to the pane.
+// FIXME: the note's backlinks come with the link index; until then none are shown.
+kit::Element note_view(note::doc::Doc const& note, PaneAddress address, library::settings::Settings const& settings)
 {
-    kit::Padding padding(24);
-    return container(kit::widget::text(note.current_text()).size(14).line_height(text::LineHeight::relative(1.5f))).width(kit::Fill).height(kit::Fill).padding(padding);
+    note::view::NoteViewArgs args;
+    args.show_toolbar = !settings.toolbar_hidden;
+    args.show_minimap = !settings.minimap_hidden;
+    args.font = settings.note_font;
+    return note::view::view_note(note, args).map<note::NoteMessage>([address](note::NoteMessage m) {
+        return Message(msg::Pane { address, {}, std::make_shared<note::NoteMessage>(std::move(m)) });
+    });
 }
 
 kit::Element pane_content(Pane const& pane, PaneAddress address, library::settings::Settings const& settings)
@@ -224,8 +231,8 @@ kit::Element pane_content(Pane const& pane, PaneAddress address, library::settin
     if (!pane.note)
         return pane.chooser ? start_page(address) : map_view(pane, address, settings);
     if (pane.note_panel)
-        return stack(map_view(pane, address, settings), note_seam(*pane.note)).width(kit::Fill).height(kit::Fill);
-    return note_seam(*pane.note);
+        return stack(map_view(pane, address, settings), note_view(*pane.note, address, settings)).width(kit::Fill).height(kit::Fill);
+    return note_view(*pane.note, address, settings);
 }
 
 // The pane's status message floats at its top centre until it is pressed away.
