@@ -16,6 +16,8 @@
 #include "note/highlight/source.hpp"
 #include "note/message.hpp"
 #include "note/page/block_text.hpp"
+#include "note/view/board/board_view.hpp"
+#include "note/view/board/editor_styles.hpp"
 #include "note/view/page_message.hpp"
 #include "note/view/page_record.hpp"
 #include "note/view/parts.hpp"
@@ -148,15 +150,6 @@ kit::Element page_view(doc::Doc const& doc, NoteViewArgs const& args)
     return scroller(doc, column(std::move(page), backlinks_section(args.backlinks)).width(kit::Fill));
 }
 
-kit::widget::TextEditor::Style plain_editor(kit::Theme const&, kit::widget::TextEditor::Status)
-{
-    kit::widget::TextEditor::Style s;
-    s.placeholder = role(ColorRole::Comment);
-    s.value = role(ColorRole::Text);
-    s.selection = role(ColorRole::Selection);
-    return s;
-}
-
 kit::Element source_view(doc::Doc const& doc, NoteViewArgs const& args)
 {
     auto editor = TextEditor(*doc.mode.source)
@@ -165,7 +158,7 @@ kit::Element source_view(doc::Doc const& doc, NoteViewArgs const& args)
                       .size(15)
                       .line_height(relative(1.6f))
                       .font({ page::body_family(args.font) })
-                      .style(plain_editor)
+                      .style(plain_editor_style)
                       .highlight([] { return std::make_unique<highlight::MarkdownHighlighter>(); }, 0,
                           [font = args.font](std::uint8_t style, kit::Theme const&) { return text_style(style, font); })
                       .on_action([](kit::core::editor::Action action) {
@@ -219,11 +212,13 @@ kit::Element popup_column(doc::Doc const& doc, bool show_toolbar)
 kit::Element view_note(doc::Doc const& doc, NoteViewArgs const& args)
 {
     Stack layers;
-    // FIXME: a board note shows its page until the board view exists.
+    if (doc.board) {
+        layers.push_back(view_board(doc, *doc.board, args.board_param, args.font));
+        layers.push_back(view_switch(doc));
+        return std::move(layers).width(kit::Fill).height(kit::Fill);
+    }
     layers.push_back(doc.mode.is_source() ? source_view(doc, args) : page_view(doc, args));
     layers.push_back(view_switch(doc));
-    if (doc.board)
-        return std::move(layers).width(kit::Fill).height(kit::Fill);
     if (doc.style_menu_open || has_open_menu(doc))
         layers.push_back(backdrop(doc));
     if (doc.find.text.open)
