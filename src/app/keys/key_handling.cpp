@@ -84,7 +84,7 @@ Task escape_in_pane(App& app, PaneAddress address, Pane const& pane, bool editin
         auto const& doc = *pane.note;
         if (doc.is_board_note())
             return send_to_note(app, address, note::NoteMessage::of_board({}));
-        if (doc.find.open) {
+        if (doc.find.text.open) {
             note::NoteMessage close { note::NoteMessage::Tag::Find };
             close.find.kind = note::FindMessage::Kind::Close;
             return app.apply_note_message(address, std::move(close));
@@ -208,7 +208,7 @@ Task on_escape(App& app, WindowId window)
     if (pane.note && !pane.view) {
         if (pane.note->is_board_note())
             return send_to_note(app, *address, note::NoteMessage::of(note::NoteMessage::Tag::EndCardEdit));
-        if (pane.note->find.open) {
+        if (pane.note->find.text.open) {
             note::NoteMessage close { note::NoteMessage::Tag::Find };
             close.find.kind = note::FindMessage::Kind::Close;
             return app.apply_note_message(*address, std::move(close));
