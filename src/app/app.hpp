@@ -211,6 +211,13 @@ struct App {
     void refresh_sidebar(std::chrono::steady_clock::time_point now);
     // Whether a fold or the Recent list moves, so animation frames are wanted.
     bool sidebar_animates() const;
+    // Open documents follow their files: the panes whose unchanged document's file is
+    // among the changed paths read it again; the documents below a changed path are
+    // checked for having moved.
+    Task reload_changed(std::vector<Path> const& changed);
+    Task check_open_paths(std::shared_ptr<std::vector<Path> const> const& changed);
+    void note_reread(PaneAddress address, LoadedNote loaded);
+    void map_reread(PaneAddress address, std::uint64_t document, LoadedMap loaded);
 
     // The task that writes config.toml with a copy of the settings.
     Task save_settings() const;

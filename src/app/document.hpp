@@ -3,6 +3,7 @@
 // Saving documents: the map save task, the outcomes that come back from map and note
 // saves, the start of a note save, and putting a loaded note into its pane.
 
+#include "app/loaded.hpp"
 #include "app/message.hpp"
 #include "app/pane_address.hpp"
 #include "mindmap/editor/message.hpp"
@@ -33,6 +34,10 @@ struct NoteSaveOutcome {
 };
 
 namespace document {
+
+// A map or note file read for a pane, or the error that says why it could not be.
+MapResult read_map_file(Path const& path);
+NoteResult read_note_file(Path const& path);
 
 // The extension every map chosen in the save dialog gets.
 Path with_map_extension(Path chosen);

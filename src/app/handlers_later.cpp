@@ -10,22 +10,17 @@
 #include "app/messages/context_menu_closed.hpp"
 #include "app/messages/existence_checked.hpp"
 #include "app/messages/file_dropped.hpp"
-#include "app/messages/images_loaded.hpp"
 #include "app/messages/import_paths.hpp"
 #include "app/messages/imported.hpp"
 #include "app/messages/journal_template_edited.hpp"
 #include "app/messages/library_changed.hpp"
 #include "app/messages/map_loaded_for_new_window.hpp"
-#include "app/messages/map_reread.hpp"
 #include "app/messages/map_saved.hpp"
 #include "app/messages/map_saved_for_close.hpp"
 #include "app/messages/menu_action_chosen.hpp"
-#include "app/messages/note_reread.hpp"
 #include "app/messages/note_save_as_chosen.hpp"
 #include "app/messages/note_saved.hpp"
-#include "app/messages/notebook_files_changed.hpp"
 #include "app/messages/notebook_folder_chosen.hpp"
-#include "app/messages/open_files_changed.hpp"
 #include "app/messages/open_getting_started.hpp"
 #include "app/messages/palette_documents.hpp"
 #include "app/messages/pane_resized.hpp"
@@ -51,31 +46,7 @@ Task handle(App&, msg::Shortcuts&&)
     return Task::none();
 }
 
-Task handle(App&, msg::NoteReread&&)
-{
-    // Comes with the windows, tabs, panes and documents.
-    return Task::none();
-}
-
-Task handle(App&, msg::MapReread&&)
-{
-    // Comes with the windows, tabs, panes and documents.
-    return Task::none();
-}
-
 Task handle(App&, msg::AutosaveTick&&)
-{
-    // Comes with the windows, tabs, panes and documents.
-    return Task::none();
-}
-
-Task handle(App&, msg::NotebookFilesChanged&&)
-{
-    // Comes with the windows, tabs, panes and documents.
-    return Task::none();
-}
-
-Task handle(App&, msg::OpenFilesChanged&&)
 {
     // Comes with the windows, tabs, panes and documents.
     return Task::none();
@@ -84,12 +55,6 @@ Task handle(App&, msg::OpenFilesChanged&&)
 Task handle(App&, msg::FileDropped&&)
 {
     // Comes with the windows, tabs, panes and documents.
-    return Task::none();
-}
-
-Task handle(App&, msg::ImagesLoaded&&)
-{
-    // Comes with the notebooks and the side views.
     return Task::none();
 }
 

@@ -2,6 +2,9 @@
 
 #include "app/app.hpp"
 #include "app/graph_pane.hpp"
+#include "app/messages/images_loaded.hpp"
+#include "app/notebooks/watched.hpp"
+#include "note/images/notify.hpp"
 #include "app/messages/activate_requested.hpp"
 #include "app/messages/arrow_pressed.hpp"
 #include "app/messages/autosave_tick.hpp"
@@ -101,8 +104,9 @@ Subscription<Message> App::subscription() const
     std::vector<Sub> subs;
     if (settings_dirty || unsaved_fingerprint() != saved_fingerprint)
         subs.push_back(every(std::chrono::milliseconds(500)).map([](Instant) { return Message(msg::AutosaveTick {}); }));
-    // The folder watchers, and the frames of other animations than the maps' and the
-    // graphs', join with the notebooks and the views that are watched and animated.
+    for (auto& watcher : watch_subscriptions(*this))
+        subs.push_back(std::move(watcher));
+    subs.push_back(note::images::loaded().map([](note::images::ImagesLoaded) { return Message(msg::ImagesLoaded {}); }));
     if (!settings.reminders_off)
         subs.push_back(every(std::chrono::seconds(60)).map([](Instant) { return Message(msg::RemindersTick {}); }));
     if (any_map_animates(*this) || graphs_animate(*this) || sidebar_animates())

@@ -15,33 +15,40 @@ namespace {
 
 using library::settings::same_path;
 
-std::optional<std::filesystem::file_time_type> file_time(std::optional<library::Time> time)
-{
-    if (!time)
-        return std::nullopt;
-    return std::chrono::file_clock::from_sys(*time);
+
 }
+
+MapResult document::read_map_file(Path const& path)
+{
+    auto loaded = library::load_map(path);
+    if (!loaded)
+        return base::Err { std::move(loaded).error() };
+    auto& value = loaded.value();
+    return LoadedMap { path, std::make_shared<mindmap::Map const>(std::move(value.map)), value.hash };
+}
+
+NoteResult document::read_note_file(Path const& path)
+{
+    auto read = library::read_text(path);
+    if (!read)
+        return base::Err { mindmap::MapFileError::access(std::move(read).error()) };
+    auto& value = read.value();
+    std::optional<std::filesystem::file_time_type> modified;
+    if (value.modified)
+        modified = std::chrono::file_clock::from_sys(*value.modified);
+    return LoadedNote { path, std::move(value.text), modified };
+}
+
+namespace {
 
 Task map_load_task(PaneAddress address, Path path)
 {
-    return Task::perform([address, path = std::move(path)]() -> Message {
-        auto loaded = library::load_map(path);
-        if (!loaded)
-            return msg::MapOpened { address, base::Err { std::move(loaded).error() } };
-        auto& value = loaded.value();
-        return msg::MapOpened { address, LoadedMap { path, std::make_shared<mindmap::Map const>(std::move(value.map)), value.hash } };
-    });
+    return Task::perform([address, path = std::move(path)]() -> Message { return msg::MapOpened { address, document::read_map_file(path) }; });
 }
 
 Task note_load_task(PaneAddress address, Path path)
 {
-    return Task::perform([address, path = std::move(path)]() -> Message {
-        auto read = library::read_text(path);
-        if (!read)
-            return msg::NoteOpened { address, base::Err { mindmap::MapFileError::access(std::move(read).error()) } };
-        auto& value = read.value();
-        return msg::NoteOpened { address, LoadedNote { path, std::move(value.text), file_time(value.modified) } };
-    });
+    return Task::perform([address, path = std::move(path)]() -> Message { return msg::NoteOpened { address, document::read_note_file(path) }; });
 }
 
 // Takes the entry out by moving the last one into its place.
