@@ -92,6 +92,8 @@ struct App {
     std::unordered_set<Path, PathHash> unsaved_paths {};
 
     std::set<Path, base::paths::Less> loading_notebooks {};
+    // Notebooks changed again while being read: each is read once more when its read ends.
+    std::set<Path, base::paths::Less> notebook_repeats {};
     TodoIndex todo_index {};
     // The sidebar's Recent list with its motion, and the groups of its Todos section.
     sidebar::RecentList recent_list {};
@@ -202,8 +204,11 @@ struct App {
     void remember_window_document(WindowId window);
     unsaved::Backup collect_backup() const;
 
-    // Reads every notebook of the settings that is not being read.
+    // Reads every notebook of the settings.
     Task load_notebooks();
+    // Reads the notebook's folder; one that is being read is read once more afterwards,
+    // however often this is asked meanwhile.
+    Task load_notebook(Path const& folder);
     // A message of a window's sidebar, from the pane it addresses.
     Task update_window_sidebar(PaneAddress address, sidebar::SidebarMessage message);
     Task update_sidebar_todos(PaneAddress address, todos::TodosMessage message);

@@ -24,6 +24,9 @@ struct PaneView;
 // notebooks are loaded.
 void show_graph(App& app, PaneAddress address);
 
+// After the notebooks were read or scanned again: every pane's graph collects anew.
+void refresh_graphs(App& app);
+
 // The first stop of a message to a pane that shows a graph: a click on a node opens
 // its document in the pane, the zoom commands and the canvas's events are the graph's.
 // None when the pane shows no graph or the message is not the graph's.

@@ -3,6 +3,7 @@
 // for the sidebar after every message.
 
 #include "app/app.hpp"
+#include "app/graph_pane.hpp"
 #include "app/handlers.hpp"
 #include "app/messages/file_moved.hpp"
 #include "app/messages/file_renamed.hpp"
@@ -134,25 +135,35 @@ void recount_tags(TodoIndex& index)
 Task App::load_notebooks()
 {
     std::vector<Task> reads;
-    for (auto const& notebook : settings.notebooks) {
-        if (!loading_notebooks.insert(notebook.path).second)
-            continue;
-        reads.push_back(library::list_tree(notebook.path).map([](library::TreeRead read) {
-            auto folder = read.folder;
-            return Message(msg::NotebookRead { std::make_shared<NotebookReadOutcome>(NotebookReadOutcome { std::move(read) }), folder });
-        }));
-    }
+    for (auto const& notebook : settings.notebooks)
+        reads.push_back(load_notebook(notebook.path));
     return Task::batch(std::move(reads));
+}
+
+Task App::load_notebook(Path const& folder)
+{
+    if (!loading_notebooks.insert(folder).second) {
+        notebook_repeats.insert(folder);
+        return Task::none();
+    }
+    return library::list_tree(folder).map([](library::TreeRead read) {
+        auto folder = read.folder;
+        return Message(msg::NotebookRead { std::make_shared<NotebookReadOutcome>(NotebookReadOutcome { std::move(read) }), folder });
+    });
 }
 
 Task handle(App& app, msg::NotebookRead&& m)
 {
     app.loading_notebooks.erase(m.folder);
-    if (!m.outcome)
-        return Task::none();
+    auto repeat = app.notebook_repeats.erase(m.folder) ? app.load_notebook(m.folder) : Task::none();
+    // A notebook removed from the settings while it was read adds nothing.
+    auto listed = std::any_of(app.settings.notebooks.begin(), app.settings.notebooks.end(),
+        [&](auto const& n) { return base::paths::same(n.path, m.folder); });
+    if (!m.outcome || !listed)
+        return repeat;
     auto& tree = m.outcome->read.tree;
     if (tree.has_error())
-        return App::report_error("Could not read the notebook", library::access_error(*tree.error()));
+        return Task::batch(std::move(repeat), App::report_error("Could not read the notebook", library::access_error(*tree.error())));
     std::vector<SharedNotebook> notebooks;
     std::map<Path, std::vector<std::string>> links;
     if (app.library) {
@@ -167,9 +178,10 @@ Task handle(App& app, msg::NotebookRead&& m)
     notebooks.push_back(notebook);
     app.library = LibraryModel::of(std::move(notebooks));
     app.library->links = std::move(links);
-    return library::todos::task(notes_of(*notebook)).map([](library::todos::NotebookScan scan) {
+    refresh_graphs(app);
+    return Task::batch(std::move(repeat), library::todos::task(notes_of(*notebook)).map([](library::todos::NotebookScan scan) {
         return Message(msg::TodosScanned { std::make_shared<TodoScan>(TodoScan { std::move(scan) }) });
-    });
+    }));
 }
 
 Task handle(App& app, msg::TodosScanned&& m)
@@ -195,6 +207,7 @@ Task handle(App& app, msg::TodosScanned&& m)
             std::make_shared<std::vector<std::string> const>(std::move(scan.tags)), open });
     }
     recount_tags(index);
+    refresh_graphs(app);
     return Task::none();
 }
 

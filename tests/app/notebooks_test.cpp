@@ -3,6 +3,7 @@
 
 #include "app/app.hpp"
 #include "app/messages/notebook_files_changed.hpp"
+#include "app/messages/notebook_read.hpp"
 #include "app/messages/open_files_changed.hpp"
 #include "app/notebooks/watched.hpp"
 #include "app_driver.hpp"
@@ -152,6 +153,29 @@ TEST_F(NotebookFixture, AnAnswerForAPaneThatWasGivenAnotherMapIsDropped)
     (void)run(app.open_path(first, other));
     (void)run(std::move(task));
     EXPECT_EQ(shown(), test::read_file(other));
+}
+
+TEST_F(NotebookFixture, RequestsDuringARunningReadGiveExactlyOneMoreRead)
+{
+    test::write_file(notebook / "a.md", "# A\n");
+    auto first_read = test::TaskProbe(app.load_notebook(notebook)).messages();
+    ASSERT_EQ(first_read.size(), 1u);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(test::TaskProbe(app.load_notebook(notebook)).messages().empty());
+    auto after = test::TaskProbe(app.update(std::move(first_read.front()))).messages();
+    auto reads = std::count_if(after.begin(), after.end(), [](auto const& m) { return m.kind() == app::MessageKind::NotebookRead; });
+    EXPECT_EQ(reads, 1);
+    ASSERT_TRUE(app.library);
+    EXPECT_EQ(app.library->notebooks.size(), 1u);
+
+    // Its folder gone from the settings meanwhile, the answer adds nothing.
+    app.settings.notebooks.clear();
+    app.library.reset();
+    for (auto& m : after)
+        if (m.kind() == app::MessageKind::NotebookRead)
+            (void)app.update(std::move(m));
+    EXPECT_FALSE(app.library);
+    EXPECT_TRUE(app.loading_notebooks.empty());
 }
 
 }

@@ -33,7 +33,8 @@ Task handle(App& app, msg::NotebookFilesChanged&& m)
 {
     // A changed image file may be on a page: the image cache checks what it holds.
     note::images::resume_loading();
-    return follow_changes(app, m.batch);
+    // The sidebar, the indexes and the graphs follow the notebook's new tree.
+    return Task::batch(app.load_notebook(m.batch.folder), follow_changes(app, m.batch));
 }
 
 Task handle(App& app, msg::OpenFilesChanged&& m)
