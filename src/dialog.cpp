@@ -4,7 +4,9 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 
+#include <future>
 #include <memory>
 
 namespace dialog {
@@ -179,6 +181,40 @@ std::shared_ptr<void> start_application()
     static char name[] = "tovra";
     static char* argv[] = { name, nullptr };
     return std::make_shared<QApplication>(argc, argv);
+}
+
+std::optional<std::size_t> ask_and_wait(platform::Question const& question)
+{
+    auto answer = std::make_shared<std::promise<std::optional<std::size_t>>>();
+    auto future = answer->get_future();
+    auto* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        return std::nullopt; // waiting here would stop the very loop that shows it
+    QMetaObject::invokeMethod(
+        app,
+        [question, answer] {
+            auto* box = message_box(question.level, question.caption, question.text);
+            std::vector<QAbstractButton*> buttons;
+            // Escape takes the last button, which in every question means what
+            // closing the dialog means (remind later, install on quit, OK).
+            for (std::size_t i = 0; i < question.buttons.size(); ++i) {
+                auto const role = i == 0 ? QMessageBox::AcceptRole : i + 1 == question.buttons.size() ? QMessageBox::RejectRole : QMessageBox::ActionRole;
+                buttons.push_back(box->addButton(QString::fromStdString(question.buttons[i]), role));
+            }
+            show_without_owner(box, [box, buttons, answer](int) {
+                std::optional<std::size_t> chosen;
+                for (std::size_t i = 0; i < buttons.size(); ++i)
+                    if (box->clickedButton() == buttons[i])
+                        chosen = i;
+                answer->set_value(chosen);
+            });
+        },
+        Qt::QueuedConnection);
+    try {
+        return future.get();
+    } catch (std::future_error const&) {
+        return std::nullopt; // the program ended with the dialog unshown
+    }
 }
 
 }

@@ -5,6 +5,7 @@
 // loop never runs nested inside an update.
 
 #include "kit/core/task.hpp"
+#include "platform/question.hpp"
 
 #include <filesystem>
 #include <cstdint>
@@ -20,7 +21,7 @@ namespace dialog {
 using Path = std::filesystem::path;
 using Answer = std::function<kit::core::AnyMessage(std::optional<Path>)>;
 
-enum class Level : std::uint8_t { Information, Warning, Error };
+using Level = platform::Level;
 
 struct Filter {
     std::string name;
@@ -57,6 +58,11 @@ std::string save_changes_question(std::string const& name);
 Path with_md_extension(Path chosen);
 // The question asked before a replaced extension names an existing file.
 std::string replace_question(Path const& path);
+
+// For a thread other than the main one (the update checks): shows the question on
+// the main thread, without an owner, and waits for its answer. None when the dialog
+// was closed otherwise, or the program ended first.
+std::optional<std::size_t> ask_and_wait(platform::Question const& question);
 
 // The widget application the dialogs need, made before the toolkit starts; it lives as
 // long as the handle (on the caller's stack, so it ends before Qt's exit routines).

@@ -3,6 +3,7 @@
 // The one state of the application, owned by the main thread, and the functions the
 // toolkit runs it with: boot, update, view, title and subscription.
 
+#include "app/app_icon.hpp"
 #include "app/later_types.hpp"
 #include "app/library_model.hpp"
 #include "app/loaded.hpp"
@@ -104,6 +105,10 @@ struct App {
     keymap::keys::PendingKeys pending_keys {};
     bool quitting { false };
     bool updates_started { false };
+    // The themed window icon last applied (none: the built-in one), and the theme it
+    // was last asked for (255: none, or the setting was turned off).
+    app_icon::Icon app_icon {};
+    std::uint8_t app_icon_theme { 255 };
 
     // Builds the state from the stored files and the start argument; the task opens
     // the main window and the documents asked for.
@@ -223,6 +228,15 @@ struct App {
     Task check_open_paths(std::shared_ptr<std::vector<Path> const> const& changed);
     void note_reread(PaneAddress address, LoadedNote loaded);
     void map_reread(PaneAddress address, std::uint64_t document, LoadedMap loaded);
+
+    // A window has opened: its title bar, icon and scale; the first also starts the
+    // automatic update check and the themed icon.
+    Task start_updates(WindowId window);
+    // Renders the themed icon when the settings ask for one it lacks, or goes back to
+    // the built-in icon on every window when they no longer do.
+    Task update_app_icon();
+    // A themed icon came back: put it on every window, unless it answers an older request.
+    Task set_app_icon(std::uint8_t theme, app_icon::Icon icon);
 
     // The task that writes config.toml with a copy of the settings.
     Task save_settings() const;

@@ -6,6 +6,7 @@
 #include "app/messages/notebook_folder_chosen.hpp"
 #include "dialog.hpp"
 #include "platform/known_folders.hpp"
+#include "platform/update_services.hpp"
 
 namespace app {
 
@@ -51,6 +52,11 @@ Task run_app_command(App& app, std::optional<PaneAddress> target, command::Comma
         if (auto address = target ? target : app.focused_window ? app.focused_pane(*app.focused_window) : std::nullopt)
             show_graph(app, *address);
         return Task::none();
+    case command::Kind::CheckForUpdates:
+        return Task(platform::updates::spawn_check());
+    case command::Kind::ToggleAppIcon:
+        app.settings.app_icon_themed = !app.settings.app_icon_themed;
+        return Task::batch(app.save_settings(), app.update_app_icon());
     default:
         // FIXME: the other application commands come with the command executor.
         return Task::none();

@@ -1,7 +1,6 @@
 #include "app/app.hpp"
 #include "app/handlers.hpp"
 
-#include "app/messages/app_icon_rendered.hpp"
 #include "app/messages/autosave_tick.hpp"
 #include "app/messages/checked_todo_expired.hpp"
 #include "app/messages/close_map_answered.hpp"
@@ -151,12 +150,6 @@ Task handle(App&, msg::PointerMoved&&)
 Task handle(App&, msg::ContextMenuClosed&&)
 {
     // Comes with the context menus.
-    return Task::none();
-}
-
-Task handle(App&, msg::AppIconRendered&&)
-{
-    // Comes with the window icon.
     return Task::none();
 }
 

@@ -29,9 +29,7 @@ namespace app {
 
 Task handle(App& app, msg::WindowOpened&& m)
 {
-    if (app.windows.contains(m.window))
-        app.last_focused_window = m.window;
-    return Task::none();
+    return app.start_updates(m.window);
 }
 
 Task handle(App& app, msg::WindowFocused&& m)

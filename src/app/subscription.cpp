@@ -12,6 +12,7 @@
 #include "app/messages/escape_pressed.hpp"
 #include "app/messages/file_dropped.hpp"
 #include "app/messages/key_pressed.hpp"
+#include "app/messages/maximized_changed.hpp"
 #include "app/messages/modifiers_changed.hpp"
 #include "app/messages/mouse_back_forward.hpp"
 #include "app/messages/mouse_released.hpp"
@@ -25,6 +26,7 @@
 #include "app/messages/window_resized.hpp"
 #include "app/messages/window_unfocused.hpp"
 #include "platform/request_slot.hpp"
+#include "platform/title_bar.hpp"
 
 #include <chrono>
 
@@ -116,6 +118,9 @@ Subscription<Message> App::subscription() const
     subs.push_back(window::close_events().map([](WindowId w) { return Message(msg::WindowClosed { w }); }));
     subs.push_back(slot_stream<platform::Unit>("activation", platform::activation_requests, [](platform::Unit) { return Message(msg::ActivateRequested {}); }));
     subs.push_back(slot_stream<std::string>("paths", platform::path_requests, [](std::string text) { return Message(msg::OpenRequested { std::move(text) }); }));
+    subs.push_back(slot_stream<platform::title_bar::TitleBarEvent>("title bar", platform::title_bar_events, [](platform::title_bar::TitleBarEvent e) {
+        return Message(msg::MaximizedChanged { e.window, static_cast<std::uint8_t>(e.kind), e.value });
+    }));
     subs.push_back(slot_stream<platform::Unit>("quit", platform::quit_requests,
         [](platform::Unit) { return Message(msg::Command { command::Command::of(command::Kind::Quit) }); }));
     return Sub::batch(std::move(subs));

@@ -2,22 +2,21 @@
 // else the main view, with the caption buttons over the top edge.
 
 #include "app/app.hpp"
+#include "app/caption.hpp"
 #include "app/split.hpp"
 #include "app/view_parts.hpp"
 #include "app/messages/pane.hpp"
 #include "app/messages/drag_window.hpp"
-#include "app/messages/minimize_window.hpp"
+#include "app/messages/show_system_menu.hpp"
 #include "app/messages/toggle_maximize.hpp"
-#include "app/messages/window_close_requested.hpp"
 #include "icons.hpp"
-#include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
-#include "kit/widget/mouse_area.hpp"
 #include "kit/widget/space.hpp"
 #include "kit/widget/stack.hpp"
 #include "kit/widget/text.hpp"
 #include "mindmap/editor/message.hpp"
+#include "platform/title_bar.hpp"
 #include "style.hpp"
 #include "theme.hpp"
 
@@ -30,36 +29,6 @@ using theme::ColorRole;
 using view_parts::inter;
 using view_parts::message;
 using view_parts::role;
-
-constexpr float CAPTION_HEIGHT = 52;
-constexpr float CAPTION_BUTTON_WIDTH = 46;
-
-
-kit::Element caption_button(Icon glyph, Message on_press, bool focused, bool close)
-{
-    auto label = kit::widget::text(std::string(icons::glyph(glyph))).size(16).font(icons::FONT).line_height(text::LineHeight::relative(1.0f));
-    return button(container(std::move(label)).center())
-        .width(kit::Length(CAPTION_BUTTON_WIDTH))
-        .height(kit::Length(CAPTION_HEIGHT))
-        .padding(0)
-        .style([focused, close](kit::Theme const&, style::ButtonStatus status) {
-            return style::caption_button(style::CaptionButtonKind::Square, status, focused, close);
-        })
-        .on_press(message(std::move(on_press)));
-}
-
-// The row over the window's top edge: a strip that moves the window, and the
-// minimize, maximize and close buttons at the right end.
-kit::Element caption_row(WindowId id, Window const& window, bool focused)
-{
-    auto strip = mouse_area(space(kit::Fill, kit::Length(CAPTION_HEIGHT))).on_press(message(msg::DragWindow { id }));
-    return row(std::move(strip), caption_button(Icon::Minimize, msg::MinimizeWindow { id }, focused, false),
-        caption_button(window.maximized ? Icon::Restore : Icon::Maximize, msg::ToggleMaximize { id }, focused, false),
-        caption_button(Icon::Close, msg::WindowCloseRequested { id }, focused, true))
-        .width(kit::Fill)
-        .height(kit::Length(CAPTION_HEIGHT));
-}
-
 
 // Its buttons run their commands for the window's focused pane.
 kit::Element welcome_view(PaneAddress address)
@@ -89,14 +58,18 @@ kit::Element App::view(WindowId id) const
     auto it = windows.find(id);
     if (it == windows.end())
         return space();
-    auto root = is_new_user(settings) && it->second.is_blank() ? welcome_view(*focused_pane(id)) : split::view(*this, it->second, id);
+    bool const welcome = is_new_user(settings) && it->second.is_blank();
+    // The welcome screen has no caption of its own to move the window by.
+    auto root = welcome ? platform::title_bar::wrap(welcome_view(*focused_pane(id)),
+                              { message(msg::DragWindow { id }), message(msg::ToggleMaximize { id }), message(msg::ShowSystemMenu { id }) })
+                        : split::view(*this, it->second, id);
     auto backdrop = container(std::move(root)).width(kit::Fill).height(kit::Fill).style([](kit::Theme const&) {
         Container::Style s;
         s.background = role(ColorRole::Bg);
         s.text_color = role(ColorRole::Text);
         return s;
     });
-    auto caption = column(caption_row(id, it->second, focused_window == id), vertical_space()).width(kit::Fill).height(kit::Fill);
+    auto caption = column(caption_bar(id, it->second, focused_window == id), vertical_space()).width(kit::Fill).height(kit::Fill);
     return stack(std::move(backdrop), std::move(caption)).width(kit::Fill).height(kit::Fill);
 }
 

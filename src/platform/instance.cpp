@@ -177,21 +177,7 @@ std::optional<std::string> decode_request(std::string_view bytes)
 {
     if (!unicode::is_valid_utf8(bytes))
         return std::nullopt;
-    auto is_space_at = [&](std::size_t at, std::size_t& next) {
-        std::size_t offset = at;
-        bool const space = unicode::is_white_space(unicode::decode_utf8(bytes, offset));
-        next = offset;
-        return space;
-    };
-    std::size_t begin = 0;
-    for (std::size_t next = 0; begin < bytes.size() && is_space_at(begin, next);)
-        begin = next;
-    // The end: just past the last character that is not white space.
-    std::size_t end = begin;
-    for (std::size_t at = begin, next = 0; at < bytes.size(); at = next)
-        if (!is_space_at(at, next))
-            end = next;
-    return std::string(bytes.substr(begin, end - begin));
+    return std::string(unicode::trim_white_space(bytes));
 }
 
 }

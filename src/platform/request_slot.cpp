@@ -43,4 +43,10 @@ RequestSlot& quit_requests()
     return slot;
 }
 
+RequestSlot& title_bar_events()
+{
+    static RequestSlot slot;
+    return slot;
+}
+
 }

@@ -34,5 +34,7 @@ RequestSlot& activation_requests();
 RequestSlot& path_requests();
 // The update installer's request to quit (items: Unit).
 RequestSlot& quit_requests();
+// The windows' maximized states (items: title_bar::TitleBarEvent).
+RequestSlot& title_bar_events();
 
 }

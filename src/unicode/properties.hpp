@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace unicode {
 
 // Character properties as the Unicode Character Database defines them.
@@ -11,5 +13,8 @@ bool is_numeric(char32_t);
 bool is_alphanumeric(char32_t);
 // Alphanumeric or "_": the characters of a word for the editors and the keymap.
 bool is_word_char(char32_t);
+
+// The text without the White_Space characters at both ends (ill-formed bytes are kept).
+std::string_view trim_white_space(std::string_view);
 
 }

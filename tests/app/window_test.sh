@@ -19,7 +19,8 @@ trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$ho
 shots="${TOVRA_SCREENSHOTS:-$home/shots}"
 mkdir -p "$shots" "$home/config" "$home/data" "$home/run" "$home/notes"
 chmod 700 "$home/run"
-export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb
+# No update check leaves this machine: the server is a closed port here.
+export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb TOVRA_UPDATE_URL=https://127.0.0.1:1
 # Qt's xcb plugin keeps allocations until exit; a sanitizer build must not count them.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 

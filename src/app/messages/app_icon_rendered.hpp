@@ -1,19 +1,18 @@
 #pragma once
 
+#include "app/app_icon.hpp"
 #include "app/message.hpp"
-#include "app/later_types.hpp"
-#include "kit/core/task.hpp"
 
-#include <memory>
+#include <cstdint>
 
 namespace app::msg {
 
-// The window icon was rendered.
+// A themed window icon was rendered for `theme`; none when the render gave nothing.
 struct AppIconRendered {
     static constexpr MessageKind KIND = MessageKind::AppIconRendered;
 
-    bool themed { false };
-    std::shared_ptr<kit::core::RgbaPixels const> icon {};
+    std::uint8_t theme { 0 };
+    app_icon::Icon icon {};
 };
 
 }

@@ -1,0 +1,95 @@
+// What happens when a window opens: its title bar and icon, its scale, and for the
+// first window of the process the automatic update check and the themed icon.
+
+#include "app/app.hpp"
+#include "app/handlers.hpp"
+#include "app/messages/app_icon_rendered.hpp"
+#include "app/messages/window_rescaled.hpp"
+#include "platform/title_bar.hpp"
+#include "platform/update_services.hpp"
+#include "theme.hpp"
+
+namespace app {
+
+namespace {
+
+constexpr std::uint8_t NO_THEME = 255;
+
+// Renders on the blocking pool; a render that fails or never runs gives no icon.
+Task render_task(std::uint8_t theme)
+{
+    return kit::core::blocking<app_icon::Icon>([theme]() -> app_icon::Icon {
+        auto pixels = app_icon::render(theme);
+        return pixels ? std::make_shared<std::vector<std::uint8_t> const>(std::move(*pixels)) : nullptr;
+    }).map([theme](std::variant<app_icon::Icon, kit::core::Incomplete> result) {
+        auto* icon = std::get_if<app_icon::Icon>(&result);
+        return Message(msg::AppIconRendered { theme, icon ? *icon : nullptr });
+    });
+}
+
+Task set_up(WindowId window)
+{
+    // The built-in icon goes on before the title bar, as the system's own would.
+    return Task(kit::core::window::run_with_handle(window, [window](std::uintptr_t handle) {
+        app_icon::set_window_icon(handle);
+        platform::title_bar::install(window, handle);
+    }));
+}
+
+}
+
+Task App::start_updates(WindowId window)
+{
+    std::vector<Task> tasks;
+    if (!updates_started) {
+        updates_started = true;
+        tasks.push_back(Task(platform::updates::start_automatic_check()));
+        tasks.push_back(update_app_icon());
+    }
+    last_focused_window = window;
+    auto setup = set_up(window);
+    // A kept themed icon replaces the built-in one the set-up puts on.
+    if (auto icon = app_icon::icon_message(app_icon, window))
+        setup = std::move(setup).chain(Task(std::move(*icon)));
+    tasks.push_back(std::move(setup));
+    tasks.push_back(kit::core::window::scale_factor(window).map([window](float scale) { return Message(msg::WindowRescaled { window, scale }); }));
+    // FIXME: the focused pane's chooser field takes the focus once panes show choosers.
+    return Task::batch(std::move(tasks));
+}
+
+Task App::update_app_icon()
+{
+    if (settings.app_icon_themed) {
+        if (app_icon_theme == theme::CURRENT)
+            return Task::none();
+        app_icon_theme = theme::CURRENT;
+        return render_task(app_icon_theme);
+    }
+    if (app_icon_theme == NO_THEME)
+        return Task::none();
+    app_icon_theme = NO_THEME;
+    app_icon.reset();
+    std::vector<Task> tasks;
+    for (auto const& [id, window] : windows)
+        tasks.push_back(Task(kit::core::window::run_with_handle(id, app_icon::set_window_icon)));
+    return Task::batch(std::move(tasks));
+}
+
+Task App::set_app_icon(std::uint8_t theme, app_icon::Icon icon)
+{
+    if (theme != app_icon_theme || !icon)
+        return Task::none();
+    app_icon = std::move(icon);
+    std::vector<Task> tasks;
+    for (auto const& [id, window] : windows)
+        if (auto message = app_icon::icon_message(app_icon, id))
+            tasks.push_back(Task(std::move(*message)));
+    return Task::batch(std::move(tasks));
+}
+
+Task handle(App& app, msg::AppIconRendered&& m)
+{
+    return app.set_app_icon(m.theme, std::move(m.icon));
+}
+
+}
