@@ -78,7 +78,7 @@ kit::Element caption_bar(WindowId id, Window const& window, bool focused)
 {
     auto const places = caption_layout();
     std::span<CaptionButton const> const all(places);
-    return container(row(caption_buttons(all.first(3), id, window, focused), horizontal_space(), caption_buttons(all.last(3), id, window, focused)))
+    return container(row(caption_buttons(all.first(3), id, window, focused), horizontal_space(), caption_buttons(all.last(3), id, window, focused)).width(kit::Fill))
         .width(kit::Fill)
         .height(kit::Length(CAPTION_HEIGHT));
 }
