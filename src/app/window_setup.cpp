@@ -53,7 +53,8 @@ Task App::start_updates(WindowId window)
         setup = std::move(setup).chain(Task(std::move(*icon)));
     tasks.push_back(std::move(setup));
     tasks.push_back(kit::core::window::scale_factor(window).map([window](float scale) { return Message(msg::WindowRescaled { window, scale }); }));
-    // FIXME: the focused pane's chooser field takes the focus once panes show choosers.
+    if (auto const address = focused_pane(window))
+        tasks.push_back(focus_pane_field(*address));
     return Task::batch(std::move(tasks));
 }
 
