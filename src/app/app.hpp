@@ -101,6 +101,9 @@ struct App {
     std::vector<sidebar::TodoGroup> todo_groups {};
 
     std::uint32_t modifiers { 0 };
+    // What the context menu opened last was opened on, and from which pane; an action
+    // chosen from it takes it out.
+    std::optional<std::pair<PaneAddress, ContextMenuTarget>> context_menu {};
     // The unfinished key sequence, whichever window it was typed in.
     keymap::keys::PendingKeys pending_keys {};
     bool quitting { false };
@@ -171,6 +174,13 @@ struct App {
     Task open_requested(std::string const& text);
     Task note_panel_choice(PaneAddress address, NotePanelChoice choice);
     Task open_in_focused_pane(bool split, PaneAddress address, Path path);
+
+    // ---- Context menus ----
+
+    // Builds the target's entries and opens them in the address's window.
+    void open_context_menu(PaneAddress address, ContextMenuTarget target);
+    // Closes the window's menu and forgets its target; false when none was open.
+    bool close_context_menu(WindowId window);
 
     // ---- Documents in panes ----
 

@@ -6,7 +6,6 @@
 #include "app/messages/close_map_answered.hpp"
 #include "app/messages/close_note_answered.hpp"
 #include "app/messages/close_tab_requested.hpp"
-#include "app/messages/context_menu_closed.hpp"
 #include "app/messages/existence_checked.hpp"
 #include "app/messages/file_dropped.hpp"
 #include "app/messages/import_paths.hpp"
@@ -16,7 +15,6 @@
 #include "app/messages/map_loaded_for_new_window.hpp"
 #include "app/messages/map_saved.hpp"
 #include "app/messages/map_saved_for_close.hpp"
-#include "app/messages/menu_action_chosen.hpp"
 #include "app/messages/note_save_as_chosen.hpp"
 #include "app/messages/note_saved.hpp"
 #include "app/messages/notebook_folder_chosen.hpp"
@@ -24,7 +22,6 @@
 #include "app/messages/palette_documents.hpp"
 #include "app/messages/pane_resized.hpp"
 #include "app/messages/pointer_event.hpp"
-#include "app/messages/pointer_moved.hpp"
 #include "app/messages/reminders_tick.hpp"
 #include "app/messages/remove_journal.hpp"
 #include "app/messages/remove_notebook.hpp"
@@ -132,24 +129,6 @@ Task handle(App&, msg::ImportPaths&&)
 Task handle(App&, msg::Imported&&)
 {
     // Comes with import.
-    return Task::none();
-}
-
-Task handle(App&, msg::MenuActionChosen&&)
-{
-    // Comes with the context menus.
-    return Task::none();
-}
-
-Task handle(App&, msg::PointerMoved&&)
-{
-    // Comes with the context menus.
-    return Task::none();
-}
-
-Task handle(App&, msg::ContextMenuClosed&&)
-{
-    // Comes with the context menus.
     return Task::none();
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/app.hpp"
 #include "app/commands.hpp"
+#include "app/context_menus.hpp"
 #include "app/graph_pane.hpp"
 #include "app/handlers.hpp"
 #include "app/messages/noop.hpp"
@@ -53,6 +54,8 @@ Task App::apply_note_message(PaneAddress address, note::NoteMessage message)
 
 Task handle(App& app, msg::Pane&& m)
 {
+    if (auto menu = context_menu_press(app, m))
+        return std::move(*menu);
     if (m.note)
         return app.apply_note_message(m.address, std::move(*m.note));
     if (!m.message)

@@ -286,8 +286,11 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                 state.start_fold(sidebar::FoldKey::show_all(*m.path), all ? 1.0f : 0.0f, now);
                 return Task::none();
             } else if constexpr (std::is_same_v<M, SidebarMessage::ContextMenu>) {
-                // FIXME: the context menu of the entry opens here once context menus are built.
                 state.pressed.reset();
+                ContextMenuTarget target;
+                target.kind = m.kind;
+                target.path = *m.path;
+                open_context_menu(address, std::move(target));
                 return Task::none();
             } else if constexpr (std::is_same_v<M, SidebarMessage::StartRename>) {
                 auto field = kit::core::Id::unique();

@@ -3,6 +3,7 @@
 // The windows, tabs and panes: each window holds tabs in tab-bar order, each tab a
 // split layout of panes, each pane one map document with what it may show over it.
 
+#include "app/context_menu/items.hpp"
 #include "app/palette.hpp"
 #include "app/pane_address.hpp"
 #include "kit/core/geometry.hpp"
@@ -123,6 +124,9 @@ struct Window {
     // Never empty while the window exists.
     std::vector<Tab> tabs {};
     std::optional<CommandPalette> palette {};
+    // The open context menu's entries, drawn at the latest right press.
+    std::optional<std::vector<context_menu::MenuItem>> context_menu {};
+    kit::core::Point right_press {};
     std::size_t active { 0 };
     kit::core::Size size {};
     kit::core::Point position {};

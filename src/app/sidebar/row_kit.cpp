@@ -131,7 +131,7 @@ kit::Element tree_file_row(SidebarContext const& ctx, FileEntry const& entry, st
         .on_press(publish(SidebarMessage { SidebarMessage::Press { path } }))
         .on_release(publish(SidebarMessage { SidebarMessage::ReleaseOnFile { path } }))
         .on_double_click(publish(SidebarMessage { SidebarMessage::StartRename { path } }))
-        .on_right_press(publish(SidebarMessage { SidebarMessage::ContextMenu { ContextTarget::Kind::File, path } }))
+        .on_right_press(publish(SidebarMessage { SidebarMessage::ContextMenu { ContextMenuTarget::Kind::File, path } }))
         .on_enter(publish(SidebarMessage { SidebarMessage::HoverEnter { path, SidebarSection::Tree } }))
         .on_exit(publish(SidebarMessage { SidebarMessage::HoverExit { path, SidebarSection::Tree } }));
 }

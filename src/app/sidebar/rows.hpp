@@ -72,7 +72,7 @@ void tags_section(std::vector<std::string> const& tags, std::unordered_map<std::
 void notebook_tree(std::vector<TreeEntry> const& entries, SidebarContext const& ctx, Elements& out);
 kit::Element folder_trailing_element(SidebarState const& state, Path const& folder, unsigned file_count, bool open);
 // The messages of a folder row; `target` names the kind its context menu is for.
-kit::Element folder_mouse_area(Path const& folder, ContextTarget::Kind target, kit::Element row);
+kit::Element folder_mouse_area(Path const& folder, ContextMenuTarget::Kind target, kit::Element row);
 
 // The search results.
 kit::Element search_results(SidebarContext const& ctx);

@@ -103,7 +103,7 @@ kit::Element folder_row(SidebarContext const& ctx, TreeEntry::Folder const& fold
     auto content = sidebar::row(icon_text(open ? Icon::FolderOpen : Icon::Folder), entry_label(ctx.state, folder.path, folder.name),
         folder_trailing_element(ctx.state, folder.path, folder.file_count, open));
     auto framed = row_frame(std::move(content), depth, guide_level_in(ctx.active_folder, folder.path, depth), flags);
-    return folder_mouse_area(folder.path, ContextTarget::Kind::Folder, std::move(framed));
+    return folder_mouse_area(folder.path, ContextMenuTarget::Kind::Folder, std::move(framed));
 }
 
 void folder_block(TreeEntry::Folder const& folder, std::size_t depth, SidebarContext const& ctx, Elements& out)
@@ -159,7 +159,7 @@ kit::Element folder_trailing_element(SidebarState const& state, Path const& fold
     return space();
 }
 
-kit::Element folder_mouse_area(Path const& folder, ContextTarget::Kind target, kit::Element row)
+kit::Element folder_mouse_area(Path const& folder, ContextMenuTarget::Kind target, kit::Element row)
 {
     auto path = share_path(folder);
     return mouse_area(std::move(row))

@@ -119,7 +119,7 @@ void notebook_block(SidebarContext const& ctx, library::NotebookIndex const& not
     ListRowFlags flags { .hovered = ctx.state.is_hovered(root, SidebarSection::Tree), .selected = is_drop_target(ctx.state, root) };
     auto content = sidebar::row(icon_text(Icon::Notebook), header_text(notebook_name(ctx.settings, root)),
         folder_trailing_element(ctx.state, root, notebook_file_count(notebook.tree), open));
-    out.push_back(folder_mouse_area(root, ContextTarget::Kind::Notebook, row_frame(std::move(content), 0, std::nullopt, flags)));
+    out.push_back(folder_mouse_area(root, ContextMenuTarget::Kind::Notebook, row_frame(std::move(content), 0, std::nullopt, flags)));
     add_folding(out, ctx.state.progress(FoldKey::entry(root), open), [&](Elements& rows) { notebook_tree(notebook.tree, ctx, rows); });
 }
 

@@ -10,11 +10,13 @@
 #include "app/messages/pane_clicked.hpp"
 #include "app/messages/pane_hovered.hpp"
 #include "app/messages/pane_resized.hpp"
+#include "app/messages/pointer_moved.hpp"
 #include "app/messages/tab_hovered.hpp"
 #include "app/messages/tab_pressed.hpp"
 #include "app/messages/toggle_maximize.hpp"
 #include "app/sidebar/panel.hpp"
 #include "app/split.hpp"
+#include "app/split/menus.hpp"
 #include "app/view_parts.hpp"
 #include "icons.hpp"
 #include "kit/widget/button.hpp"
@@ -32,6 +34,7 @@
 #include "note/view/note_view.hpp"
 #include "style.hpp"
 #include "theme.hpp"
+#include "ui/right_press.hpp"
 
 namespace app {
 
@@ -295,9 +298,13 @@ kit::Element view(App const& app, Window const& w, WindowId id)
         content.push_back(divider_line());
     }
     content.push_back(pane_grid(w, id, app.settings));
-    if (app.settings.sidebar_hidden)
-        return std::move(content);
-    return row(sidebar::panel(app, id), std::move(content)).width(kit::Fill).height(kit::Fill);
+    kit::Element body = app.settings.sidebar_hidden ? kit::Element(std::move(content))
+                                                    : kit::Element(row(sidebar::panel(app, id), std::move(content)).width(kit::Fill).height(kit::Fill));
+    // A context menu opens where the right press that opened it was.
+    kit::Element pressed = ui::RightPress(std::move(body), [id](kit::Point at) { return message(msg::PointerMoved { id, at.x, at.y }); });
+    if (auto menu = context_menu_layer(w, id))
+        return stack(std::move(pressed), std::move(*menu)).width(kit::Fill).height(kit::Fill);
+    return pressed;
 }
 
 }

@@ -1,0 +1,174 @@
+// The floating context menu of a window: its entries with icons and shortcut texts,
+// placed at the right press that opened it and kept inside the window.
+
+#include "app/messages/context_menu_closed.hpp"
+#include "app/messages/menu_action_chosen.hpp"
+#include "app/split/menus.hpp"
+#include "app/view_parts.hpp"
+#include "app/window.hpp"
+#include "keymap/keymap.hpp"
+#include "kit/widget/button.hpp"
+#include "kit/widget/container.hpp"
+#include "kit/widget/flex.hpp"
+#include "kit/widget/mouse_area.hpp"
+#include "kit/widget/pin.hpp"
+#include "kit/widget/space.hpp"
+#include "kit/widget/stack.hpp"
+#include "kit/widget/text.hpp"
+#include "style.hpp"
+#include "unicode/utf8.hpp"
+
+namespace app::split {
+
+namespace {
+
+using namespace kit::widget;
+using context_menu::ContextMenuAction;
+using context_menu::MenuItem;
+using theme::ColorRole;
+using view_parts::message;
+using view_parts::role;
+
+constexpr float ICON_SIZE = 14;
+
+std::optional<Icon> entry_icon(ContextMenuAction id)
+{
+    using A = ContextMenuAction;
+    switch (id) {
+    case A::Open:
+        return Icon::FolderOpen;
+    case A::OpenInNewTab:
+        return Icon::NewTab;
+    case A::OpenInNewWindow:
+        return Icon::NewWindow;
+    case A::NewMindMap:
+        return Icon::MindMap;
+    case A::NewMarkdownNote:
+    case A::NewJournalEntry:
+        return Icon::Note;
+    case A::NewBoard:
+        return Icon::Board;
+    case A::NewFolder:
+    case A::ShowInFileManager:
+        return Icon::Folder;
+    case A::Rename:
+    case A::RenameCard:
+    case A::RenameColumn:
+        return Icon::Rename;
+    case A::Duplicate:
+        return Icon::Duplicate;
+    case A::CopyPath:
+        return Icon::Link;
+    case A::MoveToRecycleBin:
+    case A::DeleteColumn:
+        return Icon::Delete;
+    case A::AddToFavorites:
+        return Icon::Favorite;
+    case A::RemoveFromFavorites:
+        return Icon::Unfavorite;
+    case A::RemoveFromSidebar:
+        return Icon::Close;
+    case A::NewNode:
+    case A::AddCard:
+        return Icon::Plus;
+    case A::ArchiveAllCards:
+        return Icon::Import;
+    default:
+        return std::nullopt;
+    }
+}
+
+kit::Element glyph_text(MenuGlyph const& glyph)
+{
+    return kit::widget::text(glyph.text).size(ICON_SIZE).line_height(text::LineHeight::relative(1.0f)).font(icons::FONT).color(glyph.tint.value_or(role(ColorRole::Muted)));
+}
+
+// Hovered or pressed: the raised surface; disabled: muted at half alpha.
+Button::Style menu_item_style(kit::Theme const&, Button::Status status)
+{
+    Button::Style s;
+    s.text_color = role(ColorRole::Text);
+    s.border.radius = 6;
+    if (status == Button::Status::Hovered || status == Button::Status::Pressed)
+        s.background = role(ColorRole::SurfaceHi);
+    if (status == Button::Status::Disabled) {
+        auto muted = role(ColorRole::Muted);
+        muted.a *= 0.5f;
+        s.text_color = muted;
+    }
+    return s;
+}
+
+kit::Element divider()
+{
+    auto line = container(space(kit::Fill, kit::Length(1))).width(kit::Fill).height(kit::Length(1)).style([](kit::Theme const&) {
+        Container::Style s;
+        s.background = role(ColorRole::Border);
+        return s;
+    });
+    return container(std::move(line)).width(kit::Fill).padding({ 4, 8 });
+}
+
+kit::Element entry(MenuItem const& item, bool icon_column)
+{
+    auto const id = static_cast<std::uint8_t>(item.id);
+    auto content = row().spacing(8).align_y(kit::Alignment::Center).width(kit::Fill);
+    if (icon_column) {
+        auto glyph = item.kind == MenuItem::Kind::Toggle ? (item.flag ? std::optional(MenuGlyph { std::string(icons::glyph(Icon::Check)), std::nullopt }) : std::nullopt)
+                                                         : menu_action_icon(id);
+        content.push_back(glyph ? glyph_text(*glyph) : kit::Element(space(kit::Length(ICON_SIZE), kit::Length(ICON_SIZE))));
+    }
+    content.push_back(kit::widget::text(std::string(context_menu::label(id))).size(13).line_height(text::LineHeight::relative(1.3f)).width(kit::Fill));
+    if (auto command = context_menu::action_command(id)) {
+        auto keys = keymap::shortcut_text(command::Action(*command));
+        if (!keys.empty())
+            content.push_back(kit::widget::text(std::string(keys)).size(11).line_height(text::LineHeight::relative(1.3f)).color(role(ColorRole::Muted)));
+    }
+    bool const enabled = item.kind == MenuItem::Kind::Toggle || item.flag;
+    std::optional<kit::AnyMessage> press;
+    if (enabled)
+        press = message(msg::MenuActionChosen { id });
+    return button(std::move(content)).width(kit::Fill).padding({ 5, 8 }).style(menu_item_style).on_press_maybe(std::move(press));
+}
+
+}
+
+std::optional<MenuGlyph> menu_action_icon(std::uint8_t id)
+{
+    if (auto command = context_menu::action_command(id)) {
+        if (auto cp = command->icon())
+            return MenuGlyph { unicode::to_utf8(*cp), std::nullopt };
+        return std::nullopt;
+    }
+    if (id > context_menu::LAST_ACTION)
+        return std::nullopt;
+    if (auto icon = entry_icon(static_cast<ContextMenuAction>(id)))
+        return MenuGlyph { std::string(icons::glyph(*icon)), icons::tint(*icon) };
+    return std::nullopt;
+}
+
+bool menu_has_icon_column(std::vector<MenuItem> const& items)
+{
+    return std::any_of(items.begin(), items.end(), [](MenuItem const& item) {
+        return item.kind == MenuItem::Kind::Toggle || (item.kind == MenuItem::Kind::Action && menu_action_icon(static_cast<std::uint8_t>(item.id)));
+    });
+}
+
+std::optional<kit::Element> context_menu_layer(Window const& w, WindowId id)
+{
+    if (!w.context_menu)
+        return std::nullopt;
+    auto const& items = *w.context_menu;
+    bool const icons = menu_has_icon_column(items);
+    auto entries = column().width(kit::Fill);
+    for (auto const& item : items)
+        entries.push_back(item.kind == MenuItem::Kind::Divider ? divider() : entry(item, icons));
+    auto menu = container(std::move(entries)).width(kit::Length(context_menu::MENU_WIDTH)).padding(4).style(style::popup);
+    auto const place = context_menu::place_menu(w.right_press.x, w.right_press.y, w.size.width, w.size.height, items);
+    auto const dismiss = message(msg::ContextMenuClosed { id });
+    auto outside = mouse_area(space(kit::Fill, kit::Fill)).on_press(dismiss).on_right_press(dismiss);
+    auto placed = pin(opaque(std::move(menu))).position({ place.x, place.y });
+    return stack(std::move(outside), std::move(placed)).width(kit::Fill).height(kit::Fill);
+}
+
+}

@@ -1,0 +1,168 @@
+// Context menus in a window: a right press opens the menu of what it hit, a choice
+// runs once for that target and closes the menu, and pressing it away forgets it.
+
+#include "app/app.hpp"
+#include "app/messages/context_menu_closed.hpp"
+#include "app/messages/key_pressed.hpp"
+#include "app/messages/menu_action_chosen.hpp"
+#include "app/messages/pane.hpp"
+#include "app/messages/pointer_moved.hpp"
+#include "app/split/menus.hpp"
+#include "app_driver.hpp"
+#include "mindmap/editor/message.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using app::App;
+using app::PaneAddress;
+using app::context_menu::ContextMenuAction;
+using app::context_menu::MenuItem;
+using mindmap::MapCanvasEvent;
+using mindmap::MapMessage;
+using A = ContextMenuAction;
+
+struct Menus : ::testing::Test {
+    App app;
+    PaneAddress address;
+    mindmap::NodeId child {};
+
+    void SetUp() override
+    {
+        app.settings.onboarded = true;
+        auto map = mindmap::Map::from_main_topic("root");
+        child = map.add_node("child", mindmap::Side::Right);
+        map.attach(child, map.main_topic(), std::nullopt, mindmap::Side::Right);
+        auto [a, open] = app.open_window(app::Pane::of_map(std::move(map), std::nullopt, std::nullopt), true);
+        (void)std::move(open);
+        address = a;
+        app.focused_window = a.window;
+    }
+
+    mindmap::MapEditor& editor() { return app.pane(address)->map; }
+    app::Window& window() { return *app.window(address.window); }
+
+    // A right press at (x, y) of the window that the canvas found on the node, or on
+    // nothing.
+    void right_press(std::optional<mindmap::NodeId> node, float x = 300, float y = 200)
+    {
+        test::send(app, app::Message(app::msg::PointerMoved { address.window, x, y }));
+        MapMessage canvas { MapMessage::Canvas { { MapCanvasEvent::NodeMenu { node, { 5, 6 } } } } };
+        test::send(app, app::Message(app::msg::Pane { address, std::make_shared<MapMessage>(std::move(canvas)) }));
+    }
+
+    void choose(A action) { test::send(app, app::Message(app::msg::MenuActionChosen { static_cast<std::uint8_t>(action) })); }
+
+    std::optional<MenuItem> entry(A id)
+    {
+        for (auto const& item : window().context_menu.value_or(std::vector<MenuItem> {}))
+            if (item.kind != MenuItem::Kind::Divider && item.id == id)
+                return item;
+        return std::nullopt;
+    }
+};
+
+TEST_F(Menus, DeleteFromANodesMenuRemovesItOnceAndClosesTheMenu)
+{
+    right_press(child);
+    EXPECT_EQ(editor().selected, std::set { child }) << "the press selects the node it hit";
+    ASSERT_TRUE(window().context_menu);
+    EXPECT_EQ(window().right_press.x, 300);
+    ASSERT_TRUE(entry(A::Delete));
+    EXPECT_TRUE(entry(A::Delete)->flag);
+
+    choose(A::Delete);
+    EXPECT_FALSE(editor().map.is_live(child));
+    EXPECT_FALSE(window().context_menu);
+    EXPECT_FALSE(app.context_menu);
+
+    // A second choice from the same menu finds no target.
+    auto const revision = editor().revision;
+    choose(A::AddChild);
+    EXPECT_EQ(editor().revision, revision);
+}
+
+TEST_F(Menus, TheMainTopicAloneCannotBeCutOrDeleted)
+{
+    right_press(editor().map.main_topic());
+    EXPECT_FALSE(entry(A::Cut)->flag);
+    EXPECT_FALSE(entry(A::Delete)->flag);
+    // With another node selected too, both are offered; the press keeps that selection.
+    editor().selected = { editor().map.main_topic(), child };
+    right_press(child);
+    EXPECT_TRUE(entry(A::Cut)->flag);
+    EXPECT_TRUE(entry(A::Delete)->flag);
+    EXPECT_EQ(editor().selected.size(), 2u);
+}
+
+TEST_F(Menus, PressingTheMenuAwayOrEscapeLeavesNothingToRun)
+{
+    right_press(child);
+    test::send(app, app::Message(app::msg::ContextMenuClosed { address.window }));
+    EXPECT_FALSE(window().context_menu);
+    EXPECT_FALSE(app.context_menu);
+    choose(A::Delete);
+    EXPECT_TRUE(editor().map.is_live(child));
+
+    right_press(child);
+    kit::core::keyboard::KeyPressed escape;
+    escape.key = kit::core::keyboard::Key::of(kit::core::keyboard::Named::Escape);
+    escape.modified_key = escape.key;
+    test::send(app, app::Message(app::msg::KeyPressed { address.window, { escape, {} } }));
+    EXPECT_FALSE(window().context_menu);
+    EXPECT_EQ(editor().selected, std::set { child }) << "the Escape closed the menu and went no further";
+    choose(A::Delete);
+    EXPECT_TRUE(editor().map.is_live(child));
+}
+
+TEST_F(Menus, NewNodeOnTheBackgroundAddsATopicWhereTheMenuOpened)
+{
+    right_press(std::nullopt);
+    ASSERT_TRUE(entry(A::NewNode));
+    auto const slots = editor().map.slot_count();
+    choose(A::NewNode);
+    ASSERT_EQ(editor().map.slot_count(), slots + 1);
+    ASSERT_EQ(editor().map.roots.size(), 2u);
+    EXPECT_EQ(editor().map.roots[1].x, 5);
+    EXPECT_EQ(editor().map.roots[1].y, 6);
+}
+
+TEST_F(Menus, SidebarEntriesToggleFavoritesAndCopyTheirPath)
+{
+    app::ContextMenuTarget file;
+    file.path = "/outside/plan.tovra";
+    app.open_context_menu(address, file);
+    EXPECT_FALSE(entry(A::Rename)) << "no open notebook lists the file";
+    ASSERT_TRUE(entry(A::AddToFavorites));
+    choose(A::AddToFavorites);
+    ASSERT_EQ(app.settings.favorites.size(), 1u);
+
+    app.open_context_menu(address, file);
+    EXPECT_TRUE(entry(A::RemoveFromFavorites));
+    // A stale menu's Add toggles the one state back.
+    choose(A::AddToFavorites);
+    EXPECT_TRUE(app.settings.favorites.empty());
+
+    app::ContextMenuTarget notebook;
+    notebook.kind = app::ContextMenuTarget::Kind::Notebook;
+    notebook.path = "/notes";
+    app.open_context_menu(address, notebook);
+    test::TaskProbe copied(app.update(app::Message(app::msg::MenuActionChosen { static_cast<std::uint8_t>(A::CopyPath) })));
+    auto writes = copied.all<kit::core::task::clipboard::WriteText>();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0]->text, "/notes");
+}
+
+TEST_F(Menus, EntriesShowTheirIconsOnlyWhereTheMenuHasAPlaceForThem)
+{
+    using app::split::menu_action_icon;
+    EXPECT_TRUE(menu_action_icon(std::uint8_t(A::Delete))) << "a command's icon";
+    EXPECT_TRUE(menu_action_icon(std::uint8_t(A::Open)));
+    EXPECT_FALSE(menu_action_icon(std::uint8_t(A::UseAsJournal)));
+    EXPECT_FALSE(menu_action_icon(47));
+    EXPECT_FALSE(app::split::menu_has_icon_column({ MenuItem::action(A::OpenCard), MenuItem::divider() }));
+    EXPECT_TRUE(app::split::menu_has_icon_column({ MenuItem::action(A::OpenCard), MenuItem::toggle(A::Done, false) }));
+}
+
+}
