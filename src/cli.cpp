@@ -1,5 +1,6 @@
 #include "cli.hpp"
 
+#include "base/product.hpp"
 #include "platform/console.hpp"
 #include "theme.hpp"
 
@@ -12,8 +13,7 @@ namespace cli {
 
 namespace {
 
-constexpr std::string_view PRODUCT = "Tovra";
-constexpr std::string_view VERSION = "1.2.2";
+using base::PRODUCT;
 
 // Opaque colours print as #rrggbb, others add the alpha byte.
 std::string color_text(base::Color color)
@@ -112,7 +112,7 @@ std::string themes_listing()
 
 std::string version_line()
 {
-    return fmt::format("{} {}\n", PRODUCT, VERSION);
+    return fmt::format("{} {}\n", PRODUCT, base::RUNNING_VERSION);
 }
 
 int run(Args args, Runners const& runners, std::ostream& out, std::ostream& err)

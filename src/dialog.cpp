@@ -177,6 +177,8 @@ std::shared_ptr<void> start_application()
     if (QCoreApplication::instance())
         return {};
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    // Ties the windows to the installed "tovra.desktop" (its name and icon in the shell).
+    QGuiApplication::setDesktopFileName("tovra");
     static int argc = 1;
     static char name[] = "tovra";
     static char* argv[] = { name, nullptr };

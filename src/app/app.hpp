@@ -4,6 +4,7 @@
 // toolkit runs it with: boot, update, view, title and subscription.
 
 #include "app/app_icon.hpp"
+#include "base/product.hpp"
 #include "app/later_types.hpp"
 #include "app/library_model.hpp"
 #include "app/loaded.hpp"
@@ -40,8 +41,7 @@ struct NoteMessage;
 
 namespace app {
 
-// The running version, also what boot stores as the last version seen.
-inline constexpr std::string_view RUNNING_VERSION = "1.2.2";
+using base::RUNNING_VERSION;
 
 // What boot reads besides the clock: the configuration folder, the place of
 // unsaved.json and the first command-line argument.

@@ -4,13 +4,15 @@
 // are the defaults; a private update server (and the tests) set their own through
 // the environment, so no address or key is fixed in the code alone.
 
+#include "base/product.hpp"
+
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace platform::updates {
 
-inline constexpr std::string_view PRODUCT = "Tovra";
+using base::PRODUCT;
 inline constexpr std::string_view BASE_URL = "https://updates.tovra.app";
 inline constexpr std::string_view WEBSITE_URL = "https://tovra.app";
 // The public half of the installers' signing key: 32 bytes in hexadecimal.

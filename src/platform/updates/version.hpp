@@ -1,13 +1,14 @@
 #pragma once
 
+#include "base/product.hpp"
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 namespace platform::updates {
 
-// The version of this build, as "--version" prints it and the update texts name it.
-inline constexpr std::string_view RUNNING_VERSION = "1.2.2";
+using base::RUNNING_VERSION;
 
 // A version for comparison: its dot-separated parts and whether it is a prerelease.
 struct Version {
