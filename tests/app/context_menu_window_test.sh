@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# A node's context menu in a real X window under Xvfb, used as a person would: a right
+# click on a child node opens its menu at the pointer, "Delete" removes the node, and
+# the saved file no longer holds it. Screenshots are left in $TOVRA_SCREENSHOTS
+# (default: a folder beside the test's temporary files, printed). Exit 77 skips when
+# the tools are missing.
+set -euo pipefail
+tovra="$1"
+grab="$2"
+if [[ -z ${DISPLAY:-} || ${TOVRA_UNDER_XVFB:-} != 1 ]]; then
+  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || exit 77
+  exec env TOVRA_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
+fi
+
+home="$(mktemp -d)"
+pid=""
+trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null; rm -rf "$home"' EXIT
+shots="${TOVRA_SCREENSHOTS:-$home/shots}"
+mkdir -p "$shots" "$home/config" "$home/data" "$home/run" "$home/notes"
+chmod 700 "$home/run"
+export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb TOVRA_UPDATE_URL=https://127.0.0.1:1
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+fail() {
+  echo "$1" >&2
+  exit 1
+}
+
+shot() { sleep 0.5; "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"; }
+
+cd "$home/notes"
+printf '{"version":1,"nodes":[{"id":"00000001","text":"Plans"},{"id":"00000002","parent":"00000001","text":"Ideas"}]}' > Plans.tovra
+"$tovra" Plans.tovra & pid=$!
+window=""
+for _ in $(seq 100); do
+  window="$(xdotool search --name '^Plans$' 2>/dev/null | head -n 1 || true)"
+  [[ -n $window ]] && break
+  sleep 0.1
+done
+[[ -n $window ]] || fail "no window titled \"Plans\""
+sleep 1
+shot map
+# The map is fitted into the 1280 x 820 window: "Ideas" lies right of the main topic.
+x=848 y=436
+xdotool mousemove --window "$window" $x $y click 3
+shot menu
+# The node menu opens downwards at the pointer; "Delete" is its last entry: below the
+# menu's padding of 4, ten entries of 26.9 and five dividers of 9, half an entry down.
+xdotool mousemove --window "$window" $((x + 60)) $((y + 4 + 269 + 45 + 13))
+shot delete-hovered
+xdotool click 1
+shot deleted
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key ctrl+s
+for _ in $(seq 50); do grep -q '"Ideas"' Plans.tovra || break; sleep 0.1; done
+grep -q '"Ideas"' Plans.tovra && fail "the saved map still holds the deleted node: $(cat Plans.tovra)"
+grep -q '"Plans"' Plans.tovra || fail "the saved map lost its main topic: $(cat Plans.tovra)"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=""
+echo "context menu window test: ok, screenshots in $shots"
