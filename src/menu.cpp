@@ -1,6 +1,8 @@
 #include "menu.hpp"
 
 #include "icons/drawn.hpp"
+#include "keymap/keymap.hpp"
+#include "mindmap/editor/message.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
 #include "kit/widget/text.hpp"
@@ -20,12 +22,32 @@ kit::Color role(ColorRole r) { return theme::current_palette()[r]; }
 text::LineHeight lines(float factor) { return text::LineHeight::relative(factor); }
 
 // The tooltip's label: size 12 in a popup box.
-kit::Element tip(std::string text)
+kit::Element tip(kit::widget::Text text)
 {
-    auto t = kit::widget::text(std::move(text)).size(12).line_height(lines(1.3f));
-    return container(std::move(t)).padding({ 4, 8 }).style(style::popup);
+    return container(std::move(text).size(12).line_height(lines(1.3f))).padding({ 4, 8 }).style(style::popup);
 }
 
+kit::Element tip(std::string text)
+{
+    return tip(kit::widget::text(std::move(text)));
+}
+
+}
+
+kit::Element command_item(Icon icon, std::string label, app::command::Command command)
+{
+    auto glyph = kit::widget::text(std::string(icons::glyph(icon))).size(15).line_height(lines(1.0f)).font(icons::FONT);
+    auto face = row(std::move(glyph), kit::widget::text(std::move(label)).size(13).line_height(lines(1.3f))).spacing(6).align_y(kit::Alignment::Center);
+    auto control = button(std::move(face))
+                       .padding({ 5, 10 })
+                       .style(style::ghost_button)
+                       .on_press(kit::AnyMessage(mindmap::MapMessage { mindmap::MapMessage::Command { command } }));
+    auto const keys = keymap::shortcut_text(app::command::Action(command));
+    if (keys.empty())
+        return control;
+    text::FontDescriptor medium;
+    medium.weight = text::WEIGHT_MEDIUM;
+    return kit::widget::tooltip(std::move(control), tip(kit::widget::text(std::string(keys)).font(medium)), Tooltip::Position::Top).gap(6);
 }
 
 kit::Element label(std::string text, std::optional<kit::AnyMessage> on_press)

@@ -5,6 +5,7 @@
 // map's toolbars, key hints and the drawn style choices. None keeps state; a
 // builder given no message makes a disabled control.
 
+#include "app/command.hpp"
 #include "icons.hpp"
 #include "kit/element.hpp"
 #include "kit/widget/button.hpp"
@@ -15,6 +16,9 @@
 
 namespace menu {
 
+// An icon and a label in a ghost button that runs the command (as the map message
+// that carries it), with the command's shortcut in a tooltip above when it has one.
+kit::Element command_item(Icon icon, std::string label, app::command::Command command);
 // The text at size 13 in a ghost button.
 kit::Element label(std::string text, std::optional<kit::AnyMessage> on_press);
 // The icon's glyph in a ghost button, its tooltip above it.

@@ -28,6 +28,7 @@
 #include "kit/widget/space.hpp"
 #include "kit/widget/stack.hpp"
 #include "kit/widget/text.hpp"
+#include "menu.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/view/view.hpp"
 #include "note/message.hpp"
@@ -82,10 +83,10 @@ kit::Element icon_text(Icon glyph, float size)
     return kit::widget::text(std::string(icons::glyph(glyph))).size(size).font(icons::FONT).line_height(text::LineHeight::relative(1.0f));
 }
 
-Message command_for(PaneAddress address, command::Kind kind)
+// What the pane's map messages become: messages of the pane.
+auto to_pane(PaneAddress address)
 {
-    auto m = std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::Command { command::Command::of(kind) } });
-    return msg::Pane { address, std::move(m) };
+    return [address](mindmap::MapMessage m) { return Message(msg::Pane { address, std::make_shared<mindmap::MapMessage>(std::move(m)) }); };
 }
 
 // The sidebar and its divider, as wide as the routing of pointer events takes them.
@@ -171,18 +172,17 @@ kit::Element centred_text(std::string text)
 // is whole.
 kit::Element start_page(PaneAddress address)
 {
-    auto item = [address](std::string label, command::Kind kind) -> kit::Element {
-        return button(kit::widget::text(std::move(label)).size(13)).padding(kit::Padding(6)).style(style::ghost_button).on_press(message(command_for(address, kind)));
-    };
-    auto bar = container(row(item("New Mind Map", command::Kind::New), item("New Note", command::Kind::NewNote), item("New Board", command::Kind::NewBoard),
-                             item("Open\u2026", command::Kind::Open))
-                             .spacing(2)
-                             .align_y(kit::Alignment::Center))
-                   .height(kit::Length(36))
-                   .align_y(kit::Alignment::Center)
-                   .style(style::popup);
-    kit::Padding bottom(16);
-    return container(std::move(bar)).width(kit::Fill).height(kit::Fill).align_x(kit::Alignment::Center).align_y(kit::Alignment::End).padding(bottom);
+    using command::Command;
+    using command::Kind;
+    auto items = row(menu::command_item(Icon::MindMap, "New Mind Map", Command::of(Kind::New)), menu::command_item(Icon::Note, "New Note", Command::of(Kind::NewNote)),
+        menu::command_item(Icon::Board, "New Board", Command::of(Kind::NewBoard)), menu::command_item(Icon::FolderOpen, "Open\u2026", Command::of(Kind::Open)))
+                     .spacing(2)
+                     .align_y(kit::Alignment::Center);
+    kit::Padding sides;
+    sides.left = sides.right = 4;
+    auto bar = container(std::move(items)).height(kit::Length(36)).padding(sides).align_y(kit::Alignment::Center).style(style::popup);
+    auto placed = container(std::move(bar)).width(kit::Fill).height(kit::Fill).align_x(kit::Alignment::Center).align_y(kit::Alignment::End).padding(kit::Padding(16));
+    return kit::Element(std::move(placed)).map<mindmap::MapMessage>(to_pane(address));
 }
 
 // The map pane view, its messages addressed to the pane.
@@ -197,9 +197,7 @@ kit::Element map_view(Pane const& pane, PaneAddress address, library::settings::
     if (pane.note)
         context.note_history = std::pair { pane.note->undo_stack.size(), pane.note->redo_stack.size() };
     // FIXME: the note-link check joins with the notebooks' note names; until then every link counts as known.
-    return mindmap::view(pane.map, context).map<mindmap::MapMessage>([address](mindmap::MapMessage m) {
-        return Message(msg::Pane { address, std::make_shared<mindmap::MapMessage>(std::move(m)) });
-    });
+    return mindmap::view(pane.map, context).map<mindmap::MapMessage>(to_pane(address));
 }
 
 // The note pane view, its messages addressed to the pane.
