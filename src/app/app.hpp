@@ -96,6 +96,16 @@ struct App {
     // Notebooks changed again while being read: each is read once more when its read ends.
     std::set<Path, base::paths::Less> notebook_repeats {};
     TodoIndex todo_index {};
+    // A todo to put the caret at once its note shows in that pane.
+    struct PendingTodo {
+        Path path;
+        PaneAddress address;
+        std::size_t index { 0 };
+    };
+    std::optional<PendingTodo> pending_todo {};
+    // Set once the first todo scan came in; the due todos last told to the platform.
+    bool todos_scanned { false };
+    std::size_t due_count { 0 };
     // The sidebar's Recent list with its motion, and the groups of its Todos section.
     sidebar::RecentList recent_list {};
     std::vector<sidebar::TodoGroup> todo_groups {};
@@ -226,7 +236,6 @@ struct App {
     Task load_notebook(Path const& folder);
     // A message of a window's sidebar, from the pane it addresses.
     Task update_window_sidebar(PaneAddress address, sidebar::SidebarMessage message);
-    Task update_sidebar_todos(PaneAddress address, todos::TodosMessage message);
     // What the sidebar derives from the rest after every message.
     void refresh_sidebar(std::chrono::steady_clock::time_point now);
     // Whether a fold or the Recent list moves, so animation frames are wanted.

@@ -3,6 +3,7 @@
 #include "app/app.hpp"
 #include "app/graph_pane.hpp"
 #include "app/split.hpp"
+#include "app/todos/update.hpp"
 #include "app/messages/notebook_folder_chosen.hpp"
 #include "dialog.hpp"
 #include "platform/known_folders.hpp"
@@ -51,6 +52,10 @@ Task run_app_command(App& app, std::optional<PaneAddress> target, command::Comma
     case command::Kind::ShowGraph:
         if (auto address = target ? target : app.focused_window ? app.focused_pane(*app.focused_window) : std::nullopt)
             show_graph(app, *address);
+        return Task::none();
+    case command::Kind::ShowTodos:
+        if (auto address = target ? target : app.focused_window ? app.focused_pane(*app.focused_window) : std::nullopt)
+            return todos::update(app, *address, todos::TodosMessage { todos::TodosMessage::ShowTodos {} });
         return Task::none();
     case command::Kind::CheckForUpdates:
         return Task(platform::updates::spawn_check());

@@ -24,6 +24,7 @@
 #include "app/messages/quick_note_created.hpp"
 #include "app/messages/todo_changed.hpp"
 #include "app/messages/untitled_note_created.hpp"
+#include "app/todos/update.hpp"
 
 namespace app {
 
@@ -111,9 +112,9 @@ Task handle(App&, msg::MapReverted&& m)
     return report_only(m.result, "Could not read the file");
 }
 
-Task handle(App&, msg::TodoChanged&& m)
+Task handle(App& app, msg::TodoChanged&& m)
 {
-    return report_only(m.result, "Could not change the todo");
+    return todos::on_todo_changed(app, m.path, m.result);
 }
 
 Task handle(App&, msg::ExamplesAdded&& m)

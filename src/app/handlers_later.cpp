@@ -30,6 +30,8 @@
 #include "app/messages/sort_changed.hpp"
 #include "app/messages/tab_hovered.hpp"
 #include "app/messages/tab_pressed.hpp"
+#include "app/todos/remind.hpp"
+#include "app/todos/update.hpp"
 
 // Kinds whose handlers come with the subsystems that own them; until then each does
 // nothing.
@@ -66,9 +68,9 @@ Task handle(App&, msg::PaletteDocuments&&)
     return Task::none();
 }
 
-Task handle(App&, msg::CheckedTodoExpired&&)
+Task handle(App& app, msg::CheckedTodoExpired&& m)
 {
-    // Comes with the notebooks and the side views.
+    todos::on_todo_settled(app, m.path, m.key, std::chrono::steady_clock::now());
     return Task::none();
 }
 
@@ -132,10 +134,9 @@ Task handle(App&, msg::Imported&&)
     return Task::none();
 }
 
-Task handle(App&, msg::RemindersTick&&)
+Task handle(App& app, msg::RemindersTick&&)
 {
-    // Comes with the daily todo reminder.
-    return Task::none();
+    return todos::remind_due_todos(app);
 }
 
 }

@@ -9,6 +9,7 @@
 #include "app/messages/noop.hpp"
 #include "app/messages/pane.hpp"
 #include "app/split.hpp"
+#include "app/todos/update.hpp"
 #include "mindmap/editor/message.hpp"
 #include "note/message.hpp"
 
@@ -64,7 +65,7 @@ Task handle(App& app, msg::Pane&& m)
     if (auto const* s = std::get_if<mindmap::MapMessage::Sidebar>(&m.message->value); s && s->message)
         return app.update_window_sidebar(m.address, *s->message);
     if (auto const* t = std::get_if<mindmap::MapMessage::Todos>(&m.message->value); t && t->message)
-        return app.update_sidebar_todos(m.address, *t->message);
+        return todos::update(app, m.address, *t->message);
     return app.apply_map_message(m.address, std::move(*m.message));
 }
 

@@ -9,6 +9,7 @@
 #include "app/messages/file_renamed.hpp"
 #include "app/messages/notebook_read.hpp"
 #include "app/messages/todos_scanned.hpp"
+#include "app/todos/remind.hpp"
 #include "app/notebook_results.hpp"
 #include "app/sidebar/model.hpp"
 #include "library/file_moves.hpp"
@@ -208,7 +209,8 @@ Task handle(App& app, msg::TodosScanned&& m)
     }
     recount_tags(index);
     refresh_graphs(app);
-    return Task::none();
+    app.todos_scanned = true;
+    return todos::remind_due_todos(app);
 }
 
 Task handle(App& app, msg::FileMoved&& m)
@@ -310,31 +312,6 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
             }
         },
         message.value);
-}
-
-Task App::update_sidebar_todos(PaneAddress address, TodosMessage message)
-{
-    auto window = windows.find(address.window);
-    if (window == windows.end())
-        return Task::none();
-    auto& state = window->second.sidebar;
-    auto now = Clock::now();
-    if (std::holds_alternative<TodosMessage::ToggleTodosSection>(message.value)) {
-        settings.todos_folded = !settings.todos_folded;
-        state.start_fold(sidebar::FoldKey::todos(), settings.todos_folded ? 0.0f : 1.0f, now);
-        return save_settings();
-    }
-    if (std::holds_alternative<TodosMessage::ToggleTagsSection>(message.value)) {
-        settings.tags_folded = !settings.tags_folded;
-        state.start_fold(sidebar::FoldKey::tags(), settings.tags_folded ? 0.0f : 1.0f, now);
-        return save_settings();
-    }
-    if (auto const* open = std::get_if<TodosMessage::OpenNote>(&message.value)) {
-        // FIXME: the caret goes to the todo once the Todos view keeps the pending todo.
-        return open_path(address, open->note);
-    }
-    // FIXME: checking a todo and showing the Todos and Tag views come with the Todos view.
-    return Task::none();
 }
 
 void App::refresh_sidebar(Clock::time_point now)

@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+namespace library::search {
+struct TaggedFile;
+}
+
 namespace app::graph::web {
 struct Graph;
 }
@@ -53,6 +57,8 @@ struct PaneView {
     std::string tag {};
     // Of the graph's view: its whole state.
     std::shared_ptr<graph::web::Graph> graph {};
+    // Of a tag's view: the lines that carried the tag when it was shown.
+    std::shared_ptr<std::vector<library::search::TaggedFile> const> files {};
 
     bool operator==(PaneView const&) const = default;
 };
@@ -69,6 +75,10 @@ struct Pane {
     bool note_panel { false };
     std::optional<CommandPalette> chooser {};
     std::optional<PaneView> view {};
+    // The Todos view's filters, kept while the pane shows something else.
+    std::string todos_filter {};
+    std::optional<std::string> todos_tag {};
+    std::optional<Path> todos_note {};
     // Made to receive a document being opened; "New Pane" until one is installed.
     bool new_pane { false };
     // The size of the pane's canvas, (0, 0) until laid out.

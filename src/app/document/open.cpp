@@ -6,6 +6,7 @@
 #include "app/messages/map_opened.hpp"
 #include "app/messages/note_opened.hpp"
 #include "app/split.hpp"
+#include "app/todos/update.hpp"
 #include "library/documents.hpp"
 #include "library/new_files.hpp"
 
@@ -218,6 +219,7 @@ Task show_loaded_note(App& app, PaneAddress address, note::doc::Doc note)
     std::optional<note::doc::Doc> before = std::move(target->note);
     target->note = std::move(note);
     target->note_panel = as_panel;
+    todos::take_pending_todo(app, address, *target->note);
     if (before)
         app.keep_note(std::move(*before));
     return save;

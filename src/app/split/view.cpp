@@ -17,6 +17,7 @@
 #include "app/sidebar/panel.hpp"
 #include "app/split.hpp"
 #include "app/split/menus.hpp"
+#include "app/todos/pane.hpp"
 #include "app/view_parts.hpp"
 #include "icons.hpp"
 #include "kit/widget/button.hpp"
@@ -213,16 +214,18 @@ kit::Element note_view(note::doc::Doc const& note, PaneAddress address, library:
     });
 }
 
-kit::Element pane_content(Pane const& pane, PaneAddress address, library::settings::Settings const& settings)
+kit::Element pane_content(App const& app, Pane const& pane, PaneAddress address)
 {
+    auto const& settings = app.settings;
     if (pane.view) {
         switch (pane.view->kind) {
         case PaneView::Kind::KeyboardShortcuts:
         case PaneView::Kind::Settings:
+            // FIXME: these views come with the settings window and the keymap.
+            return centred_text(pane.title());
         case PaneView::Kind::Todos:
         case PaneView::Kind::Tag:
-            // FIXME: these views come with the settings window, the keymap and the side views.
-            return centred_text(pane.title());
+            return todos::pane_view(app, pane, address);
         case PaneView::Kind::Graph:
             return graph_pane_view(*pane.view, address);
         }
@@ -258,14 +261,14 @@ kit::Element with_status(kit::Element content, Pane const& pane, PaneAddress add
     return stack(std::move(content), std::move(placed)).width(kit::Fill).height(kit::Fill);
 }
 
-kit::Element pane_grid(Window const& w, WindowId id, library::settings::Settings const& settings)
+kit::Element pane_grid(App const& app, Window const& w, WindowId id)
 {
     auto const& tab = w.active_tab();
     bool const several = tab.grid.size() >= 2;
     std::vector<PaneGrid::Pane> panes;
     for (auto const& [pane_id, pane] : tab.grid.panes()) {
         PaneAddress const address { id, tab.id, pane_id };
-        auto content = container(with_status(pane_content(pane, address, settings), pane, address)).width(kit::Fill).height(kit::Fill).clip().style(fill(ColorRole::Bg));
+        auto content = container(with_status(pane_content(app, pane, address), pane, address)).width(kit::Fill).height(kit::Fill).clip().style(fill(ColorRole::Bg));
         kit::Element layered = std::move(content);
         if (several && pane_id != tab.focused)
             layered = stack(std::move(layered), container(space(kit::Fill, kit::Fill)).style(fill(ColorRole::BgDark, 0.35f))).width(kit::Fill).height(kit::Fill);
@@ -295,7 +298,7 @@ kit::Element view(App const& app, Window const& w, WindowId id)
         content.push_back(tab_bar(w, id));
         content.push_back(divider_line());
     }
-    content.push_back(pane_grid(w, id, app.settings));
+    content.push_back(pane_grid(app, w, id));
     kit::Element body = app.settings.sidebar_hidden ? kit::Element(std::move(content))
                                                     : kit::Element(row(sidebar::panel(app, id), std::move(content)).width(kit::Fill).height(kit::Fill));
     // A context menu opens where the right press that opened it was.

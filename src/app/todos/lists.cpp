@@ -1,0 +1,200 @@
+#include "app/todos/lists.hpp"
+
+#include "base/paths.hpp"
+#include "library/tags.hpp"
+#include "unicode/case.hpp"
+#include "unicode/properties.hpp"
+#include "unicode/utf8.hpp"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <algorithm>
+
+namespace app::todos {
+
+namespace {
+
+// The words of a text split at Unicode white space, and whether it ends in it.
+std::vector<std::string_view> words_of(std::string_view text, bool& ends_in_space)
+{
+    std::vector<std::string_view> words;
+    std::size_t start = 0, at = 0;
+    ends_in_space = false;
+    while (at < text.size()) {
+        std::size_t here = at;
+        char32_t c = unicode::decode_utf8(text, at);
+        if (unicode::is_white_space(c)) {
+            if (here > start)
+                words.push_back(text.substr(start, here - start));
+            start = at;
+            ends_in_space = true;
+        } else {
+            ends_in_space = false;
+        }
+    }
+    if (start < text.size())
+        words.push_back(text.substr(start));
+    return words;
+}
+
+// The meaningful components of a path: no empty or "." ones.
+std::vector<Path> components(Path const& path)
+{
+    std::vector<Path> out;
+    for (auto const& part : path) {
+        if (part.empty() || part == ".")
+            continue;
+        out.push_back(part);
+    }
+    return out;
+}
+
+library::settings::Notebook const* deepest_notebook(Path const& path, Notebooks const& notebooks)
+{
+    library::settings::Notebook const* found = nullptr;
+    for (auto const& notebook : notebooks) {
+        if (!base::paths::starts_with(path, notebook.path))
+            continue;
+        if (!found || base::paths::depth(notebook.path) > base::paths::depth(found->path))
+            found = &notebook;
+    }
+    return found;
+}
+
+bool tag_query_matches(std::vector<std::string> const& tags, TagQuery const& query)
+{
+    return std::any_of(tags.begin(), tags.end(), [&](std::string const& tag) { return library::tags::tag_matches(tag, query.tag, query.prefix); });
+}
+
+}
+
+TodoFilter parse_filter(std::string_view typed, std::optional<std::string> const& chip)
+{
+    TodoFilter filter;
+    if (chip)
+        filter.tags.push_back({ *chip, false });
+    bool ends_in_space = false;
+    auto words = words_of(typed, ends_in_space);
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        auto word = words[i];
+        if (word.starts_with('#')) {
+            if (word.size() > 1)
+                filter.tags.push_back({ std::string(word.substr(1)), i + 1 == words.size() && !ends_in_space });
+            continue;
+        }
+        if (!text.empty())
+            text += ' ';
+        text += word;
+    }
+    filter.text = unicode::to_lower(text);
+    return filter;
+}
+
+std::string location(Path const& path, Notebooks const& notebooks)
+{
+    auto const* notebook = deepest_notebook(path, notebooks);
+    if (!notebook)
+        return {};
+    std::vector<std::string> parts;
+    if (notebooks.size() >= 2)
+        parts.push_back(notebook->name);
+    if (path.has_parent_path() && base::paths::starts_with(path.parent_path(), notebook->path)) {
+        auto folders = components(path.parent_path());
+        auto skip = components(notebook->path).size();
+        for (std::size_t i = skip; i < folders.size(); ++i)
+            parts.push_back(unicode::from_utf8_lossy(folders[i].string()));
+    }
+    return fmt::format("{}", fmt::join(parts, " / "));
+}
+
+std::optional<Path> scope_of(TodoIndex const& index, std::optional<Path> const& picked)
+{
+    if (picked && index.file(*picked))
+        return picked;
+    return std::nullopt;
+}
+
+std::optional<NoteGroup> next_group(GroupWalk& walk)
+{
+    auto const& filter = walk.filter;
+    bool const filtered = !filter.text.empty() || !filter.tags.empty();
+    while (walk.next < walk.index.todo_files.size()) {
+        auto const& file = walk.index.todo_files[walk.next++];
+        if (walk.scope && !base::paths::starts_with(file.path, *walk.scope))
+            continue;
+        NoteGroup group { &file, location(file.path, walk.notebooks), {}, {}, {} };
+        bool note_matches = filter.text.empty() || unicode::to_lower(file.title).find(filter.text) != std::string::npos
+            || unicode::to_lower(group.location).find(filter.text) != std::string::npos;
+        if (!file.todos || file.todos->empty())
+            continue;
+        static std::vector<std::string> const no_tags;
+        auto const& note_tags = file.tags ? *file.tags : no_tags;
+        for (auto const& todo : *file.todos) {
+            if (walk.index.is_open(file.path, todo.mark, todo.checked) == walk.completed)
+                continue;
+            bool tags_match = std::all_of(filter.tags.begin(), filter.tags.end(),
+                [&](TagQuery const& q) { return tag_query_matches(todo.tags, q) || tag_query_matches(note_tags, q); });
+            if (!tags_match)
+                continue;
+            if (!note_matches && todo.text_lower.find(filter.text) == std::string::npos)
+                continue;
+            group.todos.push_back(&todo);
+        }
+        if (group.todos.empty())
+            continue;
+        // A heading shows above the first todo under it; a todo without one makes the
+        // next heading new again, and a heading that repeats the title never shows.
+        std::string const* previous = nullptr;
+        for (auto const* todo : group.todos) {
+            std::string const* heading = todo->heading ? todo->heading.get() : nullptr;
+            bool is_new = heading && (!previous || *previous != *heading);
+            bool is_title = heading && unicode::to_ascii_lower(*heading) == unicode::to_ascii_lower(file.title);
+            group.shows_heading.push_back(is_new && !is_title);
+            previous = heading;
+        }
+        std::size_t count = filtered
+            ? static_cast<std::size_t>(std::count_if(group.todos.begin(), group.todos.end(), [](Todo const* t) { return !t->checked; }))
+            : file.open_count;
+        if (!walk.completed && count > 0)
+            group.count = count;
+        return group;
+    }
+    return std::nullopt;
+}
+
+std::string open_count_text(TodoIndex const& index)
+{
+    std::size_t open = 0, notes = 0;
+    for (auto const& file : index.todo_files) {
+        open += file.open_count;
+        notes += file.open_count > 0 ? 1 : 0;
+    }
+    if (index.edited_todo && open > 0)
+        --open;
+    if (open == 0)
+        return "Nothing left to do";
+    if (open == 1)
+        return "1 todo";
+    if (notes == 1)
+        return fmt::format("{} todos", open);
+    return fmt::format("{} todos in {} notes", open, notes);
+}
+
+std::vector<NoteChoice> note_choices(TodoIndex const& index, Notebooks const& notebooks)
+{
+    std::vector<NoteChoice> choices { { "All Notes", std::nullopt } };
+    for (auto const& file : index.todo_files) {
+        auto same_title = std::count_if(index.todo_files.begin(), index.todo_files.end(), [&](TodoFile const& f) { return f.title == file.title; });
+        std::string label = file.title;
+        if (same_title >= 2) {
+            if (auto where = location(file.path, notebooks); !where.empty())
+                label = fmt::format("{} – {}", file.title, where);
+        }
+        choices.push_back({ std::move(label), file.path });
+    }
+    return choices;
+}
+
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+// What the Todos and Tags panes list, worked out from the todo index before anything
+// is drawn: the filter typed into the Todos view, where a note lies, and the note
+// groups with their visible todos. Pure functions of their arguments.
+
+#include "app/todo_index.hpp"
+#include "library/dates.hpp"
+#include "library/settings.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app::todos {
+
+using library::Path;
+using library::todos::Todo;
+using Notebooks = std::vector<library::settings::Notebook>;
+
+// One tag term of a filter: the tag or its descendants, or with `prefix` every tag
+// that begins with it.
+struct TagQuery {
+    std::string tag;
+    bool prefix { false };
+
+    bool operator==(TagQuery const&) const = default;
+};
+
+struct TodoFilter {
+    std::string text; // lower-cased; empty: no text filter
+    std::vector<TagQuery> tags;
+
+    bool operator==(TodoFilter const&) const = default;
+};
+
+// The filter of the Todos view: the selected tag chip first, then the "#" words of
+// the typed text (the last one a prefix while it is still being typed), and the other
+// words as the text.
+TodoFilter parse_filter(std::string_view typed, std::optional<std::string> const& chip);
+
+// Where a note lies: its notebook's name (when several are known) and its folders
+// below the notebook, joined with " / "; empty outside every notebook.
+std::string location(Path const& path, Notebooks const& notebooks);
+
+// The picked note while some note of the index is that path, else none.
+std::optional<Path> scope_of(TodoIndex const& index, std::optional<Path> const& picked);
+
+// One note's part of a list: the note, its location, its visible todos in note
+// order, which of them show their heading above them, and the count its header shows.
+struct NoteGroup {
+    TodoFile const* file { nullptr };
+    std::string location;
+    std::vector<Todo const*> todos;
+    std::vector<bool> shows_heading;
+    std::optional<std::size_t> count;
+};
+
+// The walk over the notes of a list, one group with visible todos at a time; a note
+// is looked at only when the next group is asked for.
+struct GroupWalk {
+    TodoIndex const& index;
+    Notebooks const& notebooks;
+    TodoFilter const& filter;
+    std::optional<Path> scope;
+    bool completed { false };
+    std::size_t next { 0 };
+};
+std::optional<NoteGroup> next_group(GroupWalk& walk);
+
+// The line under the Todos view's title: "Nothing left to do", "1 todo", "{} todos"
+// or "{} todos in {} notes", whatever the filters.
+std::string open_count_text(TodoIndex const& index);
+
+// An entry of the note pick list: "All Notes" without a path, then each note by its
+// title, with its location when another note has the same title.
+struct NoteChoice {
+    std::string label;
+    std::optional<Path> path;
+};
+std::vector<NoteChoice> note_choices(TodoIndex const& index, Notebooks const& notebooks);
+
+}

@@ -1,0 +1,21 @@
+#include "app/todos/pane.hpp"
+
+#include "app/app.hpp"
+#include "app/messages/pane.hpp"
+#include "app/tags/view.hpp"
+#include "app/todos/view.hpp"
+#include "mindmap/editor/message.hpp"
+
+namespace app::todos {
+
+kit::Element pane_view(App const& app, Pane const& pane, PaneAddress address)
+{
+    auto content = pane.view && pane.view->kind == PaneView::Kind::Tag
+        ? tags::view(*pane.view, app.todo_index, app.settings.notebooks)
+        : view(app.todo_index, app.settings, { pane.todos_filter, pane.todos_tag, pane.todos_note });
+    return std::move(content).map<TodosMessage>([address](TodosMessage m) {
+        return Message(msg::Pane { address, std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::Todos { std::make_shared<TodosMessage const>(std::move(m)) } }) });
+    });
+}
+
+}

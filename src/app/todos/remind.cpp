@@ -1,0 +1,113 @@
+#include "app/todos/remind.hpp"
+
+#include "app/app.hpp"
+#include "platform/shell.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <ctime>
+
+namespace app::todos {
+
+namespace {
+
+// From this hour of the local day a reminder may be shown.
+constexpr int REMINDER_HOUR = 9;
+// The body names this many todos and counts the rest.
+constexpr std::size_t NAMED_IN_BODY = 3;
+
+std::string iso_text(library::dates::Date date)
+{
+    return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()), static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+}
+
+// "%B %-d": the full English month name and the day without a leading zero.
+std::string month_day(library::dates::Date date)
+{
+    static constexpr std::array<std::string_view, 12> MONTHS { "January", "February", "March", "April", "May", "June", "July", "August",
+        "September", "October", "November", "December" };
+    auto month = static_cast<unsigned>(date.month());
+    return fmt::format("{} {}", MONTHS[(month + 11) % 12], static_cast<unsigned>(date.day()));
+}
+
+}
+
+std::vector<library::todos::Todo const*> due_todos(TodoIndex const& index, library::dates::Date today)
+{
+    std::vector<library::todos::Todo const*> due;
+    for (auto const& file : index.todo_files) {
+        if (!file.todos)
+            continue;
+        for (auto const& todo : *file.todos) {
+            if (!todo.checked && todo.due && *todo.due <= today)
+                due.push_back(&todo);
+        }
+    }
+    std::stable_sort(due.begin(), due.end(), [](auto const* a, auto const* b) { return *a->due < *b->due; });
+    return due;
+}
+
+Reminder reminder_text(std::vector<library::todos::Todo const*> const& due, library::dates::Date today)
+{
+    auto const n = due.size();
+    if (n == 1) {
+        auto const& todo = *due.front();
+        if (*todo.due < today)
+            return { fmt::format("Overdue since {}", month_day(*todo.due)), todo.text };
+        return { "Due today", todo.text };
+    }
+    auto overdue = static_cast<std::size_t>(std::count_if(due.begin(), due.end(), [&](auto const* t) { return *t->due < today; }));
+    Reminder reminder;
+    reminder.title = overdue > 0 ? fmt::format("{} todos due, {} overdue", n, overdue) : fmt::format("{} todos due today", n);
+    for (std::size_t i = 0; i < n && i < NAMED_IN_BODY; ++i) {
+        if (i > 0)
+            reminder.body += ", ";
+        reminder.body += due[i]->text;
+    }
+    if (n > NAMED_IN_BODY)
+        reminder.body += fmt::format(" and {} more", n - NAMED_IN_BODY);
+    return reminder;
+}
+
+LocalNow local_now()
+{
+    std::time_t const now = std::time(nullptr);
+    std::tm local {};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    library::dates::Date today { std::chrono::year(local.tm_year + 1900), std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
+        std::chrono::day(static_cast<unsigned>(local.tm_mday)) };
+    return { today, local.tm_hour };
+}
+
+Task remind_due_todos(App& app)
+{
+    return remind_due_todos_at(app, local_now());
+}
+
+Task remind_due_todos_at(App& app, LocalNow now)
+{
+    if (!app.todos_scanned)
+        return Task::none();
+    auto due = app.settings.reminders_off ? std::vector<library::todos::Todo const*> {} : due_todos(app.todo_index, now.today);
+    std::vector<Task> tasks;
+    if (due.size() != app.due_count) {
+        app.due_count = due.size();
+        tasks.emplace_back(platform::due_count_changed(!due.empty()));
+    }
+    auto today = iso_text(now.today);
+    if (!due.empty() && now.hour >= REMINDER_HOUR && app.settings.reminded_on != today) {
+        app.settings.reminded_on = today;
+        auto reminder = reminder_text(due, now.today);
+        tasks.emplace_back(platform::post_reminder(std::move(reminder.title), std::move(reminder.body)));
+        tasks.push_back(app.save_settings());
+    }
+    return Task::batch(std::move(tasks));
+}
+
+}

@@ -1,0 +1,226 @@
+#include "app/todos/update.hpp"
+
+#include "app/app.hpp"
+#include "app/messages/checked_todo_expired.hpp"
+#include "app/messages/todo_changed.hpp"
+#include "app/messages/todos_scanned.hpp"
+#include "app/notebook_results.hpp"
+#include "app/todos/remind.hpp"
+#include "app/todos/tagged.hpp"
+#include "base/paths.hpp"
+#include "library/file_job.hpp"
+#include "library/todos.hpp"
+#include "storage.hpp"
+#include "ui/clock.hpp"
+
+#include <algorithm>
+
+namespace app::todos {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using library::todos::Todo;
+
+// Step 2 of a check: the index shows the new state at once, in a copy of the note's
+// list so views still holding the old one are not changed under them.
+void check_in_index(TodoIndex& index, Path const& path, std::size_t mark, bool checked)
+{
+    auto it = index.by_path.find(path);
+    if (it == index.by_path.end())
+        return;
+    auto& file = index.todo_files[it->second];
+    if (!file.todos)
+        return;
+    auto found = std::find_if(file.todos->begin(), file.todos->end(), [&](Todo const& t) { return t.mark == mark; });
+    if (found == file.todos->end())
+        return;
+    auto copy = std::make_shared<std::vector<Todo>>(*file.todos);
+    (*copy)[static_cast<std::size_t>(found - file.todos->begin())].checked = checked;
+    file.open_count = static_cast<std::size_t>(std::count_if(copy->begin(), copy->end(), [](Todo const& t) { return !t.checked; }));
+    file.todos = std::move(copy);
+}
+
+// Step 5: the first open note of the path that takes the check, panes before kept notes.
+bool check_in_open_note(App& app, Path const& path, std::size_t index, std::string const& text, bool checked)
+{
+    bool handled = false;
+    auto try_note = [&](note::doc::Doc& note) {
+        if (handled || !base::paths::same(note.path, path))
+            return;
+        handled = library::todos::set_checked_in_doc(note.model.blocks, note.mode.is_source(), index, text, checked,
+            [&](std::size_t block) { note.toggle_todo_at(block); });
+    };
+    app.for_each_pane([&](PaneAddress, Pane& pane) {
+        if (pane.note)
+            try_note(*pane.note);
+    });
+    for (auto& note : app.kept_notes)
+        try_note(note);
+    return handled;
+}
+
+Task settle_task(Path path, std::size_t mark)
+{
+    return ui::clock::delayed(SETTLE_TIME, Message(msg::CheckedTodoExpired { mark, std::move(path) }));
+}
+
+Task file_task(Path path, std::size_t mark, bool checked)
+{
+    return Task(storage::toggle_todo(std::move(path), mark, checked).map([](storage::TodoToggled toggled) {
+        FileResult<std::monostate> result = std::monostate {};
+        if (toggled.outcome.has_error()) {
+            auto const& error = toggled.outcome.error();
+            result = base::Err { library::access_error(error ? *error : base::IoError::other("")) };
+        }
+        return Message(msg::TodoChanged { std::move(result), std::move(toggled.path) });
+    }));
+}
+
+Task set_checked(App& app, TodosMessage::SetChecked const& m)
+{
+    auto& index = app.todo_index;
+    TodoKey key { m.note, m.mark };
+    if (m.checked)
+        index.recently_checked[key] = Clock::now();
+    else
+        index.recently_checked.erase(key);
+    // The text finds the item in an open note whose unsaved edits moved it.
+    std::string text;
+    if (auto const* file = index.file(m.note); file && file->todos) {
+        for (auto const& todo : *file->todos)
+            if (todo.mark == m.mark)
+                text = todo.text;
+    }
+    check_in_index(index, m.note, m.mark, m.checked);
+    std::vector<Task> tasks;
+    tasks.push_back(remind_due_todos(app));
+    if (m.checked)
+        tasks.push_back(settle_task(m.note, m.mark));
+    if (!check_in_open_note(app, m.note, m.index, text, m.checked))
+        tasks.push_back(file_task(m.note, m.mark, m.checked));
+    return Task::batch(std::move(tasks));
+}
+
+// Shows a view in the pane in place of what it showed; the pane's map stops renaming.
+Pane* show_view(App& app, PaneAddress address, PaneView view)
+{
+    auto* pane = app.pane(address);
+    if (!pane)
+        return nullptr;
+    pane->map.commit_rename();
+    pane->new_pane = false;
+    pane->view = std::move(view);
+    return pane;
+}
+
+Task toggle_section(App& app, PaneAddress address, bool& folded, sidebar::FoldKey key)
+{
+    folded = !folded;
+    if (auto* window = app.window(address.window))
+        window->sidebar.start_fold(std::move(key), folded ? 0.0f : 1.0f, Clock::now());
+    return app.save_settings();
+}
+
+}
+
+Task update(App& app, PaneAddress address, TodosMessage message)
+{
+    return std::visit(
+        [&](auto& m) -> Task {
+            using M = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<M, TodosMessage::SetChecked>) {
+                return set_checked(app, m);
+            } else if constexpr (std::is_same_v<M, TodosMessage::OpenNote>) {
+                if (m.index)
+                    app.pending_todo = App::PendingTodo { m.note, address, *m.index };
+                else
+                    app.pending_todo.reset();
+                return app.open_path(address, m.note);
+            } else if constexpr (std::is_same_v<M, TodosMessage::ShowTodos>) {
+                show_view(app, address, PaneView { PaneView::Kind::Todos });
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, TodosMessage::ShowTag>) {
+                PaneView view { PaneView::Kind::Tag };
+                view.tag = m.tag;
+                view.files = tagged_files(app, m.tag);
+                show_view(app, address, std::move(view));
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, TodosMessage::ToggleTodosSection>) {
+                return toggle_section(app, address, app.settings.todos_folded, sidebar::FoldKey::todos());
+            } else if constexpr (std::is_same_v<M, TodosMessage::ToggleTagsSection>) {
+                return toggle_section(app, address, app.settings.tags_folded, sidebar::FoldKey::tags());
+            } else if constexpr (std::is_same_v<M, TodosMessage::ToggleCompleted>) {
+                app.settings.completed_folded = !app.settings.completed_folded;
+                return app.save_settings();
+            } else if constexpr (std::is_same_v<M, TodosMessage::FilterChanged>) {
+                if (auto* pane = app.pane(address))
+                    pane->todos_filter = m.text;
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, TodosMessage::TagChipPressed>) {
+                if (auto* pane = app.pane(address))
+                    pane->todos_tag = m.tag;
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, TodosMessage::NoteFilterChanged>) {
+                if (auto* pane = app.pane(address))
+                    pane->todos_note = m.note;
+                return Task::none();
+            } else {
+                static_assert(std::is_same_v<M, TodosMessage::OpenLocation>);
+                // FIXME: the caret goes to the tagged line once the palette's document
+                // locations can be opened; until then the document opens at its start.
+                app.pending_todo.reset();
+                return app.open_path(address, m.note);
+            }
+        },
+        message.value);
+}
+
+Task on_todo_changed(App& app, Path const& path, FileResult<std::monostate> const& result)
+{
+    if (!result.has_error())
+        return Task::none();
+    // The file is read again, so the index shows it as it is and the optimistic check
+    // is undone.
+    auto& index = app.todo_index;
+    if (auto it = index.by_path.find(path); it != index.by_path.end()) {
+        index.todo_files.erase(index.todo_files.begin() + static_cast<std::ptrdiff_t>(it->second));
+        index.by_path.clear();
+        for (std::size_t i = 0; i < index.todo_files.size(); ++i)
+            index.by_path.emplace(index.todo_files[i].path, i);
+    }
+    std::vector<library::todos::ScanFile> files { { path, {} } };
+    auto rescan = Task(library::todos::task(std::move(files)).map([](library::todos::NotebookScan scan) {
+        return Message(msg::TodosScanned { std::make_shared<TodoScan>(TodoScan { std::move(scan) }) });
+    }));
+    return Task::batch(std::move(rescan), App::report_error("Could not change the todo", result.error()));
+}
+
+void on_todo_settled(App& app, Path const& path, std::size_t mark, Clock::time_point now)
+{
+    auto& checked = app.todo_index.recently_checked;
+    auto it = checked.find(TodoKey { path, mark });
+    if (it != checked.end() && now - it->second >= SETTLE_TIME)
+        checked.erase(it);
+}
+
+void take_pending_todo(App& app, PaneAddress address, note::doc::Doc& note)
+{
+    auto const& pending = app.pending_todo;
+    if (!pending || pending->address != address || !base::paths::same(pending->path, note.path))
+        return;
+    std::size_t wanted = pending->index;
+    app.pending_todo.reset();
+    std::size_t seen = 0;
+    auto const& blocks = note.model.blocks;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (!blocks[i]->kind.is(note::doc::BlockKind::Tag::Todo))
+            continue;
+        if (seen++ == wanted) {
+            note.set_selection(note::doc::DocSelection::at({ i, blocks[i]->text.size() }));
+            return;
+        }
+    }
+}
+
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// The messages of the Todos and Tags views and of the sidebar's Todos and Tags
+// sections: checking todos (the index at once, then the open note or the file),
+// opening notes, showing the views and their filters, folding sections.
+
+#include "app/loaded.hpp"
+#include "app/message.hpp"
+#include "app/pane_address.hpp"
+#include "app/todos/message.hpp"
+
+#include <chrono>
+#include <cstddef>
+#include <variant>
+
+namespace note::doc {
+struct Doc;
+}
+
+namespace app {
+struct App;
+}
+
+namespace app::todos {
+
+// A checked todo stays in the open lists this long after its last check.
+inline constexpr std::chrono::milliseconds SETTLE_TIME { 1500 };
+
+Task update(App& app, PaneAddress address, TodosMessage message);
+
+// The answer of a checkbox written to the file: a failure reads the file again and
+// reports "Could not change the todo".
+Task on_todo_changed(App& app, Path const& path, FileResult<std::monostate> const& result);
+
+// The todo leaves the open lists once its last check is SETTLE_TIME old.
+void on_todo_settled(App& app, Path const& path, std::size_t mark, std::chrono::steady_clock::time_point now);
+
+// The pane's pending todo, when it waits for this note in this pane: the caret goes
+// to the end of that todo.
+void take_pending_todo(App& app, PaneAddress address, note::doc::Doc& note);
+
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// The Todos pane and the rows it shares with the Tags pane. Pure functions of the
+// state; every control publishes a `TodosMessage`.
+
+#include "app/todo_index.hpp"
+#include "app/todos/lists.hpp"
+#include "kit/element.hpp"
+#include "library/dates.hpp"
+#include "library/settings.hpp"
+
+#include <optional>
+#include <string>
+
+namespace app::todos {
+
+// The pane's filters, as the Todos view reads them.
+struct TodosViewFilters {
+    std::string const& text;
+    std::optional<std::string> const& tag;
+    std::optional<Path> const& note;
+};
+
+kit::Element view(TodoIndex const& index, library::settings::Settings const& settings, TodosViewFilters filters);
+
+// The note groups of a list, each a header, a divider and the visible todos.
+std::vector<kit::Element> list(GroupWalk walk, library::dates::Date today);
+kit::Element tag_chip(std::string const& tag);
+kit::Element filter_chip(std::string label, bool selected, std::optional<std::string> tag);
+// The header of a note's block: icon, title, location, then `trailing`.
+kit::Element note_header(std::string const& title, std::string location, std::vector<kit::Element> trailing, kit::AnyMessage on_press);
+// The line under a note's header.
+kit::Element note_divider();
+// The vertical page the Todos and Tags panes share: centred, at most 680 wide, its
+// blocks `spacing` apart.
+kit::Element page(std::vector<kit::Element> blocks, float spacing);
+
+}
+
+namespace app::tags {
+
+// One todo row: checkbox, text, tag chips and due label; pressing it opens the note there.
+kit::Element row(library::Path const& note, library::todos::Todo const& todo, library::dates::Date today);
+
+}

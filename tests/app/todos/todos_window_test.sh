@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The Todos view in a real X window under Xvfb, used as a person would with xdotool:
+# Ctrl+Shift+T shows the todos of a notebook's notes with their due labels (yesterday,
+# today, tomorrow), and a click on a todo's checkbox ticks it in the note's file.
+# Screenshots are left in $TOVRA_SCREENSHOTS (default: beside the test's temporary
+# files, printed). Exit 77 skips when the tools are missing.
+set -euo pipefail
+tovra="$1"
+grab="$2"
+if [[ -z ${DISPLAY:-} || ${TOVRA_UNDER_XVFB:-} != 1 ]]; then
+  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || exit 77
+  exec env TOVRA_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
+fi
+
+home="$(mktemp -d)"
+pid=""
+trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null; rm -rf "$home"' EXIT
+shots="${TOVRA_SCREENSHOTS:-$home/shots}"
+notes="$home/Notes"
+mkdir -p "$shots" "$home/config/Tovra" "$home/data" "$home/run" "$notes/Errands"
+chmod 700 "$home/run"
+export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+yesterday="$(date -d yesterday +%F)"
+today="$(date +%F)"
+tomorrow="$(date -d tomorrow +%F)"
+printf -- '- [ ] Pay the rent @due(%s)\n- [ ] Water the plants @due(%s)\n' "$yesterday" "$today" > "$notes/Errands/Home.md"
+printf -- '# Trip\n\n- [ ] Book the train @due(%s)\n- [x] Pack\n' "$tomorrow" > "$notes/Trip.md"
+
+cat > "$home/config/Tovra/config.toml" <<TOML
+theme = "tokyo-night"
+sort = "name"
+onboarded = true
+last_version = "1.2.2"
+reminders_off = true
+
+[[notebooks]]
+name = "Notes"
+path = "$notes"
+TOML
+
+fail() {
+  echo "$1" >&2
+  xdotool search --name . getwindowname %@ >&2 2>/dev/null || true
+  cat "$notes/Errands/Home.md" >&2
+  exit 1
+}
+
+window_named() {
+  for _ in $(seq 100); do
+    local w
+    w="$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)"
+    [[ -n $w ]] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  fail "no window titled \"$1\""
+}
+
+shot() { sleep 0.6; "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"; }
+
+"$tovra" & pid=$!
+win="$(window_named Tovra)"
+sleep 1.5
+
+xdotool key --window "$win" ctrl+shift+t
+window_named Todos >/dev/null
+shot todos
+
+# The first note group is Home (in Errands): its header, a divider, then "Pay the rent",
+# whose checkbox sits at the left of the page centred in the pane beside the sidebar.
+xdotool mousemove --window "$win" 440 236 click 1
+for _ in $(seq 50); do
+  grep -q -- '- \[x\] Pay the rent' "$notes/Errands/Home.md" && break
+  sleep 0.1
+done
+grep -q -- '- \[x\] Pay the rent' "$notes/Errands/Home.md" || { shot after-click; fail "the todo was not ticked in its file"; }
+grep -q -- '- \[ \] Water the plants' "$notes/Errands/Home.md" || fail "another todo was ticked"
+shot ticked
+# 1.5 s after the check the todo has moved to Completed.
+sleep 1.5
+shot settled
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+pid=""
+echo "todos window test: ok, screenshots in $shots"

@@ -1,0 +1,249 @@
+// Checking todos from the lists, headless on real files: the index changes at once,
+// then the note open in a pane (as an undoable edit) or else the file; a file changed
+// since it was read refuses and is read again. The daily reminder's rules and texts.
+
+#include "app/app.hpp"
+#include "app/messages/todos_scanned.hpp"
+#include "app/notebook_results.hpp"
+#include "app/todos/remind.hpp"
+#include "app/todos/update.hpp"
+#include "../app_driver.hpp"
+#include "support/files.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using app::App;
+using app::Path;
+using app::PaneAddress;
+using app::todos::TodosMessage;
+using library::dates::Date;
+using namespace std::chrono;
+
+struct TodosUpdateTest : testing::Test {
+    test::TempDir dir;
+    App app;
+    PaneAddress first;
+    Path note;
+
+    TodosUpdateTest()
+    {
+        app.settings.onboarded = true;
+        note = dir / "Groceries.md";
+        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        (void)std::move(open);
+        first = address;
+    }
+    test::Effects run(app::Task task) { return test::settle(app, std::move(task)); }
+    // The note's file as it is now, and the index as a scan of `indexed` would fill it.
+    void index_note(std::string const& text, std::optional<std::string> indexed = {})
+    {
+        test::write_file(note, text);
+        library::todos::NotebookScan scan;
+        scan.scans.push_back(library::todos::scan_note(note, {}, indexed.value_or(text)));
+        (void)run(app.update(app::Message(app::msg::TodosScanned { std::make_shared<app::TodoScan>(app::TodoScan { std::move(scan) }) })));
+    }
+    library::todos::Todo const& indexed(std::size_t i) { return (*app.todo_index.file(note)->todos)[i]; }
+    test::Effects check(std::size_t i, bool checked)
+    {
+        auto const& t = indexed(i);
+        return run(app::todos::update(app, first, TodosMessage { TodosMessage::SetChecked { note, t.mark, t.index, checked } }));
+    }
+    note::doc::Doc& open_note()
+    {
+        (void)run(app.open_path(first, note));
+        return *app.pane(first)->note;
+    }
+};
+
+TEST_F(TodosUpdateTest, ACheckWithoutAnOpenNoteWritesTheFileAndStaysOpenAWhile)
+{
+    index_note("# Groceries\n\n- [ ] Milk\n- [ ] Bread\n");
+    auto effects = check(1, true);
+    EXPECT_EQ(test::read_file(note), "# Groceries\n\n- [ ] Milk\n- [x] Bread\n");
+    EXPECT_EQ(effects.dialogs, 0u);
+    EXPECT_TRUE(indexed(1).checked);
+    EXPECT_EQ(app.todo_index.file(note)->open_count, 1u);
+    EXPECT_TRUE(app.todo_index.is_open(note, indexed(1).mark, true)) << "just checked: still in the open list";
+    ASSERT_EQ(app.todo_index.recently_checked.size(), 1u);
+    auto checked_at = app.todo_index.recently_checked.begin()->second;
+    app::todos::on_todo_settled(app, note, indexed(1).mark, checked_at + milliseconds(1499));
+    EXPECT_TRUE(app.todo_index.is_open(note, indexed(1).mark, true));
+    app::todos::on_todo_settled(app, note, indexed(1).mark, checked_at + milliseconds(1500));
+    EXPECT_FALSE(app.todo_index.is_open(note, indexed(1).mark, true)) << "settled: Completed";
+
+    (void)check(1, false);
+    EXPECT_EQ(test::read_file(note), "# Groceries\n\n- [ ] Milk\n- [ ] Bread\n");
+    EXPECT_TRUE(app.todo_index.recently_checked.empty());
+}
+
+TEST_F(TodosUpdateTest, ANoteOpenInAPaneIsEditedAndTheFileLeftAlone)
+{
+    std::string const text = "- [ ] Milk\n- [ ] Bread\n";
+    index_note(text);
+    auto& doc = open_note();
+    (void)check(0, true);
+    EXPECT_EQ(test::read_file(note), text);
+    EXPECT_TRUE(doc.has_unsaved_changes());
+    EXPECT_TRUE(doc.model.blocks[0]->kind.checked);
+    EXPECT_FALSE(doc.model.blocks[1]->kind.checked);
+    EXPECT_FALSE(doc.undo_stack.empty()) << "an undoable edit";
+}
+
+TEST_F(TodosUpdateTest, AnEditAboveTheTodoInTheOpenNoteDoesNotTickAnotherItem)
+{
+    // The index was read before a todo was added above Bread in the open note.
+    index_note("- [ ] Eggs\n- [ ] Milk\n- [ ] Bread\n", "- [ ] Milk\n- [ ] Bread\n");
+    auto& doc = open_note();
+    (void)check(1, true);
+    ASSERT_EQ(doc.model.blocks.size(), 3u);
+    EXPECT_FALSE(doc.model.blocks[0]->kind.checked);
+    EXPECT_FALSE(doc.model.blocks[1]->kind.checked);
+    EXPECT_TRUE(doc.model.blocks[2]->kind.checked) << "Bread, found by its text";
+}
+
+TEST_F(TodosUpdateTest, ANoteShownAsSourceIsChangedInItsFile)
+{
+    index_note("- [ ] Milk\n");
+    auto& doc = open_note();
+    doc.mode = note::doc::DocMode::source_with("- [ ] Milk\n");
+    (void)check(0, true);
+    EXPECT_EQ(test::read_file(note), "- [x] Milk\n");
+}
+
+TEST_F(TodosUpdateTest, AFileChangedSinceItWasReadRefusesAndIsReadAgain)
+{
+    index_note("- [ ] Milk\n");
+    test::write_file(note, "Milk is gone\n- [x] Tea\n");
+    auto effects = check(0, true);
+    EXPECT_EQ(effects.dialogs, 1u) << "Could not change the todo";
+    EXPECT_EQ(test::read_file(note), "Milk is gone\n- [x] Tea\n");
+    ASSERT_NE(app.todo_index.file(note), nullptr);
+    EXPECT_EQ(indexed(0).text, "Tea") << "the index shows the file as it is";
+}
+
+TEST_F(TodosUpdateTest, OpenNotePutsTheCaretAtTheTodoAndAHeaderClearsThePendingOne)
+{
+    index_note("# List\n\n- [ ] Milk\n- [ ] Bread\n");
+    (void)run(app::todos::update(app, first, TodosMessage { TodosMessage::OpenNote { note, 1 } }));
+    auto const& doc = *app.pane(first)->note;
+    EXPECT_FALSE(app.pending_todo);
+    auto caret = doc.selection.caret;
+    ASSERT_LT(caret.block, doc.model.blocks.size());
+    EXPECT_EQ(doc.model.blocks[caret.block]->text, "Bread");
+    EXPECT_EQ(caret.offset, 5u);
+
+    app.pending_todo = App::PendingTodo { note, first, 0 };
+    (void)run(app::todos::update(app, first, TodosMessage { TodosMessage::OpenNote { note, std::nullopt } }));
+    EXPECT_FALSE(app.pending_todo);
+}
+
+TEST_F(TodosUpdateTest, ShowTodosReplacesTheChooserAndKeepsThePanesFilters)
+{
+    app.pane(first)->todos_filter = "#work";
+    (void)run(app::todos::update(app, first, TodosMessage { TodosMessage::ShowTodos {} }));
+    auto& pane = *app.pane(first);
+    ASSERT_TRUE(pane.view);
+    EXPECT_EQ(pane.view->kind, app::PaneView::Kind::Todos);
+    EXPECT_EQ(pane.title(), "Todos");
+    EXPECT_EQ(pane.todos_filter, "#work");
+    (void)run(app::todos::update(app, first, TodosMessage { TodosMessage::ShowTag { "proj/a" } }));
+    EXPECT_EQ(pane.title(), "#proj/a");
+    (void)run(app::todos::update(app, first, TodosMessage { TodosMessage::TagChipPressed { "home" } }));
+    EXPECT_EQ(pane.todos_tag, "home");
+    // Messages for a pane that is gone change nothing.
+    PaneAddress gone = first;
+    gone.pane = kit::core::PaneId { 999 };
+    (void)run(app::todos::update(app, gone, TodosMessage { TodosMessage::FilterChanged { "x" } }));
+    EXPECT_EQ(pane.todos_filter, "#work");
+}
+
+TEST_F(TodosUpdateTest, FoldTogglesAnimateTheSidebarSectionsButNotCompleted)
+{
+    auto& folds = app.window(first.window)->sidebar.folds;
+    (void)run(app::todos::update(app, first, TodosMessage { TodosMessage::ToggleCompleted {} }));
+    EXPECT_TRUE(app.settings.completed_folded);
+    EXPECT_TRUE(folds.empty());
+    (void)run(app::todos::update(app, first, TodosMessage { TodosMessage::ToggleTodosSection {} }));
+    EXPECT_TRUE(app.settings.todos_folded);
+    EXPECT_EQ(folds.size(), 1u);
+    (void)run(app::todos::update(app, PaneAddress { kit::core::WindowId { 77 }, first.tab, first.pane }, TodosMessage { TodosMessage::ToggleTagsSection {} }));
+    EXPECT_TRUE(app.settings.tags_folded) << "a window that is gone still flips the flag";
+}
+
+// ---- The daily reminder ----
+
+library::todos::Todo due_todo(std::string text, Date due, bool checked = false)
+{
+    library::todos::Todo t;
+    t.text = std::move(text);
+    t.due = due;
+    t.checked = checked;
+    return t;
+}
+
+constexpr Date MARCH_5 { year(2026), March, day(5) };
+
+TEST(TodosReminder, TextsByHowManyAreDueAndHowManyOverdue)
+{
+    std::vector<library::todos::Todo> todos {
+        due_todo("A", { year(2026), March, day(3) }), due_todo("B", MARCH_5), due_todo("C", { year(2026), March, day(4) }),
+        due_todo("D", MARCH_5), due_todo("E", MARCH_5),
+    };
+    auto pick = [&](std::vector<std::size_t> which) {
+        std::vector<library::todos::Todo const*> out;
+        for (auto i : which)
+            out.push_back(&todos[i]);
+        return out;
+    };
+    struct Case {
+        std::vector<std::size_t> due;
+        app::todos::Reminder expected;
+    };
+    std::vector<Case> const cases {
+        { { 0 }, { "Overdue since March 3", "A" } },
+        { { 1 }, { "Due today", "B" } },
+        { { 1, 3 }, { "2 todos due today", "B, D" } },
+        { { 0, 2, 1, 3, 4 }, { "5 todos due, 2 overdue", "A, C, B and 2 more" } },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(app::todos::reminder_text(pick(c.due), MARCH_5), c.expected);
+}
+
+TEST(TodosReminder, DueTodosAreUncheckedOnOrBeforeTodayEarliestFirst)
+{
+    app::TodoIndex index;
+    auto todos = std::make_shared<std::vector<library::todos::Todo> const>(std::vector<library::todos::Todo> {
+        due_todo("today", MARCH_5), due_todo("checked", { year(2026), March, day(1) }, true), due_todo("tomorrow", { year(2026), March, day(6) }),
+        due_todo("old", { year(2026), March, day(2) }), library::todos::Todo { .text = "undated" } });
+    index.set_file(app::TodoFile { "/n.md", "n", todos, nullptr, 4 });
+    std::vector<std::string> texts;
+    for (auto const* t : app::todos::due_todos(index, MARCH_5))
+        texts.push_back(t->text);
+    EXPECT_EQ(texts, (std::vector<std::string> { "old", "today" }));
+}
+
+TEST(TodosReminder, OncePerDayFromNineUnlessTurnedOff)
+{
+    App app;
+    auto todos = std::make_shared<std::vector<library::todos::Todo> const>(std::vector<library::todos::Todo> { due_todo("Pay", MARCH_5) });
+    app.todo_index.set_file(app::TodoFile { "/n.md", "n", todos, nullptr, 1 });
+    EXPECT_TRUE(test::TaskProbe(app::todos::remind_due_todos_at(app, { MARCH_5, 10 })).is_empty()) << "nothing before the first scan";
+    app.todos_scanned = true;
+
+    (void)app::todos::remind_due_todos_at(app, { MARCH_5, 8 });
+    EXPECT_EQ(app.due_count, 1u);
+    EXPECT_EQ(app.settings.reminded_on, std::nullopt) << "08:59 waits";
+    (void)app::todos::remind_due_todos_at(app, { MARCH_5, 9 });
+    EXPECT_EQ(app.settings.reminded_on, "2026-03-05");
+    EXPECT_TRUE(test::TaskProbe(app::todos::remind_due_todos_at(app, { MARCH_5, 15 })).is_empty()) << "once a day";
+
+    app.settings.reminders_off = true;
+    (void)app::todos::remind_due_todos_at(app, { { year(2026), March, day(6) }, 10 });
+    EXPECT_EQ(app.due_count, 0u);
+    EXPECT_EQ(app.settings.reminded_on, "2026-03-05");
+}
+
+}
