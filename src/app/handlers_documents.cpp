@@ -24,6 +24,7 @@
 #include "app/messages/quick_note_created.hpp"
 #include "app/messages/todo_changed.hpp"
 #include "app/messages/untitled_note_created.hpp"
+#include "app/node_links.hpp"
 #include "app/todos/update.hpp"
 
 namespace app {
@@ -142,9 +143,9 @@ Task handle(App&, msg::BoardCreated&& m)
     return report_only(m.result, "Could not create the note");
 }
 
-Task handle(App&, msg::NoteCreated&& m)
+Task handle(App& app, msg::NoteCreated&& m)
 {
-    return report_only(m.result, "Could not create the note");
+    return node_links::on_note_created(app, m.address, m.result);
 }
 
 Task handle(App&, msg::QuickNoteCreated&& m)
@@ -152,19 +153,19 @@ Task handle(App&, msg::QuickNoteCreated&& m)
     return report_only(m.result, "Could not create the note");
 }
 
-Task handle(App&, msg::LinkedNoteCreated&& m)
+Task handle(App& app, msg::LinkedNoteCreated&& m)
 {
-    return report_only(m.result, "Could not create the note");
+    return node_links::on_linked_note_created(app, m.address, m.split, m.result);
 }
 
-Task handle(App&, msg::NodeNoteCreated&& m)
+Task handle(App& app, msg::NodeNoteCreated&& m)
 {
-    return report_only(m.result, "Could not create the note");
+    return node_links::on_node_note_created(app, m.address, m.document, mindmap::NodeKey { m.node_key }, m.result);
 }
 
-Task handle(App&, msg::NoteLinksUpdated&& m)
+Task handle(App& app, msg::NoteLinksUpdated&& m)
 {
-    return report_only(m.result, "Could not update the links to the note");
+    return node_links::on_links_updated(app, m.result);
 }
 
 Task handle(App&, msg::MovedToRecycleBin&& m)

@@ -8,6 +8,7 @@
 #include "app/handlers.hpp"
 #include "app/messages/noop.hpp"
 #include "app/messages/pane.hpp"
+#include "app/node_links.hpp"
 #include "app/split.hpp"
 #include "app/todos/update.hpp"
 #include "mindmap/editor/message.hpp"
@@ -35,7 +36,12 @@ Task App::apply_map_message(PaneAddress address, mindmap::MapMessage message)
         return run_app_command(*this, address, c->command);
     if (auto task = route_graph_pane_message(*this, address, message))
         return std::move(*task);
-    return split::pane_stream_task(target->map.update(std::move(message)), address);
+    if (auto const* c = std::get_if<mindmap::MapMessage::Command>(&message.value))
+        if (auto task = node_links::run_command(*this, address, c->command))
+            return std::move(*task);
+    auto linked = node_links::route_map_message(*this, address, message);
+    auto own = split::pane_stream_task(target->map.update(std::move(message)), address);
+    return linked ? Task::batch(std::move(own), std::move(*linked)) : std::move(own);
 }
 
 Task App::apply_note_message(PaneAddress address, note::NoteMessage message)
@@ -49,6 +55,8 @@ Task App::apply_note_message(PaneAddress address, note::NoteMessage message)
     return std::move(target->note->update(std::move(message))).map([address](note::doc::DocRequest request) {
         if (request.kind == note::doc::DocRequest::Kind::Deliver && request.message)
             return Message(msg::Pane { address, {}, std::make_shared<note::NoteMessage>(*request.message) });
+        if (request.kind == note::doc::DocRequest::Kind::LinkPickerOpened)
+            return Message(msg::Pane { address, {}, std::make_shared<note::NoteMessage>(note::NoteMessage::of(note::NoteMessage::Tag::LinkPickerOpened)) });
         return Message(msg::Noop {});
     });
 }
@@ -57,8 +65,11 @@ Task handle(App& app, msg::Pane&& m)
 {
     if (auto menu = context_menu_press(app, m))
         return std::move(*menu);
-    if (m.note)
+    if (m.note) {
+        if (auto task = node_links::route_note_message(app, m.address, *m.note))
+            return std::move(*task);
         return app.apply_note_message(m.address, std::move(*m.note));
+    }
     if (!m.message)
         return Task::none();
     // The sidebar's messages are the window's, not the pane's content's.

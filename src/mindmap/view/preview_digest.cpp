@@ -1,5 +1,7 @@
 #include "mindmap/view/preview_digest.hpp"
 
+#include "note/chars.hpp"
+
 namespace mindmap::view_parts {
 
 namespace {
@@ -7,19 +9,32 @@ namespace {
 constexpr std::size_t MAX_LINES = 8;
 constexpr std::size_t MAX_CHARACTERS = 160;
 
-// The text up to its first line break, cut after 160 characters with "…" added.
+// The block's first line without a "\r" before its break, cut after 160
+// characters; "…" follows when that leaves out any of the block's text.
 std::string first_line(std::string_view text)
 {
-    text = text.substr(0, text.find('\n'));
+    std::string_view line = text.substr(0, text.find('\n'));
+    if (line.ends_with('\r') && line.size() < text.size())
+        line.remove_suffix(1);
     std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80)
             continue;
-        if (characters == MAX_CHARACTERS)
-            return std::string(text.substr(0, i)) + "…";
+        if (characters == MAX_CHARACTERS) {
+            line = line.substr(0, i);
+            break;
+        }
         ++characters;
     }
-    return std::string(text);
+    std::string out(line);
+    if (line.size() < text.size())
+        out += "…";
+    return out;
+}
+
+bool is_content(note::doc::Block const& block)
+{
+    return block.kind.tag == note::doc::BlockKind::Tag::Divider || !note::chars::trim(block.text).empty();
 }
 
 }
@@ -29,6 +44,7 @@ PreviewDigest preview_digest(NotePreview const& preview)
     using Tag = note::doc::BlockKind::Tag;
     PreviewDigest digest;
     digest.title = preview.path.stem().string();
+    bool first_content = true;
     for (auto const& block : preview.blocks) {
         if (!block)
             continue;
@@ -37,12 +53,19 @@ PreviewDigest preview_digest(NotePreview const& preview)
             if (block->kind.checked)
                 ++digest.done;
         }
-        if (block->text.empty())
+        if (!is_content(*block))
+            continue;
+        // A first heading that only repeats the file's name says nothing new.
+        bool repeats_title = first_content && block->kind.tag == Tag::Heading && note::chars::trim(block->text) == *digest.title;
+        first_content = false;
+        if (repeats_title)
             continue;
         if (digest.lines.size() == MAX_LINES) {
             digest.truncated = true;
             continue;
         }
+        if (block->kind.tag == Tag::Divider)
+            continue;
         digest.lines.push_back({ first_line(block->text), block->kind, block->depth });
     }
     return digest;

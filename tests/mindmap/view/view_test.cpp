@@ -89,7 +89,7 @@ TEST(MapPreviewCard, DigestsTheNote)
     EXPECT_EQ(digest.todos, 3u);
     EXPECT_EQ(digest.done, 1u);
     ASSERT_EQ(digest.lines.size(), 4u); // the empty paragraph is passed over
-    EXPECT_EQ(digest.lines[2].text, "three");
+    EXPECT_EQ(digest.lines[2].text, "three…") << "the rest of the block is left out";
     EXPECT_EQ(digest.lines[2].depth, 2);
     EXPECT_EQ(digest.lines[3].text, std::string(160, 'a') + "…");
     EXPECT_FALSE(digest.truncated);

@@ -1,0 +1,125 @@
+// The candidates of the note-link pickers and the link texts a node stores.
+
+#include "app/app.hpp"
+#include "app/command_palette.hpp"
+#include "app/node_links.hpp"
+#include "app/sidebar/lookups.hpp"
+#include "base/paths.hpp"
+#include "unicode/case.hpp"
+#include "unicode/utf8.hpp"
+
+#include <fmt/format.h>
+
+#include <unordered_map>
+
+namespace app::node_links {
+
+namespace {
+
+// The meaningful components of `path` below `folder`; none when it is not below it.
+std::optional<std::vector<std::string>> folders_below(Path const& path, Path const& folder)
+{
+    if (!path.has_parent_path() || !base::paths::starts_with(path.parent_path(), folder))
+        return std::nullopt;
+    std::vector<std::string> parts;
+    for (auto const& part : path.parent_path())
+        if (!part.empty() && part != ".")
+            parts.push_back(unicode::from_utf8_lossy(part.string()));
+    std::size_t skip = 0;
+    for (auto const& part : folder)
+        if (!part.empty() && part != ".")
+            ++skip;
+    parts.erase(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(std::min(skip, parts.size())));
+    return parts;
+}
+
+std::vector<library::TreeEntry::File const*> all_files(std::vector<SharedNotebook> const& notebooks)
+{
+    std::vector<library::TreeEntry::File const*> files;
+    for (auto const& notebook : notebooks)
+        library::collect_files(notebook->tree, files);
+    return files;
+}
+
+LinkCandidate candidate(std::vector<SharedNotebook> const& notebooks, library::TreeEntry::File const& file, bool with_notebook_name)
+{
+    return { file.name, note_label(notebooks, file.path, with_notebook_name), unicode::to_lower(file.name),
+        static_cast<std::uint8_t>(file.kind == library::DocumentKind::Note ? 1 : 0) };
+}
+
+}
+
+std::string note_label(std::vector<SharedNotebook> const& notebooks, Path const& path, bool with_notebook_name)
+{
+    auto const* notebook = sidebar::notebook_for_path(notebooks, path);
+    if (!notebook)
+        return {};
+    auto parts = folders_below(path, notebook->folder).value_or(std::vector<std::string> {});
+    std::string separator(1, static_cast<char>(Path::preferred_separator));
+    std::string relative = fmt::format("{}", fmt::join(parts, separator));
+    auto notebook_name = notebook->folder.filename().empty() ? notebook->folder.parent_path().filename() : notebook->folder.filename();
+    if (!with_notebook_name || notebook_name.empty())
+        return relative;
+    auto name = unicode::from_utf8_lossy(notebook_name.string());
+    return relative.empty() ? name : fmt::format("{} / {}", name, relative);
+}
+
+NoteLinkChoices note_link_choices(std::vector<SharedNotebook> const& notebooks)
+{
+    std::vector<library::TreeEntry::File const*> notes;
+    for (auto const* file : all_files(notebooks))
+        if (file->kind == library::DocumentKind::Note)
+            notes.push_back(file);
+    std::unordered_map<std::string, std::size_t> per_name;
+    for (auto const* note : notes)
+        ++per_name[unicode::to_lower(note->name)];
+    bool const with_name = notebooks.size() >= 2;
+    NoteLinkChoices choices;
+    for (auto const* note : notes) {
+        auto c = candidate(notebooks, *note, with_name);
+        std::string link = note->name;
+        // A shared name is told apart by the note's folders within its notebook.
+        if (per_name[c.name_lower] >= 2) {
+            auto const* notebook = sidebar::notebook_for_path(notebooks, note->path);
+            auto parts = notebook ? folders_below(note->path, notebook->folder) : std::nullopt;
+            if (parts && !parts->empty())
+                link = fmt::format("{}/{}", fmt::join(*parts, "/"), note->name);
+        }
+        choices.candidates.push_back(std::move(c));
+        choices.links.push_back(std::move(link));
+    }
+    return choices;
+}
+
+std::optional<LinkCandidate> next_link_candidate(CandidateWalk& walk)
+{
+    while (walk.next < walk.files.size()) {
+        auto const* file = walk.files[walk.next++];
+        if (walk.leave_out && base::paths::same(file->path, *walk.leave_out))
+            continue;
+        return candidate(walk.notebooks, *file, walk.with_notebook_name);
+    }
+    return std::nullopt;
+}
+
+void link_candidates(App& app, PaneAddress address)
+{
+    if (!app.library)
+        return;
+    auto* pane = app.pane(address);
+    if (!pane)
+        return;
+    auto const& notebooks = app.library->notebooks;
+    CandidateWalk walk { all_files(notebooks), 0, pane->note ? std::optional(pane->note->path) : std::nullopt, notebooks, notebooks.size() >= 2 };
+    auto entries = std::make_shared<std::vector<command_palette::FilterEntry>>();
+    while (auto c = next_link_candidate(walk))
+        entries->push_back({ std::move(c->name), std::move(c->name_lower) });
+    if (!pane->note || !pane->note->link_picker)
+        return;
+    auto& list = pane->note->link_picker->list;
+    list.entries = std::move(entries);
+    auto query = std::move(list.query);
+    command_palette::rank_matches(list, query);
+}
+
+}
