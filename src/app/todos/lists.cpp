@@ -182,6 +182,19 @@ std::string open_count_text(TodoIndex const& index)
     return fmt::format("{} todos in {} notes", open, notes);
 }
 
+std::optional<std::string> open_list_notice(TodoIndex const& index, TodoFilter const& filter, bool scoped, bool any_open,
+    std::string_view checklist_shortcut)
+{
+    if (index.todo_files.empty()) {
+        auto alternative = checklist_shortcut.empty() ? std::string() : fmt::format(" or {}", checklist_shortcut);
+        return fmt::format("Add a checklist to any note with “- [ ]”{}, and its todos gather here.", alternative);
+    }
+    bool narrows = !filter.text.empty() || !filter.tags.empty() || scoped;
+    if (!any_open && narrows)
+        return "No todos match";
+    return std::nullopt;
+}
+
 std::vector<NoteChoice> note_choices(TodoIndex const& index, Notebooks const& notebooks)
 {
     std::vector<NoteChoice> choices { { "All Notes", std::nullopt } };

@@ -74,6 +74,12 @@ std::optional<NoteGroup> next_group(GroupWalk& walk);
 // or "{} todos in {} notes", whatever the filters.
 std::string open_count_text(TodoIndex const& index);
 
+// What stands in place of the open groups: the hint when no note has todos, "No todos
+// match" when none is open and a filter or a scope narrows the list, else nothing.
+// `checklist_shortcut` is the display text of the checklist command's keys, if bound.
+std::optional<std::string> open_list_notice(TodoIndex const& index, TodoFilter const& filter, bool scoped, bool any_open,
+    std::string_view checklist_shortcut);
+
 // An entry of the note pick list: "All Notes" without a path, then each note by its
 // title, with its location when another note has the same title.
 struct NoteChoice {

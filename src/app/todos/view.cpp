@@ -23,7 +23,6 @@
 #include "style.hpp"
 #include "unicode/case.hpp"
 
-#include <fmt/format.h>
 
 namespace app::todos {
 
@@ -104,14 +103,6 @@ kit::Element group_column(NoteGroup const& group, library::dates::Date today)
         out.push_back(tags::row(file.path, todo, today));
     }
     return std::move(out);
-}
-
-// " or Ctrl+Shift+L" when the checklist command has a shortcut.
-std::string checklist_hint()
-{
-    auto shortcut = keymap::shortcut_text(command::Command::of(command::Kind::Checklist));
-    auto alternative = shortcut.empty() ? std::string() : fmt::format(" or {}", shortcut);
-    return fmt::format("Add a checklist to any note with “- [ ]”{}, and its todos gather here.", alternative);
 }
 
 kit::Element muted_line(std::string text)
@@ -233,11 +224,9 @@ kit::Element view(TodoIndex const& index, library::settings::Settings const& set
     std::vector<kit::Element> blocks;
     blocks.push_back(header_block(index, settings, filters, scope));
     auto open = list(GroupWalk { index, settings.notebooks, filter, scope, false }, today);
-    bool narrows = !filter.text.empty() || !filter.tags.empty() || scope;
-    if (index.todo_files.empty())
-        blocks.push_back(muted_line(checklist_hint()));
-    else if (open.empty() && narrows)
-        blocks.push_back(muted_line("No todos match"));
+    auto shortcut = keymap::shortcut_text(command::Command::of(command::Kind::Checklist));
+    if (auto notice = open_list_notice(index, filter, scope.has_value(), !open.empty(), shortcut))
+        blocks.push_back(muted_line(std::move(*notice)));
     for (auto& group : open)
         blocks.push_back(std::move(group));
     auto completed = list(GroupWalk { index, settings.notebooks, filter, scope, true }, today);

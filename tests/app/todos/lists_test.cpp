@@ -175,6 +175,20 @@ TEST(TodoLists, CountLineAndNotePickList)
     EXPECT_EQ(app::todos::scope_of(index, Path("/n/Gone.md")), std::nullopt);
 }
 
+TEST(TodoLists, TheHintWithoutTodosAndNoMatchOnlyWhenSomethingNarrows)
+{
+    TodoIndex index;
+    using app::todos::open_list_notice;
+    EXPECT_EQ(open_list_notice(index, {}, false, false, ""), "Add a checklist to any note with “- [ ]”, and its todos gather here.");
+    EXPECT_EQ(open_list_notice(index, {}, false, false, "Ctrl+Shift+9"), "Add a checklist to any note with “- [ ]” or Ctrl+Shift+9, and its todos gather here.");
+    add_note(index, "/n/a.md", "a", { todo("x", 1, {}, true) });
+    EXPECT_EQ(open_list_notice(index, {}, false, false, ""), std::nullopt) << "every todo checked, nothing filters";
+    EXPECT_EQ(open_list_notice(index, app::todos::parse_filter("  #", {}), false, false, ""), std::nullopt);
+    EXPECT_EQ(open_list_notice(index, app::todos::parse_filter("plan", {}), false, false, ""), "No todos match");
+    EXPECT_EQ(open_list_notice(index, {}, true, false, ""), "No todos match") << "a picked note narrows too";
+    EXPECT_EQ(open_list_notice(index, app::todos::parse_filter("plan", {}), false, true, ""), std::nullopt);
+}
+
 TEST(TagsView, GathersNotesByTitleWithTheirTodosUnderTheTag)
 {
     TodoIndex index;

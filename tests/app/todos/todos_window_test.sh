@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Todos view in a real X window under Xvfb, used as a person would with xdotool:
 # Ctrl+Shift+T shows the todos of a notebook's notes with their due labels (yesterday,
-# today, tomorrow), and a click on a todo's checkbox ticks it in the note's file.
+# today, tomorrow); a todo's tag chip shows the view of that tag; a click on a todo's
+# checkbox ticks it in the note's file.
 # Screenshots are left in $TOVRA_SCREENSHOTS (default: beside the test's temporary
 # files, printed). Exit 77 skips when the tools are missing.
 set -euo pipefail
@@ -26,7 +27,7 @@ yesterday="$(date -d yesterday +%F)"
 today="$(date +%F)"
 tomorrow="$(date -d tomorrow +%F)"
 printf -- '- [ ] Pay the rent @due(%s)\n- [ ] Water the plants @due(%s)\n' "$yesterday" "$today" > "$notes/Errands/Home.md"
-printf -- '# Trip\n\n- [ ] Book the train @due(%s)\n- [x] Pack\n' "$tomorrow" > "$notes/Trip.md"
+printf -- '# Trip\n\n- [ ] Book the train #travel @due(%s)\n- [x] Pack\n' "$tomorrow" > "$notes/Trip.md"
 
 cat > "$home/config/Tovra/config.toml" <<TOML
 theme = "tokyo-night"
@@ -67,9 +68,17 @@ xdotool key --window "$win" ctrl+shift+t
 window_named Todos >/dev/null
 shot todos
 
+# The tag chip of "Book the train" shows the view of its tag; Ctrl+Shift+T goes back.
+xdotool mousemove --window "$win" 1006 396 click 1
+window_named '#travel' >/dev/null
+shot tag
+xdotool key --window "$win" ctrl+shift+t
+window_named Todos >/dev/null
+
 # The first note group is Home (in Errands): its header, a divider, then "Pay the rent",
-# whose checkbox sits at the left of the page centred in the pane beside the sidebar.
-xdotool mousemove --window "$win" 440 236 click 1
+# whose checkbox sits at the left of the page centred in the pane beside the sidebar,
+# below the tag chips.
+xdotool mousemove --window "$win" 440 262 click 1
 for _ in $(seq 50); do
   grep -q -- '- \[x\] Pay the rent' "$notes/Errands/Home.md" && break
   sleep 0.1
