@@ -163,8 +163,8 @@ kit::Element tag_chip(std::string const& tag)
         .padding({ 1, 7, 1, 7 })
         .style([](kit::Theme const&, ButtonStatus status) {
             bool touched = status == ButtonStatus::Hovered || status == ButtonStatus::Pressed;
-            auto background = colour(ColorRole::SurfaceHi);
-            return Button::Style { background, colour(ColorRole::Muted), { touched ? background : kit::Color { 0, 0, 0, 0 }, 0, 8 }, {}, false };
+            auto background = colour(touched ? ColorRole::Border : ColorRole::SurfaceHi);
+            return Button::Style { background, colour(ColorRole::Muted), { kit::Color { 0, 0, 0, 0 }, 0, 8 }, {}, false };
         })
         .on_press(publish(TodosMessage { TodosMessage::ShowTag { tag } }));
 }
