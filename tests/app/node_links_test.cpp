@@ -5,6 +5,7 @@
 #include "app/app.hpp"
 #include "app/command.hpp"
 #include "app/node_links.hpp"
+#include "mindmap/editor/message.hpp"
 #include "app_driver.hpp"
 #include "mindmap/view/preview_digest.hpp"
 #include "support/files.hpp"
@@ -153,6 +154,36 @@ TEST_F(NodeLinksTest, WikiLinksThatNameNothingMakeTheirNoteInsideTheNotebook)
     }
     EXPECT_EQ(test::names_in(dir.path()), (std::vector<std::string> { "Notes", "Outside" })) << "nothing was made beside the notebook";
     EXPECT_TRUE(app::node_links::open_link_target(app, first, "[").is_none());
+}
+
+TEST_F(NodeLinksTest, ThePreviewOfTheNodeHoveredLastIsKept)
+{
+    auto notes = notebook("Notes", { "Plan.md", "Trip.md" });
+    test::write_file(notes / "Plan.md", "# Plan\n\nThe plan.\n");
+    read_notebooks();
+    auto& editor = pane().map;
+    auto root = editor.map.main_topic();
+    auto a = editor.map.add_node("A", mindmap::Side::Right);
+    editor.map.attach(a, root, std::nullopt, mindmap::Side::Right);
+    editor.map.node(a).note = "Plan";
+    auto b = editor.map.add_node("B", mindmap::Side::Right);
+    editor.map.attach(b, root, std::nullopt, mindmap::Side::Right);
+    editor.map.node(b).note = "Trip";
+    auto hover = [&](mindmap::NodeId node) {
+        return app.apply_map_message(first, mindmap::MapMessage { mindmap::MapMessage::Canvas { { mindmap::MapCanvasEvent::NotePreview { node } } } });
+    };
+    (void)run(hover(a));
+    ASSERT_EQ(editor.note_preview.phase, mindmap::NotePreviewState::Phase::Shown);
+    ASSERT_TRUE(editor.note_preview.preview);
+    EXPECT_EQ(editor.note_preview.preview->path, notes / "Plan.md");
+
+    // A's answer comes after the pointer moved on to B: it is dropped.
+    auto stale = hover(a);
+    auto for_b = hover(b);
+    (void)std::move(for_b);
+    (void)run(std::move(stale));
+    EXPECT_EQ(editor.note_preview.phase, mindmap::NotePreviewState::Phase::Loading);
+    EXPECT_EQ(editor.note_preview.node, b);
 }
 
 std::shared_ptr<Block> block(BlockKind::Tag tag, std::string text, bool checked = false)
