@@ -68,7 +68,7 @@ kit::Element header(std::string_view tag, std::size_t notes, std::vector<std::st
     if (!children.empty()) {
         auto chips = WrappingRow().spacing(4).line_spacing(4).width(kit::Fill);
         for (auto const& child : children) {
-            chips = std::move(chips).push(button(label_text("#" + child.substr(tag.size() + 1), 12))
+            chips = std::move(chips).push(button(label_text("#" + child.substr(child.rfind('/') + 1), 12))
                                               .padding({ 3, 10, 3, 10 })
                                               .style(style::ghost_button)
                                               .on_press(publish(TodosMessage { TodosMessage::ShowTag { child } })));
@@ -129,7 +129,12 @@ std::vector<std::string> child_tags(std::string_view tag, std::vector<std::strin
     for (auto const& candidate : known) {
         if (!unicode::to_lower(candidate).starts_with(prefix))
             continue;
-        auto end = candidate.find('/', tag.size() + 1);
+        // One level more than the tag, counted in "/" so letter cases of other byte
+        // lengths cut at the same place.
+        auto levels = static_cast<std::size_t>(std::count(tag.begin(), tag.end(), '/')) + 1;
+        std::size_t end = 0;
+        for (std::size_t seen = 0; end != std::string::npos && seen <= levels; ++seen)
+            end = candidate.find('/', seen == 0 ? 0 : end + 1);
         auto child = candidate.substr(0, end);
         auto lower = unicode::to_ascii_lower(child);
         if (std::none_of(children.begin(), children.end(), [&](std::string const& c) { return unicode::to_ascii_lower(c) == lower; }))

@@ -215,6 +215,8 @@ TEST(TagsView, ParentChildrenAndSubtitle)
     EXPECT_EQ(app::tags::parent_tag("x"), std::nullopt);
     EXPECT_EQ(app::tags::child_tags("a", { "a/b", "a/b/c", "A/B", "a/d", "ab", "b/a" }), (std::vector<std::string> { "a/b", "a/d" }));
     EXPECT_EQ(app::tags::child_tags("proj", { "proj/a", "proj/a/b", "proj/b" }), (std::vector<std::string> { "proj/a", "proj/b" }));
+    // The Kelvin sign lower-cases to a shorter "k": children are cut by level, not by byte.
+    EXPECT_EQ(app::tags::child_tags("\u212A", { "k/x/y" }), (std::vector<std::string> { "k/x" }));
     EXPECT_EQ(app::tags::subtitle("x", 0), "Nothing is tagged #x yet");
     EXPECT_EQ(app::tags::subtitle("x", 1), "1 note");
     EXPECT_EQ(app::tags::subtitle("x", 3), "3 notes");
