@@ -189,8 +189,9 @@ struct App {
 
     // Builds the target's entries and opens them in the address's window.
     void open_context_menu(PaneAddress address, ContextMenuTarget target);
-    // Closes the window's menu and forgets its target; false when none was open.
-    bool close_context_menu(WindowId window);
+    // Closes the window's context menu, forgetting its target, or else its New menu;
+    // false when neither was open.
+    bool close_window_menu(WindowId window);
 
     // ---- Documents in panes ----
 

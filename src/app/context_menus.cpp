@@ -140,14 +140,17 @@ void App::open_context_menu(PaneAddress address, ContextMenuTarget target)
         w->context_menu = std::move(items);
 }
 
-bool App::close_context_menu(WindowId id)
+bool App::close_window_menu(WindowId id)
 {
     auto* w = window(id);
-    if (!w || !w->context_menu)
+    if (!w)
         return false;
-    w->context_menu.reset();
-    context_menu.reset();
-    return true;
+    if (w->context_menu) {
+        w->context_menu.reset();
+        context_menu.reset();
+        return true;
+    }
+    return std::exchange(w->sidebar.new_menu_open, false);
 }
 
 std::optional<Task> context_menu_press(App& app, msg::Pane& message)

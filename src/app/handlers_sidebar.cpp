@@ -3,6 +3,7 @@
 // for the sidebar after every message.
 
 #include "app/app.hpp"
+#include "app/commands.hpp"
 #include "app/graph_pane.hpp"
 #include "app/handlers.hpp"
 #include "app/messages/file_moved.hpp"
@@ -305,10 +306,25 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                 return Task::none();
             } else if constexpr (std::is_same_v<M, SidebarMessage::RenameSubmit>) {
                 return rename_document(state);
-            } else {
-                static_assert(std::is_same_v<M, SidebarMessage::Query>);
+            } else if constexpr (std::is_same_v<M, SidebarMessage::Query>) {
                 state.query = m.text;
                 return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::ToggleNewMenu>) {
+                state.new_menu_open = !state.new_menu_open;
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::CloseNewMenu>) {
+                state.new_menu_open = false;
+                return Task::none();
+            } else {
+                // The rows run the commands of the same names, in the executor.
+                static_assert(std::is_same_v<M, SidebarMessage::NewDocument> || std::is_same_v<M, SidebarMessage::NewBoard> || std::is_same_v<M, SidebarMessage::OpenNotebook>);
+                state.new_menu_open = false;
+                auto kind = command::Kind::OpenNotebook;
+                if constexpr (std::is_same_v<M, SidebarMessage::NewDocument>)
+                    kind = m.kind == 0 ? command::Kind::New : command::Kind::NewNote;
+                else if constexpr (std::is_same_v<M, SidebarMessage::NewBoard>)
+                    kind = command::Kind::NewBoard;
+                return run_app_command(*this, address, command::Command::of(kind));
             }
         },
         message.value);

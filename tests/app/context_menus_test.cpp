@@ -52,6 +52,21 @@ struct Menus : ::testing::Test {
         test::send(app, app::Message(app::msg::Pane { address, std::make_shared<MapMessage>(std::move(canvas)) }));
     }
 
+    test::Effects sidebar(app::sidebar::SidebarMessage message)
+    {
+        auto shared = std::make_shared<app::sidebar::SidebarMessage const>(std::move(message));
+        MapMessage m { MapMessage::Sidebar { std::move(shared) } };
+        return test::send(app, app::Message(app::msg::Pane { address, std::make_shared<MapMessage>(std::move(m)) }));
+    }
+
+    void escape()
+    {
+        kit::core::keyboard::KeyPressed key;
+        key.key = kit::core::keyboard::Key::of(kit::core::keyboard::Named::Escape);
+        key.modified_key = key.key;
+        test::send(app, app::Message(app::msg::KeyPressed { address.window, { key, {} } }));
+    }
+
     void choose(A action) { test::send(app, app::Message(app::msg::MenuActionChosen { static_cast<std::uint8_t>(action) })); }
 
     std::optional<MenuItem> entry(A id)
@@ -106,10 +121,7 @@ TEST_F(Menus, PressingTheMenuAwayOrEscapeLeavesNothingToRun)
     EXPECT_TRUE(editor().map.is_live(child));
 
     right_press(child);
-    kit::core::keyboard::KeyPressed escape;
-    escape.key = kit::core::keyboard::Key::of(kit::core::keyboard::Named::Escape);
-    escape.modified_key = escape.key;
-    test::send(app, app::Message(app::msg::KeyPressed { address.window, { escape, {} } }));
+    escape();
     EXPECT_FALSE(window().context_menu);
     EXPECT_EQ(editor().selected, std::set { child }) << "the Escape closed the menu and went no further";
     choose(A::Delete);
@@ -120,9 +132,9 @@ TEST_F(Menus, NewNodeOnTheBackgroundAddsATopicWhereTheMenuOpened)
 {
     right_press(std::nullopt);
     ASSERT_TRUE(entry(A::NewNode));
-    auto const slots = editor().map.slot_count();
+    auto const before = editor().map.slot_count();
     choose(A::NewNode);
-    ASSERT_EQ(editor().map.slot_count(), slots + 1);
+    ASSERT_EQ(editor().map.slot_count(), before + 1);
     ASSERT_EQ(editor().map.roots.size(), 2u);
     EXPECT_EQ(editor().map.roots[1].x, 5);
     EXPECT_EQ(editor().map.roots[1].y, 6);
@@ -152,6 +164,26 @@ TEST_F(Menus, SidebarEntriesToggleFavoritesAndCopyTheirPath)
     auto writes = copied.all<kit::core::task::clipboard::WriteText>();
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0]->text, "/notes");
+}
+
+TEST_F(Menus, TheNewMenuOpensFromItsButtonAndClosesOnEscapeOrAChoice)
+{
+    using app::sidebar::SidebarMessage;
+    sidebar({ SidebarMessage::ToggleNewMenu {} });
+    EXPECT_TRUE(window().sidebar.new_menu_open);
+    editor().selected = { child };
+    escape();
+    EXPECT_FALSE(window().sidebar.new_menu_open);
+    EXPECT_EQ(editor().selected.size(), 1u) << "the Escape went no further";
+
+    sidebar({ SidebarMessage::ToggleNewMenu {} });
+    sidebar({ SidebarMessage::CloseNewMenu {} });
+    EXPECT_FALSE(window().sidebar.new_menu_open);
+
+    sidebar({ SidebarMessage::ToggleNewMenu {} });
+    auto const effects = sidebar({ SidebarMessage::OpenNotebook {} });
+    EXPECT_FALSE(window().sidebar.new_menu_open);
+    EXPECT_EQ(effects.dialogs, 1u) << "the folder dialog of Open Notebook";
 }
 
 TEST_F(Menus, EntriesShowTheirIconsOnlyWhereTheMenuHasAPlaceForThem)

@@ -142,7 +142,7 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
             return run_action(app, *address, resolution);
     }
 
-    if (escape && app.close_context_menu(window))
+    if (escape && app.close_window_menu(window))
         return Task::none();
     auto const editing = !pane->view && set.has(keymap::Context::Editing);
     if (escape)
@@ -195,7 +195,7 @@ Task on_sequence_timeout(App& app, std::uint64_t generation)
 Task on_escape(App& app, WindowId window)
 {
     auto const address = app.focused_pane(window);
-    if (!address || app.close_context_menu(window))
+    if (!address || app.close_window_menu(window))
         return Task::none();
     auto const& pane = *app.pane(*address);
     if (shows_map(pane) && pane.map.picker)

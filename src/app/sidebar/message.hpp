@@ -74,9 +74,19 @@ struct SidebarMessage {
     struct Query {
         std::string text;
     };
+    // The New menu: opened and closed by its button, closed by a press beside it; its
+    // rows make a map (kind 0) or a note (kind 1), a board, or open a notebook.
+    struct ToggleNewMenu { };
+    struct CloseNewMenu { };
+    struct NewDocument {
+        std::uint8_t kind { 0 };
+    };
+    struct NewBoard { };
+    struct OpenNotebook { };
 
     std::variant<Open, HoverEnter, HoverExit, RecentHover, Press, ReleaseOnFile, ReleaseOnFolder, DragEnded, ToggleFold,
-        ToggleTodos, ToggleShowAll, ContextMenu, StartRename, RenameText, RenameSubmit, Query>
+        ToggleTodos, ToggleShowAll, ContextMenu, StartRename, RenameText, RenameSubmit, Query, ToggleNewMenu, CloseNewMenu, NewDocument,
+        NewBoard, OpenNotebook>
         value;
 };
 

@@ -6,6 +6,8 @@
 #include "app/messages/toggle_maximize.hpp"
 #include "app/sidebar/view.hpp"
 #include "app/sidebar/view_text.hpp"
+#include "icons.hpp"
+#include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
 #include "kit/widget/mouse_area.hpp"
@@ -35,6 +37,32 @@ Container::Style fill(ColorRole role)
     s.background = colour(role);
     s.text_color = colour(ColorRole::Text);
     return s;
+}
+
+kit::Element glyph(Icon icon)
+{
+    return kit::widget::text(std::string(icons::glyph(icon))).size(14).line_height(text::LineHeight::relative(1.0f)).font(icons::FONT);
+}
+
+// The New button that opens the New menu, and the button that hides the sidebar.
+kit::Element bottom_bar(PaneAddress address)
+{
+    auto new_face = row(glyph(Icon::Plus), kit::widget::text("New").size(12)).spacing(5).align_y(kit::Alignment::Center);
+    auto new_button = button(std::move(new_face))
+                          .height(kit::Length(24))
+                          .style(style::ghost_button)
+                          .on_press(kit::AnyMessage(pane_message(address, { mindmap::MapMessage::Sidebar { std::make_shared<SidebarMessage const>(SidebarMessage { SidebarMessage::ToggleNewMenu {} }) } })));
+    auto hide = button(glyph(Icon::Sidebar))
+                    .style(style::ghost_button)
+                    .on_press(kit::AnyMessage(pane_message(address, { mindmap::MapMessage::Command { command::Command::of(command::Kind::ToggleSidebar) } })));
+    return container(row(std::move(new_button), space(kit::Fill, kit::Length(0)), std::move(hide)).align_y(kit::Alignment::Center).width(kit::Fill))
+        .width(kit::Fill)
+        .padding(6);
+}
+
+kit::Element line()
+{
+    return container(space(kit::Fill, kit::Length(1))).width(kit::Fill).height(kit::Length(1)).style([](kit::Theme const&) { return fill(ColorRole::SurfaceHi); });
 }
 
 }
@@ -80,7 +108,7 @@ kit::Element panel(App const& app, WindowId id)
                      .on_press(kit::AnyMessage(Message(msg::DragWindow { id })))
                      .on_double_click(kit::AnyMessage(Message(msg::ToggleMaximize { id })));
     auto body = column(std::move(strip), container(std::move(search)).width(kit::Fill).padding({ 0, 12, 10, 12 }),
-        scrollable(std::move(content)).width(kit::Fill).height(kit::Fill))
+        scrollable(std::move(content)).width(kit::Fill).height(kit::Fill), line(), bottom_bar(address))
                     .width(kit::Length(app.settings.shown_sidebar_width()))
                     .height(kit::Fill);
     auto area = mouse_area(std::move(body)).on_release(drag_ended).on_exit(drag_ended);

@@ -94,6 +94,8 @@ struct SidebarState {
     // Notes whose todo lists show all their open todos.
     std::set<Path, base::paths::Less> show_all;
     std::map<FoldKey, FoldAnimation, FoldKeyLess> folds;
+    // The small menu of new documents above the bottom bar's New button.
+    bool new_menu_open { false };
 
     // The open fraction of a running fold, or none at rest.
     std::optional<float> fold_fraction(FoldKey const& key) const;

@@ -3,10 +3,13 @@
 
 #include "app/messages/context_menu_closed.hpp"
 #include "app/messages/menu_action_chosen.hpp"
+#include "app/messages/pane.hpp"
+#include "app/sidebar/message.hpp"
 #include "app/split/menus.hpp"
 #include "app/view_parts.hpp"
 #include "app/window.hpp"
 #include "keymap/keymap.hpp"
+#include "mindmap/editor/message.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
@@ -24,6 +27,7 @@ namespace {
 
 using namespace kit::widget;
 using context_menu::ContextMenuAction;
+using sidebar::SidebarMessage;
 using context_menu::MenuItem;
 using theme::ColorRole;
 using view_parts::message;
@@ -131,6 +135,42 @@ kit::Element entry(MenuItem const& item, bool icon_column)
     return button(std::move(content)).width(kit::Fill).padding({ 5, 8 }).style(menu_item_style).on_press_maybe(std::move(press));
 }
 
+}
+
+kit::Element menu_row(Icon icon, std::string label, SidebarMessage message)
+{
+    auto glyph = kit::widget::text(std::string(icons::glyph(icon))).size(ICON_SIZE).line_height(text::LineHeight::relative(1.0f)).font(icons::FONT).color(icons::tint(icon).value_or(role(ColorRole::Muted)));
+    auto face = row(std::move(glyph), kit::widget::text(std::move(label)).size(13).line_height(text::LineHeight::relative(1.3f))).spacing(8).align_y(kit::Alignment::Center);
+    return button(std::move(face)).width(kit::Fill).padding({ 5, 8 }).style(menu_row_style).on_press(kit::AnyMessage(std::move(message)));
+}
+
+Button::Style menu_row_style(kit::Theme const&, Button::Status status)
+{
+    Button::Style s;
+    s.text_color = role(ColorRole::Muted);
+    if (status == Button::Status::Hovered) {
+        s.background = role(ColorRole::SurfaceHi);
+        s.text_color = role(ColorRole::Text);
+    }
+    return s;
+}
+
+std::optional<kit::Element> new_menu_layer(Window const& w, PaneAddress address)
+{
+    if (!w.sidebar.new_menu_open)
+        return std::nullopt;
+    auto rows = column(menu_row(Icon::MindMap, "Mind Map", { SidebarMessage::NewDocument { 0 } }), menu_row(Icon::Note, "Markdown Note", { SidebarMessage::NewDocument { 1 } }),
+        menu_row(Icon::Board, "Board", { SidebarMessage::NewBoard {} }), menu_row(Icon::Notebook, "Notebook", { SidebarMessage::OpenNotebook {} }))
+                    .spacing(2)
+                    .width(kit::Fill);
+    auto menu = opaque(container(std::move(rows)).width(kit::Length(180)).padding(4).style(style::popup));
+    // Just above the sidebar's bottom bar and its New button.
+    auto placed = container(std::move(menu)).width(kit::Fill).height(kit::Fill).align_x(kit::Alignment::Start).align_y(kit::Alignment::End).padding({ 0, 0, 34, 6 });
+    auto outside = mouse_area(space(kit::Fill, kit::Fill)).on_press(kit::AnyMessage(SidebarMessage { SidebarMessage::CloseNewMenu {} }));
+    return kit::Element(stack(std::move(outside), std::move(placed)).width(kit::Fill).height(kit::Fill)).map<SidebarMessage>([address](SidebarMessage m) {
+        auto shared = std::make_shared<SidebarMessage const>(std::move(m));
+        return Message(msg::Pane { address, std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::Sidebar { std::move(shared) } }) });
+    });
 }
 
 std::optional<MenuGlyph> menu_action_icon(std::uint8_t id)

@@ -4,8 +4,10 @@
 
 #include "app/context_menu/items.hpp"
 #include "app/pane_address.hpp"
+#include "app/sidebar/message.hpp"
 #include "icons.hpp"
 #include "kit/element.hpp"
+#include "kit/widget/button.hpp"
 
 #include <optional>
 #include <string>
@@ -16,6 +18,13 @@ struct Window;
 }
 
 namespace app::split {
+
+// One row of the New menu, and its look: muted at rest, raised when hovered.
+kit::Element menu_row(Icon icon, std::string label, sidebar::SidebarMessage message);
+kit::widget::Button::Style menu_row_style(kit::Theme const&, kit::widget::Button::Status status);
+// The New menu over the window, with the press-away area around it; none while closed.
+// Its rows reach the sidebar of the pane's window.
+std::optional<kit::Element> new_menu_layer(Window const& window, PaneAddress address);
 
 // An entry's icon: its glyph text and the tint it always wears, if any.
 struct MenuGlyph {

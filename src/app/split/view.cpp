@@ -302,6 +302,8 @@ kit::Element view(App const& app, Window const& w, WindowId id)
     kit::Element body = app.settings.sidebar_hidden ? kit::Element(std::move(content))
                                                     : kit::Element(row(sidebar::panel(app, id), std::move(content)).width(kit::Fill).height(kit::Fill));
     // A context menu opens where the right press that opened it was.
+    if (auto menu = new_menu_layer(w, { id, w.active_tab().id, w.active_tab().focused }))
+        body = stack(std::move(body), std::move(*menu)).width(kit::Fill).height(kit::Fill);
     kit::Element pressed = ui::RightPress(std::move(body), [id](kit::Point at) { return message(msg::PointerMoved { id, at.x, at.y }); });
     if (auto menu = context_menu_layer(w, id))
         return stack(std::move(pressed), std::move(*menu)).width(kit::Fill).height(kit::Fill);
