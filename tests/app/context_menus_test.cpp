@@ -10,6 +10,7 @@
 #include "app/split/menus.hpp"
 #include "app_driver.hpp"
 #include "mindmap/editor/message.hpp"
+#include "note/message.hpp"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,40 @@ TEST_F(Menus, TheNewMenuOpensFromItsButtonAndClosesOnEscapeOrAChoice)
     auto const effects = sidebar({ SidebarMessage::OpenNotebook {} });
     EXPECT_FALSE(window().sidebar.new_menu_open);
     EXPECT_EQ(effects.dialogs, 1u) << "the folder dialog of Open Notebook";
+}
+
+TEST_F(Menus, BoardCardsAndColumnsOpenTheirMenusAndRunTheirActions)
+{
+    auto& pane = *app.pane(address);
+    pane.note = note::doc::Doc::create({ "/notes/board.md", "---\nview: board\n---\n\n## To do\n\n- [ ] Write\n- Plan\n\n## Empty\n", std::nullopt });
+    ASSERT_TRUE(pane.note->board);
+    auto board = [&]() -> note::board::Board const& { return *app.pane(address)->note->board; };
+    auto press = [&](note::board::BoardAction::Kind kind, std::uint64_t id) {
+        auto message = note::NoteMessage::of_board(note::board::BoardAction::of(kind, id));
+        test::send(app, app::Message(app::msg::Pane { address, nullptr, std::make_shared<note::NoteMessage>(std::move(message)) }));
+    };
+    using BK = note::board::BoardAction::Kind;
+    ASSERT_EQ(board().cards.size(), 2u);
+    ASSERT_EQ(board().columns.size(), 2u);
+
+    auto const write = board().cards[0].id;
+    press(BK::CardMenu, write);
+    EXPECT_EQ(board().selection, std::vector { write });
+    ASSERT_TRUE(entry(A::Done));
+    EXPECT_FALSE(entry(A::Done)->flag);
+    choose(A::Done);
+    EXPECT_NE(app.pane(address)->note->current_text().find("- [x] Write"), std::string::npos);
+
+    press(BK::CardMenu, board().cards[1].id);
+    EXPECT_FALSE(entry(A::Done)) << "a card without a checkbox";
+
+    auto const empty = board().columns[1].id;
+    press(BK::ColumnMenu, empty);
+    EXPECT_TRUE(entry(A::RenameColumn));
+    EXPECT_FALSE(entry(A::ArchiveAllCards)) << "the column has no cards";
+    choose(A::DeleteColumn);
+    EXPECT_EQ(board().columns.size(), 1u);
+    EXPECT_EQ(app.pane(address)->note->current_text().find("## Empty"), std::string::npos);
 }
 
 TEST_F(Menus, EntriesShowTheirIconsOnlyWhereTheMenuHasAPlaceForThem)
