@@ -62,10 +62,16 @@ Task run_on_entry(App& app, PaneAddress address, A action, ContextMenuTarget con
             return Task::none();
         app.settings.toggle_journal_folder(path);
         return app.save_settings();
-    case A::Rename:
+    case A::Rename: {
         if (kind == Target::Notebook)
             return Task::none();
-        return app.update_window_sidebar(address, sidebar::SidebarMessage { sidebar::SidebarMessage::StartRename { sidebar::share_path(path) } });
+        // The entry shows before its name becomes editable: the folders above it unfold.
+        auto const unfolded = std::erase_if(app.settings.folded, [&](Path const& f) { return base::paths::starts_with(path, f) && !base::paths::same(path, f); });
+        auto rename = app.update_window_sidebar(address, sidebar::SidebarMessage { sidebar::SidebarMessage::StartRename { sidebar::share_path(path) } });
+        if (unfolded == 0)
+            return rename;
+        return Task::batch(app.save_settings(), std::move(rename));
+    }
     case A::Duplicate:
         if (!file)
             return Task::none();

@@ -157,6 +157,15 @@ TEST_F(Menus, SidebarEntriesToggleFavoritesAndCopyTheirPath)
     choose(A::AddToFavorites);
     EXPECT_TRUE(app.settings.favorites.empty());
 
+    // Rename shows the entry first: the folders above it unfold, the entry itself stays.
+    app.settings.folded = { "/outside", "/outside/deep", "/other" };
+    file.path = "/outside/deep";
+    app.open_context_menu(address, file);
+    choose(A::Rename);
+    EXPECT_EQ(app.settings.folded, (decltype(app.settings.folded) { "/outside/deep", "/other" }));
+    ASSERT_TRUE(window().sidebar.rename);
+    EXPECT_EQ(window().sidebar.rename->path, "/outside/deep");
+
     app::ContextMenuTarget notebook;
     notebook.kind = app::ContextMenuTarget::Kind::Notebook;
     notebook.path = "/notes";
