@@ -166,14 +166,17 @@ TEST_F(Menus, SidebarEntriesToggleFavoritesAndCopyTheirPath)
     ASSERT_TRUE(window().sidebar.rename);
     EXPECT_EQ(window().sidebar.rename->path, "/outside/deep");
 
-    app::ContextMenuTarget notebook;
-    notebook.kind = app::ContextMenuTarget::Kind::Notebook;
-    notebook.path = "/notes";
-    app.open_context_menu(address, notebook);
-    test::TaskProbe copied(app.update(app::Message(app::msg::MenuActionChosen { static_cast<std::uint8_t>(A::CopyPath) })));
-    auto writes = copied.all<kit::core::task::clipboard::WriteText>();
-    ASSERT_EQ(writes.size(), 1u);
-    EXPECT_EQ(writes[0]->text, "/notes");
+    // Copy Path puts the notebook folder's path on the clipboard as text, lossily.
+    for (auto [path, text] : { std::pair { "/notes", "/notes" }, std::pair { "/notes\xff", "/notes\xEF\xBF\xBD" } }) {
+        app::ContextMenuTarget notebook;
+        notebook.kind = app::ContextMenuTarget::Kind::Notebook;
+        notebook.path = path;
+        app.open_context_menu(address, notebook);
+        test::TaskProbe copied(app.update(app::Message(app::msg::MenuActionChosen { static_cast<std::uint8_t>(A::CopyPath) })));
+        auto writes = copied.all<kit::core::task::clipboard::WriteText>();
+        ASSERT_EQ(writes.size(), 1u);
+        EXPECT_EQ(writes[0]->text, text);
+    }
 }
 
 TEST_F(Menus, TheNewMenuOpensFromItsButtonAndClosesOnEscapeOrAChoice)
