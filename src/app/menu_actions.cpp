@@ -40,6 +40,17 @@ Task open_in_new_window(App& app, Path const& path)
     return Task::perform([path]() -> Message { return msg::MapLoadedForNewWindow { document::read_map_file(path) }; });
 }
 
+// A fresh "Start" map in the pane, its main topic's name open for editing at once.
+Task new_map(App& app, PaneAddress address)
+{
+    app.reset_pane(address);
+    auto* pane = app.pane(address);
+    if (!pane)
+        return Task::none();
+    pane->map.select_only(pane->map.map.main_topic());
+    return app.apply_map_message(address, mindmap::MapMessage { mindmap::MapMessage::Command { Command::of(Kind::Rename) } });
+}
+
 // The entries of files, folders and notebooks in the sidebar.
 Task run_on_entry(App& app, PaneAddress address, A action, ContextMenuTarget const& target)
 {
@@ -92,12 +103,13 @@ Task run_on_entry(App& app, PaneAddress address, A action, ContextMenuTarget con
     case A::RemoveFromSidebar:
         return kind == Target::Notebook ? dispatch(app, Message(msg::RemoveNotebook { path })) : Task::none();
     case A::NewMindMap:
+        return folder ? new_map(app, address) : Task::none();
     case A::NewMarkdownNote:
     case A::NewBoard:
     case A::NewJournalEntry:
     case A::MoveToRecycleBin:
-        // FIXME: new maps, notes, boards and journal entries in a folder and the Recycle
-        // Bin run once the application's file operations for them land.
+        // FIXME: new notes, boards and journal entries in a folder and the Recycle Bin
+        // run once the application's file operations for them land.
         return Task::none();
     default:
         return Task::none();

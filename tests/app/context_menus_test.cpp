@@ -166,6 +166,17 @@ TEST_F(Menus, SidebarEntriesToggleFavoritesAndCopyTheirPath)
     ASSERT_TRUE(window().sidebar.rename);
     EXPECT_EQ(window().sidebar.rename->path, "/outside/deep");
 
+    // New Mind Map puts a fresh "Start" map into the pane with its name being edited.
+    app::ContextMenuTarget folder;
+    folder.kind = app::ContextMenuTarget::Kind::Folder;
+    folder.path = "/outside/deep";
+    app.open_context_menu(address, folder);
+    choose(A::NewMindMap);
+    ASSERT_EQ(editor().map.slot_count(), 1u);
+    EXPECT_EQ(editor().map.node(editor().map.main_topic()).text, "Start");
+    ASSERT_TRUE(editor().rename);
+    EXPECT_EQ(editor().rename->node, editor().map.main_topic());
+
     // Copy Path puts the notebook folder's path on the clipboard as text, lossily.
     for (auto [path, text] : { std::pair { "/notes", "/notes" }, std::pair { "/notes\xff", "/notes\xEF\xBF\xBD" } }) {
         app::ContextMenuTarget notebook;
