@@ -4,6 +4,7 @@
 // toolkit runs it with: boot, update, view, title and subscription.
 
 #include "app/app_icon.hpp"
+#include "app/keys/shortcuts.hpp"
 #include "base/product.hpp"
 #include "app/later_types.hpp"
 #include "app/library_model.hpp"
@@ -17,6 +18,7 @@
 #include "app/unsaved.hpp"
 #include "app/window.hpp"
 #include "kit/element.hpp"
+#include "kit/core/editor.hpp"
 #include "kit/core/subscription.hpp"
 #include "keymap/keys.hpp"
 #include "library/settings.hpp"
@@ -116,6 +118,9 @@ struct App {
     std::optional<std::pair<PaneAddress, ContextMenuTarget>> context_menu {};
     // The unfinished key sequence, whichever window it was typed in.
     keymap::keys::PendingKeys pending_keys {};
+    ShortcutsState shortcuts {};
+    // What the Settings window's template editor shows, made from journal_template.
+    kit::core::editor::Content journal_editor {};
     bool quitting { false };
     bool updates_started { false };
     // The themed window icon last applied (none: the built-in one), and the theme it

@@ -1,6 +1,7 @@
 #include "app/app.hpp"
 
 #include "app/messages/noop.hpp"
+#include "app/settings_view.hpp"
 #include "keymap/file.hpp"
 #include "keymap/keymap.hpp"
 #include "mindmap/file.hpp"
@@ -106,6 +107,7 @@ std::pair<App, Task> App::boot(BootInput input)
     app.settings = library::settings::load(input.config_dir).settings;
     settle_current_notebook(app.settings);
     set_process_values(app.settings);
+    settings_view::reset_template_editor(app.journal_editor, app.settings);
 
     app.unsaved_file = input.unsaved_file;
     auto restored = read_unsaved(input.unsaved_file);

@@ -16,9 +16,7 @@
 #include "app/messages/tab_hovered.hpp"
 #include "app/messages/tab_pressed.hpp"
 #include "app/messages/pointer_event.hpp"
-#include "keymap/file.hpp"
-#include "keymap/keymap.hpp"
-#include "storage.hpp"
+#include "app/keys/shortcuts.hpp"
 
 namespace app {
 
@@ -37,24 +35,14 @@ Task handle(App& app, msg::Command&& m)
 
 Task handle(App& app, msg::ConfigFolderChanged&& m)
 {
-    auto const& folder = app.config_dir;
-    if (!folder || !m.batch.paths)
+    if (!m.batch.paths)
         return Task::none();
-    bool listed = false;
-    for (auto const& path : *m.batch.paths)
-        listed = listed || path.filename() == keymap::file::FILE_NAME;
-    if (!listed)
-        return Task::none();
-    return Task::perform([path = *folder / keymap::file::FILE_NAME]() -> Message {
-        auto text = storage::read_file(path);
-        return msg::KeymapLoaded { text ? std::optional(std::move(text).value()) : std::nullopt };
-    });
+    return keys::on_config_folder_changed(app, *m.batch.paths);
 }
 
 Task handle(App&, msg::KeymapLoaded&& m)
 {
-    auto fresh = m.text ? keymap::load(std::string_view(*m.text)) : keymap::load(std::nullopt);
-    keymap::install(std::move(fresh));
+    keys::on_keymap_text(m.found);
     return Task::none();
 }
 

@@ -10,7 +10,6 @@
 #include "app/messages/file_dropped.hpp"
 #include "app/messages/import_paths.hpp"
 #include "app/messages/imported.hpp"
-#include "app/messages/journal_template_edited.hpp"
 #include "app/messages/library_changed.hpp"
 #include "app/messages/map_loaded_for_new_window.hpp"
 #include "app/messages/map_saved.hpp"
@@ -23,10 +22,8 @@
 #include "app/messages/pane_resized.hpp"
 #include "app/messages/pointer_event.hpp"
 #include "app/messages/reminders_tick.hpp"
-#include "app/messages/remove_journal.hpp"
 #include "app/messages/remove_notebook.hpp"
 #include "app/messages/remove_recent.hpp"
-#include "app/messages/shortcuts.hpp"
 #include "app/messages/sort_changed.hpp"
 #include "app/messages/tab_hovered.hpp"
 #include "app/messages/tab_pressed.hpp"
@@ -37,12 +34,6 @@
 // nothing.
 
 namespace app {
-
-Task handle(App&, msg::Shortcuts&&)
-{
-    // Comes with the key handling of the keymap.
-    return Task::none();
-}
 
 Task handle(App&, msg::AutosaveTick&&)
 {
@@ -105,18 +96,6 @@ Task handle(App&, msg::SortChanged&&)
 }
 
 Task handle(App&, msg::RemoveRecent&&)
-{
-    // Comes with the notebooks and the side views.
-    return Task::none();
-}
-
-Task handle(App&, msg::RemoveJournal&&)
-{
-    // Comes with the notebooks and the side views.
-    return Task::none();
-}
-
-Task handle(App&, msg::JournalTemplateEdited&&)
 {
     // Comes with the notebooks and the side views.
     return Task::none();

@@ -179,6 +179,17 @@ BindingMatch Keymap::resolve(std::span<Chord const> typed, ContextSet set) const
     return match;
 }
 
+std::vector<DefaultBinding> Keymap::default_bindings_of(Action action) const
+{
+    std::vector<DefaultBinding> found;
+    if (action.is_none())
+        return found;
+    for (auto const& binding : m_bindings)
+        if (!binding.from_user && binding.action == action)
+            found.push_back({ binding.context_text, format_keys(binding.keys) });
+    return found;
+}
+
 std::string_view Keymap::shortcut_text(Action action) const
 {
     if (action.is_none())

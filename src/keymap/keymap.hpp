@@ -3,6 +3,7 @@
 #include "app/command.hpp"
 #include "keymap/chord.hpp"
 #include "keymap/context.hpp"
+#include "keymap/edit.hpp"
 #include "keymap/file.hpp"
 
 #include <memory>
@@ -55,6 +56,9 @@ public:
     // Whether a later row with the same keys overrides the row where it applies.
     bool is_shadowed(std::size_t row) const;
     BindingMatch resolve(std::span<Chord const> typed, ContextSet set) const;
+    // The built-in rows that run the action, in row order, also those the user's
+    // file took away.
+    std::vector<DefaultBinding> default_bindings_of(Action action) const;
     // The display text of the action's shown binding; empty when it has none.
     std::string_view shortcut_text(Action action) const;
 

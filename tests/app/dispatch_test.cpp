@@ -235,7 +235,7 @@ TEST_F(DispatchFixture, OnlyAChangedKeymapFileIsReadAgain)
     };
     EXPECT_TRUE(send(batch({ dir / "config.toml" })).is_empty());
     auto read = send(batch({ dir / "config.toml", dir / "keymap.json" }));
-    EXPECT_EQ(read.count<task::Perform>(), 1u);
+    EXPECT_EQ(read.count<task::Blocking>(), 1u);
     auto answers = read.messages();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].kind(), app::MessageKind::KeymapLoaded);

@@ -14,33 +14,7 @@ namespace {
 using app::App;
 using app::PaneAddress;
 namespace kb = kit::core::keyboard;
-
-// One key as a person presses it: "tab", "enter", "escape", "up", or a letter, with
-// "ctrl-" before it for Ctrl held.
-kb::KeyPressed press_of(std::string_view text)
-{
-    kb::KeyPressed k;
-    if (text.starts_with("ctrl-")) {
-        k.modifiers.bits |= kb::Modifiers::CTRL;
-        text.remove_prefix(5);
-    }
-    if (text == "tab")
-        k.key = kb::Key::of(kb::Named::Tab);
-    else if (text == "enter")
-        k.key = kb::Key::of(kb::Named::Enter);
-    else if (text == "escape")
-        k.key = kb::Key::of(kb::Named::Escape);
-    else if (text == "up")
-        k.key = kb::Key::of(kb::Named::ArrowUp);
-    else {
-        k.key = kb::Key::of(std::string(text));
-        k.physical = static_cast<kb::Code>(static_cast<int>(kb::Code::KeyA) + (text[0] - 'a'));
-        if (!k.modifiers.control())
-            k.text = std::string(text);
-    }
-    k.modified_key = k.key;
-    return k;
-}
+using test::press_of;
 
 // A window whose pane shows a map with its main topic selected.
 struct KeysFixture {

@@ -6,6 +6,8 @@
 #include "app/messages/escape_pressed.hpp"
 #include "app/messages/key_pressed.hpp"
 #include "app/messages/key_sequence_timeout.hpp"
+#include "app/messages/shortcuts.hpp"
+#include "app/keys/shortcuts.hpp"
 
 namespace app {
 
@@ -27,6 +29,13 @@ Task handle(App& app, msg::EscapePressed&& m)
 Task handle(App& app, msg::ArrowPressed&& m)
 {
     return keys::on_arrow_key(app, m.window, m.key);
+}
+
+Task handle(App& app, msg::Shortcuts&& m)
+{
+    if (!m.message)
+        return Task::none();
+    return keys::on_shortcuts_message(app, std::move(*m.message));
 }
 
 }

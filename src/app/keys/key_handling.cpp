@@ -4,6 +4,7 @@
 #include "app/command.hpp"
 #include "app/dispatch.hpp"
 #include "app/keys/pane_contexts.hpp"
+#include "app/keys/recording.hpp"
 #include "app/messages/key_sequence_timeout.hpp"
 #include "app/messages/pane.hpp"
 #include "keymap/context.hpp"
@@ -127,6 +128,9 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
     auto const event = key_event_of(press);
     auto const chords = keymap::keys::chord_from_event(event);
     auto const keymap = keymap::current();
+
+    if (auto recorded = record_key(app, window, escape, chords))
+        return std::move(*recorded);
 
     auto const address = app.focused_pane(window);
     if (!address || app.is_window_blank(window))

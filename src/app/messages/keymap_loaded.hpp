@@ -1,17 +1,15 @@
 #pragma once
 
 #include "app/message.hpp"
-
-#include <optional>
-#include <string>
+#include "keymap/file.hpp"
 
 namespace app::msg {
 
-// The text of keymap.json, none when the read failed.
+// What stands at the place of keymap.json, read again after it changed.
 struct KeymapLoaded {
     static constexpr MessageKind KIND = MessageKind::KeymapLoaded;
 
-    std::optional<std::string> text {};
+    keymap::file::Found found {};
 };
 
 }

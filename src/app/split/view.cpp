@@ -3,6 +3,8 @@
 
 #include "app/app.hpp"
 #include "app/graph_pane.hpp"
+#include "app/keys/shortcuts_view.hpp"
+#include "app/settings_view.hpp"
 #include "app/messages/close_tab_requested.hpp"
 #include "app/messages/command.hpp"
 #include "app/messages/drag_window.hpp"
@@ -220,9 +222,9 @@ kit::Element pane_content(App const& app, Pane const& pane, PaneAddress address)
     if (pane.view) {
         switch (pane.view->kind) {
         case PaneView::Kind::KeyboardShortcuts:
+            return keys::shortcuts_view(app.shortcuts, *keymap::current());
         case PaneView::Kind::Settings:
-            // FIXME: these views come with the settings window and the keymap.
-            return centred_text(pane.title());
+            return settings_view::view(settings, app.journal_editor, settings_view::local_today());
         case PaneView::Kind::Todos:
         case PaneView::Kind::Tag:
             return todos::pane_view(app, pane, address);

@@ -1,0 +1,84 @@
+#include "app/keys/recording.hpp"
+
+#include "app/app.hpp"
+
+#include <fmt/format.h>
+
+namespace app::keys {
+
+namespace {
+
+// Two contexts differ only when both are written and not the same; a binding without
+// context holds wherever the other does.
+bool contexts_differ(std::optional<std::string> const& a, std::optional<std::string> const& b)
+{
+    return a && b && *a != *b;
+}
+
+std::optional<std::string> context_of_new_binding(keymap::Keymap const& keymap, KeyRecording const& recording)
+{
+    if (recording.replacing)
+        return recording.replacing->context;
+    auto defaults = keymap.default_bindings_of(recording.action);
+    if (defaults.empty())
+        return std::nullopt;
+    return defaults.front().context;
+}
+
+}
+
+bool focused_pane_is_shortcuts(App const& app, WindowId window)
+{
+    auto address = app.focused_pane(window);
+    auto const* pane = address ? app.pane(*address) : nullptr;
+    return pane && pane->view && pane->view->kind == PaneView::Kind::KeyboardShortcuts;
+}
+
+std::optional<std::string> conflict_text(keymap::Keymap const& keymap, keymap::Chord chord, keymap::Action action,
+    std::optional<std::string> const& context)
+{
+    auto const& rows = keymap.bindings();
+    for (auto row : keymap.rows_for_chord(chord)) {
+        auto const& binding = rows[row];
+        if (keymap.is_shadowed(row) || binding.keys.size() != 1 || binding.action.is_none() || binding.action == action)
+            continue;
+        if (contexts_differ(binding.context_text, context))
+            continue;
+        return fmt::format("{} also runs {}.", keymap::display_chord(chord), command::action_title(binding.action));
+    }
+    return std::nullopt;
+}
+
+std::optional<Task> record_key(App& app, WindowId window, bool escape, std::span<keymap::Chord const> chords)
+{
+    auto& state = app.shortcuts;
+    if (!state.recording || !focused_pane_is_shortcuts(app, window))
+        return std::nullopt;
+    if (escape) {
+        state.recording.reset();
+        return Task::none();
+    }
+    if (chords.empty())
+        return Task::none();
+    auto recording = std::move(*state.recording);
+    state.recording.reset();
+    // Recorded bindings are one chord long.
+    auto const chord = chords.front();
+    auto const installed = keymap::current();
+    auto const context = context_of_new_binding(*installed, recording);
+    state.notice = ShortcutNotice { recording.action, conflict_text(*installed, chord, recording.action, context) };
+
+    auto const& replacing = recording.replacing;
+    if (replacing && replacing->keys.size() == 1 && replacing->keys.front() == chord)
+        return Task::none();
+    // A keymap.json that could not be read is never written over.
+    if (!installed->accepts_edits() || recording.action.is_none())
+        return Task::none();
+    auto sections = installed->user_sections();
+    if (replacing)
+        keymap::apply_edit(*replacing, sections);
+    keymap::set_keys(sections, context, keymap::format_chord(chord), std::string(recording.action.name()));
+    return install_and_save(app, std::move(sections));
+}
+
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+// The Settings window: one scrollable page that shows the settings record and sends
+// a command or a settings message for every change; it keeps nothing itself.
+
+#include "kit/core/editor.hpp"
+#include "kit/element.hpp"
+#include "library/settings.hpp"
+
+#include <chrono>
+#include <optional>
+
+namespace app::settings_view {
+
+// `today`: the local date the date-format samples show; none when it is unknown.
+kit::Element view(library::settings::Settings const& settings, kit::core::editor::Content const& journal_template,
+    std::optional<std::chrono::year_month_day> today);
+
+// The template editor takes the stored journal template, as the window opens.
+void reset_template_editor(kit::core::editor::Content& editor, library::settings::Settings const& settings);
+
+// Today in the system's time zone; none when the clock cannot be read as a date.
+std::optional<std::chrono::year_month_day> local_today();
+
+}
