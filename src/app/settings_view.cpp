@@ -9,6 +9,7 @@
 #include "app/messages/sort_changed.hpp"
 #include "app/messages/week_start_changed.hpp"
 #include "app/view_parts.hpp"
+#include "base/product.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
@@ -26,6 +27,8 @@
 #include <array>
 #include <ctime>
 
+#include <fmt/format.h>
+
 namespace app::settings_view {
 
 namespace {
@@ -41,7 +44,6 @@ namespace settings = library::settings;
 auto const LINE = text::LineHeight::relative(1.3f);
 constexpr std::uint16_t MEDIUM = text::WEIGHT_MEDIUM;
 constexpr std::uint16_t SEMIBOLD = text::WEIGHT_SEMIBOLD;
-constexpr std::string_view VERSION_LINE = "Tovra 1.2.2 (1)";
 constexpr std::size_t THEMES_PER_ROW = 3;
 
 kit::AnyMessage message(Message m)
@@ -484,7 +486,7 @@ kit::Element view(settings::Settings const& s, kit::core::editor::Content const&
 {
     auto page = column(label("Settings", 26, std::nullopt).font(inter(SEMIBOLD)),
         appearance(s), divider(), sidebar(s), divider(), keyboard(), divider(), todos(s), divider(), journal(s, journal_template, today), divider(),
-        notebooks(s), label(std::string(VERSION_LINE), 12, ColorRole::Muted))
+        notebooks(s), label(fmt::format("{} {} (1)", base::PRODUCT, base::RUNNING_VERSION), 12, ColorRole::Muted))
                     .spacing(24)
                     .width(kit::Fill);
     kit::Padding padding;
