@@ -112,6 +112,8 @@ struct App {
     sidebar::RecentList recent_list {};
     std::vector<sidebar::TodoGroup> todo_groups {};
 
+    // What the start panes' choosers were last refreshed from.
+    std::size_t chooser_inputs { 0 };
     std::uint32_t modifiers { 0 };
     // What the context menu opened last was opened on, and from which pane; an action
     // chosen from it takes it out.
@@ -163,7 +165,10 @@ struct App {
     std::optional<PaneAddress> find_pane_showing(Path const& path) const;
     // Focuses the chooser's search field when that is what the focused pane shows.
     Task focus_pane_field(PaneAddress address);
-    Task open_palette(WindowId window, std::uint8_t mode);
+    // Replaces the window's palette by one in the mode over the library's documents.
+    Task open_palette(WindowId window, command_palette::PaletteMode mode);
+    // The notebook search palette: closes it when open, else replaces any palette by it.
+    Task toggle_palette_mode(WindowId window);
     Task select_tab(WindowId window, TabId tab);
     void hover_tab(WindowId window, TabId tab, bool entered);
     Task switch_tab(WindowId window, bool forward);

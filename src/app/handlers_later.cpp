@@ -18,7 +18,6 @@
 #include "app/messages/note_saved.hpp"
 #include "app/messages/notebook_folder_chosen.hpp"
 #include "app/messages/open_getting_started.hpp"
-#include "app/messages/palette_documents.hpp"
 #include "app/messages/pane_resized.hpp"
 #include "app/messages/pointer_event.hpp"
 #include "app/messages/reminders_tick.hpp"
@@ -48,12 +47,6 @@ Task handle(App&, msg::FileDropped&&)
 }
 
 Task handle(App&, msg::LibraryChanged&&)
-{
-    // Comes with the notebooks and the side views.
-    return Task::none();
-}
-
-Task handle(App&, msg::PaletteDocuments&&)
 {
     // Comes with the notebooks and the side views.
     return Task::none();

@@ -9,6 +9,7 @@
 #include "app/messages/noop.hpp"
 #include "app/messages/pane.hpp"
 #include "app/node_links.hpp"
+#include "app/palette_app.hpp"
 #include "app/split.hpp"
 #include "app/todos/update.hpp"
 #include "mindmap/editor/message.hpp"
@@ -77,6 +78,10 @@ Task handle(App& app, msg::Pane&& m)
         return app.update_window_sidebar(m.address, *s->message);
     if (auto const* t = std::get_if<mindmap::MapMessage::Todos>(&m.message->value); t && t->message)
         return todos::update(app, m.address, *t->message);
+    if (auto const* p = std::get_if<mindmap::MapMessage::Palette>(&m.message->value); p && p->message)
+        return command_palette::update(app, m.address, *p->message);
+    if (std::holds_alternative<mindmap::MapMessage::SwitchDocument>(m.message->value))
+        return command_palette::switch_document(app, m.address);
     return app.apply_map_message(m.address, std::move(*m.message));
 }
 

@@ -16,6 +16,5 @@ struct ImportOutcome;
 struct NotebookReadOutcome;
 struct TodoScan;
 struct LibraryIndex;
-struct PaletteEntries;
 
 }

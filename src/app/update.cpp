@@ -1,5 +1,6 @@
 #include "app/app.hpp"
 #include "app/dispatch.hpp"
+#include "app/palette_app.hpp"
 
 namespace app {
 
@@ -18,6 +19,7 @@ Task App::update(Message message)
     // the Todos view.
     refresh_unsaved_paths();
     refresh_sidebar(std::chrono::steady_clock::now());
+    command_palette::refresh(*this);
     return task;
 }
 

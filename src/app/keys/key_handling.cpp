@@ -7,6 +7,7 @@
 #include "app/keys/recording.hpp"
 #include "app/messages/key_sequence_timeout.hpp"
 #include "app/messages/pane.hpp"
+#include "app/palette_app.hpp"
 #include "keymap/context.hpp"
 #include "mindmap/editor/message.hpp"
 #include "note/board/action.hpp"
@@ -52,6 +53,35 @@ Task send_to_pane(App& app, PaneAddress address, MapMessage message)
 Task send_to_note(App& app, PaneAddress address, note::NoteMessage message)
 {
     return dispatch(app, Message(msg::Pane { address, nullptr, std::make_shared<note::NoteMessage>(std::move(message)) }));
+}
+
+// The keys a palette takes, when the window shows one or the pane its chooser: the
+// arrows move the selection, Escape closes; on a start pane Enter chooses and typed
+// text goes to the query.
+std::optional<command_palette::PaletteMessage> palette_key(App& app, PaneAddress address, KeyPress const& press, bool field_focused)
+{
+    using kit::core::keyboard::Named;
+    using Tag = command_palette::PaletteMessage::Tag;
+    auto const* w = app.window(address.window);
+    auto const* pane = app.pane(address);
+    bool const chooser = pane && pane->shows_chooser();
+    if (!w || (!w->palette && !chooser))
+        return std::nullopt;
+    auto const& key = press.key.key;
+    if (key.is(Named::ArrowUp))
+        return command_palette::PaletteMessage::of(Tag::SelectPrevious);
+    if (key.is(Named::ArrowDown))
+        return command_palette::PaletteMessage::of(Tag::SelectNext);
+    if (key.is(Named::Escape))
+        return command_palette::PaletteMessage::of(Tag::Close);
+    if (field_focused || w->palette)
+        return std::nullopt;
+    if (key.is(Named::Enter))
+        return command_palette::PaletteMessage::of(Tag::Submit);
+    auto const text = keymap::keys::typed_text(press.text, key_event_of(press).modifiers);
+    if (text && !text->empty())
+        return command_palette::PaletteMessage::typed(*text);
+    return std::nullopt;
 }
 
 bool is_escape(KeyPress const& press)
@@ -148,6 +178,9 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
 
     if (escape && app.close_window_menu(window))
         return Task::none();
+    if (auto palette = palette_key(app, *address, press, false))
+        return command_palette::update(app, *address, std::move(*palette));
+
     auto const editing = !pane->view && set.has(keymap::Context::Editing);
     if (escape)
         return escape_in_pane(app, *address, *pane, editing);
@@ -201,6 +234,8 @@ Task on_escape(App& app, WindowId window)
     auto const address = app.focused_pane(window);
     if (!address || app.close_window_menu(window))
         return Task::none();
+    if (auto const* w = app.window(window); w && (w->palette || app.pane(*address)->shows_chooser()))
+        return command_palette::update(app, *address, command_palette::PaletteMessage::of(command_palette::PaletteMessage::Tag::Close));
     auto const& pane = *app.pane(*address);
     if (shows_map(pane) && pane.map.picker)
         return Task::none();
@@ -228,6 +263,8 @@ Task on_arrow_key(App& app, WindowId window, KeyPress const& press)
     auto const address = app.focused_pane(window);
     if (!address)
         return Task::none();
+    if (auto palette = palette_key(app, *address, press, true))
+        return command_palette::update(app, *address, std::move(*palette));
     auto const chords = keymap::keys::chord_from_event(key_event_of(press));
     if (auto direction = arrow_while_renaming(*app.pane(*address), chords))
         return send_to_pane(app, *address, MapMessage { MapMessage::Navigate { *direction } });

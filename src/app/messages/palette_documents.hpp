@@ -1,21 +1,22 @@
 #pragma once
 
 #include "app/message.hpp"
-#include "app/later_types.hpp"
 #include "app/pane_address.hpp"
+#include "library/search.hpp"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace app::msg {
 
-// Scored documents for a command palette search.
+// The notebook search's hits for a palette's query, for the pane it was started in.
 struct PaletteDocuments {
     static constexpr MessageKind KIND = MessageKind::PaletteDocuments;
 
     PaneAddress address {};
     std::string query {};
-    std::shared_ptr<PaletteEntries> entries {};
+    std::shared_ptr<std::vector<library::search::SearchHit>> hits {};
 };
 
 }

@@ -38,17 +38,6 @@ Task App::focus_pane_field(PaneAddress address)
     return kit::core::focus(target->chooser->input);
 }
 
-Task App::open_palette(WindowId id, std::uint8_t mode)
-{
-    auto* w = window(id);
-    if (!w)
-        return Task::none();
-    w->active_tab().focused_pane().map.commit_rename();
-    // FIXME: the palette's rows come with the command palette's entries.
-    w->palette = command_palette::make_palette(command_palette::PaletteMode::of(static_cast<command_palette::PaletteMode::Tag>(mode)), {});
-    return kit::core::focus(w->palette->input);
-}
-
 namespace split {
 
 Task focus_field_task(kit::core::Id input, kit::core::Id scrollable)

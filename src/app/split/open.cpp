@@ -3,6 +3,7 @@
 // hides it so that it can move.
 
 #include "app/app.hpp"
+#include "app/palette_app.hpp"
 #include "app/split.hpp"
 #include "app/start_argument.hpp"
 #include "kit/core/task.hpp"
@@ -19,6 +20,11 @@ Pane take_content(Pane& pane, Pane fresh)
     fresh.scale = pane.scale;
     std::swap(pane, fresh);
     return fresh;
+}
+
+CommandPalette start_chooser(App const& app)
+{
+    return command_palette::library_palette(app, command_palette::PaletteMode::of(command_palette::PaletteMode::Tag::Chooser));
 }
 
 }
@@ -84,8 +90,7 @@ void App::reset_pane(PaneAddress address)
 
 Task App::show_chooser(PaneAddress address)
 {
-    // FIXME: the chooser's rows come from the library with the command palette.
-    CommandPalette chooser;
+    auto chooser = start_chooser(*this);
     reset_pane(address);
     auto* target = pane(address);
     if (!target)
@@ -96,7 +101,7 @@ Task App::show_chooser(PaneAddress address)
 
 Task App::open_new_window()
 {
-    auto [address, open] = open_window(Pane::new_start({}), false);
+    auto [address, open] = open_window(Pane::new_start(start_chooser(*this)), false);
     (void)address;
     return open;
 }
@@ -125,7 +130,7 @@ Task App::open_requested(std::string const& text)
         auto address = *focused_pane(*start);
         return Task::batch(Task(kit::core::window::restore_and_raise(*start)), focus_pane(address), open_argument(address, text));
     }
-    auto [address, open] = open_window(Pane::new_start({}), false);
+    auto [address, open] = open_window(Pane::new_start(start_chooser(*this)), false);
     return Task::batch(std::move(open), open_argument(address, text));
 }
 

@@ -17,6 +17,7 @@
 #include "app/messages/tab_pressed.hpp"
 #include "app/messages/toggle_maximize.hpp"
 #include "app/sidebar/panel.hpp"
+#include "app/palette_view.hpp"
 #include "app/split.hpp"
 #include "app/split/menus.hpp"
 #include "app/todos/pane.hpp"
@@ -31,6 +32,7 @@
 #include "kit/widget/space.hpp"
 #include "kit/widget/stack.hpp"
 #include "kit/widget/text.hpp"
+#include "kit/widget/tooltip.hpp"
 #include "menu.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/view/view.hpp"
@@ -171,9 +173,9 @@ kit::Element centred_text(std::string text)
     return container(kit::widget::text(std::move(text)).size(14).line_height(text::LineHeight::relative(1.3f)).color(role(ColorRole::Muted))).center();
 }
 
-// The start page: its chooser's field waits for the command palette, the command bar
-// is whole.
-kit::Element start_page(PaneAddress address)
+// The start page: the document chooser centred near the top, the command bar at the
+// bottom.
+kit::Element start_page(CommandPalette const& chooser, PaneAddress address)
 {
     using command::Command;
     using command::Kind;
@@ -185,7 +187,10 @@ kit::Element start_page(PaneAddress address)
     sides.left = sides.right = 4;
     auto bar = container(std::move(items)).height(kit::Length(36)).padding(sides).align_y(kit::Alignment::Center).style(style::popup);
     auto placed = container(std::move(bar)).width(kit::Fill).height(kit::Fill).align_x(kit::Alignment::Center).align_y(kit::Alignment::End).padding(kit::Padding(16));
-    return kit::Element(std::move(placed)).map<mindmap::MapMessage>(to_pane(address));
+    auto field = container(command_palette::search_input(chooser, address)).width(kit::Fill).style(style::popup);
+    auto list = container(column(std::move(field), command_palette::view(chooser, address)).spacing(12).width(kit::Fill)).width(kit::Fill).max_width(560);
+    auto placed_list = container(std::move(list)).width(kit::Fill).height(kit::Fill).align_x(kit::Alignment::Center).padding({ 96, 24, 24, 24 });
+    return stack(std::move(placed_list), kit::Element(std::move(placed)).map<mindmap::MapMessage>(to_pane(address))).width(kit::Fill).height(kit::Fill);
 }
 
 // The map pane view, its messages addressed to the pane.
@@ -235,7 +240,7 @@ kit::Element pane_content(App const& app, Pane const& pane, PaneAddress address)
     if (pane.new_pane)
         return space(kit::Fill, kit::Fill);
     if (!pane.note)
-        return pane.chooser ? start_page(address) : map_view(pane, address, settings);
+        return pane.chooser ? start_page(*pane.chooser, address) : map_view(pane, address, settings);
     if (pane.note_panel)
         return stack(map_view(pane, address, settings), note_view(*pane.note, address, settings)).width(kit::Fill).height(kit::Fill);
     return note_view(*pane.note, address, settings);
@@ -263,6 +268,23 @@ kit::Element with_status(kit::Element content, Pane const& pane, PaneAddress add
     return stack(std::move(content), std::move(placed)).width(kit::Fill).height(kit::Fill);
 }
 
+// The hovered pane's Switch button at its top-right corner, lower while its find bar
+// is open.
+kit::Element switch_button(Pane const& pane, PaneAddress address)
+{
+    auto press = std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::SwitchDocument {} });
+    auto icon = button(icons::view(Icon::Reverse, 14)).padding(kit::Padding(4)).style(style::ghost_button).on_press(message(msg::Pane { address, std::move(press) }));
+    kit::Padding tip_padding;
+    tip_padding.top = tip_padding.bottom = 4;
+    tip_padding.left = tip_padding.right = 8;
+    auto tip = container(kit::widget::text("Switch").size(12).line_height(text::LineHeight::relative(1.3f))).padding(tip_padding).style(style::popup);
+    auto framed = container(tooltip(std::move(icon), std::move(tip), Tooltip::Position::Left).gap(6).padding(5)).padding(kit::Padding(3)).style(style::popup);
+    bool const find_open = pane.note && !pane.note_panel ? pane.note->find.text.open : pane.map.find_bar.open;
+    kit::Padding place(8);
+    place.top = find_open ? 64 : 8;
+    return container(std::move(framed)).width(kit::Fill).height(kit::Fill).align_x(kit::Alignment::End).align_y(kit::Alignment::Start).padding(place);
+}
+
 kit::Element pane_grid(App const& app, Window const& w, WindowId id)
 {
     auto const& tab = w.active_tab();
@@ -274,6 +296,8 @@ kit::Element pane_grid(App const& app, Window const& w, WindowId id)
         kit::Element layered = std::move(content);
         if (several && pane_id != tab.focused)
             layered = stack(std::move(layered), container(space(kit::Fill, kit::Fill)).style(fill(ColorRole::BgDark, 0.35f))).width(kit::Fill).height(kit::Fill);
+        if (several && w.hovered_pane == pane_id)
+            layered = stack(std::move(layered), switch_button(pane, address)).width(kit::Fill).height(kit::Fill);
         auto hover = mouse_area(std::move(layered))
                          .on_enter(message(msg::PaneHovered { id, tab.id, pane_id, true }))
                          .on_exit(message(msg::PaneHovered { id, tab.id, pane_id, false }));

@@ -25,6 +25,9 @@ struct SidebarMessage;
 namespace app::todos {
 struct TodosMessage;
 }
+namespace app::command_palette {
+struct PaletteMessage;
+}
 
 namespace mindmap {
 
@@ -94,9 +97,16 @@ struct MapMessage {
     struct Todos {
         std::shared_ptr<app::todos::TodosMessage const> message;
     };
+    // The pane's Switch button: the pane takes the focus and the palette opens to
+    // choose what it shows.
+    struct SwitchDocument { };
+    // A message of the window's palette, or of the pane's document chooser.
+    struct Palette {
+        std::shared_ptr<app::command_palette::PaletteMessage const> message;
+    };
 
     std::variant<Command, Canvas, StartRenameWithText, RenameText, CommitRename, CancelRename, Navigate, ClearSelection,
-        WheelZoom, Paste, FileResult, DismissNotice, Picker, PickerKey, Find, NotePreviewLoaded, Graph, Sidebar, Todos>
+        WheelZoom, Paste, FileResult, DismissNotice, Picker, PickerKey, Find, NotePreviewLoaded, Graph, Sidebar, Todos, SwitchDocument, Palette>
         value;
 };
 

@@ -93,6 +93,8 @@ MapTask MapEditor::update(MapMessage message)
                           // The application takes these before a map sees them.
                           [&](M::Sidebar&) { return none(); },
                           [&](M::Todos&) { return none(); },
+                          [&](M::SwitchDocument&) { return none(); },
+                          [&](M::Palette&) { return none(); },
                       },
         message.value);
 }

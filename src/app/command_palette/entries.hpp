@@ -1,0 +1,46 @@
+#pragma once
+
+// The palette's rows of documents and folders of the open notebooks: the entry of a
+// document, the palette built from the library with its recent rows, the folder
+// entries of the journal modes and which journal folders are usable.
+
+#include "app/command_palette/model.hpp"
+#include "app/library_model.hpp"
+#include "library/settings.hpp"
+
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace app::sidebar {
+
+// Whether the library knows a note as one shown as a board.
+using BoardLookup = std::function<bool(library::Path const&)>;
+
+// The entry of a document: opens it; its detail names its folder, or its kind at the
+// top of the only notebook open.
+command_palette::PaletteEntry document_entry(std::vector<SharedNotebook> const& notebooks, BoardLookup const& is_board,
+    library::Path const& path, library::DocumentKind kind, std::string_view title);
+
+}
+
+namespace app::command_palette {
+
+// A palette in the mode over every document of the open notebooks, then the recent
+// documents outside them, with the recent rows leading an empty query. Without a
+// library it has no entries.
+CommandPalette from_library(LibraryModel const* library, sidebar::BoardLookup const& is_board, library::settings::Settings const& settings,
+    PaletteMode mode);
+
+// The entry of a folder: makes a journal entry in it.
+PaletteEntry folder_entry(std::vector<SharedNotebook> const& notebooks, library::Path const& folder);
+// Appends the entries of every folder below the tree entries, depth first, a folder
+// before its subfolders.
+void folder_entries(std::vector<library::TreeEntry> const& entries, std::vector<SharedNotebook> const& notebooks, std::vector<PaletteEntry>& out);
+
+// The settings' journal folders that lie in an open notebook's tree or are a notebook
+// folder themselves, in their order; the others stay in the settings, unused.
+std::vector<library::Path> usable_journal_folders(std::vector<SharedNotebook> const& notebooks, library::settings::Settings const& settings);
+
+}
