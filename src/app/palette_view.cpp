@@ -2,11 +2,13 @@
 
 #include "app/command_palette/message.hpp"
 #include "app/messages/pane.hpp"
+#include "app/command_text.hpp"
 #include "app/view_parts.hpp"
 #include "icons.hpp"
 #include "kit/widget/flex.hpp"
 #include "kit/widget/mouse_area.hpp"
 #include "kit/widget/space.hpp"
+#include "kit/widget/stack.hpp"
 #include "kit/widget/text.hpp"
 #include "kit/widget/text_input.hpp"
 #include "mindmap/editor/message.hpp"
@@ -178,6 +180,30 @@ kit::Element view(CommandPalette const& palette, PaneAddress address)
         bool const lines = delta.unit == kit::core::mouse::ScrollUnit::Lines;
         return publish(address, PaletteMessage::scrolled({ delta.y, lines }));
     });
+}
+
+kit::Element palette_layer(CommandPalette const& palette, PaneAddress address)
+{
+    auto column_box = column(search_input(palette, address)).width(kit::Fill);
+    // The notebook search shows its rows only once a query is typed.
+    if (!palette.in_mode(PaletteMode::Tag::SearchNotebooks) || !command_text::trim(palette.query).empty()) {
+        column_box.push_back(container(space(kit::Fill, kit::Length(1))).width(kit::Fill).height(kit::Length(1)).style([](kit::Theme const&) {
+            Container::Style s;
+            s.background = role(ColorRole::SurfaceHi);
+            return s;
+        }));
+        column_box.push_back(view(palette, address));
+    }
+    auto framed = container(std::move(column_box)).width(kit::Length(560)).style(style::popup);
+    auto scrim = mouse_area(container(space(kit::Fill, kit::Fill)).width(kit::Fill).height(kit::Fill).style([](kit::Theme const&) {
+        Container::Style s;
+        s.background = kit::Color { 0, 0, 0, 0.2f };
+        return s;
+    })).on_press(publish(address, PaletteMessage::of(PaletteMessage::Tag::Close)));
+    kit::Padding above;
+    above.top = 72;
+    auto placed = container(opaque(std::move(framed))).width(kit::Fill).align_x(kit::Alignment::Center).padding(above);
+    return stack(std::move(scrim), std::move(placed)).width(kit::Fill).height(kit::Fill);
 }
 
 Button::Style row_style(kit::Theme const&, Button::Status status, bool selected)

@@ -12,6 +12,11 @@
 
 namespace app::command_palette {
 
+// The window palette over the window: a scrim that closes it on a press, and the
+// field with its rows centred near the top. The messages go to the active tab's
+// focused pane.
+kit::Element palette_layer(CommandPalette const& palette, PaneAddress address);
+
 kit::Element search_input(CommandPalette const& palette, PaneAddress address);
 kit::Element view(CommandPalette const& palette, PaneAddress address);
 

@@ -330,6 +330,8 @@ kit::Element view(App const& app, Window const& w, WindowId id)
     // A context menu opens where the right press that opened it was.
     if (auto menu = new_menu_layer(w, { id, w.active_tab().id, w.active_tab().focused }))
         body = stack(std::move(body), std::move(*menu)).width(kit::Fill).height(kit::Fill);
+    if (w.palette)
+        body = stack(std::move(body), command_palette::palette_layer(*w.palette, { id, w.active_tab().id, w.active_tab().focused })).width(kit::Fill).height(kit::Fill);
     kit::Element pressed = ui::RightPress(std::move(body), [id](kit::Point at) { return message(msg::PointerMoved { id, at.x, at.y }); });
     if (auto menu = context_menu_layer(w, id))
         return stack(std::move(pressed), std::move(*menu)).width(kit::Fill).height(kit::Fill);

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The palette in a real X window under Xvfb, driven as a user would with xdotool: the
+# start pane's chooser finds a map of the notebook by typing, Ctrl+P opens the command
+# palette, "split" and Enter run Split Right, whose palette opens the chosen map in a
+# new pane beside the first. Screenshots are left in $TOVRA_SCREENSHOTS (default: a
+# folder beside the test's temporary files, printed). Exit 77 skips when the tools
+# are missing.
+set -euo pipefail
+tovra="$1"
+grab="$2"
+if [[ -z ${DISPLAY:-} || ${TOVRA_UNDER_XVFB:-} != 1 ]]; then
+  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || exit 77
+  exec env TOVRA_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
+fi
+
+home="$(mktemp -d)"
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$home"' EXIT
+shots="${TOVRA_SCREENSHOTS:-$home/shots}"
+mkdir -p "$shots" "$home/config/Tovra" "$home/data" "$home/run" "$home/notes"
+chmod 700 "$home/run"
+export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb TOVRA_UPDATE_URL=https://127.0.0.1:1
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+map() { printf '{"version":1,"nodes":[{"id":"00000001","text":"%s"}]}' "$1"; }
+
+fail() {
+  echo "$1" >&2
+  xdotool search --name . getwindowname %@ >&2 2>/dev/null || true
+  exit 1
+}
+
+# The id of the first window titled exactly $1, waiting up to 10 s.
+window_named() {
+  for _ in $(seq 100); do
+    local w
+    w="$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)"
+    [[ -n $w ]] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  fail "no window titled \"$1\""
+}
+
+# Waits up to 10 s for the window's title to become $2.
+titled() {
+  for _ in $(seq 100); do
+    [[ "$(xdotool getwindowname "$1" 2>/dev/null || true)" == "$2" ]] && return 0
+    sleep 0.1
+  done
+  fail "the window is titled \"$(xdotool getwindowname "$1")\", not \"$2\""
+}
+
+shot() { sleep 0.5; "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"; }
+
+map Plans > "$home/notes/Plans.tovra"
+map Budget > "$home/notes/Budget.tovra"
+cat > "$home/config/Tovra/config.toml" <<TOML
+onboarded = true
+
+[[notebooks]]
+name = "notes"
+path = "$home/notes"
+TOML
+
+"$tovra" & pids+=($!)
+start="$(window_named "Tovra")"
+xdotool windowfocus --sync "$start" 2>/dev/null || true
+sleep 1
+shot start
+# The chooser's field has the focus: typing filters the notebook's maps.
+xdotool type --delay 50 "plan"
+shot chooser-typed
+xdotool key Return
+titled "$start" "Plans"
+shot plans
+
+xdotool key ctrl+p
+sleep 0.5
+xdotool type --delay 50 "split"
+shot palette-split
+xdotool key Return
+sleep 0.5
+shot open-in-new-pane
+xdotool type --delay 50 "budget"
+xdotool key Return
+# The new pane on the right shows Budget and has the focus, which titles the window.
+titled "$start" "Budget"
+shot split
+echo "palette window test: ok, screenshots in $shots"
