@@ -2,6 +2,7 @@
 
 #include "app/app.hpp"
 #include "app/graph_pane.hpp"
+#include "app/palette_app.hpp"
 #include "app/split.hpp"
 #include "app/todos/update.hpp"
 #include "app/messages/notebook_folder_chosen.hpp"
@@ -49,6 +50,19 @@ Task run_app_command(App& app, std::optional<PaneAddress> target, command::Comma
             closes.push_back(split::close_window(app, id));
         return Task::batch(std::move(closes));
     }
+    case command::Kind::CommandPalette:
+        return target ? command_palette::open_for_mode(app, target->window) : Task::none();
+    case command::Kind::NewJournalEntry:
+        return target ? command_palette::open(app, target->window) : Task::none();
+    case command::Kind::SearchNotebooks:
+        return target ? app.toggle_palette_mode(target->window) : Task::none();
+    case command::Kind::SplitRight:
+    case command::Kind::SplitDown: {
+        auto const direction = command.kind == command::Kind::SplitRight ? command_palette::SplitDirection::Right : command_palette::SplitDirection::Down;
+        return target ? app.open_palette(target->window, command_palette::PaletteMode::in_new_pane(direction)) : Task::none();
+    }
+    case command::Kind::Replace:
+        return target ? app.open_palette(target->window, command_palette::PaletteMode::in_this_pane(*target)) : Task::none();
     case command::Kind::ShowGraph:
         if (auto address = target ? target : app.focused_window ? app.focused_pane(*app.focused_window) : std::nullopt)
             show_graph(app, *address);

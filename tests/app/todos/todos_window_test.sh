@@ -64,6 +64,10 @@ shot() { sleep 0.6; "$grab" "$shots/$1.png" || fail "could not take the screensh
 win="$(window_named Tovra)"
 sleep 1.5
 
+# The start pane's chooser field holds the focus and keeps every key; a click beside
+# it hands the keys to the window.
+xdotool mousemove --window "$win" 900 700 click 1
+sleep 0.3
 xdotool key --window "$win" ctrl+shift+t
 window_named Todos >/dev/null
 shot todos
