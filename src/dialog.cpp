@@ -152,6 +152,11 @@ kit::core::task::Node pick_map_save_path(std::string stem, Answer answer)
     return pick_save_path("Save Mind Map", { "Tovra mind map", { "tovra" } }, std::move(stem), std::nullopt, std::move(answer));
 }
 
+kit::core::task::Node pick_export_path(std::string title, Filter filter, std::string stem, Answer answer)
+{
+    return pick_save_path(std::move(title), std::move(filter), std::move(stem), std::nullopt, std::move(answer));
+}
+
 std::string save_changes_question(std::string const& name)
 {
     return "Do you want to save the changes made to \u201c" + name + "\u201d? Your changes will be lost if you don\u2019t save them.";

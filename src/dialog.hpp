@@ -43,6 +43,9 @@ kit::core::task::Node pick_note_save_path(std::string stem, std::optional<Path> 
 
 // A path to save a map to, always ending in ".tovra", asked the same way.
 kit::core::task::Node pick_map_save_path(std::string stem, Answer answer);
+// A path for an export, titled and filtered by its format, always ending in the
+// filter's one extension, asked the same way.
+kit::core::task::Node pick_export_path(std::string title, Filter filter, std::string stem, Answer answer);
 
 // The answer of the unsaved-changes question.
 enum class SaveAnswer : std::uint8_t {

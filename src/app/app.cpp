@@ -165,13 +165,6 @@ void for_each_unsaved(App const& app, std::function<void(Path const&, std::uint6
 
 }
 
-std::uint64_t App::unsaved_fingerprint() const
-{
-    std::string key;
-    for_each_unsaved(*this, [&](Path const& path, std::uint64_t revision) { key += fmt::format("{}\n{}\n", path.string(), revision); });
-    return key.empty() ? 0 : base::siphash13(key);
-}
-
 void App::refresh_unsaved_paths()
 {
     std::vector<Path> candidates;

@@ -56,6 +56,11 @@ struct BootInput {
     static BootInput from_system(std::optional<std::string> argument);
 };
 
+namespace unsaved {
+// The document the window's focused pane shows, when it holds unsaved changes.
+std::optional<Path> window_document(std::map<WindowId, Window> const& windows, WindowId window);
+}
+
 struct PathHash {
     std::size_t operator()(Path const& path) const;
 };
@@ -90,7 +95,8 @@ struct App {
     std::optional<std::pair<PaneAddress, Path>> pending_note_panel {};
     // The documents of windows closed during a quit, for the next start.
     std::vector<Path> window_documents {};
-    std::uint64_t saved_fingerprint { 0 };
+    // What the last store collected; none before any store or after a failed one.
+    std::optional<std::uint64_t> saved_fingerprint {};
     std::optional<std::pair<std::uint64_t, std::chrono::steady_clock::time_point>> autosave_pending {};
     std::unordered_set<Path, PathHash> unsaved_paths {};
 
@@ -239,6 +245,13 @@ struct App {
     Task window_closed(WindowId window);
     void remember_window_document(WindowId window);
     unsaved::Backup collect_backup() const;
+    // The tick of the unsaved-work store: writes once the set of unsaved changes has
+    // stayed the same for a second; also runs a deferred settings save.
+    Task autosave(std::chrono::steady_clock::time_point now);
+    // Stores what is unsaved now: in the background, or on this thread, waiting, at the end.
+    Task store_unsaved();
+    void store_unsaved_now();
+    void unsaved_store_failed(std::uint64_t fingerprint);
 
     // Reads every notebook of the settings.
     Task load_notebooks();

@@ -34,6 +34,8 @@
 #include "app/messages/note_reverted.hpp"
 #include "app/messages/map_reverted.hpp"
 #include "app/messages/autosave_tick.hpp"
+#include "app/messages/export_path_chosen.hpp"
+#include "app/messages/unsaved_store_failed.hpp"
 #include "app/messages/notebook_files_changed.hpp"
 #include "app/messages/open_files_changed.hpp"
 #include "app/messages/file_dropped.hpp"
@@ -158,6 +160,8 @@ Task dispatch(App& app, Message message)
         return handle(app, std::move(message.get<msg::MapReread>()));
     case MessageKind::MapExportFailed:
         return handle(app, std::move(message.get<msg::MapExportFailed>()));
+    case MessageKind::ExportPathChosen:
+        return handle(app, std::move(message.get<msg::ExportPathChosen>()));
     case MessageKind::MapCopyFailed:
         return handle(app, std::move(message.get<msg::MapCopyFailed>()));
     case MessageKind::MapSaved:
@@ -168,6 +172,8 @@ Task dispatch(App& app, Message message)
         return handle(app, std::move(message.get<msg::NoteReverted>()));
     case MessageKind::MapReverted:
         return handle(app, std::move(message.get<msg::MapReverted>()));
+    case MessageKind::UnsavedStoreFailed:
+        return handle(app, std::move(message.get<msg::UnsavedStoreFailed>()));
     case MessageKind::AutosaveTick:
         return handle(app, std::move(message.get<msg::AutosaveTick>()));
     case MessageKind::NotebookFilesChanged:

@@ -109,6 +109,8 @@ struct NotebookFolderChosen;
 struct RemoveJournal;
 struct WindowMoved;
 struct MapSavePathChosen;
+struct UnsavedStoreFailed;
+struct ExportPathChosen;
 }
 
 Task handle(App&, msg::Pane&&);
@@ -210,5 +212,7 @@ Task handle(App&, msg::NotebookFolderChosen&&);
 Task handle(App&, msg::RemoveJournal&&);
 Task handle(App&, msg::WindowMoved&&);
 Task handle(App&, msg::MapSavePathChosen&&);
+Task handle(App&, msg::UnsavedStoreFailed&&);
+Task handle(App&, msg::ExportPathChosen&&);
 
 }

@@ -2,6 +2,8 @@
 // of the other file results.
 
 #include "app/app.hpp"
+#include "app/export.hpp"
+#include "app/messages/export_path_chosen.hpp"
 #include "app/handlers.hpp"
 #include "app/messages/board_created.hpp"
 #include "app/messages/document_moved.hpp"
@@ -95,8 +97,17 @@ Task handle(App&, msg::MapExportFailed&& m)
     return App::error_dialog_task("Could not export the mind map", std::move(*m.error));
 }
 
+Task handle(App&, msg::ExportPathChosen&& m)
+{
+    if (!m.chosen)
+        return Task::none();
+    return files::write_export_file(std::move(m.job), std::move(*m.chosen));
+}
+
 Task handle(App&, msg::MapCopyFailed&& m)
 {
+    if (m.image)
+        return kit::core::clipboard::write_image(*m.image);
     if (!m.error)
         return Task::none();
     return App::error_dialog_task("Could not copy the mind map", std::move(*m.error));

@@ -1,7 +1,6 @@
 #include "app/app.hpp"
 #include "app/handlers.hpp"
 
-#include "app/messages/autosave_tick.hpp"
 #include "app/messages/checked_todo_expired.hpp"
 #include "app/messages/close_map_answered.hpp"
 #include "app/messages/close_note_answered.hpp"
@@ -33,12 +32,6 @@
 // nothing.
 
 namespace app {
-
-Task handle(App&, msg::AutosaveTick&&)
-{
-    // Comes with the windows, tabs, panes and documents.
-    return Task::none();
-}
 
 Task handle(App&, msg::FileDropped&&)
 {

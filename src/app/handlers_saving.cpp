@@ -3,6 +3,7 @@
 #include "app/app.hpp"
 #include "app/document.hpp"
 #include "app/handlers.hpp"
+#include "app/messages/autosave_tick.hpp"
 #include "app/messages/close_map_answered.hpp"
 #include "app/messages/close_note_answered.hpp"
 #include "app/messages/map_loaded_for_new_window.hpp"
@@ -12,11 +13,23 @@
 #include "app/messages/note_save_as_chosen.hpp"
 #include "app/messages/note_saved.hpp"
 #include "app/messages/document_moved.hpp"
+#include "app/messages/unsaved_store_failed.hpp"
 #include "app/split.hpp"
 #include "dialog.hpp"
 #include "library/new_files.hpp"
 
 namespace app {
+
+Task handle(App& app, msg::AutosaveTick&&)
+{
+    return app.autosave(std::chrono::steady_clock::now());
+}
+
+Task handle(App& app, msg::UnsavedStoreFailed&& m)
+{
+    app.unsaved_store_failed(m.fingerprint);
+    return Task::none();
+}
 
 Task handle(App& app, msg::MapSaved&& m)
 {

@@ -4,7 +4,10 @@
 #include "json/write.hpp"
 #include "storage.hpp"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <mutex>
 #include <fmt/format.h>
 
 namespace app::unsaved {
@@ -223,8 +226,8 @@ std::string write_text(Backup const& backup)
         out += first ? "{\"path\":" : ",{\"path\":";
         first = false;
         json::write_string(map.path.string(), out);
-        out += ",\"known\":";
-        out += map.known ? fmt::format("{}", *map.known) : "null";
+        if (map.known)
+            out += fmt::format(",\"known\":{}", *map.known);
         out += ",\"map\":";
         json::write_string(map.map, out);
         out += "}";
@@ -243,15 +246,43 @@ std::string write_text(Backup const& backup)
     return out;
 }
 
-void write_backup(std::filesystem::path const& file, Backup const& backup)
+bool holds_work(Backup const& backup)
 {
-    if (backup.notes.empty() && backup.maps.empty() && backup.windows.empty()) {
+    auto writable = [](auto const& record) { return is_utf8(record.path.string()); };
+    return std::ranges::any_of(backup.notes, writable) || std::ranges::any_of(backup.maps, writable);
+}
+
+bool write_backup(std::filesystem::path const& file, Backup const& backup)
+{
+    // Window paths alone bring nothing back: there is no work to show in them.
+    if (!holds_work(backup)) {
         std::error_code error;
         std::filesystem::remove(file, error);
-        return;
+        return true;
     }
-    // FIXME: a failed final write is not reported: the program is ending.
-    (void)storage::write_atomically(file, write_text(backup));
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    return storage::write_atomically(file, write_text(backup)).has_value();
+}
+
+namespace {
+
+std::mutex write_turn;
+std::uint64_t last_written { 0 };
+std::atomic<std::uint64_t> last_taken { 0 };
+
+}
+
+std::uint64_t next_generation() { return ++last_taken; }
+
+bool write_in_turn(std::uint64_t generation, std::filesystem::path const& file, Backup const& backup)
+{
+    std::lock_guard lock(write_turn);
+    // A later collection was written already: this older one would undo it.
+    if (generation < last_written)
+        return true;
+    last_written = generation;
+    return write_backup(file, backup);
 }
 
 }

@@ -62,7 +62,15 @@ namespace app::unsaved {
 // The backup in the object form the reader takes. A path that is not valid UTF-8 is
 // left out with its record: the rest of the work is still written.
 std::string write_text(Backup const& backup);
-// Writes unsaved.json, or deletes it when nothing is unsaved. A failure is ignored.
-void write_backup(std::filesystem::path const& file, Backup const& backup);
+// Some note or map of the backup can be written.
+bool holds_work(Backup const& backup);
+// Writes unsaved.json, or deletes it when no note or map is unsaved. False when the
+// write failed (a failed delete counts as done).
+bool write_backup(std::filesystem::path const& file, Backup const& backup);
+
+// The writes of the file happen one at a time, and a collection is never written over
+// a later one: each takes the next generation when it is collected.
+std::uint64_t next_generation();
+bool write_in_turn(std::uint64_t generation, std::filesystem::path const& file, Backup const& backup);
 
 }

@@ -5,7 +5,6 @@
 #include "app/split.hpp"
 #include "library/documents.hpp"
 #include "library/new_files.hpp"
-#include "mindmap/writer.hpp"
 
 namespace app {
 
@@ -103,42 +102,6 @@ Task App::document_moved(PaneAddress address, Path old_path, bool close, Path ne
     return open_path(address, std::move(new_path));
 }
 
-void App::remember_window_document(WindowId id)
-{
-    auto const* w = window(id);
-    if (!w)
-        return;
-    auto const& pane = w->active_tab().focused_pane();
-    if (pane.note)
-        window_documents.push_back(pane.note->path);
-    else if (pane.map.path)
-        window_documents.push_back(*pane.map.path);
-}
-
-unsaved::Backup App::collect_backup() const
-{
-    unsaved::Backup backup;
-    auto add_note = [&](note::doc::Doc const& note) {
-        backup.notes.push_back({ note.path, std::string(*note.saved_text), note.current_text() });
-    };
-    auto add_map = [&](Pane const& pane) {
-        backup.maps.push_back({ *pane.map.path, pane.map.known ? std::optional(pane.map.known->value) : std::nullopt, mindmap::serialize_map(pane.map.map) });
-    };
-    for_each_pane([&](PaneAddress, Pane const& pane) {
-        if (pane.map.path && pane.map.has_unsaved_changes())
-            add_map(pane);
-        if (pane.note_has_unsaved_changes())
-            add_note(*pane.note);
-    });
-    for (auto const& note : kept_notes)
-        add_note(note);
-    for (auto const& kept : kept_maps)
-        if (kept.map.path)
-            add_map(kept);
-    backup.windows = window_documents;
-    return backup;
-}
-
 Task App::window_closed(WindowId id)
 {
     windows.erase(id);
@@ -148,9 +111,7 @@ Task App::window_closed(WindowId id)
         last_focused_window = windows.empty() ? std::nullopt : std::optional(windows.begin()->first);
     if (!windows.empty())
         return Task::none();
-    saved_fingerprint = unsaved_fingerprint();
-    if (unsaved_file)
-        unsaved::write_backup(*unsaved_file, collect_backup());
+    store_unsaved_now();
     return kit::core::exit();
 }
 

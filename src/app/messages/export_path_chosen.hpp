@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/message.hpp"
+#include "export/format.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace export_ {
+struct ExportJob;
+}
+
+namespace app::msg {
+
+// The export dialog's answer: where the prepared export goes; none when it was dismissed.
+struct ExportPathChosen {
+    static constexpr MessageKind KIND = MessageKind::ExportPathChosen;
+
+    std::shared_ptr<export_::ExportJob const> job {};
+    export_::ExportFormat format { export_::ExportFormat::Svg };
+    std::optional<std::filesystem::path> chosen {};
+};
+
+}

@@ -1,0 +1,175 @@
+// The store of unsaved work: the fingerprint of what is unsaved, the backup collected
+// from the panes and the kept documents, the documents windows show, and the tick that
+// writes unsaved.json once that set has stayed the same for a second.
+
+#include "app/app.hpp"
+#include "app/messages/unsaved_store_failed.hpp"
+#include "base/paths.hpp"
+#include "base/siphash.hpp"
+#include "mindmap/writer.hpp"
+
+namespace app {
+
+namespace {
+
+// Numbers go in as 8 bytes, least significant first; a path as the hash equal paths share.
+struct Feed {
+    std::string bytes;
+    void number(std::uint64_t value)
+    {
+        for (int i = 0; i < 8; ++i)
+            bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    }
+    void path(Path const& path) { number(base::paths::hash(path)); }
+    void map(mindmap::MapEditor const& map)
+    {
+        number(map.path ? 1 : 0);
+        if (map.path)
+            path(*map.path);
+        number(map.revision);
+    }
+};
+
+void add_note(unsaved::Backup& backup, note::doc::Doc const& note)
+{
+    backup.notes.push_back({ note.path, std::string(*note.saved_text), note.current_text() });
+}
+
+// Only maps with a file and unsaved changes (writing a map into memory cannot fail).
+void add_map(unsaved::Backup& backup, Pane const& pane)
+{
+    if (!pane.map.path || !pane.map.has_unsaved_changes())
+        return;
+    auto known = pane.map.known ? std::optional(pane.map.known->value) : std::nullopt;
+    backup.maps.push_back({ *pane.map.path, known, mindmap::serialize_map(pane.map.map) });
+}
+
+void add_path_once(std::vector<Path>& list, std::optional<Path> path)
+{
+    if (path && std::ranges::none_of(list, [&](Path const& entry) { return base::paths::same(entry, *path); }))
+        list.push_back(std::move(*path));
+}
+
+}
+
+namespace unsaved {
+
+std::optional<Path> window_document(std::map<WindowId, Window> const& windows, WindowId id)
+{
+    auto found = windows.find(id);
+    if (found == windows.end())
+        return std::nullopt;
+    auto const& pane = found->second.active_tab().focused_pane();
+    if (pane.view || pane.new_pane)
+        return std::nullopt;
+    if (!pane.note) {
+        if (pane.chooser || !pane.map.has_unsaved_changes())
+            return std::nullopt;
+        return pane.map.path;
+    }
+    // A note card stands for its map: the map's changes decide, the note is named.
+    bool const unsaved = pane.note_panel ? pane.map.has_unsaved_changes() : pane.note->has_unsaved_changes();
+    if (!unsaved)
+        return std::nullopt;
+    return pane.note->path;
+}
+
+}
+
+std::uint64_t App::unsaved_fingerprint() const
+{
+    Feed feed;
+    for_each_pane([&](PaneAddress, Pane const& pane) {
+        if (pane.map.has_unsaved_changes())
+            feed.map(pane.map);
+        if (pane.note_has_unsaved_changes()) {
+            feed.path(pane.note->path);
+            feed.number(pane.note->revision);
+        }
+    });
+    for (auto const& note : kept_notes) {
+        feed.path(note.path);
+        feed.number(note.revision);
+    }
+    for (auto const& kept : kept_maps)
+        feed.map(kept.map);
+    return base::siphash13(feed.bytes);
+}
+
+unsaved::Backup App::collect_backup() const
+{
+    unsaved::Backup backup;
+    for_each_pane([&](PaneAddress, Pane const& pane) {
+        if (pane.note_has_unsaved_changes())
+            add_note(backup, *pane.note);
+    });
+    for (auto const& note : kept_notes)
+        add_note(backup, note);
+    for_each_pane([&](PaneAddress, Pane const& pane) { add_map(backup, pane); });
+    for (auto const& kept : kept_maps)
+        add_map(backup, kept);
+    backup.windows = window_documents;
+    for (auto const& [id, w] : windows)
+        add_path_once(backup.windows, unsaved::window_document(windows, id));
+    return backup;
+}
+
+void App::remember_window_document(WindowId id)
+{
+    add_path_once(window_documents, unsaved::window_document(windows, id));
+}
+
+Task App::store_unsaved()
+{
+    auto const fingerprint = unsaved_fingerprint();
+    saved_fingerprint = fingerprint;
+    if (!unsaved_file)
+        return Task::none();
+    auto backup = std::make_shared<unsaved::Backup const>(collect_backup());
+    auto const generation = unsaved::next_generation();
+    return Task::from_node({ kit::core::task::Blocking {
+        [file = *unsaved_file, backup, generation, fingerprint]() -> std::optional<kit::core::AnyMessage> {
+            if (unsaved::write_in_turn(generation, file, *backup))
+                return std::nullopt;
+            return kit::core::AnyMessage(Message(msg::UnsavedStoreFailed { fingerprint }));
+        },
+        kit::core::AnyMessage(Message(msg::UnsavedStoreFailed { fingerprint })) } });
+}
+
+void App::store_unsaved_now()
+{
+    saved_fingerprint = unsaved_fingerprint();
+    if (unsaved_file)
+        (void)unsaved::write_in_turn(unsaved::next_generation(), *unsaved_file, collect_backup());
+}
+
+void App::unsaved_store_failed(std::uint64_t fingerprint)
+{
+    // Another store may have started since; only the failed one is forgotten.
+    if (saved_fingerprint == fingerprint)
+        saved_fingerprint.reset();
+}
+
+Task App::autosave(std::chrono::steady_clock::time_point now)
+{
+    Task settings_save;
+    if (settings_dirty) {
+        settings_dirty = false;
+        settings_save = save_settings();
+    }
+    auto const fingerprint = unsaved_fingerprint();
+    Task store;
+    if (saved_fingerprint == fingerprint) {
+        autosave_pending.reset();
+    } else if (autosave_pending && autosave_pending->first == fingerprint) {
+        if (now >= autosave_pending->second && now - autosave_pending->second >= std::chrono::seconds(1)) {
+            autosave_pending.reset();
+            store = store_unsaved();
+        }
+    } else {
+        autosave_pending = { fingerprint, now };
+    }
+    return Task::batch(std::move(settings_save), std::move(store));
+}
+
+}
