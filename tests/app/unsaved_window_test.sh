@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Unsaved work survives a crash, tried as a user would under Xvfb: a map and a note
+# are edited without saving, the process is killed with SIGKILL two seconds later, and
+# the next start shows both again with their edits, still unsaved; once both are saved
+# unsaved.json goes. A broken unsaved.json at start is kept aside and the program starts.
+# Screenshots are left in $TOVRA_SCREENSHOTS (default: beside the temporary files).
+# Exit 77 skips when the tools are missing.
+set -euo pipefail
+tovra="$1"
+grab="$2"
+if [[ -z ${DISPLAY:-} || ${TOVRA_UNDER_XVFB:-} != 1 ]]; then
+  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || exit 77
+  exec env TOVRA_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
+fi
+
+home="$(mktemp -d)"
+pids=()
+trap 'for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done; rm -rf "$home"' EXIT
+shots="${TOVRA_SCREENSHOTS:-$home/shots}"
+mkdir -p "$shots" "$home/config" "$home/data" "$home/run" "$home/notes"
+chmod 700 "$home/run"
+export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb TOVRA_UPDATE_URL=https://127.0.0.1:1
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+store="$home/data/Tovra/unsaved.json"
+
+fail() {
+  echo "$1" >&2
+  xdotool search --name . getwindowname %@ >&2 2>/dev/null || true
+  exit 1
+}
+
+window_named() {
+  for _ in $(seq 100); do
+    local w
+    w="$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)"
+    [[ -n $w ]] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  fail "no window titled \"$1\""
+}
+
+shot() { sleep 0.5; "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"; }
+
+# Waits up to 10 s for a condition.
+eventually() {
+  for _ in $(seq 100); do
+    eval "$1" && return 0
+    sleep 0.1
+  done
+  fail "$2"
+}
+
+focus() {
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true
+}
+
+cd "$home/notes"
+printf '{"version":1,"nodes":[{"id":"00000001","text":"Plans"}]}' > Plans.tovra
+printf '# Trip\n\nday one\n' > Trip.md
+cp Plans.tovra Plans.orig
+cp Trip.md Trip.orig
+
+# A map and a note edited, neither saved.
+"$tovra" Plans.tovra & pids+=($!)
+first="${pids[0]}"
+plans="$(window_named Plans)"
+xdotool mousemove --window "$plans" 800 600 click 1
+focus "$plans"
+xdotool key Tab
+sleep 0.5
+xdotool type --delay 50 "Ideas"
+xdotool key Return
+sleep 0.3
+"$tovra" Trip.md & pids+=($!)
+trip="$(window_named Trip)"
+focus "$trip"
+shot note-opened
+xdotool mousemove --window "$trip" ${NOTE_X:-700} ${NOTE_Y:-200} click 1
+sleep 0.3
+xdotool key End
+xdotool type --delay 50 " and two"
+shot edited
+sleep 2
+cmp -s Plans.tovra Plans.orig || fail "the map was saved"
+cmp -s Trip.md Trip.orig || fail "the note was saved"
+[[ -f $store ]] || fail "nothing was stored two seconds after the edits"
+grep -q 'Ideas' "$store" || fail "the stored work lacks the map's edit: $(cat "$store")"
+grep -q 'and two' "$store" || fail "the stored work lacks the note's edit: $(cat "$store")"
+kill -9 "$first"
+wait "$first" 2>/dev/null || true
+
+# The next start brings both back, still unsaved.
+"$tovra" & pids+=($!)
+second="${pids[2]}"
+plans="$(window_named Plans)"
+trip="$(window_named Trip)"
+shot restored-trip
+focus "$plans"
+shot restored-plans
+sleep 2
+[[ -f $store ]] || fail "the restored work was not kept unsaved"
+# Saved from the keyboard: the files take the edits, and the store goes.
+xdotool mousemove --window "$plans" 800 600 click 1
+focus "$plans"
+xdotool key ctrl+s
+eventually 'grep -q Ideas Plans.tovra' "the restored map did not hold its edit: $(cat Plans.tovra)"
+focus "$trip"
+xdotool key ctrl+s
+eventually 'grep -q "and two" Trip.md' "the restored note did not hold its edit: $(cat Trip.md)"
+eventually '[[ ! -f $store ]]' "unsaved.json stayed after everything was saved"
+shot saved
+kill "$second"
+wait "$second" 2>/dev/null || true
+
+# A truncated store: kept aside, and the program starts.
+mkdir -p "$(dirname "$store")"
+printf '{"notes":[{"path":"/x.md","base":"a","te' > "$store"
+"$tovra" & pids+=($!)
+window_named Tovra >/dev/null
+[[ -f $store.bak ]] || fail "the broken store was not kept aside"
+cmp -s "$store" "$store.bak" || fail "the copy differs from the broken store"
+shot broken-store
+echo "unsaved window test: ok, screenshots in $shots"
