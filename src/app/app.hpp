@@ -15,6 +15,8 @@
 #include "app/sidebar/rules.hpp"
 #include "app/todo_index.hpp"
 #include "app/todos/message.hpp"
+#include "app/trail.hpp"
+#include "app/whats_new.hpp"
 #include "app/unsaved.hpp"
 #include "app/window.hpp"
 #include "kit/element.hpp"
@@ -61,6 +63,19 @@ namespace unsaved {
 std::optional<Path> window_document(std::map<WindowId, Window> const& windows, WindowId window);
 }
 
+struct App;
+
+namespace trail {
+// The document a pane counts as showing: none for a view or a map without a file.
+std::optional<Path> pane_place(Pane const& pane);
+// Appends a place that exists and is not the list's last; the oldest goes past the limit.
+void record(std::vector<Path>& list, std::optional<Path> place);
+// Moves every pane's trail after a message by what the pane shows now.
+void refresh(App& app);
+// go-back and go-forward in the pane: the step is announced, the document opened.
+Task go(App& app, PaneAddress address, bool forward);
+}
+
 struct PathHash {
     std::size_t operator()(Path const& path) const;
 };
@@ -99,6 +114,10 @@ struct App {
     std::optional<std::uint64_t> saved_fingerprint {};
     std::optional<std::pair<std::uint64_t, std::chrono::steady_clock::time_point>> autosave_pending {};
     std::unordered_set<Path, PathHash> unsaved_paths {};
+    // The one modal dialog, over one window.
+    std::optional<whats_new::WhatsNew> modal {};
+    // Each pane's visited documents, for going back and forward.
+    std::map<PaneAddress, Trail> trails {};
 
     std::set<Path, base::paths::Less> loading_notebooks {};
     // Notebooks changed again while being read: each is read once more when its read ends.
@@ -280,6 +299,12 @@ struct App {
     Task update_app_icon();
     // A themed icon came back: put it on every window, unless it answers an older request.
     Task set_app_icon(std::uint8_t theme, app_icon::Icon icon);
+
+    // What's New over the window, in place of any modal open; closing empties the slot.
+    void open_modal(whats_new::WhatsNew modal);
+    void close_modal();
+    // The whats-new command: closes What's New over the window, else shows it there.
+    Task toggle_whats_new(WindowId window);
 
     // The task that writes config.toml with a copy of the settings.
     Task save_settings() const;

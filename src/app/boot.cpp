@@ -122,9 +122,11 @@ std::pair<App, Task> App::boot(BootInput input)
     else
         documents = app.restore_windows(main_pane, std::move(restored.windows));
 
-    // FIXME: What's New opens here once its changelog is built in; the version is kept already.
     Task save;
     if (app.settings.last_version != RUNNING_VERSION) {
+        auto const& last = app.settings.last_version;
+        if (last ? whats_new::has_unseen(*last) : !is_new_user(app.settings))
+            app.open_modal(whats_new::sections(main_pane.window, last ? std::optional<std::string_view>(*last) : std::nullopt));
         app.settings.last_version = std::string(RUNNING_VERSION);
         save = app.save_settings();
     }

@@ -121,9 +121,9 @@ Task handle(App&, msg::NoopWithValue&&)
     return Task::none();
 }
 
-Task handle(App&, msg::CloseModal&&)
+Task handle(App& app, msg::CloseModal&&)
 {
-    // FIXME: What's New, the one modal, comes with its changelog; nothing is open before.
+    app.close_modal();
     return Task::none();
 }
 

@@ -15,9 +15,9 @@ Task App::update(Message message)
     // Bursts of these change nothing that the refresh derives.
     if (kind == MessageKind::ModifiersChanged || kind == MessageKind::Tick)
         return task;
-    // The trails and the pending todo join this refresh with the panes' documents and
-    // the Todos view.
+    // The pending todo joins this refresh with the Todos view.
     refresh_unsaved_paths();
+    trail::refresh(*this);
     refresh_sidebar(std::chrono::steady_clock::now());
     command_palette::refresh(*this);
     return task;

@@ -70,7 +70,10 @@ kit::Element App::view(WindowId id) const
         return s;
     });
     auto caption = column(caption_bar(id, it->second, focused_window == id), vertical_space()).width(kit::Fill).height(kit::Fill);
-    return stack(std::move(backdrop), std::move(caption)).width(kit::Fill).height(kit::Fill);
+    auto layers = stack(std::move(backdrop), std::move(caption)).width(kit::Fill).height(kit::Fill);
+    if (modal && modal->window == id)
+        layers.push_back(whats_new::view(*modal));
+    return layers;
 }
 
 std::string App::title(WindowId id) const

@@ -105,6 +105,8 @@ Task App::document_moved(PaneAddress address, Path old_path, bool close, Path ne
 Task App::window_closed(WindowId id)
 {
     windows.erase(id);
+    if (modal && modal->window == id)
+        close_modal();
     if (focused_window == id)
         focused_window.reset();
     if (last_focused_window == id)

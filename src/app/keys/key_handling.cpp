@@ -231,6 +231,10 @@ Task on_sequence_timeout(App& app, std::uint64_t generation)
 
 Task on_escape(App& app, WindowId window)
 {
+    if (app.modal) {
+        app.close_modal();
+        return Task::none();
+    }
     auto const address = app.focused_pane(window);
     if (!address || app.close_window_menu(window))
         return Task::none();

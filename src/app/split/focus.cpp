@@ -31,7 +31,8 @@ Task App::focus_pane_field(PaneAddress address)
     auto const& active = w->active_tab();
     if (active.id != address.tab || active.focused != address.pane)
         return Task::none();
-    // FIXME: a modal dialog over the window keeps the focus once What's New can open one.
+    if (modal && modal->window == address.window)
+        return Task::none();
     auto const* target = pane(address);
     if (!target || !target->shows_chooser())
         return Task::none();
