@@ -3,6 +3,7 @@
 #include "app/app.hpp"
 #include "app/document.hpp"
 #include "app/handlers.hpp"
+#include "app/map_handlers.hpp"
 #include "app/messages/autosave_tick.hpp"
 #include "app/messages/close_map_answered.hpp"
 #include "app/messages/close_note_answered.hpp"
@@ -153,9 +154,7 @@ Task handle(App& app, msg::MapLoadedForNewWindow&& m)
     std::optional<mindmap::FileStamp> known;
     if (loaded.known)
         known = mindmap::FileStamp { *loaded.known, 0 };
-    auto [address, open] = app.open_window(Pane::of_map(*loaded.map, loaded.path, known), false);
-    (void)address;
-    return open;
+    return mindmap::open_map_in_new_window(app, Pane::of_map(*loaded.map, loaded.path, known));
 }
 
 }

@@ -6,6 +6,7 @@
 #include "app/commands.hpp"
 #include "app/graph_pane.hpp"
 #include "app/handlers.hpp"
+#include "app/map_handlers.hpp"
 #include "app/messages/file_moved.hpp"
 #include "app/messages/file_renamed.hpp"
 #include "app/messages/notebook_read.hpp"
@@ -218,14 +219,14 @@ Task handle(App& app, msg::FileMoved&& m)
 {
     if (m.result.has_error())
         return App::report_error("Could not move the file", m.result.error());
-    return app.load_notebooks();
+    return mindmap::on_note_moved(app, m.result.value().first, m.result.value().second);
 }
 
 Task handle(App& app, msg::FileRenamed&& m)
 {
     if (m.result.has_error())
         return App::report_error("Could not rename the file", m.result.error());
-    return app.load_notebooks();
+    return mindmap::on_note_moved(app, m.result.value().first, m.result.value().second);
 }
 
 Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
