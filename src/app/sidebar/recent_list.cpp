@@ -13,27 +13,44 @@ std::optional<float> RecentList::previous_position(Path const& path) const
     return std::nullopt;
 }
 
-void RecentList::refresh(SidebarModel const& model, Instant now)
+bool RecentList::refresh(SidebarModel const& model, Instant now)
 {
+    auto const same_paths = std::ranges::equal(rows, model, [](RecentRow const& row, SidebarEntry const& entry) { return base::paths::same(row.path, *entry.path); });
+    if (built && same_paths)
+        return false;
     std::vector<RecentRow> fresh;
     fresh.reserve(model.size());
     for (auto const& entry : model)
         fresh.push_back({ *entry.path, entry.title ? *entry.title : file_stem(*entry.path), entry.kind });
-    if (fresh == rows)
-        return;
-    leaving.clear();
-    previous_positions.clear();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        auto stays = std::any_of(fresh.begin(), fresh.end(), [&](auto const& row) { return base::paths::same(row.path, rows[i].path); });
-        if (stays)
-            previous_positions.emplace_back(rows[i].path, static_cast<float>(i));
-        else
-            leaving.push_back({ rows[i], static_cast<float>(i) });
+    if (!built) {
+        built = true;
+        rows = std::move(fresh);
+        return true;
     }
-    previous_count = static_cast<float>(rows.size());
+    // Where each old row stands now, a motion still running included.
+    float const value = progress;
+    std::vector<std::pair<Path, float>> positions;
+    positions.reserve(rows.size());
+    std::vector<LeavingRow> left;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto const index = static_cast<float>(i);
+        auto const before = previous_position(rows[i].path);
+        float const at = before ? *before + (index - *before) * value : index;
+        if (std::ranges::none_of(fresh, [&](RecentRow const& row) { return base::paths::same(row.path, rows[i].path); })) {
+            left.push_back({ rows[i], at });
+            continue;
+        }
+        // Of several rows with one path, the last one counts.
+        std::erase_if(positions, [&](auto const& entry) { return base::paths::same(entry.first, rows[i].path); });
+        positions.emplace_back(rows[i].path, at);
+    }
+    previous_count += (static_cast<float>(rows.size()) - previous_count) * value;
+    previous_positions = std::move(positions);
+    leaving = std::move(left);
     rows = std::move(fresh);
     progress = 0;
     started = now;
+    return true;
 }
 
 void RecentList::reset()

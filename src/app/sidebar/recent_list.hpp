@@ -31,14 +31,18 @@ struct RecentList {
     std::vector<LeavingRow> leaving;
     float previous_count { 0 };
     std::vector<RecentRow> rows;
+    // The rows were built once a notebook was read; the first build does not move.
+    bool built { false };
     std::vector<std::pair<Path, float>> previous_positions;
     Instant started {};
 
     bool animating() const { return progress != rest; }
     std::optional<float> previous_position(Path const& path) const;
 
-    // Takes the model's rows; a change starts the motion at `now`.
-    void refresh(SidebarModel const& model, Instant now);
+    // Takes the model's rows when their paths changed: rows that stay keep where they
+    // stand on the screen, a running motion included, and the motion starts again at
+    // `now`. True when the rows were first built or changed.
+    bool refresh(SidebarModel const& model, Instant now);
     // No notebook is read: nothing is listed, nothing moves.
     void reset();
     void advance(Instant now);

@@ -174,4 +174,45 @@ TEST(SidebarRecentList, RowsThatStayGlideAndOthersLeave)
     EXPECT_TRUE(list.leaving.empty());
 }
 
+
+TEST(SidebarRecentList, TheFirstRowsStandStillAndChangesContinueFromTheScreen)
+{
+    std::vector<Path> paths { "/n/x.md", "/n/y.md", "/n/z.md" };
+    std::string title = "t";
+    std::string renamed = "renamed";
+    auto model_of = [&](std::vector<std::size_t> order, std::string* with = nullptr) {
+        SidebarModel model;
+        for (auto i : order)
+            model.push_back({ &paths[i], with ? with : &title, {}, library::DocumentKind::Note });
+        return model;
+    };
+    RecentList list;
+    Instant t0 {};
+    EXPECT_TRUE(list.refresh(model_of({ 0, 1, 2 }), t0));
+    EXPECT_FALSE(list.animating()) << "the first rows are shown as they are";
+    EXPECT_FALSE(list.refresh(model_of({ 0, 1, 2 }, &renamed), t0)) << "a new title alone changes nothing";
+    EXPECT_EQ(list.rows[0].title, "t");
+    // x, y, z become y, z: x leaves from 0, y and z are recorded at 1 and 2, the count was 3.
+    EXPECT_TRUE(list.refresh(model_of({ 1, 2 }), t0));
+    ASSERT_EQ(list.leaving.size(), 1u);
+    EXPECT_EQ(list.leaving[0].position, 0.0f);
+    EXPECT_EQ(list.previous_position("/n/y.md"), std::optional(1.0f));
+    EXPECT_EQ(list.previous_position("/n/z.md"), std::optional(2.0f));
+    EXPECT_EQ(list.previous_count, 3.0f);
+    EXPECT_EQ(list.progress, 0.0f);
+    // Halfway, z (recorded at 2, shown at index 1) stands at 1.5; a change there starts
+    // from 1.5, and x, still leaving, goes at once.
+    list.progress = 0.5f;
+    EXPECT_TRUE(list.refresh(model_of({ 2 }), t0));
+    EXPECT_EQ(list.previous_position("/n/z.md"), std::optional(1.5f));
+    ASSERT_EQ(list.leaving.size(), 1u);
+    EXPECT_EQ(list.leaving[0].row.path, "/n/y.md");
+    EXPECT_EQ(list.leaving[0].position, 0.5f);
+    EXPECT_EQ(list.previous_count, 2.5f);
+    // No notebook read: nothing listed, and the next rows stand still again.
+    list.reset();
+    EXPECT_TRUE(list.refresh(model_of({ 0 }), t0));
+    EXPECT_FALSE(list.animating());
+}
+
 }
