@@ -19,6 +19,7 @@
 #include "platform/title_bar.hpp"
 #include "style.hpp"
 #include "theme.hpp"
+#include "ui/canvas/backdrop.hpp"
 
 namespace app {
 
@@ -30,8 +31,9 @@ using view_parts::inter;
 using view_parts::message;
 using view_parts::role;
 
-// Its buttons run their commands for the window's focused pane.
-kit::Element welcome_view(PaneAddress address)
+// Its buttons run their commands for the window's focused pane; the dot grid lies
+// behind it unless the grid is hidden.
+kit::Element welcome_view(PaneAddress address, bool grid_hidden)
 {
     auto command = [address](command::Kind kind) {
         auto pane_message = std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::Command { command::Command::of(kind) } });
@@ -48,7 +50,10 @@ kit::Element welcome_view(PaneAddress address)
         style::text_button("Open Folder as Notebook", command(command::Kind::OpenNotebook), style::secondary_button))
                     .spacing(12)
                     .align_x(kit::Alignment::Center);
-    return container(container(std::move(body)).max_width(380)).center();
+    auto centred = container(container(std::move(body)).max_width(380)).center();
+    if (grid_hidden)
+        return centred;
+    return stack(ui::canvas::Backdrop {}, std::move(centred)).width(kit::Fill).height(kit::Fill);
 }
 
 }
@@ -60,7 +65,7 @@ kit::Element App::view(WindowId id) const
         return space();
     bool const welcome = is_new_user(settings) && it->second.is_blank();
     // The welcome screen has no caption of its own to move the window by.
-    auto root = welcome ? platform::title_bar::wrap(welcome_view(*focused_pane(id)),
+    auto root = welcome ? platform::title_bar::wrap(welcome_view(*focused_pane(id), settings.grid_hidden),
                               { message(msg::DragWindow { id }), message(msg::ToggleMaximize { id }), message(msg::ShowSystemMenu { id }) })
                         : split::view(*this, it->second, id);
     auto backdrop = container(std::move(root)).width(kit::Fill).height(kit::Fill).style([](kit::Theme const&) {
