@@ -387,6 +387,18 @@ void Runtime::start(task::Node node, Output out, Done done)
             } else if constexpr (std::is_same_v<A, task::Map>) {
                 auto map = std::make_shared<MessageMap>(std::move(action.map));
                 start(std::move(*action.inner), [map, out](AnyMessage m) { out((*map)(std::move(m))); }, done);
+            } else if constexpr (std::is_same_v<A, task::Then>) {
+                // Ends once the first task and every task made from its messages have.
+                auto pending = std::make_shared<std::size_t>(1);
+                Done finish = [pending, done] {
+                    if (--*pending == 0)
+                        done();
+                };
+                auto next = std::make_shared<std::function<task::Node(AnyMessage)>>(std::move(action.next));
+                start(std::move(*action.first), [this, next, pending, out, finish](AnyMessage m) {
+                    ++*pending;
+                    start((*next)(std::move(m)), out, finish);
+                }, finish);
             } else if constexpr (std::is_same_v<A, task::Exit>) {
                 queue->post([] { QGuiApplication::exit(0); });
             } else if constexpr (std::is_same_v<A, task::Operate>) {

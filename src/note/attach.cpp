@@ -1,5 +1,6 @@
 #include "note/attach.hpp"
 
+#include "export/png/encode.hpp"
 #include "note/chars.hpp"
 #include "note/page/image_path.hpp"
 #include "note/message.hpp"
@@ -264,20 +265,111 @@ std::optional<std::vector<Path>> pasted_image_files(std::string_view text)
     return paths;
 }
 
+namespace {
+
+// Runs the attaching job on the blocking pool and answers with its links or its
+// error's text; a job that did not complete is an error too.
+template<typename Job>
+doc::DocTask run_blocking(Job job, NoteMessage::Tag tag, std::string text = {})
+{
+    return kit::core::blocking<Attached>(std::move(job)).map([tag, text = std::move(text)](std::variant<Attached, kit::core::Incomplete> result) mutable {
+        NoteMessage m { tag };
+        m.text = std::move(text);
+        if (auto* attached = std::get_if<Attached>(&result)) {
+            if (attached->has_value())
+                m.texts = std::move(*attached).value();
+            else
+                m.error = std::move(*attached).error();
+        } else {
+            m.error = "the copy did not complete";
+        }
+        return doc::DocRequest::deliver(std::move(m));
+    });
+}
+
+// The product of the sides and 4 bytes a pixel, none when it overflows.
+std::optional<std::size_t> rgba_size(std::uint32_t width, std::uint32_t height)
+{
+    std::size_t pixels = 0;
+    std::size_t bytes = 0;
+    if (__builtin_mul_overflow(std::size_t(width), std::size_t(height), &pixels) || __builtin_mul_overflow(pixels, std::size_t(4), &bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+}
+
 doc::DocTask insert_images_task(Path note, std::vector<Path> paths)
 {
-    return kit::core::blocking<Attached>([note = std::move(note), paths = std::move(paths)] { return copy_images(note, paths); })
-        .map([](std::variant<Attached, kit::core::Incomplete> result) {
-            NoteMessage m { NoteMessage::Tag::ImagesAttached };
-            if (auto* attached = std::get_if<Attached>(&result)) {
-                if (attached->has_value())
-                    m.texts = std::move(*attached).value();
-                else
-                    m.error = std::move(*attached).error();
-            } else {
-                m.error = "the copy did not complete";
-            }
-            return doc::DocRequest::deliver(std::move(m));
+    return run_blocking([note = std::move(note), paths = std::move(paths)] { return copy_images(note, paths); }, NoteMessage::Tag::ImagesAttached);
+}
+
+bool pastes_clipboard_images(std::string_view text)
+{
+    if (text.empty())
+        return true;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        line = chars::trim(line);
+        bool const bare = !line.empty() && line.find_first_of("/\\") == std::string_view::npos;
+        if (!bare || !is_image(Path(std::string(line))))
+            return false;
+    }
+    return true;
+}
+
+std::string pasted_image_name(std::tm const& local)
+{
+    char name[64];
+    std::strftime(name, sizeof name, "pasted-image-%Y%m%d-%H%M%S.png", &local);
+    return name;
+}
+
+Attached paste_image_job(Path const& note, ClipboardContent const& clipboard, std::time_t now)
+{
+    std::vector<Path> images;
+    std::ranges::copy_if(clipboard.files, std::back_inserter(images), [](Path const& path) { return is_image(path); });
+    if (!images.empty())
+        return copy_images(note, images);
+    if (!clipboard.image || clipboard.image->width == 0 || clipboard.image->height == 0)
+        return std::vector<std::string> {};
+    auto const& image = *clipboard.image;
+    auto const needed = rgba_size(image.width, image.height);
+    if (!needed || image.bytes.size() < *needed)
+        return base::Err { std::string("the image is cut short") };
+    auto png = export_::png::encode_rgba(image.width, image.height, image.bytes);
+    if (!png)
+        return base::Err { std::move(png).error() };
+    std::tm local {};
+    ::localtime_r(&now, &local);
+    auto saved = save_attachment(note, pasted_image_name(local), *png);
+    if (!saved)
+        return base::Err { std::move(saved).error() };
+    return std::vector<std::string> { std::move(saved).value() };
+}
+
+doc::DocTask paste_task(std::string text, Path note)
+{
+    using kit::core::RgbaPixels;
+    auto attach = [](Path note, ClipboardContent clipboard, std::string text) {
+        return run_blocking([note = std::move(note), clipboard = std::move(clipboard)] { return paste_image_job(note, clipboard, std::time(nullptr)); },
+            NoteMessage::Tag::Pasted, std::move(text));
+    };
+    return kit::core::clipboard::read_files()
+        .then([attach, text = std::move(text), note = std::move(note)](std::vector<std::string> files) {
+            ClipboardContent clipboard;
+            for (auto& file : files)
+                clipboard.files.emplace_back(file);
+            if (std::ranges::any_of(clipboard.files, [](Path const& path) { return is_image(path); }))
+                return attach(note, std::move(clipboard), text);
+            // No image file: the clipboard's image is read, again on the main thread.
+            return kit::core::clipboard::read_image().then([attach, note, text](std::optional<RgbaPixels> image) {
+                return attach(note, ClipboardContent { {}, std::move(image) }, text);
+            });
         });
 }
 

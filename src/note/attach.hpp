@@ -3,6 +3,7 @@
 #include "base/result.hpp"
 #include "note/doc/editable.hpp"
 
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -42,5 +43,29 @@ std::optional<std::vector<Path>> pasted_image_files(std::string_view text);
 
 // Copies on the blocking pool; the answer arrives as `NoteMessage::ImagesAttached`.
 [[nodiscard]] doc::DocTask insert_images_task(Path note, std::vector<Path> paths);
+
+// A paste with no text, or only bare image file names: true when it is to look at the
+// clipboard's files and image instead of pasting the text at once.
+bool pastes_clipboard_images(std::string_view text);
+
+// What the clipboard offered, read on the main thread before the job (which holds
+// the clipboard never): the file manager's files, else the image.
+struct ClipboardContent {
+    std::vector<Path> files;
+    std::optional<kit::core::RgbaPixels> image;
+};
+
+// The file name a pasted image gets, from the local time.
+std::string pasted_image_name(std::tm const& local);
+
+// Runs on the blocking pool: the clipboard's image files attached as `copy_images`
+// does, else its image saved as a PNG named after `now` in local time; an empty list
+// when there is neither. The error "the image is cut short" for a buffer too small.
+Attached paste_image_job(Path const& note, ClipboardContent const& clipboard, std::time_t now);
+
+// Reads the clipboard's files on the main thread, and its image only when no image
+// file is among them, then attaches on the blocking pool; answers
+// `NoteMessage::Pasted` with the links (or the error) and the pasted text.
+[[nodiscard]] doc::DocTask paste_task(std::string text, Path note);
 
 }

@@ -54,7 +54,7 @@ kit::Theme theme(State const&)
 
 kit::core::Task<Message> finish_when_done(State& s)
 {
-    if (s.ticks >= 2 && s.streamed == 3 && s.log.size() >= 5)
+    if (s.ticks >= 2 && s.streamed == 3 && s.log.size() >= 7)
         return kit::core::exit();
     return kit::core::Task<Message>::none();
 }
@@ -81,6 +81,12 @@ TEST(KitRuntime, TaskResultsComeBackOnTheMainThreadInOrder)
                 return Text { r.index() == 1 ? "incomplete" : "complete" };
             }),
             kit::core::stream<Message>(std::move(receiver)),
+            // A follow-up made from a message runs on the pool, and only then does the chain go on.
+            kit::core::Task<Message>::done(Text { "found" })
+                .then([](Message m) {
+                    return kit::core::Task<Message>::perform([text = std::get<Text>(m).text] { return Text { "followed " + text }; });
+                })
+                .chain(kit::core::Task<Message>::done(Text { "after the follow-up" })),
             // A test that went wrong still ends.
             kit::core::Task<Message>(kit::core::sleep(10s)).chain(kit::core::exit()));
         return std::pair { std::move(s), std::move(task) };
@@ -119,6 +125,10 @@ TEST(KitRuntime, TaskResultsComeBackOnTheMainThreadInOrder)
     EXPECT_NE(std::find(seen.log.begin(), seen.log.end(), "worker"), seen.log.end());
     EXPECT_NE(std::find(seen.log.begin(), seen.log.end(), "incomplete"), seen.log.end());
     EXPECT_NE(std::find(seen.log.begin(), seen.log.end(), "after sleep"), seen.log.end());
+    auto const followed = std::find(seen.log.begin(), seen.log.end(), "followed found");
+    EXPECT_EQ(std::find(seen.log.begin(), seen.log.end(), "found"), seen.log.end()) << "the first message goes to the follow-up only";
+    ASSERT_NE(followed, seen.log.end());
+    EXPECT_NE(std::find(followed, seen.log.end(), "after the follow-up"), seen.log.end());
 }
 
 namespace {

@@ -11,6 +11,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <ctime>
+
 namespace {
 
 namespace attach = note::attach;
@@ -156,6 +159,152 @@ TEST(NoteAttach, DroppedImagesReachTheNoteAsLinks)
     EXPECT_EQ(answer->message->texts, std::vector<std::string> { "attachments/drop.png" });
     (void)doc.update(*answer->message);
     EXPECT_EQ(pane::markdown(doc), "Hello\n\n![](attachments/drop.png)\n\n");
+}
+
+TEST(NoteAttach, PastesThatLookAtTheClipboard)
+{
+    struct Case {
+        char const* text;
+        bool clipboard;
+    } const cases[] = {
+        { "", true },
+        { "photo.png", true },
+        { " photo.png \r\nShot.JPG", true },
+        { "photo.png\n", true },
+        { "photo.png\n\nshot.png", false },
+        { "pics/photo.png", false },
+        { "pics\\photo.png", false },
+        { "notes.txt", false },
+        { "Hello", false },
+        { "\n", false },
+    };
+    for (Case const& k : cases)
+        EXPECT_EQ(attach::pastes_clipboard_images(k.text), k.clipboard) << k.text;
+}
+
+// 14 March 2025, 09:30:05, with the local time zone set to UTC for the test.
+class PastedImages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char const* zone = std::getenv("TZ");
+        m_zone = zone ? std::optional<std::string>(zone) : std::nullopt;
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+    }
+    void TearDown() override
+    {
+        if (m_zone)
+            ::setenv("TZ", m_zone->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+    static constexpr std::time_t AT = 1741944605;
+
+    static kit::core::RgbaPixels image(std::uint8_t red, std::size_t cut = 0)
+    {
+        kit::core::RgbaPixels p { 2, 2, std::vector<std::uint8_t>(16, 255) };
+        p.bytes[0] = red;
+        p.bytes.resize(p.bytes.size() - cut);
+        return p;
+    }
+
+private:
+    std::optional<std::string> m_zone;
+};
+
+TEST_F(PastedImages, AttachFilesFirstThenTheImage)
+{
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "notes" / "img");
+    test::write_file(dir / "notes" / "img" / "in.png", "in");
+    test::write_file(dir / "a.png", "a");
+    test::write_file(dir / "b.jpg", "b");
+    test::write_file(dir / "doc.pdf", "pdf");
+    Path const note = dir / "notes" / "Note.md";
+    using Links = std::vector<std::string>;
+    struct Case {
+        char const* name;
+        attach::ClipboardContent clipboard;
+        Links links;
+    } const cases[] = {
+        { "a screenshot", { {}, image(1) }, { "attachments/pasted-image-20250314-093005.png" } },
+        { "the same screenshot in the same second", { {}, image(1) }, { "attachments/pasted-image-20250314-093005.png" } },
+        { "another picture in the same second", { {}, image(2) }, { "attachments/pasted-image-20250314-093005-2.png" } },
+        { "two images and a document copied", { { dir / "a.png", dir / "doc.pdf", dir / "b.jpg" }, image(3) }, { "attachments/a.png", "attachments/b.jpg" } },
+        { "only a document, and no image", { { dir / "doc.pdf" }, std::nullopt }, {} },
+        { "an image inside the note's folder", { { dir / "notes" / "img" / "in.png" }, std::nullopt }, { "img/in.png" } },
+        { "an image of no pixels", { {}, kit::core::RgbaPixels {} }, {} },
+    };
+    for (Case const& k : cases) {
+        auto const attached = attach::paste_image_job(note, k.clipboard, AT);
+        ASSERT_TRUE(attached.has_value()) << k.name << ": " << attached.error();
+        EXPECT_EQ(*attached, k.links) << k.name;
+    }
+    EXPECT_EQ(test::names_in(dir / "notes" / "attachments"),
+        (std::vector<std::string> { "a.png", "b.jpg", "pasted-image-20250314-093005-2.png", "pasted-image-20250314-093005.png" }));
+    // A PNG file of the pixels: 2 × 2, 8 bits, RGBA.
+    std::string const png = test::read_file(dir / "notes" / "attachments" / "pasted-image-20250314-093005.png");
+    ASSERT_GE(png.size(), 33u);
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(png.substr(16, 10), std::string("\0\0\0\2\0\0\0\2\x08\x06", 10));
+
+    auto const short_buffer = attach::paste_image_job(note, { {}, image(4, 1) }, AT);
+    ASSERT_FALSE(short_buffer.has_value());
+    EXPECT_EQ(short_buffer.error(), "the image is cut short");
+    auto const overflowing = attach::paste_image_job(note, { {}, kit::core::RgbaPixels { 0xFFFFFFFFu, 0xFFFFFFFFu, {} } }, AT);
+    ASSERT_FALSE(overflowing.has_value());
+    EXPECT_EQ(overflowing.error(), "the image is cut short");
+}
+
+// The clipboard is read on the main thread, step by step: the image only when no image
+// file was copied; the pasted text comes back with the links.
+TEST_F(PastedImages, TheTaskReadsTheClipboardBeforeTheJob)
+{
+    namespace task = kit::core::task;
+    test::TempDir dir;
+    test::write_file(dir / "a.png", "a");
+    Path const note = dir / "Note.md";
+    // Answers the clipboard reads of a task as the runtime would, then runs its job.
+    auto answer = [](note::doc::DocTask pasted, std::vector<std::string> files, std::optional<kit::core::RgbaPixels> image, bool& image_read) {
+        image_read = false;
+        auto node = std::move(pasted).node();
+        auto* then = std::get_if<task::Then>(&node.action);
+        EXPECT_TRUE(then && std::holds_alternative<task::clipboard::ReadFiles>(then->first->action));
+        auto next = then->next(kit::core::AnyMessage(std::move(files)));
+        if (auto* image_then = std::get_if<task::Then>(&next.action)) {
+            EXPECT_TRUE(std::holds_alternative<task::clipboard::ReadImage>(image_then->first->action));
+            image_read = true;
+            next = image_then->next(kit::core::AnyMessage(std::move(image)));
+        }
+        return test::run_blocking(note::doc::DocTask::from_node(std::move(next)));
+    };
+    bool image_read = false;
+    auto const from_files = answer(attach::paste_task("a.png", note), { (dir / "a.png").string() }, std::nullopt, image_read);
+    EXPECT_FALSE(image_read);
+    ASSERT_TRUE(from_files && from_files->message);
+    EXPECT_EQ(from_files->message->tag, NoteMessage::Tag::Pasted);
+    EXPECT_EQ(from_files->message->texts, std::vector<std::string> { "a.png" });
+    EXPECT_EQ(from_files->message->text, "a.png");
+
+    auto const nothing = answer(attach::paste_task("", note), { "/elsewhere/doc.pdf" }, std::nullopt, image_read);
+    EXPECT_TRUE(image_read);
+    ASSERT_TRUE(nothing && nothing->message);
+    EXPECT_TRUE(nothing->message->texts.empty());
+    EXPECT_FALSE(nothing->message->error);
+
+    // A paste of nothing in a note goes to the clipboard; the answer inserts the link.
+    auto doc = pane::open("Hello\n", { 0, 5 });
+    doc.path = note;
+    auto const screenshot = answer(doc.update(NoteMessage::of_edit(note::edit::EditAction::paste(""))), {}, image(9), image_read);
+    ASSERT_TRUE(screenshot && screenshot->message);
+    ASSERT_EQ(screenshot->message->texts.size(), 1u);
+    std::string const link = screenshot->message->texts[0];
+    EXPECT_TRUE(link.starts_with("attachments/pasted-image-")) << link;
+    (void)doc.update(*screenshot->message);
+    EXPECT_EQ(pane::markdown(doc), "Hello\n\n![](" + link + ")\n\n");
 }
 
 }

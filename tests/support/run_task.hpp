@@ -46,7 +46,7 @@ struct Timed {
 
 namespace detail {
 
-// Plays the sleeps, messages, chains, batches and maps of a task on a clock of its
+// Plays the sleeps, messages, chains, batches, maps and follow-ups of a task on a clock of its
 // own that jumps from deadline to deadline; gives when the task ends.
 inline std::chrono::nanoseconds play(kit::core::task::Node& node, std::chrono::nanoseconds start,
     std::vector<std::pair<std::chrono::nanoseconds, kit::core::AnyMessage>>& out)
@@ -73,6 +73,15 @@ inline std::chrono::nanoseconds play(kit::core::task::Node& node, std::chrono::n
         auto const end = play(*map->inner, start, inner);
         for (auto& [at, m] : inner)
             out.emplace_back(at, map->map(std::move(m)));
+        return end;
+    }
+    if (auto* then = std::get_if<task::Then>(&node.action)) {
+        std::vector<std::pair<std::chrono::nanoseconds, kit::core::AnyMessage>> inner;
+        auto end = play(*then->first, start, inner);
+        for (auto& [at, m] : inner) {
+            auto next = then->next(std::move(m));
+            end = std::max(end, play(next, at, out));
+        }
         return end;
     }
     ADD_FAILURE() << "a task with more than timers and messages";

@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 #include <cstdlib>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <zlib.h>
@@ -197,25 +198,27 @@ std::vector<std::uint8_t> demultiply(MapImage const& image)
     return pixels;
 }
 
-base::Result<std::string, std::string> encode_png(MapImage const& image)
+namespace {
+
+// One PNG file from rows of `bpp` bytes a pixel (3: RGB, 4: RGBA), each filled in
+// turn by `fill_row(y, row)`.
+base::Result<std::string, std::string> encode_rows(std::uint32_t width, std::uint32_t height, std::size_t bpp,
+    std::function<void(std::uint32_t, std::span<std::uint8_t>)> const& fill_row)
 {
-    std::size_t pixel_count = std::size_t(image.width) * image.height;
-    assert(image.pixels.size() == pixel_count * 4);
     // PNG has no empty images and no sides beyond 2^31 − 1.
-    if (pixel_count == 0)
+    if (std::size_t(width) * height == 0)
         return base::Err { std::string("the image has no pixels") };
-    if (image.width > 0x7FFFFFFFu || image.height > 0x7FFFFFFFu)
+    if (width > 0x7FFFFFFFu || height > 0x7FFFFFFFu)
         return base::Err { std::string("the image is too large for a PNG file") };
 
-    std::size_t const bpp = image.opaque ? 3 : 4;
-    std::size_t const stride = std::size_t(image.width) * bpp;
+    std::size_t const stride = std::size_t(width) * bpp;
 
     std::string out(SIGNATURE);
     std::string header;
-    put_u32(header, image.width);
-    put_u32(header, image.height);
+    put_u32(header, width);
+    put_u32(header, height);
     // Bit depth 8, the colour type, then deflate, adaptive filtering, no interlace.
-    header += { 8, static_cast<char>(image.opaque ? COLOR_TRUECOLOR : COLOR_TRUECOLOR_ALPHA), 0, 0, 0 };
+    header += { 8, static_cast<char>(bpp == 3 ? COLOR_TRUECOLOR : COLOR_TRUECOLOR_ALPHA), 0, 0, 0 };
     put_chunk(out, "IHDR", header);
 
     IdatWriter idat(out);
@@ -225,17 +228,8 @@ base::Result<std::string, std::string> encode_png(MapImage const& image)
     std::array<std::vector<std::uint8_t>, FILTER_COUNT> candidates;
     for (auto& candidate : candidates)
         candidate.resize(stride + 1);
-    for (std::uint32_t y = 0; y < image.height; ++y) {
-        if (image.opaque) {
-            std::uint8_t const* source = image.pixels.data() + std::size_t(y) * image.width * 4;
-            for (std::size_t x = 0; x < image.width; ++x)
-                for (std::size_t c = 0; c < 3; ++c)
-                    row[x * 3 + c] = source[x * 4 + c];
-        } else {
-            auto from = image.pixels.begin() + static_cast<std::ptrdiff_t>(std::size_t(y) * stride);
-            std::copy(from, from + static_cast<std::ptrdiff_t>(stride), row.begin());
-            demultiply_pixels(row);
-        }
+    for (std::uint32_t y = 0; y < height; ++y) {
+        fill_row(y, row);
         std::size_t best = None;
         std::uint64_t best_sum = UINT64_MAX;
         for (std::size_t f = None; f < FILTER_COUNT; ++f) {
@@ -253,6 +247,33 @@ base::Result<std::string, std::string> encode_png(MapImage const& image)
         return base::Err { std::string("the image could not be compressed") };
     put_chunk(out, "IEND", {});
     return out;
+}
+
+}
+
+base::Result<std::string, std::string> encode_png(MapImage const& image)
+{
+    assert(image.pixels.size() == std::size_t(image.width) * image.height * 4);
+    return encode_rows(image.width, image.height, image.opaque ? 3 : 4, [&](std::uint32_t y, std::span<std::uint8_t> row) {
+        std::uint8_t const* source = image.pixels.data() + std::size_t(y) * image.width * 4;
+        if (image.opaque) {
+            for (std::size_t x = 0; x < image.width; ++x)
+                for (std::size_t c = 0; c < 3; ++c)
+                    row[x * 3 + c] = source[x * 4 + c];
+        } else {
+            std::copy(source, source + row.size(), row.begin());
+            demultiply_pixels(row);
+        }
+    });
+}
+
+base::Result<std::string, std::string> encode_rgba(std::uint32_t width, std::uint32_t height, std::span<std::uint8_t const> pixels)
+{
+    assert(pixels.size() >= std::size_t(width) * height * 4);
+    return encode_rows(width, height, 4, [&](std::uint32_t y, std::span<std::uint8_t> row) {
+        auto const* source = pixels.data() + std::size_t(y) * width * 4;
+        std::copy(source, source + row.size(), row.begin());
+    });
 }
 
 }

@@ -41,6 +41,13 @@ Node map(Node inner, MessageMap map)
     return { Map { std::make_unique<Node>(std::move(inner)), std::move(map) } };
 }
 
+Node then(Node first, std::function<Node(AnyMessage)> next)
+{
+    if (is_none(first))
+        return {};
+    return { Then { std::make_unique<Node>(std::move(first)), std::move(next) } };
+}
+
 bool is_none(Node const& node)
 {
     return std::holds_alternative<None>(node.action);

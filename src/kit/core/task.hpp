@@ -92,6 +92,12 @@ struct Map {
     std::unique_ptr<Node> inner {};
     MessageMap map {};
 };
+// Each message of `first` is handed to `next`, whose task runs in its place: work that
+// needs what an earlier step found (a clipboard read, then a job over its data).
+struct Then {
+    std::unique_ptr<Node> first {};
+    std::function<Node(AnyMessage)> next {};
+};
 struct Exit {
 };
 struct Operate {
@@ -166,7 +172,7 @@ struct ReadImage {
 };
 }
 
-using Action = std::variant<None, Done, Perform, Blocking, Sleep, Stream, Batch, Chain, Map, Exit, Operate, MainThread,
+using Action = std::variant<None, Done, Perform, Blocking, Sleep, Stream, Batch, Chain, Map, Then, Exit, Operate, MainThread,
     window::Open, window::Close, window::GainFocus, window::RestoreAndRaise, window::Minimize, window::ToggleMaximize,
     window::Drag, window::DragResize, window::ShowSystemMenu, window::SetIcon, window::ScaleFactor, window::RunWithHandle,
     clipboard::ReadText, clipboard::WriteText, clipboard::WriteImage, clipboard::ReadFiles, clipboard::ReadImage>;
@@ -182,6 +188,7 @@ std::chrono::nanoseconds clamp_sleep(std::chrono::duration<double> duration);
 Node batch(std::vector<Node> nodes);
 Node chain(Node first, Node second);
 Node map(Node inner, MessageMap map);
+Node then(Node first, std::function<Node(AnyMessage)> next);
 bool is_none(Node const&);
 
 }
@@ -253,6 +260,17 @@ public:
             if (m.type() != typeid(M))
                 return m;
             return AnyMessage(N(f(take_message<M>(std::move(m)))));
+        }));
+    }
+
+    // Each message of this task becomes the task `f` makes of it.
+    template<typename F, typename N = typename std::invoke_result_t<F, M>::Message>
+    Task<N> then(F f) &&
+    {
+        return Task<N>::from_node(task::then(std::move(m_node), [f = std::move(f)](AnyMessage m) mutable {
+            if (m.type() != typeid(M))
+                return task::Node {};
+            return std::move(f(take_message<M>(std::move(m)))).node();
         }));
     }
 

@@ -269,8 +269,9 @@ DocTask apply(Doc& doc, EditAction action, doc::Instant now)
     case Kind::Delete:
         return edit_text(doc, action, now);
     case Kind::Paste:
-        // FIXME: an empty paste and bare image names are to look at the clipboard's
-        // files and image (pasted clipboard images); until then they paste as text.
+        // Nothing worth inserting as text: the clipboard's files or image are attached.
+        if (attach::pastes_clipboard_images(action.text))
+            return attach::paste_task(action.text, doc.path);
         if (auto files = attach::pasted_image_files(action.text))
             return attach::insert_images_task(doc.path, std::move(*files));
         doc.paste(action.text);
