@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# A note of a notebook edited in a real X window under Xvfb, as a user would with
+# xdotool: the toolbar's commands menu makes a heading, "[[" links another note picked
+# by its name, and a picture put on the clipboard by another program is pasted as an
+# attachment; Ctrl+S writes it all. Screenshots are left in $TOVRA_SCREENSHOTS.
+# Exit 77 skips when the tools are missing.
+set -euo pipefail
+tovra="$1"
+grab="$2"
+picture="$3"
+if [[ -z ${DISPLAY:-} || ${TOVRA_UNDER_XVFB:-} != 1 ]]; then
+  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v xclip >/dev/null || exit 77
+  exec env TOVRA_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
+fi
+
+home="$(mktemp -d)"
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$home"' EXIT
+shots="${TOVRA_SCREENSHOTS:-$home/shots}"
+mkdir -p "$shots" "$home/config/Tovra" "$home/data" "$home/run" "$home/notes"
+chmod 700 "$home/run"
+export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb TOVRA_UPDATE_URL=https://127.0.0.1:1
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+fail() {
+  echo "$1" >&2
+  exit 1
+}
+shot() { sleep 0.5; "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"; }
+window_named() {
+  for _ in $(seq 100); do
+    local w
+    w="$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)"
+    [[ -n $w ]] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  fail "no window titled \"$1\""
+}
+saved_holds() {
+  for _ in $(seq 50); do grep -qF -- "$1" "$home/notes/Note.md" && return 0; sleep 0.1; done
+  fail "the saved note does not hold \"$1\": $(cat "$home/notes/Note.md")"
+}
+
+printf 'Start\n' >"$home/notes/Note.md"
+printf '# Other\n' >"$home/notes/Other.md"
+printf '[[notebooks]]\nname = "Notes"\npath = "%s"\n' "$home/notes" >"$home/config/Tovra/config.toml"
+
+"$tovra" "$home/notes/Note.md" & pids+=($!)
+note="$(window_named Note)"
+sleep 1
+shot opened
+# The caret to the end of "Start", then a new line.
+xdotool mousemove --window "$note" 520 101 click 1
+sleep 0.3
+xdotool key End Return
+# The toolbar's first button opens the commands menu; its field narrows the rows.
+xdotool mousemove --window "$note" 644 785 click 1
+sleep 0.5
+xdotool type --delay 50 "head"
+shot commands-menu
+xdotool key Return
+sleep 0.3
+xdotool type --delay 50 "Plans"
+xdotool key Return
+xdotool type --delay 50 "See [[Oth"
+sleep 0.5
+shot link-picker
+xdotool key Return
+sleep 0.3
+xdotool key Return
+# Another program puts a picture on the clipboard; Ctrl+V with nothing typed attaches it.
+xclip -selection clipboard -t image/png -i "$picture" & pids+=($!)
+sleep 0.5
+xdotool key ctrl+v
+sleep 1
+shot pasted
+xdotool key ctrl+s
+saved_holds "## Plans"
+saved_holds "See [[Other]]"
+saved_holds "![](attachments/pasted-image-"
+ls "$home/notes/attachments"/pasted-image-*.png >/dev/null 2>&1 || fail "no pasted image beside the note"
+cmp -s "$picture" "$home/notes/attachments"/pasted-image-*.png || pngcheck -q "$home/notes/attachments"/pasted-image-*.png >/dev/null ||
+  fail "the pasted image is no PNG file"
+shot saved
+echo "note window test: ok, screenshots in $shots"
