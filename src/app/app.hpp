@@ -23,6 +23,8 @@
 #include "kit/core/editor.hpp"
 #include "kit/core/subscription.hpp"
 #include "keymap/keys.hpp"
+#include "library/file_index.hpp"
+#include "library/search.hpp"
 #include "library/settings.hpp"
 
 #include <chrono>
@@ -122,6 +124,12 @@ struct App {
     std::set<Path, base::paths::Less> loading_notebooks {};
     // Notebooks changed again while being read: each is read once more when its read ends.
     std::set<Path, base::paths::Less> notebook_repeats {};
+    // The text of the last notebook read error shown; a successful read clears it.
+    std::optional<std::string> last_notebook_error {};
+    // A pane that waits for the current notebook before it chooses what to show, and a
+    // document to open beside it then.
+    std::optional<PaneAddress> pending_start_pane {};
+    std::optional<Path> pending_split_document {};
     TodoIndex todo_index {};
     // A todo to put the caret at once its note shows in that pane.
     struct PendingTodo {
@@ -130,9 +138,12 @@ struct App {
         std::size_t index { 0 };
     };
     std::optional<PendingTodo> pending_todo {};
-    // Set once the first todo scan came in; the due todos last told to the platform.
-    bool todos_scanned { false };
+    // The due todos last told to the platform.
     std::size_t due_count { 0 };
+    // The summaries of the library's files for search and the Tag views, the files whose
+    // summaries load, and the snapshot searches are handed until the summaries change.
+    library::FileIndex file_summaries {};
+    library::search::SnapshotCache search_snapshot {};
     // The sidebar's Recent list with its motion, and the groups of its Todos section.
     sidebar::RecentList recent_list {};
     std::vector<sidebar::TodoGroup> todo_groups {};
@@ -277,6 +288,16 @@ struct App {
     // Reads the notebook's folder; one that is being read is read once more afterwards,
     // however often this is asked meanwhile.
     Task load_notebook(Path const& folder);
+    // Merges a read of a notebook's folder.
+    Task notebook_read(Path const& folder, library::TreeRead read);
+    // Scans the files that are new or changed since their last scan, rebuilds the
+    // derived lists and collects the graphs anew.
+    Task rebuild_notebook_state();
+    // Loads the summaries of the files that are new or changed, forgets those of files
+    // that left the library.
+    Task update_entries_after_change();
+    Task notebook_scanned(library::todos::NotebookScan scan);
+    Task library_changed(library::search::IndexLoad load);
     // A message of a window's sidebar, from the pane it addresses.
     Task update_window_sidebar(PaneAddress address, sidebar::SidebarMessage message);
     // What the sidebar derives from the rest after every message.

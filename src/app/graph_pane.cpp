@@ -25,12 +25,12 @@ Graph* graph_of(Pane const* pane)
     return pane->view->graph.get();
 }
 
-// The link names of a file as the library's record holds them.
-graph::web::LinkTargets link_targets(LibraryModel const& library)
+// The link names of a file as its latest todo scan found them.
+graph::web::LinkTargets link_targets(TodoIndex const& index)
 {
-    return [&links = library.links](Path const& path) -> std::span<std::string const> {
-        auto found = links.find(path);
-        return found == links.end() ? std::span<std::string const> {} : std::span<std::string const>(found->second);
+    return [&index](Path const& path) -> std::span<std::string const> {
+        auto const* scan = index.scan(path);
+        return scan ? std::span<std::string const>(scan->link_names) : std::span<std::string const> {};
     };
 }
 
@@ -40,7 +40,7 @@ void refresh_graphs(App& app)
 {
     if (!app.library)
         return;
-    auto targets = link_targets(*app.library);
+    auto targets = link_targets(app.todo_index);
     for (auto& [id, window] : app.windows)
         window.for_each_pane([&](Tab&, PaneId, Pane& pane) {
             if (auto* graph = graph_of(&pane))
@@ -54,7 +54,7 @@ void show_graph(App& app, PaneAddress address)
     if (!pane || !app.library)
         return;
     std::optional<Path> current = pane->note ? std::optional<Path>(pane->note->path) : pane->map.path;
-    auto graph = std::make_shared<Graph>(graph::web::open_graph(app.library->notebooks, link_targets(*app.library), std::move(current), *map_measurer()));
+    auto graph = std::make_shared<Graph>(graph::web::open_graph(app.library->notebooks, link_targets(app.todo_index), std::move(current), *map_measurer()));
     pane->map.commit_rename();
     pane->chooser.reset();
     pane->new_pane = false;

@@ -9,7 +9,6 @@
 #include "app/messages/file_dropped.hpp"
 #include "app/messages/import_paths.hpp"
 #include "app/messages/imported.hpp"
-#include "app/messages/library_changed.hpp"
 #include "app/messages/map_loaded_for_new_window.hpp"
 #include "app/messages/map_saved.hpp"
 #include "app/messages/map_saved_for_close.hpp"
@@ -36,12 +35,6 @@ namespace app {
 Task handle(App&, msg::FileDropped&&)
 {
     // Comes with the windows, tabs, panes and documents.
-    return Task::none();
-}
-
-Task handle(App&, msg::LibraryChanged&&)
-{
-    // Comes with the notebooks and the side views.
     return Task::none();
 }
 

@@ -1,23 +1,15 @@
-// The sidebar's messages for a window, the notebooks it lists and the todos it shows:
-// reading the notebooks, merging their todo scans, and what the application derives
-// for the sidebar after every message.
+// The sidebar's messages for a window, and what the application derives for the
+// sidebar after every message.
 
 #include "app/app.hpp"
 #include "app/commands.hpp"
-#include "app/graph_pane.hpp"
 #include "app/handlers.hpp"
 #include "app/map_handlers.hpp"
 #include "app/messages/file_moved.hpp"
 #include "app/messages/file_renamed.hpp"
-#include "app/messages/notebook_read.hpp"
-#include "app/messages/todos_scanned.hpp"
-#include "app/todos/remind.hpp"
-#include "app/notebook_results.hpp"
 #include "app/sidebar/model.hpp"
 #include "library/file_moves.hpp"
-#include "unicode/case.hpp"
 
-#include <fmt/format.h>
 
 namespace app {
 
@@ -70,149 +62,6 @@ Task rename_document(sidebar::SidebarState& state)
     });
 }
 
-// The newest modification below an entry, for the order by modification.
-library::Time newest(library::TreeEntry const& entry)
-{
-    if (auto const* file = entry.file())
-        return file->modified;
-    library::Time time {};
-    for (auto const& child : entry.folder()->children)
-        time = std::max(time, newest(child));
-    return time;
-}
-
-std::string const& name_of(library::TreeEntry const& entry)
-{
-    return entry.file() ? entry.file()->name_lower : entry.folder()->name;
-}
-
-// Orders every folder's entries as the settings ask: by name, or newest first.
-void sort_tree(std::vector<library::TreeEntry>& entries, library::settings::SortOrder order)
-{
-    for (auto& entry : entries) {
-        if (auto* folder = std::get_if<library::TreeEntry::Folder>(&entry.value))
-            sort_tree(folder->children, order);
-    }
-    if (order == library::settings::SortOrder::Name) {
-        std::stable_sort(entries.begin(), entries.end(),
-            [](auto const& a, auto const& b) { return unicode::to_lower(name_of(a)) < unicode::to_lower(name_of(b)); });
-    } else {
-        std::stable_sort(entries.begin(), entries.end(), [](auto const& a, auto const& b) { return newest(a) > newest(b); });
-    }
-}
-
-// The notes of a notebook, for its todo scan.
-std::vector<library::todos::ScanFile> notes_of(library::NotebookIndex const& notebook)
-{
-    std::vector<sidebar::FileEntry const*> files;
-    sidebar::collect_files(notebook.tree, files);
-    std::vector<library::todos::ScanFile> notes;
-    for (auto const* file : files) {
-        if (file->kind == library::DocumentKind::Note)
-            notes.push_back({ file->path, file->modified });
-    }
-    return notes;
-}
-
-// The tags met in the notes, in index order, and their counts by lower-cased text.
-void recount_tags(TodoIndex& index)
-{
-    index.tags.clear();
-    index.tag_counts.clear();
-    auto meet = [&](std::string const& tag) {
-        auto& count = index.tag_counts[unicode::to_lower(tag)];
-        if (count++ == 0)
-            index.tags.push_back(tag);
-    };
-    for (auto const& file : index.todo_files) {
-        if (file.tags)
-            std::for_each(file.tags->begin(), file.tags->end(), meet);
-        if (file.todos)
-            for (auto const& todo : *file.todos)
-                std::for_each(todo.tags.begin(), todo.tags.end(), meet);
-    }
-}
-
-}
-
-Task App::load_notebooks()
-{
-    std::vector<Task> reads;
-    for (auto const& notebook : settings.notebooks)
-        reads.push_back(load_notebook(notebook.path));
-    return Task::batch(std::move(reads));
-}
-
-Task App::load_notebook(Path const& folder)
-{
-    if (!loading_notebooks.insert(folder).second) {
-        notebook_repeats.insert(folder);
-        return Task::none();
-    }
-    return library::list_tree(folder).map([](library::TreeRead read) {
-        auto folder = read.folder;
-        return Message(msg::NotebookRead { std::make_shared<NotebookReadOutcome>(NotebookReadOutcome { std::move(read) }), folder });
-    });
-}
-
-Task handle(App& app, msg::NotebookRead&& m)
-{
-    app.loading_notebooks.erase(m.folder);
-    auto repeat = app.notebook_repeats.erase(m.folder) ? app.load_notebook(m.folder) : Task::none();
-    // A notebook removed from the settings while it was read adds nothing.
-    auto listed = std::any_of(app.settings.notebooks.begin(), app.settings.notebooks.end(),
-        [&](auto const& n) { return base::paths::same(n.path, m.folder); });
-    if (!m.outcome || !listed)
-        return repeat;
-    auto& tree = m.outcome->read.tree;
-    if (tree.has_error())
-        return Task::batch(std::move(repeat), App::report_error("Could not read the notebook", library::access_error(*tree.error())));
-    std::vector<SharedNotebook> notebooks;
-    std::map<Path, std::vector<std::string>> links;
-    if (app.library) {
-        notebooks = std::move(app.library->notebooks);
-        links = std::move(app.library->links);
-    }
-    // A notebook read again goes to the end, as every successful read does.
-    std::erase_if(notebooks, [&](auto const& n) { return base::paths::same(n->folder, m.folder); });
-    auto entries = std::move(tree).value();
-    sort_tree(entries, app.settings.sort);
-    auto notebook = std::make_shared<library::NotebookIndex const>(library::NotebookIndex { m.folder, std::move(entries) });
-    notebooks.push_back(notebook);
-    app.library = LibraryModel::of(std::move(notebooks));
-    app.library->links = std::move(links);
-    refresh_graphs(app);
-    return Task::batch(std::move(repeat), library::todos::task(notes_of(*notebook)).map([](library::todos::NotebookScan scan) {
-        return Message(msg::TodosScanned { std::make_shared<TodoScan>(TodoScan { std::move(scan) }) });
-    }));
-}
-
-Task handle(App& app, msg::TodosScanned&& m)
-{
-    if (!m.scan)
-        return Task::none();
-    auto& index = app.todo_index;
-    for (auto& scan : m.scan->scan.scans) {
-        if (app.library)
-            app.library->links[scan.path] = scan.links;
-        if (scan.todos.empty()) {
-            if (auto it = index.by_path.find(scan.path); it != index.by_path.end()) {
-                index.todo_files.erase(index.todo_files.begin() + static_cast<std::ptrdiff_t>(it->second));
-                index.by_path.clear();
-                for (std::size_t i = 0; i < index.todo_files.size(); ++i)
-                    index.by_path.emplace(index.todo_files[i].path, i);
-            }
-            continue;
-        }
-        auto open = static_cast<std::size_t>(std::count_if(scan.todos.begin(), scan.todos.end(), [](auto const& t) { return !t.checked; }));
-        index.set_file(TodoFile { scan.path, sidebar::file_stem(scan.path),
-            std::make_shared<std::vector<library::todos::Todo> const>(std::move(scan.todos)),
-            std::make_shared<std::vector<std::string> const>(std::move(scan.tags)), open });
-    }
-    recount_tags(index);
-    refresh_graphs(app);
-    app.todos_scanned = true;
-    return todos::remind_due_todos(app);
 }
 
 Task handle(App& app, msg::FileMoved&& m)

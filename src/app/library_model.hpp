@@ -1,13 +1,11 @@
 #pragma once
 
 // The application's record of the open notebooks: their folder trees in the library's
-// order, their newest files and, per file, the names of the notes it links to. Absent
-// until the notebooks are first loaded.
+// order and their newest files. Absent until the notebooks are first loaded.
 
 #include "library/tree.hpp"
 
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,8 +19,6 @@ struct LibraryModel {
     std::vector<SharedNotebook> notebooks {};
     // The up to 8 files of all open notebooks modified last, newest first.
     std::vector<library::TreeEntry::File> recent_files {};
-    // Lower-cased note names, as the scans of the files found them.
-    std::map<std::filesystem::path, std::vector<std::string>> links {};
 
     // The model of these notebooks, with their newest files worked out.
     static LibraryModel of(std::vector<SharedNotebook> notebooks);

@@ -1,8 +1,9 @@
 #pragma once
 
-// What the notebook tasks bring back: a read of a notebook's folder, and a todo scan
-// of its notes.
+// What the notebook tasks bring back: a read of a notebook's folder, a todo scan of
+// its files and a load of their summaries.
 
+#include "library/index.hpp"
 #include "library/todos.hpp"
 #include "library/tree.hpp"
 
@@ -14,6 +15,10 @@ struct NotebookReadOutcome {
 
 struct TodoScan {
     library::todos::NotebookScan scan;
+};
+
+struct LibraryIndex {
+    library::search::IndexLoad load;
 };
 
 }

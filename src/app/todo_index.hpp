@@ -1,30 +1,69 @@
 #pragma once
 
+// What the todo scans found in the files of the open notebooks, and the lists derived
+// from all files at once: the notes with todos, the backlinks, the note names and the
+// tags. The scans are kept per path; the derived lists are rebuilt from them.
+
 #include "base/paths.hpp"
 #include "library/todos.hpp"
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 namespace app {
 
+using SharedNotebook = std::shared_ptr<library::NotebookIndex const>;
 using TodoList = std::shared_ptr<std::vector<library::todos::Todo> const>;
 using TagList = std::shared_ptr<std::vector<std::string> const>;
 
-// One note of the todo index: a note with at least one todo.
-struct TodoFile {
+// What the todo scan found in one file.
+struct FileScan {
+    TodoList todos; // in file order, never null
+    std::vector<std::string> link_names; // lower-cased wiki-link target names
+    std::vector<library::todos::NodeLink> node_links; // maps only
+    TagList tags; // the file's own tags as written, never null
+    library::Time modified {}; // the tree entry's time the scan was asked for
+    std::size_t checklist_count { 0 };
+    bool board { false };
+
+    static FileScan of(library::todos::FileScan scan);
+};
+
+// One file of the library with at least one todo.
+struct NoteTodos {
     library::Path path;
-    std::string title;
+    std::string name; // the tree entry's
     TodoList todos;
-    TagList tags; // the note's own tags, without "#"
-    std::size_t open_count { 0 }; // its todos that are not checked
+    TagList tags;
+    std::size_t unchecked { 0 };
+};
+
+// A file that links to a name: from one of a map's nodes, or from the file itself.
+struct Backlink {
+    bool from_node { false };
+    std::uint64_t node_key { 0 }; // when from a node
+    library::Path source;
+
+    bool operator==(Backlink const&) const = default;
+};
+
+// The todo block under the caret of a note shown in a pane.
+struct TodoAtCaret {
+    library::Path path;
+    std::size_t ordinal { 0 }; // among the note's todo blocks
+    std::size_t count { 0 }; // the note's todo blocks
+
+    bool operator==(TodoAtCaret const&) const = default;
 };
 
 // A todo by its note and the offset of its checkbox mark.
@@ -38,24 +77,47 @@ struct TodoKeyLess {
     }
 };
 
-// The application's todos by note.
+template<typename T>
+using PathMap = std::unordered_map<library::Path, T, base::paths::Hash, base::paths::Equal>;
+using PathSet = std::unordered_set<library::Path, base::paths::Hash, base::paths::Equal>;
+
 struct TodoIndex {
-    std::vector<TodoFile> todo_files; // in index order
-    std::unordered_map<library::Path, std::size_t, base::paths::Hash, base::paths::Equal> by_path; // into todo_files
+    // Every file of the library whose scan has a todo, in the library's file order.
+    std::vector<NoteTodos> notes_with_todos;
+    std::optional<TodoAtCaret> todo_at_caret;
+    // The resolved todo under the caret: kept out of the todo lists while it is written.
+    std::optional<TodoKey> todo_held_out;
+    PathMap<FileScan> files;
+    // Files whose scan runs.
+    PathSet scanning;
+    // By lower-cased link target name.
+    std::unordered_map<std::string, std::vector<Backlink>> backlinks;
+    // The lower-cased names of the notes of the library.
+    std::unordered_set<std::string> note_names;
+    bool note_names_ready { false };
+    // The distinct tags of all scanned files, one spelling each, sorted by lower case.
+    TagList tags { std::make_shared<std::vector<std::string> const>() };
+    // For a lower-cased tag or tag prefix: the files that carry it or a tag under it.
+    std::unordered_map<std::string, std::size_t> tag_counts;
+    // The first scan answer was merged.
+    bool scanned_once { false };
     // When each todo checked from a list was last checked.
     std::map<TodoKey, std::chrono::steady_clock::time_point, TodoKeyLess> recently_checked;
-    // The todo the caret of an edited note stands in, while it was empty as the caret came.
-    std::optional<TodoKey> edited_todo;
-    // The tags met in the notes, in index order, and each one's count by its lower-cased text.
-    std::vector<std::string> tags;
-    std::unordered_map<std::string, std::size_t> tag_counts;
 
-    TodoFile const* file(library::Path const& path) const;
-    // An unchecked todo is open unless it is the edited one; a checked one only while it
-    // was checked a moment ago (and is not the edited one).
+    FileScan const* scan(library::Path const& path) const;
+    // An unchecked todo is open unless it is held out; a checked one only while it was
+    // checked a moment ago (and is not held out).
     bool is_open(library::Path const& note, std::size_t mark, bool checked) const;
-    // Puts a note's record in or replaces it, keeping `by_path` in step.
-    void set_file(TodoFile file);
+    // A link target names a note of the library; before the first rebuild every one does.
+    bool is_note_name(std::string const& lower_name) const;
+    std::vector<Backlink> const& backlinks_to(std::string const& lower_name) const;
 };
+
+// Rebuilds the backlinks, note names, notes with todos, tag counts and tags from the
+// scans and the library's files in order.
+void rebuild_index(TodoIndex& index, std::vector<SharedNotebook> const& notebooks);
+// Holds out the todo under the caret while its file's scan still has as many checklist
+// items as the note and the item is unchecked.
+void resolve_todo_at_caret(TodoIndex& index);
 
 }

@@ -11,6 +11,7 @@
 #include "mindmap/editor/editor.hpp"
 #include "note/doc/editable.hpp"
 #include "app/sidebar/state.hpp"
+#include "library/tagged_lines.hpp"
 
 #include <cstdint>
 #include <functional>

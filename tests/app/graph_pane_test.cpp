@@ -46,8 +46,10 @@ struct GraphPane : testing::Test {
         ASSERT_TRUE(tree);
         app::LibraryModel library;
         library.notebooks.push_back(std::make_shared<library::NotebookIndex const>(library::NotebookIndex { dir.path(), std::move(*tree) }));
-        library.links[dir / "Notes.md"] = { "plan" };
         app.library = std::move(library);
+        app::FileScan notes = app::FileScan::of({});
+        notes.link_names = { "plan" };
+        app.todo_index.files.insert_or_assign(dir / "Notes.md", std::move(notes));
     }
     test::Effects to_pane(M message) { return test::send(app, app::msg::Pane { address, std::make_shared<M>(std::move(message)), {} }); }
     test::Effects command(Kind kind) { return to_pane(M { M::Command { app::command::Command::of(kind) } }); }

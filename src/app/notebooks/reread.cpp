@@ -1,3 +1,5 @@
+#include "app/notebooks/reread.hpp"
+
 #include "app/app.hpp"
 #include "app/document.hpp"
 #include "app/messages/existence_checked.hpp"
@@ -19,17 +21,24 @@ bool is_among(Path const& path, std::vector<Path> const& changed)
     return std::any_of(changed.begin(), changed.end(), [&](Path const& p) { return same_path(p, path); });
 }
 
-bool map_is_rereadable(mindmap::MapEditor const& map)
+using notebooks::map_is_rereadable;
+using notebooks::map_reread_task;
+using notebooks::note_is_rereadable;
+using notebooks::note_reread_task;
+
+}
+
+bool notebooks::map_is_rereadable(mindmap::MapEditor const& map)
 {
     return map.path && !map.has_unsaved_changes() && !map.saving && !map.rename_pending();
 }
 
-bool note_is_rereadable(note::doc::Doc const& note)
+bool notebooks::note_is_rereadable(note::doc::Doc const& note)
 {
     return !note.has_unsaved_changes() && !note.saving;
 }
 
-Task map_reread_task(PaneAddress address, std::uint64_t document, Path path)
+Task notebooks::map_reread_task(PaneAddress address, std::uint64_t document, Path path)
 {
     return Task::perform([address, document, path = std::move(path)]() -> Message {
         auto read = document::read_map_file(path);
@@ -37,14 +46,12 @@ Task map_reread_task(PaneAddress address, std::uint64_t document, Path path)
     });
 }
 
-Task note_reread_task(PaneAddress address, Path path)
+Task notebooks::note_reread_task(PaneAddress address, Path path)
 {
     return Task::perform([address, path = std::move(path)]() -> Message {
         auto read = document::read_note_file(path);
         return msg::NoteReread { address, read ? std::optional(std::move(read).value()) : std::nullopt };
     });
-}
-
 }
 
 Task App::reload_changed(std::vector<Path> const& changed)

@@ -31,7 +31,7 @@ kit::Element search_results(SidebarContext const& ctx)
     if (!todos.empty()) {
         rows.push_back(row_frame(sidebar::row(icon_text(Icon::Todos), header_text("Todos"), std::nullopt), 0, std::nullopt, {}));
         for (auto const& match : todos)
-            rows.push_back(todo_row(match.file->path, *match.todo, label_text(match.file->title, 11).color(colour(ColorRole::Comment))));
+            rows.push_back(todo_row(match.file->path, *match.todo, label_text(match.file->name, 11).color(colour(ColorRole::Comment))));
     }
     return column_of(std::move(rows));
 }

@@ -150,9 +150,9 @@ std::vector<std::string> tag_paths(std::vector<std::string> const& tags)
 std::size_t open_todo_count(TodoIndex const& index)
 {
     std::size_t sum = 0;
-    for (auto const& file : index.todo_files)
-        sum += file.open_count;
-    if (index.edited_todo && sum > 0)
+    for (auto const& file : index.notes_with_todos)
+        sum += file.unchecked;
+    if (index.todo_held_out && sum > 0)
         --sum;
     return sum;
 }
@@ -160,11 +160,11 @@ std::size_t open_todo_count(TodoIndex const& index)
 std::vector<Todo const*> open_todos(TodoIndex const& index, Path const& note)
 {
     std::vector<Todo const*> open;
-    auto const* file = index.file(note);
-    if (!file || !file->todos)
+    auto const* scan = index.scan(note);
+    if (!scan)
         return open;
-    for (auto const& todo : *file->todos) {
-        if (index.is_open(file->path, todo.mark, todo.checked))
+    for (auto const& todo : *scan->todos) {
+        if (index.is_open(note, todo.mark, todo.checked))
             open.push_back(&todo);
     }
     return open;
@@ -181,11 +181,11 @@ std::uint64_t todo_check_key(Path const& note, std::size_t index)
 std::vector<TodoGroup> todo_groups(TodoIndex const& index)
 {
     std::vector<TodoGroup> groups;
-    for (auto const& file : index.todo_files) {
+    for (auto const& file : index.notes_with_todos) {
         auto open = open_todos(index, file.path);
         if (open.empty())
             continue;
-        TodoGroup group { file.path, file.title, {}, 1, 0, false };
+        TodoGroup group { file.path, file.name, {}, 1, 0, false };
         for (std::size_t i = 0; i < open.size() && i < TODOS_SHOWN; ++i)
             group.rows.push_back({ *open[i], 1 });
         group.more = open.size() - group.rows.size();

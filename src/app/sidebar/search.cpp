@@ -63,14 +63,12 @@ std::vector<FileEntry const*> file_matches(LibraryModel const& library, TodoInde
     std::erase_if(files, [&](FileEntry const* file) {
         if (!tag)
             return file->name_lower.find(text) == std::string::npos;
-        auto const* record = todos.file(file->path);
+        auto const* record = todos.scan(file->path);
         if (!record)
             return true;
         auto carries = [&](std::string const& t) { return library::tags::tag_matches(t, *tag, true); };
-        if (record->tags && std::any_of(record->tags->begin(), record->tags->end(), carries))
+        if (std::any_of(record->tags->begin(), record->tags->end(), carries))
             return false;
-        if (!record->todos)
-            return true;
         return std::none_of(record->todos->begin(), record->todos->end(),
             [&](auto const& todo) { return std::any_of(todo.tags.begin(), todo.tags.end(), carries); });
     });
@@ -91,7 +89,7 @@ TodoMatcher::TodoMatcher(TodoIndex const& index, std::string text, std::optional
         m_tag = unicode::to_lower(*tag);
 }
 
-bool TodoMatcher::matches(TodoFile const& file, library::todos::Todo const& todo) const
+bool TodoMatcher::matches(NoteTodos const& file, library::todos::Todo const& todo) const
 {
     if (!m_index.is_open(file.path, todo.mark, todo.checked))
         return false;
@@ -104,7 +102,7 @@ bool TodoMatcher::matches(TodoFile const& file, library::todos::Todo const& todo
 
 std::optional<TodoMatch> TodoMatcher::next()
 {
-    auto const& files = m_index.todo_files;
+    auto const& files = m_index.notes_with_todos;
     for (; m_file < files.size(); ++m_file, m_todo = 0) {
         auto const& file = files[m_file];
         if (!file.todos)

@@ -23,7 +23,7 @@ std::vector<FileEntry const*> file_matches(LibraryModel const& library, TodoInde
     std::optional<std::string> const& tag, library::settings::SortOrder sort);
 
 struct TodoMatch {
-    TodoFile const* file { nullptr };
+    NoteTodos const* file { nullptr };
     library::todos::Todo const* todo { nullptr };
 };
 
@@ -34,7 +34,7 @@ public:
     std::optional<TodoMatch> next();
 
 private:
-    bool matches(TodoFile const& file, library::todos::Todo const& todo) const;
+    bool matches(NoteTodos const& file, library::todos::Todo const& todo) const;
 
     TodoIndex const& m_index;
     std::string m_text;

@@ -39,6 +39,9 @@ struct Rename {
     Path path;
     std::string text;
     std::optional<kit::core::Id> field;
+    // The field was focused; one for an entry that is not in the tree yet waits for
+    // the notebook read that lists it.
+    bool shown { true };
 };
 
 // What a fold animation folds: the Todos section, the Tags section, a folder,

@@ -29,7 +29,7 @@ kit::Element disclosure(bool open, float size)
 
 void todos_block(SidebarContext const& ctx, Elements& out)
 {
-    if (ctx.todos.todo_files.empty())
+    if (ctx.todos.notes_with_todos.empty())
         return;
     bool open = !ctx.settings.todos_folded;
     auto count = open_todo_count(ctx.todos);
@@ -51,7 +51,7 @@ void todos_block(SidebarContext const& ctx, Elements& out)
 
 void tags_block(SidebarContext const& ctx, Elements& out)
 {
-    if (ctx.todos.tags.empty())
+    if (ctx.todos.tags->empty())
         return;
     bool open = !ctx.settings.tags_folded;
     auto hash = container(header_text("#", 14).color(colour(ColorRole::B3))).width(kit::Length(14));
@@ -61,7 +61,7 @@ void tags_block(SidebarContext const& ctx, Elements& out)
                       .style(hover_row_button_style)
                       .on_press(publish(TodosMessage { TodosMessage::ToggleTagsSection {} })));
     add_folding(out, ctx.state.progress(FoldKey::tags(), open),
-        [&](Elements& rows) { tags_section(tag_paths(ctx.todos.tags), ctx.todos.tag_counts, ctx.shown_tag, rows); });
+        [&](Elements& rows) { tags_section(tag_paths(*ctx.todos.tags), ctx.todos.tag_counts, ctx.shown_tag, rows); });
     out.push_back(divider());
 }
 

@@ -92,7 +92,7 @@ std::vector<TagEntry> entries(std::vector<library::search::TaggedFile> const& fi
             out.push_back(std::move(entry));
     }
     auto const wanted = unicode::to_lower(tag);
-    for (auto const& file : index.todo_files) {
+    for (auto const& file : index.notes_with_todos) {
         if (!file.todos)
             continue;
         for (auto const& todo : *file.todos) {
@@ -100,7 +100,7 @@ std::vector<TagEntry> entries(std::vector<library::search::TaggedFile> const& fi
                 continue;
             auto [at, added] = by_path.emplace(file.path, out.size());
             if (added)
-                out.push_back({ file.path, file.title, nullptr, {} });
+                out.push_back({ file.path, file.name, nullptr, {} });
             out[at->second].todos.push_back(&todo);
         }
     }
@@ -158,7 +158,7 @@ kit::Element view(PaneView const& view, TodoIndex const& index, std::vector<libr
     auto const today = note::doc::local_today();
     auto notes = entries(view.files ? *view.files : none, index, view.tag);
     std::vector<kit::Element> blocks;
-    blocks.push_back(header(view.tag, notes.size(), index.tags));
+    blocks.push_back(header(view.tag, notes.size(), *index.tags));
     for (auto const& entry : notes) {
         auto block = column().spacing(2).width(kit::Fill);
         block.push_back(todos::note_header(entry.title, todos::location(entry.path, notebooks), {},

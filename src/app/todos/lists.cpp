@@ -111,7 +111,7 @@ std::string location(Path const& path, Notebooks const& notebooks)
 
 std::optional<Path> scope_of(TodoIndex const& index, std::optional<Path> const& picked)
 {
-    if (picked && index.file(*picked))
+    if (picked && index.scan(*picked))
         return picked;
     return std::nullopt;
 }
@@ -120,12 +120,12 @@ std::optional<NoteGroup> next_group(GroupWalk& walk)
 {
     auto const& filter = walk.filter;
     bool const filtered = !filter.text.empty() || !filter.tags.empty();
-    while (walk.next < walk.index.todo_files.size()) {
-        auto const& file = walk.index.todo_files[walk.next++];
+    while (walk.next < walk.index.notes_with_todos.size()) {
+        auto const& file = walk.index.notes_with_todos[walk.next++];
         if (walk.scope && !base::paths::starts_with(file.path, *walk.scope))
             continue;
         NoteGroup group { &file, location(file.path, walk.notebooks), {}, {}, {} };
-        bool note_matches = filter.text.empty() || unicode::to_lower(file.title).find(filter.text) != std::string::npos
+        bool note_matches = filter.text.empty() || unicode::to_lower(file.name).find(filter.text) != std::string::npos
             || unicode::to_lower(group.location).find(filter.text) != std::string::npos;
         if (!file.todos || file.todos->empty())
             continue;
@@ -150,13 +150,13 @@ std::optional<NoteGroup> next_group(GroupWalk& walk)
         for (auto const* todo : group.todos) {
             std::string const* heading = todo->heading ? todo->heading.get() : nullptr;
             bool is_new = heading && (!previous || *previous != *heading);
-            bool is_title = heading && unicode::to_ascii_lower(*heading) == unicode::to_ascii_lower(file.title);
+            bool is_title = heading && unicode::to_ascii_lower(*heading) == unicode::to_ascii_lower(file.name);
             group.shows_heading.push_back(is_new && !is_title);
             previous = heading;
         }
         std::size_t count = filtered
             ? static_cast<std::size_t>(std::count_if(group.todos.begin(), group.todos.end(), [](Todo const* t) { return !t->checked; }))
-            : file.open_count;
+            : file.unchecked;
         if (!walk.completed && count > 0)
             group.count = count;
         return group;
@@ -167,11 +167,11 @@ std::optional<NoteGroup> next_group(GroupWalk& walk)
 std::string open_count_text(TodoIndex const& index)
 {
     std::size_t open = 0, notes = 0;
-    for (auto const& file : index.todo_files) {
-        open += file.open_count;
-        notes += file.open_count > 0 ? 1 : 0;
+    for (auto const& file : index.notes_with_todos) {
+        open += file.unchecked;
+        notes += file.unchecked > 0 ? 1 : 0;
     }
-    if (index.edited_todo && open > 0)
+    if (index.todo_held_out && open > 0)
         --open;
     if (open == 0)
         return "Nothing left to do";
@@ -185,7 +185,7 @@ std::string open_count_text(TodoIndex const& index)
 std::optional<std::string> open_list_notice(TodoIndex const& index, TodoFilter const& filter, bool scoped, bool any_open,
     std::string_view checklist_shortcut)
 {
-    if (index.todo_files.empty()) {
+    if (index.notes_with_todos.empty()) {
         auto alternative = checklist_shortcut.empty() ? std::string() : fmt::format(" or {}", checklist_shortcut);
         return fmt::format("Add a checklist to any note with “- [ ]”{}, and its todos gather here.", alternative);
     }
@@ -198,12 +198,12 @@ std::optional<std::string> open_list_notice(TodoIndex const& index, TodoFilter c
 std::vector<NoteChoice> note_choices(TodoIndex const& index, Notebooks const& notebooks)
 {
     std::vector<NoteChoice> choices { { "All Notes", std::nullopt } };
-    for (auto const& file : index.todo_files) {
-        auto same_title = std::count_if(index.todo_files.begin(), index.todo_files.end(), [&](TodoFile const& f) { return f.title == file.title; });
-        std::string label = file.title;
+    for (auto const& file : index.notes_with_todos) {
+        auto same_title = std::count_if(index.notes_with_todos.begin(), index.notes_with_todos.end(), [&](NoteTodos const& f) { return f.name == file.name; });
+        std::string label = file.name;
         if (same_title >= 2) {
             if (auto where = location(file.path, notebooks); !where.empty())
-                label = fmt::format("{} – {}", file.title, where);
+                label = fmt::format("{} – {}", file.name, where);
         }
         choices.push_back({ std::move(label), file.path });
     }

@@ -51,7 +51,7 @@ std::optional<Path> scope_of(TodoIndex const& index, std::optional<Path> const& 
 // One note's part of a list: the note, its location, its visible todos in note
 // order, which of them show their heading above them, and the count its header shows.
 struct NoteGroup {
-    TodoFile const* file { nullptr };
+    NoteTodos const* file { nullptr };
     std::string location;
     std::vector<Todo const*> todos;
     std::vector<bool> shows_heading;

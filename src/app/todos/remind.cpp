@@ -37,7 +37,7 @@ std::string month_day(library::dates::Date date)
 std::vector<library::todos::Todo const*> due_todos(TodoIndex const& index, library::dates::Date today)
 {
     std::vector<library::todos::Todo const*> due;
-    for (auto const& file : index.todo_files) {
+    for (auto const& file : index.notes_with_todos) {
         if (!file.todos)
             continue;
         for (auto const& todo : *file.todos) {
@@ -92,7 +92,7 @@ Task remind_due_todos(App& app)
 
 Task remind_due_todos_at(App& app, LocalNow now)
 {
-    if (!app.todos_scanned)
+    if (!app.todo_index.scanned_once)
         return Task::none();
     auto due = app.settings.reminders_off ? std::vector<library::todos::Todo const*> {} : due_todos(app.todo_index, now.today);
     std::vector<Task> tasks;

@@ -4,11 +4,9 @@
 
 namespace app::todos {
 
-TaggedFiles tagged_files(App const&, std::string_view)
+TaggedFiles tagged_files(App const& app, std::string_view tag)
 {
-    // FIXME: the tagged lines come from the notebooks' file index once the application
-    // keeps one; until then a tag's view lists the todos that carry it.
-    return std::make_shared<std::vector<library::search::TaggedFile> const>();
+    return std::make_shared<std::vector<library::search::TaggedFile> const>(library::search::tagged_lines(app.file_summaries, tag));
 }
 
 }

@@ -3,8 +3,6 @@
 #include "app/app.hpp"
 #include "app/messages/checked_todo_expired.hpp"
 #include "app/messages/todo_changed.hpp"
-#include "app/messages/todos_scanned.hpp"
-#include "app/notebook_results.hpp"
 #include "app/todos/remind.hpp"
 #include "app/todos/tagged.hpp"
 #include "base/paths.hpp"
@@ -26,19 +24,22 @@ using library::todos::Todo;
 // list so views still holding the old one are not changed under them.
 void check_in_index(TodoIndex& index, Path const& path, std::size_t mark, bool checked)
 {
-    auto it = index.by_path.find(path);
-    if (it == index.by_path.end())
+    auto scan = index.files.find(path);
+    if (scan == index.files.end())
         return;
-    auto& file = index.todo_files[it->second];
-    if (!file.todos)
+    auto const& todos = *scan->second.todos;
+    auto found = std::find_if(todos.begin(), todos.end(), [&](Todo const& t) { return t.mark == mark; });
+    if (found == todos.end())
         return;
-    auto found = std::find_if(file.todos->begin(), file.todos->end(), [&](Todo const& t) { return t.mark == mark; });
-    if (found == file.todos->end())
-        return;
-    auto copy = std::make_shared<std::vector<Todo>>(*file.todos);
-    (*copy)[static_cast<std::size_t>(found - file.todos->begin())].checked = checked;
-    file.open_count = static_cast<std::size_t>(std::count_if(copy->begin(), copy->end(), [](Todo const& t) { return !t.checked; }));
-    file.todos = std::move(copy);
+    auto copy = std::make_shared<std::vector<Todo>>(todos);
+    (*copy)[static_cast<std::size_t>(found - todos.begin())].checked = checked;
+    scan->second.todos = copy;
+    for (auto& note : index.notes_with_todos) {
+        if (!base::paths::same(note.path, path))
+            continue;
+        note.unchecked = static_cast<std::size_t>(std::count_if(copy->begin(), copy->end(), [](Todo const& t) { return !t.checked; }));
+        note.todos = copy;
+    }
 }
 
 // Step 5: the first open note of the path that takes the check, panes before kept notes.
@@ -87,8 +88,8 @@ Task set_checked(App& app, TodosMessage::SetChecked const& m)
         index.recently_checked.erase(key);
     // The text finds the item in an open note whose unsaved edits moved it.
     std::string text;
-    if (auto const* file = index.file(m.note); file && file->todos) {
-        for (auto const& todo : *file->todos)
+    if (auto const* scan = index.scan(m.note)) {
+        for (auto const& todo : *scan->todos)
             if (todo.mark == m.mark)
                 text = todo.text;
     }
@@ -182,17 +183,9 @@ Task on_todo_changed(App& app, Path const& path, FileResult<std::monostate> cons
         return Task::none();
     // The file is read again, so the index shows it as it is and the optimistic check
     // is undone.
-    auto& index = app.todo_index;
-    if (auto it = index.by_path.find(path); it != index.by_path.end()) {
-        index.todo_files.erase(index.todo_files.begin() + static_cast<std::ptrdiff_t>(it->second));
-        index.by_path.clear();
-        for (std::size_t i = 0; i < index.todo_files.size(); ++i)
-            index.by_path.emplace(index.todo_files[i].path, i);
-    }
-    std::vector<library::todos::ScanFile> files { { path, {} } };
-    auto rescan = Task(library::todos::task(std::move(files)).map([](library::todos::NotebookScan scan) {
-        return Message(msg::TodosScanned { std::make_shared<TodoScan>(TodoScan { std::move(scan) }) });
-    }));
+    app.todo_index.files.erase(path);
+    auto rescan = app.rebuild_notebook_state();
+    resolve_todo_at_caret(app.todo_index);
     return Task::batch(std::move(rescan), App::report_error("Could not change the todo", result.error()));
 }
 

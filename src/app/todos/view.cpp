@@ -94,7 +94,7 @@ kit::Element group_column(NoteGroup const& group, library::dates::Date today)
     if (group.count)
         trailing.push_back(label_text(std::to_string(*group.count), 12).color(colour(ColorRole::Comment)));
     auto out = column().spacing(2).width(kit::Fill);
-    out.push_back(note_header(file.title, group.location, std::move(trailing), publish(TodosMessage { TodosMessage::OpenNote { file.path, std::nullopt } })));
+    out.push_back(note_header(file.name, group.location, std::move(trailing), publish(TodosMessage { TodosMessage::OpenNote { file.path, std::nullopt } })));
     out.push_back(note_divider());
     for (std::size_t i = 0; i < group.todos.size(); ++i) {
         auto const& todo = *group.todos[i];
@@ -143,10 +143,10 @@ kit::Element header_block(TodoIndex const& index, library::settings::Settings co
                          .align_y(kit::Alignment::Center)
                          .width(kit::Fill);
     auto header = column(std::move(title_row), label_text(open_count_text(index), 13).color(colour(ColorRole::Comment))).spacing(6).padding({ 0, 8, 0, 8 }).width(kit::Fill);
-    if (!index.tags.empty()) {
+    if (!index.tags->empty()) {
         auto chips = WrappingRow().spacing(4).line_spacing(4).width(kit::Fill);
         chips = std::move(chips).push(filter_chip("All", !filters.tag, std::nullopt));
-        for (auto const& tag : index.tags) {
+        for (auto const& tag : *index.tags) {
             bool on = filters.tag && unicode::to_ascii_lower(*filters.tag) == unicode::to_ascii_lower(tag);
             chips = std::move(chips).push(filter_chip("#" + tag, on, on ? std::nullopt : std::optional(tag)));
         }

@@ -59,14 +59,19 @@ inline library::todos::Todo todo(std::string text, std::size_t mark, std::vector
     return t;
 }
 
-inline app::TodoFile todo_file(Path path, std::vector<library::todos::Todo> todos, std::vector<std::string> tags = {})
+// Puts a note with these todos and tags into the index as its scan and its entry of the
+// notes with todos would.
+inline void set_file(app::TodoIndex& index, Path path, std::vector<library::todos::Todo> todos, std::vector<std::string> tags = {})
 {
     for (std::size_t i = 0; i < todos.size(); ++i)
         todos[i].index = i;
-    auto open = static_cast<std::size_t>(std::count_if(todos.begin(), todos.end(), [](auto const& t) { return !t.checked; }));
-    auto title = path.stem().string();
-    return app::TodoFile { std::move(path), title, std::make_shared<std::vector<library::todos::Todo> const>(std::move(todos)),
-        std::make_shared<std::vector<std::string> const>(std::move(tags)), open };
+    auto unchecked = static_cast<std::size_t>(std::count_if(todos.begin(), todos.end(), [](auto const& t) { return !t.checked; }));
+    app::FileScan scan;
+    scan.todos = std::make_shared<std::vector<library::todos::Todo> const>(std::move(todos));
+    scan.tags = std::make_shared<std::vector<std::string> const>(std::move(tags));
+    scan.checklist_count = scan.todos->size();
+    index.notes_with_todos.push_back(app::NoteTodos { path, path.stem().string(), scan.todos, scan.tags, unchecked });
+    index.files.insert_or_assign(std::move(path), std::move(scan));
 }
 
 }

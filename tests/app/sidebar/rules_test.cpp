@@ -98,10 +98,10 @@ TEST(SidebarTags, ParentsFirstOnceEachInTheirFirstSpelling)
 TEST(SidebarTodos, OpenCountsGroupsAndChecks)
 {
     app::TodoIndex index;
-    index.set_file(todo_file("/n/a.md", { todo("one", 10), todo("two", 20, {}, true) }));
-    index.set_file(todo_file("/n/b.md", { todo("x", 5), todo("y", 15), todo("z", 25), todo("w", 35) }));
+    set_file(index, "/n/a.md", { todo("one", 10), todo("two", 20, {}, true) });
+    set_file(index, "/n/b.md", { todo("x", 5), todo("y", 15), todo("z", 25), todo("w", 35) });
     EXPECT_EQ(open_todo_count(index), 5u);
-    index.edited_todo = app::TodoKey { "/n/a.md", 10 };
+    index.todo_held_out = app::TodoKey { "/n/a.md", 10 };
     EXPECT_EQ(open_todo_count(index), 4u);
     EXPECT_TRUE(open_todos(index, "/n/a.md").empty());
 
@@ -112,13 +112,13 @@ TEST(SidebarTodos, OpenCountsGroupsAndChecks)
     EXPECT_EQ(groups[0].more, 1u);
 
     // A todo checked a moment ago still counts as open, until it is dropped.
-    index.edited_todo.reset();
+    index.todo_held_out.reset();
     index.recently_checked[{ "/n/a.md", 20 }] = {};
     EXPECT_EQ(open_todos(index, "/n//a.md").size(), 2u);
 
     app::TodoIndex lone;
-    lone.set_file(todo_file("/n/c.md", { todo("done", 1, {}, true) }));
-    lone.edited_todo = app::TodoKey { "/n/c.md", 1 };
+    set_file(lone, "/n/c.md", { todo("done", 1, {}, true) });
+    lone.todo_held_out = app::TodoKey { "/n/c.md", 1 };
     EXPECT_EQ(open_todo_count(lone), 0u); // never below 0
     EXPECT_TRUE(todo_groups(lone).empty());
 

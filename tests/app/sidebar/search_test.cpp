@@ -45,9 +45,9 @@ TEST(SidebarSearch, FilesByTitleOrTag)
                                                                folder("/n/f", { file("/n/f/c.md", at(3min)) }) }),
         notebook("/m", { file("/m/Plan B.tovra", at(2min)) }) });
     app::TodoIndex todos;
-    todos.set_file(todo_file("/n/b.md", { todo("x", 1, { "Workshop" }) }));
-    todos.set_file(todo_file("/n/f/c.md", { todo("y", 1) }, { "work/x" }));
-    todos.set_file(todo_file("/n/A plan.md", { todo("z", 1, { "home" }) }, { "homework" }));
+    set_file(todos, "/n/b.md", { todo("x", 1, { "Workshop" }) });
+    set_file(todos, "/n/f/c.md", { todo("y", 1) }, { "work/x" });
+    set_file(todos, "/n/A plan.md", { todo("z", 1, { "home" }) }, { "homework" });
 
     using library::settings::SortOrder;
     EXPECT_EQ(names(file_matches(library, todos, "plan", std::nullopt, SortOrder::Modified)), (std::vector<std::string> { "Plan B", "A plan" }));
@@ -70,9 +70,9 @@ TEST(SidebarSearch, SortsByLowerCasedName)
 TEST(SidebarSearch, TodosByTextOrTag)
 {
     app::TodoIndex todos;
-    todos.set_file(todo_file("/n/a.md", { todo("Call Bob", 1, { "project" }), todo("Plain", 2), todo("Fix", 3, { "improve" }),
-                                            todo("Done call", 4, { "project" }, true) }));
-    todos.set_file(todo_file("/n/b.md", { todo("Untagged", 1) }, { "project/x" }));
+    set_file(todos, "/n/a.md", { todo("Call Bob", 1, { "project" }), todo("Plain", 2), todo("Fix", 3, { "improve" }),
+                                            todo("Done call", 4, { "project" }, true) });
+    set_file(todos, "/n/b.md", { todo("Untagged", 1) }, { "project/x" });
     auto collect = [&](std::string text, std::optional<std::string> tag) {
         std::vector<std::string> found;
         TodoMatcher matcher(todos, std::move(text), std::move(tag));
@@ -89,7 +89,7 @@ TEST(SidebarSearch, TodosByTextOrTag)
     std::vector<library::todos::Todo> list;
     for (std::size_t i = 0; i < 60; ++i)
         list.push_back(todo("item " + std::to_string(i), i));
-    many.set_file(todo_file("/n/many.md", list));
+    set_file(many, "/n/many.md", list);
     TodoMatcher matcher(many, "item", std::nullopt);
     std::size_t count = 0;
     while (matcher.next())

@@ -117,7 +117,7 @@ TEST_F(Sidebar, TheRenameFieldEditsTheKeptText)
 
 TEST_F(Sidebar, ANoteShowsThreeOpenTodosUntilAllAreAsked)
 {
-    todos.set_file(todo_file("/n/a.md", { todo("one", 1), todo("two", 2), todo("three", 3), todo("four", 4) }));
+    set_file(todos, "/n/a.md", { todo("one", 1), todo("two", 2), todo("three", 3), todo("four", 4) });
     settings.todos_folded = true; // the Todos section's header only
     // Todos header, divider (11), notebook, folder f and its three rows, then a.md.
     float const a = ROW + 11 + ROW * 5;

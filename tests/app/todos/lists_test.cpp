@@ -10,7 +10,6 @@
 namespace {
 
 using library::Path;
-using app::TodoFile;
 using app::TodoIndex;
 using app::todos::TagQuery;
 using app::todos::TodoFilter;
@@ -33,8 +32,17 @@ Todo todo(std::string text, std::size_t mark, std::vector<std::string> tags = {}
 void add_note(TodoIndex& index, Path path, std::string title, std::vector<Todo> todos, std::vector<std::string> tags = {})
 {
     auto open = static_cast<std::size_t>(std::count_if(todos.begin(), todos.end(), [](Todo const& t) { return !t.checked; }));
-    index.set_file(TodoFile { std::move(path), std::move(title), std::make_shared<std::vector<Todo> const>(std::move(todos)),
-        std::make_shared<std::vector<std::string> const>(std::move(tags)), open });
+    auto scan = app::FileScan::of({});
+    scan.todos = std::make_shared<std::vector<Todo> const>(std::move(todos));
+    scan.tags = std::make_shared<std::vector<std::string> const>(std::move(tags));
+    // A note added again replaces its entry, as a new scan of it would.
+    app::NoteTodos entry { path, std::move(title), scan.todos, scan.tags, open };
+    auto same = std::find_if(index.notes_with_todos.begin(), index.notes_with_todos.end(), [&](auto const& n) { return n.path == path; });
+    if (same != index.notes_with_todos.end())
+        *same = std::move(entry);
+    else
+        index.notes_with_todos.push_back(std::move(entry));
+    index.files.insert_or_assign(std::move(path), std::move(scan));
 }
 
 struct Shown {
@@ -50,7 +58,7 @@ std::vector<Shown> shown(TodoIndex const& index, app::todos::Notebooks const& no
     std::vector<Shown> out;
     app::todos::GroupWalk walk { index, notebooks, filter, scope, completed };
     while (auto group = app::todos::next_group(walk)) {
-        Shown s { group->file->title, {}, group->count };
+        Shown s { group->file->name, {}, group->count };
         for (auto const* t : group->todos)
             s.todos.push_back(t->text);
         out.push_back(std::move(s));
@@ -163,7 +171,7 @@ TEST(TodoLists, CountLineAndNotePickList)
     EXPECT_EQ(app::todos::open_count_text(index), "3 todos");
     add_note(index, "/n/b/Ideas.md", "Ideas", { todo("w", 1, {}, true), todo("v", 2) });
     EXPECT_EQ(app::todos::open_count_text(index), "4 todos in 2 notes");
-    index.edited_todo = app::TodoKey { "/n/b/Ideas.md", 2 };
+    index.todo_held_out = app::TodoKey { "/n/b/Ideas.md", 2 };
     EXPECT_EQ(app::todos::open_count_text(index), "3 todos in 2 notes") << "the edited todo does not count";
     add_note(index, "/n/Unique.md", "Unique", { todo("u", 1) });
     auto choices = app::todos::note_choices(index, { { "Notes", "/n" } });

@@ -41,11 +41,16 @@ struct TodosUpdateTest : testing::Test {
     void index_note(std::string const& text, std::optional<std::string> indexed = {})
     {
         test::write_file(note, text);
+        // The library lists the note with the time its scan was made for, so the scan stands.
+        library::Time const when {};
+        std::vector<library::TreeEntry> tree { { library::TreeEntry::File { note, "Groceries", "groceries", when, library::DocumentKind::Note } } };
+        app.library = app::LibraryModel::of({ std::make_shared<library::NotebookIndex const>(library::NotebookIndex { dir.path(), std::move(tree) }) });
         library::todos::NotebookScan scan;
-        scan.scans.push_back(library::todos::scan_note(note, {}, indexed.value_or(text)));
+        scan.requested.push_back(note);
+        scan.scans.push_back(library::todos::scan_note(note, when, indexed.value_or(text)));
         (void)run(app.update(app::Message(app::msg::TodosScanned { std::make_shared<app::TodoScan>(app::TodoScan { std::move(scan) }) })));
     }
-    library::todos::Todo const& indexed(std::size_t i) { return (*app.todo_index.file(note)->todos)[i]; }
+    library::todos::Todo const& indexed(std::size_t i) { return (*app.todo_index.scan(note)->todos)[i]; }
     test::Effects check(std::size_t i, bool checked)
     {
         auto const& t = indexed(i);
@@ -65,7 +70,7 @@ TEST_F(TodosUpdateTest, ACheckWithoutAnOpenNoteWritesTheFileAndStaysOpenAWhile)
     EXPECT_EQ(test::read_file(note), "# Groceries\n\n- [ ] Milk\n- [x] Bread\n");
     EXPECT_EQ(effects.dialogs, 0u);
     EXPECT_TRUE(indexed(1).checked);
-    EXPECT_EQ(app.todo_index.file(note)->open_count, 1u);
+    EXPECT_EQ(app.todo_index.notes_with_todos.front().unchecked, 1u);
     EXPECT_TRUE(app.todo_index.is_open(note, indexed(1).mark, true)) << "just checked: still in the open list";
     ASSERT_EQ(app.todo_index.recently_checked.size(), 1u);
     auto checked_at = app.todo_index.recently_checked.begin()->second;
@@ -120,7 +125,7 @@ TEST_F(TodosUpdateTest, AFileChangedSinceItWasReadRefusesAndIsReadAgain)
     auto effects = check(0, true);
     EXPECT_EQ(effects.dialogs, 1u) << "Could not change the todo";
     EXPECT_EQ(test::read_file(note), "Milk is gone\n- [x] Tea\n");
-    ASSERT_NE(app.todo_index.file(note), nullptr);
+    ASSERT_NE(app.todo_index.scan(note), nullptr);
     EXPECT_EQ(indexed(0).text, "Tea") << "the index shows the file as it is";
 }
 
@@ -218,7 +223,7 @@ TEST(TodosReminder, DueTodosAreUncheckedOnOrBeforeTodayEarliestFirst)
     auto todos = std::make_shared<std::vector<library::todos::Todo> const>(std::vector<library::todos::Todo> {
         due_todo("today", MARCH_5), due_todo("checked", { year(2026), March, day(1) }, true), due_todo("tomorrow", { year(2026), March, day(6) }),
         due_todo("old", { year(2026), March, day(2) }), library::todos::Todo { .text = "undated" } });
-    index.set_file(app::TodoFile { "/n.md", "n", todos, nullptr, 4 });
+    index.notes_with_todos.push_back(app::NoteTodos { "/n.md", "n", todos, nullptr, 4 });
     std::vector<std::string> texts;
     for (auto const* t : app::todos::due_todos(index, MARCH_5))
         texts.push_back(t->text);
@@ -229,9 +234,9 @@ TEST(TodosReminder, OncePerDayFromNineUnlessTurnedOff)
 {
     App app;
     auto todos = std::make_shared<std::vector<library::todos::Todo> const>(std::vector<library::todos::Todo> { due_todo("Pay", MARCH_5) });
-    app.todo_index.set_file(app::TodoFile { "/n.md", "n", todos, nullptr, 1 });
+    app.todo_index.notes_with_todos.push_back(app::NoteTodos { "/n.md", "n", todos, nullptr, 1 });
     EXPECT_TRUE(test::TaskProbe(app::todos::remind_due_todos_at(app, { MARCH_5, 10 })).is_empty()) << "nothing before the first scan";
-    app.todos_scanned = true;
+    app.todo_index.scanned_once = true;
 
     (void)app::todos::remind_due_todos_at(app, { MARCH_5, 8 });
     EXPECT_EQ(app.due_count, 1u);

@@ -1,0 +1,151 @@
+// The indexes derived from the open notebooks: which files are scanned for todos and
+// links or loaded as summaries again, and the merge of those answers.
+
+#include "app/app.hpp"
+#include "app/graph_pane.hpp"
+#include "app/handlers.hpp"
+#include "app/messages/library_changed.hpp"
+#include "app/messages/todos_scanned.hpp"
+#include "app/notebook_results.hpp"
+#include "app/todos/remind.hpp"
+#include "app/todos/tagged.hpp"
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+std::vector<library::TreeEntry::File const*> library_files(LibraryModel const& library)
+{
+    std::vector<library::TreeEntry::File const*> files;
+    for (auto const& notebook : library.notebooks)
+        library::collect_files(notebook->tree, files);
+    return files;
+}
+
+Task scan_task(std::vector<library::todos::ScanFile> files)
+{
+    return library::todos::task(std::move(files)).map([](library::todos::NotebookScan scan) {
+        return Message(msg::TodosScanned { std::make_shared<TodoScan>(TodoScan { std::move(scan) }) });
+    });
+}
+
+Task index_task(std::vector<library::FileStamp> files)
+{
+    return library::search::index_task(std::move(files)).map([](library::search::IndexLoad load) {
+        return Message(msg::LibraryChanged { std::make_shared<LibraryIndex>(LibraryIndex { std::move(load) }) });
+    });
+}
+
+// A job that failed brings fewer answers than it was asked for; its files are asked
+// for again by the next notebook read, not at once, so a failing job does not repeat
+// without end.
+bool job_failed(std::size_t requested, std::size_t answered)
+{
+    return answered < requested;
+}
+
+void refresh_tag_views(App& app)
+{
+    app.for_each_pane([&](PaneAddress, Pane& pane) {
+        if (pane.view && pane.view->kind == PaneView::Kind::Tag)
+            pane.view->files = todos::tagged_files(app, pane.view->tag);
+    });
+}
+
+}
+
+Task App::rebuild_notebook_state()
+{
+    if (!library)
+        return Task::none();
+    auto& index = todo_index;
+    PathSet listed;
+    std::vector<library::todos::ScanFile> to_scan;
+    for (auto const* file : library_files(*library)) {
+        listed.insert(file->path);
+        auto const* scan = index.scan(file->path);
+        if ((scan && scan->modified == file->modified) || index.scanning.contains(file->path))
+            continue;
+        to_scan.push_back({ file->path, file->modified });
+    }
+    std::erase_if(index.files, [&](auto const& entry) { return !listed.contains(entry.first); });
+    for (auto const& file : to_scan)
+        index.scanning.insert(file.path);
+    rebuild_index(index, library->notebooks);
+    auto reminder = todos::remind_due_todos(*this);
+    refresh_graphs(*this);
+    if (to_scan.empty())
+        return reminder;
+    return Task::batch(std::move(reminder), scan_task(std::move(to_scan)));
+}
+
+Task App::update_entries_after_change()
+{
+    if (!library)
+        return Task::none();
+    std::vector<library::FileStamp> listed;
+    for (auto const* file : library_files(*library))
+        listed.push_back({ file->path, file->kind, file->modified });
+    auto before = file_summaries.size();
+    auto to_load = file_summaries.request_loads(listed);
+    if (file_summaries.size() < before)
+        search_snapshot.drop();
+    if (to_load.empty())
+        return Task::none();
+    return index_task(std::move(to_load));
+}
+
+Task App::notebook_scanned(library::todos::NotebookScan scan)
+{
+    auto& index = todo_index;
+    for (auto const& path : scan.requested)
+        index.scanning.erase(path);
+    if (!library)
+        return Task::none();
+    if (job_failed(scan.requested.size(), scan.scans.size()))
+        return Task::none();
+    for (auto& record : scan.scans) {
+        auto path = record.path;
+        index.files.insert_or_assign(std::move(path), FileScan::of(std::move(record)));
+    }
+    index.scanned_once = true;
+    resolve_todo_at_caret(index);
+    // FIXME: open palettes refresh when a note became or stopped being a board, with the palette.
+    return rebuild_notebook_state();
+}
+
+Task App::library_changed(library::search::IndexLoad load)
+{
+    bool failed = job_failed(load.requested.size(), load.summaries.size());
+    // Without notebooks the summaries are dropped; the marks are cleared all the same.
+    if (library) {
+        file_summaries.merge(load);
+        search_snapshot.drop();
+    } else {
+        load.summaries.clear();
+        file_summaries.merge(load);
+    }
+    refresh_tag_views(*this);
+    // FIXME: open palettes searching the notebooks search again, with the palette's search.
+    if (failed)
+        return Task::none();
+    return update_entries_after_change();
+}
+
+Task handle(App& app, msg::TodosScanned&& m)
+{
+    if (!m.scan)
+        return Task::none();
+    return app.notebook_scanned(std::move(m.scan->scan));
+}
+
+Task handle(App& app, msg::LibraryChanged&& m)
+{
+    if (!m.index)
+        return Task::none();
+    return app.library_changed(std::move(m.index->load));
+}
+
+}
