@@ -311,6 +311,19 @@ struct App {
     Task check_open_paths(std::shared_ptr<std::vector<Path> const> const& changed);
     void note_reread(PaneAddress address, LoadedNote loaded);
     void map_reread(PaneAddress address, std::uint64_t document, LoadedMap loaded);
+    // Reads the pane's document again to replace it whatever it holds; nothing while
+    // its save is in flight.
+    Task revert_pane(PaneAddress address);
+    void note_reverted(PaneAddress address, LoadedNote loaded);
+    void map_reverted(PaneAddress address, std::uint64_t document, LoadedMap loaded);
+    // Every pane, kept document and setting that remembers a moved path follows it; the
+    // recent list keeps the old names.
+    Task follow_moved_paths(std::vector<PathPair> const& moves);
+    Task follow_moved_path(Path const& from, Path const& to);
+    // What lay at or below the path went to the Recycle Bin: notes shown from there
+    // close, panes whose map was there become start panes, kept copies and favourites
+    // there are forgotten, and the notebooks are read again.
+    Task recycled(Path const& path);
 
     // A window has opened: its title bar, icon and scale; the first also starts the
     // automatic update check and the themed icon.

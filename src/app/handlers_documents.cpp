@@ -113,15 +113,20 @@ Task handle(App&, msg::MapCopyFailed&& m)
     return App::error_dialog_task("Could not copy the mind map", std::move(*m.error));
 }
 
-Task handle(App&, msg::NoteReverted&& m)
+Task handle(App& app, msg::NoteReverted&& m)
 {
-    // FIXME: the reverted text reaches the note with the documents.
-    return report_only(m.result, "Could not read the file");
+    return report_or(m.result, "Could not read the file", [&](LoadedNote& loaded) {
+        app.note_reverted(m.address, std::move(loaded));
+        return Task::none();
+    });
 }
 
-Task handle(App&, msg::MapReverted&& m)
+Task handle(App& app, msg::MapReverted&& m)
 {
-    return report_only(m.result, "Could not read the file");
+    return report_or(m.result, "Could not read the file", [&](LoadedMap& loaded) {
+        app.map_reverted(m.address, m.document, std::move(loaded));
+        return Task::none();
+    });
 }
 
 Task handle(App& app, msg::TodoChanged&& m)
@@ -134,9 +139,9 @@ Task handle(App&, msg::ExamplesAdded&& m)
     return report_only(m.result, "Could not add the examples");
 }
 
-Task handle(App&, msg::FileDuplicated&& m)
+Task handle(App& app, msg::FileDuplicated&& m)
 {
-    return report_only(m.result, "Could not duplicate the file");
+    return report_or(m.result, "Could not duplicate the file", [&](Path const&) { return app.load_notebooks(); });
 }
 
 Task handle(App&, msg::FolderCreated&& m)
@@ -179,9 +184,9 @@ Task handle(App& app, msg::NoteLinksUpdated&& m)
     return node_links::on_links_updated(app, m.result);
 }
 
-Task handle(App&, msg::MovedToRecycleBin&& m)
+Task handle(App& app, msg::MovedToRecycleBin&& m)
 {
-    return report_only(m.result, "Could not move the file to the Recycle Bin");
+    return report_or(m.result, "Could not move the file to the Recycle Bin", [&](Path const& path) { return app.recycled(path); });
 }
 
 Task handle(App& app, msg::DocumentMoved&& m)

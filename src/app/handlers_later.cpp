@@ -5,7 +5,6 @@
 #include "app/messages/close_map_answered.hpp"
 #include "app/messages/close_note_answered.hpp"
 #include "app/messages/close_tab_requested.hpp"
-#include "app/messages/existence_checked.hpp"
 #include "app/messages/file_dropped.hpp"
 #include "app/messages/import_paths.hpp"
 #include "app/messages/imported.hpp"
@@ -45,12 +44,6 @@ Task handle(App& app, msg::CheckedTodoExpired&& m)
 }
 
 Task handle(App&, msg::OpenGettingStarted&&)
-{
-    // Comes with the notebooks and the side views.
-    return Task::none();
-}
-
-Task handle(App&, msg::ExistenceChecked&&)
 {
     // Comes with the notebooks and the side views.
     return Task::none();

@@ -2,6 +2,7 @@
 
 #include "app/app.hpp"
 #include "app/handlers.hpp"
+#include "app/messages/existence_checked.hpp"
 #include "app/messages/images_loaded.hpp"
 #include "app/messages/map_reread.hpp"
 #include "app/messages/note_reread.hpp"
@@ -40,6 +41,11 @@ Task handle(App& app, msg::NotebookFilesChanged&& m)
 Task handle(App& app, msg::OpenFilesChanged&& m)
 {
     return follow_changes(app, m.batch);
+}
+
+Task handle(App& app, msg::ExistenceChecked&& m)
+{
+    return app.follow_moved_paths(m.pairs);
 }
 
 Task handle(App& app, msg::NoteReread&& m)

@@ -4,7 +4,9 @@
 #include "app/document.hpp"
 #include "app/messages/existence_checked.hpp"
 #include "app/messages/map_reread.hpp"
+#include "app/messages/map_reverted.hpp"
 #include "app/messages/note_reread.hpp"
+#include "app/messages/note_reverted.hpp"
 #include "library/file_moves.hpp"
 #include "library/settings.hpp"
 
@@ -107,6 +109,54 @@ void App::map_reread(PaneAddress address, std::uint64_t document, LoadedMap load
     if (loaded.known)
         known = mindmap::FileStamp { *loaded.known, 0 };
     target->map.replace_map(*loaded.map, known);
+}
+
+}
+
+namespace app {
+
+Task App::revert_pane(PaneAddress address)
+{
+    auto const* target = pane(address);
+    if (!target || target->view)
+        return Task::none();
+    // While a save is in flight its late result would overwrite the reverted state.
+    if (target->note) {
+        if (target->note->saving)
+            return Task::none();
+        return Task::perform([address, path = target->note->path]() -> Message { return msg::NoteReverted { address, document::read_note_file(path) }; });
+    }
+    if (!target->map.path || target->map.saving)
+        return Task::none();
+    return Task::perform([address, document = target->map.document_id, path = *target->map.path]() -> Message {
+        return msg::MapReverted { address, document, document::read_map_file(path) };
+    });
+}
+
+void App::note_reverted(PaneAddress address, LoadedNote loaded)
+{
+    auto* target = pane(address);
+    if (!target || !target->note || target->note->saving || !same_path(target->note->path, loaded.path))
+        return;
+    auto& note = *target->note;
+    // Counting as saved, the note always takes the file's text; its undo history stays.
+    note.saved_revision = note.revision;
+    note.set_text(loaded.text, note::doc::stamp_of(loaded.text, loaded.modified));
+}
+
+void App::map_reverted(PaneAddress address, std::uint64_t document, LoadedMap loaded)
+{
+    auto* target = pane(address);
+    if (!target || target->map.document_id != document || target->map.saving || !target->map.path || !same_path(*target->map.path, loaded.path))
+        return;
+    auto& map = target->map;
+    map.rename.reset();
+    // Without a known stamp the map is always replaced and counts as saved.
+    map.known.reset();
+    std::optional<mindmap::FileStamp> known;
+    if (loaded.known)
+        known = mindmap::FileStamp { *loaded.known, 0 };
+    map.replace_map(*loaded.map, known);
 }
 
 }

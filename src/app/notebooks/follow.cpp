@@ -1,0 +1,110 @@
+// Following files that moved outside the program or went to the Recycle Bin: every
+// place that remembers a path by value takes the new one, or forgets it.
+
+#include "app/app.hpp"
+#include "base/paths.hpp"
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+// The path after the move from `from` to `to`, when it is `from` or lies below it.
+std::optional<Path> moved(Path const& path, Path const& from, Path const& to)
+{
+    if (!base::paths::starts_with(path, from))
+        return std::nullopt;
+    auto rest = path.lexically_relative(from);
+    if (rest.empty() || rest == ".")
+        return to;
+    return to / rest;
+}
+
+// Replaces the path in place when it follows the move; gives whether it did.
+bool follow(Path& path, Path const& from, Path const& to)
+{
+    auto next = moved(path, from, to);
+    if (!next)
+        return false;
+    path = std::move(*next);
+    return true;
+}
+
+bool follow_all(std::vector<Path>& paths, Path const& from, Path const& to)
+{
+    bool changed = false;
+    for (auto& path : paths)
+        changed = follow(path, from, to) || changed;
+    return changed;
+}
+
+bool follow_folded(std::set<Path, library::settings::PathLess>& folded, Path const& from, Path const& to)
+{
+    std::vector<Path> followed;
+    for (auto it = folded.begin(); it != folded.end();) {
+        if (auto next = moved(*it, from, to)) {
+            followed.push_back(std::move(*next));
+            it = folded.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    folded.insert(followed.begin(), followed.end());
+    return !followed.empty();
+}
+
+}
+
+Task App::follow_moved_path(Path const& from, Path const& to)
+{
+    for_each_pane([&](PaneAddress, Pane& pane) {
+        if (pane.map.path)
+            follow(*pane.map.path, from, to);
+        if (pane.note)
+            follow(pane.note->path, from, to);
+    });
+    for (auto& note : kept_notes)
+        follow(note.path, from, to);
+    for (auto& kept : kept_maps)
+        if (kept.map.path)
+            follow(*kept.map.path, from, to);
+    // The recent list keeps the old names on purpose: it records what was opened.
+    bool changed = follow_folded(settings.folded, from, to);
+    changed = follow_all(settings.journals, from, to) || changed;
+    changed = follow_all(settings.favorites, from, to) || changed;
+    return changed ? save_settings() : Task::none();
+}
+
+Task App::follow_moved_paths(std::vector<PathPair> const& moves)
+{
+    std::vector<Task> saves;
+    for (auto const& [from, to] : moves)
+        saves.push_back(follow_moved_path(from, to));
+    return Task::batch(std::move(saves));
+}
+
+Task App::recycled(Path const& path)
+{
+    auto below = [&](Path const& p) { return base::paths::starts_with(p, path); };
+    std::vector<PaneAddress> emptied;
+    for_each_pane([&](PaneAddress address, Pane& pane) {
+        // The user deleted the file: its note goes with whatever it held.
+        if (pane.note && below(pane.note->path))
+            (void)pane.take_note();
+        if (pane.map.path && below(*pane.map.path))
+            emptied.push_back(address);
+    });
+    std::vector<Task> tasks;
+    for (auto const& address : emptied)
+        tasks.push_back(show_chooser(address));
+    forget_kept_under(path);
+    auto favorites = settings.favorites.size();
+    std::erase_if(settings.favorites, below);
+    if (favorites != settings.favorites.size())
+        tasks.push_back(save_settings());
+    tasks.push_back(load_notebooks());
+    return Task::batch(std::move(tasks));
+}
+
+}
