@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# A note changed on disk while it is open, in a real X window under Xvfb: another
+# program replaces the file (written beside it and renamed over it, as editors and
+# sync tools do) and the window shows the new text without being touched. The
+# screenshots before and after must differ, and one taken later must equal the
+# second: the change is shown once and nothing else moves. Screenshots are left in
+# $TOVRA_SCREENSHOTS (default: beside the test's temporary files, printed).
+# Exit 77 skips when the tools are missing.
+set -euo pipefail
+tovra="$1"
+grab="$2"
+if [[ -z ${DISPLAY:-} || ${TOVRA_UNDER_XVFB:-} != 1 ]]; then
+  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || exit 77
+  exec env TOVRA_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
+fi
+
+home="$(mktemp -d)"
+pid=""
+trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null; rm -rf "$home"' EXIT
+shots="${TOVRA_SCREENSHOTS:-$home/shots}"
+notes="$home/Notes"
+mkdir -p "$shots" "$home/config/Tovra" "$home/data" "$home/run" "$notes"
+chmod 700 "$home/run"
+export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb TOVRA_UPDATE_URL=https://127.0.0.1:1
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+printf '# Monday\n\nA quiet day at the desk.\n' > "$notes/Diary.md"
+cat > "$home/config/Tovra/config.toml" <<TOML
+theme = "tokyo-night"
+onboarded = true
+last_version = "1.2.2"
+reminders_off = true
+
+[[notebooks]]
+name = "Notes"
+path = "$notes"
+TOML
+
+fail() {
+  echo "$1" >&2
+  xdotool search --name . getwindowname %@ >&2 2>/dev/null || true
+  exit 1
+}
+
+window_named() {
+  for _ in $(seq 100); do
+    local w
+    w="$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)"
+    [[ -n $w ]] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  fail "no window titled \"$1\""
+}
+
+# The pointer rests outside the window so no hover changes a screenshot.
+shot() { xdotool mousemove 1399 899; sleep 0.6; "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"; }
+
+"$tovra" "$notes/Diary.md" & pid=$!
+window_named Diary >/dev/null
+sleep 1.5
+shot before
+
+printf '# Tuesday\n\nA storm came over the hills.\n' > "$notes/.Diary.md.tmp"
+mv "$notes/.Diary.md.tmp" "$notes/Diary.md"
+changed=""
+for _ in $(seq 30); do
+  sleep 0.2
+  shot after
+  cmp -s "$shots/before.png" "$shots/after.png" || { changed=1; break; }
+done
+[[ -n $changed ]] || fail "the window still shows the note as it was before the file changed"
+sleep 1
+shot later
+cmp -s "$shots/after.png" "$shots/later.png" || fail "the window kept changing after the note was read again"
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+pid=""
+echo "notebooks window test: ok, screenshots in $shots"
