@@ -32,6 +32,11 @@ struct Frames {
     double idle_gap_ms { 0 };
     double load_gap_ms { 0 };
     std::size_t load_frames { 0 };
+    // Where a gap goes: the longest single update and the longest view build while loading.
+    double load_update_ms { 0 };
+    double load_view_ms { 0 };
+
+    bool loading() const { return load_started && !load_ended; }
 
     void frame()
     {
@@ -69,8 +74,11 @@ int main()
     kit::Application<app::App, app::Message> application;
     application.boot = [&] { return app::App::boot(app::BootInput { home / "config", home / "unsaved.json", std::nullopt }); };
     application.update = [frames, folder = notebook.folder](app::App& app, app::Message message) {
+        auto before = Clock::now();
         auto task = app.update(std::move(message));
         auto now = Clock::now();
+        if (frames->loading())
+            frames->load_update_ms = std::max(frames->load_update_ms, std::chrono::duration<double, std::milli>(now - before).count());
         if (!frames->load_started && now - frames->started > std::chrono::seconds(1)) {
             frames->load_started = now;
             app.settings.notebooks.push_back(library::settings::Notebook { "Generated", folder });
@@ -84,7 +92,11 @@ int main()
     };
     application.view = [frames](app::App const& app, kit::core::WindowId id) {
         frames->frame();
-        return app.view(id);
+        auto before = Clock::now();
+        auto view = app.view(id);
+        if (frames->loading())
+            frames->load_view_ms = std::max(frames->load_view_ms, std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+        return view;
     };
     application.title = [](app::App const& app, kit::core::WindowId id) { return app.title(id); };
     application.subscription = [](app::App const& app) {
@@ -105,5 +117,6 @@ int main()
     auto load_ms = std::chrono::duration<double, std::milli>(*frames->load_ended - *frames->load_started).count();
     fmt::print("notebook of {} notes ({:.0f} MB) loaded in {:.0f} ms over {} frames\n", bench::NOTE_COUNT, notebook.bytes / 1e6, load_ms, frames->load_frames);
     fmt::print("longest gap between frames: {:.1f} ms while loading, {:.1f} ms while idle (yardstick)\n", frames->load_gap_ms, frames->idle_gap_ms);
+    fmt::print("while loading, longest update: {:.1f} ms, longest view build: {:.1f} ms\n", frames->load_update_ms, frames->load_view_ms);
     return 0;
 }
