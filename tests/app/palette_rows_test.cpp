@@ -153,8 +153,8 @@ TEST(PaletteTodoAndTagRows, OpenTodosAndTags)
     done.checked = true;
     todos->push_back(done);
     todos->push_back(open);
-    index.set_file({ "/nb/shopping.md", "Shopping", todos, {}, 1 });
-    index.tags = { "work/urgent" };
+    index.notes_with_todos.push_back({ "/nb/shopping.md", "Shopping", todos, std::make_shared<std::vector<std::string> const>(), 1 });
+    index.tags = std::make_shared<std::vector<std::string> const>(std::vector<std::string> { "work/urgent" });
 
     std::vector<PaletteEntry> out;
     todo_items(index, out);

@@ -301,7 +301,7 @@ void command_items(CommandState const& state, keymap::Keymap const& keymap, std:
 
 void todo_items(TodoIndex const& todos, std::vector<PaletteEntry>& out)
 {
-    for (auto const& file : todos.todo_files) {
+    for (auto const& file : todos.notes_with_todos) {
         if (!file.todos)
             continue;
         auto const kind = sidebar::kind_by_extension(file.path);
@@ -312,7 +312,7 @@ void todo_items(TodoIndex const& todos, std::vector<PaletteEntry>& out)
             entry.action = OpenTodo { file.path, kind, todo.index };
             entry.title = todo.text;
             entry.key = todo.text_lower.empty() ? unicode::to_lower(todo.text) : todo.text_lower;
-            entry.detail = file.title;
+            entry.detail = file.name;
             entry.icon = glyph::TODO;
             out.push_back(std::move(entry));
         }
@@ -321,7 +321,7 @@ void todo_items(TodoIndex const& todos, std::vector<PaletteEntry>& out)
 
 void tag_items(TodoIndex const& todos, std::vector<PaletteEntry>& out)
 {
-    for (auto const& tag : todos.tags) {
+    for (auto const& tag : *todos.tags) {
         PaletteEntry entry;
         entry.action = ShowTag { tag };
         entry.title = "#" + tag;
