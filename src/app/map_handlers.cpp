@@ -82,8 +82,8 @@ app::Task on_note_moved(app::App& app, Path const& old_path, Path const& new_pat
         for (auto& kept : app.kept_maps)
             follow(kept);
         auto const name = lower(old_stem);
-        for (auto const& [file, names] : app.library->links) {
-            if (std::ranges::find(names, name) == names.end() || base::paths::same(file, old_path))
+        for (auto const& [file, scan] : app.todo_index.files) {
+            if (std::ranges::find(scan.link_names, name) == scan.link_names.end() || base::paths::same(file, old_path))
                 continue;
             if (std::ranges::any_of(changed_in_memory, [&](Path const& p) { return base::paths::same(p, file); }))
                 continue;

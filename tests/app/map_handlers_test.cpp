@@ -63,7 +63,8 @@ struct MapHandlersFixture : testing::Test {
         auto tree = library::read_tree(dir.path());
         ASSERT_TRUE(tree);
         app.library = app::LibraryModel::of({ std::make_shared<library::NotebookIndex const>(library::NotebookIndex { dir.path(), std::move(tree).value() }) });
-        app.library->links = std::move(links);
+        for (auto& [file, names] : links)
+            app.todo_index.files[file].link_names = std::move(names);
     }
 };
 
