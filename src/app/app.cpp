@@ -76,10 +76,10 @@ void App::for_each_pane(std::function<void(PaneAddress, Pane const&)> const& vis
         w.for_each_pane([&](Tab const& tab, PaneId pane_id, Pane const& pane) { visit({ id, tab.id, pane_id }, pane); });
 }
 
-std::pair<PaneAddress, Task> App::open_window(Pane pane, bool centred)
+std::pair<PaneAddress, Task> App::open_window(Pane pane, bool centred, kit::core::Size size)
 {
     kit::core::WindowSettings settings;
-    settings.size = { 1280, 820 };
+    settings.size = size;
     settings.position = centred ? kit::core::WindowPosition::Centered : kit::core::WindowPosition::System;
     // The view draws the caption and its buttons itself, and a close request reaches
     // the application, which closes the window once nothing would be lost.
@@ -87,7 +87,7 @@ std::pair<PaneAddress, Task> App::open_window(Pane pane, bool centred)
     auto [id, open] = kit::core::window::open(settings);
     Window made;
     made.tabs.emplace_back(std::move(pane));
-    made.size = { 1280, 820 };
+    made.size = size;
     auto const* last = last_focused_window ? window(*last_focused_window) : nullptr;
     made.scale = last ? last->scale : 1.0f;
     PaneAddress address { id, made.tabs.front().id, PaneId { 0 } };

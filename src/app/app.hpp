@@ -120,6 +120,9 @@ struct App {
     std::optional<whats_new::WhatsNew> modal {};
     // Each pane's visited documents, for going back and forward.
     std::map<PaneAddress, Trail> trails {};
+    // Notes and maps (by document id) saved again while their save ran: each gets one
+    // save with its then current text once that save has ended.
+    std::set<std::uint64_t> note_saves_waiting {}, map_saves_waiting {};
 
     std::set<Path, base::paths::Less> loading_notebooks {};
     // Notebooks changed again while being read: each is read once more when its read ends.
@@ -193,8 +196,8 @@ struct App {
 
     // ---- Windows, tabs and focus ----
 
-    // Opens a window of 1280 x 820 around the pane; the first one is centred.
-    std::pair<PaneAddress, Task> open_window(Pane pane, bool centred);
+    // Opens a window around the pane, 1280 x 820 unless told; the first one is centred.
+    std::pair<PaneAddress, Task> open_window(Pane pane, bool centred, kit::core::Size size = { 1280, 820 });
     // Focuses the pane in its window and brings the window forward.
     Task focus_pane(PaneAddress address);
     // The pane whose map has the file; notes are not looked at.

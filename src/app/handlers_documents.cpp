@@ -164,9 +164,9 @@ Task handle(App& app, msg::NoteCreated&& m)
     return node_links::on_note_created(app, m.address, m.result);
 }
 
-Task handle(App&, msg::QuickNoteCreated&& m)
+Task handle(App& app, msg::QuickNoteCreated&& m)
 {
-    return report_only(m.result, "Could not create the note");
+    return report_or(m.result, "Could not open the note", [&](Path const& path) { return app.open_path(m.address, path); });
 }
 
 Task handle(App& app, msg::LinkedNoteCreated&& m)

@@ -1,7 +1,7 @@
 // The arms of commands, the keymap file and pointer input.
 
 #include "app/app.hpp"
-#include "app/commands.hpp"
+#include "app/command/run.hpp"
 #include "app/handlers.hpp"
 #include "app/messages/command.hpp"
 #include "app/messages/config_folder_changed.hpp"
@@ -17,6 +17,7 @@
 #include "app/messages/tab_pressed.hpp"
 #include "app/messages/pointer_event.hpp"
 #include "app/keys/shortcuts.hpp"
+#include "mindmap/editor/message.hpp"
 
 namespace app {
 
@@ -26,11 +27,11 @@ Task handle(App& app, msg::Command&& m)
     if (app.last_focused_window)
         target = app.focused_pane(*app.last_focused_window);
     if (command::is_app_command(m.command))
-        return run_app_command(app, target, m.command);
+        return command::run(app, target, m.command);
     // A window that shows the welcome screen holds no document for a pane command.
     if (!target || app.is_window_blank(target->window))
         return Task::none();
-    return run_pane_command(app, *target, m.command);
+    return app.apply_map_message(*target, mindmap::MapMessage { mindmap::MapMessage::Command { m.command } });
 }
 
 Task handle(App& app, msg::ConfigFolderChanged&& m)
@@ -99,7 +100,7 @@ Task handle(App& app, msg::MouseBackForward&& m)
     if (app.is_window_blank(m.window))
         return Task::none();
     auto const command = command::Command::of(m.back ? command::Kind::GoBack : command::Kind::GoForward);
-    return run_app_command(app, app.focused_pane(m.window), command);
+    return command::run(app, app.focused_pane(m.window), command);
 }
 
 Task handle(App& app, msg::PaneHovered&& m)

@@ -2,7 +2,7 @@
 // their target, the rest reaches the note it shows or its map.
 
 #include "app/app.hpp"
-#include "app/commands.hpp"
+#include "app/command/run.hpp"
 #include "app/context_menus.hpp"
 #include "app/graph_pane.hpp"
 #include "app/handlers.hpp"
@@ -34,14 +34,14 @@ Task App::apply_map_message(PaneAddress address, mindmap::MapMessage message)
     if (!target)
         return Task::none();
     if (auto const* c = std::get_if<mindmap::MapMessage::Command>(&message.value); c && command::is_app_command(c->command))
-        return run_app_command(*this, address, c->command);
+        return command::run(*this, address, c->command);
     if (auto task = route_graph_pane_message(*this, address, message))
         return std::move(*task);
     if (auto const* c = std::get_if<mindmap::MapMessage::Command>(&message.value))
         if (auto task = node_links::run_command(*this, address, c->command))
             return std::move(*task);
     auto linked = node_links::route_map_message(*this, address, message);
-    auto own = split::pane_stream_task(target->map.update(std::move(message)), address);
+    auto own = command::run_in_pane(*this, address, std::move(message));
     return linked ? Task::batch(std::move(own), std::move(*linked)) : std::move(own);
 }
 
@@ -50,16 +50,7 @@ Task App::apply_note_message(PaneAddress address, note::NoteMessage message)
     auto* target = pane(address);
     if (!target || !target->note)
         return Task::none();
-    // FIXME: what a note asks of the application (links to open, images to pick, menu
-    // candidates) is answered once the note pane's requests are wired; its widget
-    // operations run already, and the answers of its own tasks come back to it.
-    return std::move(target->note->update(std::move(message))).map([address](note::doc::DocRequest request) {
-        if (request.kind == note::doc::DocRequest::Kind::Deliver && request.message)
-            return Message(msg::Pane { address, {}, std::make_shared<note::NoteMessage>(*request.message) });
-        if (request.kind == note::doc::DocRequest::Kind::LinkPickerOpened)
-            return Message(msg::Pane { address, {}, std::make_shared<note::NoteMessage>(note::NoteMessage::of(note::NoteMessage::Tag::LinkPickerOpened)) });
-        return Message(msg::Noop {});
-    });
+    return command::note_stream_task(target->note->update(std::move(message)), address);
 }
 
 Task handle(App& app, msg::Pane&& m)

@@ -2,7 +2,8 @@
 // sidebar after every message.
 
 #include "app/app.hpp"
-#include "app/commands.hpp"
+#include "app/command/run.hpp"
+#include "app/graph_pane.hpp"
 #include "app/handlers.hpp"
 #include "app/map_handlers.hpp"
 #include "app/messages/file_moved.hpp"
@@ -174,7 +175,7 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                     kind = m.kind == 0 ? command::Kind::New : command::Kind::NewNote;
                 else if constexpr (std::is_same_v<M, SidebarMessage::NewBoard>)
                     kind = command::Kind::NewBoard;
-                return run_app_command(*this, address, command::Command::of(kind));
+                return command::run(*this, address, command::Command::of(kind));
             }
         },
         message.value);

@@ -1,4 +1,5 @@
 #include "app/app.hpp"
+#include "app/command/handlers.hpp"
 #include "app/dispatch.hpp"
 #include "app/palette_app.hpp"
 
@@ -8,6 +9,7 @@ Task App::update(Message message)
 {
     auto const kind = message.kind();
     Task task = dispatch(*this, std::move(message));
+    task = Task::batch(std::move(task), command::start_waiting_saves(*this));
     if (!side_tasks.empty()) {
         side_tasks.push_back(std::move(task));
         task = Task::batch(std::exchange(side_tasks, {}));

@@ -53,6 +53,8 @@ struct DocumentFixture : testing::Test {
     // Adds a child named `text` to the focused node, as Tab and typing would.
     void add_child(std::string text)
     {
+        // The map shows, not the start page's chooser, which takes no input.
+        pane().chooser.reset();
         (void)run(app.apply_map_message(first, MapMessage { MapMessage::Command { app::command::Command::of(app::command::Kind::AddChild) } }));
         (void)run(app.apply_map_message(first, MapMessage { MapMessage::RenameText { std::move(text) } }));
         (void)run(app.apply_map_message(first, MapMessage { MapMessage::CommitRename {} }));

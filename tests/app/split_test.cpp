@@ -316,6 +316,8 @@ TEST_F(SplitFixture, BlankWindowsTabSwitchingAndPaneCycling)
 TEST_F(SplitFixture, DirtyPanesAreAskedAboutInOrderAndCancelStops)
 {
     auto dirty = [&](PaneAddress address) {
+        // The map shows, not the start page's chooser, which takes no input.
+        app.pane(address)->chooser.reset();
         (void)run(app.apply_map_message(address, mindmap::MapMessage { mindmap::MapMessage::Command { app::command::Command::of(app::command::Kind::AddChild) } }));
         (void)run(app.apply_map_message(address, mindmap::MapMessage { mindmap::MapMessage::RenameText { "x" } }));
         (void)run(app.apply_map_message(address, mindmap::MapMessage { mindmap::MapMessage::CommitRename {} }));

@@ -2,6 +2,7 @@
 // outcomes that come back to the document wherever it is by then.
 
 #include "app/app.hpp"
+#include "app/command/handlers.hpp"
 #include "app/document.hpp"
 #include "app/messages/map_save_path_chosen.hpp"
 #include "app/messages/map_saved.hpp"
@@ -119,16 +120,7 @@ note::NoteMessage saved_message(NoteSaveOutcome const& outcome)
 
 Task App::save_pane(PaneAddress address, bool save_as)
 {
-    auto* target = pane(address);
-    if (!target || target->view || target->new_pane)
-        return Task::none();
-    if (target->note && !target->note_panel) {
-        if (save_as)
-            // FIXME: "Save As…" of a note comes with the note commands of the executor.
-            return Task::none();
-        return document::save_note_task(*target->note);
-    }
-    return document::save_map_as(target->map.save_request(save_as, false), std::nullopt);
+    return command::save(*this, address, save_as);
 }
 
 Task App::save_map_result(std::uint64_t document, mindmap::SaveAnswer answer)

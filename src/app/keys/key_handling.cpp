@@ -41,12 +41,6 @@ std::optional<MapMessage> message_of(command::Action const& action)
 // A key press and a menu choice take the same road: the pane message's dispatch.
 Task send_to_pane(App& app, PaneAddress address, MapMessage message)
 {
-    // The map hidden under a note must not take the note's keys.
-    // FIXME: a note's and a board's own commands reach them with the pane command runner.
-    auto const* pane = app.pane(address);
-    auto const* command = std::get_if<MapMessage::Command>(&message.value);
-    if (pane && pane->note && !pane->note_panel && !(command && command::is_app_command(command->command)))
-        return Task::none();
     return dispatch(app, Message(msg::Pane { address, std::make_shared<MapMessage>(std::move(message)) }));
 }
 

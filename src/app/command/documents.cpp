@@ -1,0 +1,241 @@
+// The commands on the document a pane shows: new, open, import, save, save-all,
+// revert and close, and the queries the executor asks first.
+
+#include "app/app.hpp"
+#include "app/command/handlers.hpp"
+#include "app/document.hpp"
+#include "app/messages/import_paths.hpp"
+#include "app/messages/map_reverted.hpp"
+#include "app/messages/note_reverted.hpp"
+#include "app/messages/note_save_as_chosen.hpp"
+#include "app/messages/open_paths.hpp"
+#include "app/split.hpp"
+#include "base/paths.hpp"
+#include "dialog.hpp"
+#include "library/new_files.hpp"
+
+namespace app::command {
+
+namespace {
+
+bool in_a_notebook(library::settings::Settings const& settings, std::optional<Path> const& path)
+{
+    if (!path)
+        return false;
+    return std::any_of(settings.notebooks.begin(), settings.notebooks.end(),
+        [&](auto const& notebook) { return base::paths::starts_with(*path, notebook.path); });
+}
+
+// The map is what the pane shows: no note, no view, no New Pane, no chooser.
+bool shows_own_map(Pane const& pane)
+{
+    return !pane.note && !pane.view && !pane.new_pane && !pane.chooser;
+}
+
+dialog::Answer paths_chosen(std::optional<PaneAddress> target, bool import)
+{
+    return [target, import](std::optional<Path> path) {
+        if (import)
+            return kit::core::AnyMessage(Message(msg::ImportPaths { std::move(path), target }));
+        return kit::core::AnyMessage(Message(msg::OpenPaths { std::move(path), target }));
+    };
+}
+
+}
+
+bool palette_allowed(App const& app, WindowId window)
+{
+    return !app.is_window_blank(window);
+}
+
+std::optional<PaneAddress> target_window(App const& app, std::optional<PaneAddress> target)
+{
+    if (!target || app.is_window_blank(target->window))
+        return std::nullopt;
+    return target;
+}
+
+std::optional<Path> focused_path(App const& app, std::optional<PaneAddress> target)
+{
+    auto const* pane = target ? app.pane(*target) : nullptr;
+    if (!pane || pane->view)
+        return std::nullopt;
+    if (pane->note)
+        return pane->note->path;
+    return pane->map.path;
+}
+
+Task new_file(App& app, std::optional<PaneAddress> target)
+{
+    if (auto const* pane = target ? app.pane(*target) : nullptr) {
+        if (pane->shows_chooser())
+            return app.focus_pane_field(*target);
+        if (pane->map.path || !pane->map.has_unsaved_changes())
+            return app.show_chooser(*target);
+    }
+    // An untitled map with changes stays: the start pane gets a window of its own.
+    return app.open_new_window();
+}
+
+Task new_tab(App& app, WindowId window)
+{
+    auto* w = app.window(window);
+    if (!w)
+        return Task::none();
+    return app.focus_pane_field(w->insert_tab(window, Pane::new_start({})));
+}
+
+Task open(std::optional<PaneAddress> target)
+{
+    return Task::from_node(dialog::pick_file("Open", { { "Mind map or Markdown note", { "tovra", "md" } } }, paths_chosen(target, false)));
+}
+
+Task import(std::optional<PaneAddress> target, bool markdown)
+{
+    if (markdown)
+        return Task::from_node(dialog::pick_file("Import Markdown Outline as Map", { { "Markdown note", { "md", "markdown" } } }, paths_chosen(target, true)));
+    return Task::from_node(dialog::pick_file("Import",
+        {
+            { "Outline or mind map", { "opml", "mm", "xmind", "md", "markdown" } },
+            { "OPML outline", { "opml" } },
+            { "FreeMind or Freeplane mind map", { "mm" } },
+            { "XMind mind map", { "xmind" } },
+            { "Markdown outline", { "md", "markdown" } },
+        },
+        paths_chosen(target, true)));
+}
+
+namespace {
+
+// Starts the save, or, while an earlier save of the document runs, marks it to be
+// saved again once that one has ended.
+Task save_note(App& app, note::doc::Doc& note)
+{
+    if (note.saving) {
+        app.note_saves_waiting.insert(note.doc_id);
+        return Task::none();
+    }
+    return document::save_note_task(note);
+}
+
+Task save_map(App& app, mindmap::MapEditor& map)
+{
+    if (map.saving) {
+        app.map_saves_waiting.insert(map.document_id);
+        return Task::none();
+    }
+    return document::save_map_as(map.save_request(false, in_a_notebook(app.settings, map.path)), std::nullopt);
+}
+
+}
+
+Task save(App& app, PaneAddress target, bool save_as)
+{
+    auto* pane = app.pane(target);
+    if (!pane)
+        return Task::none();
+    if (pane->note) {
+        auto const note_path = pane->note->path;
+        // A draft gets its place from the user before it is written anywhere else.
+        if (save_as || library::is_draft(note_path))
+            return Task::from_node(dialog::pick_note_save_path(note_path.stem().string(), std::nullopt, [target, note_path](std::optional<Path> chosen) {
+                return kit::core::AnyMessage(Message(msg::NoteSaveAsChosen { false, target, std::move(chosen), note_path }));
+            }));
+        return save_note(app, *pane->note);
+    }
+    if (!shows_own_map(*pane))
+        return Task::none();
+    if (save_as)
+        return document::save_map_as(pane->map.save_request(true, in_a_notebook(app.settings, pane->map.path)), std::nullopt);
+    return save_map(app, pane->map);
+}
+
+Task save_all(App& app)
+{
+    std::vector<Task> saves;
+    app.for_each_pane([&](PaneAddress, Pane& pane) {
+        if (pane.note && pane.note->revision != pane.note->saved_revision)
+            saves.push_back(save_note(app, *pane.note));
+        // Untitled maps would need a dialog each: save-all leaves them.
+        if (pane.map.path && pane.map.has_unsaved_changes())
+            saves.push_back(save_map(app, pane.map));
+    });
+    for (auto& note : app.kept_notes)
+        saves.push_back(save_note(app, note));
+    for (auto& kept : app.kept_maps)
+        saves.push_back(save_map(app, kept.map));
+    return Task::batch(std::move(saves));
+}
+
+Task start_waiting_saves(App& app)
+{
+    if (app.note_saves_waiting.empty() && app.map_saves_waiting.empty())
+        return Task::none();
+    std::vector<Task> saves;
+    std::set<std::uint64_t> held_notes;
+    std::set<std::uint64_t> held_maps;
+    // A document whose save has ended is saved once more, when it still has changes.
+    auto settle_note = [&](note::doc::Doc& note) {
+        if (!app.note_saves_waiting.contains(note.doc_id))
+            return;
+        held_notes.insert(note.doc_id);
+        if (note.saving)
+            return;
+        app.note_saves_waiting.erase(note.doc_id);
+        if (note.has_unsaved_changes())
+            saves.push_back(document::save_note_task(note));
+    };
+    auto settle_map = [&](mindmap::MapEditor& map) {
+        if (!app.map_saves_waiting.contains(map.document_id))
+            return;
+        held_maps.insert(map.document_id);
+        if (map.saving)
+            return;
+        app.map_saves_waiting.erase(map.document_id);
+        if (map.path && map.has_unsaved_changes())
+            saves.push_back(save_map(app, map));
+    };
+    app.for_each_pane([&](PaneAddress, Pane& pane) {
+        if (pane.note)
+            settle_note(*pane.note);
+        settle_map(pane.map);
+    });
+    for (auto& note : app.kept_notes)
+        settle_note(note);
+    for (auto& kept : app.kept_maps)
+        settle_map(kept.map);
+    // Documents that are gone have nothing left to save.
+    std::erase_if(app.note_saves_waiting, [&](std::uint64_t id) { return !held_notes.contains(id); });
+    std::erase_if(app.map_saves_waiting, [&](std::uint64_t id) { return !held_maps.contains(id); });
+    return Task::batch(std::move(saves));
+}
+
+Task revert(App& app, PaneAddress target)
+{
+    auto const* pane = app.pane(target);
+    if (!pane)
+        return Task::none();
+    if (pane->note) {
+        return Task::perform([target, path = pane->note->path]() -> Message { return msg::NoteReverted { target, document::read_note_file(path) }; });
+    }
+    if (!pane->map.path || !shows_own_map(*pane))
+        return Task::none();
+    return Task::perform([target, document = pane->map.document_id, path = *pane->map.path]() -> Message {
+        return msg::MapReverted { target, document, document::read_map_file(path) };
+    });
+}
+
+Task close(App& app, PaneAddress target)
+{
+    auto const* w = app.window(target.window);
+    auto const* pane = app.pane(target);
+    if (!w || !pane)
+        return Task::none();
+    bool const untitled_changed = !pane->note && !pane->map.path && pane->map.has_unsaved_changes();
+    if (w->pane_count() > 1 || untitled_changed || pane->shows_chooser())
+        return split::close_pane_document(app, target);
+    // The window's last document goes; the window stays open on its start pane.
+    return app.show_chooser(target);
+}
+
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// The executor's handlers of the commands on documents, windows and the application,
+// and the queries it makes before acting. Each takes the command's target, an
+// optional pane address, and checks that its window, tab and pane still exist.
+
+#include "app/message.hpp"
+#include "app/pane_address.hpp"
+
+#include <chrono>
+#include <optional>
+
+namespace app {
+
+struct App;
+
+namespace command {
+
+// False only for a window blank in the welcome state.
+bool palette_allowed(App const& app, WindowId window);
+// The target, unless there is none or its window is blank in the welcome state.
+std::optional<PaneAddress> target_window(App const& app, std::optional<PaneAddress> target);
+// The path of the note or map the pane shows; none for a view or an untitled map.
+std::optional<Path> focused_path(App const& app, std::optional<PaneAddress> target);
+
+Task new_file(App& app, std::optional<PaneAddress> target);
+Task new_tab(App& app, WindowId window);
+Task open(std::optional<PaneAddress> target);
+Task import(std::optional<PaneAddress> target, bool markdown);
+Task save(App& app, PaneAddress target, bool save_as);
+Task save_all(App& app);
+Task revert(App& app, PaneAddress target);
+Task close(App& app, PaneAddress target);
+Task new_notebook();
+Task open_notebook();
+Task quit(App& app);
+Task open_settings(App& app, WindowId window);
+Task open_keyboard_shortcuts(App& app, WindowId window);
+// A civil date and a time of day on the system's clock.
+struct LocalTime {
+    std::chrono::year_month_day date {};
+    unsigned hour { 0 };
+    unsigned minute { 0 };
+};
+
+// A journal entry made in the folder and opened in the pane.
+Task new_journal_entry(App& app, PaneAddress target, Path const& folder);
+Task new_journal_entry_at(App& app, PaneAddress target, Path const& folder, LocalTime now);
+// A note named by the date and time in the current notebook's Quick Notes, in a
+// small window of its own; without a notebook, a start window.
+Task new_quick_note(App& app);
+Task new_quick_note_at(App& app, LocalTime now);
+
+// Saves asked for while the document's save runs start once it has ended: one save
+// with the then current text.
+Task start_waiting_saves(App& app);
+
+}
+
+}

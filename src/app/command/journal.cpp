@@ -1,0 +1,83 @@
+// Journal entries and quick notes: the note is made from its template by the library
+// and opened in its pane when the file exists.
+
+#include "app/app.hpp"
+#include "app/command/handlers.hpp"
+#include "app/messages/note_created.hpp"
+#include "app/messages/quick_note_created.hpp"
+#include "library/journal.hpp"
+#include "library/new_files.hpp"
+
+#include <ctime>
+
+namespace app::command {
+
+namespace {
+
+// Now on the system's clock, in its time zone.
+LocalTime local_now()
+{
+    auto const now = std::time(nullptr);
+    std::tm local {};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    using namespace std::chrono;
+    return { year_month_day { year(local.tm_year + 1900), month(static_cast<unsigned>(local.tm_mon + 1)), day(static_cast<unsigned>(local.tm_mday)) },
+        static_cast<unsigned>(local.tm_hour), static_cast<unsigned>(local.tm_min) };
+}
+
+// The settings' current notebook when it is listed, else the first listed one.
+std::optional<Path> current_notebook(library::settings::Settings const& settings)
+{
+    if (settings.notebooks.empty())
+        return std::nullopt;
+    if (settings.notebook)
+        for (auto const& notebook : settings.notebooks)
+            if (base::paths::same(notebook.path, *settings.notebook))
+                return notebook.path;
+    return settings.notebooks.front().path;
+}
+
+}
+
+Task new_journal_entry_at(App& app, PaneAddress target, Path const& folder, LocalTime now)
+{
+    auto const date = library::settings::format(now.date, app.settings.date_format);
+    auto text = library::journal::entry_text(app.settings.journal_template, date, library::journal::clock_text(now.hour, now.minute, ':'));
+    Task save;
+    if (library::journal::put_first(app.settings.journals, folder))
+        save = app.save_settings();
+    // A second entry on the same day opens the day's entry as it is.
+    auto create = library::create_titled_file(folder, date, std::move(text)).map([target](library::FileResult result) {
+        return Message(msg::NoteCreated { target, std::move(result) });
+    });
+    return Task::batch(std::move(save), std::move(create));
+}
+
+Task new_journal_entry(App& app, PaneAddress target, Path const& folder)
+{
+    return new_journal_entry_at(app, target, folder, local_now());
+}
+
+Task new_quick_note_at(App& app, LocalTime now)
+{
+    auto const notebook = current_notebook(app.settings);
+    if (!notebook)
+        return app.open_new_window();
+    auto title = library::journal::quick_note_title(library::settings::format(now.date, app.settings.date_format), now.hour, now.minute);
+    auto text = "# " + title + "\n";
+    auto [address, open] = app.open_window(Pane::blank(), false, { 820, 600 });
+    auto create = library::create_titled_file(*notebook / library::journal::QUICK_NOTES_FOLDER, std::move(title), std::move(text))
+                      .map([address](library::FileResult result) { return Message(msg::QuickNoteCreated { address, std::move(result) }); });
+    return Task::batch(std::move(open), std::move(create));
+}
+
+Task new_quick_note(App& app)
+{
+    return new_quick_note_at(app, local_now());
+}
+
+}

@@ -1,0 +1,281 @@
+// Who takes a pane's message: nobody, the note shown over the pane's map, or the map
+// editor. The pane commands of the command table become the note's own messages.
+
+#include "app/app.hpp"
+#include "app/command/run.hpp"
+#include "app/messages/noop.hpp"
+#include "app/messages/pane.hpp"
+#include "app/split.hpp"
+#include "mindmap/editor/message.hpp"
+#include "note/commands.hpp"
+#include "note/markdown.hpp"
+#include "note/message.hpp"
+
+namespace app::command {
+
+namespace {
+
+using mindmap::MapMessage;
+using note::NoteMessage;
+using Tag = NoteMessage::Tag;
+
+// Direct input of the user; the rest are answers and messages of the pane itself.
+bool is_input(MapMessage const& message)
+{
+    using M = MapMessage;
+    return std::visit(
+        [](auto const& m) {
+            using T = std::decay_t<decltype(m)>;
+            return std::is_same_v<T, M::Command> || std::is_same_v<T, M::Canvas> || std::is_same_v<T, M::StartRenameWithText>
+                || std::is_same_v<T, M::RenameText> || std::is_same_v<T, M::CommitRename> || std::is_same_v<T, M::CancelRename>
+                || std::is_same_v<T, M::Navigate> || std::is_same_v<T, M::ClearSelection> || std::is_same_v<T, M::WheelZoom>
+                || std::is_same_v<T, M::Paste> || std::is_same_v<T, M::Find>;
+        },
+        message.value);
+}
+
+NoteMessage format(std::uint8_t code, std::uint8_t level = 0)
+{
+    NoteMessage m { Tag::Format };
+    m.kind = code;
+    m.level = level;
+    return m;
+}
+
+NoteMessage with_kind(Tag tag, std::uint8_t kind)
+{
+    NoteMessage m { tag };
+    m.kind = kind;
+    return m;
+}
+
+NoteMessage find(note::FindMessage::Kind kind, std::string query = {})
+{
+    NoteMessage m { Tag::Find };
+    m.find.kind = kind;
+    m.find.query = std::move(query);
+    return m;
+}
+
+note::FindMessage::Kind find_kind(mindmap::FindEvent const& event)
+{
+    using E = mindmap::FindEvent;
+    using K = note::FindMessage::Kind;
+    return std::visit(
+        [](auto const& e) {
+            using T = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<T, E::Open>)
+                return K::Open;
+            else if constexpr (std::is_same_v<T, E::Query>)
+                return K::QueryChanged;
+            else if constexpr (std::is_same_v<T, E::Next>)
+                return K::Next;
+            else if constexpr (std::is_same_v<T, E::Previous>)
+                return K::Previous;
+            else if constexpr (std::is_same_v<T, E::Submit>)
+                return K::Submit;
+            else
+                return K::Close;
+        },
+        event.value);
+}
+
+// The note's message for a pane command; none for the commands a note has no use for.
+std::optional<NoteMessage> note_message_of(note::doc::Doc const& doc, Command command)
+{
+    using note::edit::EditAction;
+    switch (command.kind) {
+    case Kind::SelectAll:
+        return NoteMessage::of_edit(EditAction::of(EditAction::Kind::SelectAll));
+    case Kind::MoveLineUp:
+        return NoteMessage::of_edit(EditAction::move_lines(true));
+    case Kind::MoveLineDown:
+        return NoteMessage::of_edit(EditAction::move_lines(false));
+    case Kind::DuplicateLine:
+        return NoteMessage::of_edit(EditAction::of(EditAction::Kind::Duplicate));
+    case Kind::SelectNextOccurrence:
+        return NoteMessage::of(Tag::SelectNextOccurrence);
+    case Kind::SortTodosAscending:
+        return NoteMessage::with_flag(Tag::SortTodos, false);
+    case Kind::SortTodosDescending:
+        return NoteMessage::with_flag(Tag::SortTodos, true);
+    case Kind::Delete:
+        if (doc.board)
+            return NoteMessage::of(Tag::DeleteSelectedCards);
+        return std::nullopt;
+    case Kind::Rename:
+        if (doc.board)
+            return NoteMessage::of(Tag::EditSelectedCard);
+        return std::nullopt;
+    case Kind::ToggleBold:
+        return format(0);
+    case Kind::Italic:
+        return format(1);
+    case Kind::Strikethrough:
+        return format(2);
+    case Kind::InlineCode:
+        return format(3);
+    case Kind::Link:
+        return format(4);
+    case Kind::LinkToNote:
+        return format(5);
+    case Kind::Heading1:
+    case Kind::Heading2:
+    case Kind::Heading3:
+    case Kind::Heading4:
+    case Kind::Heading5:
+    case Kind::Heading6:
+        return format(6, static_cast<std::uint8_t>(static_cast<int>(command.kind) - static_cast<int>(Kind::Heading1) + 1));
+    case Kind::BodyText:
+        return format(6);
+    case Kind::BulletList:
+        return format(7);
+    case Kind::NumberedList:
+        return format(8);
+    case Kind::Checklist:
+        return format(9);
+    case Kind::Quote:
+        return format(10);
+    case Kind::CodeBlock:
+        return format(11);
+    case Kind::InsertImage:
+        return format(13);
+    case Kind::MarkdownCommands:
+        return with_kind(Tag::RunCommand, note::commands::OPEN_SLASH_MENU);
+    case Kind::EditSource:
+        return format(14);
+    case Kind::ToggleBoard:
+        return format(15);
+    case Kind::FoldSection:
+        return NoteMessage::of(Tag::ToggleFoldAtCaret);
+    case Kind::FoldAllSections:
+        return NoteMessage::with_flag(Tag::FoldAll, true);
+    case Kind::UnfoldAllSections:
+        return NoteMessage::with_flag(Tag::FoldAll, false);
+    case Kind::OpenCard:
+        return NoteMessage::of(Tag::OpenSelectedCard);
+    case Kind::ToggleCardDone:
+        return NoteMessage::of(Tag::ToggleSelectedCardsDone);
+    case Kind::ArchiveCard:
+        return NoteMessage::of(Tag::ArchiveSelectedCards);
+    case Kind::ArchiveColumn:
+        // No column named: the note takes the column of its focused card.
+        return NoteMessage::of(Tag::ArchiveColumn);
+    case Kind::ShowArchivedCards:
+        return NoteMessage::of(Tag::ToggleShowArchived);
+    case Kind::MoveCardUp:
+    case Kind::MoveCardDown:
+    case Kind::MoveCardLeft:
+    case Kind::MoveCardRight:
+        return with_kind(Tag::MoveSelectedCards, static_cast<std::uint8_t>(static_cast<int>(command.kind) - static_cast<int>(Kind::MoveCardUp)));
+    case Kind::ExpandAllSubtasks:
+        return NoteMessage::with_flag(Tag::SetSubtasksExpanded, true);
+    case Kind::CollapseAllSubtasks:
+        return NoteMessage::with_flag(Tag::SetSubtasksExpanded, false);
+    case Kind::Find:
+        return find(note::FindMessage::Kind::Open);
+    case Kind::FindNext:
+        return find(note::FindMessage::Kind::Next);
+    case Kind::FindPrevious:
+        return find(note::FindMessage::Kind::Previous);
+    default:
+        // The map's own commands (nodes, links, connections, zoom, shapes and lines)
+        // and the application's.
+        return std::nullopt;
+    }
+}
+
+// The selection as Markdown, trailing line ends trimmed; none in the source mode or
+// with nothing selected.
+std::optional<std::string> selected_markdown(note::doc::Doc const& doc)
+{
+    if (doc.mode.is_source() || doc.selection.is_empty())
+        return std::nullopt;
+    auto text = note::markdown::blocks_to_text(note::doc::Doc::copy_range(doc.model, doc.selection.start(), doc.selection.end()));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+Task run_note_command(App& app, PaneAddress address, note::doc::Doc& doc, Command command)
+{
+    switch (command.kind) {
+    case Kind::Undo:
+        return note_stream_task(doc.undo(), address);
+    case Kind::Redo:
+        return note_stream_task(doc.redo(), address);
+    case Kind::Copy:
+    case Kind::Cut: {
+        auto text = selected_markdown(doc);
+        if (!text)
+            return Task::none();
+        Task write(kit::core::clipboard::write_text(std::move(*text)));
+        if (command.kind == Kind::Copy)
+            return write;
+        // The selection goes at once; the note's follow-up runs after the clipboard write.
+        auto removed = note_stream_task(doc.update(NoteMessage::of_edit(note::edit::EditAction::of(note::edit::EditAction::Kind::DeleteSelection))), address);
+        return std::move(write).chain(std::move(removed));
+    }
+    case Kind::Paste:
+        // The paste lands at the note's selection of the moment the read ends.
+        return kit::core::clipboard::read_text().map([address](std::optional<std::string> text) {
+            auto m = NoteMessage::of_edit(note::edit::EditAction::paste(text.value_or(std::string())));
+            return Message(msg::Pane { address, {}, std::make_shared<NoteMessage>(std::move(m)) });
+        });
+    default:
+        break;
+    }
+    auto message = note_message_of(doc, command);
+    if (!message)
+        return Task::none();
+    return app.apply_note_message(address, std::move(*message));
+}
+
+}
+
+Task note_stream_task(kit::core::Task<note::doc::DocRequest> task, PaneAddress address)
+{
+    // FIXME: what a note asks of the application (links to open, images to pick, menu
+    // candidates) is answered once the note pane's requests are wired; the answers of
+    // its own tasks come back to it.
+    return std::move(task).map([address](note::doc::DocRequest request) {
+        if (request.kind == note::doc::DocRequest::Kind::Deliver && request.message)
+            return Message(msg::Pane { address, {}, std::make_shared<NoteMessage>(*request.message) });
+        if (request.kind == note::doc::DocRequest::Kind::LinkPickerOpened)
+            return Message(msg::Pane { address, {}, std::make_shared<NoteMessage>(NoteMessage::of(Tag::LinkPickerOpened)) });
+        return Message(msg::Noop {});
+    });
+}
+
+Task run_in_pane(App& app, PaneAddress address, MapMessage message)
+{
+    auto* pane = app.pane(address);
+    if (!pane)
+        return Task::none();
+    auto const* command = std::get_if<MapMessage::Command>(&message.value);
+    auto const* find_event = std::get_if<MapMessage::Find>(&message.value);
+    if (pane->view && (command || find_event))
+        return Task::none();
+    bool const input = is_input(message);
+    if (!pane->note) {
+        if (input && (pane->view || pane->new_pane || pane->chooser))
+            return Task::none();
+        return split::pane_stream_task(pane->map.update(std::move(message)), address);
+    }
+    if (command)
+        return run_note_command(app, address, *pane->note, command->command);
+    if (find_event) {
+        std::string query;
+        if (auto const* q = std::get_if<mindmap::FindEvent::Query>(&find_event->event.value))
+            query = q->text;
+        return app.apply_note_message(address, find(find_kind(find_event->event), std::move(query)));
+    }
+    if (auto const* navigate = std::get_if<MapMessage::Navigate>(&message.value); navigate && pane->note->board)
+        return app.apply_note_message(address, with_kind(Tag::SelectCardInDirection, static_cast<std::uint8_t>(navigate->direction)));
+    // Typing, canvas events, renames, the wheel and pastes are not for the map under a note.
+    if (input)
+        return Task::none();
+    return split::pane_stream_task(pane->map.update(std::move(message)), address);
+}
+
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// The two roads of a command: application commands run in the executor with an
+// optional target pane; everything else addressed to a pane's content goes through
+// the pane command runner to the note shown in the pane or to its map.
+
+#include "app/command.hpp"
+#include "app/message.hpp"
+#include "app/pane_address.hpp"
+
+#include <optional>
+
+namespace mindmap {
+struct MapMessage;
+}
+namespace note::doc {
+struct DocRequest;
+}
+
+namespace app {
+
+struct App;
+
+namespace command {
+
+// Runs one application command; a command that is not one gives no task.
+Task run(App& app, std::optional<PaneAddress> target, Command command);
+// Gives the message to nobody, to the note over the pane's map or to the map editor.
+Task run_in_pane(App& app, PaneAddress address, mindmap::MapMessage message);
+// The note's requests: its own answers come back to its pane, the rest is dropped.
+Task note_stream_task(kit::core::Task<note::doc::DocRequest> task, PaneAddress address);
+
+}
+
+}

@@ -1,0 +1,98 @@
+// The commands on windows and the application: the notebook dialogs, quitting, and
+// the Settings and Keyboard Shortcuts tabs.
+
+#include "app/app.hpp"
+#include "app/command/handlers.hpp"
+#include "app/messages/notebook_folder_chosen.hpp"
+#include "app/split.hpp"
+#include "dialog.hpp"
+#include "platform/known_folders.hpp"
+
+namespace app::command {
+
+namespace {
+
+dialog::Answer folder_chosen()
+{
+    return [](std::optional<Path> folder) { return kit::core::AnyMessage(Message(msg::NotebookFolderChosen { std::move(folder) })); };
+}
+
+// The pane of any window that shows the view, windows by id and tabs in order.
+std::optional<PaneAddress> pane_showing(App const& app, PaneView::Kind kind)
+{
+    std::optional<PaneAddress> found;
+    app.for_each_pane([&](PaneAddress address, Pane const& pane) {
+        if (!found && pane.view && pane.view->kind == kind)
+            found = address;
+    });
+    return found;
+}
+
+// A new tab after the active one whose pane shows the view over a fresh "Start" map.
+std::optional<PaneAddress> open_view_tab(App& app, WindowId window, PaneView::Kind kind)
+{
+    auto* w = app.window(window);
+    if (!w)
+        return std::nullopt;
+    auto pane = Pane::blank();
+    pane.view = PaneView { kind };
+    w->palette.reset();
+    return w->insert_tab(window, std::move(pane));
+}
+
+}
+
+Task new_notebook()
+{
+    return Task::from_node(dialog::pick_folder("Create Notebook", platform::documents_folder(), folder_chosen()));
+}
+
+Task open_notebook()
+{
+    return Task::from_node(dialog::pick_folder("Open Folder as Notebook", std::nullopt, folder_chosen()));
+}
+
+Task quit(App& app)
+{
+    if (app.windows.empty()) {
+        // Nothing closes that would store the unsaved work: it is written here, at once.
+        app.saved_fingerprint = app.unsaved_fingerprint();
+        if (app.unsaved_file)
+            unsaved::write_backup(*app.unsaved_file, app.collect_backup());
+        return kit::core::exit();
+    }
+    app.quitting = true;
+    std::vector<WindowId> ids;
+    for (auto const& [id, window] : app.windows)
+        ids.push_back(id);
+    std::vector<Task> closes;
+    for (auto id : ids) {
+        app.remember_window_document(id);
+        closes.push_back(split::close_window(app, id));
+    }
+    return Task::batch(std::move(closes));
+}
+
+Task open_settings(App& app, WindowId window)
+{
+    if (auto shown = pane_showing(app, PaneView::Kind::Settings))
+        return app.focus_pane(*shown);
+    // FIXME: the journal template editor takes the settings' template with the Settings window.
+    (void)open_view_tab(app, window, PaneView::Kind::Settings);
+    return Task::none();
+}
+
+Task open_keyboard_shortcuts(App& app, WindowId window)
+{
+    if (auto shown = pane_showing(app, PaneView::Kind::KeyboardShortcuts)) {
+        if (auto* w = app.window(shown->window))
+            w->focus_pane(shown->tab, shown->pane);
+        return Task(kit::core::window::restore_and_raise(shown->window));
+    }
+    // FIXME: the window's search field state starts afresh and takes the focus with the
+    // Keyboard Shortcuts window.
+    (void)open_view_tab(app, window, PaneView::Kind::KeyboardShortcuts);
+    return Task::none();
+}
+
+}

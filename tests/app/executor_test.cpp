@@ -1,0 +1,312 @@
+// Commands run headless on a small application: the executor's arms on windows,
+// tabs, settings and documents, the pane runner's road to a note or the map, saves
+// asked for while a save runs, and journal entries and quick notes.
+
+#include "app/app.hpp"
+#include "app/command/handlers.hpp"
+#include "app/messages/command.hpp"
+#include "app/messages/pane.hpp"
+#include "app_driver.hpp"
+#include "library/journal.hpp"
+#include "mindmap/editor/message.hpp"
+#include "support/files.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using app::App;
+using app::PaneAddress;
+using app::command::Command;
+using app::command::Kind;
+using mindmap::MapMessage;
+using namespace std::chrono_literals;
+
+struct ExecutorFixture : testing::Test {
+    test::TempDir dir;
+    App app;
+    PaneAddress first;
+
+    ExecutorFixture()
+    {
+        app.settings.onboarded = true;
+        app.config_dir = dir.path();
+        auto [address, open] = app.open_window(app::Pane::of_map(mindmap::Map::from_main_topic("root"), std::nullopt, std::nullopt), true);
+        (void)std::move(open);
+        first = address;
+        app.focused_window = app.last_focused_window = first.window;
+        select_main_topic();
+    }
+    ~ExecutorFixture() override { theme::CURRENT = 0; }
+
+    void select_main_topic()
+    {
+        auto& map = app.pane(first)->map;
+        map.focused = map.map.main_topic();
+        map.selected = { map.map.main_topic() };
+    }
+    test::Effects run(app::Task task) { return test::settle(app, std::move(task)); }
+    app::Message pane_command(Command command, PaneAddress address)
+    {
+        return app::msg::Pane { address, std::make_shared<MapMessage>(MapMessage { MapMessage::Command { command } }) };
+    }
+    // The command from the pane, as a key or a menu sends it; the task left unrun.
+    app::Task start(Kind kind) { return app.update(pane_command(Command::of(kind), first)); }
+    test::Effects command(Command command) { return test::send(app, pane_command(command, first)); }
+    test::Effects command(Kind kind) { return command(Command::of(kind)); }
+    app::Pane& pane() { return *app.pane(first); }
+    app::Window& window() { return *app.window(first.window); }
+    std::size_t live_nodes() const
+    {
+        auto const& map = app.pane(first)->map.map;
+        std::size_t n = 0;
+        for (mindmap::NodeId id = 0; id < map.slot_count(); ++id)
+            n += map.is_live(id);
+        return n;
+    }
+    // A child of the selected node, named as Tab and typing would.
+    void add_child(std::string text)
+    {
+        (void)command(Kind::AddChild);
+        (void)run(app.apply_map_message(first, MapMessage { MapMessage::RenameText { std::move(text) } }));
+        (void)run(app.apply_map_message(first, MapMessage { MapMessage::CommitRename {} }));
+    }
+    // A note file opened in the first pane, its caret in `block` from `from` to `to`.
+    note::doc::Doc& open_note(std::string_view text, std::uint64_t block, std::uint64_t from, std::uint64_t to)
+    {
+        auto path = dir / "note.md";
+        test::write_file(path, std::string(text));
+        (void)run(app.open_path(first, path));
+        auto& note = *pane().note;
+        note.set_selection({ { block, from }, { block, to } });
+        return note;
+    }
+};
+
+TEST_F(ExecutorFixture, PaneCommandsReachTheNoteOverTheMapAsItsOwnMessages)
+{
+    struct Case {
+        Command command;
+        std::string expected;
+    };
+    Case const cases[] {
+        { Command::of(Kind::ToggleBold), "# Trip\n\n**day** one\n" },
+        { Command::of(Kind::Heading2), "# Trip\n\n## day one\n" },
+        { Command::of(Kind::BulletList), "# Trip\n\n- day one\n" },
+        { Command::of(Kind::Quote), "# Trip\n\n> day one\n" },
+        // The map's own commands and board commands do nothing to a plain note.
+        { Command::of(Kind::AddChild), "# Trip\n\nday one\n" },
+        { Command::of(Kind::Delete), "# Trip\n\nday one\n" },
+        { Command::of(Kind::ZoomIn), "# Trip\n\nday one\n" },
+        { Command::map_lines(mindmap::LineStyle::Straight), "# Trip\n\nday one\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.command.name()));
+        open_note("# Trip\n\nday one\n", 1, 0, 3);
+        auto const nodes = live_nodes();
+        auto const zoom = pane().map.camera.zoom;
+        (void)command(c.command);
+        ASSERT_TRUE(pane().note);
+        EXPECT_EQ(pane().note->current_text(), c.expected);
+        EXPECT_EQ(live_nodes(), nodes);
+        EXPECT_EQ(pane().map.camera.zoom, zoom);
+        app.show_pane_map(first);
+        app.kept_notes.clear();
+    }
+}
+
+TEST_F(ExecutorFixture, CutAndCopyPutTheSelectionOnTheClipboardOnlyWhenThereIsOne)
+{
+    auto clipboard_of = [](app::Task task) {
+        test::TaskProbe probe(std::move(task));
+        auto writes = probe.all<kit::core::task::clipboard::WriteText>();
+        return writes.empty() ? std::string("(none)") : writes.front()->text;
+    };
+    open_note("# Trip\n\nday one\n", 1, 0, 4);
+    EXPECT_EQ(clipboard_of(start(Kind::Copy)), "day");
+    EXPECT_EQ(pane().note->current_text(), "# Trip\n\nday one\n");
+    // Cut takes the text away at once, before the clipboard is written.
+    EXPECT_EQ(clipboard_of(start(Kind::Cut)), "day");
+    EXPECT_EQ(pane().note->current_text(), "# Trip\n\none\n");
+    pane().note->set_selection(note::doc::DocSelection::at({ 1, 1 }));
+    EXPECT_EQ(clipboard_of(start(Kind::Copy)), "(none)");
+    // Paste reads the clipboard first; the edit waits for the answer.
+    test::TaskProbe paste(start(Kind::Paste));
+    EXPECT_EQ(paste.count<kit::core::task::clipboard::ReadText>(), 1u);
+}
+
+TEST_F(ExecutorFixture, MapCommandsReachTheMapAndNothingReachesAView)
+{
+    add_child("one");
+    EXPECT_EQ(live_nodes(), 2u);
+    pane().view = app::PaneView { app::PaneView::Kind::Todos };
+    (void)command(Kind::AddChild);
+    (void)run(app.apply_map_message(first, MapMessage { MapMessage::Navigate { app::command::Direction::Up } }));
+    EXPECT_EQ(live_nodes(), 2u);
+    // A start page takes no input either.
+    pane().view.reset();
+    pane().new_pane = true;
+    (void)command(Kind::AddChild);
+    EXPECT_EQ(live_nodes(), 2u);
+}
+
+TEST_F(ExecutorFixture, SettingsTogglesAndFamiliesWriteTheSettingsOnlyWhenTheyChangeThem)
+{
+    auto const file = dir / "config.toml";
+    (void)command(Command::theme(0));
+    EXPECT_FALSE(std::filesystem::exists(file)) << "the theme in use again writes nothing";
+    (void)command(Command::theme(3));
+    EXPECT_EQ(app.settings.theme, 3);
+    EXPECT_EQ(theme::CURRENT, 3);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    std::filesystem::remove(file);
+    (void)command(Kind::ToggleGrid);
+    EXPECT_TRUE(app.settings.grid_hidden);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    (void)command(Kind::ToggleGrid);
+    EXPECT_FALSE(app.settings.grid_hidden);
+    (void)command(Command::lines(mindmap::LineStyle::Angled));
+    EXPECT_EQ(mindmap::default_line_style(), mindmap::LineStyle::Angled);
+    (void)command(Command::lines(mindmap::LineStyle::Curved));
+    app.settings.recent.push_back({ dir / "a.tovra", {} });
+    (void)command(Kind::ClearRecent);
+    EXPECT_TRUE(app.settings.recent.empty());
+}
+
+TEST_F(ExecutorFixture, NotebookNumbersPastTheListDoNothing)
+{
+    app.settings.notebooks = { { "One", dir / "one" }, { "Two", dir / "two" } };
+    EXPECT_TRUE(test::TaskProbe(start(Kind::Notebook)).is_empty() == false);
+    EXPECT_TRUE(test::TaskProbe(app.update(pane_command(Command::notebook_at(3), first))).is_empty());
+}
+
+TEST_F(ExecutorFixture, TabsPanesAndCloseActOnTheTargetsWindow)
+{
+    (void)command(Kind::NewTab);
+    ASSERT_EQ(window().tabs.size(), 2u);
+    auto const added = *app.focused_pane(first.window);
+    EXPECT_TRUE(app.pane(added)->shows_chooser());
+    (void)command(Kind::NextTab);
+    EXPECT_EQ(window().active, 0u) << "from the second and last tab round to the first";
+    (void)test::send(app, pane_command(Command::of(Kind::CloseTab), added));
+    ASSERT_EQ(window().tabs.size(), 1u);
+    // The window's last document goes, the window stays on its start pane; closing
+    // the start pane itself closes the window.
+    (void)command(Kind::Close);
+    ASSERT_TRUE(app.pane(first));
+    EXPECT_TRUE(pane().shows_chooser());
+    auto effects = command(Kind::Close);
+    EXPECT_EQ(effects.closes, 1u);
+}
+
+TEST_F(ExecutorFixture, NewFileKeepsAnUntitledMapWithChangesAndIsIgnoredInABlankWelcomeWindow)
+{
+    add_child("one");
+    (void)command(Kind::NewFile);
+    EXPECT_EQ(app.windows.size(), 2u) << "a new window, not the map replaced";
+    EXPECT_EQ(live_nodes(), 2u);
+    App fresh;
+    auto [address, open] = fresh.open_window(app::Pane::blank(), true);
+    (void)std::move(open);
+    (void)test::send(fresh, pane_command(Command::of(Kind::NewFile), address));
+    (void)test::send(fresh, pane_command(Command::of(Kind::NewTab), address));
+    EXPECT_EQ(fresh.windows.size(), 1u);
+    EXPECT_EQ(fresh.window(address.window)->tabs.size(), 1u);
+    // Without any window, new-file opens one.
+    App empty;
+    (void)test::send(empty, app::Message(app::msg::Command { Command::of(Kind::NewFile) }));
+    EXPECT_EQ(empty.windows.size(), 1u);
+}
+
+TEST_F(ExecutorFixture, ASaveAskedForWhileTheSaveRunsStartsOnceItEndsWithTheThenCurrentText)
+{
+    auto path = dir / "plan.tovra";
+    pane().map.path = path;
+    add_child("one");
+    auto running = start(Kind::Save);
+    ASSERT_TRUE(pane().map.saving);
+    // More work while the first save runs; the second save waits for the first.
+    select_main_topic();
+    add_child("two");
+    EXPECT_TRUE(test::TaskProbe(start(Kind::Save)).is_empty());
+    EXPECT_TRUE(test::TaskProbe(start(Kind::SaveAll)).is_empty());
+    // The first save ends: exactly one more save with both children follows.
+    (void)run(std::move(running));
+    EXPECT_FALSE(pane().map.saving);
+    EXPECT_FALSE(pane().map.has_unsaved_changes());
+    auto written = test::read_file(path);
+    EXPECT_NE(written.find("two"), std::string::npos) << written;
+    EXPECT_TRUE(app.map_saves_waiting.empty());
+}
+
+TEST(Journal, TextsAndTheJournalFoldersList)
+{
+    struct Case {
+        std::string_view template_text;
+        std::string expected;
+    };
+    Case const cases[] {
+        { "", "# 05.03.2026\n" },
+        { "  \n", "# 05.03.2026\n" },
+        { "{{title}} at {{time}}", "05.03.2026 at 09:07\n" },
+        { "{{date}}\n", "05.03.2026\n" },
+        // A value brought in is not searched again.
+        { "{{time}}{{date}}", "09:0705.03.2026\n" },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(library::journal::entry_text(c.template_text, "05.03.2026", "09:07"), c.expected) << c.template_text;
+    EXPECT_EQ(library::journal::quick_note_title("2026-12-14", 21, 45), "2026-12-14 21.45");
+    EXPECT_EQ(library::journal::clock_text(9, 7, ':'), "09:07");
+    std::vector<std::filesystem::path> journals { "/a", "/b" };
+    EXPECT_FALSE(library::journal::put_first(journals, "/a/"));
+    EXPECT_TRUE(library::journal::put_first(journals, "/b"));
+    EXPECT_EQ(journals, (std::vector<std::filesystem::path> { "/b", "/a" }));
+    EXPECT_TRUE(library::journal::put_first(journals, "/c"));
+    EXPECT_EQ(journals.front(), "/c");
+}
+
+TEST_F(ExecutorFixture, AJournalEntryIsMadeOncePerDayAndOpensInThePane)
+{
+    app.settings.date_format = library::settings::DateFormat::DayMonthYearDots;
+    app::command::LocalTime const now { std::chrono::year(2026) / 3 / 5, 9, 7 };
+    auto const folder = dir / "Journal";
+    (void)run(app::command::new_journal_entry_at(app, first, folder, now));
+    auto const entry = folder / "05.03.2026.md";
+    EXPECT_EQ(test::read_file(entry), "# 05.03.2026\n");
+    ASSERT_TRUE(pane().note);
+    EXPECT_EQ(pane().note->path, entry);
+    EXPECT_EQ(app.settings.journals.front(), folder);
+    // The day's entry is opened again as it is.
+    test::write_file(entry, "# 05.03.2026\n\nwritten\n");
+    app.show_pane_map(first);
+    // The folder first already: the creation alone, no settings save beside it.
+    auto const second = test::TaskProbe(app::command::new_journal_entry_at(app, first, folder, now)).leaves().size();
+    auto const elsewhere = test::TaskProbe(app::command::new_journal_entry_at(app, first, dir / "Other", now)).leaves().size();
+    EXPECT_EQ(second + 1, elsewhere);
+    EXPECT_EQ(app.settings.journals.front(), dir / "Other");
+    (void)run(app::command::new_journal_entry_at(app, first, folder, now));
+    EXPECT_EQ(test::read_file(entry), "# 05.03.2026\n\nwritten\n");
+}
+
+TEST_F(ExecutorFixture, AQuickNoteGoesToTheNotebooksQuickNotesInASmallWindow)
+{
+    app.settings.date_format = library::settings::DateFormat::YearMonthDay;
+    app::command::LocalTime const now { std::chrono::year(2026) / 12 / 14, 21, 45 };
+    (void)run(app::command::new_quick_note_at(app, now));
+    ASSERT_EQ(app.windows.size(), 2u) << "without a notebook, a start window";
+    EXPECT_TRUE(app.windows.rbegin()->second.active_tab().focused_pane().shows_chooser());
+    app.settings.notebooks = { { "Notes", dir / "Notes" } };
+    (void)run(app::command::new_quick_note_at(app, now));
+    ASSERT_EQ(app.windows.size(), 3u);
+    auto const& made = app.windows.rbegin()->second;
+    EXPECT_EQ(made.size.width, 820);
+    EXPECT_EQ(made.size.height, 600);
+    auto const file = dir / "Notes" / "Quick Notes" / "2026-12-14 21.45.md";
+    EXPECT_EQ(test::read_file(file), "# 2026-12-14 21.45\n");
+    auto const& shown = made.active_tab().focused_pane();
+    ASSERT_TRUE(shown.note);
+    EXPECT_EQ(shown.note->path, file);
+}
+
+}
