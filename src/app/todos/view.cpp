@@ -102,7 +102,7 @@ kit::Element group_column(NoteGroup const& group, library::dates::Date today)
             out.push_back(container(header_text(*todo.heading, 12).color(colour(ColorRole::Comment))).padding({ 10, 8, 2, 8 }));
         out.push_back(tags::row(file.path, todo, today));
     }
-    return std::move(out);
+    return out;
 }
 
 kit::Element muted_line(std::string text)
@@ -152,7 +152,7 @@ kit::Element header_block(TodoIndex const& index, library::settings::Settings co
         }
         header.push_back(std::move(chips));
     }
-    return std::move(header);
+    return header;
 }
 
 }
