@@ -108,6 +108,13 @@ struct App {
         mindmap::NodeKey key;
     };
     std::optional<PendingReveal> pending_reveal {};
+    // A place in a note to select once the note shows in that pane.
+    struct PendingOpen {
+        Path path;
+        PaneAddress address;
+        library::search::NoteRange place;
+    };
+    std::optional<PendingOpen> pending_open {};
     // A note opened from a map node, to become that pane's note card.
     std::optional<std::pair<PaneAddress, Path>> pending_note_panel {};
     // The documents of windows closed during a quit, for the next start.

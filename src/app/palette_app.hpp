@@ -56,6 +56,13 @@ std::optional<PaneAddress> find_map_pane(App const& app, PaneAddress address, Pa
 // search hits and, where the rows allow, its selection.
 void refresh(App& app);
 
+// Starts the notebook search for a palette's query; its hits come back for the pane's
+// address. Nothing starts for a blank query.
+Task start_search(App& app, PaneAddress address, std::string const& query);
+// The summaries changed: every palette that searches the notebooks searches again for
+// what it shows.
+Task search_again(App& app);
+
 // The notebook search's hits for the query, merged into the palette they were asked
 // for while it still shows that query.
 void add_palette_results(App& app, PaneAddress address, std::string const& query, std::vector<library::search::SearchHit> hits);

@@ -24,12 +24,6 @@ bool searches_notebooks(CommandPalette const& palette)
     return palette.in_mode(ModeTag::Chooser) || palette.in_mode(ModeTag::SearchNotebooks);
 }
 
-// FIXME: the notebook search starts here once the application keeps the file index.
-Task start_search(App&, PaneAddress, std::string const&)
-{
-    return Task::none();
-}
-
 Task run_action(App& app, PaneAddress address, PaletteMode mode, PaletteAction action)
 {
     return std::visit(
@@ -75,6 +69,38 @@ Task submit(App& app, PaneAddress address, std::size_t row)
     return run_action(app, address, mode, std::move(*action));
 }
 
+}
+
+Task start_search(App& app, PaneAddress address, std::string const& query)
+{
+    auto search = library::search::start(app.search_snapshot, app.file_summaries, query);
+    if (!search)
+        return Task::none();
+    return std::move(*search).map([address](library::search::SearchAnswer answer) {
+        auto hits = std::make_shared<std::vector<library::search::SearchHit>>(std::move(answer.hits));
+        return Message(msg::PaletteDocuments { address, std::move(answer.query), std::move(hits) });
+    });
+}
+
+Task search_again(App& app)
+{
+    std::vector<Task> searches;
+    for (auto const& [id, w] : app.windows) {
+        if (w.palette && searches_notebooks(*w.palette))
+            if (auto address = app.focused_pane(id))
+                searches.push_back(start_search(app, *address, w.palette->query));
+    }
+    // A start pane's chooser searches the notebooks too; while a window palette covers
+    // it, its hits would be dropped, so it is searched again only when it shows.
+    std::vector<std::pair<PaneAddress, std::string>> choosers;
+    app.for_each_pane([&](PaneAddress address, Pane const& pane) {
+        auto const* w = app.window(address.window);
+        if (pane.shows_chooser() && w && !w->palette)
+            choosers.emplace_back(address, pane.chooser->query);
+    });
+    for (auto const& [address, query] : choosers)
+        searches.push_back(start_search(app, address, query));
+    return Task::batch(std::move(searches));
 }
 
 Task journal_entry(App&, PaneAddress, Path const&)
@@ -153,17 +179,19 @@ std::optional<PaneAddress> find_map_pane(App const& app, PaneAddress address, Pa
 
 Task open_at(App& app, PaneAddress address, Path const& path, library::DocumentKind kind, library::search::HitLocation place)
 {
-    (void)kind;
-    if (auto const* key = std::get_if<mindmap::NodeKey>(&place)) {
+    // One place waits at a time: a newer open replaces what an older one left.
+    app.pending_open.reset();
+    if (auto const* key = std::get_if<mindmap::NodeKey>(&place); key && kind == library::DocumentKind::Map) {
         if (auto shown = find_map_pane(app, address, path)) {
             app.pane(*shown)->select_and_reveal_node(*key);
             return app.open_path(address, path);
         }
         app.pending_reveal = App::PendingReveal { path, address, *key };
-    } else {
-        // FIXME: a place in a note waits for the pending open of notes; the note opens at its top.
-        app.pending_reveal.reset();
+        return app.open_path(address, path);
     }
+    app.pending_reveal.reset();
+    if (auto const* range = std::get_if<library::search::NoteRange>(&place); range && kind == library::DocumentKind::Note)
+        app.pending_open = App::PendingOpen { path, address, *range };
     return app.open_path(address, path);
 }
 

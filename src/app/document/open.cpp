@@ -2,6 +2,7 @@
 // tasks, and what a loaded note or map does to the pane that waited for it.
 
 #include "app/app.hpp"
+#include "app/command/run.hpp"
 #include "app/document.hpp"
 #include "app/messages/map_opened.hpp"
 #include "app/messages/note_opened.hpp"
@@ -77,6 +78,20 @@ std::optional<std::size_t> kept_map_index(App const& app, Path const& path)
         if (app.kept_maps[i].map.path && same_path(*app.kept_maps[i].map.path, path))
             return i;
     return std::nullopt;
+}
+
+// A place found by a search or a tag waiting for this note in this pane is selected,
+// when its text is still there (else where the text is found first).
+Task take_pending_open(App& app, PaneAddress address, note::doc::Doc& note)
+{
+    auto const& pending = app.pending_open;
+    if (!pending || pending->address != address || !same_path(pending->path, note.path))
+        return Task::none();
+    auto place = std::move(pending->place);
+    app.pending_open.reset();
+    if (!place.matched)
+        return Task::none();
+    return command::note_stream_task(note.select_matching(place.line, place.start, place.end, *place.matched), address);
 }
 
 Task recent_and_save(App& app, Path const& path)
@@ -220,9 +235,10 @@ Task show_loaded_note(App& app, PaneAddress address, note::doc::Doc note)
     target->note = std::move(note);
     target->note_panel = as_panel;
     todos::take_pending_todo(app, address, *target->note);
+    auto place = take_pending_open(app, address, *target->note);
     if (before)
         app.keep_note(std::move(*before));
-    return save;
+    return Task::batch(std::move(save), std::move(place));
 }
 
 }

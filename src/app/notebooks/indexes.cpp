@@ -7,6 +7,7 @@
 #include "app/messages/library_changed.hpp"
 #include "app/messages/todos_scanned.hpp"
 #include "app/notebook_results.hpp"
+#include "app/palette_app.hpp"
 #include "app/todos/remind.hpp"
 #include "app/todos/tagged.hpp"
 
@@ -128,10 +129,10 @@ Task App::library_changed(library::search::IndexLoad load)
         file_summaries.merge(load);
     }
     refresh_tag_views(*this);
-    // FIXME: open palettes searching the notebooks search again, with the palette's search.
+    auto searches = command_palette::search_again(*this);
     if (failed)
-        return Task::none();
-    return update_entries_after_change();
+        return searches;
+    return Task::batch(std::move(searches), update_entries_after_change());
 }
 
 Task handle(App& app, msg::TodosScanned&& m)

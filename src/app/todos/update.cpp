@@ -3,6 +3,7 @@
 #include "app/app.hpp"
 #include "app/messages/checked_todo_expired.hpp"
 #include "app/messages/todo_changed.hpp"
+#include "app/palette_app.hpp"
 #include "app/todos/remind.hpp"
 #include "app/todos/tagged.hpp"
 #include "base/paths.hpp"
@@ -168,10 +169,11 @@ Task update(App& app, PaneAddress address, TodosMessage message)
                 return Task::none();
             } else {
                 static_assert(std::is_same_v<M, TodosMessage::OpenLocation>);
-                // FIXME: the caret goes to the tagged line once the palette's document
-                // locations can be opened; until then the document opens at its start.
                 app.pending_todo.reset();
-                return app.open_path(address, m.note);
+                library::search::HitLocation place;
+                if (m.place)
+                    place = library::search::NoteRange { m.place->line, m.place->start, m.place->end, m.place->tag };
+                return command_palette::open_at(app, address, m.note, library::DocumentKind::Note, std::move(place));
             }
         },
         message.value);
