@@ -9,10 +9,6 @@
 
 namespace import_ {
 
-namespace {
-
-// The part of a file name after its last ".", when the name has one that is not
-// its first character.
 std::optional<std::string> extension_of(Path const& path)
 {
     auto name = path.filename().string();
@@ -23,6 +19,8 @@ std::optional<std::string> extension_of(Path const& path)
         return std::nullopt;
     return name.substr(dot + 1);
 }
+
+namespace {
 
 ImportError incomplete_job()
 {

@@ -44,6 +44,10 @@ struct Imported {
     std::string name;
 };
 
+// The part of the file name after its last ".", when that is not its first
+// character; ".." and names without such a dot have none.
+std::optional<std::string> extension_of(Path const& path);
+
 // By the file name's extension in any ASCII case: opml, mm, xmind. Never Markdown,
 // which the callers that offer it choose themselves.
 std::optional<ImportFormat> format_from_extension(Path const& path);

@@ -4,6 +4,8 @@
 #include "dialog.hpp"
 #include "app/messages/window_opened.hpp"
 #include "app/start_argument.hpp"
+#include "app/files/files.hpp"
+#include "import.hpp"
 #include "storage.hpp"
 
 #include <fmt/format.h>
@@ -100,12 +102,12 @@ Task App::open_argument(std::optional<PaneAddress> address, std::string const& a
     Path path = start_argument_path(argument);
     if (path.filename() == "..")
         return Task::none();
-    // FIXME: outlines of the import formats are imported once import lands here.
-    for (auto ext : { "opml", "mm", "xmind", "markdown" }) {
-        auto const e = path.extension().string();
-        if (e.size() == std::string_view(ext).size() + 1 && std::equal(e.begin() + 1, e.end(), ext, [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
-            return Task::none();
-    }
+    // An outline of an import format becomes a new map; a ".markdown" file is one too.
+    auto format = import_::format_from_extension(path);
+    if (!format && files::lower_extension(path) == "markdown")
+        format = import_::ImportFormat::Markdown;
+    if (format)
+        return import_path(std::move(path), *format, notebook_for(address));
     if (path.is_relative()) {
         std::error_code ec;
         auto absolute = std::filesystem::absolute(path, ec);

@@ -22,6 +22,7 @@
 #include "kit/element.hpp"
 #include "kit/core/editor.hpp"
 #include "kit/core/subscription.hpp"
+#include "import/error.hpp"
 #include "keymap/keys.hpp"
 #include "library/file_index.hpp"
 #include "library/search.hpp"
@@ -350,6 +351,48 @@ struct App {
     // The whats-new command: closes What's New over the window, else shows it there.
     Task toggle_whats_new(WindowId window);
 
+    // ---- Notebooks added and removed, files from outside (app/files) ----
+
+    // Makes the folder a listed notebook and the current one; a new user's first
+    // folder gets the example documents before it is read.
+    Task add_notebook(Path const& folder);
+    Task examples_added(Path const& folder, FileResult<std::optional<Path>> result);
+    // Takes the notebook out of the settings and the library; no file is touched.
+    Task remove_notebook(Path const& folder);
+    // Keeps, in order, the notebooks whose folder is one of the roots.
+    static void drop_entries_under(std::vector<SharedNotebook>& notebooks, std::vector<Path> const& roots);
+    // The notebook of the pane's note or map, else the current notebook.
+    std::optional<Path> notebook_for(std::optional<PaneAddress> address) const;
+    Task file_dropped(WindowId window, Path path);
+    Task import_path(Path path, import_::ImportFormat format, std::optional<Path> notebook);
+    Task open_paths(std::optional<Path> path, std::optional<PaneAddress> target);
+    // A map loaded for no pane: into the focused blank pane, else a new window.
+    Task add_document(LoadedMap loaded);
+    Task new_note_task(PaneAddress address, std::optional<Path> folder);
+    Task new_board_task(PaneAddress address, std::optional<Path> folder);
+    // A map or note at or under the path is being saved: moving or recycling it waits.
+    bool is_saving_under(Path const& path) const;
+    Task recycle_task(Path const& path);
+    Task move_entry(Path source, Path folder);
+    // Commits the window's sidebar rename.
+    Task rename_document(WindowId window);
+    // Gives the keyboard back to the pane's note after a sidebar rename.
+    Task mark_note_renamed(std::optional<PaneAddress> address);
+    // With Ctrl held in a new tab, else in the pane.
+    Task open_path_by_modifier(PaneAddress address, Path path);
+
+    // ---- Settings changes ----
+
+    // Orders every folder's entries: folders first, by name; files newest first or
+    // by name.
+    static void sort_tree(std::vector<library::TreeEntry>& entries, library::settings::SortOrder order);
+    // Brings every notebook's tree to the order; one already in it is left alone.
+    static void set_entries_flag(std::vector<SharedNotebook>& notebooks, library::settings::SortOrder order);
+    Task remove_journal(Path const& folder);
+    // Takes every entry of the path out of the recent list; the settings are saved
+    // whether or not it was listed.
+    Task remove_recent(Path const& path);
+
     // The task that writes config.toml with a copy of the settings.
     Task save_settings() const;
     std::uint64_t unsaved_fingerprint() const;
@@ -358,5 +401,8 @@ struct App {
     static Task report_error(std::string_view title, mindmap::file::MapFileError const& error);
     static Task error_dialog_task(std::string_view title, std::string text);
 };
+
+// The sidebar's file order: a change reorders the open notebooks and is saved.
+Task set_file_order(App& app, library::settings::SortOrder order);
 
 }

@@ -16,6 +16,7 @@
 namespace app {
 
 struct App;
+struct Pane;
 
 // What a map save ends in, for the map that asked by its document id.
 struct MapSaveOutcome {
@@ -48,6 +49,11 @@ Task save_map_as(mindmap::SaveRequest request, std::optional<PaneAddress> for_cl
 Task save_map_task(mindmap::SaveRequest request, Path folder, PaneAddress address);
 // Marks the note as being saved and starts writing its current text.
 Task save_note_task(note::doc::Doc& note);
+// A document that opened goes first in the recent list, unless it is a draft; the
+// task saves the settings.
+Task recent_and_save(App& app, Path const& path);
+// The kept copy of the map with unsaved changes, taken out of the kept maps.
+std::optional<Pane> take_kept_map(App& app, Path const& path);
 // The note goes into the pane, or is kept when the pane is gone.
 Task show_loaded_note(App& app, PaneAddress address, note::doc::Doc note);
 // The save result as a message of the note, for `Doc::update`.

@@ -5,15 +5,12 @@
 #include "app/export.hpp"
 #include "app/messages/export_path_chosen.hpp"
 #include "app/handlers.hpp"
-#include "app/messages/board_created.hpp"
 #include "app/messages/document_moved.hpp"
-#include "app/messages/examples_added.hpp"
 #include "app/messages/file_duplicated.hpp"
 #include "app/messages/folder_created.hpp"
 #include "app/messages/linked_note_created.hpp"
 #include "app/messages/map_copy_failed.hpp"
 #include "app/messages/map_export_failed.hpp"
-#include "app/messages/map_file_loaded.hpp"
 #include "app/messages/map_opened.hpp"
 #include "app/messages/map_reverted.hpp"
 #include "app/messages/moved_to_recycle_bin.hpp"
@@ -22,10 +19,8 @@
 #include "app/messages/note_links_updated.hpp"
 #include "app/messages/note_opened.hpp"
 #include "app/messages/note_reverted.hpp"
-#include "app/messages/open_paths.hpp"
 #include "app/messages/quick_note_created.hpp"
 #include "app/messages/todo_changed.hpp"
-#include "app/messages/untitled_note_created.hpp"
 #include "app/node_links.hpp"
 #include "app/todos/update.hpp"
 
@@ -49,27 +44,6 @@ Task report_only(FileResult<T>& result, std::string_view title)
     return report_or(result, title, [](T const&) { return Task::none(); });
 }
 
-}
-
-Task handle(App& app, msg::OpenPaths&& m)
-{
-    if (!m.path)
-        return Task::none();
-    auto target = m.target;
-    if (!target && app.last_focused_window)
-        target = app.focused_pane(*app.last_focused_window);
-    return app.open_argument(target, m.path->string());
-}
-
-Task handle(App& app, msg::MapFileLoaded&& m)
-{
-    if (!m.outcome)
-        return Task::none();
-    if (m.outcome->has_error())
-        return App::report_error("Could not open the mind map", m.outcome->error());
-    // FIXME: a map loaded for no particular pane joins the windows with the documents.
-    (void)app;
-    return Task::none();
 }
 
 Task handle(App& app, msg::MapOpened&& m)
@@ -134,11 +108,6 @@ Task handle(App& app, msg::TodoChanged&& m)
     return todos::on_todo_changed(app, m.path, m.result);
 }
 
-Task handle(App&, msg::ExamplesAdded&& m)
-{
-    return report_only(m.result, "Could not add the examples");
-}
-
 Task handle(App& app, msg::FileDuplicated&& m)
 {
     return report_or(m.result, "Could not duplicate the file", [&](Path const&) { return app.load_notebooks(); });
@@ -147,16 +116,6 @@ Task handle(App& app, msg::FileDuplicated&& m)
 Task handle(App&, msg::FolderCreated&& m)
 {
     return report_only(m.result, "Could not create the folder");
-}
-
-Task handle(App&, msg::UntitledNoteCreated&& m)
-{
-    return report_only(m.result, "Could not create the note");
-}
-
-Task handle(App&, msg::BoardCreated&& m)
-{
-    return report_only(m.result, "Could not create the note");
 }
 
 Task handle(App& app, msg::NoteCreated&& m)

@@ -5,22 +5,14 @@
 #include "app/messages/close_map_answered.hpp"
 #include "app/messages/close_note_answered.hpp"
 #include "app/messages/close_tab_requested.hpp"
-#include "app/messages/file_dropped.hpp"
-#include "app/messages/import_paths.hpp"
-#include "app/messages/imported.hpp"
 #include "app/messages/map_loaded_for_new_window.hpp"
 #include "app/messages/map_saved.hpp"
 #include "app/messages/map_saved_for_close.hpp"
 #include "app/messages/note_save_as_chosen.hpp"
 #include "app/messages/note_saved.hpp"
-#include "app/messages/notebook_folder_chosen.hpp"
-#include "app/messages/open_getting_started.hpp"
 #include "app/messages/pane_resized.hpp"
 #include "app/messages/pointer_event.hpp"
 #include "app/messages/reminders_tick.hpp"
-#include "app/messages/remove_notebook.hpp"
-#include "app/messages/remove_recent.hpp"
-#include "app/messages/sort_changed.hpp"
 #include "app/messages/tab_hovered.hpp"
 #include "app/messages/tab_pressed.hpp"
 #include "app/todos/remind.hpp"
@@ -31,57 +23,9 @@
 
 namespace app {
 
-Task handle(App&, msg::FileDropped&&)
-{
-    // Comes with the windows, tabs, panes and documents.
-    return Task::none();
-}
-
 Task handle(App& app, msg::CheckedTodoExpired&& m)
 {
     todos::on_todo_settled(app, m.path, m.key, std::chrono::steady_clock::now());
-    return Task::none();
-}
-
-Task handle(App&, msg::OpenGettingStarted&&)
-{
-    // Comes with the notebooks and the side views.
-    return Task::none();
-}
-
-Task handle(App&, msg::NotebookFolderChosen&&)
-{
-    // Comes with the notebooks and the side views.
-    return Task::none();
-}
-
-Task handle(App&, msg::RemoveNotebook&&)
-{
-    // Comes with the notebooks and the side views.
-    return Task::none();
-}
-
-Task handle(App&, msg::SortChanged&&)
-{
-    // Comes with the notebooks and the side views.
-    return Task::none();
-}
-
-Task handle(App&, msg::RemoveRecent&&)
-{
-    // Comes with the notebooks and the side views.
-    return Task::none();
-}
-
-Task handle(App&, msg::ImportPaths&&)
-{
-    // Comes with import.
-    return Task::none();
-}
-
-Task handle(App&, msg::Imported&&)
-{
-    // Comes with import.
     return Task::none();
 }
 

@@ -20,11 +20,6 @@ using sidebar::SidebarMessage;
 using todos::TodosMessage;
 using Clock = std::chrono::steady_clock;
 
-PathPair as_pair(library::PathPair const& moved)
-{
-    return { moved.old_path, moved.new_path };
-}
-
 // Flips a path in the set of folded entries; gives whether it is folded now.
 bool flip(std::set<Path, library::settings::PathLess>& set, Path const& path)
 {
@@ -32,35 +27,6 @@ bool flip(std::set<Path, library::settings::PathLess>& set, Path const& path)
         return false;
     set.insert(path);
     return true;
-}
-
-Task move_entry(Path entry, Path folder)
-{
-    if (entry.has_parent_path() && base::paths::same(entry.parent_path(), folder))
-        return Task::none();
-    return library::move_file(std::move(entry), std::move(folder)).map([](library::MoveResult result) {
-        if (result.has_error())
-            return Message(msg::FileMoved { base::Err { std::move(result).error() } });
-        return Message(msg::FileMoved { as_pair(result.value()) });
-    });
-}
-
-// Commits the name field of the window's sidebar: the entry takes the edited name.
-Task rename_document(sidebar::SidebarState& state)
-{
-    if (!state.rename)
-        return Task::none();
-    auto rename = std::move(*state.rename);
-    state.rename.reset();
-    auto name = rename.text;
-    bool blank = name.find_first_not_of(" \t") == std::string::npos;
-    if (blank || name == sidebar::file_stem(rename.path))
-        return Task::none();
-    return library::rename_file(rename.path, std::move(name)).map([](library::MoveResult result) {
-        if (result.has_error())
-            return Message(msg::FileRenamed { base::Err { std::move(result).error() } });
-        return Message(msg::FileRenamed { as_pair(result.value()) });
-    });
 }
 
 }
@@ -90,8 +56,7 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
         [&](auto& m) -> Task {
             using M = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<M, SidebarMessage::Open>) {
-                // FIXME: with Ctrl held this opens a new tab once tabs can be opened.
-                return open_path(address, *m.path);
+                return open_path_by_modifier(address, *m.path);
             } else if constexpr (std::is_same_v<M, SidebarMessage::HoverEnter>) {
                 if (state.pressed && !base::paths::same(state.pressed->path, *m.path))
                     state.pressed->dragging = true;
@@ -105,7 +70,7 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                 state.recent_hovered = m.hovered;
                 return Task::none();
             } else if constexpr (std::is_same_v<M, SidebarMessage::Press>) {
-                auto commit = rename_document(state);
+                auto commit = rename_document(address.window);
                 state.pressed = sidebar::PressedRow { *m.path, false };
                 return commit;
             } else if constexpr (std::is_same_v<M, SidebarMessage::ReleaseOnFile>) {
@@ -114,10 +79,10 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                 if (!pressed)
                     return Task::none();
                 if (pressed->dragging)
-                    return move_entry(pressed->path, m.path->parent_path());
+                    return m.path->has_parent_path() ? move_entry(pressed->path, m.path->parent_path()) : Task::none();
                 // The release of a double click leaves the keyboard with the name field it opened.
                 if (base::paths::same(pressed->path, *m.path) && !state.is_renaming(*m.path))
-                    return open_path(address, *m.path);
+                    return open_path_by_modifier(address, *m.path);
                 return Task::none();
             } else if constexpr (std::is_same_v<M, SidebarMessage::ReleaseOnFolder>) {
                 auto pressed = std::move(state.pressed);
@@ -129,7 +94,7 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                 state.pressed.reset();
                 return Task::none();
             } else if constexpr (std::is_same_v<M, SidebarMessage::ToggleFold> || std::is_same_v<M, SidebarMessage::ToggleTodos>) {
-                auto commit = std::is_same_v<M, SidebarMessage::ToggleFold> ? rename_document(state) : Task::none();
+                auto commit = std::is_same_v<M, SidebarMessage::ToggleFold> ? rename_document(address.window) : Task::none();
                 bool folded = flip(settings.folded, *m.path);
                 state.start_fold(sidebar::FoldKey::entry(*m.path), folded ? 0.0f : 1.0f, now);
                 return Task::batch(std::move(commit), save_settings());
@@ -148,7 +113,7 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                 return Task::none();
             } else if constexpr (std::is_same_v<M, SidebarMessage::StartRename>) {
                 auto field = kit::core::Id::unique();
-                state.rename = sidebar::Rename { *m.path, sidebar::file_stem(*m.path), field };
+                state.rename = sidebar::Rename { *m.path, sidebar::file_stem(*m.path), field, true, address };
                 state.pressed.reset();
                 return Task(kit::core::focus(field)).chain(Task(kit::core::select_all(field)));
             } else if constexpr (std::is_same_v<M, SidebarMessage::RenameText>) {
@@ -156,7 +121,7 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                     state.rename->text = m.text;
                 return Task::none();
             } else if constexpr (std::is_same_v<M, SidebarMessage::RenameSubmit>) {
-                return rename_document(state);
+                return rename_document(address.window);
             } else if constexpr (std::is_same_v<M, SidebarMessage::Query>) {
                 state.query = m.text;
                 return Task::none();

@@ -64,11 +64,14 @@ Task handle(App& app, msg::WindowClosed&& m)
 
 Task handle(App& app, msg::ActivateRequested&&)
 {
-    auto target = app.focused_window;
+    // The window last focused is raised even when no window has the focus now.
+    auto target = app.last_focused_window;
+    if (target && !app.windows.contains(*target))
+        target.reset();
     if (!target && !app.windows.empty())
         target = app.windows.begin()->first;
     if (!target)
-        return Task::none();
+        return app.open_new_window();
     return kit::core::window::restore_and_raise(*target);
 }
 

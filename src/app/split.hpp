@@ -6,6 +6,8 @@
 #include "app/pane_address.hpp"
 #include "kit/element.hpp"
 
+#include <optional>
+
 namespace app {
 
 struct App;
@@ -23,6 +25,9 @@ Task close_pane_document(App& app, PaneAddress address);
 Task focus_field_task(kit::core::Id input, kit::core::Id scrollable);
 // The task's outputs become messages of the addressed pane.
 Task pane_stream_task(kit::core::Task<mindmap::MapMessage> task, PaneAddress address);
+// Where a new note or board goes: the chosen folder, else the pane's notebook, else
+// the Drafts folder; none when not even that is known.
+std::optional<Path> drafts_target(App const& app, PaneAddress address, std::optional<Path> folder);
 // The whole main view of one window.
 kit::Element view(App const& app, Window const& window, WindowId id);
 

@@ -54,6 +54,8 @@ struct TreeEntry {
 struct NotebookIndex {
     Path folder;
     std::vector<TreeEntry> tree;
+    // The settings' sort order (its byte) that the tree is sorted by; none: as listed.
+    std::optional<std::uint8_t> sort_order {};
 };
 
 // Appends every file entry below `entries` to `out`, depth first in stored order.

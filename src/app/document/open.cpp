@@ -94,7 +94,9 @@ Task take_pending_open(App& app, PaneAddress address, note::doc::Doc& note)
     return command::note_stream_task(note.select_matching(place.line, place.start, place.end, *place.matched), address);
 }
 
-Task recent_and_save(App& app, Path const& path)
+}
+
+Task document::recent_and_save(App& app, Path const& path)
 {
     if (library::is_draft(path))
         return Task::none();
@@ -102,6 +104,12 @@ Task recent_and_save(App& app, Path const& path)
     return app.save_settings();
 }
 
+std::optional<Pane> document::take_kept_map(App& app, Path const& path)
+{
+    auto kept = kept_map_index(app, path);
+    if (!kept)
+        return std::nullopt;
+    return take_swapped(app.kept_maps, *kept);
 }
 
 Task App::open_path(PaneAddress address, Path path)
@@ -160,7 +168,7 @@ Task App::install_map(PaneAddress address, Pane loaded)
     target->viewport = viewport;
     target->scale = scale;
     apply_pending_reveal(address, path);
-    return recent_and_save(*this, path);
+    return document::recent_and_save(*this, path);
 }
 
 void App::apply_pending_reveal(PaneAddress address, Path const& path)

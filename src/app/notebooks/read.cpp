@@ -24,37 +24,6 @@ namespace {
 
 using library::TreeEntry;
 
-// The newest modification below an entry, for the order by modification.
-library::Time newest(TreeEntry const& entry)
-{
-    if (auto const* file = entry.file())
-        return file->modified;
-    library::Time time {};
-    for (auto const& child : entry.folder()->children)
-        time = std::max(time, newest(child));
-    return time;
-}
-
-std::string const& name_of(TreeEntry const& entry)
-{
-    return entry.file() ? entry.file()->name_lower : entry.folder()->name;
-}
-
-// Orders every folder's entries as the settings ask: by name, or newest first.
-void sort_tree(std::vector<TreeEntry>& entries, library::settings::SortOrder order)
-{
-    for (auto& entry : entries) {
-        if (auto* folder = std::get_if<TreeEntry::Folder>(&entry.value))
-            sort_tree(folder->children, order);
-    }
-    if (order == library::settings::SortOrder::Name) {
-        std::stable_sort(entries.begin(), entries.end(),
-            [](auto const& a, auto const& b) { return unicode::to_lower(name_of(a)) < unicode::to_lower(name_of(b)); });
-    } else {
-        std::stable_sort(entries.begin(), entries.end(), [](auto const& a, auto const& b) { return newest(a) > newest(b); });
-    }
-}
-
 // The tree's entry at the path, searching only into the folders that hold it.
 TreeEntry const* entry_at(std::vector<TreeEntry> const& entries, Path const& path)
 {
@@ -262,7 +231,7 @@ Task App::notebook_read(Path const& folder, library::TreeRead read)
         return repeat;
     auto entries = std::move(tree).value();
     sort_tree(entries, settings.sort);
-    auto notebook = std::make_shared<library::NotebookIndex const>(library::NotebookIndex { folder, std::move(entries) });
+    auto notebook = std::make_shared<library::NotebookIndex const>(library::NotebookIndex { folder, std::move(entries), static_cast<std::uint8_t>(settings.sort) });
     bool settings_changed = prune_settings(settings, *notebook);
 
     std::vector<SharedNotebook> notebooks;

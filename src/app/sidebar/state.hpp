@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/pane_address.hpp"
 #include "base/paths.hpp"
 #include "kit/core/id.hpp"
 
@@ -13,6 +14,7 @@
 namespace app::sidebar {
 
 using Path = std::filesystem::path;
+using app::PaneAddress;
 using Instant = std::chrono::steady_clock::time_point;
 
 // The list a row belongs to, so a document listed twice lights up only where the
@@ -42,6 +44,8 @@ struct Rename {
     // The field was focused; one for an entry that is not in the tree yet waits for
     // the notebook read that lists it.
     bool shown { true };
+    // The pane whose note gets the keyboard back when the rename ends.
+    std::optional<PaneAddress> back_to {};
 };
 
 // What a fold animation folds: the Todos section, the Tags section, a folder,

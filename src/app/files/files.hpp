@@ -1,0 +1,21 @@
+#pragma once
+
+// Files that reach the application from outside its notebooks: which ones are
+// imported as new maps, and which open as notes or maps.
+
+#include "import/error.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace app::files {
+
+// The file name's extension in ASCII lower case; none without one.
+std::optional<std::string> lower_extension(std::filesystem::path const& path);
+
+// The Import dialog's formats: the import extensions, then "md" and "markdown" in
+// any ASCII case as a Markdown outline.
+std::optional<import_::ImportFormat> import_format_for_path(std::filesystem::path const& path);
+
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "import.hpp"
+
+namespace app {
+
+// The end of an import task as `Message::Imported` carries it.
+struct ImportOutcome {
+    import_::ImportResult result;
+};
+
+}

@@ -1,0 +1,176 @@
+// Files from outside the notebooks: dropped on a window, chosen in the Open or the
+// Import dialog. Outlines of the import formats become new maps; notes open in a
+// pane; anything else is read as a map and goes to the focused blank pane or a new
+// window.
+
+#include "app/app.hpp"
+#include "app/document.hpp"
+#include "app/files/files.hpp"
+#include "app/files/import_outcome.hpp"
+#include "app/handlers.hpp"
+#include "app/messages/file_dropped.hpp"
+#include "app/messages/import_paths.hpp"
+#include "app/messages/imported.hpp"
+#include "app/messages/map_file_loaded.hpp"
+#include "app/messages/open_paths.hpp"
+#include "import.hpp"
+#include "note/message.hpp"
+#include "unicode/case.hpp"
+#include "unicode/utf8.hpp"
+
+#include <fmt/format.h>
+
+namespace app {
+
+namespace {
+
+Task load_map_task(Path path)
+{
+    return Task::perform([path = std::move(path)]() -> Message { return msg::MapFileLoaded { document::read_map_file(path) }; });
+}
+
+// The window a document from outside goes to: the last focused one, else the first.
+std::optional<WindowId> target_window(App const& app)
+{
+    if (app.last_focused_window && app.windows.contains(*app.last_focused_window))
+        return app.last_focused_window;
+    if (!app.windows.empty())
+        return app.windows.begin()->first;
+    return std::nullopt;
+}
+
+}
+
+std::optional<std::string> files::lower_extension(Path const& path)
+{
+    auto extension = import_::extension_of(path);
+    if (!extension)
+        return std::nullopt;
+    return unicode::to_ascii_lower(*extension);
+}
+
+std::optional<import_::ImportFormat> files::import_format_for_path(Path const& path)
+{
+    if (auto format = import_::format_from_extension(path))
+        return format;
+    auto extension = lower_extension(path);
+    if (extension == "md" || extension == "markdown")
+        return import_::ImportFormat::Markdown;
+    return std::nullopt;
+}
+
+Task App::file_dropped(WindowId window, Path path)
+{
+    auto target = focused_pane(window);
+    auto format = import_::format_from_extension(path);
+    if (!format) {
+        if (!target)
+            return Task::none();
+        // A note takes dropped files as attachments; a map ignores them.
+        note::NoteMessage dropped;
+        dropped.tag = note::NoteMessage::Tag::FilesDropped;
+        dropped.texts.push_back(path.string());
+        return apply_note_message(*target, std::move(dropped));
+    }
+    return import_path(std::move(path), *format, notebook_for(target));
+}
+
+Task App::import_path(Path path, import_::ImportFormat format, std::optional<Path> notebook)
+{
+    auto name = path.has_filename() ? unicode::from_utf8_lossy(path.filename().string()) : std::string();
+    return import_::import_file(name, std::move(path), std::move(notebook), format).map([](import_::Imported imported) {
+        return Message(msg::Imported { std::make_shared<ImportOutcome>(ImportOutcome { std::move(imported.result) }), std::move(imported.name) });
+    });
+}
+
+Task App::open_paths(std::optional<Path> path, std::optional<PaneAddress> target)
+{
+    if (!path)
+        return Task::none();
+    if (auto format = import_::format_from_extension(*path))
+        return import_path(std::move(*path), *format, notebook_for(target));
+    if (import_::extension_of(*path) == "md") {
+        if (target && pane(*target))
+            return open_path(*target, std::move(*path));
+        auto [opened, open] = open_window(Pane::new_start({}), false);
+        return Task::batch(std::move(open), open_path(opened, std::move(*path)));
+    }
+    return load_map_task(std::move(*path));
+}
+
+Task App::add_document(LoadedMap loaded)
+{
+    if (auto plain = detach_document(loaded.path))
+        return focus_pane(*plain);
+    auto document = document::take_kept_map(*this, loaded.path);
+    if (!document) {
+        std::optional<mindmap::FileStamp> known;
+        if (loaded.known)
+            known = mindmap::FileStamp { *loaded.known, 0 };
+        document = Pane::of_map(*loaded.map, loaded.path, known);
+    }
+    if (auto window = target_window(*this)) {
+        auto address = focused_pane(*window);
+        auto const* target = address ? pane(*address) : nullptr;
+        if (target && !target->map.path && !target->map.has_unsaved_changes()) {
+            if (pending_start_pane == address)
+                pending_start_pane.reset();
+            return install_map(*address, std::move(*document));
+        }
+    }
+    auto save = document::recent_and_save(*this, loaded.path);
+    auto [opened, open] = open_window(std::move(*document), false);
+    (void)opened;
+    return Task::batch(std::move(open), std::move(save));
+}
+
+Task handle(App& app, msg::FileDropped&& m)
+{
+    return app.file_dropped(m.window, std::move(m.path));
+}
+
+Task handle(App& app, msg::ImportPaths&& m)
+{
+    if (!m.path)
+        return Task::none();
+    auto format = files::import_format_for_path(*m.path);
+    if (!format)
+        return Task::none();
+    return app.import_path(std::move(*m.path), *format, app.notebook_for(m.target));
+}
+
+Task handle(App& app, msg::Imported&& m)
+{
+    if (!m.outcome)
+        return Task::none();
+    auto& result = m.outcome->result;
+    if (!result) {
+        return App::error_dialog_task("Could not import the file",
+            fmt::format("“{}” couldn’t be made into a map, as {}.", m.source_name, result.error().text()));
+    }
+    auto& imported = result.value();
+    if (!imported.saved) {
+        auto [opened, open] = app.open_window(Pane::of_map(std::move(imported.map), std::nullopt, std::nullopt), false);
+        (void)opened;
+        return open;
+    }
+    auto const& saved = *imported.saved;
+    LoadedMap loaded { saved.path, std::make_shared<mindmap::Map const>(std::move(imported.map)), saved.hash };
+    return Task::batch(app.add_document(std::move(loaded)), app.load_notebooks());
+}
+
+Task handle(App& app, msg::OpenPaths&& m)
+{
+    return app.open_paths(std::move(m.path), m.target);
+}
+
+Task handle(App& app, msg::MapFileLoaded&& m)
+{
+    if (!m.outcome)
+        return Task::none();
+    if (m.outcome->has_error())
+        return App::report_error("Could not open the mind map", m.outcome->error());
+    return app.add_document(std::move(m.outcome->value()));
+}
+
+}

@@ -1,0 +1,86 @@
+// What the sidebar of a window does with its entries beyond hovering and folding:
+// opening them in the pane or a new tab, and renaming them.
+
+#include "app/app.hpp"
+#include "app/messages/file_renamed.hpp"
+#include "app/sidebar/lookups.hpp"
+#include "keymap/chord.hpp"
+#include "library/file_moves.hpp"
+#include "library/link_rewrites.hpp"
+
+namespace app {
+
+namespace {
+
+Message renamed(library::MoveResult result)
+{
+    if (result.has_error())
+        return Message(msg::FileRenamed { base::Err { std::move(result).error() } });
+    auto& moved = result.value();
+    return Message(msg::FileRenamed { PathPair { moved.old_path, moved.new_path } });
+}
+
+std::string trimmed(std::string_view text)
+{
+    auto const blank = " \t\r\n\f\v";
+    auto first = text.find_first_not_of(blank);
+    if (first == std::string_view::npos)
+        return {};
+    auto last = text.find_last_not_of(blank);
+    return std::string(text.substr(first, last - first + 1));
+}
+
+}
+
+Task App::open_path_by_modifier(PaneAddress address, Path path)
+{
+    if (modifiers & keymap::modifier::CTRL)
+        return open_in_new_tab(address.window, std::move(path));
+    return open_path(address, std::move(path));
+}
+
+Task App::mark_note_renamed(std::optional<PaneAddress> address)
+{
+    auto const* target = address ? pane(*address) : nullptr;
+    if (!target || !target->note)
+        return Task::none();
+    auto const& note = *target->note;
+    return Task(kit::core::focus(note.mode.is_source() ? note.source_id : note.page_id));
+}
+
+Task App::rename_document(WindowId id)
+{
+    auto* w = window(id);
+    if (!w || !w->sidebar.rename)
+        return Task::none();
+    auto rename = std::move(*w->sidebar.rename);
+    w->sidebar.rename.reset();
+    auto back = mark_note_renamed(rename.back_to);
+    auto name = trimmed(rename.text);
+
+    sidebar::FileEntry const* entry = nullptr;
+    if (library) {
+        if (auto const* notebook = sidebar::notebook_for_path(library->notebooks, rename.path))
+            entry = sidebar::find_tree_entry(rename.path, notebook->tree);
+    }
+    auto const current = entry ? entry->name : rename.path.filename().string();
+    if (name.empty() || name == current)
+        return back;
+
+    if (entry && entry->kind == library::DocumentKind::Map) {
+        if (auto showing = find_pane_showing(rename.path)) {
+            // The file follows the main topic when the map is saved.
+            auto& editor = pane(*showing)->map;
+            editor.commit_rename();
+            editor.begin_change();
+            editor.map.node(editor.map.main_topic()).text = std::move(name);
+            editor.record_change();
+            editor.lay_out();
+            return back;
+        }
+        return Task::batch(std::move(back), library::resave_map(rename.path, std::move(name)).map(renamed));
+    }
+    return Task::batch(std::move(back), library::rename_file(rename.path, std::move(name)).map(renamed));
+}
+
+}
