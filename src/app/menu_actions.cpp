@@ -105,11 +105,13 @@ Task run_on_entry(App& app, PaneAddress address, A action, ContextMenuTarget con
     case A::NewMindMap:
         return folder ? new_map(app, address) : Task::none();
     case A::NewMarkdownNote:
+        return folder ? app.new_note_task(address, path) : Task::none();
     case A::NewBoard:
-    case A::NewJournalEntry:
+        return folder ? app.new_board_task(address, path) : Task::none();
     case A::MoveToRecycleBin:
-        // FIXME: new notes, boards and journal entries in a folder and the Recycle Bin
-        // run once the application's file operations for them land.
+        return kind == Target::Notebook ? Task::none() : app.recycle_task(path);
+    case A::NewJournalEntry:
+        // FIXME: journal entries in a folder run once the journals land.
         return Task::none();
     default:
         return Task::none();

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# A new user under Xvfb, driven with xdotool: from an empty configuration, "Create
+# Notebook" and its folder dialog answered; the Getting Started note and the example
+# map are then in the folder and in the window's sidebar, and the note opens from
+# there. An outline file then becomes a map of the notebook. Screenshots are left in
+# $TOVRA_SCREENSHOTS (default: a folder beside the test's temporary files).
+# Exit 77 skips when the tools are missing.
+set -euo pipefail
+tovra="$1"
+grab="$2"
+if [[ -z ${DISPLAY:-} || ${TOVRA_UNDER_XVFB:-} != 1 ]]; then
+  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || exit 77
+  exec env TOVRA_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
+fi
+
+home="$(mktemp -d)"
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$home"' EXIT
+shots="${TOVRA_SCREENSHOTS:-$home/shots}"
+mkdir -p "$shots" "$home/config" "$home/data" "$home/run" "$home/Documents/My Notes"
+chmod 700 "$home/run"
+export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb TOVRA_UPDATE_URL=https://127.0.0.1:1
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+notebook="$home/Documents/My Notes"
+
+fail() {
+  echo "$1" >&2
+  xdotool search --name . getwindowname %@ >&2 2>/dev/null || true
+  exit 1
+}
+
+window_named() {
+  for _ in $(seq 100); do
+    local w
+    w="$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)"
+    [[ -n $w ]] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  fail "no window titled \"$1\""
+}
+
+shot() { sleep 0.5; "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"; }
+
+wait_for_file() {
+  for _ in $(seq 100); do [[ -e $1 ]] && return 0; sleep 0.1; done
+  fail "no file $1"
+}
+
+ends_with() {
+  local pid="$1" want="$2" code=0
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "process $pid did not end"
+  wait "$pid" || code=$?
+  [[ $code == "$want" ]] || fail "process $pid ended with $code, not $want"
+}
+
+# The welcome screen's first button asks for the new notebook's folder.
+"$tovra" & pids+=($!)
+app="${pids[0]}"
+welcome="$(window_named Tovra)"
+shot welcome
+xdotool mousemove --window "$welcome" 640 466 click 1
+chooser="$(window_named "Create Notebook")"
+shot create-dialog
+xdotool windowactivate --sync "$chooser" 2>/dev/null || xdotool windowfocus --sync "$chooser"
+sleep 0.3
+# The dialog's name field has the keyboard: the folder's whole path, then Enter.
+xdotool key ctrl+a
+xdotool type --delay 20 "$notebook"
+xdotool key Return
+wait_for_file "$notebook/Getting Started.md"
+wait_for_file "$notebook/Welcome to Tovra.tovra"
+grep -q '^# Getting Started' "$notebook/Getting Started.md" || fail "the tour has no title: $(head -3 "$notebook/Getting Started.md")"
+grep -q '"Welcome to Tovra"' "$notebook/Welcome to Tovra.tovra" || fail "the example map lacks its main topic"
+for _ in $(seq 50); do grep -qF "$notebook" "$home/config/Tovra/config.toml" 2>/dev/null && break; sleep 0.1; done
+grep -qF "$notebook" "$home/config/Tovra/config.toml" || fail "the settings do not list the notebook"
+shot notebook
+# Both documents are listed in the sidebar's tree; a click on the note opens it.
+xdotool mousemove --window "$welcome" 130 425 click 1
+window_named "Getting Started" >/dev/null
+shot getting-started
+
+# An outline handed over by a second start becomes a map of the notebook, shown in
+# a window of its own, as the pane holds the note.
+cat > "$home/Trip.opml" <<'OPML'
+<?xml version="1.0"?>
+<opml version="2.0"><head><title>Trip</title></head>
+<body><outline text="Trip"><outline text="Tickets"/><outline text="Hotel"/></outline></body></opml>
+OPML
+"$tovra" "$home/Trip.opml" & pids+=($!)
+ends_with "${pids[1]}" 0
+wait_for_file "$notebook/Trip.tovra"
+grep -q '"Tickets"' "$notebook/Trip.tovra" || fail "the imported map lacks its topics: $(cat "$notebook/Trip.tovra")"
+trip="$(window_named Trip)"
+shot imported
+kill "$app" 2>/dev/null || true
+echo "files window test: ok, screenshots in $shots"
