@@ -155,6 +155,8 @@ struct App {
     // summaries load, and the snapshot searches are handed until the summaries change.
     library::FileIndex file_summaries {};
     library::search::SnapshotCache search_snapshot {};
+    // The sidebar sliding in or out, in every window at once; none at rest.
+    std::optional<sidebar::FoldAnimation> sidebar_slide {};
     // The sidebar's Recent list with its motion, and the groups of its Todos section.
     sidebar::RecentList recent_list {};
     std::vector<sidebar::TodoGroup> todo_groups {};
@@ -313,8 +315,13 @@ struct App {
     Task update_window_sidebar(PaneAddress address, sidebar::SidebarMessage message);
     // What the sidebar derives from the rest after every message.
     void refresh_sidebar(std::chrono::steady_clock::time_point now);
-    // Whether a fold or the Recent list moves, so animation frames are wanted.
+    // Whether a fold, the Recent list or the sidebar itself moves, so animation frames
+    // are wanted.
     bool sidebar_animates() const;
+    // How much of the sidebar shows: 0 hidden, 1 shown, between while it slides.
+    float sidebar_reveal() const;
+    // Shows or hides the sidebar, sliding from where it stands now.
+    Task toggle_sidebar(std::chrono::steady_clock::time_point now);
     // Open documents follow their files: the panes whose unchanged document's file is
     // among the changed paths read it again; the documents below a changed path are
     // checked for having moved.

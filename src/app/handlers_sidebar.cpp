@@ -157,9 +157,24 @@ void App::refresh_sidebar(Clock::time_point now)
 
 bool App::sidebar_animates() const
 {
-    if (recent_list.animating())
+    if (sidebar_slide || recent_list.animating())
         return true;
     return std::any_of(windows.begin(), windows.end(), [](auto const& w) { return !w.second.sidebar.folds.empty(); });
+}
+
+float App::sidebar_reveal() const
+{
+    if (sidebar_slide)
+        return sidebar_slide->current;
+    return settings.sidebar_hidden ? 0.0f : 1.0f;
+}
+
+Task App::toggle_sidebar(Clock::time_point now)
+{
+    float const from = sidebar_reveal();
+    settings.sidebar_hidden = !settings.sidebar_hidden;
+    sidebar_slide = sidebar::FoldAnimation { now, from, settings.sidebar_hidden ? 0.0f : 1.0f, from };
+    return save_settings();
 }
 
 }

@@ -5,6 +5,7 @@
 #include "app/dispatch.hpp"
 #include "app/document.hpp"
 #include "app/keys/key_handling.hpp"
+#include "app/map_handlers.hpp"
 #include "app/messages/file_duplicated.hpp"
 #include "app/messages/folder_created.hpp"
 #include "app/messages/map_loaded_for_new_window.hpp"
@@ -38,17 +39,6 @@ Task open_in_new_window(App& app, Path const& path)
     if (auto shown = app.detach_document(path))
         return app.focus_pane(*shown);
     return Task::perform([path]() -> Message { return msg::MapLoadedForNewWindow { document::read_map_file(path) }; });
-}
-
-// A fresh "Start" map in the pane, its main topic's name open for editing at once.
-Task new_map(App& app, PaneAddress address)
-{
-    app.reset_pane(address);
-    auto* pane = app.pane(address);
-    if (!pane)
-        return Task::none();
-    pane->map.select_only(pane->map.map.main_topic());
-    return app.apply_map_message(address, mindmap::MapMessage { mindmap::MapMessage::Command { Command::of(Kind::Rename) } });
 }
 
 // The entries of files, folders and notebooks in the sidebar.
@@ -103,7 +93,7 @@ Task run_on_entry(App& app, PaneAddress address, A action, ContextMenuTarget con
     case A::RemoveFromSidebar:
         return kind == Target::Notebook ? dispatch(app, Message(msg::RemoveNotebook { path })) : Task::none();
     case A::NewMindMap:
-        return folder ? new_map(app, address) : Task::none();
+        return folder ? mindmap::new_map(app, address, path) : Task::none();
     case A::NewMarkdownNote:
         return folder ? app.new_note_task(address, path) : Task::none();
     case A::NewBoard:

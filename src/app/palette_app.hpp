@@ -33,9 +33,6 @@ Task open_for_mode(App& app, WindowId window);
 // else a palette of folders asks where.
 Task open(App& app, WindowId window);
 
-// Makes a journal entry in the folder, opened in the pane.
-Task journal_entry(App& app, PaneAddress address, Path const& folder);
-
 // The Switch button of a pane: focuses it and opens the palette that replaces what
 // it shows.
 Task switch_document(App& app, PaneAddress address);

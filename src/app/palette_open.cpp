@@ -2,6 +2,7 @@
 // from the library, and their refresh after every message.
 
 #include "app/app.hpp"
+#include "app/command/handlers.hpp"
 #include "app/command_palette/command_rows.hpp"
 #include "app/command_palette/entries.hpp"
 #include "app/palette_app.hpp"
@@ -131,7 +132,7 @@ Task open(App& app, WindowId id)
     auto const usable = usable_journal_folders(notebooks, app.settings);
     if (usable.size() == 1) {
         auto const address = app.focused_pane(id);
-        return address ? journal_entry(app, *address, usable.front()) : Task::none();
+        return address ? command::new_journal_entry(app, *address, usable.front()) : Task::none();
     }
     auto* w = window_for_palette(app, id);
     if (!w)

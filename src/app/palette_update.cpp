@@ -2,6 +2,7 @@
 // and what a chosen row does in each mode.
 
 #include "app/app.hpp"
+#include "app/command/handlers.hpp"
 #include "app/command_palette/entries.hpp"
 #include "app/palette_app.hpp"
 #include "app/todos/update.hpp"
@@ -44,7 +45,7 @@ Task run_action(App& app, PaneAddress address, PaletteMode mode, PaletteAction a
             } else if constexpr (std::is_same_v<A, OpenTodo>) {
                 return todos::update(app, address, todos::TodosMessage { todos::TodosMessage::OpenNote { a.path, a.index } });
             } else if constexpr (std::is_same_v<A, JournalFolder>) {
-                return journal_entry(app, address, a.path);
+                return command::new_journal_entry(app, address, a.path);
             } else if constexpr (std::is_same_v<A, ShowTag>) {
                 return todos::update(app, address, todos::TodosMessage { todos::TodosMessage::ShowTag { a.name } });
             } else {
@@ -101,12 +102,6 @@ Task search_again(App& app)
     for (auto const& [address, query] : choosers)
         searches.push_back(start_search(app, address, query));
     return Task::batch(std::move(searches));
-}
-
-Task journal_entry(App&, PaneAddress, Path const&)
-{
-    // FIXME: the journal entry is made by the command executor's journal handler.
-    return Task::none();
 }
 
 Task switch_document(App& app, PaneAddress address)

@@ -25,7 +25,6 @@
 #include "unicode/utf8.hpp"
 
 #include <array>
-#include <ctime>
 
 #include <fmt/format.h>
 
@@ -470,16 +469,6 @@ kit::Element notebooks(settings::Settings const& s)
 void reset_template_editor(kit::core::editor::Content& editor, library::settings::Settings const& settings)
 {
     editor = kit::core::editor::Content(settings.journal_template);
-}
-
-std::optional<std::chrono::year_month_day> local_today()
-{
-    std::time_t const now = std::time(nullptr);
-    std::tm local {};
-    if (now == static_cast<std::time_t>(-1) || !localtime_r(&now, &local))
-        return std::nullopt;
-    return std::chrono::year_month_day { std::chrono::year(local.tm_year + 1900), std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
-        std::chrono::day(static_cast<unsigned>(local.tm_mday)) };
 }
 
 kit::Element view(settings::Settings const& s, kit::core::editor::Content const& journal_template, std::optional<std::chrono::year_month_day> today)

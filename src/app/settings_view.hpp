@@ -19,7 +19,4 @@ kit::Element view(library::settings::Settings const& settings, kit::core::editor
 // The template editor takes the stored journal template, as the window opens.
 void reset_template_editor(kit::core::editor::Content& editor, library::settings::Settings const& settings);
 
-// Today in the system's time zone; none when the clock cannot be read as a date.
-std::optional<std::chrono::year_month_day> local_today();
-
 }

@@ -16,7 +16,14 @@ bool is_visible(kit::Rectangle const& bounds, kit::Rectangle const& viewport)
 
 kit::layout::Node Unfold::layout(kit::Tree& tree, kit::Limits const& limits) const
 {
-    // Never squeezed: the child takes its full height and the part below is cut off.
+    // Never squeezed: the child takes its full size and the part beyond is cut off.
+    if (m_sideways) {
+        kit::Limits const open({}, { kit::INFINITE, limits.max().height });
+        kit::layout::Node child = m_content.widget().layout(tree.children[0], open);
+        kit::Size const size { child.size.width * m_progress, child.size.height };
+        child.move_to({ size.width - child.size.width, 0 });
+        return kit::layout::Node(size, { std::move(child) });
+    }
     kit::Limits const open({}, { limits.max().width, kit::INFINITE });
     kit::layout::Node child = m_content.widget().layout(tree.children[0], open);
     kit::Size const size { child.size.width, child.size.height * m_progress };

@@ -11,6 +11,7 @@
 #include "app_driver.hpp"
 #include "mindmap/editor/message.hpp"
 #include "note/message.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -166,16 +167,20 @@ TEST_F(Menus, SidebarEntriesToggleFavoritesAndCopyTheirPath)
     ASSERT_TRUE(window().sidebar.rename);
     EXPECT_EQ(window().sidebar.rename->path, "/outside/deep");
 
-    // New Mind Map puts a fresh "Start" map into the pane with its name being edited.
+    // New Mind Map puts a fresh "Start" map into the pane with its name being edited,
+    // saved into the folder.
+    test::TempDir dir;
     app::ContextMenuTarget folder;
     folder.kind = app::ContextMenuTarget::Kind::Folder;
-    folder.path = "/outside/deep";
+    folder.path = dir.path();
     app.open_context_menu(address, folder);
     choose(A::NewMindMap);
     ASSERT_EQ(editor().map.slot_count(), 1u);
     EXPECT_EQ(editor().map.node(editor().map.main_topic()).text, "Start");
     ASSERT_TRUE(editor().rename);
     EXPECT_EQ(editor().rename->node, editor().map.main_topic());
+    EXPECT_EQ(editor().path, dir / "Start.tovra");
+    EXPECT_TRUE(std::filesystem::exists(dir / "Start.tovra"));
 
     // Copy Path puts the notebook folder's path on the clipboard as text, lossily.
     for (auto [path, text] : { std::pair { "/notes", "/notes" }, std::pair { "/notes\xff", "/notes\xEF\xBF\xBD" } }) {

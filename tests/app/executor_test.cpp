@@ -4,11 +4,18 @@
 
 #include "app/app.hpp"
 #include "app/command/handlers.hpp"
+#include "app/command_palette/message.hpp"
 #include "app/messages/command.hpp"
+#include "app/messages/map_copy_failed.hpp"
 #include "app/messages/pane.hpp"
+#include "app/messages/shortcuts.hpp"
+#include "app/messages/tick.hpp"
 #include "app_driver.hpp"
+#include "keymap/file.hpp"
 #include "library/journal.hpp"
+#include "library/tree.hpp"
 #include "mindmap/editor/message.hpp"
+#include "mindmap/writer.hpp"
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
@@ -307,6 +314,189 @@ TEST_F(ExecutorFixture, AQuickNoteGoesToTheNotebooksQuickNotesInASmallWindow)
     auto const& shown = made.active_tab().focused_pane();
     ASSERT_TRUE(shown.note);
     EXPECT_EQ(shown.note->path, file);
+}
+
+TEST_F(ExecutorFixture, ExportsAndCopiesRunForTheTargetsDocument)
+{
+    enum class Effect { Nothing, Dialog, OutlineText, PictureJob };
+    struct Case {
+        char const* name;
+        bool note;
+        Command command;
+        Effect effect;
+    };
+    Case const cases[] {
+        { "a map as PDF", false, Command::export_as(export_::ExportFormat::Pdf), Effect::Dialog },
+        { "a map as Markdown", false, Command::export_as(export_::ExportFormat::Markdown), Effect::Dialog },
+        { "a map's outline", false, Command::of(Kind::CopyMapAsOutline), Effect::OutlineText },
+        { "a map's picture", false, Command::of(Kind::CopyMapAsImage), Effect::PictureJob },
+        // A note exports only as a web page, and is never copied as a map.
+        { "a note as SVG", true, Command::export_as(export_::ExportFormat::Svg), Effect::Nothing },
+        { "a note as HTML", true, Command::export_as(export_::ExportFormat::Html), Effect::Dialog },
+        { "a note's outline", true, Command::of(Kind::CopyMapAsOutline), Effect::Nothing },
+        { "a note's picture", true, Command::of(Kind::CopyMapAsImage), Effect::Nothing },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.note)
+            open_note("# Trip\n", 0, 0, 0);
+        test::TaskProbe probe(app.update(pane_command(c.command, first)));
+        auto const texts = probe.all<kit::core::task::clipboard::WriteText>();
+        auto const messages = probe.messages();
+        auto const pictures = std::count_if(messages.begin(), messages.end(), [](app::Message const& m) {
+            auto const* copied = m.get_if<app::msg::MapCopyFailed>();
+            return copied && copied->image;
+        });
+        EXPECT_EQ(probe.count<kit::core::task::MainThread>(), c.effect == Effect::Dialog ? 1u : 0u);
+        EXPECT_EQ(texts.size(), c.effect == Effect::OutlineText ? 1u : 0u);
+        if (!texts.empty())
+            EXPECT_EQ(texts[0]->text, "# root\n");
+        EXPECT_EQ(pictures, c.effect == Effect::PictureJob ? 1 : 0);
+        app.show_pane_map(first);
+        app.kept_notes.clear();
+    }
+}
+
+TEST_F(ExecutorFixture, GoBackAndForwardOpenThePanesEarlierAndLaterDocuments)
+{
+    auto make = [&](char const* name) {
+        auto path = dir / name;
+        test::write_file(path, mindmap::serialize_map(mindmap::Map::from_main_topic(name)));
+        return path;
+    };
+    auto const p = make("P.tovra"), q = make("Q.tovra");
+    (void)run(app.open_path(first, p));
+    (void)run(app.open_path(first, q));
+    (void)command(Kind::GoBack);
+    EXPECT_EQ(pane().map.path, p);
+    (void)command(Kind::GoForward);
+    EXPECT_EQ(pane().map.path, q);
+    // Nothing further forward: the pane stays.
+    (void)command(Kind::GoForward);
+    EXPECT_EQ(pane().map.path, q);
+}
+
+TEST_F(ExecutorFixture, WhatsNewOpensOverTheWindowAndClosesOnTheSameCommand)
+{
+    test::TaskProbe opened(start(Kind::WhatsNew));
+    ASSERT_TRUE(app.modal);
+    EXPECT_EQ(app.modal->window, first.window);
+    EXPECT_EQ(opened.count<kit::core::task::Operate>(), 1u) << "no text field keeps the keyboard";
+    (void)command(Kind::WhatsNew);
+    EXPECT_FALSE(app.modal);
+}
+
+TEST_F(ExecutorFixture, KeyboardShortcutsOpenAfreshAndTheKeymapFileIsMadeWhenMissing)
+{
+    app.shortcuts.query = "old search";
+    app.shortcuts.recording = app::KeyRecording {};
+    auto const old_field = app.shortcuts.search_field;
+    test::TaskProbe opened(start(Kind::KeyboardShortcuts));
+    ASSERT_EQ(window().tabs.size(), 2u);
+    auto const view = *app.focused_pane(first.window);
+    ASSERT_TRUE(app.pane(view)->view);
+    EXPECT_EQ(app.pane(view)->view->kind, app::PaneView::Kind::KeyboardShortcuts);
+    EXPECT_EQ(app.shortcuts.query, "");
+    EXPECT_FALSE(app.shortcuts.recording);
+    EXPECT_NE(app.shortcuts.search_field, old_field);
+    EXPECT_EQ(opened.count<kit::core::task::Operate>(), 1u) << "the search field takes the focus";
+    // Asked again from the first tab: the open one is shown, its state kept.
+    window().active = 0;
+    app.shortcuts.query = "kept";
+    test::TaskProbe again(start(Kind::KeyboardShortcuts));
+    EXPECT_EQ(window().tabs.size(), 2u);
+    EXPECT_EQ(*app.focused_pane(first.window), view);
+    EXPECT_EQ(app.shortcuts.query, "kept");
+    EXPECT_EQ(again.count<kit::core::task::window::RestoreAndRaise>(), 1u);
+    EXPECT_EQ(again.count<kit::core::task::Operate>(), 1u);
+
+    // "Edit keymap.json": the file is made with its starter text, then kept as it is.
+    auto const file = dir / "keymap.json";
+    auto ready = [&]() -> std::optional<app::Path> {
+        auto messages = test::TaskProbe(start(Kind::OpenKeymapFile)).messages();
+        auto const* m = messages.size() == 1 ? messages[0].get_if<app::msg::Shortcuts>() : nullptr;
+        if (!m)
+            return std::nullopt;
+        auto const* file_ready = std::get_if<app::ShortcutsMessage::KeymapFileReady>(&m->message->value);
+        return file_ready ? file_ready->path : std::nullopt;
+    };
+    EXPECT_EQ(ready(), file);
+    EXPECT_EQ(test::read_file(file), keymap::file::STARTER_TEXT);
+    test::write_file(file, "[]");
+    EXPECT_EQ(ready(), file);
+    EXPECT_EQ(test::read_file(file), "[]");
+}
+
+TEST_F(ExecutorFixture, SettingsOpenWithTheStoredJournalTemplateInItsEditor)
+{
+    app.settings.journal_template = "## {{date}}\n";
+    app.journal_editor = kit::core::editor::Content("left over");
+    (void)command(Kind::Settings);
+    ASSERT_EQ(window().tabs.size(), 2u);
+    EXPECT_EQ(app.journal_editor.text(), "## {{date}}\n");
+    // A second Settings command focuses the open one and leaves the editor alone.
+    window().active = 0;
+    app.journal_editor = kit::core::editor::Content("typed");
+    (void)command(Kind::Settings);
+    EXPECT_EQ(window().tabs.size(), 2u);
+    EXPECT_EQ(app.journal_editor.text(), "typed");
+}
+
+TEST_F(ExecutorFixture, TheSidebarSlidesAndTurnsBackFromWhereItStands)
+{
+    EXPECT_EQ(app.sidebar_reveal(), 1.0f);
+    (void)command(Kind::ToggleSidebar);
+    ASSERT_TRUE(app.sidebar_slide);
+    EXPECT_TRUE(app.settings.sidebar_hidden);
+    auto const start = app.sidebar_slide->start;
+    EXPECT_EQ(app.sidebar_reveal(), 1.0f) << "the slide starts where the sidebar stands";
+    // Half of the 0.22 s: 1 - (1 - 0.5)^3 of the way.
+    (void)test::send(app, app::msg::Tick { start + 110ms });
+    EXPECT_NEAR(app.sidebar_reveal(), 0.125f, 1e-4);
+    // Shown again: from 0.125 back to 1, and at rest after its 0.22 s.
+    (void)command(Kind::ToggleSidebar);
+    EXPECT_FALSE(app.settings.sidebar_hidden);
+    EXPECT_NEAR(app.sidebar_slide->from, 0.125f, 1e-4);
+    auto const back = app.sidebar_slide->start;
+    (void)test::send(app, app::msg::Tick { back + 220ms });
+    EXPECT_FALSE(app.sidebar_slide);
+    EXPECT_FALSE(app.sidebar_animates());
+    EXPECT_EQ(app.sidebar_reveal(), 1.0f);
+    (void)command(Kind::ToggleSidebar);
+    (void)test::send(app, app::msg::Tick { app.sidebar_slide->start + 1s });
+    EXPECT_EQ(app.sidebar_reveal(), 0.0f);
+}
+
+TEST_F(ExecutorFixture, NewJournalEntryTakesTheOneUsableFolderOrAsksWhich)
+{
+    auto const work = dir / "Work", home = dir / "Home";
+    std::filesystem::create_directories(work);
+    std::filesystem::create_directories(home);
+    auto tree = library::read_tree(dir.path());
+    ASSERT_TRUE(tree);
+    app.library = app::LibraryModel::of({ std::make_shared<library::NotebookIndex const>(library::NotebookIndex { dir.path(), std::move(tree).value() }) });
+    auto entry_folder = [&]() -> std::optional<app::Path> {
+        if (!pane().note)
+            return std::nullopt;
+        EXPECT_TRUE(std::filesystem::exists(pane().note->path));
+        return pane().note->path.parent_path();
+    };
+    // One usable folder: the entry is made at once, no palette.
+    app.settings.journals = { work, dir / "gone" };
+    (void)command(Kind::NewJournalEntry);
+    EXPECT_FALSE(window().palette);
+    EXPECT_EQ(entry_folder(), work);
+    app.show_pane_map(first);
+    // Two: the palette lists them, and the row chosen takes the entry.
+    app.settings.journals = { work, home };
+    (void)command(Kind::NewJournalEntry);
+    ASSERT_TRUE(window().palette);
+    using app::command_palette::PaletteMessage;
+    (void)test::send(app, app::msg::Pane { first, std::make_shared<MapMessage>(MapMessage { MapMessage::Palette { std::make_shared<PaletteMessage const>(PaletteMessage::query("home")) } }) });
+    (void)test::send(app, app::msg::Pane { first, std::make_shared<MapMessage>(MapMessage { MapMessage::Palette { std::make_shared<PaletteMessage const>(PaletteMessage::of(PaletteMessage::Tag::Submit)) } }) });
+    EXPECT_FALSE(window().palette);
+    EXPECT_EQ(entry_folder(), home);
+    EXPECT_EQ(app.settings.journals.front(), home);
 }
 
 }

@@ -84,4 +84,40 @@ TEST_F(Section, PointerOverTheCutOffPartIsNotSeen)
     EXPECT_EQ(section_presses(), 1u);
 }
 
+// A column 100 wide, blue on its left half and red on its right, slid in from the
+// left to `progress`, with a green block beside it that moves as the column slides.
+struct Slide : test::Gui {
+    float progress { 1 };
+    kit::Simulator sim { [this] {
+                            auto column = kit::widget::row(test::Block({ 50, 40 }, test::BLUE), test::Block({ 50, 40 }));
+                            return kit::Element(
+                                kit::widget::pin(kit::widget::row(ui::Unfold::sideways(std::move(column), progress), test::Block({ 10, 40 }, test::GREEN)))
+                                    .position({ 10, 10 }));
+                        },
+        { 200, 100 }, test::black_theme() };
+
+    QRgb at(float x, float y) { return sim.render().pixel(int(x), int(y)) & 0xffffff; }
+};
+
+TEST_F(Slide, ShowsTheRightPartOfItsChildAtItsLeftEdge)
+{
+    struct Case {
+        float progress;
+        // Where the block beside the column starts.
+        float end;
+        // The colour at the column's left edge.
+        QRgb first;
+    };
+    for (auto const& c : { Case { 1, 110, BLUE }, { 0.5f, 60, RED }, { 0.25f, 35, RED }, { 0, 10, GREEN } }) {
+        SCOPED_TRACE(c.progress);
+        progress = c.progress;
+        EXPECT_EQ(at(10, 30), c.first);
+        EXPECT_EQ(at(c.end, 30), GREEN);
+        EXPECT_EQ(at(c.end + 10, 30), BLACK);
+    }
+    // Nothing of the cut-off left part is drawn left of the column.
+    progress = 0.5f;
+    EXPECT_EQ(at(9, 30), BLACK);
+}
+
 }

@@ -6,8 +6,8 @@
 
 #include "app/message.hpp"
 #include "app/pane_address.hpp"
+#include "library/local_clock.hpp"
 
-#include <chrono>
 #include <optional>
 
 namespace app {
@@ -36,12 +36,7 @@ Task open_notebook();
 Task quit(App& app);
 Task open_settings(App& app, WindowId window);
 Task open_keyboard_shortcuts(App& app, WindowId window);
-// A civil date and a time of day on the system's clock.
-struct LocalTime {
-    std::chrono::year_month_day date {};
-    unsigned hour { 0 };
-    unsigned minute { 0 };
-};
+using library::LocalTime;
 
 // A journal entry made in the folder and opened in the pane.
 Task new_journal_entry(App& app, PaneAddress target, Path const& folder);

@@ -8,26 +8,9 @@
 #include "library/journal.hpp"
 #include "library/new_files.hpp"
 
-#include <ctime>
-
 namespace app::command {
 
 namespace {
-
-// Now on the system's clock, in its time zone.
-LocalTime local_now()
-{
-    auto const now = std::time(nullptr);
-    std::tm local {};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    using namespace std::chrono;
-    return { year_month_day { year(local.tm_year + 1900), month(static_cast<unsigned>(local.tm_mon + 1)), day(static_cast<unsigned>(local.tm_mday)) },
-        static_cast<unsigned>(local.tm_hour), static_cast<unsigned>(local.tm_min) };
-}
 
 // The settings' current notebook when it is listed, else the first listed one.
 std::optional<Path> current_notebook(library::settings::Settings const& settings)
@@ -59,7 +42,7 @@ Task new_journal_entry_at(App& app, PaneAddress target, Path const& folder, Loca
 
 Task new_journal_entry(App& app, PaneAddress target, Path const& folder)
 {
-    return new_journal_entry_at(app, target, folder, local_now());
+    return new_journal_entry_at(app, target, folder, library::local_now());
 }
 
 Task new_quick_note_at(App& app, LocalTime now)
@@ -77,7 +60,7 @@ Task new_quick_note_at(App& app, LocalTime now)
 
 Task new_quick_note(App& app)
 {
-    return new_quick_note_at(app, local_now());
+    return new_quick_note_at(app, library::local_now());
 }
 
 }

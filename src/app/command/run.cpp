@@ -5,7 +5,9 @@
 #include "app/app.hpp"
 #include "app/command/handlers.hpp"
 #include "app/command/run.hpp"
+#include "app/export.hpp"
 #include "app/graph_pane.hpp"
+#include "app/keys/shortcuts.hpp"
 #include "app/messages/notebook_folder_chosen.hpp"
 #include "app/palette_app.hpp"
 #include "app/todos/message.hpp"
@@ -13,27 +15,9 @@
 #include "app/todos/update.hpp"
 #include "platform/update_services.hpp"
 
-#include <filesystem>
-#include <system_error>
-
 namespace app::command {
 
 namespace {
-
-// With one journal folder on disk the entry is made at once; otherwise the palette
-// asks for the folder.
-Task journal_entry(App& app, PaneAddress target)
-{
-    std::vector<Path> usable;
-    for (auto const& folder : app.settings.journals) {
-        std::error_code error;
-        if (std::filesystem::is_directory(folder, error))
-            usable.push_back(folder);
-    }
-    if (usable.size() == 1)
-        return new_journal_entry(app, target, usable.front());
-    return command_palette::open(app, target.window);
-}
 
 Task flip(App& app, bool& flag)
 {
@@ -66,7 +50,7 @@ Task with_pane(App& app, Command command, PaneAddress target)
         // FIXME: the new note and the new board are made with the sidebar's new files.
         return Task::none();
     case Kind::NewJournalEntry:
-        return journal_entry(app, target);
+        return command_palette::open(app, target.window);
     case Kind::NewTab:
         return blank ? Task::none() : new_tab(app, target.window);
     case Kind::MapFromNote:
@@ -114,8 +98,7 @@ Task with_pane(App& app, Command command, PaneAddress target)
         return close(app, target);
     case Kind::GoBack:
     case Kind::GoForward:
-        // FIXME: the trail of visited documents gives the places to go back and forward to.
-        return Task::none();
+        return trail::go(app, target, command.kind == Kind::GoForward);
     case Kind::NextPane:
     case Kind::PreviousPane:
         if (auto* w = app.window(target.window))
@@ -127,8 +110,7 @@ Task with_pane(App& app, Command command, PaneAddress target)
     case Kind::CloseTab:
         return app.close_tab_panes(target.window, target.tab);
     case Kind::WhatsNew:
-        // FIXME: What's New shows its sections in the window's dialog once it lands.
-        return Task::none();
+        return app.toggle_whats_new(target.window);
     default:
         return Task::none();
     }
@@ -169,10 +151,10 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
     case Kind::SaveAll:
         return save_all(app);
     case Kind::Export:
+        return export_(app, target, command.export_format());
     case Kind::CopyMapAsImage:
     case Kind::CopyMapAsOutline:
-        // FIXME: exports and copies run through their save dialog and job once they land.
-        return Task::none();
+        return copy_map(app, target, command.kind == Kind::CopyMapAsImage);
     case Kind::NewNotebook:
         return new_notebook();
     case Kind::OpenNotebook:
@@ -180,7 +162,7 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
     case Kind::Quit:
         return quit(app);
     case Kind::ToggleSidebar:
-        return flip(app, settings.sidebar_hidden);
+        return app.toggle_sidebar(std::chrono::steady_clock::now());
     case Kind::ToggleGrid:
         return flip(app, settings.grid_hidden);
     case Kind::ToggleHints:
@@ -198,8 +180,7 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
         return Task::batch(todos::remind_due_todos(app), std::move(save));
     }
     case Kind::OpenKeymapFile:
-        // FIXME: keymap.json is made when missing and opened with the Keyboard Shortcuts messages.
-        return Task::none();
+        return keys::open_keymap_file(app);
     case Kind::ClearRecent:
         settings.clear_recent();
         return app.save_settings();

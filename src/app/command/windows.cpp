@@ -3,7 +3,9 @@
 
 #include "app/app.hpp"
 #include "app/command/handlers.hpp"
+#include "app/keys/shortcuts.hpp"
 #include "app/messages/notebook_folder_chosen.hpp"
+#include "app/settings_view.hpp"
 #include "app/split.hpp"
 #include "dialog.hpp"
 #include "platform/known_folders.hpp"
@@ -77,7 +79,7 @@ Task open_settings(App& app, WindowId window)
 {
     if (auto shown = pane_showing(app, PaneView::Kind::Settings))
         return app.focus_pane(*shown);
-    // FIXME: the journal template editor takes the settings' template with the Settings window.
+    settings_view::reset_template_editor(app.journal_editor, app.settings);
     (void)open_view_tab(app, window, PaneView::Kind::Settings);
     return Task::none();
 }
@@ -87,12 +89,11 @@ Task open_keyboard_shortcuts(App& app, WindowId window)
     if (auto shown = pane_showing(app, PaneView::Kind::KeyboardShortcuts)) {
         if (auto* w = app.window(shown->window))
             w->focus_pane(shown->tab, shown->pane);
-        return Task(kit::core::window::restore_and_raise(shown->window));
+        return Task::batch(Task(kit::core::window::restore_and_raise(shown->window)), keys::focus_shortcuts_search(app));
     }
-    // FIXME: the window's search field state starts afresh and takes the focus with the
-    // Keyboard Shortcuts window.
+    auto focus = keys::start_shortcuts_window(app);
     (void)open_view_tab(app, window, PaneView::Kind::KeyboardShortcuts);
-    return Task::none();
+    return focus;
 }
 
 }

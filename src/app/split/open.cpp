@@ -184,9 +184,7 @@ Task App::route_pointer_to_pane(WindowId id, float x, float y, float wheel)
         return Task::none();
     if (is_new_user(settings) && w->is_blank())
         return Task::none();
-    // FIXME: the sidebar's reveal fraction comes with the sidebar; until then it is shown.
-    float const reveal = 1.0f;
-    float const left = (settings.shown_sidebar_width() + 1) * reveal;
+    float const left = (settings.shown_sidebar_width() + 1) * sidebar_reveal();
     float const top = w->top_bar_height();
     kit::core::Rectangle const content { 0, 0, w->size.width - left, w->size.height - top };
     auto& tab = w->active_tab();

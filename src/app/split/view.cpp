@@ -2,6 +2,7 @@
 // grid of the active tab, each pane showing what it holds.
 
 #include "app/app.hpp"
+#include "app/caption.hpp"
 #include "app/graph_pane.hpp"
 #include "app/keys/shortcuts_view.hpp"
 #include "app/settings_view.hpp"
@@ -23,6 +24,7 @@
 #include "app/todos/pane.hpp"
 #include "app/view_parts.hpp"
 #include "icons.hpp"
+#include "library/local_clock.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
@@ -40,7 +42,11 @@
 #include "note/view/note_view.hpp"
 #include "style.hpp"
 #include "theme.hpp"
+#include "platform/title_bar.hpp"
 #include "ui/right_press.hpp"
+#include "ui/unfold.hpp"
+
+#include <algorithm>
 
 namespace app {
 
@@ -94,13 +100,28 @@ auto to_pane(PaneAddress address)
     return [address](mindmap::MapMessage m) { return Message(msg::Pane { address, std::make_shared<mindmap::MapMessage>(std::move(m)) }); };
 }
 
-// The sidebar and its divider, as wide as the routing of pointer events takes them.
-float sidebar_term(library::settings::Settings const& settings)
+// The sidebar and its divider, shown by the fraction `reveal`, as wide as the routing
+// of pointer events takes them.
+float sidebar_term(library::settings::Settings const& settings, float reveal)
 {
-    return settings.sidebar_hidden ? 0.0f : settings.shown_sidebar_width() + 1;
+    return (settings.shown_sidebar_width() + 1) * reveal;
 }
 
-kit::Element title_row(Window const& w, WindowId id, library::settings::Settings const& settings)
+// Shows the hidden sidebar; it sits after the caption buttons placed at the left.
+kit::Element show_sidebar_button(PaneAddress address)
+{
+    auto const places = caption_layout();
+    auto const left_buttons = std::count_if(places.begin(), places.begin() + 3, [](CaptionButton b) { return b != CaptionButton::Empty; });
+    kit::Padding padding;
+    padding.left = 8 + static_cast<float>(left_buttons) * platform::title_bar::CAPTION_BUTTON_WIDTH;
+    auto toggle = button(icon_text(Icon::Sidebar, 16))
+                      .padding(5)
+                      .style(style::ghost_button)
+                      .on_press(kit::AnyMessage(to_pane(address)(mindmap::MapMessage { mindmap::MapMessage::Command { command::Command::of(command::Kind::ToggleSidebar) } })));
+    return container(std::move(toggle)).padding(padding).height(kit::Fill).align_y(kit::Alignment::Center);
+}
+
+kit::Element title_row(Window const& w, WindowId id, library::settings::Settings const& settings, float reveal)
 {
     auto const& pane = w.active_tab().focused_pane();
     auto title = kit::widget::text(pane.title()).size(13).font(inter(text::WEIGHT_MEDIUM)).line_height(text::LineHeight::relative(1.3f));
@@ -108,8 +129,10 @@ kit::Element title_row(Window const& w, WindowId id, library::settings::Settings
     kit::Element row_element = dot ? kit::Element(row(space(kit::Length(7), kit::Length(7)), std::move(title), unsaved_dot()).spacing(6).align_y(kit::Alignment::Center))
                                    : kit::Element(std::move(title));
     kit::Padding padding;
-    padding.right = sidebar_term(settings);
-    auto centred = container(std::move(row_element)).center().padding(padding);
+    padding.right = sidebar_term(settings, reveal);
+    kit::Element centred = container(std::move(row_element)).center().padding(padding);
+    if (reveal == 0)
+        centred = stack(std::move(centred), show_sidebar_button({ id, w.active_tab().id, w.active_tab().focused })).width(kit::Fill).height(kit::Fill);
     auto bar = container(std::move(centred)).width(kit::Fill).height(kit::Length(TITLE_BAR_HEIGHT)).style(fill(ColorRole::BgDark));
     return mouse_area(std::move(bar)).on_press(message(msg::DragWindow { id })).on_double_click(message(msg::ToggleMaximize { id }));
 }
@@ -229,7 +252,7 @@ kit::Element pane_content(App const& app, Pane const& pane, PaneAddress address)
         case PaneView::Kind::KeyboardShortcuts:
             return keys::shortcuts_view(app.shortcuts, *keymap::current());
         case PaneView::Kind::Settings:
-            return settings_view::view(settings, app.journal_editor, settings_view::local_today());
+            return settings_view::view(settings, app.journal_editor, library::local_now().date);
         case PaneView::Kind::Todos:
         case PaneView::Kind::Tag:
             return todos::pane_view(app, pane, address);
@@ -319,14 +342,19 @@ namespace split {
 
 kit::Element view(App const& app, Window const& w, WindowId id)
 {
-    auto content = column(title_row(w, id, app.settings), divider_line()).width(kit::Fill).height(kit::Fill);
+    float const reveal = app.sidebar_reveal();
+    auto content = column(title_row(w, id, app.settings, reveal), divider_line()).width(kit::Fill).height(kit::Fill);
     if (w.tabs.size() >= 2) {
         content.push_back(tab_bar(w, id));
         content.push_back(divider_line());
     }
     content.push_back(pane_grid(app, w, id));
-    kit::Element body = app.settings.sidebar_hidden ? kit::Element(std::move(content))
-                                                    : kit::Element(row(sidebar::panel(app, id), std::move(content)).width(kit::Fill).height(kit::Fill));
+    kit::Element body = std::move(content);
+    // While it slides, the sidebar comes in from the window's left edge.
+    if (reveal >= 1)
+        body = row(sidebar::panel(app, id), std::move(body)).width(kit::Fill).height(kit::Fill);
+    else if (reveal > 0)
+        body = row(ui::Unfold::sideways(sidebar::panel(app, id), reveal), std::move(body)).width(kit::Fill).height(kit::Fill);
     // A context menu opens where the right press that opened it was.
     if (auto menu = new_menu_layer(w, { id, w.active_tab().id, w.active_tab().focused }))
         body = stack(std::move(body), std::move(*menu)).width(kit::Fill).height(kit::Fill);

@@ -1,13 +1,13 @@
 #include "app/todos/remind.hpp"
 
 #include "app/app.hpp"
+#include "library/local_clock.hpp"
 #include "platform/shell.hpp"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
-#include <ctime>
 
 namespace app::todos {
 
@@ -73,16 +73,8 @@ Reminder reminder_text(std::vector<library::todos::Todo const*> const& due, libr
 
 LocalNow local_now()
 {
-    std::time_t const now = std::time(nullptr);
-    std::tm local {};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    library::dates::Date today { std::chrono::year(local.tm_year + 1900), std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
-        std::chrono::day(static_cast<unsigned>(local.tm_mday)) };
-    return { today, local.tm_hour };
+    auto const now = library::local_now();
+    return { now.date, static_cast<int>(now.hour) };
 }
 
 Task remind_due_todos(App& app)

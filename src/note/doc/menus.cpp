@@ -2,6 +2,7 @@
 // after "@" in a todo, note links after "[[".
 #include "note/doc/menus.hpp"
 
+#include "library/local_clock.hpp"
 #include "library/tags.hpp"
 #include "note/chars.hpp"
 #include "note/doc/editable.hpp"
@@ -10,7 +11,6 @@
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
 
-#include <ctime>
 
 namespace note::doc {
 
@@ -38,15 +38,7 @@ Block const& caret_block(Doc const& doc)
 
 library::dates::Date local_today()
 {
-    std::time_t const now = std::time(nullptr);
-    std::tm local {};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    return library::dates::Date { std::chrono::year(local.tm_year + 1900),
-        std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)), std::chrono::day(static_cast<unsigned>(local.tm_mday)) };
+    return library::local_now().date;
 }
 
 bool caret_after_space(Doc const& doc)
