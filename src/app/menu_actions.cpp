@@ -1,6 +1,7 @@
 // What a chosen context-menu entry does for the target the menu was opened on.
 
 #include "app/app.hpp"
+#include "app/command/handlers.hpp"
 #include "app/context_menus.hpp"
 #include "app/dispatch.hpp"
 #include "app/document.hpp"
@@ -101,8 +102,7 @@ Task run_on_entry(App& app, PaneAddress address, A action, ContextMenuTarget con
     case A::MoveToRecycleBin:
         return kind == Target::Notebook ? Task::none() : app.recycle_task(path);
     case A::NewJournalEntry:
-        // FIXME: journal entries in a folder run once the journals land.
-        return Task::none();
+        return folder ? command::new_journal_entry(app, address, path) : Task::none();
     default:
         return Task::none();
     }

@@ -182,6 +182,18 @@ TEST_F(Menus, SidebarEntriesToggleFavoritesAndCopyTheirPath)
     EXPECT_EQ(editor().path, dir / "Start.tovra");
     EXPECT_TRUE(std::filesystem::exists(dir / "Start.tovra"));
 
+    // New Journal Entry makes today's entry in the folder, opens it in the pane and
+    // puts the folder first among the journals.
+    auto const journal = dir / "Journal";
+    app.settings.journals = { dir.path() };
+    folder.path = journal;
+    app.open_context_menu(address, folder);
+    choose(A::NewJournalEntry);
+    ASSERT_TRUE(app.pane(address)->note);
+    EXPECT_EQ(app.pane(address)->note->path.parent_path(), journal);
+    EXPECT_TRUE(std::filesystem::exists(app.pane(address)->note->path));
+    EXPECT_EQ(app.settings.journals, (std::vector<app::Path> { journal, dir.path() }));
+
     // Copy Path puts the notebook folder's path on the clipboard as text, lossily.
     for (auto [path, text] : { std::pair { "/notes", "/notes" }, std::pair { "/notes\xff", "/notes\xEF\xBF\xBD" } }) {
         app::ContextMenuTarget notebook;

@@ -10,6 +10,7 @@
 #include "app/messages/pane.hpp"
 #include "app/messages/shortcuts.hpp"
 #include "app/messages/tick.hpp"
+#include "app/palette_app.hpp"
 #include "app_driver.hpp"
 #include "keymap/file.hpp"
 #include "library/journal.hpp"
@@ -63,6 +64,14 @@ struct ExecutorFixture : testing::Test {
     test::Effects command(Command command) { return test::send(app, pane_command(command, first)); }
     test::Effects command(Kind kind) { return command(Command::of(kind)); }
     app::Pane& pane() { return *app.pane(first); }
+    // The temporary folder as the one notebook read, with the palettes refreshed from it.
+    void load_notebook()
+    {
+        auto tree = library::read_tree(dir.path());
+        ASSERT_TRUE(tree);
+        app.library = app::LibraryModel::of({ std::make_shared<library::NotebookIndex const>(library::NotebookIndex { dir.path(), std::move(tree).value() }) });
+        app::command_palette::refresh(app);
+    }
     app::Window& window() { return *app.window(first.window); }
     std::size_t live_nodes() const
     {
@@ -190,10 +199,13 @@ TEST_F(ExecutorFixture, NotebookNumbersPastTheListDoNothing)
 
 TEST_F(ExecutorFixture, TabsPanesAndCloseActOnTheTargetsWindow)
 {
+    test::write_file(dir / "Plans.tovra", mindmap::serialize_map(mindmap::Map::from_main_topic("Plans")));
+    load_notebook();
     (void)command(Kind::NewTab);
     ASSERT_EQ(window().tabs.size(), 2u);
     auto const added = *app.focused_pane(first.window);
-    EXPECT_TRUE(app.pane(added)->shows_chooser());
+    ASSERT_TRUE(app.pane(added)->shows_chooser());
+    EXPECT_EQ(app.pane(added)->chooser->entries.size(), 1u) << "the new tab's chooser lists the notebook's map";
     (void)command(Kind::NextTab);
     EXPECT_EQ(window().active, 0u) << "from the second and last tab round to the first";
     (void)test::send(app, pane_command(Command::of(Kind::CloseTab), added));
@@ -472,9 +484,7 @@ TEST_F(ExecutorFixture, NewJournalEntryTakesTheOneUsableFolderOrAsksWhich)
     auto const work = dir / "Work", home = dir / "Home";
     std::filesystem::create_directories(work);
     std::filesystem::create_directories(home);
-    auto tree = library::read_tree(dir.path());
-    ASSERT_TRUE(tree);
-    app.library = app::LibraryModel::of({ std::make_shared<library::NotebookIndex const>(library::NotebookIndex { dir.path(), std::move(tree).value() }) });
+    load_notebook();
     auto entry_folder = [&]() -> std::optional<app::Path> {
         if (!pane().note)
             return std::nullopt;

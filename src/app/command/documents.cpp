@@ -4,6 +4,7 @@
 #include "app/app.hpp"
 #include "app/command/handlers.hpp"
 #include "app/document.hpp"
+#include "app/palette_app.hpp"
 #include "app/messages/import_paths.hpp"
 #include "app/messages/map_reverted.hpp"
 #include "app/messages/note_reverted.hpp"
@@ -82,7 +83,10 @@ Task new_tab(App& app, WindowId window)
     auto* w = app.window(window);
     if (!w)
         return Task::none();
-    return app.focus_pane_field(w->insert_tab(window, Pane::new_start({})));
+    // The chooser lists the library's documents from the start: a refresh builds choosers
+    // again only when the library or the recent list change.
+    auto chooser = command_palette::library_palette(app, command_palette::PaletteMode::of(command_palette::PaletteMode::Tag::Chooser));
+    return app.focus_pane_field(w->insert_tab(window, Pane::new_start(std::move(chooser))));
 }
 
 Task open(std::optional<PaneAddress> target)

@@ -104,7 +104,7 @@ kit::Element header(ShortcutsState const& state, keymap::Keymap const& keymap)
                       .padding(kit::Padding(8, 12))
                       .style(style::text_input)
                       .on_input([](std::string text) { return message_of({ ShortcutsMessage::Query { std::move(text) } }); });
-    auto head = column(std::move(title_row), std::move(search)).spacing(16);
+    auto head = column(std::move(title_row), std::move(search)).spacing(16).width(kit::Fill);
     auto lines = notice_lines(state, keymap);
     if (lines.empty())
         return head;
@@ -258,7 +258,7 @@ kit::Element shortcuts_view(ShortcutsState const& state, keymap::Keymap const& k
     outer.right = 26;
     outer.bottom = 24;
     outer.left = 38;
-    auto page = container(column(header(state, keymap), std::move(scroll)).spacing(16).height(kit::Fill)).max_width(652);
+    auto page = container(column(header(state, keymap), std::move(scroll)).spacing(16).width(kit::Fill).height(kit::Fill)).width(kit::Fill).max_width(652).height(kit::Fill);
     return container(std::move(page)).padding(outer).width(kit::Fill).height(kit::Fill);
 }
 
