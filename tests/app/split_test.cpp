@@ -190,16 +190,22 @@ TEST_F(SplitFixture, PointerEventsReachThePaneUnderThemInTheirOwnWindow)
         char const* name;
         float x, y;
         bool left, right;
+        bool sidebar_hidden { false };
     };
     // Sidebar 248 + 1, top bar 53 with one tab; the content is 1031 wide, the gap at 515.
+    // Without the sidebar the content starts at the window's edge, 1280 wide.
     std::vector<Case> const cases {
         { "above the top bar's edge", 600, 52, false, false },
         { "left pane", 300, 300, true, false },
         { "on the gap", 249 + 515, 300, false, false },
         { "right pane", 1000, 300, false, true },
+        { "left of the content's edge", 700, 300, true, false },
+        { "where the sidebar was hidden", 100, 300, true, false, true },
+        { "right pane, the sidebar hidden", 700, 300, false, true, true },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
+        app.settings.sidebar_hidden = c.sidebar_hidden;
         (void)send(app::msg::PointerEvent { first.window, c.x, c.y, 0.1f });
         EXPECT_EQ(zoom_of(PaneId { 0 }) != z0, c.left);
         EXPECT_EQ(zoom_of(PaneId { 1 }) != z1, c.right);
