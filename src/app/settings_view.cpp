@@ -394,12 +394,12 @@ std::string folder_name(Path const& path)
     return name.empty() ? shown_path(path) : shown_path(name);
 }
 
-kit::Element journal(settings::Settings const& s, kit::core::editor::Content const& journal_template, std::optional<std::chrono::year_month_day> today)
+kit::Element journal(settings::Settings const& s, kit::core::editor::Content const& journal_template, std::chrono::year_month_day today)
 {
     using settings::DateFormat;
     auto formats = row().spacing(4);
     for (auto format : { DateFormat::System, DateFormat::YearMonthDay, DateFormat::DayMonthYearDots, DateFormat::DayMonthYear, DateFormat::MonthDayYear }) {
-        std::string name = format == DateFormat::System ? "System" : today ? settings::format(*today, format) : "—";
+        std::string name = format == DateFormat::System ? "System" : settings::format(today, format);
         formats = std::move(formats).push(choice_button(std::move(name), s.date_format == format, message(Message(msg::DateFormatChanged { format }))));
     }
     auto names = column(label("Name entries like", 14), std::move(formats)).spacing(8);
@@ -471,7 +471,7 @@ void reset_template_editor(kit::core::editor::Content& editor, library::settings
     editor = kit::core::editor::Content(settings.journal_template);
 }
 
-kit::Element view(settings::Settings const& s, kit::core::editor::Content const& journal_template, std::optional<std::chrono::year_month_day> today)
+kit::Element view(settings::Settings const& s, kit::core::editor::Content const& journal_template, std::chrono::year_month_day today)
 {
     auto page = column(label("Settings", 26, std::nullopt).font(inter(SEMIBOLD)),
         appearance(s), divider(), sidebar(s), divider(), keyboard(), divider(), todos(s), divider(), journal(s, journal_template, today), divider(),

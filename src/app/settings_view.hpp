@@ -8,13 +8,12 @@
 #include "library/settings.hpp"
 
 #include <chrono>
-#include <optional>
 
 namespace app::settings_view {
 
-// `today`: the local date the date-format samples show; none when it is unknown.
+// `today`: the local date the date-format samples show.
 kit::Element view(library::settings::Settings const& settings, kit::core::editor::Content const& journal_template,
-    std::optional<std::chrono::year_month_day> today);
+    std::chrono::year_month_day today);
 
 // The template editor takes the stored journal template, as the window opens.
 void reset_template_editor(kit::core::editor::Content& editor, library::settings::Settings const& settings);
