@@ -385,6 +385,11 @@ struct App {
     Task rename_document(WindowId window);
     // Gives the keyboard back to the pane's note after a sidebar rename.
     Task mark_note_renamed(std::optional<PaneAddress> address);
+    // Opens the entry's name for editing in the window's sidebar; its name field takes
+    // the keyboard now, or, for an entry no tree lists yet, after the read that lists it.
+    Task begin_sidebar_rename(PaneAddress address, Path path, bool listed);
+    // The same after the folders above the entry were unfolded, the fold state saved.
+    Task start_sidebar_rename(PaneAddress address, Path path, bool listed);
     // With Ctrl held in a new tab, else in the pane.
     Task open_path_by_modifier(PaneAddress address, Path path);
 

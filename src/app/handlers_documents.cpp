@@ -37,13 +37,6 @@ Task report_or(FileResult<T>& result, std::string_view title, F on_success)
     return on_success(result.value());
 }
 
-// FIXME: what the document of a successful result does comes with the windows, tabs and panes.
-template<typename T>
-Task report_only(FileResult<T>& result, std::string_view title)
-{
-    return report_or(result, title, [](T const&) { return Task::none(); });
-}
-
 }
 
 Task handle(App& app, msg::MapOpened&& m)
@@ -113,9 +106,14 @@ Task handle(App& app, msg::FileDuplicated&& m)
     return report_or(m.result, "Could not duplicate the file", [&](Path const&) { return app.load_notebooks(); });
 }
 
-Task handle(App&, msg::FolderCreated&& m)
+Task handle(App& app, msg::FolderCreated&& m)
 {
-    return report_only(m.result, "Could not create the folder");
+    return report_or(m.result, "Could not create the folder", [&](Path const& path) {
+        auto address = app.focused_pane(m.window);
+        // The new folder's name is edited once the notebook read lists it.
+        auto rename = address ? app.start_sidebar_rename(*address, path, false) : Task::none();
+        return Task::batch(std::move(rename), app.load_notebooks());
+    });
 }
 
 Task handle(App& app, msg::NoteCreated&& m)

@@ -11,6 +11,8 @@
 #include "app/sidebar/model.hpp"
 #include "library/file_moves.hpp"
 
+#include <algorithm>
+#include <cmath>
 
 namespace app {
 
@@ -112,10 +114,7 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                 open_context_menu(address, std::move(target));
                 return Task::none();
             } else if constexpr (std::is_same_v<M, SidebarMessage::StartRename>) {
-                auto field = kit::core::Id::unique();
-                state.rename = sidebar::Rename { *m.path, sidebar::file_stem(*m.path), field, true, address };
-                state.pressed.reset();
-                return Task(kit::core::focus(field)).chain(Task(kit::core::select_all(field)));
+                return begin_sidebar_rename(address, *m.path, true);
             } else if constexpr (std::is_same_v<M, SidebarMessage::RenameText>) {
                 if (state.rename)
                     state.rename->text = m.text;
@@ -131,6 +130,30 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
             } else if constexpr (std::is_same_v<M, SidebarMessage::CloseNewMenu>) {
                 state.new_menu_open = false;
                 return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::PointerInside>) {
+                state.pointer_inside = m.inside;
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::FolderToggled>) {
+                bool opening = state.expanded.erase(*m.path) == 0;
+                if (opening)
+                    state.expanded.insert(*m.path);
+                state.start_fold(sidebar::FoldKey::expanded(*m.path), opening ? 1.0f : 0.0f, now);
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::ResizeStarted>) {
+                state.resizing = true;
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::Resized>) {
+                namespace ls = library::settings;
+                if (state.resizing && std::isfinite(m.x))
+                    settings.sidebar_width = std::clamp(std::round(m.x), ls::SIDEBAR_MIN_WIDTH, ls::SIDEBAR_MAX_WIDTH);
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::ResizeEnded>) {
+                if (!std::exchange(state.resizing, false))
+                    return Task::none();
+                return save_settings();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::ResetWidth>) {
+                settings.sidebar_width.reset();
+                return save_settings();
             } else {
                 // The rows run the commands of the same names, in the executor.
                 static_assert(std::is_same_v<M, SidebarMessage::NewDocument> || std::is_same_v<M, SidebarMessage::NewBoard> || std::is_same_v<M, SidebarMessage::OpenNotebook>);

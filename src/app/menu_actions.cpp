@@ -69,11 +69,7 @@ Task run_on_entry(App& app, PaneAddress address, A action, ContextMenuTarget con
         if (kind == Target::Notebook)
             return Task::none();
         // The entry shows before its name becomes editable: the folders above it unfold.
-        auto const unfolded = std::erase_if(app.settings.folded, [&](Path const& f) { return base::paths::starts_with(path, f) && !base::paths::same(path, f); });
-        auto rename = app.update_window_sidebar(address, sidebar::SidebarMessage { sidebar::SidebarMessage::StartRename { sidebar::share_path(path) } });
-        if (unfolded == 0)
-            return rename;
-        return Task::batch(app.save_settings(), std::move(rename));
+        return app.start_sidebar_rename(address, path, true);
     }
     case A::Duplicate:
         if (!file)

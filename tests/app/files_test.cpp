@@ -4,6 +4,8 @@
 // boards, and the moves that wait for a save.
 
 #include "app/app.hpp"
+#include "app/command/run.hpp"
+#include "app/document.hpp"
 #include "app/examples.hpp"
 #include "app/files/files.hpp"
 #include "app/messages/activate_requested.hpp"
@@ -11,6 +13,7 @@
 #include "app/messages/file_dropped.hpp"
 #include "app/messages/import_paths.hpp"
 #include "app/messages/journal_template_edited.hpp"
+#include "app/messages/menu_action_chosen.hpp"
 #include "app/messages/notebook_folder_chosen.hpp"
 #include "app/messages/open_paths.hpp"
 #include "app/messages/remove_journal.hpp"
@@ -471,6 +474,106 @@ TEST_F(FilesFixture, NewNotesAndBoardsGoToTheChosenFolderTheNotebookOrDrafts)
         setenv("HOME", home, 1);
 }
 
+TEST_F(FilesFixture, CommandsAndAFoldersMenuMakeNotesBoardsAndJournalEntriesAndRecycle)
+{
+    using app::command::Command;
+    using app::command::Kind;
+    using A = app::context_menu::ContextMenuAction;
+    auto a = notebook("A");
+    auto sub = notebook("A/Sub");
+    app.settings.onboarded = true;
+    list(a);
+    app.settings.notebook = a;
+    (void)run(app::command::run(app, first, Command::of(Kind::NewNote)));
+    ASSERT_TRUE(pane().note);
+    EXPECT_EQ(pane().note->path, a / "Untitled.md");
+    (void)run(app::command::run(app, first, Command::of(Kind::NewBoard)));
+    EXPECT_EQ(pane().note->path, a / "Untitled Board.md");
+
+    auto choose = [&](app::ContextMenuTarget::Kind kind, Path path, A action) {
+        app::ContextMenuTarget target;
+        target.kind = kind;
+        target.path = std::move(path);
+        app.open_context_menu(first, std::move(target));
+        return send(Message(msg::MenuActionChosen { static_cast<std::uint8_t>(action) }));
+    };
+    using K = app::ContextMenuTarget::Kind;
+    struct Case {
+        A action;
+        char const* name; // of the file the pane shows then; empty: a journal entry
+    };
+    for (auto c : { Case { A::NewMarkdownNote, "Untitled.md" }, Case { A::NewBoard, "Untitled Board.md" }, Case { A::NewJournalEntry, "" } }) {
+        (void)choose(K::Folder, sub, c.action);
+        ASSERT_TRUE(pane().note) << c.name;
+        EXPECT_EQ(pane().note->path.parent_path(), sub) << c.name;
+        if (*c.name)
+            EXPECT_EQ(pane().note->path.filename(), c.name);
+        EXPECT_TRUE(std::filesystem::exists(pane().note->path)) << c.name;
+    }
+    // A new folder is listed, folded folders above it open, and its name is edited.
+    app.settings.folded.insert(a);
+    (void)choose(K::Folder, sub, A::NewFolder);
+    EXPECT_TRUE(std::filesystem::is_directory(sub / "New Folder"));
+    EXPECT_FALSE(app.settings.folded.contains(a));
+    auto const& rename = app.window(first.window)->sidebar.rename;
+    ASSERT_TRUE(rename);
+    EXPECT_EQ(rename->path, sub / "New Folder");
+    EXPECT_EQ(rename->text, "New Folder");
+    EXPECT_TRUE(rename->shown) << "the read that lists the folder focuses its field";
+
+    // A file goes to the Recycle Bin; a notebook never does.
+    (void)choose(K::File, sub / "Untitled.md", A::MoveToRecycleBin);
+    EXPECT_FALSE(std::filesystem::exists(sub / "Untitled.md"));
+    (void)choose(K::Notebook, a, A::MoveToRecycleBin);
+    EXPECT_TRUE(std::filesystem::exists(a));
+}
+
+TEST_F(FilesFixture, MapFromNoteImportsTheNotesOutlineAsAMapOfItsFolder)
+{
+    using app::command::Command;
+    using app::command::Kind;
+    auto a = notebook("A");
+    app.settings.onboarded = true;
+    list(a);
+    test::write_file(a / "Trip.md", "# Trip\n\n- Tickets\n- Hotel\n");
+    (void)run(app.open_path(first, a / "Trip.md"));
+    ASSERT_TRUE(pane().note);
+    (void)run(app::command::run(app, first, Command::of(Kind::MapFromNote)));
+    auto shown = app.find_pane_showing(a / "Trip.tovra");
+    ASSERT_TRUE(shown);
+    auto const& map = app.pane(*shown)->map.map;
+    EXPECT_EQ(map.node(map.main_topic()).text, "Trip");
+    EXPECT_NE(app::sidebar::find_tree_entry(a / "Trip.tovra", app.library->notebooks.back()->tree), nullptr);
+
+    // A pane that shows no note makes nothing.
+    auto [blank, open] = app.open_window(app::Pane::new_start({}), false);
+    (void)std::move(open);
+    EXPECT_TRUE(test::TaskProbe(app::command::run(app, blank, Command::of(Kind::MapFromNote))).is_empty());
+}
+
+TEST_F(FilesFixture, AKeptMapWhoseSaveMovedItsFileIsListedUnderItsNewName)
+{
+    auto a = notebook("A");
+    auto plan = write_map(a / "Plan.tovra", "Plan");
+    app.settings.onboarded = true;
+    list(a);
+    (void)run(app.open_path(first, plan));
+    auto& editor = pane().map;
+    editor.begin_change();
+    editor.map.node(editor.map.main_topic()).text = "Roadmap";
+    editor.record_change();
+    auto request = editor.save_request(false, true);
+    app.reset_pane(first);
+    ASSERT_EQ(app.kept_maps.size(), 1u);
+    // The file follows the main topic, and the notebook is read again to show it.
+    (void)run(app::document::save_map_as(std::move(request), std::nullopt));
+    EXPECT_TRUE(app.kept_maps.empty());
+    EXPECT_TRUE(std::filesystem::exists(a / "Roadmap.tovra"));
+    auto const& tree = app.library->notebooks.back()->tree;
+    EXPECT_NE(app::sidebar::find_tree_entry(a / "Roadmap.tovra", tree), nullptr);
+    EXPECT_EQ(app::sidebar::find_tree_entry(plan, tree), nullptr);
+}
+
 TEST_F(FilesFixture, MovesAndTheRecycleBinWaitWhileAMapOrNoteBelowIsBeingSaved)
 {
     auto a = notebook("A");
@@ -531,6 +634,66 @@ TEST_F(FilesFixture, RenamingInTheSidebarTrimsAndRenamesAnOpenMapThroughItsMainT
     app.window(first.window)->sidebar.rename = app::sidebar::Rename { a / "Note.md", "What?", std::nullopt, true, std::nullopt };
     (void)run(app.rename_document(first.window));
     EXPECT_TRUE(std::filesystem::exists(a / "What-.md"));
+}
+
+TEST_F(FilesFixture, TheSidebarOpensOnAClickMovesOnADropAndResizesAtItsEdge)
+{
+    using app::sidebar::SidebarMessage;
+    using app::sidebar::share_path;
+    auto a = notebook("A");
+    notebook("A/Sub");
+    test::write_file(a / "a.md", "# a\n");
+    test::write_file(a / "Sub" / "b.md", "# b\n");
+    app.settings.onboarded = true;
+    list(a);
+    auto side = [&](auto m) { return run(app.update_window_sidebar(first, SidebarMessage { std::move(m) })); };
+    auto over = [&](Path const& p) { (void)side(SidebarMessage::HoverEnter { share_path(p), app::sidebar::SidebarSection::Tree }); };
+
+    // Out to another entry and back: a drag into the file's own folder moves and opens nothing.
+    (void)side(SidebarMessage::Press { share_path(a / "a.md") });
+    over(a / "Sub" / "b.md");
+    over(a / "a.md");
+    (void)side(SidebarMessage::ReleaseOnFile { share_path(a / "a.md") });
+    EXPECT_FALSE(pane().note);
+    EXPECT_TRUE(std::filesystem::exists(a / "a.md"));
+    // A click opens it.
+    (void)side(SidebarMessage::Press { share_path(a / "a.md") });
+    (void)side(SidebarMessage::ReleaseOnFile { share_path(a / "a.md") });
+    ASSERT_TRUE(pane().note);
+    EXPECT_EQ(pane().note->path, a / "a.md");
+    // Dropped on a file of another folder it moves there.
+    (void)side(SidebarMessage::Press { share_path(a / "Sub" / "b.md") });
+    over(a / "a.md");
+    (void)side(SidebarMessage::ReleaseOnFile { share_path(a / "a.md") });
+    EXPECT_TRUE(std::filesystem::exists(a / "b.md"));
+
+    auto& state = app.window(first.window)->sidebar;
+    (void)side(SidebarMessage::PointerInside { true });
+    EXPECT_TRUE(state.pointer_inside);
+    (void)side(SidebarMessage::PointerInside { false });
+    EXPECT_FALSE(state.pointer_inside);
+
+    // The edge: the width follows only a drag that started on it, within its limits,
+    // and is saved when the drag ends.
+    (void)side(SidebarMessage::Resized { 300 });
+    EXPECT_FALSE(app.settings.sidebar_width);
+    for (auto [x, width] : { std::pair { 100.0f, 180.0f }, std::pair { 1000.0f, 480.0f }, std::pair { 250.4f, 250.0f } }) {
+        (void)side(SidebarMessage::ResizeStarted {});
+        (void)side(SidebarMessage::Resized { x });
+        EXPECT_EQ(app.settings.sidebar_width, width) << x;
+        (void)side(SidebarMessage::ResizeEnded {});
+        EXPECT_EQ(config(), library::settings::render(app.settings)) << x;
+    }
+    EXPECT_TRUE(test::TaskProbe(app.update_window_sidebar(first, SidebarMessage { SidebarMessage::ResizeEnded {} })).is_empty());
+    (void)side(SidebarMessage::ResetWidth {});
+    EXPECT_FALSE(app.settings.sidebar_width);
+    EXPECT_EQ(config(), library::settings::render(app.settings));
+
+    // A folder opened in this window alone: nothing is saved.
+    EXPECT_TRUE(test::TaskProbe(app.update_window_sidebar(first, SidebarMessage { SidebarMessage::FolderToggled { share_path(a / "Sub") } })).is_empty());
+    EXPECT_TRUE(state.expanded.contains(a / "Sub"));
+    (void)side(SidebarMessage::FolderToggled { share_path(a / "Sub") });
+    EXPECT_FALSE(state.expanded.contains(a / "Sub"));
 }
 
 TEST_F(FilesFixture, AClickOnASidebarEntryOpensItInANewTabWhileCtrlIsHeld)

@@ -27,6 +27,9 @@ Task new_file(App& app, std::optional<PaneAddress> target);
 Task new_tab(App& app, WindowId window);
 Task open(std::optional<PaneAddress> target);
 Task import(std::optional<PaneAddress> target, bool markdown);
+// The outline of the pane's note becomes a new map beside the note; nothing for a pane
+// without a note.
+Task map_from_note(App& app, PaneAddress target);
 Task save(App& app, PaneAddress target, bool save_as);
 Task save_all(App& app);
 Task revert(App& app, PaneAddress target);

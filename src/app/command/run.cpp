@@ -46,16 +46,15 @@ Task with_pane(App& app, Command command, PaneAddress target)
         app.reset_pane(target);
         return Task::none();
     case Kind::NewNote:
+        return app.new_note_task(target, std::nullopt);
     case Kind::NewBoard:
-        // FIXME: the new note and the new board are made with the sidebar's new files.
-        return Task::none();
+        return app.new_board_task(target, std::nullopt);
     case Kind::NewJournalEntry:
         return command_palette::open(app, target.window);
     case Kind::NewTab:
         return blank ? Task::none() : new_tab(app, target.window);
     case Kind::MapFromNote:
-        // FIXME: the note's outline is imported as a map with the imports of outside files.
-        return Task::none();
+        return map_from_note(app, target);
     case Kind::Save:
         return save(app, target, false);
     case Kind::SaveAs:

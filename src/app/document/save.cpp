@@ -138,8 +138,12 @@ Task App::save_map_result(std::uint64_t document, mindmap::SaveAnswer answer)
     std::optional<std::string> error;
     if (auto const* failed = std::get_if<mindmap::MapFileError>(&answer))
         error = failed->message();
+    auto const before = kept->map.path;
     kept->map.handle_file_result(std::move(answer));
-    // FIXME: a kept map that took its first path reloads the notebooks once notebook loading lands.
+    auto const& after = kept->map.path;
+    bool const moved = before.has_value() != after.has_value() || (before && !library::settings::same_path(*before, *after));
+    // A file that appeared, went or moved shows in its notebook.
+    auto reload = moved ? load_notebooks() : Task::none();
     if (!kept->map.has_unsaved_changes()) {
         auto index = static_cast<std::size_t>(kept - kept_maps.begin());
         if (index + 1 != kept_maps.size())
@@ -147,8 +151,8 @@ Task App::save_map_result(std::uint64_t document, mindmap::SaveAnswer answer)
         kept_maps.pop_back();
     }
     if (error)
-        return error_dialog_task("Could not save the mind map", std::move(*error));
-    return Task::none();
+        return Task::batch(error_dialog_task("Could not save the mind map", std::move(*error)), std::move(reload));
+    return reload;
 }
 
 Task App::save_note_result(std::uint64_t document, NoteSaveOutcome const& outcome)

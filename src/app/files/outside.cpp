@@ -4,6 +4,7 @@
 // window.
 
 #include "app/app.hpp"
+#include "app/command/handlers.hpp"
 #include "app/document.hpp"
 #include "app/files/files.hpp"
 #include "app/files/import_outcome.hpp"
@@ -23,6 +24,11 @@
 namespace app {
 
 namespace {
+
+Message imported_message(import_::Imported imported)
+{
+    return Message(msg::Imported { std::make_shared<ImportOutcome>(ImportOutcome { std::move(imported.result) }), std::move(imported.name) });
+}
 
 Task load_map_task(Path path)
 {
@@ -78,9 +84,20 @@ Task App::file_dropped(WindowId window, Path path)
 Task App::import_path(Path path, import_::ImportFormat format, std::optional<Path> notebook)
 {
     auto name = path.has_filename() ? unicode::from_utf8_lossy(path.filename().string()) : std::string();
-    return import_::import_file(name, std::move(path), std::move(notebook), format).map([](import_::Imported imported) {
-        return Message(msg::Imported { std::make_shared<ImportOutcome>(ImportOutcome { std::move(imported.result) }), std::move(imported.name) });
-    });
+    return import_::import_file(name, std::move(path), std::move(notebook), format).map(imported_message);
+}
+
+Task command::map_from_note(App& app, PaneAddress target)
+{
+    auto const* shown = app.pane(target);
+    if (!shown || !shown->note)
+        return Task::none();
+    auto const& note = *shown->note;
+    auto title = import_::file_title(note.path);
+    std::optional<Path> folder;
+    if (note.path.has_parent_path())
+        folder = note.path.parent_path();
+    return import_::import_markdown(title, note.current_text(), title, std::move(folder)).map(imported_message);
 }
 
 Task App::open_paths(std::optional<Path> path, std::optional<PaneAddress> target)

@@ -48,6 +48,29 @@ Task App::mark_note_renamed(std::optional<PaneAddress> address)
     return Task(kit::core::focus(note.mode.is_source() ? note.source_id : note.page_id));
 }
 
+Task App::begin_sidebar_rename(PaneAddress address, Path path, bool listed)
+{
+    auto* w = window(address.window);
+    if (!w)
+        return Task::none();
+    auto field = kit::core::Id::unique();
+    auto stem = sidebar::file_stem(path);
+    w->sidebar.rename = sidebar::Rename { std::move(path), std::move(stem), field, listed, address };
+    w->sidebar.pressed.reset();
+    if (!listed)
+        return Task::none();
+    return Task(kit::core::focus(field)).chain(Task(kit::core::select_all(field)));
+}
+
+Task App::start_sidebar_rename(PaneAddress address, Path path, bool listed)
+{
+    auto const unfolded = std::erase_if(settings.folded, [&](Path const& f) { return base::paths::starts_with(path, f) && !base::paths::same(path, f); });
+    auto rename = begin_sidebar_rename(address, std::move(path), listed);
+    if (unfolded == 0)
+        return rename;
+    return Task::batch(save_settings(), std::move(rename));
+}
+
 Task App::rename_document(WindowId id)
 {
     auto* w = window(id);

@@ -83,10 +83,26 @@ struct SidebarMessage {
     };
     struct NewBoard { };
     struct OpenNotebook { };
+    // The pointer came over the sidebar (true) or left it.
+    struct PointerInside {
+        bool inside;
+    };
+    // A folder opened or closed in this window only.
+    struct FolderToggled {
+        SharedPath path;
+    };
+    // The sidebar's edge: pressed, dragged to the pointer's x, let go; or reset to the
+    // default width by a double click.
+    struct ResizeStarted { };
+    struct Resized {
+        float x;
+    };
+    struct ResizeEnded { };
+    struct ResetWidth { };
 
     std::variant<Open, HoverEnter, HoverExit, RecentHover, Press, ReleaseOnFile, ReleaseOnFolder, DragEnded, ToggleFold,
         ToggleTodos, ToggleShowAll, ContextMenu, StartRename, RenameText, RenameSubmit, Query, ToggleNewMenu, CloseNewMenu, NewDocument,
-        NewBoard, OpenNotebook>
+        NewBoard, OpenNotebook, PointerInside, FolderToggled, ResizeStarted, Resized, ResizeEnded, ResetWidth>
         value;
 };
 

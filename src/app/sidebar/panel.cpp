@@ -31,6 +31,14 @@ Message pane_message(PaneAddress address, mindmap::MapMessage message)
     return msg::Pane { address, std::make_shared<mindmap::MapMessage>(std::move(message)) };
 }
 
+kit::AnyMessage sidebar_message(PaneAddress address, SidebarMessage message)
+{
+    return kit::AnyMessage(pane_message(address, { mindmap::MapMessage::Sidebar { std::make_shared<SidebarMessage const>(std::move(message)) } }));
+}
+
+// The handle is this wide, centred on the line right of the sidebar.
+constexpr float HANDLE_WIDTH = 8;
+
 Container::Style fill(ColorRole role)
 {
     Container::Style s;
@@ -101,8 +109,7 @@ kit::Element panel(App const& app, WindowId id)
                           return kit::AnyMessage(pane_message(address,
                               { mindmap::MapMessage::Sidebar { std::make_shared<SidebarMessage const>(SidebarMessage { SidebarMessage::Query { std::move(text) } }) } }));
                       });
-    auto drag_ended = kit::AnyMessage(pane_message(address,
-        { mindmap::MapMessage::Sidebar { std::make_shared<SidebarMessage const>(SidebarMessage { SidebarMessage::DragEnded {} }) } }));
+    auto drag_ended = sidebar_message(address, { SidebarMessage::DragEnded {} });
     // The strip at the top moves the window as the title row beside it does.
     auto strip = mouse_area(space(kit::Fill, kit::Length(TOP_STRIP_HEIGHT)))
                      .on_press(kit::AnyMessage(Message(msg::DragWindow { id })))
@@ -111,7 +118,10 @@ kit::Element panel(App const& app, WindowId id)
         scrollable(std::move(content)).width(kit::Fill).height(kit::Fill), line(), bottom_bar(address))
                     .width(kit::Length(app.settings.shown_sidebar_width()))
                     .height(kit::Fill);
-    auto area = mouse_area(std::move(body)).on_release(drag_ended).on_exit(drag_ended);
+    auto dragging = mouse_area(std::move(body)).on_release(drag_ended).on_exit(drag_ended);
+    auto area = mouse_area(std::move(dragging))
+                    .on_enter(sidebar_message(address, { SidebarMessage::PointerInside { true } }))
+                    .on_exit(sidebar_message(address, { SidebarMessage::PointerInside { false } }));
     auto divider = container(space(kit::Length(1), kit::Fill)).height(kit::Fill).style([](kit::Theme const&) { return fill(ColorRole::SurfaceHi); });
     auto column_box = container(std::move(area)).height(kit::Fill).style([](kit::Theme const&) {
         auto s = fill(ColorRole::BgDark);
@@ -119,6 +129,27 @@ kit::Element panel(App const& app, WindowId id)
         return s;
     });
     return row(std::move(column_box), std::move(divider))
+        .height(kit::Fill);
+}
+
+kit::Element resize_layer(App const& app, WindowId id)
+{
+    auto address = *app.focused_pane(id);
+    if (app.windows.at(id).sidebar.resizing) {
+        auto ended = sidebar_message(address, { SidebarMessage::ResizeEnded {} });
+        return mouse_area(space(kit::Fill, kit::Fill))
+            .interaction(kit::Interaction::ResizeHorizontal)
+            .on_move([address](kit::Point at) { return sidebar_message(address, { SidebarMessage::Resized { at.x } }); })
+            .on_release(ended)
+            .on_exit(ended);
+    }
+    auto handle = mouse_area(space(kit::Length(HANDLE_WIDTH), kit::Fill))
+                      .interaction(kit::Interaction::ResizeHorizontal)
+                      .on_press(sidebar_message(address, { SidebarMessage::ResizeStarted {} }))
+                      .on_double_click(sidebar_message(address, { SidebarMessage::ResetWidth {} }));
+    auto left = app.settings.shown_sidebar_width() + 0.5f - HANDLE_WIDTH / 2;
+    return column(space(kit::Fill, kit::Length(TOP_STRIP_HEIGHT)), row(space(kit::Length(left), kit::Fill), std::move(handle)).height(kit::Fill))
+        .width(kit::Fill)
         .height(kit::Fill);
 }
 

@@ -13,6 +13,10 @@ namespace sidebar {
 // sidebar's scrolling column, at the sidebar's width, its messages addressed to the
 // window's focused pane.
 kit::Element panel(App const& app, WindowId window);
+// Stacked over the whole window beside a shown sidebar: the handle on the sidebar's
+// edge that a press starts resizing and a double click resets, or, while the edge is
+// dragged, a layer that follows the pointer until the button goes up or it leaves.
+kit::Element resize_layer(App const& app, WindowId window);
 
 }
 

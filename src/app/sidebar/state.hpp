@@ -55,6 +55,7 @@ enum class FoldKind : std::uint8_t {
     Tags = 1,
     Entry = 2,
     ShowAll = 3,
+    Expanded = 4,
 };
 
 struct FoldKey {
@@ -65,6 +66,7 @@ struct FoldKey {
     static FoldKey tags() { return { FoldKind::Tags, {} }; }
     static FoldKey entry(Path path) { return { FoldKind::Entry, std::move(path) }; }
     static FoldKey show_all(Path path) { return { FoldKind::ShowAll, std::move(path) }; }
+    static FoldKey expanded(Path path) { return { FoldKind::Expanded, std::move(path) }; }
 };
 
 struct FoldKeyLess {
@@ -103,6 +105,11 @@ struct SidebarState {
     std::map<FoldKey, FoldAnimation, FoldKeyLess> folds;
     // The small menu of new documents above the bottom bar's New button.
     bool new_menu_open { false };
+    bool pointer_inside { false };
+    // The sidebar's edge is being dragged.
+    bool resizing { false };
+    // Folders opened in this window only, beside the folds every window shares.
+    std::set<Path, base::paths::Less> expanded;
 
     // The open fraction of a running fold, or none at rest.
     std::optional<float> fold_fraction(FoldKey const& key) const;

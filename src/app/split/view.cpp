@@ -352,7 +352,9 @@ kit::Element view(App const& app, Window const& w, WindowId id)
     kit::Element body = std::move(content);
     // While it slides, the sidebar comes in from the window's left edge.
     if (reveal >= 1)
-        body = row(sidebar::panel(app, id), std::move(body)).width(kit::Fill).height(kit::Fill);
+        body = stack(row(sidebar::panel(app, id), std::move(body)).width(kit::Fill).height(kit::Fill), sidebar::resize_layer(app, id))
+                   .width(kit::Fill)
+                   .height(kit::Fill);
     else if (reveal > 0)
         body = row(ui::Unfold::sideways(sidebar::panel(app, id), reveal), std::move(body)).width(kit::Fill).height(kit::Fill);
     // A context menu opens where the right press that opened it was.
