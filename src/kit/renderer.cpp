@@ -510,7 +510,13 @@ Transform Renderer::current_transform() const
 
 Rectangle Renderer::current_clip() const
 {
-    return m_layers[m_stack.back()]->clip;
+    auto const& layer = *m_layers[m_stack.back()];
+    Transform const& t = layer.transform;
+    if (layer.clip == EVERYWHERE || t.scale_x == 0 || t.scale_y == 0)
+        return layer.clip;
+    // The layer keeps its clip on the window; what is drawn now lies under the transform.
+    Transform const back { 1 / t.scale_x, 1 / t.scale_y, -t.translate_x / t.scale_x, -t.translate_y / t.scale_y };
+    return back.apply(layer.clip);
 }
 
 void Renderer::fill_quad(Quad const& quad, Color background)

@@ -87,7 +87,7 @@ public:
     void with_transform(Transform, std::function<void()> const& draw);
     void with_translation(Vector, std::function<void()> const& draw);
 
-    // The transform and clip of what is drawn now.
+    // The transform of what is drawn now, and its clip in the same coordinates as what is drawn.
     Transform current_transform() const;
     Rectangle current_clip() const;
 

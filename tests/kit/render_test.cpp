@@ -3,12 +3,14 @@
 #include "kit/widget/container.hpp"
 #include "kit/widget/image_view.hpp"
 #include "kit/renderer.hpp"
+#include "kit/text_draw.hpp"
 #include "kit/widget/space.hpp"
 #include "kit/widget/stack.hpp"
 #include "kit/widget/text.hpp"
 #include "kit/user_interface.hpp"
 
 #include "support/colourful.hpp"
+#include "text/paragraph.hpp"
 
 #include <QImage>
 
@@ -207,6 +209,23 @@ bool reddish(QRgb c)
 
 using KitRenderText = test::Gui;
 
+// Draws "Hello" at (5, 5) of its own coordinates, in a layer over the widget's bounds
+// moved to where the widget lies, culled by the renderer's current clip as canvases do.
+struct MovedText final : kit::Widget {
+    kit::Sizing size() const override { return { kit::Fill, kit::Fill }; }
+    kit::layout::Node layout(kit::Tree&, kit::Limits const& l) const override { return kit::layout::Node(l.max()); }
+    void draw(kit::Tree const&, kit::Renderer& r, kit::Theme const&, kit::Style const&, kit::Layout l, kit::Cursor, kit::core::Rectangle const&) const override
+    {
+        text::ParagraphSettings settings;
+        settings.size = 20;
+        auto const paragraph = text::Paragraph::make("Hello", settings);
+        auto const bounds = l.bounds();
+        r.with_layer(bounds, [&] {
+            r.with_translation({ bounds.x, bounds.y }, [&] { kit::draw_paragraph(r, paragraph, { 5, 5 }, kit::Color { 1, 0, 0, 1 }, r.current_clip()); });
+        });
+    }
+};
+
 }
 
 TEST_F(KitRenderText, OneLineIsSizeTimesFactorHigh)
@@ -265,3 +284,11 @@ TEST_F(KitRenderText, EmojiAreDrawnInTheirOwnColours)
     QImage const image = kit::render_offscreen(kit::widget::container(kit::widget::text("\xF0\x9F\x99\x82\xF0\x9F\x9A\x80").size(24)).padding(8).style(style), tree, { 100, 50 }, test_theme());
     EXPECT_GT(pixels_of(image, QRect(0, 0, 100, 50), test::colourful), 100);
 }
+
+TEST_F(KitRenderText, TextUnderATransformIsCulledByTheClipInItsOwnCoordinates)
+{
+    kit::Tree tree;
+    QImage const image = kit::render_offscreen(kit::widget::container(MovedText {}).padding(kit::Padding(100, 0, 0, 150)), tree, { 300, 160 }, test_theme());
+    EXPECT_GT(pixels_of(image, QRect(150, 100, 80, 40), reddish), 20);
+}
+
