@@ -4,6 +4,7 @@
 #include "app/app.hpp"
 #include "app/messages/key_pressed.hpp"
 #include "app/messages/key_sequence_timeout.hpp"
+#include "app/whats_new.hpp"
 #include "app_driver.hpp"
 #include "keymap/keymap.hpp"
 
@@ -112,6 +113,20 @@ TEST(Keys, ASequenceWaitsOneTimeoutAndOnlyTheLatestCounts)
     // Once the sequence ended, its timeout arriving late does nothing again.
     test::send(app, app::Message(app::msg::KeySequenceTimeout { first }));
     EXPECT_EQ(state(), "2 nodes, 1 under root, renaming \"\"");
+}
+
+TEST(Keys, WhatsNewOverTheWindowTakesEveryKeyAndEscapeClosesIt)
+{
+    KeysFixture f;
+    f.app.open_modal(app::whats_new::sections(f.address.window, std::nullopt));
+    f.press("q");
+    f.press("tab");
+    EXPECT_EQ(f.state(), "1 nodes, 0 under root") << "no key reaches the map behind the dialog";
+    ASSERT_TRUE(f.app.modal);
+    f.press("escape");
+    EXPECT_FALSE(f.app.modal);
+    f.press("tab");
+    EXPECT_EQ(f.state(), "2 nodes, 1 under root, renaming \"\"");
 }
 
 }

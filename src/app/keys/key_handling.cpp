@@ -153,6 +153,12 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
     auto const chords = keymap::keys::chord_from_event(event);
     auto const keymap = keymap::current();
 
+    // What's New over this window takes every key: Escape closes it, the rest go nowhere.
+    if (app.modal && app.modal->window == window) {
+        if (escape)
+            app.close_modal();
+        return Task::none();
+    }
     if (auto recorded = record_key(app, window, escape, chords))
         return std::move(*recorded);
 
