@@ -53,7 +53,7 @@ cd "$home/notes"
 printf '{"version":1,"nodes":[{"id":"00000001","text":"Plans"}]}' > Plans.tovra
 # A user who has a notebook: the folder of the map.
 config="$home/config/Tovra"
-printf 'onboarded = true\nnotebook = "%s"\n\n[[notebooks]]\nname = "notes"\npath = "%s"\n' "$home/notes" "$home/notes" > "$config/config.toml"
+printf 'onboarded = true\nlast_version = "1.2.2"\nnotebook = "%s"\n\n[[notebooks]]\nname = "notes"\npath = "%s"\n' "$home/notes" "$home/notes" > "$config/config.toml"
 
 "$tovra" Plans.tovra & pids+=($!)
 plans="$(window_named Plans)"

@@ -43,7 +43,7 @@ saved_holds() {
 
 printf 'Start\n' >"$home/notes/Note.md"
 printf '# Other\n' >"$home/notes/Other.md"
-printf '[[notebooks]]\nname = "Notes"\npath = "%s"\n' "$home/notes" >"$home/config/Tovra/config.toml"
+printf 'last_version = "1.2.2"\n\n[[notebooks]]\nname = "Notes"\npath = "%s"\n' "$home/notes" >"$home/config/Tovra/config.toml"
 
 "$tovra" "$home/notes/Note.md" & pids+=($!)
 note="$(window_named Note)"

@@ -56,6 +56,7 @@ map Plans > "$home/notes/Plans.tovra"
 map Budget > "$home/notes/Budget.tovra"
 cat > "$home/config/Tovra/config.toml" <<TOML
 onboarded = true
+last_version = "1.2.2"
 
 [[notebooks]]
 name = "notes"
