@@ -36,12 +36,15 @@ struct Frames {
     double load_update_ms { 0 };
     double load_view_ms { 0 };
 
+    // The first frame after the load ended closes the last gap, the one of the final merge.
+    bool closed { false };
+
     bool loading() const { return load_started && !load_ended; }
 
     void frame()
     {
         auto now = Clock::now();
-        if (previous && !load_ended) {
+        if (previous && !closed) {
             double gap = std::chrono::duration<double, std::milli>(now - *previous).count();
             if (load_started) {
                 load_gap_ms = std::max(load_gap_ms, gap);
@@ -50,6 +53,7 @@ struct Frames {
                 idle_gap_ms = std::max(idle_gap_ms, gap);
             }
         }
+        closed = load_ended.has_value();
         previous = now;
     }
 };
@@ -86,7 +90,8 @@ int main()
         }
         if (frames->load_started && !frames->load_ended && loaded(app)) {
             frames->load_ended = now;
-            return app::Task::batch(std::move(task), app::Task(kit::core::exit()));
+            // One more frame after this update, so its gap counts, then the end.
+            return app::Task::batch(std::move(task), app::Task(kit::core::sleep(std::chrono::milliseconds(50))).chain(app::Task(kit::core::exit())));
         }
         return task;
     };

@@ -2,7 +2,8 @@
 
 // What the todo scans found in the files of the open notebooks, and the lists derived
 // from all files at once: the notes with todos, the backlinks, the note names and the
-// tags. The scans are kept per path; the derived lists are rebuilt from them.
+// tags. The scans are kept per path; the derived lists are rebuilt from them, for the
+// files whose scan changed only while the library's files stay the same.
 
 #include "base/paths.hpp"
 #include "library/todos.hpp"
@@ -37,6 +38,8 @@ struct FileScan {
     bool board { false };
 
     static FileScan of(library::todos::FileScan scan);
+    // The same lists (by identity for the shared ones), so nothing derived from it changed.
+    bool operator==(FileScan const&) const = default;
 };
 
 // One file of the library with at least one todo.
@@ -104,6 +107,23 @@ struct TodoIndex {
     // When each todo checked from a list was last checked.
     std::map<TodoKey, std::chrono::steady_clock::time_point, TodoKeyLess> recently_checked;
 
+    // What the derived lists were built from, so the next rebuild over the same files
+    // of the library redoes only the files whose scan changed.
+    struct Built {
+        std::vector<SharedNotebook> notebooks; // keeps `walk` alive
+        // The library's files in order; empty when a path came twice (nested
+        // notebooks), so the next rebuild is a whole one.
+        std::vector<library::TreeEntry::File const*> walk;
+        PathMap<std::size_t> order; // of each path in `walk`
+        std::vector<std::size_t> todo_orders; // of each of `notes_with_todos`
+        // Of each source of `backlinks`, list by list.
+        std::unordered_map<std::string, std::vector<std::size_t>> backlink_orders;
+        PathMap<FileScan> scans;
+        // By lower-cased tag: each spelling with the number of files that write it so.
+        std::map<std::string, std::map<std::string, std::size_t>> spellings;
+    };
+    Built built;
+
     FileScan const* scan(library::Path const& path) const;
     // An unchecked todo is open unless it is held out; a checked one only while it was
     // checked a moment ago (and is not held out).
@@ -114,7 +134,9 @@ struct TodoIndex {
 };
 
 // Rebuilds the backlinks, note names, notes with todos, tag counts and tags from the
-// scans and the library's files in order.
+// scans and the library's files in order. Over the notebooks of the last rebuild, only
+// the files whose scan was added, replaced or removed since are gone through again, and
+// the lists come out as a whole rebuild makes them.
 void rebuild_index(TodoIndex& index, std::vector<SharedNotebook> const& notebooks);
 // Holds out the todo under the caret while its file's scan still has as many checklist
 // items as the note and the item is unchecked.

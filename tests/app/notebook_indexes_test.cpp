@@ -14,6 +14,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
+#include <map>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -107,6 +111,123 @@ TEST(NotebookIndexes, TheTodoAtTheCaretIsHeldOutWhileItsScanStillMatches)
         if (c.held)
             EXPECT_EQ(index.todo_held_out->second, 7u);
     }
+}
+
+app::FileScan todo_scan(std::vector<std::string> links, std::vector<std::string> tags, std::vector<bool> checked)
+{
+    auto scan = scan_of(std::move(links), std::move(tags));
+    std::vector<library::todos::Todo> todos;
+    for (std::size_t i = 0; i < checked.size(); ++i) {
+        library::todos::Todo todo;
+        todo.text = "item";
+        todo.index = i;
+        todo.mark = 10 * i;
+        todo.checked = checked[i];
+        todo.tags = { "Later" };
+        todos.push_back(todo);
+    }
+    scan.todos = std::make_shared<std::vector<library::todos::Todo> const>(std::move(todos));
+    scan.checklist_count = checked.size();
+    return scan;
+}
+
+// Everything a rebuild derives, in a form to compare.
+struct Derived {
+    std::map<std::string, std::vector<app::Backlink>> backlinks;
+    std::set<std::string> note_names;
+    std::vector<std::tuple<std::string, std::string, std::size_t, std::size_t>> notes;
+    std::map<std::string, std::size_t> tag_counts;
+    std::vector<std::string> tags;
+
+    explicit Derived(TodoIndex const& index)
+        : backlinks(index.backlinks.begin(), index.backlinks.end())
+        , note_names(index.note_names.begin(), index.note_names.end())
+        , tag_counts(index.tag_counts.begin(), index.tag_counts.end())
+        , tags(*index.tags)
+    {
+        for (auto const& note : index.notes_with_todos)
+            notes.emplace_back(note.path.string(), note.name, note.todos->size(), note.unchecked);
+    }
+    bool operator==(Derived const&) const = default;
+};
+
+TEST(NotebookIndexes, ARebuildAfterChangedScansEqualsAWholeRebuild)
+{
+    auto library = [](std::vector<Path> paths) {
+        std::vector<TreeEntry> entries;
+        for (auto& path : paths)
+            entries.push_back(note_entry(std::move(path)));
+        return one_notebook(std::move(entries));
+    };
+    std::vector<Path> const paths { "/nb/a.md", "/nb/b.md", "/nb/c.md", "/nb/d.tovra", "/nb/e.md" };
+    auto start = [](TodoIndex& index) {
+        index.files.insert_or_assign("/nb/a.md", todo_scan({ "b", "c" }, { "Work" }, { false, true }));
+        index.files.insert_or_assign("/nb/b.md", todo_scan({ "a" }, { "work/home" }, {}));
+        index.files.insert_or_assign("/nb/c.md", todo_scan({ "a", "b", "c" }, {}, { false }));
+        index.files.insert_or_assign("/nb/d.tovra", scan_of({ "a", "d" }, {}, { { mindmap::NodeKey { 7 }, "a" } }));
+    };
+    struct Case {
+        char const* name;
+        std::function<void(TodoIndex&)> change;
+        std::vector<Path> library_after;
+    };
+    std::vector<Case> const cases {
+        { "nothing changed", [](TodoIndex&) { }, paths },
+        { "links replaced", [](TodoIndex& i) { i.files.insert_or_assign("/nb/c.md", todo_scan({ "e" }, {}, { false })); }, paths },
+        { "a new scan in the middle", [](TodoIndex& i) { i.files.insert_or_assign("/nb/e.md", todo_scan({ "a" }, { "Work" }, { false })); },
+            { "/nb/a.md", "/nb/e.md", "/nb/b.md", "/nb/c.md", "/nb/d.tovra" } },
+        { "a new scan at the end", [](TodoIndex& i) { i.files.insert_or_assign("/nb/e.md", todo_scan({ "a", "b" }, { "work" }, { true })); }, paths },
+        { "a scan removed", [](TodoIndex& i) { i.files.erase("/nb/a.md"); }, paths },
+        { "todos gone and come", [](TodoIndex& i) {
+             i.files.insert_or_assign("/nb/a.md", todo_scan({ "b", "c" }, { "Work" }, {}));
+             i.files.insert_or_assign("/nb/b.md", todo_scan({ "a" }, { "work/home" }, { false, false }));
+         }, paths },
+        { "the last spelling of a tag leaves", [](TodoIndex& i) { i.files.insert_or_assign("/nb/b.md", todo_scan({ "a" }, { "WORK", "Travel/Rome" }, {})); }, paths },
+        { "every scan replaced", [](TodoIndex& i) {
+             for (auto& [path, scan] : i.files)
+                 scan = todo_scan({ "a" }, { "x/y" }, { false });
+         }, paths },
+        { "the library's files change", [](TodoIndex& i) { i.files.insert_or_assign("/nb/c.md", todo_scan({ "b" }, {}, {})); },
+            { "/nb/c.md", "/nb/b.md", "/nb/a.md" } },
+        { "a scan of a file outside the library", [](TodoIndex& i) { i.files.insert_or_assign("/elsewhere/x.md", todo_scan({ "a" }, { "Far" }, { false })); }, paths },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TodoIndex kept;
+        start(kept);
+        app::rebuild_index(kept, library(paths));
+        c.change(kept);
+        // The same notebook read again: new records, the same files.
+        app::rebuild_index(kept, library(c.library_after));
+        TodoIndex whole;
+        whole.files = kept.files;
+        app::rebuild_index(whole, library(c.library_after));
+        EXPECT_TRUE(Derived(kept) == Derived(whole));
+        // A further change over the same library still agrees.
+        kept.files.insert_or_assign("/nb/b.md", todo_scan({ "c", "a" }, { "Home" }, { false }));
+        whole.files = kept.files;
+        app::rebuild_index(kept, library(c.library_after));
+        TodoIndex again;
+        again.files = kept.files;
+        app::rebuild_index(again, library(c.library_after));
+        EXPECT_TRUE(Derived(kept) == Derived(again));
+    }
+}
+
+TEST(NotebookIndexes, AFileInTwoNestedNotebooksCountsInEachAlsoAfterAChange)
+{
+    std::vector<app::SharedNotebook> const nested {
+        std::make_shared<library::NotebookIndex const>(library::NotebookIndex { "/nb", { note_entry("/nb/sub/a.md") } }),
+        std::make_shared<library::NotebookIndex const>(library::NotebookIndex { "/nb/sub", { note_entry("/nb/sub/a.md") } }),
+    };
+    TodoIndex index;
+    index.files.insert_or_assign("/nb/sub/a.md", todo_scan({ "b" }, {}, { false }));
+    app::rebuild_index(index, nested);
+    index.files.insert_or_assign("/nb/sub/a.md", todo_scan({ "c" }, {}, { false, false }));
+    app::rebuild_index(index, nested);
+    EXPECT_EQ(index.notes_with_todos.size(), 2u);
+    EXPECT_EQ(index.backlinks_to("c").size(), 2u);
+    EXPECT_TRUE(index.backlinks_to("b").empty());
 }
 
 struct LiveNotebook : testing::Test {

@@ -25,11 +25,40 @@ std::vector<library::TreeEntry::File const*> library_files(LibraryModel const& l
     return files;
 }
 
+// At most this many files per scan job: the jobs run side by side on the blocking pool,
+// and each answer is merged in a short update, so a large notebook keeps the window
+// drawing while it is scanned.
+constexpr std::size_t SCAN_JOB_FILES = 500;
+
 Task scan_task(std::vector<library::todos::ScanFile> files)
 {
     return library::todos::task(std::move(files)).map([](library::todos::NotebookScan scan) {
         return Message(msg::TodosScanned { std::make_shared<TodoScan>(TodoScan { std::move(scan) }) });
     });
+}
+
+Task scan_tasks(std::vector<library::todos::ScanFile> files)
+{
+    std::vector<Task> jobs;
+    for (std::size_t first = 0; first < files.size(); first += SCAN_JOB_FILES) {
+        auto last = std::min(files.size(), first + SCAN_JOB_FILES);
+        jobs.push_back(scan_task({ std::make_move_iterator(files.begin() + first), std::make_move_iterator(files.begin() + last) }));
+    }
+    return Task::batch(std::move(jobs));
+}
+
+// Drops the scans of files that are no longer in the library. When every scan belongs
+// to a file of the only notebook, as after most refreshes, nothing needs looking up.
+void drop_unlisted_scans(TodoIndex& index, std::vector<library::TreeEntry::File const*> const& files, std::size_t listed_scans, bool one_notebook)
+{
+    if (one_notebook && listed_scans == index.files.size())
+        return;
+    auto hash = [](Path const* path) { return base::paths::hash(*path); };
+    auto equal = [](Path const* a, Path const* b) { return base::paths::same(*a, *b); };
+    std::unordered_set<Path const*, decltype(hash), decltype(equal)> listed(files.size(), hash, equal);
+    for (auto const* file : files)
+        listed.insert(&file->path);
+    std::erase_if(index.files, [&](auto const& entry) { return !listed.contains(&entry.first); });
 }
 
 Task index_task(std::vector<library::FileStamp> files)
@@ -62,16 +91,17 @@ Task App::rebuild_notebook_state()
     if (!library)
         return Task::none();
     auto& index = todo_index;
-    PathSet listed;
+    auto files = library_files(*library);
+    std::size_t listed_scans = 0;
     std::vector<library::todos::ScanFile> to_scan;
-    for (auto const* file : library_files(*library)) {
-        listed.insert(file->path);
+    for (auto const* file : files) {
         auto const* scan = index.scan(file->path);
+        listed_scans += scan ? 1 : 0;
         if ((scan && scan->modified == file->modified) || index.scanning.contains(file->path))
             continue;
         to_scan.push_back({ file->path, file->modified });
     }
-    std::erase_if(index.files, [&](auto const& entry) { return !listed.contains(entry.first); });
+    drop_unlisted_scans(index, files, listed_scans, library->notebooks.size() == 1);
     for (auto const& file : to_scan)
         index.scanning.insert(file.path);
     rebuild_index(index, library->notebooks);
@@ -79,7 +109,7 @@ Task App::rebuild_notebook_state()
     refresh_graphs(*this);
     if (to_scan.empty())
         return reminder;
-    return Task::batch(std::move(reminder), scan_task(std::move(to_scan)));
+    return Task::batch(std::move(reminder), scan_tasks(std::move(to_scan)));
 }
 
 Task App::update_entries_after_change()
