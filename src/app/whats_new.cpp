@@ -152,7 +152,8 @@ kit::Element view(WhatsNew const& whats_new)
                             .style(style::ghost_button)
                             .on_press(close);
     auto header = container(row(std::move(title), std::move(close_button)).align_y(kit::Alignment::Center).width(kit::Fill))
-                      .padding(kit::Padding(18, 18, 0, 28));
+                      .padding(kit::Padding(18, 18, 0, 28))
+                      .width(kit::Fill);
     auto list = column().spacing(24).padding(kit::Padding(16, 24, 14, 28)).width(kit::Fill);
     for (auto const& section : whats_new.sections)
         list.push_back(section_view(section));

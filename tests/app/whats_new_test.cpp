@@ -7,6 +7,9 @@
 #include "app/messages/window_closed.hpp"
 #include "app/whats_new.hpp"
 #include "app_driver.hpp"
+#include "kit/gui.hpp"
+#include "kit/simulator.hpp"
+#include "kit/text_keys.hpp"
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
@@ -141,3 +144,25 @@ TEST(WhatsNewModal, OpensClosesAndMoves)
 }
 
 }
+
+using WhatsNewView = test::Gui;
+
+// The 520-wide card is centred in the 800 x 800 window and held to 640 high: its header
+// row starts 18 below its top at y = 80, with the title at the left and the 28-wide close
+// button 18 from its right edge at x = 660.
+TEST_F(WhatsNewView, TheTitleTakesTheHeaderAndTheCloseButtonSitsAtItsRight)
+{
+    auto const shown = sections(kit::core::WindowId { 1 }, std::nullopt);
+    kit::Simulator sim { [&] { return view(shown); }, { 800, 800 }, test::text_theme() };
+    auto const closes_after_click_at = [&](float x) {
+        sim.take_messages();
+        sim.click({ x, 112 });
+        for (auto& m : sim.take_messages())
+            if (m.type() == typeid(app::Message) && std::any_cast<app::Message>(m).kind() == app::MessageKind::CloseModal)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(closes_after_click_at(180)) << "the title lies at the left";
+    EXPECT_TRUE(closes_after_click_at(628));
+}
+
