@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Commands from the keyboard in a real X window under Xvfb, driven with xdotool as a
-# user would: Ctrl+T opens a tab on the start pane, Ctrl+W closes it again, and
+# user would: Ctrl+T opens a tab on the start pane, Ctrl+W (once the search field has
+# let go of the keys) closes it again, and
 # Ctrl+Shift+N makes a quick note in the notebook's Quick Notes, shown in a window of
 # its own. Screenshots are left in $TOVRA_SCREENSHOTS (default: a folder beside the
 # test's temporary files, printed). Exit 77 skips when the tools are missing.
@@ -65,7 +66,11 @@ shot commands-plans
 xdotool key ctrl+t
 title_becomes "$plans" Tovra
 shot commands-new-tab
-# Ctrl+W on the start pane of a window with two tabs closes that tab.
+# Ctrl+W on the start pane of a window with two tabs closes that tab. The new tab's
+# search field has the keyboard focus and keeps every key, as any focused text field
+# does, so the user first clicks beside it.
+xdotool mousemove --window "$plans" 800 600 click 1
+sleep 0.3
 xdotool key ctrl+w
 title_becomes "$plans" Plans
 shot commands-tab-closed
