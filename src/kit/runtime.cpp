@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -129,10 +131,19 @@ void Runtime::enqueue(AnyMessage message)
 
 void Runtime::schedule()
 {
-    if (m_scheduled)
+    if (m_scheduled || m_waiting_for_frame)
         return;
     m_scheduled = true;
     m_queue->post([this] { process(); });
+}
+
+void Runtime::resume()
+{
+    if (!m_waiting_for_frame)
+        return;
+    m_waiting_for_frame = false;
+    if (!m_pending.empty())
+        schedule();
 }
 
 void Runtime::process()
@@ -143,13 +154,25 @@ void Runtime::process()
     // No element tree may outlive the state it was built from.
     for (auto& [id, w] : m_windows)
         w->drop_ui();
+    auto const started = std::chrono::steady_clock::now();
     while (!m_pending.empty()) {
         AnyMessage message = std::move(m_pending.front());
         m_pending.pop_front();
         task::Node node = m_program.update(std::move(message));
         start(std::move(node), [this](AnyMessage m) { enqueue(std::move(m)); }, [] { });
+        if (!m_pending.empty() && std::chrono::steady_clock::now() - started >= UPDATE_SLICE)
+            break;
     }
     refresh();
+    // A long run of messages lets the windows draw before the rest; without a window
+    // to draw, or one that does not draw soon, the rest follows anyway.
+    bool const drawing = std::any_of(m_windows.begin(), m_windows.end(), [](auto const& w) { return w.second->isExposed(); });
+    if (!m_pending.empty() && drawing) {
+        m_waiting_for_frame = true;
+        QTimer::singleShot(FRAME_WAIT, &m_context, [this] { resume(); });
+    } else if (!m_pending.empty()) {
+        schedule();
+    }
 }
 
 void Runtime::refresh()
@@ -194,6 +217,7 @@ void Runtime::frame_painted(Instant now)
     for (auto& [identity, running] : m_subscriptions)
         if (std::holds_alternative<sub::Frames>(running->recipe.kind))
             enqueue(running->recipe.map ? running->recipe.map(AnyMessage(now)) : AnyMessage(now));
+    resume();
 }
 
 void Runtime::diff_subscriptions()

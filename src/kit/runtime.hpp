@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -108,6 +109,8 @@ private:
     void open_window(WindowId, WindowSettings const&);
     void close_window(WindowId);
     void schedule();
+    // Goes on with the messages held back for a frame.
+    void resume();
     void process();
     void refresh();
     void diff_subscriptions();
@@ -126,6 +129,11 @@ private:
     std::map<WindowId, std::unique_ptr<Window>> m_windows;
     std::deque<AnyMessage> m_pending;
     bool m_scheduled { false };
+    // Updates that ran this long in a row hand over to the windows' drawing; the rest
+    // waits for a frame, or this long at most.
+    static constexpr std::chrono::milliseconds UPDATE_SLICE { 12 };
+    static constexpr std::chrono::milliseconds FRAME_WAIT { 30 };
+    bool m_waiting_for_frame { false };
     std::map<std::string, std::unique_ptr<Running>> m_subscriptions;
     std::optional<RunError> m_failure;
 };

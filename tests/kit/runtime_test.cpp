@@ -221,6 +221,43 @@ TEST(KitRuntime, WindowsOpenTakeEventsAndCloseOnlyWhenTheApplicationSays)
     EXPECT_EQ(seen.log, (std::vector<std::string> { "opened", "press captured", "button", "press ignored", "close asked, still open", "closed" }));
 }
 
+TEST(KitRuntime, ALongRunOfSlowMessagesLetsTheWindowDrawBetweenThem)
+{
+    test::use_offscreen_platform();
+    using Slow = Pressed;
+    int views = 0;
+    std::vector<int> views_at_update;
+    kit::Application<WindowState, WindowMessage> app;
+    app.boot = [] {
+        auto [id, open] = kit::core::window::open({ { 200, 100 }, kit::core::WindowPosition::Centered, std::nullopt, true, true });
+        return std::pair { WindowState {}, std::move(open).map([](kit::core::WindowId id) -> WindowMessage { return Opened { id }; }) };
+    };
+    app.update = [&](WindowState&, WindowMessage m) -> kit::core::Task<WindowMessage> {
+        if (std::holds_alternative<Opened>(m)) {
+            // Once the window has drawn, six messages arrive together.
+            std::vector<kit::core::Task<WindowMessage>> slow;
+            for (int i = 0; i < 6; ++i)
+                slow.push_back(kit::core::Task<WindowMessage>::done(Slow {}));
+            return kit::core::Task<WindowMessage>(kit::core::sleep(std::chrono::milliseconds(200))).chain(kit::core::Task<WindowMessage>::batch(std::move(slow)));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        views_at_update.push_back(views);
+        if (views_at_update.size() == 6)
+            return kit::core::exit();
+        return kit::core::Task<WindowMessage>::none();
+    };
+    app.view = [&](WindowState const&, kit::core::WindowId) -> kit::Element {
+        ++views;
+        return kit::widget::space(kit::Length(40), kit::Length(20));
+    };
+    app.title = [](WindowState const&, kit::core::WindowId) { return std::string("runtime test"); };
+    app.subscription = [](WindowState const&) { return kit::core::Subscription<WindowMessage>::none(); };
+    app.theme = [](WindowState const&) { return kit::Theme("Test", {}); };
+    ASSERT_TRUE(kit::run(std::move(app)).has_value());
+    ASSERT_EQ(views_at_update.size(), 6u);
+    EXPECT_GT(views_at_update.back(), views_at_update.front()) << "the window drew while the messages were worked through";
+}
+
 TEST(KitRuntime, StreamSubscriptionsStopWhenNoLongerAskedFor)
 {
     test::use_offscreen_platform();
