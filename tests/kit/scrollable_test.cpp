@@ -3,10 +3,12 @@
 #include "kit/core/operation.hpp"
 #include "kit/simulator.hpp"
 #include "kit/widget/flex.hpp"
+#include "kit/widget/lazy_column.hpp"
 #include "kit/widget/scrollable.hpp"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 using kit::core::Id;
@@ -230,4 +232,54 @@ TEST(KitScrollable, OperationsScrollTheScrollableWithTheirId)
             sim.operate(*op);
         EXPECT_FLOAT_EQ(offset_of(sim), c.expected);
     }
+}
+
+TEST(KitScrollable, ALazyColumnMakesOnlyTheRowsNearTheVisiblePart)
+{
+    constexpr std::size_t MANY = 1000;
+    constexpr float HEAD = 100;
+    std::set<std::size_t> made;
+    auto probe = [](std::string label, float height) {
+        test::Probe p(std::move(label));
+        p.extent = { WINDOW.width, height };
+        p.on_press = std::string(p.label);
+        return kit::Element(std::move(p));
+    };
+    kit::Simulator sim(
+        [&] {
+            made.clear();
+            kit::widget::LazyColumn lazy(probe("head", HEAD), std::vector<float>(MANY, ROW_HEIGHT), [&](std::size_t i) {
+                made.insert(i);
+                return probe("row " + std::to_string(i), ROW_HEIGHT);
+            });
+            return kit::widget::scrollable(std::move(lazy)).id(Id("lazy"));
+        },
+        WINDOW, test_theme());
+    sim.move_to({ 50, 10 });
+    EXPECT_EQ(made.size(), kit::widget::LazyColumn::BLOCK) << "the first block alone reaches below the window";
+    sim.press(Button::Left);
+    sim.release(Button::Left);
+    EXPECT_EQ(sim.take<std::string>(), std::vector<std::string> { "head" });
+
+    // Far down: the rows there are made, and the press reaches the one under the pointer.
+    sim.event(wheel(ScrollUnit::Pixels, -(HEAD + 700 * ROW_HEIGHT)));
+    sim.move_to({ 50, 10 });
+    sim.press(Button::Left);
+    EXPECT_EQ(sim.take<std::string>(), std::vector<std::string> { "row 700" });
+    EXPECT_TRUE(made.contains(700));
+    EXPECT_FALSE(made.contains(0));
+    EXPECT_LE(made.size(), 3 * kit::widget::LazyColumn::BLOCK);
+
+    // Outside a scroll area every row is made.
+    kit::Simulator plain(
+        [&] {
+            made.clear();
+            return kit::Element(kit::widget::LazyColumn(probe("head", HEAD), std::vector<float>(MANY, ROW_HEIGHT), [&](std::size_t i) {
+                made.insert(i);
+                return probe("row", ROW_HEIGHT);
+            }));
+        },
+        WINDOW, test_theme());
+    plain.move_to({ 50, 10 });
+    EXPECT_EQ(made.size(), MANY);
 }

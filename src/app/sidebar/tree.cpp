@@ -20,7 +20,9 @@ using todos::TodosMessage;
 
 namespace {
 
-void folder_rows(std::vector<TreeEntry> const& entries, std::size_t depth, SidebarContext const& ctx, Elements& out);
+using Context = std::shared_ptr<SidebarContext const>;
+
+void folder_rows(std::vector<TreeEntry> const& entries, std::size_t depth, Context const& ctx, LazyRows& out);
 
 kit::Element guided_row(kit::Element element, std::size_t columns, std::optional<std::size_t> level)
 {
@@ -34,7 +36,8 @@ kit::Element guided_row(kit::Element element, std::size_t columns, std::optional
 kit::Element note_todo_row(Path const& note, std::size_t depth, std::optional<std::size_t> level, Todo const& todo)
 {
     bool checked = todo.checked;
-    auto content = sidebar::row(todo_checkbox(note, todo, 15), label_text(todo.text, 12), std::nullopt);
+    // One line, so the row has the height the tree counts for it.
+    auto content = sidebar::row(todo_checkbox(note, todo, 15), label_text(todo.text, 12).wrapping(text::Wrap::None), std::nullopt);
     auto pressable = button(std::move(content))
                          .width(kit::Fill)
                          .padding({ 3, 0, 3, 0 })
@@ -43,24 +46,32 @@ kit::Element note_todo_row(Path const& note, std::size_t depth, std::optional<st
     return guided_row(std::move(pressable), depth + 1, level);
 }
 
-void note_todo_rows(SidebarContext const& ctx, Path const& note, std::vector<Todo const*> const& open, std::size_t depth, Elements& out)
+kit::Element show_all_row(Path const& note, std::size_t depth, std::optional<std::size_t> level, bool all, std::size_t open)
 {
-    auto level = guide_level_in(ctx.active_folder, note, depth);
-    for (std::size_t i = 0; i < open.size() && i < TODOS_SHOWN; ++i)
-        out.push_back(note_todo_row(note, depth, level, *open[i]));
-    bool all = ctx.state.show_all.contains(note);
-    add_folding(out, ctx.state.progress(FoldKey::show_all(note), all), [&](Elements& rows) {
-        for (std::size_t i = TODOS_SHOWN; i < open.size(); ++i)
-            rows.push_back(note_todo_row(note, depth, level, *open[i]));
-    });
-    if (open.size() <= TODOS_SHOWN)
-        return;
-    auto text = all ? std::string("Show less") : fmt::format("Show all {}", open.size());
+    auto text = all ? std::string("Show less") : fmt::format("Show all {}", open);
     auto toggle = button(label_text(std::move(text), 12))
                       .padding({ 2, 8, 4, 22 })
                       .style(link_button_style)
                       .on_press(publish(SidebarMessage { SidebarMessage::ToggleShowAll { share_path(note) } }));
-    out.push_back(guided_row(std::move(toggle), depth + 1, level));
+    return guided_row(std::move(toggle), depth + 1, level);
+}
+
+void note_todo_rows(Context const& ctx, Path const& note, std::vector<Todo const*> const& open, std::size_t depth, LazyRows& out)
+{
+    auto level = guide_level_in(ctx->active_folder, note, depth);
+    auto todo_row = [&](Todo const* todo) {
+        return LazyRow { TREE_TODO_ROW_HEIGHT, [note = &note, depth, level, todo] { return note_todo_row(*note, depth, level, *todo); } };
+    };
+    for (std::size_t i = 0; i < open.size() && i < TODOS_SHOWN; ++i)
+        out.push_back(todo_row(open[i]));
+    bool all = ctx->state.show_all.contains(note);
+    add_folding(out, ctx->state.progress(FoldKey::show_all(note), all), [&](LazyRows& rows) {
+        for (std::size_t i = TODOS_SHOWN; i < open.size(); ++i)
+            rows.push_back(todo_row(open[i]));
+    });
+    if (open.size() <= TODOS_SHOWN)
+        return;
+    out.push_back({ TREE_TODO_ROW_HEIGHT, [note = &note, depth, level, all, count = open.size()] { return show_all_row(*note, depth, level, all, count); } });
 }
 
 kit::Element todo_toggle_element(SidebarState const& state, Path const& note, std::size_t open_count, bool folded)
@@ -79,19 +90,23 @@ kit::Element todo_toggle_element(SidebarState const& state, Path const& note, st
         .align_y(kit::Alignment::Center);
 }
 
-void file_block(FileEntry const& file, std::size_t depth, SidebarContext const& ctx, Elements& out)
+void file_block(FileEntry const& file, std::size_t depth, Context const& ctx, LazyRows& out)
 {
     std::vector<Todo const*> open;
     if (file.kind == DocumentKind::Note)
-        open = open_todos(ctx.todos, file.path);
+        open = open_todos(ctx->todos, file.path);
+    bool renaming = ctx->state.is_renaming(file.path);
     if (open.empty()) {
-        out.push_back(tree_file_row(ctx, file, depth, std::nullopt));
+        out.push_back({ ROW_HEIGHT, [ctx, file = &file, depth] { return tree_file_row(*ctx, *file, depth, std::nullopt); }, renaming });
         return;
     }
-    bool folded = ctx.settings.folded.contains(file.path);
-    out.push_back(tree_file_row(ctx, file, depth, todo_toggle_element(ctx.state, file.path, open.size(), folded)));
-    add_folding(out, ctx.state.progress(FoldKey::entry(file.path), !folded),
-        [&](Elements& rows) { note_todo_rows(ctx, file.path, open, depth, rows); });
+    bool folded = ctx->settings.folded.contains(file.path);
+    out.push_back({ ROW_HEIGHT, [ctx, file = &file, depth, count = open.size(), folded] {
+                       return tree_file_row(*ctx, *file, depth, todo_toggle_element(ctx->state, file->path, count, folded));
+                   },
+        renaming });
+    add_folding(out, ctx->state.progress(FoldKey::entry(file.path), !folded),
+        [&](LazyRows& rows) { note_todo_rows(ctx, file.path, open, depth, rows); });
 }
 
 kit::Element folder_row(SidebarContext const& ctx, TreeEntry::Folder const& folder, std::size_t depth, bool open)
@@ -106,15 +121,15 @@ kit::Element folder_row(SidebarContext const& ctx, TreeEntry::Folder const& fold
     return folder_mouse_area(folder.path, ContextMenuTarget::Kind::Folder, std::move(framed));
 }
 
-void folder_block(TreeEntry::Folder const& folder, std::size_t depth, SidebarContext const& ctx, Elements& out)
+void folder_block(TreeEntry::Folder const& folder, std::size_t depth, Context const& ctx, LazyRows& out)
 {
-    bool open = !ctx.settings.folded.contains(folder.path);
-    out.push_back(folder_row(ctx, folder, depth, open));
-    add_folding(out, ctx.state.progress(FoldKey::entry(folder.path), open),
-        [&](Elements& rows) { folder_rows(folder.children, depth + 1, ctx, rows); });
+    bool open = !ctx->settings.folded.contains(folder.path);
+    out.push_back({ ROW_HEIGHT, [ctx, folder = &folder, depth, open] { return folder_row(*ctx, *folder, depth, open); }, ctx->state.is_renaming(folder.path) });
+    add_folding(out, ctx->state.progress(FoldKey::entry(folder.path), open),
+        [&](LazyRows& rows) { folder_rows(folder.children, depth + 1, ctx, rows); });
 }
 
-void folder_rows(std::vector<TreeEntry> const& entries, std::size_t depth, SidebarContext const& ctx, Elements& out)
+void folder_rows(std::vector<TreeEntry> const& entries, std::size_t depth, Context const& ctx, LazyRows& out)
 {
     for (auto const& entry : entries) {
         if (auto const* folder = entry.folder())
@@ -126,10 +141,10 @@ void folder_rows(std::vector<TreeEntry> const& entries, std::size_t depth, Sideb
 
 }
 
-void notebook_tree(std::vector<TreeEntry> const& entries, SidebarContext const& ctx, Elements& out)
+void notebook_tree(std::vector<TreeEntry> const& entries, Context const& ctx, LazyRows& out)
 {
     if (entries.empty()) {
-        out.push_back(muted_text("No notes yet"));
+        out.push_back({ CAPTION_HEIGHT, [] { return muted_text("No notes yet"); } });
         return;
     }
     // At the top of a notebook folders come first; inside a folder the stored order holds.

@@ -3,6 +3,7 @@
 #include "kit/core/operation.hpp"
 #include "kit/overlay.hpp"
 #include "kit/shell.hpp"
+#include "kit/widget/lazy_column.hpp"
 
 #include <algorithm>
 
@@ -21,7 +22,19 @@ struct ScrollState {
     // a drag may go on outside the visible part.
     bool content_pressed { false };
     std::optional<Scrollable::Status> last_status;
+    // The content's window as last laid out, and whether the content is made lazily,
+    // so a move of the offset lays it out again.
+    float laid_out_height { 0 };
+    float laid_out_content { 0 };
+    float laid_out_offset { 0 };
+    bool lazy { false };
 };
+
+// What the content shows at the offset, as far as the last layout tells.
+widget::ScrollWindow window_of(ScrollState const& s)
+{
+    return { std::clamp(s.offset, 0.0f, std::max(0.0f, s.laid_out_content - s.laid_out_height)), s.laid_out_height };
+}
 
 // The visible part of the content, and where it is.
 struct View {
@@ -137,11 +150,14 @@ Tag Scrollable::tag() const
 
 State Scrollable::state() const
 {
-    return State::make<ScrollState>(ScrollState { m_id, 0, std::nullopt, false, std::nullopt });
+    return State::make<ScrollState>(ScrollState { m_id });
 }
 
 std::vector<Tree> Scrollable::children() const
 {
+    // A new scroll area shows its top; its first layout tells how much.
+    ScrollWindow const window {};
+    ScrollWindowScope scope(window);
     std::vector<Tree> out;
     out.push_back(Tree::of(m_content));
     return out;
@@ -152,6 +168,8 @@ void Scrollable::diff(Tree& tree) const
     // Another id here shows another thing: it starts at the top.
     if (tree.state_as<ScrollState>().id != m_id)
         tree.state = state();
+    auto const window = window_of(tree.state_as<ScrollState>());
+    ScrollWindowScope scope(window);
     tree.diff_children(std::span(&m_content, 1));
 }
 
@@ -159,8 +177,18 @@ layout::Node Scrollable::layout(Tree& tree, Limits const& limits) const
 {
     Limits const own = limits.width(m_width).height(m_height);
     Limits const content_limits({}, { own.max().width, INFINITE });
-    layout::Node content = m_content.widget().layout(tree.children[0], content_limits);
+    auto& s = tree.state_as<ScrollState>();
+    s.laid_out_height = own.max().height;
+    auto const window = window_of(s);
+    layout::Node content = [&] {
+        ScrollWindowScope scope(window);
+        return m_content.widget().layout(tree.children[0], content_limits);
+    }();
     Size const size = own.resolve(m_width, m_height, content.size);
+    s.laid_out_height = size.height;
+    s.laid_out_content = content.size.height;
+    s.laid_out_offset = window.top;
+    s.lazy = window.lazy;
     return layout::Node(size, { std::move(content) });
 }
 
@@ -215,6 +243,8 @@ void Scrollable::update(Tree& tree, Event const& event, Layout layout, Cursor cu
     if (s.grab && bar) {
         if (auto const* moved = std::get_if<mouse::CursorMoved>(&event)) {
             s.offset = offset_for_scroller(v, *bar, moved->position.y - *s.grab);
+            if (s.lazy)
+                shell.invalidate_layout();
             shell.capture_event();
             shell.request_redraw();
             return;
@@ -234,6 +264,8 @@ void Scrollable::update(Tree& tree, Event const& event, Layout layout, Cursor cu
             // A press on the rail brings the scroller's middle there and holds it.
             s.grab = bar->scroller.height / 2;
             s.offset = offset_for_scroller(v, *bar, y - *s.grab);
+            if (s.lazy)
+                shell.invalidate_layout();
         }
         shell.capture_event();
         shell.request_redraw();
@@ -260,6 +292,10 @@ void Scrollable::update(Tree& tree, Event const& event, Layout layout, Cursor cu
             shell.capture_event();
         }
     }
+
+    // Content made for the rows in view is made again for the rows now in view.
+    if (s.lazy && v.offset_in(s) != s.laid_out_offset)
+        shell.invalidate_layout();
 
     Status const now = status_of(s, v, bar_of(v, v.offset_in(s), m_scrollbar), cursor);
     if (s.last_status != now) {

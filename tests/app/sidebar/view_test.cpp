@@ -4,6 +4,9 @@
 #include "kit/gui.hpp"
 #include "kit/simulator.hpp"
 #include "kit/text_keys.hpp"
+#include "kit/widget/scrollable.hpp"
+
+#include <fmt/format.h>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +141,60 @@ TEST_F(Sidebar, ANoteShowsThreeOpenTodosUntilAllAreAsked)
     }
     EXPECT_EQ(opened, (std::vector<std::size_t> { 3 })); // the fourth todo's row
     EXPECT_EQ(of<SidebarMessage::ToggleShowAll>(click_at(a + ROW + TODO_ROW * 4, TODO_ROW)).size(), 1u);
+}
+
+TEST_F(Sidebar, LongNamesAndTodoTextsStayOneLineSoTheRowsBelowKeepTheirPlaces)
+{
+    std::string const long_name = "/n/A file name far too long to be shown whole in the sidebar of any width.md";
+    library = app::LibraryModel::of({ notebook("/n", { file(long_name), file("/n/z.md") }) });
+    library.recent_files.clear();
+    set_file(todos, long_name, { todo("a todo whose text runs on and on well past the edge of the sidebar", 1), todo("short", 2) });
+    settings.todos_folded = true;
+    // Todos header, divider (11), notebook, the long row and its two todo rows.
+    float const first = ROW + 11 + ROW;
+    EXPECT_EQ(pressed_at(first), long_name);
+    EXPECT_EQ(pressed_at(first + ROW + TODO_ROW * 2), "/n/z.md");
+}
+
+namespace {
+
+std::size_t tree_size(kit::Tree const& tree)
+{
+    std::size_t n = 1;
+    for (auto const& child : tree.children)
+        n += tree_size(child);
+    return n;
+}
+
+}
+
+TEST_F(Sidebar, InAScrollAreaALargeNotebookMakesOnlyTheRowsNearTheViewAndScrollsToAnyOther)
+{
+    constexpr int FILES = 3000;
+    std::vector<TreeEntry> entries;
+    for (int i = 0; i < FILES; ++i)
+        entries.push_back(file(fmt::format("/n/{:04}.md", i)));
+    library = app::LibraryModel::of({ notebook("/n", std::move(entries)) });
+    library.recent_files.clear();
+    kit::Simulator scrolled { [this] {
+                                 SidebarContext ctx { state, settings, recent, groups, todos };
+                                 ctx.library = &library;
+                                 return kit::Element(kit::widget::scrollable(view(ctx)).width(kit::Fill).height(kit::Fill));
+                             },
+        { 248, 600 }, test::text_theme() };
+    scrolled.move_to({ 120, 10 });
+    EXPECT_LT(tree_size(scrolled.tree()), 5000u) << "a few blocks of rows, not " << FILES;
+    // The notebook's header, then the files: the top of file 2000 comes to the top.
+    scrolled.event(kit::core::mouse::WheelScrolled { { kit::core::mouse::ScrollUnit::Pixels, 0, -ROW * 2001 } });
+    scrolled.take_messages();
+    scrolled.click({ 120, ROW / 2 });
+    std::vector<std::string> pressed;
+    for (auto& m : scrolled.take_messages())
+        if (m.type() == typeid(SidebarMessage))
+            if (auto* press = std::get_if<SidebarMessage::Press>(&std::any_cast<SidebarMessage&>(m).value))
+                pressed.push_back(press->path->string());
+    EXPECT_EQ(pressed, std::vector<std::string> { "/n/2000.md" });
+    EXPECT_LT(tree_size(scrolled.tree()), 5000u);
 }
 
 TEST_F(Sidebar, SearchListsMatchingFilesAlone)
