@@ -53,7 +53,7 @@ struct Fixture {
     library::settings::Settings settings;
     app::sidebar::SidebarState state;
     app::sidebar::RecentList recent;
-    std::vector<app::sidebar::TodoGroup> groups;
+    std::optional<std::vector<app::sidebar::TodoGroup>> groups;
     app::TodoIndex todos;
     app::LibraryModel library = app::LibraryModel::of({ generated_notebook() });
 
@@ -68,9 +68,11 @@ struct Fixture {
     // What the application does after a message, then the view pass.
     kit::Element rebuild()
     {
-        recent.refresh(app::sidebar::build_model(settings, library), std::chrono::steady_clock::now());
-        groups = app::sidebar::todo_groups(todos);
-        app::sidebar::SidebarContext ctx { state, settings, recent, groups, todos };
+        auto const now = std::chrono::steady_clock::now();
+        recent.refresh(app::sidebar::build_model(settings, library), now);
+        app::sidebar::refresh_todo_groups(groups, todos, now);
+        static std::vector<app::sidebar::TodoGroup> const none;
+        app::sidebar::SidebarContext ctx { state, settings, recent, groups ? *groups : none, todos };
         ctx.library = &library;
         ctx.set_active(library::Path("/bench/Notes/Area 3/Topic 4/Note 5.md"));
         return app::sidebar::view(ctx);

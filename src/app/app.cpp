@@ -3,6 +3,7 @@
 #include "base/siphash.hpp"
 #include "dialog.hpp"
 #include "app/messages/window_opened.hpp"
+#include "app/palette_app.hpp"
 #include "app/start_argument.hpp"
 #include "app/files/files.hpp"
 #include "import.hpp"
@@ -115,7 +116,7 @@ Task App::open_argument(std::optional<PaneAddress> address, std::string const& a
             path = std::move(absolute);
     }
     if (!address) {
-        auto [opened, open] = open_window(Pane::new_start({}), false);
+        auto [opened, open] = open_window(Pane::new_start(command_palette::start_chooser(*this)), false);
         return Task::batch(std::move(open), open_path(opened, std::move(path)));
     }
     return open_path(*address, std::move(path));
@@ -129,7 +130,7 @@ Task App::restore_windows(std::optional<PaneAddress> first, std::vector<Path> pa
             tasks.push_back(open_path(*first, std::move(paths[i])));
             continue;
         }
-        auto [address, open] = open_window(Pane::new_start({}), false);
+        auto [address, open] = open_window(Pane::new_start(command_palette::start_chooser(*this)), false);
         tasks.push_back(std::move(open));
         tasks.push_back(open_path(address, std::move(paths[i])));
     }

@@ -13,6 +13,7 @@
 #include "app/sidebar/message.hpp"
 #include "app/sidebar/recent_list.hpp"
 #include "app/sidebar/rules.hpp"
+#include "app/sidebar/todo_groups.hpp"
 #include "app/todo_index.hpp"
 #include "app/todos/message.hpp"
 #include "app/trail.hpp"
@@ -159,10 +160,13 @@ struct App {
     std::optional<sidebar::FoldAnimation> sidebar_slide {};
     // The sidebar's Recent list with its motion, and the groups of its Todos section.
     sidebar::RecentList recent_list {};
-    std::vector<sidebar::TodoGroup> todo_groups {};
+    // None until the first scan was merged.
+    std::optional<std::vector<sidebar::TodoGroup>> todo_groups {};
 
-    // What the start panes' choosers were last refreshed from.
+    // What the start panes' choosers were last refreshed from, and how often a scan
+    // found a note that became or stopped being a board.
     std::size_t chooser_inputs { 0 };
+    std::size_t board_changes { 0 };
     std::uint32_t modifiers { 0 };
     // What the context menu opened last was opened on, and from which pane; an action
     // chosen from it takes it out.

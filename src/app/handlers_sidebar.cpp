@@ -8,6 +8,7 @@
 #include "app/map_handlers.hpp"
 #include "app/messages/file_moved.hpp"
 #include "app/messages/file_renamed.hpp"
+#include "app/palette_app.hpp"
 #include "app/sidebar/model.hpp"
 #include "library/file_moves.hpp"
 
@@ -171,16 +172,19 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
 
 void App::refresh_sidebar(Clock::time_point now)
 {
-    if (library)
-        recent_list.refresh(sidebar::build_model(settings, *library), now);
-    else
+    if (library) {
+        // The choosers' recent rows follow the sidebar's.
+        if (recent_list.refresh(sidebar::build_model(settings, *library), now))
+            command_palette::refresh(*this);
+    } else {
         recent_list.reset();
-    todo_groups = sidebar::todo_groups(todo_index);
+    }
+    sidebar::refresh_todo_groups(todo_groups, todo_index, now);
 }
 
 bool App::sidebar_animates() const
 {
-    if (sidebar_slide || recent_list.animating())
+    if (sidebar_slide || recent_list.animating() || (todo_groups && sidebar::todo_groups_animate(*todo_groups)))
         return true;
     return std::any_of(windows.begin(), windows.end(), [](auto const& w) { return !w.second.sidebar.folds.empty(); });
 }

@@ -151,7 +151,6 @@ Task handle(App&, msg::WindowMoved&&)
 
 Task handle(App& app, msg::Tick&& m)
 {
-    // FIXME: the todo list's transitions join here with their views.
     for (auto& [id, window] : app.windows) {
         window.for_each_pane([&](Tab&, PaneId, Pane& pane) { pane.map.tick(m.now); });
         window.sidebar.advance(m.now);
@@ -162,6 +161,8 @@ Task handle(App& app, msg::Tick&& m)
             slide.reset();
     }
     app.recent_list.advance(m.now);
+    if (app.todo_groups)
+        sidebar::advance_todo_groups(*app.todo_groups, m.now);
     tick_graphs(app, m.now);
     return Task::none();
 }

@@ -2,6 +2,7 @@
 
 #include "app/document.hpp"
 #include "app/messages/note_links_updated.hpp"
+#include "app/palette_app.hpp"
 #include "app/sidebar/lookups.hpp"
 #include "app/split.hpp"
 #include "base/paths.hpp"
@@ -61,6 +62,20 @@ std::string lower(std::string text)
     return text;
 }
 
+}
+
+app::Task reveal_node_by_key(app::App& app, app::PaneAddress address, Path const& path, NodeKey key)
+{
+    if (auto shown = app::command_palette::find_map_pane(app, address, path)) {
+        auto open = app.open_path(address, path);
+        if (auto* pane = app.pane(*shown))
+            pane->select_and_reveal_node(key);
+        return open;
+    }
+    // Stored before the open: a kept map is put into the pane at once, and takes the
+    // reveal as it is installed.
+    app.pending_reveal = app::App::PendingReveal { path, address, key };
+    return app.open_path(address, path);
 }
 
 app::Task on_note_moved(app::App& app, Path const& old_path, Path const& new_path)

@@ -19,12 +19,14 @@ struct App;
 
 namespace app::command_palette {
 
-// A note is known as a board while a pane shows it as one.
+// A note is known as a board when its last scan found its front matter asking for one.
 sidebar::BoardLookup board_lookup(App const& app);
 
 // A palette in the mode over the library's documents, as window palettes of the
 // document modes and start panes' choosers are built.
 CommandPalette library_palette(App const& app, PaletteMode mode);
+// The document chooser of a start pane.
+CommandPalette start_chooser(App const& app);
 
 // The command-palette command: opens the window palette of commands, documents,
 // todos and tags; closes any window palette that is open instead.

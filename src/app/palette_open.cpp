@@ -15,11 +15,8 @@ namespace command_palette {
 sidebar::BoardLookup board_lookup(App const& app)
 {
     return [&app](Path const& path) {
-        bool board = false;
-        app.for_each_pane([&](PaneAddress, Pane const& pane) {
-            board = board || (pane.note && pane.note->is_board_note() && base::paths::same(pane.note->path, path));
-        });
-        return board;
+        auto const* scan = app.todo_index.scan(path);
+        return scan && scan->board;
     };
 }
 
@@ -97,6 +94,11 @@ CommandPalette library_palette(App const& app, PaletteMode mode)
     return from_library(app.library ? &*app.library : nullptr, board_lookup(app), app.settings, mode);
 }
 
+CommandPalette start_chooser(App const& app)
+{
+    return library_palette(app, PaletteMode::of(PaletteMode::Tag::Chooser));
+}
+
 Task open_for_mode(App& app, WindowId id)
 {
     auto* w = app.window(id);
@@ -161,10 +163,11 @@ void mix(std::size_t& seed, std::size_t value)
 }
 
 // Everything a chooser's entries are built from: the notebooks (shared, replaced when
-// they change), the recent list and the notes shown as boards.
+// they change), the recent list and the notes the scans found to be boards.
 std::size_t chooser_inputs(App const& app)
 {
     std::size_t seed = app.library ? 1 : 0;
+    mix(seed, app.board_changes);
     for (auto const& notebook : open_notebooks(app))
         mix(seed, std::hash<void const*> {}(notebook.get()));
     for (auto const& recent : app.settings.recent) {
@@ -173,10 +176,6 @@ std::size_t chooser_inputs(App const& app)
     }
     if (app.settings.recent_cleared)
         mix(seed, static_cast<std::size_t>(app.settings.recent_cleared->time_since_epoch().count()));
-    app.for_each_pane([&](PaneAddress, Pane const& pane) {
-        if (pane.note && pane.note->is_board_note())
-            mix(seed, base::paths::hash(pane.note->path));
-    });
     return seed;
 }
 

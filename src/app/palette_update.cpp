@@ -7,6 +7,7 @@
 #include "app/palette_app.hpp"
 #include "app/todos/update.hpp"
 #include "app/handlers.hpp"
+#include "app/map_handlers.hpp"
 #include "app/messages/palette_documents.hpp"
 #include "mindmap/editor/message.hpp"
 #include "unicode/case.hpp"
@@ -176,14 +177,8 @@ Task open_at(App& app, PaneAddress address, Path const& path, library::DocumentK
 {
     // One place waits at a time: a newer open replaces what an older one left.
     app.pending_open.reset();
-    if (auto const* key = std::get_if<mindmap::NodeKey>(&place); key && kind == library::DocumentKind::Map) {
-        if (auto shown = find_map_pane(app, address, path)) {
-            app.pane(*shown)->select_and_reveal_node(*key);
-            return app.open_path(address, path);
-        }
-        app.pending_reveal = App::PendingReveal { path, address, *key };
-        return app.open_path(address, path);
-    }
+    if (auto const* key = std::get_if<mindmap::NodeKey>(&place); key && kind == library::DocumentKind::Map)
+        return mindmap::reveal_node_by_key(app, address, path, *key);
     app.pending_reveal.reset();
     if (auto const* range = std::get_if<library::search::NoteRange>(&place); range && kind == library::DocumentKind::Note)
         app.pending_open = App::PendingOpen { path, address, *range };

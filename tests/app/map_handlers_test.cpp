@@ -1,9 +1,12 @@
 // The map handlers that reach over panes: a note's new name followed by open, kept and
-// stored maps and notes; a map opened in a window of its own; New Mind Map.
+// stored maps and notes; a map opened in a window of its own; New Mind Map; a map
+// opened at a node from a note.
 
 #include "app/app.hpp"
 #include "app/map_handlers.hpp"
+#include "app/messages/pane.hpp"
 #include "app_driver.hpp"
+#include "note/message.hpp"
 #include "library/tree.hpp"
 #include "mindmap/file.hpp"
 #include "mindmap/writer.hpp"
@@ -161,6 +164,43 @@ TEST_F(MapHandlersFixture, NewMindMap)
     auto [other, open] = app.open_window(app::Pane::blank(), false);
     (void)std::move(open);
     EXPECT_TRUE(test::TaskProbe(mindmap::save_new_map_task(app, other, std::nullopt)).is_empty());
+}
+
+TEST_F(MapHandlersFixture, ANotesBacklinkOpensTheMapAtItsNode)
+{
+    write_map(dir / "Plans.tovra", "Plans", "Ideas");
+    auto const plans = mindmap::read_map(test::read_file(dir / "Plans.tovra")).value();
+    mindmap::NodeKey key;
+    plans.walk([&](mindmap::NodeId id, std::size_t) {
+        if (plans.text_of(id) == "Linked")
+            key = plans.node(id).key;
+        return mindmap::Walk::Into;
+    });
+    test::write_file(dir / "Ideas.md", "# Ideas\n");
+    auto pressed = [&](PaneAddress at) {
+        note::NoteMessage m { note::NoteMessage::Tag::BacklinkNodePressed };
+        m.text = (dir / "Plans.tovra").string();
+        m.index = key.value;
+        return test::send(app, app::msg::Pane { at, {}, std::make_shared<note::NoteMessage>(std::move(m)) });
+    };
+    auto focused_text = [&](app::Pane const& p) { return p.map.focused ? p.map.map.text_of(*p.map.focused) : std::string("none"); };
+
+    // The map is not open: it opens in the note's pane with the node selected.
+    (void)run(app.open_path(first, dir / "Ideas.md"));
+    (void)pressed(first);
+    ASSERT_EQ(pane().map.path, std::optional(dir / "Plans.tovra"));
+    EXPECT_FALSE(pane().note);
+    EXPECT_EQ(focused_text(pane()), "Linked");
+    EXPECT_FALSE(app.pending_reveal);
+
+    // Shown plainly in another pane: that pane selects it without loading anything.
+    auto [other, open] = app.open_window(app::Pane::blank(), false);
+    (void)std::move(open);
+    (void)run(app.open_path(other, dir / "Ideas.md"));
+    pane().map.select_only(pane().map.map.main_topic());
+    (void)pressed(other);
+    EXPECT_EQ(focused_text(pane()), "Linked");
+    EXPECT_TRUE(app.pane(other)->note) << "the note stays where it was";
 }
 
 }

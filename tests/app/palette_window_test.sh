@@ -2,7 +2,8 @@
 # The palette in a real X window under Xvfb, driven as a user would with xdotool: the
 # start pane's chooser finds a map of the notebook by typing, Ctrl+P opens the command
 # palette, "split" and Enter run Split Right, whose palette opens the chosen map in a
-# new pane beside the first. Screenshots are left in $TOVRA_SCREENSHOTS (default: a
+# new pane beside the first; Ctrl+Shift+F searches the notebook's text, and Enter on
+# the hit opens the note scrolled to the found words, selected. Screenshots are left in $TOVRA_SCREENSHOTS (default: a
 # folder beside the test's temporary files, printed). Exit 77 skips when the tools
 # are missing.
 set -euo pipefail
@@ -54,6 +55,11 @@ shot() { sleep 0.5; "$grab" "$shots/$1.png" || fail "could not take the screensh
 
 map Plans > "$home/notes/Plans.tovra"
 map Budget > "$home/notes/Budget.tovra"
+{
+  echo "# Garden"
+  for i in $(seq 60); do printf '\nBed %s: beans and peas.\n' "$i"; done
+  printf '\nLast of all, water the tomatoes at dawn.\n'
+} > "$home/notes/Garden.md"
 cat > "$home/config/Tovra/config.toml" <<TOML
 onboarded = true
 last_version = "1.2.2"
@@ -87,4 +93,13 @@ xdotool key Return
 # The new pane on the right shows Budget and has the focus, which titles the window.
 titled "$start" "Budget"
 shot split
+
+xdotool key ctrl+shift+f
+sleep 0.5
+xdotool type --delay 50 "tomatoes"
+sleep 1
+shot search-typed
+xdotool key Return
+titled "$start" "Garden"
+shot search-opened
 echo "palette window test: ok, screenshots in $shots"

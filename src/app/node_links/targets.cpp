@@ -3,6 +3,7 @@
 #include "app/app.hpp"
 #include "app/messages/note_created.hpp"
 #include "app/messages/pane.hpp"
+#include "app/map_handlers.hpp"
 #include "app/node_links.hpp"
 #include "base/paths.hpp"
 #include "library/documents.hpp"
@@ -85,6 +86,11 @@ std::optional<Task> route_note_message(App& app, PaneAddress address, note::Note
     using Tag = note::NoteMessage::Tag;
     if (message.tag == Tag::OpenLink && message.text.starts_with("[["))
         return open_link_target(app, address, message.text);
+    // The rows of the documents that link to the note.
+    if (message.tag == Tag::BacklinkPressed)
+        return app.open_path(address, message.text);
+    if (message.tag == Tag::BacklinkNodePressed)
+        return mindmap::reveal_node_by_key(app, address, message.text, mindmap::NodeKey { message.index });
     if (message.tag == Tag::LinkPickerOpened) {
         link_candidates(app, address);
         return Task::none();

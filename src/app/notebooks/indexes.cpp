@@ -137,13 +137,20 @@ Task App::notebook_scanned(library::todos::NotebookScan scan)
         return Task::none();
     if (job_failed(scan.requested.size(), scan.scans.size()))
         return Task::none();
+    bool boards_changed = false;
     for (auto& record : scan.scans) {
+        auto const* before = index.scan(record.path);
+        boards_changed = boards_changed || (before && before->board) != record.board;
         auto path = record.path;
         index.files.insert_or_assign(std::move(path), FileScan::of(std::move(record)));
     }
     index.scanned_once = true;
     resolve_todo_at_caret(index);
-    // FIXME: open palettes refresh when a note became or stopped being a board, with the palette.
+    // Palette entries show boards apart from notes.
+    if (boards_changed) {
+        ++board_changes;
+        command_palette::refresh(*this);
+    }
     return rebuild_notebook_state();
 }
 

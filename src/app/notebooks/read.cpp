@@ -10,6 +10,7 @@
 #include "app/messages/notebook_read.hpp"
 #include "app/notebook_results.hpp"
 #include "app/notebooks/reread.hpp"
+#include "app/palette_app.hpp"
 #include "app/sidebar/lookups.hpp"
 #include "library/file_job.hpp"
 #include "kit/core/operation.hpp"
@@ -242,7 +243,7 @@ Task App::notebook_read(Path const& folder, library::TreeRead read)
     notebooks.push_back(std::move(notebook));
     library = LibraryModel::of(std::move(notebooks));
     last_notebook_error.reset();
-    // FIXME: open palettes rebuild their entries here, with the palette.
+    command_palette::refresh(*this);
     settings_changed = prune_recent(settings) || settings_changed;
 
     auto save = settings_changed ? save_settings() : Task::none();

@@ -4,6 +4,7 @@
 #include "app/sidebar/message.hpp"
 #include "app/sidebar/recent_list.hpp"
 #include "app/sidebar/rules.hpp"
+#include "app/sidebar/todo_groups.hpp"
 #include "app/todo_index.hpp"
 #include "app/todos/message.hpp"
 #include "kit/fwd.hpp"

@@ -80,7 +80,8 @@ kit::Element panel(App const& app, WindowId id)
     auto const& window = app.windows.at(id);
     auto address = *app.focused_pane(id);
     auto const& pane = window.active_tab().focused_pane();
-    SidebarContext ctx { window.sidebar, app.settings, app.recent_list, app.todo_groups, app.todo_index };
+    static std::vector<TodoGroup> const no_groups;
+    SidebarContext ctx { window.sidebar, app.settings, app.recent_list, app.todo_groups ? *app.todo_groups : no_groups, app.todo_index };
     ctx.unsaved.assign(app.unsaved_paths.begin(), app.unsaved_paths.end());
     ctx.library = app.library ? &*app.library : nullptr;
     if (pane.view) {

@@ -178,21 +178,4 @@ std::uint64_t todo_check_key(Path const& note, std::size_t index)
     return base::siphash13(text, 0x5349444542415221ULL, 0x544f444f53ULL);
 }
 
-std::vector<TodoGroup> todo_groups(TodoIndex const& index)
-{
-    std::vector<TodoGroup> groups;
-    for (auto const& file : index.notes_with_todos) {
-        auto open = open_todos(index, file.path);
-        if (open.empty())
-            continue;
-        TodoGroup group { file.path, file.name, {}, 1, 0, false };
-        for (std::size_t i = 0; i < open.size() && i < TODOS_SHOWN; ++i)
-            group.rows.push_back({ *open[i], 1 });
-        group.more = open.size() - group.rows.size();
-        groups.push_back(std::move(group));
-        break;
-    }
-    return groups;
-}
-
 }

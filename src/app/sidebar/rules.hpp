@@ -69,22 +69,6 @@ std::vector<Todo const*> open_todos(TodoIndex const& index, Path const& note);
 // The key under which a todo's checkbox keeps its animation across views.
 std::uint64_t todo_check_key(Path const& note, std::size_t index);
 
-// A group of the sidebar's Todos section: one note with its first open todos.
-struct TodoGroupRow {
-    Todo todo;
-    float progress { 1 };
-};
-struct TodoGroup {
-    Path path;
-    std::string title;
-    std::vector<TodoGroupRow> rows;
-    float progress { 1 };
-    std::size_t more { 0 }; // its open todos not shown
-    bool leaving { false };
-};
-// The first note, in index order, with an open todo: its first three open todos.
-std::vector<TodoGroup> todo_groups(TodoIndex const& index);
-
 // At most this many todos show under a note until all are asked for.
 inline constexpr std::size_t TODOS_SHOWN = 3;
 

@@ -43,9 +43,9 @@ void todos_section(std::vector<TodoGroup> const& groups, Elements& out)
                           .padding({ 6, 8, 2, 30 })
                           .style(link_button_style)
                           .on_press(publish(TodosMessage { TodosMessage::OpenNote { group.path, std::nullopt } }));
-        out.push_back(unfold(std::move(header), group.progress));
+        out.push_back(unfold(std::move(header), group.tween.value));
         for (auto const& row : group.rows)
-            out.push_back(unfold(todo_row(group.path, row.todo, std::nullopt), row.progress));
+            out.push_back(unfold(todo_row(group.path, row.todo, std::nullopt), row.tween.value));
         if (group.more > 0 && !group.leaving) {
             out.push_back(button(label_text(fmt::format("{} more", group.more), 12))
                               .padding({ 2, 8, 4, 30 })

@@ -22,11 +22,6 @@ Pane take_content(Pane& pane, Pane fresh)
     return fresh;
 }
 
-CommandPalette start_chooser(App const& app)
-{
-    return command_palette::library_palette(app, command_palette::PaletteMode::of(command_palette::PaletteMode::Tag::Chooser));
-}
-
 }
 
 std::optional<PaneAddress> App::detach_document(Path const& path)
@@ -90,7 +85,7 @@ void App::reset_pane(PaneAddress address)
 
 Task App::show_chooser(PaneAddress address)
 {
-    auto chooser = start_chooser(*this);
+    auto chooser = command_palette::start_chooser(*this);
     reset_pane(address);
     auto* target = pane(address);
     if (!target)
@@ -101,7 +96,7 @@ Task App::show_chooser(PaneAddress address)
 
 Task App::open_new_window()
 {
-    auto [address, open] = open_window(Pane::new_start(start_chooser(*this)), false);
+    auto [address, open] = open_window(Pane::new_start(command_palette::start_chooser(*this)), false);
     (void)address;
     return open;
 }
@@ -130,7 +125,7 @@ Task App::open_requested(std::string const& text)
         auto address = *focused_pane(*start);
         return Task::batch(Task(kit::core::window::restore_and_raise(*start)), focus_pane(address), open_argument(address, text));
     }
-    auto [address, open] = open_window(Pane::new_start(start_chooser(*this)), false);
+    auto [address, open] = open_window(Pane::new_start(command_palette::start_chooser(*this)), false);
     return Task::batch(std::move(open), open_argument(address, text));
 }
 

@@ -163,6 +163,18 @@ void MapEditor::set_note_links(std::vector<NodeId> const& nodes, std::optional<s
     lay_out();
 }
 
+void MapEditor::rename_main_topic(std::string const& text)
+{
+    commit_rename();
+    auto const main = map.main_topic();
+    if (map.node(main).text == text)
+        return;
+    begin_change();
+    map.node(main).text = text;
+    record_change();
+    lay_out();
+}
+
 MapTask MapEditor::connect()
 {
     commit_rename();

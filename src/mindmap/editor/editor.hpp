@@ -188,6 +188,8 @@ public:
 
     // Sets or clears the note link of the nodes as one step.
     void set_note_links(std::vector<NodeId> const& nodes, std::optional<std::string> const& link);
+    // The main topic takes the text as one step, as when the map's file is renamed.
+    void rename_main_topic(std::string const& text);
 
     Map map;
     std::optional<std::uint64_t> saved_revision { 0 };

@@ -1,5 +1,6 @@
 #include "app/sidebar/recent_list.hpp"
 #include "app/sidebar/rules.hpp"
+#include "app/sidebar/todo_groups.hpp"
 
 #include "fixture.hpp"
 
@@ -105,11 +106,13 @@ TEST(SidebarTodos, OpenCountsGroupsAndChecks)
     EXPECT_EQ(open_todo_count(index), 4u);
     EXPECT_TRUE(open_todos(index, "/n/a.md").empty());
 
-    auto groups = todo_groups(index);
-    ASSERT_EQ(groups.size(), 1u); // the first note with an open todo
-    EXPECT_EQ(groups[0].path, "/n/b.md");
-    EXPECT_EQ(groups[0].rows.size(), 3u);
-    EXPECT_EQ(groups[0].more, 1u);
+    index.scanned_once = true;
+    std::optional<std::vector<TodoGroup>> groups;
+    refresh_todo_groups(groups, index, {});
+    ASSERT_EQ(groups->size(), 1u); // the notes with an open todo
+    EXPECT_EQ((*groups)[0].path, "/n/b.md");
+    EXPECT_EQ((*groups)[0].rows.size(), 3u);
+    EXPECT_EQ((*groups)[0].more, 1u);
 
     // A todo checked a moment ago still counts as open, until it is dropped.
     index.todo_held_out.reset();
@@ -120,7 +123,10 @@ TEST(SidebarTodos, OpenCountsGroupsAndChecks)
     set_file(lone, "/n/c.md", { todo("done", 1, {}, true) });
     lone.todo_held_out = app::TodoKey { "/n/c.md", 1 };
     EXPECT_EQ(open_todo_count(lone), 0u); // never below 0
-    EXPECT_TRUE(todo_groups(lone).empty());
+    lone.scanned_once = true;
+    std::optional<std::vector<TodoGroup>> none;
+    refresh_todo_groups(none, lone, {});
+    EXPECT_TRUE(none->empty());
 
     EXPECT_EQ(todo_check_key("/n/a.md", 1), todo_check_key("/n/a.md", 1));
     EXPECT_NE(todo_check_key("/n/a.md", 1), todo_check_key("/n/a.md", 2));

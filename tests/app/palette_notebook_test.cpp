@@ -1,6 +1,6 @@
-// The palette's search across the notebooks, headless on a real temporary notebook:
-// typing starts the search, its hits open their document at the place they were found
-// in, and a palette searches again when the files' summaries change.
+// The palette over a real temporary notebook, headless: typing starts the search
+// across the notebooks, its hits open their document at the place they were found in,
+// and palettes follow the files as they change: searched again, boards shown as such.
 
 #include "app/app.hpp"
 #include "app/messages/notebook_files_changed.hpp"
@@ -164,4 +164,24 @@ TEST_F(PaletteSearch, ATaggedLineOfTheTagsViewOpensWithItsTagSelected)
     (void)run(app::todos::update(app, first, app::todos::TodosMessage { app::todos::TodosMessage::OpenLocation { notebook / "Garden.md", std::nullopt } }));
     EXPECT_EQ(app.pane(first)->note->path, notebook / "Garden.md");
     EXPECT_FALSE(app.pending_open);
+}
+
+TEST_F(PaletteSearch, ANoteThatBecomesABoardShowsAsOneInTheChooser)
+{
+    (void)run(app.show_chooser(first));
+    auto garden = [&]() -> app::command_palette::PaletteEntry const& {
+        auto const& chooser = *app.pane(first)->chooser;
+        return *std::find_if(chooser.entries.begin(), chooser.entries.end(), [](auto const& e) { return e.title == "Garden"; });
+    };
+    EXPECT_EQ(garden().detail, "Note");
+
+    write(notebook / "Garden.md", "---\nview: board\n---\n\n## Soon\n\n- Beans\n");
+    auto changed = std::make_shared<std::vector<Path> const>(std::vector { notebook / "Garden.md" });
+    (void)test::send(app, app::Message(app::msg::NotebookFilesChanged { { notebook, changed } }));
+    EXPECT_EQ(garden().detail, "Board");
+    EXPECT_EQ(garden().icon, app::command_palette::glyph::BOARD);
+
+    write(notebook / "Garden.md", "# Garden\n");
+    (void)test::send(app, app::Message(app::msg::NotebookFilesChanged { { notebook, changed } }));
+    EXPECT_EQ(garden().detail, "Note");
 }

@@ -1,0 +1,111 @@
+// The Todos section's groups as the todos change: when they come in and leave, which
+// rows keep their motion, and what the tick takes away.
+
+#include "app/sidebar/todo_groups.hpp"
+#include "fixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace fixture;
+using app::sidebar::TodoGroup;
+using Clock = std::chrono::steady_clock;
+
+struct Note {
+    char const* path;
+    std::vector<char const*> todos;
+};
+
+app::TodoIndex index_of(std::vector<Note> const& notes)
+{
+    app::TodoIndex index;
+    index.scanned_once = true;
+    for (auto const& note : notes) {
+        std::vector<library::todos::Todo> todos;
+        for (std::size_t i = 0; i < note.todos.size(); ++i)
+            todos.push_back(todo(note.todos[i], 10 * (i + 1)));
+        set_file(index, note.path, std::move(todos));
+    }
+    return index;
+}
+
+struct TodoMotion : testing::Test {
+    std::optional<std::vector<TodoGroup>> groups;
+    Clock::time_point const t0 = Clock::now();
+
+    void refresh(std::vector<Note> const& notes, Clock::duration after)
+    {
+        app::sidebar::refresh_todo_groups(groups, index_of(notes), t0 + after);
+    }
+    // Each group as "path: row row", a leaving group or row marked "-", with its value.
+    std::vector<std::string> shown() const
+    {
+        std::vector<std::string> out;
+        for (auto const& g : *groups) {
+            std::string line = (g.leaving ? "-" : "") + g.path.filename().string() + ":";
+            for (auto const& r : g.rows)
+                line += " " + std::string(r.leaving ? "-" : "") + r.todo.text;
+            out.push_back(line);
+        }
+        return out;
+    }
+};
+
+}
+
+TEST_F(TodoMotion, AbsentUntilTheTodosAreKnownThenShownAtRest)
+{
+    app::TodoIndex unscanned = index_of({ { "/n/a.md", { "one" } } });
+    unscanned.scanned_once = false;
+    app::sidebar::refresh_todo_groups(groups, unscanned, t0);
+    EXPECT_FALSE(groups);
+
+    refresh({ { "/n/a.md", { "1", "2", "3", "4", "5" } }, { "/n/b.md", { "x" } } }, {});
+    EXPECT_EQ(shown(), (std::vector<std::string> { "a.md: 1 2 3", "b.md: x" }));
+    EXPECT_EQ((*groups)[0].more, 2u);
+    EXPECT_FALSE(app::sidebar::todo_groups_animate(*groups));
+
+    // Nothing changed: nothing starts moving.
+    refresh({ { "/n/a.md", { "1", "2", "3", "4", "5" } }, { "/n/b.md", { "x" } } }, 50ms);
+    EXPECT_FALSE(app::sidebar::todo_groups_animate(*groups));
+}
+
+TEST_F(TodoMotion, RowsKeepTheirMotionByTextOrPlaceAndLeaveWhereTheyStood)
+{
+    refresh({ { "/n/a.md", { "milk", "bread", "eggs" } } }, {});
+    // "bread" edited: the row at its place hands its motion on, nothing comes or goes.
+    refresh({ { "/n/a.md", { "milk", "rye bread", "eggs" } } }, 10ms);
+    EXPECT_EQ(shown(), (std::vector<std::string> { "a.md: milk rye bread eggs" }));
+    EXPECT_FALSE(app::sidebar::todo_groups_animate(*groups));
+
+    // "rye bread" no longer listed, "jam" new at the end.
+    refresh({ { "/n/a.md", { "milk", "eggs", "jam" } } }, 20ms);
+    EXPECT_EQ(shown(), (std::vector<std::string> { "a.md: milk -rye bread eggs jam" }));
+    auto const& rows = (*groups)[0].rows;
+    EXPECT_EQ(rows[1].tween.to, 0.0f) << "the row that left runs out";
+    EXPECT_EQ(rows[1].tween.start, t0 + 20ms);
+    EXPECT_EQ(rows[2].tween.value, 1.0f) << "a todo found by its text keeps its row";
+    EXPECT_EQ(rows[3].tween.value, 0.0f) << "a new todo comes in";
+    EXPECT_EQ(rows[3].tween.to, 1.0f);
+
+    // The tick moves everything on and takes away what finished leaving.
+    app::sidebar::advance_todo_groups(*groups, t0 + 500ms);
+    EXPECT_EQ(shown(), (std::vector<std::string> { "a.md: milk eggs jam" }));
+    EXPECT_FALSE(app::sidebar::todo_groups_animate(*groups));
+}
+
+TEST_F(TodoMotion, AGroupLeavesAtItsPlaceAndComesBackAfresh)
+{
+    refresh({ { "/n/a.md", { "one" } }, { "/n/b.md", { "two" } }, { "/n/c.md", { "three" } } }, {});
+    refresh({ { "/n/a.md", { "one" } }, { "/n/c.md", { "three" } } }, 10ms);
+    EXPECT_EQ(shown(), (std::vector<std::string> { "a.md: one", "-b.md: -two", "c.md: three" }));
+    EXPECT_EQ((*groups)[1].tween.to, 0.0f);
+
+    // Halfway out, the note has a todo again: a new group comes in, the leaving one is dropped.
+    app::sidebar::advance_todo_groups(*groups, t0 + 60ms);
+    refresh({ { "/n/a.md", { "one" } }, { "/n/b.md", { "again" } }, { "/n/c.md", { "three" } } }, 70ms);
+    EXPECT_EQ(shown(), (std::vector<std::string> { "a.md: one", "b.md: again", "c.md: three" }));
+    EXPECT_EQ((*groups)[1].tween.value, 0.0f);
+    EXPECT_EQ((*groups)[1].tween.to, 1.0f);
+}
