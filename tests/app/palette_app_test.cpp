@@ -2,6 +2,7 @@
 // choosing rows, closing, the start pane's chooser and the notebook search's hits.
 
 #include "app/app.hpp"
+#include "app/command/handlers.hpp"
 #include "app/messages/palette_documents.hpp"
 #include "app/messages/pane.hpp"
 #include "app/palette_app.hpp"
@@ -184,4 +185,20 @@ TEST_F(PaletteFixture, ChoosersFollowTheLibraryAndTakeHitsOnlyForTheirQuery)
     EXPECT_TRUE(merged.entries[merged.rows[2]].snippet);
     ASSERT_EQ(merged.sections.size(), 1u);
     EXPECT_EQ(merged.sections[0].kind, app::command_palette::SectionKind::InContents);
+}
+
+TEST_F(PaletteFixture, StartPanesMadeElsewhereListTheNotebooksDocuments)
+{
+    // A window restored at start whose document cannot be read, and a new tab.
+    auto const windows = app.windows.size();
+    (void)run(app.restore_windows(std::nullopt, { dir / "gone.tovra" }));
+    ASSERT_EQ(app.windows.size(), windows + 1);
+    auto const& restored = app.windows.rbegin()->second.active_tab().focused_pane();
+    ASSERT_TRUE(restored.shows_chooser());
+    EXPECT_EQ(titles(*restored.chooser).size(), 3u);
+
+    (void)run(app::command::new_tab(app, first.window));
+    auto const& tab = window().active_tab().focused_pane();
+    ASSERT_TRUE(tab.shows_chooser());
+    EXPECT_EQ(titles(*tab.chooser).size(), 3u);
 }

@@ -85,8 +85,7 @@ Task new_tab(App& app, WindowId window)
         return Task::none();
     // The chooser lists the library's documents from the start: a refresh builds choosers
     // again only when the library or the recent list change.
-    auto chooser = command_palette::library_palette(app, command_palette::PaletteMode::of(command_palette::PaletteMode::Tag::Chooser));
-    return app.focus_pane_field(w->insert_tab(window, Pane::new_start(std::move(chooser))));
+    return app.focus_pane_field(w->insert_tab(window, Pane::new_start(command_palette::start_chooser(app))));
 }
 
 Task open(std::optional<PaneAddress> target)

@@ -14,6 +14,7 @@
 #include "app/messages/imported.hpp"
 #include "app/messages/map_file_loaded.hpp"
 #include "app/messages/open_paths.hpp"
+#include "app/palette_app.hpp"
 #include "import.hpp"
 #include "note/message.hpp"
 #include "unicode/case.hpp"
@@ -109,7 +110,7 @@ Task App::open_paths(std::optional<Path> path, std::optional<PaneAddress> target
     if (import_::extension_of(*path) == "md") {
         if (target && pane(*target))
             return open_path(*target, std::move(*path));
-        auto [opened, open] = open_window(Pane::new_start({}), false);
+        auto [opened, open] = open_window(Pane::new_start(command_palette::start_chooser(*this)), false);
         return Task::batch(std::move(open), open_path(opened, std::move(*path)));
     }
     return load_map_task(std::move(*path));

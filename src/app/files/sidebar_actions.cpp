@@ -93,12 +93,7 @@ Task App::rename_document(WindowId id)
     if (entry && entry->kind == library::DocumentKind::Map) {
         if (auto showing = find_pane_showing(rename.path)) {
             // The file follows the main topic when the map is saved.
-            auto& editor = pane(*showing)->map;
-            editor.commit_rename();
-            editor.begin_change();
-            editor.map.node(editor.map.main_topic()).text = std::move(name);
-            editor.record_change();
-            editor.lay_out();
+            pane(*showing)->map.rename_main_topic(name);
             return back;
         }
         return Task::batch(std::move(back), library::resave_map(rename.path, std::move(name)).map(renamed));

@@ -46,6 +46,27 @@ bool listed_todos(TodoIndex const& index, NoteTodos const& file, Listed& out)
     return !out.shown.empty();
 }
 
+// The section shows the first note with listed todos: a group for every note would
+// build tens of thousands of rows after every message in a large notebook.
+constexpr std::size_t GROUPS_SHOWN = 1;
+
+// Calls `visit` with each note the section shows, in the index's order.
+template<typename Visit>
+void for_each_shown(TodoIndex const& index, Visit const& visit)
+{
+    Listed item;
+    std::size_t shown = 0;
+    for (auto const& file : index.notes_with_todos) {
+        if (shown == GROUPS_SHOWN)
+            return;
+        if (!listed_todos(index, file, item))
+            continue;
+        ++shown;
+        if (!visit(item))
+            return;
+    }
+}
+
 bool same_todo(Todo const& a, Todo const& b)
 {
     bool const same_heading = a.heading == b.heading || (a.heading && b.heading && *a.heading == *b.heading);
@@ -76,17 +97,16 @@ bool unchanged(std::vector<TodoGroup> const& groups, TodoIndex const& index)
         while (group != groups.end() && group->leaving)
             ++group;
     };
-    Listed item;
-    for (auto const& file : index.notes_with_todos) {
-        if (!listed_todos(index, file, item))
-            continue;
+    bool same = true;
+    for_each_shown(index, [&](Listed const& item) {
         skip_leaving();
-        if (group == groups.end() || !shows(*group, item))
-            return false;
-        ++group;
-    }
+        same = group != groups.end() && shows(*group, item);
+        if (same)
+            ++group;
+        return same;
+    });
     skip_leaving();
-    return group == groups.end();
+    return same && group == groups.end();
 }
 
 TodoGroup new_group(Listed const& item, Instant now, bool at_rest)
@@ -145,27 +165,25 @@ std::vector<TodoGroup> merge_groups(std::vector<TodoGroup> old, TodoIndex const&
 {
     std::vector<bool> taken(old.size(), false);
     std::vector<TodoGroup> groups;
-    Listed item;
-    for (auto const& file : index.notes_with_todos) {
-        if (!listed_todos(index, file, item))
-            continue;
+    for_each_shown(index, [&](Listed const& item) {
         std::optional<std::size_t> found;
         for (std::size_t i = 0; i < old.size() && !found; ++i)
-            if (!taken[i] && base::paths::same(old[i].path, file.path))
+            if (!taken[i] && base::paths::same(old[i].path, item.file->path))
                 found = i;
         if (found)
             taken[*found] = true;
         // A group still leaving is dropped; the note comes in afresh.
         if (!found || old[*found].leaving) {
             groups.push_back(new_group(item, now, false));
-            continue;
+            return true;
         }
         auto& kept = old[*found];
-        kept.title = file.name;
+        kept.title = item.file->name;
         kept.more = item.more;
         kept.rows = merge_rows(std::move(kept.rows), item, now);
         groups.push_back(std::move(kept));
-    }
+        return true;
+    });
     for (std::size_t i = 0; i < old.size(); ++i) {
         if (taken[i])
             continue;
@@ -191,10 +209,10 @@ void refresh_todo_groups(std::optional<std::vector<TodoGroup>>& groups, TodoInde
     }
     if (!groups) {
         groups.emplace();
-        Listed item;
-        for (auto const& file : index.notes_with_todos)
-            if (listed_todos(index, file, item))
-                groups->push_back(new_group(item, now, true));
+        for_each_shown(index, [&](Listed const& item) {
+            groups->push_back(new_group(item, now, true));
+            return true;
+        });
         return;
     }
     if (unchanged(*groups, index))

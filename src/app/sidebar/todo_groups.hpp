@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-// The groups of the sidebar's Todos section, one per note with listed todos, and how
+// The group of the sidebar's Todos section, the first note with listed todos, and how
 // groups and their todos come in and leave when the todos change.
 namespace app::sidebar {
 

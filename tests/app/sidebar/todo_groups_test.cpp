@@ -62,7 +62,7 @@ TEST_F(TodoMotion, AbsentUntilTheTodosAreKnownThenShownAtRest)
     EXPECT_FALSE(groups);
 
     refresh({ { "/n/a.md", { "1", "2", "3", "4", "5" } }, { "/n/b.md", { "x" } } }, {});
-    EXPECT_EQ(shown(), (std::vector<std::string> { "a.md: 1 2 3", "b.md: x" }));
+    EXPECT_EQ(shown(), (std::vector<std::string> { "a.md: 1 2 3" })) << "the first note with listed todos";
     EXPECT_EQ((*groups)[0].more, 2u);
     EXPECT_FALSE(app::sidebar::todo_groups_animate(*groups));
 
@@ -97,15 +97,18 @@ TEST_F(TodoMotion, RowsKeepTheirMotionByTextOrPlaceAndLeaveWhereTheyStood)
 
 TEST_F(TodoMotion, AGroupLeavesAtItsPlaceAndComesBackAfresh)
 {
-    refresh({ { "/n/a.md", { "one" } }, { "/n/b.md", { "two" } }, { "/n/c.md", { "three" } } }, {});
-    refresh({ { "/n/a.md", { "one" } }, { "/n/c.md", { "three" } } }, 10ms);
-    EXPECT_EQ(shown(), (std::vector<std::string> { "a.md: one", "-b.md: -two", "c.md: three" }));
-    EXPECT_EQ((*groups)[1].tween.to, 0.0f);
-
-    // Halfway out, the note has a todo again: a new group comes in, the leaving one is dropped.
-    app::sidebar::advance_todo_groups(*groups, t0 + 60ms);
-    refresh({ { "/n/a.md", { "one" } }, { "/n/b.md", { "again" } }, { "/n/c.md", { "three" } } }, 70ms);
-    EXPECT_EQ(shown(), (std::vector<std::string> { "a.md: one", "b.md: again", "c.md: three" }));
+    refresh({ { "/n/a.md", { "one" } }, { "/n/b.md", { "two" } } }, {});
+    // The first note's last todo went: its group leaves, the next note's comes in.
+    refresh({ { "/n/a.md", {} }, { "/n/b.md", { "two" } } }, 10ms);
+    EXPECT_EQ(shown(), (std::vector<std::string> { "-a.md: -one", "b.md: two" }));
+    EXPECT_EQ((*groups)[0].tween.to, 0.0f);
     EXPECT_EQ((*groups)[1].tween.value, 0.0f);
-    EXPECT_EQ((*groups)[1].tween.to, 1.0f);
+
+    // Halfway out, the note has a todo again: a new group comes in, the leaving one is
+    // dropped, and the other leaves after it.
+    app::sidebar::advance_todo_groups(*groups, t0 + 60ms);
+    refresh({ { "/n/a.md", { "again" } }, { "/n/b.md", { "two" } } }, 70ms);
+    EXPECT_EQ(shown(), (std::vector<std::string> { "a.md: again", "-b.md: -two" }));
+    EXPECT_EQ((*groups)[0].tween.value, 0.0f);
+    EXPECT_EQ((*groups)[0].tween.to, 1.0f);
 }
