@@ -86,6 +86,22 @@ kit::core::task::Node pick_file(std::string title, std::vector<Filter> filters, 
     });
 }
 
+kit::core::task::Node pick_files(std::string title, std::vector<Filter> filters, std::function<AnyMessage(std::vector<Path>)> answer)
+{
+    return on_main_thread([=](Reply reply) {
+        auto* d = new QFileDialog(nullptr, QString::fromStdString(title), QString(), name_filters(filters));
+        d->setFileMode(QFileDialog::ExistingFiles);
+        show_without_owner(d, [d, reply, answer](int result) {
+            std::vector<Path> chosen;
+            if (result == QDialog::Accepted)
+                for (auto const& file : d->selectedFiles())
+                    if (!file.isEmpty())
+                        chosen.emplace_back(file.toStdString());
+            reply(answer(std::move(chosen)));
+        });
+    });
+}
+
 kit::core::task::Node pick_folder(std::string title, std::optional<Path> start, Answer answer)
 {
     return on_main_thread([=](Reply reply) {

@@ -3,6 +3,7 @@
 #include "app/handlers.hpp"
 #include "app/messages/pane.hpp"
 #include "app/messages/map_save_path_chosen.hpp"
+#include "app/messages/conflict_copy_failed.hpp"
 #include "app/messages/command.hpp"
 #include "app/messages/escape_pressed.hpp"
 #include "app/messages/arrow_pressed.hpp"
@@ -310,6 +311,8 @@ Task dispatch(App& app, Message message)
         return handle(app, std::move(message.get<msg::WindowMoved>()));
     case MessageKind::MapSavePathChosen:
         return handle(app, std::move(message.get<msg::MapSavePathChosen>()));
+    case MessageKind::ConflictCopyFailed:
+        return handle(app, std::move(message.get<msg::ConflictCopyFailed>()));
     }
     return Task::none();
 }

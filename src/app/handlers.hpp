@@ -109,6 +109,7 @@ struct NotebookFolderChosen;
 struct RemoveJournal;
 struct WindowMoved;
 struct MapSavePathChosen;
+struct ConflictCopyFailed;
 struct UnsavedStoreFailed;
 struct ExportPathChosen;
 }
@@ -212,6 +213,7 @@ Task handle(App&, msg::NotebookFolderChosen&&);
 Task handle(App&, msg::RemoveJournal&&);
 Task handle(App&, msg::WindowMoved&&);
 Task handle(App&, msg::MapSavePathChosen&&);
+Task handle(App&, msg::ConflictCopyFailed&&);
 Task handle(App&, msg::UnsavedStoreFailed&&);
 Task handle(App&, msg::ExportPathChosen&&);
 

@@ -9,6 +9,7 @@
 #include "app/messages/noop.hpp"
 #include "app/messages/pane.hpp"
 #include "app/node_links.hpp"
+#include "app/note_requests.hpp"
 #include "app/palette_app.hpp"
 #include "app/split.hpp"
 #include "app/todos/update.hpp"
@@ -57,8 +58,10 @@ Task handle(App& app, msg::Pane&& m)
 {
     if (auto menu = context_menu_press(app, m))
         return std::move(*menu);
+    if (m.request)
+        return note_requests::answer(m.address, *m.request);
     if (m.note) {
-        if (auto task = node_links::route_note_message(app, m.address, *m.note))
+        if (auto task = note_requests::take(app, m.address, *m.note))
             return std::move(*task);
         return app.apply_note_message(m.address, std::move(*m.note));
     }
@@ -73,6 +76,8 @@ Task handle(App& app, msg::Pane&& m)
         return command_palette::update(app, m.address, *p->message);
     if (std::holds_alternative<mindmap::MapMessage::SwitchDocument>(m.message->value))
         return command_palette::switch_document(app, m.address);
+    if (auto const* card = std::get_if<mindmap::MapMessage::NotePanel>(&m.message->value))
+        return app.note_panel_choice(m.address, card->choice);
     return app.apply_map_message(m.address, std::move(*m.message));
 }
 

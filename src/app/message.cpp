@@ -108,6 +108,7 @@ constexpr std::array<std::string_view, MESSAGE_KIND_COUNT> NAMES {
     "RemoveJournal",
     "WindowMoved",
     "MapSavePathChosen",
+    "ConflictCopyFailed",
 };
 
 }

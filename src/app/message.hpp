@@ -117,8 +117,9 @@ enum class MessageKind : std::uint8_t {
     RemoveJournal,
     WindowMoved,
     MapSavePathChosen,
+    ConflictCopyFailed,
 };
-inline constexpr std::size_t MESSAGE_KIND_COUNT = static_cast<std::size_t>(MessageKind::MapSavePathChosen) + 1;
+inline constexpr std::size_t MESSAGE_KIND_COUNT = static_cast<std::size_t>(MessageKind::ConflictCopyFailed) + 1;
 
 // The kind's name as declared ("MapOpened"); constant text.
 std::string_view kind_name(MessageKind);

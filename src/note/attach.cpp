@@ -16,8 +16,6 @@ namespace note::attach {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> EXTENSIONS { "png", "jpg", "jpeg", "gif", "webp" };
-
 // The extension after the last ".", lower-cased; none for a name without a "."
 // or whose only "." begins it.
 std::optional<std::string> extension_of(std::string const& name)
@@ -158,7 +156,7 @@ bool is_image(Path const& path)
     if (name.empty() || name == "..")
         return false;
     auto const ext = extension_of(name);
-    return ext && std::find(EXTENSIONS.begin(), EXTENSIONS.end(), *ext) != EXTENSIONS.end();
+    return ext && std::find(IMAGE_EXTENSIONS.begin(), IMAGE_EXTENSIONS.end(), *ext) != IMAGE_EXTENSIONS.end();
 }
 
 std::string relative_link(Path const& relative)
@@ -302,6 +300,11 @@ std::optional<std::size_t> rgba_size(std::uint32_t width, std::uint32_t height)
 doc::DocTask insert_images_task(Path note, std::vector<Path> paths)
 {
     return run_blocking([note = std::move(note), paths = std::move(paths)] { return copy_images(note, paths); }, NoteMessage::Tag::ImagesAttached);
+}
+
+doc::DocTask pick_images_task(Path note, kit::core::Task<std::vector<Path>> chooser)
+{
+    return std::move(chooser).then([note = std::move(note)](std::vector<Path> chosen) { return insert_images_task(note, std::move(chosen)); });
 }
 
 bool pastes_clipboard_images(std::string_view text)

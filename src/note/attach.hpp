@@ -3,6 +3,7 @@
 #include "base/result.hpp"
 #include "note/doc/editable.hpp"
 
+#include <array>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -19,6 +20,8 @@ using Path = std::filesystem::path;
 using Attached = base::Result<std::vector<std::string>, std::string>;
 
 inline constexpr std::string_view FOLDER = "attachments";
+// The extensions of the files attached, in the order the image chooser lists them.
+inline constexpr std::array<std::string_view, 5> IMAGE_EXTENSIONS { "png", "jpg", "jpeg", "gif", "webp" };
 
 // A png, jpg, jpeg, gif or webp file name, in any letter case.
 bool is_image(Path const& path);
@@ -43,6 +46,10 @@ std::optional<std::vector<Path>> pasted_image_files(std::string_view text);
 
 // Copies on the blocking pool; the answer arrives as `NoteMessage::ImagesAttached`.
 [[nodiscard]] doc::DocTask insert_images_task(Path note, std::vector<Path> paths);
+
+// The files the chooser answers with (none when it was cancelled) copied as
+// `insert_images_task` does; the chooser is the application's image dialog.
+[[nodiscard]] doc::DocTask pick_images_task(Path note, kit::core::Task<std::vector<Path>> chooser);
 
 // A paste with no text, or only bare image file names: true when it is to look at the
 // clipboard's files and image instead of pasting the text at once.

@@ -3,6 +3,7 @@
 
 #include "app/app.hpp"
 #include "app/document.hpp"
+#include "app/messages/conflict_copy_failed.hpp"
 #include "app/messages/close_map_answered.hpp"
 #include "app/messages/close_note_answered.hpp"
 #include "app/messages/window_close_requested.hpp"
@@ -49,6 +50,16 @@ struct DocumentFixture : testing::Test {
     test::Effects run(app::Task task) { return test::settle(app, std::move(task)); }
     // What operations that return nothing started, as the update would send it out.
     void run_side_tasks() { (void)run(app::Task::batch(std::exchange(app.side_tasks, {}))); }
+    // A note read as "# Trip" with the text typed after its title.
+    static note::doc::Doc edited_trip(app::Path path, std::string text)
+    {
+        auto note = note::doc::Doc::create({ std::move(path), "# Trip\n", std::nullopt });
+        auto before = note.begin_edit();
+        note.set_selection(note::doc::DocSelection::at({ 0, 4 }));
+        (void)note.type_over_selection(text, {});
+        (void)note.finish_edit(before);
+        return note;
+    }
     app::Pane& pane() { return *app.pane(first); }
     // Adds a child named `text` to the focused node, as Tab and typing would.
     void add_child(std::string text)
@@ -155,20 +166,30 @@ TEST_F(DocumentFixture, AKeptNoteReplacedByAnotherCopyIsSavedBesideIt)
 {
     auto path = dir / "trip.md";
     test::write_file(path, "# Trip\n");
-    auto edited = [&](std::string text) {
-        auto note = note::doc::Doc::create({ path, "# Trip\n", std::nullopt });
-        auto before = note.begin_edit();
-        note.set_selection(note::doc::DocSelection::at({ 0, 4 }));
-        (void)note.type_over_selection(text, {});
-        (void)note.finish_edit(before);
-        return note;
-    };
-    app.keep_note(edited(" A"));
-    app.keep_note(edited(" B"));
+    app.keep_note(edited_trip(path, " A"));
+    app.keep_note(edited_trip(path, " B"));
     run_side_tasks();
     ASSERT_EQ(app.kept_notes.size(), 1u);
     EXPECT_EQ(app.kept_notes[0].current_text(), "# Trip B\n");
     EXPECT_EQ(test::read_file(dir / "trip 2.md"), "# Trip A\n");
+}
+
+TEST_F(DocumentFixture, AConflictCopyThatCannotBeWrittenIsReported)
+{
+    // The note's folder went away meanwhile, so nothing can be written beside it.
+    auto path = dir / "gone" / "trip.md";
+    app.keep_note(edited_trip(path, " A"));
+    run_side_tasks();
+    app.keep_note(edited_trip(path, " B"));
+    auto messages = test::TaskProbe(app::Task::batch(std::exchange(app.side_tasks, {}))).messages();
+    ASSERT_EQ(messages.size(), 1u);
+    auto const* failed = messages[0].get_if<app::msg::ConflictCopyFailed>();
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->note, path);
+    EXPECT_FALSE(failed->error.empty());
+    EXPECT_EQ(test::send(app, messages[0]).dialogs, 1u);
+    ASSERT_EQ(app.kept_notes.size(), 1u);
+    EXPECT_EQ(app.kept_notes[0].current_text(), "# Trip B\n");
 }
 
 TEST_F(DocumentFixture, ADraftGoesOnlyWhileItHoldsWhatItWasMadeWith)

@@ -235,15 +235,27 @@ Task run_note_command(App& app, PaneAddress address, note::doc::Doc& doc, Comman
 
 Task note_stream_task(kit::core::Task<note::doc::DocRequest> task, PaneAddress address)
 {
-    // FIXME: what a note asks of the application (links to open, images to pick, menu
-    // candidates) is answered once the note pane's requests are wired; the answers of
-    // its own tasks come back to it.
+    // The note's own answers and its menus' wishes come back to it as note messages;
+    // what only the application can do (dialogs, the desktop's opener) is asked of it.
     return std::move(task).map([address](note::doc::DocRequest request) {
-        if (request.kind == note::doc::DocRequest::Kind::Deliver && request.message)
-            return Message(msg::Pane { address, {}, std::make_shared<NoteMessage>(*request.message) });
-        if (request.kind == note::doc::DocRequest::Kind::LinkPickerOpened)
-            return Message(msg::Pane { address, {}, std::make_shared<NoteMessage>(NoteMessage::of(Tag::LinkPickerOpened)) });
-        return Message(msg::Noop {});
+        using Kind = note::doc::DocRequest::Kind;
+        std::shared_ptr<NoteMessage> note;
+        switch (request.kind) {
+        case Kind::Deliver:
+            if (!request.message)
+                return Message(msg::Noop {});
+            note = std::make_shared<NoteMessage>(*request.message);
+            break;
+        case Kind::LinkPickerOpened:
+            note = std::make_shared<NoteMessage>(NoteMessage::of(Tag::LinkPickerOpened));
+            break;
+        case Kind::TagMenuOpened:
+            note = std::make_shared<NoteMessage>(NoteMessage::of(Tag::TagMenuOpened));
+            break;
+        default:
+            return Message(msg::Pane { address, {}, {}, std::make_shared<note::doc::DocRequest const>(std::move(request)) });
+        }
+        return Message(msg::Pane { address, {}, std::move(note) });
     });
 }
 

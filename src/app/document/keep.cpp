@@ -2,6 +2,8 @@
 // following a moved note, and the end of a closed window.
 
 #include "app/app.hpp"
+#include "app/handlers.hpp"
+#include "app/messages/conflict_copy_failed.hpp"
 #include "app/split.hpp"
 #include "library/documents.hpp"
 #include "library/new_files.hpp"
@@ -32,14 +34,19 @@ Task remove_draft(Path path)
 }
 
 // The older unsaved copy of a note goes to a numbered file beside it, so that neither
-// set of edits is lost when a newer copy of the same note is kept.
+// set of edits is lost when a newer copy of the same note is kept; a copy that cannot
+// be written is reported, the newer copy stays kept.
 Task save_conflict_copy(note::doc::Doc const& older)
 {
     auto const stem = older.path.stem().string();
-    return blocking([path = older.path, text = older.current_text(), stem] {
-        // FIXME: a conflict copy that cannot be written is not reported; the newer copy stays kept.
-        (void)library::save_to_unique_path(path, text, stem, "md");
-    });
+    return Task::from_node({ kit::core::task::Blocking {
+        [path = older.path, text = older.current_text(), stem]() -> std::optional<kit::core::AnyMessage> {
+            auto saved = library::save_to_unique_path(path, text, stem, "md");
+            if (saved.has_value())
+                return std::nullopt;
+            return kit::core::AnyMessage(Message(msg::ConflictCopyFailed { path, saved.error().message() }));
+        },
+        kit::core::AnyMessage(Message(msg::ConflictCopyFailed { older.path, "the copy did not complete" })) } });
 }
 
 }
@@ -115,6 +122,12 @@ Task App::window_closed(WindowId id)
         return Task::none();
     store_unsaved_now();
     return kit::core::exit();
+}
+
+Task handle(App&, msg::ConflictCopyFailed&& m)
+{
+    return App::error_dialog_task("Could not save the note",
+        "The older unsaved copy of \u201c" + m.note.filename().string() + "\u201d could not be saved beside it: " + m.error);
 }
 
 }
