@@ -34,14 +34,16 @@ kit::Element tip(std::string text)
 
 }
 
-kit::Element command_item(Icon icon, std::string label, app::command::Command command)
+kit::Element action_item(Icon icon, std::string label, kit::AnyMessage on_press)
 {
     auto glyph = kit::widget::text(std::string(icons::glyph(icon))).size(15).line_height(lines(1.0f)).font(icons::FONT);
     auto face = row(std::move(glyph), kit::widget::text(std::move(label)).size(13).line_height(lines(1.3f))).spacing(6).align_y(kit::Alignment::Center);
-    auto control = button(std::move(face))
-                       .padding({ 5, 10 })
-                       .style(style::ghost_button)
-                       .on_press(kit::AnyMessage(mindmap::MapMessage { mindmap::MapMessage::Command { command } }));
+    return button(std::move(face)).padding({ 5, 10 }).style(style::ghost_button).on_press(std::move(on_press));
+}
+
+kit::Element command_item(Icon icon, std::string label, app::command::Command command)
+{
+    auto control = action_item(icon, std::move(label), kit::AnyMessage(mindmap::MapMessage { mindmap::MapMessage::Command { command } }));
     auto const keys = keymap::shortcut_text(app::command::Action(command));
     if (keys.empty())
         return control;

@@ -19,6 +19,8 @@ namespace menu {
 // An icon and a label in a ghost button that runs the command (as the map message
 // that carries it), with the command's shortcut in a tooltip above when it has one.
 kit::Element command_item(Icon icon, std::string label, app::command::Command command);
+// An icon and a label in a ghost button that sends the message.
+kit::Element action_item(Icon icon, std::string label, kit::AnyMessage on_press);
 // The text at size 13 in a ghost button.
 kit::Element label(std::string text, std::optional<kit::AnyMessage> on_press);
 // The icon's glyph in a ghost button, its tooltip above it.

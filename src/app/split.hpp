@@ -6,12 +6,22 @@
 #include "app/pane_address.hpp"
 #include "kit/element.hpp"
 
+#include <filesystem>
 #include <optional>
+#include <vector>
+
+namespace mindmap {
+struct MapMessage;
+}
+namespace note::view {
+struct Backlink;
+}
 
 namespace app {
 
 struct App;
 struct Window;
+struct TodoIndex;
 
 namespace split {
 
@@ -28,6 +38,9 @@ Task pane_stream_task(kit::core::Task<mindmap::MapMessage> task, PaneAddress add
 // Where a new note or board goes: the chosen folder, else the pane's notebook, else
 // the Drafts folder; none when not even that is known.
 std::optional<Path> drafts_target(App const& app, PaneAddress address, std::optional<Path> folder);
+// The documents that link to the note, found in the link index under its file name
+// without extension, lower-cased; none when no document links there.
+std::vector<note::view::Backlink> backlinks_for(TodoIndex const& index, std::filesystem::path const& note);
 // The whole main view of one window.
 kit::Element view(App const& app, Window const& window, WindowId id);
 

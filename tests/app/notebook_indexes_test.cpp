@@ -4,7 +4,9 @@
 
 #include "app/app.hpp"
 #include "app/messages/notebook_files_changed.hpp"
+#include "app/split.hpp"
 #include "app/todo_index.hpp"
+#include "note/view/note_view.hpp"
 #include "app_driver.hpp"
 #include "library/settings.hpp"
 #include "support/files.hpp"
@@ -59,6 +61,23 @@ TEST(NotebookIndexes, BacklinksSkipANoteLinkingItselfButNotAMapNode)
     EXPECT_EQ(index.backlinks_to("ideas"), (std::vector<app::Backlink> { { false, 0, "/nb/Plan.md" } }));
     EXPECT_TRUE(index.is_note_name("plan"));
     EXPECT_FALSE(index.is_note_name("ideas")) << "no note of that name, and maps are no notes";
+}
+
+TEST(NotebookIndexes, ANotesBacklinkRowsComeFromTheIndexUnderItsLowerCasedName)
+{
+    TodoIndex index;
+    index.files.insert_or_assign("/nb/Ideas.md", scan_of({ "plan" }));
+    index.files.insert_or_assign("/nb/plan.tovra", scan_of({ "plan" }, {}, { { mindmap::NodeKey { 42 }, "plan" } }));
+    app::rebuild_index(index, one_notebook({ note_entry("/nb/Plan.md"), note_entry("/nb/Ideas.md"), note_entry("/nb/plan.tovra") }));
+    using Row = note::view::Backlink;
+    auto const rows = app::split::backlinks_for(index, "/nb/Plan.md");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].kind, Row::Kind::Note);
+    EXPECT_EQ(rows[0].path, "/nb/Ideas.md");
+    EXPECT_EQ(rows[1].kind, Row::Kind::MapNode);
+    EXPECT_EQ(rows[1].node, 42u);
+    EXPECT_EQ(rows[1].path, "/nb/plan.tovra");
+    EXPECT_TRUE(app::split::backlinks_for(index, "/nb/Ideas.md").empty());
 }
 
 TEST(NotebookIndexes, TagsCountOncePerFileWithTheirAncestors)

@@ -216,32 +216,75 @@ kit::Element start_page(CommandPalette const& chooser, PaneAddress address)
     return stack(std::move(placed_list), kit::Element(std::move(placed)).map<mindmap::MapMessage>(to_pane(address))).width(kit::Fill).height(kit::Fill);
 }
 
-// The map pane view, its messages addressed to the pane.
-kit::Element map_view(Pane const& pane, PaneAddress address, library::settings::Settings const& settings)
+// The map pane view, its messages addressed to the pane; without hints under a note card.
+kit::Element map_view(App const& app, Pane const& pane, PaneAddress address)
 {
+    auto const& settings = app.settings;
     mindmap::MapPaneContext context;
     context.show_grid = !settings.grid_hidden;
-    context.show_hints = !settings.hints_hidden;
+    context.show_hints = !settings.hints_hidden && !pane.note_panel;
+    context.note_link_known = mindmap::note_link_known(app.todo_index.note_names, app.todo_index.note_names_ready);
     context.scale_factor = pane.scale;
     context.special_view = pane.view.has_value();
     context.start_page = pane.new_pane || pane.chooser.has_value();
     if (pane.note)
         context.note_history = std::pair { pane.note->undo_stack.size(), pane.note->redo_stack.size() };
-    // FIXME: the note-link check joins with the notebooks' note names; until then every link counts as known.
     return mindmap::view(pane.map, context).map<mindmap::MapMessage>(to_pane(address));
 }
 
-// The note pane view, its messages addressed to the pane.
-// FIXME: the note's backlinks come with the link index; until then none are shown.
-kit::Element note_view(note::doc::Doc const& note, PaneAddress address, library::settings::Settings const& settings)
+// The note pane view, its messages addressed to the pane; without the minimap on a note card.
+kit::Element note_view(App const& app, note::doc::Doc const& note, PaneAddress address, bool card)
 {
+    auto const& settings = app.settings;
+    auto const backlinks = split::backlinks_for(app.todo_index, note.path);
     note::view::NoteViewArgs args;
+    args.backlinks = backlinks;
     args.show_toolbar = !settings.toolbar_hidden;
-    args.show_minimap = !settings.minimap_hidden;
+    args.show_minimap = !settings.minimap_hidden && !card;
     args.font = settings.note_font;
     return note::view::view_note(note, args).map<note::NoteMessage>([address](note::NoteMessage m) {
         return Message(msg::Pane { address, {}, std::make_shared<note::NoteMessage>(std::move(m)) });
     });
+}
+
+kit::AnyMessage card_choice(PaneAddress address, NotePanelChoice choice)
+{
+    return message(msg::Pane { address, std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::NotePanel { choice } }) });
+}
+
+// A note shown over its map: the map under a scrim that closes the card when pressed,
+// the card at the top centre with its bar (the note's name, Open, Open in Split, Close).
+kit::Element note_card(App const& app, Pane const& pane, PaneAddress address)
+{
+    auto const& note = *pane.note;
+    auto glyph = kit::widget::text(std::string(icons::glyph(Icon::Note)))
+                     .size(15)
+                     .font(icons::FONT)
+                     .line_height(text::LineHeight::relative(1.0f))
+                     .color(icons::tint(Icon::Note).value_or(role(ColorRole::Muted)));
+    auto title = kit::widget::text(note.path.stem().string()).size(14).font(inter(text::WEIGHT_SEMIBOLD)).line_height(text::LineHeight::relative(1.3f)).width(kit::Fill);
+    auto bar = row(std::move(glyph), std::move(title), menu::label("Open", card_choice(address, NotePanelChoice::Open)),
+        menu::action_item(Icon::SplitRight, "Open in Split", card_choice(address, NotePanelChoice::OpenInSplit)),
+        menu::action_item(Icon::Close, "Close", card_choice(address, NotePanelChoice::Close)))
+                   .spacing(8)
+                   .width(kit::Fill)
+                   .align_y(kit::Alignment::Center);
+    kit::Padding bar_padding;
+    bar_padding.top = bar_padding.bottom = 6;
+    bar_padding.left = bar_padding.right = 8;
+    auto card = column(container(std::move(bar)).width(kit::Fill).padding(bar_padding), divider_line(), note_view(app, note, address, true)).width(kit::Fill).height(kit::Fill);
+    auto framed = container(std::move(card)).width(kit::Fill).height(kit::Fill).max_width(760).clip().style([](kit::Theme const& t) {
+        auto s = style::popup(t);
+        s.background = role(ColorRole::Surface);
+        return s;
+    });
+    auto scrim = mouse_area(container(space(kit::Fill, kit::Fill)).width(kit::Fill).height(kit::Fill).style([](kit::Theme const&) {
+        Container::Style s;
+        s.background = kit::Color { 0, 0, 0, 0.35f };
+        return s;
+    })).on_press(card_choice(address, NotePanelChoice::Close));
+    auto placed = container(opaque(std::move(framed))).width(kit::Fill).height(kit::Fill).align_x(kit::Alignment::Center).align_y(kit::Alignment::Start).padding(kit::Padding(32));
+    return stack(map_view(app, pane, address), std::move(scrim), std::move(placed)).width(kit::Fill).height(kit::Fill);
 }
 
 kit::Element pane_content(App const& app, Pane const& pane, PaneAddress address)
@@ -263,10 +306,10 @@ kit::Element pane_content(App const& app, Pane const& pane, PaneAddress address)
     if (pane.new_pane)
         return space(kit::Fill, kit::Fill);
     if (!pane.note)
-        return pane.chooser ? start_page(*pane.chooser, address) : map_view(pane, address, settings);
+        return pane.chooser ? start_page(*pane.chooser, address) : map_view(app, pane, address);
     if (pane.note_panel)
-        return stack(map_view(pane, address, settings), note_view(*pane.note, address, settings)).width(kit::Fill).height(kit::Fill);
-    return note_view(*pane.note, address, settings);
+        return note_card(app, pane, address);
+    return note_view(app, *pane.note, address, false);
 }
 
 // The pane's status message floats at its top centre until it is pressed away.

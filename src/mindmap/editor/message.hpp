@@ -28,6 +28,9 @@ struct TodosMessage;
 namespace app::command_palette {
 struct PaletteMessage;
 }
+namespace app {
+enum class NotePanelChoice : std::uint8_t;
+}
 
 namespace mindmap {
 
@@ -104,9 +107,13 @@ struct MapMessage {
     struct Palette {
         std::shared_ptr<app::command_palette::PaletteMessage const> message;
     };
+    // A button of the note card shown over the map, or a press beside the card.
+    struct NotePanel {
+        app::NotePanelChoice choice;
+    };
 
     std::variant<Command, Canvas, StartRenameWithText, RenameText, CommitRename, CancelRename, Navigate, ClearSelection,
-        WheelZoom, Paste, FileResult, DismissNotice, Picker, PickerKey, Find, NotePreviewLoaded, Graph, Sidebar, Todos, SwitchDocument, Palette>
+        WheelZoom, Paste, FileResult, DismissNotice, Picker, PickerKey, Find, NotePreviewLoaded, Graph, Sidebar, Todos, SwitchDocument, Palette, NotePanel>
         value;
 };
 

@@ -95,6 +95,7 @@ MapTask MapEditor::update(MapMessage message)
                           [&](M::Todos&) { return none(); },
                           [&](M::SwitchDocument&) { return none(); },
                           [&](M::Palette&) { return none(); },
+                          [&](M::NotePanel&) { return none(); },
                       },
         message.value);
 }

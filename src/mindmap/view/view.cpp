@@ -274,11 +274,11 @@ kit::Element view(MapEditor const& editor, MapPaneContext const& context)
     return Stack(std::move(layers)).width(kit::Fill).height(kit::Fill);
 }
 
-ui::canvas::NoteLinkKnown note_link_known(std::unordered_set<std::string> names, bool enabled)
+ui::canvas::NoteLinkKnown note_link_known(std::unordered_set<std::string> const& names, bool enabled)
 {
     if (!enabled)
         return {};
-    return [names = std::move(names)](std::string_view link) {
+    return [&names](std::string_view link) {
         return names.contains(unicode::to_lower(library::tags::link_target_name(link)));
     };
 }

@@ -97,7 +97,7 @@ public:
     mindmap::layout::MeasureCache const* measures { nullptr };
     std::optional<NodeId> focused;
     std::set<NodeId> const* selected { nullptr };
-    NoteLinkKnown const* note_link_known { nullptr }; // none: every link counts as known
+    NoteLinkKnown note_link_known {}; // empty: every link counts as known
     std::span<NodeId const> matches;
     ui::motion::Motion const* motion { nullptr };
     std::optional<ConnectionEnds> selected_connection;

@@ -56,10 +56,10 @@ float marker_side(float size) { return std::round(size * 0.8f); }
 
 bool MapCanvas::note_known(NodeId id) const
 {
-    if (!note_link_known || !*note_link_known)
+    if (!note_link_known)
         return true;
     auto const& note = map->node(id).note;
-    return note && (*note_link_known)(*note);
+    return note && note_link_known(*note);
 }
 
 base::Color MapCanvas::branch_colour(NodeId id) const

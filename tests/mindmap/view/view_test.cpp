@@ -102,13 +102,14 @@ TEST(MapPreviewCard, DigestsTheNote)
 
 TEST(MapNoteLinks, KnownNamesAreLookedUpByTheLinksNoteName)
 {
-    auto known = mindmap::note_link_known({ "plan", "straße" }, true);
+    std::unordered_set<std::string> const names { "plan", "straße" };
+    auto known = mindmap::note_link_known(names, true);
     EXPECT_TRUE(known("Plan"));
     EXPECT_TRUE(known("folder/PLAN.md#part"));
     EXPECT_TRUE(known("STRASSE") == false);
     EXPECT_TRUE(known("Straße"));
     EXPECT_FALSE(known("Other"));
-    EXPECT_FALSE(mindmap::note_link_known({}, false)); // no check: every link counts as known
+    EXPECT_FALSE(mindmap::note_link_known(names, false)); // no check: every link counts as known
 }
 
 struct MapPane : test::Gui {
