@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A note of a notebook edited in a real X window under Xvfb, as a user would with
 # xdotool: the toolbar's commands menu makes a heading, "[[" links another note picked
-# by its name, and a picture put on the clipboard by another program is pasted as an
-# attachment; Ctrl+S writes it all. Screenshots are left in $TOVRA_SCREENSHOTS.
+# by its name, a picture put on the clipboard by another program is pasted as an
+# attachment, and "Insert Image…" copies the picture chosen in its file dialog beside
+# the note; Ctrl+S writes it all. Screenshots are left in $TOVRA_SCREENSHOTS.
 # Exit 77 skips when the tools are missing.
 set -euo pipefail
 tovra="$1"
@@ -74,8 +75,25 @@ sleep 0.5
 xdotool key ctrl+v
 sleep 1
 shot pasted
+# "Insert Image…" from the commands menu; the file dialog is answered with the
+# picture's path, which is copied into the attachments folder and linked.
+xdotool key Return
+xdotool mousemove --window "$note" 644 785 click 1
+sleep 0.5
+xdotool type --delay 50 "image"
+xdotool key Return
+dialog="$(window_named "Insert Image")"
+shot image-dialog
+xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
+xdotool type --delay 20 "$picture"
+xdotool key Return
+for _ in $(seq 50); do xdotool search --name "^Insert Image\$" >/dev/null 2>&1 || break; sleep 0.1; done
+sleep 1
+shot image-inserted
 xdotool key ctrl+s
 saved_holds "## Plans"
+saved_holds "![](attachments/$(basename "$picture"))"
+cmp -s "$picture" "$home/notes/attachments/$(basename "$picture")" || fail "the chosen picture was not copied beside the note"
 saved_holds "See [[Other]]"
 saved_holds "![](attachments/pasted-image-"
 ls "$home/notes/attachments"/pasted-image-*.png >/dev/null 2>&1 || fail "no pasted image beside the note"
