@@ -5,7 +5,6 @@
 #include "app/messages/noop.hpp"
 #include "app/messages/pane.hpp"
 #include "app/node_links.hpp"
-#include "app/palette_app.hpp"
 #include "app/todos/update.hpp"
 #include "dialog.hpp"
 #include "note/attach.hpp"
@@ -88,10 +87,6 @@ std::optional<Task> take(App& app, PaneAddress address, NoteMessage const& messa
     case Tag::TagMenuOpened:
         give_known_tags(app, address);
         return Task::none();
-    case Tag::BacklinkPressed:
-        return app.open_path(address, Path(message.text));
-    case Tag::BacklinkNodePressed:
-        return command_palette::open_at(app, address, Path(message.text), library::DocumentKind::Map, mindmap::NodeKey { message.index });
     case Tag::Find:
         if (message.find.kind == note::FindMessage::Kind::Submit) {
             bool const back = kit::core::keyboard::Modifiers { app.modifiers }.shift();
