@@ -191,11 +191,6 @@ kit::Element tab_bar(Window const& w, WindowId id)
     return container(std::move(bar)).width(kit::Fill).style(fill(ColorRole::BgDark));
 }
 
-kit::Element centred_text(std::string text)
-{
-    return container(kit::widget::text(std::move(text)).size(14).line_height(text::LineHeight::relative(1.3f)).color(role(ColorRole::Muted))).center();
-}
-
 // The start page: the document chooser centred near the top, the command bar at the
 // bottom.
 kit::Element start_page(CommandPalette const& chooser, PaneAddress address)
