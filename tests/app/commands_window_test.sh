@@ -22,22 +22,7 @@ chmod 700 "$home/run"
 export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb TOVRA_UPDATE_URL=https://127.0.0.1:1
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-fail() {
-  echo "$1" >&2
-  xdotool search --name . getwindowname %@ >&2 2>/dev/null || true
-  exit 1
-}
-
-# The id of the first window whose title matches $1 exactly, waiting up to 10 s.
-window_named() {
-  for _ in $(seq 100); do
-    local w
-    w="$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)"
-    [[ -n $w ]] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  fail "no window titled \"$1\""
-}
+. "$(dirname "$0")/window_lib.sh"
 
 # Waits up to 10 s for the window's title to become $2.
 title_becomes() {
@@ -47,8 +32,6 @@ title_becomes() {
   done
   fail "the window is titled \"$(xdotool getwindowname "$1")\", not \"$2\""
 }
-
-shot() { sleep 0.5; "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"; }
 
 cd "$home/notes"
 printf '{"version":1,"nodes":[{"id":"00000001","text":"Plans"}]}' > Plans.tovra

@@ -24,23 +24,7 @@ export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XD
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 notebook="$home/Documents/My Notes"
 
-fail() {
-  echo "$1" >&2
-  xdotool search --name . getwindowname %@ >&2 2>/dev/null || true
-  exit 1
-}
-
-window_named() {
-  for _ in $(seq 100); do
-    local w
-    w="$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)"
-    [[ -n $w ]] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  fail "no window titled \"$1\""
-}
-
-shot() { sleep 0.5; "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"; }
+. "$(dirname "$0")/window_lib.sh"
 
 wait_for_file() {
   for _ in $(seq 100); do [[ -e $1 ]] && return 0; sleep 0.1; done

@@ -36,21 +36,7 @@ name = "Notes"
 path = "$notes"
 TOML
 
-fail() {
-  echo "$1" >&2
-  xdotool search --name . getwindowname %@ >&2 2>/dev/null || true
-  exit 1
-}
-
-window_named() {
-  for _ in $(seq 100); do
-    local w
-    w="$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)"
-    [[ -n $w ]] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  fail "no window titled \"$1\""
-}
+. "$(dirname "$0")/window_lib.sh"
 
 # The pointer rests outside the window so no hover changes a screenshot.
 shot() { xdotool mousemove 1399 899; sleep 0.6; "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"; }

@@ -23,21 +23,7 @@ chmod 700 "$home/run"
 export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb TOVRA_UPDATE_URL=https://127.0.0.1:1
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-fail() {
-  echo "$1" >&2
-  xdotool search --name . getwindowname %@ >&2 2>/dev/null || true
-  exit 1
-}
-
-window_named() {
-  for _ in $(seq 100); do
-    local w
-    w="$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)"
-    [[ -n $w ]] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  fail "no window titled \"$1\""
-}
+. "$(dirname "$0")/window_lib.sh"
 
 title_becomes() {
   for _ in $(seq 100); do
@@ -56,7 +42,6 @@ file_holds() {
   fail "$1 does not hold $2: $(cat "$1" 2>/dev/null || echo missing)"
 }
 
-shot() { sleep 0.5; "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"; }
 # The colour (rrggbb) of the screenshot at a point of the window, in window coordinates.
 colour_at() { python3 "$here/../mindmap/view/png_pixel.py" "$shots/$1.png" "$((left + $2)),$((top + $3))"; }
 # Light when its three channels add up to more than half of their greatest sum.

@@ -26,24 +26,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 map() { printf '{"version":1,"nodes":[{"id":"00000001","text":"%s"}]}' "$1"; }
 
-fail() {
-  echo "$1" >&2
-  xdotool search --name . getwindowname %@ >&2 2>/dev/null || true
-  exit 1
-}
-
-# The id of the first window titled exactly $1, waiting up to 10 s.
-window_named() {
-  for _ in $(seq 100); do
-    local w
-    w="$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)"
-    [[ -n $w ]] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  fail "no window titled \"$1\""
-}
-
-shot() { sleep 0.5; "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"; }
+. "$(dirname "$0")/window_lib.sh"
 
 # Clicks the close button at the window's top right end.
 click_close() {
