@@ -1,7 +1,7 @@
 // Markdown parsing throughput: our event parser beside md4c and cmark-gfm on one large
 // document made of the CommonMark examples, and our parser on inputs known to be slow.
 
-#include "commonmark.hpp"
+#include "commonmark/commonmark.hpp"
 #include "commonmark/html.hpp"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // The note model against the bare event parser on one 1 MB note: reading the note
 // into blocks and writing it back should cost at most three times the parse alone.
 
-#include "commonmark.hpp"
+#include "commonmark/commonmark.hpp"
 #include "note/markdown.hpp"
 #include "note/parse.hpp"
 #include "note_text.hpp"

@@ -5,12 +5,12 @@
 // them reading and parsing alone with md4c: what no index built on a Markdown parse
 // can go below.
 
-#include "commonmark.hpp"
+#include "commonmark/commonmark.hpp"
 #include "generated_notebook.hpp"
 #include "library/index.hpp"
 #include "library/tree.hpp"
 #include "note/markdown.hpp"
-#include "storage.hpp"
+#include "storage/storage.hpp"
 
 #include <benchmark/benchmark.h>
 #include <md4c.h>

@@ -7,7 +7,7 @@
 
 #include "app/app.hpp"
 #include "app/messages/noop.hpp"
-#include "dialog.hpp"
+#include "platform/dialog.hpp"
 #include "generated_notebook.hpp"
 #include "kit/application.hpp"
 #include "library/settings.hpp"

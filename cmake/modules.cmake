@@ -1,4 +1,4 @@
-# A module is one folder of src/ (or a few top-level files) built as a static
+# A module is one folder of src/ (or a few named files of one) built as a static
 # library. The four layers core < render < kit < app aggregate them; a module may
 # only link modules of its own layer or below, and core never links Qt.
 

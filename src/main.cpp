@@ -1,5 +1,5 @@
 #include "app/gui.hpp"
-#include "cli.hpp"
+#include "platform/cli.hpp"
 #include "export/command_line.hpp"
 
 #include <iostream>

@@ -1,13 +1,13 @@
 #include "app/app.hpp"
 
 #include "base/siphash.hpp"
-#include "dialog.hpp"
+#include "platform/dialog.hpp"
 #include "app/messages/window_opened.hpp"
-#include "app/palette_app.hpp"
-#include "app/start_argument.hpp"
+#include "app/command_palette/app.hpp"
+#include "app/files/start_argument.hpp"
 #include "app/files/files.hpp"
-#include "import.hpp"
-#include "storage.hpp"
+#include "import/import.hpp"
+#include "storage/storage.hpp"
 
 #include <fmt/format.h>
 

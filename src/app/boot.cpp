@@ -5,8 +5,8 @@
 #include "keymap/file.hpp"
 #include "keymap/keymap.hpp"
 #include "mindmap/file.hpp"
-#include "storage.hpp"
-#include "theme.hpp"
+#include "storage/storage.hpp"
+#include "ui/theme.hpp"
 
 namespace app {
 

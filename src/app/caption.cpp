@@ -4,15 +4,15 @@
 #include "app/messages/minimize_window.hpp"
 #include "app/messages/toggle_maximize.hpp"
 #include "app/messages/window_close_requested.hpp"
-#include "app/window.hpp"
-#include "icons.hpp"
+#include "app/split/window.hpp"
+#include "ui/icons.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
 #include "kit/widget/space.hpp"
 #include "kit/widget/text.hpp"
-#include "platform/title_bar.hpp"
-#include "style.hpp"
+#include "platform/title_bar/title_bar.hpp"
+#include "ui/style.hpp"
 
 namespace app {
 

@@ -3,7 +3,7 @@
 // The caption the application draws over the top of every window: the minimize,
 // maximize or restore, and close buttons at the right end.
 
-#include "app/pane_address.hpp"
+#include "app/split/pane_address.hpp"
 #include "kit/element.hpp"
 
 #include <array>

@@ -1,11 +1,11 @@
 #include "app/gui.hpp"
 
 #include "app/app.hpp"
-#include "dialog.hpp"
+#include "platform/dialog.hpp"
 #include "kit/application.hpp"
 #include "platform/instance.hpp"
 #include "platform/request_slot.hpp"
-#include "theme.hpp"
+#include "ui/theme.hpp"
 
 #include <thread>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli.hpp"
+#include "platform/cli.hpp"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #include "app/settings_view.hpp"
 
-#include "app/command.hpp"
+#include "app/command/command.hpp"
 #include "app/messages/command.hpp"
 #include "app/messages/date_format_changed.hpp"
 #include "app/messages/journal_template_edited.hpp"
@@ -20,7 +20,7 @@
 #include "kit/widget/toggler.hpp"
 #include "note/page/block_text.hpp"
 #include "note/view/board/editor_styles.hpp"
-#include "style.hpp"
+#include "ui/style.hpp"
 #include "text/font.hpp"
 #include "unicode/utf8.hpp"
 

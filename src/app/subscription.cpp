@@ -1,9 +1,9 @@
 #include "app/subscription.hpp"
 
 #include "app/app.hpp"
-#include "app/graph_pane.hpp"
+#include "app/graph/pane.hpp"
 #include "app/messages/images_loaded.hpp"
-#include "app/notebooks/watched.hpp"
+#include "app/opening/watched.hpp"
 #include "note/images/notify.hpp"
 #include "app/messages/activate_requested.hpp"
 #include "app/messages/arrow_pressed.hpp"
@@ -26,7 +26,7 @@
 #include "app/messages/window_resized.hpp"
 #include "app/messages/window_unfocused.hpp"
 #include "platform/request_slot.hpp"
-#include "platform/title_bar.hpp"
+#include "platform/title_bar/title_bar.hpp"
 
 #include <chrono>
 

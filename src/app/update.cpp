@@ -1,7 +1,7 @@
 #include "app/app.hpp"
 #include "app/command/handlers.hpp"
-#include "app/dispatch.hpp"
-#include "app/palette_app.hpp"
+#include "app/dispatch/dispatch.hpp"
+#include "app/command_palette/app.hpp"
 
 namespace app {
 

@@ -7,7 +7,7 @@
 #include "kit/element.hpp"
 #include "kit/theme.hpp"
 #include "text/font.hpp"
-#include "theme.hpp"
+#include "ui/theme.hpp"
 
 namespace app::view_parts {
 

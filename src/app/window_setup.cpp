@@ -2,12 +2,12 @@
 // first window of the process the automatic update check and the themed icon.
 
 #include "app/app.hpp"
-#include "app/handlers.hpp"
+#include "app/dispatch/handlers.hpp"
 #include "app/messages/app_icon_rendered.hpp"
 #include "app/messages/window_rescaled.hpp"
-#include "platform/title_bar.hpp"
+#include "platform/title_bar/title_bar.hpp"
 #include "platform/update_services.hpp"
-#include "theme.hpp"
+#include "ui/theme.hpp"
 
 namespace app {
 

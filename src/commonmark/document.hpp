@@ -4,7 +4,7 @@
 // leaf blocks, and the link reference and footnote definitions. Built once by blocks::parse,
 // then walked by the pull parser, which runs the inline parser on each leaf as it gets there.
 
-#include "commonmark.hpp"
+#include "commonmark/commonmark.hpp"
 
 #include <deque>
 #include <string>

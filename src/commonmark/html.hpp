@@ -3,7 +3,7 @@
 // HTML for a stream of events. The writer copies what it needs from each event, so a caller
 // may rewrite the stream (drop, replace or add events with texts of its own) on the way.
 
-#include "commonmark.hpp"
+#include "commonmark/commonmark.hpp"
 
 #include <memory>
 #include <string>

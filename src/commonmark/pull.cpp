@@ -1,7 +1,7 @@
 // The pull API: walks the block tree of a parse and gives its events one at a time, running
 // the inline parser on each leaf block as the walk reaches it.
 
-#include "commonmark.hpp"
+#include "commonmark/commonmark.hpp"
 
 #include "commonmark/blocks.hpp"
 #include "commonmark/chars.hpp"

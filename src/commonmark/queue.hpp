@@ -2,7 +2,7 @@
 
 // The queue the pull parser gives its events from, and the one way events are put in it.
 
-#include "commonmark.hpp"
+#include "commonmark/commonmark.hpp"
 
 #include <vector>
 

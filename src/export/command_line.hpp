@@ -4,7 +4,7 @@
 // file to another format without a window, always in the first theme with the
 // grid shown. Nothing is printed on success; a failure is one message.
 
-#include "cli.hpp"
+#include "platform/cli.hpp"
 #include "export/format.hpp"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "export/note.hpp"
 
-#include "commonmark.hpp"
+#include "commonmark/commonmark.hpp"
 #include "commonmark/html.hpp"
 #include "export/scene.hpp"
 #include "export/svg.hpp"
@@ -10,7 +10,7 @@
 #include "note/page/alert_colors.hpp"
 #include "note/page/image_path.hpp"
 #include "note/syntax.hpp"
-#include "storage.hpp"
+#include "storage/storage.hpp"
 
 #include <fmt/format.h>
 

@@ -12,7 +12,7 @@
 #include "mindmap/layout/measure.hpp"
 #include "mindmap/mindmap.hpp"
 #include "text/fwd.hpp"
-#include "theme.hpp"
+#include "ui/theme.hpp"
 
 #include <cstdint>
 #include <filesystem>

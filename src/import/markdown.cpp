@@ -1,6 +1,6 @@
 #include "import/readers.hpp"
 
-#include "commonmark.hpp"
+#include "commonmark/commonmark.hpp"
 #include "note/chars.hpp"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "keymap/disk.hpp"
 
-#include "storage.hpp"
+#include "storage/storage.hpp"
 
 #include <memory>
 #include <system_error>

@@ -1,9 +1,9 @@
 #include "keymap/file.hpp"
 
-#include "app/command_text.hpp"
+#include "app/command/text.hpp"
 #include "json/json.hpp"
 #include "json/write.hpp"
-#include "storage.hpp"
+#include "storage/storage.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
 

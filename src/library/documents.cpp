@@ -5,7 +5,7 @@
 #include "library/file_names.hpp"
 #include "library/merge.hpp"
 #include "mindmap/writer.hpp"
-#include "storage.hpp"
+#include "storage/storage.hpp"
 #include "unicode/utf8.hpp"
 
 namespace library {

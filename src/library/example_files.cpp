@@ -2,7 +2,7 @@
 
 #include "library/documents.hpp"
 #include "library/file_names.hpp"
-#include "storage.hpp"
+#include "storage/storage.hpp"
 
 namespace library {
 

@@ -4,7 +4,7 @@
 #include "base/result.hpp"
 #include "kit/core/task.hpp"
 #include "mindmap/file.hpp"
-#include "storage.hpp"
+#include "storage/storage.hpp"
 
 #include <filesystem>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "library/file_moves.hpp"
 
 #include "library/file_names.hpp"
-#include "storage.hpp"
+#include "storage/storage.hpp"
 #include "unicode/utf8.hpp"
 
 #include <sys/stat.h>

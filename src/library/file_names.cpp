@@ -1,6 +1,6 @@
 #include "library/file_names.hpp"
 
-#include "storage.hpp"
+#include "storage/storage.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
 

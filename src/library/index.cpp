@@ -7,7 +7,7 @@
 #include "note/chars.hpp"
 #include "note/front_matter.hpp"
 #include "note/markdown.hpp"
-#include "storage.hpp"
+#include "storage/storage.hpp"
 #include "unicode/case.hpp"
 #include "unicode/utf8.hpp"
 

@@ -3,7 +3,7 @@
 #include "library/documents.hpp"
 #include "mindmap/writer.hpp"
 #include "note/wiki.hpp"
-#include "storage.hpp"
+#include "storage/storage.hpp"
 #include "unicode/utf8.hpp"
 
 

@@ -2,7 +2,7 @@
 
 #include "library/file_names.hpp"
 #include "note/chars.hpp"
-#include "storage.hpp"
+#include "storage/storage.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -3,8 +3,8 @@
 #include "base/io_error.hpp"
 #include "base/result.hpp"
 #include "mindmap/mindmap.hpp"
-#include "storage.hpp"
-#include "theme.hpp"
+#include "storage/storage.hpp"
+#include "ui/theme.hpp"
 
 #include <array>
 #include <chrono>

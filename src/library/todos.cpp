@@ -1,6 +1,6 @@
 #include "library/todos.hpp"
 
-#include "commonmark.hpp"
+#include "commonmark/commonmark.hpp"
 #include "json/json.hpp"
 #include "kit/core/task.hpp"
 #include "library/tags.hpp"
@@ -8,7 +8,7 @@
 #include "note/doc.hpp"
 #include "note/front_matter.hpp"
 #include "note/parse.hpp"
-#include "storage.hpp"
+#include "storage/storage.hpp"
 #include "unicode/case.hpp"
 #include "unicode/utf8.hpp"
 

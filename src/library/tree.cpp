@@ -2,7 +2,7 @@
 
 #include "library/file_names.hpp"
 #include "kit/core/task.hpp"
-#include "storage.hpp"
+#include "storage/storage.hpp"
 #include "unicode/case.hpp"
 #include "unicode/utf8.hpp"
 

@@ -1,6 +1,6 @@
 #include "note/commands.hpp"
 
-#include "app/command_palette.hpp"
+#include "app/command_palette/fuzzy.hpp"
 #include "note/chars.hpp"
 #include "note/doc/slash_commands.hpp"
 #include "note/due_menu.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commonmark.hpp"
+#include "commonmark/commonmark.hpp"
 #include "note/doc.hpp"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "note/wiki.hpp"
 
-#include "commonmark.hpp"
+#include "commonmark/commonmark.hpp"
 #include "mindmap/note_link.hpp"
 #include "unicode/case.hpp"
 

@@ -1,6 +1,6 @@
 #include "platform/update_services.hpp"
 
-#include "dialog.hpp"
+#include "platform/dialog.hpp"
 #include "platform/request_slot.hpp"
 #include "platform/shell.hpp"
 #include "platform/updates/check.hpp"

@@ -1,6 +1,6 @@
 #include "ui/unfold.hpp"
 
-#include "clip.hpp"
+#include "ui/clip.hpp"
 
 namespace ui {
 

@@ -8,7 +8,7 @@
 #include "mindmap/writer.hpp"
 
 #include <nlohmann/json.hpp>
-#include "storage.hpp"
+#include "storage/storage.hpp"
 #include "support/temp_dir.hpp"
 #include "task_probe.hpp"
 

@@ -10,7 +10,7 @@
 #include "app/messages/pane.hpp"
 #include "app/messages/shortcuts.hpp"
 #include "app/messages/tick.hpp"
-#include "app/palette_app.hpp"
+#include "app/command_palette/app.hpp"
 #include "app_driver.hpp"
 #include "keymap/file.hpp"
 #include "library/journal.hpp"

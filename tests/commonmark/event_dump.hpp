@@ -4,7 +4,7 @@
 // "+Item[0,10)" a Start with its range, "-Item" an End, "text'done'[5,10)" a Text with its
 // text, and the details a case is about in braces.
 
-#include "commonmark.hpp"
+#include "commonmark/commonmark.hpp"
 
 #include <string>
 #include <string_view>

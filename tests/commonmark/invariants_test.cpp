@@ -1,7 +1,7 @@
 // Streams of any input keep their shape: every range lies inside the text and inside the
 // range of the element around it, starts and ends pair up, and nothing reads past the text.
 
-#include "commonmark.hpp"
+#include "commonmark/commonmark.hpp"
 #include "commonmark/html.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "cli.hpp"
+#include "platform/cli.hpp"
 #include "export/command_line.hpp"
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"

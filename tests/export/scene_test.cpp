@@ -3,7 +3,7 @@
 #include "mindmap/layout/layout.hpp"
 #include "mindmap/layout/text_measurer.hpp"
 #include "text/font_system.hpp"
-#include "theme.hpp"
+#include "ui/theme.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "import.hpp"
+#include "import/import.hpp"
 
 #include "import/map_tree.hpp"
 

@@ -1,7 +1,7 @@
 #include "library/documents.hpp"
 
 #include "mindmap/writer.hpp"
-#include "storage.hpp"
+#include "storage/storage.hpp"
 #include "support/file_limit.hpp"
 #include "support/files.hpp"
 #include "support/run_task.hpp"

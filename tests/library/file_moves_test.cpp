@@ -1,6 +1,6 @@
 #include "library/file_moves.hpp"
 
-#include "storage.hpp"
+#include "storage/storage.hpp"
 #include "support/files.hpp"
 #include "support/run_task.hpp"
 #include "support/temp_dir.hpp"

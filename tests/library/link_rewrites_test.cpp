@@ -3,7 +3,7 @@
 #include "library/file_moves.hpp"
 #include "library/file_names.hpp"
 #include "mindmap/writer.hpp"
-#include "storage.hpp"
+#include "storage/storage.hpp"
 #include "support/files.hpp"
 #include "support/run_task.hpp"
 #include "support/temp_dir.hpp"

@@ -2,7 +2,7 @@
 
 #include "kit/core/subscription.hpp"
 #include "library/watch_inotify.hpp"
-#include "storage.hpp"
+#include "storage/storage.hpp"
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
 

@@ -1,4 +1,4 @@
-#include "platform/title_bar.hpp"
+#include "platform/title_bar/title_bar.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,16 +3,16 @@
 
 #include "app/app.hpp"
 #include "app/command/handlers.hpp"
-#include "app/document.hpp"
-#include "app/palette_app.hpp"
+#include "app/document/document.hpp"
+#include "app/command_palette/app.hpp"
 #include "app/messages/import_paths.hpp"
 #include "app/messages/map_reverted.hpp"
 #include "app/messages/note_reverted.hpp"
 #include "app/messages/note_save_as_chosen.hpp"
 #include "app/messages/open_paths.hpp"
-#include "app/split.hpp"
+#include "app/split/split.hpp"
 #include "base/paths.hpp"
-#include "dialog.hpp"
+#include "platform/dialog.hpp"
 #include "library/new_files.hpp"
 
 namespace app::command {

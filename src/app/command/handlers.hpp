@@ -5,7 +5,7 @@
 // optional pane address, and checks that its window, tab and pane still exist.
 
 #include "app/message.hpp"
-#include "app/pane_address.hpp"
+#include "app/split/pane_address.hpp"
 #include "library/local_clock.hpp"
 
 #include <optional>

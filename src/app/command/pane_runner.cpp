@@ -5,7 +5,7 @@
 #include "app/command/run.hpp"
 #include "app/messages/noop.hpp"
 #include "app/messages/pane.hpp"
-#include "app/split.hpp"
+#include "app/split/split.hpp"
 #include "mindmap/editor/message.hpp"
 #include "note/commands.hpp"
 #include "note/markdown.hpp"

@@ -6,8 +6,8 @@
 #include "app/keys/shortcuts.hpp"
 #include "app/messages/notebook_folder_chosen.hpp"
 #include "app/settings_view.hpp"
-#include "app/split.hpp"
-#include "dialog.hpp"
+#include "app/split/split.hpp"
+#include "platform/dialog.hpp"
 #include "platform/known_folders.hpp"
 
 namespace app::command {

@@ -5,7 +5,7 @@
 // per node shape and line style; then the open todos and the tags.
 
 #include "app/command_palette/model.hpp"
-#include "app/todo_index.hpp"
+#include "app/indexes/todo_index.hpp"
 
 #include <optional>
 #include <vector>

@@ -5,7 +5,7 @@
 // entries of the journal modes and which journal folders are usable.
 
 #include "app/command_palette/model.hpp"
-#include "app/library_model.hpp"
+#include "app/opening/library_model.hpp"
 #include "library/settings.hpp"
 
 #include <functional>

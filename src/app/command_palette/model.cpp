@@ -1,7 +1,7 @@
 #include "app/command_palette/model.hpp"
 
-#include "app/command_palette.hpp"
-#include "app/command_text.hpp"
+#include "app/command_palette/fuzzy.hpp"
+#include "app/command/text.hpp"
 #include "unicode/case.hpp"
 
 #include <algorithm>

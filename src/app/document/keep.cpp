@@ -2,9 +2,9 @@
 // following a moved note, and the end of a closed window.
 
 #include "app/app.hpp"
-#include "app/handlers.hpp"
+#include "app/dispatch/handlers.hpp"
 #include "app/messages/conflict_copy_failed.hpp"
-#include "app/split.hpp"
+#include "app/split/split.hpp"
 #include "library/documents.hpp"
 #include "library/new_files.hpp"
 

@@ -3,10 +3,10 @@
 
 #include "app/app.hpp"
 #include "app/command/run.hpp"
-#include "app/document.hpp"
+#include "app/document/document.hpp"
 #include "app/messages/map_opened.hpp"
 #include "app/messages/note_opened.hpp"
-#include "app/split.hpp"
+#include "app/split/split.hpp"
 #include "app/todos/update.hpp"
 #include "library/documents.hpp"
 #include "library/new_files.hpp"

@@ -3,14 +3,14 @@
 
 #include "app/app.hpp"
 #include "app/command/handlers.hpp"
-#include "app/document.hpp"
+#include "app/document/document.hpp"
 #include "app/messages/map_save_path_chosen.hpp"
 #include "app/messages/map_saved.hpp"
 #include "app/messages/map_saved_for_close.hpp"
 #include "app/messages/note_saved.hpp"
 #include "app/messages/pane.hpp"
-#include "app/split.hpp"
-#include "dialog.hpp"
+#include "app/split/split.hpp"
+#include "platform/dialog.hpp"
 #include "library/documents.hpp"
 #include "note/message.hpp"
 

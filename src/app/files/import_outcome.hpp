@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import.hpp"
+#include "import/import.hpp"
 
 namespace app {
 

@@ -3,12 +3,12 @@
 // the path is being saved, as the save would make the file again behind it.
 
 #include "app/app.hpp"
-#include "app/handlers.hpp"
+#include "app/dispatch/handlers.hpp"
 #include "app/messages/board_created.hpp"
 #include "app/messages/file_moved.hpp"
 #include "app/messages/moved_to_recycle_bin.hpp"
 #include "app/messages/untitled_note_created.hpp"
-#include "app/split.hpp"
+#include "app/split/split.hpp"
 #include "library/file_moves.hpp"
 #include "library/new_files.hpp"
 #include "platform/trash.hpp"

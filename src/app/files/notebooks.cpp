@@ -3,8 +3,8 @@
 
 #include "app/app.hpp"
 #include "app/examples.hpp"
-#include "app/graph_pane.hpp"
-#include "app/handlers.hpp"
+#include "app/graph/pane.hpp"
+#include "app/dispatch/handlers.hpp"
 #include "app/messages/examples_added.hpp"
 #include "app/messages/notebook_folder_chosen.hpp"
 #include "app/messages/open_getting_started.hpp"

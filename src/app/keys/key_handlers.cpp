@@ -1,6 +1,6 @@
 // The keyboard messages' handlers hand the keys to the key handling.
 
-#include "app/handlers.hpp"
+#include "app/dispatch/handlers.hpp"
 #include "app/keys/key_handling.hpp"
 #include "app/messages/arrow_pressed.hpp"
 #include "app/messages/escape_pressed.hpp"

@@ -3,7 +3,7 @@
 // The key press that the Keyboard Shortcuts window records as a new binding.
 
 #include "app/keys/shortcuts.hpp"
-#include "app/pane_address.hpp"
+#include "app/split/pane_address.hpp"
 
 #include <optional>
 #include <span>

@@ -4,7 +4,7 @@
 // shows the window, and the messages its controls send.
 
 #include "app/message.hpp"
-#include "app/pane_address.hpp"
+#include "app/split/pane_address.hpp"
 #include "kit/core/id.hpp"
 #include "keymap/edit.hpp"
 #include "keymap/keymap.hpp"

@@ -1,7 +1,7 @@
 #include "app/keys/shortcuts_view.hpp"
 
-#include "app/command_palette.hpp"
-#include "app/command_text.hpp"
+#include "app/command_palette/fuzzy.hpp"
+#include "app/command/text.hpp"
 #include "app/view_parts.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
@@ -9,8 +9,8 @@
 #include "kit/widget/scrollable.hpp"
 #include "kit/widget/text.hpp"
 #include "kit/widget/text_input.hpp"
-#include "style.hpp"
-#include "icons.hpp"
+#include "ui/style.hpp"
+#include "ui/icons.hpp"
 #include "unicode/case.hpp"
 #include "unicode/utf8.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_icon.hpp"
+#include "app/app_icon/icon.hpp"
 #include "app/message.hpp"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/message.hpp"
-#include "app/key_press.hpp"
-#include "app/pane_address.hpp"
+#include "app/keys/key_press.hpp"
+#include "app/split/pane_address.hpp"
 
 namespace app::msg {
 

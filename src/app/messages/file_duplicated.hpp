@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/message.hpp"
-#include "app/loaded.hpp"
-#include "app/pane_address.hpp"
+#include "app/document/loaded.hpp"
+#include "app/split/pane_address.hpp"
 
 namespace app::msg {
 

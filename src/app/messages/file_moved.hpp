@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/message.hpp"
-#include "app/loaded.hpp"
+#include "app/document/loaded.hpp"
 
 namespace app::msg {
 

@@ -2,7 +2,7 @@
 
 #include "app/message.hpp"
 #include "app/later_types.hpp"
-#include "app/pane_address.hpp"
+#include "app/split/pane_address.hpp"
 
 #include <memory>
 

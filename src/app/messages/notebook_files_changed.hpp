@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/message.hpp"
-#include "app/watch_batch.hpp"
+#include "app/opening/watch_batch.hpp"
 
 namespace app::msg {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/message.hpp"
-#include "app/pane_address.hpp"
+#include "app/split/pane_address.hpp"
 
 #include <optional>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/library_model.hpp"
+#include "app/opening/library_model.hpp"
 #include "app/sidebar/message.hpp"
 #include "app/sidebar/recent_list.hpp"
 #include "app/sidebar/rules.hpp"
 #include "app/sidebar/todo_groups.hpp"
-#include "app/todo_index.hpp"
+#include "app/indexes/todo_index.hpp"
 #include "app/todos/message.hpp"
 #include "kit/fwd.hpp"
 #include "kit/core/message.hpp"

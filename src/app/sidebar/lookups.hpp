@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/library_model.hpp"
+#include "app/opening/library_model.hpp"
 #include "base/paths.hpp"
 
 #include <optional>

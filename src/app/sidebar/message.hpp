@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/context_target.hpp"
+#include "app/context_menu/target.hpp"
 #include "app/sidebar/state.hpp"
 
 #include <memory>

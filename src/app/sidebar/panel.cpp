@@ -6,7 +6,7 @@
 #include "app/messages/toggle_maximize.hpp"
 #include "app/sidebar/view.hpp"
 #include "app/sidebar/view_text.hpp"
-#include "icons.hpp"
+#include "ui/icons.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
@@ -15,7 +15,7 @@
 #include "kit/widget/space.hpp"
 #include "kit/widget/text_input.hpp"
 #include "mindmap/editor/message.hpp"
-#include "style.hpp"
+#include "ui/style.hpp"
 
 namespace app::sidebar {
 

@@ -4,9 +4,9 @@
 // that read the context and return elements.
 
 #include "app/sidebar/context.hpp"
-#include "icons.hpp"
+#include "ui/icons.hpp"
 #include "kit/element.hpp"
-#include "style.hpp"
+#include "ui/style.hpp"
 
 #include <functional>
 #include <memory>

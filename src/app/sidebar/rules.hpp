@@ -2,7 +2,7 @@
 
 #include "app/sidebar/lookups.hpp"
 #include "app/sidebar/state.hpp"
-#include "app/todo_index.hpp"
+#include "app/indexes/todo_index.hpp"
 #include "library/settings.hpp"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/sidebar/lookups.hpp"
-#include "app/todo_index.hpp"
+#include "app/indexes/todo_index.hpp"
 #include "library/settings.hpp"
 
 #include <optional>

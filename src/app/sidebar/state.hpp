@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/pane_address.hpp"
+#include "app/split/pane_address.hpp"
 #include "base/paths.hpp"
 #include "kit/core/id.hpp"
 

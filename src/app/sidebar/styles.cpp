@@ -1,6 +1,6 @@
 #include "app/sidebar/styles.hpp"
 
-#include "theme.hpp"
+#include "ui/theme.hpp"
 
 namespace app::sidebar {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "style.hpp"
+#include "ui/style.hpp"
 
 // Every look of the sidebar's rows, on top of the shared list-row look, read from the
 // current theme each time they are evaluated.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/sidebar/state.hpp"
-#include "app/todo_index.hpp"
+#include "app/indexes/todo_index.hpp"
 
 #include <optional>
 #include <string>

@@ -4,7 +4,7 @@
 #include "app/sidebar/rows.hpp"
 #include "app/sidebar/styles.hpp"
 #include "app/sidebar/view_text.hpp"
-#include "check.hpp"
+#include "ui/check.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"

@@ -3,7 +3,7 @@
 
 #include "app/sidebar/view.hpp"
 
-#include "app/command.hpp"
+#include "app/command/command.hpp"
 #include "app/sidebar/rows.hpp"
 #include "app/sidebar/search.hpp"
 #include "app/sidebar/styles.hpp"

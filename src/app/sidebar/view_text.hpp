@@ -2,9 +2,9 @@
 
 // The texts and colours the sidebar's views share.
 
-#include "icons.hpp"
+#include "ui/icons.hpp"
 #include "kit/widget/text.hpp"
-#include "theme.hpp"
+#include "ui/theme.hpp"
 
 #include <string>
 

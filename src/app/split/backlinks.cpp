@@ -1,5 +1,5 @@
-#include "app/split.hpp"
-#include "app/todo_index.hpp"
+#include "app/split/split.hpp"
+#include "app/indexes/todo_index.hpp"
 #include "note/view/note_view.hpp"
 #include "unicode/case.hpp"
 

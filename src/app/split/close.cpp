@@ -2,12 +2,12 @@
 // (a window walks its panes and asks about unsaved work one pane at a time).
 
 #include "app/app.hpp"
-#include "app/document.hpp"
+#include "app/document/document.hpp"
 #include "app/messages/close_map_answered.hpp"
 #include "app/messages/close_note_answered.hpp"
 #include "app/messages/note_save_as_chosen.hpp"
-#include "app/split.hpp"
-#include "dialog.hpp"
+#include "app/split/split.hpp"
+#include "platform/dialog.hpp"
 #include "library/new_files.hpp"
 
 namespace app {

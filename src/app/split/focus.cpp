@@ -2,7 +2,7 @@
 // a map, and the keyboard focus of the chooser's and the palette's fields.
 
 #include "app/app.hpp"
-#include "app/split.hpp"
+#include "app/split/split.hpp"
 
 namespace app {
 

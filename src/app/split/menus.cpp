@@ -7,7 +7,7 @@
 #include "app/sidebar/message.hpp"
 #include "app/split/menus.hpp"
 #include "app/view_parts.hpp"
-#include "app/window.hpp"
+#include "app/split/window.hpp"
 #include "keymap/keymap.hpp"
 #include "mindmap/editor/message.hpp"
 #include "kit/widget/button.hpp"
@@ -18,7 +18,7 @@
 #include "kit/widget/space.hpp"
 #include "kit/widget/stack.hpp"
 #include "kit/widget/text.hpp"
-#include "style.hpp"
+#include "ui/style.hpp"
 #include "unicode/utf8.hpp"
 
 namespace app::split {

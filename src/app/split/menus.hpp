@@ -3,9 +3,9 @@
 // The floating menus of the main window view.
 
 #include "app/context_menu/items.hpp"
-#include "app/pane_address.hpp"
+#include "app/split/pane_address.hpp"
 #include "app/sidebar/message.hpp"
-#include "icons.hpp"
+#include "ui/icons.hpp"
 #include "kit/element.hpp"
 #include "kit/widget/button.hpp"
 

@@ -3,9 +3,9 @@
 // hides it so that it can move.
 
 #include "app/app.hpp"
-#include "app/palette_app.hpp"
-#include "app/split.hpp"
-#include "app/start_argument.hpp"
+#include "app/command_palette/app.hpp"
+#include "app/split/split.hpp"
+#include "app/files/start_argument.hpp"
 #include "kit/core/task.hpp"
 #include "mindmap/editor/message.hpp"
 

@@ -5,14 +5,14 @@
 #include "app/todos/lists.hpp"
 #include "app/todos/message.hpp"
 #include "app/todos/view.hpp"
-#include "app/window.hpp"
+#include "app/split/window.hpp"
 #include "base/paths.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
 #include "kit/widget/wrapping_row.hpp"
 #include "note/doc/menus.hpp"
-#include "style.hpp"
+#include "ui/style.hpp"
 #include "unicode/case.hpp"
 
 #include <fmt/format.h>

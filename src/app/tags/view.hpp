@@ -3,7 +3,7 @@
 // The view of one tag: its parent and child tags, then each note with the lines and
 // the todos that carry it.
 
-#include "app/todo_index.hpp"
+#include "app/indexes/todo_index.hpp"
 #include "kit/element.hpp"
 #include "library/settings.hpp"
 #include "library/tagged_lines.hpp"

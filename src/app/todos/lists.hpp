@@ -4,7 +4,7 @@
 // is drawn: the filter typed into the Todos view, where a note lies, and the note
 // groups with their visible todos. Pure functions of their arguments.
 
-#include "app/todo_index.hpp"
+#include "app/indexes/todo_index.hpp"
 #include "library/dates.hpp"
 #include "library/settings.hpp"
 

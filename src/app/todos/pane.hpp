@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/pane_address.hpp"
+#include "app/split/pane_address.hpp"
 #include "kit/element.hpp"
 
 namespace app {

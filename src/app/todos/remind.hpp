@@ -4,7 +4,7 @@
 // platform may show on the application's icon.
 
 #include "app/message.hpp"
-#include "app/todo_index.hpp"
+#include "app/indexes/todo_index.hpp"
 #include "library/dates.hpp"
 
 #include <string>

@@ -3,13 +3,13 @@
 #include "app/app.hpp"
 #include "app/messages/checked_todo_expired.hpp"
 #include "app/messages/todo_changed.hpp"
-#include "app/palette_app.hpp"
+#include "app/command_palette/app.hpp"
 #include "app/todos/remind.hpp"
 #include "app/todos/tagged.hpp"
 #include "base/paths.hpp"
 #include "library/file_job.hpp"
 #include "library/todos.hpp"
-#include "storage.hpp"
+#include "storage/storage.hpp"
 #include "ui/clock.hpp"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 // sections: checking todos (the index at once, then the open note or the file),
 // opening notes, showing the views and their filters, folding sections.
 
-#include "app/loaded.hpp"
+#include "app/document/loaded.hpp"
 #include "app/message.hpp"
-#include "app/pane_address.hpp"
+#include "app/split/pane_address.hpp"
 #include "app/todos/message.hpp"
 
 #include <chrono>

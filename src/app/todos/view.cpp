@@ -4,12 +4,12 @@
 
 #include "app/todos/view.hpp"
 
-#include "app/command.hpp"
+#include "app/command/command.hpp"
 #include "app/sidebar/rules.hpp"
 #include "app/sidebar/styles.hpp"
 #include "app/sidebar/view_text.hpp"
 #include "app/todos/message.hpp"
-#include "check.hpp"
+#include "ui/check.hpp"
 #include "keymap/keymap.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
@@ -20,7 +20,7 @@
 #include "kit/widget/text_input.hpp"
 #include "kit/widget/wrapping_row.hpp"
 #include "note/doc/menus.hpp"
-#include "style.hpp"
+#include "ui/style.hpp"
 #include "unicode/case.hpp"
 
 

@@ -3,7 +3,7 @@
 // The Todos pane and the rows it shares with the Tags pane. Pure functions of the
 // state; every control publishes a `TodosMessage`.
 
-#include "app/todo_index.hpp"
+#include "app/indexes/todo_index.hpp"
 #include "app/todos/lists.hpp"
 #include "kit/element.hpp"
 #include "library/dates.hpp"

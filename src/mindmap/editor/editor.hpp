@@ -6,8 +6,8 @@
 // to. Every map operation acts on it on the main thread and hands slow or
 // outside work back as tasks.
 
-#include "app/command.hpp"
-#include "app/history.hpp"
+#include "app/command/command.hpp"
+#include "app/history/history.hpp"
 #include "kit/core/id.hpp"
 #include "kit/core/task.hpp"
 #include "mindmap/editor/camera.hpp"

@@ -4,7 +4,7 @@
 // events, the rename, find and picker inputs, arrow keys, the wheel, pasted
 // text, save answers and loaded note previews.
 
-#include "app/command.hpp"
+#include "app/command/command.hpp"
 #include "app/graph/web/event.hpp"
 #include "mindmap/editor/canvas_event.hpp"
 #include "mindmap/editor/editor.hpp"

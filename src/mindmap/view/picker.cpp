@@ -2,7 +2,7 @@
 // with the highlighted one marked, and the row that makes a new note or node
 // from the typed text, over a backdrop that closes the picker when pressed.
 
-#include "icons.hpp"
+#include "ui/icons.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/flex.hpp"
 #include "kit/widget/mouse_area.hpp"
@@ -12,7 +12,7 @@
 #include "mindmap/view/parts.hpp"
 #include "mindmap/view/view.hpp"
 #include "note/chars.hpp"
-#include "style.hpp"
+#include "ui/style.hpp"
 
 #include <fmt/format.h>
 

@@ -3,8 +3,8 @@
 // the node in the upper part of the pane and above it lower down. It never takes
 // the pointer: presses and hovering reach the canvas beneath it.
 
-#include "clip.hpp"
-#include "icons.hpp"
+#include "ui/clip.hpp"
+#include "ui/icons.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
 #include "kit/widget/mouse_area.hpp"
@@ -12,7 +12,7 @@
 #include "kit/widget/text.hpp"
 #include "mindmap/view/parts.hpp"
 #include "mindmap/view/preview_digest.hpp"
-#include "style.hpp"
+#include "ui/style.hpp"
 
 #include <fmt/format.h>
 

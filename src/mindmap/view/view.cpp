@@ -1,6 +1,6 @@
 #include "mindmap/view/view.hpp"
 
-#include "icons.hpp"
+#include "ui/icons.hpp"
 #include "keymap/keymap.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
@@ -12,11 +12,11 @@
 #include "kit/widget/text_input.hpp"
 #include "kit/widget/tooltip.hpp"
 #include "library/tags.hpp"
-#include "menu.hpp"
+#include "app/command/menu.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/view/parts.hpp"
-#include "style.hpp"
-#include "theme.hpp"
+#include "ui/style.hpp"
+#include "ui/theme.hpp"
 #include "ui/autohide.hpp"
 #include "unicode/case.hpp"
 

@@ -6,7 +6,7 @@
 #include "note/chars.hpp"
 #include "note/doc/menus.hpp"
 #include "note/markdown/inline.hpp"
-#include "theme.hpp"
+#include "ui/theme.hpp"
 
 #include <algorithm>
 #include <cmath>

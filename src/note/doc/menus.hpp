@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/command_palette.hpp"
+#include "app/command_palette/fuzzy.hpp"
 #include "library/dates.hpp"
 #include "mindmap/layout/text_find.hpp"
 #include "note/doc/position.hpp"

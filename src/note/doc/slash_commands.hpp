@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/command.hpp"
+#include "app/command/command.hpp"
 
 #include <cstdint>
 #include <optional>

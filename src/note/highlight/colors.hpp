@@ -1,7 +1,7 @@
 #pragma once
 
 #include "note/highlight.hpp"
-#include "theme.hpp"
+#include "ui/theme.hpp"
 
 namespace note::highlight {
 

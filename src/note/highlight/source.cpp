@@ -1,6 +1,6 @@
 #include "note/highlight/source.hpp"
 
-#include "commonmark.hpp"
+#include "commonmark/commonmark.hpp"
 #include "note/chars.hpp"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "note/images/decode.hpp"
 
-#include "storage.hpp"
+#include "storage/storage.hpp"
 
 #include <QBuffer>
 #include <QByteArray>

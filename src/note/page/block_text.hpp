@@ -4,7 +4,7 @@
 #include "note/doc.hpp"
 #include "text/font.hpp"
 #include "text/paragraph.hpp"
-#include "theme.hpp"
+#include "ui/theme.hpp"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "note/page/draw.hpp"
 
-#include "check.hpp"
-#include "icons.hpp"
+#include "ui/check.hpp"
+#include "ui/icons.hpp"
 #include "kit/frame.hpp"
 #include "kit/renderer.hpp"
 #include "kit/text_draw.hpp"

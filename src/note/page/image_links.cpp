@@ -1,6 +1,6 @@
 #include "note/page/image_links.hpp"
 
-#include "commonmark.hpp"
+#include "commonmark/commonmark.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
 

@@ -3,7 +3,7 @@
 #include "note/alert.hpp"
 #include "note/page/image_links.hpp"
 #include "note/page/table.hpp"
-#include "theme.hpp"
+#include "ui/theme.hpp"
 
 #include <algorithm>
 #include <cmath>

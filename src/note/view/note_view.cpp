@@ -1,7 +1,7 @@
 #include "note/view/note_view.hpp"
 
-#include "icons.hpp"
-#include "icons/drawn.hpp"
+#include "ui/icons.hpp"
+#include "ui/icons/drawn.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
@@ -22,8 +22,8 @@
 #include "note/view/page_record.hpp"
 #include "note/view/parts.hpp"
 #include "note/view/text_style.hpp"
-#include "style.hpp"
-#include "theme.hpp"
+#include "ui/style.hpp"
+#include "ui/theme.hpp"
 #include "ui/autohide.hpp"
 
 #include <fmt/format.h>

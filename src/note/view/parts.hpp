@@ -1,13 +1,13 @@
 #pragma once
 
-#include "icons.hpp"
+#include "ui/icons.hpp"
 #include "kit/element.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/tooltip.hpp"
 #include "note/message.hpp"
-#include "style.hpp"
+#include "ui/style.hpp"
 #include "text/font.hpp"
-#include "theme.hpp"
+#include "ui/theme.hpp"
 
 #include <cstddef>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "platform/updates/fetch.hpp"
 #include "platform/updates/version.hpp"
-#include "storage.hpp"
+#include "storage/storage.hpp"
 #include "unicode/utf8.hpp"
 
 #include <fmt/format.h>

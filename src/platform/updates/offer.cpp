@@ -4,7 +4,7 @@
 #include "platform/updates/signature.hpp"
 #include "platform/updates/staged.hpp"
 #include "platform/updates/version.hpp"
-#include "storage.hpp"
+#include "storage/storage.hpp"
 #include "unicode/properties.hpp"
 
 #include <fmt/format.h>

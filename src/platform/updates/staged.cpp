@@ -1,7 +1,7 @@
 #include "platform/updates/staged.hpp"
 
 #include "platform/updates/signature.hpp"
-#include "storage.hpp"
+#include "storage/storage.hpp"
 
 namespace platform::updates {
 

@@ -1,6 +1,6 @@
 #include "platform/updates/stamp.hpp"
 
-#include "storage.hpp"
+#include "storage/storage.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
 

@@ -1,6 +1,6 @@
 #include "ui/board/text_engine.hpp"
 
-#include "icons.hpp"
+#include "ui/icons.hpp"
 #include "note/board/layout/text.hpp"
 #include "text/font_system.hpp"
 #include "text/paragraph.hpp"

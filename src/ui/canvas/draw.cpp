@@ -1,7 +1,7 @@
 #include "ui/canvas/draw.hpp"
 
 #include "kit/renderer.hpp"
-#include "theme.hpp"
+#include "ui/theme.hpp"
 
 #include <cmath>
 

@@ -14,7 +14,7 @@
 #include "mindmap/layout/layout.hpp"
 #include "mindmap/layout/measure.hpp"
 #include "mindmap/mindmap.hpp"
-#include "theme.hpp"
+#include "ui/theme.hpp"
 #include "ui/motion/motion.hpp"
 
 #include <cstdint>

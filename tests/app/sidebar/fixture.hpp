@@ -2,8 +2,8 @@
 
 // Notebooks built in memory, as a read of their folders would give them.
 
-#include "app/library_model.hpp"
-#include "app/todo_index.hpp"
+#include "app/opening/library_model.hpp"
+#include "app/indexes/todo_index.hpp"
 
 #include <algorithm>
 #include <chrono>

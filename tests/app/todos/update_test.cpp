@@ -4,7 +4,7 @@
 
 #include "app/app.hpp"
 #include "app/messages/todos_scanned.hpp"
-#include "app/notebook_results.hpp"
+#include "app/opening/results.hpp"
 #include "app/todos/remind.hpp"
 #include "app/todos/update.hpp"
 #include "../app_driver.hpp"

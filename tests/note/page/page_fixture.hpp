@@ -3,7 +3,7 @@
 #include "note/markdown.hpp"
 #include "note/page/page.hpp"
 #include "text/font_system.hpp"
-#include "theme.hpp"
+#include "ui/theme.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "note/doc/editable.hpp"
 #include "note/message.hpp"
 #include "note/view/note_view.hpp"
-#include "theme.hpp"
+#include "ui/theme.hpp"
 
 #include <QGuiApplication>
 #include <QPixmap>

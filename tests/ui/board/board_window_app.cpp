@@ -10,7 +10,7 @@
 #include "note/message.hpp"
 #include "note/view/board/board_view.hpp"
 #include "text/font_system.hpp"
-#include "theme.hpp"
+#include "ui/theme.hpp"
 
 #include <cstdio>
 #include <string>

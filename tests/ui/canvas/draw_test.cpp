@@ -2,7 +2,7 @@
 #include "ui/canvas/draw.hpp"
 
 #include "kit/user_interface.hpp"
-#include "theme.hpp"
+#include "ui/theme.hpp"
 
 #include <QImage>
 

@@ -2,7 +2,7 @@
 // branch, a box drawn in the wrong place, a missing connection, selection or
 // drop marker.
 
-#include "../../paint.hpp"
+#include "../../support/paint.hpp"
 #include "map_fixture.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "kit/path.hpp"
 #include "library/settings.hpp"
 #include "mindmap/mindmap.hpp"
-#include "theme.hpp"
+#include "ui/theme.hpp"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "note/board/layout/geometry.hpp"
 #include "note/board/model.hpp"
 #include "note/chars.hpp"
-#include "theme.hpp"
+#include "ui/theme.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "note/view/board/editor_styles.hpp"
 
-#include "theme.hpp"
+#include "ui/theme.hpp"
 
 namespace note::view {
 

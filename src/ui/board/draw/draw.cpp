@@ -1,11 +1,11 @@
 #include "ui/board/draw/draw.hpp"
 
-#include "check.hpp"
+#include "ui/check.hpp"
 #include "kit/frame.hpp"
 #include "kit/renderer.hpp"
 #include "kit/text_draw.hpp"
 #include "text/paragraph.hpp"
-#include "theme.hpp"
+#include "ui/theme.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,69 @@
+#pragma once
+
+// The palette in the application: opening it in its modes, its messages, the refresh
+// of the start panes' document choosers and the notebook search hits merged into it.
+
+#include "app/command_palette/entries.hpp"
+#include "app/command_palette/message.hpp"
+#include "app/message.hpp"
+#include "app/split/pane_address.hpp"
+#include "library/search.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+struct App;
+}
+
+namespace app::command_palette {
+
+// A note is known as a board when its last scan found its front matter asking for one.
+sidebar::BoardLookup board_lookup(App const& app);
+
+// A palette in the mode over the library's documents, as window palettes of the
+// document modes and start panes' choosers are built.
+CommandPalette library_palette(App const& app, PaletteMode mode);
+// The document chooser of a start pane.
+CommandPalette start_chooser(App const& app);
+
+// The command-palette command: opens the window palette of commands, documents,
+// todos and tags; closes any window palette that is open instead.
+Task open_for_mode(App& app, WindowId window);
+// The new-journal-entry command: one usable journal folder takes the entry at once,
+// else a palette of folders asks where.
+Task open(App& app, WindowId window);
+
+// The Switch button of a pane: focuses it and opens the palette that replaces what
+// it shows.
+Task switch_document(App& app, PaneAddress address);
+
+// The window palette of the address's window when one is open, else the document
+// chooser of the addressed pane while the pane shows it.
+CommandPalette* addressed_palette(App& app, PaneAddress address);
+Task update(App& app, PaneAddress address, PaletteMessage message);
+
+// Opens the document in the pane and goes to the place: a node of a map already shown
+// is revealed there at once, other places once the document is shown.
+Task open_at(App& app, PaneAddress address, Path const& path, library::DocumentKind kind, library::search::HitLocation place);
+// The pane where a node of the map can be revealed: the pane showing it when that is
+// the addressed one or shows nothing over the map.
+std::optional<PaneAddress> find_map_pane(App const& app, PaneAddress address, Path const& path);
+
+// Every start pane's chooser takes the library's entries afresh, keeping its query,
+// search hits and, where the rows allow, its selection.
+void refresh(App& app);
+
+// Starts the notebook search for a palette's query; its hits come back for the pane's
+// address. Nothing starts for a blank query.
+Task start_search(App& app, PaneAddress address, std::string const& query);
+// The summaries changed: every palette that searches the notebooks searches again for
+// what it shows.
+Task search_again(App& app);
+
+// The notebook search's hits for the query, merged into the palette they were asked
+// for while it still shows that query.
+void add_palette_results(App& app, PaneAddress address, std::string const& query, std::vector<library::search::SearchHit> hits);
+
+}

@@ -1,0 +1,229 @@
+// Opening palettes: the window palette in its modes, the start panes' choosers built
+// from the library, and their refresh after every message.
+
+#include "app/app.hpp"
+#include "app/command/handlers.hpp"
+#include "app/command_palette/command_rows.hpp"
+#include "app/command_palette/entries.hpp"
+#include "app/command_palette/app.hpp"
+#include "keymap/keymap.hpp"
+
+namespace app {
+
+namespace command_palette {
+
+sidebar::BoardLookup board_lookup(App const& app)
+{
+    return [&app](Path const& path) {
+        auto const* scan = app.todo_index.scan(path);
+        return scan && scan->board;
+    };
+}
+
+namespace {
+
+std::vector<SharedNotebook> const& open_notebooks(App const& app)
+{
+    static std::vector<SharedNotebook> const none;
+    return app.library ? app.library->notebooks : none;
+}
+
+PaletteContext context_of(Pane const& pane)
+{
+    if (pane.view) {
+        switch (pane.view->kind) {
+        case PaneView::Kind::Todos:
+        case PaneView::Kind::Tag:
+            return PaletteContext::Todos;
+        case PaneView::Kind::Graph:
+            return PaletteContext::Graph;
+        case PaneView::Kind::Settings:
+        case PaneView::Kind::KeyboardShortcuts:
+            return PaletteContext::Settings;
+        }
+    }
+    if (pane.note) {
+        if (pane.note->is_board_note())
+            return PaletteContext::Board;
+        return pane.note->mode.is_source() ? PaletteContext::Source : PaletteContext::Note;
+    }
+    if (pane.new_pane || pane.chooser)
+        return PaletteContext::Start;
+    return PaletteContext::Map;
+}
+
+CommandState command_state(Pane const& pane, library::settings::Settings const& settings)
+{
+    CommandState state;
+    state.context = context_of(pane);
+    state.theme = settings.theme;
+    state.note_font = settings.note_font;
+    std::optional<Path> document;
+    if (!pane.view)
+        document = pane.note ? std::optional(pane.note->path) : pane.map.path;
+    if (document) {
+        bool const favorite = std::any_of(settings.favorites.begin(), settings.favorites.end(), [&](auto const& p) { return base::paths::same(p, *document); });
+        state.favorite = favorite ? FavoriteState::Favorite : FavoriteState::NotFavorite;
+    }
+    if (state.context == PaletteContext::Map) {
+        auto const& map = pane.map;
+        if (map.focused && map.map.is_live(*map.focused)) {
+            state.focused_node = true;
+            state.linked_node = map.map.node(*map.focused).note.has_value();
+        }
+        state.connections_apply = map.connection_commands_apply();
+        state.node_shape = map.map.shape;
+        state.line_style = map.map.lines;
+    }
+    return state;
+}
+
+// Ends a rename in the focused pane's map, as every opening of a window palette does.
+Window* window_for_palette(App& app, WindowId id)
+{
+    auto* w = app.window(id);
+    if (w)
+        w->active_tab().focused_pane().map.commit_rename();
+    return w;
+}
+
+}
+
+CommandPalette library_palette(App const& app, PaletteMode mode)
+{
+    return from_library(app.library ? &*app.library : nullptr, board_lookup(app), app.settings, mode);
+}
+
+CommandPalette start_chooser(App const& app)
+{
+    return library_palette(app, PaletteMode::of(PaletteMode::Tag::Chooser));
+}
+
+Task open_for_mode(App& app, WindowId id)
+{
+    auto* w = app.window(id);
+    if (!w)
+        return Task::none();
+    if (std::exchange(w->palette, std::nullopt))
+        return Task::none();
+    window_for_palette(app, id);
+    auto const& pane = w->active_tab().focused_pane();
+
+    std::vector<PaletteEntry> entries;
+    command_items(command_state(pane, app.settings), *keymap::current(), entries);
+    if (app.library) {
+        auto const& notebooks = app.library->notebooks;
+        auto const is_board = board_lookup(app);
+        std::vector<library::TreeEntry::File const*> files;
+        for (auto const& notebook : notebooks)
+            sidebar::collect_files(notebook->tree, files);
+        for (auto const* file : files)
+            entries.push_back(sidebar::document_entry(notebooks, is_board, file->path, file->kind, file->name.empty() ? "Untitled" : file->name));
+    }
+    todo_items(app.todo_index, entries);
+    tag_items(app.todo_index, entries);
+    w->palette = make_palette(PaletteMode::of(PaletteMode::Tag::Commands), std::move(entries));
+    return kit::core::focus(w->palette->input);
+}
+
+Task open(App& app, WindowId id)
+{
+    if (!app.library)
+        return Task::none();
+    auto const& notebooks = app.library->notebooks;
+    auto const usable = usable_journal_folders(notebooks, app.settings);
+    if (usable.size() == 1) {
+        auto const address = app.focused_pane(id);
+        return address ? command::new_journal_entry(app, *address, usable.front()) : Task::none();
+    }
+    auto* w = window_for_palette(app, id);
+    if (!w)
+        return Task::none();
+    std::vector<PaletteEntry> entries;
+    PaletteMode mode = PaletteMode::of(PaletteMode::Tag::NewJournalEntry);
+    if (!usable.empty()) {
+        for (auto const& folder : usable)
+            entries.push_back(folder_entry(notebooks, folder));
+    } else {
+        mode = PaletteMode::of(PaletteMode::Tag::PickJournalFolder);
+        for (auto const& notebook : notebooks) {
+            entries.push_back(folder_entry(notebooks, notebook->folder));
+            folder_entries(notebook->tree, notebooks, entries);
+        }
+    }
+    w->palette = make_palette(mode, std::move(entries));
+    return kit::core::focus(w->palette->input);
+}
+
+namespace {
+
+void mix(std::size_t& seed, std::size_t value)
+{
+    seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
+}
+
+// Everything a chooser's entries are built from: the notebooks (shared, replaced when
+// they change), the recent list and the notes the scans found to be boards.
+std::size_t chooser_inputs(App const& app)
+{
+    std::size_t seed = app.library ? 1 : 0;
+    mix(seed, app.board_changes);
+    for (auto const& notebook : open_notebooks(app))
+        mix(seed, std::hash<void const*> {}(notebook.get()));
+    for (auto const& recent : app.settings.recent) {
+        mix(seed, base::paths::hash(recent.path));
+        mix(seed, static_cast<std::size_t>(recent.opened.time_since_epoch().count()));
+    }
+    if (app.settings.recent_cleared)
+        mix(seed, static_cast<std::size_t>(app.settings.recent_cleared->time_since_epoch().count()));
+    return seed;
+}
+
+}
+
+void refresh(App& app)
+{
+    // Building a chooser walks every document, so it is done again only when what it
+    // is built from has changed; choosers made since were built from the same.
+    auto const inputs = chooser_inputs(app);
+    if (std::exchange(app.chooser_inputs, inputs) == inputs)
+        return;
+    std::vector<PaneAddress> choosers;
+    app.for_each_pane([&](PaneAddress address, Pane const& pane) {
+        if (pane.chooser)
+            choosers.push_back(address);
+    });
+    for (auto address : choosers) {
+        auto* pane = app.pane(address);
+        auto fresh = library_palette(app, pane->chooser->mode);
+        refresh_entries(*pane->chooser, std::move(fresh.entries), std::move(fresh.recents));
+    }
+}
+
+}
+
+Task App::open_palette(WindowId id, command_palette::PaletteMode mode)
+{
+    auto* w = command_palette::window_for_palette(*this, id);
+    if (!w)
+        return Task::none();
+    w->palette = command_palette::library_palette(*this, mode);
+    return kit::core::focus(w->palette->input);
+}
+
+Task App::toggle_palette_mode(WindowId id)
+{
+    using Tag = command_palette::PaletteMode::Tag;
+    auto* w = window(id);
+    if (!w)
+        return Task::none();
+    if (w->palette && w->palette->in_mode(Tag::SearchNotebooks)) {
+        w->palette.reset();
+        return Task::none();
+    }
+    command_palette::window_for_palette(*this, id);
+    w->palette = command_palette::make_palette(command_palette::PaletteMode::of(Tag::SearchNotebooks), {});
+    return kit::core::focus(w->palette->input);
+}
+
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+// The two pieces that show a palette: its search field and its list of at most ten
+// rows with section headings, an empty-state text and a scroll indicator. Both send
+// their messages to the pane at the address.
+
+#include "app/command_palette/model.hpp"
+#include "app/split/pane_address.hpp"
+#include "kit/element.hpp"
+#include "kit/widget/button.hpp"
+#include "kit/widget/container.hpp"
+
+namespace app::command_palette {
+
+// The window palette over the window: a scrim that closes it on a press, and the
+// field with its rows centred near the top. The messages go to the active tab's
+// focused pane.
+kit::Element palette_layer(CommandPalette const& palette, PaneAddress address);
+
+kit::Element search_input(CommandPalette const& palette, PaneAddress address);
+kit::Element view(CommandPalette const& palette, PaneAddress address);
+
+kit::widget::Button::Style row_style(kit::Theme const& theme, kit::widget::Button::Status status, bool selected);
+kit::widget::Container::Style scroll_track_style(kit::Theme const& theme);
+kit::widget::Container::Style scroll_thumb_style(kit::Theme const& theme);
+
+}

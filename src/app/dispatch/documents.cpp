@@ -1,0 +1,156 @@
+// The arms of documents opened, exported, copied and reverted, and the error reports
+// of the other file results.
+
+#include "app/app.hpp"
+#include "app/files/export.hpp"
+#include "app/messages/export_path_chosen.hpp"
+#include "app/dispatch/handlers.hpp"
+#include "app/messages/document_moved.hpp"
+#include "app/messages/file_duplicated.hpp"
+#include "app/messages/folder_created.hpp"
+#include "app/messages/linked_note_created.hpp"
+#include "app/messages/map_copy_failed.hpp"
+#include "app/messages/map_export_failed.hpp"
+#include "app/messages/map_opened.hpp"
+#include "app/messages/map_reverted.hpp"
+#include "app/messages/moved_to_recycle_bin.hpp"
+#include "app/messages/node_note_created.hpp"
+#include "app/messages/note_created.hpp"
+#include "app/messages/note_links_updated.hpp"
+#include "app/messages/note_opened.hpp"
+#include "app/messages/note_reverted.hpp"
+#include "app/messages/quick_note_created.hpp"
+#include "app/messages/todo_changed.hpp"
+#include "app/node_links/node_links.hpp"
+#include "app/todos/update.hpp"
+
+namespace app {
+
+namespace {
+
+// The error report of a failed result, else the success's own work.
+template<typename T, typename F>
+Task report_or(FileResult<T>& result, std::string_view title, F on_success)
+{
+    if (result.has_error())
+        return App::report_error(title, result.error());
+    return on_success(result.value());
+}
+
+}
+
+Task handle(App& app, msg::MapOpened&& m)
+{
+    if (m.result.has_error()) {
+        auto report = App::report_error("Could not open the mind map", m.result.error());
+        return Task::batch(std::move(report), app.close_pane_if_marked(m.address));
+    }
+    return app.map_loaded(m.address, std::move(m.result).value());
+}
+
+Task handle(App& app, msg::NoteOpened&& m)
+{
+    if (m.result.has_error()) {
+        auto report = App::report_error("Could not open the note", m.result.error());
+        return Task::batch(std::move(report), app.close_pane_if_marked(m.address));
+    }
+    return app.note_loaded(m.address, std::move(m.result).value());
+}
+
+Task handle(App&, msg::MapExportFailed&& m)
+{
+    if (!m.error)
+        return Task::none();
+    return App::error_dialog_task("Could not export the mind map", std::move(*m.error));
+}
+
+Task handle(App&, msg::ExportPathChosen&& m)
+{
+    if (!m.chosen)
+        return Task::none();
+    return files::write_export_file(std::move(m.job), std::move(*m.chosen));
+}
+
+Task handle(App&, msg::MapCopyFailed&& m)
+{
+    if (m.image)
+        return kit::core::clipboard::write_image(*m.image);
+    if (!m.error)
+        return Task::none();
+    return App::error_dialog_task("Could not copy the mind map", std::move(*m.error));
+}
+
+Task handle(App& app, msg::NoteReverted&& m)
+{
+    return report_or(m.result, "Could not read the file", [&](LoadedNote& loaded) {
+        app.note_reverted(m.address, std::move(loaded));
+        return Task::none();
+    });
+}
+
+Task handle(App& app, msg::MapReverted&& m)
+{
+    return report_or(m.result, "Could not read the file", [&](LoadedMap& loaded) {
+        app.map_reverted(m.address, m.document, std::move(loaded));
+        return Task::none();
+    });
+}
+
+Task handle(App& app, msg::TodoChanged&& m)
+{
+    return todos::on_todo_changed(app, m.path, m.result);
+}
+
+Task handle(App& app, msg::FileDuplicated&& m)
+{
+    return report_or(m.result, "Could not duplicate the file", [&](Path const&) { return app.load_notebooks(); });
+}
+
+Task handle(App& app, msg::FolderCreated&& m)
+{
+    return report_or(m.result, "Could not create the folder", [&](Path const& path) {
+        auto address = app.focused_pane(m.window);
+        // The new folder's name is edited once the notebook read lists it.
+        auto rename = address ? app.start_sidebar_rename(*address, path, false) : Task::none();
+        return Task::batch(std::move(rename), app.load_notebooks());
+    });
+}
+
+Task handle(App& app, msg::NoteCreated&& m)
+{
+    return node_links::on_note_created(app, m.address, m.result);
+}
+
+Task handle(App& app, msg::QuickNoteCreated&& m)
+{
+    return report_or(m.result, "Could not open the note", [&](Path const& path) { return app.open_path(m.address, path); });
+}
+
+Task handle(App& app, msg::LinkedNoteCreated&& m)
+{
+    return node_links::on_linked_note_created(app, m.address, m.split, m.result);
+}
+
+Task handle(App& app, msg::NodeNoteCreated&& m)
+{
+    return node_links::on_node_note_created(app, m.address, m.document, mindmap::NodeKey { m.node_key }, m.result);
+}
+
+Task handle(App& app, msg::NoteLinksUpdated&& m)
+{
+    return node_links::on_links_updated(app, m.result);
+}
+
+Task handle(App& app, msg::MovedToRecycleBin&& m)
+{
+    return report_or(m.result, "Could not move the file to the Recycle Bin", [&](Path const& path) { return app.recycled(path); });
+}
+
+Task handle(App& app, msg::DocumentMoved&& m)
+{
+    return report_or(m.result, "Could not save the note", [&](PathPair& moved) {
+        return app.document_moved(m.address, moved.second, m.closing, moved.first);
+    });
+}
+
+}

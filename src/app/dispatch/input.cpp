@@ -1,0 +1,119 @@
+// The arms of commands, the keymap file and pointer input.
+
+#include "app/app.hpp"
+#include "app/command/run.hpp"
+#include "app/dispatch/handlers.hpp"
+#include "app/messages/command.hpp"
+#include "app/messages/config_folder_changed.hpp"
+#include "app/messages/keymap_loaded.hpp"
+#include "app/messages/modifiers_changed.hpp"
+#include "app/messages/mouse_back_forward.hpp"
+#include "app/messages/mouse_released.hpp"
+#include "app/messages/pane_clicked.hpp"
+#include "app/messages/pane_hovered.hpp"
+#include "app/messages/pane_resized.hpp"
+#include "app/messages/close_tab_requested.hpp"
+#include "app/messages/tab_hovered.hpp"
+#include "app/messages/tab_pressed.hpp"
+#include "app/messages/pointer_event.hpp"
+#include "app/keys/shortcuts.hpp"
+#include "mindmap/editor/message.hpp"
+
+namespace app {
+
+Task handle(App& app, msg::Command&& m)
+{
+    std::optional<PaneAddress> target;
+    if (app.last_focused_window)
+        target = app.focused_pane(*app.last_focused_window);
+    if (command::is_app_command(m.command))
+        return command::run(app, target, m.command);
+    // A window that shows the welcome screen holds no document for a pane command.
+    if (!target || app.is_window_blank(target->window))
+        return Task::none();
+    return app.apply_map_message(*target, mindmap::MapMessage { mindmap::MapMessage::Command { m.command } });
+}
+
+Task handle(App& app, msg::ConfigFolderChanged&& m)
+{
+    if (!m.batch.paths)
+        return Task::none();
+    return keys::on_config_folder_changed(app, *m.batch.paths);
+}
+
+Task handle(App&, msg::KeymapLoaded&& m)
+{
+    keys::on_keymap_text(m.found);
+    return Task::none();
+}
+
+Task handle(App& app, msg::ModifiersChanged&& m)
+{
+    app.modifiers = m.modifiers;
+    return Task::none();
+}
+
+Task handle(App& app, msg::PaneClicked&& m)
+{
+    if (auto* window = app.window(m.address.window))
+        window->focus_pane(m.address.tab, m.address.pane);
+    return Task::none();
+}
+
+Task handle(App& app, msg::PointerEvent&& m)
+{
+    return app.route_pointer_to_pane(m.window, m.x, m.y, m.factor);
+}
+
+Task handle(App& app, msg::TabPressed&& m)
+{
+    return app.select_tab(m.window, m.tab);
+}
+
+Task handle(App& app, msg::TabHovered&& m)
+{
+    app.hover_tab(m.window, m.tab, m.entered);
+    return Task::none();
+}
+
+Task handle(App& app, msg::CloseTabRequested&& m)
+{
+    return app.close_tab_panes(m.window, m.tab);
+}
+
+Task handle(App& app, msg::PaneResized&& m)
+{
+    if (auto* window = app.window(m.window))
+        (void)window->active_tab().grid.resize(kit::core::SplitId { m.split }, m.ratio);
+    return Task::none();
+}
+
+Task handle(App& app, msg::MouseReleased&& m)
+{
+    if (auto* window = app.window(m.window))
+        window->pressed_tab.reset();
+    return Task::none();
+}
+
+Task handle(App& app, msg::MouseBackForward&& m)
+{
+    if (app.is_window_blank(m.window))
+        return Task::none();
+    auto const command = command::Command::of(m.back ? command::Kind::GoBack : command::Kind::GoForward);
+    return command::run(app, app.focused_pane(m.window), command);
+}
+
+Task handle(App& app, msg::PaneHovered&& m)
+{
+    auto* window = app.window(m.window);
+    if (!window || window->active_tab().id != m.tab)
+        return Task::none();
+    auto& hovered = window->hovered_pane;
+    if (m.entered)
+        hovered = m.pane;
+    else if (hovered == m.pane)
+        hovered.reset();
+    return Task::none();
+}
+
+}

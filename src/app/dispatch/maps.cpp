@@ -1,0 +1,212 @@
+#include "app/dispatch/maps.hpp"
+
+#include "app/document/document.hpp"
+#include "app/messages/note_links_updated.hpp"
+#include "app/command_palette/app.hpp"
+#include "app/sidebar/lookups.hpp"
+#include "app/split/split.hpp"
+#include "base/paths.hpp"
+#include "library/link_rewrites.hpp"
+#include "mindmap/editor/linked_note.hpp"
+#include "unicode/utf8.hpp"
+
+#include <algorithm>
+
+namespace mindmap {
+
+namespace {
+
+using app::Path;
+
+std::vector<std::vector<library::TreeEntry> const*> notebook_trees(app::App const& app)
+{
+    std::vector<std::vector<library::TreeEntry> const*> trees;
+    for (auto const& notebook : app.library->notebooks)
+        trees.push_back(&notebook->tree);
+    return trees;
+}
+
+bool resolves_to(std::vector<std::vector<library::TreeEntry> const*> const& trees, std::optional<Path> const& from,
+    std::string const& link, Path const& target)
+{
+    auto const* file = resolve_note_link(trees, from, link, true);
+    return file && base::paths::same(file->path, target);
+}
+
+// One undo step when a link changed; nothing recorded otherwise.
+void rename_links(app::Pane& pane, std::string const& old_stem, std::string const& new_stem)
+{
+    auto& editor = pane.map;
+    editor.commit_rename();
+    editor.begin_change();
+    if (!editor.map.rename_note_links(old_stem, new_stem)) {
+        editor.discard_change();
+        return;
+    }
+    editor.record_change();
+    editor.lay_out();
+}
+
+app::Task links_rewritten(kit::core::Task<library::DoneResult> task)
+{
+    return std::move(task).map([](library::DoneResult result) -> app::Message {
+        if (!result)
+            return app::msg::NoteLinksUpdated { base::Err { std::move(result).error() } };
+        return app::msg::NoteLinksUpdated { std::monostate {} };
+    });
+}
+
+std::string lower(std::string text)
+{
+    std::ranges::transform(text, text.begin(), [](unsigned char c) { return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c); });
+    return text;
+}
+
+}
+
+app::Task reveal_node_by_key(app::App& app, app::PaneAddress address, Path const& path, NodeKey key)
+{
+    if (auto shown = app::command_palette::find_map_pane(app, address, path)) {
+        auto open = app.open_path(address, path);
+        if (auto* pane = app.pane(*shown))
+            pane->select_and_reveal_node(key);
+        return open;
+    }
+    // Stored before the open: a kept map is put into the pane at once, and takes the
+    // reveal as it is installed.
+    app.pending_reveal = app::App::PendingReveal { path, address, key };
+    return app.open_path(address, path);
+}
+
+app::Task on_note_moved(app::App& app, Path const& old_path, Path const& new_path)
+{
+    std::vector<app::Task> tasks;
+    auto const old_stem = old_path.stem().string();
+    auto const new_stem = new_path.stem().string();
+    if (old_path.extension() == ".md" && app.library && old_stem != new_stem) {
+        auto const trees = notebook_trees(app);
+        std::vector<Path> changed_in_memory;
+        auto follow = [&](app::Pane& pane) {
+            if (!pane.map.path || !resolves_to(trees, pane.map.path, old_stem, old_path))
+                return;
+            rename_links(pane, old_stem, new_stem);
+            changed_in_memory.push_back(*pane.map.path);
+        };
+        app.for_each_pane([&](app::PaneAddress, app::Pane& pane) { follow(pane); });
+        // Kept maps too: their next save would otherwise hold the old links.
+        for (auto& kept : app.kept_maps)
+            follow(kept);
+        auto const name = lower(old_stem);
+        for (auto const& [file, scan] : app.todo_index.files) {
+            if (std::ranges::find(scan.link_names, name) == scan.link_names.end() || base::paths::same(file, old_path))
+                continue;
+            if (std::ranges::any_of(changed_in_memory, [&](Path const& p) { return base::paths::same(p, file); }))
+                continue;
+            if (!resolves_to(trees, file, old_stem, old_path))
+                continue;
+            if (file.extension() == ".md")
+                tasks.push_back(links_rewritten(library::rewrite_links_task(file, old_stem, new_stem, old_path.parent_path())));
+            else
+                tasks.push_back(links_rewritten(library::update_map_file(file, old_stem, new_stem)));
+        }
+    }
+    tasks.push_back(app.load_notebooks());
+    return app::Task::batch(std::move(tasks));
+}
+
+app::Task open_map_in_new_window(app::App& app, app::Pane loaded)
+{
+    auto const path = *loaded.map.path;
+    if (auto shown = app.detach_document(path))
+        return app.focus_pane(*shown);
+    auto kept = std::ranges::find_if(app.kept_maps, [&](app::Pane const& pane) { return pane.map.path && base::paths::same(*pane.map.path, path); });
+    if (kept != app.kept_maps.end()) {
+        loaded = std::move(*kept);
+        app.kept_maps.erase(kept);
+    }
+    return app.open_window(std::move(loaded), false).second;
+}
+
+}
+
+namespace mindmap {
+
+namespace {
+
+// The notebook holding the pane's document, else the current one.
+std::optional<app::Path> notebook_for(app::App const& app, std::optional<app::PaneAddress> address)
+{
+    auto const* pane = address ? app.pane(*address) : nullptr;
+    auto const document = !pane ? std::nullopt : pane->note ? std::optional(pane->note->path) : pane->map.path;
+    if (document && app.library)
+        if (auto const* notebook = app::sidebar::notebook_for_path(app.library->notebooks, *document))
+            return notebook->folder;
+    return app.settings.notebook;
+}
+
+}
+
+app::Task start_rename_in_tab(app::App& app, app::PaneAddress address)
+{
+    auto* pane = app.pane(address);
+    if (!pane)
+        return app::Task::none();
+    return app::split::pane_stream_task(pane->map.start_rename(pane->map.map.main_topic(), false), address);
+}
+
+app::Task save_new_map_task(app::App& app, app::PaneAddress address, std::optional<app::Path> folder)
+{
+    if (!folder)
+        folder = notebook_for(app, address);
+    auto* pane = app.pane(address);
+    if (!folder || !pane)
+        return app::Task::none();
+    auto& editor = pane->map;
+    editor.saving = true;
+    // Built here rather than by `save_request`, which would end the rename just started.
+    SaveRequest request { .known = std::nullopt, .map = editor.map, .name = pane->map_name(), .path = std::nullopt,
+        .document_id = editor.document_id, .revision = editor.revision, .in_notebook = false, .rename_to_title = false };
+    return app::document::save_map_task(std::move(request), std::move(*folder), address);
+}
+
+void open_tab_centred(app::Pane& pane, Map map, std::optional<app::Path> path, std::optional<FileStamp> known)
+{
+    auto const viewport = pane.viewport;
+    auto const scale = pane.scale;
+    pane = app::Pane::of_map(std::move(map), std::move(path), known);
+    pane.viewport = viewport;
+    pane.scale = scale;
+    auto& camera = pane.map.camera;
+    camera.viewport_width = viewport.width;
+    camera.viewport_height = viewport.height;
+    // Without a viewport the first resize of the canvas places the camera.
+    if (auto fit = pane.map.zoom_to_fit()) {
+        camera.x = fit->x;
+        camera.y = fit->y;
+        camera.zoom = fit->zoom;
+        camera.glide.reset();
+    }
+}
+
+app::Task new_map(app::App& app, std::optional<app::PaneAddress> address, std::optional<app::Path> folder)
+{
+    if (!folder)
+        folder = notebook_for(app, address);
+    auto* pane = address ? app.pane(*address) : nullptr;
+    app::PaneAddress target {};
+    app::Task open;
+    if (pane && !(pane->map.path == std::nullopt && pane->map.has_unsaved_changes())) {
+        target = *address;
+        app.reset_pane(target);
+        open_tab_centred(*app.pane(target), Map::from_main_topic("Start"), std::nullopt, std::nullopt);
+        if (app.pending_note_panel && app.pending_note_panel->first == target)
+            app.pending_note_panel.reset();
+    } else {
+        // Untitled work in the pane stays where it is.
+        std::tie(target, open) = app.open_window(app::Pane::blank(), false);
+    }
+    auto save = save_new_map_task(app, target, std::move(folder));
+    return app::Task::batch(std::move(open), std::move(save), start_rename_in_tab(app, target));
+}
+
+}

@@ -1,0 +1,84 @@
+// The route of a pane's own messages: application commands run with the pane as
+// their target, the rest reaches the note it shows or its map.
+
+#include "app/app.hpp"
+#include "app/command/run.hpp"
+#include "app/context_menu/menus.hpp"
+#include "app/graph/pane.hpp"
+#include "app/dispatch/handlers.hpp"
+#include "app/messages/noop.hpp"
+#include "app/messages/pane.hpp"
+#include "app/node_links/node_links.hpp"
+#include "app/dispatch/note_requests.hpp"
+#include "app/command_palette/app.hpp"
+#include "app/split/split.hpp"
+#include "app/todos/update.hpp"
+#include "mindmap/editor/message.hpp"
+#include "note/message.hpp"
+
+namespace app {
+
+namespace split {
+
+Task pane_stream_task(kit::core::Task<mindmap::MapMessage> task, PaneAddress address)
+{
+    return std::move(task).map([address](mindmap::MapMessage m) {
+        return Message(msg::Pane { address, std::make_shared<mindmap::MapMessage>(std::move(m)) });
+    });
+}
+
+}
+
+Task App::apply_map_message(PaneAddress address, mindmap::MapMessage message)
+{
+    auto* target = pane(address);
+    if (!target)
+        return Task::none();
+    if (auto const* c = std::get_if<mindmap::MapMessage::Command>(&message.value); c && command::is_app_command(c->command))
+        return command::run(*this, address, c->command);
+    if (auto task = route_graph_pane_message(*this, address, message))
+        return std::move(*task);
+    if (auto const* c = std::get_if<mindmap::MapMessage::Command>(&message.value))
+        if (auto task = node_links::run_command(*this, address, c->command))
+            return std::move(*task);
+    auto linked = node_links::route_map_message(*this, address, message);
+    auto own = command::run_in_pane(*this, address, std::move(message));
+    return linked ? Task::batch(std::move(own), std::move(*linked)) : std::move(own);
+}
+
+Task App::apply_note_message(PaneAddress address, note::NoteMessage message)
+{
+    auto* target = pane(address);
+    if (!target || !target->note)
+        return Task::none();
+    return command::note_stream_task(target->note->update(std::move(message)), address);
+}
+
+Task handle(App& app, msg::Pane&& m)
+{
+    if (auto menu = context_menu_press(app, m))
+        return std::move(*menu);
+    if (m.request)
+        return note_requests::answer(m.address, *m.request);
+    if (m.note) {
+        if (auto task = note_requests::take(app, m.address, *m.note))
+            return std::move(*task);
+        return app.apply_note_message(m.address, std::move(*m.note));
+    }
+    if (!m.message)
+        return Task::none();
+    // The sidebar's messages are the window's, not the pane's content's.
+    if (auto const* s = std::get_if<mindmap::MapMessage::Sidebar>(&m.message->value); s && s->message)
+        return app.update_window_sidebar(m.address, *s->message);
+    if (auto const* t = std::get_if<mindmap::MapMessage::Todos>(&m.message->value); t && t->message)
+        return todos::update(app, m.address, *t->message);
+    if (auto const* p = std::get_if<mindmap::MapMessage::Palette>(&m.message->value); p && p->message)
+        return command_palette::update(app, m.address, *p->message);
+    if (std::holds_alternative<mindmap::MapMessage::SwitchDocument>(m.message->value))
+        return command_palette::switch_document(app, m.address);
+    if (auto const* card = std::get_if<mindmap::MapMessage::NotePanel>(&m.message->value))
+        return app.note_panel_choice(m.address, card->choice);
+    return app.apply_map_message(m.address, std::move(*m.message));
+}
+
+}

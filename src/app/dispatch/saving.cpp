@@ -1,0 +1,160 @@
+// The arms of save results and of the answers to the save questions of closing panes.
+
+#include "app/app.hpp"
+#include "app/document/document.hpp"
+#include "app/dispatch/handlers.hpp"
+#include "app/dispatch/maps.hpp"
+#include "app/messages/autosave_tick.hpp"
+#include "app/messages/close_map_answered.hpp"
+#include "app/messages/close_note_answered.hpp"
+#include "app/messages/map_loaded_for_new_window.hpp"
+#include "app/messages/map_save_path_chosen.hpp"
+#include "app/messages/map_saved.hpp"
+#include "app/messages/map_saved_for_close.hpp"
+#include "app/messages/note_save_as_chosen.hpp"
+#include "app/messages/note_saved.hpp"
+#include "app/messages/document_moved.hpp"
+#include "app/messages/unsaved_store_failed.hpp"
+#include "app/split/split.hpp"
+#include "platform/dialog.hpp"
+#include "library/new_files.hpp"
+
+namespace app {
+
+Task handle(App& app, msg::AutosaveTick&&)
+{
+    return app.autosave(std::chrono::steady_clock::now());
+}
+
+Task handle(App& app, msg::UnsavedStoreFailed&& m)
+{
+    app.unsaved_store_failed(m.fingerprint);
+    return Task::none();
+}
+
+Task handle(App& app, msg::MapSaved&& m)
+{
+    if (!m.outcome)
+        return Task::none();
+    return app.save_map_result(m.outcome->document_id, std::move(m.outcome->answer));
+}
+
+Task handle(App& app, msg::NoteSaved&& m)
+{
+    if (!m.outcome)
+        return Task::none();
+    return app.save_note_result(m.document, *m.outcome);
+}
+
+Task handle(App& app, msg::MapSavedForClose&& m)
+{
+    if (!m.outcome)
+        return Task::none();
+    return app.after_save_for_close(m.address, m.outcome->document_id, std::move(m.outcome->answer));
+}
+
+Task handle(App& app, msg::MapSavePathChosen&& m)
+{
+    if (!m.request)
+        return Task::none();
+    auto request = std::move(*m.request);
+    if (!m.chosen) {
+        auto const document = request.document_id;
+        if (m.for_close)
+            return app.after_save_for_close(*m.for_close, document, std::monostate {});
+        return app.save_map_result(document, std::monostate {});
+    }
+    request.path = document::with_map_extension(std::move(*m.chosen));
+    // A file chosen by hand is taken as it is: no renaming after its title.
+    request.in_notebook = false;
+    return document::save_map_as(std::move(request), m.for_close);
+}
+
+namespace {
+
+// An answer about a document the pane no longer holds is dropped, and a close that
+// waited for it stops: a dialog has no owner, so the pane may have changed meanwhile.
+bool answer_is_stale(App& app, PaneAddress address, bool holds)
+{
+    if (holds)
+        return false;
+    app.cancel_close(address.window);
+    return true;
+}
+
+}
+
+Task handle(App& app, msg::CloseMapAnswered&& m)
+{
+    auto const* pane = app.pane(m.address);
+    if (answer_is_stale(app, m.address, pane && pane->map.document_id == m.document))
+        return Task::none();
+    switch (static_cast<dialog::SaveAnswer>(m.answer)) {
+    case dialog::SaveAnswer::Save:
+        return app.save_for_close(m.address);
+    case dialog::SaveAnswer::DontSave:
+        // The map is dropped first, so closing the window's last pane asks nothing more.
+        app.reset_pane(m.address);
+        return split::close_tab(app, m.address);
+    case dialog::SaveAnswer::Cancel:
+        break;
+    }
+    app.cancel_close(m.address.window);
+    return Task::none();
+}
+
+Task handle(App& app, msg::CloseNoteAnswered&& m)
+{
+    auto const* pane = app.pane(m.address);
+    if (answer_is_stale(app, m.address, pane && pane->note && pane->note->doc_id == m.document))
+        return Task::none();
+    switch (static_cast<dialog::SaveAnswer>(m.answer)) {
+    case dialog::SaveAnswer::Save: {
+        auto const address = m.address;
+        auto const note_path = pane->note->path;
+        return Task::from_node(dialog::pick_note_save_path(note_path.stem().string(), std::nullopt, [address, note_path](std::optional<Path> chosen) {
+            return kit::core::AnyMessage(Message(msg::NoteSaveAsChosen { true, address, std::move(chosen), note_path }));
+        }));
+    }
+    case dialog::SaveAnswer::DontSave:
+        app.discard_note(m.address);
+        return split::close_pane_document(app, m.address);
+    case dialog::SaveAnswer::Cancel:
+        break;
+    }
+    app.cancel_close(m.address.window);
+    return Task::none();
+}
+
+Task handle(App& app, msg::NoteSaveAsChosen&& m)
+{
+    auto* pane = app.pane(m.address);
+    bool const holds = pane && pane->note && library::settings::same_path(pane->note->path, m.note_path);
+    if (!m.chosen || !holds) {
+        if (m.closing)
+            app.cancel_close(m.address.window);
+        return Task::none();
+    }
+    auto const address = m.address;
+    auto const closing = m.closing;
+    auto const old_path = m.note_path;
+    auto write = library::save_note_as(m.note_path, *m.chosen, pane->note->current_text());
+    return std::move(write).map([address, closing, old_path](library::FileResult result) -> Message {
+        if (!result)
+            return msg::DocumentMoved { closing, address, base::Err { std::move(result).error() } };
+        return msg::DocumentMoved { closing, address, PathPair { std::move(result).value(), old_path } };
+    });
+}
+
+Task handle(App& app, msg::MapLoadedForNewWindow&& m)
+{
+    if (m.result.has_error())
+        return App::report_error("Could not open the mind map", m.result.error());
+    auto& loaded = m.result.value();
+    std::optional<mindmap::FileStamp> known;
+    if (loaded.known)
+        known = mindmap::FileStamp { *loaded.known, 0 };
+    return mindmap::open_map_in_new_window(app, Pane::of_map(*loaded.map, loaded.path, known));
+}
+
+}

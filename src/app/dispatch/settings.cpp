@@ -1,0 +1,81 @@
+// The arms of the settings the application core keeps itself: each change is saved
+// at once, but the journal template, typed a key at a time, waits for the autosave.
+
+#include "app/app.hpp"
+#include "app/dispatch/handlers.hpp"
+#include "app/messages/date_format_changed.hpp"
+#include "app/messages/journal_template_edited.hpp"
+#include "app/messages/remove_journal.hpp"
+#include "app/messages/remove_recent.hpp"
+#include "app/messages/sort_changed.hpp"
+#include "app/messages/week_start_changed.hpp"
+#include "library/dates.hpp"
+
+namespace app {
+
+Task set_file_order(App& app, library::settings::SortOrder order)
+{
+    if (app.settings.sort == order)
+        return Task::none();
+    app.settings.sort = order;
+    if (app.library) {
+        App::set_entries_flag(app.library->notebooks, order);
+        *app.library = LibraryModel::of(std::move(app.library->notebooks));
+    }
+    return app.save_settings();
+}
+
+Task App::remove_journal(Path const& folder)
+{
+    std::erase_if(settings.journals, [&](Path const& journal) { return base::paths::same(journal, folder); });
+    return save_settings();
+}
+
+Task App::remove_recent(Path const& path)
+{
+    std::erase_if(settings.recent, [&](auto const& recent) { return base::paths::same(recent.path, path); });
+    return save_settings();
+}
+
+Task handle(App& app, msg::DateFormatChanged&& m)
+{
+    app.settings.date_format = m.format;
+    return app.save_settings();
+}
+
+Task handle(App& app, msg::WeekStartChanged&& m)
+{
+    app.settings.week_start = m.week_start;
+    library::dates::set_week_start(m.week_start);
+    return app.save_settings();
+}
+
+Task handle(App& app, msg::SortChanged&& m)
+{
+    return set_file_order(app, m.order);
+}
+
+Task handle(App& app, msg::RemoveJournal&& m)
+{
+    return app.remove_journal(m.path);
+}
+
+Task handle(App& app, msg::RemoveRecent&& m)
+{
+    return app.remove_recent(m.path);
+}
+
+Task handle(App& app, msg::JournalTemplateEdited&& m)
+{
+    if (!m.action)
+        return Task::none();
+    app.journal_editor.perform(*m.action);
+    if (m.action->is_edit()) {
+        app.settings.journal_template = app.journal_editor.text();
+        // Typing writes config.toml with the next autosave, not once a key.
+        app.settings_dirty = true;
+    }
+    return Task::none();
+}
+
+}

@@ -1,0 +1,207 @@
+// The sidebar's messages for a window, and what the application derives for the
+// sidebar after every message.
+
+#include "app/app.hpp"
+#include "app/command/run.hpp"
+#include "app/graph/pane.hpp"
+#include "app/dispatch/handlers.hpp"
+#include "app/dispatch/maps.hpp"
+#include "app/messages/file_moved.hpp"
+#include "app/messages/file_renamed.hpp"
+#include "app/command_palette/app.hpp"
+#include "app/sidebar/model.hpp"
+#include "library/file_moves.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+using sidebar::SidebarMessage;
+using todos::TodosMessage;
+using Clock = std::chrono::steady_clock;
+
+// Flips a path in the set of folded entries; gives whether it is folded now.
+bool flip(std::set<Path, library::settings::PathLess>& set, Path const& path)
+{
+    if (set.erase(path) > 0)
+        return false;
+    set.insert(path);
+    return true;
+}
+
+}
+
+Task handle(App& app, msg::FileMoved&& m)
+{
+    if (m.result.has_error())
+        return App::report_error("Could not move the file", m.result.error());
+    return mindmap::on_note_moved(app, m.result.value().first, m.result.value().second);
+}
+
+Task handle(App& app, msg::FileRenamed&& m)
+{
+    if (m.result.has_error())
+        return App::report_error("Could not rename the file", m.result.error());
+    return mindmap::on_note_moved(app, m.result.value().first, m.result.value().second);
+}
+
+Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
+{
+    auto window = windows.find(address.window);
+    if (window == windows.end())
+        return Task::none();
+    auto& state = window->second.sidebar;
+    auto now = Clock::now();
+    return std::visit(
+        [&](auto& m) -> Task {
+            using M = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<M, SidebarMessage::Open>) {
+                return open_path_by_modifier(address, *m.path);
+            } else if constexpr (std::is_same_v<M, SidebarMessage::HoverEnter>) {
+                if (state.pressed && !base::paths::same(state.pressed->path, *m.path))
+                    state.pressed->dragging = true;
+                state.hovered = sidebar::HoveredRow { *m.path, m.section };
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::HoverExit>) {
+                if (state.is_hovered(*m.path, m.section))
+                    state.hovered.reset();
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::RecentHover>) {
+                state.recent_hovered = m.hovered;
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::Press>) {
+                auto commit = rename_document(address.window);
+                state.pressed = sidebar::PressedRow { *m.path, false };
+                return commit;
+            } else if constexpr (std::is_same_v<M, SidebarMessage::ReleaseOnFile>) {
+                auto pressed = std::move(state.pressed);
+                state.pressed.reset();
+                if (!pressed)
+                    return Task::none();
+                if (pressed->dragging)
+                    return m.path->has_parent_path() ? move_entry(pressed->path, m.path->parent_path()) : Task::none();
+                // The release of a double click leaves the keyboard with the name field it opened.
+                if (base::paths::same(pressed->path, *m.path) && !state.is_renaming(*m.path))
+                    return open_path_by_modifier(address, *m.path);
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::ReleaseOnFolder>) {
+                auto pressed = std::move(state.pressed);
+                state.pressed.reset();
+                if (pressed && pressed->dragging)
+                    return move_entry(pressed->path, *m.path);
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::DragEnded>) {
+                state.pressed.reset();
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::ToggleFold> || std::is_same_v<M, SidebarMessage::ToggleTodos>) {
+                auto commit = std::is_same_v<M, SidebarMessage::ToggleFold> ? rename_document(address.window) : Task::none();
+                bool folded = flip(settings.folded, *m.path);
+                state.start_fold(sidebar::FoldKey::entry(*m.path), folded ? 0.0f : 1.0f, now);
+                return Task::batch(std::move(commit), save_settings());
+            } else if constexpr (std::is_same_v<M, SidebarMessage::ToggleShowAll>) {
+                bool all = state.show_all.erase(*m.path) == 0;
+                if (all)
+                    state.show_all.insert(*m.path);
+                state.start_fold(sidebar::FoldKey::show_all(*m.path), all ? 1.0f : 0.0f, now);
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::ContextMenu>) {
+                state.pressed.reset();
+                ContextMenuTarget target;
+                target.kind = m.kind;
+                target.path = *m.path;
+                open_context_menu(address, std::move(target));
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::StartRename>) {
+                return begin_sidebar_rename(address, *m.path, true);
+            } else if constexpr (std::is_same_v<M, SidebarMessage::RenameText>) {
+                if (state.rename)
+                    state.rename->text = m.text;
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::RenameSubmit>) {
+                return rename_document(address.window);
+            } else if constexpr (std::is_same_v<M, SidebarMessage::Query>) {
+                state.query = m.text;
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::ToggleNewMenu>) {
+                state.new_menu_open = !state.new_menu_open;
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::CloseNewMenu>) {
+                state.new_menu_open = false;
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::PointerInside>) {
+                state.pointer_inside = m.inside;
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::FolderToggled>) {
+                bool opening = state.expanded.erase(*m.path) == 0;
+                if (opening)
+                    state.expanded.insert(*m.path);
+                state.start_fold(sidebar::FoldKey::expanded(*m.path), opening ? 1.0f : 0.0f, now);
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::ResizeStarted>) {
+                state.resizing = true;
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::Resized>) {
+                namespace ls = library::settings;
+                if (state.resizing && std::isfinite(m.x))
+                    settings.sidebar_width = std::clamp(std::round(m.x), ls::SIDEBAR_MIN_WIDTH, ls::SIDEBAR_MAX_WIDTH);
+                return Task::none();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::ResizeEnded>) {
+                if (!std::exchange(state.resizing, false))
+                    return Task::none();
+                return save_settings();
+            } else if constexpr (std::is_same_v<M, SidebarMessage::ResetWidth>) {
+                settings.sidebar_width.reset();
+                return save_settings();
+            } else {
+                // The rows run the commands of the same names, in the executor.
+                static_assert(std::is_same_v<M, SidebarMessage::NewDocument> || std::is_same_v<M, SidebarMessage::NewBoard> || std::is_same_v<M, SidebarMessage::OpenNotebook>);
+                state.new_menu_open = false;
+                auto kind = command::Kind::OpenNotebook;
+                if constexpr (std::is_same_v<M, SidebarMessage::NewDocument>)
+                    kind = m.kind == 0 ? command::Kind::New : command::Kind::NewNote;
+                else if constexpr (std::is_same_v<M, SidebarMessage::NewBoard>)
+                    kind = command::Kind::NewBoard;
+                return command::run(*this, address, command::Command::of(kind));
+            }
+        },
+        message.value);
+}
+
+void App::refresh_sidebar(Clock::time_point now)
+{
+    if (library) {
+        // The choosers' recent rows follow the sidebar's.
+        if (recent_list.refresh(sidebar::build_model(settings, *library), now))
+            command_palette::refresh(*this);
+    } else {
+        recent_list.reset();
+    }
+    sidebar::refresh_todo_groups(todo_groups, todo_index, now);
+}
+
+bool App::sidebar_animates() const
+{
+    if (sidebar_slide || recent_list.animating() || (todo_groups && sidebar::todo_groups_animate(*todo_groups)))
+        return true;
+    return std::any_of(windows.begin(), windows.end(), [](auto const& w) { return !w.second.sidebar.folds.empty(); });
+}
+
+float App::sidebar_reveal() const
+{
+    if (sidebar_slide)
+        return sidebar_slide->current;
+    return settings.sidebar_hidden ? 0.0f : 1.0f;
+}
+
+Task App::toggle_sidebar(Clock::time_point now)
+{
+    float const from = sidebar_reveal();
+    settings.sidebar_hidden = !settings.sidebar_hidden;
+    sidebar_slide = sidebar::FoldAnimation { now, from, settings.sidebar_hidden ? 0.0f : 1.0f, from };
+    return save_settings();
+}
+
+}

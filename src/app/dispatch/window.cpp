@@ -1,0 +1,170 @@
+// The arms of the window events, the title bar, second starts and the modal.
+
+#include "app/app.hpp"
+#include "app/graph/pane.hpp"
+#include "app/dispatch/handlers.hpp"
+#include "app/split/split.hpp"
+#include "app/messages/activate_requested.hpp"
+#include "app/messages/close_modal.hpp"
+#include "app/messages/drag_resize_window.hpp"
+#include "app/messages/drag_window.hpp"
+#include "app/messages/maximized_changed.hpp"
+#include "app/messages/minimize_window.hpp"
+#include "app/messages/noop.hpp"
+#include "app/messages/noop_with_value.hpp"
+#include "app/messages/open_requested.hpp"
+#include "app/messages/show_system_menu.hpp"
+#include "app/messages/tick.hpp"
+#include "app/messages/toggle_maximize.hpp"
+#include "app/messages/window_close_requested.hpp"
+#include "app/messages/window_closed.hpp"
+#include "app/messages/window_focused.hpp"
+#include "app/messages/window_moved.hpp"
+#include "app/messages/window_opened.hpp"
+#include "app/messages/window_rescaled.hpp"
+#include "app/messages/window_resized.hpp"
+#include "app/messages/window_unfocused.hpp"
+
+namespace app {
+
+Task handle(App& app, msg::WindowOpened&& m)
+{
+    return app.start_updates(m.window);
+}
+
+Task handle(App& app, msg::WindowFocused&& m)
+{
+    if (!app.windows.contains(m.window))
+        return Task::none();
+    app.focused_window = m.window;
+    app.last_focused_window = m.window;
+    return Task::none();
+}
+
+Task handle(App& app, msg::WindowUnfocused&& m)
+{
+    if (app.focused_window == m.window)
+        app.focused_window.reset();
+    return Task::none();
+}
+
+Task handle(App& app, msg::WindowCloseRequested&& m)
+{
+    auto const* window = app.window(m.window);
+    // A close under way waits for its answers; asking again changes nothing.
+    if (!window || window->closing)
+        return Task::none();
+    return split::close_window(app, m.window);
+}
+
+Task handle(App& app, msg::WindowClosed&& m)
+{
+    return app.window_closed(m.window);
+}
+
+Task handle(App& app, msg::ActivateRequested&&)
+{
+    // The window last focused is raised even when no window has the focus now.
+    auto target = app.last_focused_window;
+    if (target && !app.windows.contains(*target))
+        target.reset();
+    if (!target && !app.windows.empty())
+        target = app.windows.begin()->first;
+    if (!target)
+        return app.open_new_window();
+    return kit::core::window::restore_and_raise(*target);
+}
+
+Task handle(App& app, msg::OpenRequested&& m)
+{
+    return app.open_requested(m.text);
+}
+
+Task handle(App& app, msg::MaximizedChanged&& m)
+{
+    auto it = app.windows.find(m.window);
+    if (it == app.windows.end())
+        return Task::none();
+    (m.flag == 0 ? it->second.maximized : it->second.maximize_hovered) = m.value;
+    return Task::none();
+}
+
+Task handle(App&, msg::MinimizeWindow&& m)
+{
+    return kit::core::window::minimize(m.window, true);
+}
+
+Task handle(App&, msg::DragWindow&& m)
+{
+    return kit::core::window::drag(m.window);
+}
+
+Task handle(App&, msg::ToggleMaximize&& m)
+{
+    return kit::core::window::toggle_maximize(m.window);
+}
+
+Task handle(App&, msg::DragResizeWindow&& m)
+{
+    return kit::core::window::drag_resize(m.window, m.edge);
+}
+
+Task handle(App&, msg::ShowSystemMenu&& m)
+{
+    return kit::core::window::show_system_menu(m.window);
+}
+
+Task handle(App&, msg::Noop&&)
+{
+    return Task::none();
+}
+
+Task handle(App&, msg::NoopWithValue&&)
+{
+    return Task::none();
+}
+
+Task handle(App& app, msg::CloseModal&&)
+{
+    app.close_modal();
+    return Task::none();
+}
+
+Task handle(App& app, msg::WindowResized&& m)
+{
+    if (auto* window = app.window(m.window))
+        window->size = { m.width, m.height };
+    return Task::none();
+}
+
+Task handle(App& app, msg::WindowRescaled&& m)
+{
+    app.rescale_window(m.window, m.scale);
+    return Task::none();
+}
+
+Task handle(App&, msg::WindowMoved&&)
+{
+    // Nothing reads a window's position.
+    return Task::none();
+}
+
+Task handle(App& app, msg::Tick&& m)
+{
+    for (auto& [id, window] : app.windows) {
+        window.for_each_pane([&](Tab&, PaneId, Pane& pane) { pane.map.tick(m.now); });
+        window.sidebar.advance(m.now);
+    }
+    if (auto& slide = app.sidebar_slide) {
+        slide->current = sidebar::eased_fraction(slide->from, slide->to, m.now - slide->start);
+        if (slide->current == slide->to)
+            slide.reset();
+    }
+    app.recent_list.advance(m.now);
+    if (app.todo_groups)
+        sidebar::advance_todo_groups(*app.todo_groups, m.now);
+    tick_graphs(app, m.now);
+    return Task::none();
+}
+
+}

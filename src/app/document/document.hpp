@@ -1,0 +1,64 @@
+#pragma once
+
+// Saving documents: the map save task, the outcomes that come back from map and note
+// saves, the start of a note save, and putting a loaded note into its pane.
+
+#include "app/document/loaded.hpp"
+#include "app/message.hpp"
+#include "app/split/pane_address.hpp"
+#include "mindmap/editor/message.hpp"
+#include "note/doc/editable.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct App;
+struct Pane;
+
+// What a map save ends in, for the map that asked by its document id.
+struct MapSaveOutcome {
+    std::uint64_t document_id { 0 };
+    mindmap::SaveAnswer answer {};
+};
+
+// What a note save ends in: the revision and base it was started from, the text it
+// was handed, and what was written or why nothing was.
+struct NoteSaveOutcome {
+    std::uint64_t revision { 0 };
+    note::doc::SharedText base {};
+    std::string text {};
+    std::optional<note::doc::SavedNote> saved {};
+    std::optional<std::string> error {};
+};
+
+namespace document {
+
+// A map or note file read for a pane, or the error that says why it could not be.
+MapResult read_map_file(Path const& path);
+NoteResult read_note_file(Path const& path);
+
+// The extension every map chosen in the save dialog gets.
+Path with_map_extension(Path chosen);
+// Writes the map to its file, asking for a path first when it has none.
+// `for_close` names the pane whose close waits for the answer.
+Task save_map_as(mindmap::SaveRequest request, std::optional<PaneAddress> for_close);
+// Writes an untitled map into the folder under a name from its main topic.
+Task save_map_task(mindmap::SaveRequest request, Path folder, PaneAddress address);
+// Marks the note as being saved and starts writing its current text.
+Task save_note_task(note::doc::Doc& note);
+// A document that opened goes first in the recent list, unless it is a draft; the
+// task saves the settings.
+Task recent_and_save(App& app, Path const& path);
+// The kept copy of the map with unsaved changes, taken out of the kept maps.
+std::optional<Pane> take_kept_map(App& app, Path const& path);
+// The note goes into the pane, or is kept when the pane is gone.
+Task show_loaded_note(App& app, PaneAddress address, note::doc::Doc note);
+// The save result as a message of the note, for `Doc::update`.
+note::NoteMessage saved_message(NoteSaveOutcome const& outcome);
+
+}
+
+}

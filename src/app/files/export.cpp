@@ -1,0 +1,194 @@
+// Export and copy of maps and notes from a window.
+
+#include "app/files/export.hpp"
+
+#include "app/messages/export_path_chosen.hpp"
+#include "app/messages/map_copy_failed.hpp"
+#include "app/messages/map_export_failed.hpp"
+#include "commonmark/commonmark.hpp"
+#include "export/outline.hpp"
+#include "export/png/clipboard.hpp"
+#include "mindmap/editor/linked_note.hpp"
+#include "mindmap/outline/outline.hpp"
+#include "storage/storage.hpp"
+
+#include <array>
+
+namespace mindmap {
+
+namespace {
+
+std::vector<std::vector<library::TreeEntry> const*> notebook_trees(app::App const& app)
+{
+    std::vector<std::vector<library::TreeEntry> const*> trees;
+    for (auto const& notebook : app.library->notebooks)
+        trees.push_back(&notebook->tree);
+    return trees;
+}
+
+std::unordered_map<std::string, std::filesystem::path> note_links(app::App const& app, note::doc::Doc const& note,
+    std::string const& text)
+{
+    std::unordered_map<std::string, std::filesystem::path> links;
+    if (!app.library)
+        return links;
+    auto const trees = notebook_trees(app);
+    auto options = commonmark::Options::notes();
+    options.alerts = true;
+    commonmark::Parser parser(text, options);
+    while (auto target = next_wiki_target(parser))
+        if (auto const* file = resolve_note_link(trees, note.path, *target, false))
+            links[*target] = file->path;
+    return links;
+}
+
+export_::scene::NoteLinks map_links(app::App const& app, app::Pane const& pane)
+{
+    export_::scene::NoteLinks links;
+    if (!app.library)
+        return links;
+    auto const trees = notebook_trees(app);
+    auto const& map = pane.map.map;
+    map.walk([&](NodeId id, std::size_t) {
+        if (auto const& link = map.node(id).note)
+            if (auto const* file = resolve_note_link(trees, pane.map.path, *link, true))
+                links[id] = file->path;
+        return Walk::Into;
+    });
+    return links;
+}
+
+}
+
+std::optional<std::string> next_wiki_target(commonmark::Parser& parser)
+{
+    while (auto const* event = parser.advance())
+        if (event->kind == commonmark::EventKind::Start && event->tag == commonmark::Tag::Link
+            && event->link_kind == commonmark::LinkKind::Wiki)
+            return std::string(event->destination);
+    return std::nullopt;
+}
+
+std::optional<std::pair<std::string, export_::ExportJob>> prepare_export(app::App const& app,
+    std::optional<app::PaneAddress> target, export_::ExportFormat format)
+{
+    auto const* pane = target ? app.pane(*target) : nullptr;
+    if (!pane)
+        return std::nullopt;
+    if (pane->note) {
+        if (format != export_::ExportFormat::Html)
+            return std::nullopt;
+        auto const& note = *pane->note;
+        auto text = note.current_text();
+        auto name = note.path.stem().string();
+        auto links = note_links(app, note, text);
+        export_::note::NoteExport page { std::move(text), name, note.path.parent_path(), std::move(links), app.settings.theme };
+        return std::pair { std::move(name), export_::ExportJob { export_::ExportJob::NotePage { std::move(page) } } };
+    }
+    if (pane->view || pane->new_pane || pane->chooser)
+        return std::nullopt;
+    auto name = pane->map_name();
+    auto const links = map_links(app, *pane);
+    export_::ExportSource const source { links, pane->map.map, pane->map.boxes, pane->map.measure_cache, app.settings.theme,
+        !app.settings.grid_hidden };
+    auto job = export_::outline::prepare_map_export(source, format, name);
+    return std::pair { std::move(name), std::move(job) };
+}
+
+}
+
+namespace app::files {
+
+namespace {
+
+struct FormatTexts {
+    std::string_view extension;
+    std::string_view title;
+    std::string_view filter;
+};
+
+constexpr std::array<FormatTexts, 6> FORMATS { {
+    { "svg", "SVG", "SVG image" },
+    { "html", "HTML", "Web page" },
+    { "png", "PNG", "PNG image" },
+    { "pdf", "PDF", "PDF document" },
+    { "opml", "OPML", "OPML outline" },
+    { "md", "Markdown", "Markdown outline" },
+} };
+
+FormatTexts const& texts(export_::ExportFormat format) { return FORMATS[static_cast<std::size_t>(format)]; }
+
+}
+
+std::string export_title(export_::ExportFormat format) { return "Export as " + std::string(texts(format).title); }
+
+dialog::Filter export_filter(export_::ExportFormat format)
+{
+    return { std::string(texts(format).filter), { std::string(texts(format).extension) } };
+}
+
+Task export_document(std::string name, export_::ExportJob job, export_::ExportFormat format)
+{
+    auto shared = std::make_shared<export_::ExportJob const>(std::move(job));
+    return Task::from_node(dialog::pick_export_path(export_title(format), export_filter(format), std::move(name),
+        [shared, format](std::optional<Path> chosen) {
+            return kit::core::AnyMessage(Message(msg::ExportPathChosen { shared, format, std::move(chosen) }));
+        }));
+}
+
+Task write_export_file(std::shared_ptr<export_::ExportJob const> job, Path path)
+{
+    // Made and written in one job on the blocking pool, through a temporary file
+    // renamed over the target.
+    auto write = [job, path = std::move(path)]() -> std::optional<std::string> {
+        auto bytes = export_::write_export(*job);
+        if (!bytes)
+            return std::move(bytes).error();
+        if (auto written = storage::write_atomically(path, bytes.value()); !written)
+            return std::move(written).error().text;
+        return std::nullopt;
+    };
+    return Task::from_node({ kit::core::task::Blocking {
+        [write = std::move(write)]() -> std::optional<kit::core::AnyMessage> { return kit::core::AnyMessage(Message(msg::MapExportFailed { write() })); },
+        kit::core::AnyMessage(Message(msg::MapExportFailed { std::string("The export stopped before it was finished.") })) } });
+}
+
+Task copy_map_as_image(export_::ExportJob job)
+{
+    auto* drawing = std::get_if<export_::ExportJob::Drawing>(&job.job);
+    if (!drawing)
+        return Task::none();
+    return export_::png::copy_image_to_clipboard(std::move(drawing->scene)).map([](export_::png::ClipboardImage image) -> Message {
+        if (!image)
+            return msg::MapCopyFailed { std::move(image).error(), nullptr };
+        return msg::MapCopyFailed { std::nullopt, std::make_shared<kit::core::RgbaPixels const>(std::move(image).value()) };
+    });
+}
+
+}
+
+namespace app::command {
+
+Task export_(App& app, std::optional<PaneAddress> target, export_::ExportFormat format)
+{
+    auto prepared = mindmap::prepare_export(app, target, format);
+    if (!prepared)
+        return Task::none();
+    return files::export_document(std::move(prepared->first), std::move(prepared->second), format);
+}
+
+Task copy_map(App& app, std::optional<PaneAddress> target, bool image)
+{
+    if (image) {
+        auto prepared = mindmap::prepare_export(app, target, export_::ExportFormat::Png);
+        if (!prepared)
+            return Task::none();
+        return files::copy_map_as_image(std::move(prepared->second));
+    }
+    auto const* pane = target ? app.pane(*target) : nullptr;
+    if (!pane || pane->shows_something_over_map())
+        return Task::none();
+    return kit::core::clipboard::write_text(mindmap::outline::to_outline_markdown(pane->map.map));
+}
+
+}

@@ -1,0 +1,114 @@
+#include "app/graph/pane.hpp"
+
+#include "app/app.hpp"
+#include "app/graph/web/canvas.hpp"
+#include "app/graph/web/collect.hpp"
+#include "app/graph/web/route.hpp"
+#include "app/messages/pane.hpp"
+#include "kit/widget/container.hpp"
+#include "kit/widget/text.hpp"
+#include "mindmap/editor/message.hpp"
+#include "ui/theme.hpp"
+
+namespace app {
+
+namespace {
+
+using graph::web::Graph;
+using graph::web::GraphEvent;
+
+// The graph a pane shows, if any; it is the pane's own, as its view is.
+Graph* graph_of(Pane const* pane)
+{
+    if (!pane || !pane->view || pane->view->kind != PaneView::Kind::Graph)
+        return nullptr;
+    return pane->view->graph.get();
+}
+
+// The link names of a file as its latest todo scan found them.
+graph::web::LinkTargets link_targets(TodoIndex const& index)
+{
+    return [&index](Path const& path) -> std::span<std::string const> {
+        auto const* scan = index.scan(path);
+        return scan ? std::span<std::string const>(scan->link_names) : std::span<std::string const> {};
+    };
+}
+
+}
+
+void refresh_graphs(App& app)
+{
+    if (!app.library)
+        return;
+    auto targets = link_targets(app.todo_index);
+    for (auto& [id, window] : app.windows)
+        window.for_each_pane([&](Tab&, PaneId, Pane& pane) {
+            if (auto* graph = graph_of(&pane))
+                graph::web::refresh_graph(*graph, app.library->notebooks, targets, *map_measurer());
+        });
+}
+
+void show_graph(App& app, PaneAddress address)
+{
+    auto* pane = app.pane(address);
+    if (!pane || !app.library)
+        return;
+    std::optional<Path> current = pane->note ? std::optional<Path>(pane->note->path) : pane->map.path;
+    auto graph = std::make_shared<Graph>(graph::web::open_graph(app.library->notebooks, link_targets(app.todo_index), std::move(current), *map_measurer()));
+    pane->map.commit_rename();
+    pane->chooser.reset();
+    pane->new_pane = false;
+    pane->view = PaneView { PaneView::Kind::Graph, {}, std::move(graph) };
+}
+
+std::optional<Task> route_graph_pane_message(App& app, PaneAddress address, mindmap::MapMessage const& message)
+{
+    auto* graph = graph_of(app.pane(address));
+    if (!graph)
+        return std::nullopt;
+    if (auto const* m = std::get_if<mindmap::MapMessage::Graph>(&message.value)) {
+        if (auto const* open = std::get_if<GraphEvent::Open>(&m->event.value))
+            return app.open_path(address, open->path);
+    }
+    if (graph::web::route_graph_message(*graph, message))
+        return Task::none();
+    return std::nullopt;
+}
+
+void tick_graphs(App& app, kit::core::Instant now)
+{
+    for (auto& [id, window] : app.windows) {
+        window.for_each_pane([now](Tab&, PaneId, Pane& pane) {
+            if (auto* graph = graph_of(&pane); graph && graph->is_running())
+                graph->tick(now);
+        });
+    }
+}
+
+bool graphs_animate(App const& app)
+{
+    bool any = false;
+    for (auto const& [id, window] : app.windows) {
+        window.for_each_pane([&any](Tab const&, PaneId, Pane const& pane) {
+            auto const* graph = graph_of(&pane);
+            any = any || (graph && graph->is_running());
+        });
+    }
+    return any;
+}
+
+kit::Element graph_pane_view(PaneView const& view, PaneAddress address)
+{
+    if (!view.graph || view.graph->nodes.empty()) {
+        return kit::widget::container(kit::widget::text("Notes and maps in the notebook show here, joined by their [[links]].")
+                                          .size(14)
+                                          .line_height(text::LineHeight::relative(1.3f))
+                                          .color(theme::current_palette()[theme::ColorRole::Muted]))
+            .center();
+    }
+    return graph::web::graph_canvas(*view.graph).map<GraphEvent>([address](GraphEvent event) {
+        return Message(msg::Pane { address, std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::Graph { std::move(event) } }) });
+    });
+}
+
+}

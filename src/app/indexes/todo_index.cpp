@@ -1,0 +1,60 @@
+#include "app/indexes/todo_index.hpp"
+
+#include <algorithm>
+
+namespace app {
+
+FileScan FileScan::of(library::todos::FileScan scan)
+{
+    return FileScan {
+        std::make_shared<std::vector<library::todos::Todo> const>(std::move(scan.todos)),
+        std::move(scan.links),
+        std::move(scan.node_links),
+        std::make_shared<std::vector<std::string> const>(std::move(scan.tags)),
+        scan.modified,
+        scan.todo_count,
+        scan.board,
+    };
+}
+
+FileScan const* TodoIndex::scan(library::Path const& path) const
+{
+    auto found = files.find(path);
+    return found == files.end() ? nullptr : &found->second;
+}
+
+bool TodoIndex::is_open(library::Path const& note, std::size_t mark, bool checked) const
+{
+    auto held_out = todo_held_out && todo_held_out->second == mark && base::paths::same(todo_held_out->first, note);
+    if (held_out)
+        return false;
+    return !checked || recently_checked.contains(TodoKey { note, mark });
+}
+
+bool TodoIndex::is_note_name(std::string const& lower_name) const
+{
+    return !note_names_ready || note_names.contains(lower_name);
+}
+
+std::vector<Backlink> const& TodoIndex::backlinks_to(std::string const& lower_name) const
+{
+    static std::vector<Backlink> const none;
+    auto found = backlinks.find(lower_name);
+    return found == backlinks.end() ? none : found->second;
+}
+
+void resolve_todo_at_caret(TodoIndex& index)
+{
+    index.todo_held_out.reset();
+    if (!index.todo_at_caret)
+        return;
+    auto const& caret = *index.todo_at_caret;
+    auto const* scan = index.scan(caret.path);
+    if (!scan || scan->checklist_count != caret.count)
+        return;
+    auto todo = std::find_if(scan->todos->begin(), scan->todos->end(), [&](auto const& t) { return t.index == caret.ordinal; });
+    if (todo != scan->todos->end() && !todo->checked)
+        index.todo_held_out = TodoKey { caret.path, todo->mark };
+}
+
+}

@@ -1,0 +1,284 @@
+// The lists derived from all scans at once. A whole rebuild goes through every file; over
+// the same files of the library, a later rebuild takes out what the changed files added
+// and adds what their new scans give, in the places a whole rebuild would put them.
+
+#include "app/indexes/todo_index.hpp"
+
+#include "unicode/case.hpp"
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+using File = library::TreeEntry::File;
+using Walk = std::vector<File const*>;
+using library::Path;
+
+Walk library_files(std::vector<SharedNotebook> const& notebooks)
+{
+    Walk files;
+    for (auto const& notebook : notebooks)
+        library::collect_files(notebook->tree, files);
+    return files;
+}
+
+// The files in the same order under the same names: the places of the last build hold.
+bool same_walk(Walk const& a, Walk const& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](File const* x, File const* y) {
+        return x->path.native() == y->path.native() && x->name == y->name && x->name_lower == y->name_lower && x->kind == y->kind;
+    });
+}
+
+// Puts the file's backlinks after those of the files before it in the walk (`order`).
+void add_backlinks(TodoIndex& index, File const& file, std::size_t order, FileScan const& scan)
+{
+    for (auto const& name : scan.link_names) {
+        auto node = std::find_if(scan.node_links.begin(), scan.node_links.end(), [&](auto const& link) { return link.name == name; });
+        bool from_node = node != scan.node_links.end();
+        // A note does not link back to itself; a map's node naming the map does.
+        if (!from_node && name == file.name_lower)
+            continue;
+        auto& list = index.backlinks[name];
+        auto& orders = index.built.backlink_orders[name];
+        auto at = std::upper_bound(orders.begin(), orders.end(), order) - orders.begin();
+        list.insert(list.begin() + at, Backlink { from_node, from_node ? node->key.value : 0, file.path });
+        orders.insert(orders.begin() + at, order);
+    }
+}
+
+// Takes out the backlinks of the changed files from the lists of these names.
+void remove_backlinks(TodoIndex& index, std::unordered_set<std::string> const& names, std::unordered_set<std::size_t> const& changed)
+{
+    for (auto const& name : names) {
+        auto list = index.backlinks.find(name);
+        if (list == index.backlinks.end())
+            continue;
+        auto& orders = index.built.backlink_orders[name];
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < orders.size(); ++i) {
+            if (changed.contains(orders[i]))
+                continue;
+            list->second[kept] = std::move(list->second[i]);
+            orders[kept++] = orders[i];
+        }
+        list->second.resize(kept);
+        orders.resize(kept);
+        if (kept == 0) {
+            index.backlinks.erase(list);
+            index.built.backlink_orders.erase(name);
+        }
+    }
+}
+
+std::optional<NoteTodos> note_todos(File const& file, FileScan const& scan)
+{
+    if (scan.todos->empty())
+        return std::nullopt;
+    auto unchecked = static_cast<std::size_t>(std::count_if(scan.todos->begin(), scan.todos->end(), [](auto const& t) { return !t.checked; }));
+    return NoteTodos { file.path, file.name, scan.todos, scan.tags, unchecked };
+}
+
+// Counts (or, with -1, uncounts) a file's tags: each tag and each of its ancestors once
+// per file, and each spelling of a tag once per file.
+void count_tags(TodoIndex& index, FileScan const& scan, int sign)
+{
+    std::unordered_set<std::string> in_file;
+    std::unordered_set<std::string> spelled;
+    auto add = [sign](std::size_t& count) {
+        count = sign > 0 ? count + 1 : count - 1;
+        return count == 0;
+    };
+    auto meet = [&](std::string const& tag) {
+        auto lower = unicode::to_lower(tag);
+        if (spelled.insert(tag).second) {
+            auto& spellings = index.built.spellings[lower];
+            if (add(spellings[tag]))
+                spellings.erase(tag);
+            if (spellings.empty())
+                index.built.spellings.erase(lower);
+        }
+        for (std::string_view text = lower;;) {
+            if (in_file.emplace(text).second) {
+                auto found = index.tag_counts.try_emplace(std::string(text), 0).first;
+                if (add(found->second))
+                    index.tag_counts.erase(found);
+            }
+            auto slash = text.rfind('/');
+            if (slash == std::string_view::npos)
+                break;
+            text = text.substr(0, slash);
+        }
+    };
+    std::for_each(scan.tags->begin(), scan.tags->end(), meet);
+    for (auto const& todo : *scan.todos)
+        std::for_each(todo.tags.begin(), todo.tags.end(), meet);
+}
+
+// One spelling per tag, the one most files write (the first in byte order among equals),
+// sorted by the lower-cased tag.
+void store_tags(TodoIndex& index)
+{
+    std::vector<std::string> sorted;
+    sorted.reserve(index.built.spellings.size());
+    for (auto const& [lower, spellings] : index.built.spellings) {
+        auto most = std::max_element(spellings.begin(), spellings.end(), [](auto const& a, auto const& b) { return a.second < b.second; });
+        sorted.push_back(most->first);
+    }
+    if (sorted != *index.tags)
+        index.tags = std::make_shared<std::vector<std::string> const>(std::move(sorted));
+}
+
+void rebuild_whole(TodoIndex& index, std::vector<SharedNotebook> const& notebooks, Walk walk)
+{
+    index.backlinks.clear();
+    index.note_names.clear();
+    index.notes_with_todos.clear();
+    index.tag_counts.clear();
+    index.built = {};
+    bool unique = true;
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        auto const& file = *walk[i];
+        if (file.kind == library::DocumentKind::Note)
+            index.note_names.insert(file.name_lower);
+        unique = index.built.order.emplace(file.path, i).second && unique;
+        auto const* scan = index.scan(file.path);
+        if (!scan)
+            continue;
+        add_backlinks(index, file, i, *scan);
+        if (auto todos = note_todos(file, *scan)) {
+            index.notes_with_todos.push_back(std::move(*todos));
+            index.built.todo_orders.push_back(i);
+        }
+    }
+    for (auto const& [path, scan] : index.files)
+        count_tags(index, scan, 1);
+    store_tags(index);
+    index.built.scans = index.files;
+    index.built.notebooks = notebooks;
+    if (unique)
+        index.built.walk = std::move(walk);
+}
+
+struct Change {
+    Path const* path;
+    FileScan const* before; // in `built.scans`, or none
+    FileScan const* after; // in `files`, or none
+};
+
+std::vector<Change> changes_since_built(TodoIndex const& index)
+{
+    std::vector<Change> changes;
+    std::size_t kept = 0;
+    for (auto const& [path, scan] : index.files) {
+        auto before = index.built.scans.find(path);
+        if (before == index.built.scans.end()) {
+            changes.push_back({ &path, nullptr, &scan });
+            continue;
+        }
+        ++kept;
+        if (!(before->second == scan))
+            changes.push_back({ &path, &before->second, &scan });
+    }
+    if (kept < index.built.scans.size()) {
+        for (auto const& [path, scan] : index.built.scans)
+            if (!index.files.contains(path))
+                changes.push_back({ &path, &scan, nullptr });
+    }
+    return changes;
+}
+
+void replace_notes_with_todos(TodoIndex& index, std::unordered_set<std::size_t> const& changed, std::vector<std::pair<std::size_t, NoteTodos>> added)
+{
+    std::sort(added.begin(), added.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
+    auto& built = index.built;
+    std::vector<NoteTodos> notes;
+    std::vector<std::size_t> orders;
+    notes.reserve(index.notes_with_todos.size() + added.size());
+    orders.reserve(notes.capacity());
+    auto next = added.begin();
+    auto add_up_to = [&](std::size_t order) {
+        for (; next != added.end() && next->first < order; ++next) {
+            notes.push_back(std::move(next->second));
+            orders.push_back(next->first);
+        }
+    };
+    for (std::size_t i = 0; i < index.notes_with_todos.size(); ++i) {
+        auto order = built.todo_orders[i];
+        add_up_to(order);
+        if (changed.contains(order))
+            continue;
+        notes.push_back(std::move(index.notes_with_todos[i]));
+        orders.push_back(order);
+    }
+    add_up_to(built.walk.size());
+    index.notes_with_todos = std::move(notes);
+    built.todo_orders = std::move(orders);
+}
+
+void rebuild_changed(TodoIndex& index, std::vector<Change> const& changes)
+{
+    if (changes.empty())
+        return;
+    auto& built = index.built;
+    // The changed files of the library by their order; what they linked to before.
+    std::unordered_set<std::size_t> changed;
+    std::unordered_set<std::string> relinked;
+    for (auto const& change : changes) {
+        auto place = built.order.find(*change.path);
+        if (place == built.order.end())
+            continue;
+        changed.insert(place->second);
+        if (change.before)
+            relinked.insert(change.before->link_names.begin(), change.before->link_names.end());
+    }
+    remove_backlinks(index, relinked, changed);
+    std::vector<std::pair<std::size_t, NoteTodos>> todos_added;
+    for (auto const& change : changes) {
+        if (change.before)
+            count_tags(index, *change.before, -1);
+        if (!change.after)
+            continue;
+        count_tags(index, *change.after, 1);
+        // Outside the library a file adds only to the tags.
+        auto place = built.order.find(*change.path);
+        if (place == built.order.end())
+            continue;
+        auto const& file = *built.walk[place->second];
+        add_backlinks(index, file, place->second, *change.after);
+        if (auto todos = note_todos(file, *change.after))
+            todos_added.emplace_back(place->second, std::move(*todos));
+    }
+    replace_notes_with_todos(index, changed, std::move(todos_added));
+    store_tags(index);
+    // Last, as the changes point into these records.
+    std::vector<Path> gone;
+    for (auto const& change : changes) {
+        if (change.after)
+            built.scans.insert_or_assign(*change.path, *change.after);
+        else
+            gone.push_back(*change.path);
+    }
+    for (auto const& path : gone)
+        built.scans.erase(path);
+}
+
+}
+
+void rebuild_index(TodoIndex& index, std::vector<SharedNotebook> const& notebooks)
+{
+    auto walk = library_files(notebooks);
+    if (index.built.walk.empty() || !same_walk(walk, index.built.walk)) {
+        rebuild_whole(index, notebooks, std::move(walk));
+    } else {
+        rebuild_changed(index, changes_since_built(index));
+        // The same files, now in the trees of these notebooks.
+        index.built.notebooks = notebooks;
+        index.built.walk = std::move(walk);
+    }
+    index.note_names_ready = true;
+}
+
+}

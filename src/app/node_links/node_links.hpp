@@ -1,0 +1,99 @@
+#pragma once
+
+// The note links of map nodes: the four commands on the focused node's link, the
+// candidates of both note-link pickers, following a wiki link from a note, and the
+// preview of a node's linked note.
+
+#include "app/opening/library_model.hpp"
+#include "app/document/loaded.hpp"
+#include "app/message.hpp"
+#include "app/split/pane_address.hpp"
+#include "library/settings.hpp"
+#include "mindmap/mindmap.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+struct App;
+namespace command {
+struct Command;
+}
+}
+namespace mindmap {
+struct MapMessage;
+}
+namespace note {
+struct NoteMessage;
+}
+
+namespace app::node_links {
+
+// One row of a note-link picker.
+struct LinkCandidate {
+    std::string name; // the file stem
+    std::string label; // its folder within its notebook
+    std::string name_lower;
+    std::uint8_t kind { 0 }; // 0 a map, 1 a note
+
+    bool operator==(LinkCandidate const&) const = default;
+};
+
+// The folder of a document within its open notebook, after the notebook folder's own
+// name when `with_notebook_name`; empty outside every open notebook.
+std::string note_label(std::vector<SharedNotebook> const& notebooks, Path const& path, bool with_notebook_name);
+
+// What `link-to-note` offers: every note of the open notebooks, and the link text a
+// node stores for each (its name, with its folders when another note shares the name).
+struct NoteLinkChoices {
+    std::vector<LinkCandidate> candidates;
+    std::vector<std::string> links;
+};
+NoteLinkChoices note_link_choices(std::vector<SharedNotebook> const& notebooks);
+
+// The walk that fills a note's "[[" picker: maps and notes, never the note itself.
+struct CandidateWalk {
+    std::vector<library::TreeEntry::File const*> files;
+    std::size_t next { 0 };
+    std::optional<Path> leave_out;
+    std::vector<SharedNotebook> const& notebooks;
+    bool with_notebook_name { false };
+};
+std::optional<LinkCandidate> next_link_candidate(CandidateWalk& walk);
+// Gives the "[[" picker of the note shown in the pane fresh candidates, its query kept.
+void link_candidates(App& app, PaneAddress address);
+
+// The pane shows its map with nothing over it and the map has a focused node.
+bool focused_map_ready(App const& app, PaneAddress address);
+// Runs link-to-note, new-note-from-node, open-linked-note and open-linked-note-in-split
+// for a pane whose map is ready; none for every other command or pane.
+std::optional<Task> run_command(App& app, PaneAddress address, command::Command command);
+// Opens the node's linked note in the pane or a split; a link that names no note makes it.
+Task open_linked_note(App& app, PaneAddress address, mindmap::NodeId node, bool split);
+// The folder of the open notebook holding the pane's document, else the first one.
+std::optional<Path> pane_notebook(App const& app, PaneAddress address);
+
+// Follows a wiki link ("[[" and the target) activated in the note the pane shows.
+Task open_link_target(App& app, PaneAddress address, std::string_view target);
+// What a pane's note asks of the note links, answered here: none when it is not theirs.
+std::optional<Task> route_note_message(App& app, PaneAddress address, note::NoteMessage const& message);
+// The preview task a hover over a node with a linked note starts, or the linked note a
+// double click opens; none for any other map message.
+std::optional<Task> route_map_message(App& app, PaneAddress address, mindmap::MapMessage const& message);
+
+// Waits half a second, then reads the note for the preview of the hovered node.
+Task load_note_preview(PaneAddress address, mindmap::NodeId node, Path path);
+
+// The note made from a node: the node links to it when the pane still shows that map.
+Task on_node_note_created(App& app, PaneAddress address, std::uint64_t document, mindmap::NodeKey key, FileResult<Path> const& result);
+// A linked note made for a link that named none, and a note made for a wiki link.
+Task on_linked_note_created(App& app, PaneAddress address, bool split, FileResult<Path> const& result);
+Task on_note_created(App& app, PaneAddress address, FileResult<Path> const& result);
+// Links rewritten after a note moved: the notebooks are read again.
+Task on_links_updated(App& app, FileResult<std::monostate> const& result);
+
+}

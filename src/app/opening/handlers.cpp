@@ -1,0 +1,66 @@
+// The arms of the messages that carry changes on disk and what was read again.
+
+#include "app/app.hpp"
+#include "app/dispatch/handlers.hpp"
+#include "app/messages/existence_checked.hpp"
+#include "app/messages/images_loaded.hpp"
+#include "app/messages/map_reread.hpp"
+#include "app/messages/note_reread.hpp"
+#include "app/messages/notebook_files_changed.hpp"
+#include "app/messages/open_files_changed.hpp"
+#include "note/images/cache.hpp"
+#include "note/images/notify.hpp"
+
+namespace app {
+
+namespace {
+
+Task follow_changes(App& app, WatchBatch const& batch)
+{
+    if (!batch.paths)
+        return Task::none();
+    return Task::batch(app.reload_changed(*batch.paths), app.check_open_paths(batch.paths));
+}
+
+}
+
+Task handle(App&, msg::ImagesLoaded&&)
+{
+    note::images::clear_pending();
+    return Task::none();
+}
+
+Task handle(App& app, msg::NotebookFilesChanged&& m)
+{
+    // A changed image file may be on a page: the image cache checks what it holds.
+    note::images::resume_loading();
+    // The sidebar, the indexes and the graphs follow the notebook's new tree.
+    return Task::batch(app.load_notebook(m.batch.folder), follow_changes(app, m.batch));
+}
+
+Task handle(App& app, msg::OpenFilesChanged&& m)
+{
+    return follow_changes(app, m.batch);
+}
+
+Task handle(App& app, msg::ExistenceChecked&& m)
+{
+    return app.follow_moved_paths(m.pairs);
+}
+
+Task handle(App& app, msg::NoteReread&& m)
+{
+    // A file that could not be read again leaves the note as it is.
+    if (m.note)
+        app.note_reread(m.address, std::move(*m.note));
+    return Task::none();
+}
+
+Task handle(App& app, msg::MapReread&& m)
+{
+    if (m.map)
+        app.map_reread(m.address, m.document, std::move(*m.map));
+    return Task::none();
+}
+
+}

@@ -1,0 +1,268 @@
+// Reading notebooks: the read of each listed folder, never two at once for one folder,
+// and the merge of a read into the application: the library's record, the settings
+// entries that pointed into the folder, the start pane that waited for it, the
+// documents whose files changed and the derived indexes.
+
+#include "app/app.hpp"
+#include "app/document/document.hpp"
+#include "app/dispatch/handlers.hpp"
+#include "app/messages/map_opened.hpp"
+#include "app/messages/notebook_read.hpp"
+#include "app/opening/results.hpp"
+#include "app/opening/reread.hpp"
+#include "app/command_palette/app.hpp"
+#include "app/sidebar/lookups.hpp"
+#include "library/file_job.hpp"
+#include "kit/core/operation.hpp"
+#include "unicode/case.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+namespace app {
+
+namespace {
+
+using library::TreeEntry;
+
+// The tree's entry at the path, searching only into the folders that hold it.
+TreeEntry const* entry_at(std::vector<TreeEntry> const& entries, Path const& path)
+{
+    for (auto const& entry : entries) {
+        if (auto const* file = entry.file()) {
+            if (base::paths::same(file->path, path))
+                return &entry;
+            continue;
+        }
+        auto const& folder = *entry.folder();
+        if (base::paths::same(folder.path, path))
+            return &entry;
+        if (base::paths::starts_with(path, folder.path))
+            return entry_at(folder.children, path);
+    }
+    return nullptr;
+}
+
+bool lies_below(Path const& path, Path const& root)
+{
+    return base::paths::starts_with(path, root) && !base::paths::same(path, root);
+}
+
+// Drops the folded entries and journal folders inside the notebook that its tree no
+// longer holds; gives whether any went.
+bool prune_settings(library::settings::Settings& settings, library::NotebookIndex const& notebook)
+{
+    auto folded = settings.folded.size();
+    std::erase_if(settings.folded, [&](Path const& p) { return lies_below(p, notebook.folder) && !entry_at(notebook.tree, p); });
+    auto journals = settings.journals.size();
+    std::erase_if(settings.journals, [&](Path const& p) {
+        if (!lies_below(p, notebook.folder))
+            return false;
+        auto const* entry = entry_at(notebook.tree, p);
+        return !entry || !entry->folder();
+    });
+    return folded != settings.folded.size() || journals != settings.journals.size();
+}
+
+// Drops the recent entries whose file can no longer be looked at, wherever they lie.
+bool prune_recent(library::settings::Settings& settings)
+{
+    auto before = settings.recent.size();
+    std::erase_if(settings.recent, [](library::settings::Recent const& recent) {
+        std::error_code error;
+        auto status = std::filesystem::status(recent.path, error);
+        return error || status.type() == std::filesystem::file_type::not_found;
+    });
+    return before != settings.recent.size();
+}
+
+library::settings::Notebook const* current_notebook(library::settings::Settings const& settings)
+{
+    if (settings.notebooks.empty())
+        return nullptr;
+    if (settings.notebook)
+        for (auto const& notebook : settings.notebooks)
+            if (base::paths::same(notebook.path, *settings.notebook))
+                return &notebook;
+    return &settings.notebooks.front();
+}
+
+// The most recently modified map of the library; on equal times the later one.
+std::optional<Path> newest_map(LibraryModel const& library)
+{
+    TreeEntry::File const* best = nullptr;
+    for (auto const& notebook : library.notebooks) {
+        std::vector<TreeEntry::File const*> files;
+        library::collect_files(notebook->tree, files);
+        for (auto const* file : files)
+            if (file->kind == library::DocumentKind::Map && (!best || file->modified >= best->modified))
+                best = file;
+    }
+    return best ? std::optional(best->path) : std::nullopt;
+}
+
+Task map_open_task(PaneAddress address, Path path)
+{
+    return Task::perform([address, path = std::move(path)]() -> Message { return msg::MapOpened { address, document::read_map_file(path) }; });
+}
+
+// What a start pane that waited for the current notebook shows now that it is read.
+Task fill_start_pane(App& app)
+{
+    auto const* current = current_notebook(app.settings);
+    if (!current || !app.pending_start_pane || !app.library)
+        return Task::none();
+    auto loaded = std::any_of(app.library->notebooks.begin(), app.library->notebooks.end(),
+        [&](auto const& n) { return base::paths::same(n->folder, current->path); });
+    if (!loaded)
+        return Task::none();
+    auto address = *app.pending_start_pane;
+    app.pending_start_pane.reset();
+    auto newest = newest_map(*app.library);
+    Task pane_task = Task::none();
+    auto* pane = app.pane(address);
+    if (pane && !pane->map.path) {
+        if (pane->map.has_unsaved_changes()) {
+            // The untitled map was edited while the notebook loaded: it is kept as a file.
+            pane->chooser.reset();
+            pane_task = document::save_map_task(pane->map.save_request(false, true), current->path, address);
+        } else if (!newest) {
+            pane_task = app.show_chooser(address);
+        } else {
+            pane_task = map_open_task(address, *newest);
+        }
+    }
+    Task split_task = Task::none();
+    if (auto document = std::exchange(app.pending_split_document, std::nullopt))
+        split_task = app.open_in_split(address.window, kit::core::SplitAxis::Vertical, std::move(*document));
+    return Task::batch(std::move(pane_task), std::move(split_task));
+}
+
+// The tree entry of an open document's file, in the deepest open notebook holding it.
+TreeEntry::File const* listed_entry(LibraryModel const& library, Path const& path)
+{
+    auto const* notebook = sidebar::notebook_for_path(library.notebooks, path);
+    return notebook ? sidebar::find_tree_entry(path, notebook->tree) : nullptr;
+}
+
+// The documents shown in panes whose files the fresh trees list with another time than
+// the document last knew. Maps keep no time of their file, so every listed one is read
+// again; its content hash then keeps an unchanged map as it is.
+Task recheck_open_documents(App& app)
+{
+    std::vector<Task> maps;
+    std::vector<Task> notes;
+    auto const& library = *app.library;
+    app.for_each_pane([&](PaneAddress address, Pane const& pane) {
+        if (notebooks::map_is_rereadable(pane.map) && listed_entry(library, *pane.map.path))
+            maps.push_back(notebooks::map_reread_task(address, pane.map.document_id, *pane.map.path));
+    });
+    app.for_each_pane([&](PaneAddress address, Pane const& pane) {
+        if (!pane.note || !notebooks::note_is_rereadable(*pane.note))
+            return;
+        auto const* entry = listed_entry(library, pane.note->path);
+        if (!entry)
+            return;
+        auto const& known = pane.note->disk_stamp.modified;
+        if (known && std::chrono::file_clock::to_sys(*known) == entry->modified)
+            return;
+        notes.push_back(notebooks::note_reread_task(address, pane.note->path));
+    });
+    std::move(notes.begin(), notes.end(), std::back_inserter(maps));
+    return Task::batch(std::move(maps));
+}
+
+// Focuses the sidebar name fields that waited for their entry to appear in a tree.
+Task focus_waiting_fields(App& app)
+{
+    std::vector<Task> focus;
+    for (auto& [id, window] : app.windows) {
+        auto& rename = window.sidebar.rename;
+        if (!rename || rename->shown || !rename->field)
+            continue;
+        auto const* notebook = sidebar::notebook_for_path(app.library->notebooks, rename->path);
+        if (!notebook || !entry_at(notebook->tree, rename->path))
+            continue;
+        rename->shown = true;
+        focus.push_back(Task(kit::core::focus(*rename->field)));
+    }
+    return Task::batch(std::move(focus));
+}
+
+}
+
+Task App::load_notebooks()
+{
+    std::vector<Task> reads;
+    for (auto const& notebook : settings.notebooks)
+        reads.push_back(load_notebook(notebook.path));
+    return Task::batch(std::move(reads));
+}
+
+Task App::load_notebook(Path const& folder)
+{
+    if (!loading_notebooks.insert(folder).second) {
+        notebook_repeats.insert(folder);
+        return Task::none();
+    }
+    return library::list_tree(folder).map([](library::TreeRead read) {
+        auto folder = read.folder;
+        return Message(msg::NotebookRead { std::make_shared<NotebookReadOutcome>(NotebookReadOutcome { std::move(read) }), folder });
+    });
+}
+
+Task App::notebook_read(Path const& folder, library::TreeRead read)
+{
+    loading_notebooks.erase(folder);
+    auto repeat = notebook_repeats.erase(folder) ? load_notebook(folder) : Task::none();
+    auto& tree = read.tree;
+    if (tree.has_error()) {
+        auto error = library::access_error(*tree.error());
+        // The same failure again, as a watched folder that is gone keeps giving, shows once.
+        if (last_notebook_error == error.message())
+            return repeat;
+        last_notebook_error = error.message();
+        return Task::batch(std::move(repeat), report_error("Could not read the notebook", error));
+    }
+    // A notebook removed from the settings while it was read adds nothing.
+    auto listed = [&](Path const& root) {
+        return std::any_of(settings.notebooks.begin(), settings.notebooks.end(), [&](auto const& n) { return base::paths::same(n.path, root); });
+    };
+    if (!listed(folder))
+        return repeat;
+    auto entries = std::move(tree).value();
+    sort_tree(entries, settings.sort);
+    auto notebook = std::make_shared<library::NotebookIndex const>(library::NotebookIndex { folder, std::move(entries), static_cast<std::uint8_t>(settings.sort) });
+    bool settings_changed = prune_settings(settings, *notebook);
+
+    std::vector<SharedNotebook> notebooks;
+    if (library)
+        notebooks = std::move(library->notebooks);
+    // A notebook read again goes to the end, as every successful read does.
+    std::erase_if(notebooks, [&](auto const& n) { return base::paths::same(n->folder, folder) || !listed(n->folder); });
+    notebooks.push_back(std::move(notebook));
+    library = LibraryModel::of(std::move(notebooks));
+    last_notebook_error.reset();
+    command_palette::refresh(*this);
+    settings_changed = prune_recent(settings) || settings_changed;
+
+    auto save = settings_changed ? save_settings() : Task::none();
+    auto start = fill_start_pane(*this);
+    auto rereads = recheck_open_documents(*this);
+    auto fields = focus_waiting_fields(*this);
+    auto scans = rebuild_notebook_state();
+    auto summaries = update_entries_after_change();
+    return Task::batch(std::move(repeat), std::move(save), std::move(start), std::move(rereads), std::move(fields), std::move(scans),
+        std::move(summaries));
+}
+
+Task handle(App& app, msg::NotebookRead&& m)
+{
+    if (!m.outcome) {
+        app.loading_notebooks.erase(m.folder);
+        return Task::none();
+    }
+    return app.notebook_read(m.folder, std::move(m.outcome->read));
+}
+
+}

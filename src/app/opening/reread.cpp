@@ -1,0 +1,162 @@
+#include "app/opening/reread.hpp"
+
+#include "app/app.hpp"
+#include "app/document/document.hpp"
+#include "app/messages/existence_checked.hpp"
+#include "app/messages/map_reread.hpp"
+#include "app/messages/map_reverted.hpp"
+#include "app/messages/note_reread.hpp"
+#include "app/messages/note_reverted.hpp"
+#include "library/file_moves.hpp"
+#include "library/settings.hpp"
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+using library::settings::same_path;
+
+bool is_among(Path const& path, std::vector<Path> const& changed)
+{
+    return std::any_of(changed.begin(), changed.end(), [&](Path const& p) { return same_path(p, path); });
+}
+
+using notebooks::map_is_rereadable;
+using notebooks::map_reread_task;
+using notebooks::note_is_rereadable;
+using notebooks::note_reread_task;
+
+}
+
+bool notebooks::map_is_rereadable(mindmap::MapEditor const& map)
+{
+    return map.path && !map.has_unsaved_changes() && !map.saving && !map.rename_pending();
+}
+
+bool notebooks::note_is_rereadable(note::doc::Doc const& note)
+{
+    return !note.has_unsaved_changes() && !note.saving;
+}
+
+Task notebooks::map_reread_task(PaneAddress address, std::uint64_t document, Path path)
+{
+    return Task::perform([address, document, path = std::move(path)]() -> Message {
+        auto read = document::read_map_file(path);
+        return msg::MapReread { address, document, read ? std::optional(std::move(read).value()) : std::nullopt };
+    });
+}
+
+Task notebooks::note_reread_task(PaneAddress address, Path path)
+{
+    return Task::perform([address, path = std::move(path)]() -> Message {
+        auto read = document::read_note_file(path);
+        return msg::NoteReread { address, read ? std::optional(std::move(read).value()) : std::nullopt };
+    });
+}
+
+Task App::reload_changed(std::vector<Path> const& changed)
+{
+    std::vector<Task> maps;
+    std::vector<Task> notes;
+    for_each_pane([&](PaneAddress address, Pane const& pane) {
+        if (map_is_rereadable(pane.map) && is_among(*pane.map.path, changed))
+            maps.push_back(map_reread_task(address, pane.map.document_id, *pane.map.path));
+        if (pane.note && note_is_rereadable(*pane.note) && is_among(pane.note->path, changed))
+            notes.push_back(note_reread_task(address, pane.note->path));
+    });
+    std::move(notes.begin(), notes.end(), std::back_inserter(maps));
+    return Task::batch(std::move(maps));
+}
+
+Task App::check_open_paths(std::shared_ptr<std::vector<Path> const> const& changed)
+{
+    std::vector<library::OpenDocument> items;
+    auto concerned = [&](Path const& path) {
+        return std::any_of(changed->begin(), changed->end(), [&](Path const& p) { return library::settings::path_starts_with(path, p); });
+    };
+    for_each_pane([&](PaneAddress, Pane const& pane) {
+        if (pane.map.path && pane.map.known && concerned(*pane.map.path))
+            items.push_back({ *pane.map.path, pane.map.known->value });
+        if (pane.note && concerned(pane.note->path))
+            items.push_back({ pane.note->path, pane.note->disk_stamp.hash });
+    });
+    if (items.empty())
+        return Task::none();
+    return library::check_paths(changed, std::move(items)).map([](std::vector<library::PathPair> found) {
+        std::vector<PathPair> pairs;
+        for (auto& pair : found)
+            pairs.emplace_back(std::move(pair.old_path), std::move(pair.new_path));
+        return Message(msg::ExistenceChecked { std::move(pairs) });
+    });
+}
+
+void App::note_reread(PaneAddress address, LoadedNote loaded)
+{
+    auto* target = pane(address);
+    if (!target || !target->note || !same_path(target->note->path, loaded.path))
+        return;
+    target->note->set_text(loaded.text, note::doc::stamp_of(loaded.text, loaded.modified));
+}
+
+void App::map_reread(PaneAddress address, std::uint64_t document, LoadedMap loaded)
+{
+    auto* target = pane(address);
+    if (!target || target->map.document_id != document || !map_is_rereadable(target->map) || !same_path(*target->map.path, loaded.path))
+        return;
+    std::optional<mindmap::FileStamp> known;
+    if (loaded.known)
+        known = mindmap::FileStamp { *loaded.known, 0 };
+    target->map.replace_map(*loaded.map, known);
+}
+
+}
+
+namespace app {
+
+Task App::revert_pane(PaneAddress address)
+{
+    auto const* target = pane(address);
+    if (!target || target->view)
+        return Task::none();
+    // While a save is in flight its late result would overwrite the reverted state.
+    if (target->note) {
+        if (target->note->saving)
+            return Task::none();
+        return Task::perform([address, path = target->note->path]() -> Message { return msg::NoteReverted { address, document::read_note_file(path) }; });
+    }
+    if (!target->map.path || target->map.saving)
+        return Task::none();
+    return Task::perform([address, document = target->map.document_id, path = *target->map.path]() -> Message {
+        return msg::MapReverted { address, document, document::read_map_file(path) };
+    });
+}
+
+void App::note_reverted(PaneAddress address, LoadedNote loaded)
+{
+    auto* target = pane(address);
+    if (!target || !target->note || target->note->saving || !same_path(target->note->path, loaded.path))
+        return;
+    auto& note = *target->note;
+    // Counting as saved, the note always takes the file's text; its undo history stays.
+    note.saved_revision = note.revision;
+    note.set_text(loaded.text, note::doc::stamp_of(loaded.text, loaded.modified));
+}
+
+void App::map_reverted(PaneAddress address, std::uint64_t document, LoadedMap loaded)
+{
+    auto* target = pane(address);
+    if (!target || target->map.document_id != document || target->map.saving || !target->map.path || !same_path(*target->map.path, loaded.path))
+        return;
+    auto& map = target->map;
+    map.rename.reset();
+    // Without a known stamp the map is always replaced and counts as saved.
+    map.known.reset();
+    std::optional<mindmap::FileStamp> known;
+    if (loaded.known)
+        known = mindmap::FileStamp { *loaded.known, 0 };
+    map.replace_map(*loaded.map, known);
+}
+
+}

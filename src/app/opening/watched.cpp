@@ -1,0 +1,74 @@
+#include "app/opening/watched.hpp"
+
+#include "app/app.hpp"
+#include "app/messages/config_folder_changed.hpp"
+#include "app/messages/notebook_files_changed.hpp"
+#include "app/messages/open_files_changed.hpp"
+#include "library/settings.hpp"
+#include "library/watch.hpp"
+
+namespace app {
+
+namespace {
+
+using library::watch::WatchMode;
+
+WatchBatch to_batch(library::watch::WatchBatch batch)
+{
+    return WatchBatch { std::move(batch.root), std::move(batch.paths) };
+}
+
+}
+
+std::vector<Path> watched_paths(Tab const& tab)
+{
+    std::vector<Path> paths;
+    for (auto const& [id, pane] : tab.grid.panes()) {
+        if (pane.note)
+            paths.push_back(pane.note->path);
+        if (pane.map.path)
+            paths.push_back(*pane.map.path);
+    }
+    return paths;
+}
+
+std::optional<Path> watched_folder(library::settings::Settings const& settings, Path const& document)
+{
+    for (auto const& notebook : settings.notebooks)
+        if (library::settings::path_starts_with(document, notebook.path))
+            return std::nullopt;
+    if (!document.has_parent_path() || document.parent_path() == document)
+        return std::nullopt;
+    return document.parent_path();
+}
+
+std::set<Path> open_document_folders(App const& app)
+{
+    std::set<Path> folders;
+    for (auto const& [id, window] : app.windows)
+        for (auto const& tab : window.tabs)
+            for (auto const& path : watched_paths(tab))
+                if (auto folder = watched_folder(app.settings, path))
+                    folders.insert(std::move(*folder));
+    return folders;
+}
+
+std::vector<kit::core::Subscription<Message>> watch_subscriptions(App const& app)
+{
+    std::vector<kit::core::Subscription<Message>> subs;
+    for (auto const& notebook : app.settings.notebooks)
+        subs.push_back(library::watch::watch(notebook.path, WatchMode::Recursive).map([](library::watch::WatchBatch batch) {
+            return Message(msg::NotebookFilesChanged { to_batch(std::move(batch)) });
+        }));
+    for (auto const& folder : open_document_folders(app))
+        subs.push_back(library::watch::watch(folder, WatchMode::Single).map([](library::watch::WatchBatch batch) {
+            return Message(msg::OpenFilesChanged { to_batch(std::move(batch)) });
+        }));
+    if (app.config_dir)
+        subs.push_back(library::watch::watch(*app.config_dir, WatchMode::Recursive).map([](library::watch::WatchBatch batch) {
+            return Message(msg::ConfigFolderChanged { to_batch(std::move(batch)) });
+        }));
+    return subs;
+}
+
+}

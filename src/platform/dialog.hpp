@@ -1,0 +1,76 @@
+#pragma once
+
+// The system's own file and message dialogs. Each opens without an owner and without
+// blocking: the task shows it and its answer comes back as one message, so the event
+// loop never runs nested inside an update.
+
+#include "kit/core/task.hpp"
+#include "question.hpp"
+
+#include <filesystem>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dialog {
+
+using Path = std::filesystem::path;
+using Answer = std::function<kit::core::AnyMessage(std::optional<Path>)>;
+
+using Level = platform::Level;
+
+struct Filter {
+    std::string name;
+    std::vector<std::string> extensions;
+};
+
+// The error report: the caption, the error's text, one "OK"; no answer.
+kit::core::task::Node message_task(std::string caption, std::string text);
+// A question with a labelled confirm button and "Cancel": true for the confirm button.
+kit::core::task::Node confirm(std::string text, std::string caption, std::string ok_label,
+    std::function<kit::core::AnyMessage(bool)> answer);
+
+kit::core::task::Node pick_file(std::string title, std::vector<Filter> filters, Answer answer);
+// Any number of existing files; a dismissed dialog answers an empty list.
+kit::core::task::Node pick_files(std::string title, std::vector<Filter> filters, std::function<kit::core::AnyMessage(std::vector<Path>)> answer);
+// A folder that may be made in the dialog; `start` is where it opens (none: the system's choice).
+kit::core::task::Node pick_folder(std::string title, std::optional<Path> start, Answer answer);
+// A path to save a note to, always ending in ".md". When the replaced extension names
+// another file that exists, the user is asked before it is answered; Cancel answers none.
+kit::core::task::Node pick_note_save_path(std::string stem, std::optional<Path> start, Answer answer);
+
+// A path to save a map to, always ending in ".tovra", asked the same way.
+kit::core::task::Node pick_map_save_path(std::string stem, Answer answer);
+// A path for an export, titled and filtered by its format, always ending in the
+// filter's one extension, asked the same way.
+kit::core::task::Node pick_export_path(std::string title, Filter filter, std::string stem, Answer answer);
+
+// The answer of the unsaved-changes question.
+enum class SaveAnswer : std::uint8_t {
+    Save = 0,
+    DontSave = 1,
+    Cancel = 2,
+};
+// "Unsaved changes" for the document's name, with "Save", "Don’t Save" and "Cancel".
+kit::core::task::Node ask_save_changes(std::string name, std::function<kit::core::AnyMessage(SaveAnswer)> answer);
+std::string save_changes_question(std::string const& name);
+
+// "name.txt" to "name.md", "name" to "name.md".
+Path with_md_extension(Path chosen);
+// The question asked before a replaced extension names an existing file.
+std::string replace_question(Path const& path);
+
+// For a thread other than the main one (the update checks): shows the question on
+// the main thread, without an owner, and waits for its answer. None when the dialog
+// was closed otherwise, or the program ended first.
+std::optional<std::size_t> ask_and_wait(platform::Question const& question);
+
+// The widget application the dialogs need, made before the toolkit starts; it lives as
+// long as the handle (on the caller's stack, so it ends before Qt's exit routines).
+std::shared_ptr<void> start_application();
+
+}

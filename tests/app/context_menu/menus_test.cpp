@@ -1,0 +1,275 @@
+// Context menus in a window: a right press opens the menu of what it hit, a choice
+// runs once for that target and closes the menu, and pressing it away forgets it.
+
+#include "app/app.hpp"
+#include "app/messages/context_menu_closed.hpp"
+#include "app/messages/key_pressed.hpp"
+#include "app/messages/menu_action_chosen.hpp"
+#include "app/messages/pane.hpp"
+#include "app/messages/pointer_moved.hpp"
+#include "app/split/menus.hpp"
+#include "../app_driver.hpp"
+#include "mindmap/editor/message.hpp"
+#include "note/message.hpp"
+#include "../../support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using app::App;
+using app::PaneAddress;
+using app::context_menu::ContextMenuAction;
+using app::context_menu::MenuItem;
+using mindmap::MapCanvasEvent;
+using mindmap::MapMessage;
+using A = ContextMenuAction;
+
+struct Menus : ::testing::Test {
+    App app;
+    PaneAddress address;
+    mindmap::NodeId child {};
+
+    void SetUp() override
+    {
+        app.settings.onboarded = true;
+        auto map = mindmap::Map::from_main_topic("root");
+        child = map.add_node("child", mindmap::Side::Right);
+        map.attach(child, map.main_topic(), std::nullopt, mindmap::Side::Right);
+        auto [a, open] = app.open_window(app::Pane::of_map(std::move(map), std::nullopt, std::nullopt), true);
+        (void)std::move(open);
+        address = a;
+        app.focused_window = a.window;
+    }
+
+    mindmap::MapEditor& editor() { return app.pane(address)->map; }
+    app::Window& window() { return *app.window(address.window); }
+
+    // A right press at (x, y) of the window that the canvas found on the node, or on
+    // nothing.
+    void right_press(std::optional<mindmap::NodeId> node, float x = 300, float y = 200)
+    {
+        test::send(app, app::Message(app::msg::PointerMoved { address.window, x, y }));
+        MapMessage canvas { MapMessage::Canvas { { MapCanvasEvent::NodeMenu { node, { 5, 6 } } } } };
+        test::send(app, app::Message(app::msg::Pane { address, std::make_shared<MapMessage>(std::move(canvas)) }));
+    }
+
+    test::Effects sidebar(app::sidebar::SidebarMessage message)
+    {
+        auto shared = std::make_shared<app::sidebar::SidebarMessage const>(std::move(message));
+        MapMessage m { MapMessage::Sidebar { std::move(shared) } };
+        return test::send(app, app::Message(app::msg::Pane { address, std::make_shared<MapMessage>(std::move(m)) }));
+    }
+
+    void escape()
+    {
+        kit::core::keyboard::KeyPressed key;
+        key.key = kit::core::keyboard::Key::of(kit::core::keyboard::Named::Escape);
+        key.modified_key = key.key;
+        test::send(app, app::Message(app::msg::KeyPressed { address.window, { key, {} } }));
+    }
+
+    void choose(A action) { test::send(app, app::Message(app::msg::MenuActionChosen { static_cast<std::uint8_t>(action) })); }
+
+    std::optional<MenuItem> entry(A id)
+    {
+        for (auto const& item : window().context_menu.value_or(std::vector<MenuItem> {}))
+            if (item.kind != MenuItem::Kind::Divider && item.id == id)
+                return item;
+        return std::nullopt;
+    }
+};
+
+TEST_F(Menus, DeleteFromANodesMenuRemovesItOnceAndClosesTheMenu)
+{
+    right_press(child);
+    EXPECT_EQ(editor().selected, std::set { child }) << "the press selects the node it hit";
+    ASSERT_TRUE(window().context_menu);
+    EXPECT_EQ(window().right_press.x, 300);
+    ASSERT_TRUE(entry(A::Delete));
+    EXPECT_TRUE(entry(A::Delete)->flag);
+
+    choose(A::Delete);
+    EXPECT_FALSE(editor().map.is_live(child));
+    EXPECT_FALSE(window().context_menu);
+    EXPECT_FALSE(app.context_menu);
+
+    // A second choice from the same menu finds no target.
+    auto const revision = editor().revision;
+    choose(A::AddChild);
+    EXPECT_EQ(editor().revision, revision);
+}
+
+TEST_F(Menus, TheMainTopicAloneCannotBeCutOrDeleted)
+{
+    right_press(editor().map.main_topic());
+    EXPECT_FALSE(entry(A::Cut)->flag);
+    EXPECT_FALSE(entry(A::Delete)->flag);
+    // With another node selected too, both are offered; the press keeps that selection.
+    editor().selected = { editor().map.main_topic(), child };
+    right_press(child);
+    EXPECT_TRUE(entry(A::Cut)->flag);
+    EXPECT_TRUE(entry(A::Delete)->flag);
+    EXPECT_EQ(editor().selected.size(), 2u);
+}
+
+TEST_F(Menus, PressingTheMenuAwayOrEscapeLeavesNothingToRun)
+{
+    right_press(child);
+    test::send(app, app::Message(app::msg::ContextMenuClosed { address.window }));
+    EXPECT_FALSE(window().context_menu);
+    EXPECT_FALSE(app.context_menu);
+    choose(A::Delete);
+    EXPECT_TRUE(editor().map.is_live(child));
+
+    right_press(child);
+    escape();
+    EXPECT_FALSE(window().context_menu);
+    EXPECT_EQ(editor().selected, std::set { child }) << "the Escape closed the menu and went no further";
+    choose(A::Delete);
+    EXPECT_TRUE(editor().map.is_live(child));
+}
+
+TEST_F(Menus, NewNodeOnTheBackgroundAddsATopicWhereTheMenuOpened)
+{
+    right_press(std::nullopt);
+    ASSERT_TRUE(entry(A::NewNode));
+    auto const before = editor().map.slot_count();
+    choose(A::NewNode);
+    ASSERT_EQ(editor().map.slot_count(), before + 1);
+    ASSERT_EQ(editor().map.roots.size(), 2u);
+    EXPECT_EQ(editor().map.roots[1].x, 5);
+    EXPECT_EQ(editor().map.roots[1].y, 6);
+}
+
+TEST_F(Menus, SidebarEntriesToggleFavoritesAndCopyTheirPath)
+{
+    app::ContextMenuTarget file;
+    file.path = "/outside/plan.tovra";
+    app.open_context_menu(address, file);
+    EXPECT_FALSE(entry(A::Rename)) << "no open notebook lists the file";
+    ASSERT_TRUE(entry(A::AddToFavorites));
+    choose(A::AddToFavorites);
+    ASSERT_EQ(app.settings.favorites.size(), 1u);
+
+    app.open_context_menu(address, file);
+    EXPECT_TRUE(entry(A::RemoveFromFavorites));
+    // A stale menu's Add toggles the one state back.
+    choose(A::AddToFavorites);
+    EXPECT_TRUE(app.settings.favorites.empty());
+
+    // Rename shows the entry first: the folders above it unfold, the entry itself stays.
+    app.settings.folded = { "/outside", "/outside/deep", "/other" };
+    file.path = "/outside/deep";
+    app.open_context_menu(address, file);
+    choose(A::Rename);
+    EXPECT_EQ(app.settings.folded, (decltype(app.settings.folded) { "/outside/deep", "/other" }));
+    ASSERT_TRUE(window().sidebar.rename);
+    EXPECT_EQ(window().sidebar.rename->path, "/outside/deep");
+
+    // New Mind Map puts a fresh "Start" map into the pane with its name being edited,
+    // saved into the folder.
+    test::TempDir dir;
+    app::ContextMenuTarget folder;
+    folder.kind = app::ContextMenuTarget::Kind::Folder;
+    folder.path = dir.path();
+    app.open_context_menu(address, folder);
+    choose(A::NewMindMap);
+    ASSERT_EQ(editor().map.slot_count(), 1u);
+    EXPECT_EQ(editor().map.node(editor().map.main_topic()).text, "Start");
+    ASSERT_TRUE(editor().rename);
+    EXPECT_EQ(editor().rename->node, editor().map.main_topic());
+    EXPECT_EQ(editor().path, dir / "Start.tovra");
+    EXPECT_TRUE(std::filesystem::exists(dir / "Start.tovra"));
+
+    // New Journal Entry makes today's entry in the folder, opens it in the pane and
+    // puts the folder first among the journals.
+    auto const journal = dir / "Journal";
+    app.settings.journals = { dir.path() };
+    folder.path = journal;
+    app.open_context_menu(address, folder);
+    choose(A::NewJournalEntry);
+    ASSERT_TRUE(app.pane(address)->note);
+    EXPECT_EQ(app.pane(address)->note->path.parent_path(), journal);
+    EXPECT_TRUE(std::filesystem::exists(app.pane(address)->note->path));
+    EXPECT_EQ(app.settings.journals, (std::vector<app::Path> { journal, dir.path() }));
+
+    // Copy Path puts the notebook folder's path on the clipboard as text, lossily.
+    for (auto [path, text] : { std::pair { "/notes", "/notes" }, std::pair { "/notes\xff", "/notes\xEF\xBF\xBD" } }) {
+        app::ContextMenuTarget notebook;
+        notebook.kind = app::ContextMenuTarget::Kind::Notebook;
+        notebook.path = path;
+        app.open_context_menu(address, notebook);
+        test::TaskProbe copied(app.update(app::Message(app::msg::MenuActionChosen { static_cast<std::uint8_t>(A::CopyPath) })));
+        auto writes = copied.all<kit::core::task::clipboard::WriteText>();
+        ASSERT_EQ(writes.size(), 1u);
+        EXPECT_EQ(writes[0]->text, text);
+    }
+}
+
+TEST_F(Menus, TheNewMenuOpensFromItsButtonAndClosesOnEscapeOrAChoice)
+{
+    using app::sidebar::SidebarMessage;
+    sidebar({ SidebarMessage::ToggleNewMenu {} });
+    EXPECT_TRUE(window().sidebar.new_menu_open);
+    editor().selected = { child };
+    escape();
+    EXPECT_FALSE(window().sidebar.new_menu_open);
+    EXPECT_EQ(editor().selected.size(), 1u) << "the Escape went no further";
+
+    sidebar({ SidebarMessage::ToggleNewMenu {} });
+    sidebar({ SidebarMessage::CloseNewMenu {} });
+    EXPECT_FALSE(window().sidebar.new_menu_open);
+
+    sidebar({ SidebarMessage::ToggleNewMenu {} });
+    auto const effects = sidebar({ SidebarMessage::OpenNotebook {} });
+    EXPECT_FALSE(window().sidebar.new_menu_open);
+    EXPECT_EQ(effects.dialogs, 1u) << "the folder dialog of Open Notebook";
+}
+
+TEST_F(Menus, BoardCardsAndColumnsOpenTheirMenusAndRunTheirActions)
+{
+    auto& pane = *app.pane(address);
+    pane.note = note::doc::Doc::create({ "/notes/board.md", "---\nview: board\n---\n\n## To do\n\n- [ ] Write\n- Plan\n\n## Empty\n", std::nullopt });
+    ASSERT_TRUE(pane.note->board);
+    auto board = [&]() -> note::board::Board const& { return *app.pane(address)->note->board; };
+    auto press = [&](note::board::BoardAction::Kind kind, std::uint64_t id) {
+        auto message = note::NoteMessage::of_board(note::board::BoardAction::of(kind, id));
+        test::send(app, app::Message(app::msg::Pane { address, nullptr, std::make_shared<note::NoteMessage>(std::move(message)) }));
+    };
+    using BK = note::board::BoardAction::Kind;
+    ASSERT_EQ(board().cards.size(), 2u);
+    ASSERT_EQ(board().columns.size(), 2u);
+
+    auto const write = board().cards[0].id;
+    press(BK::CardMenu, write);
+    EXPECT_EQ(board().selection, std::vector { write });
+    ASSERT_TRUE(entry(A::Done));
+    EXPECT_FALSE(entry(A::Done)->flag);
+    choose(A::Done);
+    EXPECT_NE(app.pane(address)->note->current_text().find("- [x] Write"), std::string::npos);
+
+    press(BK::CardMenu, board().cards[1].id);
+    EXPECT_FALSE(entry(A::Done)) << "a card without a checkbox";
+
+    auto const empty = board().columns[1].id;
+    press(BK::ColumnMenu, empty);
+    EXPECT_TRUE(entry(A::RenameColumn));
+    EXPECT_FALSE(entry(A::ArchiveAllCards)) << "the column has no cards";
+    choose(A::DeleteColumn);
+    EXPECT_EQ(board().columns.size(), 1u);
+    EXPECT_EQ(app.pane(address)->note->current_text().find("## Empty"), std::string::npos);
+}
+
+TEST_F(Menus, EntriesShowTheirIconsOnlyWhereTheMenuHasAPlaceForThem)
+{
+    using app::split::menu_action_icon;
+    EXPECT_TRUE(menu_action_icon(std::uint8_t(A::Delete))) << "a command's icon";
+    EXPECT_TRUE(menu_action_icon(std::uint8_t(A::Open)));
+    EXPECT_FALSE(menu_action_icon(std::uint8_t(A::UseAsJournal)));
+    EXPECT_FALSE(menu_action_icon(47));
+    EXPECT_FALSE(app::split::menu_has_icon_column({ MenuItem::action(A::OpenCard), MenuItem::divider() }));
+    EXPECT_TRUE(app::split::menu_has_icon_column({ MenuItem::action(A::OpenCard), MenuItem::toggle(A::Done, false) }));
+}
+
+}

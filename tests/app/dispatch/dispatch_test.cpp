@@ -1,0 +1,260 @@
+// The central dispatch driven headless: a message in, the state and the tasks out.
+
+#include "app/app.hpp"
+#include "app/messages/activate_requested.hpp"
+#include "app/messages/command.hpp"
+#include "app/messages/config_folder_changed.hpp"
+#include "app/messages/map_copy_failed.hpp"
+#include "app/messages/map_export_failed.hpp"
+#include "app/messages/map_opened.hpp"
+#include "app/messages/maximized_changed.hpp"
+#include "app/messages/modifiers_changed.hpp"
+#include "app/messages/mouse_back_forward.hpp"
+#include "app/messages/note_opened.hpp"
+#include "app/messages/note_reverted.hpp"
+#include "app/messages/open_paths.hpp"
+#include "app/messages/open_requested.hpp"
+#include "app/messages/pane_clicked.hpp"
+#include "app/messages/pane_hovered.hpp"
+#include "app/messages/window_close_requested.hpp"
+#include "app/messages/window_closed.hpp"
+#include "app/messages/window_focused.hpp"
+#include "app/messages/window_opened.hpp"
+#include "app/messages/window_unfocused.hpp"
+#include "app/messages/pane.hpp"
+#include "mindmap/editor/message.hpp"
+#include "mindmap/writer.hpp"
+#include "../../support/temp_dir.hpp"
+#include "../task_probe.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using app::App;
+using app::Message;
+using app::PaneAddress;
+using kit::core::WindowId;
+namespace task = kit::core::task;
+
+struct DispatchFixture : testing::Test {
+    App app;
+    PaneAddress first;
+
+    DispatchFixture()
+    {
+        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        first = address;
+        (void)std::move(open);
+    }
+    test::TaskProbe send(Message m) { return test::TaskProbe(app.update(std::move(m))); }
+    PaneAddress second_window()
+    {
+        auto [address, open] = app.open_window(app::Pane::new_start({}), false);
+        (void)std::move(open);
+        return address;
+    }
+    app::MapResult loaded(std::string path)
+    {
+        return app::LoadedMap { std::move(path), std::make_shared<mindmap::Map const>(mindmap::Map::from_main_topic("Plans")), 1 };
+    }
+    std::string title() const { return app.title(first.window); }
+};
+
+// The error report's dialog: its caption and text are shown by the system, so the
+// test sees that one dialog task was made.
+std::size_t dialogs(test::TaskProbe const& probe)
+{
+    return probe.count<task::MainThread>();
+}
+
+TEST_F(DispatchFixture, WindowEventsKeepTheFocusBookkeeping)
+{
+    auto const other = second_window();
+    (void)send(app::msg::WindowOpened { first.window });
+    EXPECT_EQ(app.last_focused_window, first.window);
+    (void)send(app::msg::WindowFocused { other.window });
+    EXPECT_EQ(app.focused_window, other.window);
+    EXPECT_EQ(app.last_focused_window, other.window);
+    // Losing the focus keeps the last focused window; another window's loss changes nothing.
+    (void)send(app::msg::WindowUnfocused { first.window });
+    EXPECT_EQ(app.focused_window, other.window);
+    (void)send(app::msg::WindowUnfocused { other.window });
+    EXPECT_EQ(app.focused_window, std::nullopt);
+    EXPECT_EQ(app.last_focused_window, other.window);
+    // Events of windows that are gone are ignored.
+    (void)send(app::msg::WindowFocused { WindowId { 999 } });
+    EXPECT_EQ(app.last_focused_window, other.window);
+}
+
+TEST_F(DispatchFixture, ClosingTheLastWindowEndsTheProgram)
+{
+    auto const other = second_window();
+    auto close = send(app::msg::WindowCloseRequested { first.window });
+    ASSERT_EQ(close.count<task::window::Close>(), 1u);
+    EXPECT_EQ(close.all<task::window::Close>()[0]->id, first.window);
+    // Asked twice while closing: one close.
+    EXPECT_TRUE(send(app::msg::WindowCloseRequested { first.window }).is_empty());
+    (void)send(app::msg::WindowFocused { first.window });
+    auto closed = send(app::msg::WindowClosed { first.window });
+    EXPECT_EQ(closed.count<task::Exit>(), 0u);
+    EXPECT_EQ(app.last_focused_window, other.window);
+    EXPECT_EQ(send(app::msg::WindowClosed { other.window }).count<task::Exit>(), 1u);
+    EXPECT_TRUE(app.windows.empty());
+}
+
+TEST_F(DispatchFixture, ALoadedMapOrNoteTakesItsPane)
+{
+    (void)send(app::msg::MapOpened { first, loaded("/n/Plans.tovra") });
+    EXPECT_EQ(title(), "Plans");
+    EXPECT_FALSE(app.is_window_blank(first.window));
+    (void)send(app::msg::NoteOpened { first, app::LoadedNote { "/n/Trip.draft.md", "trip" } });
+    EXPECT_EQ(title(), "Trip.draft");
+    // A result for a pane that is gone changes nothing.
+    auto gone = first;
+    gone.pane.value += 100;
+    EXPECT_TRUE(send(app::msg::MapOpened { gone, loaded("/n/Other.tovra") }).is_empty());
+    EXPECT_EQ(title(), "Trip.draft");
+}
+
+TEST_F(DispatchFixture, FailedResultsAreReportedWithTheirTitles)
+{
+    auto const invalid = mindmap::MapFileError::invalid(std::string("expected value"));
+    EXPECT_EQ(invalid.message(), "file is not a valid mind map: expected value");
+    struct Case {
+        char const* name;
+        std::function<Message()> make;
+        std::size_t dialogs;
+    };
+    std::vector<Case> const cases {
+        { "map not opened", [&] { return Message(app::msg::MapOpened { first, base::Err { invalid } }); }, 1 },
+        { "note not opened", [&] { return Message(app::msg::NoteOpened { first, base::Err { invalid } }); }, 1 },
+        { "note not reverted", [&] { return Message(app::msg::NoteReverted { first, base::Err { invalid } }); }, 1 },
+        { "export failed", [] { return Message(app::msg::MapExportFailed { "disk full" }); }, 1 },
+        { "export ended well", [] { return Message(app::msg::MapExportFailed { std::nullopt }); }, 0 },
+        { "copy ended well", [] { return Message(app::msg::MapCopyFailed { std::nullopt }); }, 0 },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(dialogs(send(c.make())), c.dialogs) << c.name;
+    // The start pane that waited stays on the chooser.
+    EXPECT_EQ(title(), "Tovra");
+}
+
+TEST_F(DispatchFixture, ModifiersAreKeptWithoutTheRefresh)
+{
+    auto note = note::doc::Doc::create({ "/n/a.md", "a", std::nullopt });
+    note.revision += 1;
+    app.kept_notes.push_back(std::move(note));
+    EXPECT_TRUE(send(app::msg::ModifiersChanged { 3 }).is_empty());
+    EXPECT_EQ(app.modifiers, 3u);
+    // The refresh was skipped: the kept note is not among the unsaved paths yet.
+    EXPECT_TRUE(app.unsaved_paths.empty());
+    (void)send(app::msg::PaneClicked { first });
+    EXPECT_EQ(app.unsaved_paths.size(), 1u);
+}
+
+TEST_F(DispatchFixture, HoveredPaneFollowsTheActiveTabOnly)
+{
+    auto& window = app.windows.at(first.window);
+    (void)send(app::msg::PaneHovered { first.window, first.tab, first.pane, true });
+    EXPECT_EQ(window.hovered_pane, first.pane);
+    // Leaving another pane leaves the hovered one.
+    (void)send(app::msg::PaneHovered { first.window, first.tab, app::PaneId { 77 }, false });
+    EXPECT_EQ(window.hovered_pane, first.pane);
+    // A tab that is not the active one changes nothing.
+    (void)send(app::msg::PaneHovered { first.window, app::TabId { 77 }, first.pane, false });
+    EXPECT_EQ(window.hovered_pane, first.pane);
+    (void)send(app::msg::PaneHovered { first.window, first.tab, first.pane, false });
+    EXPECT_EQ(window.hovered_pane, std::nullopt);
+}
+
+TEST_F(DispatchFixture, TheTitleBarsFlagsAreKeptPerWindow)
+{
+    (void)send(app::msg::MaximizedChanged { first.window, 0, true });
+    (void)send(app::msg::MaximizedChanged { first.window, 1, true });
+    EXPECT_TRUE(app.windows.at(first.window).maximized);
+    EXPECT_TRUE(app.windows.at(first.window).maximize_hovered);
+    (void)send(app::msg::MaximizedChanged { first.window, 0, false });
+    EXPECT_FALSE(app.windows.at(first.window).maximized);
+    EXPECT_TRUE(send(app::msg::MaximizedChanged { WindowId { 999 }, 0, true }).is_empty());
+}
+
+TEST_F(DispatchFixture, SecondStartsRaiseAndOpen)
+{
+    auto const other = second_window();
+    // No window focused: the one with the lowest id comes forward.
+    auto raise = send(app::msg::ActivateRequested {});
+    ASSERT_EQ(raise.count<task::window::RestoreAndRaise>(), 1u);
+    EXPECT_EQ(raise.all<task::window::RestoreAndRaise>()[0]->id, first.window);
+    (void)send(app::msg::WindowFocused { other.window });
+    EXPECT_EQ(send(app::msg::ActivateRequested {}).all<task::window::RestoreAndRaise>()[0]->id, other.window);
+
+    test::TempDir dir;
+    std::ofstream(dir / "Other.tovra") << mindmap::serialize_map(mindmap::Map::from_main_topic("Other"));
+    auto open = send(app::msg::OpenRequested { "file://" + (dir / "Other.tovra").string() });
+    EXPECT_EQ(open.count<task::window::RestoreAndRaise>(), 1u);
+    for (auto& m : open.messages())
+        (void)app.update(std::move(m));
+    EXPECT_EQ(app.title(other.window), "Other");
+    EXPECT_EQ(app.title(first.window), "Tovra");
+}
+
+TEST_F(DispatchFixture, CommandsOfTheWelcomeScreenAndTheMouseButtons)
+{
+    // No window was ever focused: an application command still runs, a pane command does nothing.
+    EXPECT_EQ(dialogs(send(app::msg::Command { app::command::Command::of(app::command::Kind::OpenNotebook) })), 1u);
+    EXPECT_TRUE(send(app::msg::Command { app::command::Command::of(app::command::Kind::Undo) }).is_empty());
+    // The Back button on the welcome screen's blank window does nothing.
+    EXPECT_TRUE(send(app::msg::MouseBackForward { first.window, true }).is_empty());
+    // Quit closes every window.
+    auto const other = second_window();
+    auto quit = send(app::msg::Command { app::command::Command::of(app::command::Kind::Quit) });
+    EXPECT_EQ(quit.count<task::window::Close>(), 2u);
+    (void)other;
+}
+
+TEST_F(DispatchFixture, APanesApplicationCommandRunsForThatPane)
+{
+    auto pane_command = [&](app::command::Kind kind) {
+        auto m = std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::Command { app::command::Command::of(kind) } });
+        return Message(app::msg::Pane { first, std::move(m) });
+    };
+    // The welcome screen's "Create Notebook" asks for a folder.
+    EXPECT_EQ(dialogs(send(pane_command(app::command::Kind::NewNotebook))), 1u);
+    EXPECT_TRUE(send(Message(app::msg::Pane { first, nullptr })).is_empty());
+}
+
+TEST_F(DispatchFixture, OnlyAChangedKeymapFileIsReadAgain)
+{
+    test::TempDir dir;
+    app.config_dir = dir.path();
+    auto batch = [&](std::vector<app::Path> paths) {
+        return Message(app::msg::ConfigFolderChanged { { dir.path(), std::make_shared<std::vector<app::Path> const>(std::move(paths)) } });
+    };
+    EXPECT_TRUE(send(batch({ dir / "config.toml" })).is_empty());
+    auto read = send(batch({ dir / "config.toml", dir / "keymap.json" }));
+    EXPECT_EQ(read.count<task::Blocking>(), 1u);
+    auto answers = read.messages();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].kind(), app::MessageKind::KeymapLoaded);
+    app.config_dir.reset();
+    EXPECT_TRUE(send(batch({ dir / "keymap.json" })).is_empty());
+}
+
+TEST_F(DispatchFixture, ACancelledOpenDoesNothing)
+{
+    EXPECT_TRUE(send(app::msg::OpenPaths { std::nullopt, first }).is_empty());
+    EXPECT_EQ(send(app::msg::OpenPaths { app::Path("/n/a.md"), first }).count<task::Perform>(), 1u);
+}
+
+TEST(MessageKinds, EveryKindHasItsName)
+{
+    EXPECT_EQ(app::MESSAGE_KIND_COUNT, 102u);
+    EXPECT_EQ(app::kind_name(app::MessageKind::Pane), "Pane");
+    EXPECT_EQ(app::kind_name(app::MessageKind::WindowMoved), "WindowMoved");
+    EXPECT_EQ(app::kind_name(app::MessageKind::OpenRequested), "OpenRequested");
+}
+
+}

@@ -1,0 +1,206 @@
+// The map handlers that reach over panes: a note's new name followed by open, kept and
+// stored maps and notes; a map opened in a window of its own; New Mind Map; a map
+// opened at a node from a note.
+
+#include "app/app.hpp"
+#include "app/dispatch/maps.hpp"
+#include "app/messages/pane.hpp"
+#include "../app_driver.hpp"
+#include "note/message.hpp"
+#include "library/tree.hpp"
+#include "mindmap/file.hpp"
+#include "mindmap/writer.hpp"
+#include "../../support/files.hpp"
+#include "../../support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using app::App;
+using app::PaneAddress;
+
+mindmap::Map linked_map(char const* topic, char const* link)
+{
+    auto map = mindmap::Map::from_main_topic(topic);
+    auto const main = map.main_topic();
+    auto child = map.add_node("Linked", map.side_for_new_child(main));
+    map.attach(child, main, std::nullopt, map.side_for_new_child(main));
+    map.node(child).note = link;
+    return map;
+}
+
+std::optional<std::string> first_link(mindmap::Map const& map)
+{
+    std::optional<std::string> link;
+    map.walk([&](mindmap::NodeId id, std::size_t) {
+        if (map.node(id).note && !link)
+            link = map.node(id).note;
+        return mindmap::Walk::Into;
+    });
+    return link;
+}
+
+struct MapHandlersFixture : testing::Test {
+    test::TempDir dir;
+    App app;
+    PaneAddress first;
+
+    MapHandlersFixture()
+    {
+        app.settings.onboarded = true;
+        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        (void)std::move(open);
+        first = address;
+    }
+    test::Effects run(app::Task task) { return test::settle(app, std::move(task)); }
+    app::Pane& pane() { return *app.pane(first); }
+    void write_map(app::Path const& path, char const* topic, char const* link)
+    {
+        std::filesystem::create_directories(path.parent_path());
+        test::write_file(path, mindmap::serialize_map(linked_map(topic, link)));
+    }
+    std::optional<std::string> link_on_disk(app::Path const& path) { return first_link(mindmap::read_map(test::read_file(path)).value()); }
+    void read_notebook(std::map<app::Path, std::vector<std::string>> links)
+    {
+        auto tree = library::read_tree(dir.path());
+        ASSERT_TRUE(tree);
+        app.library = app::LibraryModel::of({ std::make_shared<library::NotebookIndex const>(library::NotebookIndex { dir.path(), std::move(tree).value() }) });
+        for (auto& [file, names] : links)
+            app.todo_index.files[file].link_names = std::move(names);
+    }
+};
+
+TEST_F(MapHandlersFixture, ANoteRenamedIsFollowedByTheLinksThatNamedIt)
+{
+    test::write_file(dir / "Ideas.md", "# Ideas\n");
+    std::filesystem::create_directories(dir / "sub");
+    test::write_file(dir / "sub" / "Ideas.md", "# Ideas\n\nother ones\n");
+    test::write_file(dir / "Notes.md", "See [[Ideas]].\n");
+    write_map(dir / "Plans.tovra", "Plans", "Ideas");
+    write_map(dir / "Kept.tovra", "Kept", "Ideas");
+    write_map(dir / "Disk.tovra", "Disk", "Ideas");
+    write_map(dir / "sub" / "Near.tovra", "Near", "Ideas");
+    read_notebook({ { dir / "Notes.md", { "ideas" } }, { dir / "Plans.tovra", { "ideas" } }, { dir / "Kept.tovra", { "ideas" } },
+        { dir / "Disk.tovra", { "ideas" } }, { dir / "sub" / "Near.tovra", { "ideas" } } });
+    // Kept.tovra changed and kept aside; Plans.tovra open; sub/Near.tovra open in a window.
+    (void)run(app.open_path(first, dir / "Kept.tovra"));
+    pane().map.saved_revision.reset();
+    (void)run(app.open_path(first, dir / "Plans.tovra"));
+    ASSERT_EQ(app.kept_maps.size(), 1u);
+    auto [near, open] = app.open_window(app::Pane::blank(), false);
+    (void)std::move(open);
+    (void)run(app.open_path(near, dir / "sub" / "Near.tovra"));
+
+    std::filesystem::rename(dir / "Ideas.md", dir / "Thoughts.md");
+    (void)run(mindmap::on_note_moved(app, dir / "Ideas.md", dir / "Thoughts.md"));
+    EXPECT_EQ(first_link(pane().map.map), "Thoughts");
+    EXPECT_EQ(first_link(app.kept_maps[0].map.map), "Thoughts") << "a kept map follows in memory";
+    EXPECT_EQ(first_link(app.pane(near)->map.map), "Ideas") << "its own folder's Ideas is nearer";
+    EXPECT_EQ(test::read_file(dir / "Notes.md"), "See [[Thoughts]].\n");
+    EXPECT_EQ(link_on_disk(dir / "Disk.tovra"), "Thoughts");
+    EXPECT_EQ(link_on_disk(dir / "Plans.tovra"), "Ideas") << "open maps are not written behind their backs";
+    EXPECT_EQ(link_on_disk(dir / "Kept.tovra"), "Ideas") << "nor kept ones";
+    EXPECT_EQ(link_on_disk(dir / "sub" / "Near.tovra"), "Ideas");
+    // The change in memory is one step to undo.
+    pane().map.undo();
+    EXPECT_EQ(first_link(pane().map.map), "Ideas");
+
+    // A move to another folder under the same name, or a map renamed, changes no link.
+    auto const revision = app.kept_maps[0].map.revision;
+    (void)run(mindmap::on_note_moved(app, dir / "Thoughts.md", dir / "sub" / "deeper" / "Thoughts.md"));
+    (void)run(mindmap::on_note_moved(app, dir / "Disk.tovra", dir / "Thoughts.tovra"));
+    EXPECT_EQ(app.kept_maps[0].map.revision, revision);
+}
+
+TEST_F(MapHandlersFixture, AMapForANewWindow)
+{
+    write_map(dir / "Plans.tovra", "Plans", "Ideas");
+    auto loaded = [&] { return app::Pane::of_map(linked_map("Plans", "Ideas"), dir / "Plans.tovra", std::nullopt); };
+    // Shown plainly: that pane is focused, no second copy.
+    (void)run(app.open_path(first, dir / "Plans.tovra"));
+    auto const windows = app.windows.size();
+    (void)run(mindmap::open_map_in_new_window(app, loaded()));
+    EXPECT_EQ(app.windows.size(), windows);
+    // Kept aside with its changes and history: those move to the new window.
+    pane().map.begin_change();
+    pane().map.map.node(pane().map.map.main_topic()).text = "Changed";
+    pane().map.record_change();
+    app.reset_pane(first);
+    ASSERT_EQ(app.kept_maps.size(), 1u);
+    (void)run(mindmap::open_map_in_new_window(app, loaded()));
+    EXPECT_EQ(app.windows.size(), windows + 1);
+    EXPECT_TRUE(app.kept_maps.empty());
+    auto const& moved = app.windows.rbegin()->second.active_tab().focused_pane();
+    EXPECT_EQ(moved.map.map.text_of(moved.map.map.main_topic()), "Changed");
+    EXPECT_TRUE(moved.map.has_unsaved_changes());
+}
+
+TEST_F(MapHandlersFixture, NewMindMap)
+{
+    app.settings.notebook = dir.path();
+    // Untitled work in the pane: a new window, the work left as it was.
+    pane() = app::Pane::blank();
+    pane().map.saved_revision.reset();
+    auto const windows = app.windows.size();
+    (void)run(mindmap::new_map(app, first, std::nullopt));
+    EXPECT_EQ(app.windows.size(), windows + 1);
+    EXPECT_TRUE(pane().map.has_unsaved_changes());
+    // A pane with a saved map: a fresh "Start" in its place, renamed and saved in the notebook.
+    pane() = app::Pane::blank();
+    write_map(dir / "Plans.tovra", "Plans", "Ideas");
+    (void)run(app.open_path(first, dir / "Plans.tovra"));
+    pane().viewport = { 800, 600 };
+    auto made = mindmap::new_map(app, first, std::nullopt);
+    EXPECT_TRUE(pane().map.rename) << "renaming at once";
+    (void)run(std::move(made));
+    EXPECT_FALSE(pane().map.path == std::optional(dir / "Plans.tovra"));
+    EXPECT_EQ(pane().map.map.text_of(pane().map.map.main_topic()), "Start");
+    EXPECT_TRUE(pane().map.rename) << "the main topic is being renamed";
+    EXPECT_EQ(pane().viewport.width, 800.0f);
+    EXPECT_TRUE(std::filesystem::exists(dir / "Start.tovra"));
+    // Without a notebook nothing is saved.
+    app.settings.notebook.reset();
+    auto [other, open] = app.open_window(app::Pane::blank(), false);
+    (void)std::move(open);
+    EXPECT_TRUE(test::TaskProbe(mindmap::save_new_map_task(app, other, std::nullopt)).is_empty());
+}
+
+TEST_F(MapHandlersFixture, ANotesBacklinkOpensTheMapAtItsNode)
+{
+    write_map(dir / "Plans.tovra", "Plans", "Ideas");
+    auto const plans = mindmap::read_map(test::read_file(dir / "Plans.tovra")).value();
+    mindmap::NodeKey key;
+    plans.walk([&](mindmap::NodeId id, std::size_t) {
+        if (plans.text_of(id) == "Linked")
+            key = plans.node(id).key;
+        return mindmap::Walk::Into;
+    });
+    test::write_file(dir / "Ideas.md", "# Ideas\n");
+    auto pressed = [&](PaneAddress at) {
+        note::NoteMessage m { note::NoteMessage::Tag::BacklinkNodePressed };
+        m.text = (dir / "Plans.tovra").string();
+        m.index = key.value;
+        return test::send(app, app::msg::Pane { at, {}, std::make_shared<note::NoteMessage>(std::move(m)) });
+    };
+    auto focused_text = [&](app::Pane const& p) { return p.map.focused ? p.map.map.text_of(*p.map.focused) : std::string("none"); };
+
+    // The map is not open: it opens in the note's pane with the node selected.
+    (void)run(app.open_path(first, dir / "Ideas.md"));
+    (void)pressed(first);
+    ASSERT_EQ(pane().map.path, std::optional(dir / "Plans.tovra"));
+    EXPECT_FALSE(pane().note);
+    EXPECT_EQ(focused_text(pane()), "Linked");
+    EXPECT_FALSE(app.pending_reveal);
+
+    // Shown plainly in another pane: that pane selects it without loading anything.
+    auto [other, open] = app.open_window(app::Pane::blank(), false);
+    (void)std::move(open);
+    (void)run(app.open_path(other, dir / "Ideas.md"));
+    pane().map.select_only(pane().map.map.main_topic());
+    (void)pressed(other);
+    EXPECT_EQ(focused_text(pane()), "Linked");
+    EXPECT_TRUE(app.pane(other)->note) << "the note stays where it was";
+}
+
+}

@@ -1,0 +1,310 @@
+// Opening, saving and keeping documents driven headless: the save paths to their
+// messages and files, and the answers of the save questions.
+
+#include "app/app.hpp"
+#include "app/document/document.hpp"
+#include "app/messages/conflict_copy_failed.hpp"
+#include "app/messages/close_map_answered.hpp"
+#include "app/messages/close_note_answered.hpp"
+#include "app/messages/window_close_requested.hpp"
+#include "app/messages/window_closed.hpp"
+#include "app/split/split.hpp"
+#include "app/unsaved/unsaved.hpp"
+#include "../app_driver.hpp"
+#include "library/new_files.hpp"
+#include "mindmap/editor/message.hpp"
+#include "mindmap/file.hpp"
+#include "mindmap/writer.hpp"
+#include "../../support/files.hpp"
+#include "../../support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using app::App;
+using app::PaneAddress;
+using mindmap::MapMessage;
+
+struct DocumentFixture : testing::Test {
+    test::TempDir dir;
+    App app;
+    PaneAddress first;
+
+    DocumentFixture()
+    {
+        app.settings.onboarded = true;
+        app.unsaved_file = dir / "unsaved.json";
+        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        (void)std::move(open);
+        first = address;
+    }
+    app::Path write_map(char const* name, char const* topic)
+    {
+        auto path = dir / name;
+        test::write_file(path, mindmap::serialize_map(mindmap::Map::from_main_topic(topic)));
+        return path;
+    }
+    test::Effects run(app::Task task) { return test::settle(app, std::move(task)); }
+    // What operations that return nothing started, as the update would send it out.
+    void run_side_tasks() { (void)run(app::Task::batch(std::exchange(app.side_tasks, {}))); }
+    // A note read as "# Trip" with the text typed after its title.
+    static note::doc::Doc edited_trip(app::Path path, std::string text)
+    {
+        auto note = note::doc::Doc::create({ std::move(path), "# Trip\n", std::nullopt });
+        auto before = note.begin_edit();
+        note.set_selection(note::doc::DocSelection::at({ 0, 4 }));
+        (void)note.type_over_selection(text, {});
+        (void)note.finish_edit(before);
+        return note;
+    }
+    app::Pane& pane() { return *app.pane(first); }
+    // Adds a child named `text` to the focused node, as Tab and typing would.
+    void add_child(std::string text)
+    {
+        // The map shows, not the start page's chooser, which takes no input.
+        pane().chooser.reset();
+        (void)run(app.apply_map_message(first, MapMessage { MapMessage::Command { app::command::Command::of(app::command::Kind::AddChild) } }));
+        (void)run(app.apply_map_message(first, MapMessage { MapMessage::RenameText { std::move(text) } }));
+        (void)run(app.apply_map_message(first, MapMessage { MapMessage::CommitRename {} }));
+    }
+    std::string topics_on_disk(app::Path const& path)
+    {
+        auto map = mindmap::read_map(test::read_file(path));
+        return map ? mindmap::serialize_map(map.value()) : "unreadable";
+    }
+};
+
+TEST_F(DocumentFixture, MapSavePathsEndInTheirMessagesAndFiles)
+{
+    struct Case {
+        char const* name;
+        std::function<void(app::Path const&)> meddle;
+        bool saved;
+        char const* notice;
+    };
+    std::vector<Case> const cases {
+        { "clean", [](app::Path const&) {}, true, nullptr },
+        { "changed on disk", [](app::Path const& p) { test::write_file(p, mindmap::serialize_map(mindmap::Map::from_main_topic("Elsewhere"))); }, true,
+            "\u201cchanged on disk\u201d was changed elsewhere, so your changes were saved to \u201cchanged on disk 2\u201d beside it" },
+        { "a folder in the way", [](app::Path const& p) {
+             std::filesystem::remove(p);
+             std::filesystem::create_directory(p);
+         }, false, nullptr },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto path = write_map((std::string(c.name) + ".tovra").c_str(), "Plans");
+        (void)run(app.open_path(first, path));
+        ASSERT_EQ(pane().map.path, path);
+        add_child("Ideas");
+        EXPECT_TRUE(pane().map.has_unsaved_changes());
+        c.meddle(path);
+        auto effects = run(app.save_pane(first, false));
+        EXPECT_EQ(effects.dialogs, 0u) << "a pane shows its own save problems";
+        EXPECT_FALSE(pane().map.saving);
+        EXPECT_EQ(!pane().map.has_unsaved_changes(), c.saved);
+        if (c.notice)
+            EXPECT_EQ(pane().map.notice, std::optional<std::string>(c.notice));
+        if (c.saved)
+            EXPECT_EQ(topics_on_disk(*pane().map.path), mindmap::serialize_map(pane().map.map));
+        else
+            EXPECT_TRUE(pane().map.notice && !pane().map.notice->empty());
+        pane().map.notice.reset();
+        app.reset_pane(first);
+        app.kept_maps.clear();
+    }
+}
+
+TEST_F(DocumentFixture, AFailedSaveOfAKeptMapIsReportedAndStaysKept)
+{
+    auto path = write_map("plans.tovra", "Plans");
+    (void)run(app.open_path(first, path));
+    add_child("Ideas");
+    auto request = pane().map.save_request(false, false);
+    auto const document = request.document_id;
+    app.reset_pane(first);
+    ASSERT_EQ(app.kept_maps.size(), 1u);
+    auto effects = run(app.save_map_result(document, mindmap::MapFileError::invalid(std::string("disk full"))));
+    EXPECT_EQ(effects.dialogs, 1u);
+    EXPECT_EQ(app.kept_maps.size(), 1u);
+    // A save that went through takes it off the list.
+    auto saved = run(app::document::save_map_as(std::move(request), std::nullopt));
+    EXPECT_EQ(saved.dialogs, 0u);
+    EXPECT_TRUE(app.kept_maps.empty());
+    // An answer for a document nobody holds does nothing.
+    EXPECT_EQ(run(app.save_map_result(999999, std::monostate {})).dialogs, 0u);
+}
+
+TEST_F(DocumentFixture, NoteSavesMergeAndReachOtherPanesOfTheFile)
+{
+    auto path = dir / "trip.md";
+    test::write_file(path, "# Trip\n\nday one\n");
+    (void)run(app.open_path(first, path));
+    ASSERT_TRUE(pane().note);
+    auto [second, open] = app.open_window(app::Pane::blank(), false);
+    (void)std::move(open);
+    (void)run(app.open_path(second, path));
+    // Edited in the first pane; changed on disk meanwhile in another line.
+    auto& note = *pane().note;
+    auto before = note.begin_edit();
+    note.set_selection(note::doc::DocSelection::at({ 0, 4 }));
+    (void)note.type_over_selection(" plans", {});
+    (void)note.finish_edit(before);
+    test::write_file(path, "# Trip\n\nday one\n\nday two\n");
+    auto effects = run(app.save_pane(first, false));
+    EXPECT_EQ(effects.dialogs, 0u);
+    EXPECT_EQ(test::read_file(path), "# Trip plans\n\nday one\n\nday two\n");
+    EXPECT_FALSE(pane().note->has_unsaved_changes());
+    // The other pane had no edits: it takes the written text.
+    EXPECT_EQ(app.pane(second)->note->current_text(), "# Trip plans\n\nday one\n\nday two\n");
+}
+
+TEST_F(DocumentFixture, AKeptNoteReplacedByAnotherCopyIsSavedBesideIt)
+{
+    auto path = dir / "trip.md";
+    test::write_file(path, "# Trip\n");
+    app.keep_note(edited_trip(path, " A"));
+    app.keep_note(edited_trip(path, " B"));
+    run_side_tasks();
+    ASSERT_EQ(app.kept_notes.size(), 1u);
+    EXPECT_EQ(app.kept_notes[0].current_text(), "# Trip B\n");
+    EXPECT_EQ(test::read_file(dir / "trip 2.md"), "# Trip A\n");
+}
+
+TEST_F(DocumentFixture, AConflictCopyThatCannotBeWrittenIsReported)
+{
+    // The note's folder went away meanwhile, so nothing can be written beside it.
+    auto path = dir / "gone" / "trip.md";
+    app.keep_note(edited_trip(path, " A"));
+    run_side_tasks();
+    app.keep_note(edited_trip(path, " B"));
+    auto messages = test::TaskProbe(app::Task::batch(std::exchange(app.side_tasks, {}))).messages();
+    ASSERT_EQ(messages.size(), 1u);
+    auto const* failed = messages[0].get_if<app::msg::ConflictCopyFailed>();
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->note, path);
+    EXPECT_FALSE(failed->error.empty());
+    EXPECT_EQ(test::send(app, messages[0]).dialogs, 1u);
+    ASSERT_EQ(app.kept_notes.size(), 1u);
+    EXPECT_EQ(app.kept_notes[0].current_text(), "# Trip B\n");
+}
+
+TEST_F(DocumentFixture, ADraftGoesOnlyWhileItHoldsWhatItWasMadeWith)
+{
+    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    auto drafts = library::drafts_folder();
+    ASSERT_TRUE(drafts);
+    auto made = library::make_new_note(*drafts);
+    ASSERT_TRUE(made);
+    auto saved_in_place = *drafts / "Kept draft.md";
+    test::write_file(saved_in_place, "# Kept draft\n\nwritten\n");
+    for (auto const& p : { made.value(), saved_in_place }) {
+        app.keep_note(note::doc::Doc::create({ p, test::read_file(p), std::nullopt }));
+        run_side_tasks();
+    }
+    EXPECT_FALSE(std::filesystem::exists(made.value()));
+    EXPECT_TRUE(std::filesystem::exists(saved_in_place));
+    std::filesystem::remove(saved_in_place);
+}
+
+TEST_F(DocumentFixture, StaleSaveAnswersAreDroppedAndStopTheClose)
+{
+    add_child("Ideas");
+    auto const asked_about = pane().map.document_id;
+    auto close = test::send(app, app::msg::WindowCloseRequested { first.window });
+    EXPECT_EQ(close.dialogs, 1u) << "the untitled map asks";
+    EXPECT_TRUE(app.windows.at(first.window).closing);
+    // The pane was given another map meanwhile: "Don't Save" must not drop it.
+    pane() = app::Pane::blank();
+    add_child("Other work");
+    auto answer = test::send(app, app::msg::CloseMapAnswered { 1, first, asked_about });
+    EXPECT_EQ(answer.closes, 0u);
+    EXPECT_TRUE(pane().map.has_unsaved_changes());
+    EXPECT_FALSE(app.windows.at(first.window).closing);
+}
+
+TEST_F(DocumentFixture, DontSaveForTheLastPaneClosesTheWindowWithoutAskingAgain)
+{
+    add_child("Ideas");
+    auto close = test::send(app, app::msg::WindowCloseRequested { first.window });
+    ASSERT_EQ(close.dialogs, 1u);
+    auto answer = test::send(app, app::msg::CloseMapAnswered { 1, first, pane().map.document_id });
+    EXPECT_EQ(answer.dialogs, 0u);
+    EXPECT_EQ(answer.closed, std::vector { first.window });
+    // The window's closed message ends the program and writes no work (none is kept).
+    auto closed = test::send(app, app::msg::WindowClosed { first.window });
+    EXPECT_EQ(closed.exits, 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "unsaved.json"));
+}
+
+TEST_F(DocumentFixture, ClosingTheLastWindowWritesTheKeptWork)
+{
+    auto path = dir / "trip.md";
+    test::write_file(path, "# Trip\n");
+    auto note = note::doc::Doc::create({ path, "# Trip\n", std::nullopt });
+    auto before = note.begin_edit();
+    (void)note.type_over_selection("x", {});
+    (void)note.finish_edit(before);
+    app.keep_note(std::move(note));
+    auto closed = test::send(app, app::msg::WindowClosed { first.window });
+    EXPECT_EQ(closed.exits, 1u);
+    auto backup = app::unsaved::read_backup(test::read_file(dir / "unsaved.json"));
+    ASSERT_TRUE(backup);
+    ASSERT_EQ(backup.value().notes.size(), 1u);
+    EXPECT_EQ(backup.value().notes[0].path, path);
+    EXPECT_EQ(backup.value().notes[0].base, "# Trip\n");
+    EXPECT_NE(backup.value().notes[0].text, "# Trip\n");
+}
+
+TEST_F(DocumentFixture, OpeningAgainBringsBackTheKeptCopy)
+{
+    auto path = write_map("plans.tovra", "Plans");
+    (void)run(app.open_path(first, path));
+    add_child("Ideas");
+    auto other = write_map("other.tovra", "Other");
+    (void)run(app.open_path(first, other));
+    ASSERT_EQ(app.kept_maps.size(), 1u);
+    (void)run(app.open_path(first, path));
+    EXPECT_TRUE(app.kept_maps.size() == 0u);
+    EXPECT_TRUE(pane().map.has_unsaved_changes());
+    EXPECT_NE(mindmap::serialize_map(pane().map.map).find("Ideas"), std::string::npos);
+    // An untitled map with changes is never replaced: the loaded map gets a window.
+    app.reset_pane(first);
+    add_child("Untitled work");
+    auto const windows = app.windows.size();
+    (void)run(app.open_path(first, other));
+    EXPECT_EQ(app.windows.size(), windows + 1);
+    EXPECT_FALSE(pane().map.path);
+}
+
+}
+
+namespace {
+
+TEST_F(DocumentFixture, ANodeWaitingForItsMapIsRevealedInThatPaneOnly)
+{
+    auto map = mindmap::Map::from_main_topic("Plans");
+    auto child = map.add_node("Ideas", mindmap::Side::Right);
+    map.attach(child, map.main_topic(), std::nullopt, mindmap::Side::Right);
+    auto const key = map.node(child).key;
+    auto path = dir / "plans.tovra";
+    test::write_file(path, mindmap::serialize_map(map));
+    // Meant for another pane: it stays pending.
+    PaneAddress elsewhere = first;
+    elsewhere.pane.value += 7;
+    app.pending_reveal = App::PendingReveal { path, elsewhere, key };
+    (void)run(app.open_path(first, path));
+    EXPECT_TRUE(app.pending_reveal);
+    EXPECT_EQ(pane().map.selected.size(), 1u);
+    app.reset_pane(first);
+    app.pending_reveal = App::PendingReveal { path, first, key };
+    (void)run(app.open_path(first, path));
+    EXPECT_FALSE(app.pending_reveal);
+    ASSERT_TRUE(pane().map.focused);
+    EXPECT_EQ(pane().map.map.node(*pane().map.focused).text, "Ideas");
+}
+
+}

@@ -1,0 +1,711 @@
+// Files into and out of the application, driven headless on real temporary folders:
+// notebooks added with the examples and removed again, settings changes and the file
+// the settings writer leaves, files dropped, imported and opened, new notes and
+// boards, and the moves that wait for a save.
+
+#include "app/app.hpp"
+#include "app/command/run.hpp"
+#include "app/document/document.hpp"
+#include "app/examples.hpp"
+#include "app/files/files.hpp"
+#include "app/messages/activate_requested.hpp"
+#include "app/messages/date_format_changed.hpp"
+#include "app/messages/file_dropped.hpp"
+#include "app/messages/import_paths.hpp"
+#include "app/messages/journal_template_edited.hpp"
+#include "app/messages/menu_action_chosen.hpp"
+#include "app/messages/notebook_folder_chosen.hpp"
+#include "app/messages/open_paths.hpp"
+#include "app/messages/remove_journal.hpp"
+#include "app/messages/remove_notebook.hpp"
+#include "app/messages/remove_recent.hpp"
+#include "app/messages/sort_changed.hpp"
+#include "app/messages/week_start_changed.hpp"
+#include "app/messages/window_focused.hpp"
+#include "app/messages/window_resized.hpp"
+#include "app/messages/window_unfocused.hpp"
+#include "app/sidebar/message.hpp"
+#include "../app_driver.hpp"
+#include "library/dates.hpp"
+#include "library/new_files.hpp"
+#include "library/settings.hpp"
+#include "mindmap/file.hpp"
+#include "mindmap/writer.hpp"
+#include "../../support/files.hpp"
+#include "../../support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+using app::App;
+using app::Message;
+using app::Path;
+using app::PaneAddress;
+namespace msg = app::msg;
+using library::settings::SortOrder;
+
+std::string const OPML = R"(<?xml version="1.0"?><opml version="2.0"><head><title>Trip</title></head>)"
+                         R"(<body><outline text="Trip"><outline text="Tickets"/><outline text="Hotel"/></outline></body></opml>)";
+
+struct FilesFixture : testing::Test {
+    test::TempDir dir;
+    App app;
+    PaneAddress first;
+
+    FilesFixture()
+    {
+        app.config_dir = dir / "config";
+        // The Drafts folder lies in the local data folder, which is ours here.
+        setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        (void)std::move(open);
+        first = address;
+        app.last_focused_window = first.window;
+    }
+    test::Effects run(app::Task task) { return test::settle(app, std::move(task)); }
+    test::Effects send(Message m) { return test::send(app, std::move(m)); }
+    std::string config() { return test::read_file(dir / "config" / "config.toml"); }
+    Path notebook(char const* name)
+    {
+        auto folder = dir / name;
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+    void list(Path const& folder)
+    {
+        app.settings.notebooks.push_back({ folder.filename().string(), folder });
+        (void)run(app.load_notebooks());
+    }
+    Path write_map(Path const& path, char const* topic)
+    {
+        test::write_file(path, mindmap::serialize_map(mindmap::Map::from_main_topic(topic)));
+        return path;
+    }
+    app::Pane& pane() { return *app.pane(first); }
+};
+
+// ---- The examples ----
+
+TEST(Examples, TheWelcomeMapHasItsFourBoldBranchesOnTheirSides)
+{
+    auto map = app::examples::welcome_map();
+    auto const& root = map.node(map.main_topic());
+    EXPECT_EQ(root.text, "Welcome to Tovra");
+    ASSERT_EQ(root.children.size(), 4u);
+    std::vector<std::tuple<std::string, mindmap::Side, std::size_t>> const expected {
+        { "Mind maps", mindmap::Side::Right, 5 },
+        { "Notes", mindmap::Side::Right, 3 },
+        { "Notebooks", mindmap::Side::Left, 2 },
+        { "Make it yours", mindmap::Side::Left, 2 },
+    };
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto const& branch = map.node(root.children[i]);
+        EXPECT_EQ(branch.text, std::get<0>(expected[i]));
+        EXPECT_EQ(branch.side, std::get<1>(expected[i]));
+        EXPECT_TRUE(branch.bold);
+        EXPECT_EQ(branch.children.size(), std::get<2>(expected[i]));
+    }
+    EXPECT_EQ(map.node(map.node(root.children[0]).children[0]).text, "Tab adds a child");
+}
+
+TEST(Examples, EveryShortcutPlaceOfTheTourIsFilledEscapedOrLeftEmpty)
+{
+    // Every command's shortcut is the same awkward text, so each place shows up.
+    auto note = app::examples::getting_started_note([](app::command::Action) { return std::string("K_[x]"); });
+    auto count = [&](std::string_view needle) {
+        std::size_t n = 0;
+        for (auto at = note.find(needle); at != std::string::npos; at = note.find(needle, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("K\\_\\[x\\]"), 27u);
+    EXPECT_EQ(count("K_[x]"), 0u);
+    EXPECT_TRUE(note.starts_with("# Getting Started\n"));
+    EXPECT_NE(note.find("> [!TIP]"), std::string::npos);
+    for (auto kind : { "[!NOTE]", "[!IMPORTANT]", "[!WARNING]", "[!CAUTION]", "[[Welcome to Tovra]]" })
+        EXPECT_NE(note.find(kind), std::string::npos) << kind;
+    for (auto section : { "## The basics", "## Mind maps", "## Notes", "## Boards", "## Your workspace" })
+        EXPECT_NE(note.find(section), std::string::npos) << section;
+
+    auto unbound = app::examples::getting_started_note([](app::command::Action) { return std::string(); });
+    EXPECT_NE(unbound.find("Todos view ()"), std::string::npos);
+}
+
+// ---- Adding a notebook ----
+
+TEST_F(FilesFixture, ANewUsersFirstFolderGetsTheExamplesAndIsReadAfterThem)
+{
+    auto folder = dir / "Fresh" / "Notebook"; // not there yet
+    std::filesystem::create_directories(dir / "Fresh");
+    (void)send(Message(msg::NotebookFolderChosen { folder }));
+    EXPECT_TRUE(app.settings.onboarded);
+    ASSERT_EQ(app.settings.notebooks.size(), 1u);
+    EXPECT_EQ(app.settings.notebooks[0].name, "Notebook");
+    EXPECT_EQ(app.settings.notebook, folder);
+    EXPECT_EQ(test::names_in(folder), (std::vector<std::string> { "Getting Started.md", "Welcome to Tovra.tovra" }));
+    // The read that followed put the example map into the blank pane and the note beside it.
+    EXPECT_EQ(app.find_pane_showing(folder / "Welcome to Tovra.tovra"), first);
+    std::optional<PaneAddress> note;
+    app.for_each_pane([&](PaneAddress address, app::Pane const& p) {
+        if (p.note && p.note->path == folder / "Getting Started.md")
+            note = address;
+    });
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->window, first.window);
+    EXPECT_FALSE(app.pending_split_document);
+    ASSERT_TRUE(app.library);
+    EXPECT_EQ(app.library->notebooks.size(), 1u);
+    EXPECT_EQ(config(), library::settings::render(app.settings));
+
+    // Now onboarded: a second folder is read at once and gets no examples.
+    auto second = notebook("Second");
+    (void)send(Message(msg::NotebookFolderChosen { second }));
+    EXPECT_TRUE(test::names_in(second).empty());
+    EXPECT_EQ(app.library->notebooks.size(), 2u);
+    EXPECT_EQ(app.settings.notebook, second);
+}
+
+TEST_F(FilesFixture, AFolderInUseGetsNoExamplesButOneWithOnlyHiddenEntriesDoes)
+{
+    struct Case {
+        char const* entry;
+        std::size_t names;
+    };
+    for (auto c : { Case { "notes.md", 1 }, Case { ".git", 3 } }) {
+        App fresh;
+        fresh.config_dir = dir / "config";
+        fresh.pending_split_document = Path("/earlier");
+        auto folder = notebook(c.entry + 1);
+        test::write_file(folder / c.entry, "x");
+        (void)test::send(fresh, Message(msg::NotebookFolderChosen { folder }));
+        EXPECT_EQ(test::names_in(folder).size(), c.names) << c.entry;
+        EXPECT_EQ(fresh.pending_split_document.has_value(), c.names == 3) << c.entry;
+        EXPECT_TRUE(fresh.library) << c.entry;
+    }
+}
+
+TEST_F(FilesFixture, AFolderAlreadyListedIsMadeCurrentWithoutASecondEntryOrRead)
+{
+    auto a = notebook("A");
+    auto b = notebook("B");
+    app.settings.onboarded = true;
+    list(a);
+    list(b);
+    app.settings.folded.insert(a);
+    auto effects = send(Message(msg::NotebookFolderChosen { a / "" }));
+    (void)effects;
+    EXPECT_EQ(app.settings.notebooks.size(), 2u);
+    EXPECT_EQ(app.settings.notebook, a / "");
+    EXPECT_TRUE(app.settings.folded.empty());
+    EXPECT_TRUE(app.loading_notebooks.empty());
+    // The list keeps the order of the reads: no new read of A put it last.
+    EXPECT_EQ(app.library->notebooks.back()->folder, b);
+    (void)send(Message(msg::NotebookFolderChosen { std::nullopt }));
+    EXPECT_EQ(app.settings.notebook, a / "");
+}
+
+// ---- Removing a notebook ----
+
+TEST_F(FilesFixture, RemovingANotebookDropsWhatTheSettingsKeepBelowItAndMovesTheCurrentOne)
+{
+    auto outer = notebook("Outer");
+    auto inner = notebook("Outer/Inner");
+    auto other = notebook("Other");
+    app.settings.onboarded = true;
+    list(outer);
+    list(inner);
+    list(other);
+    app.settings.notebook = outer;
+    app.settings.folded = { outer / "x", inner / "y", other / "z" };
+    app.settings.journals = { inner / "Journal", other / "Journal" };
+    app.settings.favorites = { outer / "fav.md" };
+    // The same folder written a second way is removed with it.
+    app.settings.notebooks.push_back({ "again", Path(outer.string() + "//") });
+
+    (void)send(Message(msg::RemoveNotebook { outer }));
+    std::vector<Path> left;
+    for (auto const& n : app.settings.notebooks)
+        left.push_back(n.path);
+    EXPECT_EQ(left, (std::vector<Path> { inner, other }));
+    EXPECT_EQ(app.settings.notebook, inner);
+    EXPECT_EQ(app.settings.folded.size(), 1u);
+    EXPECT_EQ(app.settings.journals, (std::vector<Path> { other / "Journal" }));
+    EXPECT_EQ(app.settings.favorites.size(), 1u);
+    ASSERT_TRUE(app.library);
+    std::vector<Path> indexed;
+    for (auto const& n : app.library->notebooks)
+        indexed.push_back(n->folder);
+    EXPECT_EQ(indexed, (std::vector<Path> { inner, other }));
+    EXPECT_TRUE(std::filesystem::exists(outer));
+    EXPECT_EQ(config(), library::settings::render(app.settings));
+
+    (void)send(Message(msg::RemoveNotebook { inner }));
+    (void)send(Message(msg::RemoveNotebook { other }));
+    EXPECT_FALSE(app.library);
+    EXPECT_FALSE(app.settings.notebook);
+    EXPECT_TRUE(app.settings.onboarded);
+    EXPECT_FALSE(app.is_window_blank(first.window));
+}
+
+// ---- Settings changes ----
+
+TEST_F(FilesFixture, SettingsChangesAreSavedAndTheFileIsTheWritersTextForTheLastRecord)
+{
+    auto a = notebook("A");
+    app.settings.onboarded = true;
+    list(a);
+    (void)send(Message(msg::DateFormatChanged { library::settings::DateFormat::DayMonthYear }));
+    (void)send(Message(msg::WeekStartChanged { library::settings::WeekStart::Sunday }));
+    EXPECT_EQ(library::dates::week_start(), std::chrono::Sunday);
+    (void)send(Message(msg::WeekStartChanged { library::settings::WeekStart::Saturday }));
+    EXPECT_EQ(library::dates::week_start(), std::chrono::Saturday);
+    app.settings.journals = { a / "J", Path(a.string() + "//J"), dir / "K" };
+    (void)send(Message(msg::RemoveJournal { a / "J" }));
+    EXPECT_EQ(app.settings.journals, (std::vector<Path> { dir / "K" }));
+    EXPECT_EQ(config(), library::settings::render(app.settings));
+
+    // Not listed: saved all the same.
+    std::filesystem::remove(dir / "config" / "config.toml");
+    (void)send(Message(msg::RemoveRecent { a / "nowhere.md" }));
+    EXPECT_EQ(config(), library::settings::render(app.settings));
+    std::filesystem::remove(dir / "config" / "config.toml");
+    (void)send(Message(msg::RemoveJournal { a / "nowhere" }));
+    EXPECT_EQ(config(), library::settings::render(app.settings));
+
+    // The order already set saves nothing.
+    std::filesystem::remove(dir / "config" / "config.toml");
+    EXPECT_TRUE(test::TaskProbe(app.update(Message(msg::SortChanged { app.settings.sort }))).is_empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "config" / "config.toml"));
+}
+
+TEST_F(FilesFixture, OfOverlappingSettingsSavesTheLastStartedLands)
+{
+    app.settings.journal_template = "first";
+    test::TaskProbe earlier(app.save_settings());
+    app.settings.journal_template = "second";
+    test::TaskProbe later(app.save_settings());
+    // The later write runs first and waits for the earlier one's turn.
+    std::thread runs_first([&] { (void)later.messages(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    (void)earlier.messages();
+    runs_first.join();
+    EXPECT_EQ(config(), library::settings::render(app.settings));
+}
+
+TEST_F(FilesFixture, TheJournalTemplateIsTakenOnEveryEditAndSavedByTheAutosave)
+{
+    auto act = [&](kit::core::editor::Action action) {
+        (void)send(Message(msg::JournalTemplateEdited { std::make_shared<kit::core::editor::Action const>(action) }));
+    };
+    act(kit::core::editor::Action::insert("H"));
+    act(kit::core::editor::Action::insert("i"));
+    EXPECT_EQ(app.settings.journal_template, "Hi");
+    EXPECT_TRUE(app.settings_dirty);
+    EXPECT_FALSE(std::filesystem::exists(dir / "config" / "config.toml"));
+    app.settings_dirty = false;
+    act(kit::core::editor::Action::move(kit::core::editor::Motion::Left));
+    EXPECT_FALSE(app.settings_dirty);
+    EXPECT_EQ(app.settings.journal_template, "Hi");
+}
+
+TEST_F(FilesFixture, FoldersComeFirstAndFilesFollowTheChosenOrder)
+{
+    auto a = notebook("A");
+    notebook("A/Notes");
+    test::write_file(a / "A.md", "a");
+    test::write_file(a / "b.md", "b");
+    auto const now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(a / "b.md", now);
+    std::filesystem::last_write_time(a / "A.md", now - std::chrono::hours(24));
+    std::filesystem::last_write_time(a / "Notes", now - std::chrono::hours(48));
+    app.settings.onboarded = true;
+    list(a);
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (auto const& entry : app.library->notebooks.front()->tree)
+            out.push_back(entry.file() ? entry.file()->path.filename().string() : entry.folder()->name);
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string> { "Notes", "b.md", "A.md" }));
+    auto held = app.library->notebooks.front();
+    (void)send(Message(msg::SortChanged { SortOrder::Name }));
+    EXPECT_EQ(names(), (std::vector<std::string> { "Notes", "A.md", "b.md" }));
+    // A holder of the old record still sees it as it was.
+    EXPECT_EQ(held->tree[1].file()->path.filename(), "b.md");
+    EXPECT_EQ(config(), library::settings::render(app.settings));
+}
+
+// ---- Window messages ----
+
+TEST_F(FilesFixture, ASecondStartRaisesTheWindowLastFocusedOrOpensOne)
+{
+    auto [second, open] = app.open_window(app::Pane::new_start({}), false);
+    (void)std::move(open);
+    (void)send(Message(msg::WindowFocused { first.window }));
+    (void)send(Message(msg::WindowFocused { second.window }));
+    (void)send(Message(msg::WindowUnfocused { second.window }));
+    EXPECT_FALSE(app.focused_window);
+    EXPECT_EQ(app.last_focused_window, second.window);
+    test::TaskProbe raise(app.update(Message(msg::ActivateRequested {})));
+    EXPECT_FALSE(raise.is_empty());
+    EXPECT_EQ(app.windows.size(), 2u);
+
+    (void)send(Message(msg::WindowResized { kit::core::WindowId { 999 }, 10, 10 }));
+    EXPECT_EQ(app.windows.size(), 2u);
+
+    App none;
+    (void)test::TaskProbe(none.update(Message(msg::ActivateRequested {})));
+    EXPECT_EQ(none.windows.size(), 1u);
+}
+
+// ---- Files from outside ----
+
+TEST(ImportFormats, TheDialogsAndDropsTellOutlinesFromDocuments)
+{
+    using import_::ImportFormat;
+    struct Case {
+        char const* name;
+        std::optional<ImportFormat> format;
+    };
+    for (auto c : {
+             Case { "Plan.OPML", ImportFormat::Opml },
+             Case { "mind.mm", ImportFormat::FreeMind },
+             Case { "x.XMind", ImportFormat::XMind },
+             Case { "Notes.MARKDOWN", ImportFormat::Markdown },
+             Case { "Notes.MD", ImportFormat::Markdown },
+             Case { ".md", std::nullopt },
+             Case { "map.tovra", std::nullopt },
+             Case { "README", std::nullopt },
+         })
+        EXPECT_EQ(app::files::import_format_for_path(c.name), c.format) << c.name;
+}
+
+TEST_F(FilesFixture, ADroppedOutlineIsImportedIntoTheNotebookAndShownInTheBlankPane)
+{
+    auto a = notebook("A");
+    app.settings.onboarded = true;
+    list(a);
+    test::write_file(dir / "Trip.OPML", OPML);
+    (void)send(Message(msg::FileDropped { first.window, dir / "Trip.OPML" }));
+    ASSERT_TRUE(pane().map.path);
+    EXPECT_EQ(*pane().map.path, a / "Trip.tovra");
+    EXPECT_TRUE(std::filesystem::exists(a / "Trip.tovra"));
+    EXPECT_EQ(pane().map.map.node(pane().map.map.main_topic()).children.size(), 2u);
+    EXPECT_EQ(app.settings.recent.front().path, a / "Trip.tovra");
+    EXPECT_NE(app::sidebar::find_tree_entry(a / "Trip.tovra", app.library->notebooks.back()->tree), nullptr);
+
+    // The pane now holds a saved map: the next import opens a window of its own.
+    test::write_file(dir / "More.opml", OPML);
+    (void)send(Message(msg::ImportPaths { dir / "More.opml", first }));
+    EXPECT_EQ(app.windows.size(), 2u);
+    EXPECT_EQ(*pane().map.path, a / "Trip.tovra");
+
+    // Something that is no outline reaches a dialog, not a map.
+    test::write_file(dir / "Bad.opml", "<opml");
+    auto effects = send(Message(msg::ImportPaths { dir / "Bad.opml", first }));
+    EXPECT_EQ(effects.dialogs, 1u);
+    EXPECT_EQ(app.windows.size(), 2u);
+}
+
+TEST_F(FilesFixture, TheOpenDialogLoadsMapsNotesAndOutlines)
+{
+    auto plan = write_map(dir / "Plan.tovra", "Plan");
+    (void)send(Message(msg::OpenPaths { plan, std::nullopt }));
+    ASSERT_TRUE(pane().map.path);
+    EXPECT_EQ(*pane().map.path, plan);
+    // Already shown: its pane is focused, nothing new opens.
+    (void)send(Message(msg::OpenPaths { plan, std::nullopt }));
+    EXPECT_EQ(app.windows.size(), 1u);
+
+    test::write_file(dir / "Note.md", "# Note\n");
+    (void)send(Message(msg::OpenPaths { dir / "Note.md", first }));
+    ASSERT_TRUE(pane().note);
+    EXPECT_EQ(pane().note->path, dir / "Note.md");
+
+    // "md" is compared exactly: Notes.MD is read as a map and fails visibly.
+    test::write_file(dir / "Notes.MD", "# Notes\n");
+    auto effects = send(Message(msg::OpenPaths { dir / "Notes.MD", first }));
+    EXPECT_EQ(effects.dialogs, 1u);
+    EXPECT_TRUE(test::TaskProbe(app.update(Message(msg::OpenPaths { std::nullopt, first }))).is_empty());
+}
+
+TEST_F(FilesFixture, ADraftNeverEntersTheRecentList)
+{
+    auto drafts = *library::drafts_folder();
+    std::filesystem::create_directories(drafts);
+    auto draft = write_map(drafts / "Draft.tovra", "Draft");
+    (void)send(Message(msg::OpenPaths { draft, std::nullopt }));
+    EXPECT_EQ(*pane().map.path, draft);
+    EXPECT_TRUE(app.settings.recent.empty());
+}
+
+// ---- New notes and boards, moves and the Recycle Bin ----
+
+TEST_F(FilesFixture, NewNotesAndBoardsGoToTheChosenFolderTheNotebookOrDrafts)
+{
+    auto drafts = *library::drafts_folder();
+    (void)run(app.new_note_task(first, std::nullopt));
+    ASSERT_TRUE(pane().note);
+    EXPECT_EQ(pane().note->path, drafts / "Untitled.md");
+
+    auto a = notebook("A");
+    app.settings.onboarded = true;
+    list(a);
+    app.settings.notebook = a;
+    (void)run(app.new_board_task(first, std::nullopt));
+    EXPECT_EQ(pane().note->path, a / "Untitled Board.md");
+    auto chosen = notebook("Chosen");
+    (void)run(app.new_note_task(first, chosen));
+    EXPECT_EQ(pane().note->path, chosen / "Untitled.md");
+
+    unsetenv("XDG_DATA_HOME");
+    auto home = std::getenv("HOME");
+    unsetenv("HOME");
+    App nowhere;
+    auto [address, open] = nowhere.open_window(app::Pane::new_start({}), true);
+    (void)std::move(open);
+    EXPECT_TRUE(test::TaskProbe(nowhere.new_note_task(address, std::nullopt)).is_empty());
+    EXPECT_TRUE(test::TaskProbe(nowhere.new_board_task(address, std::nullopt)).is_empty());
+    if (home)
+        setenv("HOME", home, 1);
+}
+
+TEST_F(FilesFixture, CommandsAndAFoldersMenuMakeNotesBoardsAndJournalEntriesAndRecycle)
+{
+    using app::command::Command;
+    using app::command::Kind;
+    using A = app::context_menu::ContextMenuAction;
+    auto a = notebook("A");
+    auto sub = notebook("A/Sub");
+    app.settings.onboarded = true;
+    list(a);
+    app.settings.notebook = a;
+    (void)run(app::command::run(app, first, Command::of(Kind::NewNote)));
+    ASSERT_TRUE(pane().note);
+    EXPECT_EQ(pane().note->path, a / "Untitled.md");
+    (void)run(app::command::run(app, first, Command::of(Kind::NewBoard)));
+    EXPECT_EQ(pane().note->path, a / "Untitled Board.md");
+
+    auto choose = [&](app::ContextMenuTarget::Kind kind, Path path, A action) {
+        app::ContextMenuTarget target;
+        target.kind = kind;
+        target.path = std::move(path);
+        app.open_context_menu(first, std::move(target));
+        return send(Message(msg::MenuActionChosen { static_cast<std::uint8_t>(action) }));
+    };
+    using K = app::ContextMenuTarget::Kind;
+    struct Case {
+        A action;
+        char const* name; // of the file the pane shows then; empty: a journal entry
+    };
+    for (auto c : { Case { A::NewMarkdownNote, "Untitled.md" }, Case { A::NewBoard, "Untitled Board.md" }, Case { A::NewJournalEntry, "" } }) {
+        (void)choose(K::Folder, sub, c.action);
+        ASSERT_TRUE(pane().note) << c.name;
+        EXPECT_EQ(pane().note->path.parent_path(), sub) << c.name;
+        if (*c.name)
+            EXPECT_EQ(pane().note->path.filename(), c.name);
+        EXPECT_TRUE(std::filesystem::exists(pane().note->path)) << c.name;
+    }
+    // A new folder is listed, folded folders above it open, and its name is edited.
+    app.settings.folded.insert(a);
+    (void)choose(K::Folder, sub, A::NewFolder);
+    EXPECT_TRUE(std::filesystem::is_directory(sub / "New Folder"));
+    EXPECT_FALSE(app.settings.folded.contains(a));
+    auto const& rename = app.window(first.window)->sidebar.rename;
+    ASSERT_TRUE(rename);
+    EXPECT_EQ(rename->path, sub / "New Folder");
+    EXPECT_EQ(rename->text, "New Folder");
+    EXPECT_TRUE(rename->shown) << "the read that lists the folder focuses its field";
+
+    // A file goes to the Recycle Bin; a notebook never does.
+    (void)choose(K::File, sub / "Untitled.md", A::MoveToRecycleBin);
+    EXPECT_FALSE(std::filesystem::exists(sub / "Untitled.md"));
+    (void)choose(K::Notebook, a, A::MoveToRecycleBin);
+    EXPECT_TRUE(std::filesystem::exists(a));
+}
+
+TEST_F(FilesFixture, MapFromNoteImportsTheNotesOutlineAsAMapOfItsFolder)
+{
+    using app::command::Command;
+    using app::command::Kind;
+    auto a = notebook("A");
+    app.settings.onboarded = true;
+    list(a);
+    test::write_file(a / "Trip.md", "# Trip\n\n- Tickets\n- Hotel\n");
+    (void)run(app.open_path(first, a / "Trip.md"));
+    ASSERT_TRUE(pane().note);
+    (void)run(app::command::run(app, first, Command::of(Kind::MapFromNote)));
+    auto shown = app.find_pane_showing(a / "Trip.tovra");
+    ASSERT_TRUE(shown);
+    auto const& map = app.pane(*shown)->map.map;
+    EXPECT_EQ(map.node(map.main_topic()).text, "Trip");
+    EXPECT_NE(app::sidebar::find_tree_entry(a / "Trip.tovra", app.library->notebooks.back()->tree), nullptr);
+
+    // A pane that shows no note makes nothing.
+    auto [blank, open] = app.open_window(app::Pane::new_start({}), false);
+    (void)std::move(open);
+    EXPECT_TRUE(test::TaskProbe(app::command::run(app, blank, Command::of(Kind::MapFromNote))).is_empty());
+}
+
+TEST_F(FilesFixture, AKeptMapWhoseSaveMovedItsFileIsListedUnderItsNewName)
+{
+    auto a = notebook("A");
+    auto plan = write_map(a / "Plan.tovra", "Plan");
+    app.settings.onboarded = true;
+    list(a);
+    (void)run(app.open_path(first, plan));
+    auto& editor = pane().map;
+    editor.begin_change();
+    editor.map.node(editor.map.main_topic()).text = "Roadmap";
+    editor.record_change();
+    auto request = editor.save_request(false, true);
+    app.reset_pane(first);
+    ASSERT_EQ(app.kept_maps.size(), 1u);
+    // The file follows the main topic, and the notebook is read again to show it.
+    (void)run(app::document::save_map_as(std::move(request), std::nullopt));
+    EXPECT_TRUE(app.kept_maps.empty());
+    EXPECT_TRUE(std::filesystem::exists(a / "Roadmap.tovra"));
+    auto const& tree = app.library->notebooks.back()->tree;
+    EXPECT_NE(app::sidebar::find_tree_entry(a / "Roadmap.tovra", tree), nullptr);
+    EXPECT_EQ(app::sidebar::find_tree_entry(plan, tree), nullptr);
+}
+
+TEST_F(FilesFixture, MovesAndTheRecycleBinWaitWhileAMapOrNoteBelowIsBeingSaved)
+{
+    auto a = notebook("A");
+    notebook("A/Sub");
+    notebook("B");
+    auto plan = write_map(a / "Sub" / "Plan.tovra", "Plan");
+    test::write_file(a / "Sub" / "Note.md", "# Note\n");
+    app.settings.onboarded = true;
+    list(a);
+    (void)send(Message(msg::OpenPaths { plan, std::nullopt }));
+    auto [second, open] = app.open_window(app::Pane::new_start({}), false);
+    (void)std::move(open);
+    (void)run(app.open_path(second, a / "Sub" / "Note.md"));
+    ASSERT_TRUE(app.pane(second)->note);
+
+    struct Case {
+        char const* name;
+        bool map_saving;
+        bool note_saving;
+        bool waits;
+    };
+    for (auto c : { Case { "a map below is being saved", true, false, true }, Case { "a note below is being saved", false, true, true },
+             Case { "nothing is being saved", false, false, false } }) {
+        pane().map.saving = c.map_saving;
+        app.pane(second)->note->saving = c.note_saving;
+        EXPECT_EQ(test::TaskProbe(app.recycle_task(a / "Sub")).is_empty(), c.waits) << c.name;
+        EXPECT_EQ(test::TaskProbe(app.move_entry(a / "Sub", dir / "B")).is_empty(), c.waits) << c.name;
+        EXPECT_EQ(test::TaskProbe(app.recycle_task(a / "Sub" / "Plan.tovra")).is_empty(), c.map_saving) << c.name;
+    }
+    // A save elsewhere holds nothing up; a move into the entry's own folder does nothing.
+    pane().map.saving = true;
+    EXPECT_FALSE(test::TaskProbe(app.move_entry(a / "Sub" / "Note.md", dir / "B")).is_empty());
+    pane().map.saving = false;
+    EXPECT_TRUE(test::TaskProbe(app.move_entry(a / "Sub" / "Note.md", a / "Sub")).is_empty());
+}
+
+// ---- The sidebar's actions ----
+
+TEST_F(FilesFixture, RenamingInTheSidebarTrimsAndRenamesAnOpenMapThroughItsMainTopic)
+{
+    auto a = notebook("A");
+    auto plan = write_map(a / "Plan.tovra", "Plan");
+    test::write_file(a / "Note.md", "# Note\n");
+    app.settings.onboarded = true;
+    list(a);
+    (void)send(Message(msg::OpenPaths { plan, std::nullopt }));
+    auto rename = [&](Path path, std::string text) {
+        app.window(first.window)->sidebar.rename = app::sidebar::Rename { std::move(path), std::move(text), std::nullopt, true, std::nullopt };
+        return test::TaskProbe(app.rename_document(first.window));
+    };
+    EXPECT_TRUE(rename(plan, "  Plan  ").is_empty());
+    EXPECT_TRUE(rename(plan, "   ").is_empty());
+    EXPECT_TRUE(rename(plan, "Roadmap").is_empty());
+    EXPECT_EQ(pane().map.map.node(pane().map.map.main_topic()).text, "Roadmap");
+    EXPECT_TRUE(pane().map.has_unsaved_changes());
+    EXPECT_FALSE(app.window(first.window)->sidebar.rename);
+
+    app.window(first.window)->sidebar.rename = app::sidebar::Rename { a / "Note.md", "What?", std::nullopt, true, std::nullopt };
+    (void)run(app.rename_document(first.window));
+    EXPECT_TRUE(std::filesystem::exists(a / "What-.md"));
+}
+
+TEST_F(FilesFixture, TheSidebarOpensOnAClickMovesOnADropAndResizesAtItsEdge)
+{
+    using app::sidebar::SidebarMessage;
+    using app::sidebar::share_path;
+    auto a = notebook("A");
+    notebook("A/Sub");
+    test::write_file(a / "a.md", "# a\n");
+    test::write_file(a / "Sub" / "b.md", "# b\n");
+    app.settings.onboarded = true;
+    list(a);
+    auto side = [&](auto m) { return run(app.update_window_sidebar(first, SidebarMessage { std::move(m) })); };
+    auto over = [&](Path const& p) { (void)side(SidebarMessage::HoverEnter { share_path(p), app::sidebar::SidebarSection::Tree }); };
+
+    // Out to another entry and back: a drag into the file's own folder moves and opens nothing.
+    (void)side(SidebarMessage::Press { share_path(a / "a.md") });
+    over(a / "Sub" / "b.md");
+    over(a / "a.md");
+    (void)side(SidebarMessage::ReleaseOnFile { share_path(a / "a.md") });
+    EXPECT_FALSE(pane().note);
+    EXPECT_TRUE(std::filesystem::exists(a / "a.md"));
+    // A click opens it.
+    (void)side(SidebarMessage::Press { share_path(a / "a.md") });
+    (void)side(SidebarMessage::ReleaseOnFile { share_path(a / "a.md") });
+    ASSERT_TRUE(pane().note);
+    EXPECT_EQ(pane().note->path, a / "a.md");
+    // Dropped on a file of another folder it moves there.
+    (void)side(SidebarMessage::Press { share_path(a / "Sub" / "b.md") });
+    over(a / "a.md");
+    (void)side(SidebarMessage::ReleaseOnFile { share_path(a / "a.md") });
+    EXPECT_TRUE(std::filesystem::exists(a / "b.md"));
+
+    auto& state = app.window(first.window)->sidebar;
+    (void)side(SidebarMessage::PointerInside { true });
+    EXPECT_TRUE(state.pointer_inside);
+    (void)side(SidebarMessage::PointerInside { false });
+    EXPECT_FALSE(state.pointer_inside);
+
+    // The edge: the width follows only a drag that started on it, within its limits,
+    // and is saved when the drag ends.
+    (void)side(SidebarMessage::Resized { 300 });
+    EXPECT_FALSE(app.settings.sidebar_width);
+    for (auto [x, width] : { std::pair { 100.0f, 180.0f }, std::pair { 1000.0f, 480.0f }, std::pair { 250.4f, 250.0f } }) {
+        (void)side(SidebarMessage::ResizeStarted {});
+        (void)side(SidebarMessage::Resized { x });
+        EXPECT_EQ(app.settings.sidebar_width, width) << x;
+        (void)side(SidebarMessage::ResizeEnded {});
+        EXPECT_EQ(config(), library::settings::render(app.settings)) << x;
+    }
+    EXPECT_TRUE(test::TaskProbe(app.update_window_sidebar(first, SidebarMessage { SidebarMessage::ResizeEnded {} })).is_empty());
+    (void)side(SidebarMessage::ResetWidth {});
+    EXPECT_FALSE(app.settings.sidebar_width);
+    EXPECT_EQ(config(), library::settings::render(app.settings));
+
+    // A folder opened in this window alone: nothing is saved.
+    EXPECT_TRUE(test::TaskProbe(app.update_window_sidebar(first, SidebarMessage { SidebarMessage::FolderToggled { share_path(a / "Sub") } })).is_empty());
+    EXPECT_TRUE(state.expanded.contains(a / "Sub"));
+    (void)side(SidebarMessage::FolderToggled { share_path(a / "Sub") });
+    EXPECT_FALSE(state.expanded.contains(a / "Sub"));
+}
+
+TEST_F(FilesFixture, AClickOnASidebarEntryOpensItInANewTabWhileCtrlIsHeld)
+{
+    auto plan = write_map(dir / "Plan.tovra", "Plan");
+    app.modifiers = keymap::modifier::CTRL;
+    (void)run(app.open_path_by_modifier(first, plan));
+    EXPECT_EQ(app.window(first.window)->tabs.size(), 2u);
+    app.modifiers = 0;
+    auto other = write_map(dir / "Other.tovra", "Other");
+    (void)run(app.open_path_by_modifier(first, other));
+    EXPECT_EQ(app.window(first.window)->tabs.size(), 2u);
+}
+
+}

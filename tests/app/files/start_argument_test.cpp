@@ -1,0 +1,34 @@
+#include "app/files/start_argument.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StartArgument, PathOfTheArgument)
+{
+    struct Case {
+        std::string argument;
+        std::string path;
+    };
+    for (auto const& c : std::vector<Case> {
+             { "/notes/a b.md", "/notes/a b.md" },
+             { "file:///notes/a%20b.md", "/notes/a b.md" },
+             { "file://localhost/notes/a%20b.md", "/notes/a b.md" },
+             // No "/" after the scheme (and its host): the argument as it is.
+             { "file://x.md", "file://x.md" },
+             { "file://", "file://" },
+             { "file://localhost", "file://localhost" },
+             // Escapes that are no hex pair stay; a sign before one digit is read as a number is.
+             { "file:///a%zz.md", "/a%zz.md" },
+             { "file:///a%2", "/a%2" },
+             { "file:///a%+41.md", std::string("/a\x04") + "1.md" },
+             { "file:///%C3%A9t%C3%A9.md", "/\xC3\xA9t\xC3\xA9.md" },
+             // Decoded bytes that are not UTF-8, or a decoded NUL, would name another file.
+             { "file:///a%FF.md", "file:///a%FF.md" },
+             { "file:///a%00b.md", "file:///a%00b.md" },
+             { "FILE:///a.md", "FILE:///a.md" },
+         })
+        EXPECT_EQ(app::start_argument_path(c.argument), c.path) << c.argument;
+}
+
+}

@@ -1,0 +1,132 @@
+// Key presses in a window resolved to what they do in the focused pane: under the
+// pane's contexts, with sequences waiting for their next key, and typed text.
+
+#include "app/app.hpp"
+#include "app/messages/key_pressed.hpp"
+#include "app/messages/key_sequence_timeout.hpp"
+#include "app/whats_new/whats_new.hpp"
+#include "../app_driver.hpp"
+#include "keymap/keymap.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using app::App;
+using app::PaneAddress;
+namespace kb = kit::core::keyboard;
+using test::press_of;
+
+// A window whose pane shows a map with its main topic selected.
+struct KeysFixture {
+    App app;
+    PaneAddress address;
+
+    KeysFixture()
+    {
+        app.settings.onboarded = true;
+        auto [a, open] = app.open_window(app::Pane::of_map(mindmap::Map::from_main_topic("root"), std::nullopt, std::nullopt), true);
+        (void)std::move(open);
+        address = a;
+        app.focused_window = a.window;
+        auto& map = app.pane(address)->map;
+        map.focused = map.map.main_topic();
+        map.selected = { map.map.main_topic() };
+    }
+    ~KeysFixture() { keymap::install(keymap::build({})); }
+
+    // Presses the key; true when the press left a sequence waiting for its timeout.
+    bool press(std::string_view key)
+    {
+        auto task = app.update(app::Message(app::msg::KeyPressed { address.window, { press_of(key), press_of(key).text } }));
+        test::TaskProbe probe(std::move(task));
+        bool const waits = probe.count<kit::core::task::Sleep>() > 0;
+        for (auto& m : probe.messages())
+            if (m.kind() != app::MessageKind::KeySequenceTimeout)
+                test::send(app, std::move(m));
+        return waits;
+    }
+
+    // "2 nodes, 1 under root, renaming \"q\"".
+    std::string state() const
+    {
+        auto const& map = app.pane(address)->map;
+        std::size_t live = 0;
+        for (mindmap::NodeId id = 0; id < map.map.slot_count(); ++id)
+            live += map.map.is_live(id);
+        auto out = std::to_string(live) + " nodes, " + std::to_string(map.map.node(map.map.main_topic()).children.size()) + " under root";
+        if (map.rename)
+            out += ", renaming \"" + map.map.node(map.rename->node).text + "\"";
+        return out;
+    }
+};
+
+TEST(Keys, PressesRunTheirBindingsUnderThePanesContexts)
+{
+    struct Case {
+        char const* name;
+        char const* keymap_json; // user sections over the defaults; none: the defaults
+        std::vector<char const*> keys;
+        char const* expected;
+    };
+    char const* const sequence = R"([{"context": "map", "bindings": {"g": "add-child", "g g": "undo"}}])";
+    Case const cases[] = {
+        { "tab adds a child and opens its rename", nullptr, { "tab" }, "2 nodes, 1 under root, renaming \"\"" },
+        { "a letter starts renaming the selected node with it", nullptr, { "q" }, "1 nodes, 0 under root, renaming \"q\"" },
+        { "enter while renaming adds nothing", nullptr, { "tab", "enter" }, "2 nodes, 1 under root, renaming \"\"" },
+        { "escape drops the rename of a new node", nullptr, { "tab", "escape" }, "1 nodes, 0 under root" },
+        { "ctrl-z undoes through the app-wide road", nullptr, { "tab", "escape", "tab", "ctrl-z" }, "1 nodes, 0 under root" },
+        { "a null binding takes the keys away", R"([{"bindings": {"tab": null}}])", { "tab" }, "1 nodes, 0 under root" },
+        { "a sequence's prefix waits and runs nothing", sequence, { "g" }, "1 nodes, 0 under root" },
+        { "a broken-off sequence runs its prefix's binding, not the breaking key's text", sequence, { "g", "h" },
+            "2 nodes, 1 under root, renaming \"\"" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeysFixture fixture;
+        if (c.keymap_json)
+            keymap::install(keymap::load(std::string_view(c.keymap_json)));
+        for (auto const* key : c.keys)
+            fixture.press(key);
+        EXPECT_EQ(fixture.state(), c.expected);
+    }
+}
+
+TEST(Keys, ASequenceWaitsOneTimeoutAndOnlyTheLatestCounts)
+{
+    KeysFixture f;
+    auto& app = f.app;
+    auto press = [&](char const* key) { return f.press(key); };
+    auto state = [&] { return f.state(); };
+    keymap::install(keymap::load(std::string_view(R"([{"context": "map", "bindings": {"g": "add-child", "g g": "add-sibling"}}])")));
+    EXPECT_TRUE(press("g")) << "the prefix starts the wait";
+    auto const first = app.pending_keys.generation;
+    EXPECT_EQ(state(), "1 nodes, 0 under root");
+
+    // A stale timeout changes nothing; the current one runs the prefix's own binding.
+    test::send(app, app::Message(app::msg::KeySequenceTimeout { first - 1 }));
+    EXPECT_EQ(state(), "1 nodes, 0 under root");
+    test::send(app, app::Message(app::msg::KeySequenceTimeout { first }));
+    EXPECT_EQ(state(), "2 nodes, 1 under root, renaming \"\"");
+    EXPECT_TRUE(app.pending_keys.chords.empty());
+
+    // Once the sequence ended, its timeout arriving late does nothing again.
+    test::send(app, app::Message(app::msg::KeySequenceTimeout { first }));
+    EXPECT_EQ(state(), "2 nodes, 1 under root, renaming \"\"");
+}
+
+TEST(Keys, WhatsNewOverTheWindowTakesEveryKeyAndEscapeClosesIt)
+{
+    KeysFixture f;
+    f.app.open_modal(app::whats_new::sections(f.address.window, std::nullopt));
+    f.press("q");
+    f.press("tab");
+    EXPECT_EQ(f.state(), "1 nodes, 0 under root") << "no key reaches the map behind the dialog";
+    ASSERT_TRUE(f.app.modal);
+    f.press("escape");
+    EXPECT_FALSE(f.app.modal);
+    f.press("tab");
+    EXPECT_EQ(f.state(), "2 nodes, 1 under root, renaming \"\"");
+}
+
+}

@@ -1,0 +1,228 @@
+// The note links of map nodes, headless on real notebook folders: the link texts and
+// labels the pickers offer, a note made from a node, wiki links followed or made (never
+// outside the notebook), and what the linked-note preview shows of a note.
+
+#include "app/app.hpp"
+#include "app/command/command.hpp"
+#include "app/node_links/node_links.hpp"
+#include "mindmap/editor/message.hpp"
+#include "../app_driver.hpp"
+#include "mindmap/view/preview_digest.hpp"
+#include "../../support/files.hpp"
+#include "../../support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using app::App;
+using app::Path;
+using app::PaneAddress;
+using note::doc::Block;
+using note::doc::BlockKind;
+using mindmap::view_parts::preview_digest;
+
+struct NodeLinksTest : testing::Test {
+    test::TempDir dir;
+    App app;
+    PaneAddress first;
+
+    NodeLinksTest()
+    {
+        app.settings.onboarded = true;
+        auto [address, open] = app.open_window(app::Pane::blank(), true);
+        (void)std::move(open);
+        first = address;
+    }
+    Path notebook(std::string const& name, std::vector<std::string> const& files)
+    {
+        auto folder = dir / name;
+        std::filesystem::create_directories(folder);
+        for (auto const& file : files) {
+            std::filesystem::create_directories((folder / file).parent_path());
+            test::write_file(folder / file, file.ends_with(".md") ? "# Note\n" : R"({"version":1,"nodes":[{"id":"00000001","text":"M"}]})");
+        }
+        app.settings.notebooks.push_back({ name, folder });
+        return folder;
+    }
+    // The notebooks of the settings, read as a notebook read gives them.
+    void read_notebooks()
+    {
+        std::vector<app::SharedNotebook> notebooks;
+        for (auto const& n : app.settings.notebooks)
+            notebooks.push_back(std::make_shared<library::NotebookIndex const>(library::NotebookIndex { n.path, library::read_tree(n.path).value() }));
+        app.library = app::LibraryModel::of(std::move(notebooks));
+    }
+    test::Effects run(app::Task task) { return test::settle(app, std::move(task)); }
+    app::Pane& pane() { return *app.pane(first); }
+};
+
+TEST_F(NodeLinksTest, LinkTextsNameTheFolderOnlyWhereNamesAreShared)
+{
+    notebook("Notes", { "Work/Plan.md", "Home/Plan.md", "plan.md", "A/B/Ideas.md", "Map.tovra" });
+    read_notebooks();
+    auto choices = app::node_links::note_link_choices(app.library->notebooks);
+    std::map<std::string, std::string> link_of_label;
+    for (std::size_t i = 0; i < choices.candidates.size(); ++i)
+        link_of_label[choices.candidates[i].label + "|" + choices.candidates[i].name] = choices.links[i];
+    std::string const sep(1, static_cast<char>(Path::preferred_separator));
+    EXPECT_EQ(link_of_label, (std::map<std::string, std::string> {
+                                 { "Work|Plan", "Work/Plan" }, { "Home|Plan", "Home/Plan" }, { "|plan", "plan" }, { "A" + sep + "B|Ideas", "Ideas" } }))
+        << "notes only, the top-level plan keeps its plain name";
+}
+
+TEST_F(NodeLinksTest, LabelsCarryTheNotebookFolderNameWhenSeveralAreOpen)
+{
+    auto notes = notebook("Notes", { "A/B/Ideas.md", "Top.md" });
+    read_notebooks();
+    auto const& one = app.library->notebooks;
+    std::string const sep(1, static_cast<char>(Path::preferred_separator));
+    EXPECT_EQ(app::node_links::note_label(one, notes / "A/B/Ideas.md", false), "A" + sep + "B");
+    EXPECT_EQ(app::node_links::note_label(one, notes / "Top.md", false), "");
+    EXPECT_EQ(app::node_links::note_label(one, notes / "A/B/Ideas.md", true), "Notes / A" + sep + "B");
+    EXPECT_EQ(app::node_links::note_label(one, notes / "Top.md", true), "Notes");
+    EXPECT_EQ(app::node_links::note_label(one, dir / "Elsewhere.md", true), "");
+}
+
+TEST_F(NodeLinksTest, TheNotesLinkPickerListsMapsAndNotesButNeverItself)
+{
+    auto notes = notebook("Notes", { "Self.md", "Other.md", "Map.tovra" });
+    read_notebooks();
+    (void)run(app.open_path(first, notes / "Self.md"));
+    ASSERT_TRUE(pane().note);
+    auto& doc = *pane().note;
+    (void)doc.open_link_picker(false);
+    app::node_links::link_candidates(app, first);
+    ASSERT_TRUE(doc.link_picker);
+    std::vector<std::string> names;
+    for (auto const& e : *doc.link_picker->list.entries)
+        names.push_back(e.title);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string> { "Map", "Other" }));
+}
+
+TEST_F(NodeLinksTest, ANoteFromANodeOfAnUnsavedMapLandsInThePanesNotebook)
+{
+    auto notes = notebook("Notes", {});
+    read_notebooks();
+    auto& map = pane().map;
+    auto topic = map.map.main_topic();
+    map.select_only(topic);
+    auto task = app::node_links::run_command(app, first, app::command::Command::of(app::command::Kind::NewNoteFromNode));
+    ASSERT_TRUE(task);
+    (void)run(std::move(*task));
+    EXPECT_TRUE(std::filesystem::exists(notes / "Start.md"));
+    EXPECT_EQ(test::read_file(notes / "Start.md"), "# Start\n");
+    EXPECT_EQ(pane().map.map.node(topic).note, "Start");
+    ASSERT_TRUE(pane().note);
+    EXPECT_EQ(pane().note->path.filename(), "Start.md");
+    // With a note over the map the commands are not the node links'.
+    EXPECT_FALSE(app::node_links::run_command(app, first, app::command::Command::of(app::command::Kind::LinkToNote)));
+}
+
+TEST_F(NodeLinksTest, WikiLinksThatNameNothingMakeTheirNoteInsideTheNotebook)
+{
+    auto notes = notebook("Notes", { "From.md", "Existing.md" });
+    auto outside = dir / "Outside";
+    std::filesystem::create_directories(outside);
+    test::write_file(outside / "Loose.md", "# Loose\n");
+    read_notebooks();
+    (void)run(app.open_path(first, notes / "From.md"));
+    (void)run(app::node_links::open_link_target(app, first, "[[Existing"));
+    EXPECT_EQ(pane().note->path, notes / "Existing.md");
+
+    struct Case {
+        char const* link;
+        Path from;
+        Path made;
+    };
+    std::vector<Case> const cases {
+        { "[[Projects/Plan", notes / "From.md", notes / "Projects" / "Plan.md" },
+        { "[[/abs/x", notes / "From.md", notes / "abs" / "x.md" },
+        { "[[//srv/y", notes / "From.md", notes / "srv" / "y.md" },
+        { "[[a/../../z", notes / "From.md", notes / "z.md" },
+        { "[[Other/Thing#part", outside / "Loose.md", notes / "Thing.md" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.link);
+        (void)run(app.open_path(first, c.from));
+        auto effects = run(app::node_links::open_link_target(app, first, c.link));
+        EXPECT_EQ(effects.dialogs, 0u);
+        EXPECT_TRUE(std::filesystem::exists(c.made));
+        ASSERT_TRUE(pane().note);
+        EXPECT_EQ(pane().note->path, c.made);
+    }
+    EXPECT_EQ(test::names_in(dir.path()), (std::vector<std::string> { "Notes", "Outside" })) << "nothing was made beside the notebook";
+    EXPECT_TRUE(app::node_links::open_link_target(app, first, "[").is_none());
+}
+
+TEST_F(NodeLinksTest, ThePreviewOfTheNodeHoveredLastIsKept)
+{
+    auto notes = notebook("Notes", { "Plan.md", "Trip.md" });
+    test::write_file(notes / "Plan.md", "# Plan\n\nThe plan.\n");
+    read_notebooks();
+    auto& editor = pane().map;
+    auto root = editor.map.main_topic();
+    auto a = editor.map.add_node("A", mindmap::Side::Right);
+    editor.map.attach(a, root, std::nullopt, mindmap::Side::Right);
+    editor.map.node(a).note = "Plan";
+    auto b = editor.map.add_node("B", mindmap::Side::Right);
+    editor.map.attach(b, root, std::nullopt, mindmap::Side::Right);
+    editor.map.node(b).note = "Trip";
+    auto hover = [&](mindmap::NodeId node) {
+        return app.apply_map_message(first, mindmap::MapMessage { mindmap::MapMessage::Canvas { { mindmap::MapCanvasEvent::NotePreview { node } } } });
+    };
+    (void)run(hover(a));
+    ASSERT_EQ(editor.note_preview.phase, mindmap::NotePreviewState::Phase::Shown);
+    ASSERT_TRUE(editor.note_preview.preview);
+    EXPECT_EQ(editor.note_preview.preview->path, notes / "Plan.md");
+
+    // A's answer comes after the pointer moved on to B: it is dropped.
+    auto stale = hover(a);
+    auto for_b = hover(b);
+    (void)std::move(for_b);
+    (void)run(std::move(stale));
+    EXPECT_EQ(editor.note_preview.phase, mindmap::NotePreviewState::Phase::Loading);
+    EXPECT_EQ(editor.note_preview.node, b);
+}
+
+std::shared_ptr<Block> block(BlockKind::Tag tag, std::string text, bool checked = false)
+{
+    BlockKind kind { .tag = tag };
+    kind.checked = checked;
+    return std::make_shared<Block>(Block::plain(kind, std::move(text)));
+}
+
+TEST(NotePreviewDigest, LeavesOutATitleHeadingAndCountsEverything)
+{
+    using Tag = BlockKind::Tag;
+    auto lines_of = [](mindmap::view_parts::PreviewDigest const& d) {
+        std::vector<std::string> out;
+        for (auto const& l : d.lines)
+            out.push_back(l.text);
+        return out;
+    };
+    mindmap::NotePreview titled { "/n/Plan.md", { block(Tag::Heading, "Plan"), block(Tag::Paragraph, "first\r\nsecond") } };
+    EXPECT_EQ(lines_of(preview_digest(titled)), (std::vector<std::string> { "first…" }));
+    mindmap::NotePreview other_case { "/n/Plan.md", { block(Tag::Heading, "plan") } };
+    EXPECT_EQ(lines_of(preview_digest(other_case)), (std::vector<std::string> { "plan" }));
+    mindmap::NotePreview blank { "/n/Plan.md", { block(Tag::Paragraph, "  "), block(Tag::Divider, ""), block(Tag::Paragraph, "") } };
+    EXPECT_TRUE(preview_digest(blank).lines.empty());
+
+    mindmap::NotePreview eight { "/n/Plan.md", {} };
+    for (int i = 0; i < 8; ++i)
+        eight.blocks.push_back(block(Tag::Paragraph, "p"));
+    EXPECT_FALSE(preview_digest(eight).truncated);
+    auto with_divider = eight;
+    with_divider.blocks.push_back(block(Tag::Divider, ""));
+    EXPECT_TRUE(preview_digest(with_divider).truncated);
+    auto nine = eight;
+    nine.blocks.push_back(block(Tag::Todo, "late", true));
+    auto digest = preview_digest(nine);
+    EXPECT_TRUE(digest.truncated);
+    EXPECT_EQ(digest.lines.size(), 8u);
+    EXPECT_EQ(digest.todos, 1u) << "todos after the shown lines count";
+    EXPECT_EQ(digest.done, 1u);
+}
+
+}

@@ -1,0 +1,334 @@
+// Open documents following their files, driven headless on real temporary folders:
+// which folders are watched, and what a watcher's batch re-reads.
+
+#include "app/app.hpp"
+#include "app/messages/existence_checked.hpp"
+#include "app/messages/moved_to_recycle_bin.hpp"
+#include "app/messages/notebook_files_changed.hpp"
+#include "app/messages/notebook_read.hpp"
+#include "app/messages/open_files_changed.hpp"
+#include "app/opening/watched.hpp"
+#include "../app_driver.hpp"
+#include "library/settings.hpp"
+#include "mindmap/editor/message.hpp"
+#include "mindmap/file.hpp"
+#include "mindmap/writer.hpp"
+#include "../../support/files.hpp"
+#include "../../support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using app::App;
+using app::Path;
+using app::PaneAddress;
+using mindmap::MapMessage;
+
+struct NotebookFixture : testing::Test {
+    test::TempDir dir;
+    App app;
+    PaneAddress first;
+    Path notebook;
+
+    NotebookFixture()
+    {
+        app.settings.onboarded = true;
+        app.unsaved_file = dir / "unsaved.json";
+        notebook = dir / "Notebook";
+        std::filesystem::create_directories(notebook / "Sub");
+        app.settings.notebooks.push_back(library::settings::Notebook { "", notebook });
+        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        (void)std::move(open);
+        first = address;
+    }
+    Path write_map(Path const& path, char const* topic)
+    {
+        test::write_file(path, mindmap::serialize_map(mindmap::Map::from_main_topic(topic)));
+        return path;
+    }
+    test::Effects run(app::Task task) { return test::settle(app, std::move(task)); }
+    app::Pane& pane() { return *app.pane(first); }
+    void add_child(std::string text)
+    {
+        (void)run(app.apply_map_message(first, MapMessage { MapMessage::Command { app::command::Command::of(app::command::Kind::AddChild) } }));
+        (void)run(app.apply_map_message(first, MapMessage { MapMessage::RenameText { std::move(text) } }));
+        (void)run(app.apply_map_message(first, MapMessage { MapMessage::CommitRename {} }));
+    }
+    // The watcher's batch for the notebook, as its subscription sends it.
+    void changed_in_notebook(std::vector<Path> paths)
+    {
+        auto shared = std::make_shared<std::vector<Path> const>(std::move(paths));
+        (void)run(app.update(app::Message(app::msg::NotebookFilesChanged { { notebook, shared } })));
+    }
+    std::string shown() { return mindmap::serialize_map(pane().map.map); }
+};
+
+TEST_F(NotebookFixture, FoldersOfOpenDocumentsOutsideTheNotebooksAreWatchedOnceEach)
+{
+    auto outside = dir / "Elsewhere";
+    std::filesystem::create_directories(outside);
+    struct Case {
+        char const* name;
+        std::vector<Path> opened;
+        std::set<Path> folders;
+    };
+    std::vector<Case> const cases {
+        { "a map inside the notebook", { notebook / "Sub" / "a.tovra" }, {} },
+        { "a note outside", { outside / "n.md" }, { outside } },
+        { "two notes of one outside folder", { outside / "n.md", outside / "m.md" }, { outside } },
+        { "the notebook folder itself counts as inside", { notebook / "top.md" }, {} },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        App fresh;
+        fresh.settings = app.settings;
+        for (auto const& path : c.opened) {
+            if (path.extension() == ".md")
+                test::write_file(path, "# Note\n");
+            else
+                write_map(path, "Map");
+            auto [address, open] = fresh.open_window(app::Pane::new_start({}), true);
+            (void)std::move(open);
+            (void)test::settle(fresh, fresh.open_path(address, path));
+        }
+        EXPECT_EQ(app::open_document_folders(fresh), c.folders);
+    }
+    App untitled;
+    auto [address, open] = untitled.open_window(app::Pane::new_start({}), true);
+    (void)std::move(open);
+    EXPECT_TRUE(app::open_document_folders(untitled).empty()) << "an untitled map without a note adds nothing";
+    EXPECT_EQ(app::watched_folder(app.settings, Path("/")), std::nullopt);
+}
+
+TEST_F(NotebookFixture, AMapChangedOnDiskIsReadAgainUnlessItHoldsWorkOfItsOwn)
+{
+    auto path = write_map(notebook / "Sub" / "plan.tovra", "Plan");
+    (void)run(app.open_path(first, path));
+    ASSERT_EQ(pane().map.path, path);
+
+    write_map(path, "Plan from elsewhere");
+    changed_in_notebook({ notebook / "Sub", path });
+    EXPECT_EQ(shown(), test::read_file(path));
+    EXPECT_FALSE(pane().map.has_unsaved_changes());
+
+    // Both changed: the file keeps its version, the pane its own.
+    add_child("Mine");
+    auto mine = shown();
+    write_map(path, "Theirs");
+    changed_in_notebook({ path });
+    EXPECT_EQ(shown(), mine);
+    EXPECT_TRUE(pane().map.has_unsaved_changes());
+    EXPECT_NE(test::read_file(path).find("Theirs"), std::string::npos);
+
+    // The echo of the pane's own save keeps the map with its selection.
+    (void)run(app.save_pane(first, false));
+    ASSERT_FALSE(pane().map.has_unsaved_changes());
+    changed_in_notebook({ path });
+    EXPECT_EQ(shown(), mine);
+    EXPECT_FALSE(pane().map.selected.empty()) << "the selection stays";
+}
+
+TEST_F(NotebookFixture, ANoteChangedOnDiskIsReadAgainUnlessEdited)
+{
+    auto path = notebook / "note.md";
+    test::write_file(path, "# One\n");
+    (void)run(app.open_path(first, path));
+    ASSERT_TRUE(pane().note);
+    test::write_file(path, "# Two\n");
+    changed_in_notebook({ path });
+    EXPECT_EQ(pane().note->current_text(), "# Two\n");
+
+    pane().note->revision += 1; // an edit not saved yet
+    test::write_file(path, "# Three\n");
+    changed_in_notebook({ path });
+    EXPECT_EQ(pane().note->current_text(), "# Two\n");
+}
+
+TEST_F(NotebookFixture, AnAnswerForAPaneThatWasGivenAnotherMapIsDropped)
+{
+    auto path = write_map(notebook / "a.tovra", "A");
+    auto other = write_map(notebook / "b.tovra", "B");
+    (void)run(app.open_path(first, path));
+    write_map(path, "A again");
+    auto task = app.reload_changed({ path });
+    (void)run(app.open_path(first, other));
+    (void)run(std::move(task));
+    EXPECT_EQ(shown(), test::read_file(other));
+}
+
+TEST_F(NotebookFixture, RequestsDuringARunningReadGiveExactlyOneMoreRead)
+{
+    test::write_file(notebook / "a.md", "# A\n");
+    auto first_read = test::TaskProbe(app.load_notebook(notebook)).messages();
+    ASSERT_EQ(first_read.size(), 1u);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(test::TaskProbe(app.load_notebook(notebook)).messages().empty());
+    auto after = test::TaskProbe(app.update(std::move(first_read.front()))).messages();
+    auto reads = std::count_if(after.begin(), after.end(), [](auto const& m) { return m.kind() == app::MessageKind::NotebookRead; });
+    EXPECT_EQ(reads, 1);
+    ASSERT_TRUE(app.library);
+    EXPECT_EQ(app.library->notebooks.size(), 1u);
+
+    // Its folder gone from the settings meanwhile, the answer adds nothing.
+    app.settings.notebooks.clear();
+    app.library.reset();
+    for (auto& m : after)
+        if (m.kind() == app::MessageKind::NotebookRead)
+            (void)app.update(std::move(m));
+    EXPECT_FALSE(app.library);
+    EXPECT_TRUE(app.loading_notebooks.empty());
+}
+
+
+// Settings saves and notebook reads are the jobs these handlers start.
+std::size_t blocking_jobs(app::Task task)
+{
+    return test::TaskProbe(std::move(task)).count<kit::core::task::Blocking>();
+}
+
+TEST_F(NotebookFixture, AFolderRenamedOutsideIsFollowedByDocumentsAndSettingsButNotTheRecentList)
+{
+    auto note = notebook / "Sub" / "inner.md";
+    test::write_file(note, "# Inner\n");
+    (void)run(app.open_path(first, note));
+    ASSERT_TRUE(pane().note);
+    auto moved = notebook / "Moved";
+    app.settings.folded = { notebook / "Sub" / "Deeper", notebook / "Other" };
+    app.settings.favorites = { note, notebook / "Other" / "x.md" };
+    app.settings.journals = { notebook / "Sub" };
+    app.settings.recent = { { note, {} } };
+
+    EXPECT_EQ(blocking_jobs(app.follow_moved_path(notebook / "Sub", moved)), 1u) << "one save for the favourite and the journal";
+    EXPECT_EQ(pane().note->path, moved / "inner.md");
+    EXPECT_TRUE(app.settings.folded.contains(moved / "Deeper"));
+    EXPECT_TRUE(app.settings.folded.contains(notebook / "Other"));
+    EXPECT_EQ(app.settings.favorites, (std::vector<Path> { moved / "inner.md", notebook / "Other" / "x.md" }));
+    EXPECT_EQ(app.settings.journals, std::vector<Path> { moved });
+    EXPECT_EQ(app.settings.recent.front().path, note);
+
+    EXPECT_EQ(blocking_jobs(app.follow_moved_path(dir / "Nowhere", dir / "Else")), 0u) << "nothing remembers it";
+}
+
+TEST_F(NotebookFixture, ANoteRenamedBehindTheAppsBackStaysOpenUnderItsNewName)
+{
+    auto note = notebook / "old.md";
+    test::write_file(note, "# Same text\n");
+    (void)run(app.open_path(first, note));
+    ASSERT_TRUE(pane().note);
+    std::filesystem::rename(note, notebook / "new.md");
+    changed_in_notebook({ note, notebook / "new.md" });
+    EXPECT_EQ(pane().note->path, notebook / "new.md");
+}
+
+TEST_F(NotebookFixture, RecyclingAFolderClosesWhatWasInsideIt)
+{
+    auto folder = notebook / "Sub";
+    auto map = write_map(folder / "plan.tovra", "Plan");
+    auto note = folder / "note.md";
+    test::write_file(note, "# Note\n");
+    (void)run(app.open_path(first, map));
+    auto [second, open] = app.open_window(app::Pane::new_start({}), false);
+    (void)run(std::move(open));
+    (void)run(app.open_path(second, map));
+    auto [third, open_third] = app.open_window(app::Pane::new_start({}), false);
+    (void)run(std::move(open_third));
+    (void)run(app.open_path(third, note));
+    ASSERT_TRUE(app.pane(third)->note);
+    app.settings.favorites = { note, notebook / "top.md" };
+
+    (void)run(app.update(app::Message(app::msg::MovedToRecycleBin { folder })));
+    EXPECT_FALSE(app.pane(third)->note) << "the note shown from inside is closed";
+    EXPECT_FALSE(pane().map.path) << "both panes of the map become start panes";
+    EXPECT_FALSE(app.pane(second)->map.path);
+    EXPECT_TRUE(app.pane(second)->shows_chooser());
+    EXPECT_EQ(app.settings.favorites, std::vector<Path> { notebook / "top.md" });
+    app.settings.favorites = { notebook / "top.md" };
+    EXPECT_EQ(blocking_jobs(app.recycled(dir / "Unrelated")), 1u) << "no favourite inside: the notebook read alone";
+}
+
+TEST_F(NotebookFixture, RevertReplacesEveryChangeButWaitsForNothingWhileASaveIsInFlight)
+{
+    auto path = write_map(notebook / "plan.tovra", "Plan");
+    (void)run(app.open_path(first, path));
+    add_child("Mine");
+    ASSERT_TRUE(pane().map.has_unsaved_changes());
+    pane().map.saving = true;
+    EXPECT_EQ(test::TaskProbe(app.revert_pane(first)).messages().size(), 0u) << "a save in flight: revert does nothing";
+    pane().map.saving = false;
+    (void)run(app.revert_pane(first));
+    EXPECT_EQ(shown(), test::read_file(path));
+    EXPECT_FALSE(pane().map.has_unsaved_changes());
+
+    auto note = notebook / "note.md";
+    test::write_file(note, "# On disk\n");
+    (void)run(app.open_path(first, note));
+    ASSERT_TRUE(pane().note);
+    pane().note->set_text("# Edited\n", {});
+    pane().note->revision += 1;
+    (void)run(app.revert_pane(first));
+    EXPECT_EQ(pane().note->current_text(), "# On disk\n");
+    EXPECT_FALSE(pane().note->has_unsaved_changes());
+
+    std::filesystem::remove(note);
+    EXPECT_EQ(run(app.revert_pane(first)).dialogs, 1u) << "Could not read the file";
+}
+
+TEST_F(NotebookFixture, TheSameReadErrorTwiceShowsOneDialog)
+{
+    std::filesystem::remove_all(notebook);
+    auto first_error = run(app.load_notebook(notebook));
+    auto second_error = run(app.load_notebook(notebook));
+    EXPECT_EQ(first_error.dialogs, 1u);
+    EXPECT_EQ(second_error.dialogs, 0u);
+    // A successful read of any notebook lets the next failure show again.
+    auto other = dir / "Other";
+    std::filesystem::create_directories(other);
+    app.settings.notebooks.push_back(library::settings::Notebook { "", other });
+    (void)run(app.load_notebook(other));
+    EXPECT_EQ(run(app.load_notebook(notebook)).dialogs, 1u);
+}
+
+TEST_F(NotebookFixture, AReadPrunesWhatNoLongerExistsInsideItsNotebook)
+{
+    test::write_file(notebook / "Sub" / "kept.md", "# Kept\n");
+    test::write_file(notebook / "Journal", "a file where a journal folder was\n");
+    app.settings.folded = { notebook, notebook / "Gone", notebook / "Sub", dir / "Elsewhere" / "x" };
+    app.settings.journals = { notebook / "Journal", notebook / "Sub", dir / "Outside" };
+    app.settings.recent = { { dir / "deleted.md", {} }, { notebook / "Sub" / "kept.md", {} } };
+    (void)run(app.load_notebook(notebook));
+    EXPECT_EQ(app.settings.folded, (std::set<Path, library::settings::PathLess> { notebook, notebook / "Sub", dir / "Elsewhere" / "x" }));
+    EXPECT_EQ(app.settings.journals, (std::vector<Path> { notebook / "Sub", dir / "Outside" }));
+    ASSERT_EQ(app.settings.recent.size(), 1u);
+    EXPECT_EQ(app.settings.recent.front().path, notebook / "Sub" / "kept.md");
+}
+
+
+TEST_F(NotebookFixture, ANotebookReadRechecksShownNotesByTheirFilesTimes)
+{
+    auto inside = notebook / "inside.md";
+    auto outside = dir / "outside.md";
+    test::write_file(inside, "# One\n");
+    test::write_file(outside, "# Out\n");
+    (void)run(app.open_path(first, inside));
+    auto [second, open] = app.open_window(app::Pane::new_start({}), false);
+    (void)run(std::move(open));
+    (void)run(app.open_path(second, outside));
+    ASSERT_TRUE(pane().note && app.pane(second)->note);
+
+    // Changed on disk with no watcher batch: the next read of the notebook notices.
+    test::write_file(inside, "# Two\n");
+    std::filesystem::last_write_time(inside, std::filesystem::last_write_time(inside) + std::chrono::seconds(5));
+    test::write_file(outside, "# Out two\n");
+    (void)run(app.load_notebook(notebook));
+    EXPECT_EQ(pane().note->current_text(), "# Two\n");
+    EXPECT_EQ(app.pane(second)->note->current_text(), "# Out\n") << "outside every notebook: never after a read";
+
+    pane().note->revision += 1;
+    test::write_file(inside, "# Three\n");
+    std::filesystem::last_write_time(inside, std::filesystem::last_write_time(inside) + std::chrono::seconds(10));
+    (void)run(app.load_notebook(notebook));
+    EXPECT_EQ(pane().note->current_text(), "# Two\n") << "unsaved edits keep the note as it is";
+}
+
+}

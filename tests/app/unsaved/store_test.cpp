@@ -1,0 +1,208 @@
+// The store of unsaved work: the file as written, the tick that waits for a pause,
+// the documents windows show, and stores that fail or come out of order.
+
+#include "app/app.hpp"
+#include "app/messages/unsaved_store_failed.hpp"
+#include "app/unsaved/unsaved.hpp"
+#include "../app_driver.hpp"
+#include "mindmap/editor/message.hpp"
+#include "mindmap/writer.hpp"
+#include "../../support/files.hpp"
+#include "../../support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using app::App;
+using app::PaneAddress;
+using app::unsaved::Backup;
+using mindmap::MapMessage;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+TEST(UnsavedWrite, TheTextAsWritten)
+{
+    Backup one_map { {}, { { "/m.tovra", std::nullopt, "{}" }, { "/z.tovra", 0, "{}" } }, { "/m.tovra" } };
+    EXPECT_EQ(app::unsaved::write_text(one_map),
+        R"({"notes":[],"maps":[{"path":"/m.tovra","map":"{}"},{"path":"/z.tovra","known":0,"map":"{}"}],"windows":["/m.tovra"]})");
+    Backup escaped { { { "/n \"ä\".md", "a\\b\t\n\x01/", "x" } }, {}, {} };
+    auto text = app::unsaved::write_text(escaped);
+    EXPECT_EQ(text, "{\"notes\":[{\"path\":\"/n \\\"ä\\\".md\",\"base\":\"a\\\\b\\t\\n\\u0001/\",\"text\":\"x\"}],\"maps\":[],\"windows\":[]}");
+    auto back = app::unsaved::read_backup(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back.value().notes, escaped.notes);
+    // A path that is not UTF-8 leaves out its record alone.
+    Backup bad { { { "/\xff.md", "a", "b" }, { "/ok.md", "a", "b" } }, {}, { "/\xff.md" } };
+    EXPECT_EQ(app::unsaved::write_text(bad), R"({"notes":[{"path":"/ok.md","base":"a","text":"b"}],"maps":[],"windows":[]})");
+}
+
+TEST(UnsavedWrite, WritesOrDeletesTheFile)
+{
+    test::TempDir dir;
+    auto const file = dir / "data" / "unsaved.json";
+    struct Case {
+        char const* name;
+        Backup backup;
+        bool exists;
+    };
+    std::vector<Case> const cases {
+        { "a note makes the folder and the file", { { { "/n.md", "a", "b" } }, {}, {} }, true },
+        { "window paths alone delete it", { {}, {}, { "/n.md" } }, false },
+        { "deleting a missing file is silent", { {}, {}, {} }, false },
+        { "only unwritable paths delete it", { { { "/\xff.md", "a", "b" } }, {}, {} }, false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(app::unsaved::write_backup(file, c.backup));
+        EXPECT_EQ(std::filesystem::exists(file), c.exists);
+    }
+    // A later collection is not overwritten by an earlier one that finishes after it.
+    auto const earlier = app::unsaved::next_generation();
+    auto const later = app::unsaved::next_generation();
+    EXPECT_TRUE(app::unsaved::write_in_turn(later, file, { { { "/later.md", "a", "b" } }, {}, {} }));
+    EXPECT_TRUE(app::unsaved::write_in_turn(earlier, file, { { { "/earlier.md", "a", "b" } }, {}, {} }));
+    EXPECT_NE(test::read_file(file).find("later.md"), std::string::npos);
+}
+
+struct StoreFixture : testing::Test {
+    test::TempDir dir;
+    App app;
+    PaneAddress first;
+    Clock::time_point t0 = Clock::now();
+
+    StoreFixture()
+    {
+        app.settings.onboarded = true;
+        app.unsaved_file = dir / "unsaved.json";
+        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        (void)std::move(open);
+        first = address;
+        app.saved_fingerprint = app.unsaved_fingerprint();
+    }
+    test::Effects run(app::Task task) { return test::settle(app, std::move(task)); }
+    app::Pane& pane() { return *app.pane(first); }
+    void open_map(char const* name)
+    {
+        auto path = dir / name;
+        test::write_file(path, mindmap::serialize_map(mindmap::Map::from_main_topic("Plans")));
+        (void)run(app.open_path(first, path));
+    }
+    void add_child(std::string text)
+    {
+        (void)run(app.apply_map_message(first, MapMessage { MapMessage::Command { app::command::Command::of(app::command::Kind::AddChild) } }));
+        (void)run(app.apply_map_message(first, MapMessage { MapMessage::RenameText { std::move(text) } }));
+        (void)run(app.apply_map_message(first, MapMessage { MapMessage::CommitRename {} }));
+    }
+    bool stored() { return std::filesystem::exists(dir / "unsaved.json"); }
+    std::string stored_text() { return stored() ? test::read_file(dir / "unsaved.json") : ""; }
+};
+
+TEST_F(StoreFixture, TheTickWaitsForASecondWithoutChanges)
+{
+    open_map("plans.tovra");
+    // Saved again before the store was due: nothing is written and nothing waits.
+    add_child("Saved");
+    (void)run(app.autosave(t0 - 2s));
+    ASSERT_TRUE(app.autosave_pending);
+    (void)run(app.save_pane(first, false));
+    (void)run(app.autosave(t0 - 1s));
+    EXPECT_FALSE(app.autosave_pending);
+    EXPECT_FALSE(stored());
+    // Edits on every tick: nothing is written however long it goes on.
+    for (int tick = 0; tick < 6; ++tick) {
+        add_child("Idea " + std::to_string(tick));
+        (void)run(app.autosave(t0 + tick * 500ms));
+        EXPECT_FALSE(stored()) << "tick " << tick;
+    }
+    // The last change was first seen at 2.5 s: half a second later is no pause, the
+    // first tick a second later writes.
+    (void)run(app.autosave(t0 + 3000ms));
+    EXPECT_FALSE(stored());
+    (void)run(app.autosave(t0 + 3500ms));
+    EXPECT_NE(stored_text().find("Idea 5"), std::string::npos);
+    EXPECT_EQ(app.saved_fingerprint, app.unsaved_fingerprint());
+    EXPECT_FALSE(app.autosave_pending);
+    // A clock that went backwards does not count as a pause.
+    add_child("Later");
+    (void)run(app.autosave(t0 + 5000ms));
+    (void)run(app.autosave(t0 + 4000ms));
+    EXPECT_EQ(stored_text().find("Later"), std::string::npos);
+    // Saving the last unsaved document: the next store deletes the file.
+    (void)run(app.save_pane(first, false));
+    ASSERT_FALSE(pane().map.has_unsaved_changes());
+    (void)run(app.autosave(t0 + 8000ms));
+    (void)run(app.autosave(t0 + 9000ms));
+    EXPECT_FALSE(stored());
+}
+
+TEST_F(StoreFixture, AFailedBackgroundStoreIsTriedAgain)
+{
+    open_map("plans.tovra");
+    add_child("Ideas");
+    // A file where the folder of unsaved.json should be: the write fails.
+    test::write_file(dir / "blocked", "");
+    app.unsaved_file = dir / "blocked" / "unsaved.json";
+    (void)run(app.autosave(t0));
+    (void)run(app.autosave(t0 + 1s));
+    EXPECT_FALSE(app.saved_fingerprint) << "the failed store is forgotten";
+    EXPECT_NE(app.unsaved_fingerprint(), app.saved_fingerprint) << "so the timer runs on";
+    app.unsaved_file = dir / "unsaved.json";
+    (void)run(app.autosave(t0 + 1500ms));
+    (void)run(app.autosave(t0 + 2500ms));
+    EXPECT_NE(stored_text().find("Ideas"), std::string::npos);
+    // A failure reported after a later store started clears nothing.
+    auto const now = app.saved_fingerprint;
+    (void)test::send(app, app::msg::UnsavedStoreFailed { *now + 1 });
+    EXPECT_EQ(app.saved_fingerprint, now);
+}
+
+TEST_F(StoreFixture, WindowDocuments)
+{
+    auto const map_path = dir / "plans.tovra";
+    auto const note_path = dir / "trip.md";
+    test::write_file(note_path, "# Trip\n");
+    struct Case {
+        char const* name;
+        std::function<void(app::Pane&)> set_up;
+        std::optional<app::Path> document;
+    };
+    auto changed_map = [&](app::Pane& p) {
+        p = app::Pane::of_map(mindmap::Map::from_main_topic("Plans"), map_path, std::nullopt);
+        p.map.saved_revision.reset();
+    };
+    auto with_note = [&](app::Pane& p, bool changed, bool card) {
+        p.note = note::doc::Doc::create({ note_path, "# Trip\n", std::nullopt });
+        if (changed)
+            p.note->revision = p.note->saved_revision + 1;
+        p.note_panel = card;
+    };
+    std::vector<Case> const cases {
+        { "a changed map", changed_map, map_path },
+        { "a clean map", [&](app::Pane& p) { p = app::Pane::of_map(mindmap::Map::from_main_topic("Plans"), map_path, std::nullopt); }, std::nullopt },
+        { "a changed untitled map", [](app::Pane& p) { p = app::Pane::blank(); p.map.saved_revision.reset(); }, std::nullopt },
+        { "the chooser", [&](app::Pane& p) { changed_map(p); p.chooser = app::Pane::new_start({}).chooser; }, std::nullopt },
+        { "a view", [&](app::Pane& p) { changed_map(p); p.view = app::PaneView {}; }, std::nullopt },
+        { "a New Pane", [&](app::Pane& p) { changed_map(p); p.new_pane = true; }, std::nullopt },
+        { "a changed note", [&](app::Pane& p) { changed_map(p); with_note(p, true, false); }, note_path },
+        { "a clean note over a changed map", [&](app::Pane& p) { changed_map(p); with_note(p, false, false); }, std::nullopt },
+        { "a card over a changed map", [&](app::Pane& p) { changed_map(p); with_note(p, false, true); }, note_path },
+        { "a changed card over a clean map", [&](app::Pane& p) {
+             p = app::Pane::of_map(mindmap::Map::from_main_topic("Plans"), map_path, std::nullopt);
+             with_note(p, true, true);
+         }, std::nullopt },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set_up(pane());
+        EXPECT_EQ(app::unsaved::window_document(app.windows, first.window), c.document);
+    }
+    EXPECT_FALSE(app::unsaved::window_document(app.windows, app::WindowId { 999 }));
+    // Remembered twice and shown in an open window: listed once.
+    changed_map(pane());
+    app.remember_window_document(first.window);
+    app.remember_window_document(first.window);
+    EXPECT_EQ(app.collect_backup().windows, std::vector<app::Path> { map_path });
+}
+
+}
