@@ -110,6 +110,7 @@ void MapEditor::lay_out(std::vector<ui::motion::Shift> const& shifts)
         for (auto const& d : motion->departing)
             departing.push_back(d.id);
     measure_cache.prune(map, departing);
+    refresh_find();
 }
 
 void MapEditor::tick(Clock::time_point now)

@@ -143,6 +143,8 @@ public:
     // Find bar.
     MapTask find(FindEvent event);
     void run_find(bool from_focus);
+    // Runs an open find again after the map changed, keeping its current node.
+    void refresh_find();
 
     // Selects only this node.
     void select_only(NodeId node);

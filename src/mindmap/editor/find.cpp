@@ -1,6 +1,8 @@
 #include "base/overloaded.hpp"
 #include "mindmap/editor/editor.hpp"
 
+#include <algorithm>
+
 namespace mindmap {
 
 void MapEditor::run_find(bool from_focus)
@@ -15,6 +17,26 @@ void MapEditor::run_find(bool from_focus)
     find_bar.status.clear();
     if (find_bar.folded_query)
         find_bar.status = layout::find_status(find_bar.current.value_or(0), find_bar.matches.size());
+}
+
+void MapEditor::refresh_find()
+{
+    if (!find_bar.open || !find_bar.folded_query)
+        return;
+    auto& find = find_bar;
+    std::optional<NodeId> kept;
+    if (find.current && *find.current < find.matches.size())
+        kept = find.matches[*find.current];
+    (void)layout::find_in_map(map, &*find.folded_query, std::nullopt, false, find.matches);
+    std::size_t index = find.current.value_or(0);
+    if (kept)
+        if (auto at = std::find(find.matches.begin(), find.matches.end(), *kept); at != find.matches.end())
+            index = static_cast<std::size_t>(at - find.matches.begin());
+    if (find.matches.empty())
+        find.current.reset();
+    else
+        find.current = index < find.matches.size() ? index : 0;
+    find.status = layout::find_status(find.current.value_or(0), find.matches.size());
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -189,6 +191,60 @@ TEST(MapFindBar, ClosingSelectsTheMatchUnlessMovedByHand)
         EXPECT_EQ(f.editor.focused, moved ? before : f.id_of("Ab"));
         EXPECT_FALSE(f.editor.find_bar.open);
         EXPECT_EQ(f.editor.find_bar.query, "ab"); // shown again at the next open
+    }
+}
+
+
+constexpr char const* HUB = R"({"version":1,"nodes":[
+{"id":"00000001","text":"Hub"},
+{"id":"00000002","parent":"00000001","text":"a","side":"right"},
+{"id":"00000003","parent":"00000002","text":"a1"},
+{"id":"00000004","parent":"00000001","text":"b","side":"right"}
+]})";
+
+// Every edit lays the map out again; an open find follows the edited map.
+TEST(MapFindBar, FollowsEditsOfTheMap)
+{
+    using app::command::Command;
+    using app::command::Kind;
+    using mindmap::MapMessage;
+    auto command = [](Kind kind) { return MapMessage { MapMessage::Command { Command::of(kind) } }; };
+    struct Case {
+        char const* name;
+        char const* current; // the current match before the edit
+        char const* edited;
+        std::vector<MapMessage> edit;
+        char const* status;
+        char const* current_after; // none for no matches
+    };
+    std::vector<Case> const cases = {
+        { "delete another match", "a", "a1", { command(Kind::Delete) }, "1 of 1", "a" },
+        { "delete the current match", "a1", "a1", { command(Kind::Delete) }, "1 of 1", "a" },
+        { "delete every match", "a", "a", { command(Kind::Delete) }, "No matches", nullptr },
+        { "a new match before the current one", "a1", "b", { command(Kind::Rename), MapMessage { MapMessage::RenameText { "ba" } }, MapMessage { MapMessage::CommitRename {} } }, "2 of 3", "a1" },
+        { "undo brings a match back", "a", "a1", { command(Kind::Delete), command(Kind::Undo) }, "1 of 2", "a" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorFixture f(HUB);
+        (void)f.editor.find({ FindEvent::Open {} });
+        (void)f.editor.find({ FindEvent::Query { "a" } });
+        ASSERT_EQ(f.editor.find_bar.status, "1 of 2");
+        if (std::string_view(c.current) == "a1")
+            (void)f.editor.find({ FindEvent::Next {} });
+        (void)f.editor.update(MapMessage { MapMessage::Canvas { { mindmap::MapCanvasEvent::SelectNodes { { f.id_of(c.edited) }, false } } } });
+        for (auto const& message : c.edit)
+            (void)f.editor.update(message);
+        auto const& find = f.editor.find_bar;
+        EXPECT_EQ(find.status, c.status);
+        if (c.current_after) {
+            ASSERT_TRUE(find.current);
+            EXPECT_EQ(find.matches.at(*find.current), f.id_of(c.current_after));
+        } else {
+            EXPECT_FALSE(find.current);
+        }
+        for (auto id : find.matches)
+            EXPECT_TRUE(f.editor.map.is_live(id));
     }
 }
 
