@@ -291,6 +291,36 @@ TEST_F(Field, KeysBeforeTheNextViewEditOnFromWhatWasPublished)
     EXPECT_EQ(std::any_cast<std::string>(messages[1]), "ab");
 }
 
+// The application answers each input `lag` keys late, and the view is built again
+// after every key, from the value it holds then, as a slow update makes it.
+TEST_F(Field, ASlowUpdateNeitherReordersNorUndoesTheKeys)
+{
+    for (std::size_t lag : { 1u, 2u, 5u }) {
+        SCOPED_TRACE(lag);
+        value.clear();
+        focus();
+        std::vector<std::string> published;
+        std::size_t answered = 0;
+        for (char c : std::string("task 4994")) {
+            sim.key(typed(std::string(1, c)));
+            for (auto& m : sim.take_messages())
+                published.push_back(std::any_cast<std::string>(m));
+            if (published.size() >= answered + lag)
+                value = published[answered++];
+            sim.frame();
+        }
+        EXPECT_EQ(published.back(), "task 4994");
+        // A value the view hands back older than the typing leaves the typing alone.
+        sim.key(typed(" "));
+        EXPECT_EQ(sim.take<std::string>(), std::vector<std::string> { "task 4994 " });
+        value = "cleared";
+        sim.frame();
+        sim.key(typed("!"));
+        EXPECT_EQ(sim.take<std::string>(), std::vector<std::string> { "cleared!" }) << "a value of the application's own wins";
+        sim.key(named(Named::Escape));
+    }
+}
+
 TEST_F(Field, InsideAScrolledScrollableTheCaretIsReportedWhereItShows)
 {
     value = "ab";

@@ -11,6 +11,7 @@
 #include "unicode/utf8.hpp"
 
 #include <algorithm>
+#include <deque>
 
 namespace kit::widget {
 
@@ -76,9 +77,12 @@ struct TextInput::Field {
     bool caret_on { true };
     // Held modifiers, for Shift with a click.
     keyboard::Modifiers modifiers {};
-    // An edit published but not yet in the value the view handed over: the next key
-    // edits on from it, so two keys before a rebuild both count.
-    std::optional<std::string> pending {};
+    // Edits published but not yet in the value the view hands over, oldest first, and
+    // the value they started from. The application may answer them after more keys
+    // came, or a view may be built between two of its updates: the field shows and
+    // edits on from its newest edit, so no key is lost or reordered.
+    std::deque<std::string> in_flight {};
+    std::string answered {};
 
     // What the paragraph shows: the value with the preedit at the caret.
     std::string shown {};
@@ -87,6 +91,24 @@ struct TextInput::Field {
     text::SharedParagraph paragraph {};
     text::SharedParagraph placeholder {};
     std::string placeholder_text {};
+
+    std::string_view value(std::string const& handed) const { return in_flight.empty() ? std::string_view(handed) : std::string_view(in_flight.back()); }
+    void sent(std::string const& handed, std::string value)
+    {
+        if (in_flight.empty())
+            answered = handed;
+        in_flight.push_back(std::move(value));
+    }
+    // The view's value is the one the edits started from (not answered yet), one of
+    // them (answered up to it), or a change of the application's own, which wins.
+    void take(std::string const& handed)
+    {
+        if (in_flight.empty() || handed == answered)
+            return;
+        auto const reached = std::find(in_flight.begin(), in_flight.end(), handed);
+        in_flight.erase(in_flight.begin(), reached == in_flight.end() ? reached : std::next(reached));
+        answered = handed;
+    }
 
     std::size_t start() const { return std::min(cursor, anchor); }
     std::size_t end() const { return std::max(cursor, anchor); }
@@ -114,8 +136,7 @@ State TextInput::state() const
 
 void TextInput::diff(Tree& tree) const
 {
-    // A rebuilt view carries the application's answer to what was published.
-    tree.state_as<Field>().pending.reset();
+    tree.state_as<Field>().take(m_value);
 }
 
 namespace {
@@ -144,7 +165,7 @@ Rectangle TextInput::text_area(Layout layout) const
 layout::Node TextInput::layout(Tree& tree, Limits const& limits) const
 {
     auto& field = tree.state_as<Field>();
-    std::string_view const value = field.pending ? std::string_view(*field.pending) : std::string_view(m_value);
+    std::string_view const value = field.value(m_value);
     field.cursor = unicode::floor_char_boundary(value, std::min(field.cursor, value.size()));
     field.anchor = unicode::floor_char_boundary(value, std::min(field.anchor, value.size()));
 
@@ -242,6 +263,9 @@ public:
     void unfocus() override
     {
         m_field.is_focused = false;
+        // Edits still on their way arrive as messages all the same; a field left alone
+        // shows what the application holds.
+        m_field.in_flight.clear();
         m_field.is_dragging = false;
         m_field.preedit.reset();
     }
@@ -257,24 +281,19 @@ private:
     std::size_t m_size;
 };
 
-std::string_view value_of(TextInput::Field const& field, std::string const& value)
-{
-    return field.pending ? std::string_view(*field.pending) : std::string_view(value);
-}
-
 }
 
 void TextInput::operate(Tree& tree, Layout layout, Operation& operation)
 {
     auto& field = tree.state_as<Field>();
-    FieldTarget target(field, value_of(field, m_value).size());
+    FieldTarget target(field, field.value(m_value).size());
     operation.focusable(m_id, layout.bounds(), target);
     operation.text_input(m_id, layout.bounds(), target);
 }
 
 std::size_t TextInput::offset_at(Field const& field, Layout layout, Point point) const
 {
-    std::size_t const size = value_of(field, m_value).size();
+    std::size_t const size = field.value(m_value).size();
     if (!field.paragraph)
         return size;
     Rectangle const area = text_area(layout);
@@ -298,7 +317,7 @@ void TextInput::publish_edit(Field& field, Shell& shell, std::string value, std:
         return;
     field.place(caret);
     field.focus.restart(shell.now());
-    field.pending = value;
+    field.sent(m_value, value);
     shell.publish(m_on_input(std::move(value)));
 }
 
@@ -306,7 +325,7 @@ bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell&
 {
     if (key.key.is(Named::Tab) || key.key.is(Named::ArrowUp) || key.key.is(Named::ArrowDown))
         return false;
-    std::string const value(value_of(field, m_value));
+    std::string const value(field.value(m_value));
     bool const shift = key.modifiers.shift();
     bool const by_word = key.modifiers.command();
     auto const replace_selection = [&](std::string_view with) {
@@ -396,7 +415,7 @@ void TextInput::update(Tree& tree, Event const& event, Layout layout, Cursor cur
     auto& field = tree.state_as<Field>();
     Rectangle const bounds = layout.bounds();
     float const area_width = text_area(layout).width;
-    std::size_t const size = value_of(field, m_value).size();
+    std::size_t const size = field.value(m_value).size();
     bool changed = false;
 
     if (auto const* press = std::get_if<mouse::ButtonPressed>(&event); press && press->button == mouse::Button::Left) {
@@ -415,7 +434,7 @@ void TextInput::update(Tree& tree, Event const& event, Layout layout, Cursor cur
                 field.is_dragging = true;
                 break;
             case mouse::Click::Kind::Double: {
-                auto const [from, to] = edit::segment_around(value_of(field, m_value), offset);
+                auto const [from, to] = edit::segment_around(field.value(m_value), offset);
                 field.anchor = from;
                 field.cursor = to;
                 break;
@@ -462,7 +481,7 @@ void TextInput::update(Tree& tree, Event const& event, Layout layout, Cursor cur
         }
     } else if (auto const* commit = std::get_if<ime::Commit>(&event)) {
         if (field.is_focused && is_enabled()) {
-            std::string next(value_of(field, m_value));
+            std::string next(field.value(m_value));
             std::string const typed = edit::single_line(commit->text);
             next.replace(field.start(), field.end() - field.start(), typed);
             publish_edit(field, shell, std::move(next), field.start() + typed.size());
