@@ -1,5 +1,6 @@
 #include "gui.hpp"
 #include "probe.hpp"
+#include "text_keys.hpp"
 
 #include "kit/core/operation.hpp"
 #include "kit/simulator.hpp"
@@ -127,4 +128,33 @@ TEST_F(KitPickList, WithoutASelectionMessageItNeverOpens)
     sim.move_to({ 5, 5 });
     EXPECT_EQ(sim.press(Button::Left), kit::core::Status::Ignored);
     EXPECT_EQ(menu_of(sim), std::nullopt);
+}
+
+TEST_F(KitPickList, TheOpenMenuStaysUnderThePointerAndAnswersTheKeys)
+{
+    using kit::core::keyboard::Named;
+    kit::Simulator sim([] { return view(Note { std::nullopt }); }, WINDOW, test_theme());
+    sim.click({ 20, 10 });
+    // The pointer goes down from the field into the list, over each entry.
+    for (float y = 12; y < FIELD_HEIGHT * 4; y += 4)
+        sim.move_to({ 20, y });
+    ASSERT_TRUE(menu_of(sim));
+    sim.click({ 20, FIELD_HEIGHT + 1 + FIELD_HEIGHT * 2 + FIELD_HEIGHT / 2 });
+    EXPECT_EQ(sim.take<std::string>(), std::vector<std::string> { "plans.md" });
+
+    // From the chosen entry Down goes as far as the last and stops there; Up goes back one.
+    sim.click({ 20, 10 });
+    EXPECT_EQ(sim.key(test::named(Named::ArrowDown)), kit::core::Status::Captured);
+    sim.key(test::named(Named::ArrowDown));
+    sim.key(test::named(Named::ArrowDown));
+    sim.key(test::named(Named::ArrowUp));
+    EXPECT_EQ(sim.key(test::named(Named::Enter)), kit::core::Status::Captured);
+    EXPECT_EQ(sim.take<std::string>(), std::vector<std::string> { "ideas.md" });
+    EXPECT_EQ(menu_of(sim), std::nullopt);
+
+    sim.click({ 20, 10 });
+    EXPECT_EQ(sim.key(test::named(Named::Escape)), kit::core::Status::Captured);
+    EXPECT_EQ(menu_of(sim), std::nullopt);
+    EXPECT_TRUE(sim.take_messages().empty());
+    EXPECT_EQ(sim.key(test::named(Named::ArrowDown)), kit::core::Status::Ignored) << "a closed menu takes no key";
 }

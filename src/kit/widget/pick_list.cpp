@@ -153,7 +153,7 @@ void PickList::update(Tree& tree, Event const& event, Layout layout, Cursor curs
             if (state.menu.is_open())
                 state.menu.close();
             else
-                state.menu.open();
+                state.menu.open(m_selected);
             shell.capture_event();
         }
     }

@@ -22,7 +22,7 @@ struct Picked {
     std::size_t index;
 };
 
-Element entries_element(Menu::Entries const& entries, Menu::StyleFn const& style, float width)
+Element entries_element(Menu const& menu, Menu::Entries const& entries, Menu::StyleFn const& style, float width)
 {
     std::vector<Element> rows;
     rows.reserve(entries.labels.size());
@@ -31,9 +31,9 @@ Element entries_element(Menu::Entries const& entries, Menu::StyleFn const& style
         rows.emplace_back(widget::button(std::move(label))
                               .width(Fill)
                               .padding(entries.padding)
-                              .style([style](Theme const& theme, Button::Status status) {
+                              .style([style, &menu, i](Theme const& theme, Button::Status status) {
                                   Menu::Style const look = style(theme);
-                                  bool const lit = status == Button::Status::Hovered || status == Button::Status::Pressed;
+                                  bool const lit = status == Button::Status::Hovered || status == Button::Status::Pressed || menu.highlighted() == i;
                                   return Button::Style { lit ? std::optional(look.highlighted_background) : std::nullopt,
                                       lit ? look.highlighted_text : look.text, {}, {} };
                               })
@@ -52,11 +52,13 @@ Element entries_element(Menu::Entries const& entries, Menu::StyleFn const& style
 
 class MenuOverlay final : public Overlay {
 public:
-    MenuOverlay(Element element, Tree& tree, Rectangle anchor, std::function<void()> close)
+    MenuOverlay(Element element, Tree& tree, Rectangle anchor, Menu& menu, std::size_t count, std::function<AnyMessage(std::size_t)> on_pick)
         : m_element(std::move(element))
         , m_tree(tree)
         , m_anchor(anchor)
-        , m_close(std::move(close))
+        , m_menu(menu)
+        , m_count(count)
+        , m_on_pick(std::move(on_pick))
     {
         m_tree.diff(m_element);
     }
@@ -77,6 +79,13 @@ public:
     }
     void update(Event const& event, Layout layout, Cursor cursor, Shell& shell) override
     {
+        if (auto const* key = std::get_if<keyboard::KeyPressed>(&event)) {
+            if (take_key(key->key, shell)) {
+                shell.capture_event();
+                shell.request_redraw();
+            }
+            return;
+        }
         bool const over = cursor.is_over(layout.bounds());
         m_element.widget().update(m_tree, event, layout, cursor, shell, m_window);
         if (!std::holds_alternative<mouse::ButtonPressed>(event))
@@ -85,7 +94,7 @@ public:
         if (over)
             shell.capture_event();
         else if (!cursor.is_over(m_anchor)) {
-            m_close();
+            m_menu.close();
             shell.request_redraw();
         }
     }
@@ -99,33 +108,70 @@ public:
     void operate(Layout layout, Operation& op) override { m_element.widget().operate(m_tree, layout, op); }
 
 private:
+    bool take_key(keyboard::Key const& key, Shell& shell)
+    {
+        using keyboard::Named;
+        if (key.is(Named::ArrowUp) || key.is(Named::ArrowDown)) {
+            m_menu.step(key.is(Named::ArrowUp), m_count);
+            return true;
+        }
+        if (key.is(Named::Enter)) {
+            if (auto const chosen = m_menu.highlighted(); chosen && *chosen < m_count) {
+                m_menu.close();
+                shell.publish(m_on_pick(*chosen));
+            }
+            return true;
+        }
+        if (key.is(Named::Escape)) {
+            m_menu.close();
+            return true;
+        }
+        return false;
+    }
+
     Element m_element;
     Tree& m_tree;
     Rectangle m_anchor;
-    std::function<void()> m_close;
+    Menu& m_menu;
+    std::size_t m_count;
+    std::function<AnyMessage(std::size_t)> m_on_pick;
     Rectangle m_window {};
 };
 
 }
 
-void Menu::open()
+void Menu::open(std::optional<std::size_t> highlighted)
 {
     m_open = true;
+    m_highlighted = highlighted;
     // Every opening starts at the top.
     m_tree = {};
+}
+
+void Menu::step(bool up, std::size_t count)
+{
+    if (count == 0)
+        return;
+    if (!m_highlighted || *m_highlighted >= count)
+        m_highlighted = up ? count - 1 : 0;
+    else if (up)
+        m_highlighted = *m_highlighted == 0 ? 0 : *m_highlighted - 1;
+    else
+        m_highlighted = std::min(*m_highlighted + 1, count - 1);
 }
 
 std::unique_ptr<Overlay> Menu::overlay(Rectangle anchor, float width, Entries entries, StyleFn style, std::function<AnyMessage(std::size_t)> on_pick)
 {
     if (!m_open)
         return nullptr;
-    Element list = entries_element(entries, style, width).map_any([this, on_pick = std::move(on_pick)](AnyMessage m) {
+    std::size_t const count = entries.labels.size();
+    Element list = entries_element(*this, entries, style, width).map_any([this, on_pick](AnyMessage m) {
         if (m.type() != typeid(Picked))
             return m;
         m_open = false;
         return on_pick(take_message<Picked>(std::move(m)).index);
     });
-    return std::make_unique<MenuOverlay>(std::move(list), m_tree, anchor, [this] { m_open = false; });
+    return std::make_unique<MenuOverlay>(std::move(list), m_tree, anchor, *this, count, std::move(on_pick));
 }
 
 }

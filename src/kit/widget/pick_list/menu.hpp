@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ namespace kit::widget {
 // A list of entries in an overlay, anchored below a control (above it when there is
 // more room there), scrolling when it does not fit. Picking an entry closes it and
 // publishes the entry's message; a press outside the menu and its control closes it
-// and goes on to what lies below.
+// and goes on to what lies below. While open it takes the keys: Up and Down move the
+// highlight, Enter picks the highlighted entry, Escape closes.
 class Menu {
 public:
     struct Style {
@@ -40,8 +42,12 @@ public:
     using StyleFn = std::function<Style(Theme const&)>;
 
     bool is_open() const { return m_open; }
-    void open();
+    // The highlight starts on `highlighted`, the entry shown as chosen, if any.
+    void open(std::optional<std::size_t> highlighted = std::nullopt);
     void close() { m_open = false; }
+    std::optional<std::size_t> highlighted() const { return m_highlighted; }
+    // Up or Down over `count` entries: from none, Down goes to the first, Up to the last.
+    void step(bool up, std::size_t count);
 
     // Nothing while closed. `anchor` is the control in window coordinates; the menu
     // is as wide as `width`. It borrows this menu for one pass.
@@ -49,6 +55,7 @@ public:
 
 private:
     bool m_open { false };
+    std::optional<std::size_t> m_highlighted {};
     // The tree of the open list (its scroll offset, its hovered entry).
     Tree m_tree {};
 };
