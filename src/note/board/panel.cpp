@@ -76,9 +76,17 @@ bool refresh_card_panel(CardPanel& panel, DocModel const& model, std::vector<Boa
     }
     std::uint64_t const hash = base::siphash13(bytes);
     if (hash != panel.hash && !panel.hold) {
-        panel.title = card_title(model.blocks, card->id).value_or("");
-        panel.title_content = kit::core::editor::Content(panel.title);
-        panel.details_content = kit::core::editor::Content(card_details(model.blocks, cards, card->id).value_or(""));
+        // The editors keep their text and caret while the note says the same (a title
+        // is kept without the blanks at its ends): a reload or a save meanwhile must
+        // not move the caret or drop a space just typed.
+        std::string const title = card_title(model.blocks, card->id).value_or("");
+        if (title != chars::trim(panel.title_content.text())) {
+            panel.title = title;
+            panel.title_content.replace(title);
+        }
+        std::string const details = card_details(model.blocks, cards, card->id).value_or("");
+        if (details != chars::trim_end(panel.details_content.text()))
+            panel.details_content.replace(details);
     }
     std::vector<CardTask> tasks;
     for (std::size_t i = card->start + 1; i < card->end; ++i) {

@@ -114,4 +114,28 @@ TEST(BoardMessages, CommandsOnTheSelection)
     (void)doc.update(bad);
 }
 
+// The board is rebuilt between keys, as any other message of the pane may do: the
+// title keeps its caret and the space typed last, which the note keeps without.
+TEST(BoardMessages, TheCardTitleKeepsItsTypingWhenTheBoardIsRebuilt)
+{
+    Doc doc = opened();
+    auto const act = [&](kit::core::editor::Action a) {
+        NoteMessage m { Tag::CardTitleAction };
+        m.action = std::move(a);
+        (void)doc.update(std::move(m));
+    };
+    auto const type = [&](std::string_view text) {
+        for (char c : text) {
+            act(kit::core::editor::Action::insert(std::string(1, c)));
+            doc.refresh();
+        }
+    };
+    act(kit::core::editor::Action { kit::core::editor::Kind::SelectAll });
+    type("Send invites");
+    EXPECT_EQ(doc.board->card_panel->title_content.text(), "Send invites");
+    type(" now");
+    EXPECT_EQ(doc.board->card_panel->title_content.text(), "Send invites now");
+    EXPECT_EQ(card_title(doc.model.blocks, doc.board->cards.at(0).id), "Send invites now");
+}
+
 }
