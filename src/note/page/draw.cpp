@@ -211,6 +211,16 @@ std::vector<kit::Rectangle> range_rects(text::Paragraph const& paragraph, std::u
     return rects;
 }
 
+namespace {
+
+// An open input method composing nothing yet leaves the caret where it is.
+bool has_preedit_text(PageState const& state)
+{
+    return state.preedit && !state.preedit->content.empty();
+}
+
+}
+
 bool caret_visible(PageFocus const& focus)
 {
     auto const elapsed = std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(focus.now - focus.updated_at).count());
@@ -423,7 +433,7 @@ void Page::draw(kit::Tree const& tree, kit::Renderer& renderer, kit::Theme const
         }
     }
 
-    if (state.focus_record && state.focus_record->window_focused && !state.preedit && caret_visible(*state.focus_record)) {
+    if (state.focus_record && state.focus_record->window_focused && !has_preedit_text(state) && caret_visible(*state.focus_record)) {
         auto draw_caret = [&](doc::DocSelection const& s) {
             if (!s.is_empty())
                 return;

@@ -149,6 +149,20 @@ TEST_F(PageRender, SelectionAndCaret)
     EXPECT_EQ(count_colour(r.sim.render(), p[theme::ColorRole::Accent]), 0u);
 }
 
+// The window opens the input method as soon as the page asks for it; with nothing
+// composed yet the caret shows as before.
+TEST_F(PageRender, TheCaretShowsWhileTheInputMethodComposesNothing)
+{
+    Rendered r("first paragraph\n", { 700, 120 });
+    r.sim.render();
+    r.sim.click({ 60, 45 });
+    r.anchor = r.caret = { 0, 2 };
+    r.sim.frame();
+    r.sim.event(kit::core::ime::Opened {});
+    r.sim.frame();
+    EXPECT_GT(count_colour(r.render("caret-input-method"), theme::current_palette()[theme::ColorRole::Accent]), 20u);
+}
+
 TEST_F(PageRender, MinimapBesideATallNote)
 {
     std::string note;
