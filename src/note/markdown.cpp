@@ -657,7 +657,8 @@ void Writer::separator(Block const& block)
         // A nested ordered list that does not start at 1 only reads as a list after a blank line.
         bool const loose = b.is(Tag::Numbered) && b.start != 1 && block.depth > m_previous->depth;
         m_out += loose ? "\n\n" : "\n";
-    } else if (p.is(Tag::Quote) && b.is(Tag::Quote) && m_previous->depth == block.depth) {
+    } else if (p.is(Tag::Quote) && b.is(Tag::Quote) && m_previous->depth == block.depth && !alert::detect(block.text)) {
+        // Quotes join into one; a callout starts its own, after a blank line below.
         m_out += "\n>\n";
     } else {
         m_out += "\n\n";

@@ -172,6 +172,8 @@ TEST(NoteMarkdownWrite, CanonicalFormReadsBack)
             "- a\n\n  ```\n  x\n  y\n  ```\n" },
         { "item over two lines", { block(BlockKind::bullet('-'), "a\nb") }, "- a\n  b\n" },
         { "quotes join", { block(BlockKind::quote(), "a"), block(BlockKind::quote(), "b") }, "> a\n>\n> b\n" },
+        { "a quote above a callout stays apart", { block(BlockKind::quote(), "a"), block(BlockKind::quote(), "[!WARNING]\nb") },
+            "> a\n\n> [!WARNING]\n> b\n" },
         { "quote over two lines", { block(BlockKind::quote(), "a\nb") }, "> a\n> b\n" },
         { "callout keeps its tag", { block(BlockKind::quote(), "[!note]\nbody") }, "> [!note]\n> body\n" },
         { "long fence", { block(BlockKind::code(), "a ```` b") }, "`````\na ```` b\n`````\n" },
