@@ -71,6 +71,18 @@ DocTask run_slash(Doc& doc, std::uint8_t kind, std::uint8_t level)
 
 }
 
+DocTask toggle_style_menu(Doc& doc, bool open)
+{
+    DocTask dismissed;
+    if (open) {
+        if (doc.has_open_menu())
+            dismissed = run(doc, DISMISS, 0);
+        doc.link_prompt.reset();
+    }
+    doc.style_menu_open = open;
+    return dismissed;
+}
+
 std::size_t step_highlight(std::size_t position, std::size_t count, bool up)
 {
     if (count == 0)

@@ -21,6 +21,9 @@ void filter_slash_commands(doc::SlashMenu& menu, std::string_view query);
 
 [[nodiscard]] doc::DocTask run(doc::Doc& doc, std::uint8_t kind, std::uint8_t level);
 
+// Opens or closes the text-style menu; opening it dismisses the other open menu and
+// the link prompt, so one pop-up shows at a time.
+[[nodiscard]] doc::DocTask toggle_style_menu(doc::Doc& doc, bool open);
 // A highlight moved one row up or down, kept inside a list of `count` rows.
 std::size_t step_highlight(std::size_t position, std::size_t count, bool up);
 

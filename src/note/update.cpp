@@ -99,8 +99,7 @@ DocTask handle(Doc& doc, NoteMessage& m)
         doc.perform_source_action(m.action);
         return {};
     case Tag::StyleMenuToggled:
-        doc.style_menu_open = m.flag;
-        return {};
+        return commands::toggle_style_menu(doc, m.flag);
     case Tag::Find:
         return note::find::update(doc, m.find);
     case Tag::RunCommand:

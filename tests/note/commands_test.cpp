@@ -119,4 +119,31 @@ TEST(NoteSlashMenu, OpeningClosesTheLinkPromptAndAFormatCodeWaitsForTheTagMenu)
     EXPECT_EQ(tagged.model.blocks[0]->text, "plain ");
 }
 
+// The toolbar opens one pop-up at a time: the text-style menu and the others take
+// each other's place, and a menu that was typed into gives its text back.
+TEST(NoteSlashMenu, TheTextStyleMenuAndTheOtherMenusNeverStack)
+{
+    auto doc = open("plain\n", { 0, 5 });
+    run(doc, commands::OPEN_SLASH_MENU);
+    send(doc, NoteMessage::with_flag(NoteMessage::Tag::StyleMenuToggled, true));
+    EXPECT_TRUE(doc.style_menu_open);
+    EXPECT_FALSE(doc.slash_menu);
+    run(doc, commands::OPEN_SLASH_MENU);
+    EXPECT_FALSE(doc.style_menu_open);
+    EXPECT_TRUE(doc.slash_menu);
+
+    run(doc, 4);
+    ASSERT_TRUE(doc.link_prompt);
+    send(doc, NoteMessage::with_flag(NoteMessage::Tag::StyleMenuToggled, true));
+    EXPECT_FALSE(doc.link_prompt);
+
+    type(doc, "[");
+    type(doc, "[");
+    ASSERT_TRUE(doc.link_picker);
+    send(doc, NoteMessage::with_flag(NoteMessage::Tag::StyleMenuToggled, true));
+    EXPECT_FALSE(doc.link_picker);
+    EXPECT_TRUE(doc.style_menu_open);
+    EXPECT_EQ(doc.model.blocks[0]->text, "plain[[");
+}
+
 }

@@ -270,6 +270,9 @@ struct Doc {
     void perform_source_action(kit::core::editor::Action const& action, Instant now);
     void perform_source_action(kit::core::editor::Action const& action);
     bool is_board_note() const;
+    // The slash-command menu, the note-link picker, the due menu or the tag menu: the
+    // one of them that is open takes Escape, Up, Down and Enter.
+    bool has_open_menu() const { return slash_menu || link_picker || due_menu || tag_menu; }
 };
 
 // What following a link does: web and mail links open at once, others ask first.

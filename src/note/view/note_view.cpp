@@ -170,11 +170,6 @@ kit::Element source_view(doc::Doc const& doc, NoteViewArgs const& args)
     return scroller(doc, container(std::move(column_box)).center_x());
 }
 
-bool has_open_menu(doc::Doc const& doc)
-{
-    return doc.slash_menu || doc.link_picker || doc.due_menu || doc.tag_menu;
-}
-
 // Takes a press outside the popups, so it closes them rather than reaching the page.
 kit::Element backdrop(doc::Doc const& doc)
 {
@@ -219,7 +214,7 @@ kit::Element view_note(doc::Doc const& doc, NoteViewArgs const& args)
     }
     layers.push_back(doc.mode.is_source() ? source_view(doc, args) : page_view(doc, args));
     layers.push_back(view_switch(doc));
-    if (doc.style_menu_open || has_open_menu(doc))
+    if (doc.style_menu_open || doc.has_open_menu())
         layers.push_back(backdrop(doc));
     if (doc.find.text.open)
         layers.push_back(container(find_bar(doc)).width(kit::Fill).height(kit::Fill).padding(PANE_PADDING).align_x(kit::Alignment::End).align_y(kit::Alignment::Start));
