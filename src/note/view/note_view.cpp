@@ -166,7 +166,8 @@ kit::Element source_view(doc::Doc const& doc, NoteViewArgs const& args)
                           m.action = std::move(action);
                           return message(std::move(m));
                       });
-    auto column_box = container(std::move(editor)).max_width(COLUMN_WIDTH).padding({ 32, 40, 240, 40 });
+    // The column's width is fixed by the pane, never by lines not yet shaped.
+    auto column_box = container(std::move(editor)).width(kit::Fill).max_width(COLUMN_WIDTH).padding({ 32, 40, 240, 40 });
     return scroller(doc, container(std::move(column_box)).center_x());
 }
 

@@ -139,6 +139,30 @@ TEST_F(NoteView, SourceModeEditsTheMarkdown)
     EXPECT_EQ(pane.doc.current_text(), "Hello\n");
 }
 
+// The editor gets the whole column from its first layout, before any line of it was
+// shaped, whatever the pointer does.
+TEST_F(NoteView, TheSourceEditorIsAsWideAsItsColumnFromTheStart)
+{
+    Pane pane("# A title\n\nA first line of text\n");
+    pane.press_mode_button(2);
+    pane.pump();
+    ASSERT_TRUE(pane.doc.mode.is_source());
+    struct EditorBounds final : kit::core::Operation {
+        kit::core::Id id;
+        std::optional<kit::core::Rectangle> bounds;
+        explicit EditorBounds(kit::core::Id i) : id(std::move(i)) { }
+        void focusable(std::optional<kit::core::Id> const& of, kit::core::Rectangle b, kit::core::Focusable&) override
+        {
+            if (of == id)
+                bounds = b;
+        }
+    } editor(pane.doc.source_id);
+    pane.sim.operate(editor);
+    ASSERT_TRUE(editor.bounds);
+    // 700 wide less the 40 on each side.
+    EXPECT_FLOAT_EQ(editor.bounds->width, 620);
+}
+
 TEST_F(NoteView, BackdropClosesPopupsAndKeepsTheCaret)
 {
     struct Case {
