@@ -520,8 +520,14 @@ void delete_column(Doc& doc, std::uint64_t column)
     if (!index || !doc.board->columns[*index].has_heading)
         return;
     BoardColumn const c = doc.board->columns[*index];
+    // The column's colour goes with it, in the same undo step.
+    Block const& heading = *doc.model.blocks[c.heading];
+    std::string const header = header_of(doc.model);
+    std::string const uncoloured = front_matter::set_color(header, heading_line(heading.kind.level, heading_plain_text(heading)), std::nullopt);
     undoable(doc, [&](DocModel& model) {
         remove_range(model, c.start, c.end);
+        if (uncoloured != header)
+            front_matter::replace_block(model, uncoloured);
         return true;
     });
 }

@@ -83,8 +83,8 @@ TEST(BoardEdits, EachActionWritesItsMarkdown)
             FRONT + "## To do\n\n- a\n- b\n  - b1\n- c\n\n## Done\n\n---\n\n## Archive\n\n1. d\n" },
         { "delete cards", BOARD, [](Doc& d) { delete_cards(d, { card_id(d, "b"), card_id(d, "d") }); },
             FRONT + "## To do\n\n- a\n- c\n\n## Done\n" },
-        { "delete column keeps its colour", "---\nview: board\ncolors:\n  \"## Done\": red\n---\n\n## To do\n\n## Done\n\n- x\n",
-            [](Doc& d) { delete_column(d, heading_id(d, "Done")); }, "---\nview: board\ncolors:\n  \"## Done\": red\n---\n\n## To do\n" },
+        { "delete column drops its colour (undo brings both back)", "---\nview: board\ncolors:\n  \"## Done\": red\n---\n\n## To do\n\n## Done\n\n- x\n",
+            [](Doc& d) { delete_column(d, heading_id(d, "Done")); }, "---\nview: board\n---\n\n## To do\n" },
         { "toggle done checks all, leaves bullets", FRONT + "## To do\n\n- [ ] a\n- [x] b\n- [x] c\n- d\n",
             [](Doc& d) { toggle_cards_done(d, { card_id(d, "a"), card_id(d, "b"), card_id(d, "c"), card_id(d, "d") }); },
             FRONT + "## To do\n\n- [x] a\n- [x] b\n- [x] c\n- d\n" },
@@ -229,6 +229,17 @@ TEST(BoardEdits, ScrollIsClampedToTheContent)
     (void)apply_action(doc, BoardAction::resize(5000, 5000));
     EXPECT_EQ(doc.board->scroll, (std::pair<float, float> { 0, 0 }));
     (void)cw;
+}
+
+// Show as Note takes the board's key out of the front matter and Show as Board puts it
+// back: the note reads as it did, with no blank line left between the keys.
+TEST(BoardEdits, ShowAsNoteAndBackGivesTheSameNote)
+{
+    Doc doc = board_of(FRONT + "## To do\n\n- a\n");
+    (void)doc.set_board_view(false);
+    EXPECT_FALSE(doc.board);
+    (void)doc.set_board_view(true);
+    EXPECT_EQ(markdown(doc), FRONT + "## To do\n\n- a\n");
 }
 
 }
