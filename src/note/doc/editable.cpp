@@ -186,7 +186,8 @@ void set_key(doc::Doc& doc, std::string_view key, std::optional<std::string_view
 {
     auto const& model = doc.model;
     std::string_view const header = doc::is_front_matter(model, 0) ? *split(model.blocks.front()->text) : std::string_view();
-    std::vector<std::string> all = lines(header);
+    // An empty header has no lines, not one blank line that would stay between the keys.
+    std::vector<std::string> all = header.empty() ? std::vector<std::string> {} : lines(header);
     auto const found = key_line(all, key);
     if (found && value)
         all[*found] = fmt::format("{}: {}", key, *value);
