@@ -356,8 +356,11 @@ void BoardCanvas::update(kit::Tree& tree, kit::Event const& event, kit::Layout l
         float y = wheel->delta.y;
         bool const shift = state.modifiers.shift();
         if (wheel->delta.unit == kit::core::mouse::ScrollUnit::Pixels) {
-            x /= scale;
-            y /= scale;
+            // Pixels come at the screen's scale; one that is not known counts as 1, so a
+            // touchpad never scrolls by an infinite amount.
+            float const by = std::isfinite(scale) && scale > 0 ? scale : 1.0f;
+            x /= by;
+            y /= by;
             if (shift && x == 0)
                 std::swap(x, y);
             publish(shell, BoardAction::scroll(-x, -y));

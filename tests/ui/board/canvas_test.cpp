@@ -32,11 +32,14 @@ struct Board : test::Gui {
     std::vector<BoardAction> seen;
     kit::Simulator sim { [this] { return view(); }, { 900, 500 }, kit::Theme("Test", { kit::Color { 0, 0, 0, 1 }, kit::Color { 1, 1, 1, 1 } }) };
 
+    float scale { 1 };
+
     kit::Element view()
     {
         ui::board::BoardCanvas canvas(doc.board->layout);
         canvas.selection = doc.board->selection;
         canvas.scroll = doc.board->scroll;
+        canvas.scale = scale;
         return kit::Element(std::move(canvas));
     }
 
@@ -159,6 +162,22 @@ TEST_F(Board, DoubleClickEditsRightPressOpensTheMenuWheelScrolls)
     pump();
     EXPECT_EQ(seen.back().kind, Kind::Scroll);
     EXPECT_EQ(seen.back().y, 30);
+}
+
+// Touchpad pixels are divided by the screen's scale; a scale not known yet scrolls
+// by the pixels as they come, never by an infinite amount.
+TEST_F(Board, PixelScrollsFollowTheScale)
+{
+    frame();
+    sim.move_to({ 400, 300 });
+    for (float const s : { 2.0f, 0.0f }) {
+        SCOPED_TRACE(s);
+        scale = s;
+        sim.event(kit::core::mouse::WheelScrolled { { kit::core::mouse::ScrollUnit::Pixels, 0, -30 } });
+        pump();
+        ASSERT_EQ(seen.back().kind, Kind::Scroll);
+        EXPECT_EQ(seen.back().y, s > 0 ? 15 : 30);
+    }
 }
 
 TEST_F(Board, PressOnEmptyBoardClearsTheSelectionAndPans)
