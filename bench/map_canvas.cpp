@@ -3,6 +3,11 @@
 // frame (relayout, motion targets, scene rebuild, draw) against 16 ms. The
 // yardstick beside them: QPainter filling the visible boxes as plain rounded
 // rectangles, the least any drawing of the frame can cost.
+//
+// Then what a person does on a 2,000- and a 10,000-node map, each the editor's
+// answer to one input and the next frame, against one frame (16 ms): an arrow
+// key, a rename committed, an undo, one pointer step of a node drag; beside the
+// relayout alone.
 
 #include "generated_map.hpp"
 
@@ -10,7 +15,9 @@
 #include "kit/tree.hpp"
 #include "kit/user_interface.hpp"
 #include "kit/theme.hpp"
+#include "kit/simulator.hpp"
 #include "mindmap/editor/editor.hpp"
+#include "mindmap/editor/message.hpp"
 #include "mindmap/layout/text_measurer.hpp"
 #include "text/font_system.hpp"
 #include "ui/canvas/map_canvas.hpp"
@@ -22,25 +29,55 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 namespace {
 
 using mindmap::MapEditor;
+using mindmap::MapMessage;
+using Kind = app::command::Kind;
+using Direction = app::command::Direction;
 constexpr kit::Size SCREEN { 1920, 1080 };
+kit::Theme const THEME { "Bench", { kit::Color { 0, 0, 0, 1 }, kit::Color { 1, 1, 1, 1 } } };
 
-// One window's worth of drawing: the canvas's tree kept across frames, and one
-// image painted over each frame, as a window's backing store is.
+// One window's worth of drawing: the canvas's tree kept across frames (in a
+// simulator that also turns pointer input into the canvas's events), and one image
+// painted over each frame, as a window's backing store is.
 struct Screen {
     std::unique_ptr<MapEditor> editor;
-    kit::Theme theme { "Bench", { kit::Color { 0, 0, 0, 1 }, kit::Color { 1, 1, 1, 1 } } };
-    kit::Tree tree;
+    kit::Theme theme = THEME;
+    kit::Simulator sim { [this] { return view(); }, SCREEN, THEME };
+    kit::Tree& tree = sim.tree();
     QImage image { int(SCREEN.width), int(SCREEN.height), QImage::Format_ARGB32_Premultiplied };
 
-    Screen()
-        : editor(std::make_unique<MapEditor>(generated_map(10'000), std::nullopt, std::nullopt,
+    explicit Screen(std::size_t nodes = 10'000)
+        : editor(std::make_unique<MapEditor>(generated_map(nodes), std::nullopt, std::nullopt,
               std::make_shared<mindmap::layout::TextMeasurer>()))
     {
+        editor->camera.viewport_width = SCREEN.width;
+        editor->camera.viewport_height = SCREEN.height;
+    }
+
+    // The editor's answer to a message; its tasks are not run.
+    void send(MapMessage message) { (void)editor->update(std::move(message)); }
+    void command(Kind kind) { send({ MapMessage::Command { app::command::Command::of(kind) } }); }
+
+    // What the canvas made of the pointer, handed to the editor as the pane does.
+    void forward_canvas_events()
+    {
+        for (auto& event : sim.take<mindmap::MapCanvasEvent>())
+            send({ MapMessage::Canvas { std::move(event) } });
+    }
+
+    // How many times the canvas has built its scene.
+    std::uint64_t scene_builds() { return tree.state_as<ui::canvas::MapCanvasState>().scene.builds(); }
+
+    // Where a map point is on the screen.
+    kit::Point on_screen(float x, float y) const
+    {
+        auto const& c = editor->camera;
+        return { SCREEN.width / 2 + (x - c.x) * c.zoom, SCREEN.height / 2 + (y - c.y) * c.zoom };
     }
 
     kit::Element view()
@@ -72,8 +109,12 @@ void BM_PanFrame10k(benchmark::State& state)
 {
     Screen screen;
     screen.frame(); // builds the scene
+    float const start = screen.editor->camera.x;
+    int step = 0;
     for (auto _ : state) {
-        screen.editor->camera.x += 24;
+        // Back and forth over 100 grid steps, so that a long run stays over the map.
+        ++step;
+        screen.editor->camera.x = start + 24.0f * float(step % 200 < 100 ? step % 100 : 100 - step % 100);
         screen.frame();
     }
 }
@@ -125,6 +166,126 @@ void BM_VisibleBoxesYardstick10k(benchmark::State& state)
     }
 }
 BENCHMARK(BM_VisibleBoxesYardstick10k)->Unit(benchmark::kMillisecond);
+
+// A node two levels down, nearest the camera, brought to the middle of the screen
+// and focused, the scene built for it, no motion running: where the inputs below act.
+Screen& settled(Screen& screen)
+{
+    auto& editor = *screen.editor;
+    std::optional<mindmap::NodeId> found;
+    float nearest = 1e30f;
+    for (mindmap::NodeId id = 0; id < editor.boxes.boxes.size(); ++id) {
+        auto const& box = editor.boxes.boxes[id];
+        if (!box || box->depth != 2)
+            continue;
+        float dx = box->x + box->width / 2 - editor.camera.x, dy = box->y + box->height / 2 - editor.camera.y;
+        if (dx * dx + dy * dy < nearest) {
+            nearest = dx * dx + dy * dy;
+            found = id;
+        }
+    }
+    auto const& box = *editor.boxes.find(*found);
+    editor.camera.x = box.x + box.width / 2;
+    editor.camera.y = box.y + box.height / 2;
+    editor.select_only(*found);
+    editor.motion.reset();
+    screen.frame();
+    return screen;
+}
+
+void BM_ArrowKeyFrame(benchmark::State& state)
+{
+    Screen screen(std::size_t(state.range(0)));
+    settled(screen);
+    auto const builds = screen.scene_builds();
+    bool down = true;
+    for (auto _ : state) {
+        screen.send({ MapMessage::Navigate { down ? Direction::Down : Direction::Up } });
+        down = !down;
+        screen.frame();
+    }
+    state.counters["scene_builds"] = benchmark::Counter(double(screen.scene_builds() - builds), benchmark::Counter::kAvgIterations);
+    state.SetLabel("goal < 16 ms");
+}
+BENCHMARK(BM_ArrowKeyFrame)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// The focused node renamed and the rename committed: its text measured, the map laid out again.
+void rename(Screen& screen, int n)
+{
+    screen.command(Kind::Rename);
+    screen.send({ MapMessage::RenameText { "Renamed topic " + std::to_string(n) } });
+    screen.send({ MapMessage::CommitRename {} });
+}
+
+void BM_RenameFrame(benchmark::State& state)
+{
+    Screen screen(std::size_t(state.range(0)));
+    settled(screen);
+    auto const builds = screen.scene_builds();
+    int n = 0;
+    for (auto _ : state) {
+        rename(screen, ++n);
+        screen.frame();
+    }
+    state.counters["scene_builds"] = benchmark::Counter(double(screen.scene_builds() - builds), benchmark::Counter::kAvgIterations);
+    state.SetLabel("goal < 16 ms");
+}
+BENCHMARK(BM_RenameFrame)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+void BM_UndoFrame(benchmark::State& state)
+{
+    Screen screen(std::size_t(state.range(0)));
+    settled(screen);
+    auto const builds = screen.scene_builds();
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rename(screen, ++n);
+        screen.frame();
+        state.ResumeTiming();
+        screen.command(Kind::Undo);
+        screen.frame();
+    }
+    state.counters["scene_builds"] = benchmark::Counter(double(screen.scene_builds() - builds), benchmark::Counter::kAvgIterations);
+    state.SetLabel("goal < 16 ms");
+}
+BENCHMARK(BM_UndoFrame)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// One pointer step of a node dragged across the screen: the drop target found,
+// the ghost drawn, the scene without the dragged subtree reused.
+void BM_DragStepFrame(benchmark::State& state)
+{
+    Screen screen(std::size_t(state.range(0)));
+    settled(screen);
+    auto const builds = screen.scene_builds();
+    auto const& box = *screen.editor->boxes.find(*screen.editor->focused);
+    kit::Point start = screen.on_screen(box.x + box.width / 2, box.y + box.height / 2);
+    screen.sim.move_to(start);
+    screen.sim.press(kit::mouse::Button::Left);
+    screen.forward_canvas_events();
+    int step = 0;
+    for (auto _ : state) {
+        // Back and forth over 40 steps of 6 pixels, as a hand drags.
+        ++step;
+        float offset = float(6 * (step % 80 < 40 ? step % 40 : 40 - step % 40)) + 12;
+        screen.sim.move_to({ start.x - offset, start.y + offset / 3 });
+        screen.forward_canvas_events();
+        screen.frame();
+    }
+    screen.sim.release(kit::mouse::Button::Left);
+    state.counters["scene_builds"] = benchmark::Counter(double(screen.scene_builds() - builds), benchmark::Counter::kAvgIterations);
+    state.SetLabel("goal < 16 ms");
+}
+BENCHMARK(BM_DragStepFrame)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// The yardstick: one relayout of the same map, every text measured before.
+void BM_RelayoutAlone(benchmark::State& state)
+{
+    Screen screen(std::size_t(state.range(0)));
+    for (auto _ : state)
+        screen.editor->lay_out();
+}
+BENCHMARK(BM_RelayoutAlone)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 }
 

@@ -293,8 +293,19 @@ float outline_width(NodeShape shape, std::uint32_t depth)
 
 namespace {
 
-void emit_dash(std::vector<Point> const& dash, std::vector<PathSegment>& out)
+void emit_dash(std::vector<Point> const& dash, std::optional<mindmap::layout::Rect> const& near, std::vector<PathSegment>& out)
 {
+    if (near) {
+        float x0 = dash.front().x, y0 = dash.front().y, x1 = x0, y1 = y0;
+        for (auto const& q : dash) {
+            x0 = std::min(x0, q.x);
+            y0 = std::min(y0, q.y);
+            x1 = std::max(x1, q.x);
+            y1 = std::max(y1, q.y);
+        }
+        if (x1 < near->x || y1 < near->y || x0 > near->x + near->width || y0 > near->y + near->height)
+            return;
+    }
     out.push_back(PathSegment::move_to(dash.front()));
     for (std::size_t i = 1; i < dash.size(); ++i)
         out.push_back(PathSegment::line_to(dash[i]));
@@ -305,7 +316,7 @@ float distance(Point a, Point b) { return std::hypot(b.x - a.x, b.y - a.y); }
 }
 
 // Walks the polyline with a pen that is on for 7 and off for 5, starting on.
-std::vector<PathSegment> dashes(std::vector<mindmap::layout::Point> const& polyline)
+std::vector<PathSegment> dashes(std::vector<mindmap::layout::Point> const& polyline, std::optional<mindmap::layout::Rect> const& near)
 {
     std::vector<PathSegment> out;
     if (polyline.empty())
@@ -322,7 +333,7 @@ std::vector<PathSegment> dashes(std::vector<mindmap::layout::Point> const& polyl
             p = { p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t };
             if (on) {
                 dash.push_back(p);
-                emit_dash(dash, out);
+                emit_dash(dash, near, out);
                 dash.clear();
                 on = false;
                 remaining = DASH_OFF;
@@ -339,7 +350,7 @@ std::vector<PathSegment> dashes(std::vector<mindmap::layout::Point> const& polyl
             dash.push_back(q);
     }
     if (on && dash.size() >= 2)
-        emit_dash(dash, out);
+        emit_dash(dash, near, out);
     return out;
 }
 

@@ -194,8 +194,10 @@ struct TextMetrics {
 };
 TextMetrics text_metrics(std::uint32_t depth, bool underline);
 // The polyline dashed 7 on, 5 off from its first point, the run carried across
-// segments; a last run is kept only with two points.
-std::vector<PathSegment> dashes(std::vector<mindmap::layout::Point> const& polyline);
+// segments; a last run is kept only with two points. Given `near`, only the runs
+// whose points' bounds meet it are kept: the others are walked, not made.
+std::vector<PathSegment> dashes(std::vector<mindmap::layout::Point> const& polyline,
+    std::optional<mindmap::layout::Rect> const& near = std::nullopt);
 // A closed circle of the end-dot radius.
 void append_dot(Point centre, std::vector<PathSegment>& out);
 // The arrowhead triangles and end dots of a connection, to be filled.

@@ -21,8 +21,13 @@ constexpr float SELECTED_EXTRA = 1.5f;
 constexpr float CONNECTION_WIDTH = 1.75f;
 constexpr float SELECTED_CONNECTION_WIDTH = 3;
 constexpr float TINT_RADIUS = 6;
-// While a motion runs only what lies this near the visible area is built.
+// While a motion runs only what lies this near the visible area is built: the
+// boxes change every frame.
 constexpr float CULL_MARGIN = 8;
+// Otherwise the built area reaches this share of the visible size past each
+// edge, so that a pan builds again only once it has moved that far, and then
+// builds about four screens' worth.
+constexpr float AREA_MARGIN = 0.5f;
 constexpr std::size_t DASHES_PER_SHAPE = 8;
 constexpr float PIECE_LENGTH = 400;
 
@@ -40,6 +45,22 @@ kit::Rectangle rect(mindmap::layout::Rect r) { return { r.x, r.y, r.width, r.hei
 bool meets(kit::Rectangle const& a, kit::Rectangle const& b)
 {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+bool covers(kit::Rectangle const& outer, kit::Rectangle const& inner)
+{
+    return outer.x <= inner.x && outer.y <= inner.y && inner.right() <= outer.right() && inner.bottom() <= outer.bottom();
+}
+
+// What a build for this view holds: the visible area and the reach of the strokes
+// at its edges, and while no motion runs a margin for the pans to come.
+kit::Rectangle area_for(kit::Rectangle const& visible, bool motion)
+{
+    kit::Rectangle near = visible.expand(CULL_MARGIN);
+    if (motion)
+        return near;
+    float dx = visible.width * AREA_MARGIN, dy = visible.height * AREA_MARGIN;
+    return { near.x - dx, near.y - dy, near.width + 2 * dx, near.height + 2 * dy };
 }
 
 kit::Rectangle united(NodeBox const& a, NodeBox const& b)
@@ -209,8 +230,10 @@ std::optional<Handout> Scene::build(Input const& in, std::vector<NodeId> const& 
     };
     // A transition needs the ranges of its own subtree; dropping one only restores colours.
     bool other_transition = transition && (!m_key || m_key->transition_node != transition->node);
-    if (!m_key || !(*m_key == key) || other_transition) {
-        make(in, excluded, transition, visible);
+    bool outside = !covers(m_area, visible.expand(CULL_MARGIN));
+    if (!m_key || !(*m_key == key) || other_transition || outside) {
+        m_area = area_for(visible, in.motion != nullptr);
+        make(in, excluded, transition, m_area);
         m_key = std::move(key);
     }
     recolor(transition);
@@ -222,7 +245,7 @@ std::optional<Handout> Scene::build(Input const& in, std::vector<NodeId> const& 
 }
 
 void Scene::make(Input const& in, std::vector<NodeId> const& excluded, std::optional<ColorTransition> const& transition,
-    kit::Rectangle visible)
+    kit::Rectangle cull)
 {
     ++m_builds;
     m_mesh.clear();
@@ -233,10 +256,6 @@ void Scene::make(Input const& in, std::vector<NodeId> const& excluded, std::opti
     auto const& palette = theme::current_palette();
     auto const& map = in.map;
     bool underline = map.shape == NodeShape::Underline;
-    std::optional<kit::Rectangle> cull;
-    if (in.motion)
-        cull = kit::Rectangle { visible.x - CULL_MARGIN, visible.y - CULL_MARGIN, visible.width + 2 * CULL_MARGIN,
-            visible.height + 2 * CULL_MARGIN };
     auto recorded = [&](NodeId id) { return transition && map.is_live(id) && in_subtree(map, transition->node, id); };
     // Shapes added by `add` for a node of the recoloured subtree are kept as a range.
     auto add = [&](bool record, Color color, auto&& draw) {
@@ -252,7 +271,7 @@ void Scene::make(Input const& in, std::vector<NodeId> const& excluded, std::opti
         if (!box->parent || !box->side)
             continue;
         auto const* parent = in.boxes.find(*box->parent);
-        if (!parent || (cull && !meets(united(*parent, *box), *cull)))
+        if (!parent || !meets(united(*parent, *box), cull))
             continue;
         auto [start, end] = shapes::branch_ends(map.shape, *parent, *box);
         Color color = faded(branch_color(palette, *box), opacity_of(in, id));
@@ -273,17 +292,20 @@ void Scene::make(Input const& in, std::vector<NodeId> const& excluded, std::opti
         if (under_excluded(map, excluded, connection.from) || under_excluded(map, excluded, connection.to))
             continue;
         auto path = mindmap::layout::connection_between(map, in.boxes, connection);
-        if (!path || (cull && !meets(rect(mindmap::layout::path_bounds(*path)), *cull)))
+        if (!path || !meets(rect(mindmap::layout::path_bounds(*path)), cull))
             continue;
         auto const* from = in.boxes.find(connection.from);
         bool chosen = in.selected_connection
             && (*in.selected_connection == ConnectionEnds { connection.from, connection.to }
                 || *in.selected_connection == ConnectionEnds { connection.to, connection.from });
         Color color = faded(branch_color(palette, *from), std::min(opacity_of(in, connection.from), opacity_of(in, connection.to)));
-        // A few dashes to a shape, so that drawing passes over those off screen: a
-        // connection across a large map has thousands.
-        auto const dashes = shapes::dashes(mindmap::layout::flatten_curve(path->curve));
-        auto const pen = stroke(color, chosen ? SELECTED_CONNECTION_WIDTH : CONNECTION_WIDTH);
+        // Only the dashes near the built area, a few to a shape, so that drawing passes
+        // over those off screen: a connection across a large map has thousands.
+        float const width = chosen ? SELECTED_CONNECTION_WIDTH : CONNECTION_WIDTH;
+        kit::Rectangle const near = cull.expand(width);
+        auto const dashes = shapes::dashes(mindmap::layout::flatten_curve(path->curve),
+            mindmap::layout::Rect { near.x, near.y, near.width, near.height });
+        auto const pen = stroke(color, width);
         std::size_t runs = 0;
         auto first = dashes.begin();
         for (auto it = dashes.begin(); it != dashes.end(); ++it) {
@@ -300,7 +322,7 @@ void Scene::make(Input const& in, std::vector<NodeId> const& excluded, std::opti
     }
 
     for (auto const& [id, box] : visited) {
-        if (cull && !meets(rect(box->rect()), *cull))
+        if (!meets(rect(box->rect()), cull))
             continue;
         bool selected = in.edited == id || in.selected.contains(id);
         float opacity = opacity_of(in, id);

@@ -3,9 +3,11 @@
 // The drawing of the laid-out map itself on the canvas: branch lines, the cross
 // connections with their heads and end dots, and the shape of every node. It is
 // built in map coordinates and kept with the inputs it was built from, so that
-// panning and zooming only change the transform it is drawn with. Labels and
-// pointer feedback are drawn above it by the canvas; the scene only lists which
-// labels are due.
+// panning and zooming only change the transform it is drawn with. Only the shapes
+// near the view are built: a large map has tens of thousands, and an edit would
+// otherwise make them all; a pan or zoom that leaves the built area builds again.
+// Labels and pointer feedback are drawn above it by the canvas; the scene only
+// lists which labels are due.
 
 #include "export/scene.hpp"
 #include "kit/core/geometry.hpp"
@@ -69,7 +71,7 @@ struct Key {
     std::optional<NodeId> edited;
     std::vector<NodeId> excluded;
     bool motion { false };
-    std::optional<kit::Rectangle> visible; // only while a motion culls
+    std::optional<kit::Rectangle> visible; // only while a motion runs
     std::optional<NodeId> transition_node; // compared apart: see `Scene::build`
     // Every part but the transition's node.
     bool operator==(Key const&) const;
@@ -85,8 +87,10 @@ public:
     // The nodes whose labels the canvas draws, in drawing order.
     std::vector<NodeId> const& labels() const { return m_labels; }
     kit::SceneCache const& mesh() const { return m_mesh; }
-    // How many times the shapes were made anew; a pan or zoom makes none.
+    // How many times the shapes were made anew; a pan or zoom within the built area makes none.
     std::uint64_t builds() const { return m_builds; }
+    // The part of the map, in map coordinates, whose shapes the scene holds.
+    kit::Rectangle const& area() const { return m_area; }
 
 private:
     // Shapes [first, end) of a recoloured subtree and the colour they were built with.
@@ -97,10 +101,11 @@ private:
     };
 
     void make(Input const&, std::vector<NodeId> const& excluded, std::optional<ColorTransition> const&,
-        kit::Rectangle visible);
+        kit::Rectangle area);
     void recolor(std::optional<ColorTransition> const&);
 
     std::optional<Key> m_key;
+    kit::Rectangle m_area;
     kit::SceneCache m_mesh;
     std::vector<NodeId> m_labels;
     std::vector<RecolorRange> m_recolor_ranges;

@@ -119,4 +119,56 @@ TEST_F(Render, ADragShowsItsGhostAndTheDropMarker)
     sim.release(Button::Left);
 }
 
+// A map taller and wider than the screen, with long connections across it, seen
+// through a canvas that builds only what lies near its view: at every step of a
+// walk of pans and zooms it draws the same pixels as a scene built with the whole
+// map in view, and it builds again only when the view leaves what was built.
+TEST_F(Render, AViewDrawsTheSameAsTheWholeSceneAndBuildsOnlyWhenItLeavesTheBuiltPart)
+{
+    std::vector<NodeId> right, left;
+    for (int i = 0; i < 40; ++i) {
+        float y = -1000 + 50.0f * float(i);
+        right.push_back(add(main, Side::Right, { 400, y, 60, 30 }, 1));
+        add(right.back(), Side::Right, { 520, y, 50, 30 }, 2);
+        left.push_back(add(main, Side::Left, { -460, y, 60, 30 }, 1));
+    }
+    for (int i = 0; i < 40; i += 7)
+        map.connections.push_back({ right[std::size_t(i)], left[std::size_t(39 - i)], mindmap::Heads::One });
+    boxes.generation = mindmap::layout::next_generation();
+
+    struct View {
+        char const* name;
+        ui::canvas::Point centre;
+        float zoom;
+        bool builds; // whether this step makes the shapes again
+    };
+    View const walk[] = {
+        { "first view", { 0, 0 }, 1, true },
+        { "a pan within the built margin", { 250, 150 }, 1, false },
+        { "a zoom in", { 250, 150 }, 2, false },
+        { "a pan past the margin", { 500, -700 }, 2, true },
+        { "a zoom out", { 500, -700 }, 0.5f, true },
+        { "back where it began", { 0, 0 }, 1, true },
+    };
+    auto builds = [](kit::Simulator& s) { return s.tree().state_as<ui::canvas::MapCanvasState>().scene.builds(); };
+    std::uint64_t built = 0;
+    for (auto const& v : walk) {
+        SCOPED_TRACE(v.name);
+        // The reference: a fresh canvas that first saw the whole map, then this view.
+        kit::Simulator whole { [this] { return view(); }, { 600, 400 }, test::black_theme() };
+        centre = {};
+        zoom = 0.2f;
+        whole.render();
+        centre = v.centre;
+        zoom = v.zoom;
+        QImage expected = whole.render();
+        ASSERT_EQ(builds(whole), 1u) << "the whole scene serves every view inside it";
+
+        render();
+        EXPECT_EQ(builds(sim) - built, v.builds ? 1u : 0u);
+        built = builds(sim);
+        EXPECT_TRUE(image == expected);
+    }
+}
+
 }

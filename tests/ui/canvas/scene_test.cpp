@@ -43,7 +43,8 @@ TEST_F(SceneTest, PanningReusesTheSceneAndItsInputsRebuildIt)
 {
     ASSERT_TRUE(build());
     auto version = scene.mesh().version();
-    visible = { 100, 50, 600, 400 };
+    // A pan within the margin the scene was built with.
+    visible = { -100, -100, 600, 400 };
     build(kit::Transform { 2, 2, 10, 10 });
     EXPECT_EQ(scene.builds(), 1u);
     EXPECT_EQ(scene.mesh().version(), version);
