@@ -13,6 +13,9 @@ using kit::core::Rectangle;
 
 constexpr float MARGIN_FRACTION = 0.25F;
 constexpr float MARGIN_LIMIT = 48;
+// The format toolbar floats over the page's bottom: 40 high, 16 above the pane's
+// edge, and a gap of 8 above it. A page high enough keeps the caret's line above it.
+constexpr float TOOLBAR_CLEARANCE = 64;
 // The band of the caret rectangle that must stay visible.
 constexpr float BAND_FROM = 0.0F;
 constexpr float BAND_TO = 1.0F;
@@ -52,13 +55,14 @@ struct CaretScroll final : kit::core::Operation {
         float const band_top = caret->y + BAND_FROM * caret->height;
         float const band_bottom = caret->y + BAND_TO * caret->height;
         float const margin = std::min(MARGIN_FRACTION * view_height, MARGIN_LIMIT);
+        float const below = view_height >= 4 * TOOLBAR_CLEARANCE ? std::max(margin, TOOLBAR_CLEARANCE) : margin;
         float const up = (band_top - margin) - *view_top;
         float const view_bottom = *view_top + view_height;
         float delta = 0;
         if (*view_top > band_top - margin)
             delta = up;
-        else if (band_bottom + margin > view_bottom)
-            delta = std::isnan(up) ? band_bottom + margin - view_bottom : std::min(up, band_bottom + margin - view_bottom);
+        else if (band_bottom + below > view_bottom)
+            delta = std::isnan(up) ? band_bottom + below - view_bottom : std::min(up, band_bottom + below - view_bottom);
         else
             return nullptr;
         return kit::core::operation::scroll_by(scroller, 0, delta);

@@ -89,7 +89,7 @@ TEST(NoteDoc, BoardViewIsAnUndoableHeaderEdit)
     Doc doc = doc_of("text\n");
     doc.page_focused = true;
     (void)doc.set_board_view(true);
-    EXPECT_EQ(doc.model.blocks[0]->text, "---\nview: board\n\n---");
+    EXPECT_EQ(doc.model.blocks[0]->text, "---\nview: board\n---");
     ASSERT_TRUE(doc.board);
     EXPECT_FALSE(doc.page_focused);
     EXPECT_EQ(doc.undo_stack.size(), 1u);
@@ -189,5 +189,8 @@ TEST(NoteDoc, CaretScrollKeepsAMargin)
     EXPECT_EQ(caret_scroll_by(0, 100, 50), std::nullopt);
     EXPECT_EQ(caret_scroll_by(0, 100, 60), 5.0F);
     EXPECT_EQ(caret_scroll_by(200, 400, 210), -38.0F);
-    EXPECT_EQ(caret_scroll_by(0, 400, 380), 48.0F);
+    // Below the caret, room for the format toolbar floating over the page's bottom.
+    EXPECT_EQ(caret_scroll_by(0, 400, 380), 64.0F);
+    EXPECT_EQ(caret_scroll_by(0, 400, 320), 4.0F);
+    EXPECT_EQ(caret_scroll_by(0, 400, 316), std::nullopt);
 }
