@@ -72,6 +72,9 @@ Button::StyleFn active_look(bool active)
     };
 }
 
+// The label button, the row's spacing and the divider after it.
+constexpr float LABEL_SLOT_WIDTH = 76 + 2 + 1;
+
 kit::Element label_group(BlockLabel label, bool page)
 {
     bool const has_code = label.on_press.has_value();
@@ -127,9 +130,13 @@ kit::Element toolbar_view(doc::Doc const& doc)
         toolbar_button(Icon::Source, "Markdown source", !page, message(format(14))))
                      .spacing(2)
                      .align_y(kit::Alignment::Center);
-    Row bar;
+    // The label's slot keeps its width while the label comes, goes or changes, so
+    // the buttons after it never move under the pointer.
+    kit::Element slot = space(kit::Length(LABEL_SLOT_WIDTH), kit::Length(30));
     if (auto label = block_label(at))
-        bar.push_back(label_group(std::move(*label), page));
+        slot = container(label_group(std::move(*label), page)).width(kit::Length(LABEL_SLOT_WIDTH));
+    Row bar;
+    bar.push_back(std::move(slot));
     bar.push_back(std::move(tools));
     return popup_box(std::move(bar).spacing(2).align_y(kit::Alignment::Center), 4);
 }

@@ -1,5 +1,6 @@
 #include "kit/core/operation.hpp"
 #include "kit/simulator.hpp"
+#include "kit/user_interface.hpp"
 #include "note/doc/editable.hpp"
 #include "note/message.hpp"
 #include "note/view/format.hpp"
@@ -131,6 +132,22 @@ TEST_F(NotePopups, MenuRowWindowKeepsTheHighlightInView)
     } const cases[] = { { 11, 12, { 3, 12 } }, { 5, 12, { 0, 9 } }, { 0, 3, { 0, 3 } }, { 0, 0, { 0, 0 } }, { 8, 9, { 0, 9 } } };
     for (Case const& c : cases)
         EXPECT_EQ(note::view::row_window(c.highlighted, c.count, 9), c.rows);
+}
+
+// The block's label has a slot of its own, so the buttons after it stay under the
+// pointer wherever the caret goes.
+TEST_F(NotePopups, TheToolbarKeepsItsWidthWhateverTheBlock)
+{
+    auto doc = note::doc::Doc::create({ "/notes/pane.md", "# Title\n\nplain\n\n- item\n", {} });
+    std::vector<float> widths;
+    for (std::uint64_t block : { 0u, 1u, 2u }) {
+        doc.set_selection(note::doc::DocSelection::at({ block, 0 }));
+        kit::Tree tree;
+        kit::UserInterface ui(note::view::toolbar_view(doc), tree, { 800, 100 });
+        widths.push_back(ui.root_layout().size.width);
+    }
+    EXPECT_EQ(widths[0], widths[1]) << "a heading and a paragraph";
+    EXPECT_EQ(widths[1], widths[2]) << "a paragraph and a list item";
 }
 
 TEST_F(NotePopups, FormatAtTheCaret)
