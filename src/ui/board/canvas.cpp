@@ -215,6 +215,8 @@ void BoardCanvas::update(kit::Tree& tree, kit::Event const& event, kit::Layout l
         }
         if (pressed->button != kit::core::mouse::Button::Left)
             return;
+        // Another press, a double click or not, keeps the card from opening.
+        state.pending_open.reset();
         state.cursor_inside = true;
         state.cursor = *p;
         auto const hit = board_hit(*p, picker(state));
@@ -331,8 +333,15 @@ void BoardCanvas::update(kit::Tree& tree, kit::Event const& event, kit::Layout l
                 publish(shell, BoardAction::move_cards(std::move(ids), board.columns[press.drop.target].id, press.drop.position));
             }
         } else if (press.kind == BoardPress::Kind::Card) {
-            if (!state.modifiers.control() && !state.modifiers.shift())
-                publish(shell, BoardAction::of(BoardAction::Kind::OpenCard, board.cards[press.index].id));
+            L::CardLayout const& card = board.cards[press.index];
+            bool const plain = !state.modifiers.control() && !state.modifiers.shift();
+            if (plain && card.title_editable) {
+                Instant const opens = now + kit::core::mouse::Click::INTERVAL;
+                state.pending_open = std::pair { card.id, opens };
+                shell.request_redraw_at(opens);
+            } else if (plain) {
+                publish(shell, BoardAction::of(BoardAction::Kind::OpenCard, card.id));
+            }
         } else if (press.kind == BoardPress::Kind::Column && press.dragging) {
             if (rect) {
                 auto& motion = state.motion[{ ItemKind::Column, board.columns[press.index].id }];
@@ -388,6 +397,12 @@ void BoardCanvas::update(kit::Tree& tree, kit::Event const& event, kit::Layout l
     }
     double const dt = state.last_frame ? std::min(MAX_STEP, std::max(0.0, seconds(*state.last_frame, frame->now))) : 0.0;
     state.now = frame->now;
+    if (state.pending_open && frame->now >= state.pending_open->second) {
+        publish(shell, BoardAction::of(BoardAction::Kind::OpenCard, state.pending_open->first));
+        state.pending_open.reset();
+    } else if (state.pending_open) {
+        shell.request_redraw_at(state.pending_open->second);
+    }
     float const k = static_cast<float>(1 - std::exp(-dt / EASE_TIME));
     bool moving = false;
     bool const has_entries = !state.motion.empty();

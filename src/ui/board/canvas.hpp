@@ -89,6 +89,9 @@ struct BoardCanvasState {
     std::optional<Instant> now;
     std::optional<Instant> drag_started;
     std::optional<kit::core::mouse::Click> last_click;
+    // A click on a card whose title is editable opens it only once no second click
+    // made it a double click (which renames): the card and when it opens.
+    std::optional<std::pair<std::uint64_t, Instant>> pending_open;
     std::optional<CheckAnimation> check_animation;
     BoardPress press;
     std::unordered_map<ItemKey, ItemMotion, ItemKeyHash> motion;

@@ -95,6 +95,10 @@ TEST_F(Board, FirstFrameResizesAndAClickOpensTheCard)
     sim.advance(500ms);
     sim.click(centre_of_card(0));
     pump();
+    EXPECT_EQ(kinds(), (std::vector<Kind> { Kind::Resize, Kind::SelectCard }));
+    // It opens once no second click came to make it a double click.
+    sim.advance(300ms);
+    frame();
     EXPECT_EQ(kinds(), (std::vector<Kind> { Kind::Resize, Kind::SelectCard, Kind::OpenCard }));
     ASSERT_TRUE(doc.board->card_panel);
 }
@@ -154,6 +158,10 @@ TEST_F(Board, DoubleClickEditsRightPressOpensTheMenuWheelScrolls)
     sim.click(card);
     pump();
     EXPECT_EQ(seen.back().kind, Kind::EditTitle);
+    sim.advance(1s);
+    frame();
+    for (auto const& a : seen)
+        EXPECT_NE(a.kind, Kind::OpenCard) << "a double click renames and does not open";
     sim.move_to(card);
     sim.press(kit::core::mouse::Button::Right);
     pump();
