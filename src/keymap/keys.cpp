@@ -76,8 +76,6 @@ std::optional<char32_t> us_character(Position position)
 
 constexpr char32_t FIRST_NON_LATIN = 0x370;
 
-bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
-
 }
 
 std::vector<Chord> chord_from_event(KeyEvent const& event)
@@ -105,7 +103,7 @@ std::optional<std::string> typed_text(std::optional<std::string> const& text, st
     if (!text || (modifiers & (modifier::CTRL | modifier::ALT)))
         return std::nullopt;
     for (std::size_t at = 0; at < text->size();) {
-        if (is_control(unicode::decode_utf8(*text, at)))
+        if (unicode::is_control(unicode::decode_utf8(*text, at)))
             return std::nullopt;
     }
     return text;

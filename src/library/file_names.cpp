@@ -29,11 +29,6 @@ bool is_forbidden(char32_t c)
     }
 }
 
-bool is_control(char32_t c)
-{
-    return c <= 0x1F || (c >= 0x7F && c <= 0x9F);
-}
-
 std::string candidate_name(std::string_view stem, std::string_view extension, unsigned number)
 {
     std::string name(stem);
@@ -69,7 +64,7 @@ std::string file_name_from_title(std::string_view title)
         char32_t c = unicode::decode_utf8(title, offset);
         if (is_forbidden(c))
             c = '-';
-        if (is_control(c) || unicode::is_white_space(c)) {
+        if (unicode::is_control(c) || unicode::is_white_space(c)) {
             space_due = true;
             continue;
         }

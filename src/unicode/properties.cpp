@@ -8,6 +8,24 @@
 
 namespace unicode {
 
+bool is_control(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+std::string without_controls(std::string_view text)
+{
+    std::string kept;
+    kept.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t const start = i;
+        char32_t const c = decode_utf8(text, i);
+        if (!is_control(c) || c == '\t' || c == '\n' || c == '\r')
+            kept.append(text.substr(start, i - start));
+    }
+    return kept;
+}
+
 bool is_white_space(char32_t c)
 {
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace unicode {
@@ -13,6 +14,13 @@ bool is_numeric(char32_t);
 bool is_alphanumeric(char32_t);
 // Alphanumeric or "_": the characters of a word for the editors and the keymap.
 bool is_word_char(char32_t);
+
+// C0 controls, DEL and C1 controls (general category Cc).
+bool is_control(char32_t);
+// The text without the controls that nobody means to put in a document: every
+// control but tab, line feed and carriage return. Pasted text goes through it so
+// that invisible bytes never reach a file.
+std::string without_controls(std::string_view);
 
 // The text without the White_Space characters at both ends (ill-formed bytes are kept).
 std::string_view trim_white_space(std::string_view);

@@ -1,6 +1,7 @@
 #include "kit/core/editor.hpp"
 
 #include "kit/core/text_edit.hpp"
+#include "unicode/properties.hpp"
 #include "unicode/segment.hpp"
 #include "unicode/utf8.hpp"
 
@@ -112,7 +113,7 @@ struct Content::Data {
 
     void insert(std::string_view typed)
     {
-        std::string const text = normalize_breaks(typed);
+        std::string const text = normalize_breaks(unicode::without_controls(typed));
         if (anchor)
             erase(start(), end());
         std::vector<std::string> pieces = split_lines(text);

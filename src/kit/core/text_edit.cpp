@@ -1,20 +1,12 @@
 #include "kit/core/text_edit.hpp"
 
+#include "unicode/properties.hpp"
 #include "unicode/segment.hpp"
 #include "unicode/utf8.hpp"
 
 #include <algorithm>
 
 namespace kit::core::text_edit {
-
-namespace {
-
-bool is_control(char32_t c)
-{
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
-
-}
 
 std::size_t word_start_before(std::string_view text, std::size_t offset)
 {
@@ -60,7 +52,7 @@ std::string single_line(std::string_view text)
             continue;
         if (c == '\n' || c == '\r' || c == '\t')
             out += ' ';
-        else if (!is_control(c))
+        else if (!unicode::is_control(c))
             out.append(text.substr(start, i - start));
     }
     return out;
@@ -72,7 +64,7 @@ bool is_typed_text(std::string_view text)
         return false;
     std::size_t i = 0;
     while (i < text.size())
-        if (is_control(unicode::decode_utf8(text, i)))
+        if (unicode::is_control(unicode::decode_utf8(text, i)))
             return false;
     return true;
 }

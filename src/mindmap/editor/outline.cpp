@@ -1,5 +1,6 @@
 #include "mindmap/editor/editor.hpp"
 #include "mindmap/outline/outline.hpp"
+#include "unicode/properties.hpp"
 
 #include <algorithm>
 
@@ -16,7 +17,8 @@ MapTask MapEditor::copy_outline()
 
 void MapEditor::paste_outline(std::string_view text)
 {
-    auto lines = outline::strip_bullets(text);
+    std::string const kept = unicode::without_controls(text);
+    auto lines = outline::strip_bullets(kept);
     if (lines.empty())
         return;
     auto least = std::min_element(lines.begin(), lines.end(), [](auto const& a, auto const& b) { return a.indent < b.indent; })->indent;

@@ -2,6 +2,7 @@
 // as blocks of their own.
 #include "note/doc/editable.hpp"
 #include "note/markdown.hpp"
+#include "unicode/properties.hpp"
 
 namespace note::doc {
 
@@ -134,7 +135,7 @@ void Doc::paste(std::string_view pasted_text)
     DocSelection const range = clamp(model, selection);
     model.delete_range(range.start(), range.end());
     DocPos const at = range.start();
-    std::string const text = without_carriage_returns(pasted_text);
+    std::string const text = without_carriage_returns(unicode::without_controls(pasted_text));
     DocPos caret;
     std::vector<Block> blocks;
     if (!takes_plain_text(model, at.block))

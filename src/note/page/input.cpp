@@ -8,6 +8,7 @@
 #include "note/page/keys.hpp"
 #include "note/page/lookup.hpp"
 #include "note/page/minimap.hpp"
+#include "unicode/properties.hpp"
 #include "unicode/segment.hpp"
 #include "unicode/utf8.hpp"
 
@@ -73,11 +74,6 @@ std::optional<std::pair<DocPos, DocPos>> drag_selection(Page const& page, PageSt
 void start_drag(PageState& state, std::pair<DocPos, DocPos> unit, std::uint8_t mode)
 {
     state.drag = { unit.first, unit.second, mode };
-}
-
-bool is_control(char32_t c)
-{
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
 void on_key(Page const& page, PageState& state, kit::core::keyboard::KeyPressed const& press, kit::Shell& shell,
@@ -188,7 +184,7 @@ std::optional<std::string> typed_text(kit::core::keyboard::KeyPressed const& pre
     for (std::size_t at = 0; at < text.size();) {
         std::size_t const start = at;
         char32_t const c = unicode::decode_utf8(text, at);
-        if (!is_control(c))
+        if (!unicode::is_control(c))
             kept.append(text.substr(start, at - start));
     }
     if (kept.empty())

@@ -39,6 +39,8 @@ TEST(NotePaste, TextIntoBlocks)
             "ax\n\n| a |\n|---|\n| 1 |\n\nb\n", "1:17" },
         { "a table starting a paste keeps the head apart", "ab\n", DocSelection::at({ 0, 1 }), "| a |\n|---|\n| 1 |\n\nx",
             "a\n\n| a |\n|---|\n| 1 |\n\nxb\n", "2:1" },
+        { "control characters are dropped, tabs kept", "xy\n", DocSelection::at({ 0, 1 }),
+            std::string("A\x00" "B\x01" "C\x07" "D\x1b" "E\x7f" "F\xC2\x85" "G\tH", 16), "xABCDEFG\tHy\n", "0:10" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
