@@ -4,6 +4,8 @@
 #include "library/file_index.hpp"
 #include "library/settings.hpp"
 #include "note/chars.hpp"
+#include "unicode/normalize.hpp"
+#include "unicode/segment.hpp"
 
 #include <algorithm>
 #include <array>
@@ -115,7 +117,10 @@ std::optional<std::size_t> TermSearcher::find(std::string_view haystack, std::si
         if (!found)
             return std::nullopt;
         std::size_t start = static_cast<std::size_t>(found - data) - m_rare;
-        if (std::memcmp(data + start, m_needle.data(), length) == 0)
+        // A match begins and ends on whole characters: "cafe" is not found in "café"
+        // written with a combining accent.
+        if (std::memcmp(data + start, m_needle.data(), length) == 0 && unicode::may_start_cluster(haystack, start)
+            && unicode::may_start_cluster(haystack, start + length))
             return start;
         at = static_cast<std::size_t>(found - data) + 1;
     }
@@ -124,7 +129,7 @@ std::optional<std::size_t> TermSearcher::find(std::string_view haystack, std::si
 
 QueryTerms query_terms(std::string_view query)
 {
-    auto folded = fold_for_search(query);
+    auto folded = fold_for_search(unicode::to_nfc(query));
     auto words = note::chars::words(folded);
     QueryTerms out;
     for (auto word : words) {

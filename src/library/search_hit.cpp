@@ -4,6 +4,7 @@
 #include "library/search.hpp"
 
 #include "note/chars.hpp"
+#include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ namespace {
 constexpr std::uint64_t CONTEXT_BEFORE = 32;
 constexpr std::uint64_t SNIPPET_LENGTH = 120;
 constexpr std::string_view ELLIPSIS = "\xe2\x80\xa6";
+constexpr std::string_view LEFT_TO_RIGHT_MARK = "\u200E";
 
 bool is_white_space_at(std::string_view text, std::size_t at)
 {
@@ -107,6 +109,10 @@ Snippet snippet(FileSummary const& file, std::uint64_t s, std::uint64_t e, std::
     }
 
     Snippet out;
+    // A table row reads left to right on the page whatever its cells hold; without
+    // the mark a row whose first letter is Hebrew would show its cells reversed.
+    if (unicode::trim_white_space(text.substr(s, e - s)).starts_with('|'))
+        out.text += LEFT_TO_RIGHT_MARK;
     bool const leading_mark = b > s;
     if (leading_mark)
         out.text += ELLIPSIS;

@@ -148,6 +148,23 @@ std::vector<std::size_t> grapheme_boundaries(std::string_view text)
     return result;
 }
 
+bool extends_cluster(char32_t c)
+{
+    if (c < 0x300)
+        return false;
+    auto const kind = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK);
+    return kind == U_GCB_EXTEND || kind == U_GCB_ZWJ || kind == U_GCB_SPACING_MARK;
+}
+
+bool may_start_cluster(std::string_view text, std::size_t offset)
+{
+    if (offset == 0 || offset >= text.size())
+        return true;
+    if (static_cast<unsigned char>(text[offset]) < 0x80)
+        return !(text[offset] == '\n' && text[offset - 1] == '\r');
+    return !extends_cluster(decode_utf8(text, offset));
+}
+
 std::size_t next_grapheme(std::string_view text, std::size_t offset)
 {
     if (offset >= text.size())

@@ -17,6 +17,12 @@ std::vector<std::size_t> grapheme_boundaries(std::string_view);
 std::size_t next_grapheme(std::string_view, std::size_t offset);
 std::size_t prev_grapheme(std::string_view, std::size_t offset);
 std::size_t grapheme_count(std::string_view);
+// Whether a grapheme cluster boundary can never come before this character: a
+// combining mark, a joiner, a spacing mark. Lets a search check a match's ends
+// without segmenting the whole text.
+bool extends_cluster(char32_t);
+// Whether `offset` is no place inside a cluster by that rule (the ends always are).
+bool may_start_cluster(std::string_view, std::size_t offset);
 
 struct WordSegment {
     std::size_t start { 0 };

@@ -80,6 +80,8 @@ TEST(SearchTermSearcher, FindsTheLeftmostOccurrence)
         { "q", "q", 1, std::nullopt },
         { "longer than", "short", 0, std::nullopt },
         { "über", "Übersicht über", 0, 11 },
+        { "cafe", "cafe\u0301 cafe", 0, 7 }, // never half of a character
+        { "e", "e\u200D\u2764 e", 0, 8 },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(std::string(c.needle) + " in " + c.haystack);
@@ -103,6 +105,7 @@ TEST(SearchQueryTerms, KeepsNoTermInsideAnother)
         { "\"Quoted\" #Tag x", { "\"quoted\"", "#tag", "x" }, "\"quoted\" #tag x" },
         { "   ", {}, std::nullopt },
         { "", {}, std::nullopt },
+        { "Cafe\u0301 au lait", { "caf\u00E9", "au", "lait" }, "caf\u00E9 au lait" }, // composed as the notes mostly are
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.query);
@@ -253,6 +256,8 @@ TEST(SearchSnippet, CutsAroundTheMatchAtWords)
         { "terms marked, not the phrase", "an ant", "an ant", "an [ant]" },
         { "non-ASCII terms", "Die Übersicht über alles", "ÜBER", "Die [Über]sicht [über] alles" },
         { "two-byte controls keep highlights on characters", "a\xc2\x85" "b plan \xc2\x9f plan", "plan", "a b [plan]   [plan]" },
+        { "a table row keeps its cells left to right", "| \u05E9\u05DC\u05D5\u05DD | plan |", "plan",
+            "\u200E| \u05E9\u05DC\u05D5\u05DD | [plan] |" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,11 @@
 #include "mindmap/layout/find.hpp"
 
 #include "unicode/case.hpp"
+#include "unicode/normalize.hpp"
+#include "unicode/segment.hpp"
 #include "unicode/utf8.hpp"
+
+#include <algorithm>
 
 #include <fmt/format.h>
 
@@ -11,29 +15,68 @@ namespace {
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
-// Full lower case from U+00C0 up; below it only A to Z change.
-void fold_char(char32_t c, std::vector<char32_t>& out)
-{
-    out.clear();
-    if (c < 0xC0) {
-        out.push_back(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        return;
-    }
-    auto lowered = unicode::to_lower(c);
-    std::size_t i = 0;
-    while (i < lowered.size())
-        out.push_back(unicode::decode_utf8(lowered, i));
-}
+bool is_ascii(std::string_view text) { return unicode::next_non_ascii(text, 0) == text.size(); }
 
-std::optional<std::size_t> match_ascii(std::string_view query, std::string_view text, std::size_t position)
+bool matches_ascii(std::string_view query, std::string_view text, std::size_t position)
 {
     if (text.size() - position < query.size())
-        return std::nullopt;
+        return false;
     for (std::size_t i = 0; i < query.size(); ++i) {
         if (ascii_lower(text[position + i]) != query[i])
-            return std::nullopt;
+            return false;
     }
-    return position + query.size();
+    return true;
+}
+
+// Full lower case, then the composed form, of one grapheme cluster.
+std::string fold_cluster(std::string_view cluster)
+{
+    if (cluster.size() == 1)
+        return std::string(1, ascii_lower(cluster[0]));
+    return unicode::to_nfc(unicode::to_lower_per_char(cluster));
+}
+
+// An ASCII query in ASCII text: bytes compared, every byte a character.
+std::vector<ByteRange> find_in_ascii(std::string const& query, std::string_view text)
+{
+    std::vector<ByteRange> matches;
+    for (std::size_t position = 0; position < text.size();) {
+        std::size_t const end = position + query.size();
+        if (matches_ascii(query, text, position)) {
+            matches.emplace_back(position, end);
+            position = end;
+        } else {
+            ++position;
+        }
+    }
+    return matches;
+}
+
+// Any other text is folded cluster by cluster; a match starts and ends where
+// clusters do, in the folded text and so in the text.
+std::vector<ByteRange> find_in_clusters(std::string const& query, std::string_view text)
+{
+    auto const bounds = unicode::grapheme_boundaries(text);
+    std::string folded;
+    std::vector<std::size_t> folded_bounds { 0 };
+    for (std::size_t i = 1; i < bounds.size(); ++i) {
+        folded += fold_cluster(text.substr(bounds[i - 1], bounds[i] - bounds[i - 1]));
+        folded_bounds.push_back(folded.size());
+    }
+    std::vector<ByteRange> matches;
+    std::size_t cluster = 0;
+    for (std::size_t at = folded.find(query); at != std::string::npos; at = folded.find(query, at + 1)) {
+        auto first = std::lower_bound(folded_bounds.begin() + std::ptrdiff_t(cluster), folded_bounds.end(), at);
+        if (first == folded_bounds.end() || *first != at)
+            continue;
+        auto last = std::lower_bound(first, folded_bounds.end(), at + query.size());
+        if (last == folded_bounds.end() || *last != at + query.size())
+            continue;
+        matches.emplace_back(bounds[std::size_t(first - folded_bounds.begin())], bounds[std::size_t(last - folded_bounds.begin())]);
+        cluster = std::size_t(last - folded_bounds.begin());
+        at = *last - 1;
+    }
+    return matches;
 }
 
 }
@@ -43,51 +86,19 @@ std::optional<FindQuery> fold_query(std::string_view typed)
     if (typed.empty())
         return std::nullopt;
     FindQuery query;
-    query.text = unicode::to_lower_per_char(typed);
-    for (std::size_t i = 0; i < query.text.size();)
-        query.chars.push_back(unicode::decode_utf8(query.text, i));
-    query.ascii = true;
-    for (unsigned char c : query.text)
-        query.ascii = query.ascii && c < 0x80;
+    query.text = unicode::to_nfc(unicode::to_lower_per_char(typed));
+    query.ascii = is_ascii(query.text);
     return query;
-}
-
-std::optional<std::size_t> match_at(FindQuery const& query, std::string_view text, std::size_t position)
-{
-    if (query.ascii)
-        return match_ascii(query.text, text, position);
-    std::vector<char32_t> folded;
-    std::size_t q = 0;
-    std::size_t i = position;
-    while (q < query.chars.size()) {
-        if (i >= text.size())
-            return std::nullopt;
-        fold_char(unicode::decode_utf8(text, i), folded);
-        for (auto c : folded) {
-            // The query ending inside one character's folding is no match.
-            if (q == query.chars.size() || query.chars[q] != c)
-                return std::nullopt;
-            ++q;
-        }
-    }
-    return i;
 }
 
 std::vector<ByteRange> find_in_block(FindQuery const& query, std::string_view text)
 {
-    std::vector<ByteRange> matches;
-    if (query.chars.empty())
-        return matches;
-    std::size_t position = 0;
-    while (position < text.size()) {
-        if (auto end = match_at(query, text, position)) {
-            matches.emplace_back(position, *end);
-            position = *end;
-        } else {
-            position = query.ascii ? position + 1 : unicode::next_char(text, position);
-        }
-    }
-    return matches;
+    if (query.text.empty())
+        return {};
+    // An ASCII query compares bytes in ASCII text.
+    if (query.ascii && is_ascii(text))
+        return find_in_ascii(query.text, text);
+    return find_in_clusters(query.text, text);
 }
 
 MapFindResult find_in_map(Map const& map, FindQuery const* query, std::optional<NodeId> focused, bool after, std::vector<NodeId>& matches)

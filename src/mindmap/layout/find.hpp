@@ -15,8 +15,7 @@
 namespace mindmap::layout {
 
 struct FindQuery {
-    std::string text; // folded to full lower case, character by character
-    std::vector<char32_t> chars; // the same, as characters
+    std::string text; // folded to full lower case, character by character, then composed (NFC)
     bool ascii { false };
 
     bool operator==(FindQuery const&) const = default;
@@ -25,12 +24,11 @@ struct FindQuery {
 // None for an empty typed text.
 std::optional<FindQuery> fold_query(std::string_view typed);
 
-// Whether the query matches at a character boundary of the text, and where the
-// match ends. A character that folds to several is matched only as a whole.
-std::optional<std::size_t> match_at(FindQuery const&, std::string_view text, std::size_t position);
-
 using ByteRange = std::pair<std::size_t, std::size_t>;
-// Every match, leftmost first, without overlaps.
+// Every match, leftmost first, without overlaps. Matches begin and end on grapheme
+// clusters, and each cluster is compared folded and composed as the query is, so a
+// character matches however it was written; a character that folds to several is
+// matched only as a whole.
 std::vector<ByteRange> find_in_block(FindQuery const&, std::string_view text);
 
 struct MapFindResult {

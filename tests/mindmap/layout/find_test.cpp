@@ -18,7 +18,9 @@ TEST(MapLayoutFind, FoldQuery)
     auto dotted = fold_query("\u0130");
     ASSERT_TRUE(dotted);
     EXPECT_EQ(dotted->text, "i\u0307");
-    EXPECT_EQ(dotted->chars, (std::vector<char32_t> { U'i', U'\u0307' }));
+    auto composed = fold_query("CAFE\u0301");
+    ASSERT_TRUE(composed);
+    EXPECT_EQ(composed->text, "caf\u00E9");
     EXPECT_FALSE(dotted->ascii);
 }
 
@@ -39,8 +41,15 @@ TEST(MapLayoutFind, MatchesInText)
         { "é", "CAFÉ café", { { 3, 5 }, { 9, 11 } } },
         { "straße", "STRASSE Straße", { { 8, 15 } } },
         { "abc", "ab", {} },
-        { "k", "\u212A", {} }, // an ASCII query compares bytes
+        { "k", "\u212A", { { 0, 3 } } }, // the Kelvin sign is a K when composed
         { "ü", "", {} },
+        // Whole clusters, compared composed: "e" and a combining accent are one "é".
+        { "cafe", "cafe\u0301 cafe", { { 7, 11 } } },
+        { "caf\u00E9", "cafe\u0301 caf\u00E9", { { 0, 6 }, { 7, 12 } } },
+        { "CAFE\u0301", "Caf\u00E9", { { 0, 5 } } },
+        { "e", "e\u0301", {} },
+        { "\u00E9", "e\u0301\u0301", {} },
+        { "\u05E9", "ersion 2 \u05E9\u05DC", { { 9, 11 } } },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.query);
