@@ -2,6 +2,9 @@
 // deep in the tree, naming it, and undoing it; goal under 2 ms each, beside the
 // relayout alone as the yardstick. And the memory an undo step holds, beside
 // what a whole copy of the map takes: a step keeps only what the edit changed.
+// And a paste of many lines, one node each: 20,000 lines under a second and under
+// 100 MB more, beside 2,000 lines, a tenth of both when the cost is linear; undo
+// gives the memory back.
 
 #include "generated_map.hpp"
 
@@ -155,6 +158,40 @@ void BM_UndoStepBytes10k(benchmark::State& state)
     state.counters["whole_map_copy_bytes"] = double(copy);
 }
 BENCHMARK(BM_UndoStepBytes10k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Each iteration pastes the lines under the main topic of a fresh small map, then
+// undoes the paste; the counters give the paste's time with its layout, the bytes it
+// keeps, and the bytes still held after the undo.
+void BM_PasteLines(benchmark::State& state)
+{
+    text::register_embedded_fonts();
+    std::string text;
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        text += "Pasted line " + std::to_string(i) + "\n";
+    double paste = 0;
+    std::int64_t kept = 0, after_undo = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto editor = std::make_unique<MapEditor>(mindmap::Map::from_main_topic("Main"), std::nullopt, std::nullopt,
+            std::make_shared<mindmap::layout::TextMeasurer>());
+        editor->lay_out();
+        auto const before = live_bytes.load();
+        state.ResumeTiming();
+        auto t = Clock::now();
+        (void)editor->update({ MapMessage::Paste { text } });
+        paste = ms_since(t);
+        state.PauseTiming();
+        kept = live_bytes.load() - before;
+        (void)editor->update(command(Kind::Undo));
+        after_undo = live_bytes.load() - before;
+        editor.reset();
+        state.ResumeTiming();
+    }
+    state.counters["paste_ms"] = paste;
+    state.counters["kept_bytes"] = double(kept);
+    state.counters["after_undo_bytes"] = double(after_undo);
+}
+BENCHMARK(BM_PasteLines)->Arg(2'000)->Arg(20'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }
 

@@ -272,6 +272,49 @@ void Map::attach(NodeId id, NodeId parent_id, std::optional<std::size_t> index, 
         parent.children.push_back(id);
 }
 
+void Map::attach_at_end(NodeId parent_id, std::span<NodeId const> ids)
+{
+    if (!is_live(parent_id))
+        fatal("parent must exist");
+    auto& parent = *slot_for_change(parent_id);
+    std::size_t left = 0, right = 0;
+    // Colours in use among the siblings, room for every colour they or the new
+    // nodes hold and for the smallest free one.
+    std::size_t colours = parent.children.size() + ids.size() + 1;
+    for (NodeId id : ids)
+        if (is_live(id) && m_nodes[id]->color)
+            colours = std::max<std::size_t>(colours, *m_nodes[id]->color + 1u);
+    std::vector<bool> used(colours, false);
+    for (NodeId sibling : parent.children) {
+        auto const& node = *m_nodes[sibling];
+        ++(node.side == Side::Right ? right : left);
+        if (node.color && *node.color < used.size())
+            used[*node.color] = true;
+    }
+    std::size_t free = 0;
+    for (NodeId id : ids) {
+        if (!is_live(id))
+            fatal("node must exist");
+        auto& child = *slot_for_change(id);
+        if (parent.parent) {
+            child.side = parent.side;
+            child.color = std::nullopt;
+        } else {
+            child.side = left >= right ? Side::Right : Side::Left;
+            ++(child.side == Side::Right ? right : left);
+            bool const kept_free = child.color && !used[*child.color];
+            if (!kept_free) {
+                while (used[free])
+                    ++free;
+                child.color = std::uint16_t(free);
+            }
+            used[*child.color] = true;
+        }
+        child.parent = parent_id;
+        parent.children.push_back(id);
+    }
+}
+
 Side Map::side_for_new_child(NodeId id) const
 {
     std::size_t left = 0;

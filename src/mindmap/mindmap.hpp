@@ -169,6 +169,10 @@ public:
     void attach(NodeId node, NodeId parent, std::optional<std::size_t> index, Side side);
     // The side with fewer children of the node, ties to the right.
     Side side_for_new_child(NodeId node) const;
+    // Hangs the nodes below the parent after its children, in order, each with the
+    // side and colour that `attach` on `side_for_new_child` would give it one after
+    // another, in one pass over the siblings: a paste of many lines stays linear.
+    void attach_at_end(NodeId parent, std::span<NodeId const> nodes);
     std::optional<std::size_t> child_position(NodeId node) const;
     std::optional<NodeId> parent_of(NodeId node) const;
     std::string const& text_of(NodeId node) const;

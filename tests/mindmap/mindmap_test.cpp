@@ -176,6 +176,50 @@ TEST(MindmapMap, AttachChoosesSideAndColour)
     EXPECT_EQ(map.node(branch).children, (std::vector<NodeId> { first, deep, last }));
 }
 
+// Many nodes attached at once get the sides and colours that one attach after
+// another on the side for a new child gives them.
+TEST(MindmapMap, AttachAtEndAsOneAfterAnother)
+{
+    struct Case {
+        char const* name;
+        std::vector<std::pair<Side, std::optional<std::uint16_t>>> siblings;
+        std::vector<std::optional<std::uint16_t>> brought;
+        bool under_branch;
+    };
+    Case const cases[] {
+        { "into an empty root", {}, { std::nullopt, std::nullopt, std::nullopt }, false },
+        { "filling gaps and going on", { { Side::Left, 0 }, { Side::Left, 2 }, { Side::Right, 9 } }, { std::nullopt, std::nullopt, std::nullopt, std::nullopt }, false },
+        { "colours brought along", { { Side::Right, 0 }, { Side::Right, 1 } }, { 1, 7, std::nullopt, 7 }, false },
+        { "below a branch", { { Side::Left, std::nullopt } }, { 3, std::nullopt }, true },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto attached = [&](bool at_once) {
+            Map map = Map::from_main_topic("m");
+            NodeId parent = 0;
+            if (c.under_branch)
+                parent = child(map, 0, Side::Left);
+            for (auto const& [side, color] : c.siblings)
+                map.node(child(map, parent, side)).color = color;
+            std::vector<NodeId> nodes;
+            for (auto color : c.brought) {
+                nodes.push_back(map.add_node("n", Side::Right));
+                map.node(nodes.back()).color = color;
+            }
+            if (at_once)
+                map.attach_at_end(parent, nodes);
+            else
+                for (NodeId node : nodes)
+                    map.attach(node, parent, std::nullopt, map.side_for_new_child(parent));
+            std::vector<std::pair<Side, std::optional<std::uint16_t>>> shape;
+            for (NodeId id : map.node(parent).children)
+                shape.emplace_back(map.node(id).side, map.node(id).color);
+            return shape;
+        };
+        EXPECT_EQ(attached(true), attached(false));
+    }
+}
+
 TEST(MindmapMap, SideForNewChildBalancesTiesToTheRight)
 {
     Map map = Map::from_main_topic("m");

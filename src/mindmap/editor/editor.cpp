@@ -95,7 +95,8 @@ void MapEditor::lay_out(std::vector<ui::motion::Shift> const& shifts)
 {
     auto next = layout::lay_out_for_export(map, measure_cache, map.shape, *m_measurer);
     auto running = std::exchange(motion, std::nullopt);
-    if (map.slot_count() <= ui::motion::MAX_SLOTS) {
+    // Both ends count: undoing a paste of thousands of nodes would glide them all out.
+    if (map.slot_count() <= ui::motion::MAX_SLOTS && boxes.boxes.size() <= ui::motion::MAX_SLOTS) {
         auto now = Clock::now();
         motion = ui::motion::targets(running ? &*running : nullptr, boxes, next, map, now);
         if (motion) {

@@ -162,27 +162,28 @@ std::vector<PastedItem> parse_outline(std::vector<Line> const& lines, std::size_
 
 std::vector<NodeId> insert_outline(Map& map, NodeId parent, std::vector<PastedItem> const& items)
 {
+    // A list of siblings at a time, so each parent's children are attached in one
+    // pass and in order, their sides alternating as for children added one by one;
+    // the lists wait on a stack instead of the call stack.
     struct Pending {
         NodeId parent;
-        PastedItem const* item;
-        bool top;
+        std::vector<PastedItem> const* items;
     };
     std::vector<NodeId> tops;
-    std::vector<Pending> stack;
-    for (auto item = items.rbegin(); item != items.rend(); ++item)
-        stack.push_back({ parent, &*item, true });
-    // Depth first in item order, so each parent's children are added in order
-    // and sides alternate as they would for children added one by one.
+    std::vector<Pending> stack { { parent, &items } };
+    std::vector<NodeId> added;
     while (!stack.empty()) {
-        auto [under, item, top] = stack.back();
+        auto [under, list] = stack.back();
         stack.pop_back();
-        Side side = map.side_for_new_child(under);
-        NodeId node = map.add_node(item->text, side);
-        map.attach(node, under, std::nullopt, side);
-        if (top)
-            tops.push_back(node);
-        for (auto child = item->children.rbegin(); child != item->children.rend(); ++child)
-            stack.push_back({ node, &*child, false });
+        added.clear();
+        for (auto const& item : *list)
+            added.push_back(map.add_node(item.text, Side::Right));
+        map.attach_at_end(under, added);
+        if (list == &items)
+            tops = added;
+        for (std::size_t i = list->size(); i-- > 0;)
+            if (!(*list)[i].children.empty())
+                stack.push_back({ added[i], &(*list)[i].children });
     }
     return tops;
 }
