@@ -10,6 +10,7 @@
 #include <cmath>
 #include <fmt/format.h>
 #include <limits>
+#include <map>
 #include <optional>
 
 namespace export_::pdf {
@@ -173,6 +174,10 @@ GlyphTable build_glyph_table(scene::ExportScene const& scene)
 {
     GlyphTable table;
     std::unordered_map<text::GlyphKey, std::size_t, KeyHash> index;
+    // One glyph drawn for different texts (the missing-glyph box above all) gets an
+    // entry per text, keyed by its first entry and the text, so copied text is
+    // always what was drawn.
+    std::map<std::pair<std::size_t, std::string>, std::size_t, std::less<>> by_text;
     scene::GlyphRuns runs(scene);
     while (auto run = runs.next()) {
         scene::ExportGlyph const* before = nullptr;
@@ -181,14 +186,22 @@ GlyphTable build_glyph_table(scene::ExportScene const& scene)
             auto [found, is_new] = index.try_emplace(key, table.glyphs.size());
             if (is_new)
                 table.glyphs.push_back({ key, glyph.advance / glyph.size * 1000.0f, {}, {} });
-            PdfGlyph& entry = table.glyphs[found->second];
+            std::size_t chosen = found->second;
             // Glyphs sharing one range draw one cluster; only its first stands for
             // the characters, so copied text holds each character once.
             bool starts_cluster = before == nullptr || before->start != glyph.start || before->end != glyph.end;
-            if (starts_cluster && entry.text.empty())
-                if (auto characters = cluster_text(run->text, glyph.start, glyph.end))
-                    entry.text = *characters;
-            table.occurrences.push_back(found->second);
+            auto characters = starts_cluster ? cluster_text(run->text, glyph.start, glyph.end) : std::nullopt;
+            if (characters && table.glyphs[chosen].text.empty()) {
+                table.glyphs[chosen].text = *characters;
+            } else if (characters && table.glyphs[chosen].text != *characters) {
+                auto [other, is_other_new] = by_text.try_emplace({ chosen, std::string(*characters) }, table.glyphs.size());
+                if (is_other_new) {
+                    PdfGlyph copy { table.glyphs[chosen].key, table.glyphs[chosen].width, std::string(*characters), {} };
+                    table.glyphs.push_back(std::move(copy));
+                }
+                chosen = other->second;
+            }
+            table.occurrences.push_back(chosen);
             before = &glyph;
         }
     }

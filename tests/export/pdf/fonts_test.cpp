@@ -83,6 +83,8 @@ TEST(PdfGlyphTable, TextComesFromTheFirstGlyphOfACluster)
         { "an empty range gives none", "ab", { glyph(1, 1, 1) }, { "" } },
         { "the first glyph of a run starts a cluster", "ab", { glyph(1, 0, 1), glyph(2, 1, 2), glyph(3, 1, 2) },
             { "a", "b", "" } },
+        { "one glyph drawn for several texts, as the missing-glyph box is, gets an entry per text", "\u0928\u092E\u0928",
+            { glyph(0, 0, 3), glyph(0, 3, 6), glyph(0, 6, 9) }, { "\u0928", "\u092E" } },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
