@@ -497,6 +497,15 @@ private:
         return FcFontMatch(nullptr, pattern, &result);
     }
 
+    FcFontSet* fc_sort(FcPattern* pattern)
+    {
+        std::scoped_lock lock(m_fc_mutex);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        return FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+    }
+
     FontMatch system_match(std::string const& family, FontDescriptor const& descriptor)
     {
         FcPattern* pattern = FcPatternCreate();
@@ -524,6 +533,9 @@ private:
         return match(fallback);
     }
 
+    // The installed fonts in fontconfig's order of preference for the style, and the
+    // first that has the character: the best match alone may be a family that lacks
+    // it while another installed font has it.
     FontId system_fallback(char32_t c, std::uint16_t weight, Style style)
     {
         FcPattern* pattern = FcPatternCreate();
@@ -532,17 +544,20 @@ private:
         FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
         FcCharSetDestroy(wanted);
         add_style(pattern, weight, style, Stretch::Normal);
-        FcPattern* matched = fc_match(pattern);
+        FcFontSet* sorted = fc_sort(pattern);
         FcPatternDestroy(pattern);
-        if (matched == nullptr)
+        if (sorted == nullptr)
             return 0;
-        FcCharSet* have = nullptr;
         FontId id = 0;
-        if (FcPatternGetCharSet(matched, FC_CHARSET, 0, &have) == FcResultMatch && FcCharSetHasChar(have, c))
-            id = face_of_pattern(matched);
-        FcPatternDestroy(matched);
-        if (id != 0 && face(id) != nullptr && !face(id)->has_glyph(c))
-            id = 0;
+        for (int i = 0; id == 0 && i < sorted->nfont; ++i) {
+            FcCharSet* have = nullptr;
+            if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &have) != FcResultMatch || !FcCharSetHasChar(have, c))
+                continue;
+            id = face_of_pattern(sorted->fonts[i]);
+            if (id != 0 && (face(id) == nullptr || !face(id)->has_glyph(c)))
+                id = 0;
+        }
+        FcFontSetDestroy(sorted);
         return id;
     }
 

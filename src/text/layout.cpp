@@ -192,16 +192,19 @@ void Paragraph::lay_out()
     m_width = 0;
     for (auto const& line : m_lines)
         m_width = std::max(m_width, line.width);
-    if (m_settings.align != Align::Left) {
-        float box = m_settings.width.value_or(m_width);
-        for (auto& line : m_lines) {
-            float shift = box - line.width;
-            if (m_settings.align == Align::Center)
-                shift *= 0.5f;
-            line.x = shift;
-            for (std::size_t g = line.first_glyph; g < line.first_glyph + line.glyph_count; ++g)
-                m_glyphs[g].x += shift;
-        }
+    float box = m_settings.width.value_or(m_width);
+    for (auto& line : m_lines) {
+        Align align = m_settings.align;
+        if (align == Align::Start)
+            align = shaped.lines[line.logical_line].base_rtl ? Align::Right : Align::Left;
+        if (align == Align::Left)
+            continue;
+        float shift = box - line.width;
+        if (align == Align::Center)
+            shift *= 0.5f;
+        line.x = shift;
+        for (std::size_t g = line.first_glyph; g < line.first_glyph + line.glyph_count; ++g)
+            m_glyphs[g].x += shift;
     }
 }
 

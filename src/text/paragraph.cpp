@@ -175,9 +175,10 @@ std::optional<Hit> Paragraph::hit_test(float x, float y) const
         }
         i = j + 1;
     }
-    // Right of a line that ends right to left: its rightmost character is where
-    // that run starts.
-    if (m_levels[line.first_glyph + glyphs.size() - 1] % 2 == 1)
+    // Right of a right-to-left line is before its start: its rightmost character is
+    // where it starts. Right of any other line is its logical end, whatever
+    // direction its last characters run in.
+    if (logical.base_rtl)
         return Hit { line.logical_line, glyphs.back().start, Affinity::After };
     // Right of the line: before the space a wrapped line hangs, else its end.
     std::size_t end = line.end;
@@ -229,17 +230,24 @@ std::vector<Rect> Paragraph::range_rects(std::size_t start, std::size_t end) con
     std::vector<Rect> result;
     for (auto const& line : m_lines) {
         std::size_t base = m_shaped->lines[line.logical_line].offset;
-        float left = 0, right = 0;
-        bool any = false;
+        // Glyphs stand left to right; with both directions on a line the selected ones
+        // need not touch, so each unbroken stretch of them is its own rectangle.
+        std::optional<Rect> open;
+        auto close = [&] {
+            if (open && open->width > 0)
+                result.push_back(*open);
+            open.reset();
+        };
         for (auto const& glyph : glyphs(line)) {
-            if (base + glyph.start < start || base + glyph.end > end)
+            if (base + glyph.start < start || base + glyph.end > end) {
+                close();
                 continue;
-            left = any ? std::min(left, glyph.x) : glyph.x;
-            right = any ? std::max(right, glyph.right()) : glyph.right();
-            any = true;
+            }
+            if (!open)
+                open = Rect { glyph.x, line.top, 0, line.height };
+            open->width = std::max(open->width, glyph.right() - open->x);
         }
-        if (any && right > left)
-            result.push_back({ left, line.top, right - left, line.height });
+        close();
     }
     return result;
 }

@@ -14,7 +14,9 @@
 
 namespace text {
 
-enum class Align : std::uint8_t { Left, Center, Right };
+// Start is Left for a logical line whose base direction is left to right and Right
+// for one whose first strong letter is right to left (Hebrew, Arabic).
+enum class Align : std::uint8_t { Left, Center, Right, Start };
 
 // Basic maps characters to glyphs through the cmap alone (icon glyphs); Advanced
 // shapes with ligatures and kerning.

@@ -62,8 +62,9 @@ bool covers(detail::Face const& face, std::string_view cluster)
     return true;
 }
 
-// Embedding levels per byte of a logical line holding right-to-left text.
-std::vector<std::uint8_t> bidi_levels(std::string_view line)
+// Embedding levels per byte of a logical line holding right-to-left text, and
+// whether its base direction (from its first strong letter) is right to left.
+std::vector<std::uint8_t> bidi_levels(std::string_view line, bool& base_rtl)
 {
     std::vector<std::uint8_t> levels(line.size(), 0);
     std::u16string units = unicode::to_utf16(line);
@@ -73,6 +74,7 @@ std::vector<std::uint8_t> bidi_levels(std::string_view line)
         return levels;
     ubidi_setPara(bidi, reinterpret_cast<UChar const*>(units.data()), static_cast<int32_t>(units.size()), UBIDI_DEFAULT_LTR, nullptr, &status);
     if (U_SUCCESS(status)) {
+        base_rtl = ubidi_getParaLevel(bidi) % 2 == 1;
         std::size_t unit = 0;
         for (std::size_t offset = 0; offset < line.size();) {
             std::size_t start = offset;
@@ -190,7 +192,7 @@ public:
         m_logical.first_cluster = static_cast<std::uint32_t>(m_shaped.clusters.size());
         if (!m_text.empty()) {
             if (may_hold_rtl(m_text)) {
-                m_levels = bidi_levels(m_text);
+                m_levels = bidi_levels(m_text, m_logical.base_rtl);
                 m_logical.has_rtl = std::any_of(m_levels.begin(), m_levels.end(), [](std::uint8_t l) { return l % 2 == 1; });
             }
             m_boundaries = cluster_boundaries();

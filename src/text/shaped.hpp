@@ -57,6 +57,8 @@ struct LogicalLine {
     std::uint32_t first_cluster { 0 };
     std::uint32_t cluster_count { 0 };
     bool has_rtl { false };
+    // Its base direction is right to left: it starts at the right.
+    bool base_rtl { false };
 };
 
 struct Paragraph::Shaped {

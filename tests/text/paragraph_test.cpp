@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using text::Paragraph;
@@ -230,11 +232,22 @@ TEST_F(ParagraphTest, CaretAtAWrapGoesToTheNextLine)
 
 TEST_F(ParagraphTest, RightOfARightToLeftLineIsItsStart)
 {
-    // A Hebrew line: its first character is drawn rightmost.
-    auto paragraph = Paragraph::make("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", settings(16, 1.3f));
-    auto hit = paragraph->hit_test(500, 2);
-    ASSERT_TRUE(hit);
-    EXPECT_EQ(hit->index, 0u);
+    struct Case {
+        char const* name;
+        std::string text;
+        std::size_t index;
+    };
+    Case const cases[] = {
+        { "a Hebrew line: its first character is drawn rightmost", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", 0 },
+        { "a line that starts in Latin and ends in Hebrew: its logical end", "ersion 2 \u05E9\u05DC \u05D4\u05EA", 18 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto paragraph = Paragraph::make(c.text, settings(16, 1.3f));
+        auto hit = paragraph->hit_test(500, 2);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->index, c.index);
+    }
 }
 
 TEST_F(ParagraphTest, RunsCarryStyleAndAnswerHitTests)
@@ -303,6 +316,34 @@ TEST_F(ParagraphTest, RangeRectanglesFollowVisualLines)
     EXPECT_TRUE(paragraph->range_rects(3, 3).empty());
 }
 
+// With both directions on a line the selected glyphs need not touch: each stretch
+// of them gets its own rectangle, and no rectangle covers a glyph left out.
+TEST_F(ParagraphTest, RangeRectanglesCoverOnlySelectedGlyphs)
+{
+    struct Case {
+        char const* name;
+        char const* text;
+        std::size_t start, end;
+        std::size_t rects;
+    };
+    Case const cases[] = {
+        { "Latin into Hebrew", "ersion 2 \u05E9\u05DC \u05D4\u05EA\u05D5\u05DB\u05E0", 0, 11, 2 },
+        { "Hebrew alone", "\u05E9\u05DC\u05D5\u05DD", 2, 6, 1 },
+        { "Latin alone", "version two", 1, 7, 1 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto paragraph = Paragraph::make(c.text, settings());
+        auto const rects = paragraph->range_rects(c.start, c.end);
+        EXPECT_EQ(rects.size(), c.rects);
+        for (auto const& glyph : paragraph->glyphs()) {
+            float const middle = glyph.x + glyph.advance * 0.5f;
+            bool const covered = std::any_of(rects.begin(), rects.end(), [&](text::Rect const& r) { return middle > r.x && middle < r.x + r.width; });
+            EXPECT_EQ(covered, glyph.start >= c.start && glyph.end <= c.end) << "glyph at byte " << glyph.start;
+        }
+    }
+}
+
 TEST_F(ParagraphTest, AlignmentShiftsLines)
 {
     auto left = Paragraph::make("abc", settings(16, 1.3f, 200));
@@ -315,6 +356,17 @@ TEST_F(ParagraphTest, AlignmentShiftsLines)
     EXPECT_FLOAT_EQ(right->glyphs()[0].x, 200 - width);
     EXPECT_FLOAT_EQ(centre->glyphs()[0].x, (200 - width) / 2);
     EXPECT_FLOAT_EQ(right->width(), width);
+
+    // Start follows each logical line's base direction: a line whose first strong
+    // letter is Hebrew or Arabic starts at the right.
+    s.align = text::Align::Start;
+    auto mixed = Paragraph::make("abc \u05E9\u05DC\n\u05E9\u05DC abc\n\u0645\u0631\u062D\u0628\u0627\n123", s);
+    auto const lines = mixed->lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_FLOAT_EQ(lines[0].x, 0);
+    EXPECT_FLOAT_EQ(lines[1].x, 200 - lines[1].width);
+    EXPECT_FLOAT_EQ(lines[2].x, 200 - lines[2].width);
+    EXPECT_FLOAT_EQ(lines[3].x, 0) << "no strong letter: left to right";
 }
 
 TEST_F(ParagraphTest, BasicShapingMapsIconCodePoints)
@@ -371,7 +423,8 @@ TEST_F(ParagraphTest, OffsetsInsideCharactersAreClipped)
 }
 
 // Characters the chosen family lacks come from the system's fonts: CJK from a
-// fallback font, emoji from the colour font.
+// fallback font, emoji from the colour font, other scripts from any installed font
+// that has them.
 TEST_F(ParagraphTest, MissingCharactersFallBackToSystemFonts)
 {
     struct Case {
@@ -381,6 +434,9 @@ TEST_F(ParagraphTest, MissingCharactersFallBackToSystemFonts)
     Case const cases[] = {
         { "\xE6\x97\xA5\xE6\x9C\xAC", false },
         { "\xF0\x9F\x99\x82", true },
+        { "\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35", false }, // Thai
+        { "\u0928\u092E\u0938\u094D\u0924\u0947", false }, // Devanagari
+        { "\uC548\uB155\uD558\uC138\uC694", false }, // Korean
     };
     auto const inter = text::font_system().match({ "Inter" }).font;
     for (auto const& c : cases) {

@@ -36,6 +36,7 @@ LaidOutText TextMeasurer::node_text(std::string_view text, float size, std::uint
     settings.font.weight = weight;
     settings.shaping = text::Shaping::Advanced;
     settings.wrap = text::Wrap::None;
+    settings.align = text::Align::Start;
     return lay_out(text, settings);
 }
 

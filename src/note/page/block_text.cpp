@@ -308,7 +308,7 @@ LaidBlock layout_block(doc::Block const& block, float wrap, NoteFont font, theme
     settings.size = base;
     settings.line_height = text::LineHeight::absolute(base * LINE_FACTOR);
     settings.font = style.font;
-    settings.align = text::Align::Left;
+    settings.align = text::Align::Start;
     settings.wrap = text::Wrap::WordOrGlyph;
     laid.paragraph = text::Paragraph::make(rich, settings);
     laid.revision = block.revision;

@@ -189,24 +189,30 @@ std::vector<kit::Rectangle> range_rects(text::Paragraph const& paragraph, std::u
         }
         if (first > end || last <= start)
             continue;
-        float left = INFINITY;
-        float right = -INFINITY;
+        // Glyphs stand left to right; with both directions on a line the selected ones
+        // need not touch, so each unbroken stretch of them is its own rectangle.
+        std::vector<std::pair<float, float>> stretches;
+        bool open = false;
         for (text::Glyph const& g : glyphs) {
-            if (base + g.start >= start && base + g.end <= end) {
-                left = std::min(left, g.x);
-                right = std::max(right, g.right());
-            }
+            bool const selected = base + g.start >= start && base + g.end <= end;
+            if (selected && open)
+                stretches.back().second = std::max(stretches.back().second, g.right());
+            else if (selected)
+                stretches.emplace_back(g.x, g.right());
+            open = selected;
         }
-        bool const goes_on = goes_on_blocks || end >= last;
-        if (goes_on) {
-            float const l = start <= first ? 0.0f : (std::isfinite(left) ? left : line.width);
-            float const r = std::max(std::isfinite(right) ? right : 0.0f, line.width) + OVERHANG;
-            left = l;
-            right = r;
+        // A selection that goes on past the line covers its end and a little more.
+        if (goes_on_blocks || end >= last) {
+            if (start <= first && !stretches.empty() && stretches.front().first <= glyphs.front().x)
+                stretches.front().first = 0;
+            if (!stretches.empty() && stretches.back().second >= line.width)
+                stretches.back().second += OVERHANG;
+            else
+                stretches.emplace_back(start <= first ? 0.0f : line.width, line.width + OVERHANG);
         }
-        if (!std::isfinite(left) || !(right > left))
-            continue;
-        rects.push_back({ left, line.top, right - left, line.height });
+        for (auto const& [left, right] : stretches)
+            if (right > left)
+                rects.push_back({ left, line.top, right - left, line.height });
     }
     return rects;
 }

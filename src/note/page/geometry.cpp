@@ -2,6 +2,7 @@
 
 #include "note/doc/steps.hpp"
 #include "note/page/lookup.hpp"
+#include "note/page/table.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/segment.hpp"
 #include "unicode/utf8.hpp"
@@ -199,6 +200,13 @@ DocPos move_caret(Page const& page, PageState const& state, CaretMove unit, DocP
         LaidBlock const* laid = state.laid(a);
         if (!laid)
             return from;
+        // In a table the line is the cell: the caret never leaves its text.
+        if (laid->table && a < state.places.size() && state.places[a].has_table) {
+            auto const cell = table::cell_content(*laid->table, p);
+            if (!cell)
+                return from;
+            return { a, unit == CaretMove::LineStart ? cell->first : cell->second };
+        }
         text::CaretPosition const at = geometry::caret_at(*laid->paragraph, p);
         auto const lines = laid->paragraph->lines();
         if (at.visual_line >= lines.size())

@@ -25,20 +25,6 @@ std::uint64_t offset_of_hit(std::string_view text, std::optional<text::Hit> cons
     return unicode::floor_char_boundary(text, std::min(offset, text.size()));
 }
 
-std::uint64_t source_offset(CellSource const& cell, std::uint64_t p)
-{
-    std::uint64_t at = cell.content_start;
-    for (auto const& [ts, te, ss, se] : cell.source_map) {
-        if (ts > p)
-            break;
-        if (te - ts == se - ss)
-            at = ss + std::min(te - ts, p - ts);
-        else
-            at = p == ts ? ss : se;
-    }
-    return at;
-}
-
 std::optional<std::string> link_of_run(doc::Block const& block, std::vector<RunStyle> const& runs, std::optional<std::size_t> run)
 {
     if (!run || *run >= runs.size())
@@ -110,7 +96,7 @@ doc::DocPos position_at(Page const& page, PageState const& state, float x, float
         LaidBlock const& cell_layout = table.cells[cell->row][cell->column];
         CellSource const& source = table.sources[cell->row][cell->column];
         std::uint64_t p = offset_of_hit(source.block.text, cell_layout.paragraph->hit_test(cell->x, cell->y));
-        return { block, source_offset(source, p) };
+        return { block, table::source_offset(source, p) };
     }
     if (place.has_images)
         return { block, b.text.size() };

@@ -178,6 +178,33 @@ void layout(PageTable& table, float width)
     table.width = width;
 }
 
+std::uint64_t source_offset(CellSource const& cell, std::uint64_t p)
+{
+    std::uint64_t at = cell.content_start;
+    for (auto const& [ts, te, ss, se] : cell.source_map) {
+        if (ts > p)
+            break;
+        if (te - ts == se - ss)
+            at = ss + std::min(te - ts, p - ts);
+        else
+            at = p == ts ? ss : se;
+    }
+    return at;
+}
+
+std::optional<std::pair<std::uint64_t, std::uint64_t>> cell_content(PageTable const& table, std::uint64_t offset)
+{
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> found;
+    for (auto const& row : table.sources) {
+        for (CellSource const& cell : row) {
+            if (cell.content_start > offset && found)
+                return found;
+            found = std::pair { source_offset(cell, 0), source_offset(cell, cell.block.text.size()) };
+        }
+    }
+    return found;
+}
+
 std::optional<CellHit> cell_at(PageTable const& table, float x, float y)
 {
     if (table.row_heights.empty() || table.column_widths.empty())

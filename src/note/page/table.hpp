@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // A Markdown table kept as a raw block, shown on the page as a grid of cells,
@@ -62,6 +63,12 @@ struct CellHit {
     float y { 0 };
 };
 std::optional<CellHit> cell_at(PageTable const& table, float x, float y);
+
+// The Markdown offset of a cell's text offset.
+std::uint64_t source_offset(CellSource const&, std::uint64_t text_offset);
+// The Markdown range of the text of the cell that holds `offset` (the last cell
+// starting at or before it), where Home and End stop; none for a table without cells.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> cell_content(PageTable const&, std::uint64_t offset);
 
 }
 

@@ -41,6 +41,7 @@ text::ParagraphSettings settings_of(layout::TextStyle const& style)
     settings.font = font_of(style.family, style.weight, style.italic);
     settings.shaping = style.basic_shaping ? text::Shaping::Basic : text::Shaping::Advanced;
     settings.wrap = style.width ? text::Wrap::WordOrGlyph : text::Wrap::None;
+    settings.align = text::Align::Start;
     return settings;
 }
 

@@ -1,8 +1,11 @@
 #include "page_fixture.hpp"
 
+#include "note/page/draw.hpp"
 #include "note/page/geometry.hpp"
 #include "note/page/lookup.hpp"
 #include "unicode/segment.hpp"
+
+#include <algorithm>
 
 namespace {
 
@@ -107,6 +110,38 @@ TEST_F(CaretGeometry, MovesByUnit)
         SCOPED_TRACE(m.name);
         auto const r = caret_rect(p.page, p.state, m.from.block, m.from.offset);
         EXPECT_EQ(move_caret(p.page, p.state, m.unit, m.from, r ? r->x : 0, 400), m.to);
+    }
+}
+
+TEST_F(CaretGeometry, HomeAndEndStayInTheTableCell)
+{
+    // The block's text is the table's Markdown: "bee" starts at 6, "2" at 28.
+    LaidPage p("| a | bee |\n|---|---|\n| 1 | 2 |\n", 600);
+    ASSERT_TRUE(p.state.places[0].has_table);
+    std::vector<Move> const moves {
+        { "end of a body cell stops before its pipe", CaretMove::LineEnd, { 0, 28 }, { 0, 29 } },
+        { "home of a body cell", CaretMove::LineStart, { 0, 29 }, { 0, 28 } },
+        { "end of a header cell", CaretMove::LineEnd, { 0, 7 }, { 0, 9 } },
+        { "home of the first cell", CaretMove::LineStart, { 0, 3 }, { 0, 2 } },
+    };
+    for (Move const& m : moves) {
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(move_caret(p.page, p.state, m.unit, m.from, 0, 400), m.to);
+    }
+}
+
+// A selection from Latin into Hebrew: the highlight is one rectangle per stretch of
+// selected glyphs and covers none of the others.
+TEST_F(CaretGeometry, SelectionAcrossDirectionsCoversOnlyWhatIsSelected)
+{
+    LaidPage p("ersion 2 \u05E9\u05DC \u05D4\u05EA\u05D5\u05DB\u05E0\n", 600);
+    text::Paragraph const& paragraph = *p.laid(0).paragraph;
+    auto const rects = note::page::range_rects(paragraph, 0, 11, false);
+    EXPECT_EQ(rects.size(), 2u);
+    for (auto const& glyph : paragraph.glyphs()) {
+        float const middle = glyph.x + glyph.advance * 0.5f;
+        bool const covered = std::any_of(rects.begin(), rects.end(), [&](kit::Rectangle const& r) { return middle > r.x && middle < r.x + r.width; });
+        EXPECT_EQ(covered, glyph.end <= 11) << "glyph at byte " << glyph.start;
     }
 }
 
