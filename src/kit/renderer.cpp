@@ -37,6 +37,11 @@ struct QuadCmd {
     Color background;
 };
 
+struct GridCmd {
+    Grid grid;
+    Color color;
+};
+
 struct FillCmd {
     QPainterPath path;
     QColor color;
@@ -71,12 +76,13 @@ struct ImageCmd {
 struct Layer {
     Rectangle clip;
     Transform transform;
+    std::vector<GridCmd> grids;
     std::vector<QuadCmd> quads;
     std::vector<GeomCmd> geometry;
     std::vector<ImageCmd> images;
     std::vector<ParagraphDraw> text;
 
-    bool is_empty() const { return quads.empty() && geometry.empty() && images.empty() && text.empty(); }
+    bool is_empty() const { return grids.empty() && quads.empty() && geometry.empty() && images.empty() && text.empty(); }
 };
 
 }
@@ -447,6 +453,74 @@ Rectangle reach(Quad const& q)
     return { x0, y0, std::max(q.bounds.right(), shadow.right()) - x0, std::max(q.bounds.bottom(), shadow.bottom()) - y0 };
 }
 
+// One row of a grid's squares in device pixels, their left edges `phase` + i × step
+// and their tops at `top`, both within the first pixel, so that a row blitted at a
+// whole pixel offset lands exactly where its squares would be filled.
+struct GridRowKey {
+    int columns;
+    int step;
+    double phase;
+    double top;
+    double size;
+    QRgb color;
+    auto operator<=>(GridRowKey const&) const = default;
+};
+
+QImage const& grid_row(GridRowKey const& key)
+{
+    // The rows of the grids shown; a window's few canvases keep a handful.
+    static std::map<GridRowKey, QImage> cache;
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+    if (cache.size() >= 16)
+        cache.clear();
+    int const side = int(std::ceil(key.top + key.size)) + 1;
+    QImage row(key.columns * key.step + int(std::ceil(key.phase + key.size)) + 1, side, QImage::Format_ARGB32_Premultiplied);
+    row.fill(Qt::transparent);
+    {
+        QPainter p(&row);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor const color = QColor::fromRgba(key.color);
+        for (int i = 0; i < key.columns; ++i)
+            p.fillRect(QRectF(key.phase + double(i) * key.step, key.top, key.size, key.size), color);
+    }
+    return cache.emplace(key, std::move(row)).first->second;
+}
+
+void paint_grid(QPainter& painter, renderer_detail::GridCmd const& cmd, Rectangle const& visible)
+{
+    Grid const& g = cmd.grid;
+    if (!(g.step > 0) || g.size <= 0 || cmd.color.a <= 0)
+        return;
+    auto count = [](float from, float end, float step) { return from < end ? int(std::ceil((end - from) / step)) : 0; };
+    int const columns = count(g.first.x, g.end.x, g.step);
+    int const rows = count(g.first.y, g.end.y, g.step);
+    QColor const color = to_qcolor(cmd.color);
+    QTransform const t = painter.transform();
+    double const device_step = g.step * t.m11();
+    bool const whole = t.type() <= QTransform::TxScale && t.m11() > 0 && std::abs(t.m11() - t.m22()) < 1e-9
+        && std::abs(device_step - std::round(device_step)) < 1e-6 && device_step >= 1;
+    if (!whole) {
+        for (int j = 0; j < rows; ++j)
+            for (int i = 0; i < columns; ++i) {
+                Rectangle const r { g.first.x + float(i) * g.step, g.first.y + float(j) * g.step, g.size, g.size };
+                if (r.intersects(visible))
+                    painter.fillRect(to_qrect(r), color);
+            }
+        return;
+    }
+    if (columns <= 0 || rows <= 0)
+        return;
+    QRectF const first = t.mapRect(QRectF(g.first.x, g.first.y, g.size, g.size));
+    double const left = std::floor(first.left()), top = std::floor(first.top());
+    QImage const& row = grid_row({ columns, int(std::lround(device_step)), first.left() - left, first.top() - top, first.width(), color.rgba() });
+    painter.save();
+    painter.resetTransform();
+    for (int j = 0; j < rows; ++j)
+        painter.drawImage(QPointF(left, top + double(j) * std::round(device_step)), row);
+    painter.restore();
+}
+
 void paint_image(QPainter& painter, renderer_detail::ImageCmd const& cmd)
 {
     if (cmd.image.width() == 0 || cmd.image.height() == 0 || cmd.opacity <= 0)
@@ -494,7 +568,7 @@ void Renderer::clear()
 {
     m_layers.clear();
     m_stack.clear();
-    m_layers.push_back(std::make_unique<Layer>(Layer { EVERYWHERE, {}, {}, {}, {}, {} }));
+    m_layers.push_back(std::make_unique<Layer>(Layer { EVERYWHERE, {}, {}, {}, {}, {}, {} }));
     m_stack.push_back(0);
 }
 
@@ -517,6 +591,11 @@ Rectangle Renderer::current_clip() const
     // The layer keeps its clip on the window; what is drawn now lies under the transform.
     Transform const back { 1 / t.scale_x, 1 / t.scale_y, -t.translate_x / t.scale_x, -t.translate_y / t.scale_y };
     return back.apply(layer.clip);
+}
+
+void Renderer::fill_grid(Grid const& grid, Color color)
+{
+    current().grids.push_back({ grid, color });
 }
 
 void Renderer::fill_quad(Quad const& quad, Color background)
@@ -561,7 +640,7 @@ void Renderer::start_layer(Rectangle clip)
     Rectangle window_clip;
     if (!parent.transform.apply(clip).intersection(parent.clip, window_clip))
         window_clip = { parent.clip.x, parent.clip.y, 0, 0 };
-    m_layers.push_back(std::make_unique<Layer>(Layer { window_clip, parent.transform, {}, {}, {}, {} }));
+    m_layers.push_back(std::make_unique<Layer>(Layer { window_clip, parent.transform, {}, {}, {}, {}, {} }));
     m_stack.push_back(m_layers.size() - 1);
 }
 
@@ -572,14 +651,14 @@ void Renderer::end_layer()
     m_stack.pop_back();
     // What the parent draws from now on lies above the layer just ended.
     Layer const& parent = current();
-    m_layers.push_back(std::make_unique<Layer>(Layer { parent.clip, parent.transform, {}, {}, {}, {} }));
+    m_layers.push_back(std::make_unique<Layer>(Layer { parent.clip, parent.transform, {}, {}, {}, {}, {} }));
     m_stack.back() = m_layers.size() - 1;
 }
 
 void Renderer::start_transform(Transform t)
 {
     Layer const& parent = current();
-    m_layers.push_back(std::make_unique<Layer>(Layer { parent.clip, t.then(parent.transform), {}, {}, {}, {} }));
+    m_layers.push_back(std::make_unique<Layer>(Layer { parent.clip, t.then(parent.transform), {}, {}, {}, {}, {} }));
     m_stack.push_back(m_layers.size() - 1);
 }
 
@@ -634,6 +713,8 @@ void Renderer::flush(QPainter& painter, float scale)
             area &= placed.inverted().mapRect(to_qrect(layer->clip));
         Rectangle const visible { float(area.x()), float(area.y()), float(area.width()), float(area.height()) };
         float const effective = scale * t.scale_x;
+        for (auto const& g : layer->grids)
+            paint_grid(painter, g, visible);
         for (auto const& q : layer->quads)
             if (reach(q.quad).intersects(visible))
                 paint_quad(painter, q, effective);

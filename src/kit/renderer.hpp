@@ -54,6 +54,16 @@ struct Transform {
     bool operator==(Transform const&) const = default;
 };
 
+// Squares of one size and colour repeated at one step, as a dotted background: the
+// square whose top-left corner is `first`, and every one a whole number of steps
+// right of and below it whose corner lies left of and above `end`.
+struct Grid {
+    Point first {};
+    Point end {};
+    float step { 1 };
+    float size { 1 };
+};
+
 struct ParagraphDraw;
 
 namespace renderer_detail {
@@ -71,6 +81,9 @@ public:
     Renderer& operator=(Renderer const&) = delete;
 
     void fill_quad(Quad const&, Color background);
+    // Drawn beneath the layer's quads. Where the step is a whole number of device
+    // pixels every row is the same picture, painted once and then blitted per row.
+    void fill_grid(Grid const&, Color);
     void draw_image(Image const&, Rectangle bounds, float corner_radius = 0, float opacity = 1);
     void fill_path(Path const&, Color);
     void stroke_path(Path const&, Stroke const&);

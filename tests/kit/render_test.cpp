@@ -13,6 +13,7 @@
 #include "text/paragraph.hpp"
 
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -292,3 +293,57 @@ TEST_F(KitRenderText, TextUnderATransformIsCulledByTheClipInItsOwnCoordinates)
     EXPECT_GT(pixels_of(image, QRect(150, 100, 80, 40), reddish), 20);
 }
 
+
+// A grid gives the pixels of its squares filled one by one, whether its rows are
+// blitted (a step of whole device pixels) or its squares filled: at fractional
+// corners, under a scale factor, and clipped by its layer. A wrong phase, step or
+// count moves whole squares, which is far more than the level of rounding allowed.
+TEST(KitRender, AGridDrawsTheSameAsItsSquaresOneByOne)
+{
+    struct Case {
+        char const* name;
+        kit::Point first;
+        float step;
+        float scale;
+        kit::core::Rectangle clip;
+    };
+    Case const cases[] = {
+        { "whole pixels", { -1, -1 }, 24, 1, { 0, 0, 200, 120 } },
+        { "fractional corner", { -13.3f, 4.6f }, 24, 1, { 0, 0, 200, 120 } },
+        { "scaled to whole device steps", { -5.25f, -7.5f }, 24, 1.5f, { 0, 0, 200, 120 } },
+        { "a step of fractional pixels", { -3.1f, -2.2f }, 14.4f, 1, { 0, 0, 200, 120 } },
+        { "clipped by its layer", { -7.7f, -9.45f }, 19, 2, { 31.5f, 17.25f, 101, 77 } },
+    };
+    kit::Color const colour { 0.3f, 0.8f, 0.5f, 0.9f };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::Point const end { 190, 110 };
+        auto paint = [&](std::function<void(kit::Renderer&)> const& draw) {
+            QImage image(int(200 * c.scale), int(120 * c.scale), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::black);
+            kit::Renderer renderer;
+            renderer.with_layer(c.clip, [&] { draw(renderer); });
+            QPainter painter(&image);
+            renderer.flush(painter, c.scale);
+            return image;
+        };
+        QImage const grid = paint([&](kit::Renderer& r) { r.fill_grid({ c.first, end, c.step, 2 }, colour); });
+        QImage const squares = paint([&](kit::Renderer& r) {
+            for (int j = 0; c.first.y + float(j) * c.step < end.y; ++j)
+                for (int i = 0; c.first.x + float(i) * c.step < end.x; ++i)
+                    r.fill_quad({ { c.first.x + float(i) * c.step, c.first.y + float(j) * c.step, 2, 2 } }, colour);
+        });
+        // A blitted row's soft edges may round one level apart from a square filled
+        // at the same place: its corner is written as another sum of the same numbers.
+        int worst = 0;
+        for (int y = 0; y < grid.height(); ++y)
+            for (int x = 0; x < grid.width(); ++x) {
+                QRgb const a = grid.pixel(x, y), b = squares.pixel(x, y);
+                for (int shift : { 0, 8, 16, 24 })
+                    worst = std::max(worst, std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)));
+            }
+        EXPECT_LE(worst, 1);
+        // Not an empty picture twice.
+        EXPECT_NE(grid, paint([](kit::Renderer&) {}));
+    }
+}

@@ -45,10 +45,13 @@ void dot_grid(kit::Renderer& renderer, kit::Rectangle const& bounds, GridCamera 
     // Read at every draw, so a theme change shows at the next frame.
     auto const colour = theme::current_palette()[theme::ColorRole::Grid];
     auto placement = grid_placement(bounds.size(), camera);
-    for (float y = placement.y0; y < bounds.height; y += placement.step)
-        for (float x = placement.x0; x < bounds.width; x += placement.step)
-            renderer.fill_quad({ { bounds.x + x - DOT_SIZE / 2, bounds.y + y - DOT_SIZE / 2, DOT_SIZE, DOT_SIZE } },
-                colour);
+    // The first dot's square, then one every step while its centre lies inside.
+    kit::Grid grid;
+    grid.first = { bounds.x + placement.x0 - DOT_SIZE / 2, bounds.y + placement.y0 - DOT_SIZE / 2 };
+    grid.end = { bounds.x + bounds.width - DOT_SIZE / 2, bounds.y + bounds.height - DOT_SIZE / 2 };
+    grid.step = placement.step;
+    grid.size = DOT_SIZE;
+    renderer.fill_grid(grid, colour);
 }
 
 }
