@@ -1,12 +1,15 @@
 #include "app/gui.hpp"
 
 #include "app/app.hpp"
+#include "app/files/start_argument.hpp"
 #include "platform/dialog.hpp"
 #include "kit/application.hpp"
 #include "platform/instance.hpp"
 #include "platform/request_slot.hpp"
 #include "ui/theme.hpp"
 
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 namespace app {
@@ -35,8 +38,11 @@ void hand_over(std::string request)
 cli::ModeResult run_gui(cli::Args args)
 {
     std::optional<std::string> argument;
-    if (!args.empty())
-        argument = args.front();
+    if (!args.empty()) {
+        // The running instance reads the path from its own folder, not this one's.
+        std::error_code failed;
+        argument = absolute_start_argument(args.front(), std::filesystem::current_path(failed));
+    }
     if (auto place = platform::instance::place()) {
         if (auto server = platform::instance::become_first(*place)) {
             std::thread([server = std::move(*server)]() mutable { server.serve(hand_over); }).detach();

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <ostream>
 
@@ -73,6 +74,13 @@ void print_failure(std::ostream& err, ModeResult const& result)
     err << result.error() << '\n';
 }
 
+// A start opens its first argument only; the others are named, so none is lost unseen.
+void name_the_rest(std::ostream& err, Args args)
+{
+    for (auto const& argument : args.subspan(std::min<std::size_t>(args.size(), 1)))
+        err << "not opened (only the first file is opened): " << argument << '\n';
+}
+
 }
 
 Mode choose_mode(Args args)
@@ -135,6 +143,7 @@ int run(Args args, Runners const& runners, std::ostream& out, std::ostream& err)
         return 0;
     }
     case Mode::Gui: {
+        name_the_rest(err, args);
         auto result = runners.gui(args);
         if (!result) {
             print_failure(err, result);

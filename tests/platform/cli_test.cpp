@@ -174,6 +174,8 @@ TEST(CliRun, ModesAndExitCodes)
         { "export failed", { "--export" }, fail("usage: tovra --export <map> <file>"), {}, 1, "",
             "usage: tovra --export <map> <file>\n" },
         { "gui ended", { "map.tovra" }, {}, {}, 0, "", "" },
+        { "gui opens the first file and names the others", { "a.md", "b.md", "Notes/c d.md" }, {}, {}, 0, "",
+            "not opened (only the first file is opened): b.md\nnot opened (only the first file is opened): Notes/c d.md\n" },
         { "gui failed", {}, {}, fail("the application window could not be created"), 1, "",
             "the application window could not be created\n" },
     };

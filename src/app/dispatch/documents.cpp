@@ -3,6 +3,7 @@
 
 #include "app/app.hpp"
 #include "app/files/export.hpp"
+#include "app/files/start_argument.hpp"
 #include "app/messages/export_path_chosen.hpp"
 #include "app/dispatch/handlers.hpp"
 #include "app/messages/document_moved.hpp"
@@ -37,12 +38,19 @@ Task report_or(FileResult<T>& result, std::string_view title, F on_success)
     return on_success(result.value());
 }
 
+// A file handed over by a start or another process is named, as the user may have
+// handed several.
+Task report_about_file(std::string_view title, Path const& path, mindmap::MapFileError const& error)
+{
+    return App::error_dialog_task(title, about_file(path, error.message()));
+}
+
 }
 
 Task handle(App& app, msg::MapOpened&& m)
 {
     if (m.result.has_error()) {
-        auto report = App::report_error("Could not open the mind map", m.result.error());
+        auto report = report_about_file("Could not open the mind map", m.path, m.result.error());
         return Task::batch(std::move(report), app.close_pane_if_marked(m.address));
     }
     return app.map_loaded(m.address, std::move(m.result).value());
@@ -51,7 +59,7 @@ Task handle(App& app, msg::MapOpened&& m)
 Task handle(App& app, msg::NoteOpened&& m)
 {
     if (m.result.has_error()) {
-        auto report = App::report_error("Could not open the note", m.result.error());
+        auto report = report_about_file("Could not open the note", m.path, m.result.error());
         return Task::batch(std::move(report), app.close_pane_if_marked(m.address));
     }
     return app.note_loaded(m.address, std::move(m.result).value());

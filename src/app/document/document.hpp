@@ -39,6 +39,8 @@ namespace document {
 // A map or note file read for a pane, or the error that says why it could not be.
 MapResult read_map_file(Path const& path);
 NoteResult read_note_file(Path const& path);
+// Reads the map for the pane; the answer is `msg::MapOpened`.
+Task map_load_task(PaneAddress address, Path path);
 
 // The extension every map chosen in the save dialog gets.
 Path with_map_extension(Path chosen);

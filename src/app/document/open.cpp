@@ -41,16 +41,16 @@ NoteResult document::read_note_file(Path const& path)
     return LoadedNote { path, std::move(value.text), modified };
 }
 
-namespace {
-
-Task map_load_task(PaneAddress address, Path path)
+Task document::map_load_task(PaneAddress address, Path path)
 {
-    return Task::perform([address, path = std::move(path)]() -> Message { return msg::MapOpened { address, document::read_map_file(path) }; });
+    return Task::perform([address, path = std::move(path)]() -> Message { return msg::MapOpened { address, document::read_map_file(path), path }; });
 }
+
+namespace {
 
 Task note_load_task(PaneAddress address, Path path)
 {
-    return Task::perform([address, path = std::move(path)]() -> Message { return msg::NoteOpened { address, document::read_note_file(path) }; });
+    return Task::perform([address, path = std::move(path)]() -> Message { return msg::NoteOpened { address, document::read_note_file(path), path }; });
 }
 
 // Takes the entry out by moving the last one into its place.
@@ -127,7 +127,7 @@ Task App::open_path(PaneAddress address, Path path)
         return focus_pane(*plain);
     if (auto kept = kept_map_index(*this, path))
         return install_map(address, take_swapped(kept_maps, *kept));
-    return map_load_task(address, std::move(path));
+    return document::map_load_task(address, std::move(path));
 }
 
 Task App::map_loaded(PaneAddress address, LoadedMap loaded)

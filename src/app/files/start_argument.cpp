@@ -2,6 +2,8 @@
 
 #include "unicode/utf8.hpp"
 
+#include <fmt/format.h>
+
 namespace app {
 
 namespace {
@@ -68,6 +70,31 @@ std::string start_argument_path(std::string const& argument)
     if (auto decoded = percent_decode(rest))
         return *decoded;
     return argument;
+}
+
+std::string absolute_start_argument(std::string const& argument, std::filesystem::path const& working_folder)
+{
+    std::filesystem::path const path(argument);
+    if (argument.empty() || path.is_absolute() || argument.starts_with("file://") || working_folder.empty())
+        return argument;
+    // "." parts are dropped so the path names the file as the notebook's tree does;
+    // ".." stays, as only the file system knows where it leads past a link.
+    auto joined = working_folder;
+    for (auto const& part : path)
+        if (part != "." && !part.empty())
+            joined /= part;
+    return joined.string();
+}
+
+std::string about_file(std::filesystem::path const& path, std::string_view error)
+{
+    if (path.empty())
+        return std::string(error);
+    auto const name = path.has_filename() ? path.filename() : path;
+    auto const folder = path.parent_path();
+    if (folder.empty() || folder == path)
+        return fmt::format("{}\n{}", unicode::from_utf8_lossy(name.string()), error);
+    return fmt::format("{} (in {})\n{}", unicode::from_utf8_lossy(name.string()), unicode::from_utf8_lossy(folder.string()), error);
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,5 +15,14 @@ std::optional<std::string> percent_decode(std::string_view text);
 // The path a start argument names: a file:// link (with or without "localhost")
 // decoded, anything else as it is.
 std::string start_argument_path(std::string const& argument);
+
+// The argument as the running instance can read it from any folder: a relative
+// path joined to the folder this start was made in; links, absolute paths and an
+// empty text (a raise request) stay as they are.
+std::string absolute_start_argument(std::string const& argument, std::filesystem::path const& working_folder);
+
+// The text of an error about one file: its name and folder on the first line, so
+// the user knows which of the files handed over it is, then the error's own text.
+std::string about_file(std::filesystem::path const& path, std::string_view error);
 
 }

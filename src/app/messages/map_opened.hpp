@@ -12,6 +12,8 @@ struct MapOpened {
 
     PaneAddress address {};
     MapResult result;
+    // The file that was read, named when it could not be.
+    Path path {};
 };
 
 }

@@ -12,6 +12,8 @@ struct NoteOpened {
 
     PaneAddress address {};
     NoteResult result;
+    // The file that was read, named when it could not be.
+    Path path {};
 };
 
 }

@@ -6,7 +6,6 @@
 #include "app/app.hpp"
 #include "app/document/document.hpp"
 #include "app/dispatch/handlers.hpp"
-#include "app/messages/map_opened.hpp"
 #include "app/messages/notebook_read.hpp"
 #include "app/opening/results.hpp"
 #include "app/opening/reread.hpp"
@@ -101,11 +100,6 @@ std::optional<Path> newest_map(LibraryModel const& library)
     return best ? std::optional(best->path) : std::nullopt;
 }
 
-Task map_open_task(PaneAddress address, Path path)
-{
-    return Task::perform([address, path = std::move(path)]() -> Message { return msg::MapOpened { address, document::read_map_file(path) }; });
-}
-
 // What a start pane that waited for the current notebook shows now that it is read.
 Task fill_start_pane(App& app)
 {
@@ -129,7 +123,7 @@ Task fill_start_pane(App& app)
         } else if (!newest) {
             pane_task = app.show_chooser(address);
         } else {
-            pane_task = map_open_task(address, *newest);
+            pane_task = document::map_load_task(address, *newest);
         }
     }
     Task split_task = Task::none();

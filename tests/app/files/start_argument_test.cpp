@@ -31,4 +31,32 @@ TEST(StartArgument, PathOfTheArgument)
         EXPECT_EQ(app::start_argument_path(c.argument), c.path) << c.argument;
 }
 
+TEST(StartArgument, RelativePathsAreReadFromTheFolderTheStartWasMadeIn)
+{
+    struct Case {
+        std::string argument;
+        std::string handed_over;
+    };
+    for (auto const& c : std::vector<Case> {
+             { "M\u00fcller \u00c4rger.md", "/home/me/notes/M\u00fcller \u00c4rger.md" },
+             { "./Projects/Plan.tovra", "/home/me/notes/Projects/Plan.tovra" },
+             { "../Plan.tovra", "/home/me/notes/../Plan.tovra" },
+             { "/elsewhere/a.md", "/elsewhere/a.md" },
+             { "file:///elsewhere/a%20b.md", "file:///elsewhere/a%20b.md" },
+             // An empty text asks the running instance to come forward.
+             { "", "" },
+         })
+        EXPECT_EQ(app::absolute_start_argument(c.argument, "/home/me/notes"), c.handed_over) << c.argument;
+    // Without a working folder the argument goes as it is.
+    EXPECT_EQ(app::absolute_start_argument("a.md", ""), "a.md");
+}
+
+TEST(StartArgument, AnErrorAboutAFileNamesItAndItsFolderFirst)
+{
+    std::string const error = "could not access file: No such file or directory (os error 2)";
+    EXPECT_EQ(app::about_file("/home/me/notes/missing.md", error),
+        "missing.md (in /home/me/notes)\ncould not access file: No such file or directory (os error 2)");
+    EXPECT_EQ(app::about_file("missing.md", error), "missing.md\n" + error);
+}
+
 }
