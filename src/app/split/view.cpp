@@ -310,7 +310,7 @@ kit::Element pane_content(App const& app, Pane const& pane, PaneAddress address)
 // The pane's status message floats at its top centre until it is pressed away.
 kit::Element with_status(kit::Element content, Pane const& pane, PaneAddress address)
 {
-    if (!pane.map.notice)
+    if (!pane.shows_map_notice())
         return content;
     auto dismiss = std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::DismissNotice {} });
     kit::Padding inner;

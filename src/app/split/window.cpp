@@ -148,6 +148,13 @@ bool Pane::shows_chooser() const
     return chooser && !note && !view && !new_pane;
 }
 
+bool Pane::shows_map_notice() const
+{
+    if (!map.notice)
+        return false;
+    return !shows_something_over_map() || (note && note_panel && !view && !new_pane);
+}
+
 bool Pane::is_clean_for_closing() const
 {
     // The saved revision is known and current, and no rename would change the map.

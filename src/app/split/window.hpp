@@ -107,6 +107,9 @@ struct Pane {
     bool shows_something_over_map() const;
     // The chooser is what shows: no note, no view, not a New Pane.
     bool shows_chooser() const;
+    // The map's notice is about the map, so it shows only where the map does: alone
+    // or under a note card.
+    bool shows_map_notice() const;
     bool note_has_unsaved_changes() const { return note && note->has_unsaved_changes(); }
     // Nothing would be lost by closing it.
     bool is_clean_for_closing() const;

@@ -177,6 +177,8 @@ void MapEditor::handle_file_result(SaveAnswer answer)
                    [](std::monostate) { },
                    [&](MapFileError const& error) { notice = error.message(); },
                    [&](SavedMap& saved) {
+                       // A save that went through answers the problem an earlier one showed.
+                       notice.reset();
                        if (saved.second_path)
                            notice = two_texts(saved.second_path, saved.path);
                        path = std::move(saved.path);

@@ -162,6 +162,31 @@ TEST_F(DocumentFixture, NoteSavesMergeAndReachOtherPanesOfTheFile)
     EXPECT_EQ(app.pane(second)->note->current_text(), "# Trip plans\n\nday one\n\nday two\n");
 }
 
+TEST_F(DocumentFixture, AMapsSaveNoticeGoesWithTheNextGoodSaveAndStaysOffOtherDocuments)
+{
+    auto path = write_map("Plans.tovra", "Plans");
+    test::write_file(dir / "Board.md", "---\nview: board\n---\n\n# Board\n\n## To do\n");
+    (void)run(app.open_path(first, path));
+    add_child("Ideas");
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    (void)run(app.save_pane(first, false));
+    ASSERT_TRUE(pane().map.notice);
+    EXPECT_TRUE(pane().shows_map_notice());
+    // A board shown in the pane covers the map, and so does the map's notice.
+    (void)run(app.open_path(first, dir / "Board.md"));
+    ASSERT_TRUE(pane().note);
+    EXPECT_FALSE(pane().shows_map_notice());
+    app.show_pane_map(first);
+    ASSERT_EQ(pane().map.path, path);
+    EXPECT_TRUE(pane().shows_map_notice());
+    // The cause gone, the next save succeeds and the notice goes with it.
+    std::filesystem::remove(path);
+    (void)run(app.save_pane(first, false));
+    EXPECT_FALSE(pane().map.has_unsaved_changes());
+    EXPECT_FALSE(pane().map.notice);
+}
+
 TEST_F(DocumentFixture, AKeptNoteReplacedByAnotherCopyIsSavedBesideIt)
 {
     auto path = dir / "trip.md";

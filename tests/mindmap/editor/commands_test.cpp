@@ -98,6 +98,11 @@ TEST(MapCommands, SaveAnswers)
     EXPECT_EQ(f.editor.notice, mindmap::MapFileError::newer(3).message());
     (void)f.editor.update({ MapMessage::DismissNotice {} });
     EXPECT_FALSE(f.editor.notice);
+
+    // A failed save's notice goes with the next save that succeeds.
+    (void)f.editor.update({ MapMessage::FileResult { f.editor.document_id, mindmap::MapFileError::newer(3) } });
+    (void)f.editor.update({ MapMessage::FileResult { f.editor.document_id, mindmap::SavedMap { "/n/Plans 2.tovra", std::nullopt, { 10, 0 }, 0 } } });
+    EXPECT_FALSE(f.editor.notice);
 }
 
 TEST(MapCommands, ConnectPicker)
