@@ -1,7 +1,9 @@
 #include "library/link_rewrites.hpp"
 
+#include "base/paths.hpp"
 #include "library/documents.hpp"
 #include "mindmap/writer.hpp"
+#include "note/relative_links.hpp"
 #include "note/wiki.hpp"
 #include "storage/storage.hpp"
 #include "unicode/utf8.hpp"
@@ -54,6 +56,22 @@ DoneResult update_note_links(Path const& note_path, std::string_view old_name, s
     });
 }
 
+DoneResult update_relative_links(MovedNote const& note, PathPair const& moved)
+{
+    note::relative_links::Move const move { moved.old_path, moved.new_path };
+    bool const note_moved = !base::paths::same(note.old_folder, note.path.parent_path());
+    auto const name = moved.old_path.filename().string();
+    auto exists = [](Path const& path) { return storage::metadata(path).has_value(); };
+    return rewrite_file(note.path, [&](std::string const& bytes) -> base::Result<std::optional<std::string>, MapFileError> {
+        // A link into the moved entry names it; other notes are left unparsed.
+        if (!note_moved && bytes.find(name) == std::string::npos && bytes.find(note::relative_links::encoded(name)) == std::string::npos)
+            return std::optional<std::string> {};
+        if (!unicode::is_valid_utf8(bytes))
+            return base::Err { access_error(base::IoError::invalid_data("stream did not contain valid UTF-8")) };
+        return note::relative_links::rewrite(bytes, note.old_folder, note.path.parent_path(), move, exists);
+    });
+}
+
 MoveResult rename_map(Path const& map_path, std::string_view new_title)
 {
     auto loaded = load_map(map_path);
@@ -84,6 +102,25 @@ kit::core::Task<DoneResult> rewrite_links_task(Path note_path, std::string old_n
 kit::core::Task<MoveResult> resave_map(Path map_path, std::string new_title)
 {
     return file_job_in_turn<PathPair>(map_path, [map_path, new_title = std::move(new_title)] { return rename_map(map_path, new_title); });
+}
+
+kit::core::Task<DoneResult> follow_relative_links(std::vector<MovedNote> notes, PathPair moved)
+{
+    // Every turn is taken now, on the main thread, so a save started later lands after.
+    auto turns = std::make_shared<std::vector<storage::WriteTurn>>();
+    for (auto const& note : notes)
+        turns->push_back(storage::take_write_turn(note.path));
+    return file_job<base::Ok>([turns, notes = std::move(notes), moved = std::move(moved)]() -> DoneResult {
+        DoneResult result = base::Ok {};
+        for (std::size_t i = 0; i < notes.size(); ++i) {
+            (*turns)[i].wait();
+            auto done = update_relative_links(notes[i], moved);
+            (*turns)[i].release();
+            if (done.has_error() && !result.has_error())
+                result = std::move(done);
+        }
+        return result;
+    });
 }
 
 }

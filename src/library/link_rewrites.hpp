@@ -3,6 +3,7 @@
 #include "library/file_job.hpp"
 
 #include <string>
+#include <vector>
 
 // Files that follow a note or map that got a new name, changed on disk without
 // being opened: the note links of a map, the wiki links of a note, and a map
@@ -19,8 +20,22 @@ DoneResult update_note_links(Path const& note_path, std::string_view old_name, s
 // The map's main topic becomes the title and its file follows that name.
 MoveResult rename_map(Path const& map_path, std::string_view new_title);
 
+// A note of a notebook in which something moved: where it lies now, and the folder
+// it was read from before the move.
+struct MovedNote {
+    Path path;
+    Path old_folder;
+};
+// The note's relative Markdown links and images reach the same files as before the
+// move of `moved` (old path, new path). A note that did not move itself is read only
+// when it names the moved entry.
+DoneResult update_relative_links(MovedNote const& note, PathPair const& moved);
+
 kit::core::Task<DoneResult> update_map_file(Path map_path, std::string old_name, std::string new_name);
 kit::core::Task<DoneResult> rewrite_links_task(Path note_path, std::string old_name, std::string new_name, Path old_folder);
 kit::core::Task<MoveResult> resave_map(Path map_path, std::string new_title);
+// `update_relative_links` for each note in turn, in one job: a notebook may hold many.
+// The first failure is the result; the other notes are still done.
+kit::core::Task<DoneResult> follow_relative_links(std::vector<MovedNote> notes, PathPair moved);
 
 }

@@ -5,6 +5,7 @@
 #include "app/app.hpp"
 #include "app/command/handlers.hpp"
 #include "app/command/run.hpp"
+#include "app/dispatch/maps.hpp"
 #include "app/files/export.hpp"
 #include "app/graph/pane.hpp"
 #include "app/keys/shortcuts.hpp"
@@ -43,8 +44,7 @@ Task with_pane(App& app, Command command, PaneAddress target)
     case Kind::NewFile:
         return blank ? Task::none() : new_file(app, target);
     case Kind::New:
-        app.reset_pane(target);
-        return Task::none();
+        return mindmap::new_map(app, target, std::nullopt);
     case Kind::NewNote:
         return app.new_note_task(target, std::nullopt);
     case Kind::NewBoard:
@@ -132,11 +132,8 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
             return app.open_new_window();
         break;
     case Kind::New:
-        if (!target) {
-            auto [address, open] = app.open_window(Pane::blank(), false);
-            (void)address;
-            return open;
-        }
+        if (!target)
+            return mindmap::new_map(app, std::nullopt, std::nullopt);
         break;
     case Kind::QuickNote:
         return new_quick_note(app);

@@ -8,6 +8,7 @@
 #include "base/paths.hpp"
 #include "library/link_rewrites.hpp"
 #include "mindmap/editor/linked_note.hpp"
+#include "note/relative_links.hpp"
 #include "unicode/utf8.hpp"
 
 #include <algorithm>
@@ -62,6 +63,23 @@ std::string lower(std::string text)
     return text;
 }
 
+// The notes of the notebook the entry moved in, where each lies now and where it
+// was read from, for their relative links.
+std::vector<library::MovedNote> notes_after_move(app::App const& app, Path const& old_path, Path const& new_path)
+{
+    std::vector<library::MovedNote> notes;
+    auto const* notebook = app::sidebar::notebook_for_path(app.library->notebooks, old_path);
+    if (!notebook)
+        return notes;
+    std::vector<library::TreeEntry::File const*> files;
+    library::collect_files(notebook->tree, files);
+    note::relative_links::Move const move { old_path, new_path };
+    for (auto const* file : files)
+        if (file->kind == library::DocumentKind::Note)
+            notes.push_back({ note::relative_links::follow(file->path, move), file->path.parent_path() });
+    return notes;
+}
+
 }
 
 app::Task reveal_node_by_key(app::App& app, app::PaneAddress address, Path const& path, NodeKey key)
@@ -110,6 +128,10 @@ app::Task on_note_moved(app::App& app, Path const& old_path, Path const& new_pat
                 tasks.push_back(links_rewritten(library::update_map_file(file, old_stem, new_stem)));
         }
     }
+    // Markdown links name files by path, so they follow any move, also one that kept the name.
+    if (app.library && !base::paths::same(old_path, new_path))
+        if (auto notes = notes_after_move(app, old_path, new_path); !notes.empty())
+            tasks.push_back(links_rewritten(library::follow_relative_links(std::move(notes), { old_path, new_path })));
     tasks.push_back(app.load_notebooks());
     return app::Task::batch(std::move(tasks));
 }

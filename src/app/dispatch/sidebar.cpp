@@ -109,6 +109,8 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                 return Task::none();
             } else if constexpr (std::is_same_v<M, SidebarMessage::ContextMenu>) {
                 state.pressed.reset();
+                bool const on_hovered_row = state.hovered && base::paths::same(state.hovered->path, *m.path);
+                state.menu_row = on_hovered_row ? *state.hovered : sidebar::HoveredRow { *m.path, sidebar::SidebarSection::Tree };
                 ContextMenuTarget target;
                 target.kind = m.kind;
                 target.path = *m.path;

@@ -11,7 +11,11 @@
 #include "app/split/split.hpp"
 #include "library/file_moves.hpp"
 #include "library/new_files.hpp"
+#include "mindmap/writer.hpp"
 #include "platform/trash.hpp"
+#include "storage/storage.hpp"
+
+#include <algorithm>
 
 namespace app {
 
@@ -61,11 +65,51 @@ bool App::is_saving_under(Path const& path) const
     return std::any_of(kept_notes.begin(), kept_notes.end(), kept_note_saving) || std::any_of(kept_maps.begin(), kept_maps.end(), kept_map_saving);
 }
 
+namespace {
+
+struct PendingText {
+    Path path;
+    std::string text;
+};
+
+// What every document at or under the path shows and its file does not hold yet.
+std::vector<PendingText> unsaved_texts_under(App const& app, Path const& path)
+{
+    auto under = [&](Path const& file) { return base::paths::starts_with(file, path); };
+    std::vector<PendingText> texts;
+    auto take_map = [&](Pane const& pane) {
+        if (pane.map.path && under(*pane.map.path) && pane.map.has_unsaved_changes())
+            texts.push_back({ *pane.map.path, mindmap::serialize_map(pane.map.map) });
+    };
+    auto take_note = [&](note::doc::Doc const& note) {
+        if (under(note.path) && note.has_unsaved_changes())
+            texts.push_back({ note.path, note.current_text() });
+    };
+    app.for_each_pane([&](PaneAddress, Pane const& pane) {
+        take_map(pane);
+        if (pane.note)
+            take_note(*pane.note);
+    });
+    std::for_each(app.kept_maps.begin(), app.kept_maps.end(), take_map);
+    std::for_each(app.kept_notes.begin(), app.kept_notes.end(), take_note);
+    return texts;
+}
+
+}
+
 Task App::recycle_task(Path const& path)
 {
     if (is_saving_under(path))
         return Task::none();
-    return library::move_to_trash(path, platform::move_to_trash).map([path](library::DoneResult result) {
+    // The documents are dropped once the path is recycled: their unsaved text goes
+    // into their files first, so the Recycle Bin holds what the user saw.
+    auto trash = [texts = unsaved_texts_under(*this, path)](Path const& recycled) -> base::Result<void, base::IoError> {
+        for (auto const& pending : texts)
+            if (auto written = storage::write_atomically(pending.path, pending.text); !written)
+                return written;
+        return platform::move_to_trash(recycled);
+    };
+    return library::move_to_trash(path, std::move(trash)).map([path](library::DoneResult result) {
         if (result.has_error())
             return Message(msg::MovedToRecycleBin { base::Err { std::move(result).error() } });
         return Message(msg::MovedToRecycleBin { path });

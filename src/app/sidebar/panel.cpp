@@ -73,6 +73,27 @@ kit::Element line()
     return container(space(kit::Fill, kit::Length(1))).width(kit::Fill).height(kit::Length(1)).style([](kit::Theme const&) { return fill(ColorRole::SurfaceHi); });
 }
 
+bool same_row(std::optional<HoveredRow> const& a, std::optional<HoveredRow> const& b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return a->section == b->section && base::paths::same(a->path, b->path);
+}
+
+}
+
+std::optional<HoveredRow> lit_row(App const& app, WindowId id)
+{
+    auto const& window = app.windows.at(id);
+    auto const& state = window.sidebar;
+    using Kind = ContextMenuTarget::Kind;
+    if (window.context_menu && app.context_menu && app.context_menu->first.window == id && state.menu_row) {
+        auto const& target = app.context_menu->second;
+        bool const entry = target.kind == Kind::File || target.kind == Kind::Folder || target.kind == Kind::Notebook;
+        if (entry && base::paths::same(target.path, state.menu_row->path))
+            return state.menu_row;
+    }
+    return state.hovered;
 }
 
 kit::Element panel(App const& app, WindowId id)
@@ -81,7 +102,13 @@ kit::Element panel(App const& app, WindowId id)
     auto address = *app.focused_pane(id);
     auto const& pane = window.active_tab().focused_pane();
     static std::vector<TodoGroup> const no_groups;
-    SidebarContext ctx { window.sidebar, app.settings, app.recent_list, app.todo_groups ? *app.todo_groups : no_groups, app.todo_index };
+    // A copy only while a menu holds the light on its row.
+    std::optional<SidebarState> lit;
+    if (auto row = lit_row(app, id); !same_row(row, window.sidebar.hovered)) {
+        lit = window.sidebar;
+        lit->hovered = std::move(row);
+    }
+    SidebarContext ctx { lit ? *lit : window.sidebar, app.settings, app.recent_list, app.todo_groups ? *app.todo_groups : no_groups, app.todo_index };
     ctx.unsaved.assign(app.unsaved_paths.begin(), app.unsaved_paths.end());
     ctx.library = app.library ? &*app.library : nullptr;
     if (pane.view) {

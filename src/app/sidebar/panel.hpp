@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/sidebar/state.hpp"
 #include "app/split/pane_address.hpp"
 #include "kit/element.hpp"
 
@@ -13,6 +14,9 @@ namespace sidebar {
 // sidebar's scrolling column, at the sidebar's width, its messages addressed to the
 // window's focused pane.
 kit::Element panel(App const& app, WindowId window);
+// The row the sidebar lights as hovered: while a context menu is open on one of its
+// entries, that entry, whatever the list moves under the pointer meanwhile.
+std::optional<HoveredRow> lit_row(App const& app, WindowId window);
 // Stacked over the whole window beside a shown sidebar: the handle on the sidebar's
 // edge that a press starts resizing and a double click resets, or, while the edge is
 // dragged, a layer that follows the pointer until the button goes up or it leaves.

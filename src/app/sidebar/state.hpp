@@ -98,6 +98,8 @@ struct SidebarState {
     std::string query;
     std::optional<Rename> rename;
     std::optional<HoveredRow> hovered;
+    // The row a context menu was opened on, lit while that menu is open.
+    std::optional<HoveredRow> menu_row;
     bool recent_hovered { false };
     std::optional<PressedRow> pressed;
     // Notes whose todo lists show all their open todos.

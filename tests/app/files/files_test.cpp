@@ -25,6 +25,7 @@
 #include "app/messages/window_resized.hpp"
 #include "app/messages/window_unfocused.hpp"
 #include "app/sidebar/message.hpp"
+#include "app/sidebar/panel.hpp"
 #include "../app_driver.hpp"
 #include "library/dates.hpp"
 #include "library/new_files.hpp"
@@ -37,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -528,6 +530,66 @@ TEST_F(FilesFixture, CommandsAndAFoldersMenuMakeNotesBoardsAndJournalEntriesAndR
     EXPECT_TRUE(std::filesystem::exists(a));
 }
 
+TEST_F(FilesFixture, TheRecycleBinGetsTheUnsavedEditsOfWhatItTakes)
+{
+    using A = app::context_menu::ContextMenuAction;
+    using K = app::ContextMenuTarget::Kind;
+    auto a = notebook("A");
+    notebook("A/Sub");
+    test::write_file(a / "Trip.md", "# Trip\n");
+    test::write_file(a / "Plan.md", "---\nview: board\n---\n\n# Plan\n\n## To do\n\n- Card\n");
+    write_map(a / "Roadmap.tovra", "Roadmap");
+    test::write_file(a / "Sub" / "Inner.md", "# Inner\n");
+    app.settings.onboarded = true;
+    list(a);
+    auto type_in_note = [&](std::size_t block, std::size_t offset) {
+        auto& note = *pane().note;
+        auto before = note.begin_edit();
+        note.set_selection(note::doc::DocSelection::at({ block, offset }));
+        (void)note.type_over_selection(" EDIT", {});
+        (void)note.finish_edit(before);
+    };
+    auto rename_main_topic = [&] {
+        auto& editor = pane().map;
+        editor.begin_change();
+        editor.map.node(editor.map.main_topic()).text = "Roadmap EDIT";
+        editor.record_change();
+    };
+    struct Case {
+        char const* name;
+        Path opened;
+        std::function<void()> edit;
+        K kind;
+        Path recycled;
+        Path in_trash; // the edited file, below the Recycle Bin's files
+        char const* holds;
+    };
+    Path const trash = dir / "data" / "Trash" / "files";
+    for (auto const& c : std::vector<Case> {
+             { "a note", a / "Trip.md", [&] { type_in_note(0, 4); }, K::File, a / "Trip.md", "Trip.md", "# Trip EDIT\n" },
+             { "a board", a / "Plan.md", [&] { type_in_note(1, 4); }, K::File, a / "Plan.md", "Plan.md", "# Plan EDIT\n" },
+             { "a map", a / "Roadmap.tovra", rename_main_topic, K::File, a / "Roadmap.tovra", "Roadmap.tovra", "\"Roadmap EDIT\"" },
+             { "a folder holding an edited note", a / "Sub" / "Inner.md", [&] { type_in_note(0, 5); }, K::Folder, a / "Sub", "Sub/Inner.md",
+                 "# Inner EDIT\n" },
+         }) {
+        SCOPED_TRACE(c.name);
+        (void)run(app.open_path(first, c.opened));
+        c.edit();
+        app::ContextMenuTarget target;
+        target.kind = c.kind;
+        target.path = c.recycled;
+        app.open_context_menu(first, std::move(target));
+        auto effects = send(Message(msg::MenuActionChosen { static_cast<std::uint8_t>(A::MoveToRecycleBin) }));
+        EXPECT_EQ(effects.dialogs, 0u);
+        EXPECT_FALSE(std::filesystem::exists(c.recycled));
+        EXPECT_NE(test::read_file(trash / c.in_trash).find(c.holds), std::string::npos) << test::read_file(trash / c.in_trash);
+        // What was recycled is no longer open nor kept.
+        EXPECT_FALSE(pane().note);
+        EXPECT_TRUE(app.kept_notes.empty());
+        EXPECT_TRUE(app.kept_maps.empty());
+    }
+}
+
 TEST_F(FilesFixture, MapFromNoteImportsTheNotesOutlineAsAMapOfItsFolder)
 {
     using app::command::Command;
@@ -608,6 +670,45 @@ TEST_F(FilesFixture, MovesAndTheRecycleBinWaitWhileAMapOrNoteBelowIsBeingSaved)
     EXPECT_FALSE(test::TaskProbe(app.move_entry(a / "Sub" / "Note.md", dir / "B")).is_empty());
     pane().map.saving = false;
     EXPECT_TRUE(test::TaskProbe(app.move_entry(a / "Sub" / "Note.md", a / "Sub")).is_empty());
+}
+
+TEST_F(FilesFixture, MovedNotesAndTheNotesLinkingToThemStillReachTheSameFiles)
+{
+    auto a = notebook("A");
+    notebook("A/Projects");
+    notebook("A/Archive");
+    test::write_file(a / "a.png", "png");
+    test::write_file(a / "Projects" / "b.png", "png");
+    test::write_file(a / "Trip.md", "# Trip\n\n![](a.png) [plan](Projects/Plan.md) [web](https://example.com/a.png)\n");
+    test::write_file(a / "Projects" / "Plan.md", "# Plan\n\n![](b.png) [trip](../Trip.md#Day%201)\n");
+    app.settings.onboarded = true;
+    list(a);
+    struct Case {
+        char const* name;
+        Path source;
+        Path folder;
+        Path trip; // where Trip.md lies then
+        char const* trip_text;
+        Path plan;
+        char const* plan_text;
+    };
+    for (auto const& c : std::vector<Case> {
+             { "a note into a folder", a / "Trip.md", a / "Projects", a / "Projects" / "Trip.md",
+                 "# Trip\n\n![](../a.png) [plan](Plan.md) [web](https://example.com/a.png)\n", a / "Projects" / "Plan.md",
+                 "# Plan\n\n![](b.png) [trip](Trip.md#Day%201)\n" },
+             { "a note out of a folder", a / "Projects" / "Trip.md", a, a / "Trip.md",
+                 "# Trip\n\n![](a.png) [plan](Projects/Plan.md) [web](https://example.com/a.png)\n", a / "Projects" / "Plan.md",
+                 "# Plan\n\n![](b.png) [trip](../Trip.md#Day%201)\n" },
+             { "a folder", a / "Projects", a / "Archive", a / "Trip.md",
+                 "# Trip\n\n![](a.png) [plan](Archive/Projects/Plan.md) [web](https://example.com/a.png)\n", a / "Archive" / "Projects" / "Plan.md",
+                 "# Plan\n\n![](b.png) [trip](../../Trip.md#Day%201)\n" },
+         }) {
+        SCOPED_TRACE(c.name);
+        auto effects = run(app.move_entry(c.source, c.folder));
+        EXPECT_EQ(effects.dialogs, 0u);
+        EXPECT_EQ(test::read_file(c.trip), c.trip_text);
+        EXPECT_EQ(test::read_file(c.plan), c.plan_text);
+    }
 }
 
 // ---- The sidebar's actions ----
@@ -694,6 +795,49 @@ TEST_F(FilesFixture, TheSidebarOpensOnAClickMovesOnADropAndResizesAtItsEdge)
     EXPECT_TRUE(state.expanded.contains(a / "Sub"));
     (void)side(SidebarMessage::FolderToggled { share_path(a / "Sub") });
     EXPECT_FALSE(state.expanded.contains(a / "Sub"));
+}
+
+TEST_F(FilesFixture, ANewMindMapFromTheSidebarIsSavedInTheNotebookWhileItsMainTopicIsNamed)
+{
+    using app::sidebar::SidebarMessage;
+    auto a = notebook("A");
+    app.settings.onboarded = true;
+    list(a);
+    app.settings.notebook = a;
+    (void)run(app.update_window_sidebar(first, SidebarMessage { SidebarMessage::NewDocument { 0 } }));
+    auto const& editor = pane().map;
+    EXPECT_EQ(editor.path, std::optional(a / "Start.tovra"));
+    EXPECT_TRUE(std::filesystem::exists(a / "Start.tovra"));
+    ASSERT_TRUE(editor.rename);
+    EXPECT_EQ(editor.rename->node, editor.map.main_topic());
+}
+
+TEST_F(FilesFixture, AnEntrysContextMenuLightsAndActsOnThatEntryWhileTheListMovesUnderIt)
+{
+    using A = app::context_menu::ContextMenuAction;
+    using app::sidebar::SidebarMessage;
+    using app::sidebar::SidebarSection;
+    using app::sidebar::share_path;
+    auto a = notebook("A");
+    test::write_file(a / "Renamed.md", "# Renamed\n");
+    test::write_file(a / "latin1.md", "# latin1\n");
+    app.settings.onboarded = true;
+    list(a);
+    auto side = [&](auto m) { return run(app.update_window_sidebar(first, SidebarMessage { std::move(m) })); };
+    auto lit = [&] { return app::sidebar::lit_row(app, first.window); };
+    (void)side(SidebarMessage::HoverEnter { share_path(a / "Renamed.md"), SidebarSection::Tree });
+    (void)side(SidebarMessage::ContextMenu { app::ContextMenuTarget::Kind::File, share_path(a / "Renamed.md") });
+    // The list jumps under the open menu: another row comes under the pointer.
+    (void)side(SidebarMessage::HoverExit { share_path(a / "Renamed.md"), SidebarSection::Tree });
+    (void)side(SidebarMessage::HoverEnter { share_path(a / "latin1.md"), SidebarSection::Tree });
+    ASSERT_TRUE(lit());
+    EXPECT_EQ(lit()->path, a / "Renamed.md");
+    (void)send(Message(msg::MenuActionChosen { static_cast<std::uint8_t>(A::MoveToRecycleBin) }));
+    EXPECT_FALSE(std::filesystem::exists(a / "Renamed.md"));
+    EXPECT_TRUE(std::filesystem::exists(a / "latin1.md"));
+    // With the menu gone the pointer lights what it is over again.
+    ASSERT_TRUE(lit());
+    EXPECT_EQ(lit()->path, a / "latin1.md");
 }
 
 TEST_F(FilesFixture, AClickOnASidebarEntryOpensItInANewTabWhileCtrlIsHeld)
