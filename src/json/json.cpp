@@ -392,6 +392,10 @@ std::optional<Error> read_events(std::string_view text, Handler& handler)
         return std::move(*error);
     if (!ok)
         return Error { "invalid JSON", position_at(text, std::size_t(reached - text.data())) };
+    // The lexer takes a NUL byte for the end of the input. A string cannot hold a raw
+    // NUL, so one in accepted text is after the value, where only white space may be.
+    if (auto nul = text.find('\0'); nul != std::string_view::npos)
+        return Error { "trailing characters", position_at(text, nul + 1) };
     return std::nullopt;
 }
 

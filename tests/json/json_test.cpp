@@ -53,6 +53,9 @@ TEST(JsonParse, RefusesWhatStrictJsonRefusesAtItsPosition)
         { "unclosed object on third line", "{\n\"a\":\n[1", { 3, 2 } },
         { "byte order mark", "\xEF\xBB\xBF{}", { 1, 1 } },
         { "number out of range", "1e400", { 1, 5 } },
+        { "NUL after the value", std::string("{}\0{\"garbage\": [[[", 14), { 1, 3 } },
+        { "NUL at the end", std::string("[1] \0", 5), { 1, 5 } },
+        { "NUL after a line", std::string("{}\n\0", 4), { 2, 1 } },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
