@@ -39,8 +39,6 @@ struct File {
     std::vector<FileNode> nodes;
 };
 
-constexpr std::uint64_t NO_COLOR_FROM = 65536;
-
 constexpr std::array<std::string_view, 4> FILE_FIELDS { "version", "shape", "lines", "nodes" };
 constexpr std::array<std::string_view, 10> NODE_FIELDS { "id", "parent", "text", "side", "color", "bold", "x", "y", "note", "connections" };
 constexpr std::array<std::string_view, 2> CONNECTION_FIELDS { "to", "heads" };

@@ -19,6 +19,9 @@ namespace mindmap::file {
 // The newest format this program reads; the writer always writes it.
 inline constexpr std::uint32_t FORMAT_VERSION = 1;
 
+// A first-level node's "color" of this or more reads as no colour.
+inline constexpr std::uint64_t NO_COLOR_FROM = 65536;
+
 // Why a map file could not be read (or written). Copied freely: what it
 // carries is shared.
 class MapFileError {

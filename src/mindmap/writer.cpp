@@ -1,6 +1,7 @@
 #include "mindmap/writer.hpp"
 
 #include "json/write.hpp"
+#include "mindmap/file.hpp"
 
 #include <fmt/format.h>
 
@@ -84,7 +85,11 @@ std::string serialize_map(Map const& map)
         if (first_level) {
             out += ",\"side\":";
             json::write_string(word(node.side), out);
-            if (node.color && *node.color != position) {
+            // No "color" reads as the position's colour, so a node without one says so.
+            if (!node.color) {
+                out += ",\"color\":";
+                write_number(std::int64_t(file::NO_COLOR_FROM), out);
+            } else if (*node.color != position) {
                 out += ",\"color\":";
                 write_number(*node.color, out);
             }

@@ -114,6 +114,16 @@ TEST(MindmapSerializeMap, ColourIsWrittenWhenItDiffersFromThePosition)
     EXPECT_NE(text.find("\"text\":\"c\",\"side\":\"right\",\"color\":2}"), std::string::npos) << text;
 }
 
+TEST(MindmapSerializeMap, FirstLevelNodeWithoutColourStaysWithoutOne)
+{
+    auto read = mindmap::read_map(R"({"version":1,"nodes":[{"id":"1","text":"a"},{"id":"2","parent":"1","text":"b","color":89363}]})");
+    ASSERT_TRUE(read) << read.error().message();
+    ASSERT_EQ(read->node(1).color, std::nullopt);
+    auto again = mindmap::read_map(mindmap::serialize_map(*read));
+    ASSERT_TRUE(again) << again.error().message();
+    EXPECT_EQ(again->node(1).color, std::nullopt);
+}
+
 TEST(MindmapSerializeMap, PositionsRoundHalfAwayAndSaturate)
 {
     constexpr float INF = std::numeric_limits<float>::infinity();
@@ -159,7 +169,7 @@ TEST(MindmapSerializeMap, WriteReadWriteGivesTheSameBytes)
     Builder b;
     NodeId a = b.child(0, "a", Side::Left);
     NodeId b1 = b.child(0, "b", Side::Right);
-    b.map.node(b1).color = std::nullopt; // read back as its position
+    b.map.node(b1).color = std::nullopt;
     b.map.node(a).color = 6;
     NodeId a1 = b.child(a, "a1");
     NodeId f = b.floating("f", 0.5f, -1.49f);
