@@ -240,15 +240,19 @@ bool is_empty_todo(std::string_view source)
     return line == "[ ]" || line == "[x]" || line == "[X]";
 }
 
-BlockKind item_kind(TopBlock const& entry, std::string_view source)
+// The kind of the list item `item` of the entry read from `source`: the entry may
+// open with items without text, as "1. - a" does, so the marker is read where the item's is.
+BlockKind item_kind(TopBlock const& item, TopBlock const& entry, std::string_view source)
 {
-    switch (entry.kind) {
+    std::uint64_t const offset = item.marker > entry.start ? item.marker - entry.start : 0;
+    std::string_view const marker = source.substr(std::min<std::uint64_t>(offset, source.size()));
+    switch (item.kind) {
     case EntryKind::Numbered:
-        return BlockKind::numbered(entry.number, list_delimiter(source));
+        return BlockKind::numbered(item.number, list_delimiter(marker));
     case EntryKind::Todo:
-        return BlockKind::todo(list_marker(source), entry.level == 1);
+        return BlockKind::todo(list_marker(marker), item.level == 1);
     default:
-        return BlockKind::bullet(list_marker(source));
+        return BlockKind::bullet(list_marker(marker));
     }
 }
 
@@ -296,6 +300,10 @@ private:
             m_blocks.push_back(std::move(block));
     }
     void add_all(std::vector<BlockOf<D>>& blocks);
+    // The list items without text that open the entry's first line, each a block.
+    void add_bare_items(TopBlock const& entry, std::string_view source);
+    // An entry kept verbatim holds their markers already.
+    void drop_bare_items_before_raw(TopBlock const& entry, std::size_t first);
     void add_blank_paragraphs(std::uint64_t count);
     // The blocks from `first` on were read from `source`, which starts at `start`.
     void emitted(std::size_t first, std::uint64_t start, std::string_view source, std::uint64_t blanks);
@@ -337,13 +345,14 @@ typename Reader<D>::Result Reader<D>::run()
             std::size_t const before = m_blocks.size();
             add_blank_paragraphs(blanks);
             std::size_t const first = m_blocks.size();
+            add_bare_items(relative, source);
 
             // A todo whose text starts on a later line is read as an empty todo
             // followed by that text, so the box never swallows what comes after it.
             std::size_t const first_lf = relative.kind == EntryKind::Todo ? source.find('\n') : std::string_view::npos;
             if (first_lf != std::string_view::npos
                 && (relative.content.empty() || !begins_before(relative.content.front(), relative.start + first_lf + 1))) {
-                auto todo = new_block<D>(item_kind(relative, source));
+                auto todo = new_block<D>(item_kind(relative, relative, source));
                 todo.depth = static_cast<std::uint8_t>(relative.depth);
                 add(std::move(todo));
                 emitted(first, start, source.substr(0, first_lf), blanks);
@@ -353,6 +362,7 @@ typename Reader<D>::Result Reader<D>::run()
             }
 
             entry_blocks(relative, source);
+            drop_bare_items_before_raw(relative, first);
             if (m_blocks.size() > first)
                 emitted(first, start, source, blanks);
             else
@@ -366,6 +376,15 @@ typename Reader<D>::Result Reader<D>::run()
     std::uint64_t const line_feeds = count_line_feeds(tail);
     if (!m_emitted) {
         add_blank_paragraphs(line_feeds + 1);
+        if constexpr (D == Detail::Model) {
+            // Blank lines that hold white space come back as they were, not as bare line feeds.
+            if (tail.find_first_not_of('\n') != std::string_view::npos) {
+                ParseSource memo;
+                memo.gap = part(tail);
+                memo.blank_paragraphs = line_feeds + 1;
+                return DocModel(std::move(m_blocks), memo);
+            }
+        }
         return Result(std::move(m_blocks));
     }
     std::uint64_t const blanks = line_feeds > 0 ? line_feeds - 1 : 0;
@@ -388,6 +407,25 @@ void Reader<D>::add_all(std::vector<BlockOf<D>>& blocks)
 {
     for (auto& block : blocks)
         add(std::move(block));
+}
+
+template <Detail D>
+void Reader<D>::add_bare_items(TopBlock const& entry, std::string_view source)
+{
+    for (auto const& item : entry.bare) {
+        auto block = new_block<D>(item_kind(item, entry, source));
+        block.depth = static_cast<std::uint8_t>(item.depth);
+        add(std::move(block));
+    }
+}
+
+template <Detail D>
+void Reader<D>::drop_bare_items_before_raw(TopBlock const& entry, std::size_t first)
+{
+    auto const bare_end = m_blocks.begin() + static_cast<std::ptrdiff_t>(std::min(first + entry.bare.size(), m_blocks.size()));
+    bool const raw = std::any_of(bare_end, m_blocks.end(), [](ItemOf<D> const& item) { return block_of(item).kind.is(Tag::Raw); });
+    if (raw)
+        m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(first), bare_end);
 }
 
 template <Detail D>
@@ -493,7 +531,7 @@ void Reader<D>::entry_blocks(TopBlock& entry, std::string_view source)
 template <Detail D>
 void Reader<D>::item_blocks(TopBlock& entry, std::string_view source)
 {
-    BlockKind const kind = item_kind(entry, source);
+    BlockKind const kind = item_kind(entry, entry, source);
     auto const depth = static_cast<std::uint8_t>(entry.depth);
     if (kind.is(Tag::Todo) && is_empty_todo(source)) {
         auto todo = new_block<D>(kind);
@@ -826,8 +864,12 @@ std::string Writer::run()
         m_blanks = 0;
     }
 
-    if (!m_previous)
+    if (!m_previous) {
+        auto const& memo = m_model.source;
+        if (memo && memo_matches(*memo, m_previous, m_blanks) && m_blanks == m_model.blocks.size())
+            return std::string(doc::text_of(memo->gap));
         return std::string(m_model.blocks.empty() ? 0 : m_model.blocks.size() - 1, '\n');
+    }
     auto const& memo = m_model.source;
     if (memo && memo_matches(*memo, m_previous, m_blanks)) {
         m_out += doc::text_of(memo->gap);

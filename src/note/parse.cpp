@@ -148,6 +148,7 @@ struct ItemRecord {
     std::uint8_t level { 0 };
     std::uint64_t number { 0 };
     std::uint64_t depth { 0 };
+    std::uint64_t marker { 0 };
 };
 
 class Scan {
@@ -532,6 +533,7 @@ void Scan::list(bool ordered, std::uint64_t start_number, std::uint64_t depth)
         auto const record = [&] {
             ItemRecord r;
             r.depth = depth;
+            r.marker = item.range.start;
             if (nested_read) {
                 r.kind = EntryKind::Continuation;
                 r.number = depth;
@@ -584,19 +586,26 @@ void Scan::push_lines_entry(std::uint64_t start, std::uint64_t end, ItemRecord r
     std::size_t const lf = m_text.find('\n', end);
     end = lf == std::string_view::npos ? m_text.size() : lf + 1;
 
+    std::vector<TopBlock> bare;
     if (m_last && m_last->end > start) {
         if (!m_last->content.empty()) {
             if (m_last->end >= end)
                 return;
             start = m_last->end;
         } else {
+            // A list item without text that shares its line with what follows, as in
+            // "1. - a": it goes on ahead of the entry, which starts where it does.
             start = std::min(start, m_last->start);
+            bare = std::move(m_last->bare);
+            bare.push_back(std::move(*m_last));
             m_last.reset();
         }
     }
     if (m_last)
         hand_over(std::move(*m_last));
     TopBlock& entry = m_last.emplace();
+    entry.bare = std::move(bare);
+    entry.marker = record.marker;
     entry.content = std::move(content);
     entry.kind = record.kind;
     entry.level = record.level;

@@ -107,6 +107,12 @@ struct TopBlock {
     std::uint64_t end { 0 };
     // Other: text between elements that no element covers, rather than an element.
     bool uncovered { false };
+    // List items: where the item's marker starts (the entry may start earlier, as
+    // the items in `bare` share its first line).
+    std::uint64_t marker { 0 };
+    // List items without text that open the entry's first line, as the "1." of
+    // "1. - a", outermost first; each has no content and no items of its own.
+    std::vector<TopBlock> bare;
 };
 
 // What the reader of a scan looks at.

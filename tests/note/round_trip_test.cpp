@@ -122,6 +122,10 @@ TEST_P(NoteRoundTrip, WritesBackWhatWasRead)
 INSTANTIATE_TEST_SUITE_P(SpecExamples, NoteRoundTrip, testing::ValuesIn(spec_examples()), sample_name);
 INSTANTIATE_TEST_SUITE_P(SpecExamplesCrlf, NoteRoundTrip, testing::ValuesIn(spec_examples_with_crlf()), sample_name);
 INSTANTIATE_TEST_SUITE_P(Fixtures, NoteRoundTrip, testing::ValuesIn(fixtures()), sample_name);
+INSTANTIATE_TEST_SUITE_P(Cases, NoteRoundTrip,
+    testing::Values(Sample { "SpacesAlone", "  \n" }, Sample { "TabAlone", "\t\n" }, Sample { "SpacesAfterBlankLines", "\n\n \r\n" },
+        Sample { "NumberedItemsInBareBullets", "* 1.\n* 1." }, Sample { "BareItemsOpeningTheirLines", "1. - apples\n   - pears\n2. - soap\n" }),
+    sample_name);
 
 // Once every block of a real note has been edited, the note is written in the
 // canonical form, which must read back as the same blocks, and stay as it is.
@@ -306,15 +310,12 @@ std::string random_note(std::mt19937& random)
 
 }
 
-// Any note, however odd, must come back as it was read. (A note of only white space
-// is read as blank lines and comes back as line feeds alone.)
+// Any note, however odd, must come back as it was read.
 TEST(NoteRoundTripFragments, ComeBackAsRead)
 {
     std::mt19937 random(20240501);
     for (int i = 0; i < 20000; ++i) {
         std::string const text = random_fragments(random);
-        if (text.find_first_not_of(" \t\r\n") == std::string::npos)
-            continue;
         auto const model = note::markdown::parse(text);
         ASSERT_EQ(note::markdown::write(model), text) << test::model_text(model);
     }
@@ -372,3 +373,32 @@ TEST(NoteTextOnlyParseGenerated, GivesTheBlocksOfTheModel)
 INSTANTIATE_TEST_SUITE_P(SpecExamples, NoteTextOnlyParse, testing::ValuesIn(spec_examples()), sample_name);
 INSTANTIATE_TEST_SUITE_P(SpecExamplesCrlf, NoteTextOnlyParse, testing::ValuesIn(spec_examples_with_crlf()), sample_name);
 INSTANTIATE_TEST_SUITE_P(Fixtures, NoteTextOnlyParse, testing::ValuesIn(fixtures()), sample_name);
+// Typing in one block of a note changes that block alone: every other block keeps its
+// kind, marker, depth and text, and the blocks not touched are written as they were read.
+TEST(NoteEditedRoundTrip, OtherBlocksKeepTheirShape)
+{
+    struct Case {
+        char const* markdown;
+        char const* typed_in;
+        char const* written;
+    };
+    Case const cases[] {
+        { "Shopping:\n\n1. - apples\n   - pears\n2. - soap\n", "apples", "Shopping:\n\n1.\n   - apples!\n   - pears\n2. - soap\n" },
+        { "1. - 2. step\n", "step", "1.\n   -\n     2. step!\n" },
+        { "1) * 7) deep\n", "deep", "1)\n   *\n     7) deep!\n" },
+        { "# T\n\n- 1. first\n- 1. second\n\ntext\n", "T", "# T!\n\n- 1. first\n- 1. second\n\ntext\n" },
+        { "# T\n\n* 1.\n* 1.", "T", "# T!\n\n* 1.\n* 1." },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.markdown);
+        auto model = note::markdown::parse(c.markdown);
+        auto const typed = std::find_if(model.blocks.begin(), model.blocks.end(), [&](auto const& block) { return block->text == c.typed_in; });
+        ASSERT_NE(typed, model.blocks.end()) << test::model_text(model);
+        auto& block = note::doc::block_mut(model.blocks, static_cast<std::size_t>(typed - model.blocks.begin()));
+        block.text += '!';
+        block.spans.back().len += 1;
+        std::string const written = note::markdown::write(model);
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(test::model_text(note::markdown::parse(written)), test::model_text(model)) << written;
+    }
+}
