@@ -54,6 +54,8 @@ std::string strip_comments_and_trailing_commas(std::string_view text)
     // The output position of the comma that a closing bracket would delete.
     constexpr std::size_t NO_COMMA = std::string::npos;
     std::size_t pending_comma = NO_COMMA;
+    // The last character outside strings that is not white space; 0 for none.
+    char last = 0;
     bool in_string = false;
     std::size_t at = 0;
     while (at < text.size()) {
@@ -93,7 +95,10 @@ std::string strip_comments_and_trailing_commas(std::string_view text)
             in_string = true;
             pending_comma = NO_COMMA;
         } else if (c == ',') {
-            pending_comma = out.size();
+            // Only a comma after a value can be a trailing one: in "[,]" it stays
+            // for the reader to refuse.
+            bool const after_value = last != 0 && last != '[' && last != '{';
+            pending_comma = after_value ? out.size() : NO_COMMA;
         } else if (c == ']' || c == '}') {
             if (pending_comma != NO_COMMA)
                 out.erase(pending_comma, 1);
@@ -101,6 +106,8 @@ std::string strip_comments_and_trailing_commas(std::string_view text)
         } else if (!unicode::is_white_space(ch)) {
             pending_comma = NO_COMMA;
         }
+        if (!unicode::is_white_space(ch))
+            last = c;
         out.append(text.substr(at, next - at));
         at = next;
     }

@@ -26,7 +26,7 @@ std::vector<Section> read_ok(std::string_view text)
 
 TEST(KeymapFileRead, TextsWithoutSections)
 {
-    for (std::string_view text : { "", " \r\n\t", "\u00a0\u3000", "// only a comment", "/* block */\n// line", "[]", " [ ] \n", "[,]" }) {
+    for (std::string_view text : { "", " \r\n\t", "\u00a0\u3000", "// only a comment", "/* block */\n// line", "[]", " [ ] \n" }) {
         SCOPED_TRACE(std::string(text));
         EXPECT_TRUE(read_ok(text).empty());
     }
@@ -96,6 +96,10 @@ TEST(KeymapFileRead, ErrorsWithTheirPositions)
         { "a second array", "[] []", "trailing characters at line 1 column 4" },
         // Only the last of the two is dropped.
         { "two commas before a bracket", "[{},,]", "syntax error while parsing value - unexpected ']'; expected '[', '{', or a literal at line 1 column 5" },
+        // A comma with nothing before it is no trailing comma, and stays.
+        { "comma alone in a list", "[,]", "syntax error while parsing value - unexpected ','; expected '[', '{', or a literal at line 1 column 2" },
+        { "comma alone in bindings", R"([{"bindings":{,}},])", "syntax error while parsing object key - unexpected ','; expected string literal at line 1 column 15" },
+        { "comma before the array", ",[]", "syntax error while parsing value - unexpected ','; expected '[', '{', or a literal at line 1 column 1" },
         { "end inside a list", "[{}", "EOF while parsing a list at line 1 column 3" },
         { "end after an opening bracket", "[\n", "EOF while parsing a list at line 2 column 0" },
         { "end inside an object", R"([{"bindings")", "EOF while parsing an object at line 1 column 12" },
