@@ -16,11 +16,14 @@ MapResult read_outline(ImportFormat format, std::string_view content, std::strin
     case ImportFormat::Markdown:
         break;
     }
-    return markdown_to_map(unicode::from_utf8_lossy(content), std::move(title));
+    return markdown_to_map(content, std::move(title));
 }
 
 MapResult markdown_to_map(std::string_view text, std::string title)
 {
+    // A map holds UTF-8 text only: its file would not read back otherwise.
+    if (!unicode::is_valid_utf8(text))
+        return map_from_outline(parse_markdown_outline(unicode::from_utf8_lossy(text)), std::move(title));
     return map_from_outline(parse_markdown_outline(text), std::move(title));
 }
 

@@ -1,4 +1,6 @@
 #include "import/readers.hpp"
+#include "mindmap/file.hpp"
+#include "mindmap/writer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,21 @@ TEST(ImportMarkdownOutline, HeadingsAndListItems)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(outline(c.markdown), c.outline);
     }
+}
+
+}
+
+namespace {
+
+// Bytes that are not UTF-8 become U+FFFD, so the map's file reads back.
+TEST(ImportMarkdownToMap, InvalidUtf8BecomesReplacementCharacters)
+{
+    auto map = import_::markdown_to_map("- a\xff b\n- \xc3\n", "Title");
+    ASSERT_TRUE(map);
+    ASSERT_EQ(map.value().slot_count(), 3u);
+    EXPECT_EQ(map.value().node(1).text, "a\xEF\xBF\xBD b");
+    EXPECT_EQ(map.value().node(2).text, "\xEF\xBF\xBD");
+    EXPECT_TRUE(mindmap::read_map(mindmap::serialize_map(map.value())));
 }
 
 }
