@@ -229,7 +229,8 @@ bool key_matches(std::string_view stored, std::string_view key)
 
 std::string set_color(std::string_view header, std::string_view key, std::optional<std::string_view> color)
 {
-    auto all = lines(header);
+    // An empty header has no lines: a blank first line would end the front matter.
+    auto all = header.empty() ? std::vector<std::string> {} : lines(header);
     auto const entry_line = [&] { return fmt::format("  {}: {}", written_key(key), *color); };
     auto const joined = [&] { return fmt::format("{}", fmt::join(all, "\n")); };
 

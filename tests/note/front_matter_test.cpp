@@ -137,6 +137,8 @@ TEST(NoteFrontMatterSetColor, WritesReplacesAndRemovesEntries)
             "colors:\n  # mine\n  A: red\n\n  B: green\nz: 1" },
         { "keys that need quotes", "colors:", "-x", "red", "colors:\n  \"-x\": red" },
         { "a key ending in a space", "colors:", "x ", "red", "colors:\n  \"x \": red" },
+        // A blank first line would end the front matter at its opening fence.
+        { "an empty header", "", "Done", "red", "colors:\n  Done: red" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
