@@ -206,6 +206,8 @@ private:
     void advance(size_t count, bool columns);
     void advance_to_first_nonspace();
     uint32_t add_child(uint32_t parent, BlockKind kind, size_t start);
+    // Where a line of a block that keeps its indentation starts.
+    size_t unstripped_line_start() const;
     void add_line(uint32_t leaf, bool strip_leading);
     void finalize(uint32_t index);
     void close_down_to(uint32_t keep);
@@ -301,14 +303,17 @@ uint32_t Parser::add_child(uint32_t parent, BlockKind kind, size_t start)
     return index;
 }
 
+size_t Parser::unstripped_line_start() const
+{
+    return m_partial_tab ? m_offset + 1 : m_offset;
+}
+
 void Parser::add_line(uint32_t leaf, bool strip_leading)
 {
-    size_t start = strip_leading ? m_first_nonspace : m_offset;
+    size_t start = strip_leading ? m_first_nonspace : unstripped_line_start();
     uint8_t pad = 0;
-    if (!strip_leading && m_partial_tab) {
-        start = m_offset + 1;
+    if (!strip_leading && m_partial_tab)
         pad = static_cast<uint8_t>(TAB_STOP - (m_column % TAB_STOP));
-    }
     m_doc.lines.emplace_back(std::min(start, m_line_end), m_line_end, m_eol, pad);
     block(leaf).lines_count += 1;
 }
@@ -703,7 +708,8 @@ void Parser::process_line()
         // An HTML block.
         if (!indented && c == '<') {
             if (uint8_t type = scan::html_block_start(m_text, m_first_nonspace, m_line_end, in_paragraph)) {
-                container = add_child(container, BlockKind::HtmlBlock, m_first_nonspace);
+                // The block's lines keep their indentation, so its range starts with them.
+                container = add_child(container, BlockKind::HtmlBlock, std::min(unstripped_line_start(), m_line_end));
                 block(container).html_type = type;
                 break;
             }

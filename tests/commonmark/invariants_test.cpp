@@ -93,3 +93,16 @@ TEST(CommonmarkInvariants, EveryPrefixOfAMixedNote)
 }
 
 } // namespace
+
+namespace {
+
+// Streams that once broke the shape: an indented HTML block's lines lie inside its range.
+TEST(CommonmarkInvariants, FoundCases)
+{
+    for (std::string_view text : { "  <div>\nx\n</div>\n", "   <!-- c -->\n", "- a\n\n   <div>\n   b\n", "> \t<div>\n" }) {
+        SCOPED_TRACE(testing::PrintToString(std::string(text)));
+        check_stream(text, commonmark::Options::notes());
+    }
+}
+
+}
