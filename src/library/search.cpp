@@ -96,30 +96,53 @@ SearchSnapshot const& SnapshotCache::snapshot(FileIndex const& index)
 
 TermSearcher::TermSearcher(std::string needle)
     : m_needle(std::move(needle))
-    , m_rare(rarest_byte_index(m_needle))
+    , m_composed { m_needle, rarest_byte_index(m_needle) }
 {
+    std::string decomposed = unicode::to_nfd(m_needle);
+    if (decomposed != m_needle) {
+        std::size_t const rare = rarest_byte_index(decomposed);
+        m_decomposed = Needle { std::move(decomposed), rare };
+    }
 }
 
 std::optional<std::size_t> TermSearcher::find(std::string_view haystack, std::size_t from) const
 {
-    std::size_t const length = m_needle.size();
+    auto found = m_composed.find(haystack, from);
+    if (m_decomposed) {
+        auto other = m_decomposed->find(haystack, from);
+        if (other && (!found || *other < *found))
+            found = other;
+    }
+    return found;
+}
+
+std::size_t TermSearcher::length_at(std::string_view haystack, std::size_t offset) const
+{
+    if (m_decomposed && haystack.substr(offset).starts_with(m_decomposed->text))
+        return m_decomposed->text.size();
+    return m_needle.size();
+}
+
+std::optional<std::size_t> TermSearcher::Needle::find(std::string_view haystack, std::size_t from) const
+{
+    std::size_t const length = text.size();
     if (from > haystack.size() || haystack.size() - from < length)
         return std::nullopt;
     if (length == 0)
         return from;
     char const* const data = haystack.data();
-    char const rare = m_needle[m_rare];
-    // Candidates are found by the needle's rarest byte; the needle then starts m_rare before.
-    std::size_t at = from + m_rare;
-    std::size_t const last = haystack.size() - length + m_rare;
+    char const rare_byte = text[rare];
+    // Candidates are found by the needle's rarest byte; the needle then starts `rare` before.
+    std::size_t at = from + rare;
+    std::size_t const last = haystack.size() - length + rare;
     while (at <= last) {
-        auto const* found = static_cast<char const*>(std::memchr(data + at, rare, last - at + 1));
+        auto const* found = static_cast<char const*>(std::memchr(data + at, rare_byte, last - at + 1));
         if (!found)
             return std::nullopt;
-        std::size_t start = static_cast<std::size_t>(found - data) - m_rare;
+        std::size_t start = static_cast<std::size_t>(found - data) - rare;
         // A match begins and ends on whole characters: "cafe" is not found in "café"
         // written with a combining accent.
-        if (std::memcmp(data + start, m_needle.data(), length) == 0 && unicode::may_start_cluster(haystack, start)
+        if (std::memcmp(data + start, text.data(), length) == 0 && unicode::may_start_cluster(haystack, start)
             && unicode::may_start_cluster(haystack, start + length))
             return start;
         at = static_cast<std::size_t>(found - data) + 1;
@@ -170,8 +193,8 @@ std::optional<FileMatch> match_text(SharedSummary const& file, std::span<TermSea
         if (!first)
             continue;
         std::size_t count = 1;
-        std::size_t const length = term.needle().size();
-        for (auto next = term.find(text, *first + length); next && count < COUNTED_OCCURRENCES; next = term.find(text, *next + length))
+        std::size_t const length = term.length_at(text, *first);
+        for (auto next = term.find(text, *first + length); next && count < COUNTED_OCCURRENCES; next = term.find(text, *next + term.length_at(text, *next)))
             ++count;
         score += PER_OCCURRENCE * static_cast<std::int64_t>(count);
         if (at_word_start(text, *first))
@@ -184,7 +207,7 @@ std::optional<FileMatch> match_text(SharedSummary const& file, std::span<TermSea
     if (phrase) {
         if (auto found = phrase->find(text)) {
             score += PHRASE;
-            position = ByteRange { *found, phrase->needle().size() };
+            position = ByteRange { *found, phrase->length_at(text, *found) };
         }
     }
     return FileMatch { position, file, score };

@@ -40,6 +40,9 @@ private:
 
 // Finds the leftmost occurrence of one needle; prepared once per search and shared
 // read-only by the workers.
+// A folded, composed term, also found where the text holds its decomposed form
+// ("e" and a combining accent for "é"), so it matches however its accents were
+// written; a match begins and ends on whole characters.
 class TermSearcher {
 public:
     explicit TermSearcher(std::string needle);
@@ -47,11 +50,20 @@ public:
     std::string_view needle() const { return m_needle; }
     // The offset of the leftmost occurrence at or after `from`, if any.
     std::optional<std::size_t> find(std::string_view haystack, std::size_t from = 0) const;
+    // The length of the occurrence `find` gave at `offset`, in either form.
+    std::size_t length_at(std::string_view haystack, std::size_t offset) const;
 
 private:
+    struct Needle {
+        std::string text;
+        // Its rarest byte, which candidates are searched by.
+        std::size_t rare { 0 };
+        std::optional<std::size_t> find(std::string_view haystack, std::size_t from) const;
+    };
     std::string m_needle;
-    // The needle's rarest byte, which candidates are searched by.
-    std::size_t m_rare { 0 };
+    Needle m_composed;
+    // None when decomposing changes nothing.
+    std::optional<Needle> m_decomposed;
 };
 
 // The terms every file must contain (none inside another) and the phrase of a query

@@ -63,11 +63,10 @@ bool is_two_byte_control(std::string_view text, std::size_t at)
 void term_matches(std::string_view stretch, std::span<TermSearcher const> terms, std::uint64_t shift, std::vector<HighlightRange>& out)
 {
     for (auto const& term : terms) {
-        std::size_t const length = term.needle().size();
-        if (length == 0)
+        if (term.needle().empty())
             continue;
-        for (auto found = term.find(stretch); found; found = term.find(stretch, *found + length))
-            out.push_back({ *found + shift, *found + length + shift });
+        for (auto found = term.find(stretch); found; found = term.find(stretch, *found + term.length_at(stretch, *found)))
+            out.push_back({ *found + shift, *found + term.length_at(stretch, *found) + shift });
     }
 }
 

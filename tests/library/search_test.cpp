@@ -81,6 +81,7 @@ TEST(SearchTermSearcher, FindsTheLeftmostOccurrence)
         { "longer than", "short", 0, std::nullopt },
         { "über", "Übersicht über", 0, 11 },
         { "cafe", "cafe\u0301 cafe", 0, 7 }, // never half of a character
+        { "caf\u00E9", "un cafe\u0301", 0, 3 }, // the decomposed form too
         { "e", "e\u200D\u2764 e", 0, 8 },
     };
     for (auto const& c : cases) {
@@ -256,6 +257,7 @@ TEST(SearchSnippet, CutsAroundTheMatchAtWords)
         { "terms marked, not the phrase", "an ant", "an ant", "an [ant]" },
         { "non-ASCII terms", "Die Übersicht über alles", "ÜBER", "Die [Über]sicht [über] alles" },
         { "two-byte controls keep highlights on characters", "a\xc2\x85" "b plan \xc2\x9f plan", "plan", "a b [plan]   [plan]" },
+        { "an accent written apart is found and marked whole", "un cafe\u0301 noir", "caf\u00E9", "un [cafe\u0301] noir" },
         { "a table row keeps its cells left to right", "| \u05E9\u05DC\u05D5\u05DD | plan |", "plan",
             "\u200E| \u05E9\u05DC\u05D5\u05DD | [plan] |" },
     };
