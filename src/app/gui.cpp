@@ -66,7 +66,7 @@ cli::ModeResult run_gui(cli::Args args)
         case kit::RunError::Runtime:
             return base::Err { std::string("the futures executor could not be created") };
         case kit::RunError::Window:
-            return base::Err { std::string("the application window could not be created") };
+            return base::Err { std::string(dialog::NO_WINDOW) };
         case kit::RunError::Graphics:
             return base::Err { std::string("the application graphics context could not be created") };
         }

@@ -94,7 +94,28 @@ Mode choose_mode(Args args)
         return Mode::Export;
     if (first == "--version")
         return Mode::Version;
+    if (first == "--help" || first == "-h")
+        return Mode::Help;
+    // "--" ends the options, and "-" alone is a name.
+    if (first.size() > 1 && first.starts_with('-') && first != "--")
+        return Mode::Usage;
     return Mode::Gui;
+}
+
+std::string usage_lines()
+{
+    return "usage: tovra [<file> | <file:// link>]\n"
+           "       tovra --export <map.tovra> <file> [--size WxH] [--transparent]\n"
+           "       tovra --themes\n"
+           "       tovra --version\n"
+           "       tovra --help\n";
+}
+
+Args gui_arguments(Args args)
+{
+    if (!args.empty() && args.front() == "--")
+        return args.subspan(1);
+    return args;
 }
 
 std::string themes_listing()
@@ -142,9 +163,18 @@ int run(Args args, Runners const& runners, std::ostream& out, std::ostream& err)
         }
         return 0;
     }
+    case Mode::Help:
+        platform::attach_parent_console();
+        out << usage_lines() << std::flush;
+        return 0;
+    case Mode::Usage:
+        platform::attach_parent_console();
+        err << usage_lines() << std::flush;
+        return 2;
     case Mode::Gui: {
-        name_the_rest(err, args);
-        auto result = runners.gui(args);
+        auto const files = gui_arguments(args);
+        name_the_rest(err, files);
+        auto result = runners.gui(files);
         if (!result) {
             print_failure(err, result);
             return 1;

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-// The program's entry: the first user argument picks one of four modes.
+// The program's entry: the first user argument picks the mode.
 namespace cli {
 
 enum class Mode {
@@ -15,6 +15,11 @@ enum class Mode {
     Export,
     Version,
     Gui,
+    // "--help" or "-h": the usage lines on standard output.
+    Help,
+    // An argument that looks like an option and is none: the usage lines on standard
+    // error, and no window.
+    Usage,
 };
 
 using Args = std::span<std::string const>;
@@ -30,8 +35,13 @@ struct Runners {
 Mode choose_mode(Args args);
 std::string themes_listing();
 std::string version_line();
+// The modes, one a line.
+std::string usage_lines();
+// What the window is given: the arguments, after a leading "--" that ends the options.
+Args gui_arguments(Args args);
 
-// Runs the chosen mode and returns the exit code, 0 or 1.
+// Runs the chosen mode and returns the exit code: 0, 1 for a failure, 2 for a wrong
+// option.
 int run(Args args, Runners const& runners, std::ostream& out, std::ostream& err);
 
 }

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <memory>
 
@@ -203,7 +205,22 @@ std::shared_ptr<void> start_application()
     static int argc = 1;
     static char name[] = "tovra";
     static char* argv[] = { name, nullptr };
-    return std::make_shared<QApplication>(argc, argv);
+    // Qt aborts when no platform plugin starts; the program ends with its own words.
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, QMessageLogContext const& context, QString const& text) {
+        if (type != QtFatalMsg) {
+            if (previous)
+                previous(type, context, text);
+            else
+                std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+            return;
+        }
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(NO_WINDOW.size()), NO_WINDOW.data());
+        std::_Exit(1);
+    });
+    auto application = std::make_shared<QApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+    return application;
 }
 
 std::optional<std::size_t> ask_and_wait(platform::Question const& question)

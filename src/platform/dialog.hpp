@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 // The system's own file and message dialogs. Each opens without an owner and without
 // blocking: the task shows it and its answer comes back as one message, so the event
 // loop never runs nested inside an update.
@@ -69,8 +71,12 @@ std::string replace_question(Path const& path);
 // was closed otherwise, or the program ended first.
 std::optional<std::size_t> ask_and_wait(platform::Question const& question);
 
+// What the program says when it cannot open its windows (no usable display).
+inline constexpr std::string_view NO_WINDOW = "the application window could not be created";
+
 // The widget application the dialogs need, made before the toolkit starts; it lives as
 // long as the handle (on the caller's stack, so it ends before Qt's exit routines).
+// Without a usable display it ends the process with NO_WINDOW and exit code 1.
 std::shared_ptr<void> start_application();
 
 }

@@ -41,10 +41,14 @@ TEST(CliChooseMode, FirstArgumentDecidesExactly)
         { { "--export", "a.tovra", "b.svg" }, cli::Mode::Export },
         { { "--version" }, cli::Mode::Version },
         { { "--version", "extra", "--themes" }, cli::Mode::Version },
-        { { "--Themes" }, cli::Mode::Gui },
-        { { "-themes" }, cli::Mode::Gui },
-        { { "--version=1" }, cli::Mode::Gui },
-        { { "--exports" }, cli::Mode::Gui },
+        { { "--help" }, cli::Mode::Help },
+        { { "-h", "map.tovra" }, cli::Mode::Help },
+        { { "--Themes" }, cli::Mode::Usage },
+        { { "-themes" }, cli::Mode::Usage },
+        { { "--version=1" }, cli::Mode::Usage },
+        { { "--exports" }, cli::Mode::Usage },
+        { { "--", "--help" }, cli::Mode::Gui },
+        { { "-" }, cli::Mode::Gui },
         { { "map.tovra", "--themes" }, cli::Mode::Gui },
         { { "file:///home/me/notes/a.md" }, cli::Mode::Gui },
         { { "" }, cli::Mode::Gui },
@@ -176,6 +180,8 @@ TEST(CliRun, ModesAndExitCodes)
         { "gui ended", { "map.tovra" }, {}, {}, 0, "", "" },
         { "gui opens the first file and names the others", { "a.md", "b.md", "Notes/c d.md" }, {}, {}, 0, "",
             "not opened (only the first file is opened): b.md\nnot opened (only the first file is opened): Notes/c d.md\n" },
+        { "help", { "--help" }, {}, {}, 0, cli::usage_lines(), "" },
+        { "not an option", { "--bogus", "map.tovra" }, {}, {}, 2, "", cli::usage_lines() },
         { "gui failed", {}, {}, fail("the application window could not be created"), 1, "",
             "the application window could not be created\n" },
     };
@@ -199,10 +205,14 @@ TEST(CliRun, HandsArgumentsOn)
     ASSERT_EQ(recorded.export_calls.size(), 1u);
     EXPECT_EQ(recorded.export_calls[0], (Args { "in.tovra", "out.svg", "--size", "10x20" }));
 
-    Args gui { "--Themes", "x" };
+    Args gui { "x.tovra", "--Themes" };
     EXPECT_EQ(cli::run(gui, recording_runners(recorded, {}, {}), out, err), 0);
     ASSERT_EQ(recorded.gui_calls.size(), 1u);
     EXPECT_EQ(recorded.gui_calls[0], gui);
+    // After "--" every argument is a file, also one that looks like an option.
+    EXPECT_EQ(cli::run(Args { "--", "--help" }, recording_runners(recorded, {}, {}), out, err), 0);
+    ASSERT_EQ(recorded.gui_calls.size(), 2u);
+    EXPECT_EQ(recorded.gui_calls[1], (Args { "--help" }));
 }
 
 }
