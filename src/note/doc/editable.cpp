@@ -1,6 +1,7 @@
 #include "note/doc/editable.hpp"
 
 #include "base/siphash.hpp"
+#include "note/board/edits.hpp"
 #include "note/board/model.hpp"
 #include "note/doc/caret_scroll.hpp"
 #include "note/front_matter.hpp"
@@ -131,6 +132,8 @@ DocTask Doc::toggle_source()
     tag_menu.reset();
     end_edit_group();
     if (!mode.is_source()) {
+        // A card title being typed is part of what the source shows.
+        board::commit_title_edit(*this);
         mode = DocMode::source_with(markdown::write(model));
         page_focused = false;
         return kit::core::focus(source_id);
@@ -146,6 +149,7 @@ DocTask Doc::toggle_source()
 
 DocTask Doc::set_board_view(bool on)
 {
+    board::commit_title_edit(*this);
     if (on) {
         front_matter::set_key(*this, "view", BOARD_VIEW);
         return {};

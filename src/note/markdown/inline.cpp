@@ -72,6 +72,15 @@ bool is_space_or_tab(char c)
     return c == ' ' || c == '\t';
 }
 
+constexpr char32_t NO_BREAK_SPACE = 0xA0;
+
+// White space the writer may move or drop: a no-break space is kept where it stands,
+// since it is how a line is indented on purpose.
+bool is_loose_white(char32_t c)
+{
+    return c != NO_BREAK_SPACE && chars::is_white_space(c);
+}
+
 // ---------------------------------------------------------------------------
 // Canonical form
 // ---------------------------------------------------------------------------
@@ -92,7 +101,7 @@ std::vector<bool> edge_space(std::string_view text)
     std::size_t at = 0;
     while (at < text.size()) {
         auto const d = chars::decode(text, at);
-        if (!chars::is_white_space(d.ch))
+        if (!is_loose_white(d.ch))
             break;
         mark(at, at + d.len);
         at += d.len;
@@ -100,7 +109,7 @@ std::vector<bool> edge_space(std::string_view text)
     std::size_t end = text.size();
     while (end > at) {
         std::size_t const start = unicode::prev_char(text, end);
-        if (!chars::is_white_space(chars::decode(text, start).ch))
+        if (!is_loose_white(chars::decode(text, start).ch))
             break;
         mark(start, end);
         end = start;
@@ -318,9 +327,21 @@ std::optional<char32_t> last_char(std::string_view output)
 void write_escaped(InlineWriter& w, std::string_view piece)
 {
     std::optional<std::size_t> const first = w.at_line_start ? line_start_escape(piece) : std::nullopt;
+    // No-break spaces that begin a line or end a piece are written as entities, which
+    // no reader takes for the edge white space it drops.
+    bool edge = w.at_line_start;
     std::size_t at = 0;
     while (at < piece.size()) {
         auto const d = chars::decode(piece, at);
+        if (d.ch == NO_BREAK_SPACE) {
+            bool const trailing = piece.find_first_not_of("\xC2\xA0", at) == std::string_view::npos;
+            if (edge || trailing) {
+                w.output += "&nbsp;";
+                at += d.len;
+                continue;
+            }
+        }
+        edge = false;
         std::optional<char32_t> after;
         if (at + d.len < piece.size())
             after = chars::decode(piece, at + d.len).ch;
@@ -473,11 +494,11 @@ struct Rendering {
             } else {
                 std::size_t from = 0;
                 while (from < s.size()) {
-                    bool const white = chars::is_white_space(chars::decode(s, from).ch);
+                    bool const white = is_loose_white(chars::decode(s, from).ch);
                     std::size_t to = from;
                     while (to < s.size()) {
                         auto const d = chars::decode(s, to);
-                        if (chars::is_white_space(d.ch) != white)
+                        if (is_loose_white(d.ch) != white)
                             break;
                         to += d.len;
                     }

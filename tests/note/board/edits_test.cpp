@@ -166,6 +166,26 @@ TEST(BoardEdits, NewCardsGoAwayOnCancelOrEmptyCommit)
     }
 }
 
+TEST(BoardEdits, ATitleBeingTypedIsKeptWhenTheBoardIsLeft)
+{
+    struct Case {
+        char const* name;
+        std::function<void(Doc&)> leave;
+    };
+    Case const cases[] = {
+        { "for the source", [](Doc& d) { (void)d.toggle_source(); } },
+        { "for the page", [](Doc& d) { (void)d.set_board_view(false); } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc doc = board_of(BOARD);
+        (void)begin_card_edit(doc, card_id(doc, "a"), false);
+        doc.board->title_edit->text = "renamed";
+        c.leave(doc);
+        EXPECT_NE(doc.current_text().find("- renamed\n"), std::string::npos) << doc.current_text();
+    }
+}
+
 TEST(BoardEdits, ColourChosenWhileNamingANewColumn)
 {
     Doc doc = board_of(FRONT + "## To do\n");

@@ -75,6 +75,9 @@ TEST(NoteInlineWriteSpans, WritesStylesAndEscapes)
         { "empty line inside", { { "a\n\nb", "", "" } }, "a\n\\\nb" },
         { "line break", { { "a \n b", "", "" } }, "a\nb" },
         { "edge white space dropped", { { "  a  ", "", "" } }, "a" },
+        { "no-break spaces indenting a line kept", { { "\u00A0\u00A0\u00A0\u00A0a", "", "" } }, "&nbsp;&nbsp;&nbsp;&nbsp;a" },
+        { "a line of a no-break space and a space", { { "a\n\u00A0 \nb", "", "" } }, "a\n&nbsp;\nb" },
+        { "a no-break space inside a line stays a character", { { "a\u00A0b", "", "" } }, "a\u00A0b" },
         { "code with a backtick", { { "`a", "c", "" } }, "`` `a ``" },
         { "code padded by spaces", { { "x", "", "" }, { " a ", "c", "" }, { "y", "", "" } }, "x`  a  `y" },
         { "raw stays as written", { { "![i](p.png)", "r", "" }, { " *", "", "" } }, "![i](p.png) *" },
@@ -128,6 +131,8 @@ TEST(NoteInlineWriteSpans, ReadsBackExactly)
         { { "a", "s", "" }, { "b", "", "" }, { "c", "s", "" } },
         { { "price: 5 * 3 = 15, 2*x, a_b, *, _, `x`", "", "" } },
         { { "tab\there", "", "" } },
+        { { "\u00A0\u00A0indented\u00A0", "", "" } },
+        { { "a\n\u00A0\nb", "", "" } },
         { { "Ünïcödé", "b", "" }, { " ", "", "" }, { "漢字", "i", "" } },
     };
     for (auto const& runs : cases) {
