@@ -2,7 +2,8 @@
 
 namespace kit {
 
-ThreadPool::ThreadPool(unsigned threads)
+ThreadPool::ThreadPool(unsigned threads, std::chrono::milliseconds drain)
+    : m_drain(drain)
 {
     m_threads.reserve(threads);
     for (unsigned i = 0; i < std::max(1u, threads); ++i)
@@ -14,7 +15,7 @@ ThreadPool::~ThreadPool()
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
-        m_jobs.clear();
+        m_drain_until = std::chrono::steady_clock::now() + m_drain;
     }
     m_ready.notify_all();
     for (auto& t : m_threads)
@@ -44,8 +45,10 @@ void ThreadPool::work()
         {
             std::unique_lock lock(m_mutex);
             m_ready.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-            if (m_stopping)
+            if (m_stopping && (m_jobs.empty() || std::chrono::steady_clock::now() >= m_drain_until)) {
+                m_jobs.clear();
                 return;
+            }
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
         }

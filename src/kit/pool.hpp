@@ -2,6 +2,7 @@
 
 #include "kit/fwd.hpp"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -11,11 +12,12 @@
 
 namespace kit {
 
-// A fixed set of threads taking jobs in order. Jobs still queued when the pool is
-// destroyed are dropped without running; running ones are waited for.
+// A fixed set of threads taking jobs in order. Running jobs are waited for when the
+// pool is destroyed; queued ones still start until `drain` has passed (writes started
+// just before the exit land), and the rest is dropped without running.
 class ThreadPool {
 public:
-    explicit ThreadPool(unsigned threads);
+    explicit ThreadPool(unsigned threads, std::chrono::milliseconds drain = {});
     ~ThreadPool();
     ThreadPool(ThreadPool const&) = delete;
     ThreadPool& operator=(ThreadPool const&) = delete;
@@ -32,6 +34,8 @@ private:
     std::condition_variable m_ready;
     std::deque<std::function<void()>> m_jobs;
     bool m_stopping { false };
+    std::chrono::milliseconds m_drain;
+    std::chrono::steady_clock::time_point m_drain_until {};
     std::vector<std::thread> m_threads;
 };
 

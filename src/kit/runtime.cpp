@@ -102,7 +102,8 @@ base::Result<void, RunError> Runtime::exec()
 {
     try {
         m_workers = std::make_unique<ThreadPool>(ThreadPool::processor_count());
-        m_blocking = std::make_unique<ThreadPool>(std::max(4u, ThreadPool::processor_count()));
+        // File writes run here: those started before the exit get a few seconds to land.
+        m_blocking = std::make_unique<ThreadPool>(std::max(4u, ThreadPool::processor_count()), std::chrono::seconds(3));
     } catch (std::system_error const&) {
         return base::Err { RunError::Runtime };
     }

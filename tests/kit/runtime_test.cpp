@@ -385,3 +385,30 @@ TEST(KitRuntime, OperationsJoinedInOneTaskRunInOrder)
     ASSERT_TRUE(kit::run(std::move(app)).has_value());
     EXPECT_EQ(log, (std::vector<std::string> { "b ends 0.0 above the view's bottom", "b focused", "a not focused", "c no such field", "b not focused" }));
 }
+
+#include "kit/pool.hpp"
+
+#include <future>
+
+namespace {
+
+TEST(KitThreadPool, JobsQueuedAtTheEndStillStartWhileTheDrainLasts)
+{
+    std::atomic<int> ran { 0 };
+    std::promise<void> open;
+    auto gate = open.get_future().share();
+    // Lets the only thread go once the pool is being destroyed.
+    std::thread release([&] {
+        std::this_thread::sleep_for(50ms);
+        open.set_value();
+    });
+    {
+        kit::ThreadPool pool(1, 10s);
+        pool.run([gate] { gate.wait(); });
+        pool.run([&] { ++ran; });
+    }
+    release.join();
+    EXPECT_EQ(ran.load(), 1) << "the write queued behind a running one lands";
+}
+
+}

@@ -120,6 +120,9 @@ Task App::window_closed(WindowId id)
         last_focused_window = windows.empty() ? std::nullopt : std::optional(windows.begin()->first);
     if (!windows.empty())
         return Task::none();
+    // What waits for the next tick is written now: there is no next tick.
+    if (std::exchange(settings_dirty, false))
+        (void)library::settings::save(library::settings::begin_save(settings, config_dir));
     store_unsaved_now();
     return kit::core::exit();
 }
