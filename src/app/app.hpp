@@ -342,6 +342,9 @@ struct App {
     // recent list keeps the old names.
     Task follow_moved_paths(std::vector<PathPair> const& moves);
     Task follow_moved_path(Path const& from, Path const& to);
+    // A map's file appeared, moved or went in a save: Recent gains it outside the Drafts
+    // folder, favourites of a file that moved follow it, and the notebooks are read again.
+    Task follow_map_path(std::optional<Path> const& before, std::optional<Path> const& after);
     // What lay at or below the path went to the Recycle Bin: notes shown from there
     // close, panes whose map was there become start panes, kept copies and favourites
     // there are forgotten, and the notebooks are read again.

@@ -8,6 +8,8 @@
 #include "storage/storage.hpp"
 #include "ui/theme.hpp"
 
+#include <fmt/format.h>
+
 namespace app {
 
 BootInput BootInput::from_system(std::optional<std::string> argument)
@@ -17,11 +19,37 @@ BootInput BootInput::from_system(std::optional<std::string> argument)
 
 namespace {
 
-void load_keymap(std::optional<Path> const& folder)
+// A file of the last run that could not be taken is reported once, with where it is
+// now, so settings or work that seem gone can be found again.
+Task report_unread(std::string_view title, std::string reason, std::string where)
 {
-    if (!folder)
-        return keymap::install(keymap::load(std::nullopt));
-    keymap::install(keymap::load(keymap::file::read_from_disk(*folder / keymap::file::FILE_NAME)));
+    return App::error_dialog_task(title, fmt::format("{}.\n\n{}", std::move(reason), std::move(where)));
+}
+
+// The report of a keymap.json that exists but could not be read; such a keymap
+// refuses edits, so the file is left as it is.
+Task load_keymap(std::optional<Path> const& folder)
+{
+    if (!folder) {
+        keymap::install(keymap::load(std::nullopt));
+        return Task::none();
+    }
+    auto loaded = keymap::load(keymap::file::read_from_disk(*folder / keymap::file::FILE_NAME));
+    auto report = loaded.is_unreadable() && !loaded.errors().empty()
+        ? report_unread("Could not read the keyboard shortcuts", loaded.errors().front(),
+              "The built-in shortcuts apply, and the file is left as it is.")
+        : Task::none();
+    keymap::install(std::move(loaded));
+    return report;
+}
+
+Task settings_report(library::settings::Loaded const& loaded)
+{
+    if (!loaded.error)
+        return Task::none();
+    auto where = loaded.kept ? fmt::format("The file was kept as “{}”, and the default settings apply.", loaded.kept->string())
+                             : std::string("The default settings apply, and the file is not written over.");
+    return report_unread("Could not read the settings", loaded.error->text(), std::move(where));
 }
 
 // The current notebook must be one of the known ones, as that entry spells it.
@@ -47,7 +75,15 @@ struct Restored {
     std::vector<unsaved::KeptNote> notes;
     std::vector<unsaved::KeptMap> maps;
     std::vector<Path> windows;
+    Task report {};
 };
+
+Task unsaved_report(Path const& file, std::string reason)
+{
+    auto kept = unsaved::keep_aside(file);
+    auto where = kept ? fmt::format("The file was kept as “{}”.", kept->string()) : std::string("The file could not be copied aside.");
+    return report_unread("Could not restore the unsaved work", std::move(reason), std::move(where));
+}
 
 // The kept work of the previous run. Whatever of it cannot be taken is dropped, but
 // only after the file was copied aside: the next store would otherwise destroy it.
@@ -56,25 +92,32 @@ Restored read_unsaved(std::optional<Path> const& file)
     if (!file)
         return {};
     auto bytes = storage::read_file(*file);
-    if (!bytes)
-        return {};
-    auto backup = unsaved::read_backup(bytes.value());
-    if (!backup) {
-        (void)unsaved::keep_aside(*file);
-        return {};
+    if (!bytes) {
+        if (bytes.error().kind == base::IoErrorKind::NotFound)
+            return {};
+        return { {}, {}, {}, unsaved_report(*file, bytes.error().text) };
     }
+    auto backup = unsaved::read_backup(bytes.value());
+    if (!backup)
+        return { {}, {}, {}, unsaved_report(*file, std::move(backup).error()) };
+    Restored restored;
     for (auto const& kept : backup.value().maps)
-        if (!mindmap::read_map(kept.map)) {
-            (void)unsaved::keep_aside(*file);
+        if (auto map = mindmap::read_map(kept.map); !map) {
+            restored.report = unsaved_report(*file, fmt::format("a kept mind map could not be read: {}", map.error().message()));
             break;
         }
-    return { std::move(backup.value().notes), std::move(backup.value().maps), std::move(backup.value().windows) };
+    restored.notes = std::move(backup.value().notes);
+    restored.maps = std::move(backup.value().maps);
+    restored.windows = std::move(backup.value().windows);
+    return restored;
 }
 
 // Each record becomes an unsaved document among the kept ones, a later record of the
-// same path replacing an earlier one.
-void restore_kept(App& app, Restored& restored)
+// same path replacing an earlier one; a map without a file has nowhere to be kept, so
+// it comes back in a window of its own. Gives the tasks that open those windows.
+Task restore_kept(App& app, Restored& restored)
 {
+    std::vector<Task> windows;
     for (auto& kept : restored.notes) {
         auto note = note::doc::Doc::create({ kept.path, kept.base, std::nullopt });
         if (kept.text != kept.base) {
@@ -90,28 +133,36 @@ void restore_kept(App& app, Restored& restored)
         std::optional<mindmap::FileStamp> known;
         if (kept.known)
             known = mindmap::FileStamp { *kept.known, 0 };
-        auto pane = Pane::of_map(std::move(map).value(), kept.path, known);
+        auto const untitled = kept.path.empty();
+        auto pane = Pane::of_map(std::move(map).value(), untitled ? std::nullopt : std::optional(kept.path), known);
         // Never saved, so it counts as changed.
         pane.map.saved_revision.reset();
-        app.keep_pane_content(std::move(pane));
+        if (untitled)
+            windows.push_back(app.open_window(std::move(pane), false).second);
+        else
+            app.keep_pane_content(std::move(pane));
     }
+    return Task::batch(std::move(windows));
 }
 
 }
 
 std::pair<App, Task> App::boot(BootInput input)
 {
-    load_keymap(input.config_dir);
+    auto keymap_report = load_keymap(input.config_dir);
     App app;
     app.config_dir = input.config_dir;
-    app.settings = library::settings::load(input.config_dir).settings;
+    auto loaded = library::settings::load(input.config_dir);
+    auto reports = Task::batch(std::move(keymap_report), settings_report(loaded));
+    app.settings = std::move(loaded.settings);
     settle_current_notebook(app.settings);
     set_process_values(app.settings);
     settings_view::reset_template_editor(app.journal_editor, app.settings);
 
     app.unsaved_file = input.unsaved_file;
     auto restored = read_unsaved(input.unsaved_file);
-    restore_kept(app, restored);
+    reports = Task::batch(std::move(reports), std::move(restored.report));
+    auto untitled_windows = restore_kept(app, restored);
     app.saved_fingerprint = app.unsaved_fingerprint();
     app.refresh_unsaved_paths();
 
@@ -135,7 +186,8 @@ std::pair<App, Task> App::boot(BootInput input)
     auto kept_work = Task::batch(std::exchange(app.side_tasks, {}));
     auto notebooks = app.load_notebooks();
     return { std::move(app),
-        Task::batch(std::move(open_main), std::move(notebooks), std::move(documents), std::move(save), std::move(title_bar), std::move(kept_work)) };
+        Task::batch(std::move(open_main), std::move(notebooks), std::move(documents), std::move(save), std::move(title_bar), std::move(kept_work),
+            std::move(reports), std::move(untitled_windows)) };
 }
 
 }

@@ -176,10 +176,13 @@ base::Result<Settings, ReadError> read(std::string_view text);
 std::string render(Settings const&);
 
 // What boot gets: the record, and the reason it is the default one when the file
-// exists but could not be taken. That file is kept aside before the first save.
+// exists but could not be taken. That file is kept aside at once ("config.toml.bak",
+// numbered when taken); when that fails, before the first save, which is refused
+// while the file cannot be kept.
 struct Loaded {
     Settings settings;
     std::optional<ReadError> error;
+    std::optional<std::filesystem::path> kept;
 };
 Loaded load(std::optional<std::filesystem::path> const& folder);
 

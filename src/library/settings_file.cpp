@@ -89,18 +89,23 @@ Loaded load(std::optional<std::filesystem::path> const& folder)
         return {};
     auto target = *folder / FILE_NAME;
     auto bytes = storage::read_file(target);
+    std::optional<ReadError> error;
     if (!bytes) {
         if (bytes.error().kind == base::IoErrorKind::NotFound)
             return {};
-        mark_unreadable(target);
-        return { {}, ReadError { fmt::format("could not read {}: {}", target.string(), bytes.error().text), std::nullopt } };
+        error = ReadError { fmt::format("could not read {}: {}", target.string(), bytes.error().text), std::nullopt };
+    } else if (auto settings = read(*bytes)) {
+        return { std::move(settings).value(), std::nullopt, std::nullopt };
+    } else {
+        error = std::move(settings).error();
     }
-    auto settings = read(*bytes);
-    if (!settings) {
+    // Kept now, so the report can say where; the first save tries again otherwise.
+    auto kept = keep_aside(target);
+    if (!kept) {
         mark_unreadable(target);
-        return { {}, std::move(settings).error() };
+        return { {}, std::move(error), std::nullopt };
     }
-    return { std::move(settings).value(), std::nullopt };
+    return { {}, std::move(error), std::move(kept).value() };
 }
 
 SaveJob begin_save(Settings settings, std::optional<std::filesystem::path> const& folder)

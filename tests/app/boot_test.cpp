@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <utility>
 
 namespace {
 
@@ -83,6 +84,8 @@ struct StoredCase {
     // A settings save among the first tasks (the last version seen was another).
     bool saves_settings;
     bool keymap_unreadable;
+    // Error dialogs among the first tasks: a file that exists and could not be taken.
+    std::size_t reports;
 };
 
 class BootStored : public BootFixture, public testing::WithParamInterface<StoredCase> { };
@@ -111,17 +114,22 @@ TEST_P(BootStored, GivesTheStateAndFirstTasks)
     // The stored files are never rewritten by boot itself.
     if (c.config)
         EXPECT_EQ(read(config / "config.toml"), *c.config);
+    EXPECT_EQ(booted.tasks.count<kit::core::task::MainThread>(), c.reports);
+    // A settings file that was not taken is kept aside at once.
+    if (c.reports && c.config)
+        EXPECT_EQ(read(config / "config.toml.bak"), *c.config);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BootStored,
-    testing::Values(StoredCase { "nothing_stored", std::nullopt, std::nullopt, true, true, false },
-        StoredCase { "broken_config", "theme = [", std::nullopt, true, true, false },
+    testing::Values(StoredCase { "nothing_stored", std::nullopt, std::nullopt, true, true, false, 0 },
+        StoredCase { "broken_config", "theme = [", std::nullopt, true, true, false, 1 },
+        StoredCase { "config_with_an_unknown_theme", "theme = \"Nord\"\n", std::nullopt, true, true, false, 1 },
         StoredCase { "config_of_another_version", settings_text([](auto& s) { s.last_version = "1.1.0"; s.onboarded = true; }), std::nullopt,
-            false, true, false },
+            false, true, false, 0 },
         StoredCase { "config_of_this_version", settings_text([](auto& s) { s.last_version = "1.2.2"; s.favorites = { "/a.md" }; }),
-            std::nullopt, false, false, false },
-        StoredCase { "broken_keymap", std::nullopt, "[{", true, true, true },
-        StoredCase { "valid_keymap", std::nullopt, R"([{"bindings": {"ctrl-k": "save"}}])", true, true, false }),
+            std::nullopt, false, false, false, 0 },
+        StoredCase { "broken_keymap", std::nullopt, "[{", true, true, true, 1 },
+        StoredCase { "valid_keymap", std::nullopt, R"([{"bindings": {"ctrl-k": "save"}}])", true, true, false, 0 }),
     [](auto const& info) { return info.param.name; });
 
 TEST_F(BootFixture, CurrentNotebookIsOneOfTheKnownOnes)
@@ -172,6 +180,8 @@ TEST_P(BootUnsaved, RestoresWhatItCanAndKeepsTheRestAside)
     EXPECT_EQ(read(unsaved), c.text);
     EXPECT_EQ(booted.app.saved_fingerprint, booted.app.unsaved_fingerprint());
     EXPECT_EQ(booted.app.unsaved_paths.size(), c.notes + c.maps);
+    // What was kept aside is reported, once.
+    EXPECT_EQ(booted.tasks.count<kit::core::task::MainThread>(), c.kept_aside ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BootUnsaved,
@@ -203,10 +213,32 @@ TEST_F(BootFixture, KeptMapsThatDoNotReadAreDroppedAfterTheFileIsKeptAside)
     ASSERT_EQ(booted.app.kept_maps.size(), 1u);
     EXPECT_EQ(booted.app.kept_maps[0].map.path, Path("/n/m0.tovra"));
     EXPECT_EQ(read(unsaved.parent_path() / "unsaved.json.bak"), broken);
+    EXPECT_EQ(booted.tasks.count<kit::core::task::MainThread>(), 1u) << "reported";
     // A second start with the same file takes the next free name; the first copy stays.
     (void)boot();
     EXPECT_EQ(read(unsaved.parent_path() / "unsaved.json 2.bak"), broken);
     EXPECT_EQ(read(unsaved.parent_path() / "unsaved.json.bak"), broken);
+}
+
+TEST_F(BootFixture, AKeptMapWithoutAFileComesBackInAWindowOfItsOwn)
+{
+    write(unsaved, backup_of_maps({ map_text("Keep me") }));
+    // The record of a map without a file has an empty path.
+    auto text = read(unsaved);
+    auto at = text.find("/n/m0.tovra");
+    ASSERT_NE(at, std::string::npos);
+    write(unsaved, text.erase(at, std::string_view("/n/m0.tovra").size()));
+    auto booted = boot();
+    EXPECT_TRUE(booted.app.kept_maps.empty());
+    EXPECT_EQ(booted.tasks.all<kit::core::task::window::Open>().size(), 2u);
+    std::size_t untitled = 0;
+    std::as_const(booted.app).for_each_pane([&](app::PaneAddress, app::Pane const& pane) {
+        if (!pane.map.path && pane.map.has_unsaved_changes()) {
+            ++untitled;
+            EXPECT_EQ(pane.map.map.node(pane.map.map.main_topic()).text, "Keep me");
+        }
+    });
+    EXPECT_EQ(untitled, 1u);
 }
 
 // ---- the start argument and the restored windows ----

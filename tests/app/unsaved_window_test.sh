@@ -2,7 +2,8 @@
 # Unsaved work survives a crash, tried as a user would under Xvfb: a map and a note
 # are edited without saving, the process is killed with SIGKILL two seconds later, and
 # the next start shows both again with their edits, still unsaved; once both are saved
-# unsaved.json goes. A broken unsaved.json at start is kept aside and the program starts.
+# unsaved.json goes. A broken unsaved.json at start is kept aside, reported, and the
+# program starts.
 # Screenshots are left in $TOVRA_SCREENSHOTS (default: beside the temporary files).
 # Exit 77 skips when the tools are missing.
 set -euo pipefail
@@ -96,11 +97,13 @@ shot saved
 kill "$second"
 wait "$second" 2>/dev/null || true
 
-# A truncated store: kept aside, and the program starts.
+# A truncated store: kept aside, reported, and the program starts.
 mkdir -p "$(dirname "$store")"
 printf '{"notes":[{"path":"/x.md","base":"a","te' > "$store"
 "$tovra" & pids+=($!)
 window_named Tovra >/dev/null
+# and the user is told where the copy is.
+window_named "Could not restore the unsaved work" >/dev/null
 [[ -f $store.bak ]] || fail "the broken store was not kept aside"
 cmp -s "$store" "$store.bak" || fail "the copy differs from the broken store"
 shot broken-store

@@ -19,3 +19,8 @@ window_named() {
 }
 
 shot() { sleep 0.5; "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"; }
+
+# Gives the window the keyboard, whichever way the window manager takes it.
+focus() {
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true
+}

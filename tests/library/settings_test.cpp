@@ -688,6 +688,9 @@ TEST(SettingsFile, UnreadableFileIsKeptBesideBeforeTheFirstSave)
     EXPECT_EQ(loaded.settings, Settings {});
     ASSERT_TRUE(loaded.error);
     EXPECT_EQ(loaded.error->position, (Position { 2, 9 }));
+    // Kept at once, under the first free name, so the report can say where.
+    EXPECT_EQ(loaded.kept, std::optional(dir / "config.toml 2.bak"));
+    EXPECT_EQ(slurp(dir / "config.toml 2.bak"), broken);
 
     Settings first;
     first.last_version = "1.2.2";
@@ -723,11 +726,13 @@ TEST(SettingsFile, NothingIsWrittenWhenTheUnreadableFileCannotBeKept)
 {
     test::TempDir dir;
     test::write_file(dir / "config.toml", "theme = ");
-    ASSERT_TRUE(load(dir.path()).error);
     // Every backup name is taken by a folder, so neither a link nor a copy can be made.
     fs::create_directory(dir / "config.toml.bak");
     for (int number = 2; number <= 100; ++number)
         fs::create_directory(dir / fmt::format("config.toml {}.bak", number));
+    auto loaded = load(dir.path());
+    ASSERT_TRUE(loaded.error);
+    EXPECT_FALSE(loaded.kept);
 
     EXPECT_FALSE(save(begin_save(Settings {}, dir.path())));
     EXPECT_EQ(slurp(dir / "config.toml"), "theme = ");

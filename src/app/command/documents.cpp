@@ -17,8 +17,6 @@
 
 namespace app::command {
 
-namespace {
-
 bool in_a_notebook(library::settings::Settings const& settings, std::optional<Path> const& path)
 {
     if (!path)
@@ -26,6 +24,8 @@ bool in_a_notebook(library::settings::Settings const& settings, std::optional<Pa
     return std::any_of(settings.notebooks.begin(), settings.notebooks.end(),
         [&](auto const& notebook) { return base::paths::starts_with(*path, notebook.path); });
 }
+
+namespace {
 
 // The map is what the pane shows: no note, no view, no New Pane, no chooser.
 bool shows_own_map(Pane const& pane)
@@ -234,8 +234,8 @@ Task close(App& app, PaneAddress target)
     auto const* pane = app.pane(target);
     if (!w || !pane)
         return Task::none();
-    bool const untitled_changed = !pane->note && !pane->map.path && pane->map.has_unsaved_changes();
-    if (w->pane_count() > 1 || untitled_changed || pane->shows_chooser())
+    // A changed map is asked about even under a note, which would otherwise hide it.
+    if (w->pane_count() > 1 || pane->map.has_unsaved_changes() || pane->shows_chooser())
         return split::close_pane_document(app, target);
     // The window's last document goes; the window stays open on its start pane.
     return app.show_chooser(target);

@@ -7,6 +7,7 @@
 #include "app/message.hpp"
 #include "app/split/pane_address.hpp"
 #include "library/local_clock.hpp"
+#include "library/settings.hpp"
 
 #include <optional>
 
@@ -20,6 +21,8 @@ namespace command {
 bool palette_allowed(App const& app, WindowId window);
 // The target, unless there is none or its window is blank in the welcome state.
 std::optional<PaneAddress> target_window(App const& app, std::optional<PaneAddress> target);
+// Whether a map file lies in a listed notebook, where its name follows its main topic.
+bool in_a_notebook(library::settings::Settings const& settings, std::optional<Path> const& path);
 // The path of the note or map the pane shows; none for a view or an untitled map.
 std::optional<Path> focused_path(App const& app, std::optional<PaneAddress> target);
 

@@ -156,6 +156,9 @@ Task handle(App& app, msg::MovedToRecycleBin&& m)
 
 Task handle(App& app, msg::DocumentMoved&& m)
 {
+    // A close that waited for this save gives up, so the window can be closed again.
+    if (m.closing && !m.result)
+        app.cancel_close(m.address.window);
     return report_or(m.result, "Could not save the note", [&](PathPair& moved) {
         return app.document_moved(m.address, moved.second, m.closing, moved.first);
     });

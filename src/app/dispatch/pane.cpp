@@ -41,8 +41,11 @@ Task App::apply_map_message(PaneAddress address, mindmap::MapMessage message)
     if (auto const* c = std::get_if<mindmap::MapMessage::Command>(&message.value))
         if (auto task = node_links::run_command(*this, address, c->command))
             return std::move(*task);
+    auto const before = target->map.path;
     auto linked = node_links::route_map_message(*this, address, message);
     auto own = command::run_in_pane(*this, address, std::move(message));
+    if (auto const* after = pane(address))
+        own = Task::batch(std::move(own), follow_map_path(before, after->map.path));
     return linked ? Task::batch(std::move(own), std::move(*linked)) : std::move(own);
 }
 

@@ -140,10 +140,7 @@ Task App::save_map_result(std::uint64_t document, mindmap::SaveAnswer answer)
         error = failed->message();
     auto const before = kept->map.path;
     kept->map.handle_file_result(std::move(answer));
-    auto const& after = kept->map.path;
-    bool const moved = before.has_value() != after.has_value() || (before && !library::settings::same_path(*before, *after));
-    // A file that appeared, went or moved shows in its notebook.
-    auto reload = moved ? load_notebooks() : Task::none();
+    auto reload = follow_map_path(before, kept->map.path);
     if (!kept->map.has_unsaved_changes()) {
         auto index = static_cast<std::size_t>(kept - kept_maps.begin());
         if (index + 1 != kept_maps.size())
@@ -175,13 +172,18 @@ Task App::save_note_result(std::uint64_t document, NoteSaveOutcome const& outcom
                 pane.note->set_text(written, outcome.saved->stamp);
         });
     }
+    auto report = outcome.error ? error_dialog_task("Could not save the note", *outcome.error) : Task::none();
     std::optional<PaneAddress> found;
     for_each_pane([&](PaneAddress address, Pane const& pane) {
         if (!found && pane.note && pane.note->doc_id == document)
             found = address;
     });
-    if (found)
-        return apply_note_message(*found, document::saved_message(outcome));
+    if (found) {
+        // A note card keeps the map in view: its failure also shows in the map's status line.
+        if (auto* shown = pane(*found); outcome.error && shown->note_panel)
+            shown->map.notice = "Could not save the note: " + *outcome.error;
+        return Task::batch(apply_note_message(*found, document::saved_message(outcome)), std::move(report));
+    }
     auto kept = std::find_if(kept_notes.begin(), kept_notes.end(), [&](note::doc::Doc const& n) { return n.doc_id == document; });
     if (kept == kept_notes.end())
         return Task::none();
@@ -193,9 +195,7 @@ Task App::save_note_result(std::uint64_t document, NoteSaveOutcome const& outcom
             kept_notes[index] = std::move(kept_notes.back());
         kept_notes.pop_back();
     }
-    if (outcome.error)
-        return error_dialog_task("Could not save the note", *outcome.error);
-    return Task::none();
+    return report;
 }
 
 Task App::after_save_for_close(PaneAddress address, std::uint64_t document, mindmap::SaveAnswer answer)

@@ -54,8 +54,8 @@ Task App::begin_sidebar_rename(PaneAddress address, Path path, bool listed)
     if (!w)
         return Task::none();
     auto field = kit::core::Id::unique();
-    auto stem = sidebar::file_stem(path);
-    w->sidebar.rename = sidebar::Rename { std::move(path), std::move(stem), field, listed, address };
+    auto text = library ? sidebar::rename_text(library->notebooks, path) : sidebar::rename_text({}, path);
+    w->sidebar.rename = sidebar::Rename { std::move(path), std::move(text), field, listed, address };
     w->sidebar.pressed.reset();
     if (!listed)
         return Task::none();

@@ -238,6 +238,11 @@ Task on_escape(App& app, WindowId window)
     auto const address = app.focused_pane(window);
     if (!address || app.close_window_menu(window))
         return Task::none();
+    if (auto* w = app.window(window); w && w->sidebar.rename) {
+        auto back = w->sidebar.rename->back_to;
+        w->sidebar.rename.reset();
+        return app.mark_note_renamed(back);
+    }
     if (auto const* w = app.window(window); w && (w->palette || app.pane(*address)->shows_chooser()))
         return command_palette::update(app, *address, command_palette::PaletteMessage::of(command_palette::PaletteMessage::Tag::Close));
     auto const& pane = *app.pane(*address);

@@ -3,6 +3,7 @@
 
 #include "app/app.hpp"
 #include "base/paths.hpp"
+#include "library/new_files.hpp"
 
 #include <algorithm>
 
@@ -74,6 +75,24 @@ Task App::follow_moved_path(Path const& from, Path const& to)
     changed = follow_all(settings.journals, from, to) || changed;
     changed = follow_all(settings.favorites, from, to) || changed;
     return changed ? save_settings() : Task::none();
+}
+
+Task App::follow_map_path(std::optional<Path> const& before, std::optional<Path> const& after)
+{
+    if (!after)
+        return before ? load_notebooks() : Task::none();
+    if (before && base::paths::same(*before, *after))
+        return Task::none();
+    // An old file still there was copied by Save As: its favourite stays with it.
+    std::error_code error;
+    if (before && !std::filesystem::exists(*before, error))
+        (void)follow_all(settings.favorites, *before, *after);
+    auto save = Task::none();
+    if (!library::is_draft(*after)) {
+        settings.add_recent(*after);
+        save = save_settings();
+    }
+    return Task::batch(std::move(save), load_notebooks());
 }
 
 Task App::follow_moved_paths(std::vector<PathPair> const& moves)

@@ -50,6 +50,15 @@ std::string file_stem(Path const& path)
     return path.filename().stem().string();
 }
 
+std::string rename_text(std::vector<SharedNotebook> const& notebooks, Path const& path)
+{
+    if (auto known = document_kind(notebooks, path); known.title)
+        return *known.title;
+    if (path.filename().extension() == ".md")
+        return file_stem(path);
+    return path.filename().string();
+}
+
 KindAndTitle document_kind(std::vector<SharedNotebook> const& notebooks, Path const& path)
 {
     if (auto const* notebook = notebook_for_path(notebooks, path)) {

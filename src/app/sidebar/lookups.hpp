@@ -38,6 +38,10 @@ KindAndTitle document_kind(std::vector<SharedNotebook> const& notebooks, Path co
 DocumentKind kind_by_extension(Path const& path);
 // The file name without its extension (".md" keeps its whole name).
 std::string file_stem(Path const& path);
+// What a rename field starts with: the tree entry's name when a notebook lists the
+// file, else the stem of a note and the whole name of anything else, so a folder
+// "2024.01" keeps its dot.
+std::string rename_text(std::vector<SharedNotebook> const& notebooks, Path const& path);
 
 // Appends every file entry below `entries`, depth first in stored order.
 using library::collect_files;

@@ -2,6 +2,7 @@
 // (a window walks its panes and asks about unsaved work one pane at a time).
 
 #include "app/app.hpp"
+#include "app/command/handlers.hpp"
 #include "app/document/document.hpp"
 #include "app/messages/close_map_answered.hpp"
 #include "app/messages/close_note_answered.hpp"
@@ -86,7 +87,7 @@ Task App::save_for_close(PaneAddress address)
     auto* target = pane(address);
     if (!target)
         return Task::none();
-    return document::save_map_as(target->map.save_request(false, false), address);
+    return document::save_map_as(target->map.save_request(false, command::in_a_notebook(settings, target->map.path)), address);
 }
 
 void App::cancel_close(WindowId id)
@@ -151,7 +152,9 @@ Task close_pane_document(App& app, PaneAddress address)
         app.discard_note(address);
         target = app.pane(address);
     }
-    if (!target->map.path && target->map.has_unsaved_changes()) {
+    // A map asks whether or not it has a file: keeping it silently would leave the
+    // user believing the close saved it.
+    if (target->map.has_unsaved_changes()) {
         app.show_pane_map(address);
         auto const document = target->map.document_id;
         return Task::from_node(dialog::ask_save_changes(target->map_name(), [address, document](dialog::SaveAnswer answer) {

@@ -35,13 +35,14 @@ void add_note(unsaved::Backup& backup, note::doc::Doc const& note)
     backup.notes.push_back({ note.path, std::string(*note.saved_text), note.current_text() });
 }
 
-// Only maps with a file and unsaved changes (writing a map into memory cannot fail).
+// Every map with unsaved changes, an untitled one with an empty path (writing a map
+// into memory cannot fail).
 void add_map(unsaved::Backup& backup, Pane const& pane)
 {
-    if (!pane.map.path || !pane.map.has_unsaved_changes())
+    if (!pane.map.has_unsaved_changes())
         return;
     auto known = pane.map.known ? std::optional(pane.map.known->value) : std::nullopt;
-    backup.maps.push_back({ *pane.map.path, known, mindmap::serialize_map(pane.map.map) });
+    backup.maps.push_back({ pane.map.path.value_or(Path {}), known, mindmap::serialize_map(pane.map.map) });
 }
 
 void add_path_once(std::vector<Path>& list, std::optional<Path> path)

@@ -27,6 +27,7 @@ struct KeptNote {
 };
 
 struct KeptMap {
+    // Empty for a map that has no file yet: every reader of the file takes it.
     std::filesystem::path path;
     std::optional<std::uint64_t> known;
     // The whole map file text of the edited map.

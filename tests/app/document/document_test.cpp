@@ -2,12 +2,15 @@
 // messages and files, and the answers of the save questions.
 
 #include "app/app.hpp"
+#include "app/command/run.hpp"
 #include "app/document/document.hpp"
 #include "app/messages/conflict_copy_failed.hpp"
 #include "app/messages/close_map_answered.hpp"
 #include "app/messages/close_note_answered.hpp"
+#include "app/messages/note_save_as_chosen.hpp"
 #include "app/messages/window_close_requested.hpp"
 #include "app/messages/window_closed.hpp"
+#include "app/sidebar/message.hpp"
 #include "app/split/split.hpp"
 #include "app/unsaved/unsaved.hpp"
 #include "../app_driver.hpp"
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -61,6 +65,7 @@ struct DocumentFixture : testing::Test {
         return note;
     }
     app::Pane& pane() { return *app.pane(first); }
+    test::Effects window_close() { return test::send(app, app::msg::WindowCloseRequested { first.window }); }
     // Adds a child named `text` to the focused node, as Tab and typing would.
     void add_child(std::string text)
     {
@@ -187,6 +192,30 @@ TEST_F(DocumentFixture, AMapsSaveNoticeGoesWithTheNextGoodSaveAndStaysOffOtherDo
     EXPECT_FALSE(pane().map.notice);
 }
 
+TEST_F(DocumentFixture, AFailedNoteSaveIsReportedAndACardAlsoShowsItOverItsMap)
+{
+    for (bool card : { false, true }) {
+        SCOPED_TRACE(card ? "a note card over a map" : "a note in its pane");
+        auto path = dir / (card ? "card.md" : "trip.md");
+        test::write_file(path, "# Trip\n");
+        (void)run(app.open_path(first, path));
+        ASSERT_TRUE(pane().note);
+        pane().note = edited_trip(path, " plans");
+        pane().note_panel = card;
+        // A folder in the file's place: the write cannot go through.
+        std::filesystem::remove(path);
+        std::filesystem::create_directory(path);
+        auto effects = run(app.save_pane(first, false));
+        EXPECT_EQ(effects.dialogs, 1u) << "Could not save the note";
+        EXPECT_TRUE(pane().note->has_unsaved_changes());
+        EXPECT_EQ(pane().map.notice.has_value(), card);
+        if (card && pane().map.notice)
+            EXPECT_TRUE(pane().map.notice->starts_with("Could not save the note: ")) << *pane().map.notice;
+        pane().map.notice.reset();
+        pane().note.reset();
+    }
+}
+
 TEST_F(DocumentFixture, AKeptNoteReplacedByAnotherCopyIsSavedBesideIt)
 {
     auto path = dir / "trip.md";
@@ -249,6 +278,106 @@ TEST_F(DocumentFixture, StaleSaveAnswersAreDroppedAndStopTheClose)
     EXPECT_EQ(answer.closes, 0u);
     EXPECT_TRUE(pane().map.has_unsaved_changes());
     EXPECT_FALSE(app.windows.at(first.window).closing);
+}
+
+TEST_F(DocumentFixture, ClosingAsksAboutEveryChangedMapAndPutsOtherNotesAway)
+{
+    using app::command::Kind;
+    auto ctrl_w = [&] { return run(app::command::run(app, first, app::command::Command::of(Kind::Close))); };
+    struct Case {
+        char const* name;
+        bool titled;     // the map has a file
+        bool map_edited;
+        bool note_over;  // an edited note outside the Drafts folder is shown over the map
+        bool by_window;  // the window's close button, else Ctrl+W
+        std::size_t questions;
+    };
+    std::vector<Case> const cases {
+        { "an untitled map under a note, Ctrl+W", false, true, true, false, 1 },
+        { "a map with a file, Ctrl+W", true, true, false, false, 1 },
+        { "a map with a file, the window's close", true, true, false, true, 1 },
+        { "a map with a file under a note, the window's close", true, true, true, true, 1 },
+        { "an edited note over an unchanged map, Ctrl+W", true, false, true, false, 0 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.titled)
+            (void)run(app.open_path(first, write_map("Plan 2.tovra", "Plan 2")));
+        else
+            pane() = app::Pane::blank();
+        if (c.map_edited)
+            add_child("ZZZ");
+        if (c.note_over) {
+            auto note = dir / "trip.md";
+            test::write_file(note, "# Trip\n");
+            pane().note = edited_trip(note, " plans");
+        }
+        auto const asked = c.by_window ? window_close() : ctrl_w();
+        EXPECT_EQ(asked.dialogs, c.questions);
+        EXPECT_EQ(asked.closes, 0u);
+        if (c.questions) {
+            EXPECT_FALSE(pane().note) << "the map is shown while it is asked about";
+            EXPECT_TRUE(pane().map.has_unsaved_changes());
+            (void)test::send(app, app::msg::CloseMapAnswered { 2, first, pane().map.document_id });
+            EXPECT_FALSE(app.windows.at(first.window).closing) << "Cancel stops the close";
+        }
+        EXPECT_EQ(app.kept_notes.size(), c.note_over ? 1u : 0u) << "a note is kept without a question";
+        app.kept_notes.clear();
+        app.kept_maps.clear();
+        pane() = app::Pane::blank();
+    }
+}
+
+TEST_F(DocumentFixture, AFailedSaveOfADraftWhileClosingLetsTheWindowCloseLater)
+{
+    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    auto drafts = library::drafts_folder();
+    ASSERT_TRUE(drafts);
+    auto made = library::make_new_note(*drafts);
+    ASSERT_TRUE(made);
+    (void)run(app.open_path(first, made.value()));
+    ASSERT_TRUE(pane().note);
+    pane().note = edited_trip(made.value(), " plans");
+    ASSERT_EQ(window_close().dialogs, 1u);
+    // Save, and a place where the file cannot be written.
+    auto failed = test::send(app, app::msg::NoteSaveAsChosen { true, first, dir / "missing" / "trip.md", made.value() });
+    EXPECT_EQ(failed.dialogs, 1u) << "Could not save the note";
+    EXPECT_FALSE(app.windows.at(first.window).closing);
+    EXPECT_TRUE(pane().note);
+    EXPECT_EQ(window_close().dialogs, 1u) << "the next close asks again";
+}
+
+TEST_F(DocumentFixture, NewMindMapLeavesAnUntitledMapWithChangesInItsPane)
+{
+    using app::command::Kind;
+    using app::sidebar::SidebarMessage;
+    struct Case {
+        char const* name;
+        std::function<app::Task()> make_new;
+    };
+    std::vector<Case> const cases {
+        { "the palette's command", [&] { return app::command::run(app, first, app::command::Command::of(Kind::New)); } },
+        { "the sidebar's New menu", [&] { return app.update_window_sidebar(first, SidebarMessage { SidebarMessage::NewDocument { 0 } }); } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        pane() = app::Pane::blank();
+        add_child("Important idea");
+        auto const windows = app.windows.size();
+        (void)run(c.make_new());
+        EXPECT_TRUE(pane().map.has_unsaved_changes()) << "the work stays";
+        EXPECT_EQ(app.windows.size(), windows + 1) << "the new map has a window of its own";
+        // Kept across a crash too: the store holds it without a path.
+        auto const backup = app.collect_backup();
+        ASSERT_FALSE(backup.maps.empty());
+        EXPECT_TRUE(backup.maps.front().path.empty());
+        EXPECT_NE(backup.maps.front().map.find("Important idea"), std::string::npos);
+    }
+    // A map without changes gives its pane to the new one.
+    pane() = app::Pane::blank();
+    auto const windows = app.windows.size();
+    (void)run(app::command::run(app, first, app::command::Command::of(Kind::New)));
+    EXPECT_EQ(app.windows.size(), windows);
 }
 
 TEST_F(DocumentFixture, DontSaveForTheLastPaneClosesTheWindowWithoutAskingAgain)

@@ -10,6 +10,7 @@
 #include "app/files/files.hpp"
 #include "app/messages/activate_requested.hpp"
 #include "app/messages/date_format_changed.hpp"
+#include "app/messages/escape_pressed.hpp"
 #include "app/messages/file_dropped.hpp"
 #include "app/messages/import_paths.hpp"
 #include "app/messages/journal_template_edited.hpp"
@@ -21,6 +22,7 @@
 #include "app/messages/remove_recent.hpp"
 #include "app/messages/sort_changed.hpp"
 #include "app/messages/week_start_changed.hpp"
+#include "app/messages/window_closed.hpp"
 #include "app/messages/window_focused.hpp"
 #include "app/messages/window_resized.hpp"
 #include "app/messages/window_unfocused.hpp"
@@ -312,6 +314,10 @@ TEST_F(FilesFixture, TheJournalTemplateIsTakenOnEveryEditAndSavedByTheAutosave)
     act(kit::core::editor::Action::move(kit::core::editor::Motion::Left));
     EXPECT_FALSE(app.settings_dirty);
     EXPECT_EQ(app.settings.journal_template, "Hi");
+    // An edit the autosave has not reached yet is written when the last window closes.
+    act(kit::core::editor::Action::insert("!"));
+    (void)send(Message(msg::WindowClosed { first.window }));
+    EXPECT_NE(config().find("H!i"), std::string::npos);
 }
 
 TEST_F(FilesFixture, FoldersComeFirstAndFilesFollowTheChosenOrder)
@@ -636,6 +642,37 @@ TEST_F(FilesFixture, AKeptMapWhoseSaveMovedItsFileIsListedUnderItsNewName)
     EXPECT_EQ(app::sidebar::find_tree_entry(plan, tree), nullptr);
 }
 
+TEST_F(FilesFixture, AMapSavedUnderANewNameIsFollowedByFavoritesRecentAndTheNotebook)
+{
+    auto a = notebook("A");
+    auto plan = write_map(a / "Plan.tovra", "Plan");
+    app.settings.onboarded = true;
+    app.settings.favorites = { plan };
+    list(a);
+    (void)run(app.open_path(first, plan));
+    app.settings.recent.clear();
+    // The main topic renamed: the save moves the file after it.
+    pane().map.rename_main_topic("Budget");
+    (void)run(app.save_pane(first, false));
+    auto const budget = a / "Budget.tovra";
+    ASSERT_TRUE(std::filesystem::exists(budget));
+    EXPECT_EQ(app.settings.favorites, std::vector { budget });
+    ASSERT_FALSE(app.settings.recent.empty());
+    EXPECT_EQ(app.settings.recent.front().path, budget);
+    EXPECT_NE(config().find("Budget.tovra"), std::string::npos);
+    EXPECT_EQ(config().find("Plan.tovra"), std::string::npos);
+    EXPECT_NE(app::sidebar::find_tree_entry(budget, app.library->notebooks.back()->tree), nullptr);
+
+    // An untitled map's first save is listed too.
+    pane() = app::Pane::blank();
+    auto request = pane().map.save_request(true, false);
+    request.path = a / "Trip.tovra";
+    (void)run(app::document::save_map_as(std::move(request), std::nullopt));
+    EXPECT_EQ(app.settings.recent.front().path, a / "Trip.tovra");
+    EXPECT_NE(app::sidebar::find_tree_entry(a / "Trip.tovra", app.library->notebooks.back()->tree), nullptr);
+    EXPECT_EQ(app.settings.favorites, std::vector { budget });
+}
+
 TEST_F(FilesFixture, MovesAndTheRecycleBinWaitWhileAMapOrNoteBelowIsBeingSaved)
 {
     auto a = notebook("A");
@@ -735,6 +772,41 @@ TEST_F(FilesFixture, RenamingInTheSidebarTrimsAndRenamesAnOpenMapThroughItsMainT
     app.window(first.window)->sidebar.rename = app::sidebar::Rename { a / "Note.md", "What?", std::nullopt, true, std::nullopt };
     (void)run(app.rename_document(first.window));
     EXPECT_TRUE(std::filesystem::exists(a / "What-.md"));
+}
+
+TEST_F(FilesFixture, ASidebarRenameStartsFromTheWholeNameOfAFolderAndEscapeDropsIt)
+{
+    using app::sidebar::SidebarMessage;
+    auto a = notebook("A");
+    notebook("A/2024.01");
+    write_map(a / "Plan.tovra", "Budget plan");
+    test::write_file(a / "Note.md", "# Note\n");
+    app.settings.onboarded = true;
+    list(a);
+    auto side = [&](auto m) { return run(app.update_window_sidebar(first, SidebarMessage { std::move(m) })); };
+    auto& rename = app.window(first.window)->sidebar.rename;
+
+    struct Case {
+        char const* entry;
+        char const* field; // what the rename field starts with
+    };
+    for (auto c : { Case { "2024.01", "2024.01" }, Case { "Note.md", "Note" }, Case { "Plan.tovra", "Plan" } }) {
+        (void)run(app.start_sidebar_rename(first, a / c.entry, true));
+        ASSERT_TRUE(rename) << c.entry;
+        EXPECT_EQ(rename->text, c.field) << c.entry;
+        // Submitting the text unchanged renames nothing.
+        (void)side(SidebarMessage::RenameSubmit {});
+        EXPECT_TRUE(std::filesystem::exists(a / c.entry)) << c.entry;
+    }
+
+    // Escape in the field drops the rename: a later commit finds nothing to do.
+    (void)run(app.start_sidebar_rename(first, a / "Note.md", true));
+    (void)side(SidebarMessage::RenameText { "Renamed" });
+    (void)send(Message(msg::EscapePressed { first.window }));
+    EXPECT_FALSE(rename);
+    (void)side(SidebarMessage::RenameSubmit {});
+    EXPECT_TRUE(std::filesystem::exists(a / "Note.md"));
+    EXPECT_FALSE(std::filesystem::exists(a / "Renamed.md"));
 }
 
 TEST_F(FilesFixture, TheSidebarOpensOnAClickMovesOnADropAndResizesAtItsEdge)

@@ -330,9 +330,11 @@ TEST_F(SplitFixture, DirtyPanesAreAskedAboutInOrderAndCancelStops)
     };
     auto& tab = window().active_tab();
     auto second = tab.grid.split(SplitAxis::Vertical, PaneId { 0 }, app::Pane::blank())->first;
+    // Taken before the new tab, which may move the tabs.
+    PaneAddress const second_pane { first.window, tab.id, second };
     auto third = window().insert_tab(first.window, app::Pane::blank());
     dirty(first);
-    dirty({ first.window, tab.id, second });
+    dirty(second_pane);
     dirty(third);
     auto asked = send(app::msg::WindowCloseRequested { first.window });
     EXPECT_EQ(asked.dialogs, 1u);
