@@ -137,6 +137,9 @@ base::Result<Backup, std::string> read_backup(std::string_view text)
                         return Fail { fmt::format("duplicate field `{}`", names[i]) };
                     parts[i] = &member.value;
                 }
+        // Members that name none of the lists are a misspelt backup, not an empty one.
+        if (!object->empty() && std::none_of(parts.begin(), parts.end(), [](Value* part) { return part != nullptr; }))
+            return Fail { "missing field `notes`" };
     } else {
         return Fail { "invalid type: " + root.describe() + ", expected struct Backup" };
     }

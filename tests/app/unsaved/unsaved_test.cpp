@@ -49,6 +49,8 @@ TEST(UnsavedRead, AnyFaultFailsTheWholeFile)
              R"([[],[],[],[]])",
              R"({"notes":[]} {})",
              R"({"notes":[{"path":5,"base":"","text":""}]})",
+             // A misspelt list name is no empty backup.
+             R"({"note":[{"path":"/n.md","base":"b","text":"t"}]})",
          })
         EXPECT_FALSE(read_backup(text)) << text;
 }
