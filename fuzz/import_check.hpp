@@ -1,6 +1,7 @@
-// libFuzzer entry for one import reader (chosen at build time): any input must
-// become a map or an import error without a crash, and a map must be one the
-// map file reader accepts back.
+#pragma once
+
+// The check of every import reader: any input becomes a map or an import error with
+// a text, without a crash, and a map is one the map file reader takes back.
 
 #include "import/readers.hpp"
 #include "mindmap/file.hpp"
@@ -10,26 +11,19 @@
 #include <cstdint>
 #include <string_view>
 
-#if defined(FUZZ_OPML)
-constexpr auto FORMAT = import_::ImportFormat::Opml;
-#elif defined(FUZZ_FREEMIND)
-constexpr auto FORMAT = import_::ImportFormat::FreeMind;
-#elif defined(FUZZ_XMIND)
-constexpr auto FORMAT = import_::ImportFormat::XMind;
-#else
-constexpr auto FORMAT = import_::ImportFormat::Markdown;
-#endif
+namespace fuzz {
 
-extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
+inline void check_import(import_::ImportFormat format, std::uint8_t const* data, std::size_t size)
 {
     std::string_view content(reinterpret_cast<char const*>(data), size);
-    auto map = import_::read_outline(FORMAT, content, "Title");
+    auto map = import_::read_outline(format, content, "Title");
     if (!map) {
         if (map.error().text().empty())
             __builtin_trap();
-        return 0;
+        return;
     }
     if (!mindmap::read_map(mindmap::serialize_map(*map)))
         __builtin_trap();
-    return 0;
+}
+
 }

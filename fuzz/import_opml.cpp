@@ -1,0 +1,9 @@
+// libFuzzer entry for the Opml import reader.
+
+#include "import_check.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
+{
+    fuzz::check_import(import_::ImportFormat::Opml, data, size);
+    return 0;
+}
