@@ -2,20 +2,10 @@
 // back as a backup written the same.
 
 #include "app/unsaved/unsaved.hpp"
-
-#include <cstddef>
-#include <cstdint>
-#include <string_view>
+#include "rewrite_check.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
-    namespace unsaved = app::unsaved;
-    auto const read = unsaved::read_backup(std::string_view(reinterpret_cast<char const*>(data), size));
-    if (!read)
-        return 0;
-    std::string const written = unsaved::write_text(*read);
-    auto const again = unsaved::read_backup(written);
-    if (!again || unsaved::write_text(*again) != written)
-        __builtin_trap();
+    fuzz::check_rewrite(data, size, app::unsaved::read_backup, app::unsaved::write_text);
     return 0;
 }
