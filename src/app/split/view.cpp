@@ -228,8 +228,9 @@ kit::Element map_view(App const& app, Pane const& pane, PaneAddress address)
 }
 
 // The note pane view, its messages addressed to the pane; without the minimap on a note card.
-kit::Element note_view(App const& app, note::doc::Doc const& note, PaneAddress address, bool card)
+kit::Element note_view(App const& app, Pane const& pane, PaneAddress address, bool card)
 {
+    auto const& note = *pane.note;
     auto const& settings = app.settings;
     auto const backlinks = split::backlinks_for(app.todo_index, note.path);
     note::view::NoteViewArgs args;
@@ -237,6 +238,8 @@ kit::Element note_view(App const& app, note::doc::Doc const& note, PaneAddress a
     args.show_toolbar = !settings.toolbar_hidden;
     args.show_minimap = !settings.minimap_hidden && !card;
     args.font = settings.note_font;
+    // A board takes the window's scale factor, by which it divides touchpad scrolls.
+    args.board_param = pane.scale;
     return note::view::view_note(note, args).map<note::NoteMessage>([address](note::NoteMessage m) {
         return Message(msg::Pane { address, {}, std::make_shared<note::NoteMessage>(std::move(m)) });
     });
@@ -267,7 +270,7 @@ kit::Element note_card(App const& app, Pane const& pane, PaneAddress address)
     kit::Padding bar_padding;
     bar_padding.top = bar_padding.bottom = 6;
     bar_padding.left = bar_padding.right = 8;
-    auto card = column(container(std::move(bar)).width(kit::Fill).padding(bar_padding), divider_line(), note_view(app, note, address, true)).width(kit::Fill).height(kit::Fill);
+    auto card = column(container(std::move(bar)).width(kit::Fill).padding(bar_padding), divider_line(), note_view(app, pane, address, true)).width(kit::Fill).height(kit::Fill);
     auto framed = container(std::move(card)).width(kit::Fill).height(kit::Fill).max_width(760).clip().style([](kit::Theme const& t) {
         auto s = style::popup(t);
         s.background = role(ColorRole::Surface);
@@ -304,7 +307,7 @@ kit::Element pane_content(App const& app, Pane const& pane, PaneAddress address)
         return pane.chooser ? start_page(*pane.chooser, address) : map_view(app, pane, address);
     if (pane.note_panel)
         return note_card(app, pane, address);
-    return note_view(app, *pane.note, address, false);
+    return note_view(app, pane, address, false);
 }
 
 // The pane's status message floats at its top centre until it is pressed away.
