@@ -313,8 +313,10 @@ kit::Element pane_content(App const& app, Pane const& pane, PaneAddress address)
 // The pane's status message floats at its top centre until it is pressed away.
 kit::Element with_status(kit::Element content, Pane const& pane, PaneAddress address)
 {
+    // The content keeps its place in the tree while a message comes and goes.
+    auto layers = stack(std::move(content)).width(kit::Fill).height(kit::Fill);
     if (!pane.shows_map_notice())
-        return content;
+        return layers;
     auto dismiss = std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::DismissNotice {} });
     kit::Padding inner;
     inner.top = inner.bottom = 10;
@@ -329,7 +331,8 @@ kit::Element with_status(kit::Element content, Pane const& pane, PaneAddress add
                    });
     auto pressable = mouse_area(std::move(box)).on_press(message(msg::Pane { address, std::move(dismiss) }));
     auto placed = container(std::move(pressable)).width(kit::Fill).height(kit::Fill).align_x(kit::Alignment::Center).align_y(kit::Alignment::Start).padding(kit::Padding(16));
-    return stack(std::move(content), std::move(placed)).width(kit::Fill).height(kit::Fill);
+    layers.push_back(std::move(placed));
+    return layers;
 }
 
 // The hovered pane's Switch button at its top-right corner, lower while its find bar
@@ -357,11 +360,13 @@ kit::Element pane_grid(App const& app, Window const& w, WindowId id)
     for (auto const& [pane_id, pane] : tab.grid.panes()) {
         PaneAddress const address { id, tab.id, pane_id };
         auto content = container(with_status(pane_content(app, pane, address), pane, address)).width(kit::Fill).height(kit::Fill).clip().style(fill(ColorRole::Bg));
-        kit::Element layered = std::move(content);
+        // The dimming and the Switch button come and go above the content, which keeps
+        // its place in the tree (and so its scroll and focus) meanwhile.
+        auto layered = stack(std::move(content)).width(kit::Fill).height(kit::Fill);
         if (several && pane_id != tab.focused)
-            layered = stack(std::move(layered), container(space(kit::Fill, kit::Fill)).style(fill(ColorRole::BgDark, 0.35f))).width(kit::Fill).height(kit::Fill);
+            layered.push_back(container(space(kit::Fill, kit::Fill)).style(fill(ColorRole::BgDark, 0.35f)));
         if (several && w.hovered_pane == pane_id)
-            layered = stack(std::move(layered), switch_button(pane, address)).width(kit::Fill).height(kit::Fill);
+            layered.push_back(switch_button(pane, address));
         auto hover = mouse_area(std::move(layered))
                          .on_enter(message(msg::PaneHovered { id, tab.id, pane_id, true }))
                          .on_exit(message(msg::PaneHovered { id, tab.id, pane_id, false }));
@@ -390,23 +395,25 @@ kit::Element view(App const& app, Window const& w, WindowId id)
         content.push_back(divider_line());
     }
     content.push_back(pane_grid(app, w, id));
-    kit::Element body = std::move(content);
-    // While it slides, the sidebar comes in from the window's left edge.
+    // While it slides, the sidebar comes in from the window's left edge. The panes stay
+    // where they are in the tree whether it shows or not, and so do they when menus and
+    // the palette open above them: their lists keep their scroll, their fields the focus.
+    kit::Element side = reveal >= 1 ? sidebar::panel(app, id)
+        : reveal > 0                ? kit::Element(ui::Unfold::sideways(sidebar::panel(app, id), reveal))
+                                    : kit::Element(space(kit::Length(0), kit::Length(0)));
+    auto layers = stack(row(std::move(side), std::move(content)).width(kit::Fill).height(kit::Fill)).width(kit::Fill).height(kit::Fill);
     if (reveal >= 1)
-        body = stack(row(sidebar::panel(app, id), std::move(body)).width(kit::Fill).height(kit::Fill), sidebar::resize_layer(app, id))
-                   .width(kit::Fill)
-                   .height(kit::Fill);
-    else if (reveal > 0)
-        body = row(ui::Unfold::sideways(sidebar::panel(app, id), reveal), std::move(body)).width(kit::Fill).height(kit::Fill);
+        layers.push_back(sidebar::resize_layer(app, id));
     // A context menu opens where the right press that opened it was.
     if (auto menu = new_menu_layer(w, { id, w.active_tab().id, w.active_tab().focused }))
-        body = stack(std::move(body), std::move(*menu)).width(kit::Fill).height(kit::Fill);
+        layers.push_back(std::move(*menu));
     if (w.palette)
-        body = stack(std::move(body), command_palette::palette_layer(*w.palette, { id, w.active_tab().id, w.active_tab().focused })).width(kit::Fill).height(kit::Fill);
-    kit::Element pressed = ui::RightPress(std::move(body), [id](kit::Point at) { return message(msg::PointerMoved { id, at.x, at.y }); });
+        layers.push_back(command_palette::palette_layer(*w.palette, { id, w.active_tab().id, w.active_tab().focused }));
+    kit::Element pressed = ui::RightPress(std::move(layers), [id](kit::Point at) { return message(msg::PointerMoved { id, at.x, at.y }); });
+    auto top = stack(std::move(pressed)).width(kit::Fill).height(kit::Fill);
     if (auto menu = context_menu_layer(w, id))
-        return stack(std::move(pressed), std::move(*menu)).width(kit::Fill).height(kit::Fill);
-    return pressed;
+        top.push_back(std::move(*menu));
+    return top;
 }
 
 }

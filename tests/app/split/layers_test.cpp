@@ -1,0 +1,67 @@
+// The window's tree headless: menus come and go as layers above the window's content,
+// which keeps its widgets' state meanwhile.
+
+#include "app/app.hpp"
+#include "kit/gui.hpp"
+#include "kit/simulator.hpp"
+#include "kit/text_keys.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using kit::core::FocusState;
+
+struct Layers : test::Gui {
+    app::App app;
+    app::PaneAddress first;
+    std::unique_ptr<kit::Simulator> sim;
+
+    Layers()
+    {
+        app.settings.onboarded = true;
+        app.settings.last_version = "1.2.2";
+        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        (void)std::move(open);
+        first = address;
+        sim = std::make_unique<kit::Simulator>([this] { return app.view(first.window); }, kit::Size { 1200, 800 }, test::text_theme());
+    }
+    app::Window& window() { return app.windows.at(first.window); }
+
+    FocusState search_field()
+    {
+        std::optional<FocusState> state;
+        auto query = kit::core::operation::focus_state(window().sidebar.search_field, [](FocusState s) { return kit::core::AnyMessage(s); });
+        sim->operate(*query);
+        for (auto& m : sim->take_messages())
+            state = std::any_cast<FocusState>(m);
+        return state.value_or(FocusState::NoSuchField);
+    }
+};
+
+TEST_F(Layers, MenusAndHoverLeaveTheSidebarsFieldFocused)
+{
+    ASSERT_GE(app.sidebar_reveal(), 1.0f) << "the sidebar shows";
+    sim->operate(*kit::core::operation::focus(window().sidebar.search_field));
+    ASSERT_EQ(search_field(), FocusState::Focused);
+    struct Step {
+        char const* name;
+        std::function<void()> act;
+    };
+    std::vector<Step> const steps {
+        { "a context menu opens", [&] { window().context_menu = std::vector { app::context_menu::MenuItem::action(app::context_menu::ContextMenuAction::Open) }; } },
+        { "it closes", [&] { window().context_menu.reset(); } },
+        { "the New menu opens", [&] { window().sidebar.new_menu_open = true; } },
+        { "it closes", [&] { window().sidebar.new_menu_open = false; } },
+    };
+    for (auto const& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        sim->frame();
+        EXPECT_EQ(search_field(), FocusState::Focused);
+    }
+}
+
+}
