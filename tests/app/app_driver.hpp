@@ -41,7 +41,7 @@ inline Effects settle(app::App& app, app::Task first)
     return effects;
 }
 
-// One key as a person presses it: "tab", "enter", "escape", "up", or a letter, with
+// One key as a person presses it: "tab", "enter", "escape", "up", "down", or a letter, with
 // "ctrl-" before it for Ctrl held.
 inline kit::core::keyboard::KeyPressed press_of(std::string_view text)
 {
@@ -59,6 +59,8 @@ inline kit::core::keyboard::KeyPressed press_of(std::string_view text)
         k.key = kb::Key::of(kb::Named::Escape);
     else if (text == "up")
         k.key = kb::Key::of(kb::Named::ArrowUp);
+    else if (text == "down")
+        k.key = kb::Key::of(kb::Named::ArrowDown);
     else {
         k.key = kb::Key::of(std::string(text));
         k.physical = static_cast<kb::Code>(static_cast<int>(kb::Code::KeyA) + (text[0] - 'a'));

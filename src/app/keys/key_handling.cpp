@@ -83,6 +83,38 @@ bool is_escape(KeyPress const& press)
     return press.key.key.is(kit::core::keyboard::Named::Escape);
 }
 
+// The note a pane shows in its own place, not as a card over its map.
+note::doc::Doc const* shown_note(Pane const& pane)
+{
+    return pane.note && !pane.note_panel && !pane.view ? &*pane.note : nullptr;
+}
+
+// The message of a key for the note's open pop-up: Escape, Up and Down for its menus
+// and pickers (their own field takes Enter), Escape for the text-style menu.
+std::optional<note::NoteMessage> note_menu_key(note::doc::Doc const& doc, kit::core::keyboard::Key const& key)
+{
+    using kit::core::keyboard::Named;
+    if (doc.has_open_menu()) {
+        std::uint8_t const code = key.is(Named::Escape) ? 17 : key.is(Named::ArrowUp) ? 18 : key.is(Named::ArrowDown) ? 19 : 0;
+        if (!code)
+            return std::nullopt;
+        note::NoteMessage m { note::NoteMessage::Tag::RunCommand };
+        m.kind = code;
+        return m;
+    }
+    if (doc.style_menu_open && key.is(Named::Escape))
+        return note::NoteMessage::with_flag(note::NoteMessage::Tag::StyleMenuToggled, false);
+    return std::nullopt;
+}
+
+// Escape in a board: it ends the title edit in place, else it closes the open card.
+note::NoteMessage board_escape(note::doc::Doc const& doc)
+{
+    using Tag = note::NoteMessage::Tag;
+    bool const closes_card = doc.board && !doc.board->title_edit && doc.board->card_panel;
+    return note::NoteMessage::of(closes_card ? Tag::CloseCard : Tag::EndCardEdit);
+}
+
 bool node_text_is_blank(mindmap::MapEditor const& map)
 {
     if (!map.rename)
@@ -102,13 +134,23 @@ std::optional<command::Direction> arrow_while_renaming(Pane const& pane, std::sp
     return keymap::keys::navigation_of(*keymap::current(), chords);
 }
 
+// Text typed while the rename's field does not have the focus yet (it opened on the
+// key before, and pointer moves came between) still goes into the name, and the field
+// takes the keys after it.
+Task type_into_rename(App& app, PaneAddress address, mindmap::MapEditor const& map, std::string const& text)
+{
+    std::string name = map.map.node(map.rename->node).text + text;
+    Task typed = send_to_pane(app, address, MapMessage { MapMessage::RenameText { std::move(name) } });
+    return Task::batch(std::move(typed), Task(kit::core::focus(map.rename_input)), Task(kit::core::move_cursor_to_end(map.rename_input)));
+}
+
 // Escape that reached no widget, in the pane.
 Task escape_in_pane(App& app, PaneAddress address, Pane const& pane, bool editing)
 {
     if (pane.note && !pane.note_panel && !pane.view) {
         auto const& doc = *pane.note;
         if (doc.is_board_note())
-            return send_to_note(app, address, note::NoteMessage::of_board({}));
+            return send_to_note(app, address, doc.board && doc.board->title_edit ? note::NoteMessage::of(note::NoteMessage::Tag::EndCardEdit) : note::NoteMessage::of_board({}));
         if (doc.find.text.open) {
             note::NoteMessage close { note::NoteMessage::Tag::Find };
             close.find.kind = note::FindMessage::Kind::Close;
@@ -181,6 +223,15 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
     if (auto palette = palette_key(app, *address, press, false))
         return command_palette::update(app, *address, std::move(*palette));
 
+    // An open menu or picker of the note takes the keys that move through it, and
+    // no other key reaches the page meanwhile.
+    if (auto const* doc = shown_note(*pane); doc && (doc->has_open_menu() || doc->style_menu_open)) {
+        if (auto message = note_menu_key(*doc, press.key.key))
+            return send_to_note(app, *address, std::move(*message));
+        if (doc->has_open_menu())
+            return Task::none();
+    }
+
     auto const editing = !pane->view && set.has(keymap::Context::Editing);
     if (escape)
         return escape_in_pane(app, *address, *pane, editing);
@@ -210,7 +261,11 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
     }
 
     auto const text = keymap::keys::typed_text(press.text, event.modifiers);
-    if (editing || !text || text->empty() || !shows_map(*pane))
+    if (!text || text->empty() || !shows_map(*pane))
+        return Task::none();
+    if (pane->map.rename)
+        return type_into_rename(app, *address, pane->map, *text);
+    if (editing)
         return Task::none();
     return send_to_pane(app, *address, MapMessage { MapMessage::StartRenameWithText { *text } });
 }
@@ -243,6 +298,8 @@ Task on_escape(App& app, WindowId window)
         w->sidebar.rename.reset();
         return app.mark_note_renamed(back);
     }
+    if (auto const* doc = shown_note(*app.pane(*address)); doc && (doc->has_open_menu() || doc->style_menu_open))
+        return send_to_note(app, *address, *note_menu_key(*doc, kit::core::keyboard::Key::of(kit::core::keyboard::Named::Escape)));
     if (auto const* w = app.window(window); w && (w->palette || app.pane(*address)->shows_chooser()))
         return command_palette::update(app, *address, command_palette::PaletteMessage::of(command_palette::PaletteMessage::Tag::Close));
     auto const& pane = *app.pane(*address);
@@ -257,7 +314,7 @@ Task on_escape(App& app, WindowId window)
     }
     if (pane.note && !pane.view) {
         if (pane.note->is_board_note())
-            return send_to_note(app, *address, note::NoteMessage::of(note::NoteMessage::Tag::EndCardEdit));
+            return send_to_note(app, *address, board_escape(*pane.note));
         if (pane.note->find.text.open) {
             note::NoteMessage close { note::NoteMessage::Tag::Find };
             close.find.kind = note::FindMessage::Kind::Close;

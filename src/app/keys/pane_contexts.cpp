@@ -29,7 +29,7 @@ keymap::ContextSet pane_context_set(Pane const& pane)
     facts.has_note = pane.note.has_value() && !pane.note_panel;
     facts.is_board = facts.has_note && pane.note->is_board_note();
     facts.shows_source = facts.has_note && pane.note->mode.is_source();
-    facts.has_note_popup = facts.has_note && pane.note->style_menu_open;
+    facts.has_note_popup = facts.has_note && (pane.note->style_menu_open || pane.note->has_open_menu());
     return keymap::pane_contexts(facts);
 }
 

@@ -2,11 +2,14 @@
 // pane's contexts, with sequences waiting for their next key, and typed text.
 
 #include "app/app.hpp"
+#include "app/messages/escape_pressed.hpp"
 #include "app/messages/key_pressed.hpp"
 #include "app/messages/key_sequence_timeout.hpp"
 #include "app/whats_new/whats_new.hpp"
 #include "../app_driver.hpp"
 #include "keymap/keymap.hpp"
+#include "note/board/model.hpp"
+#include "note/message.hpp"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +76,8 @@ TEST(Keys, PressesRunTheirBindingsUnderThePanesContexts)
     Case const cases[] = {
         { "tab adds a child and opens its rename", nullptr, { "tab" }, "2 nodes, 1 under root, renaming \"\"" },
         { "a letter starts renaming the selected node with it", nullptr, { "q" }, "1 nodes, 0 under root, renaming \"q\"" },
+        { "letters that reach the application before the rename's field has the focus go into the name", nullptr,
+            { "q", "u", "i", "t" }, "1 nodes, 0 under root, renaming \"quit\"" },
         { "enter while renaming adds nothing", nullptr, { "tab", "enter" }, "2 nodes, 1 under root, renaming \"\"" },
         { "escape drops the rename of a new node", nullptr, { "tab", "escape" }, "1 nodes, 0 under root" },
         { "ctrl-z undoes through the app-wide road", nullptr, { "tab", "escape", "tab", "ctrl-z" }, "1 nodes, 0 under root" },
@@ -127,6 +132,65 @@ TEST(Keys, WhatsNewOverTheWindowTakesEveryKeyAndEscapeClosesIt)
     EXPECT_FALSE(f.app.modal);
     f.press("tab");
     EXPECT_EQ(f.state(), "2 nodes, 1 under root, renaming \"\"");
+}
+
+// The pane shows a note instead of its map.
+note::doc::Doc& show_note(KeysFixture& f, std::string text)
+{
+    auto& pane = *f.app.pane(f.address);
+    pane.note = note::doc::Doc::create({ "/n/a.md", std::move(text), std::nullopt });
+    return *pane.note;
+}
+
+void run_note(note::doc::Doc& doc, note::NoteMessage::Tag tag, std::uint8_t kind = 0)
+{
+    note::NoteMessage m { tag };
+    m.kind = kind;
+    (void)doc.update(std::move(m));
+}
+
+TEST(Keys, TheNotesOpenMenuTakesEscapeUpAndDown)
+{
+    KeysFixture f;
+    auto& doc = show_note(f, "one\n");
+    run_note(doc, note::NoteMessage::Tag::RunCommand, 16);
+    ASSERT_TRUE(doc.slash_menu);
+    f.press("down");
+    f.press("down");
+    f.press("up");
+    EXPECT_EQ(doc.slash_menu->highlighted, 1u);
+    f.press("q");
+    EXPECT_EQ(doc.slash_menu->highlighted, 1u) << "other keys go nowhere while the menu is open";
+    f.press("escape");
+    EXPECT_FALSE(doc.slash_menu);
+
+    // Escape that the picker's own field captured closes it too, with "[[" back.
+    (void)doc.open_link_picker(true);
+    ASSERT_TRUE(doc.link_picker);
+    test::send(f.app, app::Message(app::msg::EscapePressed { f.address.window }));
+    EXPECT_FALSE(doc.link_picker);
+    EXPECT_EQ(doc.model.blocks.back()->text, "[[one");
+
+    doc.style_menu_open = true;
+    f.press("escape");
+    EXPECT_FALSE(doc.style_menu_open);
+}
+
+TEST(Keys, EscapeClosesTheOpenCardOfABoard)
+{
+    KeysFixture f;
+    auto& doc = show_note(f, "---\nview: board\n---\n\n## To do\n\n- card\n");
+    ASSERT_TRUE(doc.board);
+    auto const open_card = [&] {
+        (void)doc.update(note::NoteMessage::of_board(note::board::BoardAction::of(note::board::BoardAction::Kind::OpenCard, doc.board->cards.at(0).id)));
+        ASSERT_TRUE(doc.board->card_panel);
+    };
+    open_card();
+    f.press("escape");
+    EXPECT_FALSE(doc.board->card_panel) << "an Escape no widget took";
+    open_card();
+    test::send(f.app, app::Message(app::msg::EscapePressed { f.address.window }));
+    EXPECT_FALSE(doc.board->card_panel) << "an Escape the card's title took";
 }
 
 }
