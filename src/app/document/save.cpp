@@ -12,6 +12,7 @@
 #include "app/split/split.hpp"
 #include "platform/dialog.hpp"
 #include "library/documents.hpp"
+#include "mindmap/editor/message.hpp"
 #include "note/message.hpp"
 
 namespace app {
@@ -118,6 +119,24 @@ note::NoteMessage saved_message(NoteSaveOutcome const& outcome)
 
 }
 
+namespace {
+
+// Where a text that had to go beside its file went: the pane's notice under a note
+// shown over its map, else a dialog (the map's notice does not show over a note in
+// its own pane).
+Task report_saved_beside(Pane& shown, NoteSaveOutcome const& outcome)
+{
+    if (!outcome.saved || !outcome.saved->new_path)
+        return Task::none();
+    auto text = mindmap::two_texts(shown.note->path, *outcome.saved->new_path);
+    if (!shown.note_panel)
+        return App::error_dialog_task("The note was saved beside its file", std::move(text));
+    shown.map.notice = std::move(text);
+    return Task::none();
+}
+
+}
+
 Task App::save_pane(PaneAddress address, bool save_as)
 {
     return command::save(*this, address, save_as);
@@ -179,10 +198,12 @@ Task App::save_note_result(std::uint64_t document, NoteSaveOutcome const& outcom
             found = address;
     });
     if (found) {
+        auto* shown = pane(*found);
+        auto beside = report_saved_beside(*shown, outcome);
         // A note card keeps the map in view: its failure also shows in the map's status line.
-        if (auto* shown = pane(*found); outcome.error && shown->note_panel)
+        if (outcome.error && shown->note_panel)
             shown->map.notice = "Could not save the note: " + *outcome.error;
-        return Task::batch(apply_note_message(*found, document::saved_message(outcome)), std::move(report));
+        return Task::batch(apply_note_message(*found, document::saved_message(outcome)), std::move(report), std::move(beside));
     }
     auto kept = std::find_if(kept_notes.begin(), kept_notes.end(), [&](note::doc::Doc const& n) { return n.doc_id == document; });
     if (kept == kept_notes.end())

@@ -216,6 +216,35 @@ TEST_F(DocumentFixture, AFailedNoteSaveIsReportedAndACardAlsoShowsItOverItsMap)
     }
 }
 
+// The same line changed in the pane and on disk: the text goes beside the file, and
+// the pane says where.
+TEST_F(DocumentFixture, ANoteSavedBesideAChangedFileSaysWhereTheCopyWent)
+{
+    auto path = dir / "Handwritten.md";
+    test::write_file(path, "# Trip\n");
+    (void)run(app.open_path(first, path));
+    ASSERT_TRUE(pane().note);
+    auto& note = *pane().note;
+    auto before = note.begin_edit();
+    note.set_selection(note::doc::DocSelection::at({ 0, 6 }));
+    (void)note.type_over_selection(" plans", {});
+    (void)note.finish_edit(before);
+    test::write_file(path, "# Trip elsewhere\n");
+    auto const saved = run(app.save_pane(first, false));
+    EXPECT_EQ(test::read_file(dir / "Handwritten 2.md"), "# Trip plans\n");
+    EXPECT_EQ(saved.dialogs, 1u) << "a note in its own pane says it in a dialog";
+
+    app::NoteSaveOutcome beside;
+    beside.revision = pane().note->revision;
+    beside.saved = note::doc::SavedNote {};
+    beside.saved->new_path = dir / "Handwritten 3.md";
+    pane().note_panel = true;
+    (void)run(app.save_note_result(pane().note->doc_id, beside));
+    EXPECT_EQ(pane().map.notice, "“Handwritten 2” was changed elsewhere, so your changes were saved to “Handwritten 3” beside it");
+    EXPECT_TRUE(pane().shows_map_notice()) << "over the note shown as a card";
+
+}
+
 TEST_F(DocumentFixture, AKeptNoteReplacedByAnotherCopyIsSavedBesideIt)
 {
     auto path = dir / "trip.md";
