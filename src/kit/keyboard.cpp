@@ -1,9 +1,18 @@
 #include "kit/keyboard.hpp"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+// The XKB protocol header names a field "explicit", which C++ reserves.
+#define explicit explicit_field
+#include <xcb/xkb.h>
+#undef explicit
+#include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <array>
 #include <memory>
+#include <utility>
 
 namespace kit::keys {
 
@@ -98,52 +107,114 @@ std::optional<Named> named_from_qt(int key)
     return std::nullopt;
 }
 
-// The process's keyboard layout; the default names take XKB_DEFAULT_LAYOUT and its
-// siblings from the environment, else the US layout.
-struct Layout {
-    xkb_context* context { nullptr };
-    xkb_keymap* keymap { nullptr };
-    xkb_state* state { nullptr };
-
+// The keyboard layout the user types with: on X11 the keymap the X server uses, read
+// again whenever it changes (a `setxkbmap` while the program runs), in the group the
+// server has selected; elsewhere the default names, which take XKB_DEFAULT_LAYOUT and
+// its siblings from the environment, else the US layout.
+class Layout final : public QAbstractNativeEventFilter {
+public:
     Layout()
     {
-        context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-        if (!context)
-            return;
-        keymap = xkb_keymap_new_from_names(context, nullptr, XKB_KEYMAP_COMPILE_NO_FLAGS);
-        if (keymap)
-            state = xkb_state_new(keymap);
+        m_context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+        if (auto const* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
+            m_connection = x11->connection();
+            if (!m_connection || !xkb_x11_setup_xkb_extension(m_connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                    XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &m_xkb_event, nullptr))
+                m_connection = nullptr;
+            if (m_connection) {
+                m_device = xkb_x11_get_core_keyboard_device_id(m_connection);
+                // Qt asks for the keyboard events of XKB on this connection; they tell of
+                // new layouts and of group switches.
+                QCoreApplication::instance()->installNativeEventFilter(this);
+            }
+        }
+        load();
     }
-    ~Layout()
+    ~Layout() override
     {
-        if (state)
-            xkb_state_unref(state);
-        if (keymap)
-            xkb_keymap_unref(keymap);
-        if (context)
-            xkb_context_unref(context);
+        clear();
+        if (m_context)
+            xkb_context_unref(m_context);
     }
 
-    // The text of the key at level 0, with no modifier held.
-    std::optional<std::string> unmodified(std::uint32_t keycode) const
+    // The text of the key at level 0 of the current group, with no modifier held.
+    std::optional<std::string> unmodified(std::uint32_t keycode)
     {
-        if (!state)
+        if (m_stale)
+            load();
+        if (!m_state)
             return std::nullopt;
-        xkb_keysym_t const sym = xkb_state_key_get_one_sym(state, keycode);
-        if (sym == XKB_KEY_NoSymbol)
+        xkb_keysym_t const* syms = nullptr;
+        xkb_layout_index_t const group = xkb_state_key_get_layout(m_state, keycode);
+        if (group == XKB_LAYOUT_INVALID || xkb_keymap_key_get_syms_by_level(m_keymap, keycode, group, 0, &syms) < 1)
             return std::nullopt;
         char buffer[16] {};
-        int const n = xkb_keysym_to_utf8(sym, buffer, sizeof buffer);
+        int const n = xkb_keysym_to_utf8(syms[0], buffer, sizeof buffer);
         if (n <= 1 || static_cast<unsigned char>(buffer[0]) < 0x20 || buffer[0] == 0x7f)
             return std::nullopt;
         return std::string(buffer);
     }
+
+    bool nativeEventFilter(QByteArray const& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        auto const* event = static_cast<xcb_generic_event_t const*>(message);
+        if ((event->response_type & 0x7f) != m_xkb_event)
+            return false;
+        // The second byte of every XKB event names its kind.
+        auto const kind = reinterpret_cast<std::uint8_t const*>(event)[1];
+        if (kind == XCB_XKB_NEW_KEYBOARD_NOTIFY || kind == XCB_XKB_MAP_NOTIFY) {
+            m_stale = true;
+        } else if (kind == XCB_XKB_STATE_NOTIFY && m_state) {
+            auto const* state = reinterpret_cast<xcb_xkb_state_notify_event_t const*>(event);
+            if (state->deviceID == m_device)
+                xkb_state_update_mask(m_state, state->baseMods, state->latchedMods, state->lockedMods, state->baseGroup, state->latchedGroup,
+                    state->lockedGroup);
+        }
+        return false;
+    }
+
+private:
+    void load()
+    {
+        m_stale = false;
+        clear();
+        if (!m_context)
+            return;
+        if (m_connection) {
+            m_keymap = xkb_x11_keymap_new_from_device(m_context, m_connection, m_device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+            if (m_keymap)
+                m_state = xkb_x11_state_new_from_device(m_keymap, m_connection, m_device);
+        }
+        if (!m_keymap)
+            m_keymap = xkb_keymap_new_from_names(m_context, nullptr, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        if (m_keymap && !m_state)
+            m_state = xkb_state_new(m_keymap);
+    }
+    void clear()
+    {
+        if (m_state)
+            xkb_state_unref(std::exchange(m_state, nullptr));
+        if (m_keymap)
+            xkb_keymap_unref(std::exchange(m_keymap, nullptr));
+    }
+
+    xkb_context* m_context { nullptr };
+    xkb_keymap* m_keymap { nullptr };
+    xkb_state* m_state { nullptr };
+    xcb_connection_t* m_connection { nullptr };
+    std::int32_t m_device { -1 };
+    std::uint8_t m_xkb_event { 0 };
+    bool m_stale { false };
 };
 
-Layout const& layout()
+Layout& layout()
 {
-    static Layout const instance;
-    return instance;
+    // Never destroyed: the event filter must not outlive the application's event
+    // dispatcher, which is gone by the time statics are destroyed.
+    static Layout* const instance = new Layout;
+    return *instance;
 }
 
 bool is_printable(QString const& text)
