@@ -17,13 +17,35 @@ constexpr std::int32_t ADJACENT_BONUS = 5;
 // Skipping more than this many characters costs no more than skipping this many.
 constexpr std::int32_t MAX_GAP_PENALTY = 10;
 
+// Titles are written with typographic marks that a keyboard types as ASCII stand-ins:
+// an ellipsis reads as three dots on both sides, and a straight quote finds the curly
+// ones as well as itself.
+constexpr char32_t ELLIPSIS = U'\u2026';
+constexpr std::size_t ELLIPSIS_DOTS = 3;
+
+bool same_char(char32_t typed, char32_t shown)
+{
+    if (typed == shown)
+        return true;
+    if (typed == U'\'')
+        return shown == U'\u2018' || shown == U'\u2019';
+    if (typed == U'"')
+        return shown == U'\u201C' || shown == U'\u201D';
+    return false;
+}
+
 }
 
 std::u32string query_chars(std::string_view text)
 {
     std::u32string chars;
-    for (std::size_t at = 0; at < text.size();)
-        chars.push_back(unicode::decode_utf8(text, at));
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t const c = unicode::decode_utf8(text, at);
+        if (c == ELLIPSIS)
+            chars.append(ELLIPSIS_DOTS, U'.');
+        else
+            chars.push_back(c);
+    }
     return chars;
 }
 
@@ -39,12 +61,22 @@ Score fuzzy_score(std::u32string_view query, std::string_view label)
     std::int64_t last_hit = -1;
     char32_t before = 0;
     std::size_t at = 0;
+    std::size_t dots_left = 0;
     while (next < query.size()) {
-        if (at >= label.size())
-            return { false, 0 };
-        char32_t c = unicode::decode_utf8(label, at);
+        char32_t c = U'.';
+        if (dots_left > 0) {
+            --dots_left;
+        } else {
+            if (at >= label.size())
+                return { false, 0 };
+            c = unicode::decode_utf8(label, at);
+            if (c == ELLIPSIS) {
+                c = U'.';
+                dots_left = ELLIPSIS_DOTS - 1;
+            }
+        }
         ++index;
-        if (c == query[next]) {
+        if (same_char(query[next], c)) {
             bool word_start = index == 0 || !unicode::is_alphanumeric(before);
             std::int32_t gain = word_start ? WORD_START_BONUS : INNER_BONUS;
             std::int64_t gap;

@@ -35,6 +35,13 @@ TEST(CommandPaletteFuzzyScore, Scores)
         { "b", "²b", true, 1 - 1 },
         { "b", "—b", true, 9 - 1 },
         { "é", "café", true, 1 - 3 },
+        // Typed ASCII stand-ins find the typographic marks a title shows.
+        { "import...", "import…", true, 73 },
+        { "…", "a...", true, 28 },
+        { "...", "wait…", true, 25 },
+        { "don't", "don’t", true, 41 },
+        { "\"a\"", "“a”", true, 29 },
+        { "'", "\"", false, 0 },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(std::string(c.query) + " in " + c.label);
