@@ -116,6 +116,14 @@ void MapCanvas::update_state(MapCanvasState& s, kit::Event const& event, kit::Re
     namespace mouse = kit::mouse;
     std::visit(base::Overloaded {
                    [&](kit::keyboard::ModifiersChanged const& e) { s.modifiers = e.modifiers; },
+                   [&](kit::keyboard::KeyPressed const& e) {
+                       // Escape ends a drag with nothing changed; the release then does nothing.
+                       if (e.key.is(kit::keyboard::Named::Escape) && !std::holds_alternative<gesture::Idle>(s.gesture)) {
+                           s.gesture = gesture::Idle {};
+                           shell.capture_event();
+                           shell.request_redraw();
+                       }
+                   },
                    [&](mouse::CursorLeft const&) {
                        bool had = s.hover.part != NodePart::None || s.hovered_connection;
                        s.hover = {};

@@ -69,6 +69,20 @@ TEST_F(Canvas, APressInAMultipleSelectionSelectsOnlyAtTheRelease)
     EXPECT_FLOAT_EQ(drop->point.x, -170);
 }
 
+TEST_F(Canvas, EscapeEndsADragWithNothingChanged)
+{
+    press_at(at(130, 0));
+    sim.move_to(at(130, 300));
+    ASSERT_EQ(sim.interaction(), Interaction::Grabbing);
+    (void)events();
+    kit::keyboard::KeyPressed escape;
+    escape.key = kit::keyboard::Key::of(kit::keyboard::Named::Escape);
+    EXPECT_EQ(sim.key(escape), kit::core::Status::Captured);
+    EXPECT_NE(sim.interaction(), Interaction::Grabbing) << "no longer dragging";
+    sim.release(Button::Left);
+    EXPECT_TRUE(events().empty()) << "the release drops nothing: no floating topic";
+}
+
 TEST_F(Canvas, DraggingTheMainTopicPansAndNeverDrops)
 {
     press_at(at(0, 0));
