@@ -6,7 +6,9 @@
 #include "app/app.hpp"
 #include "task_probe.hpp"
 
+#include <cctype>
 #include <deque>
+#include <string>
 
 namespace test {
 
@@ -41,8 +43,8 @@ inline Effects settle(app::App& app, app::Task first)
     return effects;
 }
 
-// One key as a person presses it: "tab", "enter", "escape", "up", "down", or a letter, with
-// "ctrl-" before it for Ctrl held.
+// One key as a person presses it: "tab", "enter", "escape", "up", "down", "f3" or a letter,
+// with "ctrl-" and then "shift-" before it for Ctrl and Shift held.
 inline kit::core::keyboard::KeyPressed press_of(std::string_view text)
 {
     namespace kb = kit::core::keyboard;
@@ -51,7 +53,13 @@ inline kit::core::keyboard::KeyPressed press_of(std::string_view text)
         k.modifiers.bits |= kb::Modifiers::CTRL;
         text.remove_prefix(5);
     }
-    if (text == "tab")
+    if (text.starts_with("shift-")) {
+        k.modifiers.bits |= kb::Modifiers::SHIFT;
+        text.remove_prefix(6);
+    }
+    if (text.size() > 1 && text[0] == 'f' && std::isdigit(static_cast<unsigned char>(text[1])))
+        k.key = kb::Key::of(kb::function_key(std::stoi(std::string(text.substr(1)))));
+    else if (text == "tab")
         k.key = kb::Key::of(kb::Named::Tab);
     else if (text == "enter")
         k.key = kb::Key::of(kb::Named::Enter);

@@ -27,15 +27,6 @@ map() { printf '{"version":1,"nodes":[{"id":"00000001","text":"%s"}]}' "$1"; }
 
 . "$(dirname "$0")/window_lib.sh"
 
-# Waits up to 10 s for the window's title to become $2.
-titled() {
-  for _ in $(seq 100); do
-    [[ "$(xdotool getwindowname "$1" 2>/dev/null || true)" == "$2" ]] && return 0
-    sleep 0.1
-  done
-  fail "the window is titled \"$(xdotool getwindowname "$1")\", not \"$2\""
-}
-
 map Plans > "$home/notes/Plans.tovra"
 map Budget > "$home/notes/Budget.tovra"
 {

@@ -4,6 +4,7 @@
 // and the messages its jobs end in, as the runtime would deliver them.
 
 #include "app/message.hpp"
+#include "kit/core/operation.hpp"
 
 #include <functional>
 #include <optional>
@@ -61,13 +62,17 @@ public:
     bool is_empty() const { return m_leaves.empty(); }
 
     // Runs every job and delivered message in order, giving the messages they end in.
-    std::vector<app::Message> messages() const
+    // With a focused field's id, focus queries are answered as if that field held the
+    // keyboard and no other.
+    std::vector<app::Message> messages(std::optional<kit::core::Id> const& focused = std::nullopt) const
     {
         using namespace kit::core::task;
         std::vector<app::Message> out;
         for (auto const& leaf : m_leaves) {
             std::optional<kit::core::AnyMessage> m;
-            if (auto const* perform = std::get_if<Perform>(leaf.action))
+            if (auto const* operate = std::get_if<Operate>(leaf.action); operate && focused)
+                m = answer_focus(*operate->operation, *focused);
+            else if (auto const* perform = std::get_if<Perform>(leaf.action))
                 m = perform->job();
             else if (auto const* blocking = std::get_if<Blocking>(leaf.action))
                 m = blocking->job();
@@ -84,7 +89,37 @@ public:
         return out;
     }
 
+    // Whether some operation of the task gives the keyboard focus to the widget with
+    // this id.
+    bool focuses(kit::core::Id const& id) const
+    {
+        struct Recorder final : kit::core::Focusable {
+            bool focused = false;
+            bool is_focused() const override { return focused; }
+            void focus() override { focused = true; }
+            void unfocus() override { focused = false; }
+        };
+        for (auto const* operate : all<kit::core::task::Operate>()) {
+            Recorder recorder;
+            operate->operation->focusable(id, {}, recorder);
+            if (recorder.focused)
+                return true;
+        }
+        return false;
+    }
+
 private:
+    static std::optional<kit::core::AnyMessage> answer_focus(kit::core::Operation& operation, kit::core::Id const& focused)
+    {
+        struct Holder final : kit::core::Focusable {
+            bool is_focused() const override { return true; }
+            void focus() override { }
+            void unfocus() override { }
+        } holder;
+        operation.focusable(focused, {}, holder);
+        return operation.output();
+    }
+
     kit::core::task::Node m_node;
     std::vector<Leaf> m_leaves;
 };

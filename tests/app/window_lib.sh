@@ -24,3 +24,12 @@ shot() { sleep 0.5; "$grab" "$shots/$1.png" || fail "could not take the screensh
 focus() {
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true
 }
+
+# Waits up to 10 s for the window's title to become $2.
+titled() {
+  for _ in $(seq 100); do
+    [[ "$(xdotool getwindowname "$1" 2>/dev/null || true)" == "$2" ]] && return 0
+    sleep 0.1
+  done
+  fail "the window is titled \"$(xdotool getwindowname "$1")\", not \"$2\""
+}

@@ -162,7 +162,7 @@ TEST_F(Field, MouseSelectsByDragDoubleClickAndShiftClick)
     EXPECT_EQ(sim.clipboard().read(), "ell");
 }
 
-TEST_F(Field, FocusedFieldCapturesEveryKeyButTabAndUpAndDown)
+TEST_F(Field, FocusedFieldCapturesOnlyTheKeysItEdits)
 {
     struct Case {
         char const* name;
@@ -175,8 +175,16 @@ TEST_F(Field, FocusedFieldCapturesEveryKeyButTabAndUpAndDown)
         { "ArrowDown", named(Named::ArrowDown), Status::Ignored },
         { "ArrowLeft", named(Named::ArrowLeft), Status::Captured },
         { "ArrowRight", named(Named::ArrowRight), Status::Captured },
-        { "Ctrl+S", ctrl('s'), Status::Captured },
-        { "F5", named(kit::core::keyboard::function_key(5)), Status::Captured },
+        { "Home", named(Named::Home), Status::Captured },
+        { "Backspace", named(Named::Backspace), Status::Captured },
+        { "Ctrl+A", ctrl('a'), Status::Captured },
+        { "Ctrl+C", ctrl('c'), Status::Captured },
+        { "Ctrl+Z", ctrl('z'), Status::Captured },
+        // The rest are the key bindings': Ctrl+P opens the palette, F3 finds the next match.
+        { "Ctrl+S", ctrl('s'), Status::Ignored },
+        { "Ctrl+P", ctrl('p'), Status::Ignored },
+        { "F3", named(kit::core::keyboard::function_key(3)), Status::Ignored },
+        { "PageDown", named(Named::PageDown), Status::Ignored },
         { "letter", typed("q"), Status::Captured },
     };
     focus();

@@ -131,7 +131,7 @@ Task handle(App& app, msg::NoteCreated&& m)
 
 Task handle(App& app, msg::QuickNoteCreated&& m)
 {
-    return report_or(m.result, "Could not open the note", [&](Path const& path) { return app.open_path(m.address, path); });
+    return report_or(m.result, "Could not create the note", [&](Path const& path) { return Task::batch(app.open_path(m.address, path), app.load_notebooks()); });
 }
 
 Task handle(App& app, msg::LinkedNoteCreated&& m)

@@ -97,7 +97,8 @@ Task handle(App& app, msg::MouseReleased&& m)
 
 Task handle(App& app, msg::MouseBackForward&& m)
 {
-    if (app.is_window_blank(m.window))
+    // Nothing moves behind What's New.
+    if (app.is_window_blank(m.window) || (app.modal && app.modal->window == m.window))
         return Task::none();
     auto const command = command::Command::of(m.back ? command::Kind::GoBack : command::Kind::GoForward);
     return command::run(app, app.focused_pane(m.window), command);

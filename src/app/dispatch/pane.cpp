@@ -57,6 +57,25 @@ Task App::apply_note_message(PaneAddress address, note::NoteMessage message)
     return command::note_stream_task(target->note->update(std::move(message)), address);
 }
 
+namespace {
+
+// Enter in a map's find field steps to the next match, Shift+Enter to the previous, as
+// in a note.
+bool is_find_submit(mindmap::MapMessage const& message)
+{
+    auto const* find = std::get_if<mindmap::MapMessage::Find>(&message.value);
+    return find && std::holds_alternative<mindmap::FindEvent::Submit>(find->event.value);
+}
+
+mindmap::MapMessage find_step(App const& app)
+{
+    if (kit::core::keyboard::Modifiers { app.modifiers }.shift())
+        return { mindmap::MapMessage::Find { mindmap::FindEvent { mindmap::FindEvent::Previous {} } } };
+    return { mindmap::MapMessage::Find { mindmap::FindEvent { mindmap::FindEvent::Next {} } } };
+}
+
+}
+
 Task handle(App& app, msg::Pane&& m)
 {
     if (auto menu = context_menu_press(app, m))
@@ -81,6 +100,8 @@ Task handle(App& app, msg::Pane&& m)
         return command_palette::switch_document(app, m.address);
     if (auto const* card = std::get_if<mindmap::MapMessage::NotePanel>(&m.message->value))
         return app.note_panel_choice(m.address, card->choice);
+    if (is_find_submit(*m.message))
+        return app.apply_map_message(m.address, find_step(app));
     return app.apply_map_message(m.address, std::move(*m.message));
 }
 

@@ -4,6 +4,7 @@
 #include "app/graph/pane.hpp"
 #include "app/dispatch/handlers.hpp"
 #include "app/split/split.hpp"
+#include "app/whats_new/modal.hpp"
 #include "app/messages/activate_requested.hpp"
 #include "app/messages/close_modal.hpp"
 #include "app/messages/drag_resize_window.hpp"
@@ -126,8 +127,7 @@ Task handle(App&, msg::NoopWithValue&&)
 
 Task handle(App& app, msg::CloseModal&&)
 {
-    app.close_modal();
-    return Task::none();
+    return whats_new::dismiss(app);
 }
 
 Task handle(App& app, msg::WindowResized&& m)

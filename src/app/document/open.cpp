@@ -80,18 +80,29 @@ std::optional<std::size_t> kept_map_index(App const& app, Path const& path)
     return std::nullopt;
 }
 
-// A place found by a search or a tag waiting for this note in this pane is selected,
-// when its text is still there (else where the text is found first).
-Task take_pending_open(App& app, PaneAddress address, note::doc::Doc& note)
+// A place found by a search or a tag waiting for this note in this pane, to be
+// selected when its text is still there (else where the text is found first).
+std::optional<library::search::NoteRange> take_pending_open(App& app, PaneAddress address, Path const& path)
 {
     auto const& pending = app.pending_open;
-    if (!pending || pending->address != address || !same_path(pending->path, note.path))
-        return Task::none();
+    if (!pending || pending->address != address || !same_path(pending->path, path))
+        return std::nullopt;
     auto place = std::move(pending->place);
     app.pending_open.reset();
     if (!place.matched)
-        return Task::none();
-    return command::note_stream_task(note.select_matching(place.line, place.start, place.end, *place.matched), address);
+        return std::nullopt;
+    return place;
+}
+
+// Every note that shows in a pane holds the keyboard, as an editor does with a file it
+// opens: the page, or the Markdown source editor.
+note::doc::DocTask take_keyboard(note::doc::Doc& note)
+{
+    if (note.is_board_note())
+        return {};
+    if (note.mode.is_source())
+        return kit::core::focus(note.source_id);
+    return note.focus().chain(note.scroll_to_caret());
 }
 
 }
@@ -242,11 +253,18 @@ Task show_loaded_note(App& app, PaneAddress address, note::doc::Doc note)
     std::optional<note::doc::Doc> before = std::move(target->note);
     target->note = std::move(note);
     target->note_panel = as_panel;
-    todos::take_pending_todo(app, address, *target->note);
-    auto place = take_pending_open(app, address, *target->note);
+    auto& shown = *target->note;
+    todos::take_pending_todo(app, address, shown);
+    auto const place = take_pending_open(app, address, shown.path);
+    std::vector<Task> tasks;
+    tasks.push_back(std::move(save));
+    if (place)
+        tasks.push_back(command::note_stream_task(shown.select_matching(place->line, place->start, place->end, *place->matched), address));
+    else
+        tasks.push_back(command::note_stream_task(take_keyboard(shown), address));
     if (before)
         app.keep_note(std::move(*before));
-    return Task::batch(std::move(save), std::move(place));
+    return Task::batch(std::move(tasks));
 }
 
 }

@@ -6,15 +6,17 @@
 #include "app/keys/pane_contexts.hpp"
 #include "app/keys/recording.hpp"
 #include "app/messages/key_sequence_timeout.hpp"
+#include "app/messages/noop.hpp"
 #include "app/messages/pane.hpp"
 #include "app/command_palette/app.hpp"
+#include "app/whats_new/modal.hpp"
 #include "keymap/context.hpp"
 #include "mindmap/editor/message.hpp"
 #include "note/board/action.hpp"
 #include "note/message.hpp"
 #include "keymap/kit_event.hpp"
+#include "unicode/properties.hpp"
 
-#include <cctype>
 
 namespace app::keys {
 
@@ -78,6 +80,13 @@ std::optional<command_palette::PaletteMessage> palette_key(App& app, PaneAddress
     return std::nullopt;
 }
 
+bool is_find_command(MapMessage const& message)
+{
+    auto const* c = std::get_if<MapMessage::Command>(&message.value);
+    using command::Kind;
+    return c && (c->command.kind == Kind::Find || c->command.kind == Kind::FindNext || c->command.kind == Kind::FindPrevious);
+}
+
 bool is_escape(KeyPress const& press)
 {
     return press.key.key.is(kit::core::keyboard::Named::Escape);
@@ -86,7 +95,7 @@ bool is_escape(KeyPress const& press)
 // The note a pane shows in its own place, not as a card over its map.
 note::doc::Doc const* shown_note(Pane const& pane)
 {
-    return pane.note && !pane.note_panel && !pane.view ? &*pane.note : nullptr;
+    return pane.note && !pane.view ? &*pane.note : nullptr;
 }
 
 // The message of a key for the note's open pop-up: Escape, Up and Down for its menus
@@ -117,19 +126,14 @@ note::NoteMessage board_escape(note::doc::Doc const& doc)
 
 bool node_text_is_blank(mindmap::MapEditor const& map)
 {
-    if (!map.rename)
-        return false;
-    for (unsigned char c : map.map.node(map.rename->node).text)
-        if (!std::isspace(c))
-            return false;
-    return true;
+    return map.rename && unicode::trim_white_space(map.map.node(map.rename->node).text).empty();
 }
 
 // An arrow while a freshly added node is still empty moves the selection on, as in the
 // map outside editing.
 std::optional<command::Direction> arrow_while_renaming(Pane const& pane, std::span<Chord const> chords)
 {
-    if (!shows_map(pane) || (pane.note && !pane.note_panel) || !node_text_is_blank(pane.map))
+    if (!shows_map(pane) || !node_text_is_blank(pane.map))
         return std::nullopt;
     return keymap::keys::navigation_of(*keymap::current(), chords);
 }
@@ -144,19 +148,32 @@ Task type_into_rename(App& app, PaneAddress address, mindmap::MapEditor const& m
     return Task::batch(std::move(typed), Task(kit::core::focus(map.rename_input)), Task(kit::core::move_cursor_to_end(map.rename_input)));
 }
 
+Task close_note_find(App& app, PaneAddress address)
+{
+    note::NoteMessage close { note::NoteMessage::Tag::Find };
+    close.find.kind = note::FindMessage::Kind::Close;
+    return app.apply_note_message(address, std::move(close));
+}
+
+// Escape in a note: its find bar closes first; a note card over its map goes away.
+std::optional<Task> escape_in_note(App& app, PaneAddress address, Pane const& pane)
+{
+    auto const& doc = *pane.note;
+    if (doc.find.text.open && !pane.map.rename)
+        return close_note_find(app, address);
+    if (pane.note_panel && !pane.view)
+        return app.note_panel_choice(address, NotePanelChoice::Close);
+    return std::nullopt;
+}
+
 // Escape that reached no widget, in the pane.
 Task escape_in_pane(App& app, PaneAddress address, Pane const& pane, bool editing)
 {
-    if (pane.note && !pane.note_panel && !pane.view) {
+    if (pane.note && !pane.view) {
         auto const& doc = *pane.note;
         if (doc.is_board_note())
             return send_to_note(app, address, doc.board && doc.board->title_edit ? note::NoteMessage::of(note::NoteMessage::Tag::EndCardEdit) : note::NoteMessage::of_board({}));
-        if (doc.find.text.open) {
-            note::NoteMessage close { note::NoteMessage::Tag::Find };
-            close.find.kind = note::FindMessage::Kind::Close;
-            return app.apply_note_message(address, std::move(close));
-        }
-        return Task::none();
+        return escape_in_note(app, address, pane).value_or(Task::none());
     }
     if (shows_map(pane) && pane.map.find_bar.open && !pane.map.rename)
         return app.apply_map_message(address, MapMessage { MapMessage::Find { mindmap::FindEvent { mindmap::FindEvent::Close {} } } });
@@ -165,6 +182,16 @@ Task escape_in_pane(App& app, PaneAddress address, Pane const& pane, bool editin
     return app.apply_map_message(address, MapMessage { MapMessage::ClearSelection {} });
 }
 
+}
+
+Task command_task(kit::core::Id field, PaneAddress address, MapMessage message)
+{
+    auto shared = std::make_shared<MapMessage>(std::move(message));
+    return kit::core::focus_state(std::move(field)).map([address, shared](kit::core::FocusState state) {
+        if (state == kit::core::FocusState::Focused)
+            return Message(msg::Noop {});
+        return Message(msg::Pane { address, shared });
+    });
 }
 
 keymap::keys::KeyEvent key_event_of(KeyPress const& press)
@@ -196,11 +223,8 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
     auto const keymap = keymap::current();
 
     // What's New over this window takes every key: Escape closes it, the rest go nowhere.
-    if (app.modal && app.modal->window == window) {
-        if (escape)
-            app.close_modal();
-        return Task::none();
-    }
+    if (app.modal && app.modal->window == window)
+        return escape ? whats_new::dismiss(app) : Task::none();
     if (auto recorded = record_key(app, window, escape, chords))
         return std::move(*recorded);
 
@@ -222,6 +246,9 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
         return Task::none();
     if (auto palette = palette_key(app, *address, press, false))
         return command_palette::update(app, *address, std::move(*palette));
+    // The open palette owns every other key: its field edits the query and takes Enter.
+    if (app.window(window)->palette)
+        return Task::none();
 
     // An open menu or picker of the note takes the keys that move through it, and
     // no other key reaches the page meanwhile.
@@ -252,22 +279,28 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
     if (auto direction = arrow_while_renaming(*pane, chords))
         return send_to_pane(app, *address, MapMessage { MapMessage::Navigate { *direction } });
 
+    std::optional<MapMessage> message;
     if (!modified) {
         auto resolution = keymap::keys::resolve_pending(app.pending_keys, *keymap, chords, set, now);
         if (!resolution.first.is_none() || resolution.pending)
             return run_action(app, *address, resolution);
-        if (auto message = message_of(resolution.second))
-            return send_to_pane(app, *address, std::move(*message));
+        message = message_of(resolution.second);
     }
-
-    auto const text = keymap::keys::typed_text(press.text, event.modifiers);
-    if (!text || text->empty() || !shows_map(*pane))
-        return Task::none();
-    if (pane->map.rename)
-        return type_into_rename(app, *address, pane->map, *text);
-    if (editing)
-        return Task::none();
-    return send_to_pane(app, *address, MapMessage { MapMessage::StartRenameWithText { *text } });
+    if (!message) {
+        auto const text = keymap::keys::typed_text(press.text, event.modifiers);
+        if (!text || text->empty() || !shows_map(*pane))
+            return Task::none();
+        if (pane->map.rename)
+            return type_into_rename(app, *address, pane->map, *text);
+        if (editing)
+            return Task::none();
+        message = MapMessage { MapMessage::StartRenameWithText { *text } };
+    }
+    // A key the map's find field let through (Tab, a letter it could not type) is the
+    // map's only while that field does not hold the keyboard; the find keys work in it.
+    if (shows_map(*pane) && pane->map.find_bar.open && (event.modifiers & keymap::modifier::CTRL) == 0 && !is_find_command(*message))
+        return command_task(pane->map.find_input, *address, std::move(*message));
+    return send_to_pane(app, *address, std::move(*message));
 }
 
 Task on_sequence_timeout(App& app, std::uint64_t generation)
@@ -286,10 +319,8 @@ Task on_sequence_timeout(App& app, std::uint64_t generation)
 
 Task on_escape(App& app, WindowId window)
 {
-    if (app.modal) {
-        app.close_modal();
-        return Task::none();
-    }
+    if (app.modal)
+        return whats_new::dismiss(app);
     auto const address = app.focused_pane(window);
     if (!address || app.close_window_menu(window))
         return Task::none();
@@ -303,9 +334,9 @@ Task on_escape(App& app, WindowId window)
     if (auto const* w = app.window(window); w && (w->palette || app.pane(*address)->shows_chooser()))
         return command_palette::update(app, *address, command_palette::PaletteMessage::of(command_palette::PaletteMessage::Tag::Close));
     auto const& pane = *app.pane(*address);
-    if (shows_map(pane) && pane.map.picker)
-        return Task::none();
-    if (shows_map(pane) && (!pane.note || pane.note_panel)) {
+    if (shows_map(pane)) {
+        if (pane.map.picker)
+            return Task::none();
         if (pane.map.rename)
             return app.apply_map_message(*address, MapMessage { MapMessage::CancelRename {} });
         if (pane.map.find_bar.open)
@@ -315,11 +346,8 @@ Task on_escape(App& app, WindowId window)
     if (pane.note && !pane.view) {
         if (pane.note->is_board_note())
             return send_to_note(app, *address, board_escape(*pane.note));
-        if (pane.note->find.text.open) {
-            note::NoteMessage close { note::NoteMessage::Tag::Find };
-            close.find.kind = note::FindMessage::Kind::Close;
-            return app.apply_note_message(*address, std::move(close));
-        }
+        if (auto task = escape_in_note(app, *address, pane))
+            return std::move(*task);
     }
     return Task::none();
 }

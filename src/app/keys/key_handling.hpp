@@ -8,6 +8,7 @@
 #include "app/message.hpp"
 #include "app/split/pane_address.hpp"
 #include "keymap/keys.hpp"
+#include "mindmap/editor/message.hpp"
 
 namespace app {
 
@@ -21,6 +22,10 @@ keymap::keys::KeyEvent key_event_of(KeyPress const& press);
 // Runs what a key press resolved to in the pane: the first action, then the second;
 // a sequence left pending starts its one-second wait.
 Task run_action(App& app, PaneAddress address, keymap::keys::KeyResolution const& resolution);
+
+// The message goes to the pane only when the text field with this id does not hold
+// the keyboard focus, asked of the toolkit first.
+Task command_task(kit::core::Id field, PaneAddress address, mindmap::MapMessage message);
 
 Task on_key_press(App& app, WindowId window, KeyPress const& press);
 Task on_sequence_timeout(App& app, std::uint64_t generation);

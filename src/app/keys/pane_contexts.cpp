@@ -7,7 +7,7 @@ namespace app::keys {
 
 bool shows_map(Pane const& pane)
 {
-    return !pane.view && !pane.new_pane && !pane.shows_chooser() && (!pane.note || pane.note_panel);
+    return !pane.view && !pane.new_pane && !pane.shows_chooser() && !pane.note;
 }
 
 keymap::ContextSet pane_context_set(Pane const& pane)
@@ -26,10 +26,16 @@ keymap::ContextSet pane_context_set(Pane const& pane)
     facts.is_start = pane.new_pane || pane.shows_chooser();
     facts.is_renaming = pane.map.rename.has_value();
     facts.has_map_picker = pane.map.picker.has_value();
-    facts.has_note = pane.note.has_value() && !pane.note_panel;
-    facts.is_board = facts.has_note && pane.note->is_board_note();
-    facts.shows_source = facts.has_note && pane.note->mode.is_source();
-    facts.has_note_popup = facts.has_note && (pane.note->style_menu_open || pane.note->has_open_menu());
+    // A note card over its map is as much the note's as a note filling the pane.
+    facts.has_note = pane.note.has_value();
+    if (facts.has_note) {
+        auto const& note = *pane.note;
+        facts.is_board = note.is_board_note();
+        facts.shows_source = note.mode.is_source();
+        facts.note_takes_typing = note.page_focused;
+        facts.is_editing_board_title = facts.is_board && note.board && note.board->title_edit;
+        facts.has_note_popup = note.style_menu_open || note.link_prompt || note.has_open_menu();
+    }
     return keymap::pane_contexts(facts);
 }
 

@@ -345,18 +345,27 @@ bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell&
         FieldTarget(field, value.size()).unfocus();
         return true;
     }
+    // A field takes only the keys it edits; every other chord (Ctrl+P, F3, Alt+…) goes
+    // on to the key bindings.
     if (is_shortcut(key.modifiers) && key.key.kind == keyboard::Key::Kind::Character) {
         std::string const& c = key.key.character;
+        // Undo stays the field's, so Ctrl+Z never undoes the document behind it.
+        if (c == "z" || c == "Z")
+            return true;
         if (c == "a" || c == "A") {
             field.anchor = 0;
             field.cursor = value.size();
-        } else if ((c == "c" || c == "C" || c == "x" || c == "X") && field.has_selection()) {
+        } else if (c == "c" || c == "C" || c == "x" || c == "X") {
+            if (!field.has_selection())
+                return true;
             shell.clipboard().write(value.substr(field.start(), field.end() - field.start()));
             if (c == "x" || c == "X")
                 replace_selection("");
         } else if (c == "v" || c == "V") {
             if (auto const pasted = shell.clipboard().read())
                 replace_selection(edit::single_line(*pasted));
+        } else {
+            return false;
         }
         return true;
     }
@@ -405,8 +414,9 @@ bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell&
             break;
         }
     }
-    if (types_text(key.text, key.modifiers))
-        replace_selection(*key.text);
+    if (!types_text(key.text, key.modifiers))
+        return false;
+    replace_selection(*key.text);
     return true;
 }
 

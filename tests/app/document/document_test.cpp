@@ -490,4 +490,13 @@ TEST_F(DocumentFixture, ANodeWaitingForItsMapIsRevealedInThatPaneOnly)
     EXPECT_EQ(pane().map.map.node(*pane().map.focused).text, "Ideas");
 }
 
+TEST_F(DocumentFixture, ANoteThatShowsTakesTheKeyboard)
+{
+    auto const path = dir / "Trip.md";
+    test::TaskProbe probe(app::document::show_loaded_note(app, first, note::doc::Doc::create({ path, "# Trip\n\nPack\n", std::nullopt })));
+    ASSERT_TRUE(pane().note);
+    EXPECT_TRUE(probe.focuses(pane().note->page_id)) << "typing goes into the page at once";
+    EXPECT_EQ(pane().note->selection.caret, (note::doc::DocPos { 0, 0 })) << "the caret stays where the note has it";
+}
+
 }

@@ -5,11 +5,14 @@
 #include "app/messages/escape_pressed.hpp"
 #include "app/messages/key_pressed.hpp"
 #include "app/messages/key_sequence_timeout.hpp"
+#include "app/messages/pane.hpp"
 #include "app/whats_new/whats_new.hpp"
 #include "../app_driver.hpp"
 #include "keymap/keymap.hpp"
 #include "note/board/model.hpp"
 #include "note/message.hpp"
+#include "mindmap/editor/message.hpp"
+#include "note/doc/editable.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,7 @@ using test::press_of;
 struct KeysFixture {
     App app;
     PaneAddress address;
+    std::optional<kit::core::Id> focused;
 
     KeysFixture()
     {
@@ -39,12 +43,14 @@ struct KeysFixture {
     ~KeysFixture() { keymap::install(keymap::build({})); }
 
     // Presses the key; true when the press left a sequence waiting for its timeout.
+    // The toolkit's focus queries are answered with `focused`, the field that holds the
+    // keyboard, when there is one.
     bool press(std::string_view key)
     {
         auto task = app.update(app::Message(app::msg::KeyPressed { address.window, { press_of(key), press_of(key).text } }));
         test::TaskProbe probe(std::move(task));
         bool const waits = probe.count<kit::core::task::Sleep>() > 0;
-        for (auto& m : probe.messages())
+        for (auto& m : probe.messages(focused))
             if (m.kind() != app::MessageKind::KeySequenceTimeout)
                 test::send(app, std::move(m));
         return waits;
@@ -191,6 +197,144 @@ TEST(Keys, EscapeClosesTheOpenCardOfABoard)
     open_card();
     test::send(f.app, app::Message(app::msg::EscapePressed { f.address.window }));
     EXPECT_FALSE(doc.board->card_panel) << "an Escape the card's title took";
+}
+
+TEST(Keys, TheOpenPaletteOwnsEveryKeyButTheArrowsEnterAndEscape)
+{
+    KeysFixture f;
+    f.press("ctrl-p");
+    ASSERT_TRUE(f.app.window(f.address.window)->palette);
+    for (auto const* key : { "tab", "q", "f2", "enter" })
+        f.press(key);
+    EXPECT_EQ(f.state(), "1 nodes, 0 under root") << "nothing reaches the map behind the palette";
+    EXPECT_TRUE(f.app.window(f.address.window)->palette);
+    f.press("ctrl-p");
+    EXPECT_FALSE(f.app.window(f.address.window)->palette) << "the palette's own key closes it";
+}
+
+// A map whose main topic has two children that "research" finds.
+struct FindFixture : KeysFixture {
+    FindFixture()
+    {
+        auto& map = app.pane(address)->map;
+        for (auto const* text : { "Research a", "Research b" }) {
+            auto const main = map.map.main_topic();
+            auto child = map.map.add_node(text, map.map.side_for_new_child(main));
+            map.map.attach(child, main, std::nullopt, map.map.side_for_new_child(main));
+        }
+        press("ctrl-f");
+        find({ mindmap::FindEvent::Query { "research" } });
+        focused = map.find_input;
+    }
+    void find(mindmap::FindEvent event)
+    {
+        test::send(app, app::Message(app::msg::Pane { address, std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::Find { std::move(event) } }) }));
+    }
+    std::string status() const { return app.pane(address)->map.find_bar.status; }
+};
+
+TEST(Keys, TheMapsFindFieldKeepsTheMapsKeysAndPassesTheFindKeys)
+{
+    FindFixture f;
+    ASSERT_EQ(f.status(), "1 of 2");
+    f.press("tab");
+    f.press("q");
+    EXPECT_EQ(f.state(), "3 nodes, 2 under root") << "no child added, no rename started from the find field";
+    struct Step {
+        char const* key;
+        char const* status;
+    };
+    Step const steps[] = { { "f3", "2 of 2" }, { "f3", "1 of 2" }, { "shift-f3", "2 of 2" }, { "ctrl-g", "1 of 2" } };
+    for (auto const& step : steps) {
+        SCOPED_TRACE(step.key);
+        f.press(step.key);
+        EXPECT_EQ(f.status(), step.status);
+    }
+
+    // Once another field holds the keyboard, Tab is the map's again.
+    f.focused = kit::core::Id::unique();
+    f.press("tab");
+    EXPECT_EQ(f.state(), "4 nodes, 3 under root, renaming \"\"");
+}
+
+TEST(Keys, EnterInTheMapsFindFieldStepsForwardAndShiftEnterBack)
+{
+    FindFixture f;
+    f.find({ mindmap::FindEvent::Submit {} });
+    EXPECT_EQ(f.status(), "2 of 2");
+    f.app.modifiers = kit::core::keyboard::Modifiers::SHIFT;
+    f.find({ mindmap::FindEvent::Submit {} });
+    EXPECT_EQ(f.status(), "1 of 2");
+}
+
+TEST(Keys, ArrowsLeaveANodeWhoseTextIsOnlyUnicodeSpace)
+{
+    KeysFixture f;
+    auto& map = f.app.pane(f.address)->map;
+    auto const main = map.map.main_topic();
+    auto const above = map.map.add_node("above", map.map.side_for_new_child(main));
+    map.map.attach(above, main, std::nullopt, map.map.side_for_new_child(main));
+    map.focused = above;
+    map.selected = { above };
+    f.press("enter");
+    ASSERT_TRUE(map.rename);
+    map.map.node(map.rename->node).text = "\u00A0";
+    f.press("up");
+    EXPECT_EQ(map.focused, above) << "the arrow moved the selection up from the new sibling";
+}
+
+TEST(Keys, ANoteCardOverItsMapTakesTheNoteKeysAndEscapeClosesIt)
+{
+    struct Case {
+        char const* name;
+        bool captured; // Escape reached the page, which kept it
+    };
+    for (auto const& c : { Case { "escape through the keymap", false }, Case { "escape a widget captured", true } }) {
+        SCOPED_TRACE(c.name);
+        KeysFixture f;
+        auto& pane = *f.app.pane(f.address);
+        pane.note = note::doc::Doc::create({ "card.md", "words\n", std::nullopt });
+        pane.note_panel = true;
+        f.press("ctrl-2");
+        EXPECT_TRUE(pane.note->model.blocks[0]->kind.is(note::doc::BlockKind::Tag::Heading)) << "the note's heading key made a heading";
+        EXPECT_EQ(f.state(), "1 nodes, 0 under root") << "the map under the card took no key";
+        if (c.captured)
+            test::send(f.app, app::Message(app::msg::EscapePressed { f.address.window }));
+        else
+            f.press("escape");
+        EXPECT_FALSE(pane.note) << "the card went away";
+    }
+}
+
+TEST(Keys, WhatsNewEndsTheRenameAndClosesThePaletteOfItsWindow)
+{
+    KeysFixture f;
+    f.press("q");
+    ASSERT_EQ(f.state(), "1 nodes, 0 under root, renaming \"q\"");
+    f.app.open_modal(app::whats_new::sections(f.address.window, std::nullopt));
+    EXPECT_EQ(f.state(), "1 nodes, 0 under root") << "the rename was committed";
+    auto const& map = f.app.pane(f.address)->map.map;
+    EXPECT_EQ(map.node(map.main_topic()).text, "q");
+    f.app.close_modal();
+
+    f.press("ctrl-p");
+    ASSERT_TRUE(f.app.window(f.address.window)->palette);
+    f.app.open_modal(app::whats_new::sections(f.address.window, std::nullopt));
+    EXPECT_FALSE(f.app.window(f.address.window)->palette);
+}
+
+TEST(Keys, ClosingWhatsNewGivesTheKeyboardBackToTheChooserItCovered)
+{
+    App app;
+    app.settings.onboarded = true;
+    auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+    (void)std::move(open);
+    app.focused_window = address.window;
+    ASSERT_TRUE(app.pane(address)->shows_chooser());
+    app.open_modal(app::whats_new::sections(address.window, std::nullopt));
+    test::TaskProbe probe(app.update(app::Message(app::msg::KeyPressed { address.window, { press_of("escape"), std::nullopt } })));
+    EXPECT_FALSE(app.modal);
+    EXPECT_TRUE(probe.focuses(app.pane(address)->chooser->input));
 }
 
 }
