@@ -1,7 +1,8 @@
 // A note pane alone in a real window, driven from outside by note_window_test.sh: the
 // note named on the command line is opened with its page focused, every message of
-// the pane's view goes through the pane's update, Ctrl+S writes the note back to its
-// file, and Ctrl+Q ends. It reports on standard output, one line at a time, and with
+// the pane's view goes through the pane's update, Ctrl+F opens the find bar (each
+// change of its query is reported), Ctrl+S writes the note back to its file, and
+// Ctrl+Q ends. It reports on standard output, one line at a time, and with
 // KIT_SCREENSHOT set saves the screen there when it ends.
 
 #include "kit/application.hpp"
@@ -64,7 +65,11 @@ kit::core::Task<Message> update(State& state, Message message)
     if (auto* m = std::get_if<note::NoteMessage>(&message)) {
         if (m->tag == note::NoteMessage::Tag::OpenLink || m->tag == note::NoteMessage::Tag::OpenExternally)
             return {};
-        return pane_task(state.doc.update(std::move(*m)));
+        bool const finds = m->tag == note::NoteMessage::Tag::Find;
+        auto task = pane_task(state.doc.update(std::move(*m)));
+        if (finds)
+            say("find " + state.doc.find.query);
+        return task;
     }
     if (std::holds_alternative<Save>(message)) {
         std::ofstream out(state.doc.path, std::ios::binary | std::ios::trunc);
@@ -110,6 +115,11 @@ int main(int argc, char** argv)
                 auto const* key = std::get_if<kit::core::keyboard::KeyPressed>(&e);
                 if (key && is_ctrl(*key, "s"))
                     return Save {};
+                if (key && is_ctrl(*key, "f")) {
+                    note::NoteMessage find { note::NoteMessage::Tag::Find };
+                    find.find.kind = note::FindMessage::Kind::Open;
+                    return Message(std::move(find));
+                }
                 if (key && is_ctrl(*key, "q"))
                     return Quit {};
                 return std::nullopt;

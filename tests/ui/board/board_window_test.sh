@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Shows a board note in a real X window under Xvfb, drags a card to another column,
-# drags a column, opens a card's panel and closes it again with xdotool, checks the
-# note's Markdown after each, and keeps screenshots in $TOVRA_SCREENSHOTS (default: a
-# temporary folder, printed). Arguments: the board window program and the screenshot
+# drags a column, opens a card's panel, types its title fast and closes it again with
+# xdotool, checks the note's Markdown after each, and keeps screenshots in
+# $TOVRA_SCREENSHOTS (default: a temporary folder, printed). Arguments: the board window program and the screenshot
 # program. Exit 77 skips when the tools are missing.
 set -euo pipefail
 grab="$2"
@@ -43,6 +43,16 @@ sleep 0.5
 xdotool mousemove --window "$window" 200 130 click 1
 wait_for "action 5 .*"
 shot panel
+# The title in the panel, typed over as fast as xdotool types, with the pointer moving
+# over the board meanwhile: every key lands, in order, with the space between words.
+xdotool mousemove --window "$window" 400 86 click 1
+sleep 0.3
+xdotool key ctrl+a
+xdotool type --delay 15 -- "Send invites"
+xdotool mousemove --window "$window" 900 500
+xdotool type --delay 15 -- " now"
+wait_for "title .*- \\[ \\] Send invites now\\\\n  - \\[x\\] outline.*"
+shot title-typed
 xdotool mousemove --window "$window" 950 600 click 1
 sleep 0.3
 shot closed
