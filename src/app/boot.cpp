@@ -3,6 +3,7 @@
 #include "app/messages/noop.hpp"
 #include "app/settings_view.hpp"
 #include "keymap/file.hpp"
+#include "library/dates.hpp"
 #include "keymap/keymap.hpp"
 #include "mindmap/file.hpp"
 #include "storage/storage.hpp"
@@ -69,6 +70,7 @@ void set_process_values(library::settings::Settings const& settings)
     theme::CURRENT = settings.theme < theme::COUNT ? settings.theme : 0;
     mindmap::set_default_node_shape(settings.node_shape);
     mindmap::set_default_line_style(settings.line_style);
+    library::dates::set_week_start(settings.week_start);
 }
 
 struct Restored {

@@ -2,6 +2,7 @@
 #include "app/command/handlers.hpp"
 #include "app/dispatch/dispatch.hpp"
 #include "app/command_palette/app.hpp"
+#include "app/todos/writing.hpp"
 
 namespace app {
 
@@ -17,9 +18,9 @@ Task App::update(Message message)
     // Bursts of these change nothing that the refresh derives.
     if (kind == MessageKind::ModifiersChanged || kind == MessageKind::Tick)
         return task;
-    // The pending todo joins this refresh with the Todos view.
     refresh_unsaved_paths();
     trail::refresh(*this);
+    todos::refresh_todo_being_written(*this);
     refresh_sidebar(std::chrono::steady_clock::now());
     command_palette::refresh(*this);
     return task;

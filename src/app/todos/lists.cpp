@@ -111,7 +111,8 @@ std::string location(Path const& path, Notebooks const& notebooks)
 
 std::optional<Path> scope_of(TodoIndex const& index, std::optional<Path> const& picked)
 {
-    if (picked && index.scan(*picked))
+    // A note whose scan no longer has a todo no longer narrows the lists.
+    if (picked && std::ranges::any_of(index.notes_with_todos, [&](NoteTodos const& file) { return base::paths::same(file.path, *picked); }))
         return picked;
     return std::nullopt;
 }

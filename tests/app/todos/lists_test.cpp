@@ -181,6 +181,9 @@ TEST(TodoLists, CountLineAndNotePickList)
     EXPECT_EQ(labels, (std::vector<std::string> { "All Notes", "Ideas – a", "Ideas – b", "Unique" }));
     EXPECT_EQ(app::todos::scope_of(index, Path("/n/Unique.md")), Path("/n/Unique.md"));
     EXPECT_EQ(app::todos::scope_of(index, Path("/n/Gone.md")), std::nullopt);
+    // Its checklist removed, the note is still scanned but no longer narrows the lists.
+    index.files.insert_or_assign(Path("/n/Emptied.md"), app::FileScan::of({}));
+    EXPECT_EQ(app::todos::scope_of(index, Path("/n/Emptied.md")), std::nullopt);
 }
 
 TEST(TodoLists, TheHintWithoutTodosAndNoMatchOnlyWhenSomethingNarrows)

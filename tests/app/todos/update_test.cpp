@@ -7,6 +7,8 @@
 #include "app/opening/results.hpp"
 #include "app/todos/remind.hpp"
 #include "app/todos/update.hpp"
+#include "app/messages/pane.hpp"
+#include "note/message.hpp"
 #include "../app_driver.hpp"
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
@@ -143,6 +145,26 @@ TEST_F(TodosUpdateTest, OpenNotePutsTheCaretAtTheTodoAndAHeaderClearsThePendingO
     app.pending_todo = App::PendingTodo { note, first, 0 };
     (void)run(app::todos::update(app, first, TodosMessage { TodosMessage::OpenNote { note, std::nullopt } }));
     EXPECT_FALSE(app.pending_todo);
+}
+
+TEST_F(TodosUpdateTest, TheTodoBeingWrittenStaysOutOfTheListsWhileTheCaretIsInIt)
+{
+    // The second item was empty when the caret entered it; the scan read it while typed.
+    index_note("- [ ] Milk\n- [ ] \n", "- [ ] Milk\n- [ ] Alpha ta\n");
+    (void)open_note();
+    auto to_note = [&](note::NoteMessage message) { (void)run(app.update(app::Message(app::msg::Pane { first, {}, std::make_shared<note::NoteMessage>(std::move(message)) }))); };
+    auto caret_in = [&](std::uint64_t block) {
+        auto select = note::NoteMessage::of(note::NoteMessage::Tag::Select);
+        select.selection = note::doc::DocSelection::at({ block, 0 });
+        to_note(std::move(select));
+    };
+    to_note(note::NoteMessage::with_flag(note::NoteMessage::Tag::FocusChanged, true));
+    auto const typed = indexed(1);
+    caret_in(1);
+    EXPECT_FALSE(app.todo_index.is_open(note, typed.mark, false)) << "held out while written";
+    EXPECT_TRUE(app.todo_index.is_open(note, indexed(0).mark, false));
+    caret_in(0);
+    EXPECT_TRUE(app.todo_index.is_open(note, typed.mark, false)) << "listed once the caret left it";
 }
 
 TEST_F(TodosUpdateTest, ShowTodosReplacesTheChooserAndKeepsThePanesFilters)
