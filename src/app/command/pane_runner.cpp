@@ -268,6 +268,11 @@ Task run_in_pane(App& app, PaneAddress address, MapMessage message)
     auto const* find_event = std::get_if<MapMessage::Find>(&message.value);
     if (pane->view && (command || find_event))
         return Task::none();
+    // The canvas tells its size only when it changes; the pane keeps it, so a map
+    // opened into the pane later is fitted at once.
+    if (auto const* canvas = std::get_if<MapMessage::Canvas>(&message.value))
+        if (auto const* resized = std::get_if<mindmap::MapCanvasEvent::Resized>(&canvas->event.value))
+            pane->viewport = { resized->width, resized->height };
     bool const input = is_input(message);
     if (!pane->note) {
         if (input && (pane->view || pane->new_pane || pane->chooser))

@@ -9,6 +9,7 @@
 #include "library/link_rewrites.hpp"
 #include "mindmap/editor/linked_note.hpp"
 #include "note/relative_links.hpp"
+#include "unicode/case.hpp"
 #include "unicode/utf8.hpp"
 
 #include <algorithm>
@@ -55,12 +56,6 @@ app::Task links_rewritten(kit::core::Task<library::DoneResult> task)
             return app::msg::NoteLinksUpdated { base::Err { std::move(result).error() } };
         return app::msg::NoteLinksUpdated { std::monostate {} };
     });
-}
-
-std::string lower(std::string text)
-{
-    std::ranges::transform(text, text.begin(), [](unsigned char c) { return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c); });
-    return text;
 }
 
 // The notes of the notebook the entry moved in, where each lies now and where it
@@ -114,7 +109,7 @@ app::Task on_note_moved(app::App& app, Path const& old_path, Path const& new_pat
         // Kept maps too: their next save would otherwise hold the old links.
         for (auto& kept : app.kept_maps)
             follow(kept);
-        auto const name = lower(old_stem);
+        auto const name = unicode::to_lower(old_stem);
         for (auto const& [file, scan] : app.todo_index.files) {
             if (std::ranges::find(scan.link_names, name) == scan.link_names.end() || base::paths::same(file, old_path))
                 continue;
@@ -132,6 +127,8 @@ app::Task on_note_moved(app::App& app, Path const& old_path, Path const& new_pat
     if (app.library && !base::paths::same(old_path, new_path))
         if (auto notes = notes_after_move(app, old_path, new_path); !notes.empty())
             tasks.push_back(links_rewritten(library::follow_relative_links(std::move(notes), { old_path, new_path })));
+    // The open documents, favourites and recent entries follow the file, whatever it is.
+    tasks.push_back(app.follow_moved_path(old_path, new_path));
     tasks.push_back(app.load_notebooks());
     return app::Task::batch(std::move(tasks));
 }
@@ -198,9 +195,14 @@ void open_tab_centred(app::Pane& pane, Map map, std::optional<app::Path> path, s
     pane = app::Pane::of_map(std::move(map), std::move(path), known);
     pane.viewport = viewport;
     pane.scale = scale;
+    fit_to_pane(pane);
+}
+
+void fit_to_pane(app::Pane& pane)
+{
     auto& camera = pane.map.camera;
-    camera.viewport_width = viewport.width;
-    camera.viewport_height = viewport.height;
+    camera.viewport_width = pane.viewport.width;
+    camera.viewport_height = pane.viewport.height;
     // Without a viewport the first resize of the canvas places the camera.
     if (auto fit = pane.map.zoom_to_fit()) {
         camera.x = fit->x;

@@ -106,7 +106,8 @@ Task App::document_moved(PaneAddress address, Path old_path, bool close, Path ne
     forget_kept_under(old_path);
     if (close)
         return split::close_tab(*this, address);
-    return open_path(address, std::move(new_path));
+    auto open = open_path(address, std::move(new_path));
+    return Task::batch(std::move(open), load_notebooks());
 }
 
 Task App::window_closed(WindowId id)
@@ -118,6 +119,8 @@ Task App::window_closed(WindowId id)
         focused_window.reset();
     if (last_focused_window == id)
         last_focused_window = windows.empty() ? std::nullopt : std::optional(windows.begin()->first);
+    if (pending_start_pane && pending_start_pane->window == id)
+        pending_start_pane.reset();
     if (!windows.empty())
         return Task::none();
     // What waits for the next tick is written now: there is no next tick.

@@ -2,6 +2,7 @@
 // tasks, and what a loaded note or map does to the pane that waited for it.
 
 #include "app/app.hpp"
+#include "app/dispatch/maps.hpp"
 #include "app/command/run.hpp"
 #include "app/document/document.hpp"
 #include "app/messages/map_opened.hpp"
@@ -178,6 +179,9 @@ Task App::install_map(PaneAddress address, Pane loaded)
     target->new_pane = false;
     target->viewport = viewport;
     target->scale = scale;
+    // A map just read has no view yet; one kept from another pane keeps its own.
+    if (!target->map.camera.has_viewport())
+        mindmap::fit_to_pane(*target);
     apply_pending_reveal(address, path);
     return document::recent_and_save(*this, path);
 }
@@ -188,17 +192,8 @@ void App::apply_pending_reveal(PaneAddress address, Path const& path)
         return;
     auto key = pending_reveal->key;
     pending_reveal.reset();
-    auto* target = pane(address);
-    if (!target)
-        return;
-    auto node = target->map.map.find_by_key(key);
-    if (!node)
-        return;
-    target->map.commit_rename();
-    if (!target->map.map.is_live(*node))
-        return;
-    target->map.select_only(*node);
-    target->map.reveal_node(*node);
+    if (auto* target = pane(address))
+        target->select_and_reveal_node(key);
 }
 
 void App::show_pane_map(PaneAddress address)

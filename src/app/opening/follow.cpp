@@ -40,6 +40,20 @@ bool follow_all(std::vector<Path>& paths, Path const& from, Path const& to)
     return changed;
 }
 
+bool follow_recent(std::vector<library::settings::Recent>& recent, Path const& from, Path const& to)
+{
+    bool changed = false;
+    for (auto& entry : recent)
+        changed = follow(entry.path, from, to) || changed;
+    // A path now named twice keeps its first, newer entry.
+    std::vector<library::settings::Recent> kept;
+    for (auto& entry : recent)
+        if (std::none_of(kept.begin(), kept.end(), [&](auto const& k) { return base::paths::same(k.path, entry.path); }))
+            kept.push_back(std::move(entry));
+    recent = std::move(kept);
+    return changed;
+}
+
 bool follow_folded(std::set<Path, library::settings::PathLess>& folded, Path const& from, Path const& to)
 {
     std::vector<Path> followed;
@@ -70,8 +84,9 @@ Task App::follow_moved_path(Path const& from, Path const& to)
     for (auto& kept : kept_maps)
         if (kept.map.path)
             follow(*kept.map.path, from, to);
-    // The recent list keeps the old names on purpose: it records what was opened.
-    bool changed = follow_folded(settings.folded, from, to);
+    // A recent document keeps its place in the list under its new name.
+    bool changed = follow_recent(settings.recent, from, to);
+    changed = follow_folded(settings.folded, from, to) || changed;
     changed = follow_all(settings.journals, from, to) || changed;
     changed = follow_all(settings.favorites, from, to) || changed;
     return changed ? save_settings() : Task::none();

@@ -98,9 +98,11 @@ TEST_F(DispatchFixture, ClosingTheLastWindowEndsTheProgram)
     // Asked twice while closing: one close.
     EXPECT_TRUE(send(app::msg::WindowCloseRequested { first.window }).is_empty());
     (void)send(app::msg::WindowFocused { first.window });
+    app.pending_start_pane = first;
     auto closed = send(app::msg::WindowClosed { first.window });
     EXPECT_EQ(closed.count<task::Exit>(), 0u);
     EXPECT_EQ(app.last_focused_window, other.window);
+    EXPECT_FALSE(app.pending_start_pane) << "no start pane waits in a closed window";
     EXPECT_EQ(send(app::msg::WindowClosed { other.window }).count<task::Exit>(), 1u);
     EXPECT_TRUE(app.windows.empty());
 }

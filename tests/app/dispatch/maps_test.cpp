@@ -8,10 +8,12 @@
 #include "../app_driver.hpp"
 #include "note/message.hpp"
 #include "library/tree.hpp"
+#include "mindmap/editor/message.hpp"
 #include "mindmap/file.hpp"
 #include "mindmap/writer.hpp"
 #include "../../support/files.hpp"
 #include "../../support/temp_dir.hpp"
+#include "unicode/case.hpp"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +115,27 @@ TEST_F(MapHandlersFixture, ANoteRenamedIsFollowedByTheLinksThatNamedIt)
     EXPECT_EQ(app.kept_maps[0].map.revision, revision);
 }
 
+// The index lowers names with the full Unicode case mapping; the rename must find
+// them under the same rule.
+TEST_F(MapHandlersFixture, ANoteNamedWithACapitalOutsideAsciiIsFollowed)
+{
+    for (std::string const old_name : { "Über", "Élan" }) {
+        SCOPED_TRACE(old_name);
+        auto const folder = dir / "case";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        test::write_file(folder / (old_name + ".md"), "# " + old_name + "\n");
+        test::write_file(folder / "b.md", "See [[" + old_name + "]].\n");
+        write_map(folder / "Closed.tovra", "Closed", old_name.c_str());
+        read_notebook({ { folder / "b.md", { unicode::to_lower(old_name) } }, { folder / "Closed.tovra", { unicode::to_lower(old_name) } } });
+
+        std::filesystem::rename(folder / (old_name + ".md"), folder / "Neu.md");
+        (void)run(mindmap::on_note_moved(app, folder / (old_name + ".md"), folder / "Neu.md"));
+        EXPECT_EQ(test::read_file(folder / "b.md"), "See [[Neu]].\n");
+        EXPECT_EQ(link_on_disk(folder / "Closed.tovra"), "Neu");
+    }
+}
+
 TEST_F(MapHandlersFixture, AMapForANewWindow)
 {
     write_map(dir / "Plans.tovra", "Plans", "Ideas");
@@ -134,6 +157,41 @@ TEST_F(MapHandlersFixture, AMapForANewWindow)
     auto const& moved = app.windows.rbegin()->second.active_tab().focused_pane();
     EXPECT_EQ(moved.map.map.text_of(moved.map.map.main_topic()), "Changed");
     EXPECT_TRUE(moved.map.has_unsaved_changes());
+}
+
+// The canvas tells its size once; a map opened later into the same pane is fitted
+// to it at once.
+TEST_F(MapHandlersFixture, AMapOpenedIntoAShownPaneIsFittedAndAFoundNodeComesAtFullSize)
+{
+    auto big = mindmap::Map::from_main_topic("Big map");
+    for (int i = 0; i < 80; ++i) {
+        auto child = big.add_node("A node with a long text " + std::to_string(i), mindmap::Side::Right);
+        big.attach(child, big.main_topic(), std::nullopt, big.side_for_new_child(big.main_topic()));
+    }
+    test::write_file(dir / "Big map.tovra", mindmap::serialize_map(big));
+    write_map(dir / "Plans.tovra", "Plans", "Ideas");
+    (void)run(app.open_path(first, dir / "Plans.tovra"));
+    mindmap::MapMessage resized { mindmap::MapMessage::Canvas { { mindmap::MapCanvasEvent::Resized { 800, 600 } } } };
+    (void)run(app.update(app::Message(app::msg::Pane { first, std::make_shared<mindmap::MapMessage>(std::move(resized)) })));
+
+    (void)run(app.open_path(first, dir / "Big map.tovra"));
+    auto const& camera = pane().map.camera;
+    EXPECT_EQ(camera.viewport_width, 800);
+    EXPECT_EQ(camera.viewport_height, 600);
+    EXPECT_LT(camera.zoom, 1.0f) << "fitted, not at 100 %";
+    auto const fit = pane().map.zoom_to_fit();
+    ASSERT_TRUE(fit);
+    EXPECT_EQ(camera.zoom, fit->zoom);
+    ASSERT_LT(fit->zoom, 0.6f);
+
+    // A node of it found while no pane shows the map: selected, and shown at 100 %.
+    (void)run(app.open_path(first, dir / "Plans.tovra"));
+    auto const& wanted = big.node(big.node(big.main_topic()).children[40]);
+    (void)run(mindmap::reveal_node_by_key(app, first, dir / "Big map.tovra", wanted.key));
+    auto const& shown = pane().map;
+    ASSERT_TRUE(shown.focused);
+    EXPECT_EQ(shown.map.text_of(*shown.focused), wanted.text);
+    EXPECT_EQ(shown.camera.base().zoom, 1.0f);
 }
 
 TEST_F(MapHandlersFixture, NewMindMap)

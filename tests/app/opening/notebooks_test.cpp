@@ -187,7 +187,7 @@ std::size_t blocking_jobs(app::Task task)
     return test::TaskProbe(std::move(task)).count<kit::core::task::Blocking>();
 }
 
-TEST_F(NotebookFixture, AFolderRenamedOutsideIsFollowedByDocumentsAndSettingsButNotTheRecentList)
+TEST_F(NotebookFixture, AFolderRenamedOutsideIsFollowedByDocumentsSettingsAndTheRecentList)
 {
     auto note = notebook / "Sub" / "inner.md";
     test::write_file(note, "# Inner\n");
@@ -197,17 +197,30 @@ TEST_F(NotebookFixture, AFolderRenamedOutsideIsFollowedByDocumentsAndSettingsBut
     app.settings.folded = { notebook / "Sub" / "Deeper", notebook / "Other" };
     app.settings.favorites = { note, notebook / "Other" / "x.md" };
     app.settings.journals = { notebook / "Sub" };
-    app.settings.recent = { { note, {} } };
+    // The moved note was opened last; its new path was opened before under that name.
+    app.settings.recent = { { note, {} }, { moved / "inner.md", {} }, { notebook / "top.md", {} } };
 
-    EXPECT_EQ(blocking_jobs(app.follow_moved_path(notebook / "Sub", moved)), 1u) << "one save for the favourite and the journal";
+    EXPECT_EQ(blocking_jobs(app.follow_moved_path(notebook / "Sub", moved)), 1u) << "one save for the favourite, the journal and the recent entry";
     EXPECT_EQ(pane().note->path, moved / "inner.md");
     EXPECT_TRUE(app.settings.folded.contains(moved / "Deeper"));
     EXPECT_TRUE(app.settings.folded.contains(notebook / "Other"));
     EXPECT_EQ(app.settings.favorites, (std::vector<Path> { moved / "inner.md", notebook / "Other" / "x.md" }));
     EXPECT_EQ(app.settings.journals, std::vector<Path> { moved });
-    EXPECT_EQ(app.settings.recent.front().path, note);
+    ASSERT_EQ(app.settings.recent.size(), 2u) << "one entry per path, the newer kept";
+    EXPECT_EQ(app.settings.recent[0].path, moved / "inner.md");
+    EXPECT_EQ(app.settings.recent[1].path, notebook / "top.md");
 
     EXPECT_EQ(blocking_jobs(app.follow_moved_path(dir / "Nowhere", dir / "Else")), 0u) << "nothing remembers it";
+}
+
+TEST_F(NotebookFixture, ANoteSavedUnderAnotherNameOpensThereAndTheNotebookIsReadAgain)
+{
+    auto note = notebook / "old.md";
+    test::write_file(note, "# Same text\n");
+    (void)run(app.open_path(first, note));
+    test::write_file(notebook / "new.md", "# Same text\n");
+    EXPECT_EQ(blocking_jobs(app.document_moved(first, note, false, notebook / "new.md")), 1u) << "the notebook read; the note is read by a task of its own kind";
+    EXPECT_FALSE(pane().note) << "the old note left the pane";
 }
 
 TEST_F(NotebookFixture, ANoteRenamedBehindTheAppsBackStaysOpenUnderItsNewName)
