@@ -114,6 +114,11 @@ void rank_matches(FilterList& list, std::string_view query)
         auto const& entries = *list.entries;
         for (std::size_t i = 0; i < entries.size(); ++i) {
             auto result = fuzzy_score(chars, entries[i].key);
+            if (!entries[i].label_key.empty()) {
+                auto by_label = fuzzy_score(chars, entries[i].label_key);
+                if (by_label.matched && (!result.matched || by_label.score > result.score))
+                    result = by_label;
+            }
             if (result.matched)
                 matches.push_back({ result.score, i });
             exact = exact || entries[i].key == search;

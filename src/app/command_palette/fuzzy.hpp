@@ -35,6 +35,11 @@ struct FilterEntry {
     std::string title;
     // What the query is matched against: the title in lower case.
     std::string key;
+    // The text shown beside the title that tells entries of one title apart (a
+    // document's folder); the query matches it too, lower-cased in `label_key`.
+    std::string label {};
+    std::string label_key {};
+    std::uint8_t kind { 0 }; // of a document: 0 a map, 1 a note
 };
 
 struct FilterRow {

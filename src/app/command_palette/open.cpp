@@ -14,10 +14,7 @@ namespace command_palette {
 
 sidebar::BoardLookup board_lookup(App const& app)
 {
-    return [&app](Path const& path) {
-        auto const* scan = app.todo_index.scan(path);
-        return scan && scan->board;
-    };
+    return [&app](Path const& path) { return app.todo_index.is_board(path); };
 }
 
 namespace {

@@ -23,6 +23,12 @@ FileScan const* TodoIndex::scan(library::Path const& path) const
     return found == files.end() ? nullptr : &found->second;
 }
 
+bool TodoIndex::is_board(library::Path const& path) const
+{
+    auto const* found = scan(path);
+    return found && found->board;
+}
+
 bool TodoIndex::is_open(library::Path const& note, std::size_t mark, bool checked) const
 {
     auto held_out = todo_held_out && todo_held_out->second == mark && base::paths::same(todo_held_out->first, note);

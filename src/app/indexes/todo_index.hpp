@@ -125,6 +125,8 @@ struct TodoIndex {
     Built built;
 
     FileScan const* scan(library::Path const& path) const;
+    // A note whose front matter shows it as a board.
+    bool is_board(library::Path const& path) const;
     // An unchecked todo is open unless it is held out; a checked one only while it was
     // checked a moment ago (and is not held out).
     bool is_open(library::Path const& note, std::size_t mark, bool checked) const;

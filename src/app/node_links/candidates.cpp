@@ -91,6 +91,12 @@ NoteLinkChoices note_link_choices(std::vector<SharedNotebook> const& notebooks)
     return choices;
 }
 
+command_palette::FilterEntry filter_entry(LinkCandidate candidate)
+{
+    auto label_key = unicode::to_lower(candidate.label);
+    return { std::move(candidate.name), std::move(candidate.name_lower), std::move(candidate.label), std::move(label_key), candidate.kind };
+}
+
 std::optional<LinkCandidate> next_link_candidate(CandidateWalk& walk)
 {
     while (walk.next < walk.files.size()) {
@@ -113,7 +119,7 @@ void link_candidates(App& app, PaneAddress address)
     CandidateWalk walk { all_files(notebooks), 0, pane->note ? std::optional(pane->note->path) : std::nullopt, notebooks, notebooks.size() >= 2 };
     auto entries = std::make_shared<std::vector<command_palette::FilterEntry>>();
     while (auto c = next_link_candidate(walk))
-        entries->push_back({ std::move(c->name), std::move(c->name_lower) });
+        entries->push_back(filter_entry(std::move(*c)));
     if (!pane->note || !pane->note->link_picker)
         return;
     auto& list = pane->note->link_picker->list;

@@ -48,7 +48,7 @@ Task link_to_note(App& app, PaneAddress address)
         return Task::none();
     auto entries = std::make_shared<std::vector<command_palette::FilterEntry>>();
     for (auto& c : choices.candidates)
-        entries->push_back({ std::move(c.name), std::move(c.name_lower) });
+        entries->push_back(filter_entry(std::move(c)));
     auto links = std::make_shared<std::vector<std::string> const>(std::move(choices.links));
     return split::pane_stream_task(pane->map.open_link_picker(*pane->map.focused, std::move(entries), std::move(links)), address);
 }
@@ -141,11 +141,11 @@ Task on_node_note_created(App& app, PaneAddress address, std::uint64_t document,
     if (result.has_error())
         return App::report_error("Could not create the note", result.error());
     auto const& path = result.value();
+    // The link goes only into the map it was made from; the note opens in any case.
     auto* pane = app.pane(address);
-    if (!pane || pane->map.document_id != document)
-        return app.load_notebooks();
-    if (auto node = pane->map.map.find_by_key(key))
-        pane->map.set_note_links({ *node }, sidebar::file_stem(path));
+    if (pane && pane->map.document_id == document)
+        if (auto node = pane->map.map.find_by_key(key))
+            pane->map.set_note_links({ *node }, sidebar::file_stem(path));
     return Task::batch(app.open_path(address, path), app.load_notebooks());
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/opening/library_model.hpp"
 #include "app/document/loaded.hpp"
+#include "app/command_palette/fuzzy.hpp"
 #include "app/message.hpp"
 #include "app/split/pane_address.hpp"
 #include "library/settings.hpp"
@@ -42,6 +43,10 @@ struct LinkCandidate {
 
     bool operator==(LinkCandidate const&) const = default;
 };
+
+// A picker's row for the candidate: its name, its label beside it and its kind's icon;
+// the query matches the label too.
+command_palette::FilterEntry filter_entry(LinkCandidate candidate);
 
 // The folder of a document within its open notebook, after the notebook folder's own
 // name when `with_notebook_name`; empty outside every open notebook.

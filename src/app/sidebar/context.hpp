@@ -38,8 +38,6 @@ struct SidebarContext {
     TodoIndex const& todos;
     // Documents with unsaved changes.
     std::vector<Path> unsaved {};
-    // Notes shown as boards.
-    std::vector<Path> boards {};
     LibraryModel const* library { nullptr };
     // The document of the window's focused pane, and the folder that holds it.
     std::optional<Path> active {};
@@ -55,7 +53,7 @@ struct SidebarContext {
     }
     bool is_active(Path const& path) const { return active && base::paths::same(*active, path); }
     bool is_unsaved(Path const& path) const;
-    bool is_board(Path const& path) const;
+    bool is_board(Path const& path) const { return todos.is_board(path); }
 };
 
 inline kit::AnyMessage publish(SidebarMessage message)

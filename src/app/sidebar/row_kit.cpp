@@ -130,7 +130,6 @@ kit::Element tree_file_row(SidebarContext const& ctx, FileEntry const& entry, st
     return mouse_area(std::move(framed))
         .on_press(publish(SidebarMessage { SidebarMessage::Press { path } }))
         .on_release(publish(SidebarMessage { SidebarMessage::ReleaseOnFile { path } }))
-        .on_double_click(publish(SidebarMessage { SidebarMessage::StartRename { path } }))
         .on_right_press(publish(SidebarMessage { SidebarMessage::ContextMenu { ContextMenuTarget::Kind::File, path } }))
         .on_enter(publish(SidebarMessage { SidebarMessage::HoverEnter { path, SidebarSection::Tree } }))
         .on_exit(publish(SidebarMessage { SidebarMessage::HoverExit { path, SidebarSection::Tree } }));
@@ -139,11 +138,6 @@ kit::Element tree_file_row(SidebarContext const& ctx, FileEntry const& entry, st
 bool SidebarContext::is_unsaved(Path const& path) const
 {
     return std::any_of(unsaved.begin(), unsaved.end(), [&](auto const& p) { return base::paths::same(p, path); });
-}
-
-bool SidebarContext::is_board(Path const& path) const
-{
-    return std::any_of(boards.begin(), boards.end(), [&](auto const& p) { return base::paths::same(p, path); });
 }
 
 }

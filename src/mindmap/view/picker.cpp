@@ -55,8 +55,14 @@ kit::Element picker_row(MapPicker const& picker, std::size_t index)
         label = fmt::format("{} “{}”", link ? "New Note" : "New Node", note::chars::trim(picker.list.query));
         icon = Icon::Plus;
     } else {
-        if (picker.list.entries && row_info.entry < picker.list.entries->size())
-            label = (*picker.list.entries)[row_info.entry].title;
+        if (picker.list.entries && row_info.entry < picker.list.entries->size()) {
+            auto const& entry = (*picker.list.entries)[row_info.entry];
+            label = entry.title;
+            if (link) {
+                secondary = entry.label;
+                icon = entry.kind == 0 ? Icon::MindMap : Icon::Note;
+            }
+        }
         if (!link && row_info.entry < picker.parent_texts.size())
             secondary = picker.parent_texts[row_info.entry];
     }

@@ -143,9 +143,14 @@ std::optional<kit::Element> link_picker_view(doc::Doc const& doc)
     for (std::size_t i = first; i < last; ++i) {
         auto const& r = list.rows[i];
         bool const is_new = r.kind == app::command_palette::FilterRow::Kind::Query;
-        Icon const icon = is_new ? Icon::Plus : Icon::Note;
-        std::string title = is_new ? "New Note \u201c" + std::string(chars::trim(list.query)) + "\u201d" : (*list.entries)[r.entry].title;
-        auto content = row(glyph_box(icon_glyph(icon, icons::tint(icon).value_or(role(ColorRole::Muted)))), row_title(std::move(title))).spacing(8).width(kit::Fill).align_y(kit::Alignment::Center);
+        auto const* entry = is_new ? nullptr : &(*list.entries)[r.entry];
+        Icon const icon = is_new ? Icon::Plus : entry->kind == 0 ? Icon::MindMap : Icon::Note;
+        std::string title = is_new ? "New Note \u201c" + std::string(chars::trim(list.query)) + "\u201d" : entry->title;
+        auto content = row(glyph_box(icon_glyph(icon, icons::tint(icon).value_or(role(ColorRole::Muted)))), row_title(std::move(title)),
+            row_hint(is_new ? std::string() : entry->label))
+                           .spacing(8)
+                           .width(kit::Fill)
+                           .align_y(kit::Alignment::Center);
         rows.push_back(menu_row(std::move(content), i == list.selected, message(picker_message({ PickerMessage::Kind::Choose, {}, i }))));
     }
     if (list.rows.empty())

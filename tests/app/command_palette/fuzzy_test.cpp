@@ -116,3 +116,14 @@ TEST(CommandPaletteRankMatches, QueryRowOnlyWhenNoKeyIsExactlyTheText)
     rank_matches(list, "Ünïcode");
     EXPECT_EQ(list.rows, (std::vector<FilterRow> { FilterRow::query() }));
 }
+
+TEST(CommandPaletteRankMatches, TheLabelTellsEntriesOfOneTitleApart)
+{
+    FilterList list;
+    list.entries = std::make_shared<std::vector<FilterEntry> const>(std::vector<FilterEntry> {
+        { "Plan", "plan", "Work", "work", 1 }, { "Plan", "plan", "Home", "home", 1 }, { "Ideas", "ideas", "Work", "work", 1 } });
+    rank_matches(list, "home");
+    EXPECT_EQ(list.rows, (std::vector<FilterRow> { FilterRow::item(1), FilterRow::query() }));
+    rank_matches(list, "plan");
+    EXPECT_EQ(list.rows, (std::vector<FilterRow> { FilterRow::item(0), FilterRow::item(1) })) << "a title match needs no new row";
+}

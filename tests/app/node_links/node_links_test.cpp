@@ -86,7 +86,7 @@ TEST_F(NodeLinksTest, LabelsCarryTheNotebookFolderNameWhenSeveralAreOpen)
 
 TEST_F(NodeLinksTest, TheNotesLinkPickerListsMapsAndNotesButNeverItself)
 {
-    auto notes = notebook("Notes", { "Self.md", "Other.md", "Map.tovra" });
+    auto notes = notebook("Notes", { "Self.md", "Other.md", "Map.tovra", "Work/Plan.md", "Home/Plan.md" });
     read_notebooks();
     (void)run(app.open_path(first, notes / "Self.md"));
     ASSERT_TRUE(pane().note);
@@ -96,9 +96,9 @@ TEST_F(NodeLinksTest, TheNotesLinkPickerListsMapsAndNotesButNeverItself)
     ASSERT_TRUE(doc.link_picker);
     std::vector<std::string> names;
     for (auto const& e : *doc.link_picker->list.entries)
-        names.push_back(e.title);
+        names.push_back(e.title + (e.kind == 0 ? " (map) " : " (note) ") + e.label);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string> { "Map", "Other" }));
+    EXPECT_EQ(names, (std::vector<std::string> { "Map (map) ", "Other (note) ", "Plan (note) Home", "Plan (note) Work" }));
 }
 
 TEST_F(NodeLinksTest, ANoteFromANodeOfAnUnsavedMapLandsInThePanesNotebook)
@@ -118,6 +118,20 @@ TEST_F(NodeLinksTest, ANoteFromANodeOfAnUnsavedMapLandsInThePanesNotebook)
     EXPECT_EQ(pane().note->path.filename(), "Start.md");
     // With a note over the map the commands are not the node links'.
     EXPECT_FALSE(app::node_links::run_command(app, first, app::command::Command::of(app::command::Kind::LinkToNote)));
+}
+
+TEST_F(NodeLinksTest, ANoteMadeFromANodeOpensEvenWhenThePaneMovedOn)
+{
+    auto notes = notebook("Notes", { "Made.md", "Other.tovra" });
+    read_notebooks();
+    auto const made_for = pane().map.document_id;
+    auto const key = pane().map.map.node(pane().map.map.main_topic()).key;
+    (void)run(app.open_path(first, notes / "Other.tovra"));
+    ASSERT_NE(pane().map.document_id, made_for);
+    (void)run(app::node_links::on_node_note_created(app, first, made_for, key, notes / "Made.md"));
+    ASSERT_TRUE(pane().note);
+    EXPECT_EQ(pane().note->path, notes / "Made.md");
+    EXPECT_FALSE(pane().map.map.node(pane().map.map.main_topic()).note) << "the other map gets no link";
 }
 
 TEST_F(NodeLinksTest, WikiLinksThatNameNothingMakeTheirNoteInsideTheNotebook)

@@ -1,5 +1,6 @@
 #include "app/sidebar/view.hpp"
 
+#include "app/sidebar/rows.hpp"
 #include "fixture.hpp"
 #include "kit/gui.hpp"
 #include "kit/simulator.hpp"
@@ -85,16 +86,17 @@ TEST_F(Sidebar, FoldersComeFirstAtTheTopAndKeepTheirOrderInside)
     EXPECT_EQ(rows, (std::vector<std::string> { "fold /n", "fold /n/f", "/n/f/b.md", "fold /n/f/g", "/n/f/g/c.md", "/n/a.md", "/n/d.tovra" }));
 }
 
-TEST_F(Sidebar, AFileRowPressesReleasesAndRenamesOnADoubleClick)
+// F2 and the context menu rename; a double click is two presses and nothing more.
+TEST_F(Sidebar, AFileRowPressesAndReleasesAndADoubleClickStartsNoRename)
 {
     auto messages = click_at(ROW * 5);
     EXPECT_EQ(of<SidebarMessage::Press>(messages).size(), 1u);
     ASSERT_EQ(of<SidebarMessage::ReleaseOnFile>(messages).size(), 1u);
     EXPECT_EQ(*of<SidebarMessage::ReleaseOnFile>(messages)[0].path, "/n/a.md");
     sim.click({ 120, ROW * 5 + 12 });
-    auto renames = of<SidebarMessage::StartRename>(sim.take_messages());
-    ASSERT_EQ(renames.size(), 1u);
-    EXPECT_EQ(*renames[0].path, "/n/a.md");
+    auto second = sim.take_messages();
+    EXPECT_EQ(of<SidebarMessage::Press>(second).size(), 1u);
+    EXPECT_TRUE(of<SidebarMessage::StartRename>(second).empty());
 }
 
 TEST_F(Sidebar, FoldedFoldersAndNotebooksShowTheirHeaderOnly)
@@ -216,6 +218,20 @@ TEST_F(Sidebar, BeforeTheNotebooksAreReadFavoritesResolveByExtension)
     // Once read, a favourite the notebook does not list is gone: the tree begins at the top.
     loaded = true;
     EXPECT_EQ(pressed_at(0), "fold /n");
+}
+
+// The tree, Favorites and Recent all take their icons from the scans of the notes.
+TEST_F(Sidebar, ANoteShownAsABoardCarriesTheBoardIcon)
+{
+    auto board = app::FileScan::of({});
+    board.board = true;
+    todos.files.insert_or_assign(app::Path("/n/f/b.md"), std::move(board));
+    todos.files.insert_or_assign(app::Path("/n/a.md"), app::FileScan::of({}));
+    SidebarContext ctx { state, settings, recent, groups, todos };
+    using library::DocumentKind;
+    EXPECT_EQ(document_icon(ctx, "/n/f//b.md", DocumentKind::Note), Icon::Board);
+    EXPECT_EQ(document_icon(ctx, "/n/a.md", DocumentKind::Note), Icon::Note);
+    EXPECT_EQ(document_icon(ctx, "/n/d.tovra", DocumentKind::Map), Icon::MindMap);
 }
 
 }
