@@ -1,4 +1,5 @@
 #include "dialog.hpp"
+#include "known_folders.hpp"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -79,10 +80,25 @@ kit::core::task::Node confirm(std::string text, std::string caption, std::string
     });
 }
 
+namespace {
+
+// Where a dialog opens: the caller's folder, else the user's Documents, never the
+// process's working folder.
+QString start_folder(std::optional<Path> const& start)
+{
+    if (start && !start->empty())
+        return QString::fromStdString(start->string());
+    if (auto documents = platform::documents_folder())
+        return QString::fromStdString(documents->string());
+    return QString();
+}
+
+}
+
 kit::core::task::Node pick_file(std::string title, std::vector<Filter> filters, Answer answer)
 {
     return on_main_thread([=](Reply reply) {
-        auto* d = new QFileDialog(nullptr, QString::fromStdString(title), QString(), name_filters(filters));
+        auto* d = new QFileDialog(nullptr, QString::fromStdString(title), start_folder(std::nullopt), name_filters(filters));
         d->setFileMode(QFileDialog::ExistingFile);
         show_without_owner(d, [d, reply, answer](int result) { reply(answer(chosen_path(*d, result))); });
     });
@@ -91,7 +107,7 @@ kit::core::task::Node pick_file(std::string title, std::vector<Filter> filters, 
 kit::core::task::Node pick_files(std::string title, std::vector<Filter> filters, std::function<AnyMessage(std::vector<Path>)> answer)
 {
     return on_main_thread([=](Reply reply) {
-        auto* d = new QFileDialog(nullptr, QString::fromStdString(title), QString(), name_filters(filters));
+        auto* d = new QFileDialog(nullptr, QString::fromStdString(title), start_folder(std::nullopt), name_filters(filters));
         d->setFileMode(QFileDialog::ExistingFiles);
         show_without_owner(d, [d, reply, answer](int result) {
             std::vector<Path> chosen;
@@ -107,8 +123,7 @@ kit::core::task::Node pick_files(std::string title, std::vector<Filter> filters,
 kit::core::task::Node pick_folder(std::string title, std::optional<Path> start, Answer answer)
 {
     return on_main_thread([=](Reply reply) {
-        auto const folder = start && !start->empty() ? QString::fromStdString(start->string()) : QString();
-        auto* d = new QFileDialog(nullptr, QString::fromStdString(title), folder);
+        auto* d = new QFileDialog(nullptr, QString::fromStdString(title), start_folder(start));
         d->setFileMode(QFileDialog::Directory);
         d->setOption(QFileDialog::ShowDirsOnly);
         show_without_owner(d, [d, reply, answer](int result) { reply(answer(chosen_path(*d, result))); });
@@ -135,8 +150,9 @@ kit::core::task::Node pick_save_path(std::string title, Filter filter, std::stri
     return on_main_thread([=](Reply reply) {
         auto const ext = filter.extensions.front();
         auto const name = stem + "." + ext;
-        auto const folder = start && !start->empty() ? QString::fromStdString((*start / name).string()) : QString::fromStdString(name);
-        auto* d = new QFileDialog(nullptr, QString::fromStdString(title), folder, name_filters({ filter }));
+        auto const folder = start_folder(start);
+        auto const suggested = folder.isEmpty() ? QString::fromStdString(name) : folder + QStringLiteral("/") + QString::fromStdString(name);
+        auto* d = new QFileDialog(nullptr, QString::fromStdString(title), suggested, name_filters({ filter }));
         d->setAcceptMode(QFileDialog::AcceptSave);
         show_without_owner(d, [d, reply, answer, ext](int result) {
             auto chosen = chosen_path(*d, result);
@@ -165,9 +181,9 @@ kit::core::task::Node pick_note_save_path(std::string stem, std::optional<Path> 
     return pick_save_path("Save Note", { "Markdown note", { "md" } }, std::move(stem), std::move(start), std::move(answer));
 }
 
-kit::core::task::Node pick_map_save_path(std::string stem, Answer answer)
+kit::core::task::Node pick_map_save_path(std::string stem, std::optional<Path> start, Answer answer)
 {
-    return pick_save_path("Save Mind Map", { "Tovra mind map", { "tovra" } }, std::move(stem), std::nullopt, std::move(answer));
+    return pick_save_path("Save Mind Map", { "Tovra mind map", { "tovra" } }, std::move(stem), std::move(start), std::move(answer));
 }
 
 kit::core::task::Node pick_export_path(std::string title, Filter filter, std::string stem, Answer answer)

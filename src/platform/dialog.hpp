@@ -4,7 +4,8 @@
 
 // The system's own file and message dialogs. Each opens without an owner and without
 // blocking: the task shows it and its answer comes back as one message, so the event
-// loop never runs nested inside an update.
+// loop never runs nested inside an update. A dialog given no folder opens in the
+// user's Documents folder.
 
 #include "kit/core/task.hpp"
 #include "question.hpp"
@@ -46,7 +47,7 @@ kit::core::task::Node pick_folder(std::string title, std::optional<Path> start, 
 kit::core::task::Node pick_note_save_path(std::string stem, std::optional<Path> start, Answer answer);
 
 // A path to save a map to, always ending in ".tovra", asked the same way.
-kit::core::task::Node pick_map_save_path(std::string stem, Answer answer);
+kit::core::task::Node pick_map_save_path(std::string stem, std::optional<Path> start, Answer answer);
 // A path for an export, titled and filtered by its format, always ending in the
 // filter's one extension, asked the same way.
 kit::core::task::Node pick_export_path(std::string title, Filter filter, std::string stem, Answer answer);

@@ -45,9 +45,18 @@ std::optional<std::filesystem::path> documents_folder()
     std::ifstream in(config / "user-dirs.dirs");
     std::stringstream text;
     text << in.rdbuf();
-    if (auto found = documents_from_user_dirs(text.str(), home))
-        return found;
-    return std::filesystem::path(home) / "Documents";
+    return existing_documents(documents_from_user_dirs(text.str(), home), home);
+}
+
+std::filesystem::path existing_documents(std::optional<std::filesystem::path> const& configured, std::filesystem::path const& home)
+{
+    // A dialog started in a folder that does not exist cannot choose anything.
+    std::error_code error;
+    if (configured && std::filesystem::is_directory(*configured, error))
+        return *configured;
+    if (auto usual = home / "Documents"; std::filesystem::is_directory(usual, error))
+        return usual;
+    return home;
 }
 
 }

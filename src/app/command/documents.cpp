@@ -90,7 +90,8 @@ Task new_tab(App& app, WindowId window)
 
 Task open(std::optional<PaneAddress> target)
 {
-    return Task::from_node(dialog::pick_file("Open", { { "Mind map or Markdown note", { "tovra", "md" } } }, paths_chosen(target, false)));
+    dialog::Filter documents { "Mind map or Markdown note", { OPEN_EXTENSIONS.begin(), OPEN_EXTENSIONS.end() } };
+    return Task::from_node(dialog::pick_file("Open", { std::move(documents) }, paths_chosen(target, false)));
 }
 
 Task import(std::optional<PaneAddress> target, bool markdown)
@@ -127,7 +128,7 @@ Task save_map(App& app, mindmap::MapEditor& map)
         app.map_saves_waiting.insert(map.document_id);
         return Task::none();
     }
-    return document::save_map_as(map.save_request(false, in_a_notebook(app.settings, map.path)), std::nullopt);
+    return document::save_map_as(map.save_request(false, in_a_notebook(app.settings, map.path)), std::nullopt, app.notebook_for(std::nullopt));
 }
 
 }
@@ -149,7 +150,7 @@ Task save(App& app, PaneAddress target, bool save_as)
     if (!shows_own_map(*pane))
         return Task::none();
     if (save_as)
-        return document::save_map_as(pane->map.save_request(true, in_a_notebook(app.settings, pane->map.path)), std::nullopt);
+        return document::save_map_as(pane->map.save_request(true, in_a_notebook(app.settings, pane->map.path)), std::nullopt, app.notebook_for(target));
     return save_map(app, pane->map);
 }
 

@@ -9,7 +9,9 @@
 #include "library/local_clock.hpp"
 #include "library/settings.hpp"
 
+#include <array>
 #include <optional>
+#include <string_view>
 
 namespace app {
 
@@ -28,6 +30,8 @@ std::optional<Path> focused_path(App const& app, std::optional<PaneAddress> targ
 
 Task new_file(App& app, std::optional<PaneAddress> target);
 Task new_tab(App& app, WindowId window);
+// What the Open dialog offers: documents, and the outlines it opens as imports.
+inline constexpr std::array<std::string_view, 5> OPEN_EXTENSIONS { "tovra", "md", "opml", "mm", "xmind" };
 Task open(std::optional<PaneAddress> target);
 Task import(std::optional<PaneAddress> target, bool markdown);
 // The outline of the pane's note becomes a new map beside the note; nothing for a pane

@@ -46,7 +46,8 @@ Task map_load_task(PaneAddress address, Path path);
 Path with_map_extension(Path chosen);
 // Writes the map to its file, asking for a path first when it has none.
 // `for_close` names the pane whose close waits for the answer.
-Task save_map_as(mindmap::SaveRequest request, std::optional<PaneAddress> for_close);
+// A request without a path asks for one, starting in `folder`.
+Task save_map_as(mindmap::SaveRequest request, std::optional<PaneAddress> for_close, std::optional<Path> folder = std::nullopt);
 // Writes an untitled map into the folder under a name from its main topic.
 Task save_map_task(mindmap::SaveRequest request, Path folder, PaneAddress address);
 // Marks the note as being saved and starts writing its current text.

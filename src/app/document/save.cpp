@@ -4,6 +4,7 @@
 #include "app/app.hpp"
 #include "app/command/handlers.hpp"
 #include "app/document/document.hpp"
+#include "library/file_names.hpp"
 #include "app/messages/map_save_path_chosen.hpp"
 #include "app/messages/map_saved.hpp"
 #include "app/messages/map_saved_for_close.hpp"
@@ -45,11 +46,12 @@ Path with_map_extension(Path chosen)
     return chosen;
 }
 
-Task save_map_as(mindmap::SaveRequest request, std::optional<PaneAddress> for_close)
+Task save_map_as(mindmap::SaveRequest request, std::optional<PaneAddress> for_close, std::optional<Path> folder)
 {
     if (!request.path) {
         auto shared = std::make_shared<mindmap::SaveRequest>(std::move(request));
-        return Task::from_node(dialog::pick_map_save_path(shared->name, [shared, for_close](std::optional<Path> chosen) {
+        auto stem = library::file_name_from_title(shared->name);
+        return Task::from_node(dialog::pick_map_save_path(std::move(stem), std::move(folder), [shared, for_close](std::optional<Path> chosen) {
             return kit::core::AnyMessage(Message(msg::MapSavePathChosen { shared, for_close, std::move(chosen) }));
         }));
     }

@@ -130,18 +130,32 @@ Task App::move_entry(Path source, Path folder)
     });
 }
 
+namespace {
+
+// A draft only opens. A new file in a notebook also waits in the window's sidebar with
+// its name open for renaming until the notebook read lists it.
+Task new_file_made(App& app, PaneAddress address, FileResult<Path> result)
+{
+    if (result.has_error())
+        return App::report_error("Could not create the note", result.error());
+    auto path = std::move(result).value();
+    if (library::is_draft(path))
+        return app.open_path(address, std::move(path));
+    auto rename = app.start_sidebar_rename(address, path, false);
+    auto open = app.open_path(address, path);
+    return Task::batch(std::move(rename), std::move(open), app.load_notebooks());
+}
+
+}
+
 Task handle(App& app, msg::UntitledNoteCreated&& m)
 {
-    if (m.result.has_error())
-        return App::report_error("Could not create the note", m.result.error());
-    return app.open_path(m.address, std::move(m.result).value());
+    return new_file_made(app, m.address, std::move(m.result));
 }
 
 Task handle(App& app, msg::BoardCreated&& m)
 {
-    if (m.result.has_error())
-        return App::report_error("Could not create the note", m.result.error());
-    return app.open_path(m.address, std::move(m.result).value());
+    return new_file_made(app, m.address, std::move(m.result));
 }
 
 }

@@ -87,7 +87,7 @@ Task App::save_for_close(PaneAddress address)
     auto* target = pane(address);
     if (!target)
         return Task::none();
-    return document::save_map_as(target->map.save_request(false, command::in_a_notebook(settings, target->map.path)), address);
+    return document::save_map_as(target->map.save_request(false, command::in_a_notebook(settings, target->map.path)), address, notebook_for(address));
 }
 
 void App::cancel_close(WindowId id)

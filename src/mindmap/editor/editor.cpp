@@ -82,7 +82,8 @@ SaveRequest MapEditor::save_request(bool save_as, bool in_notebook)
     return SaveRequest {
         .known = with_path && known ? std::optional(known->value) : std::nullopt,
         .map = map,
-        .name = map_name(path),
+        // An untitled map is offered under its main topic, the name its file will get.
+        .name = path ? map_name(path) : map.text_of(map.main_topic()),
         .path = std::move(request_path),
         .document_id = document_id,
         .revision = revision,

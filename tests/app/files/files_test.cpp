@@ -4,6 +4,7 @@
 // boards, and the moves that wait for a save.
 
 #include "app/app.hpp"
+#include "app/command/handlers.hpp"
 #include "app/command/run.hpp"
 #include "app/document/document.hpp"
 #include "app/examples.hpp"
@@ -439,6 +440,11 @@ TEST_F(FilesFixture, TheOpenDialogLoadsMapsNotesAndOutlines)
     auto effects = send(Message(msg::OpenPaths { dir / "Notes.MD", first }));
     EXPECT_EQ(effects.dialogs, 1u);
     EXPECT_TRUE(test::TaskProbe(app.update(Message(msg::OpenPaths { std::nullopt, first }))).is_empty());
+
+    // The dialog offers every file its answer opens: outlines become imports.
+    auto const& offered = app::command::OPEN_EXTENSIONS;
+    for (std::string_view extension : { "tovra", "md", "opml", "mm", "xmind" })
+        EXPECT_NE(std::ranges::find(offered, extension), offered.end()) << extension;
 }
 
 TEST_F(FilesFixture, ADraftNeverEntersTheRecentList)
@@ -464,8 +470,12 @@ TEST_F(FilesFixture, NewNotesAndBoardsGoToTheChosenFolderTheNotebookOrDrafts)
     app.settings.onboarded = true;
     list(a);
     app.settings.notebook = a;
+    EXPECT_FALSE(app.window(first.window)->sidebar.rename) << "a draft is not offered for renaming";
     (void)run(app.new_board_task(first, std::nullopt));
     EXPECT_EQ(pane().note->path, a / "Untitled Board.md");
+    auto const& rename = app.window(first.window)->sidebar.rename;
+    ASSERT_TRUE(rename) << "a new file in a notebook is";
+    EXPECT_EQ(rename->path, a / "Untitled Board.md");
     auto chosen = notebook("Chosen");
     (void)run(app.new_note_task(first, chosen));
     EXPECT_EQ(pane().note->path, chosen / "Untitled.md");

@@ -104,7 +104,8 @@ TEST(MapEditorState, SaveRequests)
     EXPECT_FALSE(save_as.known);
     EXPECT_FALSE(save_as.in_notebook);
     EXPECT_EQ(save_as.name, "Plans");
-    EXPECT_EQ(EditorFixture().editor.save_request(true, false).name, "Untitled");
+    // An untitled map is offered under its main topic, not "Untitled".
+    EXPECT_EQ(EditorFixture(R"({"version":1,"nodes":[{"id":"00000001","text":"Trip"}]})").editor.save_request(true, false).name, "Trip");
 }
 
 TEST(MapEditorState, EditorsTakeTheirOwnIds)
