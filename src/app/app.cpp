@@ -101,13 +101,9 @@ std::pair<PaneAddress, Task> App::open_window(Pane pane, bool centred, kit::core
 Task App::open_argument(std::optional<PaneAddress> address, std::string const& argument)
 {
     Path path = start_argument_path(argument);
-    if (path.filename() == "..")
-        return Task::none();
-    // An outline of an import format becomes a new map; a ".markdown" file is one too.
-    auto format = import_::format_from_extension(path);
-    if (!format && files::lower_extension(path) == "markdown")
-        format = import_::ImportFormat::Markdown;
-    if (format)
+    // An outline of an import format becomes a new map. Anything else that is not a
+    // note is read as a map, whose error the user then sees.
+    if (auto format = import_::format_from_extension(path))
         return import_path(std::move(path), *format, notebook_for(address));
     if (path.is_relative()) {
         std::error_code ec;

@@ -21,7 +21,7 @@ kit::Theme toolkit_theme()
     auto const& p = theme::current_palette();
     using theme::ColorRole;
     return kit::Theme(std::string(theme::display_name(theme::CURRENT)),
-        { p[ColorRole::Bg], p[ColorRole::Text], p[ColorRole::Accent], p[ColorRole::B3], p[ColorRole::B2], p[ColorRole::Error] });
+        { p[ColorRole::Bg], p[ColorRole::Text], p[ColorRole::Accent], p[ColorRole::B2], p[ColorRole::B5], p[ColorRole::Error] });
 }
 
 // Requests of later starts become messages through the request slots.

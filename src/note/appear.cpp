@@ -28,7 +28,7 @@ kit::Tag Appear::tag() const
 
 kit::State Appear::state() const
 {
-    return kit::State::make<AppearState>();
+    return kit::State::make<AppearState>(AppearState { std::chrono::steady_clock::now(), 0 });
 }
 
 kit::layout::Node Appear::layout(kit::Tree& tree, kit::Limits const& limits) const
@@ -67,9 +67,7 @@ void Appear::update(kit::Tree& tree, kit::Event const& event, kit::Layout layout
 {
     auto& state = tree.state_as<AppearState>();
     if (auto const* frame = std::get_if<kit::core::window_event::RedrawRequested>(&event); frame && state.t < 1) {
-        if (!state.start)
-            state.start = frame->now;
-        float const elapsed = std::max(0.0f, std::chrono::duration<float>(frame->now - *state.start).count());
+        float const elapsed = std::max(0.0f, std::chrono::duration<float>(frame->now - state.start).count());
         state.t = std::min(elapsed / DURATION, 1.0f);
         shell.invalidate_layout();
         shell.request_redraw();

@@ -11,8 +11,8 @@
 namespace note {
 
 struct AppearState {
-    // The first animation frame the wrapper saw; the growth runs from there.
-    std::optional<kit::core::Instant> start;
+    // When the wrapper entered the tree: a first frame that comes late is that far on.
+    kit::core::Instant start;
     float t { 0 };
 };
 

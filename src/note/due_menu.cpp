@@ -43,8 +43,8 @@ DocTask replace_token(Doc& doc, library::dates::DateToken token, std::optional<l
     std::string replacement;
     if (date)
         replacement = due_token(*date);
-    else if (start > 0 && text[start - 1] == ' ')
-        start -= 1;
+    else if (start > 0 && (text[start - 1] == ' ' || text[start - 1] == '\t'))
+        start -= 1; // with the one blank before it
     auto before = doc.begin_edit();
     doc.model.delete_range({ block, start }, { block, token.end });
     if (!replacement.empty())

@@ -4,6 +4,7 @@
 #include "app/messages/map_opened.hpp"
 #include "app/messages/note_opened.hpp"
 #include "keymap/keymap.hpp"
+#include "library/dates.hpp"
 #include "library/settings.hpp"
 #include "mindmap/writer.hpp"
 
@@ -153,6 +154,21 @@ TEST_F(BootFixture, CurrentNotebookIsOneOfTheKnownOnes)
     }
 }
 
+TEST_F(BootFixture, TheWeekStartsOnTheStoredDay)
+{
+    using library::settings::WeekStart;
+    struct Case {
+        WeekStart stored;
+        std::chrono::weekday first;
+    };
+    for (auto const& c : { Case { WeekStart::Saturday, std::chrono::Saturday }, Case { WeekStart::Sunday, std::chrono::Sunday },
+             Case { WeekStart::Monday, std::chrono::Monday }, Case { WeekStart::System, library::dates::system_week_start() } }) {
+        write(config / "config.toml", settings_text([&](auto& s) { s.week_start = c.stored; }));
+        (void)boot();
+        EXPECT_EQ(library::dates::week_start(), c.first) << static_cast<int>(c.stored);
+    }
+}
+
 // ---- unsaved.json ----
 
 struct UnsavedCase {
@@ -276,6 +292,24 @@ INSTANTIATE_TEST_SUITE_P(Arguments, BootArgument,
         ArgumentCase { "not_a_map", "{dir}/a b.md.tovra", "Tovra" },
         ArgumentCase { "parent_folder", "..", "Tovra" }),
     [](auto const& info) { return info.param.name; });
+
+// Only the outline formats are imported from outside; a ".markdown" file, or "..", is
+// read as a map and fails visibly.
+TEST_F(BootFixture, AnArgumentOtherThanAnOutlineOrNoteIsReadAsAMap)
+{
+    write(dir / "Outline.markdown", "# Outline\n\n- a\n");
+    for (std::string const& argument : { (dir / "Outline.markdown").string(), std::string("..") }) {
+        SCOPED_TRACE(argument);
+        auto booted = boot(argument);
+        std::size_t maps = 0, imports = 0;
+        for (auto& m : booted.tasks.messages()) {
+            maps += m.kind() == app::MessageKind::MapOpened ? 1 : 0;
+            imports += m.kind() == app::MessageKind::Imported ? 1 : 0;
+        }
+        EXPECT_EQ(maps, 1u);
+        EXPECT_EQ(imports, 0u);
+    }
+}
 
 TEST_F(BootFixture, RestoredWindowsOpenBesideTheArgument)
 {

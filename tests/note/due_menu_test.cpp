@@ -46,6 +46,7 @@ TEST(NoteDueMenu, TakingAnEntryWritesOrReplacesTheToken)
         { "replaces the one token", "- [ ] call @due(2026-01-01) Ada\n", 0, { { DueMenuMessage::Kind::Query, "tom" }, { DueMenuMessage::Kind::Submit } },
             "call @due(2026-12-18) Ada" },
         { "no date removes it", "- [ ] call @due(2026-01-01) Ada\n", 0, { { DueMenuMessage::Kind::Choose, {}, 4 } }, "call Ada" },
+        { "no date takes a tab before it too", "- [ ] call\t@due(2026-01-01)\n", 0, { { DueMenuMessage::Kind::Choose, {}, 4 } }, "call" },
         { "a done token stays", "- [ ] call @done(2026-01-01)\n", 0, { { DueMenuMessage::Kind::Choose, {}, 0 } }, "@due(2026-12-17) call @done(2026-01-01)" },
     };
     for (Case const& c : cases) {

@@ -64,14 +64,18 @@ ContextMenuTarget node_target(Pane const& pane)
     return target;
 }
 
-ContextMenuTarget connection_target(mindmap::Map const& map, mindmap::NodeId from, mindmap::NodeId to)
+// The first connection between the two nodes, either way; none when there is none.
+std::optional<ContextMenuTarget> connection_target(mindmap::Map const& map, mindmap::NodeId from, mindmap::NodeId to)
 {
-    ContextMenuTarget target;
-    target.kind = Kind::Connection;
-    for (auto const& c : map.connections)
-        if ((c.from == from && c.to == to) || (c.from == to && c.to == from))
+    for (auto const& c : map.connections) {
+        if ((c.from == from && c.to == to) || (c.from == to && c.to == from)) {
+            ContextMenuTarget target;
+            target.kind = Kind::Connection;
             target.heads = static_cast<std::uint8_t>(c.heads);
-    return target;
+            return target;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<ContextMenuTarget> map_press_target(Pane const& pane, MapCanvasEvent const& event)

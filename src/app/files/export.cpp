@@ -73,7 +73,8 @@ std::optional<std::pair<std::string, export_::ExportJob>> prepare_export(app::Ap
     std::optional<app::PaneAddress> target, export_::ExportFormat format)
 {
     auto const* pane = target ? app.pane(*target) : nullptr;
-    if (!pane)
+    // A view or a start page shows no document, also over a note.
+    if (!pane || pane->view || pane->new_pane || pane->chooser)
         return std::nullopt;
     if (pane->note) {
         if (format != export_::ExportFormat::Html)
@@ -85,8 +86,6 @@ std::optional<std::pair<std::string, export_::ExportJob>> prepare_export(app::Ap
         export_::note::NoteExport page { std::move(text), name, note.path.parent_path(), std::move(links), app.settings.theme };
         return std::pair { std::move(name), export_::ExportJob { export_::ExportJob::NotePage { std::move(page) } } };
     }
-    if (pane->view || pane->new_pane || pane->chooser)
-        return std::nullopt;
     auto name = pane->map_name();
     auto const links = map_links(app, *pane);
     export_::ExportSource const source { links, pane->map.map, pane->map.boxes, pane->map.measure_cache, app.settings.theme,

@@ -188,7 +188,10 @@ Task on_todo_changed(App& app, Path const& path, FileResult<std::monostate> cons
     app.todo_index.files.erase(path);
     auto rescan = app.rebuild_notebook_state();
     resolve_todo_at_caret(app.todo_index);
-    return Task::batch(std::move(rescan), App::report_error("Could not change the todo", result.error()));
+    // The system's own sentence: the note was not read as a map.
+    auto const& io = result.error().io_error();
+    auto text = io ? io->text : result.error().message();
+    return Task::batch(std::move(rescan), App::error_dialog_task("Could not change the todo", std::move(text)));
 }
 
 void on_todo_settled(App& app, Path const& path, std::size_t mark, Clock::time_point now)

@@ -47,8 +47,6 @@ std::optional<Path> relative_link_path(std::string_view link)
             return std::nullopt;
         relative /= Path(std::string(part));
     }
-    if (relative.empty())
-        return std::nullopt;
     return relative;
 }
 

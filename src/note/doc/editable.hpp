@@ -165,7 +165,6 @@ struct Doc {
     std::uint64_t motion_generation { 0 };
     bool style_menu_open { false };
     bool page_focused { false };
-    bool toolbar_shown { false };
     bool saving { false };
     // The blocks of the last snapshot taken, whose chunks the next one reuses.
     mutable BlockTree last_snapshot_blocks;

@@ -73,7 +73,7 @@ void close_for_menu(Doc& doc)
     doc.slash_menu.reset();
     doc.link_prompt.reset();
     doc.page_focused = false;
-    doc.toolbar_shown = false;
+    doc.style_menu_open = false;
 }
 
 }

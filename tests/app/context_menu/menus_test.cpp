@@ -130,6 +130,24 @@ TEST_F(Menus, PressingTheMenuAwayOrEscapeLeavesNothingToRun)
     EXPECT_TRUE(editor().map.is_live(child));
 }
 
+TEST_F(Menus, AConnectionsMenuTakesTheFirstConnectionAndNeedsOne)
+{
+    auto& map = editor().map;
+    auto const root = map.main_topic();
+    map.connections = { { child, root, mindmap::Heads::Both }, { root, child, mindmap::Heads::None } };
+    auto connection_menu = [&](mindmap::NodeId from, mindmap::NodeId to) {
+        window().context_menu.reset();
+        MapMessage canvas { MapMessage::Canvas { { MapCanvasEvent::ConnectionMenu { from, to } } } };
+        test::send(app, app::Message(app::msg::Pane { address, std::make_shared<MapMessage>(std::move(canvas)) }));
+    };
+    connection_menu(root, child);
+    ASSERT_TRUE(entry(A::ArrowsBothWays));
+    EXPECT_TRUE(entry(A::ArrowsBothWays)->flag) << "the first connection's heads, either way round";
+    EXPECT_FALSE(entry(A::NoArrows)->flag);
+    connection_menu(root, root);
+    EXPECT_FALSE(window().context_menu) << "no connection there, no menu";
+}
+
 TEST_F(Menus, NewNodeOnTheBackgroundAddsATopicWhereTheMenuOpened)
 {
     right_press(std::nullopt);

@@ -88,6 +88,7 @@ TEST_F(ExportFixture, WhatEachPaneGivesToExport)
         { "a note as SVG", [&] { show_note("# Trip\n"); }, ExportFormat::Svg, std::nullopt },
         { "a note as Markdown", [&] { show_note("# Trip\n"); }, ExportFormat::Markdown, std::nullopt },
         { "a note as HTML", [&] { show_note("# Trip\n"); }, ExportFormat::Html, "Trip" },
+        { "the Graph view over a note", [&] { show_note("# Trip\n"); pane().view = app::PaneView { app::PaneView::Kind::Graph }; }, ExportFormat::Html, std::nullopt },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -58,7 +58,8 @@ TEST(LinkedNotes, RelativeLinkPathStaysInsideTheNotebook)
         { "\\srv\\share/x", nullptr },
         { "C:/Windows/x", nullptr },
         { "a/c:d/x", nullptr },
-        { "/x", nullptr },
+        { "/x", "" }, // an empty folder part: the notebook's own folder
+        { "//notes/sub//plan", "notes/sub" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.link);

@@ -88,7 +88,7 @@ TEST(NoteMenus, OpeningOneMenuClosesTheOthers)
     Doc doc = doc_of("- [ ] a \n");
     doc.set_selection(DocSelection::at({ 0, 2 }));
     doc.page_focused = true;
-    doc.toolbar_shown = true;
+    doc.style_menu_open = true;
     doc.slash_menu = SlashMenu {};
     doc.link_prompt = LinkPrompt {};
     auto const today = library::dates::Date { std::chrono::year(2026), std::chrono::March, std::chrono::day(4) };
@@ -97,7 +97,7 @@ TEST(NoteMenus, OpeningOneMenuClosesTheOthers)
     EXPECT_EQ(doc.due_menu->menu.today, today);
     EXPECT_TRUE(doc.due_menu->menu.query.empty());
     EXPECT_FALSE(doc.due_menu->menu.choices.empty());
-    EXPECT_FALSE(doc.slash_menu || doc.link_prompt || doc.page_focused || doc.toolbar_shown);
+    EXPECT_FALSE(doc.slash_menu || doc.link_prompt || doc.page_focused || doc.style_menu_open);
 
     (void)doc.open_tag_menu();
     EXPECT_FALSE(doc.due_menu);

@@ -41,7 +41,7 @@ TEST(Appear, EaseOutCubic)
 TEST(Appear, GrowsOnAnimationFramesOnly)
 {
     Grower g;
-    kit::Instant const start { std::chrono::hours(1) };
+    kit::Instant const start = g.tree.state_as<note::AppearState>().start;
     EXPECT_EQ(g.size().width, 0);
     EXPECT_EQ(g.size().height, 20);
     EXPECT_TRUE(g.send(kit::core::window_event::RedrawRequested { start }));
@@ -54,6 +54,17 @@ TEST(Appear, GrowsOnAnimationFramesOnly)
     EXPECT_EQ(g.t(), 1);
     EXPECT_EQ(g.size().width, 100);
     EXPECT_FALSE(g.send(kit::core::window_event::RedrawRequested { start + 400ms }));
+}
+
+TEST(Appear, AFirstFrameThatComesLateIsAsFarOnAsItsDelay)
+{
+    Grower g;
+    kit::Instant const created = g.tree.state_as<note::AppearState>().start;
+    (void)g.send(kit::core::window_event::RedrawRequested { created + 300ms });
+    EXPECT_EQ(g.t(), 1) << "counted from the creation, not from the first frame";
+    Grower early;
+    (void)early.send(kit::core::window_event::RedrawRequested { early.tree.state_as<note::AppearState>().start - 50ms });
+    EXPECT_EQ(early.t(), 0) << "a frame before the creation counts as none elapsed";
 }
 
 }
