@@ -62,6 +62,36 @@ function(tovra_check_layers)
   endforeach()
 endfunction()
 
+# Test programs check behaviour, not speed: their own files are optimised less (the code
+# under test keeps its level), and they share precompiled headers: the application's
+# tests one with the application's record, the others one with the test framework.
+function(tovra_test_pch name)
+  cmake_parse_arguments(P "" "" "LINK;HEADERS" ${ARGN})
+  add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/tests/support/pch.cpp)
+  target_link_libraries(${name} PRIVATE ${P_LINK} test_support GTest::gtest GTest::gmock)
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${P_HEADERS})
+  tovra_test_optimisation(${name})
+endfunction()
+
+# One set of code-generation flags for every test file and the headers they share: Qt's
+# libraries ask for -fPIC and -pthread, so every test gets them, or a shared header built
+# without them would be refused by the tests that link Qt.
+function(tovra_test_optimisation target)
+  target_compile_options(${target} PRIVATE -fPIC -pthread)
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
+endfunction()
+
+function(tovra_test_build_options target links)
+  tovra_test_optimisation(${target})
+  if(application IN_LIST links)
+    target_precompile_headers(${target} REUSE_FROM app_test_pch)
+  else()
+    target_precompile_headers(${target} REUSE_FROM test_pch)
+  endif()
+endfunction()
+
 # tovra_tests(LINK targets... [FILES a_test.cpp...] [EXCLUDE b_test.cpp...]):
 # one executable per *_test.cpp of the calling folder (or per FILES), each case
 # registered with CTest. Folders whose tests need different modules call it once
@@ -87,6 +117,7 @@ function(tovra_tests)
     endif()
     add_executable(${target} ${file})
     target_link_libraries(${target} PRIVATE ${T_LINK} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+    tovra_test_build_options(${target} "${T_LINK}")
     if(TOVRA_SANITIZE)
       # One process per program: a sanitized process takes a third of a second to start, which
       # over thousands of cases was most of the sanitizer run.

@@ -6,6 +6,8 @@
 # the note; Ctrl+S writes it all. Screenshots are left in $TOVRA_SCREENSHOTS.
 # Exit 77 skips when the tools are missing.
 set -euo pipefail
+# xdotool types and matches window names in UTF-8 whatever the caller's locale.
+export LC_ALL=C.UTF-8
 tovra="$1"
 grab="$2"
 picture="$3"

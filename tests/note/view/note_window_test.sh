@@ -3,6 +3,8 @@
 # with xdotool as a user would, saves with Ctrl+S and compares the file's bytes with
 # the Markdown expected. Exit 77 skips when the tools are missing.
 set -euo pipefail
+# xdotool types and matches window names in UTF-8 whatever the caller's locale.
+export LC_ALL=C.UTF-8
 folder=""
 if [[ -n ${DISPLAY:-} && ${KIT_UNDER_XVFB:-} == 1 ]]; then
   folder="$(mktemp -d)"

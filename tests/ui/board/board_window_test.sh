@@ -5,6 +5,8 @@
 # $TOVRA_SCREENSHOTS (default: a temporary folder, printed). Arguments: the board window program and the screenshot
 # program. Exit 77 skips when the tools are missing.
 set -euo pipefail
+# xdotool types and matches window names in UTF-8 whatever the caller's locale.
+export LC_ALL=C.UTF-8
 grab="$2"
 source "$(dirname "$0")/../../kit/window_harness.sh"
 
