@@ -103,7 +103,7 @@ TEST(NoteFormat, ViewCodesWorkInEveryMode)
     (void)doc.apply_format(15, 0);
     EXPECT_FALSE(doc.mode.is_source());
     EXPECT_TRUE(doc.board);
-    EXPECT_EQ(markdown(doc), "---\nview: board\n\n---\n\ntext\n");
+    EXPECT_EQ(markdown(doc), "---\nview: board\n---\n\ntext\n");
     (void)doc.apply_format(7, 0);
     EXPECT_EQ(doc.undo_stack.size(), 1u);
     (void)doc.apply_format(15, 0);
