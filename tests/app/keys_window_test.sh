@@ -7,6 +7,8 @@
 # tab's start pane. Screenshots are left in $TOVRA_SCREENSHOTS. Exit 77 skips when the
 # tools are missing.
 set -euo pipefail
+# xdotool types and matches window names in UTF-8 whatever the caller's locale.
+export LC_ALL=C.UTF-8
 tovra="$1"
 grab="$2"
 if [[ -z ${DISPLAY:-} || ${TOVRA_UNDER_XVFB:-} != 1 ]]; then

@@ -3,6 +3,8 @@
 # as xdotool can, while each change of the query costs a search of the whole note: the
 # query must end exactly as typed. Exit 77 skips when the tools are missing.
 set -euo pipefail
+# xdotool types and matches window names in UTF-8 whatever the caller's locale.
+export LC_ALL=C.UTF-8
 folder=""
 if [[ -n ${DISPLAY:-} && ${KIT_UNDER_XVFB:-} == 1 ]]; then
   folder="$(mktemp -d)"
