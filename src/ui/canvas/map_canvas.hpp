@@ -132,12 +132,24 @@ private:
     void wheel(MapCanvasState&, kit::Rectangle const& bounds, kit::Point cursor, kit::mouse::ScrollDelta, kit::Shell&) const;
     void frame(MapCanvasState&, kit::Rectangle const& bounds, kit::Instant now, kit::Shell&) const;
 
+    // Where a part of a node highlight is drawn: a root's opaque tint under the labels,
+    // everything else above them.
+    enum class HighlightLayer { UnderLabels, Overlay };
+
     void draw_labels(kit::Renderer&, MapCanvasState const&, kit::Rectangle const& visible) const;
     void draw_overlay(kit::Renderer&, MapCanvasState const&) const;
-    void draw_node_highlight(kit::Renderer&, NodeId, bool tint, bool outline) const;
+    // The selection rectangle's nodes and the hovered node; under the labels the
+    // handle drag's target too, which the overlay highlights in its own turn.
+    void draw_node_highlights(kit::Renderer&, MapCanvasState const&, HighlightLayer) const;
+    void draw_node_highlight(kit::Renderer&, NodeId, bool tint, bool outline, HighlightLayer) const;
     void draw_drag_ghost(kit::Renderer&, NodeId, kit::Vector offset, std::optional<DropTarget> const&) const;
 
     std::vector<NodeId> dragged(gesture::NodeDrag const&) const;
+    // The node the pointer is on itself, the node a moved handle drag points at, and
+    // the nodes inside the selection rectangle being dragged.
+    std::optional<NodeId> hovered_body(MapCanvasState const&) const;
+    std::optional<NodeId> handle_target(MapCanvasState const&) const;
+    std::vector<NodeId> in_selection_rect(MapCanvasState const&) const;
     bool note_known(NodeId) const;
     base::Color branch_colour(NodeId) const;
     float opacity(NodeId) const;

@@ -52,6 +52,12 @@ float anchor_y(NodeShape shape, NodeBox const& b)
 
 float marker_side(float size) { return std::round(size * 0.8f); }
 
+Rect selection_rect(gesture::Selecting const& selecting)
+{
+    return { std::min(selecting.start.x, selecting.current.x), std::min(selecting.start.y, selecting.current.y),
+        std::abs(selecting.current.x - selecting.start.x), std::abs(selecting.current.y - selecting.start.y) };
+}
+
 }
 
 bool MapCanvas::note_known(NodeId id) const
@@ -100,9 +106,12 @@ void MapCanvas::draw(kit::Tree const& tree, kit::Renderer& renderer, kit::Theme 
             renderer.draw_scene(*handout->mesh, handout->camera, bounds);
 
         renderer.with_transform(cam, [&] {
+            draw_node_highlights(renderer, s, HighlightLayer::UnderLabels);
             draw_labels(renderer, s, visible);
-            draw_overlay(renderer, s);
         });
+        // A layer of its own: text paints last within a layer, and the pointer's
+        // feedback must cover the labels.
+        renderer.with_transform(cam, [&] { draw_overlay(renderer, s); });
     });
 }
 
@@ -152,7 +161,46 @@ void MapCanvas::draw_labels(kit::Renderer& renderer, MapCanvasState const& s, ki
     }
 }
 
-void MapCanvas::draw_node_highlight(kit::Renderer& renderer, NodeId id, bool tint, bool outline) const
+std::optional<NodeId> MapCanvas::hovered_body(MapCanvasState const& s) const
+{
+    if (s.hover.part == NodePart::Body && map->is_live(s.hover.node))
+        return s.hover.node;
+    return std::nullopt;
+}
+
+std::optional<NodeId> MapCanvas::handle_target(MapCanvasState const& s) const
+{
+    auto const* handle = std::get_if<gesture::HandleDrag>(&s.gesture);
+    if (!handle || !handle->moved || !boxes->find(handle->node) || !map->is_live(handle->node))
+        return std::nullopt;
+    auto over = node_at(*map, *boxes, handle->current);
+    if (over && *over != handle->node)
+        return over;
+    return std::nullopt;
+}
+
+std::vector<NodeId> MapCanvas::in_selection_rect(MapCanvasState const& s) const
+{
+    auto const* selecting = std::get_if<gesture::Selecting>(&s.gesture);
+    if (!selecting)
+        return {};
+    return nodes_in_rect(*map, *boxes, selection_rect(*selecting));
+}
+
+void MapCanvas::draw_node_highlights(kit::Renderer& renderer, MapCanvasState const& s, HighlightLayer layer) const
+{
+    auto in_selection = in_selection_rect(s);
+    auto hovered = hovered_body(s);
+    for (NodeId id : in_selection)
+        draw_node_highlight(renderer, id, hovered == id, true, layer);
+    if (hovered && std::find(in_selection.begin(), in_selection.end(), *hovered) == in_selection.end())
+        draw_node_highlight(renderer, *hovered, true, false, layer);
+    if (layer == HighlightLayer::UnderLabels)
+        if (auto target = handle_target(s))
+            draw_node_highlight(renderer, *target, true, false, layer);
+}
+
+void MapCanvas::draw_node_highlight(kit::Renderer& renderer, NodeId id, bool tint, bool outline, HighlightLayer layer) const
 {
     auto const* box = boxes->find(id);
     if (!box || !map->is_live(id))
@@ -163,19 +211,25 @@ void MapCanvas::draw_node_highlight(kit::Renderer& renderer, NodeId id, bool tin
     float v = outline || is_selected ? g + 1.5f : g;
     Color c = branch_colour(id);
     kit::Rectangle r = rect(*box);
-    if (shape == NodeShape::Underline && box->depth != 0) {
+    // A root's tint is opaque: above the labels it would hide the root's own, so it is
+    // drawn with the nodes, under them; the rest of every highlight lies above them.
+    bool root = box->depth == 0;
+    bool under = layer == HighlightLayer::UnderLabels;
+    if (under && !(root && tint))
+        return;
+    if (shape == NodeShape::Underline && !root) {
         if ((tint || outline) && !is_selected)
             renderer.fill_path(kit::Path::of_rounded_rectangle(r, kit::Radius(6, 6, 0, 0)), alpha(c, outline ? 0.18f : 0.08f));
         if (outline && !is_selected)
             renderer.stroke_path(kit::Path::line({ r.x, r.bottom() }, { r.right(), r.bottom() }), stroke(c, v));
         return;
     }
-    if (tint) {
+    if (tint && root == under) {
         kit::Rectangle inset { r.x + v / 2, r.y + v / 2, std::max(0.0f, r.width - v), std::max(0.0f, r.height - v) };
-        Color fill = box->depth == 0 ? role(ColorRole::Border) : alpha(c, 0.12f);
+        Color fill = root ? role(ColorRole::Border) : alpha(c, 0.12f);
         renderer.fill_path(kit::Path::of_rounded_rectangle(inset, kit::Radius(shapes::corner_radius(shape, inset.height))), fill);
     }
-    if (outline && !is_selected)
+    if (outline && !is_selected && !under)
         renderer.stroke_path(kit::Path::of_rounded_rectangle(r, kit::Radius(shapes::corner_radius(shape, r.height))), stroke(c, v));
 }
 
@@ -239,21 +293,7 @@ void MapCanvas::draw_overlay(kit::Renderer& renderer, MapCanvasState const& s) c
     if (idle && s.hover.part == NodePart::None && s.handle_fades.empty() && !s.hovered_connection)
         return;
     auto shape = map->shape;
-    bool on_itself = s.hover.part == NodePart::Body && map->is_live(s.hover.node);
-
-    auto const* selecting = std::get_if<gesture::Selecting>(&s.gesture);
-    std::optional<Rect> selection;
-    if (selecting)
-        selection = Rect { std::min(selecting->start.x, selecting->current.x), std::min(selecting->start.y, selecting->current.y),
-            std::abs(selecting->current.x - selecting->start.x), std::abs(selecting->current.y - selecting->start.y) };
-    std::vector<NodeId> in_selection;
-    if (selection) {
-        in_selection = nodes_in_rect(*map, *boxes, *selection);
-        for (NodeId id : in_selection)
-            draw_node_highlight(renderer, id, on_itself && id == s.hover.node, true);
-    }
-    if (on_itself && std::find(in_selection.begin(), in_selection.end(), s.hover.node) == in_selection.end())
-        draw_node_highlight(renderer, s.hover.node, true, false);
+    draw_node_highlights(renderer, s, HighlightLayer::Overlay);
 
     for (auto const& fade : s.handle_fades) {
         auto const* box = boxes->find(fade.node);
@@ -315,10 +355,9 @@ void MapCanvas::draw_overlay(kit::Renderer& renderer, MapCanvasState const& s) c
         if (source && map->is_live(handle->node)) {
             Color c = branch_colour(handle->node);
             Point p = handle->current;
-            auto over = node_at(*map, *boxes, p);
             Rect end;
-            if (over && *over != handle->node) {
-                draw_node_highlight(renderer, *over, true, false);
+            if (auto over = handle_target(s)) {
+                draw_node_highlight(renderer, *over, true, false, HighlightLayer::Overlay);
                 end = boxes->find(*over)->rect();
             } else {
                 end = { p.x - GHOST_PILL_WIDTH / 2, p.y - GHOST_PILL_HEIGHT / 2, GHOST_PILL_WIDTH, GHOST_PILL_HEIGHT };
@@ -344,8 +383,9 @@ void MapCanvas::draw_overlay(kit::Renderer& renderer, MapCanvasState const& s) c
         }
     }
 
-    if (selection) {
-        kit::Rectangle r { selection->x, selection->y, selection->width, selection->height };
+    if (auto const* selecting = std::get_if<gesture::Selecting>(&s.gesture)) {
+        Rect selection = selection_rect(*selecting);
+        kit::Rectangle r { selection.x, selection.y, selection.width, selection.height };
         Color accent = role(ColorRole::Accent);
         renderer.fill_path(kit::Path::of_rectangle(r), alpha(accent, 0.08f));
         renderer.stroke_path(kit::Path::of_rectangle(r), stroke(alpha(accent, 0.6f), 1 / zoom, {}, kit::LineCap::Butt));

@@ -4,6 +4,7 @@
 
 #include "../../support/paint.hpp"
 #include "map_fixture.hpp"
+#include "mindmap/layout/text_measurer.hpp"
 
 namespace {
 
@@ -117,6 +118,40 @@ TEST_F(Render, ADragShowsItsGhostAndTheDropMarker)
         marked = marked || test::near(pixel(x, 0), accent, 60);
     EXPECT_TRUE(marked);
     sim.release(Button::Left);
+}
+
+// The pointer's feedback lies above the labels: a ghost dragged onto a node hides
+// that node's label. The main topic's hover tint is opaque, so it lies under the main
+// topic's own label, which stays readable.
+TEST_F(Render, GhostsCoverLabelsWhileTheMainTopicsTintLiesUnderItsOwn)
+{
+    map.node(b).text = "WWWWWWWW";
+    map.node(c).text = "i";
+    mindmap::layout::TextMeasurer measurer;
+    for (NodeId id : { main, a, a1, b, c })
+        mindmap::layout::measure(measures, measurer, { .id = id, .depth = boxes.find(id)->depth, .text = map.node(id).text, .boxed = true });
+    QRgb text = test::role_rgb(ColorRole::Text);
+    auto label_pixels = [&](float x0, float x1, float y0, float y1) {
+        int count = 0;
+        for (float y = y0; y < y1; ++y)
+            for (float x = x0; x < x1; ++x)
+                count += test::near(pixel(x, y), text, 40) ? 1 : 0;
+        return count;
+    };
+    render();
+    ASSERT_GT(label_pixels(-198, -180, -12, 12), 0) << "B's label reaches the left end of its box";
+    // C moved by (-300, -45): its ghost lies exactly over B, its own label "i" in the middle.
+    press_at(at(130, 45));
+    sim.move_to(at(-170, 0));
+    render();
+    EXPECT_EQ(label_pixels(-198, -180, -12, 12), 0) << "the ghost covers B's label";
+    sim.release(Button::Left);
+
+    render();
+    ASSERT_GT(label_pixels(-30, 30, -15, 15), 0);
+    sim.move_to(at(0, 0));
+    render();
+    EXPECT_GT(label_pixels(-30, 30, -15, 15), 0) << "the hovered main topic keeps its label";
 }
 
 // A map taller and wider than the screen, with long connections across it, seen
