@@ -38,8 +38,9 @@ struct Split {
     SplitAxis axis { SplitAxis::Vertical };
     // The first half's share of the split's extent.
     float ratio { 0.5f };
-    // Exactly two: the first left of or above the second.
-    std::vector<SplitNode> halves {};
+    // Exactly two: the first left of or above the second. No default member
+    // initializer: it would use the vector's constructor while SplitNode is incomplete.
+    std::vector<SplitNode> halves;
 };
 
 struct SplitNode {

@@ -81,8 +81,10 @@ struct Sleep {
 struct Stream {
     std::shared_ptr<Receiver> receiver {};
 };
+// No default member initializer: it would use the vector's constructor while Node
+// is still incomplete.
 struct Batch {
-    std::vector<Node> tasks {};
+    std::vector<Node> tasks;
 };
 struct Chain {
     std::unique_ptr<Node> first {};
