@@ -133,19 +133,14 @@ class NoteCanonicalRoundTrip : public testing::TestWithParam<Sample> {
 };
 
 // Examples whose canonical form does not yet read back as the same blocks: the
-// writer pads or trims code spans, splits links at white space, loses a heading's
-// closing "#" run, and more. They stay listed until the writer is mended.
+// writer loses a heading's closing "#" run, link titles, a tab written as an entity,
+// a fence whose info holds a backtick, images by reference, spaces in raw HTML, and a
+// paragraph of code spans holding only white space, which reads as a blank line.
 bool is_known_writer_fault(std::string const& name)
 {
     static std::set<std::string> const faults {
-        "ATXHeadings_76", "Autolinks_603", "BackslashEscapes_20", "CodeSpans_331", "CodeSpans_332", "CodeSpans_333",
-        "CodeSpans_334", "CodeSpans_336", "EmphasisAndStrongEmphasis_404", "EmphasisAndStrongEmphasis_406",
-        "EmphasisAndStrongEmphasis_410", "EmphasisAndStrongEmphasis_413", "EmphasisAndStrongEmphasis_414",
-        "EmphasisAndStrongEmphasis_418", "EmphasisAndStrongEmphasis_419", "EmphasisAndStrongEmphasis_422",
-        "EmphasisAndStrongEmphasis_433", "EmphasisAndStrongEmphasis_470", "EntityAndNumericCharacterReferences_25",
-        "EntityAndNumericCharacterReferences_40", "FencedCodeBlocks_138", "FencedCodeBlocks_146", "HardLineBreaks_642",
-        "Images_573", "Images_576", "Images_577", "Images_585", "Images_589", "Links_505", "Links_516", "Links_519",
-        "Links_530", "Links_533", "ListItems_298", "ListItems_299",
+        "ATXHeadings_76", "CodeSpans_334", "EntityAndNumericCharacterReferences_40", "FencedCodeBlocks_146",
+        "HardLineBreaks_642", "Images_573", "Images_576", "Images_577", "Images_585", "Images_589", "Links_505",
     };
     return faults.contains(name);
 }
@@ -388,6 +383,11 @@ TEST(NoteEditedRoundTrip, OtherBlocksKeepTheirShape)
         { "1) * 7) deep\n", "deep", "1)\n   *\n     7) deep!\n" },
         { "# T\n\n- 1. first\n- 1. second\n\ntext\n", "T", "# T!\n\n- 1. first\n- 1. second\n\ntext\n" },
         { "# T\n\n* 1.\n* 1.", "T", "# T!\n\n* 1.\n* 1." },
+        // An item written anew because the paragraph read with it was edited.
+        { "- *foo **bar** baz*\n\n  typed\n", "typed", "- *foo **bar** baz*\n\n  typed!\n" },
+        { "- ~~a [link](/u) b~~\n\n  typed\n", "typed", "- ~~a [link](/u) b~~\n\n  typed!\n" },
+        { "- ` a` and `b `\n\n  typed\n", "typed", "- ` a` and `b `\n\n  typed!\n" },
+        { "- <https://e.com/\\[\\>\n\n  typed\n", "typed", "- [https://e.com/\\\\\\[\\\\](<https://e.com/\\\\[\\\\>)\n\n  typed!\n" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.markdown);

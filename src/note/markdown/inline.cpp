@@ -2,11 +2,11 @@
 
 #include "note/chars.hpp"
 #include "note/markdown.hpp"
-#include "unicode/utf8.hpp"
 
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 
 namespace note::markdown::inline_ {
 
@@ -67,7 +67,7 @@ std::vector<Span> spans_of(std::vector<StyledChar> const& chars)
     return spans;
 }
 
-bool is_space_or_tab(char c)
+bool is_space_or_tab(char32_t c)
 {
     return c == ' ' || c == '\t';
 }
@@ -90,34 +90,35 @@ struct Canonical {
     // Offsets into `text`.
     std::vector<StyledChar> chars;
     std::vector<Span> spans;
+    // As `spans`, with white space keeping every style both its neighbours have.
+    std::vector<Span> shared_spans;
 };
 
-// Lines never begin or end with spaces or tabs in the output, and the text
-// neither begins nor ends with white space.
-std::vector<bool> edge_space(std::string_view text)
+// A code span's own white space is its content, which its backticks keep.
+bool is_code_content(StyledChar const& c)
 {
-    std::vector<bool> marked(text.size(), false);
-    auto const mark = [&](std::size_t from, std::size_t to) { std::fill(marked.begin() + from, marked.begin() + to, true); };
+    return c.code && c.ch != '\n';
+}
+
+// Per character: lines never begin or end with spaces or tabs in the output, and the
+// text neither begins nor ends with white space, other than a code span's.
+std::vector<bool> edge_space(std::vector<StyledChar> const& chars)
+{
+    std::size_t const n = chars.size();
+    std::vector<bool> marked(n, false);
+    auto const droppable = [&](std::size_t i) { return is_loose_white(chars[i].ch) && !is_code_content(chars[i]); };
     std::size_t at = 0;
-    while (at < text.size()) {
-        auto const d = chars::decode(text, at);
-        if (!is_loose_white(d.ch))
-            break;
-        mark(at, at + d.len);
-        at += d.len;
-    }
-    std::size_t end = text.size();
-    while (end > at) {
-        std::size_t const start = unicode::prev_char(text, end);
-        if (!is_loose_white(chars::decode(text, start).ch))
-            break;
-        mark(start, end);
-        end = start;
-    }
-    for (std::size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', lf + 1)) {
-        for (std::size_t i = lf; i > 0 && is_space_or_tab(text[i - 1]); --i)
+    for (; at < n && droppable(at); ++at)
+        marked[at] = true;
+    for (std::size_t end = n; end > at && droppable(end - 1); --end)
+        marked[end - 1] = true;
+    auto const line_edge = [&](std::size_t i) { return is_space_or_tab(chars[i].ch) && !is_code_content(chars[i]); };
+    for (std::size_t lf = 0; lf < n; ++lf) {
+        if (chars[lf].ch != '\n')
+            continue;
+        for (std::size_t i = lf; i > 0 && line_edge(i - 1); --i)
             marked[i - 1] = true;
-        for (std::size_t i = lf + 1; i < text.size() && is_space_or_tab(text[i]); ++i)
+        for (std::size_t i = lf + 1; i < n && line_edge(i); ++i)
             marked[i] = true;
     }
     return marked;
@@ -153,9 +154,22 @@ SpanStyle common_style(StyledChar const& a, StyledChar const& b)
     return common;
 }
 
+// The styles two neighbours both have, whatever order their markers open in.
+SpanStyle shared_style(StyledChar const& a, StyledChar const& b)
+{
+    SpanStyle shared;
+    if (doc::same_text(a.link, b.link))
+        shared.link = a.link;
+    shared.bold = a.bold && b.bold;
+    shared.italic = a.italic && b.italic;
+    shared.strikethrough = a.strikethrough && b.strikethrough;
+    return shared;
+}
+
 // White space between two styled runs takes only the style both runs share, so
 // that markers close before it rather than around it.
-void restyle_loose_space(std::vector<StyledChar>& chars)
+template<typename Common>
+void restyle_loose_space(std::vector<StyledChar>& chars, Common common_of)
 {
     std::size_t const n = chars.size();
     std::size_t i = 0;
@@ -169,7 +183,7 @@ void restyle_loose_space(std::vector<StyledChar>& chars)
             ++end;
         // White space with a neighbour missing keeps its style.
         if (i > 0 && end < n) {
-            SpanStyle const common = common_style(chars[i - 1], chars[end]);
+            SpanStyle const common = common_of(chars[i - 1], chars[end]);
             for (std::size_t k = i; k < end; ++k)
                 set_style(chars[k], common);
         }
@@ -179,15 +193,15 @@ void restyle_loose_space(std::vector<StyledChar>& chars)
 
 Canonical canonical_form(std::string_view text, std::vector<Span> const& spans)
 {
-    auto const marked = edge_space(text);
     Canonical out;
     out.chars = styled_chars(text, spans);
+    auto const marked = edge_space(out.chars);
     out.text.reserve(text.size());
     // Drop the marked characters in place, their offsets now into the canonical text.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < out.chars.size(); ++i) {
         auto& c = out.chars[i];
-        if (marked[c.offset])
+        if (marked[i])
             continue;
         std::size_t const from = c.offset;
         c.offset = out.text.size();
@@ -197,7 +211,10 @@ Canonical canonical_form(std::string_view text, std::vector<Span> const& spans)
         ++kept;
     }
     out.chars.resize(kept);
-    restyle_loose_space(out.chars);
+    auto shared = out.chars;
+    restyle_loose_space(shared, shared_style);
+    out.shared_spans = spans_of(shared);
+    restyle_loose_space(out.chars, common_style);
     out.spans = spans_of(out.chars);
     return out;
 }
@@ -368,13 +385,14 @@ void write_code_span(InlineWriter& w, std::string_view piece)
     w.output += fence;
 }
 
-// A destination with spaces, parentheses or angle brackets goes between angle
-// brackets. Inside them "<", ">" and backslashes are escaped with a backslash rather than
-// percent-encoded: the reader keeps "%3C" as it stands, so an encoded target would
-// read back as another target and the link would be written as plain text.
+// A destination with spaces, parentheses, angle brackets or backslashes goes between
+// angle brackets. Inside them "<", ">" and backslashes are escaped with a backslash rather
+// than percent-encoded: the reader keeps "%3C" as it stands, so an encoded target would
+// read back as another target and the link would be written as plain text. A backslash
+// left bare would escape the character after it (an autolink keeps its backslashes).
 std::string link_destination(std::string_view target)
 {
-    if (target.find_first_of("<>() ") == std::string_view::npos)
+    if (target.find_first_of("<>() \\") == std::string_view::npos)
         return std::string(target);
     std::string out = "<";
     for (char c : target) {
@@ -437,22 +455,80 @@ void flush_pending_space(InlineWriter& w)
     w.pending_space.clear();
 }
 
+struct Piece {
+    std::size_t span { 0 };
+    std::string_view text;
+    bool white { false };
+};
+
+bool holds(std::span<Marker const> markers, Marker const& marker)
+{
+    return std::find(markers.begin(), markers.end(), marker) != markers.end();
+}
+
 struct Rendering {
     std::string_view text;
     std::vector<Span> const& spans;
     // Per span: part of a wiki link written whole as "[[name]]".
     std::vector<bool> wiki_form;
+    // Markers that are open stay open for as long as the text keeps them, and new
+    // ones open outermost when they stay open longest; otherwise markers open in
+    // their fixed order, closing those that come after a marker that ends.
+    bool nested { false };
     InlineWriter w;
+    std::vector<Piece> pieces {};
 
-    void solid(std::size_t span, std::string_view piece)
+    // The last solid piece from `from` on up to which every solid piece has `marker`.
+    std::size_t open_until(std::size_t from, Marker const& marker) const
     {
-        auto const markers = style_markers(spans[span].style());
+        std::size_t last = from;
+        for (std::size_t p = from + 1; p < pieces.size(); ++p) {
+            if (pieces[p].white)
+                continue;
+            if (!holds(style_markers(spans[pieces[p].span].style()), marker))
+                break;
+            last = p;
+        }
+        return last;
+    }
+
+    // The markers piece `at` opens after the first `kept` of the open stack, those
+    // that stay open longest first.
+    std::vector<Marker> fresh_markers(std::size_t at, std::vector<Marker> const& markers, std::size_t kept) const
+    {
+        std::vector<std::pair<std::size_t, Marker>> fresh;
+        for (auto const& m : markers) {
+            if (!holds(std::span(w.open).first(kept), m))
+                fresh.emplace_back(open_until(at, m), m);
+        }
+        std::stable_sort(fresh.begin(), fresh.end(), [](auto const& a, auto const& b) { return a.first > b.first; });
+        std::vector<Marker> sorted;
+        for (auto& [until, m] : fresh)
+            sorted.push_back(std::move(m));
+        return sorted;
+    }
+
+    void solid(std::size_t at)
+    {
+        std::size_t const span = pieces[at].span;
+        std::string_view const piece = pieces[at].text;
+        auto markers = style_markers(spans[span].style());
         std::size_t k = 0;
-        while (k < markers.size() && k < w.open.size() && markers[k] == w.open[k])
-            ++k;
+        if (nested) {
+            while (k < w.open.size() && holds(markers, w.open[k]))
+                ++k;
+        } else {
+            while (k < markers.size() && k < w.open.size() && markers[k] == w.open[k])
+                ++k;
+        }
         if (k > 0 && wiki_form[span]) {
             w.pending_space.clear();
             return;
+        }
+        if (nested) {
+            auto fresh = fresh_markers(at, markers, k);
+            markers.assign(w.open.begin(), w.open.begin() + static_cast<std::ptrdiff_t>(k));
+            markers.insert(markers.end(), fresh.begin(), fresh.end());
         }
         close_markers(w, k);
         flush_pending_space(w);
@@ -471,9 +547,22 @@ struct Rendering {
         w.at_line_start = false;
     }
 
-    void space(std::string_view piece) { w.pending_space += piece; }
+    void solid(std::size_t span, std::string_view piece) { pieces.push_back({ span, piece, false }); }
+    void space(std::string_view piece) { pieces.push_back({ 0, piece, true }); }
 
     void run()
+    {
+        cut();
+        for (std::size_t p = 0; p < pieces.size(); ++p) {
+            if (pieces[p].white)
+                w.pending_space += pieces[p].text;
+            else
+                solid(p);
+        }
+        close_markers(w, 0);
+    }
+
+    void cut()
     {
         std::size_t at = 0;
         for (std::size_t i = 0; i < spans.size(); ++i) {
@@ -510,7 +599,6 @@ struct Rendering {
                 }
             }
         }
-        close_markers(w, 0);
     }
 };
 
@@ -538,9 +626,9 @@ std::vector<bool> wiki_groups(std::string_view text, std::vector<Span> const& sp
     return wiki;
 }
 
-std::string render(std::string_view text, std::vector<Span> const& spans, char emphasis, bool escape_all)
+std::string render(std::string_view text, std::vector<Span> const& spans, char emphasis, bool escape_all, bool nested = false)
 {
-    Rendering r { text, spans, wiki_groups(text, spans), {} };
+    Rendering r { text, spans, wiki_groups(text, spans), nested, {} };
     r.w.emphasis = emphasis;
     r.w.escape_all = escape_all;
     r.run();
@@ -592,6 +680,20 @@ Verdict read_back(std::string const& markdown, std::string_view text, std::vecto
     if (!block.kind.is(doc::BlockKind::Tag::Paragraph) || block.text != text)
         return Verdict::Miss;
     return same_styles(spans, block.spans) ? Verdict::Exact : Verdict::TextEqual;
+}
+
+std::string continued(std::string result, std::string_view continuation)
+{
+    if (continuation.empty())
+        return result;
+    std::string out;
+    out.reserve(result.size());
+    for (char c : result) {
+        out += c;
+        if (c == '\n')
+            out += continuation;
+    }
+    return out;
 }
 
 enum class SpanChoice {
@@ -700,6 +802,12 @@ std::string write_spans(doc::Block const& block, std::string_view continuation)
     auto const canon = canonical_form(block.text, block.spans);
     if (canon.text.empty())
         return {};
+    // First the styles as read, white space keeping what its neighbours share and
+    // markers nested as they close ("*a **b** c*"); the renderings below give up
+    // what this cannot write.
+    std::string nested = render(canon.text, canon.shared_spans, '*', false, true);
+    if (read_back(nested, canon.text, canon.shared_spans) == Verdict::Exact)
+        return continued(std::move(nested), continuation);
 
     std::optional<std::string> first;
     std::optional<std::string> text_equal;
@@ -739,18 +847,7 @@ std::string write_spans(doc::Block const& block, std::string_view continuation)
         if (verdict == Verdict::TextEqual && !text_equal)
             text_equal = std::move(markdown);
     }
-    std::string result = exact ? std::move(*exact) : text_equal ? std::move(*text_equal) : std::move(*first);
-
-    if (continuation.empty())
-        return result;
-    std::string out;
-    out.reserve(result.size());
-    for (char c : result) {
-        out += c;
-        if (c == '\n')
-            out += continuation;
-    }
-    return out;
+    return continued(exact ? std::move(*exact) : text_equal ? std::move(*text_equal) : std::move(*first), continuation);
 }
 
 }

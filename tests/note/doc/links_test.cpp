@@ -41,7 +41,7 @@ TEST(NoteLinks, AnEmptyRangeTypesTheTargetInTheCurrentStyle)
     Doc doc = doc_of("**bold**\n");
     doc.link_prompt = LinkPrompt { "https://a.b", DocSelection::at({ 0, 2 }) };
     (void)doc.apply_link_prompt();
-    EXPECT_EQ(markdown(doc), "**bo**[**https://a.b**](https://a.b)**ld**\n");
+    EXPECT_EQ(markdown(doc), "**bo[https://a.b](https://a.b)ld**\n");
     EXPECT_EQ(doc.selection, DocSelection::at({ 0, 13 }));
 }
 

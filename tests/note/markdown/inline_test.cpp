@@ -84,6 +84,14 @@ TEST(NoteInlineWriteSpans, WritesStylesAndEscapes)
         { "space keeps the outer style both sides share", { { "a", "bi", "" }, { " ", "", "" }, { "b", "b", "" } }, "***a* b**" },
         { "space inside a link", { { "a", "b", "x" }, { " ", "", "" }, { "b", "", "x" } }, "[**a** b](x)" },
         { "emphasis closes before space", { { "a", "i", "" }, { " ", "i", "" }, { "b", "", "" } }, "*a* b" },
+        { "italic around bold keeps its spaces", { { "foo ", "i", "" }, { "bar", "bi", "" }, { " baz", "i", "" } }, "*foo **bar** baz*" },
+        { "strike around bold keeps its spaces", { { "a ", "s", "" }, { "b", "bs", "" }, { " c", "s", "" } }, "~~a **b** c~~" },
+        { "the style that lasts longer opens first", { { "foo", "bi", "" }, { " bar", "i", "" } }, "***foo** bar*" },
+        { "a link inside italic", { { "foo ", "i", "" }, { "bar", "i", "/url" } }, "*foo [bar](/url)*" },
+        { "code keeps its space at the text's start", { { " a", "c", "" } }, "` a`" },
+        { "code keeps its space at a line's start", { { "x\n", "", "" }, { " a", "c", "" } }, "x\n` a`" },
+        { "code keeps its space at a line's end", { { "a ", "c", "" }, { "\nx", "", "" } }, "`a `\nx" },
+        { "link with a backslash", { { "x", "", "a\\[b" } }, "[x](<a\\\\[b>)" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
