@@ -2,6 +2,7 @@
 #include "app/command/handlers.hpp"
 #include "app/dispatch/dispatch.hpp"
 #include "app/command_palette/app.hpp"
+#include "app/todos/pane.hpp"
 #include "app/todos/writing.hpp"
 
 namespace app {
@@ -22,6 +23,7 @@ Task App::update(Message message)
     trail::refresh(*this);
     todos::refresh_todo_being_written(*this);
     refresh_sidebar(std::chrono::steady_clock::now());
+    todos::refresh_lists(*this);
     command_palette::refresh(*this);
     return task;
 }

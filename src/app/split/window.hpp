@@ -24,6 +24,10 @@ namespace library::search {
 struct TaggedFile;
 }
 
+namespace app::todos {
+struct ListModel;
+}
+
 namespace app::graph::web {
 struct Graph;
 }
@@ -80,6 +84,8 @@ struct Pane {
     std::string todos_filter {};
     std::optional<std::string> todos_tag {};
     std::optional<Path> todos_note {};
+    // What the Todos view lists, while the pane shows it: kept across view passes.
+    std::shared_ptr<todos::ListModel const> todos_list {};
     // Made to receive a document being opened; "New Pane" until one is installed.
     bool new_pane { false };
     // The size of the pane's canvas, (0, 0) until laid out.

@@ -10,6 +10,7 @@
 #include <fmt/ranges.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace app::todos {
 
@@ -62,6 +63,12 @@ library::settings::Notebook const* deepest_notebook(Path const& path, Notebooks 
     return found;
 }
 
+bool same_ascii_folded(std::string_view a, std::string_view b)
+{
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
+}
+
 bool tag_query_matches(std::vector<std::string> const& tags, TagQuery const& query)
 {
     return std::any_of(tags.begin(), tags.end(), [&](std::string const& tag) { return library::tags::tag_matches(tag, query.tag, query.prefix); });
@@ -109,6 +116,13 @@ std::string location(Path const& path, Notebooks const& notebooks)
     return fmt::format("{}", fmt::join(parts, " / "));
 }
 
+NotePlace place_of(NoteTodos const& note, Notebooks const& notebooks)
+{
+    auto where = location(note.path, notebooks);
+    auto lower = unicode::to_lower(where);
+    return { std::move(where), std::move(lower), unicode::to_lower(note.name) };
+}
+
 std::optional<Path> scope_of(TodoIndex const& index, std::optional<Path> const& picked)
 {
     // A note whose scan no longer has a todo no longer narrows the lists.
@@ -125,11 +139,20 @@ std::optional<NoteGroup> next_group(GroupWalk& walk)
         auto const& file = walk.index.notes_with_todos[walk.next++];
         if (walk.scope && !base::paths::starts_with(file.path, *walk.scope))
             continue;
-        NoteGroup group { &file, location(file.path, walk.notebooks), {}, {}, {} };
-        bool note_matches = filter.text.empty() || unicode::to_lower(file.name).find(filter.text) != std::string::npos
-            || unicode::to_lower(group.location).find(filter.text) != std::string::npos;
         if (!file.todos || file.todos->empty())
             continue;
+        NoteGroup group { &file, {}, {}, {}, {} };
+        bool note_matches = filter.text.empty();
+        if (walk.places) {
+            auto const& place = (*walk.places)[walk.next - 1];
+            group.location = place.location;
+            note_matches = note_matches || place.lower_title.find(filter.text) != std::string::npos
+                || place.lower_location.find(filter.text) != std::string::npos;
+        } else {
+            group.location = location(file.path, walk.notebooks);
+            note_matches = note_matches || unicode::to_lower(file.name).find(filter.text) != std::string::npos
+                || unicode::to_lower(group.location).find(filter.text) != std::string::npos;
+        }
         static std::vector<std::string> const no_tags;
         auto const& note_tags = file.tags ? *file.tags : no_tags;
         for (auto const& todo : *file.todos) {
@@ -151,7 +174,7 @@ std::optional<NoteGroup> next_group(GroupWalk& walk)
         for (auto const* todo : group.todos) {
             std::string const* heading = todo->heading ? todo->heading.get() : nullptr;
             bool is_new = heading && (!previous || *previous != *heading);
-            bool is_title = heading && unicode::to_ascii_lower(*heading) == unicode::to_ascii_lower(file.name);
+            bool is_title = is_new && same_ascii_folded(*heading, file.name);
             group.shows_heading.push_back(is_new && !is_title);
             previous = heading;
         }
@@ -199,10 +222,12 @@ std::optional<std::string> open_list_notice(TodoIndex const& index, TodoFilter c
 std::vector<NoteChoice> note_choices(TodoIndex const& index, Notebooks const& notebooks)
 {
     std::vector<NoteChoice> choices { { "All Notes", std::nullopt } };
+    std::unordered_map<std::string_view, std::size_t> titles;
+    for (auto const& file : index.notes_with_todos)
+        ++titles[file.name];
     for (auto const& file : index.notes_with_todos) {
-        auto same_title = std::count_if(index.notes_with_todos.begin(), index.notes_with_todos.end(), [&](NoteTodos const& f) { return f.name == file.name; });
         std::string label = file.name;
-        if (same_title >= 2) {
+        if (titles[file.name] >= 2) {
             if (auto where = location(file.path, notebooks); !where.empty())
                 label = fmt::format("{} – {}", file.name, where);
         }

@@ -45,6 +45,21 @@ TodoFilter parse_filter(std::string_view typed, std::optional<std::string> const
 // below the notebook, joined with " / "; empty outside every notebook.
 std::string location(Path const& path, Notebooks const& notebooks);
 
+// The pane's filters as typed and picked.
+struct TodosViewFilters {
+    std::string const& text;
+    std::optional<std::string> const& tag;
+    std::optional<Path> const& note;
+};
+
+// Where a note lies, and that and its title lower-cased for the text filter.
+struct NotePlace {
+    std::string location;
+    std::string lower_location;
+    std::string lower_title;
+};
+NotePlace place_of(NoteTodos const& note, Notebooks const& notebooks);
+
 // The picked note while some note of the index is that path, else none.
 std::optional<Path> scope_of(TodoIndex const& index, std::optional<Path> const& picked);
 
@@ -66,6 +81,8 @@ struct GroupWalk {
     TodoFilter const& filter;
     std::optional<Path> scope;
     bool completed { false };
+    // When given, the places of the index's notes in order, worked out before.
+    std::vector<NotePlace> const* places { nullptr };
     std::size_t next { 0 };
 };
 std::optional<NoteGroup> next_group(GroupWalk& walk);

@@ -1,6 +1,7 @@
 // The Todos pane: its header with the note pick list and the Filter field, the open
 // count, the tag chips, the open note groups and the foldable Completed section; and
-// the todo rows and chips the Tags pane uses too.
+// the todo rows and chips the Tags pane uses too. The lists are made only near the part
+// in sight, so their rows keep to one line: each has the height the list counts.
 
 #include "app/todos/view.hpp"
 
@@ -8,12 +9,14 @@
 #include "app/sidebar/rules.hpp"
 #include "app/sidebar/styles.hpp"
 #include "app/sidebar/view_text.hpp"
+#include "app/todos/list_model.hpp"
 #include "app/todos/message.hpp"
 #include "ui/check.hpp"
 #include "keymap/keymap.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
+#include "kit/widget/lazy_column.hpp"
 #include "kit/widget/pick_list.hpp"
 #include "kit/widget/scrollable.hpp"
 #include "kit/widget/space.hpp"
@@ -84,44 +87,23 @@ kit::Element due_label(library::dates::Date due, library::dates::Date today)
     return container(label_text(std::move(text), 12).color(colour(role))).padding({ 2, 0, 0, 0 });
 }
 
-kit::Element group_column(NoteGroup const& group, library::dates::Date today)
-{
-    auto const& file = *group.file;
-    std::vector<kit::Element> trailing;
-    if (file.tags)
-        for (auto const& tag : *file.tags)
-            trailing.push_back(tag_chip(tag));
-    if (group.count)
-        trailing.push_back(label_text(std::to_string(*group.count), 12).color(colour(ColorRole::Comment)));
-    auto out = column().spacing(2).width(kit::Fill);
-    out.push_back(note_header(file.name, group.location, std::move(trailing), publish(TodosMessage { TodosMessage::OpenNote { file.path, std::nullopt } })));
-    out.push_back(note_divider());
-    for (std::size_t i = 0; i < group.todos.size(); ++i) {
-        auto const& todo = *group.todos[i];
-        if (group.shows_heading[i])
-            out.push_back(container(header_text(*todo.heading, 12).color(colour(ColorRole::Comment))).padding({ 10, 8, 2, 8 }));
-        out.push_back(tags::row(file.path, todo, today));
-    }
-    return out;
-}
-
 kit::Element muted_line(std::string text)
 {
     return label_text(std::move(text), 14).color(colour(ColorRole::Muted));
 }
 
-kit::Element header_block(TodoIndex const& index, library::settings::Settings const& settings, TodosViewFilters filters,
-    std::optional<Path> const& scope)
+kit::Element header_block(TodoIndex const& index, std::shared_ptr<ListModel const> const& shared, TodosViewFilters filters)
 {
-    auto choices = note_choices(index, settings.notebooks);
+    auto const& model = *shared;
     std::vector<std::string> labels;
-    std::vector<std::optional<Path>> paths;
+    auto const& choices = model.notes->choices;
+    labels.reserve(choices.size());
     std::optional<std::size_t> selected = 0;
     for (std::size_t i = 0; i < choices.size(); ++i) {
-        if (scope && choices[i].path && base::paths::same(*choices[i].path, *scope))
+        auto const& choice = choices[i];
+        if (model.scope && choice.path && base::paths::same(*choice.path, *model.scope))
             selected = i;
-        labels.push_back(std::move(choices[i].label));
-        paths.push_back(std::move(choices[i].path));
+        labels.push_back(choice.label);
     }
     auto picker = PickList(std::move(labels), selected)
                       .width(kit::Length(160))
@@ -130,7 +112,9 @@ kit::Element header_block(TodoIndex const& index, library::settings::Settings co
                       .padding({ 6, 10, 6, 10 })
                       .style(note_picker_style)
                       .menu_style(note_picker_menu_style)
-                      .on_select([paths = std::move(paths)](std::size_t i) { return publish(TodosMessage { TodosMessage::NoteFilterChanged { paths[i] } }); });
+                      .on_select([shared](std::size_t i) {
+                          return publish(TodosMessage { TodosMessage::NoteFilterChanged { shared->notes->choices[i].path } });
+                      });
     auto field = TextInput("Filter", filters.text)
                      .size(13)
                      .width(kit::Length(200))
@@ -142,7 +126,7 @@ kit::Element header_block(TodoIndex const& index, library::settings::Settings co
                          .spacing(12)
                          .align_y(kit::Alignment::Center)
                          .width(kit::Fill);
-    auto header = column(std::move(title_row), label_text(open_count_text(index), 13).color(colour(ColorRole::Comment))).spacing(6).padding({ 0, 8, 0, 8 }).width(kit::Fill);
+    auto header = column(std::move(title_row), label_text(model.open_count, 13).color(colour(ColorRole::Comment))).spacing(6).padding({ 0, 8, 0, 8 }).width(kit::Fill);
     if (!index.tags->empty()) {
         auto chips = WrappingRow().spacing(4).line_spacing(4).width(kit::Fill);
         chips = std::move(chips).push(filter_chip("All", !filters.tag, std::nullopt));
@@ -154,6 +138,88 @@ kit::Element header_block(TodoIndex const& index, library::settings::Settings co
     }
     return header;
 }
+
+// A row of the lists, `gap` below what stands above it.
+kit::Element spaced(kit::Element element, float gap)
+{
+    return container(std::move(element)).width(kit::Fill).padding({ gap, 0, 0, 0 });
+}
+
+kit::Element list_row(NoteGroup const& group, ListRow const& row, library::dates::Date today)
+{
+    auto const& file = *group.file;
+    switch (row.kind) {
+    case ListRow::Kind::NoteHeader: {
+        std::vector<kit::Element> trailing;
+        if (file.tags)
+            for (auto const& tag : *file.tags)
+                trailing.push_back(tag_chip(tag));
+        if (group.count)
+            trailing.push_back(label_text(std::to_string(*group.count), 12).color(colour(ColorRole::Comment)));
+        return spaced(note_header(file.name, group.location, std::move(trailing), publish(TodosMessage { TodosMessage::OpenNote { file.path, std::nullopt } })), 32);
+    }
+    case ListRow::Kind::Divider:
+        return spaced(note_divider(), 2);
+    case ListRow::Kind::Heading:
+        return spaced(container(header_text(*group.todos[row.todo]->heading, 12).color(colour(ColorRole::Comment)).wrapping(text::Wrap::None)).padding({ 10, 8, 2, 8 }), 2);
+    case ListRow::Kind::Todo:
+        return spaced(tags::row(file.path, *group.todos[row.todo], today), 2);
+    }
+    return spaced(space(), 0);
+}
+
+kit::Element completed_button(bool folded)
+{
+    auto label = row(header_text("Completed", 15), glyph_text(folded ? Icon::Collapsed : Icon::Expanded, 12)).spacing(6).align_y(kit::Alignment::Center);
+    return spaced(button(std::move(label)).padding({ 5, 8, 5, 8 }).style(sidebar::link_button_style).on_press(publish(TodosMessage { TodosMessage::ToggleCompleted {} })), 32);
+}
+
+constexpr float COMPLETED_HEADER_HEIGHT = 32 + (5 + 15 * 1.3f + 5);
+constexpr float PAGE_BOTTOM = 64;
+
+// The rows below the header: the open groups, the Completed header and, unfolded, the
+// completed groups, then the page's bottom margin.
+struct Rows {
+    std::shared_ptr<ListModel const> model;
+    library::dates::Date today;
+    bool completed_header { false };
+    bool folded { false };
+
+    std::vector<float> heights() const
+    {
+        std::vector<float> out;
+        out.reserve(model->open_rows.size() + model->completed_rows.size() + 2);
+        for (auto const& r : model->open_rows)
+            out.push_back(row_height(r.kind));
+        if (completed_header) {
+            out.push_back(COMPLETED_HEADER_HEIGHT);
+            if (!folded)
+                for (auto const& r : model->completed_rows)
+                    out.push_back(row_height(r.kind));
+        }
+        out.push_back(PAGE_BOTTOM);
+        return out;
+    }
+
+    kit::Element make(std::size_t i) const
+    {
+        if (i < model->open_rows.size()) {
+            auto const& r = model->open_rows[i];
+            return list_row(model->open[r.group], r, today);
+        }
+        i -= model->open_rows.size();
+        if (completed_header) {
+            if (i == 0)
+                return completed_button(folded);
+            --i;
+            if (!folded && i < model->completed_rows.size()) {
+                auto const& r = model->completed_rows[i];
+                return list_row(model->completed[r.group], r, today);
+            }
+        }
+        return space(kit::Fill, kit::Length(PAGE_BOTTOM));
+    }
+};
 
 }
 
@@ -179,8 +245,8 @@ kit::Element filter_chip(std::string label, bool selected, std::optional<std::st
 
 kit::Element note_header(std::string const& title, std::string location, std::vector<kit::Element> trailing, kit::AnyMessage on_press)
 {
-    auto content = row(glyph_text(Icon::Note, 15).color(icons::tint(Icon::Note).value_or(colour(ColorRole::B2))), header_text(title, 15).color(colour(ColorRole::Text)),
-        label_text(std::move(location), 12).color(colour(ColorRole::Comment)), horizontal_space())
+    auto content = row(glyph_text(Icon::Note, 15).color(icons::tint(Icon::Note).value_or(colour(ColorRole::B2))), header_text(title, 15).color(colour(ColorRole::Text)).wrapping(text::Wrap::None),
+        label_text(std::move(location), 12).color(colour(ColorRole::Comment)).wrapping(text::Wrap::None), horizontal_space())
                        .spacing(8)
                        .align_y(kit::Alignment::Center)
                        .width(kit::Fill);
@@ -208,37 +274,20 @@ kit::Element page(std::vector<kit::Element> blocks, float spacing)
     return scrollable(std::move(centred)).width(kit::Fill).height(kit::Fill).scrollbar({ 4, 4, 0 });
 }
 
-std::vector<kit::Element> list(GroupWalk walk, library::dates::Date today)
+kit::Element view(TodoIndex const& index, library::settings::Settings const& settings, TodosViewFilters filters, std::shared_ptr<ListModel const> model)
 {
-    std::vector<kit::Element> out;
-    while (auto group = next_group(walk))
-        out.push_back(group_column(*group, today));
-    return out;
-}
-
-kit::Element view(TodoIndex const& index, library::settings::Settings const& settings, TodosViewFilters filters)
-{
-    auto const today = note::doc::local_today();
-    auto const scope = scope_of(index, filters.note);
-    auto const filter = parse_filter(filters.text, filters.tag);
-    std::vector<kit::Element> blocks;
-    blocks.push_back(header_block(index, settings, filters, scope));
-    auto open = list(GroupWalk { index, settings.notebooks, filter, scope, false }, today);
+    if (!model)
+        refresh(model, index, settings.notebooks, filters);
     auto shortcut = keymap::shortcut_text(command::Command::of(command::Kind::Checklist));
-    if (auto notice = open_list_notice(index, filter, scope.has_value(), !open.empty(), shortcut))
-        blocks.push_back(muted_line(std::move(*notice)));
-    for (auto& group : open)
-        blocks.push_back(std::move(group));
-    auto completed = list(GroupWalk { index, settings.notebooks, filter, scope, true }, today);
-    if (!completed.empty()) {
-        bool folded = settings.completed_folded;
-        auto label = row(header_text("Completed", 15), glyph_text(folded ? Icon::Collapsed : Icon::Expanded, 12)).spacing(6).align_y(kit::Alignment::Center);
-        blocks.push_back(button(std::move(label)).padding({ 5, 8, 5, 8 }).style(sidebar::link_button_style).on_press(publish(TodosMessage { TodosMessage::ToggleCompleted {} })));
-        if (!folded)
-            for (auto& group : completed)
-                blocks.push_back(std::move(group));
-    }
-    return page(std::move(blocks), 32);
+    auto head = column(header_block(index, model, filters)).spacing(32).padding({ 40, 0, 0, 0 }).width(kit::Fill);
+    // The notice may wrap, so it stays in the head, which is laid out whole.
+    if (auto notice = open_list_notice(index, model->filter, model->scope.has_value(), !model->open.empty(), shortcut))
+        head.push_back(muted_line(std::move(*notice)));
+    Rows rows { model, note::doc::local_today(), !model->completed.empty(), settings.completed_folded };
+    auto heights = rows.heights();
+    auto lazy = LazyColumn(std::move(head), std::move(heights), [rows = std::move(rows)](std::size_t i) { return rows.make(i); });
+    auto centred = container(container(std::move(lazy)).max_width(PAGE_WIDTH).width(kit::Fill)).width(kit::Fill).align_x(kit::Alignment::Center).padding({ 0, 32, 0, 32 });
+    return scrollable(std::move(centred)).width(kit::Fill).height(kit::Fill).scrollbar({ 4, 4, 0 });
 }
 
 }
@@ -255,7 +304,7 @@ kit::Element row(library::Path const& note, library::todos::Todo const& todo, li
 {
     auto toggle = kit::AnyMessage(TodosMessage { TodosMessage::SetChecked { note, todo.mark, todo.index, !todo.checked } });
     auto check = container(Check(sidebar::todo_check_key(note, todo.index), 18, todo.checked, std::move(toggle))).padding({ 1.5f, 0, 0, 0 });
-    auto content = kit::widget::row(std::move(check), label_text(todo.text, 14).width(kit::Fill)).spacing(10).align_y(kit::Alignment::Start).width(kit::Fill);
+    auto content = kit::widget::row(std::move(check), label_text(todo.text, 14).width(kit::Fill).wrapping(text::Wrap::None)).spacing(10).align_y(kit::Alignment::Start).width(kit::Fill);
     for (auto const& tag : todo.tags)
         content.push_back(todos::tag_chip(tag));
     if (!todo.checked && todo.due)

@@ -4,27 +4,19 @@
 // state; every control publishes a `TodosMessage`.
 
 #include "app/indexes/todo_index.hpp"
-#include "app/todos/lists.hpp"
+#include "app/todos/list_model.hpp"
 #include "kit/element.hpp"
 #include "library/dates.hpp"
 #include "library/settings.hpp"
 
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace app::todos {
 
-// The pane's filters, as the Todos view reads them.
-struct TodosViewFilters {
-    std::string const& text;
-    std::optional<std::string> const& tag;
-    std::optional<Path> const& note;
-};
-
-kit::Element view(TodoIndex const& index, library::settings::Settings const& settings, TodosViewFilters filters);
-
-// The note groups of a list, each a header, a divider and the visible todos.
-std::vector<kit::Element> list(GroupWalk walk, library::dates::Date today);
+// Lists what `model` holds, made here when none is given.
+kit::Element view(TodoIndex const& index, library::settings::Settings const& settings, TodosViewFilters filters, std::shared_ptr<ListModel const> model);
 kit::Element tag_chip(std::string const& tag);
 kit::Element filter_chip(std::string label, bool selected, std::optional<std::string> tag);
 // The header of a note's block: icon, title, location, then `trailing`.

@@ -7,7 +7,9 @@
 #include "app/opening/results.hpp"
 #include "app/todos/remind.hpp"
 #include "app/todos/update.hpp"
+#include "app/messages/noop.hpp"
 #include "app/messages/pane.hpp"
+#include "app/todos/list_model.hpp"
 #include "note/message.hpp"
 #include "../app_driver.hpp"
 #include "support/files.hpp"
@@ -185,6 +187,41 @@ TEST_F(TodosUpdateTest, ShowTodosReplacesTheChooserAndKeepsThePanesFilters)
     gone.pane = kit::core::PaneId { 999 };
     (void)run(app::todos::update(app, gone, TodosMessage { TodosMessage::FilterChanged { "x" } }));
     EXPECT_EQ(pane.todos_filter, "#work");
+}
+
+TEST_F(TodosUpdateTest, TheListsAreKeptUntilTheIndexOrThePanesFiltersChange)
+{
+    index_note("# Groceries\n\n- [ ] Milk\n- [ ] Bread\n");
+    (void)run(app::todos::update(app, first, TodosMessage { TodosMessage::ShowTodos {} }));
+    auto noop = [&] { (void)run(app.update(app::Message(app::msg::Noop {}))); };
+    noop();
+    auto listed = [&] {
+        std::vector<std::string> texts;
+        for (auto const& group : app.pane(first)->todos_list->open)
+            for (auto const* todo : group.todos)
+                texts.push_back(todo->text);
+        return texts;
+    };
+    ASSERT_TRUE(app.pane(first)->todos_list);
+    EXPECT_EQ(listed(), (std::vector<std::string> { "Milk", "Bread" }));
+    auto const kept = app.pane(first)->todos_list;
+    noop();
+    EXPECT_EQ(app.pane(first)->todos_list, kept) << "nothing it shows changed";
+
+    (void)run(app::todos::update(app, first, TodosMessage { TodosMessage::FilterChanged { "milk" } }));
+    noop();
+    EXPECT_EQ(listed(), std::vector<std::string> { "Milk" });
+    (void)run(app::todos::update(app, first, TodosMessage { TodosMessage::FilterChanged { "" } }));
+    noop();
+    auto const unfiltered = app.pane(first)->todos_list;
+    (void)check(0, true);
+    noop();
+    EXPECT_NE(app.pane(first)->todos_list, unfiltered) << "the index changed";
+    EXPECT_EQ(listed(), (std::vector<std::string> { "Milk", "Bread" })) << "just checked: still open";
+
+    app.pane(first)->view.reset();
+    noop();
+    EXPECT_FALSE(app.pane(first)->todos_list) << "no Todos view, no lists";
 }
 
 TEST_F(TodosUpdateTest, FoldTogglesAnimateTheSidebarSectionsButNotCompleted)

@@ -1,0 +1,141 @@
+// One keystroke with the Todos view of the generated notebook (10,000 notes and their
+// todos) in front, as the window answers it: the application's update, the view of the
+// window and the toolkit's layout of it (drawing is left out). A letter typed into the
+// command palette, and one typed into the Todos view's Filter field; the goal is under
+// 16 ms, one frame. Beside it, in the same run, the yardstick: the same letter typed into
+// the palette with the pane's map in front, which costs the palette's own work.
+
+#include "app/app.hpp"
+#include "app/command/run.hpp"
+#include "app/command_palette/message.hpp"
+#include "app/messages/pane.hpp"
+#include "app/todos/message.hpp"
+#include "app/todos/update.hpp"
+#include "app_driver.hpp"
+#include "generated_notebook.hpp"
+#include "kit/user_interface.hpp"
+#include "mindmap/editor/message.hpp"
+#include "text/font_system.hpp"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using app::todos::TodosMessage;
+
+constexpr kit::Size WINDOW { 1280, 800 };
+
+struct Fixture {
+    bench::GeneratedNotebook notebook;
+    app::App app;
+    app::PaneAddress pane;
+
+    Fixture()
+    {
+        app.settings.onboarded = true;
+        app.settings.reminders_off = true;
+        app.settings.notebooks.push_back({ "Generated", notebook.folder });
+        auto [address, open] = app.open_window(app::Pane::blank(), true);
+        (void)std::move(open);
+        pane = address;
+        (void)test::settle(app, app.load_notebooks());
+    }
+
+    app::Message in_pane(mindmap::MapMessage message) const
+    {
+        return app::Message(app::msg::Pane { pane, std::make_shared<mindmap::MapMessage>(std::move(message)) });
+    }
+    void show_todos(bool shown)
+    {
+        if (shown)
+            (void)test::settle(app, app::todos::update(app, pane, TodosMessage { TodosMessage::ShowTodos {} }));
+        else
+            app.pane(pane)->view.reset();
+        (void)test::settle(app, app.update(in_pane(mindmap::MapMessage { mindmap::MapMessage::Todos { std::make_shared<TodosMessage const>(TodosMessage { TodosMessage::FilterChanged { "" } }) } })));
+    }
+    void open_palette() { (void)test::settle(app, app::command::run(app, pane, app::command::Command::of(app::command::Kind::CommandPalette))); }
+    void close_palette() { app.window(pane.window)->palette.reset(); }
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+// Every other keystroke takes the last letter back, so each run sees the same texts.
+std::string typed(std::size_t keystroke, std::string_view word)
+{
+    return std::string(keystroke % 2 == 0 ? word : word.substr(0, word.size() - 1));
+}
+
+// The update of `message`, the window's view and its layout, as one keystroke.
+void keystroke(Fixture& f, kit::Tree& tree, app::Message message)
+{
+    (void)test::settle(f.app, f.app.update(std::move(message)));
+    kit::UserInterface ui(f.app.view(f.pane.window), tree, WINDOW);
+    benchmark::DoNotOptimize(ui);
+}
+
+void palette_keystrokes(benchmark::State& bench, bool todos)
+{
+    auto& f = fixture();
+    f.show_todos(todos);
+    f.open_palette();
+    kit::Tree tree;
+    std::size_t n = 0;
+    for (auto _ : bench) {
+        auto query = app::command_palette::PaletteMessage::query(typed(n++, "note 12"));
+        keystroke(f, tree, f.in_pane(mindmap::MapMessage { mindmap::MapMessage::Palette { std::make_shared<app::command_palette::PaletteMessage const>(std::move(query)) } }));
+    }
+    f.close_palette();
+    std::size_t todos_count = 0;
+    for (auto const& note : f.app.todo_index.notes_with_todos)
+        todos_count += note.todos->size();
+    bench.counters["todos"] = static_cast<double>(todos_count);
+}
+
+void BM_PaletteKeyTodosInFront(benchmark::State& bench)
+{
+    palette_keystrokes(bench, true);
+    bench.SetLabel("goal < 16 ms");
+}
+BENCHMARK(BM_PaletteKeyTodosInFront)->Unit(benchmark::kMillisecond);
+
+void BM_PaletteKeyMapInFront(benchmark::State& bench)
+{
+    palette_keystrokes(bench, false);
+    bench.SetLabel("yardstick: the palette's own work");
+}
+BENCHMARK(BM_PaletteKeyMapInFront)->Unit(benchmark::kMillisecond);
+
+void BM_TodosFilterKey(benchmark::State& bench)
+{
+    auto& f = fixture();
+    f.show_todos(true);
+    kit::Tree tree;
+    std::size_t n = 0;
+    for (auto _ : bench) {
+        auto filter = TodosMessage { TodosMessage::FilterChanged { typed(n++, "garden") } };
+        keystroke(f, tree, f.in_pane(mindmap::MapMessage { mindmap::MapMessage::Todos { std::make_shared<TodosMessage const>(std::move(filter)) } }));
+    }
+    bench.SetLabel("goal < 16 ms");
+}
+BENCHMARK(BM_TodosFilterKey)->Unit(benchmark::kMillisecond);
+
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    text::register_embedded_fonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,115 @@
+#include "app/todos/list_model.hpp"
+
+#include <algorithm>
+
+namespace app::todos {
+
+namespace {
+
+// The same note as far as the lists go: its path, title and lists by identity.
+bool same_note(NoteTodos const& a, NoteTodos const& b)
+{
+    return a.todos == b.todos && a.tags == b.tags && a.unchecked == b.unchecked && a.name == b.name && a.path.native() == b.path.native();
+}
+
+bool same_notes(std::vector<NoteTodos> const& a, std::vector<NoteTodos> const& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), same_note);
+}
+
+bool same_key(TodoKey const& a, TodoKey const& b)
+{
+    return a.second == b.second && a.first.native() == b.first.native();
+}
+
+bool same_checked(std::vector<TodoKey> const& kept, TodoIndex const& index)
+{
+    return std::equal(kept.begin(), kept.end(), index.recently_checked.begin(), index.recently_checked.end(),
+        [](TodoKey const& a, auto const& entry) { return same_key(a, entry.first); });
+}
+
+bool same_held_out(std::optional<TodoKey> const& a, std::optional<TodoKey> const& b)
+{
+    return a.has_value() == b.has_value() && (!a || same_key(*a, *b));
+}
+
+bool same_set(NoteSet const& set, TodoIndex const& index, Notebooks const& notebooks)
+{
+    return set.notebooks == notebooks && same_notes(set.notes, index.notes_with_todos);
+}
+
+bool unchanged(ListModel const& model, TodoIndex const& index, Notebooks const& notebooks, TodosViewFilters const& filters)
+{
+    return model.typed == filters.text && model.tag == filters.tag && model.picked == filters.note && same_held_out(model.held_out, index.todo_held_out)
+        && same_checked(model.recently_checked, index) && same_set(*model.notes, index, notebooks);
+}
+
+std::shared_ptr<NoteSet const> note_set(TodoIndex const& index, Notebooks const& notebooks)
+{
+    auto set = std::make_shared<NoteSet>();
+    set->notes = index.notes_with_todos;
+    set->notebooks = notebooks;
+    set->places.reserve(set->notes.size());
+    for (auto const& note : set->notes)
+        set->places.push_back(place_of(note, notebooks));
+    set->choices = note_choices(index, notebooks);
+    return set;
+}
+
+// The groups of one list, pointing into the model's copy of the notes, and their rows.
+void gather(ListModel& model, TodoIndex const& index, bool completed, std::vector<NoteGroup>& groups, std::vector<ListRow>& rows)
+{
+    GroupWalk walk { index, model.notes->notebooks, model.filter, model.scope, completed, &model.notes->places };
+    while (auto group = next_group(walk)) {
+        group->file = &model.notes->notes[static_cast<std::size_t>(group->file - index.notes_with_todos.data())];
+        auto const g = static_cast<std::uint32_t>(groups.size());
+        rows.push_back({ ListRow::Kind::NoteHeader, g, 0 });
+        rows.push_back({ ListRow::Kind::Divider, g, 0 });
+        for (std::uint32_t t = 0; t < group->todos.size(); ++t) {
+            if (group->shows_heading[t])
+                rows.push_back({ ListRow::Kind::Heading, g, t });
+            rows.push_back({ ListRow::Kind::Todo, g, t });
+        }
+        groups.push_back(std::move(*group));
+    }
+}
+
+}
+
+float row_height(ListRow::Kind kind)
+{
+    // The layout's own sums in f32: padding, then the tallest item of the row.
+    switch (kind) {
+    case ListRow::Kind::NoteHeader:
+        return 32 + (5 + 15 * 1.3f + 5); // the title
+    case ListRow::Kind::Divider:
+        return 2 + (2 + 1 + 2);
+    case ListRow::Kind::Heading:
+        return 2 + (10 + 12 * 1.3f + 2);
+    case ListRow::Kind::Todo:
+        return 2 + (6 + (1.5f + 18) + 6); // the checkbox
+    }
+    return 0;
+}
+
+void refresh(std::shared_ptr<ListModel const>& model, TodoIndex const& index, Notebooks const& notebooks, TodosViewFilters const& filters)
+{
+    if (model && unchanged(*model, index, notebooks, filters))
+        return;
+    auto made = std::make_shared<ListModel>();
+    made->held_out = index.todo_held_out;
+    for (auto const& entry : index.recently_checked)
+        made->recently_checked.push_back(entry.first);
+    made->typed = filters.text;
+    made->tag = filters.tag;
+    made->picked = filters.note;
+    made->notes = model && same_set(*model->notes, index, notebooks) ? model->notes : note_set(index, notebooks);
+    made->scope = scope_of(index, filters.note);
+    made->filter = parse_filter(filters.text, filters.tag);
+    gather(*made, index, false, made->open, made->open_rows);
+    gather(*made, index, true, made->completed, made->completed_rows);
+    made->open_count = open_count_text(index);
+    model = std::move(made);
+}
+
+}
