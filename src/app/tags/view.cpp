@@ -75,7 +75,7 @@ kit::Element header(std::string_view tag, std::size_t notes, std::vector<std::st
         }
         out.push_back(container(std::move(chips)).padding({ 10, 0, 0, 0 }).width(kit::Fill));
     }
-    return std::move(out);
+    return out;
 }
 
 }

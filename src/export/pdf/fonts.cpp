@@ -185,7 +185,7 @@ GlyphTable build_glyph_table(scene::ExportScene const& scene)
             text::GlyphKey key { glyph.font, glyph.glyph, glyph.weight, glyph.flags | text::FLAG_NO_HINTING };
             auto [found, is_new] = index.try_emplace(key, table.glyphs.size());
             if (is_new)
-                table.glyphs.push_back({ key, glyph.advance / glyph.size * 1000.0f, {}, {} });
+                table.glyphs.push_back({ key, glyph.advance / glyph.size * 1000.0f, {}, {}, {} });
             std::size_t chosen = found->second;
             // Glyphs sharing one range draw one cluster; only its first stands for
             // the characters, so copied text holds each character once.
@@ -196,7 +196,7 @@ GlyphTable build_glyph_table(scene::ExportScene const& scene)
             } else if (characters && table.glyphs[chosen].text != *characters) {
                 auto [other, is_other_new] = by_text.try_emplace({ chosen, std::string(*characters) }, table.glyphs.size());
                 if (is_other_new) {
-                    PdfGlyph copy { table.glyphs[chosen].key, table.glyphs[chosen].width, std::string(*characters), {} };
+                    PdfGlyph copy { table.glyphs[chosen].key, table.glyphs[chosen].width, std::string(*characters), {}, {} };
                     table.glyphs.push_back(std::move(copy));
                 }
                 chosen = other->second;

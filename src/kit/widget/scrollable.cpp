@@ -150,7 +150,9 @@ Tag Scrollable::tag() const
 
 State Scrollable::state() const
 {
-    return State::make<ScrollState>(ScrollState { m_id });
+    ScrollState state;
+    state.id = m_id;
+    return State::make<ScrollState>(std::move(state));
 }
 
 std::vector<Tree> Scrollable::children() const

@@ -122,7 +122,7 @@ TEST(PdfGlyphTable, FontsHold256Glyphs)
 
 pdf::PdfGlyph entry(float width, std::string text, std::vector<PathSegment> outline = {})
 {
-    return { {}, width, std::move(text), std::move(outline) };
+    return { {}, width, std::move(text), std::move(outline), {} };
 }
 
 TEST(PdfFonts, WritesProceduresDictionaryAndToUnicode)
@@ -208,7 +208,7 @@ TEST_F(PdfOutlines, FetchedAtTheEmAndFailingForUnknownFonts)
         auto paragraph = text::Paragraph::make(std::string(1, char(c)), {});
         auto const& g = paragraph->glyphs().front();
         ASSERT_EQ(g.font, inter);
-        table.glyphs.push_back({ { g.font, g.id, g.weight, text::FLAG_NO_HINTING }, 0, {}, {} });
+        table.glyphs.push_back({ { g.font, g.id, g.weight, text::FLAG_NO_HINTING }, 0, {}, {}, {} });
     }
     ASSERT_TRUE(pdf::fetch_outlines(table));
     ASSERT_FALSE(table.glyphs[0].outline.empty());
@@ -223,7 +223,7 @@ TEST_F(PdfOutlines, FetchedAtTheEmAndFailingForUnknownFonts)
     EXPECT_NEAR(bottom, 0, 1);
     EXPECT_NEAR(top, 727, 20);
 
-    table.glyphs.push_back({ { 0xFFFF'FFFF, 3, 400, text::FLAG_NO_HINTING }, 0, {}, {} });
+    table.glyphs.push_back({ { 0xFFFF'FFFF, 3, 400, text::FLAG_NO_HINTING }, 0, {}, {}, {} });
     auto fetched = pdf::fetch_outlines(table);
     ASSERT_FALSE(fetched);
     EXPECT_EQ(fetched.error(), export_::TEXT_CANNOT_BE_DRAWN);
