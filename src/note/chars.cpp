@@ -14,9 +14,24 @@ Decoded decode(std::string_view text, std::size_t at)
     return { ch, end - at };
 }
 
+namespace {
+
+// The character that ends at `at`: a stray continuation byte there is a broken
+// character of its own, not the end of the character before it.
+Decoded ending_at(std::string_view text, std::size_t at)
+{
+    std::size_t const start = unicode::prev_char(text, at);
+    Decoded const d = decode(text, start);
+    if (start + d.len == at)
+        return d;
+    return { 0xFFFD, 1 };
+}
+
+}
+
 char32_t before(std::string_view text, std::size_t at)
 {
-    return decode(text, unicode::prev_char(text, at)).ch;
+    return ending_at(text, at).ch;
 }
 
 bool is_white_space(char32_t ch)
@@ -68,10 +83,10 @@ std::string_view trim_end(std::string_view text)
             --end;
             continue;
         }
-        std::size_t const start = unicode::prev_char(text, end);
-        if (!is_white_space(decode(text, start).ch))
+        Decoded const d = ending_at(text, end);
+        if (!is_white_space(d.ch))
             break;
-        end = start;
+        end -= d.len;
     }
     return text.substr(0, end);
 }

@@ -21,6 +21,7 @@ TEST(NoteChars, TrimsWhiteSpaceOfAnyWidth)
         { " \u00A0 caf\u00E9 \u2003", "caf\u00E9 \u2003", " \u00A0 caf\u00E9" },
         { "\u00E9 x \u00E9", "\u00E9 x \u00E9", "\u00E9 x \u00E9" }, // letters on both ends stay
         { " \xff ", "\xff ", " \xff" }, // a broken byte is no white space
+        { "a\n\xa8", "a\n\xa8", "a\n\xa8" }, // nor is a stray continuation byte after a line feed
         { "\x1c" "a\x1f", "\x1c" "a\x1f", "\x1c" "a\x1f" }, // separators that are not White_Space
     };
     for (auto const& c : cases) {
