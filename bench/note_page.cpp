@@ -1,5 +1,6 @@
-// The note page over a 1 MB note (about 20,000 blocks) at 1000 px: the whole note
-// laid out and its first frame drawn; then one character typed into a block in
+// The note page over a 1 MB note (about 20,000 blocks) at 1000 px: the note opened
+// in a scroll area, laid out as far as its first screen needs and that screen
+// drawn, beside the whole note laid out and a screenful in its middle drawn; then one character typed into a block in
 // its middle, the page laid out again (only that block shaped again) and the
 // frame drawn. Beside the keystroke, the same relayout and frame with nothing
 // typed: what every keystroke costs before any text is shaped. Goal: a
@@ -7,6 +8,7 @@
 
 #include "kit/renderer.hpp"
 #include "kit/theme.hpp"
+#include "kit/widget/lazy_column.hpp"
 #include "note/doc.hpp"
 #include "note/markdown.hpp"
 #include "note/page/page.hpp"
@@ -16,6 +18,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+
+#include <memory>
+#include <optional>
 
 #include <benchmark/benchmark.h>
 
@@ -46,11 +51,17 @@ struct Frame {
 
     note::page::PageState& state() { return tree.state_as<note::page::PageState>(); }
 
-    // Lays the page out and draws the screenful around the middle block.
-    void show()
+    // Lays the page out and draws the screenful at the middle block, or at the
+    // top when the page is laid out in a scroll area's window there.
+    void show(std::optional<kit::widget::ScrollWindow> window = {})
     {
-        node = page.layout(tree, kit::Limits({}, { WIDTH, kit::INFINITE }));
-        float const top = state().places[middle].top;
+        {
+            std::optional<kit::widget::ScrollWindowScope> scope;
+            if (window)
+                scope.emplace(*window);
+            node = page.layout(tree, kit::Limits({}, { WIDTH, kit::INFINITE }));
+        }
+        float const top = window ? window->top : state().places[middle].top;
         kit::Renderer renderer;
         page.draw(tree, renderer, theme(), {}, kit::Layout(node, { 0, -top }), kit::Cursor::unavailable(), { 0, 0, WIDTH, HEIGHT });
         QPainter painter(&image);
@@ -68,11 +79,41 @@ void BM_NotePageOpen(benchmark::State& state)
 {
     for (auto _ : state) {
         Frame frame;
-        frame.show();
+        frame.show(kit::widget::ScrollWindow { 0, HEIGHT });
     }
     state.counters["blocks"] = static_cast<double>(parsed().blocks.size());
 }
 BENCHMARK(BM_NotePageOpen)->Unit(benchmark::kMillisecond);
+
+// Every block shaped: what opening cost before the far blocks were guessed.
+void BM_NotePageOpenWhole(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Frame frame;
+        frame.show();
+    }
+}
+BENCHMARK(BM_NotePageOpenWhole)->Unit(benchmark::kMillisecond);
+
+// Scrolled down a screen at a time from the top, each step laid out and drawn as
+// the scroll area does: the blocks coming near the view are shaped then.
+void BM_NotePageScrollStep(benchmark::State& state)
+{
+    auto frame = std::make_unique<Frame>();
+    float top = 0;
+    frame->show(kit::widget::ScrollWindow { top, HEIGHT });
+    for (auto _ : state) {
+        top += HEIGHT;
+        if (top + HEIGHT > frame->state().content_height) {
+            state.PauseTiming();
+            frame = std::make_unique<Frame>();
+            top = 0;
+            state.ResumeTiming();
+        }
+        frame->show(kit::widget::ScrollWindow { top, HEIGHT });
+    }
+}
+BENCHMARK(BM_NotePageScrollStep)->Unit(benchmark::kMillisecond);
 
 void BM_NotePageKeystroke(benchmark::State& state)
 {

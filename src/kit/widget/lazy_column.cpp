@@ -34,6 +34,11 @@ ScrollWindowScope::~ScrollWindowScope()
     current_window = m_previous;
 }
 
+ScrollWindow const* scroll_window()
+{
+    return current_window;
+}
+
 LazyColumn::LazyColumn(Element head, std::vector<float> heights, Build build)
     : m_heights(std::move(heights))
     , m_build(std::move(build))
@@ -54,7 +59,7 @@ LazyColumn::LazyColumn(Element head, std::vector<float> heights, Build build)
 
 bool LazyColumn::make_blocks(std::optional<float> head_height) const
 {
-    ScrollWindow const* window = current_window;
+    ScrollWindow const* window = scroll_window();
     if (window)
         window->lazy = true;
     bool changed = false;

@@ -31,6 +31,10 @@ private:
     ScrollWindow const* m_previous;
 };
 
+// The window of the scroll area whose content is being diffed or laid out; none
+// outside one. Content that makes only its part near the window sets `lazy`.
+ScrollWindow const* scroll_window();
+
 // A column whose many rows are made only near the visible part of the scroll area
 // whose content it is (it must sit at the content's top). The head is always there;
 // then come rows of the given heights, which must be the heights they lay out to,

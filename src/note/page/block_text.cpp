@@ -155,18 +155,59 @@ void LaidBlock::rewrap(float wrap)
     glyph_rects.reset();
 }
 
+namespace {
+
+float text_size(doc::Block const& block)
+{
+    static constexpr std::array<float, 4> SIZES { 28, 22, 18, 16 };
+    std::uint8_t const level = block.kind.level;
+    switch (block.kind.tag) {
+    case Tag::Heading:
+        return level >= 1 && level <= 4 ? SIZES[level - 1] : 15;
+    case Tag::Code:
+    case Tag::Raw:
+        return CODE_SIZE;
+    case Tag::Bullet:
+    case Tag::Numbered:
+    case Tag::Todo:
+    case Tag::Paragraph:
+    case Tag::Quote:
+    case Tag::Divider:
+        break;
+    }
+    return 15;
+}
+
+}
+
+float estimated_height(doc::Block const& block, float wrap)
+{
+    // An average glyph is about half the size wide, a monospaced one 0.6 of it.
+    float const size = text_size(block);
+    bool const mono = block.kind.is(Tag::Code) || block.kind.is(Tag::Raw);
+    float const glyph = size * (mono ? 0.6f : 0.5f);
+    float const per_line = std::isfinite(wrap) ? std::max(std::floor(wrap / glyph), 1.0f) : INFINITY;
+    std::string_view const text = block.text;
+    float lines = 0;
+    for (std::size_t start = 0;;) {
+        std::size_t const end = std::min(text.find('\n', start), text.size());
+        lines += std::max(std::ceil(static_cast<float>(end - start) / per_line), 1.0f);
+        if (end == text.size())
+            break;
+        start = end + 1;
+    }
+    return lines * size * LINE_FACTOR;
+}
+
 TextStyle block_text_style(doc::Block const& block, bool in_callout, NoteFont font)
 {
     theme::Palette const& palette = theme::current_palette();
     TextStyle style;
     style.font = { body_family(font), text::WEIGHT_NORMAL, text::Stretch::Normal, text::Style::Normal };
     style.color = palette[ColorRole::Text];
-    style.size = 15;
+    style.size = text_size(block);
     switch (block.kind.tag) {
     case Tag::Heading: {
-        static constexpr std::array<float, 4> SIZES { 28, 22, 18, 16 };
-        std::uint8_t const level = block.kind.level;
-        style.size = level >= 1 && level <= 4 ? SIZES[level - 1] : 15;
         style.font.weight = text::WEIGHT_SEMIBOLD;
         break;
     }
@@ -180,11 +221,9 @@ TextStyle block_text_style(doc::Block const& block, bool in_callout, NoteFont fo
         break;
     case Tag::Code:
         style.font = monospace();
-        style.size = CODE_SIZE;
         break;
     case Tag::Raw:
         style.font = monospace();
-        style.size = CODE_SIZE;
         style.color = palette[ColorRole::Comment];
         break;
     case Tag::Bullet:

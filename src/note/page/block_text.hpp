@@ -134,6 +134,10 @@ std::string body_family(NoteFont font);
 // Reads the current theme.
 TextStyle block_text_style(doc::Block const& block, bool in_callout, NoteFont font);
 
+// The height the block's text would wrap to at `wrap`, guessed from its length
+// without shaping it.
+float estimated_height(doc::Block const& block, float wrap);
+
 LaidBlock layout_block(doc::Block const& block, float wrap, NoteFont font, theme::ThemeId theme, CalloutRole callout,
     bool marker_hidden);
 

@@ -1,5 +1,6 @@
 #include "note/page/page.hpp"
 
+#include "kit/widget/lazy_column.hpp"
 #include "note/alert.hpp"
 #include "note/page/image_links.hpp"
 #include "note/page/table.hpp"
@@ -150,7 +151,7 @@ void PageState::unfocus()
 
 LaidBlock const* PageState::laid(std::size_t block) const
 {
-    if (block >= places.size())
+    if (block >= places.size() || places[block].estimated)
         return nullptr;
     auto found = cache.find(places[block].id);
     return found == cache.end() ? nullptr : &found->second;
@@ -194,6 +195,24 @@ float lay_out(Page const& page, PageState& state, float available)
     bool const memo_valid = state.memo_theme == theme_id && state.memo_font == page.font;
     std::vector<PlaceMemo> memo;
     memo.reserve(blocks.size());
+
+    // Blocks within one window's height above and two below the window's top are
+    // shaped, so a scroll step shows blocks that are there already.
+    kit::widget::ScrollWindow const* window = kit::widget::scroll_window();
+    if (window)
+        window->lazy = true;
+    // The caret's and the anchor's blocks with their neighbours, where a vertical
+    // move goes, and the current find match, which the pane scrolls to.
+    std::optional<std::uint64_t> match;
+    if (page.find && page.find->current && *page.find->current < page.find->matches.size())
+        match = page.find->matches[*page.find->current].unit;
+    auto is_kept = [&](std::size_t i) {
+        auto near_block = [i](std::uint64_t b) { return i + 1 >= b && i <= b + 1; };
+        return near_block(page.caret.block) || near_block(page.anchor.block) || match == i;
+    };
+    auto is_near = [&](float top, float bottom) {
+        return !window || (bottom >= window->top - window->height && top <= window->top + 2 * window->height);
+    };
     auto add_place = [&](Block const& b, Spacing const& s, float inset, float padding, float wrap, float h, CalloutRole role,
                          bool has_table, bool has_images) {
         BlockPlace place;
@@ -239,8 +258,10 @@ float lay_out(Page const& page, PageState& state, float available)
         // measured every time, since their images may have loaded meanwhile.
         if (i < old_memo.size() && memo_valid) {
             PlaceMemo const& m = old_memo[i];
-            if (m.id == b.id && m.revision == b.revision && m.wrap == wrap && m.callout == role && m.selected == selected) {
+            bool const same = m.id == b.id && m.revision == b.revision && m.wrap == wrap && m.callout == role && m.selected == selected;
+            if (same && (!m.estimated || (!is_kept(i) && !is_near(y, y + s.above + 2 * padding + m.height + s.below)))) {
                 add_place(b, s, inset, padding, wrap, m.height, role, m.has_table, false);
+                state.places.back().estimated = m.estimated;
                 memo.push_back(m);
                 continue;
             }
@@ -250,6 +271,15 @@ float lay_out(Page const& page, PageState& state, float available)
         bool const reusable = found != state.cache.end() && found->second.revision == b.revision
             && found->second.theme == theme_id && found->second.font == page.font && found->second.callout == role
             && found->second.marker_hidden == marker_hidden;
+        if (!(reusable && found->second.width == wrap) && !is_kept(i)) {
+            float const h = estimated_height(b, wrap);
+            if (!is_near(y, y + s.above + 2 * padding + h + s.below)) {
+                add_place(b, s, inset, padding, wrap, h, role, false, false);
+                state.places.back().estimated = true;
+                memo.push_back({ b.id, b.revision, wrap, h, role, selected, false, true });
+                continue;
+            }
+        }
         if (!reusable) {
             LaidBlock laid = layout_block(b, wrap, page.font, theme_id, role, marker_hidden);
             if (found == state.cache.end())

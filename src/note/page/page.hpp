@@ -39,6 +39,9 @@ struct BlockPlace {
     std::uint8_t alert { 255 };
     bool has_table { false };
     bool has_images { false };
+    // The height is guessed from the text: the block lies far from the view and
+    // is not shaped yet.
+    bool estimated { false };
 
     bool operator==(BlockPlace const&) const = default;
 };
@@ -106,6 +109,8 @@ struct PlaceMemo {
     CalloutRole callout;
     bool selected { false };
     bool has_table { false };
+    // The height was guessed: the block is shaped once it comes near the view.
+    bool estimated { false };
 };
 
 struct PageState {
@@ -189,7 +194,10 @@ struct Column {
 };
 Column column_for(float available);
 
-// Lays the whole document out into the state: places, cache, motion. Gives the
+// Lays the document out into the state: places, cache, motion. Inside a scroll
+// area, blocks far from its window that were not shaped before get a height
+// guessed from their text, so a long note shows its first screen at once; the
+// caret's blocks and the current find match are always shaped. Gives the
 // widget's height.
 float lay_out(Page const& page, PageState& state, float available);
 

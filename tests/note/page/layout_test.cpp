@@ -1,6 +1,9 @@
 #include "page_fixture.hpp"
 
+#include "note/page/geometry.hpp"
 #include "note/page/table.hpp"
+
+#include <string>
 
 namespace {
 
@@ -147,6 +150,79 @@ TEST_F(PageLayout, NewWidthRewrapsWithoutShaping)
     p.relayout(1000);
     EXPECT_EQ(p.laid(0).width, 640);
     EXPECT_EQ(p.laid(0).paragraph->lines().size(), 1u);
+}
+
+// Three hundred paragraphs of one to four lines at 700 px, headings between them.
+std::string many_blocks()
+{
+    std::string out;
+    for (int i = 0; i < 300; ++i) {
+        if (i % 25 == 0)
+            out += "## Part " + std::to_string(i) + "\n\n";
+        out += "Paragraph " + std::to_string(i);
+        for (int w = 0; w < (i % 4) * 12; ++w)
+            out += " some words";
+        out += "\n\n";
+    }
+    return out;
+}
+
+// Whether every block whose slot meets [top, bottom] is shaped.
+bool shaped_between(LaidPage const& p, float top, float bottom)
+{
+    for (std::size_t i = 0; i < p.state.places.size(); ++i) {
+        auto const& place = p.place(i);
+        if (place.bottom >= top && place.top <= bottom && !p.state.laid(i))
+            return false;
+    }
+    return true;
+}
+
+TEST_F(PageLayout, InAScrollAreaOnlyBlocksNearTheViewAreShaped)
+{
+    constexpr float VIEW = 300;
+    LaidPage p(many_blocks());
+    float const whole = p.height;
+    std::size_t const count = p.model.blocks.size();
+
+    p.state = {};
+    p.relayout_in(0, VIEW);
+    EXPECT_TRUE(shaped_between(p, 0, 2 * VIEW));
+    EXPECT_LT(p.state.cache.size(), count / 8);
+    EXPECT_EQ(p.state.laid(count / 2), nullptr);
+    // The guessed heights keep the scroll range close to the shaped one.
+    EXPECT_NEAR(p.height, whole, whole * 0.1f);
+
+    // Scrolled to the end: the scroll area lays the content out again at its new
+    // offset until the blocks it shows stay where they are.
+    for (int round = 0; round < 3; ++round)
+        p.relayout_in(p.height - VIEW, VIEW);
+    float const top = p.height - VIEW;
+    EXPECT_TRUE(shaped_between(p, top, p.height));
+    EXPECT_NE(p.state.laid(count - 1), nullptr);
+    EXPECT_EQ(p.laid(count - 1).paragraph->text(), p.text(count - 1));
+    EXPECT_EQ(p.state.laid(count / 2), nullptr);
+
+    // Without a scroll area every block is shaped.
+    p.relayout();
+    EXPECT_TRUE(shaped_between(p, 0, p.height));
+    EXPECT_FLOAT_EQ(p.height, whole);
+}
+
+TEST_F(PageLayout, CaretAndFindMatchAreShapedWhereverTheyLie)
+{
+    LaidPage p(many_blocks());
+    p.state = {};
+    p.page.caret = { 250, 3 };
+    p.page.anchor = p.page.caret;
+    p.page.find = note::page::PageFind { { { 150, 0, 4 } }, 0 };
+    p.relayout_in(0, 300);
+    for (std::size_t block : { 150, 249, 250, 251 })
+        EXPECT_NE(p.state.laid(block), nullptr) << block;
+    EXPECT_EQ(p.state.laid(200), nullptr);
+    auto const caret = note::page::caret_rect(p.page, p.state, 250, 3);
+    ASSERT_TRUE(caret);
+    EXPECT_GE(caret->y, p.place(250).y);
 }
 
 TEST_F(PageLayout, ImageBlocksAndPlaceholders)

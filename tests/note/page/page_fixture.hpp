@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/widget/lazy_column.hpp"
 #include "note/markdown.hpp"
 #include "note/page/page.hpp"
 #include "text/font_system.hpp"
@@ -32,6 +33,13 @@ struct LaidPage {
     {
         page.doc = &model;
         height = note::page::lay_out(page, state, width);
+    }
+    // Laid out as the content of a scroll area showing `view` pixels from `top`.
+    void relayout_in(float top, float view, float width = 700)
+    {
+        kit::widget::ScrollWindow const window { top, view };
+        kit::widget::ScrollWindowScope scope(window);
+        relayout(width);
     }
     note::page::BlockPlace const& place(std::size_t i) const { return state.places.at(i); }
     note::page::LaidBlock const& laid(std::size_t i) const { return *state.laid(i); }
