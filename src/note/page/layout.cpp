@@ -201,14 +201,30 @@ float lay_out(Page const& page, PageState& state, float available)
     kit::widget::ScrollWindow const* window = kit::widget::scroll_window();
     if (window)
         window->lazy = true;
-    // The caret's and the anchor's blocks with their neighbours, where a vertical
-    // move goes, and the current find match, which the pane scrolls to.
-    std::optional<std::uint64_t> match;
+    // The caret's and the anchor's blocks, and the current find match, which the
+    // pane scrolls to, with two windows' height of blocks on either side: once the
+    // view is there, the blocks above it are shaped already and do not move it.
+    std::vector<std::pair<std::size_t, std::size_t>> kept;
+    auto keep_around = [&](std::uint64_t block) {
+        if (block >= blocks.size())
+            return;
+        std::size_t first = block;
+        std::size_t last = block;
+        if (window) {
+            float const reach = 2 * window->height;
+            for (float above = 0; first > 0 && above < reach; --first)
+                above += estimated_height(*blocks[first - 1], column.text_width);
+            for (float below = 0; last + 1 < blocks.size() && below < reach; ++last)
+                below += estimated_height(*blocks[last + 1], column.text_width);
+        }
+        kept.emplace_back(first, last);
+    };
+    keep_around(page.caret.block);
+    keep_around(page.anchor.block);
     if (page.find && page.find->current && *page.find->current < page.find->matches.size())
-        match = page.find->matches[*page.find->current].unit;
+        keep_around(page.find->matches[*page.find->current].unit);
     auto is_kept = [&](std::size_t i) {
-        auto near_block = [i](std::uint64_t b) { return i + 1 >= b && i <= b + 1; };
-        return near_block(page.caret.block) || near_block(page.anchor.block) || match == i;
+        return std::ranges::any_of(kept, [i](auto const& range) { return i >= range.first && i <= range.second; });
     };
     auto is_near = [&](float top, float bottom) {
         return !window || (bottom >= window->top - window->height && top <= window->top + 2 * window->height);

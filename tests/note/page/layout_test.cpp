@@ -223,6 +223,14 @@ TEST_F(PageLayout, CaretAndFindMatchAreShapedWhereverTheyLie)
     auto const caret = note::page::caret_rect(p.page, p.state, 250, 3);
     ASSERT_TRUE(caret);
     EXPECT_GE(caret->y, p.place(250).y);
+
+    // Scrolled so that the match shows at the bottom of the view, or at its top: the
+    // blocks shaped for the new view do not move it out of sight.
+    float const match = p.place(150).y;
+    for (float top : { match - 280, match - 10 }) {
+        p.relayout_in(top, 300);
+        EXPECT_FLOAT_EQ(p.place(150).y, match) << top;
+    }
 }
 
 TEST_F(PageLayout, ImageBlocksAndPlaceholders)
