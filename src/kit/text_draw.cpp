@@ -116,6 +116,7 @@ struct RunKey {
     text::FontId font;
     float size;
     std::uint32_t flags;
+    std::uint16_t weight;
     Color color;
 
     bool operator==(RunKey const&) const = default;
@@ -147,7 +148,7 @@ public:
                     draw_colour_glyph(m_painter, g, at);
                     continue;
                 }
-                RunKey const key { g.font, g.size, g.flags, g.color.value_or(color) };
+                RunKey const key { g.font, g.size, g.flags, g.weight, g.color.value_or(color) };
                 if (m_key && !(*m_key == key))
                     flush();
                 m_key = key;
@@ -185,10 +186,10 @@ public:
                 slant.shear(-SYNTHETIC_SLANT, 0);
                 slant.translate(0, -m_baseline);
                 m_painter.setTransform(slant, true);
-                m_painter.drawGlyphRun(QPointF(), run);
+                draw_run(run, key);
                 m_painter.restore();
             } else {
-                m_painter.drawGlyphRun(QPointF(), run);
+                draw_run(run, key);
             }
         }
         ids().clear();
@@ -199,6 +200,15 @@ public:
     void forget_pen() { m_pen.reset(); }
 
 private:
+    // Synthetic bold draws the run a second time, shifted by as much as the glyphs
+    // should widen.
+    void draw_run(QGlyphRun const& run, RunKey const& key)
+    {
+        m_painter.drawGlyphRun(QPointF(), run);
+        if (float const bold = text::synthetic_bold(key.font, key.weight, key.flags); bold > 0)
+            m_painter.drawGlyphRun(QPointF(bold * key.size, 0), run);
+    }
+
     static QVector<quint32>& ids()
     {
         static QVector<quint32> v;

@@ -45,6 +45,8 @@ struct FontDescriptor {
 // Rendering flags carried by every glyph.
 inline constexpr std::uint32_t FLAG_SYNTHETIC_ITALIC = 1;
 inline constexpr std::uint32_t FLAG_NO_HINTING = 2;
+// Drawn heavier than the face by the gap between the glyph's weight and the face's.
+inline constexpr std::uint32_t FLAG_SYNTHETIC_BOLD = 4;
 
 // The face chosen for a descriptor, and whether italic must be faked by slanting.
 struct FontMatch {

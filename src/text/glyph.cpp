@@ -111,6 +111,49 @@ ThreadFaces& thread_faces()
     return faces;
 }
 
+// HarfBuzz draws no widened outline, so a glyph drawn bolder than its face is read
+// through FreeType, in font units, and widened there.
+void emboldened_shape(FontId font, std::uint16_t glyph, float strength, OutlineBuilder& out)
+{
+    FT_Face face = thread_faces().face(font);
+    if (face == nullptr || FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0
+        || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return;
+    FT_Outline& outline = face->glyph->outline;
+    auto const pos = static_cast<FT_Pos>(std::lround(strength));
+    FT_Outline_EmboldenXY(&outline, pos, pos);
+    using V = FT_Vector const*;
+    FT_Outline_Funcs funcs {};
+    funcs.move_to = [](V to, void* data) {
+        auto& b = builder(data);
+        // FreeType leaves each contour open; the path closes it as HarfBuzz's does.
+        if (!b.commands.empty())
+            b.commands.push_back({ PathCommand::Verb::Close });
+        b.commands.push_back({ PathCommand::Verb::Move, 0, 0, 0, 0, b.x(float(to->x), float(to->y)), b.y(float(to->y)) });
+        return 0;
+    };
+    funcs.line_to = [](V to, void* data) {
+        auto& b = builder(data);
+        b.commands.push_back({ PathCommand::Verb::Line, 0, 0, 0, 0, b.x(float(to->x), float(to->y)), b.y(float(to->y)) });
+        return 0;
+    };
+    funcs.conic_to = [](V c, V to, void* data) {
+        auto& b = builder(data);
+        b.commands.push_back({ PathCommand::Verb::Quad, b.x(float(c->x), float(c->y)), b.y(float(c->y)), 0, 0,
+            b.x(float(to->x), float(to->y)), b.y(float(to->y)) });
+        return 0;
+    };
+    funcs.cubic_to = [](V c1, V c2, V to, void* data) {
+        auto& b = builder(data);
+        b.commands.push_back({ PathCommand::Verb::Cubic, b.x(float(c1->x), float(c1->y)), b.y(float(c1->y)),
+            b.x(float(c2->x), float(c2->y)), b.y(float(c2->y)), b.x(float(to->x), float(to->y)), b.y(float(to->y)) });
+        return 0;
+    };
+    FT_Outline_Decompose(&outline, &funcs, &out);
+    if (!out.commands.empty())
+        out.commands.push_back({ PathCommand::Verb::Close });
+}
+
 // Strikes of bitmap fonts (colour emoji) come in a few sizes: take the one nearest
 // above the wanted size and scale the image afterwards.
 float select_strike(FT_Face face, float size)
@@ -162,6 +205,16 @@ GlyphImage scale_color(GlyphImage const& source, float factor)
 
 }
 
+float synthetic_bold(FontId font, std::uint16_t weight, std::uint32_t flags)
+{
+    constexpr float REGULAR_TO_BOLD = 300;
+    constexpr float BOLD_GROWTH = 1.0f / 24;
+    auto const* face = (flags & FLAG_SYNTHETIC_BOLD) != 0 ? detail::face(font) : nullptr;
+    if (face == nullptr || weight <= face->info.weight)
+        return 0;
+    return float(weight - face->info.weight) / REGULAR_TO_BOLD * BOLD_GROWTH;
+}
+
 std::optional<std::vector<PathCommand>> glyph_outline(GlyphKey const& key)
 {
     auto const* face = detail::face(key.font);
@@ -170,7 +223,10 @@ std::optional<std::vector<PathCommand>> glyph_outline(GlyphKey const& key)
     OutlineBuilder result;
     result.scale = 1000.0f / static_cast<float>(face->info.units_per_em);
     result.slant = (key.flags & FLAG_SYNTHETIC_ITALIC) != 0 ? detail::SYNTHETIC_SLANT : 0;
-    hb_font_get_glyph_shape(face->hb_font, key.glyph, outline_funcs(), &result);
+    if (float const bold = synthetic_bold(key.font, key.weight, key.flags); bold > 0)
+        emboldened_shape(key.font, key.glyph, bold * static_cast<float>(face->info.units_per_em), result);
+    else
+        hb_font_get_glyph_shape(face->hb_font, key.glyph, outline_funcs(), &result);
     if (result.commands.empty())
         return std::nullopt;
     return std::move(result.commands);
@@ -209,6 +265,10 @@ std::optional<GlyphImage> rasterize_glyph(RasterKey const& key)
         return std::nullopt;
     FT_GlyphSlot slot = face->glyph;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        if (float const bold = synthetic_bold(key.font, key.weight, key.flags); bold > 0) {
+            auto const pos = static_cast<FT_Pos>(std::lround(bold * key.size * 64));
+            FT_Outline_EmboldenXY(&slot->outline, pos, pos);
+        }
         if (shear.xy != 0)
             FT_Outline_Transform(&slot->outline, &shear);
         FT_Outline_Translate(&slot->outline, key.quarter * 16, 0);

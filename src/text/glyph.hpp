@@ -30,8 +30,13 @@ struct PathCommand {
     bool operator==(PathCommand const&) const = default;
 };
 
-// The outline at 1000 units to the em, unhinted, y up, slanted for synthetic italic.
-// None when the font is unknown or the glyph draws nothing.
+// How much synthetic bold widens a glyph, in ems: nothing without FLAG_SYNTHETIC_BOLD,
+// else in proportion to how much lighter its face is than its weight, a regular face
+// drawn as bold (a gap of 300) growing by 1/24 em as FreeType's own emboldening does.
+float synthetic_bold(FontId, std::uint16_t weight, std::uint32_t flags);
+
+// The outline at 1000 units to the em, unhinted, y up, slanted for synthetic italic
+// and widened for synthetic bold. None when the font is unknown or the glyph draws nothing.
 std::optional<std::vector<PathCommand>> glyph_outline(GlyphKey const&);
 
 struct GlyphImage {

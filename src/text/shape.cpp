@@ -30,10 +30,27 @@ struct Piece {
     std::uint32_t start { 0 };
     std::uint32_t end { 0 };
     FontId font { 0 };
-    bool slant { false };
+    // FLAG_SYNTHETIC_ITALIC and FLAG_SYNTHETIC_BOLD.
+    std::uint32_t flags { 0 };
     hb_script_t script { HB_SCRIPT_COMMON };
     std::uint8_t level { 0 };
 };
+
+// A fallback face without the style asked for is slanted, and one a weight step or
+// more lighter than asked is emboldened, so that a run keeps one look across the
+// fonts that draw it. A heavier face is the nearest there is and stays as it is.
+std::uint32_t synthetic_flags(detail::Face const* chosen, FontDescriptor const& wanted)
+{
+    if (chosen == nullptr)
+        return 0;
+    constexpr int WEIGHT_STEP = 100;
+    std::uint32_t flags = 0;
+    if (wanted.style == Style::Italic && chosen->info.style != Style::Italic)
+        flags |= FLAG_SYNTHETIC_ITALIC;
+    if (!chosen->info.has_color && int(wanted.weight) - int(chosen->info.weight) >= WEIGHT_STEP)
+        flags |= FLAG_SYNTHETIC_BOLD;
+    return flags;
+}
 
 hb_buffer_t* shaping_buffer()
 {
@@ -272,11 +289,10 @@ private:
             std::size_t cursor = 0;
             char32_t base = unicode::decode_utf8(cluster, cursor);
             FontId font = match.font;
-            bool slant = match.synthetic_italic;
+            std::uint32_t flags = match.synthetic_italic ? FLAG_SYNTHETIC_ITALIC : 0;
             if (primary != nullptr && !covers(*primary, cluster) && !unicode::is_white_space(base) && base >= 0x20) {
                 font = detail::fallback(match.font, base, segment.font->weight, segment.font->style);
-                auto const* chosen = detail::face(font);
-                slant = segment.font->style == Style::Italic && chosen != nullptr && chosen->info.style != Style::Italic;
+                flags = synthetic_flags(detail::face(font), *segment.font);
             }
             hb_script_t own = script_of(base);
             if (is_real_script(own))
@@ -289,7 +305,7 @@ private:
                     result.back().script = script;
                 continue;
             }
-            result.push_back({ static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end), font, slant, script, level });
+            result.push_back({ static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end), font, flags, script, level });
         }
         return result;
     }
@@ -318,7 +334,7 @@ private:
         ShapedGlyph model;
         model.font = piece.font;
         model.size = segment.size;
-        model.flags = piece.slant ? FLAG_SYNTHETIC_ITALIC : 0;
+        model.flags = piece.flags;
         model.run = segment.run;
         model.weight = segment.font->weight;
 

@@ -81,6 +81,32 @@ TEST_F(GlyphTest, SyntheticItalicSlantsTheOutline)
     EXPECT_EQ(slanted.min_y, upright.min_y);
 }
 
+// A face a weight gap of 300 lighter than its glyphs widens them by 1/24 em, outline
+// and mask alike; without the flag the weight alone changes nothing.
+TEST_F(GlyphTest, SyntheticBoldWidensTheOutlineAndTheMask)
+{
+    auto glyph = glyph_of("l");
+    std::uint16_t const face_weight = text::font_system().face(glyph.font)->weight;
+    text::GlyphKey const plain { glyph.font, glyph.id, std::uint16_t(face_weight + 300), 0 };
+    text::GlyphKey bold = plain;
+    bold.flags = text::FLAG_SYNTHETIC_BOLD;
+    EXPECT_EQ(text::synthetic_bold(plain.font, plain.weight, plain.flags), 0);
+    EXPECT_NEAR(text::synthetic_bold(bold.font, bold.weight, bold.flags), 1.0f / 24, 1e-6);
+    auto const thin = box_of(*text::glyph_outline(plain));
+    auto const wide = box_of(*text::glyph_outline(bold));
+    EXPECT_NEAR((wide.max_x - wide.min_x) - (thin.max_x - thin.min_x), 1000.0f / 24, 2.0f);
+    EXPECT_NEAR(wide.min_x, thin.min_x, 2.0f) << "it grows to the right, as the screen draws it";
+
+    auto coverage = [](text::GlyphKey const& key) {
+        auto image = text::rasterize_glyph({ key.font, key.glyph, key.weight, key.flags, 48, 0 });
+        long sum = 0;
+        for (auto p : image->pixels)
+            sum += p;
+        return sum;
+    };
+    EXPECT_GT(coverage(bold), coverage(plain) * 5 / 4);
+}
+
 TEST_F(GlyphTest, NothingToOutlineOrDraw)
 {
     EXPECT_FALSE(text::glyph_outline(key_of(glyph_of(" "))));

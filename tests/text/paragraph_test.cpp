@@ -1,4 +1,5 @@
 #include "text/font_system.hpp"
+#include "text/glyph.hpp"
 #include "text/paragraph.hpp"
 
 #include "unicode/segment.hpp"
@@ -395,6 +396,32 @@ TEST_F(ParagraphTest, FallbackChangesFaceInsideARun)
     ASSERT_EQ(serif->glyphs().size(), 2u);
     EXPECT_NE(serif->glyphs()[0].font, serif->glyphs()[1].font);
     EXPECT_EQ(text::font_system().face(serif->glyphs()[1].font)->family, "Literata");
+}
+
+// A card title in medium: Inter has the weight, the system's Hebrew font may have
+// only regular and bold. Each part of the run is drawn at least as heavy as asked,
+// from the nearest face the fallback family has, emboldened where that is lighter.
+TEST_F(ParagraphTest, FallbackKeepsTheRunsWeight)
+{
+    for (std::uint16_t const weight : { text::WEIGHT_NORMAL, text::WEIGHT_MEDIUM, text::WEIGHT_SEMIBOLD }) {
+        SCOPED_TRACE(weight);
+        auto s = settings();
+        s.font.weight = weight;
+        auto paragraph = Paragraph::make("Version 2 \u05E9\u05DC \u05D4\u05EA\u05D5\u05DB\u05E0\u05D4", s);
+        for (auto const& glyph : paragraph->glyphs()) {
+            if (glyph.advance == 0)
+                continue;
+            auto const face = text::font_system().face(glyph.font);
+            ASSERT_TRUE(face);
+            bool const emboldened = (glyph.flags & text::FLAG_SYNTHETIC_BOLD) != 0;
+            std::uint16_t const drawn = emboldened ? weight : face->weight;
+            EXPECT_GT(drawn + 100, weight) << face->family << " " << face->weight;
+            EXPECT_EQ(emboldened, text::synthetic_bold(glyph.font, glyph.weight, glyph.flags) > 0);
+            if (face->family == "Inter") {
+                EXPECT_FALSE(emboldened) << "the run's own family has the weight";
+            }
+        }
+    }
 }
 
 TEST_F(ParagraphTest, ControlCharactersDrawNothing)
