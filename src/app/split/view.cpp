@@ -310,7 +310,8 @@ kit::Element pane_content(App const& app, Pane const& pane, PaneAddress address)
     return note_view(app, pane, address, false);
 }
 
-// The pane's status message floats at its top centre until it is pressed away.
+// The pane's status message floats at its top centre until it is pressed away; its
+// close button says that it can be.
 kit::Element with_status(kit::Element content, Pane const& pane, PaneAddress address)
 {
     // The content keeps its place in the tree while a message comes and goes.
@@ -320,8 +321,13 @@ kit::Element with_status(kit::Element content, Pane const& pane, PaneAddress add
     auto dismiss = std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::DismissNotice {} });
     kit::Padding inner;
     inner.top = inner.bottom = 10;
-    inner.left = inner.right = 14;
-    auto box = container(kit::widget::text(*pane.map.notice).size(13).line_height(text::LineHeight::relative(1.3f)))
+    inner.left = 14;
+    inner.right = 8;
+    auto close = button(icon_text(Icon::Close, 12)).padding(2).style(style::ghost_button).on_press(message(msg::Pane { address, dismiss }));
+    auto line = row(kit::widget::text(*pane.map.notice).size(13).line_height(text::LineHeight::relative(1.3f)), std::move(close))
+                    .spacing(10)
+                    .align_y(kit::Alignment::Center);
+    auto box = container(std::move(line))
                    .padding(inner)
                    .style([](kit::Theme const& t) {
                        auto s = style::popup(t);
