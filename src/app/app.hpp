@@ -390,8 +390,8 @@ struct App {
     Task move_entry(Path source, Path folder);
     // Commits the window's sidebar rename.
     Task rename_document(WindowId window);
-    // Gives the keyboard back to the pane's note after a sidebar rename.
-    Task mark_note_renamed(std::optional<PaneAddress> address);
+    // Gives the keyboard back to the pane's note, after a sidebar rename or the palette.
+    Task keyboard_to_note(std::optional<PaneAddress> address);
     // Opens the entry's name for editing in the window's sidebar; its name field takes
     // the keyboard now, or, for an entry no tree lists yet, after the read that lists it.
     Task begin_sidebar_rename(PaneAddress address, Path path, bool listed);

@@ -63,12 +63,16 @@ Task submit(App& app, PaneAddress address, std::size_t row)
     if (auto const* entry = row_entry(*palette, row))
         action = entry->action;
     auto const mode = palette->mode;
-    // A window palette closes even when no row was chosen; a chooser stays.
-    if (auto* w = app.window(address.window); w && w->palette)
+    // A window palette closes even when no row was chosen, and the keyboard goes back
+    // to the note it was over, before the row's own focus changes; a chooser stays.
+    auto back = Task::none();
+    if (auto* w = app.window(address.window); w && w->palette) {
         w->palette.reset();
+        back = app.keyboard_to_note(address);
+    }
     if (!action)
-        return Task::none();
-    return run_action(app, address, mode, std::move(*action));
+        return back;
+    return Task::batch(std::move(back), run_action(app, address, mode, std::move(*action)));
 }
 
 }
@@ -154,7 +158,7 @@ Task update(App& app, PaneAddress address, PaletteMessage message)
     case Tag::Close:
         if (auto* w = app.window(address.window); w && w->palette) {
             w->palette.reset();
-            return Task::none();
+            return app.keyboard_to_note(address);
         }
         filter(*palette, {});
         return kit::core::focus(palette->input);

@@ -39,15 +39,6 @@ Task App::open_path_by_modifier(PaneAddress address, Path path)
     return open_path(address, std::move(path));
 }
 
-Task App::mark_note_renamed(std::optional<PaneAddress> address)
-{
-    auto const* target = address ? pane(*address) : nullptr;
-    if (!target || !target->note)
-        return Task::none();
-    auto const& note = *target->note;
-    return Task(kit::core::focus(note.mode.is_source() ? note.source_id : note.page_id));
-}
-
 Task App::begin_sidebar_rename(PaneAddress address, Path path, bool listed)
 {
     auto* w = window(address.window);
@@ -78,7 +69,7 @@ Task App::rename_document(WindowId id)
         return Task::none();
     auto rename = std::move(*w->sidebar.rename);
     w->sidebar.rename.reset();
-    auto back = mark_note_renamed(rename.back_to);
+    auto back = keyboard_to_note(rename.back_to);
     auto name = trimmed(rename.text);
 
     sidebar::FileEntry const* entry = nullptr;

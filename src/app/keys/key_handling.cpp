@@ -327,7 +327,7 @@ Task on_escape(App& app, WindowId window)
     if (auto* w = app.window(window); w && w->sidebar.rename) {
         auto back = w->sidebar.rename->back_to;
         w->sidebar.rename.reset();
-        return app.mark_note_renamed(back);
+        return app.keyboard_to_note(back);
     }
     if (auto const* doc = shown_note(*app.pane(*address)); doc && (doc->has_open_menu() || doc->style_menu_open))
         return send_to_note(app, *address, *note_menu_key(*doc, kit::core::keyboard::Key::of(kit::core::keyboard::Named::Escape)));

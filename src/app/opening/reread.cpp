@@ -138,10 +138,7 @@ void App::note_reverted(PaneAddress address, LoadedNote loaded)
     auto* target = pane(address);
     if (!target || !target->note || target->note->saving || !same_path(target->note->path, loaded.path))
         return;
-    auto& note = *target->note;
-    // Counting as saved, the note always takes the file's text; its undo history stays.
-    note.saved_revision = note.revision;
-    note.set_text(loaded.text, note::doc::stamp_of(loaded.text, loaded.modified));
+    target->note->revert_to(loaded.text, note::doc::stamp_of(loaded.text, loaded.modified));
 }
 
 void App::map_reverted(PaneAddress address, std::uint64_t document, LoadedMap loaded)

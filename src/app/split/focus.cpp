@@ -13,6 +13,15 @@ Task App::focus_pane(PaneAddress address)
     return kit::core::window::gain_focus(address.window);
 }
 
+Task App::keyboard_to_note(std::optional<PaneAddress> address)
+{
+    auto const* target = address ? pane(*address) : nullptr;
+    if (!target || !target->note)
+        return Task::none();
+    auto const& note = *target->note;
+    return Task(kit::core::focus(note.mode.is_source() ? note.source_id : note.page_id));
+}
+
 std::optional<PaneAddress> App::find_pane_showing(Path const& path) const
 {
     std::optional<PaneAddress> found;

@@ -82,12 +82,31 @@ void Doc::set_text(std::string_view text, DiskStamp stamp)
     reload_text(text);
 }
 
+void Doc::revert_to(std::string_view text, DiskStamp stamp)
+{
+    disk_stamp = stamp;
+    saved_text = share(std::string(text));
+    if (current_text() != text) {
+        // What the file's text discards stays one undo step away.
+        DocSnapshot before = snapshot();
+        replace_content(text);
+        push_undo(std::move(before));
+        revision += 1;
+    }
+    saved_revision = revision;
+}
+
 void Doc::reload_text(std::string_view text)
 {
-    model = markdown::parse(text);
     undo_stack.clear();
     redo_stack.clear();
     last_snapshot_blocks = {};
+    replace_content(text);
+}
+
+void Doc::replace_content(std::string_view text)
+{
+    model = markdown::parse(text);
     end_edit_group();
     clamp_selection();
     folded.clear();

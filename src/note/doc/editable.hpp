@@ -179,6 +179,10 @@ struct Doc {
     void set_text(std::string_view text, DiskStamp stamp);
     // A parse of the text replaces the content; the history goes.
     void reload_text(std::string_view text);
+    // The file's text replaces the content as one undoable step; the note counts as saved.
+    void revert_to(std::string_view text, DiskStamp stamp);
+    // A parse of the text replaces the content; the history stays as it is.
+    void replace_content(std::string_view text);
     // The board follows the front matter.
     void refresh();
     [[nodiscard]] DocTask toggle_source();

@@ -106,6 +106,38 @@ TEST_F(PaletteFixture, TheCommandPaletteOpensClosesAndRunsItsRows)
     EXPECT_FALSE(window().palette);
 }
 
+// Typing goes on into the note the palette covered, whichever way the palette closed.
+TEST_F(PaletteFixture, ClosingThePaletteGivesTheKeyboardBackToTheNote)
+{
+    auto const note = dir / "note.md";
+    test::write_file(note, "beans\n");
+    (void)run(app.open_path(first, note));
+    ASSERT_TRUE(app.pane(first)->note);
+    auto const page = app.pane(first)->note->page_id;
+    struct Case {
+        char const* name;
+        char const* query;
+        Tag closing;
+    };
+    Case const cases[] = {
+        { "a command that keeps the note", "revert to saved", Tag::Submit },
+        { "a command about the window", "toggle sidebar", Tag::Submit },
+        { "no row matching", "zzzzqqq", Tag::Submit },
+        { "Escape", "revert", Tag::Close },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)run(app::command_palette::open_for_mode(app, first.window));
+        ASSERT_TRUE(window().palette);
+        (void)palette(first, PaletteMessage::query(c.query));
+        auto m = std::make_shared<mindmap::MapMessage>(mindmap::MapMessage {
+            mindmap::MapMessage::Palette { std::make_shared<PaletteMessage const>(PaletteMessage::of(c.closing)) } });
+        test::TaskProbe const closed(app.update(app::msg::Pane { first, std::move(m) }));
+        EXPECT_FALSE(window().palette);
+        EXPECT_TRUE(closed.focuses(page));
+    }
+}
+
 TEST_F(PaletteFixture, DocumentModesOpenInANewPaneOrTheTargetPane)
 {
     (void)run(app.open_palette(first.window, PaletteMode::in_new_pane(app::command_palette::SplitDirection::Right)));

@@ -2,6 +2,7 @@
 // which folders are watched, and what a watcher's batch re-reads.
 
 #include "app/app.hpp"
+#include "app/messages/command.hpp"
 #include "app/messages/existence_checked.hpp"
 #include "app/messages/moved_to_recycle_bin.hpp"
 #include "app/messages/notebook_files_changed.hpp"
@@ -13,6 +14,8 @@
 #include "mindmap/editor/message.hpp"
 #include "mindmap/file.hpp"
 #include "mindmap/writer.hpp"
+#include "note/doc/editable.hpp"
+#include "note/message.hpp"
 #include "../../support/files.hpp"
 #include "../../support/temp_dir.hpp"
 
@@ -285,6 +288,33 @@ TEST_F(NotebookFixture, RevertReplacesEveryChangeButWaitsForNothingWhileASaveIsI
 
     std::filesystem::remove(note);
     EXPECT_EQ(run(app.revert_pane(first)).dialogs, 1u) << "Could not read the file";
+}
+
+// Revert between typing: what it discards is one undo away, and counts as unsaved again.
+TEST_F(NotebookFixture, RevertingANoteIsOneUndoableStep)
+{
+    auto note = notebook / "note.md";
+    test::write_file(note, "beans\n");
+    (void)run(app.open_path(first, note));
+    ASSERT_TRUE(pane().note);
+    auto type = [&](char const* text) { (void)pane().note->update(note::NoteMessage::of_edit(note::edit::EditAction::insert(text))); };
+    auto text = [&] { return pane().note->current_text(); };
+    type("xy");
+    std::string const typed = text();
+    ASSERT_NE(typed, "beans\n");
+
+    (void)test::send(app, app::Message(app::msg::Command { app::command::Command::of(app::command::Kind::Revert) }));
+    EXPECT_EQ(text(), "beans\n");
+    EXPECT_FALSE(pane().note->has_unsaved_changes());
+    type("z");
+    EXPECT_NE(text().find('z'), std::string::npos);
+
+    (void)pane().note->undo();
+    EXPECT_EQ(text(), "beans\n") << "the typing after the revert undone";
+    (void)pane().note->undo();
+    EXPECT_EQ(text(), typed) << "the revert undone: the discarded text is back";
+    EXPECT_TRUE(pane().note->has_unsaved_changes());
+    EXPECT_EQ(test::read_file(note), "beans\n");
 }
 
 TEST_F(NotebookFixture, TheSameReadErrorTwiceShowsOneDialog)
