@@ -169,6 +169,34 @@ DocPos last_visible_end(Page const& page)
     return end_of(page, last.value_or(0));
 }
 
+namespace {
+
+// The Markdown range of the text of the table cell on the caret's line, when block
+// `a` is a table; the delimiter row holds no cell.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> table_cell_at(Page const& page, PageState const& state, LaidBlock const& laid,
+    std::uint64_t a, std::uint64_t p)
+{
+    auto const& block = *page.doc->blocks[a];
+    if (!block.kind.is(doc::BlockKind::Tag::Raw) || a >= state.places.size())
+        return std::nullopt;
+    // Shown as Markdown the block keeps no grid; one is built for the move.
+    std::unique_ptr<PageTable> built;
+    PageTable const* table = laid.table.get();
+    if (!table) {
+        built = table::build(block.text, state.places[a].width, page.font, state.memo_theme);
+        table = built.get();
+    }
+    auto const cell = table ? table::cell_content(*table, p) : std::nullopt;
+    if (!cell)
+        return std::nullopt;
+    std::string_view const between = std::string_view(block.text).substr(std::min(p, cell->first), std::max(p, cell->second) - std::min(p, cell->first));
+    if (between.find('\n') != std::string_view::npos)
+        return std::nullopt;
+    return cell;
+}
+
+}
+
 DocPos move_caret(Page const& page, PageState const& state, CaretMove unit, DocPos from, float x, float viewport_height)
 {
     std::size_t const a = from.block;
@@ -200,13 +228,10 @@ DocPos move_caret(Page const& page, PageState const& state, CaretMove unit, DocP
         LaidBlock const* laid = state.laid(a);
         if (!laid)
             return from;
-        // In a table the line is the cell: the caret never leaves its text.
-        if (laid->table && a < state.places.size() && state.places[a].has_table) {
-            auto const cell = table::cell_content(*laid->table, p);
-            if (!cell)
-                return from;
+        // In a table the line is the cell, whether the grid shows or, with the caret in
+        // it, its Markdown: the caret never leaves the cell's text.
+        if (auto const cell = table_cell_at(page, state, *laid, a, p))
             return { a, unit == CaretMove::LineStart ? cell->first : cell->second };
-        }
         text::CaretPosition const at = geometry::caret_at(*laid->paragraph, p);
         auto const lines = laid->paragraph->lines();
         if (at.visual_line >= lines.size())

@@ -128,6 +128,21 @@ TEST_F(CaretGeometry, HomeAndEndStayInTheTableCell)
         SCOPED_TRACE(m.name);
         EXPECT_EQ(move_caret(p.page, p.state, m.unit, m.from, 0, 400), m.to);
     }
+    // With the caret in it the page shows the table's Markdown, and the keys that
+    // reach it stay in the cell all the same; the delimiter row is an ordinary line.
+    p.page.caret = p.page.anchor = { 0, 28 };
+    p.state.focus({});
+    p.relayout(600);
+    ASSERT_FALSE(p.state.places[0].has_table) << "the Markdown shows";
+    std::vector<Move> const shown {
+        { "end of a body cell", CaretMove::LineEnd, { 0, 28 }, { 0, 29 } },
+        { "home of a header cell", CaretMove::LineStart, { 0, 8 }, { 0, 6 } },
+        { "end on the delimiter row", CaretMove::LineEnd, { 0, 14 }, { 0, 21 } },
+    };
+    for (Move const& m : shown) {
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(move_caret(p.page, p.state, m.unit, m.from, 0, 400), m.to);
+    }
 }
 
 // A selection from Latin into Hebrew: the highlight is one rectangle per stretch of
