@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 namespace ui::canvas::scene {
 
@@ -113,16 +114,46 @@ bool in_subtree(Map const& map, NodeId root, NodeId id)
     return false;
 }
 
+// The box around a piece's points, control points included, which holds its curve.
+kit::Rectangle hull_bounds(std::span<shapes::PathSegment const> piece)
+{
+    float x0 = piece.front().to.x, y0 = piece.front().to.y, x1 = x0, y1 = y0;
+    auto take = [&](shapes::Point p) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    };
+    using Kind = shapes::PathSegment::Kind;
+    for (auto const& s : piece) {
+        if (s.kind == Kind::Close)
+            continue;
+        take(s.to);
+        if (s.kind == Kind::QuadTo || s.kind == Kind::CurveTo)
+            take(s.c1);
+        if (s.kind == Kind::CurveTo)
+            take(s.c2);
+    }
+    return { x0, y0, x1 - x0, y1 - y0 };
+}
+
 // A long branch as pieces of at most about PIECE_LENGTH each, so that drawing
 // passes over the pieces off screen: a branch of a large map can run across
 // thousands of units, and the whole of a curve is rasterised wherever it lies.
-std::vector<std::vector<shapes::PathSegment>> pieces(std::vector<shapes::PathSegment> const& path)
+// Only the pieces that reach `near` are kept, or a parent with thousands of
+// children far down its column would make millions of them.
+std::vector<std::vector<shapes::PathSegment>> pieces(std::vector<shapes::PathSegment> const& path, kit::Rectangle const& near)
 {
     using Kind = shapes::PathSegment::Kind;
     using shapes::PathSegment;
     auto lerp = [](shapes::Point a, shapes::Point b, float t) { return shapes::Point { a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t }; };
     auto length = [](shapes::Point a, shapes::Point b) { return std::hypot(b.x - a.x, b.y - a.y); };
     std::vector<std::vector<PathSegment>> out;
+    auto keep = [&](PathSegment from, PathSegment segment) {
+        std::array<PathSegment, 2> const piece { from, segment };
+        if (meets(hull_bounds(piece), near))
+            out.push_back({ piece.begin(), piece.end() });
+    };
     shapes::Point at {};
     for (auto const& s : path) {
         if (s.kind == Kind::MoveTo || s.kind == Kind::Close) {
@@ -130,7 +161,7 @@ std::vector<std::vector<shapes::PathSegment>> pieces(std::vector<shapes::PathSeg
             continue;
         }
         if (s.kind != Kind::CurveTo) {
-            out.push_back({ PathSegment::move_to(at), s });
+            keep(PathSegment::move_to(at), s);
             at = s.to;
             continue;
         }
@@ -142,10 +173,10 @@ std::vector<std::vector<shapes::PathSegment>> pieces(std::vector<shapes::PathSeg
             float t = 1.0f / float(left);
             auto ab = lerp(c[0], c[1], t), bc = lerp(c[1], c[2], t), cd = lerp(c[2], c[3], t);
             auto abc = lerp(ab, bc, t), bcd = lerp(bc, cd, t), mid = lerp(abc, bcd, t);
-            out.push_back({ PathSegment::move_to(c[0]), PathSegment::curve_to(ab, abc, mid) });
+            keep(PathSegment::move_to(c[0]), PathSegment::curve_to(ab, abc, mid));
             c = { mid, bcd, cd, c[3] };
         }
-        out.push_back({ PathSegment::move_to(c[0]), PathSegment::curve_to(c[1], c[2], c[3]) });
+        keep(PathSegment::move_to(c[0]), PathSegment::curve_to(c[1], c[2], c[3]));
         at = s.to;
     }
     return out;
@@ -283,7 +314,7 @@ void Scene::make(Input const& in, std::vector<NodeId> const& excluded, std::opti
                 m_mesh.stroke(path_of(path), pen);
                 return;
             }
-            for (auto const& piece : pieces(path))
+            for (auto const& piece : pieces(path, cull.expand(pen.width)))
                 m_mesh.stroke(path_of(piece), pen);
         });
     }

@@ -74,6 +74,19 @@ TEST_F(SceneTest, PanningReusesTheSceneAndItsInputsRebuildIt)
     theme::CURRENT = 0;
 }
 
+// A pasted outline hangs thousands of nodes in one column under the main topic: of
+// a branch to a node far below, only the pieces near the screen are built.
+TEST_F(SceneTest, OnlyTheNearPiecesOfAFarBranchAreBuilt)
+{
+    ASSERT_TRUE(build());
+    std::size_t const before = shapes();
+    add(main, Side::Right, { 100, 100000, 60, 30 }, 1);
+    boxes.generation = mindmap::layout::next_generation();
+    ASSERT_TRUE(build());
+    EXPECT_GT(shapes(), before) << "the branch leaves the main topic on screen";
+    EXPECT_LE(shapes(), before + 10) << "not its hundreds of pieces far below";
+}
+
 TEST_F(SceneTest, DraggedSubtreesAndTheirConnectionsLeaveTheScene)
 {
     build();
