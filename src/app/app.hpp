@@ -119,6 +119,8 @@ struct App {
     std::optional<PendingOpen> pending_open {};
     // A note opened from a map node, to become that pane's note card.
     std::optional<std::pair<PaneAddress, Path>> pending_note_panel {};
+    // A note file just made, whose caret goes to its end once it shows in that pane.
+    std::optional<std::pair<PaneAddress, Path>> pending_new_note {};
     // The documents of windows closed during a quit, for the next start.
     std::vector<Path> window_documents {};
     // What the last store collected; none before any store or after a failed one.

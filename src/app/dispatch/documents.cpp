@@ -131,7 +131,10 @@ Task handle(App& app, msg::NoteCreated&& m)
 
 Task handle(App& app, msg::QuickNoteCreated&& m)
 {
-    return report_or(m.result, "Could not create the note", [&](Path const& path) { return Task::batch(app.open_path(m.address, path), app.load_notebooks()); });
+    return report_or(m.result, "Could not create the note", [&](Path const& path) {
+        app.pending_new_note = std::pair { m.address, path };
+        return Task::batch(app.open_path(m.address, path), app.load_notebooks());
+    });
 }
 
 Task handle(App& app, msg::LinkedNoteCreated&& m)

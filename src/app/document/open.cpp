@@ -11,6 +11,7 @@
 #include "app/todos/update.hpp"
 #include "library/documents.hpp"
 #include "library/new_files.hpp"
+#include "note/edit/apply.hpp"
 
 namespace app {
 
@@ -104,6 +105,41 @@ note::doc::DocTask take_keyboard(note::doc::Doc& note)
     if (note.mode.is_source())
         return kit::core::focus(note.source_id);
     return note.focus().chain(note.scroll_to_caret());
+}
+
+// A note just made takes typing at its end; after a heading, in a new block below it.
+// While its name is being given in the sidebar, the keyboard stays with that field and
+// comes back to the note when the rename ends.
+note::doc::DocTask caret_at_end(note::doc::Doc& note, bool naming)
+{
+    if (note.is_board_note() || note.mode.is_source())
+        return naming ? note::doc::DocTask() : take_keyboard(note);
+    auto const last = note.model.blocks.size() - 1;
+    note.set_selection(note::doc::DocSelection::at({ last, note.model.blocks[last]->text.size() }));
+    note::doc::DocTask enter;
+    if (note.model.blocks[last]->kind.is(note::doc::BlockKind::Tag::Heading))
+        enter = note::edit::apply(note, note::edit::EditAction::of(note::edit::EditAction::Kind::Enter));
+    if (naming)
+        return enter;
+    return std::move(enter).chain(take_keyboard(note));
+}
+
+// The window's sidebar edits the name of this note for this pane.
+bool named_in_sidebar(App const& app, PaneAddress address, Path const& path)
+{
+    auto const* w = app.window(address.window);
+    if (!w || !w->sidebar.rename)
+        return false;
+    auto const& rename = *w->sidebar.rename;
+    return rename.back_to == address && same_path(rename.path, path);
+}
+
+bool take_pending(std::optional<std::pair<PaneAddress, Path>>& pending, PaneAddress address, Path const& path)
+{
+    if (!pending || pending->first != address || !same_path(pending->second, path))
+        return false;
+    pending.reset();
+    return true;
 }
 
 }
@@ -230,11 +266,8 @@ namespace document {
 Task show_loaded_note(App& app, PaneAddress address, note::doc::Doc note)
 {
     Task save = recent_and_save(app, note.path);
-    bool as_panel = false;
-    if (app.pending_note_panel && app.pending_note_panel->first == address && same_path(app.pending_note_panel->second, note.path)) {
-        app.pending_note_panel.reset();
-        as_panel = true;
-    }
+    bool const made = take_pending(app.pending_new_note, address, note.path);
+    bool const as_panel = take_pending(app.pending_note_panel, address, note.path);
     auto* target = app.pane(address);
     if (!target) {
         app.keep_note(std::move(note));
@@ -253,7 +286,9 @@ Task show_loaded_note(App& app, PaneAddress address, note::doc::Doc note)
     auto const place = take_pending_open(app, address, shown.path);
     std::vector<Task> tasks;
     tasks.push_back(std::move(save));
-    if (place)
+    if (made)
+        tasks.push_back(command::note_stream_task(caret_at_end(shown, named_in_sidebar(app, address, shown.path)), address));
+    else if (place)
         tasks.push_back(command::note_stream_task(shown.select_matching(place->line, place->start, place->end, *place->matched), address));
     else
         tasks.push_back(command::note_stream_task(take_keyboard(shown), address));

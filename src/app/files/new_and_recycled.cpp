@@ -132,13 +132,14 @@ Task App::move_entry(Path source, Path folder)
 
 namespace {
 
-// A draft only opens. A new file in a notebook also waits in the window's sidebar with
-// its name open for renaming until the notebook read lists it.
+// A draft only opens, with the caret at its end. A new file in a notebook also waits in
+// the window's sidebar with its name open for renaming until the notebook read lists it.
 Task new_file_made(App& app, PaneAddress address, FileResult<Path> result)
 {
     if (result.has_error())
         return App::report_error("Could not create the note", result.error());
     auto path = std::move(result).value();
+    app.pending_new_note = std::pair { address, path };
     if (library::is_draft(path))
         return app.open_path(address, std::move(path));
     auto rename = app.start_sidebar_rename(address, path, false);

@@ -8,6 +8,8 @@
 #include "app/messages/close_map_answered.hpp"
 #include "app/messages/close_note_answered.hpp"
 #include "app/messages/note_save_as_chosen.hpp"
+#include "app/messages/quick_note_created.hpp"
+#include "app/messages/untitled_note_created.hpp"
 #include "app/messages/window_close_requested.hpp"
 #include "app/messages/window_closed.hpp"
 #include "app/sidebar/message.hpp"
@@ -497,6 +499,50 @@ TEST_F(DocumentFixture, ANoteThatShowsTakesTheKeyboard)
     ASSERT_TRUE(pane().note);
     EXPECT_TRUE(probe.focuses(pane().note->page_id)) << "typing goes into the page at once";
     EXPECT_EQ(pane().note->selection.caret, (note::doc::DocPos { 0, 0 })) << "the caret stays where the note has it";
+}
+
+TEST_F(DocumentFixture, ANewNoteTakesTypingAtItsEnd)
+{
+    struct Case {
+        char const* text;
+        bool quick;
+        std::size_t blocks;
+        note::doc::DocPos caret;
+    };
+    // After a heading typing starts in a new block below it; after a paragraph at its end.
+    Case const cases[] = {
+        { "# Untitled\n", false, 2, { 1, 0 } },
+        { "# 2026-12-17\n", true, 2, { 1, 0 } },
+        { "# Plan\n\nPack the bags\n", true, 2, { 1, 13 } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto const path = dir / (std::string(c.quick ? "Quick " : "Untitled ") + std::to_string(&c - cases) + ".md");
+        test::write_file(path, c.text);
+        app::FileResult<app::Path> made { path };
+        if (c.quick)
+            (void)test::send(app, app::msg::QuickNoteCreated { first, std::move(made) });
+        else
+            (void)test::send(app, app::msg::UntitledNoteCreated { first, std::move(made) });
+        ASSERT_TRUE(pane().note);
+        auto const& note = *pane().note;
+        EXPECT_EQ(note.model.blocks.size(), c.blocks);
+        EXPECT_EQ(note.selection, note::doc::DocSelection::at(c.caret));
+        EXPECT_FALSE(app.pending_new_note) << "the request is used once";
+    }
+}
+
+TEST_F(DocumentFixture, ANewNoteFocusesItsPageAndScrollsToTheCaret)
+{
+    auto const path = dir / "Quick.md";
+    app.pending_new_note = std::pair { first, path };
+    test::TaskProbe probe(app::document::show_loaded_note(app, first, note::doc::Doc::create({ path, "# Quick\n", std::nullopt })));
+    ASSERT_TRUE(pane().note);
+    EXPECT_TRUE(probe.focuses(pane().note->page_id));
+    EXPECT_TRUE(pane().note->has_unsaved_changes()) << "the block below the heading is an edit";
+    // The same note opened again, not just made, keeps its caret where it was.
+    test::TaskProbe again(app::document::show_loaded_note(app, first, note::doc::Doc::create({ path, "# Quick\n", std::nullopt })));
+    EXPECT_EQ(pane().note->model.blocks.size(), 1u);
 }
 
 }
