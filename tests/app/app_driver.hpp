@@ -43,8 +43,8 @@ inline Effects settle(app::App& app, app::Task first)
     return effects;
 }
 
-// One key as a person presses it: "tab", "enter", "escape", "up", "down", "f3" or a letter,
-// with "ctrl-" and then "shift-" before it for Ctrl and Shift held.
+// One key as a person presses it: "tab", "enter", "escape", "up", "down", "home", "end",
+// "f3" or a letter, with "ctrl-" and then "shift-" before it for Ctrl and Shift held.
 inline kit::core::keyboard::KeyPressed press_of(std::string_view text)
 {
     namespace kb = kit::core::keyboard;
@@ -69,6 +69,10 @@ inline kit::core::keyboard::KeyPressed press_of(std::string_view text)
         k.key = kb::Key::of(kb::Named::ArrowUp);
     else if (text == "down")
         k.key = kb::Key::of(kb::Named::ArrowDown);
+    else if (text == "home")
+        k.key = kb::Key::of(kb::Named::Home);
+    else if (text == "end")
+        k.key = kb::Key::of(kb::Named::End);
     else {
         k.key = kb::Key::of(std::string(text));
         k.physical = static_cast<kb::Code>(static_cast<int>(kb::Code::KeyA) + (text[0] - 'a'));

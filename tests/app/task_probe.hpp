@@ -62,16 +62,16 @@ public:
     bool is_empty() const { return m_leaves.empty(); }
 
     // Runs every job and delivered message in order, giving the messages they end in.
-    // With a focused field's id, focus queries are answered as if that field held the
-    // keyboard and no other.
+    // Focus queries are answered as if the field with the given id held the keyboard and
+    // no other; without one, as if no field did.
     std::vector<app::Message> messages(std::optional<kit::core::Id> const& focused = std::nullopt) const
     {
         using namespace kit::core::task;
         std::vector<app::Message> out;
         for (auto const& leaf : m_leaves) {
             std::optional<kit::core::AnyMessage> m;
-            if (auto const* operate = std::get_if<Operate>(leaf.action); operate && focused)
-                m = answer_focus(*operate->operation, *focused);
+            if (auto const* operate = std::get_if<Operate>(leaf.action))
+                m = focused ? answer_focus(*operate->operation, *focused) : operate->operation->output();
             else if (auto const* perform = std::get_if<Perform>(leaf.action))
                 m = perform->job();
             else if (auto const* blocking = std::get_if<Blocking>(leaf.action))

@@ -140,8 +140,10 @@ void App::open_context_menu(PaneAddress address, ContextMenuTarget target)
     if (sidebar_entry && !renamable_in_sidebar(*this, target.path))
         context_menu::drop_file_rename(items);
     context_menu = std::pair { address, std::move(target) };
-    if (auto* w = window(address.window))
+    if (auto* w = window(address.window)) {
         w->context_menu = std::move(items);
+        w->menu_choice.reset();
+    }
 }
 
 bool App::close_window_menu(WindowId id)
@@ -149,6 +151,7 @@ bool App::close_window_menu(WindowId id)
     auto* w = window(id);
     if (!w)
         return false;
+    w->menu_choice.reset();
     if (w->context_menu) {
         w->context_menu.reset();
         context_menu.reset();

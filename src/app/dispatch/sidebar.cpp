@@ -115,7 +115,8 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                 target.kind = m.kind;
                 target.path = *m.path;
                 open_context_menu(address, std::move(target));
-                return Task::none();
+                // The open menu takes the keys a focused field would keep (Enter).
+                return Task(kit::core::unfocus());
             } else if constexpr (std::is_same_v<M, SidebarMessage::StartRename>) {
                 return begin_sidebar_rename(address, *m.path, true);
             } else if constexpr (std::is_same_v<M, SidebarMessage::RenameText>) {
@@ -129,7 +130,8 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                 return Task::none();
             } else if constexpr (std::is_same_v<M, SidebarMessage::ToggleNewMenu>) {
                 state.new_menu_open = !state.new_menu_open;
-                return Task::none();
+                window->second.menu_choice.reset();
+                return state.new_menu_open ? Task(kit::core::unfocus()) : Task::none();
             } else if constexpr (std::is_same_v<M, SidebarMessage::CloseNewMenu>) {
                 state.new_menu_open = false;
                 return Task::none();

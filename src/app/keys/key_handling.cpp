@@ -3,6 +3,7 @@
 #include "app/app.hpp"
 #include "app/command/command.hpp"
 #include "app/dispatch/dispatch.hpp"
+#include "app/keys/menu_keys.hpp"
 #include "app/keys/pane_contexts.hpp"
 #include "app/keys/recording.hpp"
 #include "app/messages/key_sequence_timeout.hpp"
@@ -15,7 +16,10 @@
 #include "note/board/action.hpp"
 #include "note/message.hpp"
 #include "keymap/kit_event.hpp"
+#include "kit/core/operation.hpp"
 #include "unicode/properties.hpp"
+
+#include <algorithm>
 
 
 namespace app::keys {
@@ -184,10 +188,41 @@ Task escape_in_pane(App& app, PaneAddress address, Pane const& pane, bool editin
 
 }
 
-Task command_task(kit::core::Id field, PaneAddress address, MapMessage message)
+namespace {
+
+// Focused when one of the fields holds the keyboard.
+struct AnyFieldFocused final : kit::core::Operation {
+    std::vector<kit::core::Id> fields;
+    kit::core::FocusState answer { kit::core::FocusState::NoSuchField };
+    void focusable(std::optional<kit::core::Id> const& id, kit::core::Rectangle, kit::core::Focusable& state) override
+    {
+        if (!id || answer == kit::core::FocusState::Focused || std::find(fields.begin(), fields.end(), *id) == fields.end())
+            return;
+        answer = state.is_focused() ? kit::core::FocusState::Focused : kit::core::FocusState::NotFocused;
+    }
+    std::optional<kit::core::AnyMessage> output() override { return kit::core::AnyMessage(answer); }
+};
+
+// The text fields outside the pane's own editing that keep the keys they let through:
+// the map's find field while it shows, the sidebar's search and rename fields.
+std::vector<kit::core::Id> fields_keeping_keys(Window const& window, Pane const& pane)
+{
+    std::vector<kit::core::Id> fields { window.sidebar.search_field };
+    if (window.sidebar.rename && window.sidebar.rename->field)
+        fields.push_back(*window.sidebar.rename->field);
+    if (shows_map(pane) && pane.map.find_bar.open)
+        fields.push_back(pane.map.find_input);
+    return fields;
+}
+
+}
+
+Task command_task(std::vector<kit::core::Id> fields, PaneAddress address, MapMessage message)
 {
     auto shared = std::make_shared<MapMessage>(std::move(message));
-    return kit::core::focus_state(std::move(field)).map([address, shared](kit::core::FocusState state) {
+    auto query = std::make_unique<AnyFieldFocused>();
+    query->fields = std::move(fields);
+    return kit::core::operate_for<kit::core::FocusState>(std::move(query)).map([address, shared](kit::core::FocusState state) {
         if (state == kit::core::FocusState::Focused)
             return Message(msg::Noop {});
         return Message(msg::Pane { address, shared });
@@ -244,6 +279,8 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
 
     if (escape && app.close_window_menu(window))
         return Task::none();
+    if (auto menu = menu_key(app, *address, press.key.key))
+        return std::move(*menu);
     if (auto palette = palette_key(app, *address, press, false))
         return command_palette::update(app, *address, std::move(*palette));
     // The open palette owns every other key: its field edits the query and takes Enter.
@@ -296,10 +333,12 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
             return Task::none();
         message = MapMessage { MapMessage::StartRenameWithText { *text } };
     }
-    // A key the map's find field let through (Tab, a letter it could not type) is the
-    // map's only while that field does not hold the keyboard; the find keys work in it.
-    if (shows_map(*pane) && pane->map.find_bar.open && (event.modifiers & keymap::modifier::CTRL) == 0 && !is_find_command(*message))
-        return command_task(pane->map.find_input, *address, std::move(*message));
+    // A key a text field let through (Tab, F2, Enter, a letter the map's find field could
+    // not type) is the pane's only while no such field holds the keyboard; the find keys
+    // work in them.
+    bool const field_may_hold = std::holds_alternative<MapMessage::Command>(message->value) || (shows_map(*pane) && pane->map.find_bar.open);
+    if (field_may_hold && (event.modifiers & keymap::modifier::CTRL) == 0 && !is_find_command(*message))
+        return command_task(fields_keeping_keys(*app.window(window), *pane), *address, std::move(*message));
     return send_to_pane(app, *address, std::move(*message));
 }
 
@@ -357,6 +396,8 @@ Task on_arrow_key(App& app, WindowId window, KeyPress const& press)
     auto const address = app.focused_pane(window);
     if (!address)
         return Task::none();
+    if (auto menu = menu_key(app, *address, press.key.key))
+        return std::move(*menu);
     if (auto palette = palette_key(app, *address, press, true))
         return command_palette::update(app, *address, std::move(*palette));
     auto const chords = keymap::keys::chord_from_event(key_event_of(press));

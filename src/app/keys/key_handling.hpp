@@ -23,9 +23,9 @@ keymap::keys::KeyEvent key_event_of(KeyPress const& press);
 // a sequence left pending starts its one-second wait.
 Task run_action(App& app, PaneAddress address, keymap::keys::KeyResolution const& resolution);
 
-// The message goes to the pane only when the text field with this id does not hold
-// the keyboard focus, asked of the toolkit first.
-Task command_task(kit::core::Id field, PaneAddress address, mindmap::MapMessage message);
+// The message goes to the pane only when none of these text fields holds the keyboard
+// focus, asked of the toolkit first.
+Task command_task(std::vector<kit::core::Id> fields, PaneAddress address, mindmap::MapMessage message);
 
 Task on_key_press(App& app, WindowId window, KeyPress const& press);
 Task on_sequence_timeout(App& app, std::uint64_t generation);

@@ -87,7 +87,7 @@ kit::Element glyph_text(MenuGlyph const& glyph)
     return kit::widget::text(glyph.text).size(ICON_SIZE).line_height(text::LineHeight::relative(1.0f)).font(icons::FONT).color(glyph.tint.value_or(role(ColorRole::Muted)));
 }
 
-// Hovered or pressed: the raised surface; disabled: muted at half alpha.
+// Hovered, pressed or lit by the keys: the raised surface; disabled: muted at half alpha.
 Button::Style menu_item_style(kit::Theme const&, Button::Status status)
 {
     Button::Style s;
@@ -113,7 +113,17 @@ kit::Element divider()
     return container(std::move(line)).width(kit::Fill).padding({ 4, 8 });
 }
 
-kit::Element entry(MenuItem const& item, bool icon_column)
+Button::Style lit_menu_item_style(kit::Theme const& theme, Button::Status status)
+{
+    return menu_item_style(theme, status == Button::Status::Active ? Button::Status::Hovered : status);
+}
+
+Button::Style lit_menu_row_style(kit::Theme const& theme, Button::Status)
+{
+    return menu_row_style(theme, Button::Status::Hovered);
+}
+
+kit::Element entry(MenuItem const& item, bool icon_column, bool lit)
 {
     auto const id = static_cast<std::uint8_t>(item.id);
     auto content = row().spacing(8).align_y(kit::Alignment::Center).width(kit::Fill);
@@ -128,20 +138,36 @@ kit::Element entry(MenuItem const& item, bool icon_column)
         if (!keys.empty())
             content.push_back(kit::widget::text(std::string(keys)).size(11).line_height(text::LineHeight::relative(1.3f)).color(role(ColorRole::Muted)));
     }
-    bool const enabled = item.kind == MenuItem::Kind::Toggle || item.flag;
     std::optional<kit::AnyMessage> press;
-    if (enabled)
+    if (is_choosable(item))
         press = message(msg::MenuActionChosen { id });
-    return button(std::move(content)).width(kit::Fill).padding({ 5, 8 }).style(menu_item_style).on_press_maybe(std::move(press));
+    return button(std::move(content)).width(kit::Fill).padding({ 5, 8 }).style(lit ? lit_menu_item_style : menu_item_style).on_press_maybe(std::move(press));
 }
 
 }
 
-kit::Element menu_row(Icon icon, std::string label, SidebarMessage message)
+bool is_choosable(MenuItem const& item)
 {
+    return item.kind == MenuItem::Kind::Toggle || (item.kind == MenuItem::Kind::Action && item.flag);
+}
+
+std::vector<NewMenuRow> const& new_menu_rows()
+{
+    static std::vector<NewMenuRow> const rows {
+        { Icon::MindMap, "Mind Map", { SidebarMessage::NewDocument { 0 } } },
+        { Icon::Note, "Markdown Note", { SidebarMessage::NewDocument { 1 } } },
+        { Icon::Board, "Board", { SidebarMessage::NewBoard {} } },
+        { Icon::Notebook, "Notebook", { SidebarMessage::OpenNotebook {} } },
+    };
+    return rows;
+}
+
+kit::Element menu_row(NewMenuRow const& entry, bool lit)
+{
+    auto const icon = entry.icon;
     auto glyph = kit::widget::text(std::string(icons::glyph(icon))).size(ICON_SIZE).line_height(text::LineHeight::relative(1.0f)).font(icons::FONT).color(icons::tint(icon).value_or(role(ColorRole::Muted)));
-    auto face = row(std::move(glyph), kit::widget::text(std::move(label)).size(13).line_height(text::LineHeight::relative(1.3f))).spacing(8).align_y(kit::Alignment::Center);
-    return button(std::move(face)).width(kit::Fill).padding({ 5, 8 }).style(menu_row_style).on_press(kit::AnyMessage(std::move(message)));
+    auto face = row(std::move(glyph), kit::widget::text(entry.label).size(13).line_height(text::LineHeight::relative(1.3f))).spacing(8).align_y(kit::Alignment::Center);
+    return button(std::move(face)).width(kit::Fill).padding({ 5, 8 }).style(lit ? lit_menu_row_style : menu_row_style).on_press(kit::AnyMessage(entry.message));
 }
 
 Button::Style menu_row_style(kit::Theme const&, Button::Status status)
@@ -159,10 +185,10 @@ std::optional<kit::Element> new_menu_layer(Window const& w, PaneAddress address)
 {
     if (!w.sidebar.new_menu_open)
         return std::nullopt;
-    auto rows = column(menu_row(Icon::MindMap, "Mind Map", { SidebarMessage::NewDocument { 0 } }), menu_row(Icon::Note, "Markdown Note", { SidebarMessage::NewDocument { 1 } }),
-        menu_row(Icon::Board, "Board", { SidebarMessage::NewBoard {} }), menu_row(Icon::Notebook, "Notebook", { SidebarMessage::OpenNotebook {} }))
-                    .spacing(2)
-                    .width(kit::Fill);
+    auto rows = column().spacing(2).width(kit::Fill);
+    auto const& entries = new_menu_rows();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        rows.push_back(menu_row(entries[i], w.menu_choice == i));
     auto menu = opaque(container(std::move(rows)).width(kit::Length(180)).padding(4).style(style::popup));
     // Just above the sidebar's bottom bar and its New button.
     auto placed = container(std::move(menu)).width(kit::Fill).height(kit::Fill).align_x(kit::Alignment::Start).align_y(kit::Alignment::End).padding({ 0, 0, 34, 6 });
@@ -201,8 +227,8 @@ std::optional<kit::Element> context_menu_layer(Window const& w, WindowId id)
     auto const& items = *w.context_menu;
     bool const icons = menu_has_icon_column(items);
     auto entries = column().width(kit::Fill);
-    for (auto const& item : items)
-        entries.push_back(item.kind == MenuItem::Kind::Divider ? divider() : entry(item, icons));
+    for (std::size_t i = 0; i < items.size(); ++i)
+        entries.push_back(items[i].kind == MenuItem::Kind::Divider ? divider() : entry(items[i], icons, w.menu_choice == i));
     auto menu = container(std::move(entries)).width(kit::Length(context_menu::MENU_WIDTH)).padding(4).style(style::popup);
     auto const place = context_menu::place_menu(w.right_press.x, w.right_press.y, w.size.width, w.size.height, items);
     auto const dismiss = message(msg::ContextMenuClosed { id });

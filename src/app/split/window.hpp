@@ -147,6 +147,8 @@ struct Window {
     // The open context menu's entries, drawn at the latest right press.
     std::optional<std::vector<context_menu::MenuItem>> context_menu {};
     kit::core::Point right_press {};
+    // The row of the open context menu or New menu that the arrow keys lit.
+    std::optional<std::size_t> menu_choice {};
     std::size_t active { 0 };
     kit::core::Size size {};
     kit::core::Point position {};

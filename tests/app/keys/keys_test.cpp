@@ -2,6 +2,7 @@
 // pane's contexts, with sequences waiting for their next key, and typed text.
 
 #include "app/app.hpp"
+#include "app/context_menu/items.hpp"
 #include "app/messages/escape_pressed.hpp"
 #include "app/messages/key_pressed.hpp"
 #include "app/messages/key_sequence_timeout.hpp"
@@ -338,3 +339,66 @@ TEST(Keys, ClosingWhatsNewGivesTheKeyboardBackToTheChooserItCovered)
 }
 
 }
+
+TEST(Keys, TheSidebarsFieldsKeepTheKeysTheyLetThrough)
+{
+    KeysFixture f;
+    auto& sidebar = f.app.window(f.address.window)->sidebar;
+    sidebar.rename = app::sidebar::Rename { "/n/Plan.md", "Plan", kit::core::Id::unique() };
+    for (auto const& field : { sidebar.search_field, *sidebar.rename->field }) {
+        f.focused = field;
+        for (auto const* key : { "tab", "f2", "enter" })
+            f.press(key);
+        EXPECT_EQ(f.state(), "1 nodes, 0 under root") << "no child, sibling or rename from the sidebar's field";
+    }
+    // Ctrl shortcuts still work from the field: the palette opens and its key closes it.
+    f.focused = sidebar.search_field;
+    f.press("ctrl-p");
+    EXPECT_TRUE(f.app.window(f.address.window)->palette);
+    f.press("ctrl-p");
+    EXPECT_FALSE(f.app.window(f.address.window)->palette);
+    f.focused = kit::core::Id::unique();
+    f.press("tab");
+    EXPECT_EQ(f.state(), "2 nodes, 1 under root, renaming \"\"") << "Tab is the map's once the field lets go";
+}
+
+TEST(Keys, TheArrowsHomeAndEndLightTheRowsOfAContextMenuAndEnterChoosesOne)
+{
+    KeysFixture f;
+    app::Path const plan = "/n/Plan.tovra";
+    f.app.open_context_menu(f.address, app::ContextMenuTarget { app::ContextMenuTarget::Kind::File, plan });
+    auto lit = [&] {
+        auto const& w = *f.app.window(f.address.window);
+        return w.menu_choice ? std::string(app::context_menu::label(static_cast<std::uint8_t>((*w.context_menu)[*w.menu_choice].id))) : std::string("none");
+    };
+    f.press("enter");
+    EXPECT_TRUE(f.app.window(f.address.window)->context_menu) << "Enter with no row lit chooses nothing";
+    struct Step {
+        char const* key;
+        char const* lit;
+    };
+    // Dividers are passed over; the ends stay where they are.
+    Step const steps[] = { { "down", "Open" }, { "up", "Open" }, { "end", "Move to Recycle Bin" }, { "up", "Copy Path" }, { "home", "Open" },
+        { "down", "Open in New Tab" }, { "down", "Open in New Window" }, { "down", "Add to Favorites" }, { "q", "Add to Favorites" } };
+    for (auto const& step : steps) {
+        SCOPED_TRACE(step.key);
+        f.press(step.key);
+        EXPECT_EQ(lit(), step.lit);
+    }
+    EXPECT_EQ(f.state(), "1 nodes, 0 under root") << "a letter typed over the menu starts no rename";
+    f.press("enter");
+    EXPECT_FALSE(f.app.window(f.address.window)->context_menu);
+    ASSERT_EQ(f.app.settings.favorites.size(), 1u);
+    EXPECT_EQ(f.app.settings.favorites[0], plan);
+
+    // The New menu answers the same keys.
+    auto& w = *f.app.window(f.address.window);
+    w.sidebar.new_menu_open = true;
+    f.press("end");
+    f.press("up");
+    EXPECT_EQ(w.menu_choice, 2u);
+    f.press("escape");
+    EXPECT_FALSE(w.sidebar.new_menu_open);
+    EXPECT_FALSE(w.menu_choice);
+}
+
