@@ -2,6 +2,8 @@
 // pane shows, and going back and forward announces the step the refresh then takes.
 
 #include "app/app.hpp"
+#include "app/messages/mouse_back_forward.hpp"
+#include "app/whats_new/whats_new.hpp"
 #include "../app_driver.hpp"
 #include "mindmap/writer.hpp"
 #include "../../support/files.hpp"
@@ -72,6 +74,18 @@ TEST_F(TrailFixture, BackAndForward)
     go(false);
     open(s);
     expect({ p, q }, s, {});
+}
+
+TEST_F(TrailFixture, TheMouseButtonsWaitWhileWhatsNewIsOpen)
+{
+    open(p);
+    open(q);
+    app.open_modal(app::whats_new::sections(first.window, std::nullopt));
+    (void)test::send(app, app::msg::MouseBackForward { first.window, true });
+    expect({ p }, q, {});
+    app.close_modal();
+    (void)test::send(app, app::msg::MouseBackForward { first.window, true });
+    expect({}, p, { q });
 }
 
 TEST_F(TrailFixture, ViewsAndUntitledMapsHaveNoPlace)
