@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Keys in the sidebar and in notes just made, in a real X window under Xvfb driven with
+# xdotool: Tab, F2 and Enter typed in the sidebar's "Find…" field leave the map alone
+# while Ctrl+P opens the palette from there and closes it again; a sidebar row's
+# context menu and the New menu answer the arrows and Enter; a note made from the New
+# menu takes its name in the sidebar, then the typing below its heading; a quick note
+# takes typing at once. Screenshots are left in $TOVRA_SCREENSHOTS. Exit 77 skips when
+# the tools are missing.
+set -euo pipefail
+# xdotool types and matches window names in UTF-8 whatever the caller's locale.
+export LC_ALL=C.UTF-8
+tovra="$1"
+grab="$2"
+if [[ -z ${DISPLAY:-} || ${TOVRA_UNDER_XVFB:-} != 1 ]]; then
+  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || exit 77
+  exec env TOVRA_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
+fi
+
+home="$(mktemp -d)"
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$home"' EXIT
+shots="${TOVRA_SCREENSHOTS:-$home/shots}"
+notes="$home/notes"
+mkdir -p "$shots" "$home/config/Tovra" "$home/data" "$home/run" "$notes"
+chmod 700 "$home/run"
+export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb TOVRA_UPDATE_URL=https://127.0.0.1:1
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+. "$(dirname "$0")/window_lib.sh"
+
+# Waits up to 5 s for the file to hold the text.
+holds() {
+  local file="$1" text="$2"
+  for _ in $(seq 50); do grep -qF -- "$text" "$file" 2>/dev/null && return 0; sleep 0.1; done
+  fail "$(basename "$file") does not hold \"$text\": $(cat "$file" 2>/dev/null)"
+}
+
+plans="$notes/Plans.tovra"
+printf '{"version":1,"nodes":[{"id":"00000001","text":"Plans"}]}' >"$plans"
+printf '# Note\n\nStart\n' >"$notes/Note.md"
+printf 'onboarded = true\nlast_version = "1.2.2"\n\n[[notebooks]]\nname = "Notes"\npath = "%s"\n' "$notes" >"$home/config/Tovra/config.toml"
+
+"$tovra" "$plans" & pids+=($!)
+win="$(window_named Plans)"
+focus "$win"
+sleep 1
+# Places in the 1280 x 820 window: the sidebar's "Find…" field, the "Note" row under
+# Recent (the tree's order follows the saves), the New button and its "Markdown Note" row.
+find_field=(125 68)
+note_row=(44 153)
+new_button=(43 802)
+markdown_row=(88 710)
+click() { xdotool mousemove --window "$win" "$1" "$2" click "${3:-1}"; sleep 0.5; }
+
+# Ctrl+P opens the palette from the field, which then shows the only caret, and Ctrl+P
+# closes it again.
+click "${find_field[@]}"
+xdotool key ctrl+p
+shot palette-from-find-field
+xdotool key ctrl+p
+shot palette-closed
+# The field keeps Tab and F2 from the map: the letter typed after them goes into the
+# field, not into a new child or the main topic's name.
+for key in Tab F2; do
+  click "${find_field[@]}"
+  xdotool key $key
+  sleep 0.3
+  xdotool type --delay 50 "y"
+  xdotool key Return
+  sleep 0.3
+  shot "find-field-keeps-$key"
+  xdotool key ctrl+s
+  sleep 0.5
+  [[ -f $plans ]] && ! grep -q '"y"' "$plans" || fail "$key in the sidebar's field reached the map: $(cat "$notes"/*.tovra)"
+  xdotool key ctrl+a BackSpace
+done
+
+# The row's menu: Down lights Open, a second Down Open in New Tab, Enter opens the
+# note there.
+click "${note_row[@]}" 3
+xdotool key Down Down
+shot menu-row-lit
+xdotool key Return
+titled "$win" "Note"
+shot menu-chose
+
+# The New menu: Up from nothing lights its last row, Home its first, Down the second,
+# "Markdown Note". The new note's name field takes the name, then the page below its
+# heading takes the typing.
+click "${new_button[@]}"
+xdotool key Up Home Down
+shot new-menu-lit
+xdotool key Return
+titled "$win" "Untitled"
+sleep 1
+xdotool key ctrl+a
+xdotool type --delay 50 "Groceries"
+xdotool key Return
+holds "$notes/Groceries.md" "# Untitled"
+xdotool type --delay 50 "Milk"
+xdotool key ctrl+s
+holds "$notes/Groceries.md" "Milk"
+grep -q '^# Untitled$' "$notes/Groceries.md" || fail "the typing went into the heading: $(cat "$notes/Groceries.md")"
+shot new-note-typed
+
+# A quick note opens in a window of its own and takes typing below its heading at once.
+xdotool key ctrl+shift+n
+quick="$(window_named '[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}\.[0-9]{2}')"
+focus "$quick"
+sleep 1
+xdotool type --delay 50 "Quick words"
+xdotool key ctrl+s
+sleep 1
+shot quick-note-typed
+file="$(grep -rlF "Quick words" "$notes" || true)"
+[[ -n $file ]] || fail "no note holds the typed words: $(ls -R "$notes")"
+[[ $(head -n 1 "$file") == "# "* && $(head -n 1 "$file") != *"Quick words"* ]] || fail "the typing went into the heading: $(cat "$file")"
+echo "new notes window test: ok, screenshots in $shots"
