@@ -11,6 +11,7 @@
 #include "kit/core/message.hpp"
 #include "library/settings.hpp"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ struct SidebarContext {
     RecentList const& recent;
     std::vector<TodoGroup> const& todo_groups;
     TodoIndex const& todos;
+    // The copy `state` names when the view made one; the rows, made after the view
+    // returns, share it so that it outlives the view.
+    std::shared_ptr<SidebarState const> state_copy {};
     // Documents with unsaved changes.
     std::vector<Path> unsaved {};
     LibraryModel const* library { nullptr };

@@ -103,12 +103,13 @@ kit::Element panel(App const& app, WindowId id)
     auto const& pane = window.active_tab().focused_pane();
     static std::vector<TodoGroup> const no_groups;
     // A copy only while a menu holds the light on its row.
-    std::optional<SidebarState> lit;
+    std::shared_ptr<SidebarState> lit;
     if (auto row = lit_row(app, id); !same_row(row, window.sidebar.hovered)) {
-        lit = window.sidebar;
+        lit = std::make_shared<SidebarState>(window.sidebar);
         lit->hovered = std::move(row);
     }
     SidebarContext ctx { lit ? *lit : window.sidebar, app.settings, app.recent_list, app.todo_groups ? *app.todo_groups : no_groups, app.todo_index };
+    ctx.state_copy = std::move(lit);
     ctx.unsaved.assign(app.unsaved_paths.begin(), app.unsaved_paths.end());
     ctx.library = app.library ? &*app.library : nullptr;
     if (pane.view) {

@@ -30,6 +30,9 @@
 #include "app/sidebar/message.hpp"
 #include "app/sidebar/panel.hpp"
 #include "../app_driver.hpp"
+#include "kit/gui.hpp"
+#include "kit/simulator.hpp"
+#include "kit/text_keys.hpp"
 #include "library/dates.hpp"
 #include "library/new_files.hpp"
 #include "library/settings.hpp"
@@ -37,6 +40,8 @@
 #include "mindmap/writer.hpp"
 #include "../../support/files.hpp"
 #include "../../support/temp_dir.hpp"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -920,6 +925,33 @@ TEST_F(FilesFixture, AnEntrysContextMenuLightsAndActsOnThatEntryWhileTheListMove
     // With the menu gone the pointer lights what it is over again.
     ASSERT_TRUE(lit());
     EXPECT_EQ(lit()->path, a / "latin1.md");
+}
+
+// The sidebar drawn while an entry's menu is open and the pointer has moved on to
+// another row looks as it did with the pointer on the entry: the entry stays lit.
+struct FilesView : FilesFixture {
+    static void SetUpTestSuite() { test::Gui::SetUpTestSuite(); }
+};
+
+TEST_F(FilesView, TheSidebarDrawsTheMenusEntryLitWhileThePointerIsOnAnotherRow)
+{
+    using app::sidebar::SidebarMessage;
+    using app::sidebar::SidebarSection;
+    using app::sidebar::share_path;
+    auto a = notebook("A");
+    test::write_file(a / "Renamed.md", "# Renamed\n");
+    test::write_file(a / "latin1.md", "# latin1\n");
+    app.settings.onboarded = true;
+    list(a);
+    auto side = [&](auto m) { return run(app.update_window_sidebar(first, SidebarMessage { std::move(m) })); };
+    kit::Simulator sim([&] { return app::sidebar::panel(app, first.window); }, { 248, 600 }, test::text_theme());
+    (void)side(SidebarMessage::HoverEnter { share_path(a / "Renamed.md"), SidebarSection::Tree });
+    QImage const on_entry = sim.render();
+    (void)side(SidebarMessage::ContextMenu { app::ContextMenuTarget::Kind::File, share_path(a / "Renamed.md") });
+    (void)side(SidebarMessage::HoverExit { share_path(a / "Renamed.md"), SidebarSection::Tree });
+    (void)side(SidebarMessage::HoverEnter { share_path(a / "latin1.md"), SidebarSection::Tree });
+    ASSERT_TRUE(app.window(first.window)->context_menu);
+    EXPECT_TRUE(sim.render() == on_entry);
 }
 
 TEST_F(FilesFixture, AClickOnASidebarEntryOpensItInANewTabWhileCtrlIsHeld)
