@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The sidebar in a real X window under Xvfb, used as a person would with xdotool: a
 # notebook of a few folders, notes and maps shows its tree; a click on a note opens
-# it; a double click renames a file in place; a note dragged onto a folder moves into
+# it; Rename from a file's menu names it anew in place; a note dragged onto a folder moves into
 # it; both changes are found on disk. Screenshots in a dark and a light theme are left
 # in $TOVRA_SCREENSHOTS (default: a folder beside the test's temporary files, printed).
 # Exit 77 skips when the tools are missing.
@@ -104,12 +104,18 @@ shot sidebar-dark
 xdotool mousemove --window "$win" $X "$(row_y 5)" click 1
 window_named Plan >/dev/null
 
-# Inbox.md opened, a double click on its row opens its name in place; the typed name
-# renames it on disk.
+# Inbox.md opened, "Rename" from its row's menu (which opens downwards at the pointer,
+# "Rename" its fourth entry, 113 below) opens its name in place with the whole name
+# selected; the name typed over it renames it on disk.
 xdotool mousemove --window "$win" $X "$(row_y 6)" click 1
 window_named Inbox >/dev/null
 sleep 0.5
-xdotool click --repeat 2 --delay 120 1
+xdotool click 3
+sleep 0.5
+shot row-menu
+xdotool mousemove --window "$win" $((X + 60)) $(( $(row_y 6) + 113 ))
+sleep 0.3
+xdotool click 1
 sleep 0.5
 shot rename-field
 xdotool type --delay 60 "Inbox renamed"
