@@ -2,7 +2,8 @@
 # The Todos view in a real X window under Xvfb, used as a person would with xdotool:
 # Ctrl+Shift+T shows the todos of a notebook's notes with their due labels (yesterday,
 # today, tomorrow); a todo's tag chip shows the view of that tag; a click on a todo's
-# checkbox ticks it in the note's file.
+# checkbox ticks it in the note's file; the "All Notes" pick list is used with the
+# pointer and with the keys.
 # Screenshots are left in $TOVRA_SCREENSHOTS (default: beside the test's temporary
 # files, printed). Exit 77 skips when the tools are missing.
 set -euo pipefail
@@ -95,6 +96,42 @@ shot ticked
 # 1.5 s after the check the todo has moved to Completed.
 sleep 1.5
 shot settled
+
+# The "All Notes" pick list stays open while the pointer moves down into it, and a
+# click on its third row, Trip, shows Trip's todos alone: "Book the train" comes first.
+xdotool mousemove --window "$win" 803 110
+sleep 0.3
+xdotool click 1
+for y in 120 140 160 180 197; do
+  xdotool mousemove --window "$win" 790 "$y"
+  sleep 0.1
+done
+shot note-list
+xdotool click 1
+sleep 0.5
+shot trip-only
+xdotool mousemove --window "$win" 440 262 click 1
+for _ in $(seq 50); do
+  grep -q -- '- \[x\] Book the train' "$notes/Trip.md" && break
+  sleep 0.1
+done
+grep -q -- '- \[x\] Book the train' "$notes/Trip.md" || fail "the pick list did not show Trip's todos alone: $(cat "$notes/Trip.md")"
+# With the pointer away from it, Up twice and Enter pick "All Notes" again: Home's
+# "Water the plants" comes first.
+xdotool mousemove --window "$win" 803 110
+sleep 0.3
+xdotool click 1
+xdotool mousemove --window "$win" 1200 700
+sleep 0.3
+xdotool key Up Up Return
+sleep 0.5
+shot all-notes-again
+xdotool mousemove --window "$win" 440 262 click 1
+for _ in $(seq 50); do
+  grep -q -- '- \[x\] Water the plants' "$notes/Errands/Home.md" && break
+  sleep 0.1
+done
+grep -q -- '- \[x\] Water the plants' "$notes/Errands/Home.md" || fail "Up, Up and Enter in the pick list did not show all notes again"
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 pid=""
