@@ -10,7 +10,8 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 tovra="$1"
 grab="$2"
-picture="$3"
+# The file dialog is given the full path, whatever folder the test was started from.
+picture="$(realpath "$3")"
 if [[ -z ${DISPLAY:-} || ${TOVRA_UNDER_XVFB:-} != 1 ]]; then
   command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v xclip >/dev/null || exit 77
   exec env TOVRA_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
