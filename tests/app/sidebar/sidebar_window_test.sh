@@ -96,18 +96,20 @@ stop() {
 # section of five files (a header and five rows of 24.9, a divider of 11).
 row_y() { awk -v n="$1" 'BEGIN { printf "%d", 52 + 38.9 + 24.9 * 6 + 11 + 24.9 * n + 12.45 }'; }
 X=120
+# The pointer rests on the spot before it presses, as a hand would.
+click_at() { xdotool mousemove --window "$win" "$1" "$2"; sleep 0.3; xdotool click "${3:-1}"; }
 
 start tokyo-night
 shot sidebar-dark
 
 # A click on Plan.md opens it: the window takes the note's name.
-xdotool mousemove --window "$win" $X "$(row_y 5)" click 1
+click_at $X "$(row_y 5)"
 window_named Plan >/dev/null
 
 # Inbox.md opened, "Rename" from its row's menu (which opens downwards at the pointer,
 # "Rename" its fourth entry, 113 below) opens its name in place with the whole name
 # selected; the name typed over it renames it on disk.
-xdotool mousemove --window "$win" $X "$(row_y 6)" click 1
+click_at $X "$(row_y 6)"
 window_named Inbox >/dev/null
 sleep 0.5
 xdotool click 3
