@@ -2,7 +2,6 @@
 // which folders are watched, and what a watcher's batch re-reads.
 
 #include "app/app.hpp"
-#include "app/messages/command.hpp"
 #include "app/messages/existence_checked.hpp"
 #include "app/messages/moved_to_recycle_bin.hpp"
 #include "app/messages/notebook_files_changed.hpp"
@@ -303,7 +302,7 @@ TEST_F(NotebookFixture, RevertingANoteIsOneUndoableStep)
     std::string const typed = text();
     ASSERT_NE(typed, "beans\n");
 
-    (void)test::send(app, app::Message(app::msg::Command { app::command::Command::of(app::command::Kind::Revert) }));
+    (void)run(app.revert_pane(first));
     EXPECT_EQ(text(), "beans\n");
     EXPECT_FALSE(pane().note->has_unsaved_changes());
     type("z");
