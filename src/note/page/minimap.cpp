@@ -151,11 +151,12 @@ MinimapPicture minimap_picture(Page const& page, PageState const& state, Minimap
     auto flush = [&] { push_minimap_bar(pending, picture.bars, std::nullopt); };
     float label_bottom = -std::numeric_limits<float>::infinity();
     for (std::size_t i = 0; i < state.places.size(); ++i) {
-        LaidBlock const* laid = state.laid(i);
-        if (page.is_hidden(i) || !laid)
+        if (page.is_hidden(i))
             continue;
         doc::Block const& block = *page.doc->blocks[i];
         BlockPlace const& place = state.places[i];
+        // A heading's label needs only its place, which a block far from the view has
+        // even before its text is shaped.
         if (block.kind.is(Tag::Heading)) {
             flush();
             float const y = place.y * g.scale + g.y;
@@ -166,6 +167,9 @@ MinimapPicture minimap_picture(Page const& page, PageState const& state, Minimap
             }
             continue;
         }
+        LaidBlock const* laid = state.laid(i);
+        if (!laid)
+            continue;
         if (place.has_table || place.has_images || block.kind.is(Tag::Divider)) {
             flush();
             picture.boxes.push_back(

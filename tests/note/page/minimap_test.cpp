@@ -175,6 +175,21 @@ TEST_F(Minimap, LabelsNeedRoomBelowTheLastOne)
     }
 }
 
+TEST_F(Minimap, HeadingsFarFromTheViewHaveTheirLabels)
+{
+    // Blocks far below a scroll area's view are placed but not shaped yet.
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += "# Part " + std::to_string(i) + "\n\n" + paragraphs(4);
+    test::LaidPage p(text);
+    p.state = {};
+    p.relayout_in(0, 300);
+    ASSERT_EQ(p.state.laid(p.model.blocks.size() - 5), nullptr);
+    auto const picture = note::page::minimap_picture(p.page, p.state, strip(p, 0.2f), VIEWPORT);
+    ASSERT_FALSE(picture.labels.empty());
+    EXPECT_EQ(picture.labels.back().text, "Part 59");
+}
+
 TEST_F(Minimap, ParagraphBarsByColour)
 {
     auto const& palette = theme::current_palette();
