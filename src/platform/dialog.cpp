@@ -95,10 +95,10 @@ QString start_folder(std::optional<Path> const& start)
 
 }
 
-kit::core::task::Node pick_file(std::string title, std::vector<Filter> filters, Answer answer)
+kit::core::task::Node pick_file(std::string title, std::vector<Filter> filters, std::optional<Path> start, Answer answer)
 {
     return on_main_thread([=](Reply reply) {
-        auto* d = new QFileDialog(nullptr, QString::fromStdString(title), start_folder(std::nullopt), name_filters(filters));
+        auto* d = new QFileDialog(nullptr, QString::fromStdString(title), start_folder(start), name_filters(filters));
         d->setFileMode(QFileDialog::ExistingFile);
         show_without_owner(d, [d, reply, answer](int result) { reply(answer(chosen_path(*d, result))); });
     });

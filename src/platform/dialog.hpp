@@ -37,10 +37,11 @@ kit::core::task::Node message_task(std::string caption, std::string text);
 kit::core::task::Node confirm(std::string text, std::string caption, std::string ok_label,
     std::function<kit::core::AnyMessage(bool)> answer);
 
-kit::core::task::Node pick_file(std::string title, std::vector<Filter> filters, Answer answer);
+// One existing file; `start` is where it opens (none: the Documents folder).
+kit::core::task::Node pick_file(std::string title, std::vector<Filter> filters, std::optional<Path> start, Answer answer);
 // Any number of existing files; a dismissed dialog answers an empty list.
 kit::core::task::Node pick_files(std::string title, std::vector<Filter> filters, std::function<kit::core::AnyMessage(std::vector<Path>)> answer);
-// A folder that may be made in the dialog; `start` is where it opens (none: the system's choice).
+// A folder that may be made in the dialog; `start` is where it opens (none: the Documents folder).
 kit::core::task::Node pick_folder(std::string title, std::optional<Path> start, Answer answer);
 // A path to save a note to, always ending in ".md". When the replaced extension names
 // another file that exists, the user is asked before it is answered; Cancel answers none.

@@ -88,16 +88,18 @@ Task new_tab(App& app, WindowId window)
     return app.focus_pane_field(w->insert_tab(window, Pane::new_start(command_palette::start_chooser(app))));
 }
 
-Task open(std::optional<PaneAddress> target)
+Task open(App const& app, std::optional<PaneAddress> target)
 {
     dialog::Filter documents { "Mind map or Markdown note", { OPEN_EXTENSIONS.begin(), OPEN_EXTENSIONS.end() } };
-    return Task::from_node(dialog::pick_file("Open", { std::move(documents) }, paths_chosen(target, false)));
+    return Task::from_node(dialog::pick_file("Open", { std::move(documents) }, app.notebook_for(target), paths_chosen(target, false)));
 }
 
-Task import(std::optional<PaneAddress> target, bool markdown)
+Task import(App const& app, std::optional<PaneAddress> target, bool markdown)
 {
+    auto folder = app.notebook_for(target);
     if (markdown)
-        return Task::from_node(dialog::pick_file("Import Markdown Outline as Map", { { "Markdown note", { "md", "markdown" } } }, paths_chosen(target, true)));
+        return Task::from_node(
+            dialog::pick_file("Import Markdown Outline as Map", { { "Markdown note", { "md", "markdown" } } }, std::move(folder), paths_chosen(target, true)));
     return Task::from_node(dialog::pick_file("Import",
         {
             { "Outline or mind map", { "opml", "mm", "xmind", "md", "markdown" } },
@@ -106,7 +108,7 @@ Task import(std::optional<PaneAddress> target, bool markdown)
             { "XMind mind map", { "xmind" } },
             { "Markdown outline", { "md", "markdown" } },
         },
-        paths_chosen(target, true)));
+        std::move(folder), paths_chosen(target, true)));
 }
 
 namespace {

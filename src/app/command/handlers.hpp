@@ -32,8 +32,9 @@ Task new_file(App& app, std::optional<PaneAddress> target);
 Task new_tab(App& app, WindowId window);
 // What the Open dialog offers: documents, and the outlines it opens as imports.
 inline constexpr std::array<std::string_view, 5> OPEN_EXTENSIONS { "tovra", "md", "opml", "mm", "xmind" };
-Task open(std::optional<PaneAddress> target);
-Task import(std::optional<PaneAddress> target, bool markdown);
+// The dialogs open in the notebook of the target's document, else the current one.
+Task open(App const& app, std::optional<PaneAddress> target);
+Task import(App const& app, std::optional<PaneAddress> target, bool markdown);
 // The outline of the pane's note becomes a new map beside the note; nothing for a pane
 // without a note.
 Task map_from_note(App& app, PaneAddress target);
@@ -42,7 +43,7 @@ Task save_all(App& app);
 Task revert(App& app, PaneAddress target);
 Task close(App& app, PaneAddress target);
 Task new_notebook();
-Task open_notebook();
+Task open_notebook(App const& app, std::optional<PaneAddress> target);
 Task quit(App& app);
 Task open_settings(App& app, WindowId window);
 Task open_keyboard_shortcuts(App& app, WindowId window);

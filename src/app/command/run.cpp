@@ -140,10 +140,10 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
     case Kind::NewWindow:
         return app.open_new_window();
     case Kind::Open:
-        return open(target);
+        return open(app, target);
     case Kind::Import:
     case Kind::ImportMarkdown:
-        return import(target, command.kind == Kind::ImportMarkdown);
+        return import(app, target, command.kind == Kind::ImportMarkdown);
     case Kind::SaveAll:
         return save_all(app);
     case Kind::Export:
@@ -154,7 +154,7 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
     case Kind::NewNotebook:
         return new_notebook();
     case Kind::OpenNotebook:
-        return open_notebook();
+        return open_notebook(app, target);
     case Kind::Quit:
         return quit(app);
     case Kind::ToggleSidebar:

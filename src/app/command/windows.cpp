@@ -49,9 +49,9 @@ Task new_notebook()
     return Task::from_node(dialog::pick_folder("Create Notebook", platform::documents_folder(), folder_chosen()));
 }
 
-Task open_notebook()
+Task open_notebook(App const& app, std::optional<PaneAddress> target)
 {
-    return Task::from_node(dialog::pick_folder("Open Folder as Notebook", std::nullopt, folder_chosen()));
+    return Task::from_node(dialog::pick_folder("Open Folder as Notebook", app.notebook_for(target), folder_chosen()));
 }
 
 Task quit(App& app)
