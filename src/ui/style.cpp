@@ -127,12 +127,6 @@ kit::widget::Button::Style caption_button(CaptionButtonKind kind, ButtonStatus s
     return s;
 }
 
-kit::widget::Container::Style caption_button_box(CaptionButtonKind kind, ButtonStatus status, bool focused, bool close)
-{
-    kit::widget::Button::Style const b = caption_button(kind, status, focused, close);
-    return { b.text_color, b.background, b.border, {}, SNAP };
-}
-
 kit::widget::Container::Style list_row(ListRowFlags flags)
 {
     kit::widget::Container::Style s { role(flags.dim ? ColorRole::Comment : ColorRole::Text), std::nullopt,

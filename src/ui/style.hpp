@@ -28,8 +28,6 @@ enum class CaptionButtonKind : std::uint8_t {
 
 // `focused`: the window is the focused one; `close`: this is the close button.
 kit::widget::Button::Style caption_button(CaptionButtonKind, ButtonStatus, bool focused, bool close);
-// The same look for a caption button whose status the window tracks itself.
-kit::widget::Container::Style caption_button_box(CaptionButtonKind, ButtonStatus, bool focused, bool close);
 
 struct ListRowFlags {
     // The row the view marks as its current one.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -70,29 +71,37 @@ TEST(Icons, TintsOnlyTheFileKindsAndSidebarSections)
     }
 }
 
-// The command table names its icons by code point; each must be one of the kinds'.
-TEST(Icons, EveryCommandIconIsAKindsGlyph)
+// A command wears its own icon's tint: "checklist" shares its glyph with the Todos
+// icon but not its colour.
+TEST(Icons, CommandsWearTheTintOfTheirOwnKind)
 {
     using app::command::Command;
     using app::command::Kind;
-    std::set<char32_t> known;
-    for (std::size_t i = 0; i < icons::COUNT; ++i)
-        known.insert(icons::code_point(kind(i)));
-    for (std::size_t k = 0; k < app::command::KIND_COUNT; ++k) {
-        auto const command_kind = static_cast<Kind>(k);
-        std::size_t const members = app::command::member_count(command_kind);
-        for (std::size_t m = 0; m < members; ++m) {
-            Command c = Command::of(command_kind);
-            if (command_kind == Kind::Notebook)
-                c.notebook = std::uint8_t(m);
-            else
-                c.member = std::uint8_t(m);
-            SCOPED_TRACE(c.name());
-            if (auto const icon = c.icon()) {
-                EXPECT_TRUE(known.contains(*icon)) << std::hex << std::uint32_t(*icon);
-            }
-        }
+    struct Case {
+        Kind command;
+        std::optional<ColorRole> tint;
+    };
+    Case const cases[] = {
+        { Kind::Checklist, std::nullopt },
+        { Kind::ShowTodos, ColorRole::B3 },
+        { Kind::New, ColorRole::Accent },
+        { Kind::NewNote, ColorRole::B2 },
+        { Kind::NewBoard, ColorRole::B4 },
+        { Kind::ClearRecent, ColorRole::B5 },
+        { Kind::ToggleFavorite, ColorRole::B5 },
+        { Kind::Copy, std::nullopt },
+    };
+    for (auto const& c : cases) {
+        auto const command = Command::of(c.command);
+        SCOPED_TRACE(command.name());
+        auto const icon = command.icon();
+        ASSERT_TRUE(icon);
+        std::optional<base::Color> expected;
+        if (c.tint)
+            expected = theme::current_palette()[*c.tint];
+        EXPECT_EQ(icons::tint(*icon), expected);
     }
+    EXPECT_EQ(icons::code_point(*Command::of(Kind::Checklist).icon()), icons::code_point(*Command::of(Kind::ShowTodos).icon()));
 }
 
 // The embedded icon font carries the glyph of every kind and nothing else.

@@ -64,22 +64,6 @@ TEST(StyleButtons, CaptionButtonsByKindStatusFocusAndClose)
     for_every_theme([] { expect_buttons(caption_buttons()); });
 }
 
-TEST(StyleButtons, CaptionBoxLooksLikeTheButton)
-{
-    for (auto kind : { Kind::Square, Kind::Round12, Kind::Round10 })
-        for (auto status : { Status::Active, Status::Hovered, Status::Pressed, Status::Disabled })
-            for (bool focused : { false, true })
-                for (bool close : { false, true }) {
-                    auto const button = style::caption_button(kind, status, focused, close);
-                    auto const box = style::caption_button_box(kind, status, focused, close);
-                    EXPECT_EQ(box.text_color, button.text_color);
-                    EXPECT_EQ(box.background, button.background);
-                    EXPECT_EQ(box.border.radius, button.border.radius);
-                    EXPECT_EQ(box.border.width, 0);
-                    EXPECT_EQ(box.shadow.color, NONE);
-                }
-}
-
 TEST(StyleListRow, FlagsInTheirOrderOfPrecedence)
 {
     for_every_theme([] { expect_containers(list_rows()); });

@@ -3,6 +3,7 @@
 #include "export/format.hpp"
 #include "library/settings.hpp"
 #include "mindmap/mindmap.hpp"
+#include "ui/icon_kind.hpp"
 #include "ui/theme.hpp"
 
 #include <array>
@@ -181,8 +182,8 @@ struct Command {
 
     // The kebab-case name, also the name in keymap.json; constant text.
     std::string_view name() const;
-    // The code point of its glyph in the icon font, if it shows one.
-    std::optional<char32_t> icon() const;
+    // Its icon, if it shows one.
+    std::optional<Icon> icon() const;
     // Same kind, and the same member or notebook number where the kind has one.
     bool eq(Command other) const;
     bool operator==(Command const& other) const { return eq(other); }

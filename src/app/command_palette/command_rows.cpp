@@ -237,16 +237,16 @@ std::string_view title_in(Command command, std::string_view title, CommandState 
     }
 }
 
-std::optional<char32_t> icon_in(Command command, CommandState const& state)
+std::optional<Icon> icon_in(Command command, CommandState const& state)
 {
     if (command.kind == Kind::ToggleBoard && state.context == Context::Board)
-        return glyph::NOTE;
+        return Icon::Note;
     if (command.kind == Kind::ToggleFavorite && state.favorite == FavoriteState::Favorite)
-        return glyph::UNFAVORITE;
+        return Icon::Unfavorite;
     return command.icon();
 }
 
-PaletteEntry command_entry(Command command, std::string title, std::string_view detail, std::optional<char32_t> icon)
+PaletteEntry command_entry(Command command, std::string title, std::string_view detail, std::optional<Icon> icon)
 {
     PaletteEntry entry;
     entry.action = RunCommand { command };
@@ -313,7 +313,7 @@ void todo_items(TodoIndex const& todos, std::vector<PaletteEntry>& out)
             entry.title = todo.text;
             entry.key = todo.text_lower.empty() ? unicode::to_lower(todo.text) : todo.text_lower;
             entry.detail = file.name;
-            entry.icon = glyph::TODO;
+            entry.icon = Icon::Todos;
             out.push_back(std::move(entry));
         }
     }
@@ -327,7 +327,7 @@ void tag_items(TodoIndex const& todos, std::vector<PaletteEntry>& out)
         entry.title = "#" + tag;
         entry.key = unicode::to_lower(entry.title);
         entry.detail = "Tag";
-        entry.icon = glyph::TAG;
+        entry.icon = Icon::Hash;
         out.push_back(std::move(entry));
     }
 }

@@ -71,7 +71,7 @@ command_palette::PaletteEntry document_entry(std::vector<SharedNotebook> const& 
     } else if (!notebook) {
         entry.detail = path.parent_path().string();
     }
-    entry.icon = board ? command_palette::glyph::BOARD : kind == DocumentKind::Map ? command_palette::glyph::MIND_MAP : command_palette::glyph::NOTE;
+    entry.icon = board ? Icon::Board : kind == DocumentKind::Map ? Icon::MindMap : Icon::Note;
     return entry;
 }
 
@@ -131,7 +131,7 @@ PaletteEntry folder_entry(std::vector<SharedNotebook> const& notebooks, Path con
     if (notebook && !own && folder.has_parent_path())
         if (auto label = folder_label(notebooks.size(), notebook->folder, folder.parent_path()))
             entry.detail = std::move(*label);
-    entry.icon = own ? glyph::NOTEBOOK : glyph::FOLDER;
+    entry.icon = own ? Icon::Notebook : Icon::Folder;
     return entry;
 }
 

@@ -22,18 +22,6 @@ inline constexpr std::size_t VISIBLE_ROWS = 10;
 // Fuzzy rows kept by one filtering; recent and search-hit rows are not capped.
 inline constexpr std::size_t MAX_FUZZY_ROWS = 200;
 
-// The icon font's glyphs of the rows that are not commands.
-namespace glyph {
-inline constexpr char32_t MIND_MAP = 0xE125;
-inline constexpr char32_t NOTE = 0xE0CC;
-inline constexpr char32_t FOLDER = 0xE0D7;
-inline constexpr char32_t NOTEBOOK = 0xE595;
-inline constexpr char32_t TODO = 0xE1D0;
-inline constexpr char32_t BOARD = 0xE170;
-inline constexpr char32_t UNFAVORITE = 0xE2B0;
-inline constexpr char32_t TAG = 0xE0EF;
-}
-
 enum class SplitDirection : std::uint8_t { Right, Down };
 
 struct PaletteMode {
@@ -101,7 +89,7 @@ struct PaletteEntry {
     std::string title {};
     std::string detail {};
     std::optional<library::search::Snippet> snippet {}; // search hits only
-    std::optional<char32_t> icon {};
+    std::optional<Icon> icon {};
 };
 
 struct CommandPalette {

@@ -203,7 +203,7 @@ void add_palette_results(App& app, PaneAddress address, std::string const& query
         } else {
             entry.title = hit.title;
             entry.key = unicode::to_lower(hit.title);
-            entry.icon = hit.kind == library::DocumentKind::Map ? glyph::MIND_MAP : glyph::NOTE;
+            entry.icon = hit.kind == library::DocumentKind::Map ? Icon::MindMap : Icon::Note;
         }
         entry.action = OpenHit { std::move(hit.location), hit.path, hit.kind };
         entry.snippet = std::move(hit.snippet);

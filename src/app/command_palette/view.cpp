@@ -35,27 +35,14 @@ text::LineHeight relative(float factor)
     return text::LineHeight::relative(factor);
 }
 
-// Several kinds share a glyph; the later kind's tint is the one a row wears.
-std::optional<Icon> icon_kind(char32_t code_point)
+kit::Element glyph_text(Icon icon, float size)
 {
-    std::optional<Icon> found;
-    for (std::size_t i = 0; i < icons::COUNT; ++i)
-        if (icons::code_point(static_cast<Icon>(i)) == code_point)
-            found = static_cast<Icon>(i);
-    return found;
-}
-
-kit::Element glyph_text(char32_t code_point, float size)
-{
-    auto const kind = icon_kind(code_point);
-    std::string glyph = kind ? std::string(icons::glyph(*kind)) : std::string {};
-    auto tint = kind ? icons::tint(*kind) : std::nullopt;
-    return kit::widget::text(std::move(glyph))
+    return kit::widget::text(std::string(icons::glyph(icon)))
         .font(icons::FONT)
         .size(size)
         .line_height(relative(1.0f))
         .shaping(text::Shaping::Basic)
-        .color(tint.value_or(role(ColorRole::Muted)));
+        .color(icons::tint(icon).value_or(role(ColorRole::Muted)));
 }
 
 Icon section_icon(SectionKind kind)
@@ -73,7 +60,7 @@ Icon section_icon(SectionKind kind)
 
 kit::Element heading(SectionKind kind, bool chooser)
 {
-    auto const icon = icons::code_point(section_icon(kind));
+    auto const icon = section_icon(kind);
     auto caption = kit::widget::text(std::string(section_caption(kind)))
                        .font(view_parts::inter(text::WEIGHT_SEMIBOLD))
                        .size(chooser ? 14 : 11)
@@ -195,11 +182,7 @@ kit::Element palette_layer(CommandPalette const& palette, PaneAddress address)
         column_box.push_back(view(palette, address));
     }
     auto framed = container(std::move(column_box)).width(kit::Length(560)).style(style::popup);
-    auto scrim = mouse_area(container(space(kit::Fill, kit::Fill)).width(kit::Fill).height(kit::Fill).style([](kit::Theme const&) {
-        Container::Style s;
-        s.background = kit::Color { 0, 0, 0, 0.2f };
-        return s;
-    })).on_press(publish(address, PaletteMessage::of(PaletteMessage::Tag::Close)));
+    auto scrim = mouse_area(container(space(kit::Fill, kit::Fill)).width(kit::Fill).height(kit::Fill).style(style::scrim)).on_press(publish(address, PaletteMessage::of(PaletteMessage::Tag::Close)));
     kit::Padding above;
     above.top = 72;
     auto placed = container(opaque(std::move(framed))).width(kit::Fill).align_x(kit::Alignment::Center).padding(above);

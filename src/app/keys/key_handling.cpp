@@ -17,6 +17,7 @@
 #include "note/message.hpp"
 #include "keymap/kit_event.hpp"
 #include "kit/core/operation.hpp"
+#include "ui/clock.hpp"
 #include "unicode/properties.hpp"
 
 #include <algorithm>
@@ -245,7 +246,7 @@ Task run_action(App& app, PaneAddress address, KeyResolution const& resolution)
         tasks.push_back(send_to_pane(app, address, std::move(*second)));
     } else if (resolution.pending) {
         auto const generation = resolution.generation;
-        tasks.push_back(Task(kit::core::sleep(keymap::keys::SEQUENCE_TIMEOUT)).chain(Task::done(Message(msg::KeySequenceTimeout { generation }))));
+        tasks.push_back(ui::clock::delayed(keymap::keys::SEQUENCE_TIMEOUT, Message(msg::KeySequenceTimeout { generation })));
     }
     return Task::batch(std::move(tasks));
 }

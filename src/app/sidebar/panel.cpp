@@ -152,7 +152,10 @@ kit::Element panel(App const& app, WindowId id)
     auto area = mouse_area(std::move(dragging))
                     .on_enter(sidebar_message(address, { SidebarMessage::PointerInside { true } }))
                     .on_exit(sidebar_message(address, { SidebarMessage::PointerInside { false } }));
-    auto divider = container(space(kit::Length(1), kit::Fill)).height(kit::Fill).style([](kit::Theme const&) { return fill(ColorRole::SurfaceHi); });
+    // No line crosses the title bar: the divider's top is the bar's colour.
+    auto divider = column(container(space(kit::Length(1), kit::Length(TOP_STRIP_HEIGHT))).style([](kit::Theme const&) { return fill(ColorRole::BgDark); }),
+        container(space(kit::Length(1), kit::Fill)).height(kit::Fill).style([](kit::Theme const&) { return fill(ColorRole::SurfaceHi); }))
+                       .height(kit::Fill);
     auto column_box = container(std::move(area)).height(kit::Fill).style([](kit::Theme const&) {
         auto s = fill(ColorRole::BgDark);
         s.text_color = colour(ColorRole::Muted);

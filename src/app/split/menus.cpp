@@ -19,7 +19,6 @@
 #include "kit/widget/stack.hpp"
 #include "kit/widget/text.hpp"
 #include "ui/style.hpp"
-#include "unicode/utf8.hpp"
 
 namespace app::split {
 
@@ -202,8 +201,8 @@ std::optional<kit::Element> new_menu_layer(Window const& w, PaneAddress address)
 std::optional<MenuGlyph> menu_action_icon(std::uint8_t id)
 {
     if (auto command = context_menu::action_command(id)) {
-        if (auto cp = command->icon())
-            return MenuGlyph { unicode::to_utf8(*cp), std::nullopt };
+        if (auto icon = command->icon())
+            return MenuGlyph { std::string(icons::glyph(*icon)), std::nullopt };
         return std::nullopt;
     }
     if (id > context_menu::LAST_ACTION)

@@ -23,6 +23,7 @@
 #include "app/split/menus.hpp"
 #include "app/todos/pane.hpp"
 #include "app/view_parts.hpp"
+#include "ui/canvas/backdrop.hpp"
 #include "ui/icons.hpp"
 #include "library/local_clock.hpp"
 #include "kit/widget/button.hpp"
@@ -193,7 +194,7 @@ kit::Element tab_bar(Window const& w, WindowId id)
 
 // The start page: the document chooser centred near the top, the command bar at the
 // bottom.
-kit::Element start_page(CommandPalette const& chooser, PaneAddress address)
+kit::Element start_page(CommandPalette const& chooser, PaneAddress address, bool show_grid)
 {
     using command::Command;
     using command::Kind;
@@ -208,7 +209,12 @@ kit::Element start_page(CommandPalette const& chooser, PaneAddress address)
     auto field = container(command_palette::search_input(chooser, address)).width(kit::Fill).style(style::popup);
     auto list = container(column(std::move(field), command_palette::view(chooser, address)).spacing(12).width(kit::Fill)).width(kit::Fill).max_width(560);
     auto placed_list = container(std::move(list)).width(kit::Fill).height(kit::Fill).align_x(kit::Alignment::Center).padding({ 96, 24, 24, 24 });
-    return stack(std::move(placed_list), kit::Element(std::move(placed)).map<mindmap::MapMessage>(to_pane(address))).width(kit::Fill).height(kit::Fill);
+    auto page = stack().width(kit::Fill).height(kit::Fill);
+    if (show_grid)
+        page.push_back(ui::canvas::Backdrop {});
+    page.push_back(std::move(placed_list));
+    page.push_back(kit::Element(std::move(placed)).map<mindmap::MapMessage>(to_pane(address)));
+    return page;
 }
 
 // The map pane view, its messages addressed to the pane; without hints under a note card.
@@ -304,7 +310,7 @@ kit::Element pane_content(App const& app, Pane const& pane, PaneAddress address)
     if (pane.new_pane)
         return space(kit::Fill, kit::Fill);
     if (!pane.note)
-        return pane.chooser ? start_page(*pane.chooser, address) : map_view(app, pane, address);
+        return pane.chooser ? start_page(*pane.chooser, address, !settings.grid_hidden) : map_view(app, pane, address);
     if (pane.note_panel)
         return note_card(app, pane, address);
     return note_view(app, pane, address, false);

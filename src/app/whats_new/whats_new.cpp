@@ -162,11 +162,7 @@ kit::Element view(WhatsNew const& whats_new)
     bar.scroller_width = 4;
     auto scroll = container(scrollable(std::move(list)).width(kit::Fill).scrollbar(bar)).padding(kit::Padding(0, 4, 10, 0));
     auto card = container(column(std::move(header), std::move(scroll)).width(kit::Fill)).width(kit::Length(520)).max_height(640).style(style::popup);
-    auto scrim = mouse_area(container(space(kit::Fill, kit::Fill)).style([](kit::Theme const&) {
-        Container::Style s;
-        s.background = kit::Color { 0, 0, 0, 0.2f };
-        return s;
-    })).on_press(close);
+    auto scrim = mouse_area(container(space(kit::Fill, kit::Fill)).style(style::scrim)).on_press(close);
     auto centred = container(opaque(std::move(card))).padding(24).center();
     return stack(std::move(scrim), std::move(centred)).width(kit::Fill).height(kit::Fill);
 }

@@ -104,13 +104,13 @@ TEST(CommandIcon, GlyphsAndCommandsWithout)
 {
     for (auto kind : { Kind::ActualSize, Kind::NextPane, Kind::PreviousPane, Kind::NextTab, Kind::PreviousTab })
         EXPECT_FALSE(Command::of(kind).icon());
-    EXPECT_EQ(Command::arrowheads(Heads::One).icon(), U'\uE490');
-    EXPECT_EQ(Command::arrowheads(Heads::Both).icon(), U'\uE1C6');
-    EXPECT_EQ(Command::arrowheads(Heads::None).icon(), U'\uE11C');
-    EXPECT_EQ(Command::of(Kind::NewFile).icon(), U'\uE13D');
-    EXPECT_EQ(Command::theme(3).icon(), U'\uE1DD');
-    EXPECT_EQ(Command::notebook_at(4).icon(), U'\uE595');
-    EXPECT_EQ(Command::of(Kind::WhatsNew).icon(), U'\uE412');
+    EXPECT_EQ(Command::arrowheads(Heads::One).icon(), Icon::ArrowheadOne);
+    EXPECT_EQ(Command::arrowheads(Heads::Both).icon(), Icon::ArrowheadsBoth);
+    EXPECT_EQ(Command::arrowheads(Heads::None).icon(), Icon::ArrowheadsNone);
+    EXPECT_EQ(Command::of(Kind::NewFile).icon(), Icon::Plus);
+    EXPECT_EQ(Command::theme(3).icon(), Icon::Palette);
+    EXPECT_EQ(Command::notebook_at(4).icon(), Icon::Notebook);
+    EXPECT_EQ(Command::of(Kind::WhatsNew).icon(), Icon::WhatsNew);
 }
 
 TEST(CommandIsAppCommand, RangesOfKinds)

@@ -73,9 +73,9 @@ TEST(PaletteDocumentEntries, DetailsNameTheFolderOrTheKind)
     auto palette = from_library(&one, boards, {}, MODE);
     EXPECT_EQ(titles(palette), (std::vector<std::string> { "todo", "plan", "board", "q1" }));
     EXPECT_EQ(details(palette), (std::vector<std::string> { "Note", "Map", "Board", "Projects/2024" }));
-    EXPECT_EQ(palette.entries[1].icon, glyph::MIND_MAP);
-    EXPECT_EQ(palette.entries[2].icon, glyph::BOARD);
-    EXPECT_EQ(palette.entries[3].icon, glyph::NOTE);
+    EXPECT_EQ(palette.entries[1].icon, Icon::MindMap);
+    EXPECT_EQ(palette.entries[2].icon, Icon::Board);
+    EXPECT_EQ(palette.entries[3].icon, Icon::Note);
     EXPECT_EQ(palette.entries[0].key, "todo");
 
     LibraryModel two;
@@ -122,8 +122,8 @@ TEST(PaletteFolderEntries, NotebookFirstThenFoldersDepthFirst)
     for (auto const& e : out)
         shown.push_back(e.title + "|" + e.detail);
     EXPECT_EQ(shown, (std::vector<std::string> { "Work|Notebook", "A|", "Deep|A", "B|" }));
-    EXPECT_EQ(out[0].icon, glyph::NOTEBOOK);
-    EXPECT_EQ(out[1].icon, glyph::FOLDER);
+    EXPECT_EQ(out[0].icon, Icon::Notebook);
+    EXPECT_EQ(out[1].icon, Icon::Folder);
     EXPECT_EQ(std::get<JournalFolder>(out[2].action).path, Path("/nb/Work/A/Deep"));
     // Outside every notebook the folder is its own notebook, as far as its label goes.
     EXPECT_EQ(folder_entry(notebooks, "/elsewhere/Diary").detail, "Notebook");

@@ -179,7 +179,7 @@ TEST_F(PaletteSearch, ANoteThatBecomesABoardShowsAsOneInTheChooser)
     auto changed = std::make_shared<std::vector<Path> const>(std::vector { notebook / "Garden.md" });
     (void)test::send(app, app::Message(app::msg::NotebookFilesChanged { { notebook, changed } }));
     EXPECT_EQ(garden().detail, "Board");
-    EXPECT_EQ(garden().icon, app::command_palette::glyph::BOARD);
+    EXPECT_EQ(garden().icon, Icon::Board);
 
     write(notebook / "Garden.md", "# Garden\n");
     (void)test::send(app, app::Message(app::msg::NotebookFilesChanged { { notebook, changed } }));

@@ -110,7 +110,7 @@ TEST(PaletteCommandRows, FavoritesBoardsAndFamilies)
     auto rows = rows_for(favorite);
     auto const* remove = find_title(rows, "Remove from Favorites");
     ASSERT_TRUE(remove);
-    EXPECT_EQ(remove->icon, glyph::UNFAVORITE);
+    EXPECT_EQ(remove->icon, Icon::Unfavorite);
     EXPECT_EQ(find_title(rows, "Map Node Shape: Pill")->detail, "Current");
     EXPECT_EQ(find_title(rows, "Map Node Shape: Square")->detail, "");
     EXPECT_EQ(find_title(rows, "Map Lines: Angled")->detail, "Current");
@@ -128,7 +128,7 @@ TEST(PaletteCommandRows, FavoritesBoardsAndFamilies)
     auto board = rows_for(in(Context::Board));
     auto const* show = find_title(board, "Show as Note");
     ASSERT_TRUE(show);
-    EXPECT_EQ(show->icon, glyph::NOTE);
+    EXPECT_EQ(show->icon, Icon::Note);
     EXPECT_EQ(board[0].title, "Rename");
 }
 
@@ -164,7 +164,7 @@ TEST(PaletteTodoAndTagRows, OpenTodosAndTags)
     EXPECT_EQ(out[0].key, "buy milk");
     EXPECT_EQ(out[0].detail, "Shopping");
     EXPECT_EQ(std::get<OpenTodo>(out[0].action).index, 2u);
-    EXPECT_EQ(out[0].icon, glyph::TODO);
+    EXPECT_EQ(out[0].icon, Icon::Todos);
     EXPECT_EQ(out[1].title, "#work/urgent");
     EXPECT_EQ(out[1].detail, "Tag");
     EXPECT_EQ(std::get<ShowTag>(out[1].action).name, "work/urgent");

@@ -1,10 +1,7 @@
 // The window's tree headless: menus come and go as layers above the window's content,
 // which keeps its widgets' state meanwhile.
 
-#include "app/app.hpp"
-#include "kit/gui.hpp"
-#include "kit/simulator.hpp"
-#include "kit/text_keys.hpp"
+#include "window_view.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +11,7 @@ namespace {
 
 using kit::core::FocusState;
 
-struct Layers : test::Gui {
-    app::App app;
-    app::PaneAddress first;
-    std::unique_ptr<kit::Simulator> sim;
-
-    Layers()
-    {
-        app.settings.onboarded = true;
-        app.settings.last_version = "1.2.2";
-        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
-        (void)std::move(open);
-        first = address;
-        sim = std::make_unique<kit::Simulator>([this] { return app.view(first.window); }, kit::Size { 1200, 800 }, test::text_theme());
-    }
+struct Layers : test::WindowView {
     app::Window& window() { return app.windows.at(first.window); }
 
     FocusState search_field()

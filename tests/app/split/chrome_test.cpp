@@ -1,0 +1,48 @@
+// The window drawn headless: the sidebar's divider leaves the title bar uncrossed, and
+// the start page lies on the map's dot grid unless the grid is hidden.
+
+#include "window_view.hpp"
+#include "../../support/paint.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using theme::ColorRole;
+
+struct Chrome : test::WindowView {
+    QImage image;
+
+    void render() { image = sim->render(); }
+    QRgb pixel(int x, int y) const { return image.pixel(x, y) & 0xffffff; }
+};
+
+TEST_F(Chrome, TheSidebarDividerStartsBelowTheTitleBar)
+{
+    ASSERT_GE(app.sidebar_reveal(), 1.0f);
+    render();
+    int const x = int(app.settings.shown_sidebar_width());
+    EXPECT_TRUE(test::near(pixel(x, 26), test::role_rgb(ColorRole::BgDark))) << "beside the title bar";
+    EXPECT_TRUE(test::near(pixel(x, 400), test::role_rgb(ColorRole::SurfaceHi))) << "beside the sidebar's rows";
+}
+
+TEST_F(Chrome, TheStartPageLiesOnTheDotGridUnlessTheGridIsHidden)
+{
+    ASSERT_TRUE(app.pane(first)->chooser);
+    QRgb const bg = test::role_rgb(ColorRole::Bg);
+    // A strip of the pane left of the chooser, above the command bar.
+    auto marks = [&] {
+        int count = 0;
+        for (int y = 150; y < 700; ++y)
+            for (int x = 270; x < 380; ++x)
+                count += test::near(pixel(x, y), bg, 4) ? 0 : 1;
+        return count;
+    };
+    render();
+    EXPECT_GT(marks(), 0) << "the grid's dots";
+    app.settings.grid_hidden = true;
+    render();
+    EXPECT_EQ(marks(), 0);
+}
+
+}
