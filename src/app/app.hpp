@@ -95,6 +95,9 @@ struct App {
     std::optional<Path> config_dir {};
     // The open notebooks; none until they are first loaded.
     std::optional<LibraryModel> library {};
+    // The files the program rewrote on its own, each once, as its last write left it;
+    // they stay out of the library's newest files.
+    std::vector<library::Rewritten> own_writes {};
     // unsaved.json; none: unsaved work is not stored.
     std::optional<Path> unsaved_file {};
     // File work that operations returning nothing started; the update sends it out.

@@ -16,7 +16,7 @@ namespace {
 // The new content of a file, none when it stays as it is, or why it cannot change.
 using Rewrite = std::function<base::Result<std::optional<std::string>, MapFileError>(std::string const&)>;
 
-DoneResult rewrite_file(Path const& path, Rewrite const& rewrite)
+RewriteResult rewrite_file(Path const& path, Rewrite const& rewrite)
 {
     storage::FolderLock lock(path.parent_path());
     auto bytes = storage::read_file(path);
@@ -26,15 +26,19 @@ DoneResult rewrite_file(Path const& path, Rewrite const& rewrite)
     if (!rewritten)
         return base::Err { std::move(rewritten).error() };
     if (!*rewritten)
-        return base::Ok {};
+        return std::vector<Rewritten> {};
     if (auto written = storage::write_atomically(path, **rewritten); !written)
         return base::Err { access_error(std::move(written).error()) };
-    return base::Ok {};
+    // Taken under the folder's lock, so no save of ours comes between.
+    auto info = storage::metadata(path);
+    if (!info)
+        return std::vector<Rewritten> {};
+    return std::vector<Rewritten> { { path, info->modified } };
 }
 
 }
 
-DoneResult update_map_links(Path const& map_path, std::string_view old_name, std::string_view new_name)
+RewriteResult update_map_links(Path const& map_path, std::string_view old_name, std::string_view new_name)
 {
     return rewrite_file(map_path, [&](std::string const& bytes) -> base::Result<std::optional<std::string>, MapFileError> {
         auto map = mindmap::read_map(bytes);
@@ -46,7 +50,7 @@ DoneResult update_map_links(Path const& map_path, std::string_view old_name, std
     });
 }
 
-DoneResult update_note_links(Path const& note_path, std::string_view old_name, std::string_view new_name, Path const& old_folder)
+RewriteResult update_note_links(Path const& note_path, std::string_view old_name, std::string_view new_name, Path const& old_folder)
 {
     auto folder = unicode::from_utf8_lossy(old_folder.native());
     return rewrite_file(note_path, [&](std::string const& bytes) -> base::Result<std::optional<std::string>, MapFileError> {
@@ -56,7 +60,7 @@ DoneResult update_note_links(Path const& note_path, std::string_view old_name, s
     });
 }
 
-DoneResult update_relative_links(MovedNote const& note, PathPair const& moved)
+RewriteResult update_relative_links(MovedNote const& note, PathPair const& moved)
 {
     note::relative_links::Move const move { moved.old_path, moved.new_path };
     bool const note_moved = !base::paths::same(note.old_folder, note.path.parent_path());
@@ -85,16 +89,16 @@ MoveResult rename_map(Path const& map_path, std::string_view new_title)
     return PathPair { map_path, saved->path };
 }
 
-kit::core::Task<DoneResult> update_map_file(Path map_path, std::string old_name, std::string new_name)
+kit::core::Task<RewriteResult> update_map_file(Path map_path, std::string old_name, std::string new_name)
 {
-    return file_job_in_turn<base::Ok>(map_path, [map_path, old_name = std::move(old_name), new_name = std::move(new_name)] {
+    return file_job_in_turn<std::vector<Rewritten>>(map_path, [map_path, old_name = std::move(old_name), new_name = std::move(new_name)] {
         return update_map_links(map_path, old_name, new_name);
     });
 }
 
-kit::core::Task<DoneResult> rewrite_links_task(Path note_path, std::string old_name, std::string new_name, Path old_folder)
+kit::core::Task<RewriteResult> rewrite_links_task(Path note_path, std::string old_name, std::string new_name, Path old_folder)
 {
-    return file_job_in_turn<base::Ok>(note_path, [note_path, old_name = std::move(old_name), new_name = std::move(new_name), old_folder = std::move(old_folder)] {
+    return file_job_in_turn<std::vector<Rewritten>>(note_path, [note_path, old_name = std::move(old_name), new_name = std::move(new_name), old_folder = std::move(old_folder)] {
         return update_note_links(note_path, old_name, new_name, old_folder);
     });
 }
@@ -104,22 +108,27 @@ kit::core::Task<MoveResult> resave_map(Path map_path, std::string new_title)
     return file_job_in_turn<PathPair>(map_path, [map_path, new_title = std::move(new_title)] { return rename_map(map_path, new_title); });
 }
 
-kit::core::Task<DoneResult> follow_relative_links(std::vector<MovedNote> notes, PathPair moved)
+kit::core::Task<RewriteResult> follow_relative_links(std::vector<MovedNote> notes, PathPair moved)
 {
     // Every turn is taken now, on the main thread, so a save started later lands after.
     auto turns = std::make_shared<std::vector<storage::WriteTurn>>();
     for (auto const& note : notes)
         turns->push_back(storage::take_write_turn(note.path));
-    return file_job<base::Ok>([turns, notes = std::move(notes), moved = std::move(moved)]() -> DoneResult {
-        DoneResult result = base::Ok {};
+    return file_job<std::vector<Rewritten>>([turns, notes = std::move(notes), moved = std::move(moved)]() -> RewriteResult {
+        std::vector<Rewritten> written;
+        std::optional<MapFileError> failure;
         for (std::size_t i = 0; i < notes.size(); ++i) {
             (*turns)[i].wait();
             auto done = update_relative_links(notes[i], moved);
             (*turns)[i].release();
-            if (done.has_error() && !result.has_error())
-                result = std::move(done);
+            if (done)
+                written.insert(written.end(), done->begin(), done->end());
+            else if (!failure)
+                failure = std::move(done).error();
         }
-        return result;
+        if (failure)
+            return base::Err { std::move(*failure) };
+        return written;
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/file_job.hpp"
+#include "library/rewritten.hpp"
 
 #include <string>
 #include <vector>
@@ -12,11 +13,14 @@
 // the same file started earlier lands first and is the text rewritten.
 namespace library {
 
+// The files written; an unchanged file is not among them.
+using RewriteResult = base::Result<std::vector<Rewritten>, MapFileError>;
+
 // The map's node links to `old_name` point to `new_name`; an unchanged map keeps
 // its bytes and time.
-DoneResult update_map_links(Path const& map_path, std::string_view old_name, std::string_view new_name);
+RewriteResult update_map_links(Path const& map_path, std::string_view old_name, std::string_view new_name);
 // The note's wiki links to the note that left `old_folder` under `old_name`.
-DoneResult update_note_links(Path const& note_path, std::string_view old_name, std::string_view new_name, Path const& old_folder);
+RewriteResult update_note_links(Path const& note_path, std::string_view old_name, std::string_view new_name, Path const& old_folder);
 // The map's main topic becomes the title and its file follows that name.
 MoveResult rename_map(Path const& map_path, std::string_view new_title);
 
@@ -29,13 +33,13 @@ struct MovedNote {
 // The note's relative Markdown links and images reach the same files as before the
 // move of `moved` (old path, new path). A note that did not move itself is read only
 // when it names the moved entry.
-DoneResult update_relative_links(MovedNote const& note, PathPair const& moved);
+RewriteResult update_relative_links(MovedNote const& note, PathPair const& moved);
 
-kit::core::Task<DoneResult> update_map_file(Path map_path, std::string old_name, std::string new_name);
-kit::core::Task<DoneResult> rewrite_links_task(Path note_path, std::string old_name, std::string new_name, Path old_folder);
+kit::core::Task<RewriteResult> update_map_file(Path map_path, std::string old_name, std::string new_name);
+kit::core::Task<RewriteResult> rewrite_links_task(Path note_path, std::string old_name, std::string new_name, Path old_folder);
 kit::core::Task<MoveResult> resave_map(Path map_path, std::string new_title);
 // `update_relative_links` for each note in turn, in one job: a notebook may hold many.
 // The first failure is the result; the other notes are still done.
-kit::core::Task<DoneResult> follow_relative_links(std::vector<MovedNote> notes, PathPair moved);
+kit::core::Task<RewriteResult> follow_relative_links(std::vector<MovedNote> notes, PathPair moved);
 
 }

@@ -49,13 +49,9 @@ void rename_links(app::Pane& pane, std::string const& old_stem, std::string cons
     editor.lay_out();
 }
 
-app::Task links_rewritten(kit::core::Task<library::DoneResult> task)
+app::Task links_rewritten(kit::core::Task<library::RewriteResult> task)
 {
-    return std::move(task).map([](library::DoneResult result) -> app::Message {
-        if (!result)
-            return app::msg::NoteLinksUpdated { base::Err { std::move(result).error() } };
-        return app::msg::NoteLinksUpdated { std::monostate {} };
-    });
+    return std::move(task).map([](library::RewriteResult result) -> app::Message { return app::msg::NoteLinksUpdated { std::move(result) }; });
 }
 
 // The notes of the notebook the entry moved in, where each lies now and where it

@@ -20,7 +20,7 @@ Task set_file_order(App& app, library::settings::SortOrder order)
     app.settings.sort = order;
     if (app.library) {
         App::set_entries_flag(app.library->notebooks, order);
-        *app.library = LibraryModel::of(std::move(app.library->notebooks));
+        *app.library = LibraryModel::of(std::move(app.library->notebooks), app.own_writes);
     }
     return app.save_settings();
 }

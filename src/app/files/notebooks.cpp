@@ -106,7 +106,7 @@ Task App::remove_notebook(Path const& folder)
         pending_start_pane.reset();
     } else if (library) {
         drop_entries_under(library->notebooks, roots);
-        *library = LibraryModel::of(std::move(library->notebooks));
+        *library = LibraryModel::of(std::move(library->notebooks), own_writes);
     }
     return Task::batch(save_settings(), rebuild_notebook_state(), update_entries_after_change());
 }

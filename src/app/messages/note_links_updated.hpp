@@ -2,16 +2,17 @@
 
 #include "app/message.hpp"
 #include "app/document/loaded.hpp"
+#include "library/rewritten.hpp"
 
-#include <variant>
+#include <vector>
 
 namespace app::msg {
 
-// The links to a note were rewritten.
+// The links to a note were rewritten, in these files.
 struct NoteLinksUpdated {
     static constexpr MessageKind KIND = MessageKind::NoteLinksUpdated;
 
-    FileResult<std::monostate> result;
+    FileResult<std::vector<library::Rewritten>> result;
 };
 
 }

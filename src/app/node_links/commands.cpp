@@ -156,10 +156,15 @@ Task on_linked_note_created(App& app, PaneAddress address, bool split, FileResul
     return Task::batch(app.open_in_focused_pane(split, address, result.value()), app.load_notebooks());
 }
 
-Task on_links_updated(App& app, FileResult<std::monostate> const& result)
+Task on_links_updated(App& app, FileResult<std::vector<library::Rewritten>> const& result)
 {
     if (result.has_error())
         return App::report_error("Could not update the links to the note", result.error());
+    // The rewritten files are not what the user works on: Recent leaves them out.
+    for (auto const& written : *result) {
+        std::erase_if(app.own_writes, [&](auto const& own) { return base::paths::same(own.path, written.path); });
+        app.own_writes.push_back(written);
+    }
     return app.load_notebooks();
 }
 

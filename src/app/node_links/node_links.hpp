@@ -99,6 +99,6 @@ Task on_node_note_created(App& app, PaneAddress address, std::uint64_t document,
 Task on_linked_note_created(App& app, PaneAddress address, bool split, FileResult<Path> const& result);
 Task on_note_created(App& app, PaneAddress address, FileResult<Path> const& result);
 // Links rewritten after a note moved: the notebooks are read again.
-Task on_links_updated(App& app, FileResult<std::monostate> const& result);
+Task on_links_updated(App& app, FileResult<std::vector<library::Rewritten>> const& result);
 
 }

@@ -3,6 +3,7 @@
 // The application's record of the open notebooks: their folder trees in the library's
 // order and their newest files. Absent until the notebooks are first loaded.
 
+#include "library/rewritten.hpp"
 #include "library/tree.hpp"
 
 #include <filesystem>
@@ -17,11 +18,12 @@ using SharedNotebook = std::shared_ptr<library::NotebookIndex const>;
 struct LibraryModel {
     // In the library's order.
     std::vector<SharedNotebook> notebooks {};
-    // The up to 8 files of all open notebooks modified last, newest first.
+    // The up to 8 files of all open notebooks modified last, newest first, without
+    // those the program itself wrote last.
     std::vector<library::TreeEntry::File> recent_files {};
 
     // The model of these notebooks, with their newest files worked out.
-    static LibraryModel of(std::vector<SharedNotebook> notebooks);
+    static LibraryModel of(std::vector<SharedNotebook> notebooks, std::vector<library::Rewritten> const& own_writes = {});
 };
 
 }

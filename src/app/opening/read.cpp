@@ -235,7 +235,7 @@ Task App::notebook_read(Path const& folder, library::TreeRead read)
     // A notebook read again goes to the end, as every successful read does.
     std::erase_if(notebooks, [&](auto const& n) { return base::paths::same(n->folder, folder) || !listed(n->folder); });
     notebooks.push_back(std::move(notebook));
-    library = LibraryModel::of(std::move(notebooks));
+    library = LibraryModel::of(std::move(notebooks), own_writes);
     last_notebook_error.reset();
     command_palette::refresh(*this);
     settings_changed = prune_recent(settings) || settings_changed;

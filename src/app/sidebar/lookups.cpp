@@ -73,11 +73,14 @@ KindAndTitle document_kind(std::vector<SharedNotebook> const& notebooks, Path co
 
 namespace app {
 
-LibraryModel LibraryModel::of(std::vector<SharedNotebook> notebooks)
+LibraryModel LibraryModel::of(std::vector<SharedNotebook> notebooks, std::vector<library::Rewritten> const& own_writes)
 {
     std::vector<sidebar::FileEntry const*> files;
     for (auto const& notebook : notebooks)
         sidebar::collect_files(notebook->tree, files);
+    std::erase_if(files, [&](auto const* file) {
+        return std::ranges::any_of(own_writes, [&](auto const& own) { return own.modified == file->modified && base::paths::same(own.path, file->path); });
+    });
     auto count = std::min<std::size_t>(files.size(), 8);
     std::partial_sort(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(count), files.end(),
         [](auto const* a, auto const* b) { return a->modified > b->modified; });

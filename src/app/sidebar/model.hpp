@@ -25,6 +25,8 @@ inline constexpr std::size_t MODEL_LIMIT = 8;
 using SidebarModel = std::vector<SidebarEntry>;
 
 // The recently opened documents and the notebooks' recently modified files, merged.
+// The files fill only the rows the opened documents leave: a notebook whose files are
+// all newer (a folder of generated notes just added) does not push the user's out.
 SidebarModel build_model(library::settings::Settings const& settings, LibraryModel const& library);
 
 }

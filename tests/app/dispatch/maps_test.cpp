@@ -5,6 +5,7 @@
 #include "app/app.hpp"
 #include "app/dispatch/maps.hpp"
 #include "app/messages/pane.hpp"
+#include "app/sidebar/model.hpp"
 #include "../app_driver.hpp"
 #include "note/message.hpp"
 #include "library/tree.hpp"
@@ -67,7 +68,7 @@ struct MapHandlersFixture : testing::Test {
     {
         auto tree = library::read_tree(dir.path());
         ASSERT_TRUE(tree);
-        app.library = app::LibraryModel::of({ std::make_shared<library::NotebookIndex const>(library::NotebookIndex { dir.path(), std::move(tree).value() }) });
+        app.library = app::LibraryModel::of({ std::make_shared<library::NotebookIndex const>(library::NotebookIndex { dir.path(), std::move(tree).value() }) }, app.own_writes);
         for (auto& [file, names] : links)
             app.todo_index.files[file].link_names = std::move(names);
     }
@@ -117,6 +118,34 @@ TEST_F(MapHandlersFixture, ANoteRenamedIsFollowedByTheLinksThatNamedIt)
 
 // The index lowers names with the full Unicode case mapping; the rename must find
 // them under the same rule.
+// The links a rename rewrites are the program's writes, not the user's work: those
+// files stay out of Recent until something else changes them.
+TEST_F(MapHandlersFixture, FilesWhoseLinksARenameRewroteStayOutOfRecent)
+{
+    test::write_file(dir / "Ideas.md", "# Ideas\n");
+    test::write_file(dir / "Notes.md", "See [[Ideas]].\n");
+    write_map(dir / "Disk.tovra", "Disk", "Ideas");
+    read_notebook({ { dir / "Notes.md", { "ideas" } }, { dir / "Disk.tovra", { "ideas" } } });
+    auto recent = [&] {
+        std::vector<app::Path> paths;
+        for (auto const& entry : app::sidebar::build_model(app.settings, *app.library))
+            paths.push_back(*entry.path);
+        return paths;
+    };
+
+    std::filesystem::rename(dir / "Ideas.md", dir / "Thoughts.md");
+    (void)run(mindmap::on_note_moved(app, dir / "Ideas.md", dir / "Thoughts.md"));
+    ASSERT_EQ(test::read_file(dir / "Notes.md"), "See [[Thoughts]].\n");
+    ASSERT_EQ(link_on_disk(dir / "Disk.tovra"), "Thoughts");
+    read_notebook({});
+    EXPECT_EQ(recent(), std::vector<app::Path> { dir / "Thoughts.md" });
+
+    // Changed again from outside, the note is somebody's work again.
+    std::filesystem::last_write_time(dir / "Notes.md", std::filesystem::file_time_type::clock::now() + std::chrono::minutes(1));
+    read_notebook({});
+    EXPECT_EQ(recent(), (std::vector<app::Path> { dir / "Notes.md", dir / "Thoughts.md" }));
+}
+
 TEST_F(MapHandlersFixture, ANoteNamedWithACapitalOutsideAsciiIsFollowed)
 {
     for (std::string const old_name : { "Über", "Élan" }) {

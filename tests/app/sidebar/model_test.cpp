@@ -62,7 +62,9 @@ TEST(SidebarModel, MergesByTimeOnceEachNewestFirst)
     EXPECT_EQ(*model[0].title, "a");
 }
 
-TEST(SidebarModel, KeepsTheEightNewest)
+// The documents the user opened all stay; the notebooks' newest files fill the rows
+// they leave, among them by time.
+TEST(SidebarModel, KeepsTheOpenedDocumentsAndFillsTheRestWithTheNewestFiles)
 {
     Settings settings;
     std::vector<TreeEntry> tree;
@@ -77,7 +79,25 @@ TEST(SidebarModel, KeepsTheEightNewest)
     for (auto const& entry : tree)
         library.recent_files.push_back(*entry.file());
     auto model = app::sidebar::build_model(settings, library);
-    EXPECT_EQ(paths_of(model), (std::vector<std::string> { "/n/9.md", "/n/8.md", "/n/7.md", "/n/6.md", "/n/5.md", "/n/4.md", "/n/3.md", "/n/2.md" }));
+    EXPECT_EQ(paths_of(model), (std::vector<std::string> { "/n/9.md", "/n/8.md", "/n/7.md", "/n/4.md", "/n/3.md", "/n/2.md", "/n/1.md", "/n/0.md" }));
+}
+
+// A notebook of generated notes, all newer than anything the user opened, does not
+// take the user's rows.
+TEST(SidebarModel, ANotebookOfNewerFilesLeavesEightOpenedDocuments)
+{
+    Settings settings;
+    for (int i = 0; i < 8; ++i)
+        settings.recent.push_back(Recent { "/work/" + std::to_string(i) + ".md", opened(std::chrono::minutes(100 - i)) });
+    std::vector<TreeEntry> generated;
+    for (int i = 0; i < 3000; ++i)
+        generated.push_back(file("/gen/Note " + std::to_string(i) + ".md", at(std::chrono::minutes(200 + i))));
+    auto library = app::LibraryModel::of({ notebook("/gen", generated) });
+    auto model = app::sidebar::build_model(settings, library);
+    EXPECT_EQ(paths_of(model), (std::vector<std::string> { "/work/0.md", "/work/1.md", "/work/2.md", "/work/3.md", "/work/4.md", "/work/5.md", "/work/6.md", "/work/7.md" }));
+    settings.recent.resize(6);
+    EXPECT_EQ(paths_of(app::sidebar::build_model(settings, library)),
+        (std::vector<std::string> { "/gen/Note 2999.md", "/gen/Note 2998.md", "/work/0.md", "/work/1.md", "/work/2.md", "/work/3.md", "/work/4.md", "/work/5.md" }));
 }
 
 TEST(SidebarModel, AfterClearOnlyFilesModifiedLaterShow)
