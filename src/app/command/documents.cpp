@@ -1,13 +1,11 @@
-// The commands on the document a pane shows: new, open, import, save, save-all,
-// revert and close, and the queries the executor asks first.
+// The commands on the document a pane shows: new, open, import, save, save-all
+// and close, and the queries the executor asks first.
 
 #include "app/app.hpp"
 #include "app/command/handlers.hpp"
 #include "app/document/document.hpp"
 #include "app/command_palette/app.hpp"
 #include "app/messages/import_paths.hpp"
-#include "app/messages/map_reverted.hpp"
-#include "app/messages/note_reverted.hpp"
 #include "app/messages/note_save_as_chosen.hpp"
 #include "app/messages/open_paths.hpp"
 #include "app/split/split.hpp"
@@ -214,21 +212,6 @@ Task start_waiting_saves(App& app)
     std::erase_if(app.note_saves_waiting, [&](std::uint64_t id) { return !held_notes.contains(id); });
     std::erase_if(app.map_saves_waiting, [&](std::uint64_t id) { return !held_maps.contains(id); });
     return Task::batch(std::move(saves));
-}
-
-Task revert(App& app, PaneAddress target)
-{
-    auto const* pane = app.pane(target);
-    if (!pane)
-        return Task::none();
-    if (pane->note) {
-        return Task::perform([target, path = pane->note->path]() -> Message { return msg::NoteReverted { target, document::read_note_file(path) }; });
-    }
-    if (!pane->map.path || !shows_own_map(*pane))
-        return Task::none();
-    return Task::perform([target, document = pane->map.document_id, path = *pane->map.path]() -> Message {
-        return msg::MapReverted { target, document, document::read_map_file(path) };
-    });
 }
 
 Task close(App& app, PaneAddress target)

@@ -40,7 +40,6 @@ Task import(App const& app, std::optional<PaneAddress> target, bool markdown);
 Task map_from_note(App& app, PaneAddress target);
 Task save(App& app, PaneAddress target, bool save_as);
 Task save_all(App& app);
-Task revert(App& app, PaneAddress target);
 Task close(App& app, PaneAddress target);
 Task new_notebook();
 Task open_notebook(App const& app, std::optional<PaneAddress> target);

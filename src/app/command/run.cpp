@@ -60,7 +60,7 @@ Task with_pane(App& app, Command command, PaneAddress target)
     case Kind::SaveAs:
         return save(app, target, true);
     case Kind::Revert:
-        return revert(app, target);
+        return app.revert_pane(target);
     case Kind::CommandPalette:
         return palette_allowed(app, target.window) ? command_palette::open_for_mode(app, target.window) : Task::none();
     case Kind::Settings:

@@ -126,7 +126,7 @@ Task App::revert_pane(PaneAddress address)
             return Task::none();
         return Task::perform([address, path = target->note->path]() -> Message { return msg::NoteReverted { address, document::read_note_file(path) }; });
     }
-    if (!target->map.path || target->map.saving)
+    if (!target->map.path || target->map.saving || target->new_pane || target->chooser)
         return Task::none();
     return Task::perform([address, document = target->map.document_id, path = *target->map.path]() -> Message {
         return msg::MapReverted { address, document, document::read_map_file(path) };
