@@ -165,6 +165,25 @@ bool delimiter_row(std::string_view text, size_t start, size_t end, std::vector<
     return !alignments.empty() && (pipe_seen || alignments.size() > 1);
 }
 
+// A block that is open while the lines are read: its record, and what only reading needs.
+struct Open {
+    uint32_t index = 0;          // its record in Document::blocks; none for the document
+    BlockKind kind = BlockKind::Document;
+    char marker = 0;             // List: '-', '+', '*', '.' or ')'; CodeBlock: fence character
+    uint8_t html_type = 0;       // HtmlBlock: 1..7
+    bool tight = true;           // List
+    bool has_child = false;      // List and Item: a child has closed
+    uint32_t content_indent = 0; // Item: columns of its content; CodeBlock: indentation of the fence
+    uint32_t fence_length = 0;   // CodeBlock, 0 for indented code
+    uint32_t columns = 0;        // Table
+    uint32_t first_line = 0;     // line numbers, for the tightness of lists
+    uint32_t last_line = 0;
+    uint32_t child_last_line = 0; // List and Item: last line of the child that closed last
+    size_t end = 0;
+};
+
+// Every open block is the last child of the one before it, so they are a stack; the
+// reader names them by their place in it, the document at 0.
 class Parser {
 public:
     explicit Parser(Document& document)
@@ -191,13 +210,16 @@ private:
 
     Document& m_doc;
     std::string_view m_text;
-    uint32_t m_tip = 0;
-    size_t m_depth = 0; // open containers below the document
+    std::vector<Open> m_open {};
+    uint8_t m_closes = 0; // containers closed since the last record was made
+    size_t m_depth = 0;   // open containers below the document
     Content m_content {};
     std::vector<Alignment> m_scratch_alignments {};
     size_t m_table_padding = 0; // empty cells added to the rows of the open table
 
-    Block& block(uint32_t index) { return m_doc.blocks[index]; }
+    Block& record(size_t open) { return m_doc.blocks[m_open[open].index]; }
+    BlockKind kind(size_t open) const { return m_open[open].kind; }
+    size_t tip() const { return m_open.size() - 1; }
     char peek(size_t at) const { return at < m_line_end ? m_text[at] : '\n'; }
 
     void process_line();
@@ -205,25 +227,20 @@ private:
     void find_first_nonspace();
     void advance(size_t count, bool columns);
     void advance_to_first_nonspace();
-    uint32_t add_child(uint32_t parent, BlockKind kind, size_t start);
+    size_t add_child(size_t parent, BlockKind kind, size_t start);
     // Where a line of a block that keeps its indentation starts.
     size_t unstripped_line_start() const;
-    void add_line(uint32_t leaf, bool strip_leading);
-    void finalize(uint32_t index);
-    void close_down_to(uint32_t keep);
-    void extend(uint32_t from);
-    uint32_t last_open_child(uint32_t index) const;
-    bool open_list_item(uint32_t& container);
+    void add_line(size_t leaf, bool strip_leading);
+    void finalize();
+    void pop();
+    void close_above(size_t keep);
+    void extend(size_t from);
+    bool open_list_item(size_t& container);
     bool can_nest_deeper() const { return m_depth < limits::MAX_BLOCK_NESTING; }
 };
 
-uint32_t Parser::last_open_child(uint32_t index) const
-{
-    uint32_t child = m_doc.blocks[index].last_child;
-    if (child != NO_BLOCK && m_doc.blocks[child].open)
-        return child;
-    return NO_BLOCK;
-}
+// Containers nest at most this deep (an item rides on its list), and `closes` counts them.
+static_assert(2 * limits::MAX_BLOCK_NESTING + 2 <= UINT8_MAX);
 
 void Parser::find_first_nonspace()
 {
@@ -277,30 +294,26 @@ void Parser::advance_to_first_nonspace()
     advance(static_cast<size_t>(m_first_nonspace_column - m_column), true);
 }
 
-uint32_t Parser::add_child(uint32_t parent, BlockKind kind, size_t start)
+size_t Parser::add_child(size_t parent, BlockKind kind, size_t start)
 {
     // A new block ends every open block below its parent that this line did not continue.
-    close_down_to(parent);
-    while (!can_contain(block(parent).kind, kind)) {
-        uint32_t up = block(parent).parent;
-        finalize(parent);
-        parent = up;
+    close_above(parent);
+    while (!can_contain(this->kind(parent), kind)) {
+        finalize();
+        --parent;
     }
     uint32_t index = static_cast<uint32_t>(m_doc.blocks.size());
-    Block& child = m_doc.blocks.emplace_back(kind, parent, start, m_eol);
-    child.first_line = m_line_number;
-    child.last_line = m_line_number;
-    child.lines_begin = static_cast<uint32_t>(m_doc.lines.size());
-    Block& p = block(parent);
-    if (p.last_child != NO_BLOCK)
-        m_doc.blocks[p.last_child].next = index;
-    else
-        p.first_child = index;
-    p.last_child = index;
+    m_doc.blocks.emplace_back(kind, m_closes, start, static_cast<uint32_t>(m_doc.lines.size()));
+    m_closes = 0;
+    Open& open = m_open.emplace_back();
+    open.index = index;
+    open.kind = kind;
+    open.first_line = m_line_number;
+    open.last_line = m_line_number;
+    open.end = m_eol;
     if (counts_for_depth(kind))
         ++m_depth;
-    m_tip = index;
-    return index;
+    return parent + 1;
 }
 
 size_t Parser::unstripped_line_start() const
@@ -308,48 +321,43 @@ size_t Parser::unstripped_line_start() const
     return m_partial_tab ? m_offset + 1 : m_offset;
 }
 
-void Parser::add_line(uint32_t leaf, bool strip_leading)
+void Parser::add_line(size_t leaf, bool strip_leading)
 {
     size_t start = strip_leading ? m_first_nonspace : unstripped_line_start();
     uint8_t pad = 0;
     if (!strip_leading && m_partial_tab)
         pad = static_cast<uint8_t>(TAB_STOP - (m_column % TAB_STOP));
     m_doc.lines.emplace_back(std::min(start, m_line_end), m_line_end, m_eol, pad);
-    block(leaf).lines_count += 1;
+    record(leaf).lines_count += 1;
 }
 
-void Parser::extend(uint32_t from)
+void Parser::extend(size_t from)
 {
-    for (uint32_t i = from; i != NO_BLOCK; i = block(i).parent) {
-        block(i).end = m_eol;
-        block(i).last_line = m_line_number;
+    for (size_t i = 1; i <= from; ++i) {
+        m_open[i].end = m_eol;
+        m_open[i].last_line = m_line_number;
     }
 }
 
-void Parser::finalize(uint32_t index)
+// Closes the tip: what its kind does at its end, then pop().
+void Parser::finalize()
 {
-    Block& b = block(index);
-    if (!b.open)
-        return;
-    b.open = false;
-    if (counts_for_depth(b.kind))
-        --m_depth;
-    m_tip = b.parent;
-    switch (b.kind) {
+    Open const& open = m_open.back();
+    Block& b = m_doc.blocks[open.index];
+    switch (open.kind) {
     case BlockKind::Paragraph: {
         uint32_t taken = take_link_definitions(m_doc, m_content, b);
-        Block& p = block(index);
-        p.lines_begin += taken;
-        p.lines_count -= taken;
-        if (p.lines_count > 0) {
-            Line& last = m_doc.lines[p.lines_begin + p.lines_count - 1];
+        b.lines_begin += taken;
+        b.lines_count -= taken;
+        if (b.lines_count > 0) {
+            Line& last = m_doc.lines[b.lines_begin + b.lines_count - 1];
             while (last.length > 0 && is_space_or_tab(m_text[last.end() - 1]))
                 last.set_end(last.end() - 1);
         }
         break;
     }
     case BlockKind::CodeBlock:
-        if (b.fence_length == 0) {
+        if (open.fence_length == 0) {
             // Indented code ends at its last line that is not blank.
             while (b.lines_count > 0) {
                 Line const& line = m_doc.lines[b.lines_begin + b.lines_count - 1];
@@ -363,44 +371,54 @@ void Parser::finalize(uint32_t index)
             }
         }
         break;
-    case BlockKind::List: {
-        // Loose when a blank line separates two items, or two blocks of one item.
-        bool tight = true;
-        for (uint32_t item = b.first_child; item != NO_BLOCK && tight; item = block(item).next) {
-            Block const& it = block(item);
-            if (it.next != NO_BLOCK && block(it.next).first_line > it.last_line + 1)
-                tight = false;
-            for (uint32_t c = it.first_child; c != NO_BLOCK && tight; c = block(c).next)
-                if (block(c).next != NO_BLOCK && block(block(c).next).first_line > block(c).last_line + 1)
-                    tight = false;
-        }
-        block(index).tight = tight;
-        break;
-    }
     default:
         break;
     }
+    pop();
 }
 
-void Parser::close_down_to(uint32_t keep)
+// Takes the tip off the open blocks, with nothing more done at its end than its record
+// and its list need.
+void Parser::pop()
 {
-    while (m_tip != keep && m_tip != NO_BLOCK) {
-        uint32_t tip = m_tip;
-        finalize(tip);
-        if (m_tip == tip)
-            break;
+    Open const& open = m_open.back();
+    Block& b = m_doc.blocks[open.index];
+    b.end = static_cast<uint32_t>(open.end);
+    if (open.kind == BlockKind::List)
+        b.tight = open.tight;
+    if (counts_for_depth(open.kind))
+        --m_depth;
+    if (is_container(open.kind))
+        ++m_closes;
+    // A list is loose when a blank line separates two items, or two blocks of one item.
+    size_t parent = m_open.size() - 2;
+    Open& p = m_open[parent];
+    if (p.kind == BlockKind::List || p.kind == BlockKind::Item) {
+        if (p.has_child && open.first_line > p.child_last_line + 1)
+            m_open[p.kind == BlockKind::List ? parent : parent - 1].tight = false;
+        p.has_child = true;
+        p.child_last_line = open.last_line;
     }
+    m_open.pop_back();
 }
 
-bool Parser::open_list_item(uint32_t& container)
+void Parser::close_above(size_t keep)
+{
+    while (tip() > keep)
+        finalize();
+}
+
+bool Parser::open_list_item(size_t& container)
 {
     size_t at = m_first_nonspace;
     char c = peek(at);
-    Block item;
+    char marker = 0;
+    bool ordered = false;
+    uint32_t start_number = 1;
     size_t marker_end = 0;
-    bool interrupting = block(container).kind == BlockKind::Paragraph;
+    bool interrupting = kind(container) == BlockKind::Paragraph;
     if (c == '*' || c == '+' || c == '-') {
-        item.marker = c;
+        marker = c;
         marker_end = at + 1;
     } else if (chars::is_ascii_digit(c)) {
         size_t i = at;
@@ -414,9 +432,9 @@ bool Parser::open_list_item(uint32_t& container)
             return false; // also when a tenth digit follows
         if (interrupting && number != 1)
             return false;
-        item.marker = d;
-        item.ordered = true;
-        item.number = static_cast<uint32_t>(number);
+        marker = d;
+        ordered = true;
+        start_number = static_cast<uint32_t>(number);
         marker_end = i + 1;
     } else {
         return false;
@@ -453,24 +471,18 @@ bool Parser::open_list_item(uint32_t& container)
         if (spaces > 0)
             advance(1, true);
     }
-    item.content_indent = static_cast<uint32_t>(marker_offset + padding);
+    uint32_t content_indent = static_cast<uint32_t>(marker_offset + padding);
 
-    Block const& current = block(container);
-    bool same_list = current.kind == BlockKind::List && current.marker == item.marker;
+    bool same_list = kind(container) == BlockKind::List && m_open[container].marker == marker;
     if (!same_list) {
-        uint32_t list = add_child(container, BlockKind::List, at);
-        Block& l = block(list);
-        l.marker = item.marker;
-        l.ordered = item.ordered;
-        l.number = item.number;
-        container = list;
+        container = add_child(container, BlockKind::List, at);
+        m_open[container].marker = marker;
+        Block& list = record(container);
+        list.ordered = ordered;
+        list.detail = start_number;
     }
-    uint32_t index = add_child(container, BlockKind::Item, at);
-    Block& b = block(index);
-    b.marker = item.marker;
-    b.ordered = item.ordered;
-    b.content_indent = item.content_indent;
-    container = index;
+    container = add_child(container, BlockKind::Item, at);
+    m_open[container].content_indent = content_indent;
     return true;
 }
 
@@ -505,13 +517,11 @@ bool Parser::front_matter()
     for (size_t at = first_eol; at < m_text.size();) {
         auto [end, eol] = line_at(at);
         if (is_fence(at, end, "---") || is_fence(at, end, "...")) {
-            uint32_t index = add_child(0, BlockKind::MetadataBlock, 0);
-            Block& b = block(index);
-            b.detail = static_cast<uint32_t>(m_doc.details.size());
+            size_t block = add_child(0, BlockKind::MetadataBlock, 0);
+            record(block).detail = static_cast<uint32_t>(m_doc.details.size());
             m_doc.details.push_back(Range {start, at});
-            b.end = eol;
-            b.last_line = lines + 1;
-            finalize(index);
+            m_open[block].end = eol;
+            finalize();
             m_line_number = lines + 2;
             m_line_start = eol;
             return true;
@@ -537,20 +547,19 @@ void Parser::run()
     // keeps freed memory for the next parse.
     m_doc.blocks.reserve(m_text.size() / 16 + 8);
     m_doc.lines.reserve(m_text.size() / 8 + 8);
-    m_doc.blocks.emplace_back(BlockKind::Document, NO_BLOCK, 0, m_text.size());
-    m_tip = 0;
+    m_open.reserve(2 * limits::MAX_BLOCK_NESTING + 4);
+    m_open.emplace_back().end = m_text.size();
     if (m_doc.options.metadata_blocks)
         front_matter();
     bool has_carriage_returns = m_text.find('\r') != std::string_view::npos;
     while (m_line_start < m_text.size()) {
-        size_t longest = m_line_start + std::min(m_text.size() - m_line_start, limits::MAX_LINE_LENGTH);
         size_t end = m_line_start;
         if (has_carriage_returns) {
-            while (end < longest && !chars::is_line_end(m_text[end]))
+            while (end < m_text.size() && !chars::is_line_end(m_text[end]))
                 ++end;
         } else {
-            void const* found = std::memchr(m_text.data() + end, '\n', longest - end);
-            end = found ? static_cast<size_t>(static_cast<char const*>(found) - m_text.data()) : longest;
+            void const* found = std::memchr(m_text.data() + end, '\n', m_text.size() - end);
+            end = found ? static_cast<size_t>(static_cast<char const*>(found) - m_text.data()) : m_text.size();
         }
         m_line_end = end;
         m_eol = end;
@@ -562,10 +571,7 @@ void Parser::run()
         ++m_line_number;
         m_line_start = m_eol;
     }
-    close_down_to(NO_BLOCK);
-    while (m_tip != NO_BLOCK)
-        finalize(m_tip);
-    m_doc.blocks[0].end = m_text.size();
+    close_above(0);
 }
 
 void Parser::process_line()
@@ -575,12 +581,12 @@ void Parser::process_line()
     m_partial_tab = false;
 
     // Open blocks that this line continues.
-    uint32_t container = 0;
-    uint32_t marked = 0; // the deepest block that took a marker from this line
+    size_t container = 0;
+    size_t marked = 0; // the deepest block that took a marker from this line
     bool all_matched = true;
-    for (uint32_t child = last_open_child(container); child != NO_BLOCK; child = last_open_child(container)) {
+    for (size_t child = 1; child < m_open.size(); ++child) {
         find_first_nonspace();
-        Block& b = block(child);
+        Open const& b = m_open[child];
         bool matched = false;
         switch (b.kind) {
         case BlockKind::BlockQuote:
@@ -600,7 +606,7 @@ void Parser::process_line()
             if (m_indent >= static_cast<int>(b.content_indent)) {
                 advance(b.content_indent, true);
                 matched = true;
-            } else if (m_blank && b.first_child != NO_BLOCK) {
+            } else if (m_blank && (b.has_child || child < tip())) {
                 advance_to_first_nonspace();
                 matched = true;
             }
@@ -618,7 +624,7 @@ void Parser::process_line()
             if (b.fence_length > 0) {
                 if (m_indent < CODE_INDENT && scan::closing_fence(m_text, m_first_nonspace, m_line_end, b.marker, b.fence_length)) {
                     extend(child);
-                    finalize(child);
+                    finalize();
                     return;
                 }
                 int skip = std::min(m_indent, static_cast<int>(b.content_indent));
@@ -648,13 +654,12 @@ void Parser::process_line()
         }
         container = child;
     }
-    uint32_t last_matched = container;
+    size_t last_matched = container;
 
-    auto kind = [&](uint32_t i) { return block(i).kind; };
-    auto accepts_lines = [&](uint32_t i) {
+    auto accepts_lines = [&](size_t i) {
         return kind(i) == BlockKind::CodeBlock || kind(i) == BlockKind::HtmlBlock;
     };
-    bool maybe_lazy = kind(m_tip) == BlockKind::Paragraph;
+    bool maybe_lazy = kind(tip()) == BlockKind::Paragraph;
 
     // New blocks opened by this line, in CommonMark's order of precedence.
     while (!accepts_lines(container) && kind(container) != BlockKind::Heading && kind(container) != BlockKind::ThematicBreak) {
@@ -682,7 +687,7 @@ void Parser::process_line()
         if (!indented && c == '#') {
             if (auto heading = scan::atx_heading(m_text, m_first_nonspace, m_line_end)) {
                 container = add_child(container, BlockKind::Heading, m_first_nonspace);
-                Block& h = block(container);
+                Block& h = record(container);
                 h.level = heading->level;
                 m_doc.lines.emplace_back(heading->content_start, heading->content_end, m_eol);
                 h.lines_count = 1;
@@ -694,13 +699,14 @@ void Parser::process_line()
             if (auto fence = scan::opening_fence(m_text, m_first_nonspace, m_line_end)) {
                 int fence_indent = m_indent;
                 container = add_child(container, BlockKind::CodeBlock, m_first_nonspace);
-                Block& code = block(container);
-                code.marker = fence->character;
-                code.fence_length = static_cast<uint32_t>(fence->length);
-                code.content_indent = static_cast<uint32_t>(fence_indent);
+                Open& open = m_open[container];
+                open.marker = fence->character;
+                open.fence_length = static_cast<uint32_t>(fence->length);
+                open.content_indent = static_cast<uint32_t>(fence_indent);
+                Block& code = record(container);
+                code.fenced = true;
                 code.detail = static_cast<uint32_t>(m_doc.details.size());
                 m_doc.details.push_back(Range {fence->info_start, fence->info_end});
-                code.lines_begin = static_cast<uint32_t>(m_doc.lines.size());
                 extend(container);
                 return;
             }
@@ -710,26 +716,27 @@ void Parser::process_line()
             if (uint8_t type = scan::html_block_start(m_text, m_first_nonspace, m_line_end, in_paragraph)) {
                 // The block's lines keep their indentation, so its range starts with them.
                 container = add_child(container, BlockKind::HtmlBlock, std::min(unstripped_line_start(), m_line_end));
-                block(container).html_type = type;
+                m_open[container].html_type = type;
                 break;
             }
         }
         // A setext underline under a paragraph.
         if (!indented && in_paragraph && (c == '=' || c == '-')) {
             if (uint8_t level = scan::setext_underline(m_text, m_first_nonspace, m_line_end)) {
-                Block& p = block(container);
+                Block& p = record(container);
                 uint32_t taken = take_link_definitions(m_doc, m_content, p);
                 p.lines_begin += taken;
                 p.lines_count -= taken;
                 if (p.lines_count > 0) {
                     p.kind = BlockKind::Heading;
+                    m_open[container].kind = BlockKind::Heading;
                     p.level = level;
                     p.setext = true;
                     Line& last = m_doc.lines[p.lines_begin + p.lines_count - 1];
                     while (last.length > 0 && is_space_or_tab(m_text[last.end() - 1]))
                         last.set_end(last.end() - 1);
                     extend(container);
-                    finalize(container);
+                    finalize();
                     return;
                 }
             }
@@ -747,7 +754,7 @@ void Parser::process_line()
             if (i > m_first_nonspace + 2 && peek(i) == ']' && peek(i + 1) == ':') {
                 size_t start = m_first_nonspace;
                 container = add_child(container, BlockKind::FootnoteDefinition, start);
-                block(container).detail = static_cast<uint32_t>(m_doc.details.size());
+                record(container).detail = static_cast<uint32_t>(m_doc.details.size());
                 m_doc.details.push_back(Range {start + 2, i});
                 m_doc.footnotes.insert(chars::normalize_label(m_text.substr(start + 2, i - start - 2)));
                 advance(i + 2 - m_offset, false);
@@ -774,40 +781,42 @@ void Parser::process_line()
         // A table: a delimiter row under a paragraph's last line with as many cells.
         // The header is the paragraph's last line; its cells are counted first, so that
         // a long paragraph of lines like delimiter rows costs one pass.
-        if (!indented && in_paragraph && m_doc.options.tables && block(container).lines_count > 0
+        if (!indented && in_paragraph && m_doc.options.tables && record(container).lines_count > 0
             && delimiter_row(m_text, m_first_nonspace, m_line_end, m_scratch_alignments)) {
-            Line const& last = m_doc.lines[block(container).lines_begin + block(container).lines_count - 1];
+            Block const& paragraph = record(container);
+            Line const& last = m_doc.lines[paragraph.lines_begin + paragraph.lines_count - 1];
             if (count_cells(m_text, last.start, last.end()) == m_scratch_alignments.size()) {
-                Block& p = block(container);
+                Block& p = record(container);
                 uint32_t taken = take_link_definitions(m_doc, m_content, p);
                 p.lines_begin += taken;
                 p.lines_count -= taken;
+                // The paragraph is the tip; it ends without finalize(), its definitions taken.
+                size_t parent = container - 1;
                 if (p.lines_count == 0) {
                     // Only definitions: the row is an ordinary line of a new paragraph.
-                    p.open = false;
-                    m_tip = p.parent;
-                    container = p.parent;
+                    pop();
+                    container = parent;
                     continue;
                 }
                 Line header = m_doc.lines[p.lines_begin + p.lines_count - 1];
-                uint32_t parent = p.parent;
                 p.lines_count -= 1;
                 if (p.lines_count > 0) {
-                    p.end = m_doc.lines[p.lines_begin + p.lines_count - 1].eol();
-                    p.last_line = m_line_number - 2;
-                    finalize(container);
+                    m_open[container].end = m_doc.lines[p.lines_begin + p.lines_count - 1].eol();
+                    m_open[container].last_line = m_line_number - 2;
+                    finalize();
                 } else {
-                    p.open = false;
-                    m_tip = parent;
+                    pop();
                 }
-                uint32_t table = add_child(parent, BlockKind::Table, header.start);
-                Block& t = block(table);
-                t.first_line = m_line_number - 1;
+                size_t table = add_child(parent, BlockKind::Table, header.start);
+                m_open[table].first_line = m_line_number - 1;
+                m_open[table].columns = static_cast<uint32_t>(m_scratch_alignments.size());
+                Block& t = record(table);
                 // The header line is the table's; the delimiter row is not content.
                 t.lines_begin = static_cast<uint32_t>(m_doc.lines.size()) - 1;
                 t.lines_count = 1;
-                t.detail = static_cast<uint32_t>(m_doc.alignments.size());
-                t.number = static_cast<uint32_t>(m_scratch_alignments.size());
+                t.detail = static_cast<uint32_t>(m_doc.details.size());
+                size_t alignments = m_doc.alignments.size();
+                m_doc.details.push_back(Range {alignments, alignments + m_scratch_alignments.size()});
                 m_table_padding = 0;
                 m_doc.alignments.insert(m_doc.alignments.end(), m_scratch_alignments.begin(), m_scratch_alignments.end());
                 extend(table);
@@ -818,18 +827,17 @@ void Parser::process_line()
     }
 
     // What is left of the line.
-    uint32_t tip = m_tip;
-    if (!all_matched && !m_blank && kind(tip) == BlockKind::Paragraph && container == last_matched && maybe_lazy) {
+    if (!all_matched && !m_blank && kind(tip()) == BlockKind::Paragraph && container == last_matched && maybe_lazy) {
         // A lazy continuation line.
-        add_line(tip, true);
-        extend(tip);
+        add_line(tip(), true);
+        extend(tip());
         return;
     }
-    close_down_to(container);
+    close_above(container);
     switch (kind(container)) {
     case BlockKind::CodeBlock:
         add_line(container, false);
-        if (!m_blank || block(container).fence_length > 0)
+        if (!m_blank || m_open[container].fence_length > 0)
             extend(container);
         else
             extend(marked);
@@ -837,24 +845,25 @@ void Parser::process_line()
     case BlockKind::HtmlBlock: {
         add_line(container, false);
         extend(container);
-        uint8_t type = block(container).html_type;
+        uint8_t type = m_open[container].html_type;
         if (type <= 5 && scan::html_block_end(m_text, m_first_nonspace, m_line_end, type))
-            finalize(container);
+            finalize();
         return;
     }
     case BlockKind::Heading:
     case BlockKind::ThematicBreak:
         extend(container);
-        finalize(container);
+        finalize();
         return;
     case BlockKind::Paragraph:
         add_line(container, true);
         extend(container);
         return;
     case BlockKind::Table: {
-        Block& table = block(container);
+        Block& table = record(container);
+        size_t columns = m_open[container].columns;
         size_t cells = count_cells(m_text, m_first_nonspace, m_line_end);
-        m_table_padding += table.number > cells ? table.number - cells : 0;
+        m_table_padding += columns > cells ? columns - cells : 0;
         if (m_table_padding <= m_eol - table.start + limits::TABLE_PADDING_ALLOWANCE) {
             m_doc.lines.emplace_back(m_first_nonspace, m_line_end, m_eol);
             table.lines_count += 1;
@@ -862,9 +871,8 @@ void Parser::process_line()
             return;
         }
         // Past its padding allowance the table ends, and the line starts a paragraph.
-        uint32_t parent = table.parent;
-        finalize(container);
-        container = parent;
+        finalize();
+        container -= 1;
         break;
     }
     default:
@@ -875,7 +883,7 @@ void Parser::process_line()
         return;
     }
     find_first_nonspace();
-    uint32_t paragraph = add_child(container, BlockKind::Paragraph, m_first_nonspace);
+    size_t paragraph = add_child(container, BlockKind::Paragraph, m_first_nonspace);
     add_line(paragraph, true);
     extend(paragraph);
 }

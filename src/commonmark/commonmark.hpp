@@ -141,6 +141,9 @@ struct Event {
 class Parser {
 public:
     explicit Parser(std::string_view text, Options options = {});
+    // Reads the text as documents of at most `window` bytes (and never more than
+    // commonmark::limits::MAX_TEXT_SIZE), as a text over that limit is read; for tests.
+    Parser(std::string_view text, Options options, size_t window);
     ~Parser();
     Parser(Parser&&) noexcept;
     Parser& operator=(Parser&&) noexcept;

@@ -31,8 +31,11 @@ inline constexpr size_t MAX_LABEL_LENGTH = 999;
 // "[a](b" repeated would scan to the end of the paragraph from each "](".
 inline constexpr int MAX_DESTINATION_PARENS = 32;
 
-// Lines are kept with 32-bit lengths; a longer line (only in a text over 4 GiB) goes on as
-// the next line.
-inline constexpr size_t MAX_LINE_LENGTH = UINT32_MAX;
+// Blocks and lines keep 32-bit offsets, so a parse reads at most this many bytes as one
+// document. A longer text (over 4 GiB) is read as documents one after another, each ending
+// after its last line feed (or at the limit, in a line that long): a block open at the end
+// of one ends there, and link definitions and footnotes reach only their own document.
+// Events carry offsets into the whole text all the same.
+inline constexpr size_t MAX_TEXT_SIZE = UINT32_MAX;
 
 } // namespace commonmark::limits

@@ -1,5 +1,5 @@
-// The pull API: walks the block tree of a parse and gives its events one at a time, running
-// the inline parser on each leaf block as the walk reaches it.
+// The pull API: walks the blocks of a parse in order and gives their events one at a time,
+// running the inline parser on each leaf block as the walk reaches it.
 
 #include "commonmark/commonmark.hpp"
 
@@ -8,9 +8,12 @@
 #include "commonmark/content.hpp"
 #include "commonmark/document.hpp"
 #include "commonmark/inlines.hpp"
+#include "commonmark/limits.hpp"
 #include "commonmark/queue.hpp"
 
+#include <algorithm>
 #include <array>
+#include <memory>
 
 namespace commonmark {
 
@@ -69,6 +72,16 @@ AlertKind alert_kind(std::string_view line)
     return AlertKind::None;
 }
 
+// The end of the document that starts at `from`: at most `window` bytes on, after the last
+// line feed within them when there is one.
+size_t window_end(std::string_view text, size_t from, size_t window)
+{
+    if (text.size() - from <= window)
+        return text.size();
+    size_t line_feed = text.rfind('\n', from + window - 1);
+    return line_feed != std::string_view::npos && line_feed >= from ? line_feed + 1 : from + window;
+}
+
 } // namespace
 
 // Events are made a batch at a time: the walk takes fewer rounds, and each event is
@@ -76,7 +89,12 @@ AlertKind alert_kind(std::string_view line)
 constexpr size_t BATCH = 64;
 
 struct Parser::State {
+    std::string_view whole;
+    size_t window;
+    size_t base = 0; // where doc.text starts in the whole text
     Document doc;
+    // The documents read before this one: their events may point into them.
+    std::vector<std::unique_ptr<Document>> earlier;
     inlines::Parser inline_parser;
     Content content;
     std::vector<Event> queue;
@@ -84,34 +102,33 @@ struct Parser::State {
     // Start events of the open blocks: containers, and a paragraph or heading whose inline
     // events are still going out.
     std::vector<Event> open;
-    uint32_t current = NO_BLOCK;
-    bool entering = true;
+    uint32_t current = 0; // the next block to enter
     bool inlines_pending = false;
     bool inlines_close = false; // the innermost open block ends with the inlines
 
-    explicit State(std::string_view text, Options options)
-        : doc(text, options)
+    State(std::string_view text, Options options, size_t window)
+        : whole(text)
+        , window(std::clamp<size_t>(window, 1, limits::MAX_TEXT_SIZE))
+        , doc(text.substr(0, window_end(text, 0, this->window)), options)
         , inline_parser(doc)
     {
         blocks::parse(doc);
-        current = doc.blocks[0].first_child;
         // Room for a batch and the few events that finish its last inline or block.
         queue.reserve(2 * BATCH);
     }
 
     Block& block(uint32_t i) { return doc.blocks[i]; }
     bool fill();
+    void next_document();
     void enter(uint32_t index);
-    void leave();
     void close_innermost();
-    void advance_after(uint32_t index);
     void leaf(uint32_t index);
     void paragraph(uint32_t index);
     void heading(Block const&);
     void start_inlines(size_t from, bool closes);
     void code_lines(Block const&, EventKind);
     void table(Block const&);
-    bool is_tight_paragraph(Block const&);
+    bool in_tight_item() const;
     Event& push_start(Block const&, Tag);
     void push_end(Event const& start);
     std::string_view line_text(Line const&);
@@ -131,12 +148,12 @@ void Parser::State::push_end(Event const& start)
     queue.back().kind = EventKind::End;
 }
 
-bool Parser::State::is_tight_paragraph(Block const& b)
+// Whether the block being entered sits directly in an item of a tight list: the open
+// blocks are then its item and that item's list.
+bool Parser::State::in_tight_item() const
 {
-    if (b.parent == NO_BLOCK || block(b.parent).kind != BlockKind::Item)
-        return false;
-    uint32_t list = block(b.parent).parent;
-    return list != NO_BLOCK && block(list).tight;
+    size_t n = open.size();
+    return n >= 2 && open[n - 1].tag == Tag::Item && open[n - 2].tight;
 }
 
 std::string_view Parser::State::line_text(Line const& line)
@@ -166,7 +183,7 @@ void Parser::State::paragraph(uint32_t index)
     Block& b = block(index);
     if (b.lines_count == 0)
         return;
-    bool tight = is_tight_paragraph(b);
+    bool tight = in_tight_item();
     if (!tight) {
         Event& start = push_start(b, Tag::Paragraph);
         start.range.start = doc.lines[b.lines_begin].start;
@@ -175,7 +192,8 @@ void Parser::State::paragraph(uint32_t index)
     content.assign(doc, b.lines_begin, b.lines_count);
     size_t from = 0;
     std::string_view run = content.run();
-    bool first_in_item = b.parent != NO_BLOCK && block(b.parent).kind == BlockKind::Item && block(b.parent).first_child == index;
+    // The first child of an item comes straight after it.
+    bool first_in_item = index > 0 && b.closes == 0 && block(index - 1).kind == BlockKind::Item;
     if (doc.options.task_lists && first_in_item && run.size() >= 3 && run[0] == '[' && run[2] == ']'
         && (run[1] == ' ' || run[1] == 'x' || run[1] == 'X')
         && (run.size() == 3 || chars::is_space_or_tab(run[3]) || run[3] == '\n')) {
@@ -207,7 +225,8 @@ void Parser::State::start_inlines(size_t from, bool closes)
 void Parser::State::table(Block const& b)
 {
     size_t table_start = queue.size();
-    push_start(b, Tag::Table).alignments = std::span<Alignment const>(doc.alignments.data() + b.detail, b.number);
+    Range columns = doc.details[b.detail];
+    push_start(b, Tag::Table).alignments = std::span<Alignment const>(doc.alignments.data() + columns.start, columns.size());
     std::string_view text = doc.text;
     for (uint32_t row = 0; row < b.lines_count; ++row) {
         Line const& line = doc.lines[b.lines_begin + row];
@@ -228,7 +247,7 @@ void Parser::State::table(Block const& b)
             size_t cell_start = queue.size();
             Event& start = queue::append(queue, EventKind::Start, Range {s, e});
             start.tag = Tag::TableCell;
-            start.alignment = doc.alignments[b.detail + cell];
+            start.alignment = doc.alignments[columns.start + cell];
             if (e > s) {
                 content.assign_range(text, s, e);
                 inline_parser.parse(content, 0, true, queue);
@@ -236,7 +255,7 @@ void Parser::State::table(Block const& b)
             push_end(queue[cell_start]);
             ++cell;
         };
-        while (i < end && cell < b.number) {
+        while (i < end && cell < columns.size()) {
             size_t cell_start = i;
             while (i < end && text[i] != '|')
                 i += (text[i] == '\\' && i + 1 < end) ? 2 : 1;
@@ -244,7 +263,7 @@ void Parser::State::table(Block const& b)
             if (i < end)
                 ++i;
         }
-        while (cell < b.number)
+        while (cell < columns.size())
             cell_events(line.end(), line.end());
         push_end(queue[row_start]);
     }
@@ -266,11 +285,11 @@ void Parser::State::leaf(uint32_t index)
         queue::append(queue, EventKind::Rule, Range {b.start, b.end});
         return;
     case BlockKind::CodeBlock: {
-        Range range = b.fence_length > 0 ? doc.details[b.detail] : Range {};
+        Range range = b.fenced ? doc.details[b.detail] : Range {};
         std::string_view info = doc.text.substr(range.start, range.size());
         info = chars::needs_unescape(info) ? doc.keep(chars::unescape(info)) : info;
         Event& event = push_start(b, Tag::CodeBlock);
-        event.fenced = b.fence_length > 0;
+        event.fenced = b.fenced;
         event.info = info;
         code_lines(b, EventKind::Text);
         push_end(queue[start]);
@@ -300,12 +319,16 @@ void Parser::State::leaf(uint32_t index)
 void Parser::State::enter(uint32_t index)
 {
     Block& b = block(index);
+    for (uint8_t i = 0; i < b.closes; ++i)
+        close_innermost();
     Event* start = nullptr;
     switch (b.kind) {
     case BlockKind::BlockQuote: {
         AlertKind alert = AlertKind::None;
-        uint32_t first = b.first_child;
-        if (doc.options.alerts && first != NO_BLOCK && block(first).kind == BlockKind::Paragraph && block(first).lines_count > 0) {
+        // A container's first child comes straight after it, with nothing closing between.
+        uint32_t first = index + 1;
+        if (doc.options.alerts && first < doc.blocks.size() && block(first).closes == 0
+            && block(first).kind == BlockKind::Paragraph && block(first).lines_count > 0) {
             Block& p = block(first);
             Line const& line = doc.lines[p.lines_begin];
             alert = alert_kind(doc.text.substr(line.start, line.length));
@@ -322,7 +345,7 @@ void Parser::State::enter(uint32_t index)
     case BlockKind::List:
         start = &push_start(b, Tag::List);
         start->ordered = b.ordered;
-        start->start_number = b.number;
+        start->start_number = b.detail;
         start->tight = b.tight;
         break;
     case BlockKind::Item:
@@ -334,29 +357,10 @@ void Parser::State::enter(uint32_t index)
         break;
     default:
         leaf(index);
-        advance_after(index);
         return;
     }
-    if (b.first_child == NO_BLOCK) {
-        push_end(*start);
-        advance_after(index);
-        return;
-    }
+    // It ends when a later block's `closes` or the end of the document reaches it.
     open.push_back(*start);
-    current = b.first_child;
-    entering = true;
-}
-
-void Parser::State::advance_after(uint32_t index)
-{
-    Block const& b = block(index);
-    if (b.next != NO_BLOCK) {
-        current = b.next;
-        entering = true;
-    } else {
-        current = b.parent == 0 ? NO_BLOCK : b.parent;
-        entering = false;
-    }
 }
 
 void Parser::State::close_innermost()
@@ -365,10 +369,16 @@ void Parser::State::close_innermost()
     open.pop_back();
 }
 
-void Parser::State::leave()
+void Parser::State::next_document()
 {
-    close_innermost();
-    advance_after(current);
+    size_t start = base + doc.text.size();
+    auto& done = earlier.emplace_back(std::make_unique<Document>(std::move(doc)));
+    done->blocks = {};
+    done->lines = {};
+    base = start;
+    doc = Document(whole.substr(start, window_end(whole, start, window) - start), done->options);
+    blocks::parse(doc);
+    current = 0;
 }
 
 bool Parser::State::fill()
@@ -384,18 +394,34 @@ bool Parser::State::fill()
             }
             continue;
         }
-        if (current == NO_BLOCK)
+        if (current == doc.blocks.size()) {
+            while (!open.empty())
+                close_innermost();
+            // The next document starts a batch of its own, so that a batch has one base.
+            if (queue.empty() && base + doc.text.size() < whole.size()) {
+                next_document();
+                continue;
+            }
             break;
-        if (entering)
-            enter(current);
-        else
-            leave();
+        }
+        enter(current++);
+    }
+    if (base > 0) {
+        for (Event& event : queue) {
+            event.range.start += base;
+            event.range.end += base;
+        }
     }
     return !queue.empty();
 }
 
 Parser::Parser(std::string_view text, Options options)
-    : m_state(std::make_unique<State>(text, options))
+    : Parser(text, options, limits::MAX_TEXT_SIZE)
+{
+}
+
+Parser::Parser(std::string_view text, Options options, size_t window)
+    : m_state(std::make_unique<State>(text, options, window))
 {
 }
 
@@ -426,7 +452,7 @@ Event const* Parser::peek()
 
 std::string_view Parser::text() const
 {
-    return m_state->doc.text;
+    return m_state->whole;
 }
 
 Options Parser::options() const

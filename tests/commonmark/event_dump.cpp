@@ -68,8 +68,13 @@ std::string escaped(std::string_view text)
 
 std::string dump_events(std::string_view markdown, commonmark::Options options)
 {
-    using commonmark::EventKind;
     commonmark::Parser parser(markdown, options);
+    return dump_events(parser);
+}
+
+std::string dump_events(commonmark::Parser& parser)
+{
+    using commonmark::EventKind;
     std::string out;
     while (auto event = parser.next()) {
         commonmark::Event const& e = *event;

@@ -12,5 +12,7 @@
 namespace test {
 
 std::string dump_events(std::string_view markdown, commonmark::Options options);
+// The events the parser has left.
+std::string dump_events(commonmark::Parser&);
 
 } // namespace test

@@ -1,6 +1,7 @@
 // Inputs known to make Markdown parsers slow or deep: each must give the right output (the
 // time they take is measured in the benchmark), and nesting past the limit stays text.
 
+#include "commonmark/event_dump.hpp"
 #include "commonmark/html.hpp"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,33 @@ TEST(CommonmarkDepth, ContainersPastTheLimitStayText)
     std::string inline_lists = commonmark::html::render(repeat("- ", 1000) + "a\n");
     EXPECT_EQ(count(inline_lists, "<li>"), 64u);
     EXPECT_NE(inline_lists.find(repeat("- ", 1000 - 64) + "a"), std::string::npos);
+}
+
+// A text over 4 GiB is read as documents one after another; a small window shows it.
+TEST(CommonmarkLimits, TextPastTheSizeLimitGoesOnAsTheNextDocument)
+{
+    struct Case {
+        char const* name;
+        std::string markdown;
+        size_t window;
+        std::string events;
+    };
+    Case const cases[] = {
+        {"each document ends after its last line feed", "# a\n> b\n\npara\n", 9,
+            "+Heading{1}[0,4) text'a'[2,3) -Heading +BlockQuote[4,8) +Paragraph[6,8) text'b'[6,7) -Paragraph -BlockQuote +Paragraph[9,14) text'para'[9,13) -Paragraph"},
+        {"a list open at the end ends there", "- a\n- b\n- c\n", 8,
+            "+List{tight}[0,8) +Item[0,4) text'a'[2,3) -Item +Item[4,8) text'b'[6,7) -Item -List +List{tight}[8,12) +Item[8,12) text'c'[10,11) -Item -List"},
+        {"a line longer than the window is cut", "abcdefghij", 4,
+            "+Paragraph[0,4) text'abcd'[0,4) -Paragraph +Paragraph[4,8) text'efgh'[4,8) -Paragraph +Paragraph[8,10) text'ij'[8,10) -Paragraph"},
+        {"definitions reach only their own document", "[x]: /u\n[x]\n", 8,
+            "+Paragraph[8,12) text'[x]'[8,11) -Paragraph"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        commonmark::Parser parser(c.markdown, {}, c.window);
+        EXPECT_EQ(parser.text(), c.markdown);
+        EXPECT_EQ(test::dump_events(parser), c.events);
+    }
 }
 
 TEST(CommonmarkBytes, InvalidUtf8AndNulAreSafe)
