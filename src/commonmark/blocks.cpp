@@ -6,6 +6,7 @@
 #include "commonmark/scan.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace commonmark::blocks {
@@ -207,6 +208,10 @@ private:
     int m_first_nonspace_column = 0;
     int m_indent = 0;
     bool m_blank = false;
+    // Where the first non-space was last looked for: a line's containers and the blocks it
+    // opens mostly look again from the same place.
+    size_t m_nonspace_offset = SIZE_MAX;
+    int m_nonspace_column = 0;
 
     Document& m_doc;
     std::string_view m_text;
@@ -244,6 +249,10 @@ static_assert(2 * limits::MAX_BLOCK_NESTING + 2 <= UINT8_MAX);
 
 void Parser::find_first_nonspace()
 {
+    if (m_offset == m_nonspace_offset && m_column == m_nonspace_column)
+        return;
+    m_nonspace_offset = m_offset;
+    m_nonspace_column = m_column;
     size_t i = m_offset;
     int column = m_column;
     while (i < m_line_end) {
@@ -579,6 +588,7 @@ void Parser::process_line()
     m_offset = m_line_start;
     m_column = 0;
     m_partial_tab = false;
+    m_nonspace_offset = SIZE_MAX;
 
     // Open blocks that this line continues.
     size_t container = 0;

@@ -149,19 +149,31 @@ public:
     Parser& operator=(Parser&&) noexcept;
 
     // A copy of the next event, or none once the text is exhausted. Slower than advance().
-    std::optional<Event> next();
+    std::optional<Event> next()
+    {
+        if (Event const* event = advance())
+            return *event;
+        return std::nullopt;
+    }
     // The event next() will give, or null at the end; valid until that next().
-    Event const* peek();
+    Event const* peek() { return m_head < m_end || refill() ? m_head : nullptr; }
     // Takes the next event without copying it, or gives null at the end: the fast path.
     // The event stays valid until the following call of next(), peek() or advance().
-    Event const* advance();
+    // Inline, as a stream has an event every few bytes.
+    Event const* advance() { return m_head < m_end || refill() ? m_head++ : nullptr; }
 
     std::string_view text() const;
     Options options() const;
 
 private:
+    // Makes the next batch of events; false at the end of the text.
+    bool refill();
+
     struct State;
     std::unique_ptr<State> m_state;
+    // The batch's events not yet taken.
+    Event const* m_head = nullptr;
+    Event const* m_end = nullptr;
 };
 
 } // namespace commonmark

@@ -98,7 +98,6 @@ struct Parser::State {
     inlines::Parser inline_parser;
     Content content;
     std::vector<Event> queue;
-    size_t head = 0;
     // Start events of the open blocks: containers, and a paragraph or heading whose inline
     // events are still going out.
     std::vector<Event> open;
@@ -384,7 +383,6 @@ void Parser::State::next_document()
 bool Parser::State::fill()
 {
     queue.clear();
-    head = 0;
     while (queue.size() < BATCH) {
         if (inlines_pending) {
             if (!inline_parser.emit_some(queue, BATCH)) {
@@ -429,25 +427,13 @@ Parser::~Parser() = default;
 Parser::Parser(Parser&&) noexcept = default;
 Parser& Parser::operator=(Parser&&) noexcept = default;
 
-std::optional<Event> Parser::next()
+bool Parser::refill()
 {
-    if (m_state->head >= m_state->queue.size() && !m_state->fill())
-        return std::nullopt;
-    return m_state->queue[m_state->head++];
-}
-
-Event const* Parser::advance()
-{
-    if (m_state->head >= m_state->queue.size() && !m_state->fill())
-        return nullptr;
-    return &m_state->queue[m_state->head++];
-}
-
-Event const* Parser::peek()
-{
-    if (m_state->head >= m_state->queue.size() && !m_state->fill())
-        return nullptr;
-    return &m_state->queue[m_state->head];
+    if (!m_state->fill())
+        return false;
+    m_head = m_state->queue.data();
+    m_end = m_head + m_state->queue.size();
+    return true;
 }
 
 std::string_view Parser::text() const
