@@ -3,8 +3,10 @@
 // drawn, beside the whole note laid out and a screenful in its middle drawn; then one character typed into a block in
 // its middle, the page laid out again (only that block shaped again) and the
 // frame drawn. Beside the keystroke, the same relayout and frame with nothing
-// typed: what every keystroke costs before any text is shaped. Goal: a
-// keystroke under 8 ms, whatever the note's length.
+// typed: what every keystroke costs before any text is shaped. The scroll step and
+// the keystroke in a scroll area's window also run on the note ten times over, so
+// that work growing with the note's length shows. Goal: a keystroke under 8 ms,
+// whatever the note's length.
 
 #include "kit/renderer.hpp"
 #include "kit/theme.hpp"
@@ -35,14 +37,26 @@ kit::Theme const& theme()
     return t;
 }
 
-note::doc::DocModel const& parsed()
+// The note, or the note `times` times over.
+note::doc::DocModel const& parsed(int times = 1)
 {
-    static note::doc::DocModel const model = note::markdown::parse(bench::note_text());
-    return model;
+    static note::doc::DocModel const once = note::markdown::parse(bench::note_text());
+    static note::doc::DocModel const tenfold = [] {
+        std::string text;
+        for (int i = 0; i < 10; ++i)
+            text += bench::note_text();
+        return note::markdown::parse(text);
+    }();
+    return times == 10 ? tenfold : once;
 }
 
 struct Frame {
-    note::doc::DocModel model = parsed();
+    explicit Frame(int times = 1)
+        : model(parsed(times))
+    {
+    }
+
+    note::doc::DocModel model;
     note::page::Page page { model };
     kit::Tree tree = kit::Tree::of(page);
     QImage image { int(WIDTH), int(HEIGHT), QImage::Format_ARGB32_Premultiplied };
@@ -99,21 +113,22 @@ BENCHMARK(BM_NotePageOpenWhole)->Unit(benchmark::kMillisecond);
 // the scroll area does: the blocks coming near the view are shaped then.
 void BM_NotePageScrollStep(benchmark::State& state)
 {
-    auto frame = std::make_unique<Frame>();
+    int const times = static_cast<int>(state.range(0));
+    auto frame = std::make_unique<Frame>(times);
     float top = 0;
     frame->show(kit::widget::ScrollWindow { top, HEIGHT });
     for (auto _ : state) {
         top += HEIGHT;
         if (top + HEIGHT > frame->state().content_height) {
             state.PauseTiming();
-            frame = std::make_unique<Frame>();
+            frame = std::make_unique<Frame>(times);
             top = 0;
             state.ResumeTiming();
         }
         frame->show(kit::widget::ScrollWindow { top, HEIGHT });
     }
 }
-BENCHMARK(BM_NotePageScrollStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NotePageScrollStep)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void BM_NotePageKeystroke(benchmark::State& state)
 {
@@ -127,6 +142,24 @@ void BM_NotePageKeystroke(benchmark::State& state)
         state.SkipWithError("the character was not typed");
 }
 BENCHMARK(BM_NotePageKeystroke)->Unit(benchmark::kMillisecond);
+
+// The keystroke as the pane sees it: the page in a scroll area whose window shows the
+// middle block, the blocks far from it guessed.
+void BM_NotePageKeystrokeInView(benchmark::State& state)
+{
+    Frame frame(static_cast<int>(state.range(0)));
+    frame.show(kit::widget::ScrollWindow { 0, HEIGHT });
+    kit::widget::ScrollWindow const window { frame.state().places[frame.middle].top, HEIGHT };
+    frame.show(window);
+    for (auto _ : state) {
+        frame.type();
+        frame.show(window);
+    }
+    if (!frame.model.blocks[frame.middle]->text.starts_with("x"))
+        state.SkipWithError("the character was not typed");
+    state.counters["blocks"] = static_cast<double>(frame.model.blocks.size());
+}
+BENCHMARK(BM_NotePageKeystrokeInView)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void BM_NotePageFrameUnchanged(benchmark::State& state)
 {
