@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -282,4 +284,118 @@ TEST(KitScrollable, ALazyColumnMakesOnlyTheRowsNearTheVisiblePart)
         WINDOW, test_theme());
     plain.move_to({ 50, 10 });
     EXPECT_EQ(made.size(), MANY);
+}
+
+namespace {
+
+// Lazy content of rows guessed 40 high that come to 60 once they lie within a window's
+// height of the window, as a long note's blocks do when they are shaped. It tells the
+// scroll area how much the rows above the window grew and, when they did, remembers
+// the row that was first in the window by the heights it had, and where it showed.
+struct GrowingState {
+    std::vector<float> heights = std::vector<float>(400, 40);
+    struct Seen {
+        std::size_t row;
+        float at;
+    };
+    std::optional<Seen> grown_above;
+};
+
+struct GrowingRows final : kit::Widget {
+    kit::Sizing size() const override { return { kit::Fill, kit::Shrink }; }
+    kit::layout::Node layout(kit::Tree& tree, kit::Limits const& limits) const override
+    {
+        auto& s = tree.state_as<GrowingState>();
+        auto const* window = kit::widget::scroll_window();
+        float const top = window ? window->top : 0;
+        float const height = window ? window->height : 0;
+        if (window)
+            window->lazy = true;
+        float y = 0;
+        std::size_t first = 0;
+        while (first + 1 < s.heights.size() && y + s.heights[first] <= top)
+            y += s.heights[first++];
+        GrowingState::Seen const seen { first, y - top };
+        float above = 0;
+        y = 0;
+        for (std::size_t row = 0; row < s.heights.size(); ++row) {
+            float const grown = y + s.heights[row] >= top - height && y <= top + 2 * height ? 60 : s.heights[row];
+            if (row < first)
+                above += grown - s.heights[row];
+            s.heights[row] = grown;
+            y += grown;
+        }
+        if (window && above != 0) {
+            window->shift += above;
+            s.grown_above = seen;
+        }
+        return kit::layout::Node(kit::core::Size { limits.max().width, y });
+    }
+    void draw(kit::Tree const&, kit::Renderer&, kit::Theme const&, kit::Style const&, kit::Layout, kit::Cursor, kit::core::Rectangle const&) const override { }
+    kit::Tag tag() const override { return kit::tag_of<GrowingState>(); }
+    kit::State state() const override { return kit::State::make<GrowingState>(); }
+};
+
+float top_of(GrowingState const& s, std::size_t row)
+{
+    float y = 0;
+    for (std::size_t i = 0; i < row; ++i)
+        y += s.heights[i];
+    return y;
+}
+
+}
+
+TEST(KitScrollable, ContentGrowingAboveTheViewKeepsWhatShowsInPlace)
+{
+    struct Case {
+        char const* name;
+        std::function<void(kit::Simulator&)> scroll;
+    };
+    using namespace kit::core::operation;
+    auto run = [](kit::Simulator& sim, std::unique_ptr<kit::core::Operation> op) { sim.operate(*op); };
+    std::vector<Case> const cases = {
+        { "up by a screen", [](kit::Simulator& sim) { sim.event(wheel(ScrollUnit::Pixels, WINDOW.height)); } },
+        { "up by a line at a time",
+            [](kit::Simulator& sim) {
+                for (int line = 0; line < 8; ++line)
+                    sim.event(wheel(ScrollUnit::Lines, 1));
+            } },
+        { "a press on the rail above the scroller",
+            [](kit::Simulator& sim) {
+                sim.move_to({ WINDOW.width - 5, 100 });
+                sim.press(Button::Left);
+            } },
+        { "scrolled to a place above", [&](kit::Simulator& sim) { run(sim, scroll_to(Id("growing"), 3000)); } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::Simulator sim([] { return kit::widget::scrollable(kit::Element(GrowingRows {})).id(Id("growing")); }, WINDOW, test_theme());
+        // To the middle, where the rows around the view have grown.
+        run(sim, scroll_to(Id("growing"), 10000));
+        sim.move_to({ 50, 50 });
+        auto& s = sim.tree().children.at(0).state_as<GrowingState>();
+        s.grown_above.reset();
+        c.scroll(sim);
+        float const offset = offset_of(sim);
+        ASSERT_TRUE(s.grown_above);
+        EXPECT_FLOAT_EQ(top_of(s, s.grown_above->row) - offset, s.grown_above->at);
+        EXPECT_LT(offset, 10000);
+    }
+}
+
+TEST(KitScrollable, AHeldScrollerKeepsTheOffsetTheContentMovedItTo)
+{
+    kit::Simulator sim([] { return kit::widget::scrollable(kit::Element(GrowingRows {})).id(Id("growing")); }, WINDOW, test_theme());
+    sim.move_to({ WINDOW.width - 5, 150 });
+    sim.press(Button::Left);
+    float const jumped = offset_of(sim);
+    // The pointer has not moved: neither does the view, though the content grew above
+    // it and below.
+    sim.move_to({ WINDOW.width - 5, 150 });
+    EXPECT_FLOAT_EQ(offset_of(sim), jumped);
+    // A move goes on from there.
+    sim.move_to({ WINDOW.width - 5, 151 });
+    EXPECT_GT(offset_of(sim), jumped);
+    EXPECT_LT(offset_of(sim), jumped + 100);
 }

@@ -17,6 +17,9 @@ struct ScrollWindow {
     float height { 0 };
     // Set by lazy content: the scroll area lays it out again when its offset moves.
     mutable bool lazy { false };
+    // Added to by content whose parts above what shows changed height in this
+    // layout: the scroll area moves its offset by as much, so what shows stays put.
+    mutable float shift { 0 };
 };
 
 // Makes `window` the one lazy content sees until it goes out of scope.

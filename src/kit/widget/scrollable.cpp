@@ -187,9 +187,23 @@ layout::Node Scrollable::layout(Tree& tree, Limits const& limits) const
         return m_content.widget().layout(tree.children[0], content_limits);
     }();
     Size const size = own.resolve(m_width, m_height, content.size);
+    float top = window.top;
+    if (window.shift != 0) {
+        top = std::clamp(window.top + window.shift, 0.0f, std::max(0.0f, content.size.height - size.height));
+        s.offset = top;
+    }
+    // Lazy content changes its height as it is made: a held scroller keeps what it
+    // holds, so the next pointer move goes on from the offset shown.
+    if (s.grab) {
+        Rectangle const bounds { 0, 0, size.width, size.height };
+        auto const before = bar_of({ bounds, s.laid_out_content }, window.top, m_scrollbar);
+        auto const after = bar_of({ bounds, content.size.height }, top, m_scrollbar);
+        if (before && after)
+            *s.grab += before->scroller.y - after->scroller.y;
+    }
     s.laid_out_height = size.height;
     s.laid_out_content = content.size.height;
-    s.laid_out_offset = window.top;
+    s.laid_out_offset = top;
     s.lazy = window.lazy;
     return layout::Node(size, { std::move(content) });
 }
