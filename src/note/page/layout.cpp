@@ -1,7 +1,7 @@
 #include "note/page/page.hpp"
 
 #include "kit/widget/lazy_column.hpp"
-#include "note/alert.hpp"
+#include "note/page/callout_roles.hpp"
 #include "note/page/image_links.hpp"
 #include "note/page/table.hpp"
 #include "ui/theme.hpp"
@@ -64,40 +64,18 @@ Spacing spacing_of(Block const& b)
     return { 4, 4, depth };
 }
 
-std::vector<CalloutRole> callout_roles(std::vector<doc::SharedBlock> const& blocks)
+// Replaces `count` entries at `at` by `fresh` new ones; those after them move only
+// when the counts differ.
+template<typename T>
+void splice(std::vector<T>& v, std::size_t at, std::size_t count, std::size_t fresh)
 {
-    std::vector<CalloutRole> roles(blocks.size());
-    struct Current {
-        std::uint8_t kind;
-        std::uint8_t depth;
-    };
-    std::optional<Current> current;
-    auto end_callout = [&](std::size_t i) {
-        if (current && i > 0 && roles[i - 1].in_callout())
-            roles[i - 1].last = 1;
-        current.reset();
-    };
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        Block const& b = *blocks[i];
-        std::optional<alert::Alert> header;
-        if (b.kind.is(Tag::Quote))
-            header = alert::detect(b.text);
-        if (current) {
-            bool const continues = b.kind.is(Tag::Quote) && b.depth == current->depth && !b.source && !header;
-            if (!continues)
-                end_callout(i);
-        }
-        if (header) {
-            end_callout(i);
-            current = Current { static_cast<std::uint8_t>(header->kind), b.depth };
-            roles[i] = { ROLE_HEADER, 0, current->kind };
-        } else if (current) {
-            roles[i] = { ROLE_CONTINUATION, 0, current->kind };
-        }
-    }
-    if (!roles.empty() && roles.back().in_callout())
-        roles.back().last = 1;
-    return roles;
+    auto const from = v.begin() + static_cast<std::ptrdiff_t>(at);
+    std::size_t const kept = std::min(count, fresh);
+    std::fill(from, from + static_cast<std::ptrdiff_t>(kept), T {});
+    if (count > kept)
+        v.erase(from + static_cast<std::ptrdiff_t>(kept), from + static_cast<std::ptrdiff_t>(count));
+    else if (fresh > kept)
+        v.insert(from + static_cast<std::ptrdiff_t>(kept), fresh - kept, T {});
 }
 
 bool may_hold_images(Block const& b)
@@ -166,6 +144,7 @@ Column column_for(float available)
 float lay_out(Page const& page, PageState& state, float available)
 {
     auto const& blocks = page.doc->blocks;
+    std::size_t const n = blocks.size();
 
     // Where moved blocks were drawn, before their places are replaced.
     std::unordered_map<std::uint64_t, float> old_tops;
@@ -181,32 +160,96 @@ float lay_out(Page const& page, PageState& state, float available)
         }
     }
 
-    state.places.clear();
-    state.places.reserve(blocks.size());
-
     bool const focused = state.is_focused();
-    std::uint64_t const first_selected = std::min(page.anchor.block, page.caret.block);
-    std::uint64_t const last_selected = std::max(page.anchor.block, page.caret.block);
-    std::vector<CalloutRole> const roles = callout_roles(blocks);
+    std::size_t const first_selected = std::min(page.anchor.block, page.caret.block);
+    std::size_t const last_selected = std::max(page.anchor.block, page.caret.block);
+    std::optional<std::pair<std::size_t, std::size_t>> const selection
+        = focused ? std::optional(std::pair(first_selected, last_selected)) : std::nullopt;
     Column const column = column_for(available);
     theme::ThemeId const theme_id = theme::CURRENT;
-    float y = TOP_MARGIN;
-    std::vector<PlaceMemo> const old_memo = std::move(state.memo);
-    bool const memo_valid = state.memo_theme == theme_id && state.memo_font == page.font;
-    std::vector<PlaceMemo> memo;
-    memo.reserve(blocks.size());
-
     // Blocks within one window's height above and two below the window's top are
     // shaped, so a scroll step shows blocks that are there already.
     kit::widget::ScrollWindow const* window = kit::widget::scroll_window();
     if (window)
         window->lazy = true;
+
+    // The blocks to look at, as ranges; between them the blocks keep their places,
+    // moved by what changed above them.
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    // The first block the window showed, by the last layout.
+    std::optional<std::size_t> anchor;
+    bool const full = state.memo_theme != theme_id || state.memo_font != page.font || state.memo_available != available
+        || state.memo.size() != state.places.size() || state.roles.size() != state.places.size()
+        || state.laid_blocks.size() != state.places.size();
+    if (full) {
+        state.places.assign(n, {});
+        state.laid_blocks.assign(n, nullptr);
+        state.memo.assign(n, {});
+        state.roles.assign(n, {});
+        ranges.emplace_back(0, n);
+    } else {
+        std::size_t const old_n = state.memo.size();
+        if (window) {
+            auto const first = std::upper_bound(state.places.begin(), state.places.end(), window->top,
+                [](float top, BlockPlace const& place) { return top < place.bottom; });
+            anchor = static_cast<std::size_t>(first - state.places.begin());
+        }
+        // The edited, added and removed blocks lie between the blocks that stayed at
+        // the start and those that stayed at the end.
+        std::size_t const common = std::min(old_n, n);
+        std::size_t same_start = 0;
+        while (same_start < common && state.laid_blocks[same_start] == blocks[same_start])
+            ++same_start;
+        std::size_t same_end = 0;
+        while (same_end < common - same_start && state.laid_blocks[old_n - 1 - same_end] == blocks[n - 1 - same_end])
+            ++same_end;
+        auto const now_at = [&](std::size_t old) { return old < same_start ? old : old + same_end >= old_n ? old + n - old_n : same_start; };
+        bool const changed = same_start != old_n || n != old_n;
+        if (changed) {
+            std::size_t const gone = old_n - same_end - same_start;
+            std::size_t const fresh = n - same_end - same_start;
+            splice(state.places, same_start, gone, fresh);
+            splice(state.laid_blocks, same_start, gone, fresh);
+            splice(state.memo, same_start, gone, fresh);
+            splice(state.roles, same_start, gone, fresh);
+            if (!state.memo_hidden.empty()) {
+                state.memo_hidden.resize(old_n, false);
+                splice(state.memo_hidden, same_start, gone, fresh);
+            }
+            // The block before may end a callout there now.
+            ranges.emplace_back(same_start > 0 ? same_start - 1 : 0, std::min(n, same_start + fresh + 1));
+            if (anchor)
+                anchor = *anchor < old_n ? now_at(*anchor) : n;
+        }
+        // Folded and unfolded sections, in a note that has any.
+        if (!state.memo_hidden.empty() || !page.hidden.empty()) {
+            auto const was_hidden = [&](std::size_t i) { return i < state.memo_hidden.size() && state.memo_hidden[i]; };
+            std::optional<std::size_t> first;
+            std::size_t last = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (was_hidden(i) != page.is_hidden(i)) {
+                    first = first.value_or(i);
+                    last = i;
+                }
+            }
+            if (first)
+                ranges.emplace_back(*first, last + 1);
+        }
+        // A block that is selected, or no longer is, is shown another way.
+        if (state.memo_selection != selection || changed) {
+            if (auto const& old = state.memo_selection; old && old->first < old_n)
+                ranges.emplace_back(now_at(old->first), std::min(n, now_at(std::min(old->second, old_n - 1)) + 1));
+            if (selection)
+                ranges.emplace_back(selection->first, std::min(n, selection->second + 1));
+        }
+    }
+
     // The caret's and the anchor's blocks, and the current find match, which the
     // pane scrolls to, with two windows' height of blocks on either side: once the
     // view is there, the blocks above it are shaped already and do not move it.
     std::vector<std::pair<std::size_t, std::size_t>> kept;
     auto keep_around = [&](std::uint64_t block) {
-        if (block >= blocks.size())
+        if (block >= n)
             return;
         std::size_t first = block;
         std::size_t last = block;
@@ -214,29 +257,35 @@ float lay_out(Page const& page, PageState& state, float available)
             float const reach = 2 * window->height;
             for (float above = 0; first > 0 && above < reach; --first)
                 above += estimated_height(*blocks[first - 1], column.text_width);
-            for (float below = 0; last + 1 < blocks.size() && below < reach; ++last)
+            for (float below = 0; last + 1 < n && below < reach; ++last)
                 below += estimated_height(*blocks[last + 1], column.text_width);
         }
-        kept.emplace_back(first, last);
+        kept.emplace_back(first, last + 1);
     };
     keep_around(page.caret.block);
     keep_around(page.anchor.block);
     if (page.find && page.find->current && *page.find->current < page.find->matches.size())
         keep_around(page.find->matches[*page.find->current].unit);
-    auto is_kept = [&](std::size_t i) {
-        return std::ranges::any_of(kept, [i](auto const& range) { return i >= range.first && i <= range.second; });
-    };
-    auto is_near = [&](float top, float bottom) {
-        return !window || (bottom >= window->top - window->height && top <= window->top + 2 * window->height);
-    };
-    auto add_place = [&](Block const& b, Spacing const& s, float inset, float padding, float wrap, float h, CalloutRole role,
+    ranges.insert(ranges.end(), kept.begin(), kept.end());
+    std::erase_if(ranges, [n](auto const& range) { return range.first >= std::min(range.second, n); });
+    std::ranges::sort(ranges);
+    auto is_kept = [&](std::size_t i) { return std::ranges::any_of(kept, [i](auto const& range) { return i >= range.first && i < range.second; }); };
+
+    float const near_top = window ? window->top - window->height : 0;
+    float const near_bottom = window ? window->top + 2 * window->height : 0;
+    auto is_near = [&](float top, float bottom) { return !window || (bottom >= near_top && top <= near_bottom); };
+
+    float y = TOP_MARGIN;
+    // How much the guessed blocks above the anchor grew.
+    float shift = 0;
+    auto add_place = [&](std::size_t i, Spacing const& s, float inset, float padding, float wrap, float h, CalloutRole role,
                          bool has_table, bool has_images) {
         BlockPlace place;
         place.x = column.left + s.indent + inset;
         place.y = y + s.above + padding;
         place.width = wrap;
         place.height = h;
-        place.id = b.id;
+        place.id = blocks[i]->id;
         place.top = y;
         place.bottom = y + s.above + padding + h + padding + s.below;
         place.role = role.role;
@@ -244,43 +293,21 @@ float lay_out(Page const& page, PageState& state, float available)
         place.alert = role.alert;
         place.has_table = has_table;
         place.has_images = has_images;
-        state.places.push_back(place);
+        state.places[i] = place;
         y = place.bottom;
     };
 
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        Block const& b = *blocks[i];
-        if (page.is_hidden(i)) {
-            state.places.push_back({ column.left, y, 0, 0, b.id, y, y, ROLE_NONE, 0, 255, false, false });
-            memo.push_back({});
-            continue;
-        }
-        bool const selected = focused && i >= first_selected && i <= last_selected;
-        Spacing s = spacing_of(b);
-        float const inset = b.kind.is(Tag::Code) ? CODE_INSET : 0;
-        float const padding = b.kind.is(Tag::Code) ? CODE_PADDING : 0;
-        float wrap = std::max(column.text_width - s.indent - 2 * inset, MIN_WRAP);
-        CalloutRole const role = roles[i];
-        if (role.in_callout()) {
-            wrap = std::max(wrap - CALLOUT_INSET, MIN_WRAP);
-            if (role.role == ROLE_HEADER)
-                s.above += CALLOUT_GAP;
-            if (role.last)
-                s.below += CALLOUT_GAP;
-        }
+    // Places a shown block. An unchanged block keeps its height; image blocks are
+    // measured again, since their images may have loaded meanwhile.
+    auto lay_shown = [&](std::size_t i, Block const& b, PlaceMemo const& m, Spacing const& s, float inset, float padding,
+                         float wrap, CalloutRole role, bool selected) {
         bool const marker_hidden = role.role == ROLE_HEADER && !selected;
-
-        // An unchanged block at the same index keeps its height; image blocks are
-        // measured every time, since their images may have loaded meanwhile.
-        if (i < old_memo.size() && memo_valid) {
-            PlaceMemo const& m = old_memo[i];
-            bool const same = m.id == b.id && m.revision == b.revision && m.wrap == wrap && m.callout == role && m.selected == selected;
-            if (same && (!m.estimated || (!is_kept(i) && !is_near(y, y + s.above + 2 * padding + m.height + s.below)))) {
-                add_place(b, s, inset, padding, wrap, m.height, role, m.has_table, false);
-                state.places.back().estimated = m.estimated;
-                memo.push_back(m);
-                continue;
-            }
+        bool const same = m.wrap == wrap && m.callout == role && m.selected == selected && !m.has_images;
+        if (same && (!m.estimated || (!is_kept(i) && !is_near(y, y + s.above + 2 * padding + m.height + s.below)))) {
+            add_place(i, s, inset, padding, wrap, m.height, role, m.has_table, false);
+            state.places[i].estimated = m.estimated;
+            state.memo[i] = m;
+            return;
         }
 
         auto found = state.cache.find(b.id);
@@ -290,10 +317,10 @@ float lay_out(Page const& page, PageState& state, float available)
         if (!(reusable && found->second.width == wrap) && !is_kept(i)) {
             float const h = estimated_height(b, wrap);
             if (!is_near(y, y + s.above + 2 * padding + h + s.below)) {
-                add_place(b, s, inset, padding, wrap, h, role, false, false);
-                state.places.back().estimated = true;
-                memo.push_back({ b.id, b.revision, wrap, h, role, selected, false, true });
-                continue;
+                add_place(i, s, inset, padding, wrap, h, role, false, false);
+                state.places[i].estimated = true;
+                state.memo[i] = { wrap, h, role, selected, false, false, true };
+                return;
             }
         }
         if (!reusable) {
@@ -337,16 +364,80 @@ float lay_out(Page const& page, PageState& state, float available)
             }
         }
 
-        add_place(b, s, inset, padding, wrap, h, role, has_table, has_images);
-        if (!has_images)
-            memo.push_back({ b.id, b.revision, wrap, h, role, selected, has_table });
-        else
-            memo.push_back({});
+        add_place(i, s, inset, padding, wrap, h, role, has_table, has_images);
+        state.memo[i] = { wrap, h, role, selected, has_table, has_images, false };
+    };
+
+    // Lays out the block at i from the running y. Gives whether the next block must
+    // be looked at too: its callout role may have changed with this one.
+    auto place_block = [&](std::size_t i) {
+        Block const& b = *blocks[i];
+        bool const fresh = state.laid_blocks[i] != blocks[i];
+        // A memo that matches no shown block.
+        PlaceMemo const m = fresh ? PlaceMemo {} : state.memo[i];
+        state.laid_blocks[i] = blocks[i];
+        float const old_height = state.places[i].bottom - state.places[i].top;
+        CalloutRole const role = role_of(blocks, i, i > 0 ? left_open(*blocks[i - 1], state.roles[i - 1]) : std::nullopt);
+        bool const next_too = fresh || role != state.roles[i];
+        state.roles[i] = role;
+        if (page.is_hidden(i)) {
+            state.places[i] = { column.left, y, 0, 0, b.id, y, y, ROLE_NONE, 0, 255, false, false };
+            state.memo[i] = {};
+            return next_too;
+        }
+        bool const selected = focused && i >= first_selected && i <= last_selected;
+        Spacing s = spacing_of(b);
+        float const inset = b.kind.is(Tag::Code) ? CODE_INSET : 0;
+        float const padding = b.kind.is(Tag::Code) ? CODE_PADDING : 0;
+        float wrap = std::max(column.text_width - s.indent - 2 * inset, MIN_WRAP);
+        if (role.in_callout()) {
+            wrap = std::max(wrap - CALLOUT_INSET, MIN_WRAP);
+            if (role.role == ROLE_HEADER)
+                s.above += CALLOUT_GAP;
+            if (role.last)
+                s.below += CALLOUT_GAP;
+        }
+        lay_shown(i, b, m, s, inset, padding, wrap, role, selected);
+        if (anchor && i < *anchor && !fresh && m.estimated)
+            shift += state.places[i].bottom - state.places[i].top - old_height;
+        return next_too;
+    };
+
+    bool next_too = false;
+    for (std::size_t i = 0, r = 0; i < n;) {
+        while (r < ranges.size() && ranges[r].second <= i)
+            ++r;
+        bool const listed = r < ranges.size() && ranges[r].first <= i;
+        float const moved = y - state.places[i].top;
+        if (next_too || listed || !window || is_near(y, state.places[i].bottom + moved)) {
+            next_too = place_block(i++);
+            continue;
+        }
+        // A run of blocks that stay as they were, up to the next listed block or to
+        // the first that comes near the window, in their new places.
+        auto const from = state.places.begin() + static_cast<std::ptrdiff_t>(i);
+        auto const to = r < ranges.size() ? state.places.begin() + static_cast<std::ptrdiff_t>(ranges[r].first) : state.places.end();
+        auto const stop = state.places[i].top + moved > near_bottom
+            ? to
+            : std::lower_bound(from, to, near_top - moved, [](BlockPlace const& place, float top) { return place.bottom < top; });
+        if (moved != 0) {
+            for (auto it = from; it != stop; ++it) {
+                it->y += moved;
+                it->top += moved;
+                it->bottom += moved;
+            }
+        }
+        y = std::prev(stop)->bottom;
+        i = static_cast<std::size_t>(stop - state.places.begin());
     }
     state.content_height = y;
-    state.memo = std::move(memo);
     state.memo_theme = theme_id;
     state.memo_font = page.font;
+    state.memo_available = available;
+    state.memo_hidden = page.hidden;
+    state.memo_selection = selection;
+    if (window)
+        window->shift += shift;
 
     if (!old_tops.empty()) {
         BlockMotion motion;

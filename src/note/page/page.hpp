@@ -100,15 +100,15 @@ struct SelectionDrag {
 };
 
 // What the last layout found for the block at one index, so that an unchanged
-// block is placed again without touching its shaped text.
+// block keeps its place without being looked at.
 struct PlaceMemo {
-    std::uint64_t id { 0 };
-    std::uint64_t revision { 0 };
     float wrap { 0 };
     float height { 0 };
     CalloutRole callout;
     bool selected { false };
     bool has_table { false };
+    // Its images may have loaded since: measured again whenever it is near the view.
+    bool has_images { false };
     // The height was guessed: the block is shaped once it comes near the view.
     bool estimated { false };
 };
@@ -116,8 +116,17 @@ struct PlaceMemo {
 struct PageState {
     std::vector<BlockPlace> places;
     std::vector<PlaceMemo> memo;
+    // The blocks as laid out. Holding them keeps them shared, so an edit, which copies
+    // a shared block, leaves them here: a block at the same address is unchanged.
+    std::vector<doc::SharedBlock> laid_blocks;
+    // Every block's callout role, hidden blocks' too.
+    std::vector<CalloutRole> roles;
     theme::ThemeId memo_theme { 0 };
     NoteFont memo_font { NoteFont::Sans };
+    float memo_available { -1 };
+    std::vector<bool> memo_hidden;
+    // The blocks shown as their source, first and last; none while unfocused.
+    std::optional<std::pair<std::size_t, std::size_t>> memo_selection;
     std::optional<PageFocus> focus_record;
     std::optional<BlockMotion> motion;
     std::unordered_map<std::uint64_t, LaidBlock> cache;
@@ -197,8 +206,11 @@ Column column_for(float available);
 // Lays the document out into the state: places, cache, motion. Inside a scroll
 // area, blocks far from its window that were not shaped before get a height
 // guessed from their text, so a long note shows its first screen at once; the
-// caret's blocks and the current find match are always shaped. Gives the
-// widget's height.
+// caret's blocks and the current find match are always shaped. Only the blocks
+// that changed, that lie near the window or that are kept are looked at; the
+// others keep their places, moved by the change above them. Guessed blocks above
+// the window's first block that change height move the window by as much, so
+// what shows stays put. Gives the widget's height.
 float lay_out(Page const& page, PageState& state, float available);
 
 }

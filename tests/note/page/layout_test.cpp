@@ -3,6 +3,8 @@
 #include "note/page/geometry.hpp"
 #include "note/page/table.hpp"
 
+#include <cmath>
+#include <functional>
 #include <string>
 
 namespace {
@@ -207,6 +209,156 @@ TEST_F(PageLayout, InAScrollAreaOnlyBlocksNearTheViewAreShaped)
     p.relayout();
     EXPECT_TRUE(shaped_between(p, 0, p.height));
     EXPECT_FLOAT_EQ(p.height, whole);
+}
+
+// The first block whose slot reaches below `top`.
+std::size_t first_below(LaidPage const& p, float top)
+{
+    std::size_t i = 0;
+    while (i + 1 < p.state.places.size() && p.place(i).bottom <= top)
+        ++i;
+    return i;
+}
+
+TEST_F(PageLayout, BlocksShapedAboveTheWindowKeepWhatItShowsInPlace)
+{
+    constexpr float VIEW = 300;
+    struct Case {
+        char const* name;
+        // The window's next top; may lay the page out at the current one first.
+        std::function<float(LaidPage&, float&)> next;
+        // Guessed blocks come near above the window's first block.
+        bool shapes_above { true };
+    };
+    std::vector<Case> const cases = {
+        { "up by a screen", [](LaidPage&, float& top) { return top - VIEW; } },
+        { "up by a line", [](LaidPage&, float& top) { return top - 60; } },
+        { "a jump with the scroll bar", [](LaidPage&, float& top) { return top * 0.6f; } },
+        { "find moving to a match above",
+            [](LaidPage& p, float& top) {
+                std::size_t const match = first_below(p, top - 1.5f * VIEW);
+                p.page.find = note::page::PageFind { { { match, 0, 4 } }, 0 };
+                top += p.relayout_in(top, VIEW);
+                return p.place(match).y - 40;
+            },
+            false },
+    };
+    std::string text;
+    for (int i = 0; i < 3; ++i)
+        text += many_blocks();
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        LaidPage p(text);
+        p.state = {};
+        p.relayout_in(0, VIEW);
+        float top = p.height / 2;
+        top += p.relayout_in(top, VIEW);
+        float moved = 0;
+        for (int step = 0; step < 12; ++step) {
+            float const next = c.next(p, top);
+            std::size_t const first = first_below(p, next);
+            float const seen = p.place(first).top - next;
+            float const shift = p.relayout_in(next, VIEW);
+            top = next + shift;
+            moved += std::abs(shift);
+            EXPECT_NEAR(p.place(first).top - top, seen, 0.01f) << step;
+        }
+        if (c.shapes_above) {
+            EXPECT_GT(moved, 0) << "the guesses were exact: nothing to keep in place";
+        }
+    }
+}
+
+// Paragraphs as above, with a callout of a header and two quotes every 40 blocks.
+std::string blocks_and_callouts()
+{
+    std::string out;
+    for (int i = 0; i < 600; ++i) {
+        if (i % 40 == 20)
+            out += "> [!NOTE]\n>\n> first\n>\n> second\n\n";
+        out += "Paragraph " + std::to_string(i);
+        for (int w = 0; w < (i % 4) * 12; ++w)
+            out += " some words";
+        out += "\n\n";
+    }
+    return out;
+}
+
+// A layout after a change looks only at the changed blocks and those near the window,
+// and moves the rest: it places every block as a layout that looks at each one does.
+TEST_F(PageLayout, ALayoutAfterAChangePlacesBlocksAsAWholeWalkDoes)
+{
+    constexpr float VIEW = 300;
+    using note::doc::block_mut;
+    struct Case {
+        char const* name;
+        // Changes the page (both pages share the model) around block `at`, in view.
+        std::function<void(LaidPage&, std::size_t at)> change;
+    };
+    std::string const words = " and a good many more words to wrap the paragraph onto further lines of the page";
+    std::vector<Case> const cases = {
+        { "a letter typed", [](LaidPage& p, std::size_t at) { block_mut(p.model.blocks, at).insert_text(0, "x", {}); } },
+        { "a line's worth typed", [&](LaidPage& p, std::size_t at) { block_mut(p.model.blocks, at).insert_text(0, words, {}); } },
+        { "lines typed far above", [&](LaidPage& p, std::size_t at) { block_mut(p.model.blocks, at - 200).insert_text(0, words + words, {}); } },
+        { "lines typed far below", [&](LaidPage& p, std::size_t at) { block_mut(p.model.blocks, at + 200).insert_text(0, words + words, {}); } },
+        { "a block split", [](LaidPage& p, std::size_t at) { p.model.split_block(at, 3); } },
+        { "a block joined with the next", [](LaidPage& p, std::size_t at) { p.model.join_with_next(at); } },
+        { "a block removed far above", [](LaidPage& p, std::size_t at) { p.model.remove_block(at - 150); } },
+        { "a callout's marker removed far above",
+            [](LaidPage& p, std::size_t at) {
+                std::size_t header = at - 150;
+                while (p.place(header).role != ROLE_HEADER)
+                    ++header;
+                p.model.delete_range({ header, 0 }, { header, 2 });
+            } },
+        { "a quote made a callout's header",
+            [](LaidPage& p, std::size_t at) {
+                std::size_t quote = at;
+                while (p.place(quote).role != ROLE_CONTINUATION)
+                    ++quote;
+                block_mut(p.model.blocks, quote).insert_text(0, "[!TIP]\n", {});
+            } },
+        { "a section folded", [](LaidPage& p, std::size_t at) { p.page.hidden.assign(at + 30, false), p.page.hidden.resize(at + 60, true); } },
+        { "blocks selected",
+            [](LaidPage& p, std::size_t at) {
+                p.state.focus({});
+                p.page.anchor = { at - 2, 0 };
+                p.page.caret = { at + 3, 0 };
+            } },
+    };
+    std::string const text = blocks_and_callouts();
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        LaidPage p(text);
+        // The same model laid out by a page that forgets its memo before each layout,
+        // so that it looks at every block.
+        note::page::Page whole(p.model);
+        whole.images = nullptr;
+        note::page::PageState whole_state;
+        auto lay_out_both = [&](float top) {
+            kit::widget::ScrollWindow const window { top, VIEW };
+            kit::widget::ScrollWindowScope scope(window);
+            note::page::lay_out(p.page, p.state, 700);
+            whole_state.memo.clear();
+            note::page::lay_out(whole, whole_state, 700);
+        };
+        p.state = {};
+        lay_out_both(0);
+        float const top = p.state.content_height / 2;
+        lay_out_both(top);
+        std::size_t const at = first_below(p, top);
+        c.change(p, at);
+        whole.hidden = p.page.hidden;
+        whole.anchor = p.page.anchor;
+        whole.caret = p.page.caret;
+        if (p.state.is_focused())
+            whole_state.focus({});
+        lay_out_both(top);
+        ASSERT_EQ(whole_state.places.size(), p.state.places.size());
+        for (std::size_t i = 0; i < p.state.places.size(); ++i)
+            ASSERT_EQ(p.place(i), whole_state.places[i]) << i;
+        EXPECT_EQ(p.state.content_height, whole_state.content_height);
+    }
 }
 
 TEST_F(PageLayout, CaretAndFindMatchAreShapedWhereverTheyLie)

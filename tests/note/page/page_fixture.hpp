@@ -35,11 +35,13 @@ struct LaidPage {
         height = note::page::lay_out(page, state, width);
     }
     // Laid out as the content of a scroll area showing `view` pixels from `top`.
-    void relayout_in(float top, float view, float width = 700)
+    // Gives how far the page moves the scroll area's offset.
+    float relayout_in(float top, float view, float width = 700)
     {
         kit::widget::ScrollWindow const window { top, view };
         kit::widget::ScrollWindowScope scope(window);
         relayout(width);
+        return window.shift;
     }
     note::page::BlockPlace const& place(std::size_t i) const { return state.places.at(i); }
     note::page::LaidBlock const& laid(std::size_t i) const { return *state.laid(i); }
