@@ -276,7 +276,8 @@ float lay_out(Page const& page, PageState& state, float available)
     auto is_near = [&](float top, float bottom) { return !window || (bottom >= near_top && top <= near_bottom); };
 
     float y = TOP_MARGIN;
-    // How much the guessed blocks above the anchor grew.
+    // How much the blocks above the anchor that were guessed, or whose images were
+    // measured again, grew.
     float shift = 0;
     auto add_place = [&](std::size_t i, Spacing const& s, float inset, float padding, float wrap, float h, CalloutRole role,
                          bool has_table, bool has_images) {
@@ -398,7 +399,7 @@ float lay_out(Page const& page, PageState& state, float available)
                 s.below += CALLOUT_GAP;
         }
         lay_shown(i, b, m, s, inset, padding, wrap, role, selected);
-        if (anchor && i < *anchor && !fresh && m.estimated)
+        if (anchor && i < *anchor && !fresh && (m.estimated || m.has_images))
             shift += state.places[i].bottom - state.places[i].top - old_height;
         return next_too;
     };

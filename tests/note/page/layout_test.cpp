@@ -433,6 +433,34 @@ TEST_F(PageLayout, LoadedImagesFitTheWrapWidth)
     EXPECT_EQ(p.laid(1).image_boxes.at(1).width, 200);
 }
 
+// An image that loads while its block lies above the window is measured when the
+// block comes near, and the window moves with it.
+TEST_F(PageLayout, AnImageMeasuredAgainAboveTheWindowKeepsWhatItShowsInPlace)
+{
+    struct Arriving final : note::images::ImageSource {
+        bool ready { false };
+        note::images::ImageSize size_of(std::filesystem::path const&) override
+        {
+            using note::images::ImageState;
+            return ready ? note::images::ImageSize { ImageState::Ready, 400, 300 } : note::images::ImageSize { ImageState::Loading, 0, 0 };
+        }
+        std::optional<kit::Image> handle_for_draw(std::filesystem::path const&) override { return std::nullopt; }
+    };
+    LaidPage p("![](late.png)\n\n" + many_blocks());
+    Arriving images;
+    p.page.images = &images;
+    p.state = {};
+    p.relayout_in(0, 300);
+    ASSERT_EQ(p.place(0).height, 44);
+    images.ready = true;
+    float const top = p.place(0).bottom + 20;
+    std::size_t const first = first_below(p, top);
+    float const seen = p.place(first).top - top;
+    float const shift = p.relayout_in(top, 300);
+    EXPECT_EQ(p.place(0).height, 300);
+    EXPECT_NEAR(p.place(first).top - (top + shift), seen, 0.01f);
+}
+
 TEST_F(PageLayout, TableShownAsGridUnlessSelected)
 {
     LaidPage p("| a | b |\n|---|--:|\n| 1 | 2 |\n\nafter\n");
