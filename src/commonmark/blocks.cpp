@@ -215,7 +215,7 @@ private:
 
     Document& m_doc;
     std::string_view m_text;
-    std::vector<Open> m_open {};
+    Records<Open> m_open {};
     uint8_t m_closes = 0; // containers closed since the last record was made
     size_t m_depth = 0;   // open containers below the document
     Content m_content {};
@@ -551,10 +551,10 @@ bool Parser::front_matter()
 
 void Parser::run()
 {
-    // Room for dense Markdown (a block per 16 bytes, a line per 8) spares most regrowth
+    // Room for dense Markdown (a block per 6 bytes, a line per 8) spares most regrowth
     // copies; reserving more would put large texts past the size up to which the allocator
     // keeps freed memory for the next parse.
-    m_doc.blocks.reserve(m_text.size() / 16 + 8);
+    m_doc.blocks.reserve(m_text.size() / 6 + 8);
     m_doc.lines.reserve(m_text.size() / 8 + 8);
     m_open.reserve(2 * limits::MAX_BLOCK_NESTING + 4);
     m_open.emplace_back().end = m_text.size();

@@ -117,6 +117,16 @@ void Parser::parse(Content const& content, size_t from, bool table_cell, std::ve
     }
 }
 
+bool Parser::plain(Content const& content, size_t from, std::vector<Event>& out)
+{
+    m_content = &content;
+    m_run = content.run();
+    if (next_mark(from) != m_run.size())
+        return false;
+    emit_text(out, {}, from, m_run.size());
+    return true;
+}
+
 void Parser::start(Content const& content, size_t from, bool table_cell)
 {
     m_content = &content;

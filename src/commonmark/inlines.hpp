@@ -27,6 +27,9 @@ public:
     bool emit_some(std::vector<Event>& out, size_t count);
     // start() and every event at once.
     void parse(Content const&, size_t from, bool table_cell, std::vector<Event>& out);
+    // When content.run() holds no byte that may start an inline from `from` on, appends its
+    // one text (none when it is empty) and gives true; else leaves `out` as it is.
+    bool plain(Content const&, size_t from, std::vector<Event>& out);
 
 private:
     enum class NodeKind : uint8_t { Text, Code, Html, SoftBreak, HardBreak, Delimiter, Bracket, Open, Close, FootnoteReference, Dead };

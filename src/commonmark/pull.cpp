@@ -216,6 +216,13 @@ void Parser::State::heading(Block const& b)
 
 void Parser::State::start_inlines(size_t from, bool closes)
 {
+    // Short paragraphs and headings mostly hold no byte that may start an inline: their one
+    // text goes out at once.
+    if (inline_parser.plain(content, from, queue)) {
+        if (closes)
+            close_innermost();
+        return;
+    }
     inline_parser.start(content, from, false);
     inlines_pending = true;
     inlines_close = closes;

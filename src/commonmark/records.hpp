@@ -1,6 +1,7 @@
 #pragma once
 
-// A growing array of plain records, for the blocks and lines of a parse. It grows with
+// A growing array of plain records, for the blocks and lines of a parse and the blocks open
+// while it reads. It grows with
 // realloc: past the size from which the allocator maps memory of its own, that moves the
 // pages instead of copying them, so a parse of a long text writes each record once and
 // touches no memory it does not keep.
@@ -57,6 +58,8 @@ public:
 
     T& operator[](size_t i) { return m_data[i]; }
     T const& operator[](size_t i) const { return m_data[i]; }
+    T& back() { return m_data[m_size - 1]; }
+    void pop_back() { --m_size; }
     T* data() { return m_data; }
     T const* data() const { return m_data; }
     size_t size() const { return m_size; }
