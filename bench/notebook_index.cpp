@@ -52,7 +52,7 @@ std::size_t summary_bytes(library::FileSummary const& summary)
 {
     auto string_bytes = [](std::string const& text) { return text.capacity() > 15 ? text.capacity() + 1 : 0; };
     return sizeof(summary) + summary.path.native().capacity() + string_bytes(summary.title)
-        + string_bytes(summary.title_folded) + string_bytes(summary.text) + string_bytes(summary.text_folded)
+        + string_bytes(summary.title_folded) + string_bytes(summary.unfolded) + string_bytes(summary.text_folded)
         + summary.line_starts.capacity() * sizeof(std::uint32_t) + summary.line_keys.capacity() * sizeof(mindmap::NodeKey)
         + summary.tagged_lines.capacity() * sizeof(std::uint32_t);
 }

@@ -1,6 +1,7 @@
 #include "library/index.hpp"
 
 #include "kit/core/task.hpp"
+#include "library/case_differences.hpp"
 #include "library/file_names.hpp"
 #include "library/tags.hpp"
 #include "mindmap/file.hpp"
@@ -25,6 +26,7 @@ namespace {
 constexpr std::size_t FILES_PER_WORKER = 16;
 
 // Builds the lines of a summary one after the other.
+// Builds the lines of a summary one after the other, then gives the summary their text.
 class Lines {
 public:
     explicit Lines(FileSummary& summary)
@@ -32,17 +34,20 @@ public:
     {
     }
 
+    void reserve(std::size_t size) { m_text.reserve(size); }
     void begin_line()
     {
         if (!m_summary.line_starts.empty())
-            m_summary.text += '\n';
-        m_summary.line_starts.push_back(static_cast<std::uint32_t>(m_summary.text.size()));
+            m_text += '\n';
+        m_summary.line_starts.push_back(static_cast<std::uint32_t>(m_text.size()));
     }
-    void append(std::string_view text) { m_summary.text += text; }
+    void append(std::string_view text) { m_text += text; }
     std::uint32_t current_index() const { return static_cast<std::uint32_t>(m_summary.line_starts.size() - 1); }
+    void finish() { m_summary.set_text(m_text); }
 
 private:
     FileSummary& m_summary;
+    std::string m_text;
 };
 
 constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101ull;
@@ -143,13 +148,13 @@ void load_note(Path const& path, FileSummary& summary)
     auto blocks = note::markdown::parse_texts(*bytes);
     // The front matter, when the note has one, is its first block, kept as written.
     bool has_front_matter = note::front_matter::split(*bytes).has_value();
-    // Sized exactly, so that trimming the summary afterwards copies nothing.
+    // Sized exactly, so that no copy is made while the lines grow.
     std::size_t size = blocks.empty() ? 0 : blocks.size() - 1;
     for (auto const& block : blocks)
         size += block.text.size();
-    summary.text.reserve(size);
     summary.line_starts.reserve(blocks.size());
     Lines lines(summary);
+    lines.reserve(size);
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         auto const& block = blocks[i];
         lines.begin_line();
@@ -157,6 +162,7 @@ void load_note(Path const& path, FileSummary& summary)
         if (may_carry_tags(block, has_front_matter && i == 0) && has_tag(block.text))
             summary.tagged_lines.push_back(lines.current_index());
     }
+    lines.finish();
 }
 
 // A map's nodes depth first from the main topic, each with its key; node notes and
@@ -177,14 +183,13 @@ void load_map_lines(Path const& path, FileSummary& summary)
         summary.line_keys.push_back(node.key);
         return mindmap::Walk::Into;
     });
+    lines.finish();
 }
 
 void complete(FileSummary& summary)
 {
     summary.title = title_from_path(summary.path);
     summary.title_folded = fold_for_search(summary.title);
-    summary.text_folded = fold_for_search(summary.text);
-    summary.text.shrink_to_fit();
     summary.line_starts.shrink_to_fit();
     summary.line_keys.shrink_to_fit();
     summary.tagged_lines.shrink_to_fit();
@@ -192,11 +197,33 @@ void complete(FileSummary& summary)
 
 }
 
-std::string_view FileSummary::line(std::size_t index) const
+std::pair<std::size_t, std::size_t> FileSummary::line_range(std::size_t index) const
 {
     std::size_t start = line_starts[index];
-    std::size_t end = index + 1 < line_starts.size() ? line_starts[index + 1] - 1 : text.size();
-    return std::string_view(text).substr(start, end - start);
+    std::size_t end = index + 1 < line_starts.size() ? line_starts[index + 1] - 1 : text_folded.size();
+    return { start, end };
+}
+
+std::string FileSummary::line(std::size_t index) const
+{
+    auto [start, end] = line_range(index);
+    return text_range(start, end);
+}
+
+std::string FileSummary::text() const
+{
+    return text_range(0, text_folded.size());
+}
+
+std::string FileSummary::text_range(std::size_t from, std::size_t to) const
+{
+    return unfold(text_folded, unfolded, from, to);
+}
+
+void FileSummary::set_text(std::string_view written)
+{
+    text_folded = fold_for_search(written);
+    unfolded = case_differences(written, text_folded);
 }
 
 std::string fold_for_search(std::string_view text)

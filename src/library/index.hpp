@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kit::core {
@@ -30,10 +31,12 @@ struct FileSummary {
     Path path;
     std::string title;
     std::string title_folded;
-    // One line per note block or map node, joined by "\n"; a line may itself hold
-    // line feeds, so lines are found through `line_starts` only.
-    std::string text;
-    std::string text_folded; // same length and character boundaries as `text`
+    // The text searched, folded by `fold_for_search`: one line per note block or map
+    // node, joined by "\n"; a line may itself hold line feeds, so lines are found
+    // through `line_starts` only. The text as written is given back by `text()` and
+    // `line()`, from what folding changed (see `case_differences`).
+    std::string text_folded;
+    std::string unfolded;
     std::vector<std::uint32_t> line_starts;
     std::vector<mindmap::NodeKey> line_keys; // maps: the node of each line
     std::vector<std::uint32_t> tagged_lines; // notes: lines that carry a tag, ascending
@@ -41,7 +44,14 @@ struct FileSummary {
     DocumentKind kind { DocumentKind::Note };
 
     std::size_t line_count() const { return line_starts.size(); }
-    std::string_view line(std::size_t index) const;
+    // The offsets of the line as [start, end), without its line feed.
+    std::pair<std::size_t, std::size_t> line_range(std::size_t index) const;
+    // As written.
+    std::string line(std::size_t index) const;
+    std::string text() const;
+    std::string text_range(std::size_t from, std::size_t to) const;
+    // Keeps `written` folded, with what folding changed.
+    void set_text(std::string_view written);
 };
 
 using SharedSummary = std::shared_ptr<FileSummary const>;

@@ -258,7 +258,7 @@ std::vector<SearchHit> run(SearchSnapshot const& snapshot, std::string_view quer
     std::span<SharedSummary const> files = *snapshot;
     std::uint64_t total = 0;
     for (auto const& file : files)
-        total += file->text.size();
+        total += file->text_folded.size();
     auto plan = plan_workers(total, files.size(), std::thread::hardware_concurrency());
 
     std::vector<FileMatch> matches;

@@ -36,7 +36,7 @@ Line line_at(FileSummary const& file, std::uint64_t offset)
     auto after = std::upper_bound(starts.begin(), starts.end(), offset);
     std::size_t index = after == starts.begin() ? 0 : static_cast<std::size_t>(after - starts.begin()) - 1;
     std::uint64_t start = starts.empty() ? 0 : starts[index];
-    std::uint64_t end = index + 1 < starts.size() ? starts[index + 1] - 1 : file.text.size();
+    std::uint64_t end = index + 1 < starts.size() ? starts[index + 1] - 1 : file.text_folded.size();
     return { index, start, end };
 }
 
@@ -72,11 +72,17 @@ void term_matches(std::string_view stretch, std::span<TermSearcher const> terms,
 
 Snippet snippet(FileSummary const& file, std::uint64_t s, std::uint64_t e, std::uint64_t p, std::uint64_t l, std::span<TermSearcher const> terms)
 {
-    std::string_view const text = file.text;
-    std::string_view const folded = file.text_folded;
-    e = std::min<std::uint64_t>(e, text.size());
+    e = std::min<std::uint64_t>(e, file.text_folded.size());
+    s = std::min(s, e);
     p = std::clamp(p, s, e);
     l = std::min(l, e - p);
+    // Only the line is given back as written; from here on offsets are the line's own.
+    std::string const written = file.text_range(s, e);
+    std::string_view const text = written;
+    std::string_view const folded = std::string_view(file.text_folded).substr(s, e - s);
+    p -= s;
+    e -= s;
+    s = 0;
 
     std::uint64_t a = p < CONTEXT_BEFORE ? 0 : p - CONTEXT_BEFORE;
     a = std::max(a, s);
@@ -169,7 +175,8 @@ SearchHit make_hit(FileMatch const& match, std::span<TermSearcher const> terms)
         }
         hit.snippet = snippet(file, line.start, line.end, p, l, terms);
     } else {
-        auto f = first_non_white_space(file.text);
+        // Folding leaves white space as it is.
+        auto f = first_non_white_space(file.text_folded);
         auto line = line_at(file, f);
         hit.snippet = snippet(file, f, line.end, f, 0, terms);
     }

@@ -12,13 +12,13 @@ std::optional<TaggedLine> next_tagged_line(TaggedLineCursor& cursor)
         if (index >= file.line_count())
             continue;
         std::size_t const start = file.line_starts[index];
-        std::string_view line = file.line(index);
+        std::string line = file.line(index);
         tags::TagScan scan { line };
         while (auto tag = tags::next_tag(scan)) {
             if (!tags::tag_matches(tag->tag, cursor.query, false))
                 continue;
             auto folded = std::string_view(file.text_folded).substr(start + tag->start, tag->end - tag->start);
-            return TaggedLine { std::string(line), std::make_shared<std::string const>(folded), index, tag->start, tag->end };
+            return TaggedLine { std::move(line), std::make_shared<std::string const>(folded), index, tag->start, tag->end };
         }
     }
     return std::nullopt;

@@ -1,3 +1,4 @@
+#include "library/case_differences.hpp"
 #include "library/file_index.hpp"
 #include "library/file_names.hpp"
 #include "library/index.hpp"
@@ -33,10 +34,10 @@ std::vector<std::string> lines_of(library::FileSummary const& summary)
 // The summary's own invariants, checked for every summary a test makes.
 void expect_consistent(library::FileSummary const& summary)
 {
-    EXPECT_EQ(summary.text.size(), summary.text_folded.size());
+    EXPECT_EQ(summary.text().size(), summary.text_folded.size());
     for (std::size_t i = 1; i < summary.line_starts.size(); ++i) {
         EXPECT_LT(summary.line_starts[i - 1], summary.line_starts[i]);
-        EXPECT_EQ(summary.text[summary.line_starts[i] - 1], '\n');
+        EXPECT_EQ(summary.text_folded[summary.line_starts[i] - 1], '\n');
     }
     if (!summary.line_starts.empty()) {
         EXPECT_EQ(summary.line_starts[0], 0u);
@@ -54,7 +55,7 @@ library::FileSummary load_note_text(fs::path const& dir, std::string_view markdo
     return summary;
 }
 
-TEST(LibraryFoldForSearch, KeepsLengthAndOffsets)
+TEST(LibraryFoldForSearch, KeepsLengthAndOffsetsAndWhatItChanged)
 {
     struct Case {
         std::string input;
@@ -75,12 +76,23 @@ TEST(LibraryFoldForSearch, KeepsLengthAndOffsets)
         { "Ä\xC0\x80Ö\xC3", "ä\xC0\x80ö\xC3" }, // an overlong form and a cut-off sequence
         { "\u00C9ABCDEFGHIJ", "\u00E9abcdefghij" }, // ASCII after a two-byte one in one word
         { "\u00C3\u00C3\u00C3\u00C3XYZ", "\u00E3\u00E3\u00E3\u00E3xyz" }, // lead bytes whose low bits read as "C"
+        // Runs and gaps past what one byte of their lengths holds.
+        { std::string(300, 'Q'), std::string(300, 'q') },
+        { "A" + std::string(200, 'b') + "C" + std::string(20000, 'd') + "\u00C9", "a" + std::string(200, 'b') + "c" + std::string(20000, 'd') + "\u00E9" },
     };
     for (auto const& c : cases) {
-        SCOPED_TRACE(c.input);
+        SCOPED_TRACE(c.input.substr(0, 40));
         auto folded = library::fold_for_search(c.input);
         EXPECT_EQ(folded, c.expected);
         EXPECT_EQ(folded.size(), c.input.size());
+        // The text as written comes back from the folded text and what folding changed,
+        // whole and in any part.
+        auto differences = library::case_differences(c.input, folded);
+        std::size_t const step = c.input.size() > 400 ? 97 : 1;
+        for (std::size_t from = 0; from <= c.input.size(); from += step)
+            for (std::size_t to = from; to <= c.input.size(); to += step)
+                ASSERT_EQ(library::unfold(folded, differences, from, to), c.input.substr(from, to - from)) << from << ".." << to;
+        EXPECT_EQ(library::unfold(folded, differences, 0, c.input.size()), c.input);
     }
 }
 
@@ -140,7 +152,7 @@ TEST(LibraryLoadFile, UnreadableFilesGiveNoLines)
         SCOPED_TRACE(c.name);
         auto summary = library::load_file(dir / c.name, c.kind, when);
         EXPECT_EQ(summary.line_count(), 0u);
-        EXPECT_TRUE(summary.text.empty());
+        EXPECT_TRUE(summary.text_folded.empty());
         EXPECT_EQ(summary.modified, when);
         EXPECT_EQ(summary.kind, c.kind);
         EXPECT_EQ(summary.title, library::title_from_path(dir / c.name));

@@ -20,13 +20,14 @@ SharedSummary summary(std::string path, std::string title, std::vector<std::stri
     file.path = path;
     file.title = title;
     file.title_folded = fold_for_search(title);
+    std::string text;
     for (auto const& line : lines) {
         if (!file.line_starts.empty())
-            file.text += '\n';
-        file.line_starts.push_back(static_cast<std::uint32_t>(file.text.size()));
-        file.text += line;
+            text += '\n';
+        file.line_starts.push_back(static_cast<std::uint32_t>(text.size()));
+        text += line;
     }
-    file.text_folded = fold_for_search(file.text);
+    file.set_text(text);
     file.line_keys = std::move(keys);
     file.modified = modified;
     file.kind = kind;

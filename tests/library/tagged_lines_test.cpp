@@ -26,13 +26,14 @@ FileIndex index_of(std::vector<Fixture> const& files)
         FileSummary s;
         s.path = f.path;
         s.title = "Title of " + f.path;
+        std::string text;
         for (auto const& line : f.lines) {
             if (!s.line_starts.empty())
-                s.text += '\n';
-            s.line_starts.push_back(static_cast<std::uint32_t>(s.text.size()));
-            s.text += line;
+                text += '\n';
+            s.line_starts.push_back(static_cast<std::uint32_t>(text.size()));
+            text += line;
         }
-        s.text_folded = fold_for_search(s.text);
+        s.set_text(text);
         s.tagged_lines = f.tagged;
         s.kind = f.kind;
         listed.push_back({ s.path, s.kind, Time {} });
