@@ -2,6 +2,7 @@
 
 #include "note/alert.hpp"
 #include "note/chars.hpp"
+#include "note/lines.hpp"
 #include "note/markdown/inline.hpp"
 
 #include <algorithm>
@@ -44,17 +45,12 @@ TextBlock const& block_of(TextBlock const& item)
     return item;
 }
 
-std::uint64_t count_line_feeds(std::string_view text)
+// An entry's lines without the break that ends the last one.
+std::string_view without_last_break(std::string_view lines)
 {
-    return static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
-std::string_view first_line(std::string_view text)
-{
-    std::string_view line = text.substr(0, text.find('\n'));
-    if (line.ends_with('\r'))
-        line.remove_suffix(1);
-    return line;
+    if (!lines.empty() && lines::is_break(lines, lines.size() - 1))
+        lines.remove_suffix(1);
+    return lines;
 }
 
 bool is_ascii_digit(char c)
@@ -202,7 +198,7 @@ std::optional<std::vector<BlockOf<D>>> quotes(std::vector<TopContent> const& ele
 // The fence line's text after its run of three or more backticks or tildes.
 doc::SharedText code_info(std::string_view source)
 {
-    std::string_view const line = chars::trim_start(first_line(source));
+    std::string_view const line = chars::trim_start(lines::first_line(source));
     // The fence is a run of one character: a tilde after backticks is info already.
     std::size_t fence = 0;
     while (fence < line.size() && (line[fence] == '`' || line[fence] == '~') && line[fence] == line[0])
@@ -233,7 +229,7 @@ char list_delimiter(std::string_view source)
 // A todo item whose first line is only its marker and box, whatever follows it.
 bool is_empty_todo(std::string_view source)
 {
-    std::string_view line = chars::trim(first_line(source));
+    std::string_view line = chars::trim(lines::first_line(source));
     while (!line.empty() && (is_ascii_digit(line[0]) || std::string_view("-+*.)").find(line[0]) != std::string_view::npos))
         line.remove_prefix(1);
     line = chars::trim_start(line);
@@ -289,9 +285,10 @@ public:
 
 private:
     // The readers of an entry add its blocks to the list, none when it has nothing to read.
-    void entry_blocks(TopBlock& entry, std::string_view source);
+    // `source` is the entry's `lines` without the break of the last one.
+    void entry_blocks(TopBlock& entry, std::string_view source, std::string_view lines);
     void item_blocks(TopBlock& entry, std::string_view source);
-    void fallback(std::string_view source);
+    void fallback(std::string_view source, std::string_view lines);
     void add(BlockOf<D>&& block)
     {
         if constexpr (D == Detail::Model)
@@ -337,11 +334,10 @@ typename Reader<D>::Result Reader<D>::run()
                 return true;
             std::uint64_t const start = base + relative.start;
             std::uint64_t const end = base + relative.end;
-            std::string_view source = m_text.substr(start, end - start);
-            if (source.ends_with('\n'))
-                source.remove_suffix(1);
-            std::uint64_t const line_feeds = count_line_feeds(m_text.substr(m_previous_end, start - m_previous_end));
-            std::uint64_t const blanks = m_emitted ? (line_feeds > 2 ? line_feeds - 2 : 0) : line_feeds;
+            std::string_view const lines = m_text.substr(start, end - start);
+            std::string_view const source = without_last_break(lines);
+            std::uint64_t const breaks = lines::count_breaks(m_text.substr(m_previous_end, start - m_previous_end));
+            std::uint64_t const blanks = m_emitted ? (breaks > 2 ? breaks - 2 : 0) : breaks;
             std::size_t const before = m_blocks.size();
             add_blank_paragraphs(blanks);
             std::size_t const first = m_blocks.size();
@@ -349,19 +345,19 @@ typename Reader<D>::Result Reader<D>::run()
 
             // A todo whose text starts on a later line is read as an empty todo
             // followed by that text, so the box never swallows what comes after it.
-            std::size_t const first_lf = relative.kind == EntryKind::Todo ? source.find('\n') : std::string_view::npos;
-            if (first_lf != std::string_view::npos
-                && (relative.content.empty() || !begins_before(relative.content.front(), relative.start + first_lf + 1))) {
+            std::size_t const first_break = relative.kind == EntryKind::Todo ? lines::next_break(lines, 0) : std::string_view::npos;
+            if (first_break < source.size()
+                && (relative.content.empty() || !begins_before(relative.content.front(), relative.start + first_break + 1))) {
                 auto todo = new_block<D>(item_kind(relative, relative, source));
                 todo.depth = static_cast<std::uint8_t>(relative.depth);
                 add(std::move(todo));
-                emitted(first, start, source.substr(0, first_lf), blanks);
-                base = start + first_lf + 1;
+                emitted(first, start, source.substr(0, first_break), blanks);
+                base = start + first_break + 1;
                 restart = true;
                 return false;
             }
 
-            entry_blocks(relative, source);
+            entry_blocks(relative, source, lines);
             drop_bare_items_before_raw(relative, first);
             if (m_blocks.size() > first)
                 emitted(first, start, source, blanks);
@@ -373,21 +369,21 @@ typename Reader<D>::Result Reader<D>::run()
     }
 
     std::string_view const tail = m_text.substr(m_previous_end);
-    std::uint64_t const line_feeds = count_line_feeds(tail);
+    std::uint64_t const breaks = lines::count_breaks(tail);
     if (!m_emitted) {
-        add_blank_paragraphs(line_feeds + 1);
+        add_blank_paragraphs(breaks + 1);
         if constexpr (D == Detail::Model) {
             // Blank lines that hold white space come back as they were, not as bare line feeds.
             if (tail.find_first_not_of('\n') != std::string_view::npos) {
                 ParseSource memo;
                 memo.gap = part(tail);
-                memo.blank_paragraphs = line_feeds + 1;
+                memo.blank_paragraphs = breaks + 1;
                 return DocModel(std::move(m_blocks), memo);
             }
         }
         return Result(std::move(m_blocks));
     }
-    std::uint64_t const blanks = line_feeds > 0 ? line_feeds - 1 : 0;
+    std::uint64_t const blanks = breaks > 0 ? breaks - 1 : 0;
     add_blank_paragraphs(blanks);
     if constexpr (D == Detail::TextOnly) {
         return std::move(m_blocks);
@@ -477,17 +473,17 @@ void Reader<D>::remember_source(std::span<ItemOf<D> const> blocks, std::uint64_t
 }
 
 template <Detail D>
-void Reader<D>::entry_blocks(TopBlock& entry, std::string_view source)
+void Reader<D>::entry_blocks(TopBlock& entry, std::string_view source, std::string_view lines)
 {
     auto const only = [&](TopContent::Kind kind) { return entry.content.size() == 1 && entry.content.front().kind == kind; };
     switch (entry.kind) {
     case EntryKind::Paragraph:
         if (!only(TopContent::Kind::Paragraph))
-            return fallback(source);
+            return fallback(source, lines);
         return add(inline_block<D>(BlockKind::paragraph(), std::move(entry.content.front().pieces)));
     case EntryKind::Heading:
         if (!only(TopContent::Kind::Heading))
-            return fallback(source);
+            return fallback(source, lines);
         return add(inline_block<D>(BlockKind::heading(entry.content.front().level), std::move(entry.content.front().pieces)));
     case EntryKind::Bullet:
     case EntryKind::Numbered:
@@ -501,7 +497,7 @@ void Reader<D>::entry_blocks(TopBlock& entry, std::string_view source)
     }
     case EntryKind::Quote: {
         if (!only(TopContent::Kind::Quote))
-            return fallback(source);
+            return fallback(source, lines);
         auto paragraphs = quotes<D>(entry.content.front().children);
         if (!paragraphs || paragraphs->empty())
             return add(raw_block<D>(source));
@@ -509,7 +505,7 @@ void Reader<D>::entry_blocks(TopBlock& entry, std::string_view source)
     }
     case EntryKind::Code: {
         if (!only(TopContent::Kind::Code))
-            return fallback(source);
+            return fallback(source, lines);
         auto code = code_block<D>(entry.content.front().pieces);
         if constexpr (D == Detail::Model)
             code.info = code_info(source);
@@ -524,7 +520,7 @@ void Reader<D>::entry_blocks(TopBlock& entry, std::string_view source)
         // is the same element again, so only uncovered text is worth reading again.
         if (!entry.uncovered)
             return add(raw_block<D>(source));
-        return fallback(source);
+        return fallback(source, lines);
     }
 }
 
@@ -552,14 +548,16 @@ void Reader<D>::item_blocks(TopBlock& entry, std::string_view source)
 // What the model cannot hold in place may still read as plain blocks on its own;
 // otherwise it stays verbatim.
 template <Detail D>
-void Reader<D>::fallback(std::string_view source)
+void Reader<D>::fallback(std::string_view source, std::string_view lines)
 {
     if (m_top_level) {
+        // The lines go with the break of the last one, so that a carriage return before
+        // its line feed is the text of its line there as it is here.
         std::vector<ItemOf<D>> retry;
         if constexpr (D == Detail::Model)
-            retry = unshare_blocks(std::move(Reader(m_whole, source, false).run().blocks));
+            retry = unshare_blocks(std::move(Reader(m_whole, lines, false).run().blocks));
         else
-            retry = Reader(m_whole, source, false).run();
+            retry = Reader(m_whole, lines, false).run();
         bool const usable = std::none_of(retry.begin(), retry.end(), [](ItemOf<D> const& item) {
             auto const& b = block_of(item);
             return b.kind.is(Tag::Raw) || (b.kind.is(Tag::Paragraph) && b.depth == 0 && b.text.empty());
@@ -580,13 +578,19 @@ void Reader<D>::fallback(std::string_view source)
 constexpr std::uint8_t MAX_HEADING_LEVEL = 6;
 constexpr std::size_t MAX_MARKER_SPACES = 4;
 
+// White space alone, other than a form feed, which the reader keeps as text.
+bool is_blank_text(std::string_view text)
+{
+    return chars::is_blank(text) && text.find('\f') == std::string_view::npos;
+}
+
 bool is_written(Block const& block)
 {
     // Kept Markdown is what the note holds, even where its text reads as blank
     // ("[](target)", a code span of spaces).
     if (block.source_markdown)
         return true;
-    bool const blank = chars::is_blank(block.text);
+    bool const blank = is_blank_text(block.text);
     if (block.kind.is(Tag::Paragraph) || block.kind.is(Tag::Quote) || block.kind.is(Tag::Raw))
         return !blank;
     return true;
@@ -595,7 +599,7 @@ bool is_written(Block const& block)
 // Blank top-level paragraphs stand for extra blank lines and are counted instead.
 bool counts_as_blank_line(Block const& block)
 {
-    return block.kind.is(Tag::Paragraph) && block.depth == 0 && !block.source_markdown && chars::is_blank(block.text);
+    return block.kind.is(Tag::Paragraph) && block.depth == 0 && !block.source_markdown && is_blank_text(block.text);
 }
 
 // A kind made without its marker (or with a stray one) still writes a list item.
@@ -612,9 +616,7 @@ char written_delimiter(BlockKind const& kind)
 // The column at which the text of a list item written at `line` starts.
 std::size_t item_text_column(std::string_view line)
 {
-    line = line.substr(0, line.find('\n'));
-    if (line.ends_with('\r'))
-        line.remove_suffix(1);
+    line = lines::first_line(line);
     std::size_t w = 0;
     while (w < line.size() && (line[w] == ' ' || line[w] == '\t'))
         ++w;

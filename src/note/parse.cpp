@@ -1,6 +1,7 @@
 #include "note/parse.hpp"
 
 #include "note/chars.hpp"
+#include "note/lines.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -580,11 +581,12 @@ void Scan::list(bool ordered, std::uint64_t start_number, std::uint64_t depth)
 
 void Scan::push_lines_entry(std::uint64_t start, std::uint64_t end, ItemRecord record, std::vector<TopContent> content)
 {
-    std::size_t const previous_lf = start == 0 ? std::string_view::npos : m_text.rfind('\n', start - 1);
-    start = previous_lf == std::string_view::npos ? 0 : previous_lf + 1;
-    end = std::max(start, static_cast<std::uint64_t>(chars::trim_end(m_text.substr(0, end)).size()));
-    std::size_t const lf = m_text.find('\n', end);
-    end = lf == std::string_view::npos ? m_text.size() : lf + 1;
+    start = lines::line_start(m_text, start);
+    // Only blank lines are cut: a line of a form feed or a no-break space is the
+    // element's text, as the reader has it.
+    end = std::max(start, static_cast<std::uint64_t>(lines::trim_blank_end(m_text.substr(0, end)).size()));
+    std::size_t const brk = lines::next_break(m_text, end);
+    end = brk == std::string_view::npos ? m_text.size() : brk + 1;
 
     std::vector<TopBlock> bare;
     if (m_last && m_last->end > start) {
@@ -683,9 +685,10 @@ void Scan::push_gap(std::uint64_t from, std::uint64_t to, bool at_document_start
     std::uint64_t at = from;
     while (at < to) {
         // An empty line, what most gaps are, needs no search.
-        bool const empty_line = m_text[at] == '\n';
-        std::size_t const lf = empty_line ? at : m_text.substr(0, to).find('\n', at);
-        std::uint64_t const line_end = lf == std::string_view::npos ? to : lf + 1;
+        std::string_view const gap = m_text.substr(0, to);
+        bool const empty_line = lines::is_break(gap, at);
+        std::size_t const brk = empty_line ? at : lines::next_break(gap, at);
+        std::uint64_t const line_end = brk == std::string_view::npos ? to : brk + 1;
         bool const blank = empty_line || chars::is_blank(m_text.substr(at, line_end - at));
         if (!blank) {
             if (!run_start)

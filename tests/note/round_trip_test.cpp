@@ -92,6 +92,16 @@ std::vector<Sample> spec_examples_with_crlf()
     return examples;
 }
 
+// The same examples with lines ending in a carriage return alone, as old Mac editors
+// saved them.
+std::vector<Sample> spec_examples_with_cr()
+{
+    auto examples = spec_examples();
+    for (auto& example : examples)
+        replace_all(example.markdown, "\n", "\r");
+    return examples;
+}
+
 std::vector<Sample> fixtures()
 {
     std::vector<Sample> out;
@@ -101,6 +111,14 @@ std::vector<Sample> fixtures()
         out.push_back({ identifier(entry.path().stem().string()), test::read_file(entry.path()) });
     }
     std::sort(out.begin(), out.end(), [](auto const& a, auto const& b) { return a.name < b.name; });
+    return out;
+}
+
+// The fixtures whose lines end in a line feed alone.
+std::vector<Sample> fixtures_with_line_feeds()
+{
+    auto out = fixtures();
+    std::erase_if(out, [](Sample const& sample) { return sample.markdown.find('\r') != std::string::npos; });
     return out;
 }
 
@@ -121,6 +139,7 @@ TEST_P(NoteRoundTrip, WritesBackWhatWasRead)
 
 INSTANTIATE_TEST_SUITE_P(SpecExamples, NoteRoundTrip, testing::ValuesIn(spec_examples()), sample_name);
 INSTANTIATE_TEST_SUITE_P(SpecExamplesCrlf, NoteRoundTrip, testing::ValuesIn(spec_examples_with_crlf()), sample_name);
+INSTANTIATE_TEST_SUITE_P(SpecExamplesCr, NoteRoundTrip, testing::ValuesIn(spec_examples_with_cr()), sample_name);
 INSTANTIATE_TEST_SUITE_P(Fixtures, NoteRoundTrip, testing::ValuesIn(fixtures()), sample_name);
 INSTANTIATE_TEST_SUITE_P(Cases, NoteRoundTrip,
     testing::Values(Sample { "SpacesAlone", "  \n" }, Sample { "TabAlone", "\t\n" }, Sample { "SpacesAfterBlankLines", "\n\n \r\n" },
@@ -165,6 +184,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoteCanonicalRoundTrip,
     testing::Values(Sample { "CodeInANestedItem", "* [ ] a\n  * b\n  * ```\n    code\n    ```\n" },
         Sample { "CodeInAnItem", "- ```\n  code\n  ```\n" }),
     sample_name);
+
+// Whatever ends its lines, a note reads as the same blocks: the reader takes a
+// carriage return alone, or before a line feed, for the end of a line.
+class NoteLineEndings : public testing::TestWithParam<Sample> {
+};
+
+// Kind, depth and text of every block, with the note's line ending read back as a
+// line feed: raw and code blocks keep the endings of the note, and the last line of
+// a raw block the carriage return of its pair.
+std::string shape_text(note::doc::DocModel const& model, std::string_view ending)
+{
+    std::string out;
+    for (auto const& block : model.blocks) {
+        std::string text = block->text;
+        if (ending == "\r\n" && text.ends_with('\r'))
+            text.pop_back();
+        replace_all(text, ending, "\n");
+        out += test::kind_text(block->kind) + " " + std::to_string(block->depth) + " \"" + text + "\"\n";
+    }
+    return out;
+}
+
+TEST_P(NoteLineEndings, ReadAsLineFeeds)
+{
+    std::string const expected = shape_text(note::markdown::parse(GetParam().markdown), "\n");
+    for (std::string_view ending : { "\r\n", "\r" }) {
+        std::string markdown = GetParam().markdown;
+        replace_all(markdown, "\n", ending);
+        EXPECT_EQ(shape_text(note::markdown::parse(markdown), ending), expected) << (ending == "\r" ? "CR" : "CR LF");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SpecExamples, NoteLineEndings, testing::ValuesIn(spec_examples()), sample_name);
+INSTANTIATE_TEST_SUITE_P(Fixtures, NoteLineEndings, testing::ValuesIn(fixtures_with_line_feeds()), sample_name);
 
 TEST(NoteRoundTripSamples, AreAllThere)
 {
@@ -392,6 +445,43 @@ TEST(NoteEditedRoundTrip, OtherBlocksKeepTheirShape)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.markdown);
         auto model = note::markdown::parse(c.markdown);
+        auto const typed = std::find_if(model.blocks.begin(), model.blocks.end(), [&](auto const& block) { return block->text == c.typed_in; });
+        ASSERT_NE(typed, model.blocks.end()) << test::model_text(model);
+        auto& block = note::doc::block_mut(model.blocks, static_cast<std::size_t>(typed - model.blocks.begin()));
+        block.text += '!';
+        block.spans.back().len += 1;
+        std::string const written = note::markdown::write(model);
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(test::model_text(note::markdown::parse(written)), test::model_text(model)) << written;
+    }
+}
+
+// The reader ends a line at a line feed, at a carriage return with a line feed and at
+// a carriage return alone, and takes a line of a form feed for text. Read so, a note
+// with any mix of them is its bytes again when unedited; typing in one block writes
+// every other line with its own ending, and the note reads back as the same blocks.
+TEST(NoteEditedRoundTrip, OtherLinesKeepTheirEndings)
+{
+    struct Case {
+        char const* markdown;
+        char const* typed_in;
+        char const* written;
+    };
+    Case const cases[] {
+        { "2. a\r2. b\n1. c\n2. d\n", "a", "2. a!\r2. b\n1. c\n2. d\n" },
+        { "2. a\r2. b\n1. c\n2. d\n", "d", "2. a\r2. b\n1. c\n5. d!\n" },
+        { "- a\r\n- b\r- c\n", "b", "- a\r\n- b!\r- c\n" },
+        { "# T\r\rtext\r\nmore\r", "T", "# T!\r\rtext\r\nmore\r" },
+        { "# T\r\rtext\r\nmore\r", "text\nmore", "# T\r\rtext\nmore!\r" },
+        { "- [ ]\r  below\r", "below", "- [ ]\rbelow!\r" },
+        { "1. x\n\f\n- y\n", "x\n\f", "1. x\n   &#12;!\n- y\n" },
+        { "- \f\r- b\r", "\f", "- &#12;!\r- b\r" },
+        { "a\n\f\n", "a\n\f", "a\n&#12;!\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.markdown);
+        auto model = note::markdown::parse(c.markdown);
+        EXPECT_EQ(note::markdown::write(model), c.markdown);
         auto const typed = std::find_if(model.blocks.begin(), model.blocks.end(), [&](auto const& block) { return block->text == c.typed_in; });
         ASSERT_NE(typed, model.blocks.end()) << test::model_text(model);
         auto& block = note::doc::block_mut(model.blocks, static_cast<std::size_t>(typed - model.blocks.begin()));

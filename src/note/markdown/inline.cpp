@@ -73,12 +73,19 @@ bool is_space_or_tab(char32_t c)
 }
 
 constexpr char32_t NO_BREAK_SPACE = 0xA0;
+constexpr char32_t FORM_FEED = 0x0C;
 
-// White space the writer may move or drop: a no-break space is kept where it stands,
-// since it is how a line is indented on purpose.
+// White space the writer keeps where it stands: a no-break space is how a line is
+// indented on purpose, and the reader takes a form feed for text, not for a space.
+bool is_kept_white(char32_t c)
+{
+    return c == NO_BREAK_SPACE || c == FORM_FEED;
+}
+
+// White space the writer may move or drop.
 bool is_loose_white(char32_t c)
 {
-    return c != NO_BREAK_SPACE && chars::is_white_space(c);
+    return !is_kept_white(c) && chars::is_white_space(c);
 }
 
 // ---------------------------------------------------------------------------
@@ -344,16 +351,16 @@ std::optional<char32_t> last_char(std::string_view output)
 void write_escaped(InlineWriter& w, std::string_view piece)
 {
     std::optional<std::size_t> const first = w.at_line_start ? line_start_escape(piece) : std::nullopt;
-    // No-break spaces that begin a line or end a piece are written as entities, which
-    // no reader takes for the edge white space it drops.
+    // Kept white space that begins a line or ends a piece is written as entities, which
+    // no reader takes for the edge white space it drops, nor a marker for one beside it.
     bool edge = w.at_line_start;
     std::size_t at = 0;
     while (at < piece.size()) {
         auto const d = chars::decode(piece, at);
-        if (d.ch == NO_BREAK_SPACE) {
-            bool const trailing = piece.find_first_not_of("\xC2\xA0", at) == std::string_view::npos;
+        if (is_kept_white(d.ch)) {
+            bool const trailing = piece.find_first_not_of("\f\xC2\xA0", at) == std::string_view::npos;
             if (edge || trailing) {
-                w.output += "&nbsp;";
+                w.output += d.ch == FORM_FEED ? "&#12;" : "&nbsp;";
                 at += d.len;
                 continue;
             }
