@@ -1,6 +1,7 @@
 #include "note/front_matter.hpp"
 
 #include "note/chars.hpp"
+#include "note/lines.hpp"
 
 #include <fmt/format.h>
 
@@ -22,14 +23,14 @@ bool is_indented(std::string_view line)
     return !line.empty() && (line[0] == '\t' || line[0] == ' ');
 }
 
-// Calls `each(line)` for every line of the text split at line feeds, stopping
-// when it returns false. An empty text is one empty line.
+// Calls `each(line)` for every line of the text, stopping when it returns false. An
+// empty text is one empty line.
 template<typename F>
 void for_each_line(std::string_view text, F&& each)
 {
     std::size_t at = 0;
     while (true) {
-        std::size_t const lf = text.find('\n', at);
+        std::size_t const lf = lines::next_break(text, at);
         std::string_view const line = text.substr(at, lf == std::string_view::npos ? std::string_view::npos : lf - at);
         if (!each(line) || lf == std::string_view::npos)
             return;
@@ -92,17 +93,14 @@ bool is_entry_line(std::string_view line)
 
 std::optional<std::string_view> split(std::string_view text)
 {
-    std::size_t body = 0;
-    if (text.starts_with("---\n"))
-        body = 4;
-    else if (text.starts_with("---\r\n"))
-        body = 5;
-    else
+    std::size_t const opening_end = lines::next_break(text, 0);
+    if (opening_end == std::string_view::npos || lines::first_line(text) != FENCE)
         return std::nullopt;
+    std::size_t const body = opening_end + 1;
 
     std::size_t at = body;
     while (at <= text.size()) {
-        std::size_t const lf = text.find('\n', at);
+        std::size_t const lf = lines::next_break(text, at);
         std::size_t const end = lf == std::string_view::npos ? text.size() : lf;
         if (chars::trim_end(text.substr(at, end - at)) == FENCE) {
             std::string_view header = text.substr(body, at - body);
@@ -168,7 +166,7 @@ std::optional<ColorEntry> next_color(ColorCursor& cursor)
     while (!cursor.finished) {
         if (cursor.at == std::string_view::npos)
             break;
-        std::size_t const lf = cursor.header.find('\n', cursor.at);
+        std::size_t const lf = lines::next_break(cursor.header, cursor.at);
         std::string_view const line = cursor.header.substr(cursor.at, lf == std::string_view::npos ? lf : lf - cursor.at);
         cursor.at = lf == std::string_view::npos ? lf : lf + 1;
         if (cursor.skip > 0) {

@@ -15,6 +15,7 @@ TEST(NoteFrontMatterSplit, FindsTheHeaderBetweenFences)
     std::vector<Case> const cases {
         { "line feeds", "---\nview: board\n---", "view: board" },
         { "carriage returns", "---\r\nview: board\r\n---\r", "view: board" },
+        { "lone carriage returns", "---\rview: board\r---\rrest", "view: board" },
         { "closing fence with trailing spaces", "---\nview: board\n---   \nrest", "view: board" },
         { "closing fence with leading spaces", "---\nview: board\n  ---", std::nullopt },
         { "opening fence with a trailing space", "--- \nview: board\n---", std::nullopt },
@@ -78,6 +79,7 @@ TEST(NoteFrontMatterView, FirstViewKeyLineDecides)
         { "comments are no key lines", "# view: board", std::nullopt },
         { "list items are no key lines", "- view: board", std::nullopt },
         { "carriage returns", "a: 1\r\nview: board\r", "board" },
+        { "lone carriage returns", "a: 1\rview: board", "board" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,12 +107,15 @@ TEST(NoteFrontMatterColors, ReadsTheIndentedEntriesOfTheMap)
     EXPECT_EQ(front_matter::colors(header), expected);
     EXPECT_TRUE(front_matter::colors("title: x").empty());
     EXPECT_TRUE(front_matter::colors("  colors:\n  a: b").empty());
+    EXPECT_EQ(front_matter::colors("colors:\r  Done: red\r\n  Later: cyan\r"), (std::vector<ColorEntry> { { "Done", "red" }, { "Later", "cyan" } }));
 }
 
 TEST(NoteFrontMatterLines, KeepCarriageReturns)
 {
     EXPECT_EQ(front_matter::lines(""), std::vector<std::string> { "" });
     EXPECT_EQ(front_matter::lines("a\r\nb\n"), (std::vector<std::string> { "a\r", "b", "" }));
+    // A carriage return alone ends its line, as the note's reader has it.
+    EXPECT_EQ(front_matter::lines("a\rb\r\nc"), (std::vector<std::string> { "a", "b\r", "c" }));
 }
 
 TEST(NoteFrontMatterSetColor, WritesReplacesAndRemovesEntries)
