@@ -6,34 +6,8 @@
 # its own. Screenshots are left in $TOVRA_SCREENSHOTS (default: a folder beside the
 # test's temporary files, printed). Exit 77 skips when the tools are missing.
 set -euo pipefail
-# xdotool types and matches window names in UTF-8 whatever the caller's locale.
-export LC_ALL=C.UTF-8
-tovra="$1"
-grab="$2"
-if [[ -z ${DISPLAY:-} || ${TOVRA_UNDER_XVFB:-} != 1 ]]; then
-  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || exit 77
-  exec env TOVRA_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
-fi
-
-home="$(mktemp -d)"
-pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$home"' EXIT
-shots="${TOVRA_SCREENSHOTS:-$home/shots}"
-mkdir -p "$shots" "$home/config/Tovra" "$home/data" "$home/run" "$home/notes"
-chmod 700 "$home/run"
-export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb TOVRA_UPDATE_URL=https://127.0.0.1:1
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
 . "$(dirname "$0")/window_lib.sh"
-
-# Waits up to 10 s for the window's title to become $2.
-title_becomes() {
-  for _ in $(seq 100); do
-    [[ "$(xdotool getwindowname "$1" 2>/dev/null || true)" == "$2" ]] && return 0
-    sleep 0.1
-  done
-  fail "the window is titled \"$(xdotool getwindowname "$1")\", not \"$2\""
-}
+window_test "$@"
 
 cd "$home/notes"
 printf '{"version":1,"nodes":[{"id":"00000001","text":"Plans"}]}' > Plans.tovra
@@ -49,7 +23,7 @@ sleep 0.5
 shot commands-plans
 # Ctrl+T: a second tab on the start pane, which titles the window.
 xdotool key ctrl+t
-title_becomes "$plans" Tovra
+titled "$plans" Tovra
 shot commands-new-tab
 # Ctrl+W on the start pane of a window with two tabs closes that tab. The new tab's
 # search field has the keyboard focus and keeps every key, as any focused text field
@@ -57,7 +31,7 @@ shot commands-new-tab
 xdotool mousemove --window "$plans" 800 600 click 1
 sleep 0.3
 xdotool key ctrl+w
-title_becomes "$plans" Plans
+titled "$plans" Plans
 shot commands-tab-closed
 # Ctrl+Shift+N: a quick note named by the date and time, in a window of its own.
 xdotool key ctrl+shift+n

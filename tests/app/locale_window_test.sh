@@ -5,27 +5,14 @@
 # scripts is saved byte for byte. The test itself types through xdotool, which needs a
 # UTF-8 locale of its own. Exit 77 skips when the tools are missing.
 set -euo pipefail
-export LC_ALL=C.UTF-8
-tovra="$1"
-grab="$2"
-if [[ -z ${DISPLAY:-} || ${TOVRA_UNDER_XVFB:-} != 1 ]]; then
-  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || exit 77
-  exec env TOVRA_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
-fi
-
-home="$(mktemp -d)"
-pid=""
-trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null; rm -rf "$home"' EXIT
-shots="${TOVRA_SCREENSHOTS:-$home/shots}"
+. "$(dirname "$0")/window_lib.sh"
+window_test "$@"
 notes="$home/Notizbücher"
 note="$notes/Grüße.md"
-mkdir -p "$shots" "$home/config/Tovra" "$home/data" "$home/run" "$notes"
-chmod 700 "$home/run"
+mkdir -p "$notes"
 printf 'Start\n' > "$note"
 printf 'onboarded = true\nlast_version = "1.2.2"\nreminders_off = true\n\n[[notebooks]]\nname = "Notizbücher"\npath = "%s"\n' "$notes" \
   > "$home/config/Tovra/config.toml"
-
-. "$(dirname "$0")/window_lib.sh"
 
 env -u LANG -u LANGUAGE -u LC_ALL -u LC_CTYPE -u LC_MESSAGES \
   XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" \

@@ -8,25 +8,10 @@
 # $TOVRA_SCREENSHOTS (default: a folder beside the test's temporary files).
 # Exit 77 skips when the tools are missing.
 set -euo pipefail
-# xdotool types and matches window names in UTF-8 whatever the caller's locale.
-export LC_ALL=C.UTF-8
-tovra="$1"
-grab="$2"
-if [[ -z ${DISPLAY:-} || ${TOVRA_UNDER_XVFB:-} != 1 ]]; then
-  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || exit 77
-  exec env TOVRA_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
-fi
-
-home="$(mktemp -d)"
-pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$home"' EXIT
-shots="${TOVRA_SCREENSHOTS:-$home/shots}"
+. "$(dirname "$0")/window_lib.sh"
+window_test "$@"
 notes="$home/Notes"
-mkdir -p "$shots" "$home/config/Tovra" "$home/data" "$home/run" "$notes" "$home/elsewhere"
-chmod 700 "$home/run"
-export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb TOVRA_UPDATE_URL=https://127.0.0.1:1
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-here="$(cd "$(dirname "$0")" && pwd)"
+mkdir -p "$notes" "$home/elsewhere"
 trash="$home/data/Trash/files"
 
 printf '# Trip\n\nday one\n' > "$notes/Trip.md"
@@ -47,19 +32,8 @@ name = "Notes"
 path = "$notes"
 TOML
 
-. "$here/window_lib.sh"
-
-eventually() {
-  for _ in $(seq 100); do
-    eval "$1" && return 0
-    sleep 0.1
-  done
-  fail "$2"
-}
-focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true; }
 # The pointer rests on the spot before it presses, as a hand would.
 click_at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.3; xdotool click "${3:-1}"; }
-colour_at() { python3 "$here/../mindmap/view/png_pixel.py" "$shots/$1.png" "$((left + $2)),$((top + $3))"; }
 
 # The notebook's tree in the sidebar lists its files by name (latin1, Renamed, Trip,
 # Zebra), a row of 24.5 each, below the Recent section that lists them all as well.

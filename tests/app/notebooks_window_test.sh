@@ -8,24 +8,10 @@
 # $TOVRA_SCREENSHOTS (default: beside the test's temporary files, printed).
 # Exit 77 skips when the tools are missing.
 set -euo pipefail
-# xdotool types and matches window names in UTF-8 whatever the caller's locale.
-export LC_ALL=C.UTF-8
-tovra="$1"
-grab="$2"
-if [[ -z ${DISPLAY:-} || ${TOVRA_UNDER_XVFB:-} != 1 ]]; then
-  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || exit 77
-  exec env TOVRA_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
-fi
-
-home="$(mktemp -d)"
-pid=""
-trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null; rm -rf "$home"' EXIT
-shots="${TOVRA_SCREENSHOTS:-$home/shots}"
+. "$(dirname "$0")/window_lib.sh"
+window_test "$@"
 notes="$home/Notes"
-mkdir -p "$shots" "$home/config/Tovra" "$home/data" "$home/run" "$notes"
-chmod 700 "$home/run"
-export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb TOVRA_UPDATE_URL=https://127.0.0.1:1
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+mkdir -p "$notes"
 
 printf '# Monday\n\nA quiet day at the desk.\n' > "$notes/Diary.md"
 cat > "$home/config/Tovra/config.toml" <<TOML
@@ -38,8 +24,6 @@ reminders_off = true
 name = "Notes"
 path = "$notes"
 TOML
-
-. "$(dirname "$0")/window_lib.sh"
 
 # The pointer rests outside the window so no hover changes a screenshot.
 shot() { xdotool mousemove 1399 899; sleep 0.6; "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"; }

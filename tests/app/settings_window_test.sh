@@ -6,34 +6,8 @@
 # left in $TOVRA_SCREENSHOTS (default: a folder beside the test's temporary files,
 # printed). Exit 77 skips when the tools are missing.
 set -euo pipefail
-# xdotool types and matches window names in UTF-8 whatever the caller's locale.
-export LC_ALL=C.UTF-8
-tovra="$1"
-grab="$2"
-here="$(cd "$(dirname "$0")" && pwd)"
-if [[ -z ${DISPLAY:-} || ${TOVRA_UNDER_XVFB:-} != 1 ]]; then
-  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v python3 >/dev/null || exit 77
-  exec env TOVRA_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
-fi
-
-home="$(mktemp -d)"
-pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$home"' EXIT
-shots="${TOVRA_SCREENSHOTS:-$home/shots}"
-mkdir -p "$shots" "$home/config/Tovra" "$home/data" "$home/run" "$home/notes"
-chmod 700 "$home/run"
-export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb TOVRA_UPDATE_URL=https://127.0.0.1:1
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
 . "$(dirname "$0")/window_lib.sh"
-
-title_becomes() {
-  for _ in $(seq 100); do
-    [[ "$(xdotool getwindowname "$1" 2>/dev/null || true)" == "$2" ]] && return 0
-    sleep 0.1
-  done
-  fail "the window is titled \"$(xdotool getwindowname "$1")\", not \"$2\""
-}
+window_test "$@"
 
 # Waits up to 10 s for the file to hold the line.
 file_holds() {
@@ -44,8 +18,6 @@ file_holds() {
   fail "$1 does not hold $2: $(cat "$1" 2>/dev/null || echo missing)"
 }
 
-# The colour (rrggbb) of the screenshot at a point of the window, in window coordinates.
-colour_at() { python3 "$here/../mindmap/view/png_pixel.py" "$shots/$1.png" "$((left + $2)),$((top + $3))"; }
 # Light when its three channels add up to more than half of their greatest sum.
 is_light() { (( 16#${1:0:2} + 16#${1:2:2} + 16#${1:4:2} > 382 )); }
 
@@ -63,7 +35,7 @@ left=$X top=$Y
 
 # Ctrl+, opens Settings in a tab of its own; the themes are listed three to a row.
 xdotool key ctrl+comma
-title_becomes "$plans" Settings
+titled "$plans" Settings
 shot settings-open
 before="$(colour_at settings-open 300 600)"
 is_light "$before" && fail "the window is light before the theme changed: $before"
@@ -80,7 +52,7 @@ sleep 0.5
 xdotool type --delay 30 "keyboard shortcuts"
 sleep 0.3
 xdotool key Return
-title_becomes "$plans" "Keyboard Shortcuts"
+titled "$plans" "Keyboard Shortcuts"
 xdotool type --delay 30 "new-tab"
 shot shortcuts-found
 # The add button after New Tab's only default chord, then the chord to record.
@@ -91,7 +63,7 @@ file_holds "$config/keymap.json" '"ctrl-alt-u": "new-tab"'
 shot shortcuts-recorded
 # The new chord opens a tab on the start pane.
 xdotool key ctrl+alt+u
-title_becomes "$plans" Tovra
+titled "$plans" Tovra
 shot shortcuts-used
 kill "${pids[0]}"
 echo "settings window test: ok, screenshots in $shots"

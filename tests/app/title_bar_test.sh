@@ -5,43 +5,13 @@
 # Screenshots of the title bar in a dark and a light theme are left in
 # $TOVRA_SCREENSHOTS. Exit 77 skips when the tools are missing.
 set -euo pipefail
-# xdotool types and matches window names in UTF-8 whatever the caller's locale.
-export LC_ALL=C.UTF-8
-tovra="$1"
-grab="$2"
-if [[ -z ${DISPLAY:-} || ${TOVRA_UNDER_XVFB:-} != 1 ]]; then
-  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v openbox >/dev/null || exit 77
-  exec env TOVRA_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
-fi
-
-home="$(mktemp -d)"
-pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$home"' EXIT
-shots="${TOVRA_SCREENSHOTS:-$home/shots}"
-mkdir -p "$shots" "$home/config/Tovra" "$home/data" "$home/run" "$home/notes"
-chmod 700 "$home/run"
-# No update check leaves this machine: the server is a closed port here.
-export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb TOVRA_UPDATE_URL=https://127.0.0.1:1
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+. "$(dirname "$0")/window_lib.sh"
+command -v openbox >/dev/null || exit 77
+window_test "$@"
 
 # Moving and maximizing a window is the window manager's work.
 openbox --config-file /dev/null >/dev/null 2>&1 & pids+=($!)
 sleep 1
-
-fail() {
-  echo "$1" >&2
-  exit 1
-}
-
-window_named() {
-  for _ in $(seq 100); do
-    local w
-    w="$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)"
-    [[ -n $w ]] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  fail "no window titled \"$1\""
-}
 
 # X, Y, WIDTH and HEIGHT of the window, as the root window sees it.
 geometry() { xdotool getwindowgeometry --shell "$1"; }
@@ -57,19 +27,6 @@ wait_until() {
     sleep 0.1
   done
   fail "window $name is $(field "$w" "$name"), wanted $op $value"
-}
-
-shot() { sleep 0.5; "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"; }
-
-ends_with() {
-  local pid="$1" want="$2" code=0
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "process $pid did not end"
-  wait "$pid" || code=$?
-  [[ $code == "$want" ]] || fail "process $pid ended with $code, not $want"
 }
 
 cd "$home/notes"

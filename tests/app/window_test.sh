@@ -6,47 +6,14 @@
 # $TOVRA_SCREENSHOTS (default: a folder beside the test's temporary files, printed).
 # Exit 77 skips when the tools are missing.
 set -euo pipefail
-# xdotool types and matches window names in UTF-8 whatever the caller's locale.
-export LC_ALL=C.UTF-8
-tovra="$1"
-grab="$2"
-if [[ -z ${DISPLAY:-} || ${TOVRA_UNDER_XVFB:-} != 1 ]]; then
-  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || exit 77
-  exec env TOVRA_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
-fi
-
-home="$(mktemp -d)"
-pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$home"' EXIT
-shots="${TOVRA_SCREENSHOTS:-$home/shots}"
-mkdir -p "$shots" "$home/config" "$home/data" "$home/run" "$home/notes"
-chmod 700 "$home/run"
-# No update check leaves this machine: the server is a closed port here.
-export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb TOVRA_UPDATE_URL=https://127.0.0.1:1
-# Qt's xcb plugin keeps allocations until exit; a sanitizer build must not count them.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
-map() { printf '{"version":1,"nodes":[{"id":"00000001","text":"%s"}]}' "$1"; }
-
 . "$(dirname "$0")/window_lib.sh"
+window_test "$@"
 
 # Clicks the close button at the window's top right end.
 click_close() {
   local width
   width="$(xdotool getwindowgeometry --shell "$1" | sed -n 's/^WIDTH=//p')"
   xdotool mousemove --window "$1" $((width - 23)) 26 click 1
-}
-
-# Waits for a process to end within 10 s and checks its exit code.
-ends_with() {
-  local pid="$1" want="$2" code=0
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "process $pid did not end"
-  wait "$pid" || code=$?
-  [[ $code == "$want" ]] || fail "process $pid ended with $code, not $want"
 }
 
 cd "$home/notes"
