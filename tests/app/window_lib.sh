@@ -1,6 +1,9 @@
 # Helpers shared by the window tests. A test sources this file, then calls
 # `window_test "$@"` before anything else.
 
+# Where this file lies, for the tools beside it, whatever folder a test moves to.
+window_lib_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
 # Runs the calling test under an X server of its own (started again through xvfb-run when
 # it is not under one yet; exit 77 skips when the tools are missing), in a home of its own
 # so no running copy takes the start over and no update check leaves the machine. Sets
@@ -99,7 +102,7 @@ file_becomes() {
 
 # The colour of the screenshot $1 at ($2, $3) from the window's corner ($left, $top).
 colour_at() {
-  python3 "$(dirname "${BASH_SOURCE[0]}")/../mindmap/view/png_pixel.py" "$shots/$1.png" "$((left + $2)),$((top + $3))"
+  python3 "$window_lib_dir/../mindmap/view/png_pixel.py" "$shots/$1.png" "$((left + $2)),$((top + $3))"
 }
 
 # A one-node map named $1.
