@@ -48,12 +48,10 @@ bool can_contain(BlockKind parent, BlockKind child)
     return is_container(parent) && child != BlockKind::Item;
 }
 
-// Reads link reference definitions off the start of a paragraph's content; gives the number
-// of whole lines they took.
-uint32_t take_link_definitions(Document& document, Content& content, Block const& paragraph)
+// Reads link reference definitions off the start of a paragraph's content that begins with
+// "["; gives the number of whole lines they took.
+uint32_t read_link_definitions(Document& document, Content& content, Block const& paragraph)
 {
-    if (paragraph.lines_count == 0 || document.text[document.lines[paragraph.lines_begin].start] != '[')
-        return 0;
     content.assign(document, paragraph.lines_begin, paragraph.lines_count);
     std::string_view run = content.run();
     size_t pos = 0;
@@ -104,6 +102,14 @@ uint32_t take_link_definitions(Document& document, Content& content, Block const
     if (pos >= run.size())
         lines = paragraph.lines_count;
     return lines;
+}
+
+// Most paragraphs do not begin with "[", and so hold no definitions.
+inline uint32_t take_link_definitions(Document& document, Content& content, Block const& paragraph)
+{
+    if (paragraph.lines_count == 0 || document.text[document.lines[paragraph.lines_begin].start] != '[')
+        return 0;
+    return read_link_definitions(document, content, paragraph);
 }
 
 // Counts the cells of a table row: pipes not escaped, less a leading and a trailing one.
@@ -229,7 +235,12 @@ private:
 
     void process_line();
     bool front_matter();
-    void find_first_nonspace();
+    void find_first_nonspace()
+    {
+        if (m_offset != m_nonspace_offset || m_column != m_nonspace_column)
+            look_for_first_nonspace();
+    }
+    void look_for_first_nonspace();
     void advance(size_t count, bool columns);
     void advance_to_first_nonspace();
     size_t add_child(size_t parent, BlockKind kind, size_t start);
@@ -247,10 +258,8 @@ private:
 // Containers nest at most this deep (an item rides on its list), and `closes` counts them.
 static_assert(2 * limits::MAX_BLOCK_NESTING + 2 <= UINT8_MAX);
 
-void Parser::find_first_nonspace()
+void Parser::look_for_first_nonspace()
 {
-    if (m_offset == m_nonspace_offset && m_column == m_nonspace_column)
-        return;
     m_nonspace_offset = m_offset;
     m_nonspace_column = m_column;
     size_t i = m_offset;

@@ -16,6 +16,13 @@ void Content::assign(Document const& document, uint32_t lines_begin, uint32_t li
         return;
     }
     Line const* lines = document.lines.data() + lines_begin;
+    // Most leaves are one line, which is a slice of the text.
+    if (lines_count == 1 && lines[0].pad == 0) {
+        m_run = text.substr(lines[0].start, lines[0].length);
+        m_in_place = true;
+        m_base = lines[0].start;
+        return;
+    }
     bool contiguous = true;
     for (uint32_t i = 0; i < lines_count; ++i) {
         if (lines[i].pad != 0)
