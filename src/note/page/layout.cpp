@@ -182,7 +182,7 @@ float lay_out(Page const& page, PageState& state, float available)
         || state.memo.size() != state.places.size() || state.roles.size() != state.places.size()
         || state.laid_blocks.size() != state.places.size();
     if (full) {
-        state.places.assign(n, {});
+        state.places.assign(n);
         state.laid_blocks.assign(n, nullptr);
         state.memo.assign(n, {});
         state.roles.assign(n, {});
@@ -208,7 +208,7 @@ float lay_out(Page const& page, PageState& state, float available)
         if (changed) {
             std::size_t const gone = old_n - same_end - same_start;
             std::size_t const fresh = n - same_end - same_start;
-            splice(state.places, same_start, gone, fresh);
+            state.places.splice(same_start, gone, fresh);
             splice(state.laid_blocks, same_start, gone, fresh);
             splice(state.memo, same_start, gone, fresh);
             splice(state.roles, same_start, gone, fresh);
@@ -280,7 +280,7 @@ float lay_out(Page const& page, PageState& state, float available)
     // measured again, grew.
     float shift = 0;
     auto add_place = [&](std::size_t i, Spacing const& s, float inset, float padding, float wrap, float h, CalloutRole role,
-                         bool has_table, bool has_images) {
+                         bool has_table, bool has_images, bool estimated) {
         BlockPlace place;
         place.x = column.left + s.indent + inset;
         place.y = y + s.above + padding;
@@ -294,7 +294,8 @@ float lay_out(Page const& page, PageState& state, float available)
         place.alert = role.alert;
         place.has_table = has_table;
         place.has_images = has_images;
-        state.places[i] = place;
+        place.estimated = estimated;
+        state.places.set(i, place);
         y = place.bottom;
     };
 
@@ -305,8 +306,7 @@ float lay_out(Page const& page, PageState& state, float available)
         bool const marker_hidden = role.role == ROLE_HEADER && !selected;
         bool const same = m.wrap == wrap && m.callout == role && m.selected == selected && !m.has_images;
         if (same && (!m.estimated || (!is_kept(i) && !is_near(y, y + s.above + 2 * padding + m.height + s.below)))) {
-            add_place(i, s, inset, padding, wrap, m.height, role, m.has_table, false);
-            state.places[i].estimated = m.estimated;
+            add_place(i, s, inset, padding, wrap, m.height, role, m.has_table, false, m.estimated);
             state.memo[i] = m;
             return;
         }
@@ -318,8 +318,7 @@ float lay_out(Page const& page, PageState& state, float available)
         if (!(reusable && found->second.width == wrap) && !is_kept(i)) {
             float const h = estimated_height(b, wrap);
             if (!is_near(y, y + s.above + 2 * padding + h + s.below)) {
-                add_place(i, s, inset, padding, wrap, h, role, false, false);
-                state.places[i].estimated = true;
+                add_place(i, s, inset, padding, wrap, h, role, false, false, true);
                 state.memo[i] = { wrap, h, role, selected, false, false, true };
                 return;
             }
@@ -365,7 +364,7 @@ float lay_out(Page const& page, PageState& state, float available)
             }
         }
 
-        add_place(i, s, inset, padding, wrap, h, role, has_table, has_images);
+        add_place(i, s, inset, padding, wrap, h, role, has_table, has_images, false);
         state.memo[i] = { wrap, h, role, selected, has_table, has_images, false };
     };
 
@@ -382,7 +381,7 @@ float lay_out(Page const& page, PageState& state, float available)
         bool const next_too = fresh || role != state.roles[i];
         state.roles[i] = role;
         if (page.is_hidden(i)) {
-            state.places[i] = { column.left, y, 0, 0, b.id, y, y, ROLE_NONE, 0, 255, false, false };
+            state.places.set(i, { column.left, y, 0, 0, b.id, y, y, ROLE_NONE, 0, 255, false, false });
             state.memo[i] = {};
             return next_too;
         }
@@ -415,19 +414,14 @@ float lay_out(Page const& page, PageState& state, float available)
             continue;
         }
         // A run of blocks that stay as they were, up to the next listed block or to
-        // the first that comes near the window, in their new places.
+        // the first that comes near the window; what changed above moves all below.
+        if (moved != 0)
+            state.places.move_from(i, moved);
         auto const from = state.places.begin() + static_cast<std::ptrdiff_t>(i);
         auto const to = r < ranges.size() ? state.places.begin() + static_cast<std::ptrdiff_t>(ranges[r].first) : state.places.end();
-        auto const stop = state.places[i].top + moved > near_bottom
+        auto const stop = state.places[i].top > near_bottom
             ? to
-            : std::lower_bound(from, to, near_top - moved, [](BlockPlace const& place, float top) { return place.bottom < top; });
-        if (moved != 0) {
-            for (auto it = from; it != stop; ++it) {
-                it->y += moved;
-                it->top += moved;
-                it->bottom += moved;
-            }
-        }
+            : std::lower_bound(from, to, near_top, [](BlockPlace const& place, float top) { return place.bottom < top; });
         y = std::prev(stop)->bottom;
         i = static_cast<std::size_t>(stop - state.places.begin());
     }

@@ -8,6 +8,7 @@
 #include "note/doc/menus.hpp"
 #include "note/images/cache.hpp"
 #include "note/page/block_text.hpp"
+#include "note/page/place_list.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -23,28 +24,6 @@
 namespace note::page {
 
 using Instant = kit::core::Instant;
-
-struct BlockPlace {
-    // The block's content box in widget coordinates.
-    float x { 0 };
-    float y { 0 };
-    float width { 0 };
-    float height { 0 };
-    std::uint64_t id { 0 };
-    // The block's slot, spacing included: the next block's top is this bottom.
-    float top { 0 };
-    float bottom { 0 };
-    std::uint8_t role { ROLE_NONE };
-    std::uint8_t last { 0 };
-    std::uint8_t alert { 255 };
-    bool has_table { false };
-    bool has_images { false };
-    // The height is guessed from the text: the block lies far from the view and
-    // is not shaped yet.
-    bool estimated { false };
-
-    bool operator==(BlockPlace const&) const = default;
-};
 
 // Moved blocks slide from where they were drawn to their new place.
 struct BlockMotion {
@@ -114,7 +93,7 @@ struct PlaceMemo {
 };
 
 struct PageState {
-    std::vector<BlockPlace> places;
+    PlaceList places;
     std::vector<PlaceMemo> memo;
     // The blocks as laid out. Holding them keeps them shared, so an edit, which copies
     // a shared block, leaves them here: a block at the same address is unchanged.

@@ -65,7 +65,7 @@ TEST_F(Minimap, OffUnlessAskedAndWhileTheLayoutIsStale)
     EXPECT_FALSE(minimap_geometry(p.page, p.state, bounds, viewport));
     p.page.minimap = true;
     EXPECT_TRUE(minimap_geometry(p.page, p.state, bounds, viewport));
-    p.state.places.pop_back();
+    p.state.places.splice(p.state.places.size() - 1, 1, 0);
     EXPECT_FALSE(minimap_geometry(p.page, p.state, bounds, viewport));
 }
 

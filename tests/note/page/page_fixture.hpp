@@ -43,7 +43,7 @@ struct LaidPage {
         relayout(width);
         return window.shift;
     }
-    note::page::BlockPlace const& place(std::size_t i) const { return state.places.at(i); }
+    note::page::BlockPlace place(std::size_t i) const { return state.places[i]; }
     note::page::LaidBlock const& laid(std::size_t i) const { return *state.laid(i); }
     std::string const& text(std::size_t i) const { return model.blocks.at(i)->text; }
 };
