@@ -375,7 +375,8 @@ float lay_out(Page const& page, PageState& state, float available)
         bool const fresh = state.laid_blocks[i] != blocks[i];
         // A memo that matches no shown block.
         PlaceMemo const m = fresh ? PlaceMemo {} : state.memo[i];
-        state.laid_blocks[i] = blocks[i];
+        if (fresh)
+            state.laid_blocks[i] = blocks[i];
         float const old_height = state.places[i].bottom - state.places[i].top;
         CalloutRole const role = role_of(blocks, i, i > 0 ? left_open(*blocks[i - 1], state.roles[i - 1]) : std::nullopt);
         bool const next_too = fresh || role != state.roles[i];
