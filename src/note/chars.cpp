@@ -123,12 +123,12 @@ bool is_blank(std::string_view text)
     return trim_start(text).empty();
 }
 
-std::size_t longest_backtick_run(std::string_view text)
+std::size_t longest_run(std::string_view text, char c)
 {
     std::size_t longest = 0;
     std::size_t run = 0;
-    for (char c : text) {
-        run = c == '`' ? run + 1 : 0;
+    for (char x : text) {
+        run = x == c ? run + 1 : 0;
         longest = std::max(longest, run);
     }
     return longest;

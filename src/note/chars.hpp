@@ -35,7 +35,7 @@ std::string_view trim_end(std::string_view text);
 // The pieces between runs of white space, without empty ones.
 std::vector<std::string_view> words(std::string_view text);
 
-// The longest run of backticks, so a code span or fence can be made one longer.
-std::size_t longest_backtick_run(std::string_view text);
+// The longest run of `c` (a backtick or tilde), so a code span or fence can be made one longer.
+std::size_t longest_run(std::string_view text, char c);
 
 }

@@ -635,6 +635,16 @@ std::size_t item_text_column(std::string_view line)
     return w + m + s;
 }
 
+// A "#" run that ends a heading's line after white space closes the heading and is
+// not its text: its first "#" is escaped.
+std::string escaped_closing_run(std::string text)
+{
+    std::size_t const run = text.find_last_not_of('#') + 1;
+    if (run < text.size() && (run == 0 || text[run - 1] == ' ' || text[run - 1] == '\t'))
+        text.insert(run, 1, '\\');
+    return text;
+}
+
 struct Previous {
     std::uint64_t id { 0 };
     BlockKind kind;
@@ -674,10 +684,23 @@ bool memo_matches(ParseSource const& memo, std::optional<Previous> const& previo
     return same_previous && memo.blank_paragraphs == blanks && memo.prev_kind == prev_kind && memo.prev_depth == prev_depth;
 }
 
+// A list item without text that opens a list under an item's line of text (or task
+// box) must follow a blank line: directly under it, its marker would underline that
+// line as a heading or continue it.
+bool opens_list_under_text(Block const& block, std::optional<Previous> const& previous)
+{
+    if (!previous || !previous->kind.is_list_item() || block.depth <= previous->depth)
+        return false;
+    bool const bare = (block.kind.is(Tag::Bullet) || block.kind.is(Tag::Numbered)) && block.text.empty();
+    return bare && (!previous->bare_item || previous->kind.is(Tag::Todo));
+}
+
 void Writer::separator(Block const& block)
 {
+    bool const after_blank_line = opens_list_under_text(block, m_previous);
     if (block.source && memo_matches(*block.source, m_previous, m_blanks) && block.source->kind == block.kind.code_number()
-        && block.source->depth == block.depth) {
+        && block.source->depth == block.depth
+        && (!after_blank_line || lines::count_breaks(doc::text_of(block.source->gap)) > 1)) {
         m_out += doc::text_of(block.source->gap);
         return;
     }
@@ -691,7 +714,9 @@ void Writer::separator(Block const& block)
     }
     BlockKind const& p = m_previous->kind;
     BlockKind const& b = block.kind;
-    if (m_previous->bare_item && block.depth > m_previous->depth && !b.is(Tag::Paragraph)) {
+    if (after_blank_line) {
+        m_out += "\n\n";
+    } else if (m_previous->bare_item && block.depth > m_previous->depth && !b.is(Tag::Paragraph)) {
         m_out += '\n';
     } else if (p.is_list_item() && b.is_list_item()) {
         // A nested ordered list that does not start at 1 only reads as a list after a blank line.
@@ -723,9 +748,11 @@ void Writer::block_text(Block const& block, std::optional<std::uint64_t> number,
         m_out += ind;
         m_out += marker;
         m_out += box;
-        if (!block.text.empty()) {
+        // Text of white space alone writes nothing, and leaves no space after the marker.
+        std::string const text = inline_::write_spans(block, std::string(ind.size() + marker.size() + 1, ' '));
+        if (!text.empty()) {
             m_out += ' ';
-            m_out += inline_::write_spans(block, std::string(ind.size() + marker.size() + 1, ' '));
+            m_out += text;
         }
     };
     BlockKind const& kind = block.kind;
@@ -762,7 +789,7 @@ void Writer::block_text(Block const& block, std::optional<std::uint64_t> number,
         m_out.append(level, '#');
         if (!text.empty()) {
             m_out += ' ';
-            m_out += text;
+            m_out += escaped_closing_run(std::move(text));
         }
         break;
     }
@@ -781,10 +808,16 @@ void Writer::block_text(Block const& block, std::optional<std::uint64_t> number,
         break;
     }
     case Tag::Code: {
-        std::string const fence(std::max<std::size_t>(3, chars::longest_backtick_run(block.text) + 1), '`');
+        // A backtick fence cannot carry a backtick in its info string; a tilde fence can.
+        std::string_view const info = block.info_text();
+        char const fence_char = info.find('`') == std::string_view::npos ? '`' : '~';
+        std::string const fence(std::max<std::size_t>(3, chars::longest_run(block.text, fence_char) + 1), fence_char);
         m_out += ind;
         m_out += fence;
-        m_out += block.info_text();
+        // A space keeps an info string that opens with a tilde out of the fence.
+        if (fence_char == '~')
+            m_out += ' ';
+        m_out += info;
         std::string_view const text = block.text;
         std::size_t at = 0;
         while (true) {

@@ -152,6 +152,19 @@ struct ItemRecord {
     std::uint64_t marker { 0 };
 };
 
+// The start of the first line after `at` that is not blank: the item's content after
+// a nested list begins there, the blank lines before it being the gap between entries.
+std::uint64_t past_blank_lines(std::string_view text, std::uint64_t at)
+{
+    while (at < text.size()) {
+        std::size_t const brk = lines::next_break(text, at);
+        if (brk == std::string_view::npos || !lines::is_blank(text.substr(at, brk + 1 - at)))
+            break;
+        at = brk + 1;
+    }
+    return at;
+}
+
 class Scan {
 public:
     Scan(std::string_view text, EntrySink const& sink, Detail detail)
@@ -560,7 +573,7 @@ void Scan::list(bool ordered, std::uint64_t start_number, std::uint64_t depth)
                 content.clear();
                 list(sublist.ordered, sublist.start_number, depth + 1);
                 nested_read = true;
-                content_start = sublist.range.end;
+                content_start = past_blank_lines(m_text, sublist.range.end);
                 continue;
             }
             content_element(content);

@@ -349,3 +349,83 @@ TEST(NoteMarkdownWrite, EditedParagraphKeepsFootnoteReferences)
     auto const written = markdown::write(test::without_memos(m));
     EXPECT_EQ(written, "Text[^1] and ![img][logo].\n\n[^1]: A note.\n\n[logo]: logo.png\n");
 }
+
+namespace {
+
+// The model as it is after an edit of block `index` that leaves its text: a new
+// revision, no kept Markdown, the entry it was read with broken up.
+DocModel touched(DocModel const& m, std::size_t index)
+{
+    auto blocks = m.blocks;
+    auto block = blocks[index]->clone();
+    block.revision = doc::next_counter();
+    block.source_markdown.reset();
+    block.source_entry.reset();
+    blocks[index] = doc::share(std::move(block));
+    return DocModel(std::move(blocks), m.source);
+}
+
+std::string kinds_and_depths(DocModel const& m)
+{
+    std::string out;
+    for (auto const& block : m.blocks)
+        out += test::kind_text(block->kind) + " " + std::to_string(block->depth) + "\n";
+    return out;
+}
+
+}
+
+// Blocks written anew, because they or a block read with them were edited, read back
+// as the same blocks, and the note written from that text is that text again.
+TEST(NoteMarkdownWrite, EditedBlocksReadBackTheSame)
+{
+    struct Case {
+        char const* name;
+        std::string_view markdown;
+    };
+    std::vector<Case> const cases {
+        { "a tilde fence whose info holds a backtick", "~~~ a`b\ncode\n~~~\n" },
+        { "the same fence in a list item", "- a\n\n  ~~~ a`b\n  code\n  ~~~\n" },
+        { "an info that opens with a tilde over a line of tildes", "~~~~ ~a`b\n~~~\n~~~~\n" },
+        { "headings ending in a run of #", "### foo \\###\n## foo #\\##\n# foo \\#\n" },
+        { "an item without text under an item's text", "- a\n  - -\n" },
+        { "an item without text under a task box", "- [ ]\n\n  -\n    -\n" },
+        { "a numbered item without text under an item's text", "- a\n  1. - b\n" },
+        { "an item's text after its nested list", "- 1.\n  #\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const m = markdown::parse(c.markdown);
+        for (std::size_t i = 0; i < m.blocks.size(); ++i) {
+            std::string const written = markdown::write(touched(m, i));
+            EXPECT_EQ(test::model_text(markdown::parse(written)), test::model_text(m)) << "block " << i << " edited:\n" << written;
+        }
+        std::string const written = markdown::write(test::without_memos(m));
+        auto const back = markdown::parse(written);
+        EXPECT_EQ(test::model_text(back), test::model_text(m)) << written;
+        EXPECT_EQ(markdown::write(test::without_memos(back)), written);
+    }
+}
+
+// Where the canonical form cannot keep everything (white space, styles it gives up),
+// it still reads back as blocks of the same kinds, and the note written from its own
+// text is that text again.
+TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
+{
+    struct Case {
+        char const* name;
+        std::string_view markdown;
+    };
+    std::vector<Case> const cases {
+        { "a heading ending in an escaped run of #", "# foo \\#\n" },
+        { "an item of white space alone", "- \v\n1. \v\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const m = test::without_memos(markdown::parse(c.markdown));
+        std::string const written = markdown::write(m);
+        auto const back = markdown::parse(written);
+        EXPECT_EQ(kinds_and_depths(back), kinds_and_depths(m)) << written;
+        EXPECT_EQ(markdown::write(test::without_memos(back)), written);
+    }
+}

@@ -380,7 +380,7 @@ void write_escaped(InlineWriter& w, std::string_view piece)
 
 void write_code_span(InlineWriter& w, std::string_view piece)
 {
-    std::string const fence(chars::longest_backtick_run(piece) + 1, '`');
+    std::string const fence(chars::longest_run(piece, '`') + 1, '`');
     bool const pad = piece.starts_with('`') || piece.ends_with('`')
         || (piece.starts_with(' ') && piece.ends_with(' ') && !chars::is_blank(piece));
     w.output += fence;
