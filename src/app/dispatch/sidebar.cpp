@@ -10,6 +10,7 @@
 #include "app/messages/file_renamed.hpp"
 #include "app/command_palette/app.hpp"
 #include "app/sidebar/model.hpp"
+#include "app/sidebar/tree_model.hpp"
 #include "library/file_moves.hpp"
 
 #include <algorithm>
@@ -184,6 +185,12 @@ void App::refresh_sidebar(Clock::time_point now)
         recent_list.reset();
     }
     sidebar::refresh_todo_groups(todo_groups, todo_index, now);
+    for (auto& [id, window] : windows) {
+        if (library)
+            sidebar::refresh(window.sidebar_rows, *library, todo_index, settings, window.sidebar);
+        else
+            window.sidebar_rows.reset();
+    }
 }
 
 bool App::sidebar_animates() const

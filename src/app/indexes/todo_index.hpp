@@ -104,6 +104,9 @@ struct TodoIndex {
     std::unordered_map<std::string, std::size_t> tag_counts;
     // The first scan answer was merged.
     bool scanned_once { false };
+    // Raised whenever the scans or the lists made from them change, so what is made from
+    // the index knows when to make it again without going through it.
+    std::uint64_t revision { 0 };
     // When each todo checked from a list was last checked.
     std::map<TodoKey, std::chrono::steady_clock::time_point, TodoKeyLess> recently_checked;
 

@@ -279,6 +279,7 @@ void rebuild_index(TodoIndex& index, std::vector<SharedNotebook> const& notebook
         index.built.walk = std::move(walk);
     }
     index.note_names_ready = true;
+    ++index.revision;
 }
 
 }

@@ -5,6 +5,7 @@
 #include "app/sidebar/recent_list.hpp"
 #include "app/sidebar/rules.hpp"
 #include "app/sidebar/todo_groups.hpp"
+#include "app/sidebar/tree_model.hpp"
 #include "app/indexes/todo_index.hpp"
 #include "app/todos/message.hpp"
 #include "kit/fwd.hpp"
@@ -43,6 +44,9 @@ struct SidebarContext {
     // Documents with unsaved changes.
     std::vector<Path> unsaved {};
     LibraryModel const* library { nullptr };
+    // The rows under the sections as the window keeps them; without them the view makes
+    // its own.
+    std::shared_ptr<TreeModel const> rows {};
     // The document of the window's focused pane, and the folder that holds it.
     std::optional<Path> active {};
     std::optional<Path> active_folder {};

@@ -2,25 +2,15 @@
 // the matching todos.
 
 #include "app/sidebar/rows.hpp"
-#include "app/sidebar/search.hpp"
 #include "app/sidebar/view_text.hpp"
 #include "kit/widget/flex.hpp"
 
 namespace app::sidebar {
 
-kit::Element search_results(SidebarContext const& ctx)
+kit::Element search_results(SidebarContext const& ctx, TreeModel const& model)
 {
-    auto text = search_text(ctx.state.query);
-    auto tag = tag_filter(text);
-    auto files = file_matches(*ctx.library, ctx.todos, text, tag, ctx.settings.sort);
-    std::vector<TodoMatch> todos;
-    TodoMatcher matcher(ctx.todos, text, tag);
-    while (todos.size() < TODO_MATCH_LIMIT) {
-        auto match = matcher.next();
-        if (!match)
-            break;
-        todos.push_back(*match);
-    }
+    auto const& files = model.file_matches;
+    auto const& todos = model.todo_matches;
     Elements rows;
     if (files.empty() && todos.empty()) {
         rows.push_back(muted_text("No matches"));
@@ -31,7 +21,7 @@ kit::Element search_results(SidebarContext const& ctx)
     if (!todos.empty()) {
         rows.push_back(row_frame(sidebar::row(icon_text(Icon::Todos), header_text("Todos"), std::nullopt), 0, std::nullopt, {}));
         for (auto const& match : todos)
-            rows.push_back(todo_row(match.file->path, *match.todo, label_text(match.file->name, 11).color(colour(ColorRole::Comment))));
+            rows.push_back(todo_row(match.note, *match.todo, label_text(match.title, 11).color(colour(ColorRole::Comment))));
     }
     return column_of(std::move(rows));
 }

@@ -8,7 +8,6 @@
 #include "kit/element.hpp"
 #include "ui/style.hpp"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,26 +17,6 @@ namespace app::sidebar {
 
 using Elements = std::vector<kit::Element>;
 using style::ListRowFlags;
-
-// The height of a document row: 13 px text at line height 1.3 and 4 px above and below.
-inline constexpr float ROW_HEIGHT = 24.9f;
-// A todo row or the show-all row of a note in the tree: 12 px text at line height 1.3
-// and 6 px of padding.
-inline constexpr float TREE_TODO_ROW_HEIGHT = 21.6f;
-// A caption: 12 px text at line height 1.3 and 4 px above and below.
-inline constexpr float CAPTION_HEIGHT = 23.6f;
-// Between two notebooks.
-inline constexpr float NOTEBOOK_GAP = 10;
-
-// A row of a long list, made only once it comes near the visible part of the sidebar;
-// `height` is what it lays out to.
-struct LazyRow {
-    float height;
-    std::function<kit::Element()> make;
-    // Made wherever it lies: its name field takes the focus.
-    bool keep { false };
-};
-using LazyRows = std::vector<LazyRow>;
 
 // Row kit.
 kit::Element muted_text(std::string text);
@@ -66,26 +45,6 @@ void add_folding(Elements& out, float fraction, Build build)
         out.push_back(unfold(column_of(std::move(rows)), fraction));
     }
 }
-// The same for lazy rows: a folding group is one row of the share of their heights.
-template<typename Build>
-void add_folding(LazyRows& out, float fraction, Build build)
-{
-    if (fraction >= 1) {
-        build(out);
-    } else if (fraction > 0) {
-        LazyRows rows;
-        build(rows);
-        float height = 0;
-        for (auto const& row : rows)
-            height += row.height;
-        out.push_back({ height * fraction, [rows = std::move(rows), fraction] {
-                           Elements made;
-                           for (auto const& row : rows)
-                               made.push_back(row.make());
-                           return unfold(column_of(std::move(made)), fraction);
-                       } });
-    }
-}
 kit::Element tree_file_row(SidebarContext const& ctx, FileEntry const& entry, std::size_t depth, std::optional<kit::Element> trailing);
 // The icon of a document: a board, else its kind.
 Icon document_icon(SidebarContext const& ctx, Path const& path, DocumentKind kind);
@@ -107,13 +66,15 @@ void todos_section(std::vector<TodoGroup> const& groups, Elements& out);
 void tags_section(std::vector<std::string> const& tags, std::unordered_map<std::string, std::size_t> const& counts,
     std::optional<std::string> const& selected, Elements& out);
 
-// The notebook tree. The rows keep `ctx` for when they are made.
-void notebook_tree(std::vector<TreeEntry> const& entries, std::shared_ptr<SidebarContext const> const& ctx, LazyRows& out);
+// The notebook trees: the element of the model's row `row`, and the height it lays out
+// to (a fold's at its fraction as `state` has it).
+kit::Element tree_row(SidebarContext const& ctx, TreeModel const& model, std::size_t row);
+float tree_row_height(SidebarState const& state, TreeModel const& model, std::size_t row);
 kit::Element folder_trailing_element(SidebarState const& state, Path const& folder, unsigned file_count, bool open);
 // The messages of a folder row; `target` names the kind its context menu is for.
 kit::Element folder_mouse_area(Path const& folder, ContextMenuTarget::Kind target, kit::Element row);
 
 // The search results.
-kit::Element search_results(SidebarContext const& ctx);
+kit::Element search_results(SidebarContext const& ctx, TreeModel const& model);
 
 }

@@ -1,6 +1,7 @@
 // A notebook's folder tree: folder rows that fold with an animated height, file rows,
 // and under every note with open todos the rows of those todos, all behind indent
-// guides of which the one of the active document's folder is lit.
+// guides of which the one of the active document's folder is lit: the elements of the
+// rows the model lists, made from the context as they come into view.
 
 #include "app/sidebar/rows.hpp"
 #include "app/sidebar/styles.hpp"
@@ -13,16 +14,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace app::sidebar {
 
 using namespace kit::widget;
 using todos::TodosMessage;
 
 namespace {
-
-using Context = std::shared_ptr<SidebarContext const>;
-
-void folder_rows(std::vector<TreeEntry> const& entries, std::size_t depth, Context const& ctx, LazyRows& out);
 
 kit::Element guided_row(kit::Element element, std::size_t columns, std::optional<std::size_t> level)
 {
@@ -56,24 +55,6 @@ kit::Element show_all_row(Path const& note, std::size_t depth, std::optional<std
     return guided_row(std::move(toggle), depth + 1, level);
 }
 
-void note_todo_rows(Context const& ctx, Path const& note, std::vector<Todo const*> const& open, std::size_t depth, LazyRows& out)
-{
-    auto level = guide_level_in(ctx->active_folder, note, depth);
-    auto todo_row = [&](Todo const* todo) {
-        return LazyRow { TREE_TODO_ROW_HEIGHT, [note = &note, depth, level, todo] { return note_todo_row(*note, depth, level, *todo); } };
-    };
-    for (std::size_t i = 0; i < open.size() && i < TODOS_SHOWN; ++i)
-        out.push_back(todo_row(open[i]));
-    bool all = ctx->state.show_all.contains(note);
-    add_folding(out, ctx->state.progress(FoldKey::show_all(note), all), [&](LazyRows& rows) {
-        for (std::size_t i = TODOS_SHOWN; i < open.size(); ++i)
-            rows.push_back(todo_row(open[i]));
-    });
-    if (open.size() <= TODOS_SHOWN)
-        return;
-    out.push_back({ TREE_TODO_ROW_HEIGHT, [note = &note, depth, level, all, count = open.size()] { return show_all_row(*note, depth, level, all, count); } });
-}
-
 kit::Element todo_toggle_element(SidebarState const& state, Path const& note, std::size_t open_count, bool folded)
 {
     auto form = todo_toggle(state.is_hovered(note, SidebarSection::Tree), folded);
@@ -90,25 +71,6 @@ kit::Element todo_toggle_element(SidebarState const& state, Path const& note, st
         .align_y(kit::Alignment::Center);
 }
 
-void file_block(FileEntry const& file, std::size_t depth, Context const& ctx, LazyRows& out)
-{
-    std::vector<Todo const*> open;
-    if (file.kind == DocumentKind::Note)
-        open = open_todos(ctx->todos, file.path);
-    bool renaming = ctx->state.is_renaming(file.path);
-    if (open.empty()) {
-        out.push_back({ ROW_HEIGHT, [ctx, file = &file, depth] { return tree_file_row(*ctx, *file, depth, std::nullopt); }, renaming });
-        return;
-    }
-    bool folded = ctx->settings.folded.contains(file.path);
-    out.push_back({ ROW_HEIGHT, [ctx, file = &file, depth, count = open.size(), folded] {
-                       return tree_file_row(*ctx, *file, depth, todo_toggle_element(ctx->state, file->path, count, folded));
-                   },
-        renaming });
-    add_folding(out, ctx->state.progress(FoldKey::entry(file.path), !folded),
-        [&](LazyRows& rows) { note_todo_rows(ctx, file.path, open, depth, rows); });
-}
-
 kit::Element folder_row(SidebarContext const& ctx, TreeEntry::Folder const& folder, std::size_t depth, bool open)
 {
     ListRowFlags flags {
@@ -121,41 +83,70 @@ kit::Element folder_row(SidebarContext const& ctx, TreeEntry::Folder const& fold
     return folder_mouse_area(folder.path, ContextMenuTarget::Kind::Folder, std::move(framed));
 }
 
-void folder_block(TreeEntry::Folder const& folder, std::size_t depth, Context const& ctx, LazyRows& out)
+kit::Element notebook_header(SidebarContext const& ctx, library::NotebookIndex const& notebook, bool open)
 {
-    bool open = !ctx->settings.folded.contains(folder.path);
-    out.push_back({ ROW_HEIGHT, [ctx, folder = &folder, depth, open] { return folder_row(*ctx, *folder, depth, open); }, ctx->state.is_renaming(folder.path) });
-    add_folding(out, ctx->state.progress(FoldKey::entry(folder.path), open),
-        [&](LazyRows& rows) { folder_rows(folder.children, depth + 1, ctx, rows); });
+    auto const& root = notebook.folder;
+    ListRowFlags flags { .hovered = ctx.state.is_hovered(root, SidebarSection::Tree), .selected = is_drop_target(ctx.state, root) };
+    auto content = sidebar::row(icon_text(Icon::Notebook), header_text(notebook_name(ctx.settings, root)).wrapping(text::Wrap::None),
+        folder_trailing_element(ctx.state, root, notebook_file_count(notebook.tree), open));
+    return folder_mouse_area(root, ContextMenuTarget::Kind::Notebook, row_frame(std::move(content), 0, std::nullopt, flags));
 }
 
-void folder_rows(std::vector<TreeEntry> const& entries, std::size_t depth, Context const& ctx, LazyRows& out)
+// The row after `row` and the rows inside it.
+std::size_t next_row(TreeModel const& model, std::size_t row)
 {
-    for (auto const& entry : entries) {
-        if (auto const* folder = entry.folder())
-            folder_block(*folder, depth, ctx, out);
-        else
-            file_block(*entry.file(), depth, ctx, out);
-    }
+    return row + 1 + (model.rows[row].kind == TreeRow::Kind::Fold ? model.rows[row].count : 0);
+}
+
+kit::Element fold_rows(SidebarContext const& ctx, TreeModel const& model, std::size_t row)
+{
+    float fraction = ctx.state.progress(model.rows[row].fold_key(), model.rows[row].flag);
+    // Folded away: left out, as no rows at all.
+    if (fraction <= 0)
+        return space(kit::Shrink, kit::Length(0));
+    Elements made;
+    for (auto i = row + 1; i < next_row(model, row); i = next_row(model, i))
+        made.push_back(tree_row(ctx, model, i));
+    return unfold(column_of(std::move(made)), fraction);
 }
 
 }
 
-void notebook_tree(std::vector<TreeEntry> const& entries, Context const& ctx, LazyRows& out)
+kit::Element tree_row(SidebarContext const& ctx, TreeModel const& model, std::size_t index)
 {
-    if (entries.empty()) {
-        out.push_back({ CAPTION_HEIGHT, [] { return muted_text("No notes yet"); } });
-        return;
+    auto const& row = model.rows[index];
+    switch (row.kind) {
+    case TreeRow::Kind::Gap:
+        return space(kit::Shrink, kit::Length(NOTEBOOK_GAP));
+    case TreeRow::Kind::Notebook:
+        return notebook_header(ctx, *row.notebook, row.flag);
+    case TreeRow::Kind::NoNotes:
+        return muted_text("No notes yet");
+    case TreeRow::Kind::Folder:
+        return folder_row(ctx, *row.folder, row.depth, row.flag);
+    case TreeRow::Kind::File:
+        if (row.count == 0)
+            return tree_file_row(ctx, *row.file, row.depth, std::nullopt);
+        return tree_file_row(ctx, *row.file, row.depth, todo_toggle_element(ctx.state, row.file->path, row.count, row.flag));
+    case TreeRow::Kind::Todo:
+        return note_todo_row(row.file->path, row.depth, guide_level_in(ctx.active_folder, row.file->path, row.depth), *row.todo);
+    case TreeRow::Kind::ShowAll:
+        return show_all_row(row.file->path, row.depth, guide_level_in(ctx.active_folder, row.file->path, row.depth), row.flag, row.count);
+    case TreeRow::Kind::Fold:
+        return fold_rows(ctx, model, index);
     }
-    // At the top of a notebook folders come first; inside a folder the stored order holds.
-    for (auto const& entry : entries) {
-        if (auto const* folder = entry.folder())
-            folder_block(*folder, 1, ctx, out);
-    }
-    for (auto const& entry : entries) {
-        if (auto const* file = entry.file())
-            file_block(*file, 1, ctx, out);
-    }
+    return space();
+}
+
+float tree_row_height(SidebarState const& state, TreeModel const& model, std::size_t row)
+{
+    auto const& fold = model.rows[row];
+    if (fold.kind != TreeRow::Kind::Fold)
+        return row_height(fold.kind);
+    float inside = 0;
+    for (auto i = row + 1; i < next_row(model, row); i = next_row(model, i))
+        inside += tree_row_height(state, model, i);
+    return inside * std::clamp(state.progress(fold.fold_key(), fold.flag), 0.0f, 1.0f);
 }
 
 kit::Element folder_trailing_element(SidebarState const& state, Path const& folder, unsigned file_count, bool open)

@@ -113,36 +113,19 @@ void recent_block(SidebarContext const& ctx, Elements& out)
     out.push_back(divider());
 }
 
-kit::Element notebook_header(SidebarContext const& ctx, library::NotebookIndex const& notebook, bool open)
-{
-    auto const& root = notebook.folder;
-    ListRowFlags flags { .hovered = ctx.state.is_hovered(root, SidebarSection::Tree), .selected = is_drop_target(ctx.state, root) };
-    auto content = sidebar::row(icon_text(Icon::Notebook), header_text(notebook_name(ctx.settings, root)).wrapping(text::Wrap::None),
-        folder_trailing_element(ctx.state, root, notebook_file_count(notebook.tree), open));
-    return folder_mouse_area(root, ContextMenuTarget::Kind::Notebook, row_frame(std::move(content), 0, std::nullopt, flags));
-}
-
-void notebook_block(std::shared_ptr<SidebarContext const> const& ctx, library::NotebookIndex const& notebook, LazyRows& out)
-{
-    bool open = !ctx->settings.folded.contains(notebook.folder);
-    out.push_back({ ROW_HEIGHT, [ctx, notebook = &notebook, open] { return notebook_header(*ctx, *notebook, open); } });
-    add_folding(out, ctx->state.progress(FoldKey::entry(notebook.folder), open), [&](LazyRows& rows) { notebook_tree(notebook.tree, ctx, rows); });
-}
-
 // The sections above, then the notebooks' rows, made as they come into view: a notebook
 // of thousands of files costs only the rows near the visible part.
-kit::Element sections_and_notebooks(Elements head, LazyRows rows)
+kit::Element sections_and_notebooks(Elements head, SidebarContext const& ctx, std::shared_ptr<TreeModel const> model)
 {
     std::vector<float> heights;
-    heights.reserve(rows.size());
-    std::optional<std::size_t> kept;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        heights.push_back(rows[i].height);
-        if (rows[i].keep && !kept)
-            kept = i;
-    }
-    auto shared = std::make_shared<LazyRows const>(std::move(rows));
-    return LazyColumn(column_of(std::move(head)), std::move(heights), [shared](std::size_t i) { return (*shared)[i].make(); }).keep(kept);
+    heights.reserve(model->top.size());
+    for (auto row : model->top)
+        heights.push_back(tree_row_height(ctx.state, *model, row));
+    // The rows are made after this returns, from a copy of the context.
+    auto kept = std::make_shared<SidebarContext const>(ctx);
+    auto build = [ctx = std::move(kept), model](std::size_t i) { return tree_row(*ctx, *model, model->top[i]); };
+    auto const row = model->kept;
+    return LazyColumn(column_of(std::move(head)), std::move(heights), std::move(build)).keep(row);
 }
 
 }
@@ -155,23 +138,16 @@ kit::Element view(SidebarContext const& ctx)
         out.push_back(muted_text(ctx.settings.notebooks.empty() ? "No notebooks" : "Loading…"));
         return column_of(std::move(out));
     }
-    if (!search_text(ctx.state.query).empty())
-        return search_results(ctx);
+    auto model = ctx.rows;
+    if (!model)
+        refresh(model, *ctx.library, ctx.todos, ctx.settings, ctx.state);
+    if (!model->search.empty())
+        return search_results(ctx, *model);
     todos_block(ctx, out);
     tags_block(ctx, out);
     favorites_section(out, ctx, &ctx.library->notebooks);
     recent_block(ctx, out);
-    // The rows keep their own copy of the context, as they are made after this returns.
-    auto kept = std::make_shared<SidebarContext const>(ctx);
-    LazyRows rows;
-    bool first = true;
-    for (auto const& notebook : ctx.library->notebooks) {
-        if (!first)
-            rows.push_back({ NOTEBOOK_GAP, [] { return kit::Element(space(kit::Shrink, kit::Length(NOTEBOOK_GAP))); } });
-        first = false;
-        notebook_block(kept, *notebook, rows);
-    }
-    return sections_and_notebooks(std::move(out), std::move(rows));
+    return sections_and_notebooks(std::move(out), ctx, std::move(model));
 }
 
 }

@@ -28,6 +28,10 @@ namespace app::todos {
 struct ListModel;
 }
 
+namespace app::sidebar {
+struct TreeModel;
+}
+
 namespace app::graph::web {
 struct Graph;
 }
@@ -141,6 +145,8 @@ struct Window {
     std::optional<TabId> hovered_tab {};
     std::optional<TabId> pressed_tab {};
     sidebar::SidebarState sidebar {};
+    // What the sidebar lists under its sections, kept while nothing it lists changed.
+    std::shared_ptr<sidebar::TreeModel const> sidebar_rows {};
     // Never empty while the window exists.
     std::vector<Tab> tabs {};
     std::optional<CommandPalette> palette {};

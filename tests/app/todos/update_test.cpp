@@ -10,6 +10,7 @@
 #include "app/messages/noop.hpp"
 #include "app/messages/pane.hpp"
 #include "app/todos/list_model.hpp"
+#include "app/sidebar/tree_model.hpp"
 #include "note/message.hpp"
 #include "../app_driver.hpp"
 #include "support/files.hpp"
@@ -222,6 +223,30 @@ TEST_F(TodosUpdateTest, TheListsAreKeptUntilTheIndexOrThePanesFiltersChange)
     app.pane(first)->view.reset();
     noop();
     EXPECT_FALSE(app.pane(first)->todos_list) << "no Todos view, no lists";
+}
+
+TEST_F(TodosUpdateTest, TheSidebarsRowsShowAnUncheckedTodoAndAreKeptOverAnUnrelatedMessage)
+{
+    index_note("# Groceries\n\n- [x] Milk\n- [ ] Bread\n");
+    auto noop = [&] { (void)run(app.update(app::Message(app::msg::Noop {}))); };
+    noop();
+    auto const& window = app.windows.at(first.window);
+    auto todo_rows = [&] {
+        std::vector<std::string> texts;
+        for (auto i : window.sidebar_rows->top)
+            if (auto const& row = window.sidebar_rows->rows[i]; row.kind == app::sidebar::TreeRow::Kind::Todo)
+                texts.push_back(row.todo->text);
+        return texts;
+    };
+    ASSERT_TRUE(window.sidebar_rows);
+    EXPECT_EQ(todo_rows(), std::vector<std::string> { "Bread" });
+    auto const kept = window.sidebar_rows;
+    noop();
+    EXPECT_EQ(window.sidebar_rows, kept) << "nothing it lists changed";
+    // Checked long ago, so no list of recent checks changes: only the note's todos do.
+    (void)check(0, false);
+    noop();
+    EXPECT_EQ(todo_rows(), (std::vector<std::string> { "Milk", "Bread" }));
 }
 
 TEST_F(TodosUpdateTest, FoldTogglesAnimateTheSidebarSectionsButNotCompleted)

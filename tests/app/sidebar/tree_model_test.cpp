@@ -1,0 +1,157 @@
+#include "app/sidebar/tree_model.hpp"
+
+#include "fixture.hpp"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace fixture;
+using namespace app::sidebar;
+using Kind = TreeRow::Kind;
+
+// One notebook: a folder with a note, and a note with four todos at the top.
+struct Tree {
+    library::settings::Settings settings;
+    SidebarState state;
+    app::TodoIndex todos;
+    app::LibraryModel library = app::LibraryModel::of({ notebook("/n", { folder("/n/f", { file("/n/f/b.md") }), file("/n/a.md") }) });
+    std::shared_ptr<TreeModel const> model;
+
+    Tree()
+    {
+        set_file(todos, "/n/a.md", { todo("one", 10), todo("two", 20), todo("three", 30), todo("four", 40) });
+        refresh(model, library, todos, settings, state);
+    }
+
+    // The rows the column lists, each as its kind and what it names.
+    std::vector<std::string> listed() const
+    {
+        std::vector<std::string> out;
+        for (auto i : model->top) {
+            auto const& row = model->rows[i];
+            switch (row.kind) {
+            case Kind::Notebook:
+                out.push_back("notebook " + row.notebook->folder.string());
+                break;
+            case Kind::Folder:
+                out.push_back("folder " + row.folder->path.string());
+                break;
+            case Kind::File:
+                out.push_back("file " + row.file->path.string());
+                break;
+            case Kind::Todo:
+                out.push_back("todo " + row.todo->text);
+                break;
+            case Kind::ShowAll:
+                out.push_back("show all " + std::to_string(row.count));
+                break;
+            case Kind::Fold:
+                out.push_back("fold of " + std::to_string(row.count));
+                break;
+            case Kind::Gap:
+            case Kind::NoNotes:
+                out.push_back("other");
+                break;
+            }
+        }
+        return out;
+    }
+};
+
+TEST(SidebarTreeModel, ListsTheTreeWithTheOpenTodosOfEachNote)
+{
+    Tree t;
+    auto& [settings, state, todos, library, model] = t;
+    std::vector<std::string> const all_open { "notebook /n", "folder /n/f", "file /n/f/b.md", "file /n/a.md", "todo one", "todo two", "todo three", "show all 4" };
+    EXPECT_EQ(t.listed(), all_open);
+    // The index built over these trees finds the notes by their entries.
+    app::rebuild_index(todos, library.notebooks);
+    refresh(model, library, todos, settings, state);
+    EXPECT_EQ(t.listed(), all_open);
+    settings.folded.insert("/n/f");
+    state.show_all.insert("/n/a.md");
+    refresh(model, library, todos, settings, state);
+    EXPECT_EQ(t.listed(), (std::vector<std::string> { "notebook /n", "folder /n/f", "file /n/a.md", "todo one", "todo two", "todo three", "todo four", "show all 4" }));
+    state.start_fold(FoldKey::entry("/n/f"), 1, {});
+    refresh(model, library, todos, settings, state);
+    EXPECT_EQ(t.listed(), (std::vector<std::string> { "notebook /n", "folder /n/f", "fold of 1", "file /n/a.md", "todo one", "todo two", "todo three", "todo four", "show all 4" }))
+        << "an unfolding folder's rows stand behind one row";
+}
+
+TEST(SidebarTreeModel, IsMadeAgainOnlyWhenWhatItListsChanged)
+{
+    struct Case {
+        char const* name;
+        std::function<void(Tree&)> change;
+        bool made_again;
+    } const cases[] = {
+        { "nothing", [](Tree&) {}, false },
+        { "a row hovered", [](Tree& t) { t.state.hovered = HoveredRow { "/n/a.md", SidebarSection::Tree }; }, false },
+        { "a row pressed", [](Tree& t) { t.state.pressed = PressedRow { "/n/a.md", true }; }, false },
+        { "the Recent header hovered", [](Tree& t) { t.state.recent_hovered = true; }, false },
+        { "a query of spaces", [](Tree& t) { t.state.query = "  "; }, false },
+        { "the sort order outside a search", [](Tree& t) { t.settings.sort = library::settings::SortOrder::Name; }, false },
+        { "the Todos section folding", [](Tree& t) { t.state.start_fold(FoldKey::todos(), 0, {}); }, false },
+        { "a file added",
+            [](Tree& t) {
+                t.library = app::LibraryModel::of({ notebook("/n", { folder("/n/f", { file("/n/f/b.md") }), file("/n/a.md"), file("/n/c.md") }) });
+            },
+            true },
+        { "a folder expanded", [](Tree& t) { t.settings.folded.insert("/n/f"); }, true },
+        { "the filter typed", [](Tree& t) { t.state.query = "b"; }, true },
+        { "the index rebuilt", [](Tree& t) { ++t.todos.revision; }, true },
+        { "a todo checked a moment ago", [](Tree& t) { t.todos.recently_checked[{ "/n/a.md", 10 }] = {}; }, true },
+        { "a todo held out", [](Tree& t) { t.todos.todo_held_out = app::TodoKey { "/n/a.md", 10 }; }, true },
+        { "all todos of a note asked for", [](Tree& t) { t.state.show_all.insert("/n/a.md"); }, true },
+        { "a folder's fold running", [](Tree& t) { t.state.start_fold(FoldKey::entry("/n/f"), 0, {}); }, true },
+        { "a rename started", [](Tree& t) { t.state.rename = Rename { "/n/a.md", "a", std::nullopt }; }, true },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tree t;
+        auto const before = t.model;
+        c.change(t);
+        refresh(t.model, t.library, t.todos, t.settings, t.state);
+        EXPECT_EQ(t.model != before, c.made_again);
+    }
+}
+
+TEST(SidebarTreeModel, TheFilterListsMatchesInPlaceOfTheRows)
+{
+    Tree t;
+    auto& [settings, state, todos, library, model] = t;
+    state.query = " B ";
+    refresh(model, library, todos, settings, state);
+    EXPECT_TRUE(model->top.empty());
+    ASSERT_EQ(model->file_matches.size(), 1u);
+    EXPECT_EQ(model->file_matches[0]->path, "/n/f/b.md");
+    state.query = "t";
+    refresh(model, library, todos, settings, state);
+    std::vector<std::string> found;
+    for (auto const& match : model->todo_matches)
+        found.push_back(match.title + ": " + match.todo->text);
+    EXPECT_EQ(found, (std::vector<std::string> { "a: two", "a: three" }));
+    auto const sorted = model;
+    settings.sort = library::settings::SortOrder::Name;
+    refresh(model, library, todos, settings, state);
+    EXPECT_NE(model, sorted) << "the matches follow the sort order";
+    state.query.clear();
+    refresh(model, library, todos, settings, state);
+    EXPECT_TRUE(model->file_matches.empty());
+    EXPECT_EQ(model->top.size(), 8u);
+}
+
+TEST(SidebarTreeModel, TheRowUnderRenameIsKeptWhereverItLies)
+{
+    Tree t;
+    auto& [settings, state, todos, library, model] = t;
+    state.rename = Rename { "/n/a.md", "a", std::nullopt };
+    refresh(model, library, todos, settings, state);
+    ASSERT_TRUE(model->kept);
+    EXPECT_EQ(model->rows[model->top[*model->kept]].file->path, "/n/a.md");
+}
+
+}
