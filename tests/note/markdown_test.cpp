@@ -388,6 +388,7 @@ TEST(NoteMarkdownWrite, EditedBlocksReadBackTheSame)
         { "the same fence in a list item", "- a\n\n  ~~~ a`b\n  code\n  ~~~\n" },
         { "an info that opens with a tilde over a line of tildes", "~~~~ ~a`b\n~~~\n~~~~\n" },
         { "headings ending in a run of #", "### foo \\###\n## foo #\\##\n# foo \\#\n" },
+        { "spaces at a line's end inside inline HTML", "<a href=\"foo  \nbar\">\n" },
         { "an item without text under an item's text", "- a\n  - -\n" },
         { "an item without text under a task box", "- [ ]\n\n  -\n    -\n" },
         { "a numbered item without text under an item's text", "- a\n  1. - b\n" },
@@ -417,6 +418,10 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         std::string_view markdown;
     };
     std::vector<Case> const cases {
+        { "a vertical tab opening a line", "*a\n\v!\v*a" },
+        { "a vertical tab opening a line after emphasis", "a*\v**a\n\va*" },
+        { "styles given up beside a control character", "*****a******a***a*****\x0e**a**" },
+        { "emphasis between the bytes of a character", "***a**a*a\xd5*\x93***" },
         { "a heading ending in an escaped run of #", "# foo \\#\n" },
         { "an item of white space alone", "- \v\n1. \v\n" },
     };

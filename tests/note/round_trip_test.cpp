@@ -168,8 +168,6 @@ bool is_lossy_by_rule(std::string const& name)
         // image by reference whose label holds emphasis reads there as other text, so
         // the first rendering that reads back is the image's source as escaped text.
         "Images_573", "Images_576", "Images_577", "Images_585", "Images_589",
-        // Not yet mended: spaces at a line's end inside inline HTML are dropped.
-        "HardLineBreaks_642",
     };
     return faults.contains(name);
 }

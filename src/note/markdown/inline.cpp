@@ -108,24 +108,28 @@ bool is_code_content(StyledChar const& c)
 }
 
 // Per character: lines never begin or end with spaces or tabs in the output, and the
-// text neither begins nor ends with white space, other than a code span's.
+// text neither begins nor ends with white space, other than a code span's or raw
+// text's. A line's leading white space of any kind goes, as the rendering never writes
+// it; at a line's end only spaces and tabs, which a reader drops, while other white
+// space stays written.
 std::vector<bool> edge_space(std::vector<StyledChar> const& chars)
 {
     std::size_t const n = chars.size();
     std::vector<bool> marked(n, false);
-    auto const droppable = [&](std::size_t i) { return is_loose_white(chars[i].ch) && !is_code_content(chars[i]); };
+    auto const droppable = [&](std::size_t i) {
+        return is_loose_white(chars[i].ch) && !is_code_content(chars[i]) && !chars[i].raw;
+    };
     std::size_t at = 0;
     for (; at < n && droppable(at); ++at)
         marked[at] = true;
     for (std::size_t end = n; end > at && droppable(end - 1); --end)
         marked[end - 1] = true;
-    auto const line_edge = [&](std::size_t i) { return is_space_or_tab(chars[i].ch) && !is_code_content(chars[i]); };
     for (std::size_t lf = 0; lf < n; ++lf) {
         if (chars[lf].ch != '\n')
             continue;
-        for (std::size_t i = lf; i > 0 && line_edge(i - 1); --i)
+        for (std::size_t i = lf; i > 0 && droppable(i - 1) && is_space_or_tab(chars[i - 1].ch); --i)
             marked[i - 1] = true;
-        for (std::size_t i = lf + 1; i < n && line_edge(i); ++i)
+        for (std::size_t i = lf + 1; i < n && droppable(i) && chars[i].ch != '\n'; ++i)
             marked[i] = true;
     }
     return marked;
@@ -804,9 +808,18 @@ void close_markers(InlineWriter& w, std::size_t depth)
     }
 }
 
-std::string write_spans(doc::Block const& block, std::string_view continuation)
+namespace {
+
+// A rendering, and whether it reads back as the styles it was made from rather than
+// as styles given up or as another text.
+struct Form {
+    std::string markdown;
+    bool settled { true };
+};
+
+Form inline_form(std::string_view text, std::vector<Span> const& spans)
 {
-    auto const canon = canonical_form(block.text, block.spans);
+    auto const canon = canonical_form(text, spans);
     if (canon.text.empty())
         return {};
     // First the styles as read, white space keeping what its neighbours share and
@@ -814,11 +827,10 @@ std::string write_spans(doc::Block const& block, std::string_view continuation)
     // what this cannot write.
     std::string nested = render(canon.text, canon.shared_spans, '*', false, true);
     if (read_back(nested, canon.text, canon.shared_spans) == Verdict::Exact)
-        return continued(std::move(nested), continuation);
+        return { std::move(nested), true };
 
     std::optional<std::string> first;
     std::optional<std::string> text_equal;
-    std::optional<std::string> exact;
     std::optional<std::vector<Span>> repaired;
     std::optional<std::vector<Span>> plain;
     std::optional<std::vector<Span>> single;
@@ -847,14 +859,35 @@ std::string write_spans(doc::Block const& block, std::string_view continuation)
         auto const verdict = read_back(markdown, canon.text, *spans);
         if (!first)
             first = markdown;
-        if (verdict == Verdict::Exact) {
-            exact = std::move(markdown);
-            break;
-        }
+        if (verdict == Verdict::Exact)
+            return { std::move(markdown), candidate.spans == SpanChoice::Canonical };
         if (verdict == Verdict::TextEqual && !text_equal)
             text_equal = std::move(markdown);
     }
-    return continued(exact ? std::move(*exact) : text_equal ? std::move(*text_equal) : std::move(*first), continuation);
+    return { text_equal ? std::move(*text_equal) : std::move(*first), false };
+}
+
+// How often a rendering that gave styles up is written again from what it reads as.
+constexpr int MAX_REWRITES = 4;
+
+}
+
+std::string write_spans(doc::Block const& block, std::string_view continuation)
+{
+    Form form = inline_form(block.text, block.spans);
+    // A rendering that gave styles up reads back as other styles, which may render
+    // otherwise: those are written instead, until the text reads back as what it
+    // renders, so that a note written from its own text is that text again.
+    for (int round = 0; !form.settled && round < MAX_REWRITES; ++round) {
+        auto const back = parse(form.markdown);
+        if (back.blocks.size() != 1 || !back.blocks.front()->kind.is(doc::BlockKind::Tag::Paragraph))
+            break;
+        Form again = inline_form(back.blocks.front()->text, back.blocks.front()->spans);
+        if (again.markdown == form.markdown)
+            break;
+        form = std::move(again);
+    }
+    return continued(std::move(form.markdown), continuation);
 }
 
 }
