@@ -70,8 +70,9 @@ struct Screen {
             send({ MapMessage::Canvas { std::move(event) } });
     }
 
-    // How many times the canvas has built its scene.
+    // How many times the canvas has built its scene, and how many tiles of it it has drawn.
     std::uint64_t scene_builds() { return tree.state_as<ui::canvas::MapCanvasState>().scene.builds(); }
+    std::uint64_t tiles_drawn() { return tree.state_as<ui::canvas::MapCanvasState>().scene.tiles().drawn(); }
 
     // Where a map point is on the screen.
     kit::Point on_screen(float x, float y) const
@@ -110,6 +111,7 @@ void BM_PanFrame10k(benchmark::State& state)
     Screen screen;
     screen.frame(); // builds the scene
     float const start = screen.editor->camera.x;
+    auto const tiles = screen.tiles_drawn();
     int step = 0;
     for (auto _ : state) {
         // Back and forth over 100 grid steps, so that a long run stays over the map.
@@ -117,6 +119,7 @@ void BM_PanFrame10k(benchmark::State& state)
         screen.editor->camera.x = start + 24.0f * float(step % 200 < 100 ? step % 100 : 100 - step % 100);
         screen.frame();
     }
+    state.counters["tiles_drawn"] = benchmark::Counter(double(screen.tiles_drawn() - tiles), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PanFrame10k)->Unit(benchmark::kMillisecond);
 

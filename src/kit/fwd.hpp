@@ -24,6 +24,7 @@ class Path;
 class Frame;
 class Geometry;
 class SceneCache;
+class SceneTiles;
 struct Style;
 
 namespace layout {

@@ -3,6 +3,7 @@
 #include "kit/frame.hpp"
 #include "kit/qt_convert.hpp"
 #include "kit/scene_cache.hpp"
+#include "kit/scene_tiles.hpp"
 #include "kit/text_draw.hpp"
 
 #include <QImage>
@@ -62,6 +63,7 @@ struct SceneCmd {
     SceneCache const* scene;
     Transform camera;
     Rectangle clip;
+    SceneTiles* tiles;
 };
 
 using GeomCmd = std::variant<FillCmd, StrokeCmd, GeometryCmd, SceneCmd>;
@@ -541,17 +543,8 @@ void paint_scene(QPainter& painter, renderer_detail::SceneCmd const& cmd)
     // The clip in the scene's own coordinates: shapes wholly outside it cost nothing.
     QRectF const visible = camera.inverted().mapRect(to_qrect(cmd.clip));
     painter.setTransform(camera, true);
-    for (auto const& shape : cmd.scene->shapes()) {
-        if (!shape.bounds.intersects(visible))
-            continue;
-        if (shape.pen) {
-            QPen pen = *shape.pen;
-            pen.setColor(to_qcolor(shape.color));
-            painter.strokePath(shape.path, pen);
-        } else {
-            painter.fillPath(shape.path, to_qcolor(shape.color));
-        }
-    }
+    if (!cmd.tiles || !cmd.tiles->paint(painter, *cmd.scene))
+        cmd.scene->paint(painter, visible);
     painter.restore();
 }
 
@@ -624,9 +617,9 @@ void Renderer::draw_geometry(Geometry const& geometry, Point at)
         current().geometry.emplace_back(renderer_detail::GeometryCmd { geometry, at });
 }
 
-void Renderer::draw_scene(SceneCache const& scene, Transform camera, Rectangle clip)
+void Renderer::draw_scene(SceneCache const& scene, Transform camera, Rectangle clip, SceneTiles* tiles)
 {
-    current().geometry.emplace_back(renderer_detail::SceneCmd { &scene, camera, clip });
+    current().geometry.emplace_back(renderer_detail::SceneCmd { &scene, camera, clip, tiles });
 }
 
 void Renderer::draw_glyphs(ParagraphDraw paragraph)

@@ -88,7 +88,8 @@ public:
     void fill_path(Path const&, Color);
     void stroke_path(Path const&, Stroke const&);
     void draw_geometry(Geometry const&, Point at = {});
-    void draw_scene(SceneCache const&, Transform camera, Rectangle clip);
+    // With tiles, the scene is kept drawn in them across frames (scene_tiles.hpp).
+    void draw_scene(SceneCache const&, Transform camera, Rectangle clip, SceneTiles* tiles = nullptr);
     // Text is drawn through the text engine's glyph runs (text_draw.hpp).
     void draw_glyphs(ParagraphDraw);
 

@@ -2,6 +2,8 @@
 
 #include "kit/qt_convert.hpp"
 
+#include <QPainter>
+
 #include <atomic>
 
 namespace kit {
@@ -56,6 +58,24 @@ void SceneCache::set_color(std::size_t shape, Color color)
         return;
     m_shapes[shape].color = color;
     ++m_version;
+}
+
+void SceneCache::paint(QPainter& painter, QRectF const& visible) const
+{
+    for (auto const& shape : m_shapes)
+        if (shape.bounds.intersects(visible))
+            paint_shape(painter, shape);
+}
+
+void SceneCache::paint_shape(QPainter& painter, Shape const& shape)
+{
+    if (shape.pen) {
+        QPen pen = *shape.pen;
+        pen.setColor(to_qcolor(shape.color));
+        painter.strokePath(shape.path, pen);
+    } else {
+        painter.fillPath(shape.path, to_qcolor(shape.color));
+    }
 }
 
 }

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+class QPainter;
+
 namespace kit {
 
 // Filled shapes in map coordinates, each with a colour and an optional recolour
@@ -41,6 +43,10 @@ public:
     void recolor(std::uint32_t group, Color);
     // One shape's colour, by its place in `shapes()`.
     void set_color(std::size_t shape, Color);
+
+    // The shapes that meet `visible` (in the scene's coordinates), under the painter's transform.
+    void paint(QPainter&, QRectF const& visible) const;
+    static void paint_shape(QPainter&, Shape const&);
 
 private:
     std::uint64_t m_id;

@@ -4,9 +4,15 @@
 #include "kit/widget/container.hpp"
 #include "kit/renderer.hpp"
 #include "kit/scene_cache.hpp"
+#include "kit/scene_tiles.hpp"
 #include "kit/simulator.hpp"
 
 #include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -131,4 +137,81 @@ TEST(KitTransform, ScaleAboutAPointKeepsThePoint)
     EXPECT_EQ(t.apply(kit::core::Point { 60, 20 }), (kit::core::Point { 70, 20 }));
     auto const both = kit::Transform::translate({ 5, 0 }).then(kit::Transform::scale(2));
     EXPECT_EQ(both.apply(kit::core::Point { 1, 1 }), (kit::core::Point { 12, 2 }));
+}
+
+namespace {
+
+// The largest difference of any channel of any pixel of two images of one size.
+int largest_difference(QImage const& a, QImage const& b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            QRgb const p = a.pixel(x, y), q = b.pixel(x, y);
+            most = std::max({ most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                std::abs(qAlpha(p) - qAlpha(q)) });
+        }
+    return most;
+}
+
+}
+
+// A scene kept in tiles shows, from its second frame on, what drawing it directly
+// at the nearest whole device pixel shows: under a scale given to the renderer as on
+// a device with a pixel ratio of its own, the same pixels.
+TEST_F(KitCanvas, ASceneFromTilesShowsItsDirectDrawingAtAWholeDevicePixel)
+{
+    kit::SceneCache scene;
+    for (int i = 0; i < 12; ++i) {
+        scene.fill(kit::Path::of_rounded_rectangle({ float(i) * 70, float(i) * 35, 90, 40 }, kit::Radius(10)), { 0.2f, 0.6f, 0.9f, 1 });
+        kit::Stroke line;
+        line.color = { 1, 0.5f, 0, 0.8f };
+        line.width = 2.5f;
+        line.cap = kit::LineCap::Round;
+        scene.stroke(kit::Path::line({ 0, float(i) * 50 }, { 900, float(i) * 50 + 300 }), line);
+    }
+    kit::Size const size { 700, 500 };
+    auto paint = [&](kit::SceneTiles* tiles, kit::Transform camera, float scale, bool own_ratio) {
+        QImage image(int(size.width * scale), int(size.height * scale), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        if (own_ratio)
+            image.setDevicePixelRatio(scale);
+        kit::Renderer renderer;
+        renderer.draw_scene(scene, camera, { 0, 0, size.width, size.height }, tiles);
+        QPainter painter(&image);
+        renderer.flush(painter, scale);
+        painter.end();
+        image.setDevicePixelRatio(1);
+        return image;
+    };
+    struct Case {
+        char const* name;
+        float scale;
+        kit::Transform camera;
+    };
+    Case const cases[] = {
+        { "whole pixels", 1, { 1, 1, -20, 15 } },
+        { "fractions", 1, { 1, 1, 10.3f, -20.7f } },
+        { "zoomed out, two device pixels a pixel", 2, { 0.75f, 0.75f, 5.3f, 3.4f } },
+        { "zoomed in, one and a half", 1.5f, { 1.6f, 1.6f, -130.45f, -88.8f } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::Transform snapped = c.camera;
+        snapped.translate_x = std::round(c.camera.translate_x * c.scale) / c.scale;
+        snapped.translate_y = std::round(c.camera.translate_y * c.scale) / c.scale;
+        QImage const direct = paint(nullptr, snapped, c.scale, false);
+        for (bool own_ratio : { false, true }) {
+            SCOPED_TRACE(own_ratio ? "the device's own ratio" : "the renderer's scale");
+            kit::SceneTiles tiles;
+            QImage const first = paint(&tiles, c.camera, c.scale, own_ratio);
+            EXPECT_EQ(tiles.held(), 0u) << "a scene's first frame is drawn directly";
+            QImage const tiled = paint(&tiles, c.camera, c.scale, own_ratio);
+            EXPECT_GT(tiles.drawn(), 0u);
+            EXPECT_LE(largest_difference(first, direct), 1);
+            EXPECT_LE(largest_difference(tiled, direct), 2);
+        }
+    }
 }

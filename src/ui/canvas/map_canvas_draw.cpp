@@ -1,6 +1,6 @@
-// The draw slot of the map canvas: the grid, the cached scene, find highlights,
-// labels with their note markers, and the pointer's feedback above them, all
-// under one camera transform but the grid.
+// The draw slot of the map canvas: the grid, the cached scene, the selection's
+// marks, find highlights, labels with their note markers, and the pointer's
+// feedback above them, all under one camera transform but the grid.
 
 #include "export/scene.hpp"
 #include "kit/renderer.hpp"
@@ -101,9 +101,11 @@ void MapCanvas::draw(kit::Tree const& tree, kit::Renderer& renderer, kit::Theme 
         auto const& fade = s.colour_fade;
         if (fade.phase != BranchColourFade::Phase::Idle && fade.generation != boxes->generation)
             transition = scene::ColorTransition { fade.node, fade.from, fade.progress };
-        scene::Input in { *map, *boxes, *measures, motion, focused, *selected, renaming, selected_connection };
+        scene::Input in { *map, *boxes, *measures, motion, *selected, renaming, selected_connection };
         if (auto handout = s.scene.build(in, excluded, transition, cam, visible))
-            renderer.draw_scene(*handout->mesh, handout->camera, bounds);
+            renderer.draw_scene(*handout->mesh, handout->camera, bounds, handout->tiles);
+        // A layer of its own, so that the find highlights cover the marks as they cover the scene.
+        renderer.with_transform(cam, [&] { scene::draw_selection(renderer, in, excluded, transition, visible); });
 
         renderer.with_transform(cam, [&] {
             draw_node_highlights(renderer, s, HighlightLayer::UnderLabels);

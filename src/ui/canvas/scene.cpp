@@ -1,6 +1,6 @@
 #include "ui/canvas/scene.hpp"
 
-#include "mindmap/layout/connection.hpp"
+#include "ui/canvas/scene_parts.hpp"
 
 #include <algorithm>
 #include <array>
@@ -17,11 +17,8 @@ using mindmap::NodeShape;
 using mindmap::layout::NodeBox;
 using theme::ColorRole;
 namespace shapes = export_::scene;
+using namespace parts;
 
-constexpr float SELECTED_EXTRA = 1.5f;
-constexpr float CONNECTION_WIDTH = 1.75f;
-constexpr float SELECTED_CONNECTION_WIDTH = 3;
-constexpr float TINT_RADIUS = 6;
 // While a motion runs only what lies this near the visible area is built: the
 // boxes change every frame.
 constexpr float CULL_MARGIN = 8;
@@ -33,20 +30,6 @@ constexpr std::size_t DASHES_PER_SHAPE = 8;
 constexpr float PIECE_LENGTH = 400;
 
 kit::Point point(shapes::Point p) { return { p.x, p.y }; }
-
-kit::Stroke stroke(Color color, float width)
-{
-    return { .color = color, .width = width, .cap = kit::LineCap::Round, .join = kit::LineJoin::Miter, .dash = {}, .dash_offset = 0 };
-}
-
-Color faded(Color c, float opacity) { return c.with_alpha(c.a * opacity); }
-
-kit::Rectangle rect(mindmap::layout::Rect r) { return { r.x, r.y, r.width, r.height }; }
-
-bool meets(kit::Rectangle const& a, kit::Rectangle const& b)
-{
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
 
 bool covers(kit::Rectangle const& outer, kit::Rectangle const& inner)
 {
@@ -95,23 +78,6 @@ std::vector<Visited> visit_order(Input const& in, std::vector<NodeId> const& exc
                 if (auto const* box = in.boxes.find(d.id))
                     out.push_back({ d.id, box });
     return out;
-}
-
-// A node or any of its ancestors is excluded.
-bool under_excluded(Map const& map, std::vector<NodeId> const& excluded, NodeId id)
-{
-    for (std::optional<NodeId> at = id; at && map.is_live(*at); at = map.node(*at).parent)
-        if (std::find(excluded.begin(), excluded.end(), *at) != excluded.end())
-            return true;
-    return false;
-}
-
-bool in_subtree(Map const& map, NodeId root, NodeId id)
-{
-    for (std::optional<NodeId> at = id; at && map.is_live(*at); at = map.node(*at).parent)
-        if (*at == root)
-            return true;
-    return false;
 }
 
 // The box around a piece's points, control points included, which holds its curve.
@@ -182,20 +148,24 @@ std::vector<std::vector<shapes::PathSegment>> pieces(std::vector<shapes::PathSeg
     return out;
 }
 
-float opacity_of(Input const& in, NodeId id)
-{
-    if (!in.motion || id >= in.motion->alpha.size())
-        return 1;
-    return in.motion->alpha[id];
 }
 
-bool has_note(Input const& in, NodeId id)
+std::vector<kit::Path> parts::dash_paths(mindmap::layout::ConnectionPath const& path, float width, kit::Rectangle const& area)
 {
-    if (auto const* m = in.measures.find(id))
-        return m->has_note;
-    return in.map.is_live(id) && in.map.node(id).note.has_value();
-}
-
+    kit::Rectangle const near = area.expand(width);
+    auto const dashes = shapes::dashes(mindmap::layout::flatten_curve(path.curve), mindmap::layout::Rect { near.x, near.y, near.width, near.height });
+    std::vector<kit::Path> out;
+    std::size_t runs = 0;
+    auto first = dashes.begin();
+    for (auto it = dashes.begin(); it != dashes.end(); ++it) {
+        if (it->kind != shapes::PathSegment::Kind::MoveTo || runs++ % DASHES_PER_SHAPE != 0 || it == first)
+            continue;
+        out.push_back(path_of({ first, it }));
+        first = it;
+    }
+    if (first != dashes.end())
+        out.push_back(path_of({ first, dashes.end() }));
+    return out;
 }
 
 kit::Path path_of(std::vector<shapes::PathSegment> const& segments)
@@ -231,9 +201,9 @@ bool Key::operator==(Key const& o) const
             return x.from == y.from && x.to == y.to && x.heads == y.heads;
         });
     };
-    return generation == o.generation && theme == o.theme && shape == o.shape && lines == o.lines && selected == o.selected
-        && focused == o.focused && same_connections(connections, o.connections) && selected_connection == o.selected_connection
-        && edited == o.edited && excluded == o.excluded && motion == o.motion && visible == o.visible;
+    return generation == o.generation && theme == o.theme && shape == o.shape && lines == o.lines
+        && same_connections(connections, o.connections) && edited == o.edited && excluded == o.excluded && motion == o.motion
+        && visible == o.visible;
 }
 
 Color branch_color(theme::Palette const& palette, NodeBox const& box)
@@ -249,10 +219,7 @@ std::optional<Handout> Scene::build(Input const& in, std::vector<NodeId> const& 
         .theme = theme::CURRENT,
         .shape = in.map.shape,
         .lines = in.map.lines,
-        .selected = in.selected,
-        .focused = in.focused,
         .connections = in.map.connections,
-        .selected_connection = in.selected_connection,
         .edited = in.edited,
         .excluded = excluded,
         .motion = in.motion != nullptr,
@@ -272,7 +239,7 @@ std::optional<Handout> Scene::build(Input const& in, std::vector<NodeId> const& 
         m_key->transition_node.reset(); // its ranges are gone
     if (m_mesh.shapes().empty())
         return std::nullopt;
-    return Handout { &m_mesh, camera, visible };
+    return Handout { &m_mesh, camera, visible, &m_tiles };
 }
 
 void Scene::make(Input const& in, std::vector<NodeId> const& excluded, std::optional<ColorTransition> const& transition,
@@ -326,27 +293,10 @@ void Scene::make(Input const& in, std::vector<NodeId> const& excluded, std::opti
         if (!path || !meets(rect(mindmap::layout::path_bounds(*path)), cull))
             continue;
         auto const* from = in.boxes.find(connection.from);
-        bool chosen = in.selected_connection
-            && (*in.selected_connection == ConnectionEnds { connection.from, connection.to }
-                || *in.selected_connection == ConnectionEnds { connection.to, connection.from });
         Color color = faded(branch_color(palette, *from), std::min(opacity_of(in, connection.from), opacity_of(in, connection.to)));
-        // Only the dashes near the built area, a few to a shape, so that drawing passes
-        // over those off screen: a connection across a large map has thousands.
-        float const width = chosen ? SELECTED_CONNECTION_WIDTH : CONNECTION_WIDTH;
-        kit::Rectangle const near = cull.expand(width);
-        auto const dashes = shapes::dashes(mindmap::layout::flatten_curve(path->curve),
-            mindmap::layout::Rect { near.x, near.y, near.width, near.height });
-        auto const pen = stroke(color, width);
-        std::size_t runs = 0;
-        auto first = dashes.begin();
-        for (auto it = dashes.begin(); it != dashes.end(); ++it) {
-            if (it->kind != shapes::PathSegment::Kind::MoveTo || runs++ % DASHES_PER_SHAPE != 0 || it == first)
-                continue;
-            m_mesh.stroke(path_of({ first, it }), pen);
-            first = it;
-        }
-        if (first != dashes.end())
-            m_mesh.stroke(path_of({ first, dashes.end() }), pen);
+        auto const pen = stroke(color, CONNECTION_WIDTH);
+        for (auto const& dashes : dash_paths(*path, CONNECTION_WIDTH, cull))
+            m_mesh.stroke(dashes, pen);
         auto heads = shapes::heads_and_dots(*path);
         if (!heads.empty())
             m_mesh.fill(path_of(heads), color);
@@ -355,19 +305,17 @@ void Scene::make(Input const& in, std::vector<NodeId> const& excluded, std::opti
     for (auto const& [id, box] : visited) {
         if (!meets(rect(box->rect()), cull))
             continue;
-        bool selected = in.edited == id || in.selected.contains(id);
         float opacity = opacity_of(in, id);
         bool note = has_note(in, id);
         Color branch = branch_color(palette, *box);
         kit::Rectangle r = rect(box->rect());
         if (underline && box->depth != 0) {
-            float tint = selected ? 0.18f : note ? 0.09f : 0;
-            if (tint > 0) {
-                Color c = faded(branch, tint * opacity);
+            if (note) {
+                Color c = faded(branch, NOTE_TINT * opacity);
                 add(recorded(id), c, [&] { m_mesh.fill(kit::Path::of_rounded_rectangle(r, kit::Radius(TINT_RADIUS, TINT_RADIUS, 0, 0)), c); });
             }
             Color c = faded(branch, opacity);
-            float width = shapes::outline_width(map.shape, box->depth) + (selected ? SELECTED_EXTRA : 0);
+            float width = shapes::outline_width(map.shape, box->depth);
             add(recorded(id), c, [&] {
                 m_mesh.stroke(kit::Path::line({ r.x, r.y + r.height }, { r.x + r.width, r.y + r.height }), stroke(c, width));
             });
@@ -384,7 +332,7 @@ void Scene::make(Input const& in, std::vector<NodeId> const& excluded, std::opti
             auto outline = kit::Path::of_rounded_rectangle(r, kit::Radius(radius));
             m_mesh.fill(outline, fill);
             Color c = faded(branch, opacity);
-            float width = shapes::outline_width(map.shape, box->depth) + (selected ? SELECTED_EXTRA : 0);
+            float width = shapes::outline_width(map.shape, box->depth);
             add(recorded(id), c, [&] { m_mesh.stroke(outline, stroke(c, width)); });
         }
         if (in.edited != id)
@@ -397,12 +345,7 @@ void Scene::recolor(std::optional<ColorTransition> const& transition)
     if (transition == m_applied)
         return;
     for (auto const& range : m_recolor_ranges) {
-        Color c = range.built;
-        if (transition) {
-            Color old = transition->from;
-            float p = transition->progress;
-            c = { old.r + (c.r - old.r) * p, old.g + (c.g - old.g) * p, old.b + (c.b - old.b) * p, c.a };
-        }
+        Color c = transition ? blended(transition->from, range.built, transition->progress) : range.built;
         for (std::size_t i = range.first; i < range.end; ++i)
             m_mesh.set_color(i, c);
     }

@@ -6,13 +6,16 @@
 // panning and zooming only change the transform it is drawn with. Only the shapes
 // near the view are built: a large map has tens of thousands, and an edit would
 // otherwise make them all; a pan or zoom that leaves the built area builds again.
-// Labels and pointer feedback are drawn above it by the canvas; the scene only
-// lists which labels are due.
+// What it draws does not depend on the selection: the selection's marks, labels
+// and pointer feedback are drawn above it by the canvas, so that selecting builds
+// nothing and a drawn scene can be kept in tiles. The scene only lists which
+// labels are due.
 
 #include "export/scene.hpp"
 #include "kit/core/geometry.hpp"
 #include "kit/renderer.hpp"
 #include "kit/scene_cache.hpp"
+#include "kit/scene_tiles.hpp"
 #include "mindmap/layout/layout.hpp"
 #include "mindmap/layout/measure.hpp"
 #include "mindmap/mindmap.hpp"
@@ -36,7 +39,6 @@ struct Input {
     mindmap::layout::NodeBoxes const& boxes; // the motion's frame while one runs
     mindmap::layout::MeasureCache const& measures;
     ui::motion::Motion const* motion { nullptr };
-    std::optional<NodeId> focused;
     std::set<NodeId> const& selected;
     std::optional<NodeId> edited;
     // Only while it exists in the map and no node is focused.
@@ -56,6 +58,7 @@ struct Handout {
     kit::SceneCache const* mesh { nullptr };
     kit::Transform camera;
     kit::Rectangle clip;
+    kit::SceneTiles* tiles { nullptr };
 };
 
 // The inputs a scene was built from; a scene is rebuilt only when one differs.
@@ -64,11 +67,8 @@ struct Key {
     theme::ThemeId theme { 0 };
     mindmap::NodeShape shape { mindmap::NodeShape::Underline };
     mindmap::LineStyle lines { mindmap::LineStyle::Curved };
-    std::set<NodeId> selected;
-    std::optional<NodeId> focused;
     std::vector<mindmap::Connection> connections;
-    std::optional<ConnectionEnds> selected_connection;
-    std::optional<NodeId> edited;
+    std::optional<NodeId> edited; // for the labels
     std::vector<NodeId> excluded;
     bool motion { false };
     std::optional<kit::Rectangle> visible; // only while a motion runs
@@ -91,6 +91,8 @@ public:
     std::uint64_t builds() const { return m_builds; }
     // The part of the map, in map coordinates, whose shapes the scene holds.
     kit::Rectangle const& area() const { return m_area; }
+    // The scene as drawn on screen, kept across frames.
+    kit::SceneTiles const& tiles() const { return m_tiles; }
 
 private:
     // Shapes [first, end) of a recoloured subtree and the colour they were built with.
@@ -111,7 +113,15 @@ private:
     std::vector<RecolorRange> m_recolor_ranges;
     std::optional<ColorTransition> m_applied;
     std::uint64_t m_builds { 0 };
+    kit::SceneTiles m_tiles;
 };
+
+// What makes the selection show above the scene, in map coordinates, for what
+// meets `visible`: the wider border or underline and the stronger tint of every
+// selected or edited node, the wider dashes of the selected connection. Nothing for
+// excluded subtrees; the colour transition as the scene applies it.
+void draw_selection(kit::Renderer&, Input const&, std::vector<NodeId> const& excluded, std::optional<ColorTransition> const&,
+    kit::Rectangle const& visible);
 
 // The toolkit's path of a shape shared with the export scene.
 kit::Path path_of(std::vector<export_::scene::PathSegment> const&);

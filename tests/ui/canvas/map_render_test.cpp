@@ -29,6 +29,31 @@ struct Render : Canvas {
         auto c = palette().branch(*boxes.find(id)->color);
         return test::rgb_of({ bg.r + (c.r - bg.r) * 0.14f, bg.g + (c.g - bg.g) * 0.14f, bg.b + (c.b - bg.b) * 0.14f, 1 });
     }
+    // Columns of nodes above and below the screen on both sides, and connections across.
+    void add_columns()
+    {
+        std::vector<NodeId> right, left;
+        for (int i = 0; i < 40; ++i) {
+            float y = -1000 + 50.0f * float(i);
+            right.push_back(add(main, Side::Right, { 400, y, 60, 30 }, 1));
+            add(right.back(), Side::Right, { 520, y, 50, 30 }, 2);
+            left.push_back(add(main, Side::Left, { -460, y, 60, 30 }, 1));
+        }
+        for (int i = 0; i < 40; i += 7)
+            map.connections.push_back({ right[std::size_t(i)], left[std::size_t(39 - i)], mindmap::Heads::One });
+        boxes.generation = mindmap::layout::next_generation();
+    }
+    ui::canvas::scene::Scene const& scene_of(kit::Simulator& s) { return s.tree().state_as<ui::canvas::MapCanvasState>().scene; }
+    // The view of a canvas that has drawn nothing before, once its scene is kept in
+    // tiles: the first frame of a scene is drawn directly, the second from tiles.
+    QImage fresh(float scale, QImage* direct = nullptr)
+    {
+        kit::Simulator again { [this] { return view(); }, { 600, 400 }, test::black_theme() };
+        QImage first = again.render(scale);
+        if (direct)
+            *direct = first;
+        return again.render(scale);
+    }
 };
 
 TEST_F(Render, BoxesSitWhereTheLayoutPutsThem)
@@ -160,16 +185,7 @@ TEST_F(Render, GhostsCoverLabelsWhileTheMainTopicsTintLiesUnderItsOwn)
 // map in view, and it builds again only when the view leaves what was built.
 TEST_F(Render, AViewDrawsTheSameAsTheWholeSceneAndBuildsOnlyWhenItLeavesTheBuiltPart)
 {
-    std::vector<NodeId> right, left;
-    for (int i = 0; i < 40; ++i) {
-        float y = -1000 + 50.0f * float(i);
-        right.push_back(add(main, Side::Right, { 400, y, 60, 30 }, 1));
-        add(right.back(), Side::Right, { 520, y, 50, 30 }, 2);
-        left.push_back(add(main, Side::Left, { -460, y, 60, 30 }, 1));
-    }
-    for (int i = 0; i < 40; i += 7)
-        map.connections.push_back({ right[std::size_t(i)], left[std::size_t(39 - i)], mindmap::Heads::One });
-    boxes.generation = mindmap::layout::next_generation();
+    add_columns();
 
     struct View {
         char const* name;
@@ -203,6 +219,149 @@ TEST_F(Render, AViewDrawsTheSameAsTheWholeSceneAndBuildsOnlyWhenItLeavesTheBuilt
         EXPECT_EQ(builds(sim) - built, v.builds ? 1u : 0u);
         built = builds(sim);
         EXPECT_TRUE(image == expected);
+    }
+}
+
+// The drawn scene is kept in tiles of device pixels: a pan blits the tiles it has
+// and draws only those it uncovers, and shows what a canvas drawing that view
+// afresh shows, at whole and fractional offsets, at any zoom and device pixel
+// ratio. Drawing from tiles places the scene as drawing it directly does.
+TEST_F(Render, APanFromKeptTilesShowsWhatAFreshCanvasShows)
+{
+    add_columns();
+    show_grid = true;
+    struct Case {
+        char const* name;
+        float zoom;
+        float scale; // device pixels per pixel
+        ui::canvas::Point to; // the centre panned to from (0, 0)
+    };
+    Case const cases[] = {
+        { "whole pixels", 1, 1, { 130, -70 } },
+        { "a fraction of a pixel", 1, 1, { 0.3f, 0.6f } },
+        { "fractions, zoomed out", 0.5f, 1, { -333.3f, 217.9f } },
+        { "zoomed in, past a tile", 2, 1, { 140, 0 } },
+        { "two device pixels a pixel", 1.25f, 2, { 77.7f, -41.1f } },
+        { "one and a half", 0.8f, 1.5f, { -250, 180.5f } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.tree() = {};
+        zoom = c.zoom;
+        centre = {};
+        sim.render(c.scale);
+        sim.render(c.scale);
+        std::uint64_t const drawn = scene_of(sim).tiles().drawn(), builds = scene_of(sim).builds();
+        ASSERT_GT(drawn, 0u);
+        centre = c.to;
+        QImage panned = sim.render(c.scale);
+        ASSERT_EQ(scene_of(sim).builds(), builds) << "the pan stays inside the built scene";
+        std::uint64_t const drawn_by_pan = scene_of(sim).tiles().drawn() - drawn;
+
+        QImage direct;
+        QImage afresh = fresh(c.scale, &direct);
+        EXPECT_TRUE(panned == afresh);
+        // At the image's edges Qt's rasteriser places strokes that come from far
+        // outside it up to half a pixel off; the tiles, drawn past their own edges,
+        // do not, so the direct drawing is compared inside that band.
+        QRect const inside = panned.rect().adjusted(16, 16, -16, -16);
+        EXPECT_TRUE(test::same_image(panned.copy(inside), direct.copy(inside)));
+        EXPECT_LT(drawn_by_pan, drawn) << "tiles the pan kept are not drawn again";
+    }
+}
+
+// Selecting, moving the selection and selecting a connection build no scene and
+// draw no tile: the marks lie above the kept drawing.
+TEST_F(Render, SelectingBuildsNoSceneAndDrawsNoTile)
+{
+    map.connections.push_back({ b, c, mindmap::Heads::One });
+    sim.render();
+    sim.render();
+    std::uint64_t const builds = scene_of(sim).builds(), drawn = scene_of(sim).tiles().drawn();
+    auto const& box = *boxes.find(b);
+    float beside = box.y - 1.5f; // outside B's border, inside a selected one
+    QRgb background = sim.render().pixel(0, 0) & 0xffffff;
+    struct Step {
+        char const* name;
+        std::set<NodeId> selected;
+        std::optional<std::pair<NodeId, NodeId>> connection;
+        bool marked; // B shows the wider border
+    };
+    Step const steps[] = {
+        { "B", { b }, std::nullopt, true },
+        { "down to C", { c }, std::nullopt, false },
+        { "both", { b, c }, std::nullopt, true },
+        { "the connection", {}, std::pair { c, b }, false },
+    };
+    for (auto const& step : steps) {
+        SCOPED_TRACE(step.name);
+        selected = step.selected;
+        selected_connection = step.connection;
+        render();
+        EXPECT_EQ(!test::near(pixel(box.x + 30, beside), background, 40), step.marked);
+    }
+    EXPECT_EQ(scene_of(sim).builds(), builds);
+    EXPECT_EQ(scene_of(sim).tiles().drawn(), drawn);
+}
+
+// In an Underline map a selected node's tint is 0.18 of its branch colour over the
+// background, whether or not the scene below has the fainter tint of a note link.
+TEST_F(Render, ASelectedUnderlinedNodeHasTheSelectedTint)
+{
+    map.shape = mindmap::NodeShape::Underline;
+    auto const& box = *boxes.find(a);
+    render();
+    QRgb const bg = image.pixel(0, 0) & 0xffffff; // the canvas's background
+    auto tinted = [&](float f) {
+        auto c = palette().branch(*box.color);
+        auto mix = [&](int back, float to) { return back / 255.0f + (to - back / 255.0f) * f; };
+        return test::rgb_of({ mix(qRed(bg), c.r), mix(qGreen(bg), c.g), mix(qBlue(bg), c.b), 1 });
+    };
+    struct Case {
+        bool note;
+        bool selected;
+        float tint;
+    };
+    for (auto const& k : { Case { false, false, 0 }, Case { false, true, 0.18f }, Case { true, false, 0.09f }, Case { true, true, 0.18f } }) {
+        SCOPED_TRACE(testing::Message() << "note " << k.note << ", selected " << k.selected);
+        map.node(a).note = k.note ? std::optional<std::string>("n.md") : std::nullopt;
+        boxes.generation = mindmap::layout::next_generation();
+        selected = k.selected ? std::set<NodeId> { a } : std::set<NodeId> {};
+        render();
+        // Inside A's box, clear of its label.
+        QRgb seen = pixel(box.x + 3, box.y + 3);
+        EXPECT_TRUE(test::near(seen, k.tint > 0 ? tinted(k.tint) : bg, 2)) << std::hex << seen;
+    }
+}
+
+// A theme change or an edit drops the tiles: the next frames show the new look,
+// as a fresh canvas does.
+TEST_F(Render, AThemeChangeOrAnEditDropsTheTiles)
+{
+    test::ThemeScope scope(theme::CURRENT);
+    struct Change {
+        char const* name;
+        std::function<void()> apply;
+    };
+    Change const changes[] = {
+        { "theme", [] { theme::CURRENT = 3; } },
+        { "an edit", [&] {
+             boxes.boxes[a]->x += 20;
+             boxes.generation = mindmap::layout::next_generation();
+         } },
+        { "a zoom", [&] { zoom = 1.5f; } },
+    };
+    for (auto const& change : changes) {
+        SCOPED_TRACE(change.name);
+        sim.render();
+        sim.render();
+        ASSERT_GT(scene_of(sim).tiles().held(), 0u);
+        change.apply();
+        QImage first = sim.render();
+        EXPECT_EQ(scene_of(sim).tiles().held(), 0u) << "the frame after a change draws directly";
+        QImage second = sim.render();
+        EXPECT_TRUE(second == fresh(1));
+        EXPECT_TRUE(test::same_image(first, second, 2));
     }
 }
 

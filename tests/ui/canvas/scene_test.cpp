@@ -16,7 +16,7 @@ struct SceneTest : Canvas {
 
     std::optional<ui::canvas::scene::Handout> build(kit::Transform camera = {})
     {
-        Input in { map, boxes, measures, nullptr, focused, selected, renaming, selected_connection };
+        Input in { map, boxes, measures, nullptr, selected, renaming, selected_connection };
         return scene.build(in, excluded, transition, camera, visible);
     }
     std::size_t shapes() const { return scene.mesh().shapes().size(); }
@@ -29,7 +29,7 @@ TEST_F(SceneTest, OnlyTheMainTopicDrawsOneBoxAndItsLabel)
     mindmap::layout::NodeBoxes one;
     one.boxes = { test::node_box({ -40, -20, 80, 40 }, 0, std::nullopt) };
     one.generation = mindmap::layout::next_generation();
-    Input in { alone, one, measures, nullptr, std::nullopt, selected, std::nullopt, std::nullopt };
+    Input in { alone, one, measures, nullptr, selected, std::nullopt, std::nullopt };
     ASSERT_TRUE(scene.build(in, {}, std::nullopt, {}, visible));
     auto const& s = scene.mesh().shapes();
     ASSERT_EQ(s.size(), 2u); // the fill, then the border
@@ -52,24 +52,28 @@ TEST_F(SceneTest, PanningReusesTheSceneAndItsInputsRebuildIt)
     struct Change {
         char const* name;
         std::function<void()> apply;
+        bool rebuilds;
     };
+    // The selection's marks are drawn above the scene, so selecting rebuilds nothing.
     Change changes[] = {
-        { "selection", [&] { selected = { a }; } },
-        { "focus", [&] { focused = a; } },
-        { "shape", [&] { map.shape = mindmap::NodeShape::Square; } },
-        { "line style", [&] { map.lines = mindmap::LineStyle::Angled; } },
-        { "theme", [&] { theme::CURRENT = 3; } },
-        { "connections", [&] { map.connections.push_back({ a, b, mindmap::Heads::Both }); } },
-        { "heads", [&] { map.connections.back().heads = mindmap::Heads::None; } },
-        { "new boxes", [&] { boxes.generation = mindmap::layout::next_generation(); } },
-        { "rename", [&] { renaming = c; } },
+        { "selection", [&] { selected = { a }; }, false },
+        { "focus", [&] { focused = a; }, false },
+        { "selected connection", [&] { selected_connection = std::pair { a, c }; }, false },
+        { "shape", [&] { map.shape = mindmap::NodeShape::Square; }, true },
+        { "line style", [&] { map.lines = mindmap::LineStyle::Angled; }, true },
+        { "theme", [&] { theme::CURRENT = 3; }, true },
+        { "connections", [&] { map.connections.push_back({ a, b, mindmap::Heads::Both }); }, true },
+        { "heads", [&] { map.connections.back().heads = mindmap::Heads::None; }, true },
+        { "new boxes", [&] { boxes.generation = mindmap::layout::next_generation(); }, true },
+        { "rename", [&] { renaming = c; }, true },
     };
     std::uint64_t builds = scene.builds();
     for (auto const& change : changes) {
         SCOPED_TRACE(change.name);
         change.apply();
         build();
-        EXPECT_EQ(scene.builds(), ++builds);
+        builds += change.rebuilds ? 1 : 0;
+        EXPECT_EQ(scene.builds(), builds);
     }
     theme::CURRENT = 0;
 }

@@ -1,0 +1,162 @@
+#include "kit/scene_tiles.hpp"
+
+#include "kit/scene_cache.hpp"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace kit {
+
+namespace {
+
+// Tiles are drawn this far past their edges, and only the middle kept: Qt's
+// rasteriser places a stroke that runs far past the device it draws on up to about
+// half a pixel off near that device's edges, which would show as seams.
+constexpr int BLEED = 32;
+// Qt blends an image of more than about 96 rows on its thread pool, whose hand-offs
+// cost more than blending a tile; strips of 64 rows stay on this thread.
+constexpr int STRIP = 64;
+// Beyond this a translation no longer lands on whole pixels as an int.
+constexpr double FARTHEST = 1e8;
+
+int tile_of(double device) { return int(std::floor(device / SceneTiles::SIZE)); }
+
+// The tile of a device coordinate, held within [first, last]; a shape's bounds can lie past any int.
+int tile_within(double device, int first, int last)
+{
+    return int(std::clamp(std::floor(device / SceneTiles::SIZE), double(first), double(last)));
+}
+
+}
+
+bool SceneTiles::paint(QPainter& painter, SceneCache const& scene)
+{
+    QTransform const device = painter.deviceTransform();
+    double const scale = device.m11();
+    if (device.type() > QTransform::TxScale || !(scale > 0) || std::abs(device.m22() - scale) > 1e-9 * scale
+        || std::abs(device.dx()) > FARTHEST || std::abs(device.dy()) > FARTHEST)
+        return false;
+    QPaintDevice* target = painter.device();
+    // Where the scene's origin lands, at a whole device pixel so that tiles align.
+    int const ox = int(std::lround(device.dx())), oy = int(std::lround(device.dy()));
+    QRect area = painter.hasClipping() ? device.mapRect(painter.clipBoundingRect()).toAlignedRect() : QRect(0, 0, target->width(), target->height());
+    area &= QRect(0, 0, target->width(), target->height());
+
+    // The painter's own coordinates from device pixels, and the scene placed under them.
+    qreal const ratio = target->devicePixelRatioF();
+    QTransform const from_device = QTransform::fromScale(1 / ratio, 1 / ratio);
+    painter.save();
+    Key const key { scene.id(), scene.version(), scale };
+    if (key != m_key) {
+        m_tiles.clear();
+        m_key = key;
+        painter.setWorldTransform(QTransform(scale, 0, 0, scale, ox, oy) * from_device);
+        QRectF const visible((area.x() - ox) / scale, (area.y() - oy) / scale, area.width() / scale, area.height() / scale);
+        scene.paint(painter, visible);
+        painter.restore();
+        return true;
+    }
+    if (area.isEmpty()) {
+        painter.restore();
+        return true;
+    }
+    Block const range { tile_of(area.left() - ox), tile_of(area.top() - oy), tile_of(area.left() + area.width() - 1 - ox),
+        tile_of(area.top() + area.height() - 1 - oy) };
+    for (auto const& block : missing(range))
+        draw(scene, scale, block);
+    painter.setWorldTransform(from_device);
+    for (int row = range.row0; row <= range.row1; ++row)
+        for (int column = range.column0; column <= range.column1; ++column) {
+            QImage const& tile = m_tiles[{ column, row }];
+            QPoint const at(ox + column * SIZE, oy + row * SIZE);
+            for (int strip = 0; strip < SIZE && !tile.isNull(); strip += STRIP)
+                if (area.intersects(QRect(at.x(), at.y() + strip, SIZE, STRIP)))
+                    painter.drawImage(QPoint(at.x(), at.y() + strip), tile, QRect(0, strip, SIZE, STRIP));
+        }
+    painter.restore();
+    drop_far(range);
+    return true;
+}
+
+// The tiles of the range that are missing, as blocks of whole tiles: the runs of
+// each row, a run joined to the block above it when both span the same columns. A
+// pan uncovers a column or a row of tiles, a new scene all of them: a block or two.
+std::vector<SceneTiles::Block> SceneTiles::missing(Block const& range) const
+{
+    std::vector<Block> blocks;
+    std::vector<std::size_t> open; // blocks reaching the row above
+    for (int row = range.row0; row <= range.row1; ++row) {
+        std::vector<std::size_t> now;
+        for (int column = range.column0; column <= range.column1; ++column) {
+            if (m_tiles.contains({ column, row }))
+                continue;
+            int end = column;
+            while (end + 1 <= range.column1 && !m_tiles.contains({ end + 1, row }))
+                ++end;
+            auto same = std::find_if(open.begin(), open.end(), [&](std::size_t i) { return blocks[i].column0 == column && blocks[i].column1 == end; });
+            if (same != open.end()) {
+                blocks[*same].row1 = row;
+                now.push_back(*same);
+            } else {
+                blocks.push_back({ column, row, end, row });
+                now.push_back(blocks.size() - 1);
+            }
+            column = end;
+        }
+        open = std::move(now);
+    }
+    return blocks;
+}
+
+// One image for the whole block, drawn past its edges, cut into tiles: a shape is
+// stroked once however many tiles it crosses. A tile that no shape reaches is kept
+// empty.
+void SceneTiles::draw(SceneCache const& scene, double scale, Block const& block)
+{
+    int const columns = block.column1 - block.column0 + 1, rows = block.row1 - block.row0 + 1;
+    QImage sheet(columns * SIZE + 2 * BLEED, rows * SIZE + 2 * BLEED, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Qt::transparent);
+    std::vector<char> reached(std::size_t(columns * rows), 0);
+    {
+        QPainter painter(&sheet);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setTransform(QTransform(scale, 0, 0, scale, BLEED - double(block.column0) * SIZE, BLEED - double(block.row0) * SIZE));
+        for (auto const& shape : scene.shapes()) {
+            // Antialiasing reaches a pixel past the shape.
+            QRectF const reach(shape.bounds.x() * scale - 1, shape.bounds.y() * scale - 1, shape.bounds.width() * scale + 2,
+                shape.bounds.height() * scale + 2);
+            if (reach.right() < double(block.column0) * SIZE || reach.left() >= double(block.column1 + 1) * SIZE
+                || reach.bottom() < double(block.row0) * SIZE || reach.top() >= double(block.row1 + 1) * SIZE)
+                continue;
+            int const c0 = tile_within(reach.left(), block.column0, block.column1), c1 = tile_within(reach.right(), block.column0, block.column1);
+            int const r0 = tile_within(reach.top(), block.row0, block.row1), r1 = tile_within(reach.bottom(), block.row0, block.row1);
+            for (int row = r0; row <= r1; ++row)
+                for (int column = c0; column <= c1; ++column)
+                    reached[std::size_t((row - block.row0) * columns + column - block.column0)] = 1;
+            SceneCache::paint_shape(painter, shape);
+        }
+    }
+    for (int row = block.row0; row <= block.row1; ++row)
+        for (int column = block.column0; column <= block.column1; ++column) {
+            QImage& tile = m_tiles[{ column, row }];
+            if (!reached[std::size_t((row - block.row0) * columns + column - block.column0)])
+                continue; // a null image
+            tile = sheet.copy(BLEED + (column - block.column0) * SIZE, BLEED + (row - block.row0) * SIZE, SIZE, SIZE);
+            ++m_drawn;
+        }
+}
+
+void SceneTiles::drop_far(Block const& range)
+{
+    std::erase_if(m_tiles, [&](auto const& tile) {
+        auto [column, row] = tile.first;
+        return column < range.column0 - KEPT_AROUND || column > range.column1 + KEPT_AROUND || row < range.row0 - KEPT_AROUND
+            || row > range.row1 + KEPT_AROUND;
+    });
+}
+
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// A drawn scene kept as device-pixel images in a grid of square tiles, so that a
+// pan blits what was drawn and paints only the tiles it uncovers. The grid is
+// anchored at the scene's origin scaled to device pixels, and the scene is placed
+// at the nearest whole device pixel, so that a tile's pixels depend only on the
+// scene, the scale and the tile's place in the grid: a tile drawn at one pan shows
+// the same at any other. Tiles are made only when one scene is drawn twice in a row
+// at one scale (an edit, a zoom step or an animation frame draws directly), dropped
+// when the scene or the scale changes, and kept only near the view.
+
+#include "kit/fwd.hpp"
+
+#include <QImage>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QPainter;
+
+namespace kit {
+
+class SceneTiles {
+public:
+    static constexpr int SIZE = 256; // device pixels a side
+    // Tiles kept around those the view needs, so that a pan back and forth keeps them.
+    static constexpr int KEPT_AROUND = 1;
+
+    // Paints the scene under the painter's transform inside its clip. False, with
+    // nothing painted, when the transform is not a uniform scale and a translation.
+    bool paint(QPainter&, SceneCache const&);
+
+    // The tiles held (those with nothing drawn in them included), and how many were drawn so far.
+    std::size_t held() const { return m_tiles.size(); }
+    std::uint64_t drawn() const { return m_drawn; }
+
+private:
+    struct Key {
+        std::uint64_t scene { 0 };
+        std::uint64_t version { 0 };
+        double scale { 0 };
+        bool operator==(Key const&) const = default;
+    };
+    using Place = std::pair<int, int>; // column, row
+    // Tiles from column0, row0 to column1, row1, both included.
+    struct Block {
+        int column0 { 0 };
+        int row0 { 0 };
+        int column1 { 0 };
+        int row1 { 0 };
+    };
+
+    std::vector<Block> missing(Block const& range) const;
+    void draw(SceneCache const&, double scale, Block const&);
+    void drop_far(Block const& range);
+
+    std::optional<Key> m_key; // of the last paint, and of the tiles held
+    // A null image for a tile that nothing reaches.
+    std::map<Place, QImage> m_tiles;
+    std::uint64_t m_drawn { 0 };
+};
+
+}
