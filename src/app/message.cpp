@@ -109,6 +109,7 @@ constexpr std::array<std::string_view, MESSAGE_KIND_COUNT> NAMES {
     "WindowMoved",
     "MapSavePathChosen",
     "ConflictCopyFailed",
+    "GraphStepped",
 };
 
 }

@@ -118,8 +118,9 @@ enum class MessageKind : std::uint8_t {
     WindowMoved,
     MapSavePathChosen,
     ConflictCopyFailed,
+    GraphStepped,
 };
-inline constexpr std::size_t MESSAGE_KIND_COUNT = static_cast<std::size_t>(MessageKind::ConflictCopyFailed) + 1;
+inline constexpr std::size_t MESSAGE_KIND_COUNT = static_cast<std::size_t>(MessageKind::GraphStepped) + 1;
 
 // The kind's name as declared ("MapOpened"); constant text.
 std::string_view kind_name(MessageKind);

@@ -17,7 +17,7 @@ Task App::update(Message message)
         task = Task::batch(std::exchange(side_tasks, {}));
     }
     // Bursts of these change nothing that the refresh derives.
-    if (kind == MessageKind::ModifiersChanged || kind == MessageKind::Tick)
+    if (kind == MessageKind::ModifiersChanged || kind == MessageKind::Tick || kind == MessageKind::GraphStepped)
         return task;
     refresh_unsaved_paths();
     trail::refresh(*this);

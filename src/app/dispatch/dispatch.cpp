@@ -4,6 +4,7 @@
 #include "app/messages/pane.hpp"
 #include "app/messages/map_save_path_chosen.hpp"
 #include "app/messages/conflict_copy_failed.hpp"
+#include "app/messages/graph_stepped.hpp"
 #include "app/messages/command.hpp"
 #include "app/messages/escape_pressed.hpp"
 #include "app/messages/arrow_pressed.hpp"
@@ -313,6 +314,8 @@ Task dispatch(App& app, Message message)
         return handle(app, std::move(message.get<msg::MapSavePathChosen>()));
     case MessageKind::ConflictCopyFailed:
         return handle(app, std::move(message.get<msg::ConflictCopyFailed>()));
+    case MessageKind::GraphStepped:
+        return handle(app, std::move(message.get<msg::GraphStepped>()));
     }
     return Task::none();
 }

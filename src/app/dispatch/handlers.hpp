@@ -110,6 +110,7 @@ struct RemoveJournal;
 struct WindowMoved;
 struct MapSavePathChosen;
 struct ConflictCopyFailed;
+struct GraphStepped;
 struct UnsavedStoreFailed;
 struct ExportPathChosen;
 }
@@ -214,6 +215,7 @@ Task handle(App&, msg::RemoveJournal&&);
 Task handle(App&, msg::WindowMoved&&);
 Task handle(App&, msg::MapSavePathChosen&&);
 Task handle(App&, msg::ConflictCopyFailed&&);
+Task handle(App&, msg::GraphStepped&&);
 Task handle(App&, msg::UnsavedStoreFailed&&);
 Task handle(App&, msg::ExportPathChosen&&);
 

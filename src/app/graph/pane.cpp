@@ -4,6 +4,9 @@
 #include "app/graph/web/canvas.hpp"
 #include "app/graph/web/collect.hpp"
 #include "app/graph/web/route.hpp"
+#include "app/graph/web/steps.hpp"
+#include "app/dispatch/handlers.hpp"
+#include "app/messages/graph_stepped.hpp"
 #include "app/messages/pane.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/text.hpp"
@@ -32,6 +35,13 @@ graph::web::LinkTargets link_targets(TodoIndex const& index)
         auto const* scan = index.scan(path);
         return scan ? std::span<std::string const>(scan->link_names) : std::span<std::string const> {};
     };
+}
+
+Task run_steps(PaneAddress address, graph::web::StepJob job)
+{
+    return Task::perform([address, job = std::move(job)]() mutable -> Message {
+        return msg::GraphStepped { address, std::make_shared<graph::web::Stepped const>(std::move(job).run()) };
+    });
 }
 
 }
@@ -75,14 +85,28 @@ std::optional<Task> route_graph_pane_message(App& app, PaneAddress address, mind
     return std::nullopt;
 }
 
-void tick_graphs(App& app, kit::core::Instant now)
+Task tick_graphs(App& app, kit::core::Instant now)
 {
+    std::vector<Task> steps;
     for (auto& [id, window] : app.windows) {
-        window.for_each_pane([now](Tab&, PaneId, Pane& pane) {
-            if (auto* graph = graph_of(&pane); graph && graph->is_running())
-                graph->tick(now);
+        window.for_each_pane([&, window = id](Tab& tab, PaneId pane_id, Pane& pane) {
+            if (auto* graph = graph_of(&pane)) {
+                if (auto job = graph::web::start_frame_steps(*graph, now))
+                    steps.push_back(run_steps(PaneAddress { window, tab.id, pane_id }, std::move(*job)));
+            }
         });
     }
+    return Task::batch(std::move(steps));
+}
+
+Task handle(App& app, msg::GraphStepped&& m)
+{
+    auto* graph = graph_of(app.pane(m.address));
+    if (!graph)
+        return Task::none();
+    if (auto job = graph::web::take_steps(*graph, *m.result))
+        return run_steps(m.address, std::move(*job));
+    return Task::none();
 }
 
 bool graphs_animate(App const& app)

@@ -32,8 +32,9 @@ void refresh_graphs(App& app);
 // None when the pane shows no graph or the message is not the graph's.
 std::optional<Task> route_graph_pane_message(App& app, PaneAddress address, mindmap::MapMessage const& message);
 
-// An animation frame for every graph whose simulation runs.
-void tick_graphs(App& app, kit::core::Instant now);
+// An animation frame for every graph whose simulation runs: the steps the frame allows
+// run on a worker thread, and their result comes back as `msg::GraphStepped`.
+Task tick_graphs(App& app, kit::core::Instant now);
 // Whether any graph wants animation frames.
 bool graphs_animate(App const& app);
 

@@ -111,6 +111,35 @@ TEST_F(GraphPane, ZoomCommandsAndCanvasEventsReachTheGraph)
     EXPECT_FALSE(app::graphs_animate(app));
 }
 
+// A frame's steps run on a worker: the window draws on while they run, and their
+// result moves the nodes when it comes back.
+TEST_F(GraphPane, FramesStepTheGraphOnAWorker)
+{
+    using namespace std::chrono_literals;
+    load_notebook();
+    command(Kind::ShowGraph);
+    ASSERT_TRUE(graph());
+    to_pane(M { M::Graph { { GraphEvent::DragStart { 0 } } } });
+    auto const before = graph()->nodes;
+    kit::core::Instant const now { std::chrono::hours(3) };
+    test::TaskProbe frame(app.update(app::msg::Tick { now }));
+    EXPECT_EQ(frame.count<kit::core::task::Perform>(), 1u);
+    EXPECT_TRUE(test::TaskProbe(app.update(app::msg::Tick { now + 16ms })).is_empty());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(graph()->nodes[i].position, before[i].position);
+
+    auto results = frame.messages();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].kind(), app::MessageKind::GraphStepped);
+    EXPECT_TRUE(test::TaskProbe(app.update(std::move(results[0]))).is_empty());
+    EXPECT_EQ(graph()->nodes[0].position, before[0].position); // held by the drag
+    bool moved = false;
+    for (std::size_t i = 1; i < before.size(); ++i)
+        moved = moved || graph()->nodes[i].position != before[i].position;
+    EXPECT_TRUE(moved);
+    EXPECT_FALSE(graph()->stepping);
+}
+
 TEST_F(GraphPane, AClickOnANodeOpensItsDocumentInThePane)
 {
     load_notebook();

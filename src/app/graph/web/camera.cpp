@@ -99,6 +99,12 @@ void Graph::apply(GraphEvent const& event)
                        take_over_fit();
                        drag = e.node;
                        heat = std::max(heat, DRAG_HEAT);
+                       // The node stays where the user took it, whatever running
+                       // steps make of it, and their result warms up again.
+                       if (stepping) {
+                           stepping->held.push_back(e.node);
+                           stepping->warmed = true;
+                       }
                    },
                    [&](E::DragMove const& e) {
                        if (drag && *drag < nodes.size()) {
@@ -118,17 +124,26 @@ void Graph::apply(GraphEvent const& event)
     cache.clear();
 }
 
-void Graph::tick(kit::core::Instant now)
+int Graph::frame_steps(kit::core::Instant now)
 {
     float dt = FRAME_SECONDS;
     if (last_tick)
         dt = std::max(std::chrono::duration<float>(now - *last_tick).count(), 0.0f);
     last_tick = now;
-    int const budget = dt > 1 ? STEPS_AFTER_PAUSE : std::clamp(static_cast<int>(std::lround(dt * 60)), 1, STEPS_PER_TICK);
-    settle(budget);
+    return dt > 1 ? STEPS_AFTER_PAUSE : std::clamp(static_cast<int>(std::lround(dt * 60)), 1, STEPS_PER_TICK);
+}
+
+void Graph::end_frame()
+{
     if (fit_pending)
         fit_view();
     cache.clear();
+}
+
+void Graph::tick(kit::core::Instant now)
+{
+    settle(frame_steps(now));
+    end_frame();
 }
 
 std::optional<NodeIndex> node_at(Graph const& graph, Vec2 point, Vec2 canvas)

@@ -52,6 +52,16 @@ inline constexpr float DRAG_HEAT = 0.3f;
 inline constexpr float MIN_SCALE = 0.2f;
 inline constexpr float MAX_SCALE = 3.0f;
 
+// Steps running on a worker thread for a graph (see steps.hpp). What the user does to
+// the nodes meanwhile wins over the steps' result.
+struct Stepping {
+    std::uint64_t job { 0 };
+    // The nodes the user grabbed or put somewhere while the steps ran.
+    std::vector<NodeIndex> held {};
+    // A drag started while the steps ran.
+    bool warmed { false };
+};
+
 struct Graph {
     std::optional<NodeIndex> hover {};
     std::optional<NodeIndex> drag {};
@@ -68,6 +78,10 @@ struct Graph {
     float heat { 1 };
     // The view follows the fitted camera until the user moves it.
     bool fit_pending { true };
+    // The steps on a worker thread, while they run.
+    std::optional<Stepping> stepping {};
+    // Steps the animation frames allowed that no worker has run yet.
+    int owed_steps { 0 };
 
     // The simulation runs while warm or while a node is dragged.
     bool is_running() const { return heat > COOL_LIMIT || drag.has_value(); }
@@ -91,6 +105,11 @@ struct Graph {
     void start_fit();
     // An animation frame: steps the simulation by the time since the last one.
     void tick(kit::core::Instant now);
+    // The steps an animation frame allows for the time since the last one; the frame
+    // becomes the last one.
+    int frame_steps(kit::core::Instant now);
+    // After an animation frame's steps: a pending fit follows the nodes.
+    void end_frame();
 };
 
 // The node whose box, grown by 4 on every side, holds the point (relative to the

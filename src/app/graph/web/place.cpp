@@ -128,6 +128,9 @@ void place_nodes(Graph& graph, std::vector<CollectedNode> const& files, std::vec
     graph.neighbours = std::move(neighbours);
     graph.hover.reset();
     graph.drag.reset();
+    // Steps still running are of the old nodes: their result is dropped.
+    graph.stepping.reset();
+    graph.owed_steps = 0;
     graph.heat = had_nodes ? std::max(graph.heat, DRAG_HEAT) : 1.0f;
     graph.cache.clear();
 }
