@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <system_error>
 #include <thread>
 
@@ -46,21 +49,39 @@ Vec2 parting(Vec2 over, Vec2 d)
     return { 0, sign(d.y) * over.y / 2 };
 }
 
+// The springs reach nodes all over the graph: their places, velocities and widths are
+// packed side by side for them. A node's number of neighbours is its number of edges.
 void pull_links(Graph& g, float e)
 {
-    auto& nodes = g.nodes;
+    struct Body {
+        Vec2 position;
+        Vec2 velocity;
+        float width;
+        float degree;
+    };
+    std::vector<Body> bodies(g.nodes.size());
+    for (std::size_t i = 0; i < g.nodes.size(); ++i)
+        bodies[i] = { g.nodes[i].position, g.nodes[i].velocity, g.nodes[i].size.x, 0 };
     for (auto const& [a, b] : g.edges) {
-        float const da = static_cast<float>(g.neighbours[a].size());
-        float const db = static_cast<float>(g.neighbours[b].size());
+        bodies[a].degree += 1;
+        bodies[b].degree += 1;
+    }
+    for (auto const& [a, b] : g.edges) {
+        Body& body_a = bodies[a];
+        Body& body_b = bodies[b];
+        float const da = body_a.degree;
+        float const db = body_b.degree;
         float const bias = da / (da + db);
         float const strength = 1 / std::max(std::min(da, db), 1.0f);
-        Vec2 const d = (nodes[b].position + nodes[b].velocity) - (nodes[a].position + nodes[a].velocity);
+        Vec2 const d = (body_b.position + body_b.velocity) - (body_a.position + body_a.velocity);
         float const length = std::max(d.length(), 1.0f);
-        float const rest = (nodes[a].size.x + nodes[b].size.x) / 2 + LINK_SLACK;
+        float const rest = (body_a.width + body_b.width) / 2 + LINK_SLACK;
         Vec2 const f = d * ((length - rest) / length * e * strength);
-        nodes[b].velocity -= f * bias;
-        nodes[a].velocity += f * (1 - bias);
+        body_b.velocity -= f * bias;
+        body_a.velocity += f * (1 - bias);
     }
+    for (std::size_t i = 0; i < g.nodes.size(); ++i)
+        g.nodes[i].velocity = bodies[i].velocity;
 }
 
 struct Nearby {
@@ -68,15 +89,23 @@ struct Nearby {
     std::vector<Vec2> push;
 };
 
+// Four nodes of one cell are summed at once, one in each lane: they share their
+// neighbourhood, so every pair is the same arithmetic in its own lane, in the order one
+// node alone would take it, and the sums come out bit for bit the same.
+using Lanes = float __attribute__((vector_size(16)));
+using Masks = std::int32_t __attribute__((vector_size(16)));
+constexpr std::size_t LANES = 4;
+
 // The places and sizes of the nodes in the grid's order, so that the nodes of one cell
-// lie side by side in memory for the pair loop.
+// lie side by side in memory for the pair loop; a few more at the end, so that the last
+// lanes of a cell load from the lists too.
 struct Packed {
     std::vector<float> x, y, width, height;
 
     explicit Packed(std::vector<GraphNode> const& nodes, std::span<NodeIndex const> order)
     {
         for (auto* v : { &x, &y, &width, &height })
-            v->resize(order.size());
+            v->resize(order.size() + LANES - 1);
         for (std::size_t slot = 0; slot < order.size(); ++slot) {
             auto const& node = nodes[order[slot]];
             x[slot] = node.position.x;
@@ -87,52 +116,105 @@ struct Packed {
     }
 };
 
-struct Sums {
-    Vec2 repel;
-    Vec2 push;
+Lanes load(std::vector<float> const& from, std::size_t slot)
+{
+    Lanes lanes;
+    std::memcpy(&lanes, from.data() + slot, sizeof lanes);
+    return lanes;
+}
+
+bool any(Masks m)
+{
+    std::uint64_t halves[2];
+    std::memcpy(halves, &m, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+Lanes magnitude(Lanes v) { return std::bit_cast<Lanes>(std::bit_cast<Masks>(v) & 0x7FFFFFFF); }
+
+// `v` with the sign of `s`: for a positive v, copysign(1, s) × v.
+Lanes with_sign_of(Lanes v, Lanes s)
+{
+    constexpr std::int32_t SIGN = std::numeric_limits<std::int32_t>::min();
+    return std::bit_cast<Lanes>((std::bit_cast<Masks>(v) & ~SIGN) | (std::bit_cast<Masks>(s) & SIGN));
+}
+
+struct Parted {
+    Lanes px, py, q;
 };
 
-// Repulsion within the range and collision pushes for the node in `own_slot`, summed
-// over its neighbourhood in the neighbourhood's order; every pair is met from both
-// sides. Two nodes closer than 1 need the fixed direction, a call of cos and sin:
-// without `careful` the sums give up there (false), so that the common loop makes no
-// call and keeps its sums in registers, and the careful loop starts them again.
+// The lanes whose node is closer than 1 to the other one part from it in the fixed
+// direction instead.
+Parted part_close(Masks close, NodeIndex other, NodeIndex const* own, Parted p)
+{
+    for (std::size_t lane = 0; lane < LANES; ++lane) {
+        if (!close[lane])
+            continue;
+        Vec2 const d = fixed_direction(other, own[lane]);
+        p.px[lane] = d.x;
+        p.py[lane] = d.y;
+        p.q[lane] = 1;
+    }
+    return p;
+}
+
+// Repulsion within the range and collision pushes for `count` (1 to 4) nodes of a cell
+// from `first_slot` on, each summed over the cell's neighbourhood in its order; every
+// pair is met from both sides. Two nodes closer than 1 need the fixed direction, a call
+// of cos and sin: without `careful` the sums are given up (false) when a lane met one,
+// so that the common loop makes no call and keeps its sums in registers, and the
+// careful loop takes them again.
 template<bool careful>
-bool sum_pairs(Grid const& grid, Packed const& packed, std::size_t cell, std::size_t own_slot, float strength, Sums& out)
+bool sum_lanes(Grid const& grid, Packed const& packed, std::size_t cell, std::size_t first_slot, std::size_t count, float strength, Nearby& out)
 {
     auto const order = grid.order();
-    float const kx = packed.x[own_slot];
-    float const ky = packed.y[own_slot];
-    float const kw = packed.width[own_slot];
-    float const kh = packed.height[own_slot];
-    Vec2 repel;
-    Vec2 push;
+    Lanes const kx = load(packed.x, first_slot);
+    Lanes const ky = load(packed.y, first_slot);
+    Lanes const kw = load(packed.width, first_slot);
+    Lanes const kh = load(packed.height, first_slot);
+    Masks const lane = { 0, 1, 2, 3 };
+    Masks const own = lane + static_cast<std::int32_t>(first_slot);
+    Masks const used = lane < static_cast<std::int32_t>(count);
+    Lanes repel_x {}, repel_y {}, push_x {}, push_y {};
+    Masks seen_close {};
     for (auto const& others : grid.cell_neighbourhood(cell)) {
         std::size_t const first = std::size_t(others.data() - order.data());
         for (std::size_t j = first; j < first + others.size(); ++j) {
-            Vec2 p { packed.x[j] - kx, packed.y[j] - ky };
-            float q = p.x * p.x + p.y * p.y;
-            if (q > REPULSION_RANGE_SQUARED || j == own_slot)
-                continue;
-            if (q < 1) {
-                if constexpr (!careful)
-                    return false;
-                p = fixed_direction(order[j], order[own_slot]);
-                q = 1;
+            Lanes px = packed.x[j] - kx;
+            Lanes py = packed.y[j] - ky;
+            Lanes q = px * px + py * py;
+            // Within the range (a NaN distance counts as within) and another node.
+            Masks const near = ~(q > REPULSION_RANGE_SQUARED) & (own != static_cast<std::int32_t>(j)) & used;
+            Masks const close = near & (q < 1);
+            if constexpr (careful) {
+                if (any(close)) {
+                    auto const parted = part_close(close, order[j], order.data() + first_slot, { px, py, q });
+                    px = parted.px;
+                    py = parted.py;
+                    q = parted.q;
+                }
+            } else {
+                seen_close |= close;
             }
-            repel += p * (strength / q);
-            float const over_x = (kw + packed.width[j]) / 2 + MARGIN - std::abs(p.x);
-            float const over_y = (kh + packed.height[j]) / 2 + MARGIN - std::abs(p.y);
-            if (over_x > 0 && over_y > 0) {
-                // As `parting`, written out so that the loop calls nothing.
-                if (2 * over_y > over_x)
-                    push.x -= std::copysign(1.0f, p.x) * over_x / 2;
-                else
-                    push.y -= std::copysign(1.0f, p.y) * over_y / 2;
-            }
+            Lanes const s = strength / q;
+            repel_x = near ? repel_x + px * s : repel_x;
+            repel_y = near ? repel_y + py * s : repel_y;
+            Lanes const over_x = (kw + packed.width[j]) * 0.5f + MARGIN - magnitude(px);
+            Lanes const over_y = (kh + packed.height[j]) * 0.5f + MARGIN - magnitude(py);
+            Masks const hit = near & (over_x > 0) & (over_y > 0);
+            // As `parting`: along x when the x overlap is less than twice the y overlap.
+            Masks const along_x = 2 * over_y > over_x;
+            push_x = (hit & along_x) ? push_x - with_sign_of(over_x, px) * 0.5f : push_x;
+            push_y = (hit & ~along_x) ? push_y - with_sign_of(over_y, py) * 0.5f : push_y;
         }
     }
-    out = { repel, push };
+    if (any(seen_close))
+        return false;
+    for (std::size_t l = 0; l < count; ++l) {
+        NodeIndex const node = order[first_slot + l];
+        out.repel[node] = { repel_x[l], repel_y[l] };
+        out.push[node] = { push_x[l], push_y[l] };
+    }
     return true;
 }
 
@@ -140,12 +222,11 @@ void repel_and_push_cell(Grid const& grid, Packed const& packed, std::size_t cel
 {
     auto const order = grid.order();
     auto const own = grid.cell_nodes(cell);
-    for (std::size_t slot = std::size_t(own.data() - order.data()), end = slot + own.size(); slot < end; ++slot) {
-        Sums sums;
-        if (!sum_pairs<false>(grid, packed, cell, slot, strength, sums))
-            sum_pairs<true>(grid, packed, cell, slot, strength, sums);
-        out.repel[order[slot]] = sums.repel;
-        out.push[order[slot]] = sums.push;
+    std::size_t const begin = std::size_t(own.data() - order.data());
+    for (std::size_t slot = begin; slot < begin + own.size(); slot += LANES) {
+        std::size_t const count = std::min(LANES, begin + own.size() - slot);
+        if (!sum_lanes<false>(grid, packed, cell, slot, count, strength, out))
+            sum_lanes<true>(grid, packed, cell, slot, count, strength, out);
     }
 }
 

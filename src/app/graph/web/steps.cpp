@@ -16,7 +16,7 @@ std::uint64_t next_job()
     return ++counter;
 }
 
-// What a step reads and moves: the paths and titles stay behind.
+// What a step reads and moves: the paths, titles and neighbour lists stay behind.
 Graph simulation_of(Graph const& graph)
 {
     Graph copy;
@@ -29,8 +29,8 @@ Graph simulation_of(Graph const& graph)
         into.velocity = node.velocity;
         into.size = node.size;
     }
+    // The step counts a node's neighbours from the edges.
     copy.edges = graph.edges;
-    copy.neighbours = graph.neighbours;
     copy.drag = graph.drag;
     copy.heat = graph.heat;
     return copy;

@@ -3,6 +3,7 @@
 #include "app/graph/web/grid.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -160,6 +161,43 @@ TEST(GraphStep, LargeGraphsStepTheSameOnEveryRun)
     }
     for (std::size_t i = 0; i < files.size(); ++i)
         ASSERT_EQ(first.nodes[i].position, second.nodes[i].position) << i;
+}
+
+// The bits of every place and velocity of a graph large enough to share its pairs
+// among threads, dense enough for collisions, with nodes at one place and a drag, after
+// some steps: the layout's arithmetic is exact, and any change to it shows here.
+TEST(GraphStep, ALargeGraphStepsToTheSameBits)
+{
+    std::vector<app::graph::web::CollectedNode> files;
+    std::vector<app::graph::web::Edge> edges;
+    for (std::size_t i = 0; i < 2500; ++i) {
+        std::string label = i % 3 ? std::to_string(i % 5) : std::string();
+        files.push_back({ "/nb/" + label + "/" + std::to_string(i) + ".md", std::string(1 + i % 23, 'n'), label, library::DocumentKind::Note, label.empty() });
+        edges.emplace_back(i, (i * 7919) % 2500);
+        edges.emplace_back(i, (i + 1) % 2500);
+    }
+    FakeMeasurer measurer;
+    Graph g;
+    app::graph::web::place_nodes(g, files, edges, measurer);
+    for (std::size_t i = 40; i < g.nodes.size(); i += 40)
+        g.nodes[i].position = g.nodes[i - 1].position;
+    std::uint64_t hash = 14695981039346656037u;
+    auto mix = [&](float v) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        hash = (hash ^ bits) * 1099511628211u;
+    };
+    for (int i = 0; i < 30; ++i) {
+        g.drag = i < 10 ? std::optional<app::graph::web::NodeIndex>(7) : std::nullopt;
+        g.step();
+    }
+    for (auto const& node : g.nodes) {
+        mix(node.position.x);
+        mix(node.position.y);
+        mix(node.velocity.x);
+        mix(node.velocity.y);
+    }
+    EXPECT_EQ(hash, 9550716249581530097u);
 }
 
 // Random graphs of up to 80 files in up to four folders, some at one place.
