@@ -11,6 +11,7 @@
 
 #include "app/graph/web/collect.hpp"
 #include "app/graph/web/grid.hpp"
+#include "app/graph/web/steps.hpp"
 #include "library/todos.hpp"
 #include "mindmap/layout/text_measurer.hpp"
 #include "text/font_system.hpp"
@@ -83,6 +84,29 @@ BENCHMARK(BM_StepAfterOpening)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StepHalfwaySettled(benchmark::State& state) { step_from(state, fixture().halfway); }
 BENCHMARK(BM_StepHalfwaySettled)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the main thread does for a frame while the steps run on a worker: copying the
+// job out and taking its result back in. Its yardstick is the step above, which the
+// main thread ran itself before.
+void frame_on_main_thread(benchmark::State& state, Graph const& start)
+{
+    Graph g = start;
+    g.last_tick.reset();
+    auto job = app::graph::web::start_frame_steps(g, kit::core::Instant {});
+    auto const result = std::move(*job).run();
+    for (auto _ : state) {
+        state.PauseTiming();
+        g = start;
+        state.ResumeTiming();
+        auto next = app::graph::web::start_frame_steps(g, kit::core::Instant {});
+        g.stepping->job = result.job;
+        benchmark::DoNotOptimize(app::graph::web::take_steps(g, result));
+        benchmark::DoNotOptimize(next);
+    }
+}
+
+void BM_FrameOnMainThreadAfterOpening(benchmark::State& state) { frame_on_main_thread(state, fixture().opened); }
+BENCHMARK(BM_FrameOnMainThreadAfterOpening)->Unit(benchmark::kMillisecond);
 
 // The yardstick: the pairs of the 3 × 3 neighbourhoods visited and their squared
 // distances summed, nothing else.
