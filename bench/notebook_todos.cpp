@@ -3,7 +3,8 @@
 // window and the toolkit's layout of it (drawing is left out). A letter typed into the
 // command palette, and one typed into the Todos view's Filter field; the goal is under
 // 16 ms, one frame. Beside it, in the same run, the yardstick: the same letter typed into
-// the palette with the pane's map in front, which costs the palette's own work.
+// the palette with the pane's map in front, which costs the palette's own work. Also a
+// letter added to the palette's query with the map in front, the commonest keystroke.
 
 #include "app/app.hpp"
 #include "app/command/run.hpp"
@@ -81,6 +82,12 @@ void keystroke(Fixture& f, kit::Tree& tree, app::Message message)
     benchmark::DoNotOptimize(ui);
 }
 
+app::Message palette_query(Fixture const& f, std::string text)
+{
+    auto query = app::command_palette::PaletteMessage::query(std::move(text));
+    return f.in_pane(mindmap::MapMessage { mindmap::MapMessage::Palette { std::make_shared<app::command_palette::PaletteMessage const>(std::move(query)) } });
+}
+
 void palette_keystrokes(benchmark::State& bench, bool todos)
 {
     auto& f = fixture();
@@ -88,16 +95,33 @@ void palette_keystrokes(benchmark::State& bench, bool todos)
     f.open_palette();
     kit::Tree tree;
     std::size_t n = 0;
-    for (auto _ : bench) {
-        auto query = app::command_palette::PaletteMessage::query(typed(n++, "note 12"));
-        keystroke(f, tree, f.in_pane(mindmap::MapMessage { mindmap::MapMessage::Palette { std::make_shared<app::command_palette::PaletteMessage const>(std::move(query)) } }));
-    }
+    for (auto _ : bench)
+        keystroke(f, tree, palette_query(f, typed(n++, "note 12")));
     f.close_palette();
     std::size_t todos_count = 0;
     for (auto const& note : f.app.todo_index.notes_with_todos)
         todos_count += note.todos->size();
     bench.counters["todos"] = static_cast<double>(todos_count);
 }
+
+// A letter added to the query, the commonest keystroke: the query without it is typed
+// first, outside the timing.
+void BM_PaletteLetterAdded(benchmark::State& bench)
+{
+    auto& f = fixture();
+    f.show_todos(false);
+    f.open_palette();
+    kit::Tree tree;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        keystroke(f, tree, palette_query(f, "note 1"));
+        bench.ResumeTiming();
+        keystroke(f, tree, palette_query(f, "note 12"));
+    }
+    f.close_palette();
+    bench.SetLabel("map in front");
+}
+BENCHMARK(BM_PaletteLetterAdded)->Unit(benchmark::kMillisecond);
 
 void BM_PaletteKeyTodosInFront(benchmark::State& bench)
 {

@@ -1,7 +1,8 @@
 // One keystroke in the command palette over 10,000 documents and the commands: the
 // query typed so far is filtered and ranked again (`filter`). The goal is under 5 ms a
 // keystroke. Beside it, in the same run: a bare substring search of the same query
-// over the same keys, the least any filter walking every entry does. Also the chooser's
+// over the same keys, the least any filter walking every entry does. The same query
+// typed letter by letter from an empty field. Also the chooser's
 // refresh from the library, which runs after every message while a start pane shows.
 
 #include "app/command_palette/command_rows.hpp"
@@ -90,6 +91,22 @@ void BM_PaletteKeystroke(benchmark::State& bench)
     bench.counters["rows"] = static_cast<double>(f.palette.rows.size());
 }
 BENCHMARK(BM_PaletteKeystroke)->DenseRange(1, static_cast<int>(TYPED.size()), 2)->Unit(benchmark::kMillisecond);
+
+// The query typed letter by letter from an empty field, as a person types it: each
+// keystroke is one filtering, most of them adding a letter to the last query.
+void BM_PaletteTyping(benchmark::State& bench)
+{
+    auto& f = fixture();
+    for (auto _ : bench) {
+        for (std::size_t n = 0; n <= TYPED.size(); ++n)
+            app::command_palette::filter(f.palette, std::string(TYPED.substr(0, n)));
+        benchmark::DoNotOptimize(f.palette.rows.data());
+    }
+    bench.counters["entries"] = static_cast<double>(f.palette.entries.size());
+    bench.counters["ms a keystroke"] = benchmark::Counter(static_cast<double>(TYPED.size() + 1) / 1000,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PaletteTyping)->Unit(benchmark::kMillisecond);
 
 // The yardstick: each key searched for the query as a plain substring, no ranking.
 void BM_SubstringYardstick(benchmark::State& bench)
