@@ -20,15 +20,28 @@ std::size_t last_start(CommandPalette const& palette)
     return palette.rows.size() > VISIBLE_ROWS ? palette.rows.size() - VISIBLE_ROWS : 0;
 }
 
+// A label that matches a query matches every query the first one extends: the greedy
+// walk meets the extension's first characters exactly as it met the shorter query's.
 void rank_entries(CommandPalette& palette, std::string const& query)
 {
     auto chars = query_chars(unicode::to_lower(query));
     std::vector<FuzzyMatch> matches;
-    for (std::size_t i = 0; i < palette.base_count; ++i) {
+    std::vector<std::size_t> matched;
+    auto rank = [&](std::size_t i) {
         auto result = fuzzy_score(chars, palette.entries[i].key);
-        if (result.matched)
+        if (result.matched) {
             matches.push_back({ result.score, i });
+            matched.push_back(i);
+        }
+    };
+    if (palette.narrowing && chars.starts_with(palette.narrowing->query)) {
+        for (auto i : palette.narrowing->matches)
+            rank(i);
+    } else {
+        for (std::size_t i = 0; i < palette.base_count; ++i)
+            rank(i);
     }
+    palette.narrowing = Narrowing { std::move(chars), std::move(matched) };
     sort_matches(matches);
     if (matches.size() > MAX_FUZZY_ROWS)
         matches.resize(MAX_FUZZY_ROWS);
@@ -150,6 +163,7 @@ void refresh_entries(CommandPalette& palette, std::vector<PaletteEntry> fresh, s
         std::make_move_iterator(palette.entries.end()));
     palette.base_count = fresh.size();
     palette.entries = std::move(fresh);
+    palette.narrowing.reset();
     for (auto& hit : hits)
         palette.entries.push_back(std::move(hit));
     std::erase_if(recents, [&](std::size_t i) { return i >= palette.base_count; });

@@ -92,6 +92,13 @@ struct PaletteEntry {
     std::optional<Icon> icon {};
 };
 
+// The matches of the last query ranked, among the entries built with the palette, in
+// entry order and uncapped: a query that only adds characters to it matches among them.
+struct Narrowing {
+    std::u32string query {};
+    std::vector<std::size_t> matches {};
+};
+
 struct CommandPalette {
     std::string query {};
     std::vector<PaletteEntry> entries {};
@@ -107,6 +114,8 @@ struct CommandPalette {
     std::size_t selected { 0 };
     std::size_t first_visible { 0 };
     float scroll_remainder { 0 };
+    // None once the entries built with the palette change.
+    std::optional<Narrowing> narrowing {};
 
     bool in_mode(PaletteMode::Tag tag) const { return mode.tag == tag; }
 };

@@ -105,6 +105,48 @@ TEST(PaletteFilter, KeepsAtMostTwoHundredFuzzyRows)
     EXPECT_EQ(recent.rows.size(), 250u);
 }
 
+// Typing into one palette keystroke by keystroke leaves the rows and sections that the
+// same query gives a palette filtered with it alone.
+TEST(PaletteFilter, TypingGivesTheRowsOfTheWholeQuery)
+{
+    auto entries = numbered(300);
+    for (auto title : { "ὀσα", "οσα", "ος", "three dots…", "it’s", "plan b", "plans" })
+        entries.push_back(document(title));
+    struct Case {
+        char const* name;
+        std::vector<std::string> typed;
+    };
+    Case const cases[] = {
+        { "letters added, the best rows of the longer query beyond the first 200 of the shorter", { "d", "do", "doc", "doc ", "doc 2", "doc 29" } },
+        { "a letter taken back", { "doc 29", "doc 2", "doc 1" } },
+        { "a letter changed in the middle", { "doc 12", "dxc 12", "doc 12" } },
+        { "the query cleared and typed again", { "pl", "", "p", "pla" } },
+        { "upper case is lower-cased before matching", { "P", "PL", "PLANS" } },
+        { "a final sigma becomes a plain one as the word goes on", { "ΟΣ", "ΟΣΑ" } },
+        { "dots typed after an ellipsis, and a straight quote", { "...", "…", "… ", "it'", "it's" } },
+        { "spaces typed first", { " ", "  ", "  d" } },
+    };
+    for (auto const& c : cases) {
+        auto typing = make_palette(PaletteMode::of(Tag::Commands), entries);
+        for (auto const& query : c.typed) {
+            filter(typing, query);
+            auto whole = make_palette(PaletteMode::of(Tag::Commands), entries);
+            filter(whole, query);
+            EXPECT_EQ(typing.rows, whole.rows) << c.name << ": " << query;
+            EXPECT_EQ(typing.sections, whole.sections) << c.name << ": " << query;
+        }
+    }
+}
+
+TEST(PaletteFilter, TypingAfterARefreshMatchesTheFreshEntries)
+{
+    auto palette = make_palette(PaletteMode::of(Tag::Chooser), documents({ "plan", "diary" }));
+    filter(palette, "p");
+    refresh_entries(palette, documents({ "diary", "planet", "trip" }), {});
+    filter(palette, "pl");
+    EXPECT_EQ(palette.rows, (Rows { 1 }));
+}
+
 TEST(PaletteFilter, SearchHitsFollowUnderTheirCaption)
 {
     auto palette = make_palette(PaletteMode::of(Tag::Chooser), documents({ "plan", "diary" }));
