@@ -2,8 +2,8 @@
 // query typed so far is filtered and ranked again (`filter`). The goal is under 5 ms a
 // keystroke. Beside it, in the same run: a bare substring search of the same query
 // over the same keys, the least any filter walking every entry does. The same query
-// typed letter by letter from an empty field. Also the chooser's
-// refresh from the library, which runs after every message while a start pane shows.
+// typed letter by letter from an empty field. Also the chooser's build from the library,
+// and its entries brought up to a notebook read again, as the refresh after a read does.
 
 #include "app/command_palette/command_rows.hpp"
 #include "app/command_palette/entries.hpp"
@@ -135,6 +135,28 @@ void BM_ChooserFromLibrary(benchmark::State& bench)
     }
 }
 BENCHMARK(BM_ChooserFromLibrary)->Unit(benchmark::kMillisecond);
+
+// The chooser's entries brought up to the notebook read again with one file renamed, as
+// the refresh after the read does: only that file's entry is made again.
+void BM_ChooserAfterReread(benchmark::State& bench)
+{
+    auto& f = fixture();
+    app::command_palette::LibraryEntries kept;
+    app::command_palette::update_library_entries(kept, &f.library, {}, f.settings);
+    auto renamed = *f.library.notebooks.front();
+    auto& first = std::get<TreeEntry::Folder>(std::get<TreeEntry::Folder>(renamed.tree.front().value).children.front().value);
+    auto& file = std::get<TreeEntry::File>(first.children.front().value);
+    app::LibraryModel reread[2] = { f.library, f.library };
+    file.name += " renamed";
+    reread[1].notebooks = { std::make_shared<library::NotebookIndex const>(std::move(renamed)) };
+    std::size_t n = 0;
+    for (auto _ : bench) {
+        app::command_palette::update_library_entries(kept, &reread[n++ % 2], {}, f.settings);
+        benchmark::DoNotOptimize(kept.entries.data());
+    }
+    bench.counters["entries"] = static_cast<double>(kept.entries.size());
+}
+BENCHMARK(BM_ChooserAfterReread)->Unit(benchmark::kMillisecond);
 
 }
 

@@ -8,6 +8,7 @@
 #include "base/product.hpp"
 #include "app/later_types.hpp"
 #include "app/opening/library_model.hpp"
+#include "app/command_palette/entries.hpp"
 #include "app/document/loaded.hpp"
 #include "app/message.hpp"
 #include "app/sidebar/message.hpp"
@@ -168,9 +169,10 @@ struct App {
     // None until the first scan was merged.
     std::optional<std::vector<sidebar::TodoGroup>> todo_groups {};
 
-    // What the start panes' choosers were last refreshed from, and how often a scan
-    // found a note that became or stopped being a board.
+    // What the start panes' choosers were last refreshed from, the entries they were
+    // given, and how often a scan found a note that became or stopped being a board.
     std::size_t chooser_inputs { 0 };
+    command_palette::LibraryEntries chooser_entries {};
     std::size_t board_changes { 0 };
     std::uint32_t modifiers { 0 };
     // What the context menu opened last was opened on, and from which pane; an action

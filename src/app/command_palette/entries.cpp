@@ -5,7 +5,10 @@
 #include "base/paths.hpp"
 #include "unicode/case.hpp"
 
-#include <map>
+#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 
 namespace app {
 
@@ -51,71 +54,173 @@ std::optional<std::string> folder_label(std::size_t open_notebooks, Path const& 
 
 }
 
+namespace command_palette {
+
+namespace {
+
+// What a document's detail says of the folder it lies in: the folder below its notebook,
+// empty at a notebook's top where the kind is said instead; the folder's full path
+// outside every notebook. The same for every document of one folder.
+struct FolderDetail {
+    std::string text;
+    bool says_kind { false };
+};
+
+FolderDetail folder_detail(std::vector<SharedNotebook> const& notebooks, Path const& path)
+{
+    auto const* notebook = sidebar::notebook_for_path(notebooks, path);
+    if (!notebook)
+        return { path.parent_path().string(), false };
+    if (!path.has_parent_path())
+        return {};
+    auto label = folder_label(notebooks.size(), notebook->folder, path.parent_path());
+    if (!label)
+        return {};
+    bool const says_kind = label->empty();
+    return { std::move(*label), says_kind };
+}
+
+Icon document_icon(DocumentKind kind, bool board)
+{
+    return board ? Icon::Board : kind == DocumentKind::Map ? Icon::MindMap : Icon::Note;
+}
+
+PaletteEntry entry_in_folder(FolderDetail const& folder, bool board, Path const& path, DocumentKind kind, std::string_view title)
+{
+    PaletteEntry entry;
+    entry.action = OpenDocument { path };
+    entry.title = std::string(title);
+    entry.key = unicode::to_lower(title);
+    if (folder.says_kind)
+        entry.detail = kind == DocumentKind::Map ? "Map" : board ? "Board" : "Note";
+    else
+        entry.detail = folder.text;
+    entry.icon = document_icon(kind, board);
+    return entry;
+}
+
+bool is_board_note(sidebar::BoardLookup const& is_board, Path const& path, DocumentKind kind)
+{
+    return kind == DocumentKind::Note && is_board && is_board(path);
+}
+
+std::string_view file_title(library::TreeEntry::File const& file)
+{
+    return file.name.empty() ? std::string_view("Untitled") : std::string_view(file.name);
+}
+
+std::vector<std::string> sorted_folders(std::vector<SharedNotebook> const& notebooks)
+{
+    std::vector<std::string> folders;
+    for (auto const& notebook : notebooks)
+        folders.push_back(notebook->folder.native());
+    std::sort(folders.begin(), folders.end());
+    return folders;
+}
+
+// The entries of the files, in their order, taking over the earlier entry of a file
+// whose title, kind and board flag are unchanged; the details of one folder are worked
+// out once.
+std::vector<PaletteEntry> file_entries(std::vector<SharedNotebook> const& notebooks, sidebar::BoardLookup const& is_board,
+    std::vector<library::TreeEntry::File const*> const& files, std::vector<PaletteEntry> earlier)
+{
+    std::unordered_map<std::string_view, std::size_t> by_path(earlier.size());
+    for (std::size_t i = 0; i < earlier.size(); ++i)
+        if (auto const* open = std::get_if<OpenDocument>(&earlier[i].action))
+            by_path.emplace(open->path.native(), i);
+    std::vector<PaletteEntry> entries;
+    entries.reserve(files.size());
+    std::optional<Path> folder;
+    FolderDetail detail;
+    for (auto const* file : files) {
+        bool const board = is_board_note(is_board, file->path, file->kind);
+        auto const title = file_title(*file);
+        if (auto found = by_path.find(file->path.native()); found != by_path.end()) {
+            auto& entry = earlier[found->second];
+            by_path.erase(found); // a file listed twice, in nested notebooks, gets a second entry
+            if (entry.icon == document_icon(file->kind, board) && entry.title == title) {
+                entries.push_back(std::move(entry));
+                continue;
+            }
+        }
+        auto parent = file->path.parent_path();
+        if (!folder || folder->native() != parent.native()) {
+            detail = folder_detail(notebooks, file->path);
+            folder = std::move(parent);
+        }
+        entries.push_back(entry_in_folder(detail, board, file->path, file->kind, title));
+    }
+    return entries;
+}
+
+}
+
+}
+
 namespace sidebar {
 
 command_palette::PaletteEntry document_entry(std::vector<SharedNotebook> const& notebooks, BoardLookup const& is_board, Path const& path,
     DocumentKind kind, std::string_view title)
 {
-    command_palette::PaletteEntry entry;
-    entry.action = command_palette::OpenDocument { path };
-    entry.title = std::string(title);
-    entry.key = unicode::to_lower(title);
-    bool const board = kind == DocumentKind::Note && is_board && is_board(path);
-
-    auto const* notebook = notebook_for_path(notebooks, path);
-    std::optional<std::string> label;
-    if (notebook && path.has_parent_path())
-        label = folder_label(notebooks.size(), notebook->folder, path.parent_path());
-    if (label) {
-        entry.detail = label->empty() ? std::string(kind == DocumentKind::Map ? "Map" : board ? "Board" : "Note") : std::move(*label);
-    } else if (!notebook) {
-        entry.detail = path.parent_path().string();
-    }
-    entry.icon = board ? Icon::Board : kind == DocumentKind::Map ? Icon::MindMap : Icon::Note;
-    return entry;
+    return command_palette::entry_in_folder(command_palette::folder_detail(notebooks, path), command_palette::is_board_note(is_board, path, kind), path, kind, title);
 }
 
 }
 
 namespace command_palette {
 
+void update_library_entries(LibraryEntries& library_entries, LibraryModel const* library, sidebar::BoardLookup const& is_board,
+    library::settings::Settings const& settings)
+{
+    if (!library) {
+        library_entries = {};
+        return;
+    }
+    auto const& notebooks = library->notebooks;
+    auto folders = sorted_folders(notebooks);
+    // Another set of notebooks changes the details of every file.
+    std::vector<PaletteEntry> earlier;
+    if (folders == library_entries.folders)
+        earlier = std::move(library_entries.entries);
+    std::vector<library::TreeEntry::File const*> files;
+    for (auto const& notebook : notebooks)
+        sidebar::collect_files(notebook->tree, files);
+    auto entries = file_entries(notebooks, is_board, files, std::move(earlier));
+
+    auto in_a_notebook = [&](Path const& path) {
+        for (auto const& notebook : notebooks)
+            if (base::paths::starts_with(path, notebook->folder))
+                return true;
+        return false;
+    };
+    auto const model = sidebar::build_model(settings, *library);
+    for (auto const& recent : model) {
+        if (in_a_notebook(*recent.path))
+            continue;
+        auto stem = sidebar::file_stem(*recent.path);
+        entries.push_back(sidebar::document_entry(notebooks, is_board, *recent.path, recent.kind, stem.empty() ? "Untitled" : stem));
+    }
+
+    // The later of two entries of one path is the one a recent row points at.
+    std::unordered_map<Path, std::size_t, base::paths::Hash, base::paths::Equal> recent_entry;
+    for (auto const& recent : model)
+        recent_entry.emplace(*recent.path, entries.size());
+    for (std::size_t i = 0; i < entries.size() && !recent_entry.empty(); ++i)
+        if (auto found = recent_entry.find(std::get<OpenDocument>(entries[i].action).path); found != recent_entry.end())
+            found->second = i;
+    std::vector<std::size_t> recents;
+    for (auto const& recent : model)
+        if (auto index = recent_entry.at(*recent.path); index < entries.size())
+            recents.push_back(index);
+    library_entries = { std::move(entries), std::move(recents), std::move(folders) };
+}
+
 CommandPalette from_library(LibraryModel const* library, sidebar::BoardLookup const& is_board, library::settings::Settings const& settings,
     PaletteMode mode)
 {
-    std::vector<PaletteEntry> entries;
-    std::vector<std::size_t> recents;
-    if (library) {
-        auto const& notebooks = library->notebooks;
-        std::vector<library::TreeEntry::File const*> files;
-        for (auto const& notebook : notebooks)
-            sidebar::collect_files(notebook->tree, files);
-        entries.reserve(files.size());
-        for (auto const* file : files)
-            entries.push_back(sidebar::document_entry(notebooks, is_board, file->path, file->kind, file->name.empty() ? "Untitled" : file->name));
-
-        auto in_a_notebook = [&](Path const& path) {
-            for (auto const& notebook : notebooks)
-                if (base::paths::starts_with(path, notebook->folder))
-                    return true;
-            return false;
-        };
-        auto const model = sidebar::build_model(settings, *library);
-        for (auto const& recent : model) {
-            if (in_a_notebook(*recent.path))
-                continue;
-            auto stem = sidebar::file_stem(*recent.path);
-            entries.push_back(sidebar::document_entry(notebooks, is_board, *recent.path, recent.kind, stem.empty() ? "Untitled" : stem));
-        }
-
-        // The later of two entries of one path is the one a recent row points at.
-        std::map<Path, std::size_t, base::paths::Less> by_path;
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            by_path.insert_or_assign(std::get<OpenDocument>(entries[i].action).path, i);
-        for (auto const& recent : model)
-            if (auto found = by_path.find(*recent.path); found != by_path.end())
-                recents.push_back(found->second);
-    }
-    return make_palette(mode, std::move(entries), std::move(recents));
+    LibraryEntries built;
+    update_library_entries(built, library, is_board, settings);
+    return make_palette(mode, std::move(built.entries), std::move(built.recents));
 }
 
 PaletteEntry folder_entry(std::vector<SharedNotebook> const& notebooks, Path const& folder)

@@ -27,6 +27,21 @@ command_palette::PaletteEntry document_entry(std::vector<SharedNotebook> const& 
 
 namespace app::command_palette {
 
+// The entries of every document of the open notebooks, then of the recent documents
+// outside them, and the entry indices of the recent documents, most recent first.
+struct LibraryEntries {
+    std::vector<PaletteEntry> entries {};
+    std::vector<std::size_t> recents {};
+    // The notebook folders the entries' details were made for, sorted.
+    std::vector<std::string> folders {};
+};
+
+// Brings the entries up to the library, file by file: an entry of the same file under
+// the same title, kind and board flag is kept, the others are made. Without a library
+// there are none.
+void update_library_entries(LibraryEntries& library_entries, LibraryModel const* library, sidebar::BoardLookup const& is_board,
+    library::settings::Settings const& settings);
+
 // A palette in the mode over every document of the open notebooks, then the recent
 // documents outside them, with the recent rows leading an empty query. Without a
 // library it has no entries.

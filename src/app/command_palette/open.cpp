@@ -180,21 +180,17 @@ std::size_t chooser_inputs(App const& app)
 
 void refresh(App& app)
 {
-    // Building a chooser walks every document, so it is done again only when what it
-    // is built from has changed; choosers made since were built from the same.
+    // The choosers' entries are brought up to the library only when what they are built
+    // from has changed, and then file by file; choosers made since were built from the same.
     auto const inputs = chooser_inputs(app);
     if (std::exchange(app.chooser_inputs, inputs) == inputs)
         return;
-    std::vector<PaneAddress> choosers;
-    app.for_each_pane([&](PaneAddress address, Pane const& pane) {
+    update_library_entries(app.chooser_entries, app.library ? &*app.library : nullptr, board_lookup(app), app.settings);
+    auto const& fresh = app.chooser_entries;
+    app.for_each_pane([&](PaneAddress, Pane& pane) {
         if (pane.chooser)
-            choosers.push_back(address);
+            refresh_entries(*pane.chooser, fresh.entries, fresh.recents);
     });
-    for (auto address : choosers) {
-        auto* pane = app.pane(address);
-        auto fresh = library_palette(app, pane->chooser->mode);
-        refresh_entries(*pane->chooser, std::move(fresh.entries), std::move(fresh.recents));
-    }
 }
 
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace app::command_palette;
@@ -102,6 +103,59 @@ TEST(PaletteDocumentEntries, RecentDocumentsLeadAndOutsidersComeLast)
     auto twice = from_library(&nested, no_boards, recent({ "/nb/Inner/x.md" }), MODE);
     EXPECT_EQ(twice.entries.size(), 2u);
     EXPECT_EQ(twice.recents, (std::vector<std::size_t> { 1 }));
+}
+
+// Entries brought up to a changed library, file by file, are those a fresh build gives.
+TEST(PaletteDocumentEntries, UpdatedEntriesEqualFreshOnes)
+{
+    auto const work = [](std::vector<TreeEntry> extra) {
+        std::vector<TreeEntry> tree { file("/nb/Work/todo.md", "todo"), file("/nb/Work/plan.tovra", "plan", DocumentKind::Map),
+            folder("/nb/Work/Projects", { file("/nb/Work/Projects/q1.md", "q1"), file("/nb/Work/Projects/q2.md", "q2") }) };
+        for (auto& entry : extra)
+            tree.push_back(std::move(entry));
+        return notebook("/nb/Work", std::move(tree));
+    };
+    auto const home = notebook("/nb/Home", { file("/nb/Home/list.md", "list") });
+    auto const renamed = notebook("/nb/Work", { file("/nb/Work/todo.md", "todo list"), file("/nb/Work/plan.tovra", "plan", DocumentKind::Map) });
+    auto const q1_board = [](Path const& p) { return p == Path("/nb/Work/Projects/q1.md"); };
+    auto const outside = recent({ "/elsewhere/loose.md", "/nb/Work/Projects/q2.md" });
+    struct Step {
+        std::vector<SharedNotebook> notebooks;
+        app::sidebar::BoardLookup is_board;
+        library::settings::Settings settings;
+    };
+    struct Case {
+        char const* name;
+        std::vector<Step> steps;
+    };
+    Case const cases[] = {
+        { "the same notebook read again", { { { work({}) }, no_boards, {} }, { { work({}) }, no_boards, {} } } },
+        { "a file added and one gone", { { { work({}) }, no_boards, {} }, { { work({ file("/nb/Work/new.md", "new") }) }, no_boards, {} },
+            { { work({}) }, no_boards, {} } } },
+        { "a file renamed, others removed", { { { work({}) }, no_boards, {} }, { { renamed }, no_boards, {} } } },
+        { "a note became a board and back", { { { work({}) }, no_boards, {} }, { { work({}) }, q1_board, {} }, { { work({}) }, no_boards, {} } } },
+        { "a second notebook opened, read again, and closed", { { { work({}) }, no_boards, {} }, { { work({}), home }, no_boards, {} },
+            { { home, work({}) }, no_boards, {} }, { { home }, no_boards, {} } } },
+        { "recent files in and outside the notebooks", { { { work({}) }, no_boards, {} }, { { work({}) }, no_boards, outside },
+            { { renamed }, no_boards, outside } } },
+    };
+    for (auto const& c : cases) {
+        LibraryEntries kept;
+        for (auto const& step : c.steps) {
+            LibraryModel library;
+            library.notebooks = step.notebooks;
+            update_library_entries(kept, &library, step.is_board, step.settings);
+            auto fresh = from_library(&library, step.is_board, step.settings, MODE);
+            ASSERT_EQ(kept.entries.size(), fresh.base_count) << c.name;
+            for (std::size_t i = 0; i < kept.entries.size(); ++i) {
+                auto const& a = kept.entries[i];
+                auto const& b = fresh.entries[i];
+                EXPECT_EQ(std::get<OpenDocument>(a.action).path, std::get<OpenDocument>(b.action).path) << c.name << " " << i;
+                EXPECT_EQ(std::tie(a.title, a.key, a.detail, a.icon), std::tie(b.title, b.key, b.detail, b.icon)) << c.name << " " << i;
+            }
+            EXPECT_EQ(kept.recents, fresh.recents) << c.name;
+        }
+    }
 }
 
 TEST(PaletteDocumentEntries, WithoutALibraryThereAreNoRows)
