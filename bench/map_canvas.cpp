@@ -2,7 +2,8 @@
 // (the stored scene reused, then drawn) against a goal of 4 ms, and an edit
 // frame (relayout, motion targets, scene rebuild, draw) against 16 ms. The
 // yardstick beside them: QPainter filling the visible boxes as plain rounded
-// rectangles, the least any drawing of the frame can cost.
+// rectangles, the least any drawing of the frame can cost. The frame after an edit's
+// frame draws the scene into the tiles that later frames blit: what that costs once.
 //
 // Then what a person does on a 2,000- and a 10,000-node map, each the editor's
 // answer to one input and the next frame, against one frame (16 ms): an arrow
@@ -137,6 +138,28 @@ void BM_EditFrame10k(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EditFrame10k)->Unit(benchmark::kMillisecond);
+
+// The frame after an edit's frame: the scene is the same again, so it is drawn into
+// the tiles that the frames after it blit.
+void BM_FrameAfterEdit10k(benchmark::State& state)
+{
+    Screen screen;
+    screen.frame();
+    auto& editor = *screen.editor;
+    auto const tiles = screen.tiles_drawn();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto id = *editor.focused;
+        editor.map.node(id).text += "x";
+        editor.lay_out();
+        editor.motion.reset();
+        screen.frame();
+        state.ResumeTiming();
+        screen.frame();
+    }
+    state.counters["tiles_drawn"] = benchmark::Counter(double(screen.tiles_drawn() - tiles), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FrameAfterEdit10k)->Unit(benchmark::kMillisecond);
 
 // The yardstick: the visible boxes alone, filled as rounded rectangles.
 void BM_VisibleBoxesYardstick10k(benchmark::State& state)
