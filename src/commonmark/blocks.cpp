@@ -255,7 +255,8 @@ private:
     bool can_nest_deeper() const { return m_depth < limits::MAX_BLOCK_NESTING; }
 };
 
-// Containers nest at most this deep (an item rides on its list), and `closes` counts them.
+// At most twice the nesting limit of containers are open (a list holds one open item), and
+// `closes` counts them in a byte.
 static_assert(2 * limits::MAX_BLOCK_NESTING + 2 <= UINT8_MAX);
 
 void Parser::look_for_first_nonspace()
