@@ -578,10 +578,11 @@ void Reader<D>::fallback(std::string_view source, std::string_view lines)
 constexpr std::uint8_t MAX_HEADING_LEVEL = 6;
 constexpr std::size_t MAX_MARKER_SPACES = 4;
 
-// White space alone, other than a form feed, which the reader keeps as text.
+// White space alone, other than a form feed or a vertical tab, which the reader keeps
+// as text.
 bool is_blank_text(std::string_view text)
 {
-    return chars::is_blank(text) && text.find('\f') == std::string_view::npos;
+    return chars::is_blank(text) && text.find_first_of("\v\f") == std::string_view::npos;
 }
 
 bool is_written(Block const& block)

@@ -465,9 +465,10 @@ TEST(NoteEditedRoundTrip, OtherBlocksKeepTheirShape)
 }
 
 // The reader ends a line at a line feed, at a carriage return with a line feed and at
-// a carriage return alone, and takes a line of a form feed for text. Read so, a note
-// with any mix of them is its bytes again when unedited; typing in one block writes
-// every other line with its own ending, and the note reads back as the same blocks.
+// a carriage return alone, and takes a form feed or a vertical tab for text. Read so,
+// a note with any mix of them is its bytes again when unedited; typing in one block
+// writes every other line with its own ending, and the note reads back as the same
+// blocks.
 TEST(NoteEditedRoundTrip, OtherLinesKeepTheirEndings)
 {
     struct Case {
@@ -485,6 +486,7 @@ TEST(NoteEditedRoundTrip, OtherLinesKeepTheirEndings)
         { "1. x\n\f\n- y\n", "x\n\f", "1. x\n   &#12;!\n- y\n" },
         { "- \f\r- b\r", "\f", "- &#12;!\r- b\r" },
         { "a\n\f\n", "a\n\f", "a\n&#12;!\n" },
+        { "> \v\r\rtext\r", "\v", "> &#11;!\r\rtext\r" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.markdown);

@@ -73,13 +73,27 @@ bool is_space_or_tab(char32_t c)
 }
 
 constexpr char32_t NO_BREAK_SPACE = 0xA0;
+constexpr char32_t LINE_TABULATION = 0x0B;
 constexpr char32_t FORM_FEED = 0x0C;
 
 // White space the writer keeps where it stands: a no-break space is how a line is
-// indented on purpose, and the reader takes a form feed for text, not for a space.
+// indented on purpose, and the reader takes a form feed or a vertical tab for text,
+// not for a space.
 bool is_kept_white(char32_t c)
 {
-    return c == NO_BREAK_SPACE || c == FORM_FEED;
+    return c == NO_BREAK_SPACE || c == FORM_FEED || c == LINE_TABULATION;
+}
+
+std::string_view kept_white_entity(char32_t c)
+{
+    switch (c) {
+    case FORM_FEED:
+        return "&#12;";
+    case LINE_TABULATION:
+        return "&#11;";
+    default:
+        return "&nbsp;";
+    }
 }
 
 // White space the writer may move or drop.
@@ -362,9 +376,9 @@ void write_escaped(InlineWriter& w, std::string_view piece)
     while (at < piece.size()) {
         auto const d = chars::decode(piece, at);
         if (is_kept_white(d.ch)) {
-            bool const trailing = piece.find_first_not_of("\f\xC2\xA0", at) == std::string_view::npos;
+            bool const trailing = piece.find_first_not_of("\v\f\xC2\xA0", at) == std::string_view::npos;
             if (edge || trailing) {
-                w.output += d.ch == FORM_FEED ? "&#12;" : "&nbsp;";
+                w.output += kept_white_entity(d.ch);
                 at += d.len;
                 continue;
             }
