@@ -14,6 +14,7 @@
 #include "note/doc.hpp"
 #include "note/markdown.hpp"
 #include "note/page/page.hpp"
+#include "note/view/page_record.hpp"
 #include "note_text.hpp"
 #include "text/font_system.hpp"
 
@@ -160,6 +161,20 @@ void BM_NotePageKeystrokeInView(benchmark::State& state)
     state.counters["blocks"] = static_cast<double>(frame.model.blocks.size());
 }
 BENCHMARK(BM_NotePageKeystrokeInView)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// What the note view fills the page record with every frame before any layout (list
+// numbers, folded sections, heading colours), for the note and for ten times it.
+void BM_NotePageRecord(benchmark::State& state)
+{
+    std::string text;
+    for (int i = 0; i < state.range(0); ++i)
+        text += bench::note_text();
+    auto const doc = note::doc::Doc::create({ "/notes/bench.md", std::move(text), {} });
+    for (auto _ : state)
+        benchmark::DoNotOptimize(note::view::page_for(doc, note::view::NoteFont::Sans, true));
+    state.counters["blocks"] = static_cast<double>(doc.model.blocks.size());
+}
+BENCHMARK(BM_NotePageRecord)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void BM_NotePageFrameUnchanged(benchmark::State& state)
 {
