@@ -389,6 +389,7 @@ TEST(NoteMarkdownWrite, EditedBlocksReadBackTheSame)
         { "an info that opens with a tilde over a line of tildes", "~~~~ ~a`b\n~~~\n~~~~\n" },
         { "headings ending in a run of #", "### foo \\###\n## foo #\\##\n# foo \\#\n" },
         { "spaces at a line's end inside inline HTML", "<a href=\"foo  \nbar\">\n" },
+        { "wiki link labels holding punctuation", "[[a|&b]], [[c|*d*]] and [[e|\\*f]]\n" },
         { "an item without text under an item's text", "- a\n  - -\n" },
         { "an item without text under a task box", "- [ ]\n\n  -\n    -\n" },
         { "a numbered item without text under an item's text", "- a\n  1. - b\n" },
@@ -418,12 +419,13 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         std::string_view markdown;
     };
     std::vector<Case> const cases {
-        { "a vertical tab opening a line", "*a\n\v!\v*a" },
-        { "a vertical tab opening a line after emphasis", "a*\v**a\n\va*" },
+        { "an em space opening a line", "*a\n\u2003!\u2003*a" },
+        { "an em space opening a line after emphasis", "a*\u2003**a\n\u2003a*" },
         { "styles given up beside a control character", "*****a******a***a*****\x0e**a**" },
         { "emphasis between the bytes of a character", "***a**a*a\xd5*\x93***" },
+        { "a wiki link whose name opens with a space", "[[ &a]]`a``\n`" },
         { "a heading ending in an escaped run of #", "# foo \\#\n" },
-        { "an item of white space alone", "- \v\n1. \v\n" },
+        { "an item of white space alone", "- \u2003\n1. \u2003\n" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -562,7 +562,8 @@ struct Rendering {
         w.open = markers;
         if (!wiki_form[span]) {
             Span const& s = spans[span];
-            if (s.raw)
+            // The reader takes a wiki link's label as it stands, escapes and all.
+            if (s.raw || in_wiki_label())
                 w.output += piece;
             else if (s.code)
                 write_code_span(w, piece);
@@ -570,6 +571,12 @@ struct Rendering {
                 write_escaped(w, piece);
         }
         w.at_line_start = false;
+    }
+
+    bool in_wiki_label() const
+    {
+        return std::any_of(w.open.begin(), w.open.end(),
+            [](Marker const& m) { return m.kind == Marker::Kind::Link && is_wiki_target(m.target); });
     }
 
     void solid(std::size_t span, std::string_view piece) { pieces.push_back({ span, piece, false }); }
@@ -881,7 +888,7 @@ Form inline_form(std::string_view text, std::vector<Span> const& spans)
     return { text_equal ? std::move(*text_equal) : std::move(*first), false };
 }
 
-// How often a rendering that gave styles up is written again from what it reads as.
+// How often a rendering that gave styles up is read back for one that keeps them.
 constexpr int MAX_REWRITES = 4;
 
 }
@@ -890,16 +897,18 @@ std::string write_spans(doc::Block const& block, std::string_view continuation)
 {
     Form form = inline_form(block.text, block.spans);
     // A rendering that gave styles up reads back as other styles, which may render
-    // otherwise: those are written instead, until the text reads back as what it
-    // renders, so that a note written from its own text is that text again.
+    // otherwise: the first rendering of what it reads back as that keeps its own
+    // styles is written instead, so that a note written from its own text is that
+    // text again. Without one the first rendering stays.
+    std::string markdown = form.markdown;
     for (int round = 0; !form.settled && round < MAX_REWRITES; ++round) {
-        auto const back = parse(form.markdown);
+        auto const back = parse(markdown);
         if (back.blocks.size() != 1 || !back.blocks.front()->kind.is(doc::BlockKind::Tag::Paragraph))
             break;
         Form again = inline_form(back.blocks.front()->text, back.blocks.front()->spans);
-        if (again.markdown == form.markdown)
-            break;
-        form = std::move(again);
+        if (again.settled)
+            return continued(std::move(again.markdown), continuation);
+        markdown = std::move(again.markdown);
     }
     return continued(std::move(form.markdown), continuation);
 }

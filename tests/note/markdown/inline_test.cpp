@@ -92,6 +92,7 @@ TEST(NoteInlineWriteSpans, WritesStylesAndEscapes)
         { "code keeps its space at a line's start", { { "x\n", "", "" }, { " a", "c", "" } }, "x\n` a`" },
         { "code keeps its space at a line's end", { { "a ", "c", "" }, { "\nx", "", "" } }, "`a `\nx" },
         { "link with a backslash", { { "x", "", "a\\[b" } }, "[x](<a\\\\[b>)" },
+        { "a wiki label as it stands", { { "&b *c* \\", "", "[[a" } }, "[[a|&b *c* \\]]" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
