@@ -1,5 +1,5 @@
 // One keystroke in the command palette over 10,000 documents and the commands: the
-// query typed so far is filtered and ranked again (`filter`). The goal is under 5 ms a
+// query typed so far is filtered and every entry ranked again (`filter`). The goal is under 5 ms a
 // keystroke. Beside it, in the same run: a bare substring search of the same query
 // over the same keys, the least any filter walking every entry does. The same query
 // typed letter by letter from an empty field. Also the chooser's build from the library,
@@ -84,6 +84,8 @@ void BM_PaletteKeystroke(benchmark::State& bench)
     auto& f = fixture();
     auto const query = std::string(TYPED.substr(0, static_cast<std::size_t>(bench.range(0))));
     for (auto _ : bench) {
+        // Every entry is ranked, as for a query that does not extend the last one.
+        f.palette.narrowing.reset();
         app::command_palette::filter(f.palette, query);
         benchmark::DoNotOptimize(f.palette.rows.data());
     }
@@ -103,7 +105,7 @@ void BM_PaletteTyping(benchmark::State& bench)
         benchmark::DoNotOptimize(f.palette.rows.data());
     }
     bench.counters["entries"] = static_cast<double>(f.palette.entries.size());
-    bench.counters["ms a keystroke"] = benchmark::Counter(static_cast<double>(TYPED.size() + 1) / 1000,
+    bench.counters["a keystroke"] = benchmark::Counter(static_cast<double>(TYPED.size() + 1),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PaletteTyping)->Unit(benchmark::kMillisecond);
