@@ -271,6 +271,9 @@ TEST(KitScrollable, ALazyColumnMakesOnlyTheRowsNearTheVisiblePart)
     EXPECT_TRUE(made.contains(700));
     EXPECT_FALSE(made.contains(0));
     EXPECT_LE(made.size(), 3 * kit::widget::LazyColumn::BLOCK);
+    // The blocks above and below stand in as one space each, not one per block.
+    auto const& lazy = sim.tree().children.at(0);
+    EXPECT_LE(lazy.children.size(), 1 + 3 + 2u) << "the head, the made blocks and a space on either side";
 
     // Outside a scroll area every row is made.
     kit::Simulator plain(

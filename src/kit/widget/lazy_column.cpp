@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <span>
+#include <unordered_map>
 
 namespace kit::widget {
 
@@ -20,7 +21,13 @@ thread_local ScrollWindow const* current_window = nullptr;
 struct LazyState {
     // Where the rows start, as last laid out: the blocks to make before the layout.
     float head_height { 0 };
+    // Of the tree's children.
+    std::vector<std::uint64_t> keys;
 };
+
+// A made block's key is its number; a run of blocks not made has this bit and its first.
+constexpr std::uint64_t RUN = std::uint64_t(1) << 63;
+constexpr std::uint64_t HEAD = ~std::uint64_t(0);
 
 }
 
@@ -51,9 +58,12 @@ LazyColumn::LazyColumn(Element head, std::vector<float> heights, Build build)
     }
     m_block_tops.push_back(top);
     m_children.push_back(std::move(head));
+    m_keys.push_back(HEAD);
     std::size_t const blocks = m_block_tops.size() - 1;
-    for (std::size_t b = 0; b < blocks; ++b)
-        m_children.push_back(space(Fill, Length(m_block_tops[b + 1] - m_block_tops[b])));
+    if (blocks > 0) {
+        m_children.push_back(space(Fill, Length(m_block_tops[blocks])));
+        m_keys.push_back(RUN);
+    }
     m_made.assign(blocks, false);
 }
 
@@ -62,8 +72,8 @@ bool LazyColumn::make_blocks(std::optional<float> head_height) const
     ScrollWindow const* window = scroll_window();
     if (window)
         window->lazy = true;
-    bool changed = false;
-    for (std::size_t b = 0; b < m_made.size(); ++b) {
+    std::vector<bool> make(m_made.size());
+    for (std::size_t b = 0; b < make.size(); ++b) {
         bool near = true;
         if (window && head_height) {
             // One window's height of rows above and below are made too, so a scroll
@@ -72,22 +82,43 @@ bool LazyColumn::make_blocks(std::optional<float> head_height) const
             float const bottom = *head_height + m_block_tops[b + 1];
             near = bottom >= window->top - window->height && top <= window->top + 2 * window->height;
         }
-        bool const kept = m_kept && *m_kept / BLOCK == b;
-        bool const make = near || kept;
-        if (make == m_made[b])
-            continue;
-        changed = true;
-        m_made[b] = make;
-        if (!make) {
-            m_children[b + 1] = space(Fill, Length(m_block_tops[b + 1] - m_block_tops[b]));
+        make[b] = near || (m_kept && *m_kept / BLOCK == b);
+    }
+    if (make == m_made)
+        return false;
+    // Blocks made before keep their elements.
+    std::unordered_map<std::uint64_t, Element> made;
+    for (std::size_t i = 1; i < m_children.size(); ++i)
+        if (!(m_keys[i] & RUN))
+            made.emplace(m_keys[i], std::move(m_children[i]));
+    std::vector<Element> children;
+    std::vector<std::uint64_t> keys;
+    children.push_back(std::move(m_children[0]));
+    keys.push_back(HEAD);
+    for (std::size_t b = 0; b < make.size();) {
+        if (!make[b]) {
+            auto const first = b;
+            while (b < make.size() && !make[b])
+                ++b;
+            children.push_back(space(Fill, Length(m_block_tops[b] - m_block_tops[first])));
+            keys.push_back(RUN | first);
             continue;
         }
-        Column rows;
-        for (std::size_t i = b * BLOCK; i < std::min(m_heights.size(), (b + 1) * BLOCK); ++i)
-            rows.push_back(m_build(i));
-        m_children[b + 1] = std::move(rows).width(Fill);
+        if (auto found = made.find(b); found != made.end()) {
+            children.push_back(std::move(found->second));
+        } else {
+            Column rows;
+            for (std::size_t i = b * BLOCK; i < std::min(m_heights.size(), (b + 1) * BLOCK); ++i)
+                rows.push_back(m_build(i));
+            children.push_back(std::move(rows).width(Fill));
+        }
+        keys.push_back(b);
+        ++b;
     }
-    return changed;
+    m_children = std::move(children);
+    m_keys = std::move(keys);
+    m_made = std::move(make);
+    return true;
 }
 
 Tag LazyColumn::tag() const
@@ -97,7 +128,9 @@ Tag LazyColumn::tag() const
 
 State LazyColumn::state() const
 {
-    return State::make<LazyState>();
+    // A new tree's children are the blocks made for rows starting at the top.
+    make_blocks(std::optional<float>(0));
+    return State::make<LazyState>(LazyState { 0, m_keys });
 }
 
 std::vector<Tree> LazyColumn::children() const
@@ -108,17 +141,22 @@ std::vector<Tree> LazyColumn::children() const
 
 void LazyColumn::diff(Tree& tree) const
 {
-    make_blocks(tree.state_as<LazyState>().head_height);
-    tree.diff_children(m_children);
+    auto& s = tree.state_as<LazyState>();
+    make_blocks(s.head_height);
+    tree.diff_children_keyed(s.keys, m_keys, m_children);
+    s.keys = m_keys;
 }
 
 layout::Node LazyColumn::layout(Tree& tree, Limits const& limits) const
 {
     Limits const open = limits.width(Fill).height(Shrink);
     float const head_height = m_children[0].widget().layout(tree.children[0], Limits({}, { open.max().width, INFINITE })).size.height;
-    tree.state_as<LazyState>().head_height = head_height;
-    if (make_blocks(head_height))
-        tree.diff_children(m_children);
+    auto& s = tree.state_as<LazyState>();
+    s.head_height = head_height;
+    if (make_blocks(head_height)) {
+        tree.diff_children_keyed(s.keys, m_keys, m_children);
+        s.keys = m_keys;
+    }
     return layout::flex(layout::Axis::Vertical, limits, Fill, Shrink, {}, 0, Alignment::Start, m_children, tree.children);
 }
 

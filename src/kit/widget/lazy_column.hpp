@@ -4,6 +4,7 @@
 #include "kit/element.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -41,8 +42,8 @@ ScrollWindow const* scroll_window();
 // A column whose many rows are made only near the visible part of the scroll area
 // whose content it is (it must sit at the content's top). The head is always there;
 // then come rows of the given heights, which must be the heights they lay out to,
-// made by `build` in blocks while they are near the visible part and standing in as
-// empty space otherwise. Outside a scroll area every row is made.
+// made by `build` in blocks while they are near the visible part, each run of blocks
+// between them standing in as one empty space. Outside a scroll area every row is made.
 class LazyColumn final : public Widget {
 public:
     using Build = std::function<Element(std::size_t)>;
@@ -76,8 +77,10 @@ private:
     Build m_build;
     std::optional<std::size_t> m_kept;
     std::vector<float> m_block_tops; // from the end of the head
-    // The head, then one element per block.
+    // The head, then each made block and each run of blocks not made, in order, with
+    // their keys: the tree keeps a block's state while the runs around it change.
     mutable std::vector<Element> m_children;
+    mutable std::vector<std::uint64_t> m_keys;
     mutable std::vector<bool> m_made;
 };
 
