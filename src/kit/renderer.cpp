@@ -498,7 +498,9 @@ void paint_grid(QPainter& painter, renderer_detail::GridCmd const& cmd, Rectangl
     int const columns = count(g.first.x, g.end.x, g.step);
     int const rows = count(g.first.y, g.end.y, g.step);
     QColor const color = to_qcolor(cmd.color);
-    QTransform const t = painter.transform();
+    // The device's own pixel ratio counts: a row made at the painter's logical
+    // resolution would be scaled up, blurred, on a high-density device.
+    QTransform const t = painter.deviceTransform();
     double const device_step = g.step * t.m11();
     bool const whole = t.type() <= QTransform::TxScale && t.m11() > 0 && std::abs(t.m11() - t.m22()) < 1e-9
         && std::abs(device_step - std::round(device_step)) < 1e-6 && device_step >= 1;
@@ -517,7 +519,8 @@ void paint_grid(QPainter& painter, renderer_detail::GridCmd const& cmd, Rectangl
     double const left = std::floor(first.left()), top = std::floor(first.top());
     QImage const& row = grid_row({ columns, int(std::lround(device_step)), first.left() - left, first.top() - top, first.width(), color.rgba() });
     painter.save();
-    painter.resetTransform();
+    qreal const ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
     for (int j = 0; j < rows; ++j)
         painter.drawImage(QPointF(left, top + double(j) * std::round(device_step)), row);
     painter.restore();

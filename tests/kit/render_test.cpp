@@ -296,8 +296,10 @@ TEST_F(KitRenderText, TextUnderATransformIsCulledByTheClipInItsOwnCoordinates)
 
 // A grid gives the pixels of its squares filled one by one, whether its rows are
 // blitted (a step of whole device pixels) or its squares filled: at fractional
-// corners, under a scale factor, and clipped by its layer. A wrong phase, step or
-// count moves whole squares, which is far more than the level of rounding allowed.
+// corners, under a scale factor, on a device with its own pixel ratio (as a window's
+// backing store on a high-density screen is), and clipped by its layer. A wrong
+// phase, step, count or resolution moves or blurs whole squares, which is far more
+// than the level of rounding allowed.
 TEST(KitRender, AGridDrawsTheSameAsItsSquaresOneByOne)
 {
     struct Case {
@@ -306,6 +308,7 @@ TEST(KitRender, AGridDrawsTheSameAsItsSquaresOneByOne)
         float step;
         float scale;
         kit::core::Rectangle clip;
+        float ratio = 1; // the image's own device pixel ratio
     };
     Case const cases[] = {
         { "whole pixels", { -1, -1 }, 24, 1, { 0, 0, 200, 120 } },
@@ -313,6 +316,9 @@ TEST(KitRender, AGridDrawsTheSameAsItsSquaresOneByOne)
         { "scaled to whole device steps", { -5.25f, -7.5f }, 24, 1.5f, { 0, 0, 200, 120 } },
         { "a step of fractional pixels", { -3.1f, -2.2f }, 14.4f, 1, { 0, 0, 200, 120 } },
         { "clipped by its layer", { -7.7f, -9.45f }, 19, 2, { 31.5f, 17.25f, 101, 77 } },
+        { "a device of two pixels a pixel", { -5.25f, -7.5f }, 24, 2, { 0, 0, 200, 120 }, 2 },
+        { "a device of one and a half", { -13.3f, 4.6f }, 24, 1.5f, { 0, 0, 200, 120 }, 1.5f },
+        { "whole device steps only on the device", { -3.1f, -2.2f }, 14.4f, 2.5f, { 0, 0, 200, 120 }, 2.5f },
     };
     kit::Color const colour { 0.3f, 0.8f, 0.5f, 0.9f };
     for (auto const& c : cases) {
@@ -320,6 +326,7 @@ TEST(KitRender, AGridDrawsTheSameAsItsSquaresOneByOne)
         kit::Point const end { 190, 110 };
         auto paint = [&](std::function<void(kit::Renderer&)> const& draw) {
             QImage image(int(200 * c.scale), int(120 * c.scale), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.ratio);
             image.fill(Qt::black);
             kit::Renderer renderer;
             renderer.with_layer(c.clip, [&] { draw(renderer); });
