@@ -113,6 +113,8 @@ void MapEditor::lay_out(std::vector<ui::motion::Shift> const& shifts)
             departing.push_back(d.id);
     measure_cache.prune(map, departing);
     refresh_find();
+    if (rename)
+        rename->laid_out = true;
 }
 
 void MapEditor::tick(Clock::time_point now)

@@ -59,6 +59,7 @@ struct PendingRename {
     NodeId node { 0 };
     bool old_bold { false };
     bool created { false }; // the node was added for the rename
+    bool laid_out { false }; // the boxes are of the node's text as it stands
 };
 
 // The self-contained copy a save task writes the file from.

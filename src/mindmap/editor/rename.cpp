@@ -39,8 +39,11 @@ MapTask MapEditor::start_rename_with_text(std::string text)
 
 void MapEditor::set_rename_text(NodeId node, std::string text)
 {
-    if (map.is_live(node))
-        map.node(node).text = std::move(text);
+    if (!map.is_live(node))
+        return;
+    map.node(node).text = std::move(text);
+    if (rename && rename->node == node)
+        rename->laid_out = false;
 }
 
 void MapEditor::commit_rename()
@@ -60,12 +63,17 @@ void MapEditor::commit_rename()
         return;
     }
     Node& node = map.node(taken.node);
+    // Typing laid the text out already: unless trimming changes it, a layout
+    // would give the same boxes. A running motion is started again by one, so
+    // that the renamed node, which took its box at once, does not glide back.
+    bool const laid_out = taken.laid_out && !motion && node.text == trimmed;
     node.text = std::move(trimmed);
     if (taken.created || node.text != taken.old_text || node.bold != taken.old_bold)
         record_change();
     else
         discard_change();
-    lay_out();
+    if (!laid_out)
+        lay_out();
 }
 
 void MapEditor::abandon_rename(PendingRename taken)

@@ -1,4 +1,6 @@
 #include "editor_fixture.hpp"
+#include "mindmap/editor/message.hpp"
+#include "mindmap/layout/layout.hpp"
 
 #include <gtest/gtest.h>
 
@@ -290,6 +292,48 @@ TEST(NodeRename, CommitRules)
         EXPECT_EQ(f.editor.history.undo_steps().size(), c.steps);
         EXPECT_FALSE(f.editor.pending);
         EXPECT_EQ(f.editor.has_unsaved_changes(), c.steps > 0);
+    }
+}
+
+// A committed rename leaves the boxes a fresh layout of the map gives, whether the
+// commit lays the map out again or keeps the layout made while typing: a commit
+// that changes nothing since then keeps the boxes and their generation, so what
+// was drawn of them stays.
+TEST(NodeRename, ACommitLeavesTheBoxesOfAFreshLayout)
+{
+    using mindmap::MapMessage;
+    struct Case {
+        char const* name;
+        char const* typed;
+        bool into_field; // typed into the rename's field, which lays the map out
+        bool settled; // no motion runs when the rename is committed
+        bool kept; // the commit keeps the boxes made while typing
+    };
+    Case const cases[] = {
+        { "typed and settled", "Alpha beta", true, true, true },
+        { "trimmed on commit", "  Alpha beta  ", true, true, false },
+        { "set without a layout", "Alpha beta", false, true, false },
+        { "while a motion runs", "Alpha beta", true, false, false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorFixture f(test::SMALL_MAP);
+        NodeId a = f.id_of("A");
+        (void)f.editor.start_rename(a, false);
+        if (c.into_field)
+            (void)f.editor.update(MapMessage { MapMessage::RenameText { c.typed } });
+        else
+            f.editor.set_rename_text(a, c.typed);
+        if (c.settled)
+            f.editor.motion.reset();
+        ASSERT_EQ(f.editor.motion.has_value(), !c.settled);
+        auto const generation = f.editor.boxes.generation;
+        (void)f.editor.update(MapMessage { MapMessage::CommitRename {} });
+        mindmap::layout::MeasureCache cache;
+        test::FakeMeasurer measurer;
+        auto const fresh = mindmap::layout::lay_out_for_export(f.editor.map, cache, f.editor.map.shape, measurer);
+        EXPECT_EQ(f.editor.boxes.boxes, fresh.boxes);
+        EXPECT_EQ(f.editor.boxes.generation == generation, c.kept);
     }
 }
 
