@@ -423,6 +423,7 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "an em space opening a line after emphasis", "a*\u2003**a\n\u2003a*" },
         { "styles given up beside a control character", "*****a******a***a*****\x0e**a**" },
         { "emphasis between the bytes of a character", "***a**a*a\xd5*\x93***" },
+        { "a style that ends between the bytes of a character", "***\xc9*\x93;<a>" },
         { "a wiki link whose name opens with a space", "[[ &a]]`a``\n`" },
         { "a heading ending in an escaped run of #", "# foo \\#\n" },
         { "an item of white space alone", "- \u2003\n1. \u2003\n" },

@@ -767,7 +767,9 @@ std::vector<StyledChar> styled_chars(std::string_view text, std::vector<Span> co
     std::size_t at = 0;
     auto const take = [&](std::size_t end, SpanStyle const& style) {
         while (at < end) {
-            auto const d = chars::decode(text, at);
+            // A span ends inside a character only where a stray byte stood beside a
+            // marker the reader took away: each side keeps its bytes and style.
+            auto const d = chars::decode(text.substr(0, end), at);
             StyledChar c;
             c.offset = at;
             c.ch = d.ch;
