@@ -85,6 +85,12 @@ std::optional<StepJob> take_steps(Graph& graph, Stepped const& result)
     if (!graph.stepping || graph.stepping->job != result.job)
         return std::nullopt;
     Stepping const stepping = *std::exchange(graph.stepping, std::nullopt);
+    if (result.positions.size() != graph.nodes.size()) {
+        // A job that could not run leaves the places as they were; the next frame
+        // starts another.
+        graph.owed_steps = 0;
+        return std::nullopt;
+    }
     for (std::size_t i = 0; i < graph.nodes.size(); ++i) {
         if (std::find(stepping.held.begin(), stepping.held.end(), i) != stepping.held.end())
             continue;

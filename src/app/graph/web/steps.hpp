@@ -36,7 +36,8 @@ struct StepJob {
 std::optional<StepJob> start_frame_steps(Graph& graph, kit::core::Instant now);
 // Takes a job's result unless the nodes were replaced since it started: nodes the
 // user held keep their places, a drag started meanwhile warms the result up. Gives
-// the job of the steps still owed.
+// the job of the steps still owed. A result without places (a job that failed) only
+// ends the job.
 std::optional<StepJob> take_steps(Graph& graph, Stepped const& result);
 
 }

@@ -156,4 +156,18 @@ TEST(GraphSteps, AResultOfNodesSinceReplacedIsDropped)
     EXPECT_TRUE(app::graph::web::start_frame_steps(g, NOW + 16ms));
 }
 
+TEST(GraphSteps, AJobThatFailedLeavesThePlacesAndTheNextFrameStepsAgain)
+{
+    Graph g = placed(40);
+    auto job = app::graph::web::start_frame_steps(g, NOW);
+    ASSERT_TRUE(job);
+    Graph const before = g;
+
+    EXPECT_FALSE(app::graph::web::take_steps(g, app::graph::web::Stepped { job->id }));
+    EXPECT_FALSE(g.stepping);
+    for (std::size_t i = 0; i < before.nodes.size(); ++i)
+        ASSERT_EQ(g.nodes[i].position, before.nodes[i].position) << i;
+    EXPECT_TRUE(app::graph::web::start_frame_steps(g, NOW + 16ms));
+}
+
 }
