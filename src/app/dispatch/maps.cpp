@@ -146,21 +146,6 @@ app::Task open_map_in_new_window(app::App& app, app::Pane loaded)
 
 namespace mindmap {
 
-namespace {
-
-// The notebook holding the pane's document, else the current one.
-std::optional<app::Path> notebook_for(app::App const& app, std::optional<app::PaneAddress> address)
-{
-    auto const* pane = address ? app.pane(*address) : nullptr;
-    auto const document = !pane ? std::nullopt : pane->note ? std::optional(pane->note->path) : pane->map.path;
-    if (document && app.library)
-        if (auto const* notebook = app::sidebar::notebook_for_path(app.library->notebooks, *document))
-            return notebook->folder;
-    return app.settings.notebook;
-}
-
-}
-
 app::Task start_rename_in_tab(app::App& app, app::PaneAddress address)
 {
     auto* pane = app.pane(address);
@@ -172,7 +157,7 @@ app::Task start_rename_in_tab(app::App& app, app::PaneAddress address)
 app::Task save_new_map_task(app::App& app, app::PaneAddress address, std::optional<app::Path> folder)
 {
     if (!folder)
-        folder = notebook_for(app, address);
+        folder = app.notebook_for(address);
     auto* pane = app.pane(address);
     if (!folder || !pane)
         return app::Task::none();
@@ -211,7 +196,7 @@ void fit_to_pane(app::Pane& pane)
 app::Task new_map(app::App& app, std::optional<app::PaneAddress> address, std::optional<app::Path> folder)
 {
     if (!folder)
-        folder = notebook_for(app, address);
+        folder = app.notebook_for(address);
     auto* pane = address ? app.pane(*address) : nullptr;
     app::PaneAddress target {};
     app::Task open;

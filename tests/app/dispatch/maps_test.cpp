@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using app::App;
@@ -225,6 +227,7 @@ TEST_F(MapHandlersFixture, AMapOpenedIntoAShownPaneIsFittedAndAFoundNodeComesAtF
 
 TEST_F(MapHandlersFixture, NewMindMap)
 {
+    app.settings.notebooks = { { "Notes", dir.path() } };
     app.settings.notebook = dir.path();
     // Untitled work in the pane: a new window, the work left as it was.
     pane() = app::Pane::blank();
@@ -246,10 +249,21 @@ TEST_F(MapHandlersFixture, NewMindMap)
     EXPECT_TRUE(pane().map.rename) << "the main topic is being renamed";
     EXPECT_EQ(pane().viewport.width, 800.0f);
     EXPECT_TRUE(std::filesystem::exists(dir / "Start.tovra"));
-    // Without a notebook nothing is saved.
-    app.settings.notebook.reset();
     auto [other, open] = app.open_window(app::Pane::blank(), false);
     (void)std::move(open);
+    // A current notebook no longer listed is not where new maps go: the listed one is.
+    auto maps_in_notebook = [&] {
+        auto files = std::filesystem::directory_iterator(dir.path());
+        return std::count_if(begin(files), end(files), [](auto const& entry) { return entry.path().extension() == ".tovra"; });
+    };
+    auto const maps = maps_in_notebook();
+    app.settings.notebook = dir / "Removed";
+    (void)run(mindmap::save_new_map_task(app, other, std::nullopt));
+    EXPECT_EQ(maps_in_notebook(), maps + 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Removed"));
+    // Without a notebook nothing is saved.
+    app.settings.notebooks.clear();
+    app.settings.notebook.reset();
     EXPECT_TRUE(test::TaskProbe(mindmap::save_new_map_task(app, other, std::nullopt)).is_empty());
 }
 
