@@ -4,6 +4,10 @@
 
 #include "../../support/paint.hpp"
 #include "map_fixture.hpp"
+#include "kit/cursor.hpp"
+#include "kit/qt_convert.hpp"
+#include "kit/renderer.hpp"
+#include "kit/user_interface.hpp"
 #include "mindmap/layout/text_measurer.hpp"
 
 namespace {
@@ -267,6 +271,49 @@ TEST_F(Render, APanFromKeptTilesShowsWhatAFreshCanvasShows)
         QRect const inside = panned.rect().adjusted(16, 16, -16, -16);
         EXPECT_TRUE(test::same_image(panned.copy(inside), direct.copy(inside)));
         EXPECT_LT(drawn_by_pan, drawn) << "tiles the pan kept are not drawn again";
+    }
+}
+
+// A window on a high-density screen paints onto a device with its own pixel ratio.
+// The canvas, dot grid and all, shows there what it shows drawn at as many device
+// pixels a pixel onto a plain image, where every dot is placed at device resolution:
+// a dot grid made at the painter's logical resolution and scaled up shows blurred.
+TEST_F(Render, AHighDensityDeviceShowsWhatItsScaleShows)
+{
+    show_grid = true;
+    struct Case {
+        char const* name;
+        float ratio;
+        float zoom;
+        ui::canvas::Point centre;
+    };
+    Case const cases[] = {
+        { "two device pixels a pixel", 2, 1, { 0, 0 } },
+        { "two, off the grid's points", 2, 0.75f, { 3.3f, -7.1f } },
+        { "one and a half", 1.5f, 1, { 0.5f, 0.25f } },
+        { "one and a half, a fractional device step", 1.5f, 0.3f, { -40.7f, 12.2f } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        zoom = c.zoom;
+        centre = c.centre;
+        scale_factor = c.ratio;
+        QImage device(int(600 * c.ratio), int(400 * c.ratio), QImage::Format_ARGB32_Premultiplied);
+        device.setDevicePixelRatio(c.ratio);
+        auto const theme = test::black_theme();
+        device.fill(kit::to_qcolor(theme.palette().background));
+        {
+            kit::Tree tree;
+            kit::UserInterface ui(view(), tree, { 600, 400 });
+            kit::Renderer renderer;
+            ui.draw(renderer, theme, kit::Style { theme.palette().text }, {});
+            QPainter painter(&device);
+            renderer.flush(painter, c.ratio);
+        }
+        kit::Simulator plain { [this] { return view(); }, { 600, 400 }, theme };
+        QImage const scaled = plain.render(c.ratio);
+        device.setDevicePixelRatio(1);
+        EXPECT_TRUE(test::same_image(device, scaled));
     }
 }
 
