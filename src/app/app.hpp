@@ -257,11 +257,12 @@ struct App {
 
     // ---- Context menus ----
 
-    // Builds the target's entries and opens them in the address's window.
-    void open_context_menu(PaneAddress address, ContextMenuTarget target);
+    // Builds the target's entries and opens them in the address's window; the task
+    // gives the menu the keys.
+    Task open_context_menu(PaneAddress address, ContextMenuTarget target);
     // Closes the window's context menu, forgetting its target, or else its New menu;
-    // false when neither was open.
-    bool close_window_menu(WindowId window);
+    // the task gives the keys back. None when neither was open.
+    std::optional<Task> close_window_menu(WindowId window);
 
     // ---- Documents in panes ----
 

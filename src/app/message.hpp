@@ -119,8 +119,9 @@ enum class MessageKind : std::uint8_t {
     MapSavePathChosen,
     ConflictCopyFailed,
     GraphStepped,
+    MenuTookKeys,
 };
-inline constexpr std::size_t MESSAGE_KIND_COUNT = static_cast<std::size_t>(MessageKind::GraphStepped) + 1;
+inline constexpr std::size_t MESSAGE_KIND_COUNT = static_cast<std::size_t>(MessageKind::MenuTookKeys) + 1;
 
 // The kind's name as declared ("MapOpened"); constant text.
 std::string_view kind_name(MessageKind);

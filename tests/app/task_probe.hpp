@@ -108,6 +108,42 @@ public:
         return false;
     }
 
+    // Whether some operation of the task takes the keyboard focus away from the widget
+    // with this id while it holds it.
+    bool unfocuses(kit::core::Id const& id) const
+    {
+        struct Holder final : kit::core::Focusable {
+            bool focused = true;
+            bool is_focused() const override { return focused; }
+            void focus() override { focused = true; }
+            void unfocus() override { focused = false; }
+        };
+        for (auto const* operate : all<kit::core::task::Operate>()) {
+            Holder holder;
+            operate->operation->focusable(id, {}, holder);
+            if (!holder.focused)
+                return true;
+        }
+        return false;
+    }
+
+    // Whether some operation of the task selects the whole text of the field with this id.
+    bool selects_all(kit::core::Id const& id) const
+    {
+        struct Field final : kit::core::TextInputTarget {
+            bool selected = false;
+            void select_all() override { selected = true; }
+            void move_cursor_to_end() override { selected = false; }
+        };
+        for (auto const* operate : all<kit::core::task::Operate>()) {
+            Field field;
+            operate->operation->text_input(id, {}, field);
+            if (field.selected)
+                return true;
+        }
+        return false;
+    }
+
 private:
     static std::optional<kit::core::AnyMessage> answer_focus(kit::core::Operation& operation, kit::core::Id const& focused)
     {

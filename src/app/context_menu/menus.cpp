@@ -2,6 +2,7 @@
 // offers, and the messages that place, dismiss and choose from the open menu.
 
 #include "app/app.hpp"
+#include "app/context_menu/keyboard.hpp"
 #include "app/context_menu/menus.hpp"
 #include "app/dispatch/handlers.hpp"
 #include "app/messages/context_menu_closed.hpp"
@@ -131,7 +132,7 @@ bool is_board_menu_press(note::NoteMessage const& message)
 
 }
 
-void App::open_context_menu(PaneAddress address, ContextMenuTarget target)
+Task App::open_context_menu(PaneAddress address, ContextMenuTarget target)
 {
     bool const sidebar_entry = target.kind == Kind::File || target.kind == Kind::Folder || target.kind == Kind::Notebook;
     bool const favorite = sidebar_entry && listed(settings.favorites, target.path);
@@ -144,20 +145,22 @@ void App::open_context_menu(PaneAddress address, ContextMenuTarget target)
         w->context_menu = std::move(items);
         w->menu_choice.reset();
     }
+    return context_menu::take_keys(address.window);
 }
 
-bool App::close_window_menu(WindowId id)
+std::optional<Task> App::close_window_menu(WindowId id)
 {
     auto* w = window(id);
     if (!w)
-        return false;
+        return std::nullopt;
     w->menu_choice.reset();
     if (w->context_menu) {
         w->context_menu.reset();
         context_menu.reset();
-        return true;
+    } else if (!std::exchange(w->sidebar.new_menu_open, false)) {
+        return std::nullopt;
     }
-    return std::exchange(w->sidebar.new_menu_open, false);
+    return context_menu::give_back_keys(*this, id);
 }
 
 std::optional<Task> context_menu_press(App& app, msg::Pane& message)
@@ -172,7 +175,7 @@ std::optional<Task> context_menu_press(App& app, msg::Pane& message)
         auto task = app.apply_note_message(message.address, std::move(*message.note));
         if (auto* after = app.pane(message.address); after && after->note)
             if (auto target = board_press_target(*after->note, action))
-                app.open_context_menu(message.address, std::move(*target));
+                return Task::batch(std::move(task), app.open_context_menu(message.address, std::move(*target)));
         return task;
     }
     auto const* canvas = message.message ? std::get_if<mindmap::MapMessage::Canvas>(&message.message->value) : nullptr;
@@ -183,7 +186,7 @@ std::optional<Task> context_menu_press(App& app, msg::Pane& message)
     auto task = app.apply_map_message(message.address, std::move(*message.message));
     if (auto* after = app.pane(message.address))
         if (auto target = map_press_target(*after, event))
-            app.open_context_menu(message.address, std::move(*target));
+            return Task::batch(std::move(task), app.open_context_menu(message.address, std::move(*target)));
     return task;
 }
 
@@ -199,14 +202,29 @@ Task handle(App& app, msg::ContextMenuClosed&& m)
     if (auto* w = app.window(m.window))
         w->context_menu.reset();
     app.context_menu.reset();
-    return Task::none();
+    return context_menu::give_back_keys(app, m.window);
 }
 
 Task handle(App& app, msg::MenuActionChosen&& m)
 {
+    std::vector<WindowId> closed;
     for (auto& [id, w] : app.windows)
-        w.context_menu.reset();
-    return command::run_menu_action(app, static_cast<context_menu::ContextMenuAction>(m.action));
+        if (std::exchange(w.context_menu, std::nullopt))
+            closed.push_back(id);
+    auto const focused_before = app.focused_window;
+    auto const pane_before = focused_before ? app.focused_pane(*focused_before) : std::nullopt;
+    auto action = command::run_menu_action(app, static_cast<context_menu::ContextMenuAction>(m.action));
+    // An entry that shows another pane leaves the keys to it; the others give them back
+    // first, so a field the entry focuses (a rename) takes them after.
+    bool const stayed = app.focused_window == focused_before && (focused_before ? app.focused_pane(*focused_before) : std::nullopt) == pane_before;
+    std::vector<Task> tasks;
+    for (auto id : closed) {
+        auto back = context_menu::give_back_keys(app, id);
+        if (stayed)
+            tasks.push_back(std::move(back));
+    }
+    tasks.push_back(std::move(action));
+    return Task::batch(std::move(tasks));
 }
 
 }

@@ -58,6 +58,7 @@
 #include "app/messages/menu_action_chosen.hpp"
 #include "app/messages/pointer_moved.hpp"
 #include "app/messages/context_menu_closed.hpp"
+#include "app/messages/menu_took_keys.hpp"
 #include "app/messages/file_duplicated.hpp"
 #include "app/messages/map_loaded_for_new_window.hpp"
 #include "app/messages/folder_created.hpp"
@@ -316,6 +317,8 @@ Task dispatch(App& app, Message message)
         return handle(app, std::move(message.get<msg::ConflictCopyFailed>()));
     case MessageKind::GraphStepped:
         return handle(app, std::move(message.get<msg::GraphStepped>()));
+    case MessageKind::MenuTookKeys:
+        return handle(app, std::move(message.get<msg::MenuTookKeys>()));
     }
     return Task::none();
 }

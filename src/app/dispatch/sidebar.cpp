@@ -3,6 +3,7 @@
 
 #include "app/app.hpp"
 #include "app/command/run.hpp"
+#include "app/context_menu/keyboard.hpp"
 #include "app/graph/pane.hpp"
 #include "app/dispatch/handlers.hpp"
 #include "app/dispatch/maps.hpp"
@@ -115,9 +116,7 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                 ContextMenuTarget target;
                 target.kind = m.kind;
                 target.path = *m.path;
-                open_context_menu(address, std::move(target));
-                // The open menu takes the keys a focused field would keep (Enter).
-                return Task(kit::core::unfocus());
+                return open_context_menu(address, std::move(target));
             } else if constexpr (std::is_same_v<M, SidebarMessage::StartRename>) {
                 return begin_sidebar_rename(address, *m.path, true);
             } else if constexpr (std::is_same_v<M, SidebarMessage::RenameText>) {
@@ -132,10 +131,10 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
             } else if constexpr (std::is_same_v<M, SidebarMessage::ToggleNewMenu>) {
                 state.new_menu_open = !state.new_menu_open;
                 window->second.menu_choice.reset();
-                return state.new_menu_open ? Task(kit::core::unfocus()) : Task::none();
+                return state.new_menu_open ? context_menu::take_keys(address.window) : context_menu::give_back_keys(*this, address.window);
             } else if constexpr (std::is_same_v<M, SidebarMessage::CloseNewMenu>) {
                 state.new_menu_open = false;
-                return Task::none();
+                return context_menu::give_back_keys(*this, address.window);
             } else if constexpr (std::is_same_v<M, SidebarMessage::PointerInside>) {
                 state.pointer_inside = m.inside;
                 return Task::none();
@@ -164,6 +163,8 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                 // The rows run the commands of the same names, in the executor.
                 static_assert(std::is_same_v<M, SidebarMessage::NewDocument> || std::is_same_v<M, SidebarMessage::NewBoard> || std::is_same_v<M, SidebarMessage::OpenNotebook>);
                 state.new_menu_open = false;
+                // What the row makes or opens takes the keys.
+                window->second.keys_before_menu.reset();
                 auto kind = command::Kind::OpenNotebook;
                 if constexpr (std::is_same_v<M, SidebarMessage::NewDocument>)
                     kind = m.kind == 0 ? command::Kind::New : command::Kind::NewNote;

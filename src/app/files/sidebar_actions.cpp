@@ -2,6 +2,7 @@
 // opening them in the pane or a new tab, and renaming them.
 
 #include "app/app.hpp"
+#include "app/split/split.hpp"
 #include "app/messages/file_renamed.hpp"
 #include "app/sidebar/lookups.hpp"
 #include "keymap/chord.hpp"
@@ -50,7 +51,7 @@ Task App::begin_sidebar_rename(PaneAddress address, Path path, bool listed)
     w->sidebar.pressed.reset();
     if (!listed)
         return Task::none();
-    return Task(kit::core::focus(field)).chain(Task(kit::core::select_all(field)));
+    return split::focus_field_task(field);
 }
 
 Task App::start_sidebar_rename(PaneAddress address, Path path, bool listed)

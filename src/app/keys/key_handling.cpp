@@ -278,8 +278,9 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
             return run_action(app, *address, resolution);
     }
 
-    if (escape && app.close_window_menu(window))
-        return Task::none();
+    if (escape)
+        if (auto closed = app.close_window_menu(window))
+            return std::move(*closed);
     if (auto menu = menu_key(app, *address, press.key.key))
         return std::move(*menu);
     if (auto palette = palette_key(app, *address, press, false))
@@ -362,8 +363,10 @@ Task on_escape(App& app, WindowId window)
     if (app.modal)
         return whats_new::dismiss(app);
     auto const address = app.focused_pane(window);
-    if (!address || app.close_window_menu(window))
+    if (!address)
         return Task::none();
+    if (auto closed = app.close_window_menu(window))
+        return std::move(*closed);
     if (auto* w = app.window(window); w && w->sidebar.rename) {
         auto back = w->sidebar.rename->back_to;
         w->sidebar.rename.reset();

@@ -4,6 +4,7 @@
 // documents whose files changed and the derived indexes.
 
 #include "app/app.hpp"
+#include "app/split/split.hpp"
 #include "app/document/document.hpp"
 #include "app/dispatch/handlers.hpp"
 #include "app/messages/notebook_read.hpp"
@@ -178,7 +179,8 @@ Task focus_waiting_fields(App& app)
         if (!notebook || !entry_at(notebook->tree, rename->path))
             continue;
         rename->shown = true;
-        focus.push_back(Task(kit::core::focus(*rename->field)));
+        // The proposed name is selected, so typing replaces it.
+        focus.push_back(split::focus_field_task(*rename->field));
     }
     return Task::batch(std::move(focus));
 }

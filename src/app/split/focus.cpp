@@ -50,10 +50,8 @@ Task App::focus_pane_field(PaneAddress address)
 
 namespace split {
 
-Task focus_field_task(kit::core::Id input, kit::core::Id scrollable)
+Task focus_field_task(kit::core::Id input)
 {
-    // Scrolling the field into view moves whichever area holds it, this one included.
-    (void)scrollable;
     return Task::batch(Task(kit::core::focus(input)), Task(kit::core::select_all(input)),
         Task(kit::core::scroll_into_view(input, kit::core::Band {})));
 }

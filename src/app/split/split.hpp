@@ -31,8 +31,9 @@ Task close_window(App& app, WindowId window);
 Task close_tab(App& app, PaneAddress address);
 // Closes what the pane shows, asking first where work would be lost.
 Task close_pane_document(App& app, PaneAddress address);
-// Focuses the text input, selects its text and scrolls it into view.
-Task focus_field_task(kit::core::Id input, kit::core::Id scrollable);
+// Focuses the text input, selects its text and scrolls it into view in the scrolling
+// area around it.
+Task focus_field_task(kit::core::Id input);
 // The task's outputs become messages of the addressed pane.
 Task pane_stream_task(kit::core::Task<mindmap::MapMessage> task, PaneAddress address);
 // Where a new note or board goes: the chosen folder, else the pane's notebook, else

@@ -155,6 +155,9 @@ struct Window {
     kit::core::Point right_press {};
     // The row of the open context menu or New menu that the arrow keys lit.
     std::optional<std::size_t> menu_choice {};
+    // The widget that held the keyboard when the open menu took it: it has it back when
+    // the menu closes. None while the map canvas had the keys.
+    std::optional<kit::core::Id> keys_before_menu {};
     std::size_t active { 0 };
     kit::core::Size size {};
     kit::core::Point position {};

@@ -3,17 +3,22 @@
 
 #include "app/app.hpp"
 #include "app/messages/context_menu_closed.hpp"
+#include "app/messages/escape_pressed.hpp"
 #include "app/messages/key_pressed.hpp"
 #include "app/messages/menu_action_chosen.hpp"
 #include "app/messages/pane.hpp"
 #include "app/messages/pointer_moved.hpp"
+#include "app/sidebar/message.hpp"
 #include "app/split/menus.hpp"
 #include "../app_driver.hpp"
 #include "mindmap/editor/message.hpp"
 #include "note/message.hpp"
+#include "../../support/files.hpp"
 #include "../../support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -164,13 +169,13 @@ TEST_F(Menus, SidebarEntriesToggleFavoritesAndCopyTheirPath)
 {
     app::ContextMenuTarget file;
     file.path = "/outside/plan.tovra";
-    app.open_context_menu(address, file);
+    (void)app.open_context_menu(address, file);
     EXPECT_FALSE(entry(A::Rename)) << "no open notebook lists the file";
     ASSERT_TRUE(entry(A::AddToFavorites));
     choose(A::AddToFavorites);
     ASSERT_EQ(app.settings.favorites.size(), 1u);
 
-    app.open_context_menu(address, file);
+    (void)app.open_context_menu(address, file);
     EXPECT_TRUE(entry(A::RemoveFromFavorites));
     // A stale menu's Add toggles the one state back.
     choose(A::AddToFavorites);
@@ -179,7 +184,7 @@ TEST_F(Menus, SidebarEntriesToggleFavoritesAndCopyTheirPath)
     // Rename shows the entry first: the folders above it unfold, the entry itself stays.
     app.settings.folded = { "/outside", "/outside/deep", "/other" };
     file.path = "/outside/deep";
-    app.open_context_menu(address, file);
+    (void)app.open_context_menu(address, file);
     choose(A::Rename);
     EXPECT_EQ(app.settings.folded, (decltype(app.settings.folded) { "/outside/deep", "/other" }));
     ASSERT_TRUE(window().sidebar.rename);
@@ -191,7 +196,7 @@ TEST_F(Menus, SidebarEntriesToggleFavoritesAndCopyTheirPath)
     app::ContextMenuTarget folder;
     folder.kind = app::ContextMenuTarget::Kind::Folder;
     folder.path = dir.path();
-    app.open_context_menu(address, folder);
+    (void)app.open_context_menu(address, folder);
     choose(A::NewMindMap);
     ASSERT_EQ(editor().map.slot_count(), 1u);
     EXPECT_EQ(editor().map.node(editor().map.main_topic()).text, "Start");
@@ -205,7 +210,7 @@ TEST_F(Menus, SidebarEntriesToggleFavoritesAndCopyTheirPath)
     auto const journal = dir / "Journal";
     app.settings.journals = { dir.path() };
     folder.path = journal;
-    app.open_context_menu(address, folder);
+    (void)app.open_context_menu(address, folder);
     choose(A::NewJournalEntry);
     ASSERT_TRUE(app.pane(address)->note);
     EXPECT_EQ(app.pane(address)->note->path.parent_path(), journal);
@@ -217,7 +222,7 @@ TEST_F(Menus, SidebarEntriesToggleFavoritesAndCopyTheirPath)
         app::ContextMenuTarget notebook;
         notebook.kind = app::ContextMenuTarget::Kind::Notebook;
         notebook.path = path;
-        app.open_context_menu(address, notebook);
+        (void)app.open_context_menu(address, notebook);
         test::TaskProbe copied(app.update(app::Message(app::msg::MenuActionChosen { static_cast<std::uint8_t>(A::CopyPath) })));
         auto writes = copied.all<kit::core::task::clipboard::WriteText>();
         ASSERT_EQ(writes.size(), 1u);
@@ -277,6 +282,89 @@ TEST_F(Menus, BoardCardsAndColumnsOpenTheirMenusAndRunTheirActions)
     choose(A::DeleteColumn);
     EXPECT_EQ(board().columns.size(), 1u);
     EXPECT_EQ(app.pane(address)->note->current_text().find("## Empty"), std::string::npos);
+}
+
+TEST_F(Menus, EveryMenuTakesTheKeysFromTheFieldThatHoldsThem)
+{
+    using app::sidebar::SidebarMessage;
+    using BK = note::board::BoardAction::Kind;
+    auto& root = editor().map;
+    root.connections = { { child, root.main_topic(), mindmap::Heads::One } };
+    auto on_map = [&](MapCanvasEvent event) {
+        return app::Message(app::msg::Pane { address, std::make_shared<MapMessage>(MapMessage { MapMessage::Canvas { std::move(event) } }) });
+    };
+    auto on_sidebar = [&](SidebarMessage message) {
+        auto shared = std::make_shared<SidebarMessage const>(std::move(message));
+        return app::Message(app::msg::Pane { address, std::make_shared<MapMessage>(MapMessage { MapMessage::Sidebar { std::move(shared) } }) });
+    };
+    auto on_board = [&](BK kind) {
+        auto& pane = *app.pane(address);
+        pane.note = note::doc::Doc::create({ "/notes/board.md", "---\nview: board\n---\n\n## To do\n\n- [ ] Write\n", std::nullopt });
+        auto const id = kind == BK::CardMenu ? pane.note->board->cards[0].id : pane.note->board->columns[0].id;
+        auto message = note::NoteMessage::of_board(note::board::BoardAction::of(kind, id));
+        return app::Message(app::msg::Pane { address, nullptr, std::make_shared<note::NoteMessage>(std::move(message)) });
+    };
+    struct Case {
+        char const* menu;
+        std::function<app::Message()> open;
+    };
+    Case const cases[] = {
+        { "a node's", [&] { return on_map({ MapCanvasEvent::NodeMenu { child, { 5, 6 } } }); } },
+        { "the background's", [&] { return on_map({ MapCanvasEvent::NodeMenu { std::nullopt, { 5, 6 } } }); } },
+        { "a connection's", [&] { return on_map({ MapCanvasEvent::ConnectionMenu { child, root.main_topic() } }); } },
+        { "a sidebar file's", [&] { return on_sidebar({ SidebarMessage::ContextMenu { app::ContextMenuTarget::Kind::File, std::make_shared<app::Path const>("/n/a.md") } }); } },
+        { "the New menu", [&] { return on_sidebar({ SidebarMessage::ToggleNewMenu {} }); } },
+        { "a board card's", [&] { return on_board(BK::CardMenu); } },
+        { "a board column's", [&] { return on_board(BK::ColumnMenu); } },
+    };
+    auto const field = window().sidebar.search_field;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.menu);
+        window().context_menu.reset();
+        window().sidebar.new_menu_open = false;
+        test::TaskProbe opened(app.update(c.open()));
+        ASSERT_TRUE(window().context_menu || window().sidebar.new_menu_open);
+        EXPECT_TRUE(opened.unfocuses(field)) << "Up, Down and Enter reach the menu, not the field";
+    }
+}
+
+TEST_F(Menus, AClosedMenuGivesTheKeysBackToWhereTheyWere)
+{
+    auto const field = window().sidebar.search_field;
+    auto const page = kit::core::Id::unique();
+    auto key = [&](std::string_view name) { return app::Message(app::msg::KeyPressed { address.window, { test::press_of(name), std::nullopt } }); };
+    struct Case {
+        char const* name;
+        std::optional<kit::core::Id> held; // none: the map canvas had the keys
+        std::function<app::Message()> close;
+        bool back;
+    };
+    Case const cases[] = {
+        { "Escape over the note page", page, [&] { return key("escape"); }, true },
+        { "Escape a field let through", field, [&] { return app::Message(app::msg::EscapePressed { address.window }); }, true },
+        { "a click outside over the note page", page, [&] { return app::Message(app::msg::ContextMenuClosed { address.window }); }, true },
+        { "Copy Path from a field", field, [&] { return app::Message(app::msg::MenuActionChosen { static_cast<std::uint8_t>(A::CopyPath) }); }, true },
+        { "Open in New Tab, which shows another pane", page,
+            [&] { return app::Message(app::msg::MenuActionChosen { static_cast<std::uint8_t>(A::OpenInNewTab) }); }, false },
+        { "Escape over the map canvas", std::nullopt, [&] { return key("escape"); }, false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        auto const file = dir / "a.md";
+        test::write_file(file, "# A\n");
+        app::ContextMenuTarget target;
+        target.path = file;
+        test::TaskProbe opened(app.open_context_menu(address, target));
+        for (auto& m : opened.messages(c.held))
+            test::send(app, std::move(m));
+        test::TaskProbe closed(app.update(c.close()));
+        EXPECT_FALSE(window().context_menu);
+        EXPECT_EQ(c.held && closed.focuses(*c.held), c.back);
+        if (!c.held) {
+            EXPECT_EQ(closed.count<kit::core::task::Operate>(), 0u) << "the canvas takes keys no widget holds";
+        }
+    }
 }
 
 TEST_F(Menus, EntriesShowTheirIconsOnlyWhereTheMenuHasAPlaceForThem)

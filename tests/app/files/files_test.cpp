@@ -481,6 +481,15 @@ TEST_F(FilesFixture, NewNotesAndBoardsGoToTheChosenFolderTheNotebookOrDrafts)
     auto const& rename = app.window(first.window)->sidebar.rename;
     ASSERT_TRUE(rename) << "a new file in a notebook is";
     EXPECT_EQ(rename->path, a / "Untitled Board.md");
+    // Its name field takes the keys once the notebook's read lists the file, with the
+    // proposed name selected so typing replaces it.
+    app.window(first.window)->sidebar.rename->shown = false;
+    std::vector<Message> read = test::TaskProbe(app.load_notebook(a)).messages();
+    ASSERT_EQ(read.size(), 1u);
+    test::TaskProbe shown(app.update(std::move(read[0])));
+    ASSERT_TRUE(rename->field);
+    EXPECT_TRUE(shown.focuses(*rename->field));
+    EXPECT_TRUE(shown.selects_all(*rename->field));
     auto chosen = notebook("Chosen");
     (void)run(app.new_note_task(first, chosen));
     EXPECT_EQ(pane().note->path, chosen / "Untitled.md");
@@ -517,7 +526,7 @@ TEST_F(FilesFixture, CommandsAndAFoldersMenuMakeNotesBoardsAndJournalEntriesAndR
         app::ContextMenuTarget target;
         target.kind = kind;
         target.path = std::move(path);
-        app.open_context_menu(first, std::move(target));
+        (void)app.open_context_menu(first, std::move(target));
         return send(Message(msg::MenuActionChosen { static_cast<std::uint8_t>(action) }));
     };
     using K = app::ContextMenuTarget::Kind;
@@ -599,7 +608,7 @@ TEST_F(FilesFixture, TheRecycleBinGetsTheUnsavedEditsOfWhatItTakes)
         app::ContextMenuTarget target;
         target.kind = c.kind;
         target.path = c.recycled;
-        app.open_context_menu(first, std::move(target));
+        (void)app.open_context_menu(first, std::move(target));
         auto effects = send(Message(msg::MenuActionChosen { static_cast<std::uint8_t>(A::MoveToRecycleBin) }));
         EXPECT_EQ(effects.dialogs, 0u);
         EXPECT_FALSE(std::filesystem::exists(c.recycled));

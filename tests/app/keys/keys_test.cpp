@@ -366,7 +366,7 @@ TEST(Keys, TheArrowsHomeAndEndLightTheRowsOfAContextMenuAndEnterChoosesOne)
 {
     KeysFixture f;
     app::Path const plan = "/n/Plan.tovra";
-    f.app.open_context_menu(f.address, app::ContextMenuTarget { app::ContextMenuTarget::Kind::File, plan });
+    (void)f.app.open_context_menu(f.address, app::ContextMenuTarget { app::ContextMenuTarget::Kind::File, plan });
     auto lit = [&] {
         auto const& w = *f.app.window(f.address.window);
         return w.menu_choice ? std::string(app::context_menu::label(static_cast<std::uint8_t>((*w.context_menu)[*w.menu_choice].id))) : std::string("none");

@@ -1,0 +1,55 @@
+#include "app/context_menu/keyboard.hpp"
+
+#include "app/app.hpp"
+#include "app/dispatch/handlers.hpp"
+#include "app/messages/menu_took_keys.hpp"
+#include "kit/core/operation.hpp"
+
+namespace app {
+
+namespace {
+
+// Notes the widget that holds the keyboard and takes it away from every widget.
+struct TakeKeys final : kit::core::Operation {
+    WindowId window {};
+    std::optional<kit::core::Id> held {};
+    void focusable(std::optional<kit::core::Id> const& id, kit::core::Rectangle, kit::core::Focusable& state) override
+    {
+        if (id && !held && state.is_focused())
+            held = *id;
+        state.unfocus();
+    }
+    std::optional<kit::core::AnyMessage> output() override { return kit::core::AnyMessage(Message(msg::MenuTookKeys { window, held })); }
+};
+
+}
+
+namespace context_menu {
+
+Task take_keys(WindowId window)
+{
+    auto take = std::make_unique<TakeKeys>();
+    take->window = window;
+    return kit::core::operate_for<Message>(std::move(take));
+}
+
+Task give_back_keys(App& app, WindowId window)
+{
+    auto* w = app.window(window);
+    if (!w || !w->keys_before_menu)
+        return Task::none();
+    auto held = std::move(*w->keys_before_menu);
+    w->keys_before_menu.reset();
+    return Task(kit::core::focus(std::move(held)));
+}
+
+}
+
+Task handle(App& app, msg::MenuTookKeys&& m)
+{
+    if (auto* w = app.window(m.window))
+        w->keys_before_menu = std::move(m.focused);
+    return Task::none();
+}
+
+}

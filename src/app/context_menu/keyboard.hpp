@@ -1,0 +1,25 @@
+#pragma once
+
+// While a menu is open it takes the keys: the widget that held the keyboard lets go
+// when the menu opens and has it back when the menu closes, whichever menu it is.
+
+#include "app/message.hpp"
+#include "app/split/pane_address.hpp"
+
+namespace app {
+
+struct App;
+
+namespace context_menu {
+
+// The task that takes the keyboard from whatever widget holds it, for a menu just
+// opened in the window; the answer notes that widget in the window.
+Task take_keys(WindowId window);
+
+// After the window's menu closed: the task that gives the keyboard back to the widget
+// the menu took it from; none when it took it from none.
+Task give_back_keys(App& app, WindowId window);
+
+}
+
+}

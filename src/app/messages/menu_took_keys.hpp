@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/message.hpp"
+#include "app/split/pane_address.hpp"
+
+#include <optional>
+
+namespace app::msg {
+
+// A menu that opened in the window took the keyboard from the widget that held it,
+// none when no widget did.
+struct MenuTookKeys {
+    static constexpr MessageKind KIND = MessageKind::MenuTookKeys;
+
+    WindowId window {};
+    std::optional<kit::core::Id> focused {};
+};
+
+}
