@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Keys in the sidebar and in notes just made, in a real X window under Xvfb driven with
 # xdotool: Tab, F2 and Enter typed in the sidebar's "Find…" field leave the map alone
-# while Ctrl+P opens the palette from there and closes it again; a sidebar row's
-# context menu and the New menu answer the arrows and Enter; a note made from the New
-# menu takes its name in the sidebar, then the typing below its heading; a quick note
-# takes typing at once. Screenshots are left in $TOVRA_SCREENSHOTS. Exit 77 skips when
+# while Ctrl+P opens the palette from there and closes it again; a map node's menu
+# opened from that field, a sidebar row's context menu and the New menu answer the
+# arrows and Enter; a note made from the New menu takes its name in the sidebar, then
+# the typing below its heading, which it gets back after a menu; a quick note takes
+# typing at once. Screenshots are left in $TOVRA_SCREENSHOTS. Exit 77 skips when
 # the tools are missing.
 set -euo pipefail
 . "$(dirname "$0")/window_lib.sh"
@@ -27,6 +28,7 @@ find_field=(125 68)
 note_row=(44 153)
 new_button=(43 802)
 markdown_row=(88 710)
+main_topic=(761 435)
 click() { xdotool mousemove --window "$win" "$1" "$2" click "${3:-1}"; sleep 0.5; }
 
 # Ctrl+P opens the palette from the field, which then shows the only caret, and Ctrl+P
@@ -52,6 +54,17 @@ for key in Tab F2; do
   xdotool key ctrl+a BackSpace
 done
 
+# A node's menu opened from the field takes the keys: Down lights Add Child and Enter
+# adds it, whose name then takes the typing.
+click "${find_field[@]}"
+click "${main_topic[@]}" 3
+xdotool key Down Return
+sleep 0.3
+xdotool type --delay 50 "Kid"
+xdotool key Return ctrl+s
+holds "$plans" '"Kid"'
+shot node-menu-from-find-field
+
 # The row's menu: Down lights Open, a second Down Open in New Tab, Enter opens the
 # note there.
 click "${note_row[@]}" 3
@@ -62,15 +75,14 @@ titled "$win" "Note"
 shot menu-chose
 
 # The New menu: Up from nothing lights its last row, Home its first, Down the second,
-# "Markdown Note". The new note's name field takes the name, then the page below its
-# heading takes the typing.
+# "Markdown Note". The new note's name field takes the name in place of the proposed
+# one, then the page below its heading takes the typing.
 click "${new_button[@]}"
 xdotool key Up Home Down
 shot new-menu-lit
 xdotool key Return
 titled "$win" "Untitled"
 sleep 1
-xdotool key ctrl+a
 xdotool type --delay 50 "Groceries"
 xdotool key Return
 holds "$notes/Groceries.md" "# Untitled"
@@ -79,6 +91,17 @@ xdotool key ctrl+s
 holds "$notes/Groceries.md" "Milk"
 grep -q '^# Untitled$' "$notes/Groceries.md" || fail "the typing went into the heading: $(cat "$notes/Groceries.md")"
 shot new-note-typed
+
+# A menu closed with Escape or a click outside gives the keys back to the page.
+click "${note_row[@]}" 3
+xdotool key Escape
+xdotool type --delay 50 " and"
+click "${note_row[@]}" 3
+click 900 600
+xdotool type --delay 50 " eggs"
+xdotool key ctrl+s
+holds "$notes/Groceries.md" "Milk and eggs"
+shot page-keys-back-after-menus
 
 # A quick note opens in a window of its own and takes typing below its heading at once.
 xdotool key ctrl+shift+n
