@@ -304,8 +304,9 @@ std::vector<InlinePiece> Scan::inline_text()
             Event const& start = *take();
             if (start.tag == Tag::Image) {
                 commonmark::Range const range = start.range;
+                std::string const written(start.text);
                 skip_to_end(Tag::Image);
-                push(PieceKind::Raw, range.start, range.end, m_text.substr(range.start, range.size()));
+                push(PieceKind::Raw, range.start, range.end, written);
                 break;
             }
             // The text alone has no styles, and no links.

@@ -394,6 +394,9 @@ TEST(NoteMarkdownWrite, EditedBlocksReadBackTheSame)
         { "an item without text under a task box", "- [ ]\n\n  -\n    -\n" },
         { "a numbered item without text under an item's text", "- a\n  1. - b\n" },
         { "an item's text after its nested list", "- 1.\n  #\n" },
+        { "an image over two lines in a quote", "> ![a](\n> b)\n" },
+        { "an image over two lines in a list item", "- ![a](\n  b)\n" },
+        { "an image over two lines in a quote in an item", "- > ![a](\n  > b)\n" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -427,6 +430,8 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "a wiki link whose name opens with a space", "[[ &a]]`a``\n`" },
         { "a heading ending in an escaped run of #", "# foo \\#\n" },
         { "an item of white space alone", "- \u2003\n1. \u2003\n" },
+        { "an image in a quote over a lazy line", ">![](\n)" },
+        { "an image in a nested quote over a lazy line", ">>![](\n)" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
