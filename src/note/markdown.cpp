@@ -6,6 +6,7 @@
 #include "note/markdown/inline.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -537,8 +538,12 @@ void Reader<D>::item_blocks(TopBlock& entry, std::string_view source)
     auto& content = entry.content;
     bool const opens_with_text = !content.empty() && content.front().kind == TopContent::Kind::Paragraph;
     auto children = collect<D>(std::span(content).subspan(opens_with_text ? 1 : 0), static_cast<std::uint8_t>(depth + 1));
-    if (!children)
-        return add(raw_block<D>(source));
+    if (!children) {
+        // Kept verbatim at the item's depth, so that what follows is written inside it or not as it was read.
+        auto raw = raw_block<D>(source);
+        raw.depth = depth;
+        return add(std::move(raw));
+    }
     auto item = opens_with_text ? inline_block<D>(kind, std::move(content.front().pieces)) : new_block<D>(kind);
     item.depth = depth;
     add(std::move(item));
@@ -578,11 +583,40 @@ void Reader<D>::fallback(std::string_view source, std::string_view lines)
 constexpr std::uint8_t MAX_HEADING_LEVEL = 6;
 constexpr std::size_t MAX_MARKER_SPACES = 4;
 
-// White space alone, other than a form feed or a vertical tab, which the reader keeps
-// as text.
+// What a line of Markdown may hold and still be blank: spaces and tabs. Other white
+// space (a form feed, an em space) is text the reader keeps.
 bool is_blank_text(std::string_view text)
 {
-    return chars::is_blank(text) && text.find_first_of("\v\f") == std::string_view::npos;
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// A block's text of white space alone that is not blank, as character references: the
+// canonical form drops a line's edge white space, which would leave nothing of it.
+// Later lines open with `continuation`.
+std::string white_space_references(std::string_view text, std::string_view continuation)
+{
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        auto const d = chars::decode(text, at);
+        at += d.len;
+        if (d.ch == '\n') {
+            out += '\n';
+            out += continuation;
+        } else if (d.ch != ' ' && d.ch != '\t' && d.ch != '\r') {
+            out += "&#" + std::to_string(static_cast<std::uint32_t>(d.ch)) + ';';
+        }
+    }
+    return out;
+}
+
+// A block's text in Markdown, its later lines opening with `continuation`.
+std::string written_text(Block const& block, std::string_view continuation)
+{
+    std::string text = inline_::write_spans(block, continuation);
+    if (text.empty() && !is_blank_text(block.text))
+        return white_space_references(block.text, continuation);
+    return text;
 }
 
 bool is_written(Block const& block)
@@ -614,26 +648,39 @@ char written_delimiter(BlockKind const& kind)
     return kind.delimiter == ')' ? ')' : '.';
 }
 
-// The column at which the text of a list item written at `line` starts.
-std::size_t item_text_column(std::string_view line)
+// The column at which the text of the list item whose line is `line` starts, tabs
+// counted to the next multiple of four; none when the line opens no list item.
+std::optional<std::size_t> item_text_column(std::string_view line)
 {
     line = lines::first_line(line);
-    std::size_t w = 0;
-    while (w < line.size() && (line[w] == ' ' || line[w] == '\t'))
-        ++w;
-    std::size_t m = 1;
-    if (w < line.size() && std::string_view("*+-").find(line[w]) == std::string_view::npos) {
-        std::size_t digits = 0;
-        while (w + digits < line.size() && is_ascii_digit(line[w + digits]))
-            ++digits;
-        m = digits + 1;
+    std::size_t at = 0;
+    std::size_t column = 0;
+    auto const skip_white_space = [&] {
+        for (; at < line.size() && (line[at] == ' ' || line[at] == '\t'); ++at)
+            column = line[at] == '\t' ? column + 4 - column % 4 : column + 1;
+    };
+    skip_white_space();
+    if (at < line.size() && std::string_view("*+-").find(line[at]) != std::string_view::npos) {
+        ++at;
+    } else {
+        std::size_t const digits_start = at;
+        while (at < line.size() && is_ascii_digit(line[at]))
+            ++at;
+        if (at == digits_start || at == line.size() || (line[at] != '.' && line[at] != ')'))
+            return std::nullopt;
+        ++at;
+        column += at - digits_start - 1;
     }
-    std::size_t s = 0;
-    while (w + m + s < line.size() && line[w + m + s] == ' ')
-        ++s;
-    if (s == 0 || s > MAX_MARKER_SPACES)
-        s = 1;
-    return w + m + s;
+    ++column;
+    std::size_t const marker_end = column;
+    if (at < line.size() && line[at] != ' ' && line[at] != '\t')
+        return std::nullopt;
+    skip_white_space();
+    std::size_t const spaces = column - marker_end;
+    // An item opening with a blank line or with indented code has its text one column past the marker.
+    if (at == line.size() || spaces == 0 || spaces > MAX_MARKER_SPACES)
+        return marker_end + 1;
+    return column;
 }
 
 // A "#" run that ends a heading's line after white space closes the heading and is
@@ -750,7 +797,7 @@ void Writer::block_text(Block const& block, std::optional<std::uint64_t> number,
         m_out += marker;
         m_out += box;
         // Text of white space alone writes nothing, and leaves no space after the marker.
-        std::string const text = inline_::write_spans(block, std::string(ind.size() + marker.size() + 1, ' '));
+        std::string const text = written_text(block, std::string(ind.size() + marker.size() + 1, ' '));
         if (!text.empty()) {
             m_out += ' ';
             m_out += text;
@@ -769,16 +816,16 @@ void Writer::block_text(Block const& block, std::optional<std::uint64_t> number,
         break;
     case Tag::Paragraph:
         m_out += ind;
-        m_out += inline_::write_spans(block, ind);
+        m_out += written_text(block, ind);
         break;
     case Tag::Heading: {
         std::uint8_t const level = std::clamp<std::uint8_t>(kind.level, 1, MAX_HEADING_LEVEL);
-        std::string text = inline_::write_spans(block, {});
+        std::string text = written_text(block, {});
         // A "#" heading ends at its line; a heading read from an underlined
         // heading of several lines keeps them under an underline of its own.
         if (text.find('\n') != std::string::npos && level <= 2) {
             if (!ind.empty())
-                text = inline_::write_spans(block, ind);
+                text = written_text(block, ind);
             m_out += ind;
             m_out += text;
             m_out += '\n';
@@ -797,7 +844,7 @@ void Writer::block_text(Block const& block, std::optional<std::uint64_t> number,
     case Tag::Quote: {
         std::string const prefix = ind + "> ";
         m_out += prefix;
-        std::string text = inline_::write_spans(block, prefix);
+        std::string text = written_text(block, prefix);
         // A callout's tag is written as the note has it, not escaped as literal brackets.
         if (auto const found = alert::detect(block.text)) {
             std::string_view const name = std::string_view(block.text).substr(found->name_start, found->name_end - found->name_start);
@@ -886,10 +933,12 @@ std::string Writer::run()
         else
             block_text(block, numbers[i], indent);
 
-        if (block.kind.is_list_item()) {
-            std::size_t const column = item_text_column(std::string_view(m_out).substr(line_start));
-            m_indents.resize(block.depth, indent);
-            m_indents.push_back(column);
+        // A list item kept verbatim has its children under its text as well.
+        if (block.kind.is_list_item() || block.kind.is(Tag::Raw)) {
+            if (auto const column = item_text_column(std::string_view(m_out).substr(line_start))) {
+                m_indents.resize(block.depth, indent);
+                m_indents.push_back(*column);
+            }
         }
         // The rest of a kept entry is already written.
         for (std::size_t k = 1; k < kept; ++k)

@@ -397,6 +397,11 @@ TEST(NoteMarkdownWrite, EditedBlocksReadBackTheSame)
         { "an image over two lines in a quote", "> ![a](\n> b)\n" },
         { "an image over two lines in a list item", "- ![a](\n  b)\n" },
         { "an image over two lines in a quote in an item", "- > ![a](\n  > b)\n" },
+        { "an item kept verbatim, its text two spaces past the marker", "1.  > a\n    - b\n" },
+        { "an item kept verbatim, its text a tab past the marker", "-\t>\n\t-\n" },
+        { "an item kept verbatim under an item without text", "*\n\t-\t>\n" },
+        { "a paragraph of an em space alone between two lists", "1. a\n\n\u2003\n\n1. b\n" },
+        { "blocks of an em space alone", "> \u2003\n\n# \u2003\n\n- \u2003\n" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
