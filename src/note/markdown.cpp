@@ -712,7 +712,8 @@ public:
     std::string run();
 
 private:
-    void separator(Block const& block);
+    // `kept` is the Markdown the block is written as when it is written as read.
+    void separator(Block const& block, std::optional<std::string_view> kept);
     void block_text(Block const& block, std::optional<std::uint64_t> number, std::size_t indent);
     std::size_t indentation(Block const& block);
     std::size_t kept_entry_size(std::size_t i, bool renumbered) const;
@@ -732,20 +733,33 @@ bool memo_matches(ParseSource const& memo, std::optional<Previous> const& previo
     return same_previous && memo.blank_paragraphs == blanks && memo.prev_kind == prev_kind && memo.prev_depth == prev_depth;
 }
 
+// A list item's line that holds its marker alone.
+bool is_marker_alone(std::string_view line)
+{
+    line = chars::trim(lines::first_line(line));
+    if (line.size() == 1)
+        return std::string_view("*+-").find(line[0]) != std::string_view::npos;
+    std::size_t digits = 0;
+    while (digits < line.size() && is_ascii_digit(line[digits]))
+        ++digits;
+    return digits > 0 && digits + 1 == line.size() && (line.back() == '.' || line.back() == ')');
+}
+
 // A list item without text that opens a list under an item's line of text (or task
 // box) must follow a blank line: directly under it, its marker would underline that
-// line as a heading or continue it.
-bool opens_list_under_text(Block const& block, std::optional<Previous> const& previous)
+// line as a heading or continue it. Kept Markdown that goes on after the marker on its
+// line, as "- 1. a" does, is no such line.
+bool opens_list_under_text(Block const& block, std::optional<Previous> const& previous, std::optional<std::string_view> kept)
 {
     if (!previous || !previous->kind.is_list_item() || block.depth <= previous->depth)
         return false;
-    bool const bare = (block.kind.is(Tag::Bullet) || block.kind.is(Tag::Numbered)) && block.text.empty();
+    bool const bare = (block.kind.is(Tag::Bullet) || block.kind.is(Tag::Numbered)) && block.text.empty() && (!kept || is_marker_alone(*kept));
     return bare && (!previous->bare_item || previous->kind.is(Tag::Todo));
 }
 
-void Writer::separator(Block const& block)
+void Writer::separator(Block const& block, std::optional<std::string_view> kept)
 {
-    bool const after_blank_line = opens_list_under_text(block, m_previous);
+    bool const after_blank_line = opens_list_under_text(block, m_previous, kept);
     if (block.source && memo_matches(*block.source, m_previous, m_blanks) && block.source->kind == block.kind.code_number()
         && block.source->depth == block.depth
         && (!after_blank_line || lines::count_breaks(doc::text_of(block.source->gap)) > 1)) {
@@ -922,14 +936,17 @@ std::string Writer::run()
                 ++m_blanks;
             continue;
         }
-        separator(block);
+        std::optional<std::string_view> kept_markdown;
+        if (kept > 0)
+            kept_markdown = *block.source_entry->markdown;
+        else if (block.source_markdown && !renumbered)
+            kept_markdown = *block.source_markdown;
+        separator(block, kept_markdown);
         // Kept Markdown carries its own indentation; only generated text is indented.
         std::size_t const indent = indentation(block);
         std::size_t const line_start = m_out.size();
-        if (kept > 0)
-            m_out += *block.source_entry->markdown;
-        else if (block.source_markdown && !renumbered)
-            m_out += *block.source_markdown;
+        if (kept_markdown)
+            m_out += *kept_markdown;
         else
             block_text(block, numbers[i], indent);
 

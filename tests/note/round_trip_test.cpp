@@ -444,6 +444,10 @@ TEST(NoteEditedRoundTrip, OtherBlocksKeepTheirShape)
         { "1) * 7) deep\n", "deep", "1)\n   *\n     7) deep!\n" },
         { "# T\n\n- 1. first\n- 1. second\n\ntext\n", "T", "# T!\n\n- 1. first\n- 1. second\n\ntext\n" },
         { "# T\n\n* 1.\n* 1.", "T", "# T!\n\n* 1.\n* 1." },
+        // A nested item whose marker shares its line with more of the note is no line
+        // of a marker alone, which would need a blank line above it.
+        { "- a\n  - 1. b\n\ntext\n", "text", "- a\n  - 1. b\n\ntext!\n" },
+        { "- a\n  - -\n\ntext\n", "text", "- a\n  - -\n\ntext!\n" },
         // An item written anew because the paragraph read with it was edited.
         { "- *foo **bar** baz*\n\n  typed\n", "typed", "- *foo **bar** baz*\n\n  typed!\n" },
         { "- ~~a [link](/u) b~~\n\n  typed\n", "typed", "- ~~a [link](/u) b~~\n\n  typed!\n" },
