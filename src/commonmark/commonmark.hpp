@@ -89,9 +89,9 @@ enum class Tag : uint8_t {
     Emphasis,
     Strong,
     Strikethrough,
-    Link,               // `link_kind`, `destination`, `title`
-    Image,              // as Link; the inner events are the alternative text; Start's `text` the image
-                        // as written, without the markers of its containers on its later lines
+    Link,               // `link_kind`, `destination`, `title`; Start's `text` the link as written,
+                        // without the markers of its containers on its later lines
+    Image,              // as Link; the inner events are the alternative text
 };
 
 enum class LinkKind : uint8_t {
@@ -122,7 +122,7 @@ struct Event {
     Tag tag = Tag::Paragraph; // Start and End only
     Range range;
 
-    std::string_view text;        // Text, Code, Html, InlineHtml, FootnoteReference, FootnoteDefinition, Image
+    std::string_view text;        // Text, Code, Html, InlineHtml, FootnoteReference, FootnoteDefinition, Link, Image
     std::string_view destination; // Link, Image
     std::string_view title;       // Link, Image
     std::string_view info;        // CodeBlock: the info string, empty for indented code

@@ -768,7 +768,7 @@ void Parser::emit_node(Node const& node, std::vector<Event>& out)
         event.link_kind = link.kind;
         event.destination = link.destination;
         event.title = link.title;
-        if (link.tag == Tag::Image && node.kind == NodeKind::Open)
+        if (node.kind == NodeKind::Open)
             event.text = source_view(link.range_start, link.range_end);
         break;
     }

@@ -309,6 +309,15 @@ std::vector<InlinePiece> Scan::inline_text()
                 push(PieceKind::Raw, range.start, range.end, written);
                 break;
             }
+            // A link without text has nothing to carry it: it is kept as written.
+            if (start.tag == Tag::Link) {
+                Event const* next = peek();
+                if (next && next->kind == EventKind::End && next->tag == Tag::Link) {
+                    take();
+                    push(PieceKind::Raw, start.range.start, start.range.end, start.text);
+                    break;
+                }
+            }
             // The text alone has no styles, and no links.
             if (m_detail == Detail::TextOnly)
                 break;

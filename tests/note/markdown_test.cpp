@@ -402,6 +402,7 @@ TEST(NoteMarkdownWrite, EditedBlocksReadBackTheSame)
         { "an item kept verbatim under an item without text", "*\n\t-\t>\n" },
         { "a paragraph of an em space alone between two lists", "1. a\n\n\u2003\n\n1. b\n" },
         { "blocks of an em space alone", "> \u2003\n\n# \u2003\n\n- \u2003\n" },
+        { "links without text", "> b\n>\n> [](x)\n\n- a [](y) c\n\n>[](!\n)\n" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
