@@ -733,10 +733,13 @@ bool memo_matches(ParseSource const& memo, std::optional<Previous> const& previo
     return same_previous && memo.blank_paragraphs == blanks && memo.prev_kind == prev_kind && memo.prev_depth == prev_depth;
 }
 
-// A list item's line that holds its marker alone.
+// A list item's line that holds its marker alone, but for spaces and tabs (other white
+// space is the item's text).
 bool is_marker_alone(std::string_view line)
 {
-    line = chars::trim(lines::first_line(line));
+    line = lines::first_line(line);
+    std::size_t const first = line.find_first_not_of(" \t");
+    line = first == std::string_view::npos ? std::string_view() : line.substr(first, line.find_last_not_of(" \t") + 1 - first);
     if (line.size() == 1)
         return std::string_view("*+-").find(line[0]) != std::string_view::npos;
     std::size_t digits = 0;

@@ -448,6 +448,7 @@ TEST(NoteEditedRoundTrip, OtherBlocksKeepTheirShape)
         // of a marker alone, which would need a blank line above it.
         { "- a\n  - 1. b\n\ntext\n", "text", "- a\n  - 1. b\n\ntext!\n" },
         { "- a\n  - -\n\ntext\n", "text", "- a\n  - -\n\ntext!\n" },
+        { "- a\n\t-\t\t\v\n\ntext\n", "text", "- a\n\t-\t\t\v\n\ntext!\n" },
         // An item written anew because the paragraph read with it was edited.
         { "- *foo **bar** baz*\n\n  typed\n", "typed", "- *foo **bar** baz*\n\n  typed!\n" },
         { "- ~~a [link](/u) b~~\n\n  typed\n", "typed", "- ~~a [link](/u) b~~\n\n  typed!\n" },
