@@ -46,6 +46,11 @@ TextBlock const& block_of(TextBlock const& item)
     return item;
 }
 
+TextBlock& block_of(TextBlock& item)
+{
+    return item;
+}
+
 // An entry's lines without the break that ends the last one.
 std::string_view without_last_break(std::string_view lines)
 {
@@ -420,9 +425,17 @@ template <Detail D>
 void Reader<D>::drop_bare_items_before_raw(TopBlock const& entry, std::size_t first)
 {
     auto const bare_end = m_blocks.begin() + static_cast<std::ptrdiff_t>(std::min(first + entry.bare.size(), m_blocks.size()));
-    bool const raw = std::any_of(bare_end, m_blocks.end(), [](ItemOf<D> const& item) { return block_of(item).kind.is(Tag::Raw); });
-    if (raw)
-        m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(first), bare_end);
+    auto const is_raw = [](ItemOf<D> const& item) { return block_of(item).kind.is(Tag::Raw); };
+    auto const bare_begin = m_blocks.begin() + static_cast<std::ptrdiff_t>(first);
+    if (bare_begin == bare_end || std::none_of(bare_end, m_blocks.end(), is_raw))
+        return;
+    // The verbatim text opens with the outermost marker, so it stands at that item's depth.
+    std::uint8_t const outermost = block_of(*bare_begin).depth;
+    for (auto it = bare_end; it != m_blocks.end(); ++it) {
+        if (is_raw(*it))
+            block_of(*it).depth = std::min(block_of(*it).depth, outermost);
+    }
+    m_blocks.erase(bare_begin, bare_end);
 }
 
 template <Detail D>
@@ -491,9 +504,14 @@ void Reader<D>::entry_blocks(TopBlock& entry, std::string_view source, std::stri
     case EntryKind::Todo:
         return item_blocks(entry, source);
     case EntryKind::Continuation: {
-        auto children = collect<D>(entry.content, static_cast<std::uint8_t>(entry.number + 1));
-        if (!children)
-            return add(raw_block<D>(source));
+        auto const depth = static_cast<std::uint8_t>(entry.number + 1);
+        auto children = collect<D>(entry.content, depth);
+        if (!children) {
+            // Kept verbatim at the depth of the item it continues, as its indentation has it.
+            auto raw = raw_block<D>(source);
+            raw.depth = depth;
+            return add(std::move(raw));
+        }
         return add_all(*children);
     }
     case EntryKind::Quote: {
@@ -716,6 +734,7 @@ private:
     void separator(Block const& block, std::optional<std::string_view> kept);
     void block_text(Block const& block, std::optional<std::uint64_t> number, std::size_t indent);
     std::size_t indentation(Block const& block);
+    std::string placed_raw(std::string_view text, std::uint8_t depth) const;
     std::size_t kept_entry_size(std::size_t i, bool renumbered) const;
 
     DocModel const& m_model;
@@ -804,6 +823,38 @@ std::size_t Writer::indentation(Block const& block)
     }
     std::size_t const d = block.depth;
     return m_indents.size() >= d ? m_indents[d - 1] : 2 * d;
+}
+
+// Verbatim text at `depth` lies inside the item that holds it, whose text starts at
+// `m_indents[depth - 1]` (at the margin on top), and not inside an item written just
+// before it one level deeper. Where the items around it were written anew and it would
+// lie elsewhere, every line moves by as much; otherwise it is written as it stands.
+std::string Writer::placed_raw(std::string_view text, std::uint8_t depth) const
+{
+    std::size_t const d = depth;
+    std::size_t const parent = d == 0 ? 0 : m_indents.size() >= d ? m_indents[d - 1] : 2 * d;
+    bool const after_deeper_item = m_previous && (m_previous->depth > d || (m_previous->depth == d && m_previous->kind.is_list_item()));
+    std::size_t const deeper = after_deeper_item && m_indents.size() > d ? m_indents[d] : std::string_view::npos;
+    std::size_t const column = text.find_first_not_of(' ');
+    if (column == std::string_view::npos || text[column] == '\t' || (column >= parent && column < deeper && column < parent + 4))
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size() + parent);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t const brk = lines::next_break(text, at);
+        std::size_t const end = brk == std::string_view::npos ? text.size() : brk + 1;
+        std::string_view line = text.substr(at, end - at);
+        if (!lines::is_blank(line)) {
+            if (column > parent)
+                line.remove_prefix(std::min(column - parent, line.find_first_not_of(' ')));
+            else
+                out.append(parent - column, ' ');
+        }
+        out += line;
+        at = end;
+    }
+    return out;
 }
 
 void Writer::block_text(Block const& block, std::optional<std::uint64_t> number, std::size_t indent)
@@ -945,10 +996,16 @@ std::string Writer::run()
         else if (block.source_markdown && !renumbered)
             kept_markdown = *block.source_markdown;
         separator(block, kept_markdown);
+        // Verbatim text is placed before the indentation of a top-level block forgets the list above it.
+        std::optional<std::string> placed;
+        if (block.kind.is(Tag::Raw) && kept == 0)
+            placed = placed_raw(kept_markdown ? *kept_markdown : std::string_view(block.text), block.depth);
         // Kept Markdown carries its own indentation; only generated text is indented.
         std::size_t const indent = indentation(block);
         std::size_t const line_start = m_out.size();
-        if (kept_markdown)
+        if (placed)
+            m_out += *placed;
+        else if (kept_markdown)
             m_out += *kept_markdown;
         else
             block_text(block, numbers[i], indent);

@@ -438,6 +438,9 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "an item of white space alone", "- \u2003\n1. \u2003\n" },
         { "an image in a quote over a lazy line", ">![](\n)" },
         { "an image in a nested quote over a lazy line", ">>![](\n)" },
+        // Verbatim text moves with the item around it, so a marker written anew takes it in no more.
+        { "a quote that a bullet written anew would take in", " - ]\n  >\n" },
+        { "an item's verbatim text after its nested item written anew", "-  - [\n    >\n" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
