@@ -825,18 +825,31 @@ std::size_t Writer::indentation(Block const& block)
     return m_indents.size() >= d ? m_indents[d - 1] : 2 * d;
 }
 
+// The columns a line's leading spaces and tabs take, tabs stopping at every fourth
+// column, and their bytes.
+std::pair<std::size_t, std::size_t> leading_white_space(std::string_view line)
+{
+    std::size_t columns = 0;
+    std::size_t at = 0;
+    for (; at < line.size() && (line[at] == ' ' || line[at] == '\t'); ++at)
+        columns = line[at] == '\t' ? columns + 4 - columns % 4 : columns + 1;
+    return { columns, at };
+}
+
 // Verbatim text at `depth` lies inside the item that holds it, whose text starts at
 // `m_indents[depth - 1]` (at the margin on top), and not inside an item written just
 // before it one level deeper. Where the items around it were written anew and it would
-// lie elsewhere, every line moves by as much; otherwise it is written as it stands.
+// lie elsewhere, every line moves by as much, its leading white space written as spaces;
+// otherwise it is written as it stands.
 std::string Writer::placed_raw(std::string_view text, std::uint8_t depth) const
 {
     std::size_t const d = depth;
     std::size_t const parent = d == 0 ? 0 : m_indents.size() >= d ? m_indents[d - 1] : 2 * d;
     bool const after_deeper_item = m_previous && (m_previous->depth > d || (m_previous->depth == d && m_previous->kind.is_list_item()));
     std::size_t const deeper = after_deeper_item && m_indents.size() > d ? m_indents[d] : std::string_view::npos;
-    std::size_t const column = text.find_first_not_of(' ');
-    if (column == std::string_view::npos || text[column] == '\t' || (column >= parent && column < deeper && column < parent + 4))
+    auto const [column, bytes] = leading_white_space(lines::first_line(text));
+    bool const in_place = column >= parent && column < deeper && column < parent + 4;
+    if (in_place || lines::is_blank(lines::first_line(text)))
         return std::string(text);
     std::string out;
     out.reserve(text.size() + parent);
@@ -844,15 +857,16 @@ std::string Writer::placed_raw(std::string_view text, std::uint8_t depth) const
     while (at < text.size()) {
         std::size_t const brk = lines::next_break(text, at);
         std::size_t const end = brk == std::string_view::npos ? text.size() : brk + 1;
-        std::string_view line = text.substr(at, end - at);
-        if (!lines::is_blank(line)) {
-            if (column > parent)
-                line.remove_prefix(std::min(column - parent, line.find_first_not_of(' ')));
-            else
-                out.append(parent - column, ' ');
-        }
-        out += line;
+        std::string_view const line = text.substr(at, end - at);
         at = end;
+        auto const [own, own_bytes] = leading_white_space(line);
+        // A line left of the block's first, as a lazy one, keeps its place.
+        if (lines::is_blank(line) || own < column) {
+            out += line;
+            continue;
+        }
+        out.append(own - column + parent, ' ');
+        out += line.substr(own_bytes);
     }
     return out;
 }

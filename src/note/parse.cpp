@@ -579,7 +579,9 @@ void Scan::list(bool ordered, std::uint64_t start_number, std::uint64_t depth)
             }
             if (inner->kind == EventKind::Start && inner->tag == Tag::List && m_nesting < MAX_NESTING) {
                 Event const sublist = *take();
-                push_lines_entry(content_start, sublist.range.start, record(), std::move(content));
+                // Between two lists of one item nothing stands: no entry, or it would read as an item without text.
+                if (!nested_read || !content.empty())
+                    push_lines_entry(content_start, sublist.range.start, record(), std::move(content));
                 content.clear();
                 list(sublist.ordered, sublist.start_number, depth + 1);
                 nested_read = true;

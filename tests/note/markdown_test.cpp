@@ -74,6 +74,9 @@ TEST(NoteMarkdownParse, MakesBlocksOfEntries)
         { "tilde info after a backtick fence", "```~\nx\n```", "code 0 \"x\" [1] info=~\n" },
         { "nested code keeps its info", "- a\n\n  ```json\n  {}\n  ```", "bullet(-) 0 \"a\" [1]\ncode 1 \"{}\" [2] info=json\n" },
         { "underlined heading of two lines", "Title\nmore\n===", "heading1 0 \"Title\nmore\" [10]\n" },
+        { "two lists in one item without text", "1. -\n   1. a",
+            "numbered(1.) 0 \"\" []\nbullet(-) 1 \"\" []\nnumbered(1.) 1 \"a\" [1]\n" },
+        { "an item kept verbatim in a nested list", "- a\n  - # h", "bullet(-) 0 \"a\" [1]\nraw 1 \"  - # h\" [7]\n" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -441,6 +444,7 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         // Verbatim text moves with the item around it, so a marker written anew takes it in no more.
         { "a quote that a bullet written anew would take in", " - ]\n  >\n" },
         { "an item's verbatim text after its nested item written anew", "-  - [\n    >\n" },
+        { "the same opened with a tab", "- -  a\n\t>\n" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
