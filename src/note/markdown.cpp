@@ -637,22 +637,28 @@ std::string written_text(Block const& block, std::string_view continuation)
     return text;
 }
 
+// A block's text that a reader would take for a blank line: spaces and tabs outside
+// code spans, whose white space is their content.
+bool is_blank_block(Block const& block)
+{
+    return is_blank_text(block.text) && std::none_of(block.spans.begin(), block.spans.end(), [](doc::Span const& span) { return span.code; });
+}
+
 bool is_written(Block const& block)
 {
     // Kept Markdown is what the note holds, even where its text reads as blank
     // ("[](target)", a code span of spaces).
     if (block.source_markdown)
         return true;
-    bool const blank = is_blank_text(block.text);
     if (block.kind.is(Tag::Paragraph) || block.kind.is(Tag::Quote) || block.kind.is(Tag::Raw))
-        return !blank;
+        return !is_blank_block(block);
     return true;
 }
 
 // Blank top-level paragraphs stand for extra blank lines and are counted instead.
 bool counts_as_blank_line(Block const& block)
 {
-    return block.kind.is(Tag::Paragraph) && block.depth == 0 && !block.source_markdown && is_blank_text(block.text);
+    return block.kind.is(Tag::Paragraph) && block.depth == 0 && !block.source_markdown && is_blank_block(block);
 }
 
 // A kind made without its marker (or with a stray one) still writes a list item.
@@ -848,7 +854,7 @@ std::string Writer::placed_raw(std::string_view text, std::uint8_t depth) const
     bool const after_deeper_item = m_previous && (m_previous->depth > d || (m_previous->depth == d && m_previous->kind.is_list_item()));
     std::size_t const deeper = after_deeper_item && m_indents.size() > d ? m_indents[d] : std::string_view::npos;
     auto const [column, bytes] = leading_white_space(lines::first_line(text));
-    bool const in_place = column >= parent && column < deeper && column < parent + 4;
+    bool const in_place = column >= parent && column < deeper;
     if (in_place || lines::is_blank(lines::first_line(text)))
         return std::string(text);
     std::string out;

@@ -405,6 +405,8 @@ TEST(NoteMarkdownWrite, EditedBlocksReadBackTheSame)
         { "an item kept verbatim under an item without text", "*\n\t-\t>\n" },
         { "a paragraph of an em space alone between two lists", "1. a\n\n\u2003\n\n1. b\n" },
         { "blocks of an em space alone", "> \u2003\n\n# \u2003\n\n- \u2003\n" },
+        { "a quote of a code span of a space", "> `\n`\n" },
+        { "inline HTML whose later line opens with a marker", "a <b\n    > c\n" },
         { "links without text", "> b\n>\n> [](x)\n\n- a [](y) c\n\n>[](!\n)\n" },
     };
     for (auto const& c : cases) {

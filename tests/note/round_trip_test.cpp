@@ -161,9 +161,6 @@ bool is_lossy_by_rule(std::string const& name)
         // White space between two runs of one link takes the link, so links to one
         // target on consecutive lines become one link (titles are not kept either).
         "Links_505",
-        // A top-level paragraph of white space alone stands for a blank line and is not
-        // written: here code spans of spaces.
-        "CodeSpans_334",
         // Each rendering is read back alone, without the note's link definitions: an
         // image by reference whose label holds emphasis reads there as other text, so
         // the first rendering that reads back is the image's source as escaped text.
@@ -450,6 +447,7 @@ TEST(NoteEditedRoundTrip, OtherBlocksKeepTheirShape)
         { "- a\n  - -\n\ntext\n", "text", "- a\n  - -\n\ntext!\n" },
         { "- a\n\t-\t\t\v\n\ntext\n", "text", "- a\n\t-\t\t\v\n\ntext!\n" },
         { "2.\n2. - >\n2.\n\ntext\n", "text", "2.\n2. - >\n2.\n\ntext!\n" },
+        { "!\n\ta\n-|\n\ntext\n", "text", "!\n\ta\n-|\n\ntext!\n" },
         // An item written anew because the paragraph read with it was edited.
         { "- *foo **bar** baz*\n\n  typed\n", "typed", "- *foo **bar** baz*\n\n  typed!\n" },
         { "- ~~a [link](/u) b~~\n\n  typed\n", "typed", "- ~~a [link](/u) b~~\n\n  typed!\n" },

@@ -396,6 +396,23 @@ void write_escaped(InlineWriter& w, std::string_view piece)
     }
 }
 
+// Verbatim text (inline HTML, an image) goes out as it stands, but a later line of it
+// that opens with punctuation or a digit, which could start a block there (">", "#",
+// "-", "1."), is written after four spaces: the reader drops a paragraph line's
+// leading white space, and four spaces start no block inside a paragraph.
+void write_verbatim(InlineWriter& w, std::string_view piece)
+{
+    std::size_t at = 0;
+    for (std::size_t lf = piece.find('\n'); lf != std::string_view::npos; lf = piece.find('\n', at)) {
+        w.output += piece.substr(at, lf + 1 - at);
+        at = lf + 1;
+        auto const next = static_cast<unsigned char>(at < piece.size() ? piece[at] : ' ');
+        if (next < 0x80 && (is_ascii_digit(static_cast<char>(next)) || is_ascii_punctuation(next)))
+            w.output += "    ";
+    }
+    w.output += piece.substr(at);
+}
+
 void write_code_span(InlineWriter& w, std::string_view piece)
 {
     std::string const fence(chars::longest_run(piece, '`') + 1, '`');
@@ -563,7 +580,9 @@ struct Rendering {
         if (!wiki_form[span]) {
             Span const& s = spans[span];
             // The reader takes a wiki link's label as it stands, escapes and all.
-            if (s.raw || in_wiki_label())
+            if (s.raw)
+                write_verbatim(w, piece);
+            else if (in_wiki_label())
                 w.output += piece;
             else if (s.code)
                 write_code_span(w, piece);
