@@ -724,6 +724,8 @@ struct Previous {
     // A list item without text: a block inside it must begin on the next line, as
     // an item can begin with only one blank line.
     bool bare_item { false };
+    // A list item, or verbatim text that opens one: what follows one level deeper is its.
+    bool opens_item { false };
 };
 
 class Writer {
@@ -851,7 +853,7 @@ std::string Writer::placed_raw(std::string_view text, std::uint8_t depth) const
 {
     std::size_t const d = depth;
     std::size_t const parent = d == 0 ? 0 : m_indents.size() >= d ? m_indents[d - 1] : 2 * d;
-    bool const after_deeper_item = m_previous && (m_previous->depth > d || (m_previous->depth == d && m_previous->kind.is_list_item()));
+    bool const after_deeper_item = m_previous && (m_previous->depth > d || (m_previous->depth == d && m_previous->opens_item));
     std::size_t const deeper = after_deeper_item && m_indents.size() > d ? m_indents[d] : std::string_view::npos;
     auto const [column, bytes] = leading_white_space(lines::first_line(text));
     bool const in_place = column >= parent && column < deeper;
@@ -1031,10 +1033,12 @@ std::string Writer::run()
             block_text(block, numbers[i], indent);
 
         // A list item kept verbatim has its children under its text as well.
+        bool opens_item = false;
         if (block.kind.is_list_item() || block.kind.is(Tag::Raw)) {
             if (auto const column = item_text_column(std::string_view(m_out).substr(line_start))) {
                 m_indents.resize(block.depth, indent);
                 m_indents.push_back(*column);
+                opens_item = kept <= 1;
             }
         }
         // The rest of a kept entry is already written.
@@ -1042,7 +1046,7 @@ std::string Writer::run()
             indentation(*m_model.blocks[i + k]);
         i += kept > 0 ? kept - 1 : 0;
         Block const& last = *m_model.blocks[i];
-        m_previous = Previous { last.id, last.kind, last.depth, last.kind.is_list_item() && last.text.empty() };
+        m_previous = Previous { last.id, last.kind, last.depth, last.kind.is_list_item() && last.text.empty(), last.kind.is_list_item() || opens_item };
         m_blanks = 0;
     }
 

@@ -447,6 +447,7 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "a quote that a bullet written anew would take in", " - ]\n  >\n" },
         { "an item's verbatim text after its nested item written anew", "-  - [\n    >\n" },
         { "the same opened with a tab", "- -  a\n\t>\n" },
+        { "a quote after an item kept verbatim", " -\n  - >\n  >\n" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
