@@ -301,7 +301,9 @@ std::vector<InlinePiece> Scan::inline_text()
         case EventKind::Start: {
             if (!is_inline_tag(event->tag))
                 return pieces.take();
-            Event const& start = *take();
+            // A copy: looking ahead may refill the queue that holds the event. Its texts
+            // are the document's and stay.
+            Event const start = *take();
             if (start.tag == Tag::Image) {
                 commonmark::Range const range = start.range;
                 std::string const written(start.text);
