@@ -726,6 +726,8 @@ struct Previous {
     bool bare_item { false };
     // A list item, or verbatim text that opens one: what follows one level deeper is its.
     bool opens_item { false };
+    // Written from the model, or moved, rather than as it was read.
+    bool written_anew { false };
 };
 
 class Writer {
@@ -742,7 +744,7 @@ private:
     void separator(Block const& block, std::optional<std::string_view> kept);
     void block_text(Block const& block, std::optional<std::uint64_t> number, std::size_t indent);
     std::size_t indentation(Block const& block);
-    std::string placed_raw(std::string_view text, std::uint8_t depth) const;
+    std::optional<std::string> placed_raw(std::string_view text, std::uint8_t depth) const;
     std::size_t kept_entry_size(std::size_t i, bool renumbered) const;
 
     DocModel const& m_model;
@@ -848,9 +850,12 @@ std::pair<std::size_t, std::size_t> leading_white_space(std::string_view line)
 // `m_indents[depth - 1]` (at the margin on top), and not inside an item written just
 // before it one level deeper. Where the items around it were written anew and it would
 // lie elsewhere, every line moves by as much, its leading white space written as spaces;
-// otherwise it is written as it stands.
-std::string Writer::placed_raw(std::string_view text, std::uint8_t depth) const
+// none when it stays as it stands.
+std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_t depth) const
 {
+    // After a block written as it was read, the text around it is as it was read too.
+    if (!m_previous || !m_previous->written_anew)
+        return std::nullopt;
     std::size_t const d = depth;
     std::size_t const parent = d == 0 ? 0 : m_indents.size() >= d ? m_indents[d - 1] : 2 * d;
     bool const after_deeper_item = m_previous && (m_previous->depth > d || (m_previous->depth == d && m_previous->opens_item));
@@ -858,7 +863,7 @@ std::string Writer::placed_raw(std::string_view text, std::uint8_t depth) const
     auto const [column, bytes] = leading_white_space(lines::first_line(text));
     bool const in_place = column >= parent && column < deeper;
     if (in_place || lines::is_blank(lines::first_line(text)))
-        return std::string(text);
+        return std::nullopt;
     std::string out;
     out.reserve(text.size() + parent);
     std::size_t at = 0;
@@ -1046,7 +1051,7 @@ std::string Writer::run()
             indentation(*m_model.blocks[i + k]);
         i += kept > 0 ? kept - 1 : 0;
         Block const& last = *m_model.blocks[i];
-        m_previous = Previous { last.id, last.kind, last.depth, last.kind.is_list_item() && last.text.empty(), last.kind.is_list_item() || opens_item };
+        m_previous = Previous { last.id, last.kind, last.depth, last.kind.is_list_item() && last.text.empty(), last.kind.is_list_item() || opens_item, !kept_markdown || placed.has_value() };
         m_blanks = 0;
     }
 

@@ -448,6 +448,7 @@ TEST(NoteEditedRoundTrip, OtherBlocksKeepTheirShape)
         { "- a\n\t-\t\t\v\n\ntext\n", "text", "- a\n\t-\t\t\v\n\ntext!\n" },
         { "2.\n2. - >\n2.\n\ntext\n", "text", "2.\n2. - >\n2.\n\ntext!\n" },
         { "!\n\ta\n-|\n\ntext\n", "text", "!\n\ta\n-|\n\ntext!\n" },
+        { "1. -\n\t\t-\n\t>\n\ntext\n", "text", "1. -\n\t\t-\n\t>\n\ntext!\n" },
         // An item written anew because the paragraph read with it was edited.
         { "- *foo **bar** baz*\n\n  typed\n", "typed", "- *foo **bar** baz*\n\n  typed!\n" },
         { "- ~~a [link](/u) b~~\n\n  typed\n", "typed", "- ~~a [link](/u) b~~\n\n  typed!\n" },
