@@ -861,7 +861,8 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
     bool const after_deeper_item = m_previous && (m_previous->depth > d || (m_previous->depth == d && m_previous->opens_item));
     std::size_t const deeper = after_deeper_item && m_indents.size() > d ? m_indents[d] : std::string_view::npos;
     auto const [column, bytes] = leading_white_space(lines::first_line(text));
-    bool const in_place = column >= parent && column < deeper;
+    // Four columns past its item's text (or the margin) it would read as code.
+    bool const in_place = column >= parent && column < deeper && column < parent + 4;
     if (in_place || lines::is_blank(lines::first_line(text)))
         return std::nullopt;
     std::string out;

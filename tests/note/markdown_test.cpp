@@ -448,6 +448,7 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "an item's verbatim text after its nested item written anew", "-  - [\n    >\n" },
         { "the same opened with a tab", "- -  a\n\t>\n" },
         { "a quote after an item kept verbatim", " -\n  - >\n  >\n" },
+        { "a table whose header line opens with a tab", "a\n\t|\n-|\n" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
