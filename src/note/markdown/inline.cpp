@@ -327,6 +327,9 @@ std::optional<std::size_t> line_start_escape(std::string_view piece)
     if (piece.starts_with('>') || consists_of(piece, '*') || consists_of(piece, '+') || consists_of(piece, '-')
         || consists_of(piece, '='))
         return 0;
+    // Dashes with pipes or colons would be a table's delimiter row under the line above.
+    if (piece.find('-') != std::string_view::npos && piece.find_first_not_of("-:| \t") == std::string_view::npos)
+        return 0;
     std::size_t digits = 0;
     while (digits < piece.size() && is_ascii_digit(piece[digits]))
         ++digits;

@@ -63,6 +63,7 @@ TEST(NoteInlineWriteSpans, WritesStylesAndEscapes)
         { "lone hash at line start", { { "# not a heading", "", "" } }, "\\# not a heading" },
         { "hash in the middle", { { "a # b", "", "" } }, "a # b" },
         { "quote marker at line start", { { ">x", "", "" } }, "\\>x" },
+        { "a line that would be a table's delimiter row", { { "|a|\n|-|", "", "" } }, "|a|\n\\|-|" },
         { "brackets and backslash", { { "[a] \\ ~", "", "" } }, "\\[a\\] \\\\ \\~" },
         { "entity lookalike", { { "&amp; & x", "", "" } }, "\\&amp; & x" },
         { "tag lookalike", { { "a <b and < c", "", "" } }, "a \\<b and < c" },
@@ -110,7 +111,6 @@ TEST(NoteInlineWriteSpans, FallsBackToRenderingsThatReadBack)
         std::string_view markdown;
     };
     std::vector<Case> const cases {
-        { "a paragraph that would read as a table", { { "|a|\n|-|", "", "" } }, "\\|a\\|\n\\|\\-\\|" },
         { "punctuation inside a word gives up its style", { { "foo", "", "" }, { "-", "i", "" }, { "bar", "", "" } }, "foo-bar" },
         { "plain punctuation beside a styled letter", { { "a", "s", "" }, { ".", "", "" }, { "b", "", "" } }, "~~a~~.b" },
     };
