@@ -407,6 +407,7 @@ TEST(NoteMarkdownWrite, EditedBlocksReadBackTheSame)
         { "blocks of an em space alone", "> \u2003\n\n# \u2003\n\n- \u2003\n" },
         { "a quote of a code span of a space", "> `\n`\n" },
         { "an item's lazy line of a dash and a pipe", "- \xff\n-|\n***a**``*`\n`" },
+        { "an item's lazy line of a pipe, a space and a dash", "2. *!\v*]\n| -\n`\n`" },
         { "inline HTML whose later line opens with a marker", "a <b\n    > c\n" },
         { "links without text", "> b\n>\n> [](x)\n\n- a [](y) c\n\n>[](!\n)\n" },
     };

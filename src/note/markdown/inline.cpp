@@ -320,7 +320,8 @@ bool consists_of(std::string_view piece, char c)
 
 // The one character that would open a block at the start of a line: a heading,
 // a quote, a rule or setext underline, a list item.
-std::optional<std::size_t> line_start_escape(std::string_view piece)
+// `line` is the text of the line from the piece on.
+std::optional<std::size_t> line_start_escape(std::string_view piece, std::string_view line)
 {
     if (consists_of(piece, '#') && piece.size() <= MAX_HEADING_HASHES)
         return 0;
@@ -328,7 +329,7 @@ std::optional<std::size_t> line_start_escape(std::string_view piece)
         || consists_of(piece, '='))
         return 0;
     // Dashes with pipes or colons would be a table's delimiter row under the line above.
-    if (piece.find('-') != std::string_view::npos && piece.find_first_not_of("-:| \t") == std::string_view::npos)
+    if (line.find('-') != std::string_view::npos && line.find_first_not_of("-:| \t") == std::string_view::npos)
         return 0;
     std::size_t digits = 0;
     while (digits < piece.size() && is_ascii_digit(piece[digits]))
@@ -369,9 +370,9 @@ std::optional<char32_t> last_char(std::string_view output)
     return chars::before(output, output.size());
 }
 
-void write_escaped(InlineWriter& w, std::string_view piece)
+void write_escaped(InlineWriter& w, std::string_view piece, std::string_view line)
 {
-    std::optional<std::size_t> const first = w.at_line_start ? line_start_escape(piece) : std::nullopt;
+    std::optional<std::size_t> const first = w.at_line_start ? line_start_escape(piece, line) : std::nullopt;
     // Kept white space that begins a line or ends a piece is written as entities, which
     // no reader takes for the edge white space it drops, nor a marker for one beside it.
     bool edge = w.at_line_start;
@@ -590,9 +591,16 @@ struct Rendering {
             else if (s.code)
                 write_code_span(w, piece);
             else
-                write_escaped(w, piece);
+                write_escaped(w, piece, rest_of_line(piece));
         }
         w.at_line_start = false;
+    }
+
+    // The text of the piece's line from the piece on, whatever its styles.
+    std::string_view rest_of_line(std::string_view piece) const
+    {
+        auto const from = static_cast<std::size_t>(piece.data() - text.data());
+        return text.substr(from, text.find('\n', from) - from);
     }
 
     bool in_wiki_label() const
