@@ -407,7 +407,6 @@ TEST(NoteMarkdownWrite, EditedBlocksReadBackTheSame)
         { "blocks of an em space alone", "> \u2003\n\n# \u2003\n\n- \u2003\n" },
         { "a quote of a code span of a space", "> `\n`\n" },
         { "an item's lazy line of a dash and a pipe", "- \xff\n-|\n***a**``*`\n`" },
-        { "an item's lazy line of a pipe, a space and a dash", "2. *!\v*]\n| -\n`\n`" },
         { "inline HTML whose later line opens with a marker", "a <b\n    > c\n" },
         { "links without text", "> b\n>\n> [](x)\n\n- a [](y) c\n\n>[](!\n)\n" },
     };
@@ -451,6 +450,7 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "the same opened with a tab", "- -  a\n\t>\n" },
         { "a quote after an item kept verbatim", " -\n  - >\n  >\n" },
         { "a table whose header line opens with a tab", "a\n\t|\n-|\n" },
+        { "an item's lazy line of a pipe, a space and a dash, beside a style given up", "2. *!\v*]\n| -\n`\n`" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
