@@ -39,12 +39,15 @@ fail() {
   exit 1
 }
 
-# The id of the first window whose title matches $1 exactly, waiting up to 10 s.
+# The id of the first window whose whole title matches the pattern $1, waiting up to
+# 10 s. xdotool's search ignores case, and Qt's hidden "tovra" window would pass for
+# "Tovra": each found window's title is matched again with its case.
 window_named() {
   for _ in $(seq 100); do
     local w
-    w="$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)"
-    [[ -n $w ]] && { echo "$w"; return 0; }
+    for w in $(xdotool search --name "^$1\$" 2>/dev/null || true); do
+      [[ "$(xdotool getwindowname "$w" 2>/dev/null || true)" =~ ^$1$ ]] && { echo "$w"; return 0; }
+    done
     sleep 0.1
   done
   fail "no window titled \"$1\""

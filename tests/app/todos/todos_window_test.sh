@@ -54,8 +54,10 @@ fail() {
 window_named() {
   for _ in $(seq 100); do
     local w
-    w="$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)"
-    [[ -n $w ]] && { echo "$w"; return 0; }
+    # xdotool's search ignores case: Qt's hidden "tovra" window would pass for "Tovra".
+    for w in $(xdotool search --name "^$1\$" 2>/dev/null || true); do
+      [[ "$(xdotool getwindowname "$w" 2>/dev/null || true)" =~ ^$1$ ]] && { echo "$w"; return 0; }
+    done
     sleep 0.1
   done
   fail "no window titled \"$1\""
