@@ -426,16 +426,36 @@ TEST(NoteTextOnlyParseGenerated, GivesTheBlocksOfTheModel)
 INSTANTIATE_TEST_SUITE_P(SpecExamples, NoteTextOnlyParse, testing::ValuesIn(spec_examples()), sample_name);
 INSTANTIATE_TEST_SUITE_P(SpecExamplesCrlf, NoteTextOnlyParse, testing::ValuesIn(spec_examples_with_crlf()), sample_name);
 INSTANTIATE_TEST_SUITE_P(Fixtures, NoteTextOnlyParse, testing::ValuesIn(fixtures()), sample_name);
+namespace {
+
+// A "!" typed at the end of the block whose text is `typed_in`.
+struct TypingCase {
+    char const* markdown;
+    char const* typed_in;
+    char const* written;
+};
+
+// Types into the model read from the case's note, and checks what is written and that
+// it reads back as the model.
+void expect_typing_writes(note::doc::DocModel& model, TypingCase const& c)
+{
+    auto const typed = std::find_if(model.blocks.begin(), model.blocks.end(), [&](auto const& block) { return block->text == c.typed_in; });
+    ASSERT_NE(typed, model.blocks.end()) << test::model_text(model);
+    auto& block = note::doc::block_mut(model.blocks, static_cast<std::size_t>(typed - model.blocks.begin()));
+    block.text += '!';
+    block.spans.back().len += 1;
+    std::string const written = note::markdown::write(model);
+    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(test::model_text(note::markdown::parse(written)), test::model_text(model)) << written;
+}
+
+}
+
 // Typing in one block of a note changes that block alone: every other block keeps its
 // kind, marker, depth and text, and the blocks not touched are written as they were read.
 TEST(NoteEditedRoundTrip, OtherBlocksKeepTheirShape)
 {
-    struct Case {
-        char const* markdown;
-        char const* typed_in;
-        char const* written;
-    };
-    Case const cases[] {
+    TypingCase const cases[] {
         { "Shopping:\n\n1. - apples\n   - pears\n2. - soap\n", "apples", "Shopping:\n\n1.\n   - apples!\n   - pears\n2. - soap\n" },
         { "1. - 2. step\n", "step", "1.\n   -\n     2. step!\n" },
         { "1) * 7) deep\n", "deep", "1)\n   *\n     7) deep!\n" },
@@ -458,14 +478,7 @@ TEST(NoteEditedRoundTrip, OtherBlocksKeepTheirShape)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.markdown);
         auto model = note::markdown::parse(c.markdown);
-        auto const typed = std::find_if(model.blocks.begin(), model.blocks.end(), [&](auto const& block) { return block->text == c.typed_in; });
-        ASSERT_NE(typed, model.blocks.end()) << test::model_text(model);
-        auto& block = note::doc::block_mut(model.blocks, static_cast<std::size_t>(typed - model.blocks.begin()));
-        block.text += '!';
-        block.spans.back().len += 1;
-        std::string const written = note::markdown::write(model);
-        EXPECT_EQ(written, c.written);
-        EXPECT_EQ(test::model_text(note::markdown::parse(written)), test::model_text(model)) << written;
+        expect_typing_writes(model, c);
     }
 }
 
@@ -476,12 +489,7 @@ TEST(NoteEditedRoundTrip, OtherBlocksKeepTheirShape)
 // blocks.
 TEST(NoteEditedRoundTrip, OtherLinesKeepTheirEndings)
 {
-    struct Case {
-        char const* markdown;
-        char const* typed_in;
-        char const* written;
-    };
-    Case const cases[] {
+    TypingCase const cases[] {
         { "2. a\r2. b\n1. c\n2. d\n", "a", "2. a!\r2. b\n1. c\n2. d\n" },
         { "2. a\r2. b\n1. c\n2. d\n", "d", "2. a\r2. b\n1. c\n5. d!\n" },
         { "- a\r\n- b\r- c\n", "b", "- a\r\n- b!\r- c\n" },
@@ -497,13 +505,6 @@ TEST(NoteEditedRoundTrip, OtherLinesKeepTheirEndings)
         SCOPED_TRACE(c.markdown);
         auto model = note::markdown::parse(c.markdown);
         EXPECT_EQ(note::markdown::write(model), c.markdown);
-        auto const typed = std::find_if(model.blocks.begin(), model.blocks.end(), [&](auto const& block) { return block->text == c.typed_in; });
-        ASSERT_NE(typed, model.blocks.end()) << test::model_text(model);
-        auto& block = note::doc::block_mut(model.blocks, static_cast<std::size_t>(typed - model.blocks.begin()));
-        block.text += '!';
-        block.spans.back().len += 1;
-        std::string const written = note::markdown::write(model);
-        EXPECT_EQ(written, c.written);
-        EXPECT_EQ(test::model_text(note::markdown::parse(written)), test::model_text(model)) << written;
+        expect_typing_writes(model, c);
     }
 }
