@@ -4,6 +4,7 @@
 #include "note/chars.hpp"
 #include "note/lines.hpp"
 #include "note/markdown/inline.hpp"
+#include "note/parse.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -846,6 +847,59 @@ std::pair<std::size_t, std::size_t> leading_white_space(std::string_view line)
     return { columns, at };
 }
 
+// A line opening verbatim text with a character that would open a block where the
+// line starts it, escaped: a quote's ">", a list marker, an HTML tag's "<", a code fence.
+std::string escaped_block_start(std::string_view line)
+{
+    std::string_view const word = line.substr(0, line.find_first_of(" \t\r\n"));
+    std::optional<std::size_t> at = inline_::line_start_escape(word, lines::first_line(line));
+    bool const tag = line.size() > 1 && line[0] == '<'
+        && (chars::is_alphabetic(static_cast<unsigned char>(line[1])) || std::string_view("/!?").find(line[1]) != std::string_view::npos);
+    if (!at && (tag || line.starts_with("```") || line.starts_with("~~~")))
+        at = 0;
+    std::string out(line);
+    if (at)
+        out.insert(*at, 1, '\\');
+    return out;
+}
+
+// The tags of the blocks `text` reads as, at its top level.
+std::vector<commonmark::Tag> top_level_blocks(std::string_view text)
+{
+    commonmark::Parser parser(text, parse::options());
+    std::vector<commonmark::Tag> tags;
+    std::size_t depth = 0;
+    while (commonmark::Event const* event = parser.advance()) {
+        if (event->kind == commonmark::EventKind::End)
+            --depth;
+        else if (event->kind == commonmark::EventKind::Start && depth++ == 0)
+            tags.push_back(event->tag);
+    }
+    return tags;
+}
+
+// How a table's first line is written when its text reads as a table, its header
+// without indentation, over the delimiter row: as it stands, or with its opening
+// character escaped where it is a header read as a paragraph's later line. There a line
+// opens no block (">" alone, a marker that cannot interrupt a paragraph as "+" or "2."
+// are, four columns of indentation), as it would after the blank line that now stands
+// above it. `indent` is the header's columns past its margin as read.
+std::optional<std::string> table_header(std::string_view header, std::size_t indent, std::string_view delimiter)
+{
+    using commonmark::Tag;
+    auto const reads_as = [&](std::string_view first, std::vector<Tag> const& tags) {
+        return top_level_blocks(std::string(first) + '\n' + std::string(delimiter)) == tags;
+    };
+    if (reads_as(header, { Tag::Table }))
+        return std::string(header);
+    std::string const escaped = escaped_block_start(header);
+    if (escaped.size() == header.size() || !reads_as(escaped, { Tag::Table }))
+        return std::nullopt;
+    if (!reads_as("a\n" + std::string(indent, ' ') + std::string(header), { Tag::Paragraph, Tag::Table }))
+        return std::nullopt;
+    return escaped;
+}
+
 // Verbatim text at `depth` lies inside the item that holds it, whose text starts at
 // `m_indents[depth - 1]` (at the margin on top), and not inside an item written just
 // before it one level deeper. Where the items around it were written anew and it would
@@ -856,14 +910,24 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
     // After a block written as it was read, the text around it is as it was read too.
     if (!m_previous || !m_previous->written_anew)
         return std::nullopt;
+    std::string_view const first = lines::first_line(text);
+    if (lines::is_blank(first))
+        return std::nullopt;
     std::size_t const d = depth;
     std::size_t const parent = d == 0 ? 0 : m_indents.size() >= d ? m_indents[d - 1] : 2 * d;
     bool const after_deeper_item = m_previous && (m_previous->depth > d || (m_previous->depth == d && m_previous->opens_item));
     std::size_t const deeper = after_deeper_item && m_indents.size() > d ? m_indents[d] : std::string_view::npos;
-    auto const [column, bytes] = leading_white_space(lines::first_line(text));
+    auto const [column, bytes] = leading_white_space(first);
     // Four columns past its item's text (or the margin) it would read as code.
     bool const in_place = column >= parent && column < deeper && column < parent + 4;
-    if (in_place || lines::is_blank(lines::first_line(text)))
+    std::size_t const first_break = lines::next_break(text, 0);
+    std::optional<std::string> header;
+    if (first_break != std::string_view::npos) {
+        std::string_view const second = lines::first_line(text.substr(first_break + 1));
+        header = table_header(first.substr(bytes), column - std::min(column, parent), second.substr(leading_white_space(second).second));
+    }
+    bool const header_escaped = header && header->size() != first.size() - bytes;
+    if (in_place && !header_escaped)
         return std::nullopt;
     std::string out;
     out.reserve(text.size() + parent);
@@ -872,15 +936,22 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
         std::size_t const brk = lines::next_break(text, at);
         std::size_t const end = brk == std::string_view::npos ? text.size() : brk + 1;
         std::string_view const line = text.substr(at, end - at);
-        at = end;
         auto const [own, own_bytes] = leading_white_space(line);
-        // A line left of the block's first, as a lazy one, keeps its place.
-        if (lines::is_blank(line) || own < column) {
+        std::string_view const rest = line.substr(own_bytes);
+        // A line left of the block's first, as a lazy one, keeps its place; so does every
+        // line of a table that stays in place but for its header.
+        if (lines::is_blank(line) || own < column || (in_place && at > 0)) {
             out += line;
-            continue;
+        } else if (at == 0 && header) {
+            out.append(in_place ? column : parent, ' ');
+            out += *header;
+            out += line.substr(first.size());
+        } else {
+            out.append(own - column + parent, ' ');
+            // A table's row moved to its margin opens no block there either.
+            out += header ? escaped_block_start(rest) : std::string(rest);
         }
-        out.append(own - column + parent, ' ');
-        out += line.substr(own_bytes);
+        at = end;
     }
     return out;
 }

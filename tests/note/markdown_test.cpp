@@ -450,6 +450,14 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "the same opened with a tab", "- -  a\n\t>\n" },
         { "a quote after an item kept verbatim", " -\n  - >\n  >\n" },
         { "a table whose header line opens with a tab", "a\n\t|\n-|\n" },
+        // Moved to the margin, a table's header that was a paragraph's later line opens no block.
+        { "a table's header of a quote's mark under a paragraph", "<\r\t>\n-|" },
+        { "a table's header of a heading's mark", "a\n\t# b|c\n-|-\n" },
+        { "a table's header of a numbered item's marker", "a\n    1. b|c\n-|-\n" },
+        { "a table's header of a code fence", "a\n\t```|b\n-|-\n" },
+        { "a table's header of a number that cannot interrupt a paragraph", "a\n2.\n-|\n" },
+        { "a table's header of a bullet without text", "a\n*\n|-\n" },
+        { "a table's rows of a marker and a quote's mark, moved with its header", "a\n\t>\n-|\n\t-\n\t>\n" },
         { "an item's lazy line of a pipe, a space and a dash, beside a style given up", "2. *!\v*]\n| -\n`\n`" },
     };
     for (auto const& c : cases) {

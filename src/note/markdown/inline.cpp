@@ -318,28 +318,6 @@ bool consists_of(std::string_view piece, char c)
     return !piece.empty() && piece.find_first_not_of(c) == std::string_view::npos;
 }
 
-// The one character that would open a block at the start of a line: a heading,
-// a quote, a rule or setext underline, a list item.
-// `line` is the text of the line from the piece on.
-std::optional<std::size_t> line_start_escape(std::string_view piece, std::string_view line)
-{
-    if (consists_of(piece, '#') && piece.size() <= MAX_HEADING_HASHES)
-        return 0;
-    if (piece.starts_with('>') || consists_of(piece, '*') || consists_of(piece, '+') || consists_of(piece, '-')
-        || consists_of(piece, '='))
-        return 0;
-    // Dashes with pipes or colons would be a table's delimiter row under the line above.
-    if (line.find('-') != std::string_view::npos && line.find_first_not_of("-:| \t") == std::string_view::npos)
-        return 0;
-    std::size_t digits = 0;
-    while (digits < piece.size() && is_ascii_digit(piece[digits]))
-        ++digits;
-    if (digits >= 1 && digits <= MAX_ORDERED_DIGITS && piece.size() == digits + 1
-        && (piece[digits] == '.' || piece[digits] == ')'))
-        return digits;
-    return std::nullopt;
-}
-
 bool needs_escape(char32_t c, std::optional<char32_t> before, std::optional<char32_t> after)
 {
     auto const alnum = [](std::optional<char32_t> x) { return x && chars::is_alphanumeric(*x); };
@@ -783,6 +761,25 @@ constexpr std::array<Candidate, 7> CANDIDATES { {
     { '*', false, SpanChoice::Single },
 } };
 
+}
+
+std::optional<std::size_t> line_start_escape(std::string_view piece, std::string_view line)
+{
+    if (consists_of(piece, '#') && piece.size() <= MAX_HEADING_HASHES)
+        return 0;
+    if (piece.starts_with('>') || consists_of(piece, '*') || consists_of(piece, '+') || consists_of(piece, '-')
+        || consists_of(piece, '='))
+        return 0;
+    // Dashes with pipes or colons would be a table's delimiter row under the line above.
+    if (line.find('-') != std::string_view::npos && line.find_first_not_of("-:| \t") == std::string_view::npos)
+        return 0;
+    std::size_t digits = 0;
+    while (digits < piece.size() && is_ascii_digit(piece[digits]))
+        ++digits;
+    if (digits >= 1 && digits <= MAX_ORDERED_DIGITS && piece.size() == digits + 1
+        && (piece[digits] == '.' || piece[digits] == ')'))
+        return digits;
+    return std::nullopt;
 }
 
 bool Marker::operator==(Marker const& other) const

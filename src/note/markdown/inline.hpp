@@ -3,6 +3,7 @@
 #include "note/doc.hpp"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,11 @@ struct InlineWriter {
 // The inline Markdown of a block's text and spans; `continuation` follows every
 // line break of the result.
 std::string write_spans(doc::Block const& block, std::string_view continuation);
+
+// The offset in `piece`, a line's first word, of the one character that would open a
+// block at the start of the line: a heading, a quote, a rule or setext underline, a
+// list item, a table's delimiter row. `line` is the text of the line from the piece on.
+std::optional<std::size_t> line_start_escape(std::string_view piece, std::string_view line);
 
 std::vector<StyledChar> styled_chars(std::string_view text, std::vector<doc::Span> const& spans);
 // The markers a span's style opens, outermost first: link, bold, italic, strike.
