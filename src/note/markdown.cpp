@@ -92,6 +92,74 @@ BlockOf<D> empty_paragraph()
     return new_block<D>(BlockKind::paragraph());
 }
 
+// The columns a line's leading spaces and tabs take, tabs stopping at every fourth
+// column, and their bytes.
+std::pair<std::size_t, std::size_t> leading_white_space(std::string_view line)
+{
+    std::size_t columns = 0;
+    std::size_t at = 0;
+    for (; at < line.size() && (line[at] == ' ' || line[at] == '\t'); ++at)
+        columns = line[at] == '\t' ? columns + 4 - columns % 4 : columns + 1;
+    return { columns, at };
+}
+
+// A line opening verbatim text with a character that would open a block where the
+// line starts it, escaped: a quote's ">", a list marker, an HTML tag's "<", a code fence.
+std::string escaped_block_start(std::string_view line)
+{
+    std::string_view const word = line.substr(0, line.find_first_of(" \t\r\n"));
+    std::optional<std::size_t> at = inline_::line_start_escape(word, lines::first_line(line));
+    bool const tag = line.size() > 1 && line[0] == '<'
+        && (chars::is_alphabetic(static_cast<unsigned char>(line[1])) || std::string_view("/!?").find(line[1]) != std::string_view::npos);
+    if (!at && (tag || line.starts_with("```") || line.starts_with("~~~")))
+        at = 0;
+    std::string out(line);
+    if (at)
+        out.insert(*at, 1, '\\');
+    return out;
+}
+
+// The tags of the blocks `text` reads as, at its top level.
+std::vector<commonmark::Tag> top_level_blocks(std::string_view text)
+{
+    commonmark::Parser parser(text, parse::options());
+    std::vector<commonmark::Tag> tags;
+    std::size_t depth = 0;
+    while (commonmark::Event const* event = parser.advance()) {
+        if (event->kind == commonmark::EventKind::End)
+            --depth;
+        else if (event->kind == commonmark::EventKind::Start && depth++ == 0)
+            tags.push_back(event->tag);
+    }
+    return tags;
+}
+
+// A table's header read as a paragraph's later line opens no block there, but it may
+// where the table stands alone: four columns in, ">" or a marker that cannot interrupt a
+// paragraph ("+", "2."). The table's text, which an edit starts from and the normal form
+// is written from, then has that line at the margin with its opening character escaped;
+// its bytes are still what a note written unedited keeps.
+std::string standalone_table(std::string_view source)
+{
+    std::size_t const first_break = lines::next_break(source, 0);
+    std::string_view const first = lines::first_line(source);
+    auto const [columns, bytes] = leading_white_space(first);
+    std::string_view const header = first.substr(bytes);
+    std::string const escaped = escaped_block_start(header);
+    if (first_break == std::string_view::npos || (columns < 4 && escaped.size() == header.size()))
+        return std::string(source);
+    std::string_view const delimiter = lines::first_line(source.substr(first_break + 1));
+    auto const reads_as_table = [&](std::string_view line) {
+        return top_level_blocks(std::string(line) + '\n' + std::string(delimiter)) == std::vector { commonmark::Tag::Table };
+    };
+    std::string_view const after = source.substr(first.size());
+    if (reads_as_table(header))
+        return columns < 4 ? std::string(source) : std::string(header) + std::string(after);
+    if (escaped.size() != header.size() && reads_as_table(escaped))
+        return escaped + std::string(after);
+    return std::string(source);
+}
+
 template <Detail D>
 BlockOf<D> raw_block(std::string_view source)
 {
@@ -205,14 +273,7 @@ std::optional<std::vector<BlockOf<D>>> quotes(std::vector<TopContent> const& ele
 // The fence line's text after its run of three or more backticks or tildes.
 doc::SharedText code_info(std::string_view source)
 {
-    std::string_view const line = chars::trim_start(lines::first_line(source));
-    // The fence is a run of one character: a tilde after backticks is info already.
-    std::size_t fence = 0;
-    while (fence < line.size() && (line[fence] == '`' || line[fence] == '~') && line[fence] == line[0])
-        ++fence;
-    if (fence < 3)
-        return nullptr;
-    std::string_view const info = chars::trim(line.substr(fence));
+    std::string_view const info = parse::fence_info(source);
     return info.empty() ? nullptr : doc::share(std::string(info));
 }
 
@@ -539,7 +600,7 @@ void Reader<D>::entry_blocks(TopBlock& entry, std::string_view source, std::stri
         // A table, HTML block, footnote definition or front matter read on its own
         // is the same element again, so only uncovered text is worth reading again.
         if (!entry.uncovered)
-            return add(raw_block<D>(source));
+            return add(entry.kind == EntryKind::Table ? plain_block<D>(BlockKind::raw(), standalone_table(source)) : raw_block<D>(source));
         return fallback(source, lines);
     }
 }
@@ -836,70 +897,6 @@ std::size_t Writer::indentation(Block const& block)
     return m_indents.size() >= d ? m_indents[d - 1] : 2 * d;
 }
 
-// The columns a line's leading spaces and tabs take, tabs stopping at every fourth
-// column, and their bytes.
-std::pair<std::size_t, std::size_t> leading_white_space(std::string_view line)
-{
-    std::size_t columns = 0;
-    std::size_t at = 0;
-    for (; at < line.size() && (line[at] == ' ' || line[at] == '\t'); ++at)
-        columns = line[at] == '\t' ? columns + 4 - columns % 4 : columns + 1;
-    return { columns, at };
-}
-
-// A line opening verbatim text with a character that would open a block where the
-// line starts it, escaped: a quote's ">", a list marker, an HTML tag's "<", a code fence.
-std::string escaped_block_start(std::string_view line)
-{
-    std::string_view const word = line.substr(0, line.find_first_of(" \t\r\n"));
-    std::optional<std::size_t> at = inline_::line_start_escape(word, lines::first_line(line));
-    bool const tag = line.size() > 1 && line[0] == '<'
-        && (chars::is_alphabetic(static_cast<unsigned char>(line[1])) || std::string_view("/!?").find(line[1]) != std::string_view::npos);
-    if (!at && (tag || line.starts_with("```") || line.starts_with("~~~")))
-        at = 0;
-    std::string out(line);
-    if (at)
-        out.insert(*at, 1, '\\');
-    return out;
-}
-
-// The tags of the blocks `text` reads as, at its top level.
-std::vector<commonmark::Tag> top_level_blocks(std::string_view text)
-{
-    commonmark::Parser parser(text, parse::options());
-    std::vector<commonmark::Tag> tags;
-    std::size_t depth = 0;
-    while (commonmark::Event const* event = parser.advance()) {
-        if (event->kind == commonmark::EventKind::End)
-            --depth;
-        else if (event->kind == commonmark::EventKind::Start && depth++ == 0)
-            tags.push_back(event->tag);
-    }
-    return tags;
-}
-
-// How a table's first line is written when its text reads as a table, its header
-// without indentation, over the delimiter row: as it stands, or with its opening
-// character escaped where it is a header read as a paragraph's later line. There a line
-// opens no block (">" alone, a marker that cannot interrupt a paragraph as "+" or "2."
-// are, four columns of indentation), as it would after the blank line that now stands
-// above it. `indent` is the header's columns past its margin as read.
-std::optional<std::string> table_header(std::string_view header, std::size_t indent, std::string_view delimiter)
-{
-    using commonmark::Tag;
-    auto const reads_as = [&](std::string_view first, std::vector<Tag> const& tags) {
-        return top_level_blocks(std::string(first) + '\n' + std::string(delimiter)) == tags;
-    };
-    if (reads_as(header, { Tag::Table }))
-        return std::string(header);
-    std::string const escaped = escaped_block_start(header);
-    if (escaped.size() == header.size() || !reads_as(escaped, { Tag::Table }))
-        return std::nullopt;
-    if (!reads_as("a\n" + std::string(indent, ' ') + std::string(header), { Tag::Paragraph, Tag::Table }))
-        return std::nullopt;
-    return escaped;
-}
-
 // Verbatim text at `depth` lies inside the item that holds it, whose text starts at
 // `m_indents[depth - 1]` (at the margin on top), and not inside an item written just
 // before it one level deeper. Where the items around it were written anew and it would
@@ -920,15 +917,13 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
     auto const [column, bytes] = leading_white_space(first);
     // Four columns past its item's text (or the margin) it would read as code.
     bool const in_place = column >= parent && column < deeper && column < parent + 4;
-    std::size_t const first_break = lines::next_break(text, 0);
-    std::optional<std::string> header;
-    if (first_break != std::string_view::npos) {
-        std::string_view const second = lines::first_line(text.substr(first_break + 1));
-        header = table_header(first.substr(bytes), column - std::min(column, parent), second.substr(leading_white_space(second).second));
-    }
-    bool const header_escaped = header && header->size() != first.size() - bytes;
-    if (in_place && !header_escaped)
+    if (in_place)
         return std::nullopt;
+    // A table's rows moved to its margin open no block there either.
+    std::size_t const first_break = lines::next_break(text, 0);
+    bool const table = first_break != std::string_view::npos
+        && top_level_blocks(std::string(first.substr(bytes)) + '\n' + std::string(lines::first_line(text.substr(first_break + 1))))
+            == std::vector { commonmark::Tag::Table };
     std::string out;
     out.reserve(text.size() + parent);
     std::size_t at = 0;
@@ -938,18 +933,18 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
         std::string_view const line = text.substr(at, end - at);
         auto const [own, own_bytes] = leading_white_space(line);
         std::string_view const rest = line.substr(own_bytes);
-        // A line left of the block's first, as a lazy one, keeps its place; so does every
-        // line of a table that stays in place but for its header.
-        if (lines::is_blank(line) || own < column || (in_place && at > 0)) {
+        // A line left of the block's first, as a lazy one, keeps its place.
+        if (lines::is_blank(line) || own < column) {
             out += line;
-        } else if (at == 0 && header) {
-            out.append(in_place ? column : parent, ' ');
-            out += *header;
-            out += line.substr(first.size());
         } else {
-            out.append(own - column + parent, ' ');
-            // A table's row moved to its margin opens no block there either.
-            out += header ? escaped_block_start(rest) : std::string(rest);
+            // A later line four columns in, as a lazy one, stays as far in: nearer the
+            // margin it could open a block.
+            std::size_t const moved = own - column + parent;
+            out.append(at > 0 && own >= 4 ? std::max<std::size_t>(moved, 4) : moved, ' ');
+            if (table && at > 0)
+                out += escaped_block_start(rest);
+            else
+                out += rest;
         }
         at = end;
     }

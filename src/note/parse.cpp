@@ -55,6 +55,13 @@ enum class PieceKind : std::uint8_t {
     Raw,
 };
 
+// Whether a link as written, "[" and its label first, has a label of white space alone.
+bool has_blank_label(std::string_view written)
+{
+    std::size_t const close = written.find_first_not_of(" \t\r\n", 1);
+    return written.starts_with('[') && close != std::string_view::npos && written[close] == ']';
+}
+
 // The pieces of one run of inline text as they come. A piece that joins the last one
 // (same style and link, right after it, both verbatim; for the text alone, any piece)
 // only adds its text to the text of the open piece, which is gathered in scratch space
@@ -311,11 +318,13 @@ std::vector<InlinePiece> Scan::inline_text()
                 push(PieceKind::Raw, range.start, range.end, written);
                 break;
             }
-            // A link without text has nothing to carry it: it is kept as written.
+            // A link without text, or of white space alone, has nothing to carry it (a
+            // block's edge white space is not written): it is kept as written.
             if (start.tag == Tag::Link) {
                 Event const* next = peek();
-                if (next && next->kind == EventKind::End && next->tag == Tag::Link) {
-                    take();
+                bool const empty = next && next->kind == EventKind::End && next->tag == Tag::Link;
+                if (empty || (start.link_kind != commonmark::LinkKind::Wiki && has_blank_label(start.text))) {
+                    skip_to_end(Tag::Link);
                     push(PieceKind::Raw, start.range.start, start.range.end, start.text);
                     break;
                 }
@@ -430,7 +439,7 @@ void Scan::block_text(Event const& start, TopContent& content)
     case Tag::CodeBlock: {
         content.kind = TopContent::Kind::Code;
         if (m_detail == Detail::Model)
-            content.info = std::string(start.info);
+            content.info = start.fenced ? std::string(fence_info(m_text.substr(start.range.start))) : std::string();
         // A reader of the text alone needs the last line's piece to drop its line feed.
         Pieces lines(m_open_text, fresh_pieces(), Detail::Model);
         while (auto event = take()) {
@@ -793,6 +802,18 @@ void Scan::run()
     push_gap(m_kept_end, m_text.size(), !m_kept_any);
 }
 
+}
+
+std::string_view fence_info(std::string_view source)
+{
+    std::string_view const line = chars::trim_start(lines::first_line(source));
+    // The fence is a run of one character: a tilde after backticks is info already.
+    std::size_t fence = 0;
+    while (fence < line.size() && (line[fence] == '`' || line[fence] == '~') && line[fence] == line[0])
+        ++fence;
+    if (fence < 3)
+        return {};
+    return chars::trim(line.substr(fence));
 }
 
 commonmark::Options options()

@@ -127,6 +127,9 @@ enum class Detail : std::uint8_t {
 
 // The parser options every note is read with.
 commonmark::Options options();
+// The info string of the fence that opens `source`, as written: its escapes and
+// references are kept, for a reader reads them again. Empty without one.
+std::string_view fence_info(std::string_view source);
 
 std::vector<TopBlock> top_blocks(std::string_view text);
 

@@ -408,7 +408,10 @@ TEST(NoteMarkdownWrite, EditedBlocksReadBackTheSame)
         { "a quote of a code span of a space", "> `\n`\n" },
         { "an item's lazy line of a dash and a pipe", "- \xff\n-|\n***a**``*`\n`" },
         { "inline HTML whose later line opens with a marker", "a <b\n    > c\n" },
+        { "a fence's info of backslashes in a list item", "- ~~~\\\\\\\n  ~~~\n" },
+        { "a fence's info of a reference in a list item", "- ~~~ &amp;amp;\n  ~~~\n" },
         { "links without text", "> b\n>\n> [](x)\n\n- a [](y) c\n\n>[](!\n)\n" },
+        { "links of white space alone", "> [ ](x)\n\n- a [\t](y) c\n\n>[\n]()\n" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -455,8 +458,10 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "a table's header of a heading's mark", "a\n\t# b|c\n-|-\n" },
         { "a table's header of a numbered item's marker", "a\n    1. b|c\n-|-\n" },
         { "a table's header of a code fence", "a\n\t```|b\n-|-\n" },
+        { "a quote's lazy line four columns in, moved with the quote", " -\n  >> a\n\t#\n" },
         { "a table's header of a number that cannot interrupt a paragraph", "a\n2.\n-|\n" },
         { "a table's header of a bullet without text", "a\n*\n|-\n" },
+        { "an item holding a table, after a heading", "#\n2. a\n|-\n   #\n" },
         { "a table's rows of a marker and a quote's mark, moved with its header", "a\n\t>\n-|\n\t-\n\t>\n" },
         { "an item's lazy line of a pipe, a space and a dash, beside a style given up", "2. *!\v*]\n| -\n`\n`" },
     };
