@@ -734,11 +734,13 @@ char written_delimiter(BlockKind const& kind)
     return kind.delimiter == ')' ? ')' : '.';
 }
 
-// The column at which the text of the list item whose line is `line` starts, tabs
-// counted to the next multiple of four; none when the line opens no list item.
-std::optional<std::size_t> item_text_column(std::string_view line)
+// The columns at which the text of the list items that `line` opens start, the
+// outermost first ("- 1. a" opens two), tabs counted to the next multiple of four;
+// none when the line opens no list item.
+std::vector<std::size_t> item_text_columns(std::string_view line)
 {
     line = lines::first_line(line);
+    std::vector<std::size_t> columns;
     std::size_t at = 0;
     std::size_t column = 0;
     auto const skip_white_space = [&] {
@@ -746,27 +748,31 @@ std::optional<std::size_t> item_text_column(std::string_view line)
             column = line[at] == '\t' ? column + 4 - column % 4 : column + 1;
     };
     skip_white_space();
-    if (at < line.size() && std::string_view("*+-").find(line[at]) != std::string_view::npos) {
-        ++at;
-    } else {
-        std::size_t const digits_start = at;
-        while (at < line.size() && is_ascii_digit(line[at]))
+    while (true) {
+        if (at < line.size() && std::string_view("*+-").find(line[at]) != std::string_view::npos) {
             ++at;
-        if (at == digits_start || at == line.size() || (line[at] != '.' && line[at] != ')'))
-            return std::nullopt;
-        ++at;
-        column += at - digits_start - 1;
+        } else {
+            std::size_t const digits_start = at;
+            while (at < line.size() && is_ascii_digit(line[at]))
+                ++at;
+            if (at == digits_start || at == line.size() || (line[at] != '.' && line[at] != ')'))
+                return columns;
+            ++at;
+            column += at - digits_start - 1;
+        }
+        ++column;
+        std::size_t const marker_end = column;
+        if (at < line.size() && line[at] != ' ' && line[at] != '\t')
+            return columns;
+        skip_white_space();
+        std::size_t const spaces = column - marker_end;
+        // An item opening with a blank line or with indented code has its text one column past the marker.
+        if (at == line.size() || spaces == 0 || spaces > MAX_MARKER_SPACES) {
+            columns.push_back(marker_end + 1);
+            return columns;
+        }
+        columns.push_back(column);
     }
-    ++column;
-    std::size_t const marker_end = column;
-    if (at < line.size() && line[at] != ' ' && line[at] != '\t')
-        return std::nullopt;
-    skip_white_space();
-    std::size_t const spaces = column - marker_end;
-    // An item opening with a blank line or with indented code has its text one column past the marker.
-    if (at == line.size() || spaces == 0 || spaces > MAX_MARKER_SPACES)
-        return marker_end + 1;
-    return column;
 }
 
 // A "#" run that ends a heading's line after white space closes the heading and is
@@ -919,6 +925,10 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
     bool const in_place = column >= parent && column < deeper && column < parent + 4;
     if (in_place)
         return std::nullopt;
+    // It moves no further than it must, so that its later lines keep what they can of
+    // their place against its margin.
+    std::size_t const nearest = std::min(deeper == std::string_view::npos ? parent + 3 : deeper - 1, parent + 3);
+    std::size_t const margin = column < parent ? parent : std::max(parent, std::min(column, nearest));
     // A table's rows moved to its margin open no block there either.
     std::size_t const first_break = lines::next_break(text, 0);
     bool const table = first_break != std::string_view::npos
@@ -937,10 +947,10 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
         if (lines::is_blank(line) || own < column) {
             out += line;
         } else {
-            // A later line four columns in, as a lazy one, stays as far in: nearer the
-            // margin it could open a block.
-            std::size_t const moved = own - column + parent;
-            out.append(at > 0 && own >= 4 ? std::max<std::size_t>(moved, 4) : moved, ' ');
+            // A later line four columns past the margin, as a lazy one, stays as far in:
+            // nearer it could open a block.
+            std::size_t const moved = own - column + margin;
+            out.append(at > 0 && own >= parent + 4 ? std::max(moved, parent + 4) : moved, ' ');
             if (table && at > 0)
                 out += escaped_block_start(rest);
             else
@@ -1107,9 +1117,11 @@ std::string Writer::run()
         // A list item kept verbatim has its children under its text as well.
         bool opens_item = false;
         if (block.kind.is_list_item() || block.kind.is(Tag::Raw)) {
-            if (auto const column = item_text_column(std::string_view(m_out).substr(line_start))) {
+            auto const columns = item_text_columns(std::string_view(m_out).substr(line_start));
+            if (!columns.empty()) {
                 m_indents.resize(block.depth, indent);
-                m_indents.push_back(*column);
+                // Verbatim text holds the items nested on its line too.
+                m_indents.insert(m_indents.end(), columns.begin(), block.kind.is(Tag::Raw) ? columns.end() : columns.begin() + 1);
                 opens_item = kept <= 1;
             }
         }
