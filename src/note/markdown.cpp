@@ -671,20 +671,30 @@ bool is_blank_text(std::string_view text)
 }
 
 // A block's text of white space alone that is not blank, as character references: the
-// canonical form drops a line's edge white space, which would leave nothing of it.
-// Later lines open with `continuation`.
+// canonical form drops a line's edge white space, which would leave nothing of it. The
+// text's own edge line breaks are dropped as well, and a line left empty inside it is a
+// hard break, so that the block stays one. Later lines open with `continuation`.
 std::string white_space_references(std::string_view text, std::string_view continuation)
 {
+    std::size_t const first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    text = text.substr(first, text.find_last_not_of(" \t\r\n") + 1 - first);
     std::string out;
+    bool empty_line = false;
     std::size_t at = 0;
     while (at < text.size()) {
         auto const d = chars::decode(text, at);
         at += d.len;
         if (d.ch == '\n') {
+            if (empty_line)
+                out += '\\';
             out += '\n';
             out += continuation;
+            empty_line = true;
         } else if (d.ch != ' ' && d.ch != '\t' && d.ch != '\r') {
             out += "&#" + std::to_string(static_cast<std::uint32_t>(d.ch)) + ';';
+            empty_line = false;
         }
     }
     return out;
@@ -903,6 +913,41 @@ std::size_t Writer::indentation(Block const& block)
     return m_indents.size() >= d ? m_indents[d - 1] : 2 * d;
 }
 
+// `rest`, a line from `column` on, with the tabs among its opening quote marks, list
+// markers and white space written as the spaces they stand for there: moved to another
+// column, a tab would stand for other spaces, and the text after it move against them.
+std::string with_marker_tabs_as_spaces(std::string_view rest, std::size_t column)
+{
+    std::string out;
+    std::size_t at = 0;
+    while (at < rest.size()) {
+        char const c = rest[at];
+        std::size_t marker = 0;
+        if (c == '>' || c == ' ') {
+            marker = 1;
+        } else if (c == '\t') {
+            std::size_t const width = 4 - column % 4;
+            out.append(width, ' ');
+            column += width;
+            ++at;
+            continue;
+        } else {
+            while (at + marker < rest.size() && is_ascii_digit(rest[at + marker]))
+                ++marker;
+            bool const ordered = marker > 0 && at + marker < rest.size() && (rest[at + marker] == '.' || rest[at + marker] == ')');
+            marker = ordered ? marker + 1 : std::string_view("-*+").find(c) != std::string_view::npos ? 1 : 0;
+            bool const spaced = at + marker < rest.size() && (rest[at + marker] == ' ' || rest[at + marker] == '\t');
+            if (marker == 0 || !spaced)
+                break;
+        }
+        out += rest.substr(at, marker);
+        column += marker;
+        at += marker;
+    }
+    out += rest.substr(at);
+    return out;
+}
+
 // Verbatim text at `depth` lies inside the item that holds it, whose text starts at
 // `m_indents[depth - 1]` (at the margin on top), and not inside an item written just
 // before it one level deeper. Where the items around it were written anew and it would
@@ -951,10 +996,8 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
             // nearer it could open a block.
             std::size_t const moved = own - column + margin;
             out.append(at > 0 && own >= parent + 4 ? std::max(moved, parent + 4) : moved, ' ');
-            if (table && at > 0)
-                out += escaped_block_start(rest);
-            else
-                out += rest;
+            std::string const spaced = with_marker_tabs_as_spaces(rest, own);
+            out += table && at > 0 ? escaped_block_start(spaced) : spaced;
         }
         at = end;
     }

@@ -460,6 +460,8 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "a table's header of a code fence", "a\n\t```|b\n-|-\n" },
         { "a paragraph in the third of three items that open one verbatim line", "-  -\t-\t>\n        a\n" },
         { "verbatim text after a nested item, its later line four columns past the item's text", "*  -\n\t>\n       -\n" },
+        { "a quote of code after a tab, moved with the quote", " -\n  > \ta\n" },
+        { "a paragraph of an em space after a hard break", "\\\n\u2003\n" },
         { "a quote's lazy line four columns in, moved with the quote", " -\n  >> a\n\t#\n" },
         { "a table's header of a number that cannot interrupt a paragraph", "a\n2.\n-|\n" },
         { "a table's header of a bullet without text", "a\n*\n|-\n" },
