@@ -881,7 +881,16 @@ void Writer::separator(Block const& block, std::optional<std::string_view> kept)
         return;
     }
     if (m_blanks > 0) {
-        m_out.append(m_blanks + 2, '\n');
+        // Blank lines between an item without text and a block inside it keep the item
+        // open only as far in as its text.
+        std::size_t const in_item = m_previous->bare_item && block.depth > m_previous->depth && m_indents.size() > m_previous->depth
+            ? m_indents[m_previous->depth]
+            : 0;
+        m_out += '\n';
+        for (std::uint64_t k = 0; k <= m_blanks; ++k) {
+            m_out.append(in_item, ' ');
+            m_out += '\n';
+        }
         return;
     }
     BlockKind const& p = m_previous->kind;

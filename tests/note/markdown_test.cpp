@@ -411,6 +411,7 @@ TEST(NoteMarkdownWrite, EditedBlocksReadBackTheSame)
         { "a fence's info of backslashes in a list item", "- ~~~\\\\\\\n  ~~~\n" },
         { "a fence's info of a reference in a list item", "- ~~~ &amp;amp;\n  ~~~\n" },
         { "links without text", "> b\n>\n> [](x)\n\n- a [](y) c\n\n>[](!\n)\n" },
+        { "inline HTML opening a later line inside emphasis", "*a\n*<div>b**\n\n*.\n*<!A \n[>**\n" },
         { "links of white space alone", "> [ ](x)\n\n- a [\t](y) c\n\n>[\n]()\n" },
     };
     for (auto const& c : cases) {
@@ -462,6 +463,7 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "verbatim text after a nested item, its later line four columns past the item's text", "*  -\n\t>\n       -\n" },
         { "a quote of code after a tab, moved with the quote", " -\n  > \ta\n" },
         { "a paragraph of an em space after a hard break", "\\\n\u2003\n" },
+        { "an item without text, blank lines holding spaces, and an item inside it", "-\n\t\n  \n  -\n" },
         { "a quote's lazy line four columns in, moved with the quote", " -\n  >> a\n\t#\n" },
         { "a table's header of a number that cannot interrupt a paragraph", "a\n2.\n-|\n" },
         { "a table's header of a bullet without text", "a\n*\n|-\n" },

@@ -378,18 +378,24 @@ void write_escaped(InlineWriter& w, std::string_view piece, std::string_view lin
     }
 }
 
-// Verbatim text (inline HTML, an image) goes out as it stands, but a later line of it
-// that opens with punctuation or a digit, which could start a block there (">", "#",
-// "-", "1."), is written after four spaces: the reader drops a paragraph line's
-// leading white space, and four spaces start no block inside a paragraph.
+// Verbatim text (inline HTML, an image) goes out as it stands, but where it opens a
+// line after the block's first with punctuation or a digit, which could start a block
+// there (">", "#", "-", "1.", an HTML block's "<"), it is written after four spaces: the
+// reader drops a paragraph line's leading white space, and four spaces start no block
+// inside a paragraph.
 void write_verbatim(InlineWriter& w, std::string_view piece)
 {
+    auto const opens_block = [](char c) {
+        auto const u = static_cast<unsigned char>(c);
+        return u < 0x80 && (is_ascii_digit(c) || is_ascii_punctuation(u));
+    };
+    if (!piece.empty() && w.output.ends_with('\n') && opens_block(piece.front()))
+        w.output += "    ";
     std::size_t at = 0;
     for (std::size_t lf = piece.find('\n'); lf != std::string_view::npos; lf = piece.find('\n', at)) {
         w.output += piece.substr(at, lf + 1 - at);
         at = lf + 1;
-        auto const next = static_cast<unsigned char>(at < piece.size() ? piece[at] : ' ');
-        if (next < 0x80 && (is_ascii_digit(static_cast<char>(next)) || is_ascii_punctuation(next)))
+        if (at < piece.size() && opens_block(piece[at]))
             w.output += "    ";
     }
     w.output += piece.substr(at);
