@@ -804,6 +804,8 @@ struct Previous {
     bool bare_item { false };
     // A list item, or verbatim text that opens one: what follows one level deeper is its.
     bool opens_item { false };
+    // The depth of the deepest item it opens: verbatim text can open several on its line.
+    std::uint8_t item_depth { 0 };
     // Written from the model, or moved, rather than as it was read.
     bool written_anew { false };
 };
@@ -972,7 +974,7 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
         return std::nullopt;
     std::size_t const d = depth;
     std::size_t const parent = d == 0 ? 0 : m_indents.size() >= d ? m_indents[d - 1] : 2 * d;
-    bool const after_deeper_item = m_previous && (m_previous->depth > d || (m_previous->depth == d && m_previous->opens_item));
+    bool const after_deeper_item = m_previous && (m_previous->depth > d || (m_previous->opens_item && m_previous->item_depth >= d));
     std::size_t const deeper = after_deeper_item && m_indents.size() > d ? m_indents[d] : std::string_view::npos;
     auto const [column, bytes] = leading_white_space(first);
     // Four columns past its item's text (or the margin) it would read as code.
@@ -983,7 +985,6 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
     // their place against its margin.
     std::size_t const nearest = std::min(deeper == std::string_view::npos ? parent + 3 : deeper - 1, parent + 3);
     std::size_t const margin = column < parent ? parent : std::max(parent, std::min(column, nearest));
-    // A table's rows moved to its margin open no block there either.
     std::size_t const first_break = lines::next_break(text, 0);
     bool const table = first_break != std::string_view::npos
         && top_level_blocks(std::string(first.substr(bytes)) + '\n' + std::string(lines::first_line(text.substr(first_break + 1))))
@@ -1006,7 +1007,8 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
             std::size_t const moved = own - column + margin;
             out.append(at > 0 && own >= parent + 4 ? std::max(moved, parent + 4) : moved, ' ');
             std::string const spaced = with_marker_tabs_as_spaces(rest, own);
-            out += table && at > 0 ? escaped_block_start(spaced) : spaced;
+            // A table's rows moved to its margin open no block there either; its delimiter row is one.
+            out += table && at > first_break + 1 ? escaped_block_start(spaced) : spaced;
         }
         at = end;
     }
@@ -1168,6 +1170,7 @@ std::string Writer::run()
 
         // A list item kept verbatim has its children under its text as well.
         bool opens_item = false;
+        std::size_t nested_items = 0;
         if (block.kind.is_list_item() || block.kind.is(Tag::Raw)) {
             auto const columns = item_text_columns(std::string_view(m_out).substr(line_start));
             if (!columns.empty()) {
@@ -1175,6 +1178,8 @@ std::string Writer::run()
                 // Verbatim text holds the items nested on its line too.
                 m_indents.insert(m_indents.end(), columns.begin(), block.kind.is(Tag::Raw) ? columns.end() : columns.begin() + 1);
                 opens_item = kept <= 1;
+                if (opens_item && block.kind.is(Tag::Raw))
+                    nested_items = columns.size() - 1;
             }
         }
         // The rest of a kept entry is already written.
@@ -1182,7 +1187,8 @@ std::string Writer::run()
             indentation(*m_model.blocks[i + k]);
         i += kept > 0 ? kept - 1 : 0;
         Block const& last = *m_model.blocks[i];
-        m_previous = Previous { last.id, last.kind, last.depth, last.kind.is_list_item() && last.text.empty(), last.kind.is_list_item() || opens_item, !kept_markdown || placed.has_value() };
+        m_previous = Previous { last.id, last.kind, last.depth, last.kind.is_list_item() && last.text.empty(), last.kind.is_list_item() || opens_item,
+            static_cast<std::uint8_t>(last.depth + nested_items), !kept_markdown || placed.has_value() };
         m_blanks = 0;
     }
 

@@ -464,6 +464,8 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "a quote of code after a tab, moved with the quote", " -\n  > \ta\n" },
         { "a paragraph of an em space after a hard break", "\\\n\u2003\n" },
         { "an item without text, blank lines holding spaces, and an item inside it", "-\n\t\n  \n  -\n" },
+        { "a table moved with its delimiter row", " -\n  (\n  -|\n" },
+        { "a heading in an item after items opened on one verbatim line", " -\n  -  -\t>\n       #\n" },
         { "a quote's lazy line four columns in, moved with the quote", " -\n  >> a\n\t#\n" },
         { "a table's header of a number that cannot interrupt a paragraph", "a\n2.\n-|\n" },
         { "a table's header of a bullet without text", "a\n*\n|-\n" },
