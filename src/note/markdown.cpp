@@ -1003,9 +1003,10 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
             out += line;
         } else {
             // A later line four columns past the margin, as a lazy one, stays as far in:
-            // nearer it could open a block.
+            // nearer it could open a block. Only the top level's margin is known as read;
+            // inside an item the line keeps its place against the first.
             std::size_t const moved = own - column + margin;
-            out.append(at > 0 && own >= parent + 4 ? std::max(moved, parent + 4) : moved, ' ');
+            out.append(at > 0 && d == 0 && own >= 4 ? std::max<std::size_t>(moved, 4) : moved, ' ');
             std::string const spaced = with_marker_tabs_as_spaces(rest, own);
             // A table's rows moved to its margin open no block there either; its delimiter row is one.
             out += table && at > first_break + 1 ? escaped_block_start(spaced) : spaced;

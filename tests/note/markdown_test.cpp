@@ -466,6 +466,10 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "an item without text, blank lines holding spaces, and an item inside it", "-\n\t\n  \n  -\n" },
         { "a table moved with its delimiter row", " -\n  (\n  -|\n" },
         { "a heading in an item after items opened on one verbatim line", " -\n  -  -\t>\n       #\n" },
+        // Inside an item, verbatim text moved closer to the item's text than it stood keeps its lines' places against its first.
+        { "a quote after a nested item, its later line three columns past the item's text", " - -\n\ta\n\t  >\n" },
+        { "a paragraph after a nested item, over a lazy line", "-  -\n\t>\n      ]\n|\n" },
+        { "a paragraph after a nested item, over a line of a dash", "-  -\n\t\v\n      -\n" },
         { "a quote's lazy line four columns in, moved with the quote", " -\n  >> a\n\t#\n" },
         { "a table's header of a number that cannot interrupt a paragraph", "a\n2.\n-|\n" },
         { "a table's header of a bullet without text", "a\n*\n|-\n" },
