@@ -706,6 +706,16 @@ std::string written_text(Block const& block, std::string_view continuation)
     std::string text = inline_::write_spans(block, continuation);
     if (text.empty() && !is_blank_text(block.text))
         return white_space_references(block.text, continuation);
+    // Inline HTML that opens the text would open an HTML block there: the white space
+    // the text opens with is kept before it, or else its line ends in a hard break, so
+    // that the tag is not a line of its own.
+    if (text.starts_with('<') && top_level_blocks(lines::first_line(text)) == std::vector { commonmark::Tag::HtmlBlock }) {
+        std::string_view const before = std::string_view(block.text).substr(0, block.text.find('<'));
+        if (!is_blank_text(before))
+            return white_space_references(before, continuation) + text;
+        if (std::size_t const lf = text.find('\n'); lf != std::string::npos)
+            text.insert(lf, 1, '\\');
+    }
     return text;
 }
 

@@ -412,6 +412,8 @@ TEST(NoteMarkdownWrite, EditedBlocksReadBackTheSame)
         { "a fence's info of a reference in a list item", "- ~~~ &amp;amp;\n  ~~~\n" },
         { "links without text", "> b\n>\n> [](x)\n\n- a [](y) c\n\n>[](!\n)\n" },
         { "inline HTML opening a later line inside emphasis", "*a\n*<div>b**\n\n*.\n*<!A \n[>**\n" },
+        { "inline HTML opening a paragraph after an em space", "\u2003<!A \n[>\n" },
+        { "inline HTML alone on a paragraph's line before a hard break", "<a>\\\n`\t`\n" },
         { "links of white space alone", "> [ ](x)\n\n- a [\t](y) c\n\n>[\n]()\n" },
     };
     for (auto const& c : cases) {
