@@ -472,6 +472,7 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "a quote after a nested item, its later line three columns past the item's text", " - -\n\ta\n\t  >\n" },
         { "a paragraph after a nested item, over a lazy line", "-  -\n\t>\n      ]\n|\n" },
         { "a paragraph after a nested item, over a line of a dash", "-  -\n\t\v\n      -\n" },
+        { "a paragraph over a lazy line like a delimiter row, and a quote, after a nested item", "-  +\n\t]\n|-\n\t>\n" },
         { "a quote's lazy line four columns in, moved with the quote", " -\n  >> a\n\t#\n" },
         { "a table's header of a number that cannot interrupt a paragraph", "a\n2.\n-|\n" },
         { "a table's header of a bullet without text", "a\n*\n|-\n" },
