@@ -934,6 +934,36 @@ std::size_t Writer::indentation(Block const& block)
     return m_indents.size() >= d ? m_indents[d - 1] : 2 * d;
 }
 
+// `line`, which opens a list item with text, with its marker moved left to `margin`
+// and as many spaces more after it, so that the item's text stays in its column and
+// every later line keeps its place against it; none where the spaces after a marker
+// cannot make up the move.
+std::optional<std::string> with_marker_moved(std::string_view line, std::size_t margin)
+{
+    auto const [column, bytes] = leading_white_space(line);
+    std::vector<std::size_t> const text_columns = item_text_columns(line);
+    if (text_columns.empty() || margin >= column)
+        return std::nullopt;
+    std::size_t at = bytes;
+    while (at < line.size() && is_ascii_digit(line[at]))
+        ++at;
+    ++at;
+    std::string_view const marker = line.substr(bytes, at - bytes);
+    // Where the white space after the marker ends, tabs counted from their columns.
+    std::size_t text_column = column + marker.size();
+    for (; at < line.size() && (line[at] == ' ' || line[at] == '\t'); ++at)
+        text_column = line[at] == '\t' ? text_column + 4 - text_column % 4 : text_column + 1;
+    std::size_t const marker_end = margin + marker.size();
+    // Text that opens with indented code, or none, has its column one past the marker, which moves.
+    if (at == line.size() || text_column != text_columns.front() || text_column > marker_end + MAX_MARKER_SPACES)
+        return std::nullopt;
+    std::string out(margin, ' ');
+    out += marker;
+    out.append(text_column - marker_end, ' ');
+    out += line.substr(at);
+    return out;
+}
+
 // `rest`, a line from `column` on, with the tabs among its opening quote marks, list
 // markers and white space written as the spaces they stand for there: moved to another
 // column, a tab would stand for other spaces, and the text after it move against them.
@@ -1001,6 +1031,9 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
     std::string_view const second = first_break == std::string_view::npos ? std::string_view() : lines::first_line(text.substr(first_break + 1));
     bool const table = first_break != std::string_view::npos && leading_white_space(second).first >= std::min(column, parent)
         && top_level_blocks(std::string(first.substr(bytes)) + '\n' + std::string(second)) == std::vector { commonmark::Tag::Table };
+    // A verbatim item keeps its text where it was, and its later lines with it.
+    if (auto const moved = margin < column ? with_marker_moved(first, margin) : std::nullopt)
+        return *moved + std::string(text.substr(first.size()));
     std::string out;
     out.reserve(text.size() + parent);
     std::size_t at = 0;

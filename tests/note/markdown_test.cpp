@@ -473,6 +473,10 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "a paragraph after a nested item, over a lazy line", "-  -\n\t>\n      ]\n|\n" },
         { "a paragraph after a nested item, over a line of a dash", "-  -\n\t\v\n      -\n" },
         { "a paragraph over a lazy line like a delimiter row, and a quote, after a nested item", "-  +\n\t]\n|-\n\t>\n" },
+        // A verbatim item moved beside an item written anew moves its marker alone, its text staying in its column.
+        { "a verbatim item over a lazy line four columns in, after an item without text", " -\n  -  >;\n    -\n" },
+        { "a verbatim item over a line of a hash four columns in, and a lazy line", " -\n  -  >a\n    #\nb\n" },
+        { "a verbatim item of two items over a quote after a lone carriage return", " -\n  -  - >a\r\t>\n" },
         { "a quote's lazy line four columns in, moved with the quote", " -\n  >> a\n\t#\n" },
         { "a table's header of a number that cannot interrupt a paragraph", "a\n2.\n-|\n" },
         { "a table's header of a bullet without text", "a\n*\n|-\n" },
