@@ -670,52 +670,12 @@ bool is_blank_text(std::string_view text)
     return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
-// A block's text of white space alone that is not blank, as character references: the
-// canonical form drops a line's edge white space, which would leave nothing of it. The
-// text's own edge line breaks are dropped as well, and a line left empty inside it is a
-// hard break, so that the block stays one. Later lines open with `continuation`.
-std::string white_space_references(std::string_view text, std::string_view continuation)
-{
-    std::size_t const first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    text = text.substr(first, text.find_last_not_of(" \t\r\n") + 1 - first);
-    std::string out;
-    bool empty_line = false;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        auto const d = chars::decode(text, at);
-        at += d.len;
-        if (d.ch == '\n') {
-            if (empty_line)
-                out += '\\';
-            out += '\n';
-            out += continuation;
-            empty_line = true;
-        } else if (d.ch != ' ' && d.ch != '\t' && d.ch != '\r') {
-            out += "&#" + std::to_string(static_cast<std::uint32_t>(d.ch)) + ';';
-            empty_line = false;
-        }
-    }
-    return out;
-}
-
 // A block's text in Markdown, its later lines opening with `continuation`.
 std::string written_text(Block const& block, std::string_view continuation)
 {
     std::string text = inline_::write_spans(block, continuation);
     if (text.empty() && !is_blank_text(block.text))
-        return white_space_references(block.text, continuation);
-    // Inline HTML that opens the text would open an HTML block there: the white space
-    // the text opens with is kept before it, or else its line ends in a hard break, so
-    // that the tag is not a line of its own.
-    if (text.starts_with('<') && top_level_blocks(lines::first_line(text)) == std::vector { commonmark::Tag::HtmlBlock }) {
-        std::string_view const before = std::string_view(block.text).substr(0, block.text.find('<'));
-        if (!is_blank_text(before))
-            return white_space_references(before, continuation) + text;
-        if (std::size_t const lf = text.find('\n'); lf != std::string::npos)
-            text.insert(lf, 1, '\\');
-    }
+        return inline_::white_space_references(block.text, continuation);
     return text;
 }
 

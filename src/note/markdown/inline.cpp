@@ -136,6 +136,12 @@ std::vector<bool> edge_space(std::vector<StyledChar> const& chars)
     std::size_t at = 0;
     for (; at < n && droppable(at); ++at)
         marked[at] = true;
+    // White space other than spaces and tabs before inline HTML that opens the text is
+    // kept: without it the HTML would open an HTML block.
+    if (at < n && chars[at].raw && chars[at].ch == '<') {
+        for (std::size_t i = 0; i < at; ++i)
+            marked[i] = is_space_or_tab(chars[i].ch) || chars[i].ch == '\n' || chars[i].ch == '\r';
+    }
     for (std::size_t end = n; end > at && droppable(end - 1); --end)
         marked[end - 1] = true;
     for (std::size_t lf = 0; lf < n; ++lf) {
@@ -672,13 +678,32 @@ std::vector<bool> wiki_groups(std::string_view text, std::vector<Span> const& sp
     return wiki;
 }
 
+// Inline HTML that opens a block's text could open an HTML block there: the white space
+// kept before it is written as references (at a line's start a reader drops it), or else
+// a line of the tag alone ends in a hard break, so that it is not a line of its own.
+std::string with_html_kept_inline(std::string markdown, std::string_view text)
+{
+    if (!markdown.starts_with('<'))
+        return markdown;
+    std::string const before = white_space_references(text.substr(0, text.find('<')), {});
+    if (!before.empty())
+        return before + markdown;
+    std::size_t const lf = markdown.find('\n');
+    if (lf == std::string::npos)
+        return markdown;
+    auto const line = parse(std::string_view(markdown).substr(0, lf));
+    if (!line.blocks.empty() && line.blocks.front()->kind.is(doc::BlockKind::Tag::Raw))
+        markdown.insert(lf, 1, '\\');
+    return markdown;
+}
+
 std::string render(std::string_view text, std::vector<Span> const& spans, char emphasis, bool escape_all, bool nested = false)
 {
     Rendering r { text, spans, wiki_groups(text, spans), nested, {} };
     r.w.emphasis = emphasis;
     r.w.escape_all = escape_all;
     r.run();
-    return std::move(r.w.output);
+    return with_html_kept_inline(std::move(r.w.output), text);
 }
 
 // ---------------------------------------------------------------------------
@@ -786,6 +811,36 @@ std::optional<std::size_t> line_start_escape(std::string_view piece, std::string
         && (piece[digits] == '.' || piece[digits] == ')'))
         return digits;
     return std::nullopt;
+}
+
+// A block's text of white space alone that is not blank, as character references: the
+// canonical form drops a line's edge white space, which would leave nothing of it. The
+// text's own edge line breaks are dropped as well, and a line left empty inside it is a
+// hard break, so that the block stays one. Later lines open with `continuation`.
+std::string white_space_references(std::string_view text, std::string_view continuation)
+{
+    std::size_t const first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    text = text.substr(first, text.find_last_not_of(" \t\r\n") + 1 - first);
+    std::string out;
+    bool empty_line = false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        auto const d = chars::decode(text, at);
+        at += d.len;
+        if (d.ch == '\n') {
+            if (empty_line)
+                out += '\\';
+            out += '\n';
+            out += continuation;
+            empty_line = true;
+        } else if (d.ch != ' ' && d.ch != '\t' && d.ch != '\r') {
+            out += "&#" + std::to_string(static_cast<std::uint32_t>(d.ch)) + ';';
+            empty_line = false;
+        }
+    }
+    return out;
 }
 
 bool Marker::operator==(Marker const& other) const

@@ -61,6 +61,10 @@ std::string write_spans(doc::Block const& block, std::string_view continuation);
 // list item, a table's delimiter row. `line` is the text of the line from the piece on.
 std::optional<std::size_t> line_start_escape(std::string_view piece, std::string_view line);
 
+// A block's text of white space alone that is not blank, as character references; later
+// lines open with `continuation`. Empty for spaces and tabs alone.
+std::string white_space_references(std::string_view text, std::string_view continuation);
+
 std::vector<StyledChar> styled_chars(std::string_view text, std::vector<doc::Span> const& spans);
 // The markers a span's style opens, outermost first: link, bold, italic, strike.
 std::vector<Marker> style_markers(doc::SpanStyle const& style);
