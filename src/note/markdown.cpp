@@ -985,15 +985,15 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
     // their place against its margin.
     std::size_t const nearest = std::min(deeper == std::string_view::npos ? parent + 3 : deeper - 1, parent + 3);
     std::size_t const margin = column < parent ? parent : std::max(parent, std::min(column, nearest));
+    // A verbatim item keeps its text where it was, and its later lines with it.
+    if (auto const moved = with_marker_moved(first, margin))
+        return *moved + std::string(text.substr(first.size()));
     // A table's rows are escaped where they would open a block; a delimiter row left of
     // the margin, a lazy line, makes no table.
     std::size_t const first_break = lines::next_break(text, 0);
     std::string_view const second = first_break == std::string_view::npos ? std::string_view() : lines::first_line(text.substr(first_break + 1));
     bool const table = first_break != std::string_view::npos && leading_white_space(second).first >= std::min(column, parent)
         && top_level_blocks(std::string(first.substr(bytes)) + '\n' + std::string(second)) == std::vector { commonmark::Tag::Table };
-    // A verbatim item keeps its text where it was, and its later lines with it.
-    if (auto const moved = margin < column ? with_marker_moved(first, margin) : std::nullopt)
-        return *moved + std::string(text.substr(first.size()));
     std::string out;
     out.reserve(text.size() + parent);
     std::size_t at = 0;
