@@ -119,19 +119,10 @@ std::string escaped_block_start(std::string_view line)
     return out;
 }
 
-// The tags of the blocks `text` reads as, at its top level.
-std::vector<commonmark::Tag> top_level_blocks(std::string_view text)
+// Whether a line over a delimiter row reads as a table.
+bool reads_as_table(std::string_view header, std::string_view delimiter)
 {
-    commonmark::Parser parser(text, parse::options());
-    std::vector<commonmark::Tag> tags;
-    std::size_t depth = 0;
-    while (commonmark::Event const* event = parser.advance()) {
-        if (event->kind == commonmark::EventKind::End)
-            --depth;
-        else if (event->kind == commonmark::EventKind::Start && depth++ == 0)
-            tags.push_back(event->tag);
-    }
-    return tags;
+    return parse::top_level_tags(std::string(header) + '\n' + std::string(delimiter)) == std::vector { commonmark::Tag::Table };
 }
 
 // A table's header read as a paragraph's later line opens no block there, but it may
@@ -149,13 +140,10 @@ std::string standalone_table(std::string_view source)
     if (first_break == std::string_view::npos || (columns < 4 && escaped.size() == header.size()))
         return std::string(source);
     std::string_view const delimiter = lines::first_line(source.substr(first_break + 1));
-    auto const reads_as_table = [&](std::string_view line) {
-        return top_level_blocks(std::string(line) + '\n' + std::string(delimiter)) == std::vector { commonmark::Tag::Table };
-    };
     std::string_view const after = source.substr(first.size());
-    if (reads_as_table(header))
+    if (reads_as_table(header, delimiter))
         return columns < 4 ? std::string(source) : std::string(header) + std::string(after);
-    if (escaped.size() != header.size() && reads_as_table(escaped))
+    if (escaped.size() != header.size() && reads_as_table(escaped, delimiter))
         return escaped + std::string(after);
     return std::string(source);
 }
@@ -714,45 +702,68 @@ char written_delimiter(BlockKind const& kind)
     return kind.delimiter == ')' ? ')' : '.';
 }
 
+// A list item that a line opens: its marker's bytes and column, and where its text
+// starts, tabs counted to the next multiple of four.
+struct ItemOpening {
+    std::size_t marker_at { 0 };
+    std::size_t marker_end { 0 };
+    std::size_t marker_column { 0 };
+    std::size_t text_at { 0 };
+    std::size_t text_column { 0 };
+    // The text starts where the white space after the marker ends: not so for an item
+    // opening with a blank line or with indented code, whose text column is one past the marker.
+    bool text_follows { false };
+};
+
+// The list item that `line` opens from byte `at` (at `column`) on, white space first.
+std::optional<ItemOpening> item_opening(std::string_view line, std::size_t at, std::size_t column)
+{
+    auto const skip_white_space = [&] {
+        for (; at < line.size() && (line[at] == ' ' || line[at] == '\t'); ++at)
+            column = line[at] == '\t' ? column + 4 - column % 4 : column + 1;
+    };
+    skip_white_space();
+    ItemOpening item;
+    item.marker_at = at;
+    item.marker_column = column;
+    if (at < line.size() && std::string_view("*+-").find(line[at]) != std::string_view::npos) {
+        ++at;
+    } else {
+        while (at < line.size() && is_ascii_digit(line[at]))
+            ++at;
+        if (at == item.marker_at || at == line.size() || (line[at] != '.' && line[at] != ')'))
+            return std::nullopt;
+        ++at;
+    }
+    item.marker_end = at;
+    column += at - item.marker_at;
+    if (at < line.size() && line[at] != ' ' && line[at] != '\t')
+        return std::nullopt;
+    std::size_t const after_marker = column;
+    skip_white_space();
+    std::size_t const spaces = column - after_marker;
+    item.text_at = at;
+    item.text_follows = at < line.size() && spaces > 0 && spaces <= MAX_MARKER_SPACES;
+    item.text_column = item.text_follows ? column : after_marker + 1;
+    return item;
+}
+
 // The columns at which the text of the list items that `line` opens start, the
-// outermost first ("- 1. a" opens two), tabs counted to the next multiple of four;
-// none when the line opens no list item.
+// outermost first ("- 1. a" opens two); none when the line opens no list item.
 std::vector<std::size_t> item_text_columns(std::string_view line)
 {
     line = lines::first_line(line);
     std::vector<std::size_t> columns;
     std::size_t at = 0;
     std::size_t column = 0;
-    auto const skip_white_space = [&] {
-        for (; at < line.size() && (line[at] == ' ' || line[at] == '\t'); ++at)
-            column = line[at] == '\t' ? column + 4 - column % 4 : column + 1;
-    };
-    skip_white_space();
-    while (true) {
-        if (at < line.size() && std::string_view("*+-").find(line[at]) != std::string_view::npos) {
-            ++at;
-        } else {
-            std::size_t const digits_start = at;
-            while (at < line.size() && is_ascii_digit(line[at]))
-                ++at;
-            if (at == digits_start || at == line.size() || (line[at] != '.' && line[at] != ')'))
-                return columns;
-            ++at;
-            column += at - digits_start - 1;
-        }
-        ++column;
-        std::size_t const marker_end = column;
-        if (at < line.size() && line[at] != ' ' && line[at] != '\t')
-            return columns;
-        skip_white_space();
-        std::size_t const spaces = column - marker_end;
-        // An item opening with a blank line or with indented code has its text one column past the marker.
-        if (at == line.size() || spaces == 0 || spaces > MAX_MARKER_SPACES) {
-            columns.push_back(marker_end + 1);
-            return columns;
-        }
-        columns.push_back(column);
+    while (auto const item = item_opening(line, at, column)) {
+        columns.push_back(item->text_column);
+        if (!item->text_follows)
+            break;
+        at = item->text_at;
+        column = item->text_column;
     }
+    return columns;
 }
 
 // A "#" run that ends a heading's line after white space closes the heading and is
@@ -817,14 +828,8 @@ bool memo_matches(ParseSource const& memo, std::optional<Previous> const& previo
 bool is_marker_alone(std::string_view line)
 {
     line = lines::first_line(line);
-    std::size_t const first = line.find_first_not_of(" \t");
-    line = first == std::string_view::npos ? std::string_view() : line.substr(first, line.find_last_not_of(" \t") + 1 - first);
-    if (line.size() == 1)
-        return std::string_view("*+-").find(line[0]) != std::string_view::npos;
-    std::size_t digits = 0;
-    while (digits < line.size() && is_ascii_digit(line[digits]))
-        ++digits;
-    return digits > 0 && digits + 1 == line.size() && (line.back() == '.' || line.back() == ')');
+    auto const item = item_opening(line, 0, 0);
+    return item && item->text_at == line.size();
 }
 
 // A list item without text that opens a list under an item's line of text (or task
@@ -900,27 +905,17 @@ std::size_t Writer::indentation(Block const& block)
 // cannot make up the move.
 std::optional<std::string> with_marker_moved(std::string_view line, std::size_t margin)
 {
-    auto const [column, bytes] = leading_white_space(line);
-    std::vector<std::size_t> const text_columns = item_text_columns(line);
-    if (text_columns.empty() || margin >= column)
+    auto const item = item_opening(line, 0, 0);
+    if (!item || !item->text_follows || margin >= item->marker_column)
         return std::nullopt;
-    std::size_t at = bytes;
-    while (at < line.size() && is_ascii_digit(line[at]))
-        ++at;
-    ++at;
-    std::string_view const marker = line.substr(bytes, at - bytes);
-    // Where the white space after the marker ends, tabs counted from their columns.
-    std::size_t text_column = column + marker.size();
-    for (; at < line.size() && (line[at] == ' ' || line[at] == '\t'); ++at)
-        text_column = line[at] == '\t' ? text_column + 4 - text_column % 4 : text_column + 1;
+    std::string_view const marker = line.substr(item->marker_at, item->marker_end - item->marker_at);
     std::size_t const marker_end = margin + marker.size();
-    // Text that opens with indented code, or none, has its column one past the marker, which moves.
-    if (at == line.size() || text_column != text_columns.front() || text_column > marker_end + MAX_MARKER_SPACES)
+    if (item->text_column > marker_end + MAX_MARKER_SPACES)
         return std::nullopt;
     std::string out(margin, ' ');
     out += marker;
-    out.append(text_column - marker_end, ' ');
-    out += line.substr(at);
+    out.append(item->text_column - marker_end, ' ');
+    out += line.substr(item->text_at);
     return out;
 }
 
@@ -993,7 +988,7 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
     std::size_t const first_break = lines::next_break(text, 0);
     std::string_view const second = first_break == std::string_view::npos ? std::string_view() : lines::first_line(text.substr(first_break + 1));
     bool const table = first_break != std::string_view::npos && leading_white_space(second).first >= std::min(column, parent)
-        && top_level_blocks(std::string(first.substr(bytes)) + '\n' + std::string(second)) == std::vector { commonmark::Tag::Table };
+        && reads_as_table(first.substr(bytes), second);
     std::string out;
     out.reserve(text.size() + parent);
     std::size_t at = 0;

@@ -816,6 +816,20 @@ std::string_view fence_info(std::string_view source)
     return chars::trim(line.substr(fence));
 }
 
+std::vector<commonmark::Tag> top_level_tags(std::string_view text)
+{
+    commonmark::Parser parser(text, options());
+    std::vector<commonmark::Tag> tags;
+    std::size_t depth = 0;
+    while (commonmark::Event const* event = parser.advance()) {
+        if (event->kind == EventKind::End)
+            --depth;
+        else if (event->kind == EventKind::Start && depth++ == 0)
+            tags.push_back(event->tag);
+    }
+    return tags;
+}
+
 commonmark::Options options()
 {
     return commonmark::Options::notes();

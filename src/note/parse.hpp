@@ -130,6 +130,8 @@ commonmark::Options options();
 // The info string of the fence that opens `source`, as written: its escapes and
 // references are kept, for a reader reads them again. Empty without one.
 std::string_view fence_info(std::string_view source);
+// The tags of the blocks `text` reads as, at its top level.
+std::vector<commonmark::Tag> top_level_tags(std::string_view text);
 
 std::vector<TopBlock> top_blocks(std::string_view text);
 

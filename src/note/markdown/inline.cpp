@@ -2,6 +2,7 @@
 
 #include "note/chars.hpp"
 #include "note/markdown.hpp"
+#include "note/parse.hpp"
 
 #include <algorithm>
 #include <array>
@@ -691,8 +692,7 @@ std::string with_html_kept_inline(std::string markdown, std::string_view text)
     std::size_t const lf = markdown.find('\n');
     if (lf == std::string::npos)
         return markdown;
-    auto const line = parse(std::string_view(markdown).substr(0, lf));
-    if (!line.blocks.empty() && line.blocks.front()->kind.is(doc::BlockKind::Tag::Raw))
+    if (parse::top_level_tags(std::string_view(markdown).substr(0, lf)) == std::vector { commonmark::Tag::HtmlBlock })
         markdown.insert(lf, 1, '\\');
     return markdown;
 }
