@@ -293,21 +293,27 @@ INSTANTIATE_TEST_SUITE_P(Arguments, BootArgument,
         ArgumentCase { "parent_folder", "..", "Tovra" }),
     [](auto const& info) { return info.param.name; });
 
-// Only the outline formats are imported from outside; a ".markdown" file, or "..", is
-// read as a map and fails visibly.
+// Only the outline formats are imported from outside; a ".markdown" file is read as a
+// map and fails visibly. A folder ("..") opens nothing and is said to be one.
 TEST_F(BootFixture, AnArgumentOtherThanAnOutlineOrNoteIsReadAsAMap)
 {
     write(dir / "Outline.markdown", "# Outline\n\n- a\n");
-    for (std::string const& argument : { (dir / "Outline.markdown").string(), std::string("..") }) {
-        SCOPED_TRACE(argument);
-        auto booted = boot(argument);
+    struct Case {
+        std::string argument;
+        std::size_t maps;
+        std::size_t dialogs;
+    };
+    for (auto const& c : { Case { (dir / "Outline.markdown").string(), 1, 0 }, Case { "..", 0, 1 } }) {
+        SCOPED_TRACE(c.argument);
+        auto booted = boot(c.argument);
         std::size_t maps = 0, imports = 0;
         for (auto& m : booted.tasks.messages()) {
             maps += m.kind() == app::MessageKind::MapOpened ? 1 : 0;
             imports += m.kind() == app::MessageKind::Imported ? 1 : 0;
         }
-        EXPECT_EQ(maps, 1u);
+        EXPECT_EQ(maps, c.maps);
         EXPECT_EQ(imports, 0u);
+        EXPECT_EQ(booted.tasks.count<kit::core::task::MainThread>(), c.dialogs);
     }
 }
 

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The program's dialogs as a user meets them, in a real X window under Xvfb with a window
+# manager and no compositor: the Open dialog and an error's message box are drawn on the
+# screen, with one window open and with two. Exit 77 skips when the tools are missing.
+set -euo pipefail
+. "$(dirname "$0")/window_lib.sh"
+command -v openbox >/dev/null && command -v python3 >/dev/null || exit 77
+window_test "$@"
+
+openbox --config-file /dev/null >/dev/null 2>&1 & pids+=($!)
+sleep 1
+
+cd "$home/notes"
+printf '# Hello\n\nSome text.\n' > Hello.md
+printf '# Other\n\nMore text.\n' > Other.md
+printf 'not a map' > Broken.tovra
+
+"$tovra" Hello.md & pid=$!
+hello="$(window_named Hello)"
+focus "$hello"
+xdotool key --clearmodifiers ctrl+o
+drawn_on_screen Open
+xdotool key Escape
+
+# A second window: the second start hands its file over to the first.
+"$tovra" Other.md
+other="$(window_named Other)"
+focus "$other"
+xdotool key --clearmodifiers ctrl+o
+drawn_on_screen Open
+xdotool key Escape
+
+"$tovra" Broken.tovra
+drawn_on_screen "Could not open the mind map"
+xdotool key Return
