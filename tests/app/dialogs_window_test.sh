@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program's dialogs as a user meets them, in a real X window under Xvfb with a window
 # manager and no compositor: the Open dialog and an error's message box are drawn on the
-# screen, with one window open and with two. Exit 77 skips when the tools are missing.
+# screen, with one window open and with two; a folder handed over opens no window.
+# Exit 77 skips when the tools are missing.
 set -euo pipefail
 . "$(dirname "$0")/window_lib.sh"
 command -v openbox >/dev/null && command -v python3 >/dev/null || exit 77
@@ -32,4 +33,13 @@ xdotool key Escape
 
 "$tovra" Broken.tovra
 drawn_on_screen "Could not open the mind map"
+xdotool key Return
+
+# A folder handed over opens no window of its own, and says what it is.
+windows() { xdotool search --onlyvisible --name '^(Hello|Other|Tovra)$' 2>/dev/null | sort -u | wc -l; }
+before="$(windows)"
+mkdir -p Projects
+"$tovra" "$home/notes/Projects/"
+drawn_on_screen "Could not open the folder"
+[[ "$(windows)" == "$before" ]] || fail "a folder opened a window: $(windows) windows, not $before"
 xdotool key Return
