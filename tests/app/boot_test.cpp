@@ -58,9 +58,9 @@ struct BootFixture : testing::Test {
     Path config = dir / "config";
     Path unsaved = dir / "data" / "unsaved.json";
 
-    Booted boot(std::optional<std::string> argument = std::nullopt)
+    Booted boot(std::optional<std::string> argument = std::nullopt, std::vector<std::string> not_opened = {})
     {
-        auto [app, task] = App::boot({ config, unsaved, std::move(argument) });
+        auto [app, task] = App::boot({ config, unsaved, std::move(argument), std::move(not_opened) });
         return { std::move(app), test::TaskProbe(std::move(task)) };
     }
     // Boots and delivers the documents the first tasks read.
@@ -315,6 +315,19 @@ TEST_F(BootFixture, AnArgumentOtherThanAnOutlineOrNoteIsReadAsAMap)
         EXPECT_EQ(imports, 0u);
         EXPECT_EQ(booted.tasks.count<kit::core::task::MainThread>(), c.dialogs);
     }
+}
+
+// Of several files given at the start, the first opens and the window names the rest.
+TEST_F(BootFixture, FilesAfterTheFirstAreNamedInTheWindow)
+{
+    write(dir / "a.md", "a");
+    auto const alone = boot((dir / "a.md").string()).tasks.count<kit::core::task::MainThread>();
+    auto several = boot((dir / "a.md").string(), { "b.md", "Notes/c d.md" });
+    EXPECT_EQ(several.tasks.count<kit::core::task::MainThread>(), alone + 1) << "one dialog names them";
+    std::size_t notes = 0;
+    for (auto& m : several.tasks.messages())
+        notes += m.kind() == app::MessageKind::NoteOpened ? 1 : 0;
+    EXPECT_EQ(notes, 1u) << "only the first is opened";
 }
 
 TEST_F(BootFixture, RestoredWindowsOpenBesideTheArgument)
