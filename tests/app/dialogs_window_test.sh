@@ -8,7 +8,8 @@ set -euo pipefail
 command -v openbox >/dev/null && command -v python3 >/dev/null || exit 77
 window_test "$@"
 
-openbox --config-file /dev/null >/dev/null 2>&1 & pids+=($!)
+# The window manager as users run it, with its own settings file.
+openbox >/dev/null 2>&1 & pids+=($!)
 sleep 1
 
 cd "$home/notes"

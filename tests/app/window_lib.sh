@@ -56,8 +56,11 @@ window_named() {
 shot() { sleep 0.5; "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"; }
 
 # Fails unless the window titled $1 is drawn on the screen: its own picture, as the X
-# server holds it, has the colours of a drawn body (not one flat fill), and the root
-# window's screenshot shows that picture where the window stands. Leaves $1.png.
+# server holds it, has the colours of a drawn body (not one flat fill), and the screen
+# shows that picture where the window stands. Leaves $1.png. The screen is read as the
+# display shows it, through a copy of the root window with what lies on it; a plain
+# image request of the root (xwd -root) answers black for a dialog of this program
+# under openbox with a settings file, although the screen itself holds the dialog.
 drawn_on_screen() {
   local w x y colours differing total geometry
   w="$(window_named "$1")"
