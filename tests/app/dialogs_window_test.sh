@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program's dialogs as a user meets them, in a real X window under Xvfb with a window
 # manager and no compositor: the Open dialog and an error's message box are drawn on the
-# screen, with one window open and with two; a folder handed over opens no window.
+# screen, with one window open and with two; a cancelled folder dialog leaves the start
+# page's buttons working; a folder handed over opens no window.
 # Exit 77 skips when the tools are missing.
 set -euo pipefail
 . "$(dirname "$0")/window_lib.sh"
@@ -11,6 +12,25 @@ window_test "$@"
 # The window manager as users run it, with its own settings file.
 openbox >/dev/null 2>&1 & pids+=($!)
 sleep 1
+
+# A new user's start page: a cancelled folder dialog leaves both buttons working.
+"$tovra" & pid=$!
+welcome="$(window_named Tovra)"
+focus "$welcome"
+sleep 1
+xdotool mousemove --window "$welcome" 640 456 click 1
+drawn_on_screen "Create Notebook"
+xdotool key Escape
+sleep 0.5
+xdotool mousemove --window "$welcome" 640 456 click 1
+drawn_on_screen "Create Notebook"
+xdotool key Escape
+sleep 0.5
+xdotool mousemove --window "$welcome" 640 506 click 1
+drawn_on_screen "Open Folder as Notebook"
+xdotool key Escape
+kill "$pid"
+ends_with "$pid" 143
 
 cd "$home/notes"
 printf '# Hello\n\nSome text.\n' > Hello.md
