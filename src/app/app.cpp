@@ -111,11 +111,14 @@ Task App::open_argument(std::optional<PaneAddress> address, std::string const& a
         if (!ec)
             path = std::move(absolute);
     }
+    // A folder opens no document: the window stays as it is and says why.
+    auto folder = folder_argument_text(path);
+    auto folder_report = folder ? error_dialog_task(FOLDER_ARGUMENT_TITLE, std::move(*folder)) : Task::none();
     if (!address) {
         auto [opened, open] = open_window(Pane::new_start(command_palette::start_chooser(*this)), false);
-        return Task::batch(std::move(open), open_path(opened, std::move(path)));
+        return Task::batch(std::move(open), folder ? std::move(folder_report) : open_path(opened, std::move(path)));
     }
-    return open_path(*address, std::move(path));
+    return folder ? std::move(folder_report) : open_path(*address, std::move(path));
 }
 
 Task App::restore_windows(std::optional<PaneAddress> first, std::vector<Path> paths)
@@ -181,7 +184,7 @@ void App::refresh_unsaved_paths()
 
 Task App::report_error(std::string_view title, mindmap::file::MapFileError const& error)
 {
-    return error_dialog_task(title, error.message());
+    return error_dialog_task(title, error.report());
 }
 
 Task App::error_dialog_task(std::string_view title, std::string text)

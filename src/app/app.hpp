@@ -58,9 +58,11 @@ struct BootInput {
     std::optional<Path> config_dir {};
     std::optional<Path> unsaved_file {};
     std::optional<std::string> argument {};
+    // The arguments after the first, which are not opened: the window names them.
+    std::vector<std::string> not_opened {};
 
-    // The folders of the running user and the process's argument.
-    static BootInput from_system(std::optional<std::string> argument);
+    // The folders of the running user and the process's arguments.
+    static BootInput from_system(std::optional<std::string> argument, std::vector<std::string> not_opened = {});
 };
 
 namespace unsaved {

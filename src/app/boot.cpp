@@ -8,14 +8,15 @@
 #include "mindmap/file.hpp"
 #include "storage/storage.hpp"
 #include "ui/theme.hpp"
+#include "unicode/utf8.hpp"
 
 #include <fmt/format.h>
 
 namespace app {
 
-BootInput BootInput::from_system(std::optional<std::string> argument)
+BootInput BootInput::from_system(std::optional<std::string> argument, std::vector<std::string> not_opened)
 {
-    return { storage::config_dir(), storage::app_data_file(unsaved::FILE_NAME), std::move(argument) };
+    return { storage::config_dir(), storage::app_data_file(unsaved::FILE_NAME), std::move(argument), std::move(not_opened) };
 }
 
 namespace {
@@ -25,6 +26,15 @@ namespace {
 Task report_unread(std::string_view title, std::string reason, std::string where)
 {
     return App::error_dialog_task(title, fmt::format("{}.\n\n{}", std::move(reason), std::move(where)));
+}
+
+// Files given after the first are not opened; the user who gave several reads which.
+Task report_not_opened(std::vector<std::string> const& arguments)
+{
+    std::string text = "Only the first file given is opened. These were not:";
+    for (auto const& argument : arguments)
+        text += "\n" + unicode::from_utf8_lossy(argument);
+    return App::error_dialog_task("Could not open more than one file", std::move(text));
 }
 
 // The report of a keymap.json that exists but could not be read; such a keymap
@@ -169,6 +179,8 @@ std::pair<App, Task> App::boot(BootInput input)
     app.refresh_unsaved_paths();
 
     auto [main_pane, open_main] = app.open_window(Pane::new_start({}), true);
+    if (!input.not_opened.empty())
+        reports = Task::batch(std::move(reports), report_not_opened(input.not_opened));
     Task documents;
     if (input.argument)
         documents = Task::batch(app.open_argument(main_pane, *input.argument), app.restore_windows(std::nullopt, std::move(restored.windows)));

@@ -54,7 +54,8 @@ cli::ModeResult run_gui(cli::Args args)
 
     auto const widgets = dialog::start_application();
     kit::Application<App, Message> application;
-    application.boot = [argument] { return App::boot(BootInput::from_system(argument)); };
+    std::vector<std::string> not_opened(args.begin() + std::min<std::ptrdiff_t>(1, std::ssize(args)), args.end());
+    application.boot = [argument, not_opened] { return App::boot(BootInput::from_system(argument, not_opened)); };
     application.update = [](App& app, Message message) { return app.update(std::move(message)); };
     application.view = [](App const& app, WindowId id) { return app.view(id); };
     application.title = [](App const& app, WindowId id) { return app.title(id); };

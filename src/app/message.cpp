@@ -110,6 +110,7 @@ constexpr std::array<std::string_view, MESSAGE_KIND_COUNT> NAMES {
     "MapSavePathChosen",
     "ConflictCopyFailed",
     "GraphStepped",
+    "LinkQuestionAnswered",
     "MenuTookKeys",
 };
 

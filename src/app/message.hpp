@@ -119,6 +119,7 @@ enum class MessageKind : std::uint8_t {
     MapSavePathChosen,
     ConflictCopyFailed,
     GraphStepped,
+    LinkQuestionAnswered,
     MenuTookKeys,
 };
 inline constexpr std::size_t MESSAGE_KIND_COUNT = static_cast<std::size_t>(MessageKind::MenuTookKeys) + 1;

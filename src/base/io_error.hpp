@@ -27,6 +27,8 @@ struct IoError {
     static IoError from_errno(int code);
     static IoError invalid_input(std::string text) { return { IoErrorKind::InvalidInput, std::move(text) }; }
     static IoError invalid_data(std::string text) { return { IoErrorKind::InvalidData, std::move(text) }; }
+    // Bytes that are not UTF-8 where text was expected.
+    static IoError not_utf8() { return invalid_data("is not UTF-8 text"); }
     static IoError other(std::string text) { return { IoErrorKind::Other, std::move(text) }; }
 
     bool operator==(IoError const&) const = default;

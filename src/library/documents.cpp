@@ -40,7 +40,7 @@ base::Result<std::string, base::IoError> read_utf8(Path const& path)
     if (!bytes)
         return base::Err { std::move(bytes).error() };
     if (!unicode::is_valid_utf8(*bytes))
-        return base::Err { base::IoError::invalid_data("stream did not contain valid UTF-8") };
+        return base::Err { base::IoError::not_utf8() };
     return std::move(bytes).value();
 }
 
@@ -170,10 +170,13 @@ kit::core::Task<SaveResult> save_in_background(Path const& path, std::function<S
         auto saved = save();
         turn->release();
         return saved;
-    }).map([](std::variant<SaveResult, kit::core::Incomplete> outcome) -> SaveResult {
-        if (auto* saved = std::get_if<SaveResult>(&outcome))
-            return std::move(*saved);
-        return base::Err { access_error(base::IoError::other("the save did not finish")) };
+    }).map([path](std::variant<SaveResult, kit::core::Incomplete> outcome) -> SaveResult {
+        auto* saved = std::get_if<SaveResult>(&outcome);
+        if (!saved)
+            return base::Err { access_error(base::IoError::other("the save did not finish")).about(path) };
+        if (saved->has_error())
+            return base::Err { saved->error().about(path) };
+        return std::move(*saved);
     });
 }
 

@@ -52,7 +52,8 @@ ExamplesResult write_examples(Path const& folder, mindmap::Map const& example_ma
 
 kit::core::Task<ExamplesAdded> save_into_folder(Path notebook, Path folder, mindmap::Map example_map, std::string example_note, std::string example_title)
 {
-    return file_job<std::optional<Path>>([folder = std::move(folder), map = std::move(example_map), note = std::move(example_note), title = std::move(example_title)] {
+    auto about = folder;
+    return file_job<std::optional<Path>>(about, [folder = std::move(folder), map = std::move(example_map), note = std::move(example_note), title = std::move(example_title)] {
         return write_examples(folder, map, note, title);
     }).map([notebook = std::move(notebook)](ExamplesResult result) { return ExamplesAdded { std::move(result), notebook }; });
 }

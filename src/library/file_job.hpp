@@ -43,15 +43,19 @@ using DoneResult = base::Result<base::Ok, MapFileError>;
 // A job that threw or never ran: the error of the kind other that every such job gives.
 MapFileError unfinished_job();
 
-// `job` as one job on the blocking pool.
+// `job` as one job on the blocking pool. Its error names the file `about`, the one the
+// user asked about, unless the job named another.
 template<typename T>
-kit::core::Task<base::Result<T, MapFileError>> file_job(std::function<base::Result<T, MapFileError>()> job)
+kit::core::Task<base::Result<T, MapFileError>> file_job(Path about, std::function<base::Result<T, MapFileError>()> job)
 {
     using Out = base::Result<T, MapFileError>;
-    return kit::core::blocking<Out>(std::move(job)).map([](std::variant<Out, kit::core::Incomplete> outcome) -> Out {
-        if (auto* result = std::get_if<Out>(&outcome))
-            return std::move(*result);
-        return base::Err { unfinished_job() };
+    return kit::core::blocking<Out>(std::move(job)).map([about = std::move(about)](std::variant<Out, kit::core::Incomplete> outcome) -> Out {
+        auto* result = std::get_if<Out>(&outcome);
+        if (!result)
+            return base::Err { unfinished_job().about(about) };
+        if (result->has_error())
+            return base::Err { result->error().about(about) };
+        return std::move(*result);
     });
 }
 
@@ -61,7 +65,7 @@ template<typename T>
 kit::core::Task<base::Result<T, MapFileError>> file_job_in_turn(Path const& path, std::function<base::Result<T, MapFileError>()> job)
 {
     auto turn = std::make_shared<storage::WriteTurn>(storage::take_write_turn(path));
-    return file_job<T>([turn, job = std::move(job)] {
+    return file_job<T>(path, [turn, job = std::move(job)] {
         turn->wait();
         auto result = job();
         turn->release();

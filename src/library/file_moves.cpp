@@ -18,7 +18,7 @@ Path folder_of(Path const& path)
 
 base::IoError already_exists(Path const& path)
 {
-    return { base::IoErrorKind::AlreadyExists, "\u201C" + unicode::from_utf8_lossy(path.native()) + "\u201D already exists" };
+    return { base::IoErrorKind::AlreadyExists, "A file named \u201C" + unicode::from_utf8_lossy(path.filename().native()) + "\u201D is already there" };
 }
 
 // Both names are one entry, as on a file system that ignores letter case. Two hard
@@ -116,22 +116,26 @@ FileResult duplicate_file(Path const& path)
 
 kit::core::Task<MoveResult> move_file(Path path, Path folder)
 {
-    return file_job<PathPair>([path = std::move(path), folder = std::move(folder)] { return move_entry(path, folder); });
+    auto about = path;
+    return file_job<PathPair>(about, [path = std::move(path), folder = std::move(folder)] { return move_entry(path, folder); });
 }
 
 kit::core::Task<MoveResult> rename_file(Path path, std::string title)
 {
-    return file_job<PathPair>([path = std::move(path), title = std::move(title)] { return rename_entry(path, title); });
+    auto about = path;
+    return file_job<PathPair>(about, [path = std::move(path), title = std::move(title)] { return rename_entry(path, title); });
 }
 
 kit::core::Task<FileResult> duplicate(Path path)
 {
-    return file_job<Path>([path = std::move(path)] { return duplicate_file(path); });
+    auto about = path;
+    return file_job<Path>(about, [path = std::move(path)] { return duplicate_file(path); });
 }
 
 kit::core::Task<DoneResult> move_to_trash(Path path, Trash trash)
 {
-    return file_job<base::Ok>([path = std::move(path), trash = std::move(trash)]() -> DoneResult {
+    auto about = path;
+    return file_job<base::Ok>(about, [path = std::move(path), trash = std::move(trash)]() -> DoneResult {
         if (auto recycled = trash(path); !recycled)
             return base::Err { access_error(std::move(recycled).error()) };
         return base::Ok {};

@@ -55,7 +55,7 @@ RewriteResult update_note_links(Path const& note_path, std::string_view old_name
     auto folder = unicode::from_utf8_lossy(old_folder.native());
     return rewrite_file(note_path, [&](std::string const& bytes) -> base::Result<std::optional<std::string>, MapFileError> {
         if (!unicode::is_valid_utf8(bytes))
-            return base::Err { access_error(base::IoError::invalid_data("stream did not contain valid UTF-8")) };
+            return base::Err { access_error(base::IoError::not_utf8()) };
         return note::wiki::rewrite_links(bytes, old_name, new_name, folder);
     });
 }
@@ -71,7 +71,7 @@ RewriteResult update_relative_links(MovedNote const& note, PathPair const& moved
         if (!note_moved && bytes.find(name) == std::string::npos && bytes.find(note::relative_links::encoded(name)) == std::string::npos)
             return std::optional<std::string> {};
         if (!unicode::is_valid_utf8(bytes))
-            return base::Err { access_error(base::IoError::invalid_data("stream did not contain valid UTF-8")) };
+            return base::Err { access_error(base::IoError::not_utf8()) };
         return note::relative_links::rewrite(bytes, note.old_folder, note.path.parent_path(), move, exists);
     });
 }
@@ -114,7 +114,8 @@ kit::core::Task<RewriteResult> follow_relative_links(std::vector<MovedNote> note
     auto turns = std::make_shared<std::vector<storage::WriteTurn>>();
     for (auto const& note : notes)
         turns->push_back(storage::take_write_turn(note.path));
-    return file_job<std::vector<Rewritten>>([turns, notes = std::move(notes), moved = std::move(moved)]() -> RewriteResult {
+    // Each failure names its own note.
+    return file_job<std::vector<Rewritten>>(Path(), [turns, notes = std::move(notes), moved = std::move(moved)]() -> RewriteResult {
         std::vector<Rewritten> written;
         std::optional<MapFileError> failure;
         for (std::size_t i = 0; i < notes.size(); ++i) {
@@ -124,7 +125,7 @@ kit::core::Task<RewriteResult> follow_relative_links(std::vector<MovedNote> note
             if (done)
                 written.insert(written.end(), done->begin(), done->end());
             else if (!failure)
-                failure = std::move(done).error();
+                failure = done.error().about(notes[i].path);
         }
         if (failure)
             return base::Err { std::move(*failure) };

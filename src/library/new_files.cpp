@@ -164,29 +164,34 @@ FileResult write_note_as(Path const& previous_path, Path const& new_path, std::s
 
 kit::core::Task<FileResult> new_note(Path folder)
 {
-    return file_job<Path>([folder = std::move(folder)] { return make_new_note(folder); });
+    auto about = folder;
+    return file_job<Path>(about, [folder = std::move(folder)] { return make_new_note(folder); });
 }
 
 kit::core::Task<FileResult> new_board(Path folder)
 {
-    return file_job<Path>([folder = std::move(folder)] { return make_new_board(folder); });
+    auto about = folder;
+    return file_job<Path>(about, [folder = std::move(folder)] { return make_new_board(folder); });
 }
 
 kit::core::Task<FileResult> new_folder(Path parent)
 {
-    return file_job<Path>([parent = std::move(parent)] { return make_new_folder(parent); });
+    auto about = parent;
+    return file_job<Path>(about, [parent = std::move(parent)] { return make_new_folder(parent); });
 }
 
 kit::core::Task<FileResult> create_titled_file(Path folder, std::string title, std::string text)
 {
-    return file_job<Path>([folder = std::move(folder), title = std::move(title), text = std::move(text)] {
+    auto about = folder;
+    return file_job<Path>(about, [folder = std::move(folder), title = std::move(title), text = std::move(text)] {
         return make_titled_file(folder, title, text);
     });
 }
 
 kit::core::Task<FileResult> create_note_for_title(Path folder, std::string title)
 {
-    return file_job<Path>([folder = std::move(folder), title = std::move(title)] { return make_note_for_title(folder, title); });
+    auto about = folder;
+    return file_job<Path>(about, [folder = std::move(folder), title = std::move(title)] { return make_note_for_title(folder, title); });
 }
 
 kit::core::Task<FileResult> save_note_as(Path previous_path, Path new_path, std::string text)

@@ -1,6 +1,7 @@
 #include "mindmap/file.hpp"
 
 #include "base/to_float.hpp"
+#include "unicode/utf8.hpp"
 
 #include <fmt/format.h>
 
@@ -313,10 +314,36 @@ MapFileError MapFileError::newer(std::uint32_t version)
     return result;
 }
 
+MapFileError MapFileError::about(std::filesystem::path const& file) const
+{
+    MapFileError result = *this;
+    if (!result.m_file && !file.empty())
+        result.m_file = std::make_shared<std::filesystem::path const>(file);
+    return result;
+}
+
+std::string MapFileError::report() const
+{
+    return m_file ? about_file(*m_file, message()) : message();
+}
+
+std::string about_file(std::filesystem::path const& path, std::string_view error)
+{
+    if (path.empty())
+        return std::string(error);
+    auto const name = path.has_filename() ? path.filename() : path;
+    auto const folder = path.parent_path();
+    if (folder.empty() || folder == path)
+        return fmt::format("{}\n{}", unicode::from_utf8_lossy(name.string()), error);
+    return fmt::format("{} (in {})\n{}", unicode::from_utf8_lossy(name.string()), unicode::from_utf8_lossy(folder.string()), error);
+}
+
 std::string MapFileError::message() const
 {
     switch (m_kind) {
     case Kind::Access:
+        if (m_io_error && (m_io_error->kind == base::IoErrorKind::InvalidData || m_io_error->kind == base::IoErrorKind::AlreadyExists))
+            return m_io_error->text;
         return fmt::format("could not access file: {}", m_io_error ? m_io_error->text : std::string());
     case Kind::Invalid:
         return fmt::format("file is not a valid mind map: {}", m_reason ? *m_reason : std::string());

@@ -10,6 +10,7 @@
 #include "mindmap/mindmap.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,9 +46,19 @@ public:
     // The system's error of an `Access` failure.
     base::SharedIoError const& io_error() const { return m_io_error; }
 
+    // The same error, naming the file it is about unless it names one already.
+    MapFileError about(std::filesystem::path const& file) const;
+    // The file the error is about, when the operation that failed named it.
+    std::filesystem::path const* file() const { return m_file.get(); }
+
     // "could not access file: …", "file is not a valid mind map: …",
-    // "file was made by a newer version of Tovra (format N)".
+    // "file was made by a newer version of Tovra (format N)"; a file's content or
+    // name that is in the way ("is not UTF-8 text", "A file named … is already
+    // there") is said alone, as it is no fault of access.
     std::string message() const;
+    // The message as the user reads it: after the file's name and folder when the
+    // error names its file.
+    std::string report() const;
 
 private:
     MapFileError(Kind kind)
@@ -59,7 +70,12 @@ private:
     std::uint32_t m_version { 0 };
     base::SharedIoError m_io_error;
     std::shared_ptr<std::string const> m_reason;
+    std::shared_ptr<std::filesystem::path const> m_file;
 };
+
+// The text of an error about one file: its name and folder on the first line, so the
+// user knows which file it is about, then the error's own text.
+std::string about_file(std::filesystem::path const& path, std::string_view error);
 
 // The whole file text to a map. Nothing but the text counts: the default shape
 // and line style of new maps play no part.
@@ -68,6 +84,7 @@ base::Result<Map, MapFileError> read_map(std::string_view text);
 }
 
 namespace mindmap {
+using file::about_file;
 using file::MapFileError;
 using file::read_map;
 }

@@ -105,10 +105,11 @@ Mode choose_mode(Args args)
 std::string usage_lines()
 {
     return "usage: tovra [<file> | <file:// link>]\n"
+           "       tovra -- <file>\n"
            "       tovra --export <map.tovra> <file> [--size WxH] [--transparent]\n"
            "       tovra --themes\n"
            "       tovra --version\n"
-           "       tovra --help\n";
+           "       tovra --help | -h\n";
 }
 
 Args gui_arguments(Args args)
@@ -169,7 +170,7 @@ int run(Args args, Runners const& runners, std::ostream& out, std::ostream& err)
         return 0;
     case Mode::Usage:
         platform::attach_parent_console();
-        err << usage_lines() << std::flush;
+        err << "unknown option: " << args.front() << '\n' << usage_lines() << std::flush;
         return 2;
     case Mode::Gui: {
         auto const files = gui_arguments(args);

@@ -1,4 +1,5 @@
 #include "platform/trash.hpp"
+#include "platform/words.hpp"
 
 #include <QByteArray>
 #include <QDir>
@@ -29,12 +30,12 @@ bool has_home_trash()
 base::Result<void, base::IoError> move_to_trash(std::filesystem::path const& path)
 {
     if (!has_home_trash())
-        return base::Err { base::IoError::other("the Recycle Bin folder could not be made") };
+        return base::Err { base::IoError::other(std::string(words::TRASH_NOT_MADE)) };
     QFile file(QFile::decodeName(QByteArray::fromStdString(path.native())));
     if (file.moveToTrash())
         return base::Ok {};
     auto text = file.errorString().toStdString();
-    return base::Err { base::IoError::other(text.empty() ? "the entry could not be moved to the Recycle Bin" : text) };
+    return base::Err { base::IoError::other(text.empty() ? std::string(words::NOT_MOVED_TO_TRASH) : text) };
 }
 
 }

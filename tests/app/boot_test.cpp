@@ -58,9 +58,9 @@ struct BootFixture : testing::Test {
     Path config = dir / "config";
     Path unsaved = dir / "data" / "unsaved.json";
 
-    Booted boot(std::optional<std::string> argument = std::nullopt)
+    Booted boot(std::optional<std::string> argument = std::nullopt, std::vector<std::string> not_opened = {})
     {
-        auto [app, task] = App::boot({ config, unsaved, std::move(argument) });
+        auto [app, task] = App::boot({ config, unsaved, std::move(argument), std::move(not_opened) });
         return { std::move(app), test::TaskProbe(std::move(task)) };
     }
     // Boots and delivers the documents the first tasks read.
@@ -293,22 +293,41 @@ INSTANTIATE_TEST_SUITE_P(Arguments, BootArgument,
         ArgumentCase { "parent_folder", "..", "Tovra" }),
     [](auto const& info) { return info.param.name; });
 
-// Only the outline formats are imported from outside; a ".markdown" file, or "..", is
-// read as a map and fails visibly.
+// Only the outline formats are imported from outside; a ".markdown" file is read as a
+// map and fails visibly. A folder ("..") opens nothing and is said to be one.
 TEST_F(BootFixture, AnArgumentOtherThanAnOutlineOrNoteIsReadAsAMap)
 {
     write(dir / "Outline.markdown", "# Outline\n\n- a\n");
-    for (std::string const& argument : { (dir / "Outline.markdown").string(), std::string("..") }) {
-        SCOPED_TRACE(argument);
-        auto booted = boot(argument);
+    struct Case {
+        std::string argument;
+        std::size_t maps;
+        std::size_t dialogs;
+    };
+    for (auto const& c : { Case { (dir / "Outline.markdown").string(), 1, 0 }, Case { "..", 0, 1 } }) {
+        SCOPED_TRACE(c.argument);
+        auto booted = boot(c.argument);
         std::size_t maps = 0, imports = 0;
         for (auto& m : booted.tasks.messages()) {
             maps += m.kind() == app::MessageKind::MapOpened ? 1 : 0;
             imports += m.kind() == app::MessageKind::Imported ? 1 : 0;
         }
-        EXPECT_EQ(maps, 1u);
+        EXPECT_EQ(maps, c.maps);
         EXPECT_EQ(imports, 0u);
+        EXPECT_EQ(booted.tasks.count<kit::core::task::MainThread>(), c.dialogs);
     }
+}
+
+// Of several files given at the start, the first opens and the window names the rest.
+TEST_F(BootFixture, FilesAfterTheFirstAreNamedInTheWindow)
+{
+    write(dir / "a.md", "a");
+    auto const alone = boot((dir / "a.md").string()).tasks.count<kit::core::task::MainThread>();
+    auto several = boot((dir / "a.md").string(), { "b.md", "Notes/c d.md" });
+    EXPECT_EQ(several.tasks.count<kit::core::task::MainThread>(), alone + 1) << "one dialog names them";
+    std::size_t notes = 0;
+    for (auto& m : several.tasks.messages())
+        notes += m.kind() == app::MessageKind::NoteOpened ? 1 : 0;
+    EXPECT_EQ(notes, 1u) << "only the first is opened";
 }
 
 TEST_F(BootFixture, RestoredWindowsOpenBesideTheArgument)

@@ -28,8 +28,11 @@ while IFS='|' read -r args expected usage; do
   start $args
   [[ $code == "$expected" ]] || fail "tovra $args: exit $code, not $expected ($err)"
   case $usage in
-    out) [[ $out == usage:* && -z $err ]] || fail "tovra $args: the usage lines belong on standard output" ;;
-    err) [[ $err == usage:* && -z $out ]] || fail "tovra $args: the usage lines belong on standard error" ;;
+    out) [[ $out == usage:* && $out == *"tovra --help | -h"* && $out == *"tovra -- <file>"* && -z $err ]] ||
+      fail "tovra $args: the usage lines, -h and -- among them, belong on standard output" ;;
+    # The wrong option is named before the usage.
+    err) [[ $err == "unknown option: ${args%% *}"$'\n'usage:* && -z $out ]] ||
+      fail "tovra $args: standard error should name the option, then give the usage lines: $err" ;;
   esac
 done <<'CASES'
 --help|0|out

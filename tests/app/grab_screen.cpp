@@ -1,4 +1,5 @@
-// Saves the whole X screen as a PNG, for the window test's screenshots.
+// Saves the whole X screen as a PNG, for the window test's screenshots; with a window
+// id after the file, that window's own contents instead, as the X server holds them.
 
 #include <QGuiApplication>
 #include <QPixmap>
@@ -6,11 +7,12 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
         return 2;
     QGuiApplication application(argc, argv);
     auto* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return 1;
-    return screen->grabWindow(0).save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
+    WId const window = argc == 3 ? WId(std::stoull(argv[2], nullptr, 0)) : 0;
+    return screen->grabWindow(window).save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
 }

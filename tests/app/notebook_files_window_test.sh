@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A notebook's files as a new user meets them, under Xvfb with xdotool: a note edited
-# and moved to the Recycle Bin from its row's menu is trashed with the edit; the menu
+# and moved to the Trash from its row's menu is trashed with the edit; the menu
 # lights and acts on the row it was opened on while the pointer rests over another;
 # "+ New" → "Mind Map" makes the map in the notebook with its main topic being named;
 # a second start from another folder opens a relative path and names on standard
@@ -54,7 +54,7 @@ left=$X top=$Y
 sleep 3
 shot sidebar
 
-# A file's menu opens downwards at the pointer; "Move to Recycle Bin", its last entry,
+# A file's menu opens downwards at the pointer; "Move to Trash", its last entry,
 # lies 238 below.
 RECYCLE_DY=238
 
@@ -73,13 +73,13 @@ shot trip-menu
 xdotool mousemove --window "$window" 180 $(( $(row_y 2) + RECYCLE_DY ))
 shot trip-recycle-hovered
 xdotool click 1
-eventually '[[ -e "$trash/Trip.md" ]]' "Trip.md did not reach the Recycle Bin"
+eventually '[[ -e "$trash/Trip.md" ]]' "Trip.md did not reach the Trash"
 grep -q 'day one EDIT' "$trash/Trip.md" || fail "the trashed note lost the edit: $(cat "$trash/Trip.md")"
 [[ -e $notes/Trip.md ]] && fail "Trip.md is still in the notebook"
 shot trip-recycled
 
 # 2. The menu of Renamed, with the pointer on the menu over Zebra's row (Trip's went
-# to the Recycle Bin): Renamed stays lit, Zebra does not light, and the menu recycles
+# to the Trash): Renamed stays lit, Zebra does not light, and the menu recycles
 # Renamed.
 sleep 1
 click_at 120 "$(row_y 1)" 3

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The title bar that Tovra draws itself, in a real X window under Xvfb with a window
 # manager, driven with xdotool: the window moves when its caption is dragged, the
-# middle caption button maximizes and restores it, the close button ends the program.
+# middle caption button and a double click on the caption maximize and restore it, the
+# close button ends the program.
 # Screenshots of the title bar in a dark and a light theme are left in
 # $TOVRA_SCREENSHOTS. Exit 77 skips when the tools are missing.
 set -euo pipefail
@@ -41,7 +42,10 @@ for theme in tokyo-night solarized-light; do
 
   # Dragged by its caption, away from the buttons, not so far that they leave the screen.
   x="$(field "$w" X)"; y="$(field "$w" Y)"
+  # The move starts once the pressed pointer has moved a few pixels, as a hand starts it.
   xdotool mousemove --window "$w" 400 26 mousedown 1
+  sleep 0.2
+  xdotool mousemove_relative --sync 3 4
   sleep 0.2
   xdotool mousemove_relative --sync 15 20
   sleep 0.2
@@ -61,6 +65,13 @@ for theme in tokyo-night solarized-light; do
   xdotool mousemove --window "$w" $((width - 46 - 23)) 26 click 1
   wait_until "$w" WIDTH -le 1280
   sleep 0.5 # the window lays itself out at its new size
+
+  # A double click on the caption maximizes, and another restores.
+  xdotool mousemove --window "$w" 400 26 click --repeat 2 --delay 80 1
+  wait_until "$w" WIDTH -ge 1400
+  xdotool mousemove --window "$w" 400 26 click --repeat 2 --delay 80 1
+  wait_until "$w" WIDTH -le 1280
+  sleep 0.5
 
   # The close button ends the program.
   width="$(field "$w" WIDTH)"

@@ -55,6 +55,27 @@ window_named() {
 
 shot() { sleep 0.5; "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"; }
 
+# Fails unless the window titled $1 is drawn on the screen: its own picture, as the X
+# server holds it, has the colours of a drawn body (not one flat fill), and the screen
+# shows that picture where the window stands. Leaves $1.png. The screen is read as the
+# display shows it, through a copy of the root window with what lies on it; a plain
+# image request of the root (xwd -root) answers black for a dialog of this program
+# under openbox with a settings file, although the screen itself holds the dialog.
+drawn_on_screen() {
+  local w x y colours differing total geometry
+  w="$(window_named "$1")"
+  sleep 1
+  # xdotool counts a framed window's place from its frame; xwininfo from the screen.
+  geometry="$(xwininfo -id "$w")"
+  x="$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$geometry")"
+  y="$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$geometry")"
+  "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"
+  "$grab" "$shots/$1-own.png" "$w" || fail "could not take the picture of the window $1"
+  read -r colours differing total <<<"$(python3 "$window_lib_dir/png_region.py" "$shots/$1.png" "$shots/$1-own.png" "$x" "$y")"
+  ((colours >= 16)) || fail "the window \"$1\" holds $colours colours: its body is not drawn"
+  ((differing * 100 <= total)) || fail "the screen shows another picture than the window \"$1\" holds: $differing of $total pixels differ"
+}
+
 # Gives the window the keyboard, whichever way the window manager takes it.
 focus() {
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true

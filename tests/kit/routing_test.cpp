@@ -148,6 +148,38 @@ TEST(KitRouting, MouseAreaReportsCrossingsAndDoubleClicks)
     EXPECT_EQ(sim.take<std::string>(), (std::vector<std::string> { "enter", "press", "press", "double", "press", "exit" }));
 }
 
+// A window moved from its caption starts moving only once the pressed pointer moves:
+// clicks, double clicks among them, stay clicks.
+TEST(KitRouting, MouseAreaDragsOnlyOnceThePressedPointerMoves)
+{
+    kit::Simulator sim([] {
+        return kit::widget::container(kit::widget::mouse_area(kit::widget::space(kit::Length(50), kit::Length(50)))
+                                  .on_drag(std::string("drag"))
+                                  .on_double_click(std::string("double")))
+            .padding(10);
+    },
+        { 200, 200 }, test_theme());
+    sim.move_to({ 20, 20 });
+    EXPECT_EQ(sim.press(Button::Left), kit::core::Status::Captured) << "the press is the area's";
+    sim.release(Button::Left);
+    sim.advance(std::chrono::milliseconds(200));
+    sim.press(Button::Left);
+    sim.release(Button::Left);
+    EXPECT_EQ(sim.take<std::string>(), (std::vector<std::string> { "double" }));
+    // A move under the threshold is no drag; past it, one drag, also outside the area.
+    sim.advance(std::chrono::milliseconds(1000));
+    sim.press(Button::Left);
+    sim.move_to({ 22, 21 });
+    sim.move_to({ 90, 90 });
+    sim.move_to({ 120, 120 });
+    sim.release(Button::Left);
+    EXPECT_EQ(sim.take<std::string>(), (std::vector<std::string> { "drag" }));
+    // Moving with no press held drags nothing.
+    sim.move_to({ 20, 20 });
+    sim.move_to({ 40, 40 });
+    EXPECT_TRUE(sim.take_messages().empty());
+}
+
 namespace {
 
 // A widget whose overlay is a 40 × 40 box at a window point that captures presses.

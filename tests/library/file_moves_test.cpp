@@ -165,7 +165,7 @@ TEST(LibraryRenameFile, NeverReplacesAnotherEntry)
         SCOPED_TRACE(c.name);
         auto renamed = library::rename_entry(dir / "Plan.md", c.title);
         auto taken = dir / c.taken;
-        EXPECT_EQ(error_text(renamed), "could not access file: \u201C" + taken.string() + "\u201D already exists");
+        EXPECT_EQ(error_text(renamed), "A file named \u201C" + std::string(c.taken) + "\u201D is already there");
         ASSERT_FALSE(renamed);
         EXPECT_EQ(renamed.error().io_error()->kind, base::IoErrorKind::AlreadyExists);
         EXPECT_EQ(test::read_file(dir / "Plan.md"), "Plan.md");
@@ -227,6 +227,28 @@ TEST(LibraryMoveToTrash, HandsThePathToTheTrashAndReportsItsError)
     auto unfinished = test::run_blocking(library::move_to_trash(dir / "Plan.md", accepting), true);
     ASSERT_TRUE(unfinished);
     EXPECT_EQ(error_text(*unfinished), "could not access file: the file operation did not finish");
+}
+
+// The user reads which file an operation failed on before why.
+TEST(LibraryFileTasks, ErrorsNameTheFileFirst)
+{
+    test::TempDir dir;
+    test::write_file(dir / "Plan.md", "plan");
+    test::write_file(dir / "Alpha.md", "alpha");
+    auto const folder = dir.path().string();
+    auto report = [](auto const& result) { return result ? std::string("no error") : result.error().report(); };
+    EXPECT_EQ(report(*test::run_blocking(library::move_file(dir / "Plan.md", dir / "missing"))),
+        "Plan.md (in " + folder + ")\ncould not access file: No such file or directory (os error 2)");
+    EXPECT_EQ(report(*test::run_blocking(library::rename_file(dir / "Plan.md", "Alpha"))),
+        "Plan.md (in " + folder + ")\nA file named \u201CAlpha.md\u201D is already there");
+    EXPECT_EQ(report(*test::run_blocking(library::duplicate(dir / "missing.md"))),
+        "missing.md (in " + folder + ")\ncould not access file: No such file or directory (os error 2)");
+    EXPECT_EQ(report(*test::run_blocking(library::move_to_trash(dir / "Plan.md", [](fs::path const&) -> base::Result<void, base::IoError> {
+        return base::Err { base::IoError::other("the trash is full") };
+    }))),
+        "Plan.md (in " + folder + ")\ncould not access file: the trash is full");
+    EXPECT_EQ(report(*test::run_blocking(library::move_file(dir / "Plan.md", dir.path()), true)),
+        "Plan.md (in " + folder + ")\ncould not access file: the file operation did not finish");
 }
 
 TEST(LibraryCheckPaths, FindsWhereMovedDocumentsWent)

@@ -137,7 +137,7 @@ TEST(LibraryRewriteLinksTask, RefusesANoteThatIsNotUtf8)
     test::TempDir dir;
     test::write_file(dir / "bad.md", "[[Old]] caf\xe9");
     auto done = library::update_note_links(dir / "bad.md", "Old", "New", dir.path());
-    EXPECT_EQ(error_text(done), "could not access file: stream did not contain valid UTF-8");
+    EXPECT_EQ(error_text(done), "is not UTF-8 text");
     EXPECT_EQ(test::read_file(dir / "bad.md"), "[[Old]] caf\xe9");
     auto missing = library::update_note_links(dir / "missing.md", "Old", "New", dir.path());
     EXPECT_EQ(error_text(missing), "could not access file: No such file or directory (os error 2)");

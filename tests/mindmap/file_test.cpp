@@ -129,6 +129,29 @@ TEST(MindmapReadMap, ErrorKindsAndSharedTexts)
     EXPECT_EQ(access.message(), "could not access file: " + base::IoError::from_errno(ENOENT).text);
 }
 
+TEST(MindmapFileError, TheReportNamesTheFileAndItsFolderFirst)
+{
+    auto const missing = MapFileError::access(base::share(base::IoError::from_errno(ENOENT)));
+    auto const not_text = MapFileError::access(base::share(base::IoError::not_utf8()));
+    std::string const gone = "could not access file: No such file or directory (os error 2)";
+    struct Case {
+        char const* name;
+        MapFileError error;
+        std::string report;
+    };
+    std::vector<Case> const cases {
+        { "no file named", missing, gone },
+        { "a file in a folder", missing.about("/home/me/notes/missing.md"), "missing.md (in /home/me/notes)\n" + gone },
+        { "a bare name", missing.about("missing.md"), "missing.md\n" + gone },
+        { "the first file named stays", missing.about("/a/first.md").about("/b/second.md"), "first.md (in /a)\n" + gone },
+        { "an empty path names nothing", missing.about(""), gone },
+        { "text that is not UTF-8 is no fault of access", not_text.about("/n/bad.md"), "bad.md (in /n)\nis not UTF-8 text" },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(c.error.report(), c.report) << c.name;
+    EXPECT_EQ(missing.about("/a/x.md").message(), gone) << "the message itself stays as it was";
+}
+
 TEST(MindmapReadMap, SmallestFileIsTheMainTopicWithDefaultStyle)
 {
     mindmap::set_default_node_shape(NodeShape::Square);

@@ -181,7 +181,7 @@ TEST(CliRun, ModesAndExitCodes)
         { "gui opens the first file and names the others", { "a.md", "b.md", "Notes/c d.md" }, {}, {}, 0, "",
             "not opened (only the first file is opened): b.md\nnot opened (only the first file is opened): Notes/c d.md\n" },
         { "help", { "--help" }, {}, {}, 0, cli::usage_lines(), "" },
-        { "not an option", { "--bogus", "map.tovra" }, {}, {}, 2, "", cli::usage_lines() },
+        { "not an option", { "--bogus", "map.tovra" }, {}, {}, 2, "", "unknown option: --bogus\n" + cli::usage_lines() },
         { "gui failed", {}, {}, fail("the application window could not be created"), 1, "",
             "the application window could not be created\n" },
     };

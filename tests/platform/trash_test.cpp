@@ -79,7 +79,7 @@ TEST(PlatformMoveToTrash, AFailureIsReportedWithItsText)
     auto blocked = platform::move_to_trash(dir / "Plan.md");
     fs::current_path(old_work);
     ASSERT_FALSE(blocked);
-    EXPECT_EQ(blocked.error().text, "the Recycle Bin folder could not be made");
+    EXPECT_EQ(blocked.error().text, "the Trash folder could not be made");
     EXPECT_EQ(test::read_file(dir / "Plan.md"), "plan");
     EXPECT_TRUE(test::names_in(dir / "work").empty());
 

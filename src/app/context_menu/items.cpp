@@ -1,4 +1,5 @@
 #include "app/context_menu/items.hpp"
+#include "platform/words.hpp"
 
 #include <algorithm>
 #include <array>
@@ -23,9 +24,9 @@ constexpr std::array<std::string_view, LAST_ACTION + 1> LABELS = {
     "Use as Journal",
     "Rename",
     "Duplicate",
-    "Show in File Explorer",
+    platform::words::SHOW_IN_FILE_MANAGER,
     "Copy Path",
-    "Move to Recycle Bin",
+    platform::words::MOVE_TO_TRASH,
     "Add to Favorites",
     "Remove from Favorites",
     "Remove from Sidebar",

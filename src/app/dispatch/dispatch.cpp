@@ -58,6 +58,7 @@
 #include "app/messages/menu_action_chosen.hpp"
 #include "app/messages/pointer_moved.hpp"
 #include "app/messages/context_menu_closed.hpp"
+#include "app/messages/link_question_answered.hpp"
 #include "app/messages/menu_took_keys.hpp"
 #include "app/messages/file_duplicated.hpp"
 #include "app/messages/map_loaded_for_new_window.hpp"
@@ -317,6 +318,8 @@ Task dispatch(App& app, Message message)
         return handle(app, std::move(message.get<msg::ConflictCopyFailed>()));
     case MessageKind::GraphStepped:
         return handle(app, std::move(message.get<msg::GraphStepped>()));
+    case MessageKind::LinkQuestionAnswered:
+        return handle(app, std::move(message.get<msg::LinkQuestionAnswered>()));
     case MessageKind::MenuTookKeys:
         return handle(app, std::move(message.get<msg::MenuTookKeys>()));
     }

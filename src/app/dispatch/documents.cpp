@@ -24,6 +24,7 @@
 #include "app/messages/todo_changed.hpp"
 #include "app/node_links/node_links.hpp"
 #include "app/todos/update.hpp"
+#include "platform/words.hpp"
 
 namespace app {
 
@@ -38,19 +39,13 @@ Task report_or(FileResult<T>& result, std::string_view title, F on_success)
     return on_success(result.value());
 }
 
-// A file handed over by a start or another process is named, as the user may have
-// handed several.
-Task report_about_file(std::string_view title, Path const& path, mindmap::MapFileError const& error)
-{
-    return App::error_dialog_task(title, about_file(path, error.message()));
-}
-
 }
 
 Task handle(App& app, msg::MapOpened&& m)
 {
     if (m.result.has_error()) {
-        auto report = report_about_file("Could not open the mind map", m.path, m.result.error());
+        // Named, as the user may have handed several files over.
+        auto report = App::report_error("Could not open the mind map", m.result.error().about(m.path));
         return Task::batch(std::move(report), app.close_pane_if_marked(m.address));
     }
     return app.map_loaded(m.address, std::move(m.result).value());
@@ -59,7 +54,7 @@ Task handle(App& app, msg::MapOpened&& m)
 Task handle(App& app, msg::NoteOpened&& m)
 {
     if (m.result.has_error()) {
-        auto report = report_about_file("Could not open the note", m.path, m.result.error());
+        auto report = App::report_error("Could not open the note", m.result.error().about(m.path));
         return Task::batch(std::move(report), app.close_pane_if_marked(m.address));
     }
     return app.note_loaded(m.address, std::move(m.result).value());
@@ -154,7 +149,7 @@ Task handle(App& app, msg::NoteLinksUpdated&& m)
 
 Task handle(App& app, msg::MovedToRecycleBin&& m)
 {
-    return report_or(m.result, "Could not move the file to the Recycle Bin", [&](Path const& path) { return app.recycled(path); });
+    return report_or(m.result, platform::words::COULD_NOT_MOVE_TO_TRASH, [&](Path const& path) { return app.recycled(path); });
 }
 
 Task handle(App& app, msg::DocumentMoved&& m)

@@ -2,7 +2,8 @@
 
 #include "app/app.hpp"
 #include "app/command/run.hpp"
-#include "app/messages/noop.hpp"
+#include "app/dispatch/handlers.hpp"
+#include "app/messages/link_question_answered.hpp"
 #include "app/messages/pane.hpp"
 #include "app/node_links/node_links.hpp"
 #include "app/todos/update.hpp"
@@ -47,14 +48,17 @@ Task open_externally(std::string target)
     } } });
 }
 
-// Only a confirmed question gives the note the link to open.
-Task confirm_link(PaneAddress address, std::string target)
+// Only a confirmed question gives the note the link to open. While one is open over the
+// window, a link clicked there asks nothing: the answer given is to the link it names.
+Task confirm_link(App& app, PaneAddress address, std::string target)
 {
+    auto* window = app.window(address.window);
+    if (!window || window->link_question_open)
+        return Task::none();
+    window->link_question_open = true;
     auto question = link_question(target);
     return Task::from_node(dialog::confirm(std::move(question), "Open this link?", "Open", [address, target = std::move(target)](bool open) {
-        if (!open)
-            return kit::core::AnyMessage(Message(msg::Noop {}));
-        return kit::core::AnyMessage(to_note(address, NoteMessage::with_text(Tag::OpenExternally, target)));
+        return kit::core::AnyMessage(Message(msg::LinkQuestionAnswered { address, target, open }));
     }));
 }
 
@@ -107,20 +111,33 @@ std::optional<Task> take(App& app, PaneAddress address, NoteMessage const& messa
     }
 }
 
-Task answer(PaneAddress address, note::doc::DocRequest const& request)
+Task answer(App& app, PaneAddress address, note::doc::DocRequest const& request)
 {
     using Kind = note::doc::DocRequest::Kind;
     switch (request.kind) {
     case Kind::PickImages:
         return command::note_stream_task(note::attach::pick_images_task(Path(request.text), image_chooser()), address);
     case Kind::ConfirmOpenLink:
-        return confirm_link(address, request.text);
+        return confirm_link(app, address, request.text);
     case Kind::OpenExternally:
         return open_externally(request.text);
     default:
         // Delivered answers and the menus' candidates come back as note messages.
         return Task::none();
     }
+}
+
+}
+
+namespace app {
+
+Task handle(App& app, msg::LinkQuestionAnswered&& m)
+{
+    if (auto* window = app.window(m.address.window))
+        window->link_question_open = false;
+    if (!m.open)
+        return Task::none();
+    return Task::done(note_requests::to_note(m.address, note::NoteMessage::with_text(note_requests::Tag::OpenExternally, std::move(m.target))));
 }
 
 }

@@ -26,7 +26,7 @@ namespace app::note_requests {
 std::optional<Task> take(App& app, PaneAddress address, note::NoteMessage const& message);
 
 // The answer to a request of the note in the pane.
-Task answer(PaneAddress address, note::doc::DocRequest const& request);
+Task answer(App& app, PaneAddress address, note::doc::DocRequest const& request);
 
 // "“{}” isn’t a web page. It may open a file or another app." for the link.
 std::string link_question(std::string const& target);

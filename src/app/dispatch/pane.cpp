@@ -81,7 +81,7 @@ Task handle(App& app, msg::Pane&& m)
     if (auto menu = context_menu_press(app, m))
         return std::move(*menu);
     if (m.request)
-        return note_requests::answer(m.address, *m.request);
+        return note_requests::answer(app, m.address, *m.request);
     if (m.note) {
         if (auto task = note_requests::take(app, m.address, *m.note))
             return std::move(*task);

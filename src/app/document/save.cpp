@@ -94,7 +94,7 @@ Task save_note_task(note::doc::Doc& note)
         outcome->base = base;
         outcome->text = *text;
         if (!result) {
-            outcome->error = result.error().message();
+            outcome->error = result.error().report();
         } else {
             auto& saved = result.value();
             note::doc::SavedNote done;
@@ -158,7 +158,7 @@ Task App::save_map_result(std::uint64_t document, mindmap::SaveAnswer answer)
         return Task::none();
     std::optional<std::string> error;
     if (auto const* failed = std::get_if<mindmap::MapFileError>(&answer))
-        error = failed->message();
+        error = failed->report();
     auto const before = kept->map.path;
     kept->map.handle_file_result(std::move(answer));
     auto reload = follow_map_path(before, kept->map.path);

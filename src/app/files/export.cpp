@@ -9,6 +9,7 @@
 #include "export/outline.hpp"
 #include "export/png/clipboard.hpp"
 #include "mindmap/editor/linked_note.hpp"
+#include "mindmap/file.hpp"
 #include "mindmap/outline/outline.hpp"
 #include "storage/storage.hpp"
 
@@ -139,17 +140,17 @@ Task write_export_file(std::shared_ptr<export_::ExportJob const> job, Path path)
 {
     // Made and written in one job on the blocking pool, through a temporary file
     // renamed over the target.
-    auto write = [job, path = std::move(path)]() -> std::optional<std::string> {
+    auto write = [job, path]() -> std::optional<std::string> {
         auto bytes = export_::write_export(*job);
         if (!bytes)
-            return std::move(bytes).error();
+            return mindmap::about_file(path, bytes.error());
         if (auto written = storage::write_atomically(path, bytes.value()); !written)
-            return std::move(written).error().text;
+            return mindmap::about_file(path, written.error().text);
         return std::nullopt;
     };
     return Task::from_node({ kit::core::task::Blocking {
         [write = std::move(write)]() -> std::optional<kit::core::AnyMessage> { return kit::core::AnyMessage(Message(msg::MapExportFailed { write() })); },
-        kit::core::AnyMessage(Message(msg::MapExportFailed { std::string("The export stopped before it was finished.") })) } });
+        kit::core::AnyMessage(Message(msg::MapExportFailed { mindmap::about_file(path, "The export stopped before it was finished.") })) } });
 }
 
 Task copy_map_as_image(export_::ExportJob job)

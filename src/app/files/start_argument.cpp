@@ -1,8 +1,8 @@
 #include "app/files/start_argument.hpp"
 
+#include "mindmap/file.hpp"
 #include "unicode/utf8.hpp"
 
-#include <fmt/format.h>
 
 namespace app {
 
@@ -86,15 +86,13 @@ std::string absolute_start_argument(std::string const& argument, std::filesystem
     return joined.string();
 }
 
-std::string about_file(std::filesystem::path const& path, std::string_view error)
+std::optional<std::string> folder_argument_text(std::filesystem::path const& path)
 {
-    if (path.empty())
-        return std::string(error);
-    auto const name = path.has_filename() ? path.filename() : path;
-    auto const folder = path.parent_path();
-    if (folder.empty() || folder == path)
-        return fmt::format("{}\n{}", unicode::from_utf8_lossy(name.string()), error);
-    return fmt::format("{} (in {})\n{}", unicode::from_utf8_lossy(name.string()), unicode::from_utf8_lossy(folder.string()), error);
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_directory(path, error))
+        return std::nullopt;
+    auto const named = path.has_filename() ? path : path.parent_path();
+    return mindmap::about_file(named, "is a folder; open it as a notebook from the start page");
 }
 
 }

@@ -21,8 +21,10 @@ std::string start_argument_path(std::string const& argument);
 // empty text (a raise request) stay as they are.
 std::string absolute_start_argument(std::string const& argument, std::filesystem::path const& working_folder);
 
-// The text of an error about one file: its name and folder on the first line, so
-// the user knows which of the files handed over it is, then the error's own text.
-std::string about_file(std::filesystem::path const& path, std::string_view error);
+// The error title of a start argument that names a folder.
+inline constexpr std::string_view FOLDER_ARGUMENT_TITLE = "Could not open the folder";
+
+// When the path names a folder, which opens no document: the text that says so.
+std::optional<std::string> folder_argument_text(std::filesystem::path const& path);
 
 }

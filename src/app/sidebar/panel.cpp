@@ -142,7 +142,7 @@ kit::Element panel(App const& app, WindowId id)
     auto drag_ended = sidebar_message(address, { SidebarMessage::DragEnded {} });
     // The strip at the top moves the window as the title row beside it does.
     auto strip = mouse_area(space(kit::Fill, kit::Length(TOP_STRIP_HEIGHT)))
-                     .on_press(kit::AnyMessage(Message(msg::DragWindow { id })))
+                     .on_drag(kit::AnyMessage(Message(msg::DragWindow { id })))
                      .on_double_click(kit::AnyMessage(Message(msg::ToggleMaximize { id })));
     auto body = column(std::move(strip), container(std::move(search)).width(kit::Fill).padding({ 0, 12, 10, 12 }),
         // A thin rail, as the other lists have, so it stays clear of the counts at the rows' right.

@@ -113,6 +113,11 @@ bool is_start_window(Window const& w)
 Task App::open_requested(std::string const& text)
 {
     auto const path = start_argument_path(text);
+    // A folder needs no window of its own: the last one comes forward and says why.
+    if (auto folder = folder_argument_text(path)) {
+        auto raise = last_focused_window ? Task(kit::core::window::restore_and_raise(*last_focused_window)) : Task::none();
+        return Task::batch(std::move(raise), error_dialog_task(FOLDER_ARGUMENT_TITLE, std::move(*folder)));
+    }
     if (auto plain = detach_document(path))
         return Task::batch(Task(kit::core::window::restore_and_raise(plain->window)), focus_pane(*plain));
     std::optional<WindowId> start;

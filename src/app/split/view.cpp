@@ -135,7 +135,7 @@ kit::Element title_row(Window const& w, WindowId id, library::settings::Settings
     if (reveal == 0)
         centred = stack(std::move(centred), show_sidebar_button({ id, w.active_tab().id, w.active_tab().focused })).width(kit::Fill).height(kit::Fill);
     auto bar = container(std::move(centred)).width(kit::Fill).height(kit::Length(TITLE_BAR_HEIGHT)).style(fill(ColorRole::BgDark));
-    return mouse_area(std::move(bar)).on_press(message(msg::DragWindow { id })).on_double_click(message(msg::ToggleMaximize { id }));
+    return mouse_area(std::move(bar)).on_drag(message(msg::DragWindow { id })).on_double_click(message(msg::ToggleMaximize { id }));
 }
 
 // "New Tab" over the document chooser, else the pane's title.

@@ -163,6 +163,8 @@ struct Window {
     kit::core::Point position {};
     float scale { 1 };
     bool closing { false };
+    // "Open this link?" is open over the window: it asks one question at a time.
+    bool link_question_open { false };
     bool maximized { false };
     bool maximize_hovered { false };
 

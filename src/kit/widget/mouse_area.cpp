@@ -7,9 +7,13 @@ namespace kit::widget {
 
 namespace {
 
+// How far the pressed pointer moves before it drags, in logical pixels.
+constexpr float DRAG_DISTANCE = 4;
+
 struct AreaState {
     bool is_hovered { false };
     std::optional<mouse::Click> previous_click;
+    std::optional<Point> pressed_at; // while a left press that may become a drag is held
 };
 
 }
@@ -33,6 +37,22 @@ void MouseArea::update(Tree& tree, Event const& event, Layout layout, Cursor cur
     Rectangle const bounds = layout.bounds();
     bool const over = cursor.is_over(bounds);
 
+    // A drag follows the pointer out of the area; a release anywhere ends it.
+    if (state.pressed_at) {
+        if (auto const* moved = std::get_if<mouse::CursorMoved>(&event)) {
+            float const dx = moved->position.x - state.pressed_at->x;
+            float const dy = moved->position.y - state.pressed_at->y;
+            if (dx * dx + dy * dy >= DRAG_DISTANCE * DRAG_DISTANCE) {
+                state.pressed_at.reset();
+                shell.publish(*m_on_drag);
+                shell.capture_event();
+                return;
+            }
+        } else if (std::holds_alternative<mouse::ButtonReleased>(event)) {
+            state.pressed_at.reset();
+        }
+    }
+
     // Crossings fire between two events, whichever event moved the pointer.
     if (over != state.is_hovered) {
         state.is_hovered = over;
@@ -52,6 +72,10 @@ void MouseArea::update(Tree& tree, Event const& event, Layout layout, Cursor cur
         case mouse::Button::Left: {
             if (m_on_press) {
                 shell.publish(*m_on_press);
+                shell.capture_event();
+            }
+            if (m_on_drag) {
+                state.pressed_at = cursor.position();
                 shell.capture_event();
             }
             if (m_on_double_click) {

@@ -21,6 +21,10 @@ public:
     MouseArea on_release(AnyMessage m) && { return m_on_release = std::move(m), std::move(*this); }
     // Sent after the second click's press message.
     MouseArea on_double_click(AnyMessage m) && { return m_on_double_click = std::move(m), std::move(*this); }
+    // Sent once when the pointer, pressed inside, has moved a few pixels with the left
+    // button held. A window moved from here starts then, not at the press: a moving
+    // window takes the pointer, and the second click of a double click with it.
+    MouseArea on_drag(AnyMessage m) && { return m_on_drag = std::move(m), std::move(*this); }
     MouseArea on_right_press(AnyMessage m) && { return m_on_right_press = std::move(m), std::move(*this); }
     MouseArea on_middle_press(AnyMessage m) && { return m_on_middle_press = std::move(m), std::move(*this); }
     MouseArea on_enter(AnyMessage m) && { return m_on_enter = std::move(m), std::move(*this); }
@@ -39,6 +43,7 @@ private:
     std::optional<AnyMessage> m_on_press;
     std::optional<AnyMessage> m_on_release;
     std::optional<AnyMessage> m_on_double_click;
+    std::optional<AnyMessage> m_on_drag;
     std::optional<AnyMessage> m_on_right_press;
     std::optional<AnyMessage> m_on_middle_press;
     std::optional<AnyMessage> m_on_enter;

@@ -175,7 +175,7 @@ void MapEditor::handle_file_result(SaveAnswer answer)
     saving = false;
     std::visit(base::Overloaded {
                    [](std::monostate) { },
-                   [&](MapFileError const& error) { notice = error.message(); },
+                   [&](MapFileError const& error) { notice = error.report(); },
                    [&](SavedMap& saved) {
                        // A save that went through answers the problem an earlier one showed.
                        notice.reset();

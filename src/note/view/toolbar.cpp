@@ -4,6 +4,7 @@
 #include "kit/widget/flex.hpp"
 #include "kit/widget/space.hpp"
 #include "kit/widget/text.hpp"
+#include "kit/widget/wrapping_row.hpp"
 #include "note/appear.hpp"
 #include "note/doc/editable.hpp"
 #include "note/view/format.hpp"
@@ -120,25 +121,28 @@ kit::Element toolbar_view(doc::Doc const& doc)
                       .padding(0)
                       .style(active_look(doc.style_menu_open))
                       .on_press_maybe(in_page(page, NoteMessage::with_flag(Tag::StyleMenuToggled, !doc.style_menu_open)));
-    auto tools = row(toolbar_button(Icon::Command, "Commands", doc.slash_menu.has_value(), in_page(page, commands)),
-        with_tip(std::move(styles), "Text styles", Tooltip::Position::Top, 6), vertical_divider(),
-        toolbar_button(Icon::Checklist, "Checklist", is(BlockTag::Todo), in_page(page, format(9))),
-        toolbar_button(Icon::BulletList, "Bulleted list", is(BlockTag::Bullet), in_page(page, format(7))),
-        toolbar_button(Icon::NumberedList, "Numbered list", is(BlockTag::Numbered), in_page(page, format(8))),
-        toolbar_button(Icon::Quote, "Block quote", is(BlockTag::Quote), in_page(page, format(10))), vertical_divider(),
-        toolbar_button(Icon::Link, "Link", doc.link_prompt.has_value(), in_page(page, format(4))), vertical_divider(),
-        toolbar_button(Icon::Source, "Markdown source", !page, message(format(14))))
-                     .spacing(2)
-                     .align_y(kit::Alignment::Center);
+    // Groups of buttons, each ending in its divider, that stay together when a narrow
+    // pane makes the bar wrap onto a second line.
+    auto group = [](auto... items) { return kit::Element(row(std::move(items)...).spacing(2).align_y(kit::Alignment::Center)); };
     // The label's slot keeps its width while the label comes, goes or changes, so
     // the buttons after it never move under the pointer.
     kit::Element slot = space(kit::Length(LABEL_SLOT_WIDTH), kit::Length(30));
     if (auto label = block_label(at))
         slot = container(label_group(std::move(*label), page)).width(kit::Length(LABEL_SLOT_WIDTH));
-    Row bar;
-    bar.push_back(std::move(slot));
-    bar.push_back(std::move(tools));
-    return popup_box(std::move(bar).spacing(2).align_y(kit::Alignment::Center), 4);
+    auto bar = WrappingRow()
+                   .push(std::move(slot))
+                   .push(group(toolbar_button(Icon::Command, "Commands", doc.slash_menu.has_value(), in_page(page, commands)),
+                       with_tip(std::move(styles), "Text styles", Tooltip::Position::Top, 6), vertical_divider()))
+                   .push(group(toolbar_button(Icon::Checklist, "Checklist", is(BlockTag::Todo), in_page(page, format(9))),
+                       toolbar_button(Icon::BulletList, "Bulleted list", is(BlockTag::Bullet), in_page(page, format(7))),
+                       toolbar_button(Icon::NumberedList, "Numbered list", is(BlockTag::Numbered), in_page(page, format(8))),
+                       toolbar_button(Icon::Quote, "Block quote", is(BlockTag::Quote), in_page(page, format(10))), vertical_divider()))
+                   .push(group(toolbar_button(Icon::Link, "Link", doc.link_prompt.has_value(), in_page(page, format(4))), vertical_divider()))
+                   .push(group(toolbar_button(Icon::Source, "Markdown source", !page, message(format(14)))))
+                   .spacing(2)
+                   .line_spacing(2)
+                   .width(kit::Shrink);
+    return popup_box(std::move(bar), 4);
 }
 
 std::optional<kit::Element> style_menu_view(doc::Doc const& doc)

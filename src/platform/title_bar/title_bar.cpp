@@ -149,7 +149,7 @@ kit::Element wrap(kit::Element content, StripMessages messages)
 {
     using namespace kit::widget;
     auto strip = mouse_area(space(kit::Fill, kit::Length(CAPTION_HEIGHT)))
-                     .on_press(std::move(messages.press))
+                     .on_drag(std::move(messages.drag))
                      .on_double_click(std::move(messages.double_click))
                      .on_right_press(std::move(messages.right_press));
     return stack(std::move(content), column(std::move(strip), vertical_space()).width(kit::Fill).height(kit::Fill)).width(kit::Fill).height(kit::Fill);

@@ -39,9 +39,9 @@ enum class Edges : std::uint8_t { None = 0, Left = 1, Right = 2, Top = 4, Bottom
 std::uint8_t edges_at(float x, float y, float width, float height, bool maximized);
 
 // The drag strip over a view without a caption of its own: the content with a band
-// of the caption's height on top whose presses are the given messages.
+// of the caption's height on top whose drags, clicks and presses are the given messages.
 struct StripMessages {
-    kit::core::AnyMessage press; // moves the window
+    kit::core::AnyMessage drag; // moves the window
     kit::core::AnyMessage double_click; // maximizes or restores it
     kit::core::AnyMessage right_press; // the system menu
 };

@@ -93,18 +93,18 @@ TEST(ContextMenu, EachTargetOffersItsEntriesInOrder)
 {
     MenuCase const cases[] = {
         { "a note opens in no window of its own", file("notes.md"), false, false,
-            "Open | Open in New Tab | - | Add to Favorites | - | Rename | Duplicate | - | Show in File Explorer | Copy Path | - | Move to Recycle Bin" },
+            "Open | Open in New Tab | - | Add to Favorites | - | Rename | Duplicate | - | Show in Folder | Copy Path | - | Move to Trash" },
         { "a map does", file("plan.tovra"), true, false,
-            "Open | Open in New Tab | Open in New Window | - | Remove from Favorites | - | Rename | Duplicate | - | Show in File Explorer | Copy Path | - | "
-            "Move to Recycle Bin" },
+            "Open | Open in New Tab | Open in New Window | - | Remove from Favorites | - | Rename | Duplicate | - | Show in Folder | Copy Path | - | "
+            "Move to Trash" },
         { "only exactly md is a note", file("plan.MD"), false, false,
-            "Open | Open in New Tab | Open in New Window | - | Add to Favorites | - | Rename | Duplicate | - | Show in File Explorer | Copy Path | - | "
-            "Move to Recycle Bin" },
+            "Open | Open in New Tab | Open in New Window | - | Add to Favorites | - | Rename | Duplicate | - | Show in Folder | Copy Path | - | "
+            "Move to Trash" },
         { "a journal folder", of_kind(K::Folder), false, true,
-            "New Mind Map | New Markdown Note | New Board | New Folder | New Journal Entry | - | [x] Use as Journal | - | Rename | - | Show in File Explorer | "
-            "Copy Path | - | Move to Recycle Bin" },
+            "New Mind Map | New Markdown Note | New Board | New Folder | New Journal Entry | - | [x] Use as Journal | - | Rename | - | Show in Folder | "
+            "Copy Path | - | Move to Trash" },
         { "a notebook", of_kind(K::Notebook), false, false,
-            "New Mind Map | New Markdown Note | New Board | New Folder | - | [ ] Use as Journal | - | Show in File Explorer | Copy Path | - | Remove from Sidebar" },
+            "New Mind Map | New Markdown Note | New Board | New Folder | - | [ ] Use as Journal | - | Show in Folder | Copy Path | - | Remove from Sidebar" },
         { "the main topic alone", node(false, false, false, false), false, false,
             "Add Child | Add Sibling | - | Rename | [ ] Bold | - | Link to Note\u2026 | New Note from Node | - | Connect To\u2026 | - | Cut (off) | Copy | Paste | - | "
             "Delete (off)" },
@@ -131,11 +131,11 @@ TEST(ContextMenu, RenameGoesOutsideTheNotebooksLeavingTheDividers)
     auto items = file_menu_items("/elsewhere/a.tovra", false);
     drop_file_rename(items);
     EXPECT_EQ(shown(items),
-        "Open | Open in New Tab | Open in New Window | - | Add to Favorites | - | Duplicate | - | Show in File Explorer | Copy Path | - | Move to Recycle Bin");
+        "Open | Open in New Tab | Open in New Window | - | Add to Favorites | - | Duplicate | - | Show in Folder | Copy Path | - | Move to Trash");
     auto folder = folder_menu_items(false, false);
     drop_file_rename(folder);
-    EXPECT_EQ(shown(folder), "New Mind Map | New Markdown Note | New Board | New Folder | - | [ ] Use as Journal | - | - | Show in File Explorer | Copy Path | - | "
-                             "Move to Recycle Bin");
+    EXPECT_EQ(shown(folder), "New Mind Map | New Markdown Note | New Board | New Folder | - | [ ] Use as Journal | - | - | Show in Folder | Copy Path | - | "
+                             "Move to Trash");
 }
 
 TEST(ContextMenu, EntriesStandForTheCommandsWhoseShortcutsTheyShow)

@@ -51,12 +51,4 @@ TEST(StartArgument, RelativePathsAreReadFromTheFolderTheStartWasMadeIn)
     EXPECT_EQ(app::absolute_start_argument("a.md", ""), "a.md");
 }
 
-TEST(StartArgument, AnErrorAboutAFileNamesItAndItsFolderFirst)
-{
-    std::string const error = "could not access file: No such file or directory (os error 2)";
-    EXPECT_EQ(app::about_file("/home/me/notes/missing.md", error),
-        "missing.md (in /home/me/notes)\ncould not access file: No such file or directory (os error 2)");
-    EXPECT_EQ(app::about_file("missing.md", error), "missing.md\n" + error);
-}
-
 }

@@ -378,7 +378,7 @@ TEST(Keys, TheArrowsHomeAndEndLightTheRowsOfAContextMenuAndEnterChoosesOne)
         char const* lit;
     };
     // Dividers are passed over; the ends stay where they are.
-    Step const steps[] = { { "down", "Open" }, { "up", "Open" }, { "end", "Move to Recycle Bin" }, { "up", "Copy Path" }, { "home", "Open" },
+    Step const steps[] = { { "down", "Open" }, { "up", "Open" }, { "end", "Move to Trash" }, { "up", "Copy Path" }, { "home", "Open" },
         { "down", "Open in New Tab" }, { "down", "Open in New Window" }, { "down", "Add to Favorites" }, { "q", "Add to Favorites" } };
     for (auto const& step : steps) {
         SCOPED_TRACE(step.key);

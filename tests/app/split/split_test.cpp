@@ -2,6 +2,7 @@
 // and shows in a shape string of windows, tabs and panes.
 
 #include "app/app.hpp"
+#include "app/files/start_argument.hpp"
 #include "app/messages/close_tab_requested.hpp"
 #include "app/messages/map_opened.hpp"
 #include "app/messages/mouse_released.hpp"
@@ -291,6 +292,17 @@ TEST_F(SplitFixture, ASecondStartsPathGoesToAStartWindowElseANewOne)
     // A map shown already is focused, and nothing opens.
     (void)run(app.open_requested(map("a").string()));
     EXPECT_EQ(app.windows.size(), windows + 1);
+    // A folder opens no window, not even a start window's document.
+    std::filesystem::create_directories(dir / "Projects");
+    auto const start_map = app.pane(start)->map_name();
+    for (auto const& folder : { (dir / "Projects").string(), (dir / "Projects").string() + "/" }) {
+        (void)run(app.open_requested(folder));
+        EXPECT_EQ(app.windows.size(), windows + 1) << folder;
+        EXPECT_EQ(app.pane(start)->map_name(), start_map) << folder;
+    }
+    EXPECT_EQ(app::folder_argument_text(dir / "Projects" / ""),
+        "Projects (in " + dir.path().string() + ")\nis a folder; open it as a notebook from the start page");
+    EXPECT_EQ(app::folder_argument_text(map("a")), std::nullopt);
 }
 
 TEST_F(SplitFixture, BlankWindowsTabSwitchingAndPaneCycling)

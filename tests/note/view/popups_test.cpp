@@ -150,6 +150,32 @@ TEST_F(NotePopups, TheToolbarKeepsItsWidthWhateverTheBlock)
     EXPECT_EQ(widths[1], widths[2]) << "a paragraph and a list item";
 }
 
+// The rightmost edge of any node of the layout, in its root's frame.
+float right_edge(kit::layout::Node const& node, float left = 0)
+{
+    float edge = left + node.position.x + node.size.width;
+    for (auto const& child : node.children)
+        edge = std::max(edge, right_edge(child, left + node.position.x));
+    return edge;
+}
+
+// In a narrow pane (three side by side) the bar wraps: every button stays inside it.
+TEST_F(NotePopups, TheToolbarWrapsInANarrowPane)
+{
+    auto doc = note::doc::Doc::create({ "/notes/pane.md", "plain\n", {} });
+    auto laid_out = [&](float width) {
+        kit::Tree tree;
+        kit::UserInterface ui(note::view::toolbar_view(doc), tree, { width, 200 });
+        return ui.root_layout();
+    };
+    auto const wide = laid_out(800);
+    auto const narrow = laid_out(300);
+    EXPECT_LE(right_edge(wide), 800);
+    EXPECT_LE(right_edge(narrow), 300) << "a button is cut off";
+    EXPECT_GT(narrow.size.height, wide.size.height) << "the narrow bar takes a second line";
+    EXPECT_LT(wide.size.height, 50) << "a wide pane keeps the bar on one line";
+}
+
 TEST_F(NotePopups, FormatAtTheCaret)
 {
     auto doc = note::doc::Doc::create({ "/notes/a.md", "**bold** plain\n\n#### Deep\n", {} });
