@@ -26,6 +26,10 @@ TEST(UnicodeCase, LowerCasingVariants)
             "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82", "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x83", "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x83" },
         // The Kelvin sign lowers to a one-byte k, so the fold keeps it.
         { "kelvin sign", "\xE2\x84\xAA", "\xE2\x84\xAA", "k", "k", "\xE2\x84\xAA" },
+        // Names compare composed, so a letter and its accent typed apart find the
+        // letter written as one character.
+        { "combining accent", "Cafe\xCC\x81", "cafe\xCC\x81", "caf\xC3\xA9", "cafe\xCC\x81", "cafe\xCC\x81" },
+        { "precomposed capital", "CAF\xC3\x89", "caf\xC3\x89", "caf\xC3\xA9", "caf\xC3\xA9", "caf\xC3\xA9" },
         { "invalid bytes", "A\xFF", "a\xFF", "a\xEF\xBF\xBD", "a\xEF\xBF\xBD", "a\xFF" },
     };
     for (auto const& c : cases) {
