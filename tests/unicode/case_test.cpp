@@ -80,4 +80,24 @@ TEST(UnicodeProperties, Classes)
     EXPECT_TRUE(unicode::is_word_char(U'_'));
 }
 
+TEST(UnicodeProperties, StartsRightToLeft)
+{
+    struct Case {
+        char const* text;
+        bool right_to_left;
+    };
+    Case const cases[] = {
+        { "\u05E9\u05DC\u05D5\u05DD", true },
+        { "1. \u0645\u0631\u062D\u0628\u0627", true }, // digits and punctuation are weak
+        { "Version 2 \u05E9\u05DC", false },
+        { "", false },
+        { "123 !", false },
+        { "a\n\u05E9", false }, // the first line decides
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(unicode::starts_right_to_left(c.text), c.right_to_left);
+    }
+}
+
 }
