@@ -124,6 +124,7 @@ struct Writer::State {
     int image_depth = 0;         // inside an image only text is written, as its alternative text
     int metadata_depth = 0;
     size_t referred = 0;
+    std::string_view direction; // the attribute every block start carries, or nothing
 
     std::string& out() { return definitions.empty() ? body : footnotes[definitions.back()].html; }
     void line() // starts a new line unless at the start of one
@@ -152,18 +153,18 @@ void Writer::State::start(Event const& e)
     switch (e.tag) {
     case Tag::Paragraph:
         line();
-        o += "<p>";
+        o += fmt::format("<p{}>", direction);
         break;
     case Tag::Heading:
         line();
-        o += fmt::format("<h{}>", e.level);
+        o += fmt::format("<h{}{}>", e.level, direction);
         break;
     case Tag::BlockQuote:
         line();
         if (e.alert != AlertKind::None)
-            o += fmt::format("<blockquote class=\"markdown-alert-{}\">\n", alert_class(e.alert));
+            o += fmt::format("<blockquote class=\"markdown-alert-{}\"{}>\n", alert_class(e.alert), direction);
         else
-            o += "<blockquote>\n";
+            o += fmt::format("<blockquote{}>\n", direction);
         break;
     case Tag::CodeBlock: {
         line();
@@ -185,15 +186,15 @@ void Writer::State::start(Event const& e)
     case Tag::List:
         line();
         if (!e.ordered)
-            o += "<ul>\n";
+            o += fmt::format("<ul{}>\n", direction);
         else if (e.start_number != 1)
-            o += fmt::format("<ol start=\"{}\">\n", e.start_number);
+            o += fmt::format("<ol start=\"{}\"{}>\n", e.start_number, direction);
         else
-            o += "<ol>\n";
+            o += fmt::format("<ol{}>\n", direction);
         break;
     case Tag::Item:
         line();
-        o += "<li>";
+        o += fmt::format("<li{}>", direction);
         break;
     case Tag::FootnoteDefinition: {
         Footnote& f = footnote(e.text);
@@ -221,6 +222,7 @@ void Writer::State::start(Event const& e)
     case Tag::TableCell:
         o += in_table_head ? "<th" : "<td";
         o += alignment_attribute(e.alignment);
+        o += direction;
         o += '>';
         break;
     case Tag::MetadataBlock:
@@ -440,9 +442,10 @@ std::string Writer::State::finish()
     return result;
 }
 
-Writer::Writer()
+Writer::Writer(BlockDirection direction)
     : m_state(std::make_unique<State>())
 {
+    m_state->direction = direction == BlockDirection::Auto ? " dir=\"auto\"" : "";
 }
 Writer::~Writer() = default;
 Writer::Writer(Writer&&) noexcept = default;

@@ -11,9 +11,17 @@
 
 namespace commonmark::html {
 
+// Whether blocks carry their text direction: a page for people marks each with
+// dir="auto", so a browser lays out a right-to-left paragraph, item or cell from the
+// right, as the note page does; CommonMark's own output has no such attribute.
+enum class BlockDirection {
+    Unmarked,
+    Auto,
+};
+
 class Writer {
 public:
-    Writer();
+    explicit Writer(BlockDirection = BlockDirection::Unmarked);
     ~Writer();
     Writer(Writer&&) noexcept;
     Writer& operator=(Writer&&) noexcept;

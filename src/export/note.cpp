@@ -151,7 +151,7 @@ std::string body_html(NoteExport const& note, theme::Palette const& palette)
     options.wiki_links = true;
     options.alerts = true;
     commonmark::Parser parser(note.text, options);
-    commonmark::html::Writer writer;
+    commonmark::html::Writer writer(commonmark::html::BlockDirection::Auto);
     std::size_t metadata = 0;
     std::optional<std::string> code; // the text of the open code block
     std::string code_info;

@@ -1,5 +1,6 @@
 #include "export/svg.hpp"
 
+#include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
 
 #include <fmt/format.h>
@@ -41,8 +42,10 @@ std::string escape_xml(std::string_view text, XmlPlace place)
             out += in_attribute ? "&#13;" : "\r";
             break;
         default:
-            if (c < 0x20 || c == 0xFFFE || c == 0xFFFF)
-                break; // not allowed anywhere in XML
+            // Below U+0020 and the two non-characters XML forbids; DEL and the C1
+            // controls it allows, but readers stumble on them and they draw nothing.
+            if (unicode::is_control(c) || c == 0xFFFE || c == 0xFFFF)
+                break;
             if (c == unicode::REPLACEMENT_CHARACTER)
                 unicode::append_utf8(out, c);
             else

@@ -21,9 +21,9 @@ enum class XmlPlace {
     Attribute,
 };
 
-// "&", "<", ">" and the double quote as entities; the characters that XML forbids
-// (below U+0020 but tab, line feed and carriage return; U+FFFE, U+FFFF) dropped, and
-// bytes that are not UTF-8 written as U+FFFD.
+// "&", "<", ">" and the double quote as entities; the control characters but tab,
+// line feed and carriage return, and U+FFFE and U+FFFF, dropped; bytes that are not
+// UTF-8 written as U+FFFD.
 std::string escape_xml(std::string_view, XmlPlace = XmlPlace::Text);
 
 }

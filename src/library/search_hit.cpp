@@ -16,7 +16,6 @@ namespace {
 constexpr std::uint64_t CONTEXT_BEFORE = 32;
 constexpr std::uint64_t SNIPPET_LENGTH = 120;
 constexpr std::string_view ELLIPSIS = "\xe2\x80\xa6";
-constexpr std::string_view LEFT_TO_RIGHT_MARK = "\u200E";
 
 bool is_white_space_at(std::string_view text, std::size_t at)
 {
@@ -58,6 +57,114 @@ bool is_two_byte_control(std::string_view text, std::size_t at)
     return static_cast<unsigned char>(text[at]) == 0xc2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) <= 0x9f;
 }
 
+// A line of a table: its first character that is not white space is "|".
+bool is_table_row(std::string_view line)
+{
+    return unicode::trim_white_space(line).starts_with('|');
+}
+
+// The shown text of a stretch of a line, and where each byte of the stretch landed
+// in it, so highlights found in the folded line can be placed.
+class Shown {
+public:
+    Shown(std::string& text, std::size_t length)
+        : m_text(text)
+        , m_before(length + 1, text.size())
+        , m_after(length + 1, text.size())
+    {
+    }
+
+    // Every character as written, each control character as a space.
+    void plain(std::string_view line, std::size_t from, std::size_t to)
+    {
+        m_from = from;
+        for (std::size_t at = from; at < to;)
+            at = append_char(line, at);
+    }
+
+    // The cells of a table row in the table's order, separated as by the page's
+    // rules, each cell isolated so that right-to-left cells next to each other keep
+    // their places instead of reading as one right-to-left run.
+    void cells(std::string_view line, std::size_t from, std::size_t to)
+    {
+        m_from = from;
+        std::size_t at = from;
+        bool first = true;
+        while (at < to) {
+            std::size_t end = at;
+            while (end < to && !(line[end] == '|' && (end == 0 || line[end - 1] != '\\')))
+                ++end;
+            std::size_t cell_start = at, cell_end = end;
+            while (cell_start < cell_end && line[cell_start] == ' ')
+                ++cell_start;
+            while (cell_end > cell_start && line[cell_end - 1] == ' ')
+                --cell_end;
+            // The blank before a row's first "|" and after its last is no cell.
+            bool const outer = cell_start == cell_end && (at == from || end == to);
+            skip(at, cell_start);
+            if (!outer) {
+                if (!first)
+                    m_text += CELL_SEPARATOR;
+                first = false;
+                m_text += FIRST_STRONG_ISOLATE;
+                for (std::size_t c = cell_start; c < cell_end;)
+                    c = line[c] == '\\' && c + 1 < cell_end && line[c + 1] == '|' ? skip(c, c + 1) : append_char(line, c);
+                m_text += POP_DIRECTIONAL_ISOLATE;
+            }
+            skip(cell_end, std::min(end + 1, to));
+            at = std::min(end + 1, to);
+        }
+    }
+
+    // A range of stretch offsets as a range of the shown text.
+    HighlightRange range(std::uint64_t start, std::uint64_t end) const
+    {
+        return { m_before[start], end > start ? m_after[end - 1] : m_before[start] };
+    }
+
+private:
+    static constexpr std::string_view CELL_SEPARATOR = " | ";
+    static constexpr std::string_view FIRST_STRONG_ISOLATE = "\u2068";
+    static constexpr std::string_view POP_DIRECTIONAL_ISOLATE = "\u2069";
+
+    std::size_t append_char(std::string_view line, std::size_t at)
+    {
+        std::size_t const next = unicode::next_char(line, at);
+        mark_before(at, next);
+        auto byte = static_cast<unsigned char>(line[at]);
+        if (byte < 0x20 || byte == 0x7f || is_two_byte_control(line, at))
+            m_text += ' ';
+        else
+            m_text.append(line.substr(at, next - at));
+        mark_after(at, next);
+        return next;
+    }
+
+    // Bytes that are not shown.
+    std::size_t skip(std::size_t at, std::size_t to)
+    {
+        mark_before(at, to);
+        mark_after(at, to);
+        return to;
+    }
+
+    void mark_before(std::size_t at, std::size_t to)
+    {
+        for (std::size_t i = at; i < to; ++i)
+            m_before[i - m_from] = m_text.size();
+    }
+    void mark_after(std::size_t at, std::size_t to)
+    {
+        for (std::size_t i = at; i < to; ++i)
+            m_after[i - m_from] = m_text.size();
+    }
+
+    std::string& m_text;
+    std::vector<std::uint64_t> m_before;
+    std::vector<std::uint64_t> m_after;
+    std::size_t m_from { 0 };
+};
+
 }
 
 void term_matches(std::string_view stretch, std::span<TermSearcher const> terms, std::uint64_t shift, std::vector<HighlightRange>& out)
@@ -83,6 +190,13 @@ Snippet snippet(FileSummary const& file, std::uint64_t s, std::uint64_t e, std::
     p -= s;
     e -= s;
     s = 0;
+    // A table is one block of many rows; the snippet shows the row of the match.
+    if (is_table_row(text)) {
+        auto row_start = text.rfind('\n', p == 0 ? 0 : p - 1);
+        s = row_start == std::string_view::npos || p == 0 ? 0 : row_start + 1;
+        e = std::min<std::uint64_t>(text.find('\n', p), e);
+        l = std::min(l, e - p);
+    }
 
     std::uint64_t a = p < CONTEXT_BEFORE ? 0 : p - CONTEXT_BEFORE;
     a = std::max(a, s);
@@ -114,42 +228,21 @@ Snippet snippet(FileSummary const& file, std::uint64_t s, std::uint64_t e, std::
     }
 
     Snippet out;
-    // A table row reads left to right on the page whatever its cells hold; without
-    // the mark a row whose first letter is Hebrew would show its cells reversed.
-    if (unicode::trim_white_space(text.substr(s, e - s)).starts_with('|'))
-        out.text += LEFT_TO_RIGHT_MARK;
     bool const leading_mark = b > s;
     if (leading_mark)
         out.text += ELLIPSIS;
-    std::uint64_t const lead = out.text.size();
-    // Each two-byte control shown as a one-byte space moves every later offset back one.
-    std::vector<std::uint64_t> shrunk_at;
-    for (std::size_t at = b; at < c;) {
-        auto byte = static_cast<unsigned char>(text[at]);
-        if (byte < 0x20 || byte == 0x7f) {
-            out.text += ' ';
-            ++at;
-        } else if (is_two_byte_control(text, at)) {
-            out.text += ' ';
-            shrunk_at.push_back(at - b);
-            at += 2;
-        } else {
-            std::size_t next = unicode::next_char(text, at);
-            out.text.append(text.substr(at, next - at));
-            at = next;
-        }
-    }
+    Shown shown(out.text, c - b);
+    if (is_table_row(text.substr(s, e - s)))
+        shown.cells(text, b, c);
+    else
+        shown.plain(text, b, c);
     if (c < e)
         out.text += ELLIPSIS;
 
     std::vector<HighlightRange> ranges;
     term_matches(folded.substr(b, c - b), terms, 0, ranges);
-    auto shown = [&](std::uint64_t offset) {
-        auto before = std::lower_bound(shrunk_at.begin(), shrunk_at.end(), offset) - shrunk_at.begin();
-        return offset - static_cast<std::uint64_t>(before) + lead;
-    };
     for (auto& range : ranges)
-        range = { shown(range.start), shown(range.end) };
+        range = shown.range(range.start, range.end);
     std::sort(ranges.begin(), ranges.end(), [](auto const& x, auto const& y) { return x.start < y.start; });
     for (auto const& range : ranges) {
         if (!out.highlights.empty() && range.start <= out.highlights.back().end)

@@ -193,9 +193,12 @@ FaceDescription describe(FT_Face face)
     if (os2 != nullptr && os2->version != 0xFFFF) {
         result.weight = static_cast<std::uint16_t>(std::clamp<int>(os2->usWeightClass, 1, 1000));
         result.stretch = static_cast<Stretch>(std::clamp<int>(os2->usWidthClass, 1, 9));
-    } else if (face->style_flags & FT_STYLE_FLAG_BOLD) {
-        result.weight = WEIGHT_BOLD;
     }
+    // A face that calls itself its family's bold is bold, whatever lighter class it
+    // gives (some Korean bolds say 600), as fontconfig takes it when it picks the
+    // face; else a bold run would embolden it once more.
+    if (face->style_flags & FT_STYLE_FLAG_BOLD)
+        result.weight = std::max(result.weight, WEIGHT_BOLD);
     bool italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0 || (os2 != nullptr && os2->version != 0xFFFF && (os2->fsSelection & 0x201) != 0);
     result.style = italic ? Style::Italic : Style::Normal;
     std::string typographic = sfnt_name(face, TT_NAME_ID_TYPOGRAPHIC_FAMILY);

@@ -1,5 +1,6 @@
 #include "unicode/case.hpp"
 
+#include "unicode/normalize.hpp"
 #include "unicode/utf8.hpp"
 
 #include <unicode/uchar.h>
@@ -53,7 +54,7 @@ std::string to_lower(std::string_view text)
 {
     if (is_ascii(text))
         return to_ascii_lower(text);
-    return map_case(text, u_strToLower);
+    return to_nfc(map_case(text, u_strToLower));
 }
 
 std::string to_lower(char32_t c)

@@ -12,8 +12,9 @@ namespace unicode {
 std::string to_ascii_lower(std::string_view);
 
 // The one lower-casing of names: the full mapping of the whole text, final sigma
-// included. Note names, link targets, tags and search keys all go through it, so
-// every lookup agrees.
+// included, then composed (NFC). Note names, link targets, tags and search keys all
+// go through it, so every lookup agrees, also between a name written with "é" and
+// one written with "e" and a combining accent.
 std::string to_lower(std::string_view);
 
 // Each character by its full mapping, without context: "İ" gives "i̇" and a final

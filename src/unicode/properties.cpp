@@ -26,6 +26,22 @@ std::string without_controls(std::string_view text)
     return kept;
 }
 
+bool starts_right_to_left(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size() && text[i] != '\n';) {
+        switch (u_charDirection(static_cast<UChar32>(decode_utf8(text, i)))) {
+        case U_LEFT_TO_RIGHT:
+            return false;
+        case U_RIGHT_TO_LEFT:
+        case U_RIGHT_TO_LEFT_ARABIC:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 bool is_white_space(char32_t c)
 {
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);

@@ -22,6 +22,11 @@ bool is_control(char32_t);
 // that invisible bytes never reach a file.
 std::string without_controls(std::string_view);
 
+// Whether the first line of a text reads right to left: its first strong letter is
+// Hebrew, Arabic or another right-to-left script, as text laid out at its start
+// aligns it.
+bool starts_right_to_left(std::string_view);
+
 // The text without the White_Space characters at both ends (ill-formed bytes are kept).
 std::string_view trim_white_space(std::string_view);
 

@@ -3,6 +3,8 @@
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
+#include "unicode/utf8.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -233,4 +235,31 @@ TEST_F(ExportCommandLine, WritesHtmlAndOpmlIgnoringOtherOptions)
     }
 }
 
+// Names may hold controls from an older file or another program. They draw
+// nothing, and no export writes them: readers choke on them even where a format
+// allows them. The map keeps what it holds.
+TEST_F(ExportCommandLine, WritesNoControlCharacters)
+{
+    std::string const with_controls = R"({"version":1,"nodes":[
+{"id":"00000001","text":"Plan\u0000 a\u001b b\u007f c\u0085 d\u0007 e\u009f f"},
+{"id":"00000002","parent":"00000001","text":"tab\tkept\u0001","side":"right"}
+]})";
+    test::write_file(map, with_controls);
+    auto is_dropped_control = [](char32_t c) { return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7f && c <= 0x9f); };
+    for (auto const* name : { "out.md", "out.svg", "out.html", "out.opml" }) {
+        SCOPED_TRACE(name);
+        auto out = dir / name;
+        ASSERT_EQ(run({ map, out.string() }).code, 0);
+        auto text = test::read_file(out);
+        for (std::size_t i = 0; i < text.size();) {
+            char32_t c = unicode::decode_utf8(text, i);
+            EXPECT_FALSE(is_dropped_control(c)) << "U+" << std::hex << unsigned(c);
+        }
+        EXPECT_NE(text.find("Plan a b c d e f"), std::string::npos) << text;
+        EXPECT_NE(text.find("kept"), std::string::npos) << text;
+    }
+    EXPECT_EQ(test::read_file(map), with_controls);
 }
+
+}
+

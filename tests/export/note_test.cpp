@@ -122,7 +122,7 @@ TEST(ExportNoteToHtml, WhatThePagesShow)
     EXPECT_TRUE(has("&lt;script&gt;"));
     EXPECT_FALSE(has("href=\"javascript"));
     EXPECT_FALSE(has("href=\"JaVa"));
-    EXPECT_TRUE(has("<p>Links: bad, sneaky, <a"));
+    EXPECT_TRUE(has("<p dir=\"auto\">Links: bad, sneaky, <a"));
     EXPECT_TRUE(has("<a href=\"https://example.com\">site</a>"));
     EXPECT_TRUE(has("<a href=\"#top\">top</a>"));
     EXPECT_TRUE(has("<a href=\"file:///notebook/Other%20note.md\">with a label</a>"));
@@ -141,6 +141,21 @@ TEST(ExportNoteToHtml, WhatThePagesShow)
     auto empty = export_::note::note_to_html(fixture_note("front_matter_only", "solarized-light"));
     EXPECT_NE(empty.find(":root{color-scheme:light}"), std::string::npos);
     EXPECT_NE(empty.find("<main>\n</main>"), std::string::npos);
+}
+
+// A browser lays each block out in its own direction, as the note page does, so a
+// right-to-left paragraph, item, quote or cell reads from the right.
+TEST(ExportNoteToHtml, BlocksCarryTheirDirection)
+{
+    NoteExport note;
+    note.text = "# כותרת\n\nשלום עולם\n\n"
+                "- פריט\n\n3. مرحبا\n\n> ציטוט\n\n"
+                "| אחת | two |\n| --- | --- |\n| ג | d |\n";
+    auto page = export_::note::note_to_html(note);
+    for (std::string_view start : { "<h1 dir=\"auto\">כ", "<p dir=\"auto\">ש", "<ul dir=\"auto\">\n<li dir=\"auto\">פ",
+             "<ol start=\"3\" dir=\"auto\">\n<li dir=\"auto\">م", "<blockquote dir=\"auto\">\n<p dir=\"auto\">צ",
+             "<th dir=\"auto\">א", "<td dir=\"auto\">ג" })
+        EXPECT_NE(page.find(start), std::string::npos) << start << " not in " << page;
 }
 
 TEST(ExportNoteToHtml, ImagesOverTheLimitStayLinks)

@@ -259,8 +259,15 @@ TEST(SearchSnippet, CutsAroundTheMatchAtWords)
         { "non-ASCII terms", "Die Übersicht über alles", "ÜBER", "Die [Über]sicht [über] alles" },
         { "two-byte controls keep highlights on characters", "a\xc2\x85" "b plan \xc2\x9f plan", "plan", "a b [plan]   [plan]" },
         { "an accent written apart is found and marked whole", "un cafe\u0301 noir", "caf\u00E9", "un [cafe\u0301] noir" },
+        // Each cell isolated, so right-to-left cells side by side keep the table's order.
         { "a table row keeps its cells left to right", "| \u05E9\u05DC\u05D5\u05DD | plan |", "plan",
-            "\u200E| \u05E9\u05DC\u05D5\u05DD | [plan] |" },
+            "\u2068\u05E9\u05DC\u05D5\u05DD\u2069 | \u2068[plan]\u2069" },
+        { "a table shows the row of the match, without the delimiter row",
+            "| \u05D0\u05D7\u05EA | \u05E9\u05EA\u05D9\u05D9\u05DD |\n| --- | --- |\n| alpha | beta |", "\u05E9\u05EA\u05D9\u05D9\u05DD",
+            "\u2068\u05D0\u05D7\u05EA\u2069 | \u2068[\u05E9\u05EA\u05D9\u05D9\u05DD]\u2069" },
+        { "a later row of a table", "| a | b |\n| --- | --- |\n| alpha | beta |", "beta", "\u2068alpha\u2069 | \u2068[beta]\u2069" },
+        { "an escaped bar stays in its cell, an empty cell stays a cell", "| a \\| b |  | plan |", "plan",
+            "\u2068a | b\u2069 | \u2068\u2069 | \u2068[plan]\u2069" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

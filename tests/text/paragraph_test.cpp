@@ -424,6 +424,44 @@ TEST_F(ParagraphTest, FallbackKeepsTheRunsWeight)
     }
 }
 
+// The system's faces for other scripts are chosen at the run's weight: regular text
+// is drawn from a regular face, and bold text from the bold face where the script's
+// family has one (the fonts the set-up installs: DejaVu, Loma and Nanum have bolds,
+// Lohit has none), emboldened only where it has none.
+TEST_F(ParagraphTest, FallbackFacesAreOfTheRunsWeight)
+{
+    struct Case {
+        char const* text;
+        bool has_bold;
+    };
+    Case const cases[] = {
+        { "\u05E9\u05DC\u05D5\u05DD", true },
+        { "\u0645\u0631\u062d\u0628\u0627", true },
+        { "\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35", true },
+        { "\uD55C\uAD6D\uC5B4", true },
+        { "\u0928\u092E\u0938\u094D\u0924\u0947", false },
+    };
+    for (auto const& c : cases) {
+        for (std::uint16_t const weight : { text::WEIGHT_NORMAL, text::WEIGHT_BOLD }) {
+            SCOPED_TRACE(std::string(c.text) + " " + std::to_string(weight));
+            auto s = settings();
+            s.font.weight = weight;
+            auto paragraph = Paragraph::make(c.text, s);
+            for (auto const& glyph : paragraph->glyphs()) {
+                auto const face = text::font_system().face(glyph.font);
+                ASSERT_TRUE(face);
+                bool const emboldened = (glyph.flags & text::FLAG_SYNTHETIC_BOLD) != 0;
+                bool const bold = weight == text::WEIGHT_BOLD;
+                EXPECT_EQ(emboldened, bold && !c.has_bold) << face->family;
+                if (bold && c.has_bold)
+                    EXPECT_GE(face->weight, text::WEIGHT_BOLD) << face->family;
+                else
+                    EXPECT_LT(face->weight, text::WEIGHT_MEDIUM) << face->family;
+            }
+        }
+    }
+}
+
 TEST_F(ParagraphTest, ControlCharactersDrawNothing)
 {
     float space = text::measure_line(" ", {}, 16);

@@ -26,6 +26,10 @@ TEST(UnicodeCase, LowerCasingVariants)
             "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82", "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x83", "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x83" },
         // The Kelvin sign lowers to a one-byte k, so the fold keeps it.
         { "kelvin sign", "\xE2\x84\xAA", "\xE2\x84\xAA", "k", "k", "\xE2\x84\xAA" },
+        // Names compare composed, so a letter and its accent typed apart find the
+        // letter written as one character.
+        { "combining accent", "Cafe\xCC\x81", "cafe\xCC\x81", "caf\xC3\xA9", "cafe\xCC\x81", "cafe\xCC\x81" },
+        { "precomposed capital", "CAF\xC3\x89", "caf\xC3\x89", "caf\xC3\xA9", "caf\xC3\xA9", "caf\xC3\xA9" },
         { "invalid bytes", "A\xFF", "a\xFF", "a\xEF\xBF\xBD", "a\xEF\xBF\xBD", "a\xFF" },
     };
     for (auto const& c : cases) {
@@ -74,6 +78,26 @@ TEST(UnicodeProperties, Classes)
         EXPECT_EQ(unicode::is_alphanumeric(c.c), c.alphabetic || c.numeric);
     }
     EXPECT_TRUE(unicode::is_word_char(U'_'));
+}
+
+TEST(UnicodeProperties, StartsRightToLeft)
+{
+    struct Case {
+        char const* text;
+        bool right_to_left;
+    };
+    Case const cases[] = {
+        { "\u05E9\u05DC\u05D5\u05DD", true },
+        { "1. \u0645\u0631\u062D\u0628\u0627", true }, // digits and punctuation are weak
+        { "Version 2 \u05E9\u05DC", false },
+        { "", false },
+        { "123 !", false },
+        { "a\n\u05E9", false }, // the first line decides
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(unicode::starts_right_to_left(c.text), c.right_to_left);
+    }
 }
 
 }

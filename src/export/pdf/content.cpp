@@ -82,7 +82,26 @@ void write_text(std::string& out, scene::ExportScene const& scene, GlyphTable co
         bool is_open = false;
         scene::ExportGlyph const* before = nullptr;
         std::size_t font_before = 0;
-        for (auto const& glyph : run->glyphs) {
+        auto close_array = [&] {
+            if (is_open)
+                out += "] TJ\n";
+            is_open = false;
+        };
+        // A cluster of several glyphs (a conjunct, a vowel sign drawn before its
+        // consonant, a letter and its marks) is one span that copies as its text, so
+        // readers give it back whole over its whole width, not letter by glyph.
+        bool in_span = false;
+        std::span<scene::ExportGlyph const> const glyphs = run->glyphs;
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            auto const& glyph = glyphs[i];
+            bool const has_more = i + 1 < glyphs.size() && !starts_cluster(glyphs, i + 1);
+            if (starts_cluster(glyphs, i) && has_more) {
+                if (auto characters = cluster_text(run->text, glyph.start, glyph.end)) {
+                    close_array();
+                    out += "/Span << /ActualText " + text_string(*characters) + " >> BDC\n";
+                    in_span = true;
+                }
+            }
             std::size_t index = table.occurrences[occurrence++];
             std::size_t font = index / GLYPHS_PER_FONT;
             std::size_t code = index % GLYPHS_PER_FONT;
@@ -93,8 +112,7 @@ void write_text(std::string& out, scene::ExportScene const& scene, GlyphTable co
                 if (std::abs(adjustment) >= ADJUSTMENT_THRESHOLD)
                     append_number(out, adjustment);
             } else {
-                if (is_open)
-                    out += "] TJ\n";
+                close_array();
                 fmt::format_to(std::back_inserter(out), "/F{} ", font);
                 append_number(out, glyph.size);
                 out += " Tf 1 0 0 -1 ";
@@ -105,9 +123,13 @@ void write_text(std::string& out, scene::ExportScene const& scene, GlyphTable co
             fmt::format_to(std::back_inserter(out), "<{:02x}>", code);
             before = &glyph;
             font_before = font;
+            if (in_span && !has_more) {
+                close_array();
+                out += "EMC\n";
+                in_span = false;
+            }
         }
-        if (is_open)
-            out += "] TJ\n";
+        close_array();
     }
     out += "ET\n";
 }

@@ -4,6 +4,7 @@
 #include "export/png/text_error.hpp"
 #include "export/scene.hpp"
 #include "text/font_system.hpp"
+#include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
 
 #include <algorithm>
@@ -41,16 +42,6 @@ struct KeyHash {
         return h;
     }
 };
-
-// The characters a glyph stands for, when its range is whole characters of the text.
-std::optional<std::string_view> cluster_text(std::string_view text, std::uint64_t start, std::uint64_t end)
-{
-    if (start > end || end > text.size())
-        return std::nullopt;
-    if (!unicode::is_char_boundary(text, start) || !unicode::is_char_boundary(text, end))
-        return std::nullopt;
-    return text.substr(start, end - start);
-}
 
 std::vector<scene::PathSegment> to_segments(std::vector<text::PathCommand> const& commands)
 {
@@ -137,17 +128,15 @@ Box outline_box(std::vector<scene::PathSegment> const& outline)
 
 std::string to_unicode_map(std::span<PdfGlyph const> glyphs)
 {
+    // Every code gets a line, an empty one for a glyph that stands for nothing:
+    // without it readers guess a character from the glyph's name.
     std::string out(TO_UNICODE_HEADER);
-    std::vector<std::size_t> codes;
-    for (std::size_t code = 0; code < glyphs.size(); ++code)
-        if (!glyphs[code].text.empty())
-            codes.push_back(code);
-    for (std::size_t block = 0; block < codes.size(); block += BFCHAR_BLOCK) {
-        std::size_t count = std::min(BFCHAR_BLOCK, codes.size() - block);
+    for (std::size_t block = 0; block < glyphs.size(); block += BFCHAR_BLOCK) {
+        std::size_t count = std::min(BFCHAR_BLOCK, glyphs.size() - block);
         fmt::format_to(std::back_inserter(out), "{} beginbfchar\n", count);
-        for (std::size_t i = block; i < block + count; ++i) {
-            fmt::format_to(std::back_inserter(out), "<{:02x}> <", codes[i]);
-            for (char16_t unit : unicode::to_utf16(glyphs[codes[i]].text))
+        for (std::size_t code = block; code < block + count; ++code) {
+            fmt::format_to(std::back_inserter(out), "<{:02x}> <", code);
+            for (char16_t unit : unicode::to_utf16(glyphs[code].text.value_or(std::string())))
                 fmt::format_to(std::back_inserter(out), "{:04x}", static_cast<unsigned>(unit));
             out += ">\n";
         }
@@ -157,6 +146,20 @@ std::string to_unicode_map(std::span<PdfGlyph const> glyphs)
     return out;
 }
 
+}
+
+std::optional<std::string> cluster_text(std::string_view text, std::uint64_t start, std::uint64_t end)
+{
+    if (start > end || end > text.size())
+        return std::nullopt;
+    if (!unicode::is_char_boundary(text, start) || !unicode::is_char_boundary(text, end))
+        return std::nullopt;
+    return unicode::without_controls(text.substr(start, end - start));
+}
+
+bool starts_cluster(std::span<scene::ExportGlyph const> glyphs, std::size_t i)
+{
+    return i == 0 || glyphs[i - 1].start != glyphs[i].start || glyphs[i - 1].end != glyphs[i].end;
 }
 
 std::size_t GlyphTable::glyph_count(std::size_t font) const
@@ -180,29 +183,34 @@ GlyphTable build_glyph_table(scene::ExportScene const& scene)
     std::map<std::pair<std::size_t, std::string>, std::size_t, std::less<>> by_text;
     scene::GlyphRuns runs(scene);
     while (auto run = runs.next()) {
-        scene::ExportGlyph const* before = nullptr;
-        for (auto const& glyph : run->glyphs) {
+        std::span<scene::ExportGlyph const> const glyphs = run->glyphs;
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            auto const& glyph = glyphs[i];
             text::GlyphKey key { glyph.font, glyph.glyph, glyph.weight, glyph.flags | text::FLAG_NO_HINTING };
             auto [found, is_new] = index.try_emplace(key, table.glyphs.size());
             if (is_new)
                 table.glyphs.push_back({ key, glyph.advance / glyph.size * 1000.0f, {}, {}, {} });
             std::size_t chosen = found->second;
             // Glyphs sharing one range draw one cluster; only its first stands for
-            // the characters, so copied text holds each character once.
-            bool starts_cluster = before == nullptr || before->start != glyph.start || before->end != glyph.end;
-            auto characters = starts_cluster ? cluster_text(run->text, glyph.start, glyph.end) : std::nullopt;
-            if (characters && table.glyphs[chosen].text.empty()) {
-                table.glyphs[chosen].text = *characters;
-            } else if (characters && table.glyphs[chosen].text != *characters) {
-                auto [other, is_other_new] = by_text.try_emplace({ chosen, std::string(*characters) }, table.glyphs.size());
+            // the characters, so copied text holds each character once. Controls
+            // draw nothing and are not copied either.
+            std::optional<std::string> characters;
+            if (!starts_cluster(glyphs, i))
+                characters.emplace();
+            else
+                characters = cluster_text(run->text, glyph.start, glyph.end);
+            auto& entry = table.glyphs[chosen];
+            if (characters && !entry.text) {
+                entry.text = std::move(characters);
+            } else if (characters && *entry.text != *characters) {
+                auto [other, is_other_new] = by_text.try_emplace({ chosen, *characters }, table.glyphs.size());
                 if (is_other_new) {
-                    PdfGlyph copy { table.glyphs[chosen].key, table.glyphs[chosen].width, std::string(*characters), {}, {} };
+                    PdfGlyph copy { entry.key, entry.width, std::move(characters), {}, {} };
                     table.glyphs.push_back(std::move(copy));
                 }
                 chosen = other->second;
             }
             table.occurrences.push_back(chosen);
-            before = &glyph;
         }
     }
     return table;

@@ -9,11 +9,14 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace export_::scene {
+struct ExportGlyph;
 struct ExportScene;
 struct PathSegment;
 }
@@ -29,9 +32,10 @@ struct PdfGlyph {
     text::GlyphKey key;
     // The advance in thousandths of the em, from the glyph's first occurrence.
     float width { 0 };
-    // The characters it stands for; empty until an occurrence that starts a cluster
-    // supplies them.
-    std::string text;
+    // The characters it stands for: a cluster's text on its first glyph, nothing on
+    // the glyphs after it. None until an occurrence supplies it; such a glyph copies
+    // as nothing too, so a reader never takes its code for a character.
+    std::optional<std::string> text;
     // At 1000 units to the em, y up.
     std::vector<scene::PathSegment> outline;
     // A glyph of a colour font (an emoji): its picture at COLOUR_GLYPH_PIXELS to the
@@ -56,6 +60,13 @@ struct GlyphTable {
 };
 
 GlyphTable build_glyph_table(scene::ExportScene const&);
+
+// The characters of a cluster of a run's text, without controls, which draw nothing;
+// none when the range is not whole characters of the text.
+std::optional<std::string> cluster_text(std::string_view text, std::uint64_t start, std::uint64_t end);
+
+// Whether glyph i of a run begins a cluster: glyphs sharing one byte range draw one.
+bool starts_cluster(std::span<scene::ExportGlyph const>, std::size_t i);
 
 // Fills every glyph's outline. Fails, with a sentence for the user, when a glyph's
 // font is unknown to the font system: its text would be invisible.

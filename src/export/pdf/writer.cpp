@@ -1,5 +1,6 @@
 #include "export/pdf/writer.hpp"
 
+#include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
 
 #include <algorithm>
@@ -112,7 +113,7 @@ std::string format_rgb(base::Color color)
 std::string text_string(std::string_view text)
 {
     std::string out = "<feff";
-    for (char16_t unit : unicode::to_utf16(text))
+    for (char16_t unit : unicode::to_utf16(unicode::without_controls(text)))
         fmt::format_to(std::back_inserter(out), "{:04x}", static_cast<unsigned>(unit));
     out.push_back('>');
     return out;

@@ -3,6 +3,7 @@
 #include "note/doc.hpp"
 #include "note/chars.hpp"
 #include "note/markdown.hpp"
+#include "unicode/properties.hpp"
 
 #include <limits>
 
@@ -14,16 +15,19 @@ note::doc::Block entry_block(Node const& node, bool is_root, std::size_t depth)
 {
     using note::doc::BlockKind;
     auto kind = is_root ? BlockKind::heading(1) : BlockKind::bullet('-');
+    // Controls a map may hold from an older file draw nothing and have no place in
+    // the text handed on; the map keeps them.
+    std::string text = unicode::without_controls(node.text);
     std::vector<note::doc::Span> spans;
-    if (!node.text.empty()) {
+    if (!text.empty()) {
         note::doc::Span span;
-        span.len = node.text.size();
+        span.len = text.size();
         span.bold = node.bold;
         if (node.note)
             span.link = note::doc::SharedText("[[" + *node.note);
         spans.push_back(std::move(span));
     }
-    auto block = note::doc::Block::make(kind, node.text, std::move(spans));
+    auto block = note::doc::Block::make(kind, text, std::move(spans));
     // List depth is one byte; deeper nodes stay at the deepest level the model holds.
     block.depth = std::uint8_t(std::min<std::size_t>(depth, std::numeric_limits<std::uint8_t>::max()));
     return block;

@@ -288,27 +288,36 @@ void draw_block(Page const& page, kit::Renderer& renderer, std::size_t index, La
         CheckboxAnimation const& anim = state.checkbox;
         if (anim.start && anim.block == index && anim.checking == b.kind.checked)
             progress = std::min(1.0f, seconds_between(*anim.start, anim.now) / (b.kind.checked ? 0.34f : 0.2f));
-        kit::Rectangle const box { abs.x - GUTTER, abs.y + (laid.line_height - CHECKBOX) * 0.5f, CHECKBOX, CHECKBOX };
+        float const box_x = place.right_to_left ? abs.x + w + GUTTER - CHECKBOX : abs.x - GUTTER;
+        kit::Rectangle const box { box_x, abs.y + (laid.line_height - CHECKBOX) * 0.5f, CHECKBOX, CHECKBOX };
         kit::Frame frame(box.size());
         check::draw_checkbox(frame, { 0, 0, CHECKBOX, CHECKBOX }, b.kind.checked, progress, false);
         renderer.draw_geometry(std::move(frame).into_geometry(), box.position());
         break;
     }
     case Tag::Bullet:
-        draw_marker_text(renderer, bullet_glyph(b), { abs.x - GUTTER, abs.y }, laid.line_height, style, text::Align::Left,
-            palette[ColorRole::Muted], viewport);
+        if (place.right_to_left)
+            draw_marker_text(renderer, bullet_glyph(b), { abs.x + w + GUTTER, abs.y }, laid.line_height, style, text::Align::Right,
+                palette[ColorRole::Muted], viewport);
+        else
+            draw_marker_text(renderer, bullet_glyph(b), { abs.x - GUTTER, abs.y }, laid.line_height, style, text::Align::Left,
+                palette[ColorRole::Muted], viewport);
         break;
     case Tag::Numbered: {
         std::uint64_t const number = index < page.list_numbers.size() && page.list_numbers[index] ? *page.list_numbers[index] : b.kind.start;
         std::string label = std::to_string(number);
         label.push_back(b.kind.delimiter == ')' ? ')' : '.');
-        draw_marker_text(renderer, std::move(label), { abs.x - 6, abs.y }, laid.line_height, style, text::Align::Right,
-            palette[ColorRole::Muted], viewport);
+        if (place.right_to_left)
+            draw_marker_text(renderer, std::move(label), { abs.x + w + 6, abs.y }, laid.line_height, style, text::Align::Left,
+                palette[ColorRole::Muted], viewport);
+        else
+            draw_marker_text(renderer, std::move(label), { abs.x - 6, abs.y }, laid.line_height, style, text::Align::Right,
+                palette[ColorRole::Muted], viewport);
         break;
     }
     case Tag::Quote:
         if (place.role == ROLE_NONE)
-            fill(renderer, { abs.x - 17, abs.y, 3, h }, palette[ColorRole::Border], kit::Radius(2));
+            fill(renderer, { place.right_to_left ? abs.x + w + 14 : abs.x - 17, abs.y, 3, h }, palette[ColorRole::Border], kit::Radius(2));
         break;
     case Tag::Code: {
         fill(renderer, { abs.x - 16, abs.y - 12, w + 32, h + 24 }, palette[ColorRole::Surface], kit::Radius(8));

@@ -5,6 +5,7 @@
 #include "note/page/image_links.hpp"
 #include "note/page/table.hpp"
 #include "ui/theme.hpp"
+#include "unicode/properties.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +63,26 @@ Spacing spacing_of(Block const& b)
         return { 4, 4, depth };
     }
     return { 4, 4, depth };
+}
+
+// Text blocks take the direction of their first line, as their text aligns; code,
+// tables and dividers stay left to right.
+bool reads_right_to_left(Block const& b)
+{
+    switch (b.kind.tag) {
+    case Tag::Bullet:
+    case Tag::Numbered:
+    case Tag::Todo:
+    case Tag::Paragraph:
+    case Tag::Heading:
+    case Tag::Quote:
+        return unicode::starts_right_to_left(b.text);
+    case Tag::Code:
+    case Tag::Divider:
+    case Tag::Raw:
+        break;
+    }
+    return false;
 }
 
 // Replaces `count` entries at `at` by `fresh` new ones; those after them move only
@@ -282,7 +303,9 @@ float lay_out(Page const& page, PageState& state, float available)
     auto add_place = [&](std::size_t i, Spacing const& s, float inset, float padding, float wrap, float h, CalloutRole role,
                          bool has_table, bool has_images, bool estimated) {
         BlockPlace place;
-        place.x = column.left + s.indent + inset;
+        place.right_to_left = reads_right_to_left(*blocks[i]);
+        // A right-to-left block keeps its indent and inset at the right.
+        place.x = place.right_to_left ? column.left + column.text_width - s.indent - inset - wrap : column.left + s.indent + inset;
         place.y = y + s.above + padding;
         place.width = wrap;
         place.height = h;

@@ -47,7 +47,9 @@ std::optional<std::size_t> gutter_place(Page const& page, PageState const& state
     LaidBlock const* laid = state.laid(*i);
     if (!laid)
         return std::nullopt;
-    if (x < place.x - GUTTER || x >= place.x || y < place.y || y >= place.y + laid->line_height)
+    // The box stands in the gutter before the text: at its right when it reads right to left.
+    float const gutter = place.right_to_left ? place.x + place.width : place.x - GUTTER;
+    if (x < gutter || x >= gutter + GUTTER || y < place.y || y >= place.y + laid->line_height)
         return std::nullopt;
     return i;
 }

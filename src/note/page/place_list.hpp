@@ -27,6 +27,9 @@ struct BlockPlace {
     // The height is guessed from the text: the block lies far from the view and
     // is not shaped yet.
     bool estimated { false };
+    // The block reads right to left: its marker stands at its right and its indent
+    // grows from the right.
+    bool right_to_left { false };
 
     bool operator==(BlockPlace const&) const = default;
 };

@@ -1,6 +1,10 @@
 #include "app/command_palette/entries.hpp"
 
+#include "app/command_palette/model.hpp"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <memory>
 #include <string>
@@ -154,6 +158,27 @@ TEST(PaletteDocumentEntries, UpdatedEntriesEqualFreshOnes)
                 EXPECT_EQ(std::tie(a.title, a.key, a.detail, a.icon), std::tie(b.title, b.key, b.detail, b.icon)) << c.name << " " << i;
             }
             EXPECT_EQ(kept.recents, fresh.recents) << c.name;
+        }
+    }
+}
+
+// A name is found as it looks: "é" typed as one character or as "e" and a combining
+// accent finds the notes written either way, in the chooser and the palette alike.
+TEST(PaletteDocumentEntries, NamesMatchHowTheyLookNotHowTheyAreSpelled)
+{
+    LibraryModel library;
+    library.notebooks = { notebook("/nb", { file("/nb/Caf\u00e9.md", "Caf\u00e9"), file("/nb/cafe\u0301 x.md", "cafe\u0301 x"),
+                                              file("/nb/other.md", "other") }) };
+    for (auto tag : { PaletteMode::Tag::Chooser, PaletteMode::Tag::OpenInNewPane }) {
+        for (std::string query : { "caf\u00e9", "cafe\u0301", "CAF\u00c9" }) {
+            SCOPED_TRACE(query);
+            auto palette = from_library(&library, no_boards, {}, PaletteMode::of(tag));
+            filter(palette, query);
+            std::vector<std::string> found;
+            for (auto row : palette.rows)
+                found.push_back(palette.entries[row].title);
+            std::sort(found.begin(), found.end());
+            EXPECT_EQ(found, (std::vector<std::string> { "Caf\u00e9", "cafe\u0301 x" }));
         }
     }
 }

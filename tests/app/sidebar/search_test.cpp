@@ -1,6 +1,7 @@
 #include "app/sidebar/search.hpp"
 
 #include "fixture.hpp"
+#include "unicode/case.hpp"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,22 @@ TEST(SidebarSearch, FilesByTitleOrTag)
     EXPECT_TRUE(file_matches(library, todos, "nothing", std::nullopt, SortOrder::Name).empty());
     // Plan B has no todo record: it never matches a tag.
     EXPECT_TRUE(file_matches(library, todos, "#plan", "plan", SortOrder::Name).empty());
+}
+
+// "Find…" finds a name as it looks, whichever way its accent is written.
+TEST(SidebarSearch, FilesByNameAsItLooks)
+{
+    auto named = [](Path path) {
+        auto name = path.stem().string();
+        return TreeEntry { TreeEntry::File { path, name, unicode::to_lower(name), at(0min), library::DocumentKind::Note } };
+    };
+    auto library = app::LibraryModel::of({ notebook("/n", { named("/n/Caf\u00e9.md"), named("/n/cafe\u0301 \U0001F1EB\U0001F1F7.md"), named("/n/cafe.md") }) });
+    app::TodoIndex todos;
+    for (char const* typed : { "caf\u00e9", "Cafe\u0301" }) {
+        SCOPED_TRACE(typed);
+        EXPECT_EQ(names(file_matches(library, todos, search_text(typed), std::nullopt, library::settings::SortOrder::Name)),
+            (std::vector<std::string> { "Caf\u00e9", "cafe\u0301 \U0001F1EB\U0001F1F7" }));
+    }
 }
 
 TEST(SidebarSearch, SortsByLowerCasedName)

@@ -52,10 +52,15 @@ ExportGlyph glyph(std::uint16_t id, float x, float y = 50, float size = 10)
     return g;
 }
 
+// Each glyph draws one "x" of the run's text.
 void add_run(ExportScene& scene, std::vector<ExportGlyph> glyphs)
 {
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        glyphs[i].start = i;
+        glyphs[i].end = i + 1;
+    }
     ExportText entry;
-    entry.text = ExportText::TextPart { "x", std::move(glyphs) };
+    entry.text = ExportText::TextPart { std::string(glyphs.size(), 'x'), std::move(glyphs) };
     scene.texts.push_back(std::move(entry));
 }
 
@@ -174,6 +179,23 @@ TEST(PdfContent, GlyphsShareAnArrayWhileTheyFollowEachOther)
             add_run(scene, run);
         EXPECT_EQ(text_part(content(scene)), c.text);
     }
+}
+
+// Readers take a span's text for the glyphs inside it, over their whole width.
+TEST(PdfContent, AClusterOfSeveralGlyphsCopiesAsItsText)
+{
+    auto scene = scene_of(200, 100);
+    // "हि" draws its vowel sign first; "a" is a cluster of one glyph.
+    std::vector<ExportGlyph> glyphs { glyph(1, 0), glyph(2, 6), glyph(3, 12) };
+    glyphs[0].end = glyphs[1].end = 6;
+    glyphs[2].start = 6;
+    glyphs[2].end = 7;
+    ExportText entry;
+    entry.text = ExportText::TextPart { "\u0939\u093F" "a", std::move(glyphs) };
+    scene.texts.push_back(std::move(entry));
+    EXPECT_EQ(text_part(content(scene)),
+        "0 0 0 rg\n/Span << /ActualText <feff0939093f> >> BDC\n/F0 10 Tf 1 0 0 -1 0 50 Tm [<00><01>] TJ\nEMC\n"
+        "/F0 10 Tf 1 0 0 -1 12 50 Tm [<02>] TJ\n");
 }
 
 TEST(PdfContent, AFallbackGlyphSwitchesFontsAndBack)

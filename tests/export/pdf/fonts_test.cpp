@@ -58,7 +58,8 @@ TEST(PdfGlyphTable, OneEntryPerGlyphWhateverItsSize)
     bold.weight = 700;
     slanted.flags = text::FLAG_SYNTHETIC_ITALIC;
     unhinted.flags = text::FLAG_NO_HINTING;
-    add_text(scene, "a", { bold, slanted, unhinted });
+    for (auto const& one : { bold, slanted, unhinted })
+        add_text(scene, "a", { one });
     table = pdf::build_glyph_table(scene);
     EXPECT_EQ(table.glyphs.size(), 3u);
     EXPECT_EQ(table.occurrences, (std::vector<std::size_t> { 0, 0, 1, 2, 0 }));
@@ -70,21 +71,25 @@ TEST(PdfGlyphTable, TextComesFromTheFirstGlyphOfACluster)
         char const* name;
         std::string text;
         std::vector<ExportGlyph> glyphs;
-        // The text of each table entry, in order.
+        // The text of each table entry, in order; "-" where no occurrence gave one.
         std::vector<std::string> expected;
     };
     Case const cases[] = {
         { "a ligature stands for both letters", "fi", { glyph(1, 0, 2) }, { "fi" } },
         { "a character of two glyphs gives its text to the first", "é", { glyph(1, 0, 2), glyph(2, 0, 2) },
             { "é", "" } },
-        { "a range in reverse gives none", "ab", { glyph(1, 2, 1) }, { "" } },
-        { "a range past the text gives none", "ab", { glyph(1, 1, 3) }, { "" } },
-        { "a range cutting a character gives none", "é", { glyph(1, 0, 1) }, { "" } },
-        { "an empty range gives none", "ab", { glyph(1, 1, 1) }, { "" } },
+        { "a range in reverse gives none", "ab", { glyph(1, 2, 1) }, { "-" } },
+        { "a range past the text gives none", "ab", { glyph(1, 1, 3) }, { "-" } },
+        { "a range cutting a character gives none", "é", { glyph(1, 0, 1) }, { "-" } },
+        { "an empty range stands for nothing", "ab", { glyph(1, 1, 1) }, { "" } },
         { "the first glyph of a run starts a cluster", "ab", { glyph(1, 0, 1), glyph(2, 1, 2), glyph(3, 1, 2) },
             { "a", "b", "" } },
         { "one glyph drawn for several texts, as the missing-glyph box is, gets an entry per text", "\u0928\u092E\u0928",
             { glyph(0, 0, 3), glyph(0, 3, 6), glyph(0, 6, 9) }, { "\u0928", "\u092E" } },
+        // A mark that follows its base in one cluster and also starts one elsewhere
+        // copies as nothing in the first place and as itself in the second.
+        { "a glyph both inside and at the start of clusters gets an entry for each", "e\u0301\u0301",
+            { glyph(1, 0, 3), glyph(2, 0, 3), glyph(2, 3, 5) }, { "e\u0301", "", "\u0301" } },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,7 +98,7 @@ TEST(PdfGlyphTable, TextComesFromTheFirstGlyphOfACluster)
         auto table = pdf::build_glyph_table(scene);
         std::vector<std::string> texts;
         for (auto const& entry : table.glyphs)
-            texts.push_back(entry.text);
+            texts.push_back(entry.text.value_or("-"));
         EXPECT_EQ(texts, c.expected);
     }
 
@@ -120,7 +125,7 @@ TEST(PdfGlyphTable, FontsHold256Glyphs)
     EXPECT_EQ(pdf::font_object(6, 1), 264u);
 }
 
-pdf::PdfGlyph entry(float width, std::string text, std::vector<PathSegment> outline = {})
+pdf::PdfGlyph entry(float width, std::optional<std::string> text, std::vector<PathSegment> outline = {})
 {
     return { {}, width, std::move(text), std::move(outline), {} };
 }
@@ -171,17 +176,20 @@ TEST(PdfFonts, ToUnicodeInBlocksOfAHundred)
     pdf::GlyphTable table;
     for (int i = 0; i < 151; ++i)
         table.glyphs.push_back(entry(500, i == 3 ? "" : i == 7 ? "😀" : "a"));
+    table.glyphs[4].text.reset();
     pdf::PdfWriter writer;
     pdf::write_fonts(writer, table, 6, 1000);
     std::string_view file(writer.buffer);
     auto start = writer.offsets[7];
     std::string map = test::pdf::stream_data(file.substr(start, file.find("endobj\n", start) + 7 - start));
     auto first = map.find("100 beginbfchar\n");
-    auto second = map.find("50 beginbfchar\n");
+    auto second = map.find("51 beginbfchar\n");
     ASSERT_NE(first, std::string::npos);
     ASSERT_NE(second, std::string::npos);
     EXPECT_LT(first, second);
-    EXPECT_EQ(map.find("<03> "), std::string::npos) << "a glyph without text has no line";
+    // Every code has a line, so no reader takes a glyph's code for a character.
+    EXPECT_NE(map.find("<03> <>\n"), std::string::npos) << "a glyph that stands for nothing";
+    EXPECT_NE(map.find("<04> <>\n"), std::string::npos) << "a glyph no occurrence gave text";
     EXPECT_NE(map.find("<07> <d83dde00>\n"), std::string::npos);
     EXPECT_NE(map.find("<96> <0061>\nendbfchar\n"), std::string::npos);
 }

@@ -26,6 +26,16 @@ std::string squeezed(std::string_view text)
     return out;
 }
 
+// pdftotext puts right-to-left text between embedding marks (U+202A to U+202C) of
+// its own; what lies between them is what counts.
+std::string without_embedding_marks(std::string text)
+{
+    for (std::string_view mark : { "\u202A", "\u202B", "\u202C" })
+        for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark))
+            text.erase(at, mark.size());
+    return text;
+}
+
 class PdfGolden : public testing::TestWithParam<char const*> { };
 
 TEST_P(PdfGolden, ReadersAcceptTheFileAndGetTheTextsBack)
@@ -100,4 +110,39 @@ TEST(PdfEmoji, AreDrawnInTheirColoursAndStayText)
     EXPECT_GT(coloured, 30);
 }
 
+// Copied text is the node's text in every script: a cluster drawn with several
+// glyphs (a conjunct, a vowel sign, a mark) copies once, and no later glyph of it
+// is read as a stray character. Controls a name may hold are not copied.
+TEST(PdfText, CopiesAsTheNodeReadsInEveryScript)
+{
+    struct Case {
+        char const* name;
+        std::string text; // as the map file writes it
+        std::string copied = text;
+    };
+    Case const cases[] = {
+        { "devanagari_and_thai", "नमस्ते สวัสดี" },
+        { "devanagari_vowel_sign_before_its_consonant", "हिन्दी किताब" },
+        { "arabic", "مرحبا بالعالم" },
+        { "hebrew", "שלום עולם" },
+        { "emoji_sequences", "family 👨‍👩‍👧 flag 🇫🇷 thumbs 👍🏽" },
+        { "combining_accent", "cafe\u0301 ne\u0301e" },
+        { "controls", "bell\\u0007 esc\\u001b del\\u007f next\\u0085 end", "bell esc del next end" },
+    };
+    // Letters before the text take the low codes, so a glyph read as its code would
+    // show as a printable character, not as a control that is easy to overlook.
+    std::string const letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ";
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        test::write_file(dir / "map.tovra", R"({"version":1,"nodes":[{"id":"00000001","text":")" + letters + c.text + "\"}]}");
+        std::vector<std::string> const args { (dir / "map.tovra").string(), (dir / "map.pdf").string() };
+        ASSERT_TRUE(export_::command_line::run(args));
+        auto texts = test::run_tool("pdftotext", { test::qpath(dir / "map.pdf"), "-" });
+        EXPECT_EQ(texts.exit_code, 0) << texts.errors;
+        EXPECT_EQ(without_embedding_marks(squeezed(texts.output)), letters + c.copied + " ");
+    }
 }
+
+}
+

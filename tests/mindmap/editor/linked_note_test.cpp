@@ -1,4 +1,5 @@
 #include "mindmap/editor/linked_note.hpp"
+#include "unicode/case.hpp"
 
 #include <gtest/gtest.h>
 
@@ -144,4 +145,40 @@ TEST(LinkedNotes, OpenOrCreate)
     }
 }
 
+// A link finds the note that looks like it, whichever way an accent is written on
+// either side; only when none does is a note made, named as the link is typed.
+TEST(LinkedNotes, NamesCompareAsTheyLook)
+{
+    auto scanned = [](Path path) {
+        TreeEntry::File f;
+        f.name = path.stem().string();
+        f.name_lower = unicode::to_lower(f.name); // as the notebook scan keys it
+        f.path = std::move(path);
+        f.kind = DocumentKind::Note;
+        return TreeEntry { f };
+    };
+    std::vector<TreeEntry> tree { scanned("/nb/Caf\u00e9.md"), scanned("/nb/Ne\u0301e.md") };
+    std::optional<std::vector<std::vector<TreeEntry> const*>> trees = std::vector<std::vector<TreeEntry> const*> { &tree };
+    struct Case {
+        char const* link;
+        char const* found;
+    };
+    Case const cases[] = {
+        { "Cafe\u0301", "/nb/Caf\u00e9.md" },
+        { "CAFE\u0301", "/nb/Caf\u00e9.md" },
+        { "caf\u00e9", "/nb/Caf\u00e9.md" },
+        { "n\u00e9e", "/nb/Ne\u0301e.md" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.link);
+        auto result = mindmap::linked_note(trees, Path("/nb/Map.tovra"), Path("/nb"), std::nullopt, c.link);
+        ASSERT_TRUE(std::holds_alternative<mindmap::OpenLinkedNote>(result));
+        EXPECT_EQ(std::get<mindmap::OpenLinkedNote>(result).path, Path(c.found));
+    }
+    auto made = mindmap::linked_note(trees, Path("/nb/Map.tovra"), Path("/nb"), std::nullopt, "Cafe\u0301s");
+    ASSERT_TRUE(std::holds_alternative<mindmap::CreateLinkedNote>(made));
+    EXPECT_EQ(std::get<mindmap::CreateLinkedNote>(made).name, "Cafe\u0301s");
 }
+
+}
+

@@ -46,6 +46,31 @@ TEST_F(PageLayout, WrapWidthsByKindAndDepth)
     }
 }
 
+// A block that reads right to left keeps its indent at the right, where its marker
+// stands, so the text's right edge moves in as the left edge does for other blocks.
+TEST_F(PageLayout, RightToLeftBlocksIndentFromTheRight)
+{
+    LaidPage p("- \u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\n    - \u05E2\u05D5\u05D3\n\n"
+               "1. \u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645\n\n"
+               "- [ ] \u05DE\u05E9\u05D9\u05DE\u05D4\n\n> \u05E6\u05D9\u05D8\u05D5\u05D8\n\n- left\n",
+        720);
+    ASSERT_EQ(p.model.blocks.size(), 6u);
+    struct Case {
+        std::size_t block;
+        bool right_to_left;
+        float x;
+        float right;
+    };
+    // The column runs from 40 to 680.
+    for (Case c : { Case { 0, true, 40, 654 }, Case { 1, true, 40, 628 }, Case { 2, true, 40, 654 }, Case { 3, true, 40, 654 },
+             Case { 4, true, 40, 663 }, Case { 5, false, 66, 680 } }) {
+        SCOPED_TRACE(c.block);
+        EXPECT_EQ(p.place(c.block).right_to_left, c.right_to_left);
+        EXPECT_EQ(p.place(c.block).x, c.x);
+        EXPECT_EQ(p.place(c.block).x + p.place(c.block).width, c.right);
+    }
+}
+
 TEST_F(PageLayout, SlotsFollowEachOtherWithSpacing)
 {
     LaidPage p("# Title\n\nBody text\n");

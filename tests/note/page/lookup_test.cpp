@@ -94,6 +94,11 @@ TEST_F(PointLookup, GutterTargets)
     auto const& todo = p.place(3);
     EXPECT_EQ(note::page::checkbox_at(p.page, p.state, todo.x - 10, todo.y + 5), 3u);
     EXPECT_FALSE(note::page::checkbox_at(p.page, p.state, todo.x + 1, todo.y + 5));
+    // A right-to-left item has its box at its right.
+    LaidPage rtl("- [ ] \u05DE\u05E9\u05D9\u05DE\u05D4\n");
+    auto const& item = rtl.place(0);
+    EXPECT_EQ(note::page::checkbox_at(rtl.page, rtl.state, item.x + item.width + 10, item.y + 5), 0u);
+    EXPECT_FALSE(note::page::checkbox_at(rtl.page, rtl.state, item.x - 10, item.y + 5));
     auto const on_tag = p.laid(3).paragraph->caret(6);
     EXPECT_EQ(note::page::tag_at_point(p.page, p.state, todo.x + on_tag.x + 2, todo.y + 5), "work");
     EXPECT_FALSE(note::page::tag_at_point(p.page, p.state, todo.x + 2, todo.y + 5));

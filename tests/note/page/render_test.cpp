@@ -126,6 +126,28 @@ TEST_F(PageRender, EveryBlockKind)
     EXPECT_EQ(count_colour(image, p[theme::ColorRole::Selection]), 0u);
 }
 
+// Right-to-left items, numbers, todos and quotes have their markers at their right,
+// beside their text: the strip where the markers of other blocks stand stays empty.
+TEST_F(PageRender, RightToLeftMarkersStandBesideTheirText)
+{
+    Rendered r("- \u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\n\n1. \u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645\n\n"
+               "- [ ] \u05DE\u05E9\u05D9\u05DE\u05D4 \u05D1\u05E2\u05D1\u05E8\u05D9\u05EA\n\n> \u05E6\u05D9\u05D8\u05D5\u05D8 \u05D1\u05E2\u05D1\u05E8\u05D9\u05EA\n",
+        { 760, 300 });
+    QImage const image = r.render("right-to-left-markers");
+    auto const column = note::page::column_for(760);
+    QRgb const background = image.pixel(2, 2) & 0xffffff;
+    auto ink = [&](int x0, int x1) {
+        std::size_t n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = x0; x < x1; ++x)
+                n += (image.pixel(x, y) & 0xffffff) != background;
+        return n;
+    };
+    int const left = int(column.left), right = int(column.left + column.text_width);
+    EXPECT_EQ(ink(left - 30, left + 26), 0u) << "a marker at the far left";
+    EXPECT_GT(ink(right - 26, right + 4), 100u) << "no marker beside the text";
+}
+
 TEST_F(PageRender, SelectionAndCaret)
 {
     Rendered r("first paragraph of text\n\nsecond paragraph\n\nthird\n", { 700, 300 });
