@@ -95,9 +95,12 @@ kit::Element toolbar_button(Icon icon, std::string tip, bool pressed, std::optio
 
 kit::Element line(kit::Length width, kit::Length height)
 {
-    return container(space(width, height)).style([](kit::Theme const&) {
+    // The box takes the line's own lengths (a shrinking box around a filling space
+    // would be empty and paint nothing) and sits on whole pixels, so it stays sharp.
+    return container(space(width, height)).width(width).height(height).style([](kit::Theme const&) {
         Container::Style s;
         s.background = role(ColorRole::SurfaceHi);
+        s.snap = true;
         return s;
     });
 }

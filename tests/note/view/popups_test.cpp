@@ -7,6 +7,7 @@
 #include "note/view/note_view.hpp"
 #include "note/view/parts.hpp"
 #include "view_fixture.hpp"
+#include "../../support/paint.hpp"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -167,6 +168,21 @@ TEST_F(NotePopups, FormatAtTheCaret)
     source.kind = 2;
     (void)doc.update(source);
     EXPECT_EQ(note::view::format_at_caret(doc), note::view::CaretFormat {});
+}
+
+// Both full-width dividers of the text-style menu show, each one sharp line across
+// the menu less its padding.
+TEST_F(NotePopups, TextStyleMenuDividersSpanTheMenu)
+{
+    Pane pane("plain\n");
+    pane.doc.style_menu_open = true;
+    QImage const image = pane.sim.render();
+    auto const runs = test::longest_runs(image, test::role_rgb(theme::ColorRole::SurfaceHi));
+    std::vector<int> lines;
+    for (std::size_t y = 0; y < runs.size(); ++y)
+        if (runs[y] >= 100)
+            lines.push_back(runs[y]);
+    EXPECT_EQ(lines, (std::vector<int> { 230 - 12, 230 - 12 }));
 }
 
 }
