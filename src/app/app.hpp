@@ -29,6 +29,7 @@
 #include "library/file_index.hpp"
 #include "library/search.hpp"
 #include "library/settings.hpp"
+#include "ui/toolkit_theme.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -94,6 +95,9 @@ struct App {
 
     library::settings::Settings settings {};
     bool settings_dirty { false };
+    // The toolkit's theme that every window is drawn with: built again only when the
+    // theme changes, and shared by every view pass.
+    kit::Theme toolkit_theme = theme::built_in(theme::CURRENT);
     // Where config.toml and keymap.json live; none: nothing is read or written there.
     std::optional<Path> config_dir {};
     // The open notebooks; none until they are first loaded.

@@ -169,6 +169,7 @@ std::pair<App, Task> App::boot(BootInput input)
     app.settings = std::move(loaded.settings);
     settle_current_notebook(app.settings);
     set_process_values(app.settings);
+    app.toolkit_theme = theme::built_in(theme::CURRENT);
     settings_view::reset_template_editor(app.journal_editor, app.settings);
 
     app.unsaved_file = input.unsaved_file;

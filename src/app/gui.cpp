@@ -6,7 +6,6 @@
 #include "kit/application.hpp"
 #include "platform/instance.hpp"
 #include "platform/request_slot.hpp"
-#include "ui/theme.hpp"
 
 #include <filesystem>
 #include <system_error>
@@ -15,14 +14,6 @@
 namespace app {
 
 namespace {
-
-kit::Theme toolkit_theme()
-{
-    auto const& p = theme::current_palette();
-    using theme::ColorRole;
-    return kit::Theme(std::string(theme::display_name(theme::CURRENT)),
-        { p[ColorRole::Bg], p[ColorRole::Text], p[ColorRole::Accent], p[ColorRole::B2], p[ColorRole::B5], p[ColorRole::Error] });
-}
 
 // Requests of later starts become messages through the request slots.
 void hand_over(std::string request)
@@ -60,7 +51,7 @@ cli::ModeResult run_gui(cli::Args args)
     application.view = [](App const& app, WindowId id) { return app.view(id); };
     application.title = [](App const& app, WindowId id) { return app.title(id); };
     application.subscription = [](App const& app) { return app.subscription(); };
-    application.theme = [](App const&) { return toolkit_theme(); };
+    application.theme = [](App const& app) { return app.toolkit_theme; };
     auto result = kit::run(std::move(application));
     if (!result) {
         switch (result.error()) {

@@ -142,6 +142,12 @@ kit::widget::Container::Style list_row(ListRowFlags flags)
     return s;
 }
 
+kit::widget::Button::Style list_row_button(ListRowFlags flags)
+{
+    auto const row = list_row(flags);
+    return { row.background, row.text_color.value_or(role(ColorRole::Text)), row.border, {}, row.snap };
+}
+
 kit::widget::Container::Style panel(kit::Theme const&)
 {
     return { role(ColorRole::Muted), role(ColorRole::SurfaceHi), { role(ColorRole::Border), 1, kit::Radius(4) }, {}, SNAP };

@@ -41,6 +41,8 @@ struct ListRowFlags {
 };
 
 kit::widget::Container::Style list_row(ListRowFlags);
+// The list-row look worn by a button: its background, text colour and border, no shadow.
+kit::widget::Button::Style list_row_button(ListRowFlags);
 
 kit::widget::Container::Style panel(kit::Theme const&);
 kit::widget::Container::Style popup(kit::Theme const&);

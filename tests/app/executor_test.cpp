@@ -190,6 +190,21 @@ TEST_F(ExecutorFixture, SettingsTogglesAndFamiliesWriteTheSettingsOnlyWhenTheyCh
     EXPECT_TRUE(app.settings.recent.empty());
 }
 
+// Every window is drawn with one shared toolkit theme, made again only when the theme
+// changes.
+TEST_F(ExecutorFixture, TheToolkitThemeIsBuiltOncePerThemeChange)
+{
+    (void)command(Command::theme(7));
+    auto const dracula = app.toolkit_theme;
+    EXPECT_EQ(dracula.name(), "Dracula");
+    (void)command(Kind::ToggleGrid);
+    (void)command(Command::theme(7));
+    EXPECT_EQ(app.toolkit_theme, dracula) << "the same shared record";
+    (void)command(Command::theme(0));
+    EXPECT_EQ(app.toolkit_theme.name(), "Tokyo Night");
+    EXPECT_FALSE(app.toolkit_theme == dracula);
+}
+
 TEST_F(ExecutorFixture, NotebookNumbersPastTheListDoNothing)
 {
     app.settings.notebooks = { { "One", dir / "one" }, { "Two", dir / "two" } };

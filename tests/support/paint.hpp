@@ -8,8 +8,10 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace test {
 
@@ -41,6 +43,46 @@ inline QRgb rgb_of(base::Color c)
 inline QRgb role_rgb(theme::ColorRole role)
 {
     return rgb_of(theme::current_palette()[role]);
+}
+
+// Whether the pixel at (x, y) is exactly the opaque colour `colour`.
+inline bool shows(QImage const& image, int x, int y, QRgb colour)
+{
+    return image.pixel(x, y) == (colour | 0xff000000u);
+}
+
+// Where the pixels of exactly `colour` lie inside `within`: their bounding box and
+// how many there are.
+struct Patch {
+    QRect bounds {};
+    int count { 0 };
+};
+
+inline Patch patch_of(QImage const& image, QRgb colour, QRect within)
+{
+    Patch patch;
+    within = within.intersected(image.rect());
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (shows(image, x, y, colour)) {
+                patch.bounds |= QRect(x, y, 1, 1);
+                ++patch.count;
+            }
+    return patch;
+}
+
+// The longest run of pixels of exactly `colour` side by side on each row.
+inline std::vector<int> longest_runs(QImage const& image, QRgb colour)
+{
+    std::vector<int> runs(std::size_t(image.height()), 0);
+    for (int y = 0; y < image.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            run = shows(image, x, y, colour) ? run + 1 : 0;
+            runs[std::size_t(y)] = std::max(runs[std::size_t(y)], run);
+        }
+    }
+    return runs;
 }
 
 // Whether two opaque colours differ by at most `tolerance` in every channel.

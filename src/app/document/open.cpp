@@ -228,8 +228,13 @@ void App::apply_pending_reveal(PaneAddress address, Path const& path)
         return;
     auto key = pending_reveal->key;
     pending_reveal.reset();
-    if (auto* target = pane(address))
-        target->select_and_reveal_node(key);
+    auto* target = pane(address);
+    if (!target)
+        return;
+    // The map keeps the zoom it was opened at, so a large map stays whole in view;
+    // the camera only pans to the node.
+    if (auto node = target->select_node(key))
+        target->map.reveal_node(*node);
 }
 
 void App::show_pane_map(PaneAddress address)

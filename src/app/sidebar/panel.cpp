@@ -150,6 +150,8 @@ kit::Element panel(App const& app, WindowId id)
                     .width(kit::Length(app.settings.shown_sidebar_width()))
                     .height(kit::Fill);
     auto dragging = mouse_area(std::move(body)).on_release(drag_ended).on_exit(drag_ended);
+    if (window.sidebar.pressed && window.sidebar.pressed->dragging)
+        dragging = std::move(dragging).interaction(kit::Interaction::Grabbing);
     auto area = mouse_area(std::move(dragging))
                     .on_enter(sidebar_message(address, { SidebarMessage::PointerInside { true } }))
                     .on_exit(sidebar_message(address, { SidebarMessage::PointerInside { false } }));

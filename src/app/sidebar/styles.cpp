@@ -26,15 +26,9 @@ bool is_touched(ButtonStatus status)
     return false;
 }
 
-// The list-row look as a button's.
-kit::widget::Button::Style as_button(kit::widget::Container::Style const& row)
-{
-    return { row.background, row.text_color.value_or(role(ColorRole::Text)), row.border, {}, row.snap };
-}
-
 kit::widget::Button::Style hover_row(ButtonStatus status)
 {
-    return as_button(style::list_row({ .hovered = is_touched(status) }));
+    return style::list_row_button({ .hovered = is_touched(status) });
 }
 
 }
@@ -64,7 +58,7 @@ kit::widget::Container::Style row_frame_style(ListRowFlags flags)
 
 kit::widget::Button::Style active_row_button_style(bool active, ButtonStatus status)
 {
-    return as_button(style::list_row({ .highlighted = active, .hovered = is_touched(status) }));
+    return style::list_row_button({ .highlighted = active, .hovered = is_touched(status) });
 }
 
 kit::widget::Button::Style hover_row_button_style(kit::Theme const&, ButtonStatus status)

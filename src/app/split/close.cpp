@@ -100,6 +100,18 @@ void App::cancel_close(WindowId id)
 
 namespace split {
 
+namespace {
+
+// The pane leaves its window; a start pane waiting for the notebook read waits no more.
+void remove_pane(App& app, Window& w, PaneAddress address)
+{
+    (void)w.remove_pane(address.tab, address.pane);
+    if (app.pending_start_pane == address)
+        app.pending_start_pane.reset();
+}
+
+}
+
 Task close_window(App& app, WindowId id)
 {
     auto* w = app.window(id);
@@ -126,14 +138,14 @@ Task close_tab(App& app, PaneAddress address)
     auto const panes = w->pane_count();
     if (w->closing) {
         if (panes > 1) {
-            (void)w->remove_pane(address.tab, address.pane);
+            remove_pane(app, *w, address);
             return close_window(app, address.window);
         }
         return kit::core::window::close(address.window);
     }
     if (panes == 1)
         return close_window(app, address.window);
-    (void)w->remove_pane(address.tab, address.pane);
+    remove_pane(app, *w, address);
     return Task::none();
 }
 
@@ -145,7 +157,7 @@ Task close_pane_document(App& app, PaneAddress address)
     if (target->note && library::is_draft(target->note->path)) {
         if (target->note->has_unsaved_changes()) {
             auto const document = target->note->doc_id;
-            return Task::from_node(dialog::ask_save_changes(target->note->path.stem().string(), [address, document](dialog::SaveAnswer answer) {
+            return Task::from_node(dialog::ask_save_changes(target->note->path.string(), [address, document](dialog::SaveAnswer answer) {
                 return kit::core::AnyMessage(Message(msg::CloseNoteAnswered { static_cast<std::uint8_t>(answer), address, document }));
             }));
         }

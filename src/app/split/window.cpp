@@ -88,15 +88,23 @@ std::optional<note::doc::Doc> Pane::take_note()
     return taken;
 }
 
-void Pane::select_and_reveal_node(mindmap::NodeKey key)
+std::optional<mindmap::NodeId> Pane::select_node(mindmap::NodeKey key)
 {
     auto node = map.map.find_by_key(key);
     if (!node)
-        return;
+        return std::nullopt;
     map.commit_rename();
     if (!map.map.is_live(*node))
-        return;
+        return std::nullopt;
     map.select_only(*node);
+    return node;
+}
+
+void Pane::select_and_reveal_node(mindmap::NodeKey key)
+{
+    auto node = select_node(key);
+    if (!node)
+        return;
     auto const* box = map.boxes.find(*node);
     if (!box)
         return;

@@ -106,6 +106,9 @@ struct Pane {
 
     // The note leaves with its view and the card flag; the pane shows its map again.
     std::optional<note::doc::Doc> take_note();
+    // Ends a rename and selects the node with the key alone; its id, or none when the
+    // map holds no such node.
+    std::optional<mindmap::NodeId> select_node(mindmap::NodeKey key);
     // Selects the node with the key alone and moves the camera to it, zooming back to
     // actual size when the map is shown below 0.6.
     void select_and_reveal_node(mindmap::NodeKey key);

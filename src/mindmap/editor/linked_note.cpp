@@ -38,8 +38,10 @@ std::vector<std::string> path_components(Path const& path)
 
 std::optional<Path> relative_link_path(std::string_view link)
 {
+    // A folder part (its leading "/" skipped) that starts with "\" names a drive's
+    // root or a share, outside the notebook.
     auto folder = link_folder(link);
-    if (!folder || link.starts_with('\\'))
+    if (!folder || folder->starts_with('\\'))
         return std::nullopt;
     Path relative;
     for (auto part : link_components(*folder)) {

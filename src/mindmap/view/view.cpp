@@ -175,10 +175,13 @@ kit::Element palette_layer(Map const& map)
     for (std::uint8_t i = 0; i < 4; ++i)
         items.push_back(menu::map_item_drawn_icon(0, i, fmt::format("{} Nodes", SHAPES[i]),
             std::uint8_t(map.shape) == i, command(Command::map_node_shape(NodeShape(i)))));
-    auto divider = container(space(kit::Length(24), kit::Length(1))).padding({ 4, 6 }).style([](kit::Theme const&) {
-        return view_parts::filled(ColorRole::SurfaceHi);
+    // The bar alone is filled, on whole pixels so it stays sharp; its padding stays clear.
+    auto bar = container(space(kit::Length(24), kit::Length(1))).style([](kit::Theme const&) {
+        auto s = view_parts::filled(ColorRole::SurfaceHi);
+        s.snap = true;
+        return s;
     });
-    items.push_back(std::move(divider));
+    items.push_back(container(std::move(bar)).padding({ 4, 6 }));
     for (std::uint8_t i = 0; i < 3; ++i)
         items.push_back(menu::map_item_drawn_icon(1, i, fmt::format("{} Lines", LINES[i]),
             std::uint8_t(map.lines) == i, command(Command::map_lines(LineStyle(i)))));

@@ -341,12 +341,11 @@ DocTask begin_card_edit(Doc& doc, std::uint64_t block, bool is_new)
     return focus_title_editor(doc);
 }
 
-void commit_title_edit(Doc& doc)
+namespace {
+
+// The typed title goes into its block; a blank one takes a card made for it away again.
+void apply_title_edit(Doc& doc, TitleEdit edit)
 {
-    if (!doc.board || !doc.board->title_edit)
-        return;
-    TitleEdit edit = std::move(*doc.board->title_edit);
-    doc.board->title_edit.reset();
     std::string const trimmed(chars::trim(edit.text));
     if (trimmed.empty()) {
         if (edit.is_new) {
@@ -381,12 +380,23 @@ void commit_title_edit(Doc& doc)
         header = front_matter::set_color(header, heading_line(doc.board->column_level, heading_plain_text(now)), column_color_name(*edit.color));
     if (header != start_header)
         front_matter::replace_block(doc.model, header);
-    if (edit.is_new) {
+    if (edit.is_new)
         doc.revision += 1;
-        doc.end_edit_group();
-    } else {
+    else
         doc.finish_edit(std::move(before), Coalesce::No);
-    }
+}
+
+}
+
+void commit_title_edit(Doc& doc)
+{
+    if (!doc.board || !doc.board->title_edit)
+        return;
+    TitleEdit edit = std::move(*doc.board->title_edit);
+    doc.board->title_edit.reset();
+    apply_title_edit(doc, std::move(edit));
+    // Whatever the title came to, typing after it starts an undo step of its own.
+    doc.end_edit_group();
     doc.refresh();
 }
 

@@ -35,7 +35,7 @@ kit::Element find_button(bool enabled, FindMessage::Kind kind, char const* glyph
     auto control = button(std::move(label)).padding({ 3, 4 }).style(style::ghost_button);
     if (enabled)
         control = std::move(control).on_press(find_message(kind));
-    return with_tip(std::move(control), std::move(tip), Tooltip::Position::Bottom, 6);
+    return with_tip(std::move(control), std::move(tip), Tooltip::Position::Bottom, 0);
 }
 
 }

@@ -86,11 +86,7 @@ kit::Element view_switch(doc::Doc const& doc)
 
 kit::widget::Button::Style backlink_row_look(kit::Theme const&, style::ButtonStatus status)
 {
-    kit::widget::Button::Style s;
-    s.text_color = role(ColorRole::Text);
-    if (status == style::ButtonStatus::Hovered || status == style::ButtonStatus::Pressed)
-        s.background = role(ColorRole::Surface);
-    return s;
+    return style::list_row_button({ .hovered = status == style::ButtonStatus::Hovered || status == style::ButtonStatus::Pressed });
 }
 
 std::string document_name(std::string const& path)

@@ -40,14 +40,29 @@ kit::Element popup_box(kit::Element content, float padding)
     });
 }
 
-kit::Element tip_text(std::string text)
+kit::Element tip_text(std::string text, Container::StyleFn look)
 {
-    return container(kit::widget::text(std::move(text)).size(12).line_height(relative(1.3f))).padding({ 4, 8 }).style(style::popup);
+    return container(kit::widget::text(std::move(text)).size(12).line_height(relative(1.3f))).padding({ 4, 8 }).style(std::move(look));
 }
 
 kit::Element with_tip(kit::Element control, std::string text, Tooltip::Position position, float gap)
 {
-    return tooltip(std::move(control), tip_text(std::move(text)), position).gap(gap);
+    return tooltip(std::move(control), tip_text(std::move(text), style::popup), position).gap(gap);
+}
+
+Container::Style tooltip_style(kit::Theme const&)
+{
+    Container::Style s;
+    s.text_color = role(ColorRole::Text);
+    s.background = role(ColorRole::Surface);
+    s.border = { role(ColorRole::Border), 1, kit::Radius(6) };
+    s.snap = true;
+    return s;
+}
+
+kit::Element with_tooltip(kit::Element control, std::string text)
+{
+    return tooltip(std::move(control), tip_text(std::move(text), tooltip_style), Tooltip::Position::Top).gap(6).padding(5);
 }
 
 Button::Style menu_row_style(bool highlighted, style::ButtonStatus status)
@@ -90,14 +105,17 @@ kit::Element toolbar_button(Icon icon, std::string tip, bool pressed, std::optio
                            return s;
                        })
                        .on_press_maybe(std::move(on_press));
-    return with_tip(std::move(control), std::move(tip), Tooltip::Position::Top, 6);
+    return with_tooltip(std::move(control), std::move(tip));
 }
 
 kit::Element line(kit::Length width, kit::Length height)
 {
-    return container(space(width, height)).style([](kit::Theme const&) {
+    // The box takes the line's own lengths (a shrinking box around a filling space
+    // would be empty and paint nothing) and sits on whole pixels, so it stays sharp.
+    return container(space(width, height)).width(width).height(height).style([](kit::Theme const&) {
         Container::Style s;
         s.background = role(ColorRole::SurfaceHi);
+        s.snap = true;
         return s;
     });
 }

@@ -28,9 +28,14 @@ text::FontDescriptor inter(std::uint16_t weight);
 
 // A popup of the column at the bottom: the popup look on the opaque surface.
 kit::Element popup_box(kit::Element content, float padding);
-// A tip shown next to a control: small text in the popup look.
-kit::Element tip_text(std::string text);
+// A tip's small text in a box of the given look.
+kit::Element tip_text(std::string text, kit::widget::Container::StyleFn look);
+// A tip shown next to a control, in the popup look.
 kit::Element with_tip(kit::Element control, std::string text, kit::widget::Tooltip::Position position, float gap);
+// The plain box of the toolbar's tips: surface, a thin border, no shadow.
+kit::widget::Container::Style tooltip_style(kit::Theme const&);
+// A toolbar tip above its control, in the tooltip style.
+kit::Element with_tooltip(kit::Element control, std::string text);
 
 // The rows of an inline menu: the highlighted one, the hovered one, the others.
 kit::widget::Button::Style menu_row_style(bool highlighted, style::ButtonStatus status);

@@ -132,7 +132,7 @@ kit::Element toolbar_view(doc::Doc const& doc)
     auto bar = WrappingRow()
                    .push(std::move(slot))
                    .push(group(toolbar_button(Icon::Command, "Commands", doc.slash_menu.has_value(), in_page(page, commands)),
-                       with_tip(std::move(styles), "Text styles", Tooltip::Position::Top, 6), vertical_divider()))
+                       with_tooltip(std::move(styles), "Text styles"), vertical_divider()))
                    .push(group(toolbar_button(Icon::Checklist, "Checklist", is(BlockTag::Todo), in_page(page, format(9))),
                        toolbar_button(Icon::BulletList, "Bulleted list", is(BlockTag::Bullet), in_page(page, format(7))),
                        toolbar_button(Icon::NumberedList, "Numbered list", is(BlockTag::Numbered), in_page(page, format(8))),

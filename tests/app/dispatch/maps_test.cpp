@@ -191,8 +191,8 @@ TEST_F(MapHandlersFixture, AMapForANewWindow)
 }
 
 // The canvas tells its size once; a map opened later into the same pane is fitted
-// to it at once.
-TEST_F(MapHandlersFixture, AMapOpenedIntoAShownPaneIsFittedAndAFoundNodeComesAtFullSize)
+// to it at once, and a node found in it keeps that fit.
+TEST_F(MapHandlersFixture, AMapOpenedIntoAShownPaneIsFittedAndAFoundNodeKeepsTheFit)
 {
     auto big = mindmap::Map::from_main_topic("Big map");
     for (int i = 0; i < 80; ++i) {
@@ -215,14 +215,15 @@ TEST_F(MapHandlersFixture, AMapOpenedIntoAShownPaneIsFittedAndAFoundNodeComesAtF
     EXPECT_EQ(camera.zoom, fit->zoom);
     ASSERT_LT(fit->zoom, 0.6f);
 
-    // A node of it found while no pane shows the map: selected, and shown at 100 %.
+    // A node of it found while no pane shows the map: selected, and panned to at the
+    // zoom that fits the map, not at 100 %.
     (void)run(app.open_path(first, dir / "Plans.tovra"));
     auto const& wanted = big.node(big.node(big.main_topic()).children[40]);
     (void)run(mindmap::reveal_node_by_key(app, first, dir / "Big map.tovra", wanted.key));
     auto const& shown = pane().map;
     ASSERT_TRUE(shown.focused);
     EXPECT_EQ(shown.map.text_of(*shown.focused), wanted.text);
-    EXPECT_EQ(shown.camera.base().zoom, 1.0f);
+    EXPECT_EQ(shown.camera.base().zoom, fit->zoom);
 }
 
 TEST_F(MapHandlersFixture, NewMindMap)

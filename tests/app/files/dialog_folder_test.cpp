@@ -4,7 +4,7 @@
 
 #include "app/app.hpp"
 #include "app/command/handlers.hpp"
-#include "../task_probe.hpp"
+#include "../dialog_probe.hpp"
 #include "platform/dialog.hpp"
 #include "../../support/temp_dir.hpp"
 
@@ -24,19 +24,13 @@ using app::Path;
 // The folder the task's dialog shows first; the dialog is dismissed again.
 std::optional<Path> shown_folder(app::Task task)
 {
-    test::TaskProbe probe(std::move(task));
-    auto dialogs = probe.all<kit::core::task::MainThread>();
-    if (dialogs.size() != 1)
-        return std::nullopt;
-    dialogs.front()->start([](std::optional<kit::core::AnyMessage>) {});
-    QApplication::processEvents();
     std::optional<Path> folder;
-    for (auto* widget : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QFileDialog*>(widget); d && d->isVisible()) {
+    (void)test::with_shown_dialog(std::move(task), [&](QWidget* widget) {
+        if (auto* d = qobject_cast<QFileDialog*>(widget)) {
             folder = Path(d->directory().absolutePath().toStdString());
             d->reject();
         }
-    QApplication::processEvents();
+    });
     return folder;
 }
 

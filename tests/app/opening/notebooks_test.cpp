@@ -8,6 +8,7 @@
 #include "app/messages/notebook_read.hpp"
 #include "app/messages/open_files_changed.hpp"
 #include "app/opening/watched.hpp"
+#include "app/split/split.hpp"
 #include "../app_driver.hpp"
 #include "library/settings.hpp"
 #include "mindmap/editor/message.hpp"
@@ -101,6 +102,23 @@ TEST_F(NotebookFixture, FoldersOfOpenDocumentsOutsideTheNotebooksAreWatchedOnceE
     (void)std::move(open);
     EXPECT_TRUE(app::open_document_folders(untitled).empty()) << "an untitled map without a note adds nothing";
     EXPECT_EQ(app::watched_folder(app.settings, Path("/")), std::nullopt);
+}
+
+// A start pane closed before the notebook is read has nothing waiting for it: the read
+// opens no Getting Started beside the pane that took its place.
+TEST_F(NotebookFixture, AStartPaneClosedBeforeTheReadIsNotFilled)
+{
+    auto const tour = notebook / "Getting Started.md";
+    test::write_file(tour, "# Getting Started\n");
+    auto const plan = write_map(notebook / "plan.tovra", "Plan");
+    app.pending_start_pane = first;
+    app.pending_split_document = tour;
+    (void)run(app.open_in_split(first.window, kit::core::SplitAxis::Vertical, plan));
+    ASSERT_EQ(app.windows.at(first.window).pane_count(), 2u);
+    (void)run(app::split::close_pane_document(app, first));
+    EXPECT_FALSE(app.pending_start_pane);
+    (void)run(app.load_notebooks());
+    EXPECT_EQ(app.windows.at(first.window).pane_count(), 1u) << "no split for the tour";
 }
 
 TEST_F(NotebookFixture, AMapChangedOnDiskIsReadAgainUnlessItHoldsWorkOfItsOwn)

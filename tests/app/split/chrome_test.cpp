@@ -1,5 +1,6 @@
-// The window drawn headless: the sidebar's divider leaves the title bar uncrossed, and
-// the start page lies on the map's dot grid unless the grid is hidden.
+// The window drawn headless: the sidebar's divider leaves the title bar uncrossed, the
+// start page lies on the map's dot grid unless the grid is hidden, and the sidebar
+// shows the grabbing hand while one of its entries is dragged.
 
 #include "window_view.hpp"
 #include "../../support/paint.hpp"
@@ -43,6 +44,28 @@ TEST_F(Chrome, TheStartPageLiesOnTheDotGridUnlessTheGridIsHidden)
     app.settings.grid_hidden = true;
     render();
     EXPECT_EQ(marks(), 0);
+}
+
+TEST_F(Chrome, TheSidebarShowsTheGrabbingHandWhileAnEntryIsDragged)
+{
+    auto& sidebar = app.windows.at(first.window).sidebar;
+    kit::Point const below_the_rows { 100, 400 };
+    struct Case {
+        char const* name;
+        std::optional<app::sidebar::PressedRow> pressed;
+        bool grabbing;
+    };
+    std::vector<Case> const cases {
+        { "nothing pressed", std::nullopt, false },
+        { "pressed, not yet moved to another row", app::sidebar::PressedRow { "/nb/Plan.md", false }, false },
+        { "dragged", app::sidebar::PressedRow { "/nb/Plan.md", true }, true },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        sidebar.pressed = c.pressed;
+        (void)sim->move_to(below_the_rows);
+        EXPECT_EQ(sim->interaction() == kit::Interaction::Grabbing, c.grabbing);
+    }
 }
 
 }

@@ -57,6 +57,7 @@ TEST(LinkedNotes, RelativeLinkPathStaysInsideTheNotebook)
         { "../x", nullptr },
         { "a/..\\..\\b/x", nullptr },
         { "\\srv\\share/x", nullptr },
+        { "/\\srv/x/plan", nullptr }, // the backslash after the skipped "/" counts
         { "C:/Windows/x", nullptr },
         { "a/c:d/x", nullptr },
         { "/x", "" }, // an empty folder part: the notebook's own folder

@@ -5,6 +5,7 @@
 #include "mindmap/editor/message.hpp"
 #include "mindmap/view/preview_digest.hpp"
 #include "mindmap/view/view.hpp"
+#include "../../support/paint.hpp"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,24 @@ TEST_F(MapPane, APressBesideThePickerClosesIt)
     auto on_card = messages();
     for (auto const& m : on_card)
         EXPECT_FALSE(std::holds_alternative<MapMessage::PickerKey>(m.value));
+}
+
+// The style palette parts its shapes from its lines with a 24 × 1 bar; the padding
+// around the bar stays the palette's own.
+TEST_F(MapPane, TheStylePalettesDividerIsAThinBar)
+{
+    // The palette shows once the pointer is near the left edge and its slide has run.
+    sim.move_to({ 4, 300 });
+    for (int i = 0; i < 5; ++i) {
+        sim.advance(std::chrono::milliseconds(100));
+        sim.frame();
+    }
+    QImage const image = sim.render();
+    auto const bar = test::patch_of(image, test::role_rgb(theme::ColorRole::SurfaceHi), { 0, 0, 100, 600 });
+    EXPECT_EQ(bar.bounds.size(), QSize(24, 1));
+    EXPECT_EQ(bar.count, 24);
+    // The palette's box, 4 inside its edge at 16, and then the bar's own 6.
+    EXPECT_EQ(bar.bounds.left(), 16 + 4 + 6);
 }
 
 }

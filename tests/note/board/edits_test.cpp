@@ -166,6 +166,29 @@ TEST(BoardEdits, NewCardsGoAwayOnCancelOrEmptyCommit)
     }
 }
 
+// A title edit that changes nothing still ends the typing before it: what is typed
+// after it is an undo step of its own.
+TEST(BoardEdits, ATitleEditThatChangesNothingEndsTheTypingGroup)
+{
+    struct Case {
+        char const* name;
+        char const* typed;
+    };
+    for (Case const c : { Case { "unchanged title", "a" }, Case { "blank title of an existing card", "  " } }) {
+        SCOPED_TRACE(c.name);
+        Doc doc = board_of(BOARD);
+        auto const b = card_id(doc, "b");
+        set_card_text(doc, b, "b typed");
+        std::size_t const entries = doc.undo_stack.size();
+        (void)begin_card_edit(doc, card_id(doc, "a"), false);
+        doc.board->title_edit->text = c.typed;
+        commit_title_edit(doc);
+        EXPECT_EQ(doc.undo_stack.size(), entries);
+        set_card_text(doc, b, "b typed on");
+        EXPECT_EQ(doc.undo_stack.size(), entries + 1);
+    }
+}
+
 TEST(BoardEdits, ATitleBeingTypedIsKeptWhenTheBoardIsLeft)
 {
     struct Case {

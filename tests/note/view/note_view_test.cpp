@@ -6,9 +6,13 @@
 #include "note/view/note_view.hpp"
 #include "note/view/page_record.hpp"
 #include "view_fixture.hpp"
+#include "../../support/paint.hpp"
 
 #include <QImage>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -247,6 +251,32 @@ TEST_F(NoteView, PageRecordFollowsTheNote)
     EXPECT_EQ(page.find_target, doc.find_target_id);
     find.query.reset();
     EXPECT_FALSE(note::view::page_for(doc, note::view::NoteFont::Sans, false).find);
+}
+
+// Under "Linked from" a sharp line spans the list, and a row under the pointer is a
+// list row with its rounded corners.
+TEST_F(NoteView, BacklinksShowTheirDividerAndListRows)
+{
+    Pane pane("Short\n");
+    pane.backlinks = { { Backlink::Kind::Note, 0, "/notes/Other note.md", 3 } };
+    auto const runs = test::longest_runs(pane.sim.render(), test::role_rgb(theme::ColorRole::SurfaceHi));
+    EXPECT_EQ(std::count_if(runs.begin(), runs.end(), [](int run) { return run >= 100; }), 1) << "one divider";
+    EXPECT_EQ(*std::max_element(runs.begin(), runs.end()), 700 - 32 - 32);
+
+    QRgb const surface = test::role_rgb(theme::ColorRole::Surface);
+    std::optional<QRect> row;
+    for (int y = 60; y < 400 && !row; y += 4) {
+        pane.sim.move_to({ 350, float(y) });
+        QImage const image = pane.sim.render();
+        if (test::shows(image, 350, y, surface))
+            row = test::patch_of(image, surface, { 0, y - 20, 700, 40 }).bounds;
+        if (row) {
+            EXPECT_TRUE(test::shows(image, row->left(), row->center().y(), surface));
+            EXPECT_FALSE(test::shows(image, row->left(), row->top(), surface)) << "a rounded corner";
+        }
+    }
+    ASSERT_TRUE(row) << "no row lit under the pointer";
+    EXPECT_EQ(row->width(), 700 - 32 - 32);
 }
 
 }

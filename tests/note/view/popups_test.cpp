@@ -7,6 +7,7 @@
 #include "note/view/note_view.hpp"
 #include "note/view/parts.hpp"
 #include "view_fixture.hpp"
+#include "../../support/paint.hpp"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -56,6 +57,15 @@ struct Pane {
             pump();
         }
     }
+    // Opens the find bar and types the query into it.
+    void find(std::string query)
+    {
+        NoteMessage open { Tag::Find };
+        open.find = { note::FindMessage::Kind::Open };
+        send(open);
+        focus(doc.find_input_id);
+        type(std::move(query));
+    }
     void enter()
     {
         keyboard::KeyPressed k;
@@ -84,11 +94,7 @@ TEST_F(NotePopups, SlashMenuSearchesAndRunsARow)
 TEST_F(NotePopups, FindBarTypesItsQuery)
 {
     Pane pane("one x\n\ntwo x\n");
-    NoteMessage open { Tag::Find };
-    open.find = { note::FindMessage::Kind::Open };
-    pane.send(open);
-    pane.focus(pane.doc.find_input_id);
-    pane.type("x");
+    pane.find("x");
     EXPECT_EQ(pane.doc.find.query, "x");
     EXPECT_EQ(pane.doc.find.text.status, "1 of 2");
     pane.enter();
@@ -193,6 +199,90 @@ TEST_F(NotePopups, FormatAtTheCaret)
     source.kind = 2;
     (void)doc.update(source);
     EXPECT_EQ(note::view::format_at_caret(doc), note::view::CaretFormat {});
+}
+
+// Both full-width dividers of the text-style menu show, each one sharp line across
+// the menu less its padding.
+TEST_F(NotePopups, TextStyleMenuDividersSpanTheMenu)
+{
+    Pane pane("plain\n");
+    pane.doc.style_menu_open = true;
+    QImage const image = pane.sim.render();
+    auto const runs = test::longest_runs(image, test::role_rgb(theme::ColorRole::SurfaceHi));
+    std::vector<int> lines;
+    for (std::size_t y = 0; y < runs.size(); ++y)
+        if (runs[y] >= 100)
+            lines.push_back(runs[y]);
+    EXPECT_EQ(lines, (std::vector<int> { 230 - 12, 230 - 12 }));
+}
+
+// The rows from `from` in steps of `step` along column `x` before the first pixel of
+// the border colour (a tip's edge), or -1 when none comes.
+int rows_to_border(QImage const& image, int x, int from, int step)
+{
+    QRgb const border = test::role_rgb(theme::ColorRole::Border);
+    for (int y = from, rows = 0; y >= 0 && y < image.height(); y += step, ++rows)
+        if (test::shows(image, x, y, border))
+            return rows;
+    return -1;
+}
+
+// The last row from `y` in steps of `step` along column `x` that still shows a hovered
+// button's background (a tip's shadow may tint it a little).
+int button_edge(QImage const& image, int x, int y, int step)
+{
+    QRgb const hover = test::role_rgb(theme::ColorRole::SurfaceHi);
+    while (y + step >= 0 && y + step < image.height() && test::near(image.pixel(x, y + step), hover, 4))
+        y += step;
+    return y;
+}
+
+// The toolbar's tips: text on the surface in a thin border, no shadow, 6 above the
+// button and 5 more of the tip's own padding.
+TEST_F(NotePopups, ToolbarTipsHaveTheirOwnPlainBox)
+{
+    Pane pane("plain\n");
+    QRgb const surface = test::role_rgb(theme::ColorRole::Surface);
+    QImage const before = pane.sim.render();
+    // The toolbar's box is the surface at the bottom; Commands holds its first glyph.
+    QRect const box = test::patch_of(before, surface, { 0, 500, 800, 100 }).bounds;
+    ASSERT_GT(box.width(), 100);
+    int const middle = box.center().y();
+    int glyph = box.left();
+    while (glyph < box.right() && test::shows(before, glyph, middle, surface))
+        ++glyph;
+    pane.sim.move_to({ float(glyph + 2), float(middle) });
+    QImage const hovered = pane.sim.render();
+    int const x = glyph - 8;
+    int const top = button_edge(hovered, x, middle, -1);
+    // Above the toolbar's own border.
+    int const above = rows_to_border(hovered, x, box.top() - 2, -1);
+    ASSERT_GE(above, 0) << "no tip above Commands";
+    int const tip_bottom = box.top() - 2 - above;
+    EXPECT_NEAR(top - 1 - tip_bottom, 6 + 5, 1);
+    for (int y = tip_bottom + 1; y < box.top() - 1; ++y)
+        EXPECT_EQ(hovered.pixel(x, y), before.pixel(x, y)) << "a shadow under the tip at row " << y;
+    EXPECT_TRUE(test::shows(hovered, x, tip_bottom - 2, surface)) << "the opaque surface inside";
+    bool text_coloured = false;
+    for (int y = tip_bottom - 20; y < tip_bottom; ++y)
+        for (int dx = -40; dx <= 40; ++dx)
+            text_coloured = text_coloured || test::near(hovered.pixel(x + dx, y), test::role_rgb(theme::ColorRole::Text), 12);
+    EXPECT_TRUE(text_coloured) << "the tip's text is in the text colour";
+}
+
+// The find bar's arrows keep their tips right under them.
+TEST_F(NotePopups, FindArrowTipsTouchTheirButtons)
+{
+    Pane pane("one x\n\ntwo x\n");
+    pane.find("x");
+    // The bar sits at the top right; the previous-match arrow is its fourth control.
+    pane.sim.move_to({ 713, 33 });
+    QImage const hovered = pane.sim.render();
+    QRect const button = test::patch_of(hovered, test::role_rgb(theme::ColorRole::SurfaceHi), { 680, 16, 60, 50 }).bounds;
+    ASSERT_TRUE(button.contains(713, 33)) << "the hovered arrow";
+    int const x = button.left() + 4;
+    int const bottom = button_edge(hovered, x, button.center().y(), 1);
+    EXPECT_LE(rows_to_border(hovered, x, bottom + 1, 1), 1);
 }
 
 }

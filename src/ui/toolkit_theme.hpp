@@ -1,0 +1,13 @@
+#pragma once
+
+#include "kit/theme.hpp"
+#include "ui/theme.hpp"
+
+namespace theme {
+
+// The toolkit's theme of a built-in theme: its display name and the six base colours
+// (bg, text, accent, b2, b5, error) the toolkit makes its shades from. One shared
+// record; copies are cheap.
+kit::Theme built_in(ThemeId);
+
+}

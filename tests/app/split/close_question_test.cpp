@@ -1,0 +1,57 @@
+// The question a pane's close asks names the document it is about: a changed draft
+// note by its path, not by a bare "Untitled". The question is shown on the offscreen
+// platform and read back.
+
+#include "app/app.hpp"
+#include "app/split/split.hpp"
+#include "../dialog_probe.hpp"
+#include "library/new_files.hpp"
+#include "note/doc/editable.hpp"
+#include "platform/dialog.hpp"
+#include "../../support/temp_dir.hpp"
+
+#include <QMessageBox>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// The text of the one question the task shows; the question is dismissed again.
+std::optional<std::string> question(app::Task task)
+{
+    std::optional<std::string> text;
+    (void)test::with_shown_dialog(std::move(task), [&](QWidget* widget) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+            text = box->text().toStdString();
+            box->reject();
+        }
+    });
+    return text;
+}
+
+TEST(CloseQuestion, NamesAChangedDraftByItsPath)
+{
+    test::TempDir dir;
+    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    auto const qt = dialog::start_application();
+    app::App app;
+    auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+    (void)std::move(open);
+
+    auto drafts = library::drafts_folder();
+    ASSERT_TRUE(drafts);
+    auto const draft = *drafts / "Untitled.md";
+    auto note = note::doc::Doc::create({ draft, "# Untitled\n", std::nullopt });
+    auto before = note.begin_edit();
+    note.set_selection(note::doc::DocSelection::at({ 0, 8 }));
+    (void)note.type_over_selection(" plans", {});
+    (void)note.finish_edit(before);
+    app.pane(address)->note = std::move(note);
+
+    EXPECT_EQ(question(app::split::close_pane_document(app, address)), dialog::save_changes_question(draft.string()));
+    EXPECT_TRUE(app.pane(address)->note) << "the note waits for the answer";
+}
+
+}
