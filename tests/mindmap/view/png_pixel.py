@@ -43,8 +43,9 @@ def rows(path):
     return out, channels
 
 
-image, channels = rows(sys.argv[1])
-for point in sys.argv[2:]:
-    x, y = (int(v) for v in point.split(","))
-    r, g, b = image[y][x * channels:x * channels + 3]
-    print(f"{r:02x}{g:02x}{b:02x}")
+if __name__ == "__main__":
+    image, channels = rows(sys.argv[1])
+    for point in sys.argv[2:]:
+        x, y = (int(v) for v in point.split(","))
+        r, g, b = image[y][x * channels:x * channels + 3]
+        print(f"{r:02x}{g:02x}{b:02x}")
