@@ -1,5 +1,6 @@
-// libFuzzer entry for the Markdown event parser and its HTML writer: every range
-// lies inside the text and inside the element around it, and starts and ends pair up.
+// libFuzzer entry for the Markdown event parser and its HTML writer, under the mix of
+// extensions the input's first byte names: every range lies inside the text and inside
+// the element around it, and starts and ends pair up.
 
 #include "commonmark/commonmark.hpp"
 #include "commonmark/html.hpp"
@@ -33,15 +34,30 @@ void check_stream(std::string_view text, commonmark::Options options)
         __builtin_trap();
 }
 
+// The first byte picks the extensions, a bit each, so that every mix is fuzzed; the
+// rest is the text.
+commonmark::Options options_of(std::uint8_t bits)
+{
+    commonmark::Options options;
+    options.tables = bits & 1u;
+    options.footnotes = bits & 2u;
+    options.strikethrough = bits & 4u;
+    options.task_lists = bits & 8u;
+    options.metadata_blocks = bits & 16u;
+    options.wiki_links = bits & 32u;
+    options.alerts = bits & 64u;
+    return options;
+}
+
 }
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
-    std::string_view text(reinterpret_cast<char const*>(data), size);
-    auto all = commonmark::Options::notes();
-    all.alerts = true;
-    check_stream(text, commonmark::Options {});
-    check_stream(text, all);
-    (void)commonmark::html::render(text, all);
+    if (size == 0)
+        return 0;
+    auto const options = options_of(data[0]);
+    std::string_view text(reinterpret_cast<char const*>(data) + 1, size - 1);
+    check_stream(text, options);
+    (void)commonmark::html::render(text, options);
     return 0;
 }

@@ -4,10 +4,12 @@
 
 #include "base/result.hpp"
 #include "kit/element.hpp"
+#include "kit/core/event.hpp"
 #include "kit/core/subscription.hpp"
 #include "kit/core/task.hpp"
 #include "kit/theme.hpp"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +39,8 @@ public:
     virtual std::string title(WindowId) const = 0;
     virtual std::vector<sub::Recipe> subscription() const = 0;
     virtual Theme theme() const = 0;
+    // What a run of updates is timed by before the windows may draw.
+    virtual Instant now() const { return std::chrono::steady_clock::now(); }
 };
 
 // Runs the Qt event loop until the exit task. The shell opens no window itself: the
@@ -51,6 +55,8 @@ struct Application {
     std::function<std::string(State const&, WindowId)> title;
     std::function<Subscription<Message>(State const&)> subscription;
     std::function<Theme(State const&)> theme;
+    // The steady clock when empty; a test drives its own.
+    std::function<Instant()> clock;
 };
 
 template<typename State, typename Message>
@@ -82,6 +88,7 @@ base::Result<void, RunError> run(Application<State, Message> app)
             return app.subscription(*state).recipes();
         }
         Theme theme() const override { return app.theme(*state); }
+        Instant now() const override { return app.clock ? app.clock() : Program::now(); }
     };
     Typed program;
     program.app = std::move(app);

@@ -1,9 +1,12 @@
 #include "kit/pool.hpp"
 
+#include <utility>
+
 namespace kit {
 
-ThreadPool::ThreadPool(unsigned threads, std::chrono::milliseconds drain)
+ThreadPool::ThreadPool(unsigned threads, std::chrono::milliseconds drain, Clock clock)
     : m_drain(drain)
+    , m_clock(std::move(clock))
 {
     m_threads.reserve(threads);
     for (unsigned i = 0; i < std::max(1u, threads); ++i)
@@ -15,7 +18,7 @@ ThreadPool::~ThreadPool()
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
-        m_drain_until = std::chrono::steady_clock::now() + m_drain;
+        m_drain_until = m_clock() + m_drain;
     }
     m_ready.notify_all();
     for (auto& t : m_threads)
@@ -45,7 +48,7 @@ void ThreadPool::work()
         {
             std::unique_lock lock(m_mutex);
             m_ready.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-            if (m_stopping && (m_jobs.empty() || std::chrono::steady_clock::now() >= m_drain_until)) {
+            if (m_stopping && (m_jobs.empty() || m_clock() >= m_drain_until)) {
                 m_jobs.clear();
                 return;
             }

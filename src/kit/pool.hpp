@@ -17,7 +17,10 @@ namespace kit {
 // just before the exit land), and the rest is dropped without running.
 class ThreadPool {
 public:
-    explicit ThreadPool(unsigned threads, std::chrono::milliseconds drain = {});
+    // What the drain is measured by: the steady clock unless a test drives its own.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    explicit ThreadPool(unsigned threads, std::chrono::milliseconds drain = {}, Clock clock = std::chrono::steady_clock::now);
     ~ThreadPool();
     ThreadPool(ThreadPool const&) = delete;
     ThreadPool& operator=(ThreadPool const&) = delete;
@@ -35,6 +38,7 @@ private:
     std::deque<std::function<void()>> m_jobs;
     bool m_stopping { false };
     std::chrono::milliseconds m_drain;
+    Clock m_clock;
     std::chrono::steady_clock::time_point m_drain_until {};
     std::vector<std::thread> m_threads;
 };

@@ -155,13 +155,13 @@ void Runtime::process()
     // No element tree may outlive the state it was built from.
     for (auto& [id, w] : m_windows)
         w->drop_ui();
-    auto const started = std::chrono::steady_clock::now();
+    auto const started = m_program.now();
     while (!m_pending.empty()) {
         AnyMessage message = std::move(m_pending.front());
         m_pending.pop_front();
         task::Node node = m_program.update(std::move(message));
         start(std::move(node), [this](AnyMessage m) { enqueue(std::move(m)); }, [] { });
-        if (!m_pending.empty() && std::chrono::steady_clock::now() - started >= UPDATE_SLICE)
+        if (!m_pending.empty() && m_program.now() - started >= UPDATE_SLICE)
             break;
     }
     refresh();

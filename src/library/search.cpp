@@ -241,7 +241,7 @@ void rank(std::vector<FileMatch>& matches)
     std::sort(matches.begin(), matches.end(), ranks_before);
 }
 
-std::vector<SearchHit> run(SearchSnapshot const& snapshot, std::string_view query)
+std::vector<SearchHit> run(SearchSnapshot const& snapshot, std::string_view query, std::size_t processors)
 {
     auto query_plan = query_terms(query);
     if (query_plan.terms.empty() || !snapshot)
@@ -259,7 +259,7 @@ std::vector<SearchHit> run(SearchSnapshot const& snapshot, std::string_view quer
     std::uint64_t total = 0;
     for (auto const& file : files)
         total += file->text_folded.size();
-    auto plan = plan_workers(total, files.size(), std::thread::hardware_concurrency());
+    auto plan = plan_workers(total, files.size(), processors);
 
     std::vector<FileMatch> matches;
     if (!plan.threaded) {

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -151,8 +152,9 @@ Snippet snippet(FileSummary const& file, std::uint64_t line_start, std::uint64_t
 
 SearchHit make_hit(FileMatch const& match, std::span<TermSearcher const> terms);
 
-// The best hits in rank order. Blocking; may throw when a worker cannot be started.
-std::vector<SearchHit> run(SearchSnapshot const& snapshot, std::string_view query);
+// The best hits in rank order, with workers planned for `processors`. Blocking; may
+// throw when a worker cannot be started.
+std::vector<SearchHit> run(SearchSnapshot const& snapshot, std::string_view query, std::size_t processors = std::thread::hardware_concurrency());
 
 // What a search hands back: the query exactly as it was given, so the receiver can
 // drop the hits of a query that is no longer the palette's.

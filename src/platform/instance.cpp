@@ -151,6 +151,12 @@ void Server::serve(std::function<void(std::string)> on_request)
     }
 }
 
+void Server::stop()
+{
+    // A listening socket shut down fails the `accept` that waits on it.
+    ::shutdown(m_socket, SHUT_RDWR);
+}
+
 bool send_to_running(Place const& place, std::string_view argument)
 {
     if (!unicode::is_valid_utf8(argument))

@@ -38,6 +38,9 @@ public:
     // Serves connections one after another until the socket fails. Each request of
     // this user, not too long, valid UTF-8, trimmed of white space, goes to `on_request`.
     void serve(std::function<void(std::string)> on_request);
+    // Makes `serve`, on whichever thread it runs, return; the lock is held until the
+    // server goes.
+    void stop();
 
 private:
     friend std::optional<Server> become_first(Place const&);

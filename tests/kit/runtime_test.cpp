@@ -227,7 +227,9 @@ TEST(KitRuntime, ALongRunOfSlowMessagesLetsTheWindowDrawBetweenThem)
     using Slow = Pressed;
     int views = 0;
     std::vector<int> views_at_update;
+    kit::core::Instant now {};
     kit::Application<WindowState, WindowMessage> app;
+    app.clock = [&now] { return now; };
     app.boot = [] {
         auto [id, open] = kit::core::window::open({ { 200, 100 }, kit::core::WindowPosition::Centered, std::nullopt, true, true });
         return std::pair { WindowState {}, std::move(open).map([](kit::core::WindowId id) -> WindowMessage { return Opened { id }; }) };
@@ -240,7 +242,8 @@ TEST(KitRuntime, ALongRunOfSlowMessagesLetsTheWindowDrawBetweenThem)
                 slow.push_back(kit::core::Task<WindowMessage>::done(Slow {}));
             return kit::core::Task<WindowMessage>(kit::core::sleep(std::chrono::milliseconds(200))).chain(kit::core::Task<WindowMessage>::batch(std::move(slow)));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Each takes longer than any run of updates may last.
+        now += std::chrono::hours(1);
         views_at_update.push_back(views);
         if (views_at_update.size() == 6)
             return kit::core::exit();
@@ -394,21 +397,33 @@ namespace {
 
 TEST(KitThreadPool, JobsQueuedAtTheEndStillStartWhileTheDrainLasts)
 {
-    std::atomic<int> ran { 0 };
-    std::promise<void> open;
-    auto gate = open.get_future().share();
-    // Lets the only thread go once the pool is being destroyed.
-    std::thread release([&] {
-        std::this_thread::sleep_for(50ms);
-        open.set_value();
-    });
-    {
-        kit::ThreadPool pool(1, 10s);
-        pool.run([gate] { gate.wait(); });
-        pool.run([&] { ++ran; });
+    struct Case {
+        char const* name;
+        // On the pool's clock, from the destructor's start to the queued job's.
+        std::chrono::seconds passed;
+        int ran;
+    } const cases[] { { "within the drain", 9s, 1 }, { "after the drain", 10s, 0 } };
+    for (auto const& c : cases) {
+        std::atomic<int> ran { 0 };
+        std::promise<void> open;
+        auto gate = open.get_future().share();
+        std::atomic<int> reads { 0 };
+        // The destructor reads the clock first, as the drain begins: that lets the only
+        // thread go, and every later read sees the time passed.
+        auto clock = [&] {
+            auto const start = std::chrono::steady_clock::time_point {};
+            if (reads++ > 0)
+                return start + c.passed;
+            open.set_value();
+            return start;
+        };
+        {
+            kit::ThreadPool pool(1, 10s, clock);
+            pool.run([gate] { gate.wait(); });
+            pool.run([&] { ++ran; });
+        }
+        EXPECT_EQ(ran.load(), c.ran) << c.name;
     }
-    release.join();
-    EXPECT_EQ(ran.load(), 1) << "the write queued behind a running one lands";
 }
 
 }

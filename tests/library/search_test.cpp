@@ -344,18 +344,25 @@ TEST(SearchRun, GivesTheHundredBestInRankOrder)
 
 TEST(SearchRun, WorkerThreadsGiveTheSameHitsAsOneThread)
 {
-    // Twelve files of a mebibyte each take three or more workers.
+    // Twelve files of a mebibyte each take three workers on three processors or more.
     std::string filler(1024 * 1024, 'x');
     for (std::size_t i = 100; i < filler.size(); i += 100)
         filler[i] = ' ';
     std::vector<SharedSummary> files;
     for (int i = 0; i < 12; ++i)
         files.push_back(summary("n" + std::to_string(10 + i) + ".md", "t", { filler, i % 3 == 0 ? "the plan" : "none" }));
-    auto hits = run(snapshot_of(files), "plan");
-    std::vector<std::string> paths;
-    for (auto const& hit : hits)
-        paths.push_back(hit.path.string());
-    EXPECT_EQ(paths, (std::vector<std::string> { "n10.md", "n13.md", "n16.md", "n19.md" }));
+    auto const snapshot = snapshot_of(files);
+    std::uint64_t total = 0;
+    for (auto const& file : files)
+        total += file->text_folded.size();
+    for (std::size_t processors : { 1u, 2u, 3u, 8u }) {
+        SCOPED_TRACE(std::to_string(processors) + " processors");
+        EXPECT_EQ(plan_workers(total, files.size(), processors).threaded, processors > 1);
+        std::vector<std::string> paths;
+        for (auto const& hit : run(snapshot, "plan", processors))
+            paths.push_back(hit.path.string());
+        EXPECT_EQ(paths, (std::vector<std::string> { "n10.md", "n13.md", "n16.md", "n19.md" }));
+    }
 }
 
 TEST(SearchStart, StartsNothingForBlankQueriesAndKeepsTheQueryAsGiven)

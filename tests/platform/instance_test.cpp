@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -25,34 +26,38 @@ struct InstanceFixture : testing::Test {
     Place place { dir / "tovra-test", dir / "tovra-test.lock" };
 };
 
-// Serves one instance on a thread and collects what it hands over.
+// Serves one instance on a thread and collects what it hands over; the thread ends
+// with it.
 struct Serving {
     std::mutex mutex;
+    std::condition_variable arrived;
     std::vector<std::string> requests;
+    Server server;
     std::thread thread;
 
-    explicit Serving(Server server)
-        : thread([this, server = std::move(server)]() mutable {
+    explicit Serving(Server served)
+        : server(std::move(served))
+        , thread([this] {
             server.serve([this](std::string r) {
-                std::lock_guard lock(mutex);
-                requests.push_back(std::move(r));
+                {
+                    std::lock_guard lock(mutex);
+                    requests.push_back(std::move(r));
+                }
+                arrived.notify_all();
             });
         })
     {
-        thread.detach();
+    }
+    ~Serving()
+    {
+        server.stop();
+        thread.join();
     }
     // Waits until `n` requests arrived, at most two seconds.
     std::vector<std::string> wait_for(std::size_t n)
     {
-        for (int i = 0; i < 200; ++i) {
-            {
-                std::lock_guard lock(mutex);
-                if (requests.size() >= n)
-                    return requests;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        std::lock_guard lock(mutex);
+        std::unique_lock lock(mutex);
+        arrived.wait_for(lock, std::chrono::seconds(2), [&] { return requests.size() >= n; });
         return requests;
     }
 };
@@ -100,11 +105,15 @@ TEST_F(InstanceFixture, TheFirstStartServesAndLaterOnesHandOver)
     ASSERT_TRUE(first);
     // While the first holds the lock no other start becomes first.
     EXPECT_FALSE(become_first(place));
-    Serving serving(std::move(*first));
-    EXPECT_TRUE(send_to_running(place, "  /notes/Other.tovra\n"));
-    EXPECT_TRUE(send_to_running(place, ""));
-    EXPECT_TRUE(send_to_running(place, " \n\t "));
-    EXPECT_EQ(serving.wait_for(3), (std::vector<std::string> { "/notes/Other.tovra", "", "" }));
+    {
+        Serving serving(std::move(*first));
+        EXPECT_TRUE(send_to_running(place, "  /notes/Other.tovra\n"));
+        EXPECT_TRUE(send_to_running(place, ""));
+        EXPECT_TRUE(send_to_running(place, " \n\t "));
+        EXPECT_EQ(serving.wait_for(3), (std::vector<std::string> { "/notes/Other.tovra", "", "" }));
+    }
+    // Serving ended with its thread, so the server and its lock are gone.
+    EXPECT_TRUE(become_first(place));
 }
 
 TEST_F(InstanceFixture, LongRequestsArriveWholeAndTooLongOnesAreDropped)

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVirtualObject>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -116,8 +117,12 @@ TEST_F(ShellServices, RevealAsksTheFileManagerThenFallsBackToTheFolder)
     platform::reveal_in_explorer("/home/ana/Notes/a b.md");
     ASSERT_TRUE(spin_until([&] { return !manager.shown.isEmpty(); }));
     EXPECT_EQ(manager.shown, QStringList { "file:///home/ana/Notes/a%20b.md" });
-    // The answer came back without an error, so nothing else is opened.
-    spin_until([] { return false; }, 300);
+    // The answer came back without an error, so nothing else is opened: the call is
+    // over once its watcher, which handles the answer, is gone.
+    ASSERT_TRUE(spin_until([] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return QCoreApplication::instance()->findChildren<QDBusPendingCallWatcher*>().isEmpty();
+    }));
     EXPECT_TRUE(log.opened.empty());
     bus.unregisterService("org.freedesktop.FileManager1");
     bus.unregisterObject("/org/freedesktop/FileManager1");

@@ -4,14 +4,20 @@
 #include "app/messages/activate_requested.hpp"
 #include "app/messages/command.hpp"
 #include "app/messages/config_folder_changed.hpp"
+#include "app/document/document.hpp"
+#include "app/messages/file_moved.hpp"
+#include "app/messages/file_renamed.hpp"
 #include "app/messages/map_copy_failed.hpp"
 #include "app/messages/map_export_failed.hpp"
 #include "app/messages/map_opened.hpp"
+#include "app/messages/map_saved.hpp"
 #include "app/messages/maximized_changed.hpp"
 #include "app/messages/modifiers_changed.hpp"
 #include "app/messages/mouse_back_forward.hpp"
+#include "app/messages/note_links_updated.hpp"
 #include "app/messages/note_opened.hpp"
 #include "app/messages/note_reverted.hpp"
+#include "app/messages/note_saved.hpp"
 #include "app/messages/open_paths.hpp"
 #include "app/messages/open_requested.hpp"
 #include "app/messages/pane_clicked.hpp"
@@ -24,12 +30,17 @@
 #include "app/messages/pane.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/writer.hpp"
+#include "platform/dialog.hpp"
 #include "../../support/temp_dir.hpp"
 #include "../task_probe.hpp"
+
+#include <QApplication>
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 
 namespace {
 
@@ -121,25 +132,80 @@ TEST_F(DispatchFixture, ALoadedMapOrNoteTakesItsPane)
     EXPECT_EQ(title(), "Trip.draft");
 }
 
+// An error report as the user reads it.
+struct Report {
+    std::string title;
+    std::string text;
+
+    bool operator==(Report const&) const = default;
+};
+
+void PrintTo(Report const& r, std::ostream* out) { *out << "\"" << r.title << "\": \"" << r.text << "\""; }
+
+// The error reports a task shows: each dialog is shown on the offscreen platform, read
+// and dismissed again.
+std::vector<Report> reports(test::TaskProbe const& probe)
+{
+    std::vector<Report> shown;
+    for (auto const* dialog : probe.all<task::MainThread>()) {
+        dialog->start([](std::optional<kit::core::AnyMessage>) {});
+        QApplication::processEvents();
+        for (auto* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                shown.push_back({ box->windowTitle().toStdString(), box->text().toStdString() });
+                box->done(0);
+            }
+        QApplication::processEvents();
+    }
+    return shown;
+}
+
 TEST_F(DispatchFixture, FailedResultsAreReportedWithTheirTitles)
 {
+    auto const qt = dialog::start_application();
     auto const invalid = mindmap::MapFileError::invalid(std::string("expected value"));
+    auto const denied = mindmap::MapFileError::access(base::share({ base::IoErrorKind::PermissionDenied, "Permission denied (os error 13)" }));
     EXPECT_EQ(invalid.message(), "file is not a valid mind map: expected value");
+    EXPECT_EQ(denied.message(), "could not access file: Permission denied (os error 13)");
+    // A map and a note whose windows were closed while they were saved.
+    app.kept_maps.push_back(app::Pane::of_map(mindmap::Map::from_main_topic("Plan"), "/home/u/Notes/Plan.tovra", std::nullopt));
+    auto const map_document = app.kept_maps.back().map.document_id;
+    app.kept_notes.push_back(note::doc::Doc::create({ "/home/u/Notes/Trip.md", "trip", std::nullopt }));
+    auto const note_document = app.kept_notes.back().doc_id;
+    auto note_not_saved = std::make_shared<app::NoteSaveOutcome>();
+    note_not_saved->error = "Permission denied (os error 13)";
+    auto map_not_saved = std::make_shared<app::MapSaveOutcome>(app::MapSaveOutcome { map_document, denied });
+
     struct Case {
         char const* name;
         std::function<Message()> make;
-        std::size_t dialogs;
+        std::vector<Report> shown;
     };
     std::vector<Case> const cases {
-        { "map not opened", [&] { return Message(app::msg::MapOpened { first, base::Err { invalid } }); }, 1 },
-        { "note not opened", [&] { return Message(app::msg::NoteOpened { first, base::Err { invalid } }); }, 1 },
-        { "note not reverted", [&] { return Message(app::msg::NoteReverted { first, base::Err { invalid } }); }, 1 },
-        { "export failed", [] { return Message(app::msg::MapExportFailed { "disk full" }); }, 1 },
-        { "export ended well", [] { return Message(app::msg::MapExportFailed { std::nullopt }); }, 0 },
-        { "copy ended well", [] { return Message(app::msg::MapCopyFailed { std::nullopt }); }, 0 },
+        { "map not opened", [&] { return Message(app::msg::MapOpened { first, base::Err { invalid }, "/home/u/Notes/Plan.tovra" }); },
+            { { "Could not open the mind map", "Plan.tovra (in /home/u/Notes)\nfile is not a valid mind map: expected value" } } },
+        { "note not opened", [&] { return Message(app::msg::NoteOpened { first, base::Err { denied }, "/home/u/Notes/Trip.md" }); },
+            { { "Could not open the note", "Trip.md (in /home/u/Notes)\ncould not access file: Permission denied (os error 13)" } } },
+        { "note not reverted", [&] { return Message(app::msg::NoteReverted { first, base::Err { denied } }); },
+            { { "Could not read the file", "could not access file: Permission denied (os error 13)" } } },
+        { "map not saved", [&] { return Message(app::msg::MapSaved { map_not_saved }); },
+            { { "Could not save the mind map", "could not access file: Permission denied (os error 13)" } } },
+        { "note not saved", [&] { return Message(app::msg::NoteSaved { note_document, note_not_saved }); },
+            { { "Could not save the note", "Permission denied (os error 13)" } } },
+        { "export failed", [] { return Message(app::msg::MapExportFailed { "disk full" }); }, { { "Could not export the mind map", "disk full" } } },
+        { "export ended well", [] { return Message(app::msg::MapExportFailed { std::nullopt }); }, {} },
+        { "copy failed", [] { return Message(app::msg::MapCopyFailed { "the picture is too large" }); },
+            { { "Could not copy the mind map", "the picture is too large" } } },
+        { "copy ended well", [] { return Message(app::msg::MapCopyFailed { std::nullopt }); }, {} },
+        { "move failed", [&] { return Message(app::msg::FileMoved { base::Err { denied } }); },
+            { { "Could not move the file", "could not access file: Permission denied (os error 13)" } } },
+        { "rename failed", [&] { return Message(app::msg::FileRenamed { base::Err { denied } }); },
+            { { "Could not rename the file", "could not access file: Permission denied (os error 13)" } } },
+        { "links not updated", [&] { return Message(app::msg::NoteLinksUpdated { base::Err { denied } }); },
+            { { "Could not update the links to the note", "could not access file: Permission denied (os error 13)" } } },
     };
     for (auto const& c : cases)
-        EXPECT_EQ(dialogs(send(c.make())), c.dialogs) << c.name;
+        EXPECT_EQ(reports(send(c.make())), c.shown) << c.name;
     // The start pane that waited stays on the chooser.
     EXPECT_EQ(title(), "Tovra");
 }

@@ -2,9 +2,10 @@
 # The sidebar in a real X window under Xvfb, used as a person would with xdotool: a
 # notebook of a few folders, notes and maps shows its tree; a click on a note opens
 # it; Rename from a file's menu names it anew in place; a note dragged onto a folder moves into
-# it; both changes are found on disk. Screenshots in a dark and a light theme are left
-# in $TOVRA_SCREENSHOTS (default: a folder beside the test's temporary files, printed).
-# Exit 77 skips when the tools are missing.
+# it; both changes are found on disk. In a light theme the sidebar and the page take its
+# colours. Screenshots in a dark and a light theme are left in $TOVRA_SCREENSHOTS
+# (default: a folder beside the test's temporary files, printed). Exit 77 skips when the
+# tools are missing.
 set -euo pipefail
 # xdotool types and matches window names in UTF-8 whatever the caller's locale.
 export LC_ALL=C.UTF-8
@@ -143,7 +144,11 @@ exists_within "$notes/Journal/Overview.tovra"
 shot after-move-dark
 stop
 
+# In the light theme the sidebar's empty room below the tree and the start page beside it
+# take its light colours: bg-dark and bg.
 start ayu-light
 shot sidebar-light
+colours="$(python3 "$(dirname "$0")/../../mindmap/view/png_pixel.py" "$shots/sidebar-light.png" 150,650 1000,700 | tr '\n' ' ')"
+[[ $colours == "f3f4f5 fcfcfc " ]] || fail "the sidebar and the page show $colours, not the light theme's f3f4f5 and fcfcfc"
 stop
 echo "sidebar window test: ok, screenshots in $shots"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Todos view in a real X window under Xvfb, used as a person would with xdotool:
 # Ctrl+Shift+T shows the todos of a notebook's notes with their due labels (yesterday,
-# today, tomorrow); a todo's tag chip shows the view of that tag; a click on a todo's
-# checkbox ticks it in the note's file; the "All Notes" pick list is used with the
-# pointer and with the keys.
+# today, tomorrow), each in its colour; a todo's tag chip shows the view of that tag; a
+# click on a todo's checkbox ticks it in the note's file, and the ticked todo moves to
+# Completed after 1.5 s; the "All Notes" pick list is used with the pointer and with
+# the keys.
 # Screenshots are left in $TOVRA_SCREENSHOTS (default: beside the test's temporary
 # files, printed). Exit 77 skips when the tools are missing.
 set -euo pipefail
@@ -65,6 +66,23 @@ window_named() {
 
 shot() { sleep 0.6; "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"; }
 
+# How many pixels of the screenshot $1 in the region $2 (x0,y0,x1,y1) are near each
+# colour after it, one line each.
+colour_count() { python3 "$(dirname "$0")/../../mindmap/view/png_colour_count.py" "$shots/$1.png" "$2" "${@:3}"; }
+overdue=f7768e today_colour=7aa2f7 later=565f89
+# The due label at the right of the page's row centred at $2 in the screenshot $1: the
+# label colour most of its pixels are near, or "none".
+due_label() {
+  local counts
+  read -r -d '' -a counts < <(colour_count "$1" "1060,$(($2 - 10)),1160,$(($2 + 10))" $overdue $today_colour $later) || true
+  local names=(yesterday today later) best=none most=20 i
+  for i in 0 1 2; do ((counts[i] > most)) && { most=${counts[i]}; best=${names[i]}; }; done
+  echo "$best"
+}
+# Whether the page's checkbox of the row centred at $2 in the screenshot $1 is ticked:
+# filled with the accent colour.
+ticked_at() { (($(colour_count "$1" "493,$(($2 - 7)),508,$(($2 + 8))" $today_colour) > 100)); }
+
 "$tovra" & pid=$!
 win="$(window_named Tovra)"
 sleep 1.5
@@ -76,6 +94,11 @@ sleep 0.3
 xdotool key --window "$win" ctrl+shift+t
 window_named Todos >/dev/null
 shot todos
+# Home's rows, then Trip's: each open todo with its due label.
+for row in "302 yesterday" "336 today" "437 later"; do
+  read -r y want <<<"$row"
+  [[ $(due_label todos "$y") == "$want" ]] || fail "the row at $y shows the due label $(due_label todos "$y"), not $want"
+done
 
 # The tag chip of "Book the train" shows the view of its tag; Ctrl+Shift+T goes back.
 xdotool mousemove --window "$win" 1006 396 click 1
@@ -95,9 +118,16 @@ done
 grep -q -- '- \[x\] Pay the rent' "$notes/Errands/Home.md" || { shot after-click; fail "the todo was not ticked in its file"; }
 grep -q -- '- \[ \] Water the plants' "$notes/Errands/Home.md" || fail "another todo was ticked"
 shot ticked
-# 1.5 s after the check the todo has moved to Completed.
-sleep 1.5
-shot settled
+ticked_at ticked 302 || fail "Pay the rent does not show ticked in its place"
+# 1.5 s after the check the todo has moved to Completed, under Home: Water the plants
+# takes the first row.
+for _ in $(seq 10); do
+  shot settled
+  ticked_at settled 567 && break
+done
+ticked_at settled 567 || fail "Pay the rent did not move to Completed"
+ticked_at settled 302 && fail "a ticked todo is still among the open ones"
+[[ $(due_label settled 302) == today ]] || fail "the first row shows the due label $(due_label settled 302), not Water the plants' today"
 
 # The "All Notes" pick list stays open while the pointer moves down into it, and a
 # click on its third row, Trip, shows Trip's todos alone: "Book the train" comes first.

@@ -2,9 +2,10 @@
 # A map in the real program under Xvfb, driven with xdotool as a user would: the map
 # given on the command line shows on the canvas, and "Tickets", dragged from the left
 # of the main topic onto "Route" on its right, leaves its place and hangs under Route
-# in Route's colour. The screenshots before and after are checked pixel by pixel and
-# left in $TOVRA_SCREENSHOTS (default: a temporary folder, printed). Arguments: the
-# program and the screenshot program. Exit 77 skips when the tools are missing.
+# in Route's colour, and the map saved holds it there. The screenshots before and after
+# are checked pixel by pixel and left in $TOVRA_SCREENSHOTS (default: a temporary
+# folder, printed). Arguments: the program and the screenshot program. Exit 77 skips
+# when the tools are missing.
 set -euo pipefail
 # xdotool types and matches window names in UTF-8 whatever the caller's locale.
 export LC_ALL=C.UTF-8
@@ -74,5 +75,20 @@ sleep 0.8
 
 read -r old_place new_place route <<<"$(pixel "$shots/after.png" 680,492 1060,515 960,517 | tr '\n' ' ')"
 [[ $old_place == "$background" ]] || fail "Tickets is still at its place: $old_place"
+[[ $route != "$background" ]] || fail "no Route's underline at its place"
 [[ $new_place == "$route" ]] || fail "no Tickets under Route in Route's colour: $new_place against $route"
+
+# Saved, the map holds Tickets as Route's child.
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key ctrl+s
+parent_of_tickets() {
+  python3 -c 'import json, sys
+nodes = {n["text"]: n for n in json.load(open(sys.argv[1]))["nodes"]}
+print("Route" if nodes["Tickets"].get("parent") == nodes["Route"]["id"] else nodes["Tickets"].get("parent", "none"))' "$home/notes/Trip.tovra"
+}
+for _ in $(seq 50); do
+  [[ $(parent_of_tickets) == Route ]] && break
+  sleep 0.1
+done
+[[ $(parent_of_tickets) == Route ]] || fail "the saved map hangs Tickets under $(parent_of_tickets), not Route: $(cat "$home/notes/Trip.tovra")"
 echo "map window: ok, screenshots in $shots"

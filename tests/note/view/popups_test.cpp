@@ -1,6 +1,10 @@
 #include "kit/core/operation.hpp"
 #include "kit/simulator.hpp"
 #include "kit/user_interface.hpp"
+#include "kit/widget/container.hpp"
+#include "kit/widget/flex.hpp"
+#include "kit/widget/space.hpp"
+#include "kit/widget/text.hpp"
 #include "note/doc/editable.hpp"
 #include "note/message.hpp"
 #include "note/view/format.hpp"
@@ -11,6 +15,8 @@
 
 #include <QImage>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -114,15 +120,91 @@ TEST_F(NotePopups, TagMenuTakesATypedTag)
     EXPECT_EQ(pane.doc.model.blocks[0]->text, "Note #idea ");
 }
 
+// Every day cell of a calendar laid out by `layout`, in reading order: the boxes of
+// the calendar's cell size, each once.
+void collect_cells(kit::layout::Node const& node, kit::Point at, std::vector<kit::core::Rectangle>& cells)
+{
+    constexpr float CELL = 32;
+    at = { at.x + node.position.x, at.y + node.position.y };
+    if (node.size.width == CELL && node.size.height == CELL) {
+        if (cells.empty() || cells.back().x != at.x || cells.back().y != at.y)
+            cells.push_back({ at.x, at.y, CELL, CELL });
+        return;
+    }
+    for (auto const& child : node.children)
+        collect_cells(child, at, cells);
+}
+
+// A day's number as a calendar cell shows it, alone at `cell` over `background`.
+kit::Element day_number_at(kit::core::Rectangle cell, std::string number, std::uint16_t weight, theme::ColorRole colour, kit::Color background)
+{
+    using namespace kit::widget;
+    auto box = container(kit::widget::text(std::move(number)).size(12).line_height(note::view::relative(1.3f)).font(note::view::inter(weight)).color(note::view::role(colour)))
+                   .width(kit::Length(cell.width))
+                   .height(kit::Length(cell.height))
+                   .align_x(kit::Alignment::Center)
+                   .align_y(kit::Alignment::Center)
+                   .style([background](kit::Theme const&) { return Container::Style { std::nullopt, background }; });
+    return column(space(kit::Length(1), kit::Length(cell.y)), row(space(kit::Length(cell.x), kit::Length(1)), std::move(box)));
+}
+
 TEST_F(NotePopups, DuePickerAndItsCalendarDraw)
 {
     Pane pane("- [ ] call\n");
     pane.doc.set_selection(note::doc::DocSelection::at({ 0, 4 }));
     pane.send(NoteMessage::of_edit(note::edit::EditAction::insert(" ")));
     (void)pane.doc.open_due_menu(library::dates::Date { std::chrono::year(2026), std::chrono::February, std::chrono::day(2) });
+    ASSERT_TRUE(pane.doc.due_menu);
+    pane.doc.due_menu->menu.week_start = std::chrono::Monday;
     pane.doc.style_menu_open = true;
     QImage const image = pane.sim.render();
     EXPECT_FALSE(image.isNull());
+
+    // February 2026 from Monday 26 January: five weeks, today the 2nd.
+    kit::Size const size { 300, 700 };
+    auto picker = [&] { return *note::view::due_picker_view(pane.doc); };
+    kit::Tree tree;
+    kit::UserInterface ui(picker(), tree, size);
+    std::vector<kit::core::Rectangle> cells;
+    collect_cells(ui.root_layout(), {}, cells);
+    ASSERT_EQ(cells.size(), 35u);
+    QImage const drawn = kit::Simulator(picker, size, test::kit_theme()).render();
+    struct Case {
+        std::size_t cell;
+        char const* number;
+        std::uint16_t weight;
+        theme::ColorRole colour;
+    } const cases[] {
+        { 0, "26", text::WEIGHT_NORMAL, theme::ColorRole::Comment },
+        { 6, "1", text::WEIGHT_NORMAL, theme::ColorRole::Text },
+        { 7, "2", text::WEIGHT_SEMIBOLD, theme::ColorRole::Accent },
+        { 15, "10", text::WEIGHT_NORMAL, theme::ColorRole::Text },
+        { 33, "28", text::WEIGHT_NORMAL, theme::ColorRole::Text },
+        { 34, "1", text::WEIGHT_NORMAL, theme::ColorRole::Comment },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string("cell ") + std::to_string(c.cell) + ", " + c.number);
+        auto const& cell = cells[c.cell];
+        // The cell's own background, beside the number and clear of its rounded corners.
+        QColor const behind = drawn.pixelColor(int(cell.x) + 3, int(cell.y + cell.height / 2));
+        kit::Color const background { float(behind.redF()), float(behind.greenF()), float(behind.blueF()), 1 };
+        QImage const alone = kit::Simulator([&] { return day_number_at(cell, c.number, c.weight, c.colour, background); }, size, test::kit_theme()).render();
+        int differing = 0;
+        int inked = 0;
+        for (int y = int(cell.y) + 4; y < int(cell.y + cell.height) - 4; ++y)
+            for (int x = int(cell.x) + 4; x < int(cell.x + cell.width) - 4; ++x) {
+                QColor const got = drawn.pixelColor(x, y);
+                QColor const want = alone.pixelColor(x, y);
+                auto const near = [](int a, int b) { return std::abs(a - b) <= 2; };
+                if (!near(got.red(), want.red()) || !near(got.green(), want.green()) || !near(got.blue(), want.blue()))
+                    ++differing;
+                if (want != behind)
+                    ++inked;
+            }
+        EXPECT_GT(inked, 10) << "the number has ink";
+        EXPECT_EQ(differing, 0);
+    }
+
     pane.focus(pane.doc.due_menu_id);
     pane.type("tom");
     pane.enter();

@@ -8,12 +8,14 @@
 #include "note/doc/editable.hpp"
 #include "note/markdown.hpp"
 #include "ui/board/text_engine.hpp"
+#include "ui/theme.hpp"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -221,6 +223,39 @@ TEST_F(Board, Draws)
     if (char const* path = std::getenv("TOVRA_BOARD_PICTURE"))
         image.save(path);
     note::board::set_fixed_today(std::nullopt);
+
+    // Each box in its colour where the layout puts it: a column's fill tinted by its
+    // colour, beside its title; a card's fill in its top right corner, clear of text.
+    auto const& palette = theme::current_palette();
+    auto const colours = theme::board_colors(palette);
+    auto const& layout = doc.board->layout;
+    auto const [sx, sy] = doc.board->scroll;
+    auto column_point = [&](std::size_t c) {
+        return QPoint(int(L::column_x(layout.columns[c]) + 3 - sx), int(L::column_top(layout, c) + L::header_height(layout.columns[c]) / 2 - sy));
+    };
+    auto card_point = [&](std::size_t i) {
+        L::Rect const r = L::card_rect(layout, i);
+        return QPoint(int(r.x + r.width - 7 - sx), int(r.y + 7 - sy));
+    };
+    auto tinted = [&](note::board::ColumnColor c) { return colours.column.mix(palette.branch(static_cast<std::size_t>(c)), 0.06f); };
+    struct Case {
+        char const* what;
+        QPoint at;
+        kit::Color colour;
+    } const cases[] {
+        { "To do, blue", column_point(0), tinted(note::board::ColumnColor::Blue) },
+        { "Doing, green", column_point(1), tinted(note::board::ColumnColor::Green) },
+        { "Done, no colour", column_point(2), colours.column },
+        { "the report", card_point(0), colours.card },
+        { "the garage, selected", card_point(1), colours.card },
+        { "the fence", card_point(2), colours.card },
+    };
+    for (auto const& c : cases) {
+        QColor const got = image.pixelColor(c.at);
+        auto const near = [](int got, float want) { return std::abs(got - int(std::lround(want * 255))) <= 2; };
+        EXPECT_TRUE(near(got.red(), c.colour.r) && near(got.green(), c.colour.g) && near(got.blue(), c.colour.b))
+            << c.what << " at " << c.at.x() << "," << c.at.y() << ": " << got.name().toStdString();
+    }
 }
 
 }

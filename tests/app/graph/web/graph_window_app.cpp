@@ -14,6 +14,8 @@
 #include "text/font_system.hpp"
 #include "ui/theme.hpp"
 
+#include <fmt/format.h>
+
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -124,9 +126,20 @@ kit::core::Task<Message> update(State& state, Message message)
             say("drag end");
         if (auto const* hover = std::get_if<GraphEvent::Hover>(&e))
             say(hover->node ? "hover " + state.graph.nodes[*hover->node].title : "hover none");
-        if (std::holds_alternative<GraphEvent::Zoom>(e))
-            say("zoom");
+        // The graph point under the zoom's anchor before and after it, as drawn.
+        auto under = [&](Vec2 anchor) {
+            auto const camera = state.graph.effective_camera(state.graph.viewport);
+            return anchor / camera.scale + camera.center;
+        };
+        auto const* zoom = std::get_if<GraphEvent::Zoom>(&e);
+        Vec2 const before = zoom ? under(zoom->anchor) : Vec2 {};
+        float const scale = state.graph.effective_camera(state.graph.viewport).scale;
         state.graph.apply(canvas->event);
+        if (zoom) {
+            Vec2 const after = under(zoom->anchor);
+            say(fmt::format("zoom at {:.0f} {:.0f} over {:.2f} {:.2f} then {:.2f} {:.2f} scale {:.3f} to {:.3f}", zoom->anchor.x, zoom->anchor.y, before.x,
+                before.y, after.x, after.y, scale, state.graph.effective_camera(state.graph.viewport).scale));
+        }
         if (state.graph.is_running())
             state.settled_said = false;
     } else if (auto* tick = std::get_if<Tick>(&message)) {

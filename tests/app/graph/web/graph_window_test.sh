@@ -44,11 +44,19 @@ wait_for "drag start"
 wait_for "drag end"
 [[ "$(grep -c "^open " "$out")" == "$opens" ]] || { echo "a drag opened the document"; exit 1; }
 shot dragged
-# Ctrl+wheel zooms about the pointer; the background pans.
+# Ctrl+wheel zooms about the pointer, 250 left of and 150 above the canvas's centre:
+# the graph point under it stays there, while the scale changes.
 xdotool mousemove --window "$window" 200 150
 xdotool keydown ctrl click 4 click 4 keyup ctrl
-wait_for "zoom"
+wait_for "zoom at .*"
+for _ in $(seq 20); do (($(grep -c "^zoom at " "$out") >= 2)) && break; sleep 0.1; done
 shot zoomed
+grep "^zoom at " "$out" | while read -r _ _ ax ay _ bx by _ cx cy _ from _ to; do
+  [[ "$ax $ay" == "-250 -150" ]] || { echo "the zoom's anchor is $ax $ay, not the pointer's -250 -150"; exit 1; }
+  awk -v a="$bx" -v b="$cx" -v c="$by" -v d="$cy" 'BEGIN { exit !((a - b) ^ 2 + (c - d) ^ 2 < 0.001) }' \
+    || { echo "the point under the pointer moved from $bx $by to $cx $cy"; exit 1; }
+  awk -v a="$from" -v b="$to" 'BEGIN { exit !(b > a) }' || { echo "the scale went from $from to $to"; exit 1; }
+done
 xdotool windowfocus --sync "$window"
 xdotool key f
 wait_for "scale .*"
