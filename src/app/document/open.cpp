@@ -26,7 +26,7 @@ MapResult document::read_map_file(Path const& path)
 {
     auto loaded = library::load_map(path);
     if (!loaded)
-        return base::Err { std::move(loaded).error() };
+        return base::Err { loaded.error().about(path) };
     auto& value = loaded.value();
     return LoadedMap { path, std::make_shared<mindmap::Map const>(std::move(value.map)), value.hash };
 }
@@ -35,7 +35,7 @@ NoteResult document::read_note_file(Path const& path)
 {
     auto read = library::read_text(path);
     if (!read)
-        return base::Err { mindmap::MapFileError::access(std::move(read).error()) };
+        return base::Err { mindmap::MapFileError::access(std::move(read).error()).about(path) };
     auto& value = read.value();
     std::optional<std::filesystem::file_time_type> modified;
     if (value.modified)

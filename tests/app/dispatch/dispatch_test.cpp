@@ -173,8 +173,10 @@ TEST_F(DispatchFixture, FailedResultsAreReportedWithTheirTitles)
     app.kept_notes.push_back(note::doc::Doc::create({ "/home/u/Notes/Trip.md", "trip", std::nullopt }));
     auto const note_document = app.kept_notes.back().doc_id;
     auto note_not_saved = std::make_shared<app::NoteSaveOutcome>();
-    note_not_saved->error = "Permission denied (os error 13)";
-    auto map_not_saved = std::make_shared<app::MapSaveOutcome>(app::MapSaveOutcome { map_document, denied });
+    note_not_saved->error = denied.about("/home/u/Notes/Trip.md").report();
+    // The jobs name the file of every error (the library's own tests show they do).
+    auto map_not_saved = std::make_shared<app::MapSaveOutcome>(app::MapSaveOutcome { map_document, denied.about("/home/u/Notes/Plan.tovra") });
+    auto const not_text = mindmap::MapFileError::access(base::share(base::IoError::not_utf8()));
 
     struct Case {
         char const* name;
@@ -186,23 +188,24 @@ TEST_F(DispatchFixture, FailedResultsAreReportedWithTheirTitles)
             { { "Could not open the mind map", "Plan.tovra (in /home/u/Notes)\nfile is not a valid mind map: expected value" } } },
         { "note not opened", [&] { return Message(app::msg::NoteOpened { first, base::Err { denied }, "/home/u/Notes/Trip.md" }); },
             { { "Could not open the note", "Trip.md (in /home/u/Notes)\ncould not access file: Permission denied (os error 13)" } } },
-        { "note not reverted", [&] { return Message(app::msg::NoteReverted { first, base::Err { denied } }); },
-            { { "Could not read the file", "could not access file: Permission denied (os error 13)" } } },
+        { "note not reverted", [&] { return Message(app::msg::NoteReverted { first, base::Err { denied.about("/home/u/Notes/Trip.md") } }); },
+            { { "Could not read the file", "Trip.md (in /home/u/Notes)\ncould not access file: Permission denied (os error 13)" } } },
         { "map not saved", [&] { return Message(app::msg::MapSaved { map_not_saved }); },
-            { { "Could not save the mind map", "could not access file: Permission denied (os error 13)" } } },
+            { { "Could not save the mind map", "Plan.tovra (in /home/u/Notes)\ncould not access file: Permission denied (os error 13)" } } },
         { "note not saved", [&] { return Message(app::msg::NoteSaved { note_document, note_not_saved }); },
-            { { "Could not save the note", "Permission denied (os error 13)" } } },
-        { "export failed", [] { return Message(app::msg::MapExportFailed { "disk full" }); }, { { "Could not export the mind map", "disk full" } } },
+            { { "Could not save the note", "Trip.md (in /home/u/Notes)\ncould not access file: Permission denied (os error 13)" } } },
+        { "export failed", [] { return Message(app::msg::MapExportFailed { mindmap::about_file("/home/u/Out/Plan.svg", "No space left on device (os error 28)") }); },
+            { { "Could not export the mind map", "Plan.svg (in /home/u/Out)\nNo space left on device (os error 28)" } } },
         { "export ended well", [] { return Message(app::msg::MapExportFailed { std::nullopt }); }, {} },
         { "copy failed", [] { return Message(app::msg::MapCopyFailed { "the picture is too large" }); },
             { { "Could not copy the mind map", "the picture is too large" } } },
         { "copy ended well", [] { return Message(app::msg::MapCopyFailed { std::nullopt }); }, {} },
-        { "move failed", [&] { return Message(app::msg::FileMoved { base::Err { denied } }); },
-            { { "Could not move the file", "could not access file: Permission denied (os error 13)" } } },
-        { "rename failed", [&] { return Message(app::msg::FileRenamed { base::Err { denied } }); },
-            { { "Could not rename the file", "could not access file: Permission denied (os error 13)" } } },
-        { "links not updated", [&] { return Message(app::msg::NoteLinksUpdated { base::Err { denied } }); },
-            { { "Could not update the links to the note", "could not access file: Permission denied (os error 13)" } } },
+        { "move failed", [&] { return Message(app::msg::FileMoved { base::Err { denied.about("/home/u/Notes/Trip.md") } }); },
+            { { "Could not move the file", "Trip.md (in /home/u/Notes)\ncould not access file: Permission denied (os error 13)" } } },
+        { "rename failed", [&] { return Message(app::msg::FileRenamed { base::Err { denied.about("/home/u/Notes/Trip.md") } }); },
+            { { "Could not rename the file", "Trip.md (in /home/u/Notes)\ncould not access file: Permission denied (os error 13)" } } },
+        { "links not updated", [&] { return Message(app::msg::NoteLinksUpdated { base::Err { not_text.about("/home/u/Notes/Other.md") } }); },
+            { { "Could not update the links to the note", "Other.md (in /home/u/Notes)\nis not UTF-8 text" } } },
     };
     for (auto const& c : cases)
         EXPECT_EQ(reports(send(c.make())), c.shown) << c.name;
@@ -319,11 +322,12 @@ TEST_F(DispatchFixture, ACancelledOpenDoesNothing)
 
 TEST(MessageKinds, EveryKindHasItsName)
 {
-    EXPECT_EQ(app::MESSAGE_KIND_COUNT, 104u);
+    EXPECT_EQ(app::MESSAGE_KIND_COUNT, 105u);
     EXPECT_EQ(app::kind_name(app::MessageKind::Pane), "Pane");
     EXPECT_EQ(app::kind_name(app::MessageKind::WindowMoved), "WindowMoved");
     EXPECT_EQ(app::kind_name(app::MessageKind::OpenRequested), "OpenRequested");
     EXPECT_EQ(app::kind_name(app::MessageKind::GraphStepped), "GraphStepped");
+    EXPECT_EQ(app::kind_name(app::MessageKind::LinkQuestionAnswered), "LinkQuestionAnswered");
     EXPECT_EQ(app::kind_name(app::MessageKind::MenuTookKeys), "MenuTookKeys");
 }
 
