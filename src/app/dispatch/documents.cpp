@@ -49,6 +49,14 @@ Task report_about_file(std::string_view title, Path const& path, mindmap::MapFil
 
 Task handle(App& app, msg::MapOpened&& m)
 {
+    if (m.result.has_error() && m.on_behalf) {
+        // No map of the notebook reads: the pane offers the documents instead, and a
+        // broken file is reported when the user opens it.
+        auto const* pane = app.pane(m.address);
+        if (!pane || pane->map.path || pane->map.has_unsaved_changes())
+            return Task::none();
+        return app.show_chooser(m.address);
+    }
     if (m.result.has_error()) {
         auto report = report_about_file("Could not open the mind map", m.path, m.result.error());
         return Task::batch(std::move(report), app.close_pane_if_marked(m.address));

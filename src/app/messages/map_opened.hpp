@@ -14,6 +14,9 @@ struct MapOpened {
     MapResult result;
     // The file that was read, named when it could not be.
     Path path {};
+    // Chosen by the program, not the user: a failure shows the document chooser
+    // instead of an error.
+    bool on_behalf { false };
 };
 
 }
