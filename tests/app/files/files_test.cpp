@@ -18,6 +18,7 @@
 #include "app/messages/menu_action_chosen.hpp"
 #include "app/messages/notebook_folder_chosen.hpp"
 #include "app/messages/open_paths.hpp"
+#include "app/messages/open_requested.hpp"
 #include "app/messages/remove_journal.hpp"
 #include "app/messages/remove_notebook.hpp"
 #include "app/messages/remove_recent.hpp"
@@ -396,6 +397,24 @@ TEST(ImportFormats, TheDialogsAndDropsTellOutlinesFromDocuments)
              Case { "README", std::nullopt },
          })
         EXPECT_EQ(app::files::import_format_for_path(c.name), c.format) << c.name;
+}
+
+TEST_F(FilesFixture, APathHandedOverWithDotsIsOpenedAndRememberedInItsNormalForm)
+{
+    auto nb = notebook("NB");
+    notebook("NB/Projects");
+    notebook("docs/other");
+    test::write_file(nb / "Alpha.md", "# Alpha\n");
+    app.settings.onboarded = true;
+    list(nb);
+    (void)send(Message(msg::OpenRequested { (nb / "Alpha.md").string() }));
+    (void)send(Message(msg::OpenRequested { (dir / "docs" / "other" / ".." / ".." / "NB" / "Projects" / ".." / "Alpha.md").string() }));
+    ASSERT_EQ(app.settings.recent.size(), 1u);
+    EXPECT_EQ(app.settings.recent.front().path.string(), (nb / "Alpha.md").string());
+    app.for_each_pane([&](app::PaneAddress, app::Pane const& pane) {
+        if (pane.note)
+            EXPECT_EQ(pane.note->path.string(), (nb / "Alpha.md").string());
+    });
 }
 
 TEST_F(FilesFixture, ADroppedOutlineIsImportedIntoTheNotebookAndShownInTheBlankPane)
