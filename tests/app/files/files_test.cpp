@@ -912,6 +912,48 @@ TEST_F(FilesFixture, TheSidebarOpensOnAClickMovesOnADropAndResizesAtItsEdge)
     EXPECT_FALSE(state.expanded.contains(a / "Sub"));
 }
 
+TEST_F(FilesFixture, AFolderDraggedOntoAnotherMovesThereWithItsLinksAndAClickFoldsIt)
+{
+    using app::sidebar::SidebarMessage;
+    using app::sidebar::share_path;
+    auto nb = notebook("NB");
+    notebook("NB/Projects/Sub");
+    notebook("NB/2025.06");
+    test::write_file(nb / "Trip.md", "# Trip\n\n[plan](Projects/Plan.md)\n");
+    test::write_file(nb / "Projects" / "Plan.md", "# Plan\n\n[trip](../Trip.md)\n");
+    app.settings.onboarded = true;
+    list(nb);
+    auto side = [&](auto m) { return run(app.update_window_sidebar(first, SidebarMessage { std::move(m) })); };
+    auto drag = [&](Path const& from, std::vector<Path> const& over, Path const& onto) {
+        (void)side(SidebarMessage::Press { share_path(from) });
+        for (auto const& p : over)
+            (void)side(SidebarMessage::HoverEnter { share_path(p), app::sidebar::SidebarSection::Tree });
+        return side(SidebarMessage::ReleaseOnFolder { share_path(onto) });
+    };
+
+    // A click folds and unfolds the folder.
+    (void)side(SidebarMessage::Press { share_path(nb / "Projects") });
+    (void)side(SidebarMessage::ReleaseOnFolder { share_path(nb / "Projects") });
+    EXPECT_TRUE(app.settings.folded.contains(nb / "Projects"));
+    EXPECT_TRUE(std::filesystem::exists(nb / "Projects" / "Plan.md"));
+    (void)side(SidebarMessage::ToggleFold { share_path(nb / "Projects") });
+
+    // Into itself or a folder of its own: refused, nothing moves.
+    for (auto const& onto : { nb / "Projects", nb / "Projects" / "Sub" }) {
+        auto effects = drag(nb / "Projects", { nb / "Trip.md", onto }, onto);
+        EXPECT_EQ(effects.dialogs, 0u);
+        EXPECT_TRUE(std::filesystem::exists(nb / "Projects" / "Plan.md")) << onto;
+    }
+    EXPECT_FALSE(app.settings.folded.contains(nb / "Projects")) << "a drag folds nothing";
+
+    // Onto another folder: it moves there, and the links in and out of it follow.
+    auto effects = drag(nb / "Projects", { nb / "Projects" / "Sub", nb / "2025.06" }, nb / "2025.06");
+    EXPECT_EQ(effects.dialogs, 0u);
+    EXPECT_FALSE(std::filesystem::exists(nb / "Projects"));
+    EXPECT_EQ(test::read_file(nb / "2025.06" / "Projects" / "Plan.md"), "# Plan\n\n[trip](../../Trip.md)\n");
+    EXPECT_EQ(test::read_file(nb / "Trip.md"), "# Trip\n\n[plan](2025.06/Projects/Plan.md)\n");
+}
+
 TEST_F(FilesFixture, ANewMindMapFromTheSidebarIsSavedInTheNotebookWhileItsMainTopicIsNamed)
 {
     using app::sidebar::SidebarMessage;
