@@ -293,6 +293,24 @@ TEST_F(FilesFixture, SettingsChangesAreSavedAndTheFileIsTheWritersTextForTheLast
     EXPECT_FALSE(std::filesystem::exists(dir / "config" / "config.toml"));
 }
 
+TEST_F(FilesFixture, TodaysJournalEntryOpensAgainAfterTheNameFormatChanged)
+{
+    auto a = notebook("A");
+    app.settings.onboarded = true;
+    list(a);
+    auto const journal = a / "Ideas";
+    library::LocalTime const now { std::chrono::year(2026) / 12 / 18, 9, 30 };
+    (void)send(Message(msg::DateFormatChanged { library::settings::DateFormat::YearMonthDay }));
+    (void)run(app::command::new_journal_entry_at(app, first, journal, now));
+    ASSERT_TRUE(pane().note);
+    EXPECT_EQ(pane().note->path, journal / "2026-12-18.md");
+    (void)send(Message(msg::DateFormatChanged { library::settings::DateFormat::DayMonthYearDots }));
+    (void)run(app::command::new_journal_entry_at(app, first, journal, now));
+    ASSERT_TRUE(pane().note);
+    EXPECT_EQ(pane().note->path, journal / "2026-12-18.md");
+    EXPECT_FALSE(std::filesystem::exists(journal / "18.12.2026.md"));
+}
+
 TEST_F(FilesFixture, OfOverlappingSettingsSavesTheLastStartedLands)
 {
     app.settings.journal_template = "first";
