@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Paths as a user meets them, under Xvfb with a window manager: a first notebook whose
-# newest maps do not read opens the newest one that does without an error dialog; a
-# second start from another folder with ".." in its path opens the note once and the
-# settings keep its plain path; a blank or padded second start raises or opens without
-# an error; a folder row dragged onto another folder in the sidebar moves there on
-# disk. Screenshots are left in $TOVRA_SCREENSHOTS (default: beside the test's
-# temporary files). Exit 77 skips when the tools are missing.
+# Paths as a user meets them, under Xvfb with a window manager: a blank first start
+# shows the welcome screen without an error; a first notebook whose newest maps do not
+# read opens the newest one that does without an error dialog; a folder row dragged
+# onto another folder in the sidebar moves there on disk; a second start from another
+# folder with ".." in its path opens the note once and the settings keep its plain
+# path; a blank or padded second start raises or opens without an error. Screenshots
+# are left in $TOVRA_SCREENSHOTS (default: beside the test's temporary files). Exit 77
+# skips when the tools are missing.
 set -euo pipefail
 . "$(dirname "$0")/window_lib.sh"
 window_test "$@"
@@ -31,8 +32,11 @@ no_error() {
   done
 }
 
-"$tovra" & pid=$!
+# A blank argument to the first start opens nothing, as no argument does.
+"$tovra" "   " & pid=$!
 main="$(window_named Tovra)"
+sleep 1
+no_error
 shot welcome
 # The welcome screen's second button asks for a folder to open as a notebook.
 xdotool mousemove --window "$main" 640 510 click 1
