@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Paths as a user meets them, under Xvfb with a window manager: a blank first start
 # shows the welcome screen without an error; a first notebook whose newest maps do not
-# read opens the newest one that does without an error dialog; a folder row dragged
-# onto another folder in the sidebar moves there on disk; a second start from another
-# folder with ".." in its path opens the note once and the settings keep its plain
-# path; a blank or padded second start raises or opens without an error. Screenshots
-# are left in $TOVRA_SCREENSHOTS (default: beside the test's temporary files). Exit 77
-# skips when the tools are missing.
+# read opens the newest one that does without an error dialog, the others marked in
+# the sidebar; a folder row dragged onto another folder in the sidebar moves there on
+# disk; a second start from another folder with ".." in its path opens the note once
+# and the settings keep its plain path; a blank or padded second start raises or opens
+# without an error. Screenshots are left in $TOVRA_SCREENSHOTS (default: beside the
+# test's temporary files). Exit 77 skips when the tools are missing.
 set -euo pipefail
 . "$(dirname "$0")/window_lib.sh"
 window_test "$@"
@@ -23,6 +23,19 @@ touch -d '2 hours ago' "$nb/notjson.tovra"
 printf '# Alpha\n' > "$nb/Alpha.md"
 printf '# Plan\n\n[alpha](../Alpha.md)\n' > "$nb/Projects/Plan.md"
 touch -d '5 hours ago' "$nb/Alpha.md" "$nb/Projects/Plan.md"
+
+# Whether the icon at ($1, $2) from the window's corner in the screenshot $3 is drawn
+# in the error colour: some pixel of its box is far redder than green or blue.
+red_icon() {
+  local points=() x y colour
+  for x in $(seq $(($1 - 7)) 2 $(($1 + 7))); do
+    for y in $(seq $(($2 - 7)) 2 $(($2 + 7))); do points+=("$((left + x)),$((top + y))"); done
+  done
+  for colour in $(python3 "$window_lib_dir/../mindmap/view/png_pixel.py" "$shots/$3.png" "${points[@]}"); do
+    (( 16#${colour:0:2} > 16#${colour:2:2} + 60 && 16#${colour:0:2} > 16#${colour:4:2} + 60 )) && return 0
+  done
+  return 1
+}
 
 # No error dialog is open.
 no_error() {
@@ -50,6 +63,12 @@ titled "$main" good
 sleep 1
 no_error
 shot first-notebook
+# The maps that did not read are marked in the sidebar's tree; the one that did is not.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+left=$X top=$Y
+red_icon 31 363 first-notebook || fail "zero.tovra is not marked in the sidebar"
+red_icon 31 388 first-notebook || fail "notjson.tovra is not marked in the sidebar"
+red_icon 31 413 first-notebook && fail "good.tovra is marked in the sidebar"
 
 # The folder row "Projects" pressed and moved in small steps onto "2025.06": it moves
 # there, and the link of the note inside follows.

@@ -53,6 +53,7 @@ Task document::first_readable_map_task(PaneAddress address, std::vector<Path> ca
     return Task::perform([address, candidates = std::move(candidates)]() -> Message {
         msg::MapOpened answer { address, document::read_map_file(candidates.front()), candidates.front(), true };
         for (std::size_t i = 1; answer.result.has_error() && i < candidates.size(); ++i) {
+            answer.unreadable.push_back(std::move(answer.path));
             answer.result = document::read_map_file(candidates[i]);
             answer.path = candidates[i];
         }

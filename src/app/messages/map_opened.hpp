@@ -4,6 +4,8 @@
 #include "app/document/loaded.hpp"
 #include "app/split/pane_address.hpp"
 
+#include <vector>
+
 namespace app::msg {
 
 // A map file read for a pane.
@@ -17,6 +19,8 @@ struct MapOpened {
     // Chosen by the program, not the user: a failure shows the document chooser
     // instead of an error.
     bool on_behalf { false };
+    // Maps tried before it that did not read.
+    std::vector<Path> unreadable {};
 };
 
 }

@@ -352,6 +352,10 @@ TEST_F(NotebookFixture, TheStartPaneOpensTheNewestMapThatReadsAndReportsNothing)
     EXPECT_EQ(read.dialogs, 0u);
     ASSERT_TRUE(pane().map.path);
     EXPECT_EQ(*pane().map.path, notebook / "good.tovra");
+    // The maps passed over are marked for the sidebar, with their files' times.
+    EXPECT_EQ(app.unreadable_maps.size(), 2u);
+    EXPECT_TRUE(app.unreadable_maps.contains(notebook / "zero.tovra"));
+    EXPECT_TRUE(app.unreadable_maps.contains(notebook / "notjson.tovra"));
 
     // None reads: the pane offers the documents, still without a dialog.
     std::filesystem::remove(notebook / "good.tovra");
@@ -363,8 +367,12 @@ TEST_F(NotebookFixture, TheStartPaneOpensTheNewestMapThatReadsAndReportsNothing)
     EXPECT_FALSE(app.pane(second)->map.path);
     EXPECT_TRUE(app.pane(second)->shows_chooser());
 
-    // Opened by the user, the broken file is reported.
+    // Opened by the user, the broken file is reported; once it reads, its mark goes.
     EXPECT_EQ(run(app.open_path(second, notebook / "zero.tovra")).dialogs, 1u);
+    write_map(notebook / "zero.tovra", "Zero");
+    EXPECT_EQ(run(app.open_path(second, notebook / "zero.tovra")).dialogs, 0u);
+    EXPECT_FALSE(app.unreadable_maps.contains(notebook / "zero.tovra"));
+    EXPECT_TRUE(app.unreadable_maps.contains(notebook / "notjson.tovra"));
 }
 
 TEST_F(NotebookFixture, AReadPrunesWhatNoLongerExistsInsideItsNotebook)
