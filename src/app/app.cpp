@@ -1,5 +1,6 @@
 #include "app/app.hpp"
 
+#include "base/paths.hpp"
 #include "base/siphash.hpp"
 #include "platform/dialog.hpp"
 #include "app/messages/window_opened.hpp"
@@ -100,17 +101,12 @@ std::pair<PaneAddress, Task> App::open_window(Pane pane, bool centred, kit::core
 
 Task App::open_argument(std::optional<PaneAddress> address, std::string const& argument)
 {
-    Path path = start_argument_path(argument);
+    // Compared and stored only in its normal form, so "x/../a.md" is the notebook's "a.md".
+    Path path = base::paths::normal(start_argument_path(argument));
     // An outline of an import format becomes a new map. Anything else that is not a
     // note is read as a map, whose error the user then sees.
     if (auto format = import_::format_from_extension(path))
         return import_path(std::move(path), *format, notebook_for(address));
-    if (path.is_relative()) {
-        std::error_code ec;
-        auto absolute = std::filesystem::absolute(path, ec);
-        if (!ec)
-            path = std::move(absolute);
-    }
     // A folder opens no document: the window stays as it is and says why.
     auto folder = folder_argument_text(path);
     auto folder_report = folder ? error_dialog_task(FOLDER_ARGUMENT_TITLE, std::move(*folder)) : Task::none();

@@ -154,6 +154,9 @@ struct App {
     // document to open beside it then.
     std::optional<PaneAddress> pending_start_pane {};
     std::optional<Path> pending_split_document {};
+    // Maps of the notebooks that did not read, each with the modification time its
+    // tree entry had then: the sidebar marks them until the file changes.
+    PathMap<library::Time> unreadable_maps {};
     TodoIndex todo_index {};
     // A todo to put the caret at once its note shows in that pane.
     struct PendingTodo {

@@ -32,7 +32,10 @@ cli::ModeResult run_gui(cli::Args args)
     if (!args.empty()) {
         // The running instance reads the path from its own folder, not this one's.
         std::error_code failed;
-        argument = absolute_start_argument(args.front(), std::filesystem::current_path(failed));
+        auto given = absolute_start_argument(args.front(), std::filesystem::current_path(failed));
+        // A blank argument opens nothing, as no argument does.
+        if (!given.empty())
+            argument = std::move(given);
     }
     if (auto place = platform::instance::place()) {
         if (auto server = platform::instance::become_first(*place)) {

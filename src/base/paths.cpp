@@ -143,6 +143,24 @@ std::size_t hash(Path const& path)
     return seed;
 }
 
+Path normal(Path const& path, Path const& working_folder)
+{
+    if (path.empty())
+        return path;
+    auto clean = (path.is_absolute() ? path : working_folder / path).lexically_normal();
+    // "/notes/" keeps an empty last name; the folder is "/notes".
+    if (!clean.has_filename() && clean.has_relative_path())
+        clean = clean.parent_path();
+    return clean;
+}
+
+Path normal(Path const& path)
+{
+    std::error_code error;
+    auto here = std::filesystem::current_path(error);
+    return normal(path, error ? Path() : here);
+}
+
 namespace windows {
 
 bool same(std::string_view a, std::string_view b)

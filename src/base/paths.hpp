@@ -9,7 +9,7 @@
 // lookup of notebooks, tree entries, recent entries and favourites goes by. Paths are
 // compared component by component, so repeated separators, a trailing separator and
 // "." components (other than a leading one) make no difference; every name compares
-// byte for byte. Nothing is allocated.
+// byte for byte. Nothing is allocated but by `normal`.
 namespace base::paths {
 
 using Path = std::filesystem::path;
@@ -22,6 +22,14 @@ bool starts_with(Path const& path, Path const& folder);
 std::size_t depth(Path const&);
 // Agrees with `same`: equal paths hash alike.
 std::size_t hash(Path const&);
+
+// The path as the program keeps it: made absolute against the working folder and
+// lexically normal (no "." or ".." components, one separator between names, none at
+// the end). Links are not followed, so a path through a linked folder keeps the names
+// the user gave. An empty path stays empty.
+Path normal(Path const& path, Path const& working_folder);
+// The same against the process's working folder.
+Path normal(Path const& path);
 
 struct Hash {
     std::size_t operator()(Path const& path) const { return hash(path); }

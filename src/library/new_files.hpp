@@ -1,10 +1,13 @@
 #pragma once
 
 #include "library/file_job.hpp"
+#include "library/journal.hpp"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // New notes, boards, folders and titled notes (journal entries, quick notes, notes
 // made for a link), and a note saved under a newly chosen path. Names chosen from
@@ -41,6 +44,10 @@ FileResult make_new_folder(Path const& parent);
 // The note named after the title; an existing one is left as it is and given back.
 FileResult make_titled_file(Path const& folder, std::string_view title, std::string_view text);
 FileResult make_note_for_title(Path const& folder, std::string_view title);
+// The journal entry for the date: the first of the names whose note is in the folder
+// (a shared name only when its note was changed on that date, so another day's entry
+// is never taken), else a new note under the first name.
+FileResult make_journal_entry(Path const& folder, std::vector<journal::EntryName> const& names, std::chrono::year_month_day date, std::string_view text);
 // Writes the note's text to the new path. A draft's old file then goes, unless the
 // new path is that same file.
 FileResult write_note_as(Path const& previous_path, Path const& new_path, std::string_view text);
@@ -50,6 +57,7 @@ kit::core::Task<FileResult> new_board(Path folder);
 kit::core::Task<FileResult> new_folder(Path parent);
 kit::core::Task<FileResult> create_titled_file(Path folder, std::string title, std::string text);
 kit::core::Task<FileResult> create_note_for_title(Path folder, std::string title);
+kit::core::Task<FileResult> create_journal_entry(Path folder, std::vector<journal::EntryName> names, std::chrono::year_month_day date, std::string text);
 // The write turn of the new path is taken when the task is made, so it lands after
 // every earlier save of that file.
 kit::core::Task<FileResult> save_note_as(Path previous_path, Path new_path, std::string text);

@@ -1,5 +1,6 @@
 #include "library/settings.hpp"
 
+#include "base/paths.hpp"
 #include "base/to_float.hpp"
 
 #include <fmt/format.h>
@@ -65,9 +66,12 @@ base::Err<ReadError> wrong_type(toml::node const& node, std::string_view expecte
     return fail(node, fmt::format("invalid type: {}, expected {}", type_name(node), expected));
 }
 
+// Stored paths are compared in their normal form, also those an older version wrote
+// as they were typed ("docs/other/../NB/a.md"). A relative path, which the program
+// never writes, has no folder to be read against and stays relative.
 std::filesystem::path path_from_utf8(std::string const& text)
 {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+    return base::paths::normal(std::filesystem::path(std::u8string(text.begin(), text.end())), {});
 }
 
 Read<bool> boolean(toml::node const& node)
@@ -269,13 +273,23 @@ Taken take_notebook(Settings& settings, toml::node const& node)
 
 Taken take_recent(Settings& settings, toml::node const& node)
 {
-    return store(list<Recent>(node,
+    auto taken = store(list<Recent>(node,
                      [](toml::node const& element) -> Read<Recent> {
                          if (auto entry = recent_entry(element))
                              return *entry;
                          return fail(element, std::string(RECENT_MISMATCH));
                      }),
         settings.recent);
+    if (!taken)
+        return taken;
+    // Paths that became equal in their normal form are one document, listed where it
+    // was opened last.
+    std::vector<Recent> once;
+    for (auto& entry : settings.recent)
+        if (std::none_of(once.begin(), once.end(), [&](Recent const& kept) { return same_path(kept.path, entry.path); }))
+            once.push_back(std::move(entry));
+    settings.recent = std::move(once);
+    return taken;
 }
 
 Taken take_recent_cleared(Settings& settings, toml::node const& node)

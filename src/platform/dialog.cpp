@@ -1,6 +1,8 @@
 #include "dialog.hpp"
 #include "known_folders.hpp"
 
+#include "base/paths.hpp"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -41,7 +43,7 @@ std::optional<Path> chosen_path(QFileDialog const& d, int result)
     auto const files = d.selectedFiles();
     if (result != QDialog::Accepted || files.isEmpty() || files.front().isEmpty())
         return std::nullopt;
-    return Path(files.front().toStdString());
+    return base::paths::normal(Path(files.front().toStdString()));
 }
 
 // Shows the dialog on its own and calls `done` with its result once it closes.
@@ -114,7 +116,7 @@ kit::core::task::Node pick_files(std::string title, std::vector<Filter> filters,
             if (result == QDialog::Accepted)
                 for (auto const& file : d->selectedFiles())
                     if (!file.isEmpty())
-                        chosen.emplace_back(file.toStdString());
+                        chosen.push_back(base::paths::normal(Path(file.toStdString())));
             reply(answer(std::move(chosen)));
         });
     });

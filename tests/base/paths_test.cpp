@@ -67,4 +67,27 @@ TEST(BasePathsWindows, SeparatorsDrivesAndCase)
     }
 }
 
+TEST(BasePaths, NormalPathsAreAbsoluteWithoutDotsOrTrailingSeparators)
+{
+    struct Case {
+        char const* path;
+        char const* expected;
+    };
+    Case const cases[] = {
+        { "../NB/Projects/../Alpha.md", "/home/u/docs/NB/Alpha.md" },
+        { "./a.md", "/home/u/docs/other/a.md" },
+        { "a.md", "/home/u/docs/other/a.md" },
+        { "/n//x/./y.md", "/n/x/y.md" },
+        { "/n/x/", "/n/x" },
+        { "/n/x/..", "/n" },
+        { "/../..", "/" },
+        { "/", "/" },
+        { "", "" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(base::paths::normal(c.path, "/home/u/docs/other").string(), c.expected);
+    }
+}
+
 }

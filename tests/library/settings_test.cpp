@@ -306,6 +306,15 @@ TEST(SettingsRead, TakesEveryKeyAndItsAlternativeShapes)
         { "time as an array", "recent_cleared = [10, 99]\n", [](Settings& s) { s.recent_cleared = at(10); } },
         { "latest time the clock holds", "recent_cleared = [922337203685, 477580700]\n",
             [](Settings& s) { s.recent_cleared = Time { Ticks { std::numeric_limits<std::int64_t>::max() } }; } },
+        { "paths read back in their normal form",
+            "notebook = \"/h/docs/other/../NB/\"\nnotebooks = [[\"NB\", \"/h/docs//NB/.\"]]\nfavorites = [\"/h/NB/P/../a.md\"]\n"
+            "recent = [\"/h/docs/other/../NB/Projects/../Alpha.md\", \"/h/docs/NB/Alpha.md\", \"/h/b.md\"]\n",
+            [](Settings& s) {
+                s.notebook = "/h/docs/NB";
+                s.notebooks = { { "NB", "/h/docs/NB" } };
+                s.favorites = { "/h/NB/a.md" };
+                s.recent = { { "/h/docs/NB/Alpha.md", EPOCH }, { "/h/b.md", EPOCH } };
+            } },
         { "notebooks skip other keys", "notebooks = [{ name = \"Notes\", path = \"/n\", colour = \"red\" }, [\"Work\", \"/w\"]]\n",
             [](Settings& s) { s.notebooks = { { "Notes", "/n" }, { "Work", "/w" } }; } },
     };

@@ -23,6 +23,7 @@
 #include "app/messages/quick_note_created.hpp"
 #include "app/messages/todo_changed.hpp"
 #include "app/node_links/node_links.hpp"
+#include "app/sidebar/lookups.hpp"
 #include "app/todos/update.hpp"
 #include "platform/words.hpp"
 
@@ -39,10 +40,36 @@ Task report_or(FileResult<T>& result, std::string_view title, F on_success)
     return on_success(result.value());
 }
 
+// A notebook's map that did not read is marked in the sidebar while its file stays
+// as it was.
+void mark_unreadable(App& app, Path const& path)
+{
+    if (!app.library)
+        return;
+    auto const* notebook = sidebar::notebook_for_path(app.library->notebooks, path);
+    auto const* entry = notebook ? sidebar::find_tree_entry(path, notebook->tree) : nullptr;
+    if (entry)
+        app.unreadable_maps.insert_or_assign(path, entry->modified);
+}
+
 }
 
 Task handle(App& app, msg::MapOpened&& m)
 {
+    for (auto const& path : m.unreadable)
+        mark_unreadable(app, path);
+    if (m.result.has_error())
+        mark_unreadable(app, m.path);
+    else
+        app.unreadable_maps.erase(m.path);
+    if (m.result.has_error() && m.on_behalf) {
+        // No map of the notebook reads: the pane offers the documents instead, and a
+        // broken file is reported when the user opens it.
+        auto const* pane = app.pane(m.address);
+        if (!pane || pane->map.path || pane->map.has_unsaved_changes())
+            return Task::none();
+        return app.show_chooser(m.address);
+    }
     if (m.result.has_error()) {
         // Named, as the user may have handed several files over.
         auto report = App::report_error("Could not open the mind map", m.result.error().about(m.path));

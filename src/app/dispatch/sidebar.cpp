@@ -57,6 +57,11 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
         return Task::none();
     auto& state = window->second.sidebar;
     auto now = Clock::now();
+    auto toggle_fold = [&](Path const& path) {
+        bool folded = flip(settings.folded, path);
+        state.start_fold(sidebar::FoldKey::entry(path), folded ? 0.0f : 1.0f, now);
+        return save_settings();
+    };
     return std::visit(
         [&](auto& m) -> Task {
             using M = std::decay_t<decltype(m)>;
@@ -94,15 +99,18 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                 state.pressed.reset();
                 if (pressed && pressed->dragging)
                     return move_entry(pressed->path, *m.path);
+                // A click on a folder row folds or unfolds it.
+                if (pressed && base::paths::same(pressed->path, *m.path))
+                    return toggle_fold(*m.path);
                 return Task::none();
             } else if constexpr (std::is_same_v<M, SidebarMessage::DragEnded>) {
                 state.pressed.reset();
                 return Task::none();
-            } else if constexpr (std::is_same_v<M, SidebarMessage::ToggleFold> || std::is_same_v<M, SidebarMessage::ToggleTodos>) {
-                auto commit = std::is_same_v<M, SidebarMessage::ToggleFold> ? rename_document(address.window) : Task::none();
-                bool folded = flip(settings.folded, *m.path);
-                state.start_fold(sidebar::FoldKey::entry(*m.path), folded ? 0.0f : 1.0f, now);
-                return Task::batch(std::move(commit), save_settings());
+            } else if constexpr (std::is_same_v<M, SidebarMessage::ToggleFold>) {
+                auto commit = rename_document(address.window);
+                return Task::batch(std::move(commit), toggle_fold(*m.path));
+            } else if constexpr (std::is_same_v<M, SidebarMessage::ToggleTodos>) {
+                return toggle_fold(*m.path);
             } else if constexpr (std::is_same_v<M, SidebarMessage::ToggleShowAll>) {
                 bool all = state.show_all.erase(*m.path) == 0;
                 if (all)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -41,6 +42,11 @@ MapResult read_map_file(Path const& path);
 NoteResult read_note_file(Path const& path);
 // Reads the map for the pane; the answer is `msg::MapOpened`.
 Task map_load_task(PaneAddress address, Path path);
+// Reads the candidates (at least one) in order for a pane the program fills on its own and answers
+// `msg::MapOpened` with the first that reads and those that did not before it; when
+// none does, with the last failure, marked as opened on the user's behalf so that
+// nothing is reported.
+Task first_readable_map_task(PaneAddress address, std::vector<Path> candidates);
 
 // The extension every map chosen in the save dialog gets.
 Path with_map_extension(Path chosen);

@@ -48,6 +48,19 @@ Task document::map_load_task(PaneAddress address, Path path)
     return Task::perform([address, path = std::move(path)]() -> Message { return msg::MapOpened { address, document::read_map_file(path), path }; });
 }
 
+Task document::first_readable_map_task(PaneAddress address, std::vector<Path> candidates)
+{
+    return Task::perform([address, candidates = std::move(candidates)]() -> Message {
+        msg::MapOpened answer { address, document::read_map_file(candidates.front()), candidates.front(), true };
+        for (std::size_t i = 1; answer.result.has_error() && i < candidates.size(); ++i) {
+            answer.unreadable.push_back(std::move(answer.path));
+            answer.result = document::read_map_file(candidates[i]);
+            answer.path = candidates[i];
+        }
+        return answer;
+    });
+}
+
 namespace {
 
 Task note_load_task(PaneAddress address, Path path)

@@ -122,6 +122,9 @@ Task App::move_entry(Path source, Path folder)
         return Task::none();
     if (source.has_parent_path() && base::paths::same(source.parent_path(), folder))
         return Task::none();
+    // A folder never goes into itself or into a folder of its own.
+    if (base::paths::starts_with(folder, source))
+        return Task::none();
     return library::move_file(std::move(source), std::move(folder)).map([](library::MoveResult result) {
         if (result.has_error())
             return Message(msg::FileMoved { base::Err { std::move(result).error() } });

@@ -15,6 +15,7 @@
 #include "app/messages/map_file_loaded.hpp"
 #include "app/messages/open_paths.hpp"
 #include "app/command_palette/app.hpp"
+#include "base/paths.hpp"
 #include "import/import.hpp"
 #include "note/message.hpp"
 #include "unicode/case.hpp"
@@ -66,8 +67,9 @@ std::optional<import_::ImportFormat> files::import_format_for_path(Path const& p
     return std::nullopt;
 }
 
-Task App::file_dropped(WindowId window, Path path)
+Task App::file_dropped(WindowId window, Path dropped)
 {
+    auto path = base::paths::normal(dropped);
     auto target = focused_pane(window);
     auto format = import_::format_from_extension(path);
     if (!format) {

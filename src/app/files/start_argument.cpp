@@ -1,6 +1,8 @@
 #include "app/files/start_argument.hpp"
 
+#include "base/paths.hpp"
 #include "mindmap/file.hpp"
+#include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
 
 
@@ -74,16 +76,12 @@ std::string start_argument_path(std::string const& argument)
 
 std::string absolute_start_argument(std::string const& argument, std::filesystem::path const& working_folder)
 {
-    std::filesystem::path const path(argument);
-    if (argument.empty() || path.is_absolute() || argument.starts_with("file://") || working_folder.empty())
-        return argument;
-    // "." parts are dropped so the path names the file as the notebook's tree does;
-    // ".." stays, as only the file system knows where it leads past a link.
-    auto joined = working_folder;
-    for (auto const& part : path)
-        if (part != "." && !part.empty())
-            joined /= part;
-    return joined.string();
+    // Blanks around the argument are no part of the name, and a blank argument is a
+    // raise request, so both are settled before the folder is joined.
+    std::string text = unicode::is_valid_utf8(argument) ? std::string(unicode::trim_white_space(argument)) : argument;
+    if (text.empty() || text.starts_with("file://"))
+        return text;
+    return base::paths::normal(std::filesystem::path(text), working_folder).string();
 }
 
 std::optional<std::string> folder_argument_text(std::filesystem::path const& path)

@@ -16,9 +16,10 @@ std::optional<std::string> percent_decode(std::string_view text);
 // decoded, anything else as it is.
 std::string start_argument_path(std::string const& argument);
 
-// The argument as the running instance can read it from any folder: a relative
-// path joined to the folder this start was made in; links, absolute paths and an
-// empty text (a raise request) stay as they are.
+// The argument as the running instance can read it from any folder: trimmed of white
+// space, then a path made absolute against the folder this start was made in and
+// lexically normal; links and a blank text (a raise request, then empty) stay as they
+// are.
 std::string absolute_start_argument(std::string const& argument, std::filesystem::path const& working_folder);
 
 // The error title of a start argument that names a folder.

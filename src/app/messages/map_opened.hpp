@@ -4,6 +4,8 @@
 #include "app/document/loaded.hpp"
 #include "app/split/pane_address.hpp"
 
+#include <vector>
+
 namespace app::msg {
 
 // A map file read for a pane.
@@ -14,6 +16,11 @@ struct MapOpened {
     MapResult result;
     // The file that was read, named when it could not be.
     Path path {};
+    // Chosen by the program, not the user: a failure shows the document chooser
+    // instead of an error.
+    bool on_behalf { false };
+    // Maps tried before it that did not read.
+    std::vector<Path> unreadable {};
 };
 
 }

@@ -87,18 +87,25 @@ library::settings::Notebook const* current_notebook(library::settings::Settings 
     return &settings.notebooks.front();
 }
 
-// The most recently modified map of the library; on equal times the later one.
-std::optional<Path> newest_map(LibraryModel const& library)
+// The library's maps, most recently modified first; on equal times the later one in
+// the library's order comes first.
+std::vector<Path> maps_newest_first(LibraryModel const& library)
 {
-    TreeEntry::File const* best = nullptr;
+    std::vector<TreeEntry::File const*> maps;
     for (auto const& notebook : library.notebooks) {
         std::vector<TreeEntry::File const*> files;
         library::collect_files(notebook->tree, files);
         for (auto const* file : files)
-            if (file->kind == library::DocumentKind::Map && (!best || file->modified >= best->modified))
-                best = file;
+            if (file->kind == library::DocumentKind::Map)
+                maps.push_back(file);
     }
-    return best ? std::optional(best->path) : std::nullopt;
+    std::reverse(maps.begin(), maps.end());
+    std::stable_sort(maps.begin(), maps.end(), [](auto const* a, auto const* b) { return a->modified > b->modified; });
+    std::vector<Path> paths;
+    paths.reserve(maps.size());
+    for (auto const* file : maps)
+        paths.push_back(file->path);
+    return paths;
 }
 
 // What a start pane that waited for the current notebook shows now that it is read.
@@ -113,7 +120,7 @@ Task fill_start_pane(App& app)
         return Task::none();
     auto address = *app.pending_start_pane;
     app.pending_start_pane.reset();
-    auto newest = newest_map(*app.library);
+    auto newest = maps_newest_first(*app.library);
     Task pane_task = Task::none();
     auto* pane = app.pane(address);
     if (pane && !pane->map.path) {
@@ -121,10 +128,10 @@ Task fill_start_pane(App& app)
             // The untitled map was edited while the notebook loaded: it is kept as a file.
             pane->chooser.reset();
             pane_task = document::save_map_task(pane->map.save_request(false, true), current->path, address);
-        } else if (!newest) {
+        } else if (newest.empty()) {
             pane_task = app.show_chooser(address);
         } else {
-            pane_task = document::map_load_task(address, *newest);
+            pane_task = document::first_readable_map_task(address, std::move(newest));
         }
     }
     Task split_task = Task::none();

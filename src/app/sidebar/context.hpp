@@ -43,6 +43,8 @@ struct SidebarContext {
     std::shared_ptr<SidebarState const> state_copy {};
     // Documents with unsaved changes.
     std::vector<Path> unsaved {};
+    // Maps that did not read, with their files' times then.
+    PathMap<library::Time> const* unreadable { nullptr };
     LibraryModel const* library { nullptr };
     // The rows under the sections as the window keeps them; without them the view makes
     // its own.
@@ -61,6 +63,8 @@ struct SidebarContext {
     }
     bool is_active(Path const& path) const { return active && base::paths::same(*active, path); }
     bool is_unsaved(Path const& path) const;
+    // The file did not read as a map and has not changed since.
+    bool is_unreadable(library::TreeEntry::File const& entry) const;
     bool is_board(Path const& path) const { return todos.is_board(path); }
 };
 

@@ -123,8 +123,9 @@ kit::Element tree_file_row(SidebarContext const& ctx, FileEntry const& entry, st
         .hovered = state.is_hovered(entry.path, SidebarSection::Tree),
         .dim = state.pressed && state.pressed->dragging && base::paths::same(state.pressed->path, entry.path),
     };
-    auto content = sidebar::row(icon_text(document_icon(ctx, entry.path, entry.kind)), entry_label(state, entry.path, entry.name),
-        unsaved_mark(ctx, entry.path, std::move(trailing)));
+    // A map that does not read shows its icon in the error colour.
+    auto icon = ctx.is_unreadable(entry) ? glyph_text(Icon::MindMap, 14).color(colour(ColorRole::Error)) : icon_text(document_icon(ctx, entry.path, entry.kind));
+    auto content = sidebar::row(std::move(icon), entry_label(state, entry.path, entry.name), unsaved_mark(ctx, entry.path, std::move(trailing)));
     auto framed = row_frame(std::move(content), depth, guide_level_in(ctx.active_folder, entry.path, depth), flags);
     auto path = share_path(entry.path);
     return mouse_area(std::move(framed))
@@ -133,6 +134,14 @@ kit::Element tree_file_row(SidebarContext const& ctx, FileEntry const& entry, st
         .on_right_press(publish(SidebarMessage { SidebarMessage::ContextMenu { ContextMenuTarget::Kind::File, path } }))
         .on_enter(publish(SidebarMessage { SidebarMessage::HoverEnter { path, SidebarSection::Tree } }))
         .on_exit(publish(SidebarMessage { SidebarMessage::HoverExit { path, SidebarSection::Tree } }));
+}
+
+bool SidebarContext::is_unreadable(library::TreeEntry::File const& entry) const
+{
+    if (!unreadable)
+        return false;
+    auto found = unreadable->find(entry.path);
+    return found != unreadable->end() && found->second == entry.modified;
 }
 
 bool SidebarContext::is_unsaved(Path const& path) const

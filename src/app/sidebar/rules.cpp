@@ -34,6 +34,8 @@ bool is_drop_target(SidebarState const& state, Path const& folder)
     if (!state.pressed || !state.pressed->dragging || !state.is_hovered(folder, SidebarSection::Tree))
         return false;
     auto const& dragged = state.pressed->path;
+    if (base::paths::starts_with(folder, dragged))
+        return false; // a dragged folder never goes into itself
     return !dragged.has_parent_path() || !base::paths::same(dragged.parent_path(), folder);
 }
 

@@ -168,8 +168,11 @@ kit::Element folder_trailing_element(SidebarState const& state, Path const& fold
 kit::Element folder_mouse_area(Path const& folder, ContextMenuTarget::Kind target, kit::Element row)
 {
     auto path = share_path(folder);
+    // A folder row is pressed as a file row is, so it can be dragged into another
+    // folder; its click folds it on the release. A notebook's header folds at once.
+    auto press = target == ContextMenuTarget::Kind::Folder ? SidebarMessage { SidebarMessage::Press { path } } : SidebarMessage { SidebarMessage::ToggleFold { path } };
     return mouse_area(std::move(row))
-        .on_press(publish(SidebarMessage { SidebarMessage::ToggleFold { path } }))
+        .on_press(publish(std::move(press)))
         .on_release(publish(SidebarMessage { SidebarMessage::ReleaseOnFolder { path } }))
         .on_right_press(publish(SidebarMessage { SidebarMessage::ContextMenu { target, path } }))
         .on_enter(publish(SidebarMessage { SidebarMessage::HoverEnter { path, SidebarSection::Tree } }))

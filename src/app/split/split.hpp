@@ -40,7 +40,8 @@ Task pane_stream_task(kit::core::Task<mindmap::MapMessage> task, PaneAddress add
 // the Drafts folder; none when not even that is known.
 std::optional<Path> drafts_target(App const& app, PaneAddress address, std::optional<Path> folder);
 // The documents that link to the note, found in the link index under its file name
-// without extension, lower-cased; none when no document links there.
+// without extension, lower-cased; none when no document links there or the note lies
+// outside every notebook.
 std::vector<note::view::Backlink> backlinks_for(TodoIndex const& index, std::filesystem::path const& note);
 // The whole main view of one window.
 kit::Element view(App const& app, Window const& window, WindowId id);

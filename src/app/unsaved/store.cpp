@@ -7,6 +7,7 @@
 #include "base/paths.hpp"
 #include "base/siphash.hpp"
 #include "mindmap/writer.hpp"
+#include "note/markdown.hpp"
 
 namespace app {
 
@@ -30,25 +31,77 @@ struct Feed {
     }
 };
 
-void add_note(unsaved::Backup& backup, note::doc::Doc const& note)
-{
-    backup.notes.push_back({ note.path, std::string(*note.saved_text), note.current_text() });
-}
-
-// Every map with unsaved changes, an untitled one with an empty path (writing a map
-// into memory cannot fail).
-void add_map(unsaved::Backup& backup, Pane const& pane)
-{
-    if (!pane.map.has_unsaved_changes())
-        return;
-    auto known = pane.map.known ? std::optional(pane.map.known->value) : std::nullopt;
-    backup.maps.push_back({ pane.map.path.value_or(Path {}), known, mindmap::serialize_map(pane.map.map) });
-}
-
 void add_path_once(std::vector<Path>& list, std::optional<Path> path)
 {
     if (path && std::ranges::none_of(list, [&](Path const& entry) { return base::paths::same(entry, *path); }))
         list.push_back(std::move(*path));
+}
+
+// A note's unsaved work as the main thread hands it to the writer: the text its edits
+// started from, shared, and its content as a snapshot of the model's blocks (which
+// later edits copy before they change them), or the source editor's text. Writing a
+// large note's text and the file takes long, so both happen on the blocking pool.
+struct NoteToKeep {
+    Path path;
+    note::doc::SharedText base;
+    std::optional<note::doc::DocSnapshot> model;
+    std::string source;
+};
+
+// What one store writes, collected on the main thread.
+struct Collected {
+    std::vector<NoteToKeep> notes;
+    std::vector<unsaved::KeptMap> maps;
+    std::vector<Path> windows;
+};
+
+void add_note(Collected& collected, note::doc::Doc const& note)
+{
+    if (note.mode.is_source())
+        collected.notes.push_back({ note.path, note.saved_text, std::nullopt, note.mode.source->text() });
+    else
+        collected.notes.push_back({ note.path, note.saved_text, note.snapshot(), {} });
+}
+
+// Every map with unsaved changes, an untitled one with an empty path (writing a map
+// into memory cannot fail).
+void add_map(Collected& collected, Pane const& pane)
+{
+    if (!pane.map.has_unsaved_changes())
+        return;
+    auto known = pane.map.known ? std::optional(pane.map.known->value) : std::nullopt;
+    collected.maps.push_back({ pane.map.path.value_or(Path {}), known, mindmap::serialize_map(pane.map.map) });
+}
+
+Collected collect(App const& app)
+{
+    Collected collected;
+    app.for_each_pane([&](PaneAddress, Pane const& pane) {
+        if (pane.note_has_unsaved_changes())
+            add_note(collected, *pane.note);
+    });
+    for (auto const& note : app.kept_notes)
+        add_note(collected, note);
+    app.for_each_pane([&](PaneAddress, Pane const& pane) { add_map(collected, pane); });
+    for (auto const& kept : app.kept_maps)
+        add_map(collected, kept);
+    collected.windows = app.window_documents;
+    for (auto const& [id, w] : app.windows)
+        add_path_once(collected.windows, unsaved::window_document(app.windows, id));
+    return collected;
+}
+
+// The records of the file, the notes' texts written out.
+unsaved::Backup backup_of(Collected const& collected)
+{
+    unsaved::Backup backup;
+    for (auto const& note : collected.notes) {
+        auto text = note.model ? note::markdown::write(note.model->model()) : note.source;
+        backup.notes.push_back({ note.path, std::string(*note.base), std::move(text) });
+    }
+    backup.maps = collected.maps;
+    backup.windows = collected.windows;
+    return backup;
 }
 
 }
@@ -99,20 +152,7 @@ std::uint64_t App::unsaved_fingerprint() const
 
 unsaved::Backup App::collect_backup() const
 {
-    unsaved::Backup backup;
-    for_each_pane([&](PaneAddress, Pane const& pane) {
-        if (pane.note_has_unsaved_changes())
-            add_note(backup, *pane.note);
-    });
-    for (auto const& note : kept_notes)
-        add_note(backup, note);
-    for_each_pane([&](PaneAddress, Pane const& pane) { add_map(backup, pane); });
-    for (auto const& kept : kept_maps)
-        add_map(backup, kept);
-    backup.windows = window_documents;
-    for (auto const& [id, w] : windows)
-        add_path_once(backup.windows, unsaved::window_document(windows, id));
-    return backup;
+    return backup_of(collect(*this));
 }
 
 void App::remember_window_document(WindowId id)
@@ -126,11 +166,11 @@ Task App::store_unsaved()
     saved_fingerprint = fingerprint;
     if (!unsaved_file)
         return Task::none();
-    auto backup = std::make_shared<unsaved::Backup const>(collect_backup());
+    auto collected = std::make_shared<Collected const>(collect(*this));
     auto const generation = unsaved::next_generation();
     return Task::from_node({ kit::core::task::Blocking {
-        [file = *unsaved_file, backup, generation, fingerprint]() -> std::optional<kit::core::AnyMessage> {
-            if (unsaved::write_in_turn(generation, file, *backup))
+        [file = *unsaved_file, collected, generation, fingerprint]() -> std::optional<kit::core::AnyMessage> {
+            if (unsaved::write_in_turn(generation, file, backup_of(*collected)))
                 return std::nullopt;
             return kit::core::AnyMessage(Message(msg::UnsavedStoreFailed { fingerprint }));
         },

@@ -18,6 +18,7 @@
 #include "app/messages/menu_action_chosen.hpp"
 #include "app/messages/notebook_folder_chosen.hpp"
 #include "app/messages/open_paths.hpp"
+#include "app/messages/open_requested.hpp"
 #include "app/messages/remove_journal.hpp"
 #include "app/messages/remove_notebook.hpp"
 #include "app/messages/remove_recent.hpp"
@@ -292,6 +293,24 @@ TEST_F(FilesFixture, SettingsChangesAreSavedAndTheFileIsTheWritersTextForTheLast
     EXPECT_FALSE(std::filesystem::exists(dir / "config" / "config.toml"));
 }
 
+TEST_F(FilesFixture, TodaysJournalEntryOpensAgainAfterTheNameFormatChanged)
+{
+    auto a = notebook("A");
+    app.settings.onboarded = true;
+    list(a);
+    auto const journal = a / "Ideas";
+    library::LocalTime const now { std::chrono::year(2026) / 12 / 18, 9, 30 };
+    (void)send(Message(msg::DateFormatChanged { library::settings::DateFormat::YearMonthDay }));
+    (void)run(app::command::new_journal_entry_at(app, first, journal, now));
+    ASSERT_TRUE(pane().note);
+    EXPECT_EQ(pane().note->path, journal / "2026-12-18.md");
+    (void)send(Message(msg::DateFormatChanged { library::settings::DateFormat::DayMonthYearDots }));
+    (void)run(app::command::new_journal_entry_at(app, first, journal, now));
+    ASSERT_TRUE(pane().note);
+    EXPECT_EQ(pane().note->path, journal / "2026-12-18.md");
+    EXPECT_FALSE(std::filesystem::exists(journal / "18.12.2026.md"));
+}
+
 TEST_F(FilesFixture, OfOverlappingSettingsSavesTheLastStartedLands)
 {
     app.settings.journal_template = "first";
@@ -396,6 +415,24 @@ TEST(ImportFormats, TheDialogsAndDropsTellOutlinesFromDocuments)
              Case { "README", std::nullopt },
          })
         EXPECT_EQ(app::files::import_format_for_path(c.name), c.format) << c.name;
+}
+
+TEST_F(FilesFixture, APathHandedOverWithDotsIsOpenedAndRememberedInItsNormalForm)
+{
+    auto nb = notebook("NB");
+    notebook("NB/Projects");
+    notebook("docs/other");
+    test::write_file(nb / "Alpha.md", "# Alpha\n");
+    app.settings.onboarded = true;
+    list(nb);
+    (void)send(Message(msg::OpenRequested { (nb / "Alpha.md").string() }));
+    (void)send(Message(msg::OpenRequested { (dir / "docs" / "other" / ".." / ".." / "NB" / "Projects" / ".." / "Alpha.md").string() }));
+    ASSERT_EQ(app.settings.recent.size(), 1u);
+    EXPECT_EQ(app.settings.recent.front().path.string(), (nb / "Alpha.md").string());
+    app.for_each_pane([&](app::PaneAddress, app::Pane const& pane) {
+        if (pane.note)
+            EXPECT_EQ(pane.note->path.string(), (nb / "Alpha.md").string());
+    });
 }
 
 TEST_F(FilesFixture, ADroppedOutlineIsImportedIntoTheNotebookAndShownInTheBlankPane)
@@ -891,6 +928,48 @@ TEST_F(FilesFixture, TheSidebarOpensOnAClickMovesOnADropAndResizesAtItsEdge)
     EXPECT_TRUE(state.expanded.contains(a / "Sub"));
     (void)side(SidebarMessage::FolderToggled { share_path(a / "Sub") });
     EXPECT_FALSE(state.expanded.contains(a / "Sub"));
+}
+
+TEST_F(FilesFixture, AFolderDraggedOntoAnotherMovesThereWithItsLinksAndAClickFoldsIt)
+{
+    using app::sidebar::SidebarMessage;
+    using app::sidebar::share_path;
+    auto nb = notebook("NB");
+    notebook("NB/Projects/Sub");
+    notebook("NB/2025.06");
+    test::write_file(nb / "Trip.md", "# Trip\n\n[plan](Projects/Plan.md)\n");
+    test::write_file(nb / "Projects" / "Plan.md", "# Plan\n\n[trip](../Trip.md)\n");
+    app.settings.onboarded = true;
+    list(nb);
+    auto side = [&](auto m) { return run(app.update_window_sidebar(first, SidebarMessage { std::move(m) })); };
+    auto drag = [&](Path const& from, std::vector<Path> const& over, Path const& onto) {
+        (void)side(SidebarMessage::Press { share_path(from) });
+        for (auto const& p : over)
+            (void)side(SidebarMessage::HoverEnter { share_path(p), app::sidebar::SidebarSection::Tree });
+        return side(SidebarMessage::ReleaseOnFolder { share_path(onto) });
+    };
+
+    // A click folds and unfolds the folder.
+    (void)side(SidebarMessage::Press { share_path(nb / "Projects") });
+    (void)side(SidebarMessage::ReleaseOnFolder { share_path(nb / "Projects") });
+    EXPECT_TRUE(app.settings.folded.contains(nb / "Projects"));
+    EXPECT_TRUE(std::filesystem::exists(nb / "Projects" / "Plan.md"));
+    (void)side(SidebarMessage::ToggleFold { share_path(nb / "Projects") });
+
+    // Into itself or a folder of its own: refused, nothing moves.
+    for (auto const& onto : { nb / "Projects", nb / "Projects" / "Sub" }) {
+        auto effects = drag(nb / "Projects", { nb / "Trip.md", onto }, onto);
+        EXPECT_EQ(effects.dialogs, 0u);
+        EXPECT_TRUE(std::filesystem::exists(nb / "Projects" / "Plan.md")) << onto;
+    }
+    EXPECT_FALSE(app.settings.folded.contains(nb / "Projects")) << "a drag folds nothing";
+
+    // Onto another folder: it moves there, and the links in and out of it follow.
+    auto effects = drag(nb / "Projects", { nb / "Projects" / "Sub", nb / "2025.06" }, nb / "2025.06");
+    EXPECT_EQ(effects.dialogs, 0u);
+    EXPECT_FALSE(std::filesystem::exists(nb / "Projects"));
+    EXPECT_EQ(test::read_file(nb / "2025.06" / "Projects" / "Plan.md"), "# Plan\n\n[trip](../../Trip.md)\n");
+    EXPECT_EQ(test::read_file(nb / "Trip.md"), "# Trip\n\n[plan](2025.06/Projects/Plan.md)\n");
 }
 
 TEST_F(FilesFixture, ANewMindMapFromTheSidebarIsSavedInTheNotebookWhileItsMainTopicIsNamed)

@@ -40,11 +40,16 @@ TEST(StartArgument, RelativePathsAreReadFromTheFolderTheStartWasMadeIn)
     for (auto const& c : std::vector<Case> {
              { "M\u00fcller \u00c4rger.md", "/home/me/notes/M\u00fcller \u00c4rger.md" },
              { "./Projects/Plan.tovra", "/home/me/notes/Projects/Plan.tovra" },
-             { "../Plan.tovra", "/home/me/notes/../Plan.tovra" },
+             { "../NB/Projects/../Alpha.md", "/home/me/NB/Alpha.md" },
              { "/elsewhere/a.md", "/elsewhere/a.md" },
+             { "/elsewhere//x/../a.md", "/elsewhere/a.md" },
+             // Blanks around the argument are trimmed before it is joined to the folder.
+             { " /home/u/x.md ", "/home/u/x.md" },
+             { "\tx.md\n", "/home/me/notes/x.md" },
              { "file:///elsewhere/a%20b.md", "file:///elsewhere/a%20b.md" },
-             // An empty text asks the running instance to come forward.
+             // An empty or blank text asks the running instance to come forward.
              { "", "" },
+             { "   ", "" },
          })
         EXPECT_EQ(app::absolute_start_argument(c.argument, "/home/me/notes"), c.handed_over) << c.argument;
     // Without a working folder the argument goes as it is.

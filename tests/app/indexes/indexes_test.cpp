@@ -80,6 +80,17 @@ TEST(NotebookIndexes, ANotesBacklinkRowsComeFromTheIndexUnderItsLowerCasedName)
     EXPECT_TRUE(app::split::backlinks_for(index, "/nb/Ideas.md").empty());
 }
 
+TEST(NotebookIndexes, ANoteOutsideEveryNotebookHasNoBacklinksOfItsNamesake)
+{
+    TodoIndex index;
+    index.files.insert_or_assign("/nb/Front Matter.md", scan_of({ "m\u00fcller \u00e4rger" }));
+    app::rebuild_index(index, one_notebook({ note_entry("/nb/M\u00fcller \u00c4rger.md"), note_entry("/nb/Front Matter.md") }));
+    EXPECT_EQ(app::split::backlinks_for(index, "/nb/M\u00fcller \u00c4rger.md").size(), 1u);
+    // A copy outside every notebook: no link by name reaches it.
+    EXPECT_TRUE(app::split::backlinks_for(index, "/elsewhere/M\u00fcller \u00c4rger.md").empty());
+    EXPECT_TRUE(app::split::backlinks_for(index, "/nb2/M\u00fcller \u00c4rger.md").empty()) << "a folder beside the notebook is outside it";
+}
+
 TEST(NotebookIndexes, TagsCountOncePerFileWithTheirAncestors)
 {
     TodoIndex index;

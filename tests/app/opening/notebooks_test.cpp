@@ -349,6 +349,50 @@ TEST_F(NotebookFixture, TheSameReadErrorTwiceShowsOneDialog)
     EXPECT_EQ(run(app.load_notebook(notebook)).dialogs, 1u);
 }
 
+TEST_F(NotebookFixture, TheStartPaneOpensTheNewestMapThatReadsAndReportsNothing)
+{
+    // A first notebook as a new user meets it: the newest maps do not read.
+    auto const base = std::filesystem::file_time_type::clock::now();
+    struct File {
+        char const* name;
+        std::string text;
+        int age;
+    };
+    auto write_all = [&](std::vector<File> const& files) {
+        for (auto const& f : files) {
+            test::write_file(notebook / f.name, f.text);
+            std::filesystem::last_write_time(notebook / f.name, base - std::chrono::hours(f.age));
+        }
+    };
+    write_all({ { "good.tovra", mindmap::serialize_map(mindmap::Map::from_main_topic("Good")), 3 }, { "notjson.tovra", "not json", 2 }, { "zero.tovra", "", 1 } });
+    app.pending_start_pane = first;
+    auto read = run(app.load_notebook(notebook));
+    EXPECT_EQ(read.dialogs, 0u);
+    ASSERT_TRUE(pane().map.path);
+    EXPECT_EQ(*pane().map.path, notebook / "good.tovra");
+    // The maps passed over are marked for the sidebar, with their files' times.
+    EXPECT_EQ(app.unreadable_maps.size(), 2u);
+    EXPECT_TRUE(app.unreadable_maps.contains(notebook / "zero.tovra"));
+    EXPECT_TRUE(app.unreadable_maps.contains(notebook / "notjson.tovra"));
+
+    // None reads: the pane offers the documents, still without a dialog.
+    std::filesystem::remove(notebook / "good.tovra");
+    auto [second, open] = app.open_window(app::Pane::new_start({}), true);
+    (void)run(std::move(open));
+    app.pending_start_pane = second;
+    read = run(app.load_notebook(notebook));
+    EXPECT_EQ(read.dialogs, 0u);
+    EXPECT_FALSE(app.pane(second)->map.path);
+    EXPECT_TRUE(app.pane(second)->shows_chooser());
+
+    // Opened by the user, the broken file is reported; once it reads, its mark goes.
+    EXPECT_EQ(run(app.open_path(second, notebook / "zero.tovra")).dialogs, 1u);
+    write_map(notebook / "zero.tovra", "Zero");
+    EXPECT_EQ(run(app.open_path(second, notebook / "zero.tovra")).dialogs, 0u);
+    EXPECT_FALSE(app.unreadable_maps.contains(notebook / "zero.tovra"));
+    EXPECT_TRUE(app.unreadable_maps.contains(notebook / "notjson.tovra"));
+}
+
 TEST_F(NotebookFixture, AReadPrunesWhatNoLongerExistsInsideItsNotebook)
 {
     test::write_file(notebook / "Sub" / "kept.md", "# Kept\n");

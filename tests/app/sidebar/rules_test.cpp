@@ -55,6 +55,17 @@ TEST(SidebarDrops, OnlyAnotherFolderTakesTheDraggedFile)
     EXPECT_FALSE(is_drop_target(state_with(true, true, "/n/h", SidebarSection::Tree), "/n/g"));
 }
 
+TEST(SidebarDrops, ADraggedFolderGoesIntoAnyFolderButItselfAndItsOwn)
+{
+    SidebarState state;
+    state.pressed = PressedRow { "/n/Projects", true };
+    for (auto const& [folder, target] : std::vector<std::pair<char const*, bool>> {
+             { "/n/2025.06", true }, { "/n/Projects", false }, { "/n/Projects/Sub", false }, { "/n", false }, { "/n/Projects 2", true } }) {
+        state.hovered = HoveredRow { folder, SidebarSection::Tree };
+        EXPECT_EQ(is_drop_target(state, folder), target) << folder;
+    }
+}
+
 TEST(SidebarTrailing, FolderAndTodoToggleForms)
 {
     EXPECT_EQ(folder_trailing(true, true, 3), FolderTrailing::DisclosureOpen);

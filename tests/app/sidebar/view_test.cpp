@@ -66,12 +66,15 @@ struct Sidebar : test::Gui {
         return out;
     }
 
-    // The path a click on the row pressed: a file's press or a folder's fold.
+    // The path a click on the row pressed: a file's press, a folder's press and
+    // release (folded on the release), or a notebook's fold.
     std::string pressed_at(float top)
     {
         auto messages = click_at(top);
-        if (auto presses = of<SidebarMessage::Press>(messages); !presses.empty())
-            return presses[0].path->string();
+        if (auto presses = of<SidebarMessage::Press>(messages); !presses.empty()) {
+            auto on_folder = of<SidebarMessage::ReleaseOnFolder>(messages);
+            return (on_folder.empty() ? "" : "folder ") + presses[0].path->string();
+        }
         if (auto folds = of<SidebarMessage::ToggleFold>(messages); !folds.empty())
             return "fold " + folds[0].path->string();
         return "";
@@ -83,7 +86,7 @@ TEST_F(Sidebar, FoldersComeFirstAtTheTopAndKeepTheirOrderInside)
     std::vector<std::string> rows;
     for (int i = 0; i < 7; ++i)
         rows.push_back(pressed_at(ROW * static_cast<float>(i)));
-    EXPECT_EQ(rows, (std::vector<std::string> { "fold /n", "fold /n/f", "/n/f/b.md", "fold /n/f/g", "/n/f/g/c.md", "/n/a.md", "/n/d.tovra" }));
+    EXPECT_EQ(rows, (std::vector<std::string> { "fold /n", "folder /n/f", "/n/f/b.md", "folder /n/f/g", "/n/f/g/c.md", "/n/a.md", "/n/d.tovra" }));
 }
 
 // F2 and the context menu rename; a double click is two presses and nothing more.

@@ -7,6 +7,7 @@
 #include "../app_driver.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/writer.hpp"
+#include "note/doc/editable.hpp"
 #include "../../support/files.hpp"
 #include "../../support/temp_dir.hpp"
 
@@ -203,6 +204,41 @@ TEST_F(StoreFixture, WindowDocuments)
     app.remember_window_document(first.window);
     app.remember_window_document(first.window);
     EXPECT_EQ(app.collect_backup().windows, std::vector<app::Path> { map_path });
+}
+
+// The store takes the note as it is when the tick collects it; typing on before the
+// writer's job runs on the pool changes nothing of what the job writes.
+TEST_F(StoreFixture, AStoreWritesTheNoteAsItWasWhenCollected)
+{
+    auto const note_path = dir / "trip.md";
+    auto type = [](note::doc::Doc& note, char const* text) {
+        auto before = note.begin_edit();
+        auto const at = note.selection.caret;
+        note.selection = note::doc::DocSelection::at(note.model.insert_text(at.block, at.offset, text, note.current_style()));
+        note.finish_edit(std::move(before), note::doc::Coalesce::No, {});
+    };
+    pane().note = note::doc::Doc::create({ note_path, "# Trip\n\nDay one\n", std::nullopt });
+    auto& note = *pane().note;
+    note.set_selection(note::doc::DocSelection::at({ 1, 7 }));
+    type(note, " at sea");
+    test::TaskProbe store(app.store_unsaved());
+    type(note, " and more");
+    auto jobs = store.all<kit::core::task::Blocking>();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_FALSE(jobs.front()->job());
+    auto const read = app::unsaved::read_backup(stored_text());
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->notes.size(), 1u);
+    EXPECT_EQ(read->notes.front().base, "# Trip\n\nDay one\n");
+    EXPECT_EQ(read->notes.front().text, "# Trip\n\nDay one at sea\n");
+    EXPECT_EQ(note.current_text(), "# Trip\n\nDay one at sea and more\n");
+
+    // In the source editor, the text as it stood.
+    (void)note.toggle_source();
+    ASSERT_TRUE(note.mode.is_source());
+    test::TaskProbe source_store(app.store_unsaved());
+    EXPECT_FALSE(source_store.all<kit::core::task::Blocking>().front()->job());
+    EXPECT_NE(stored_text().find("Day one at sea and more"), std::string::npos);
 }
 
 }
