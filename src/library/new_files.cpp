@@ -214,7 +214,8 @@ kit::core::Task<FileResult> create_titled_file(Path folder, std::string title, s
 
 kit::core::Task<FileResult> create_journal_entry(Path folder, std::vector<journal::EntryName> names, std::chrono::year_month_day date, std::string text)
 {
-    return file_job<Path>([folder = std::move(folder), names = std::move(names), date, text = std::move(text)] {
+    auto about = folder;
+    return file_job<Path>(about, [folder = std::move(folder), names = std::move(names), date, text = std::move(text)] {
         return make_journal_entry(folder, names, date, text);
     });
 }
