@@ -83,6 +83,16 @@ void App::reset_pane(PaneAddress address)
     keep_pane_content(take_content(*target, Pane::blank()));
 }
 
+void App::discard_pane_map(PaneAddress address)
+{
+    auto* target = pane(address);
+    if (!target)
+        return;
+    auto old = take_content(*target, Pane::blank());
+    if (auto note = old.take_note())
+        keep_note(std::move(*note));
+}
+
 Task App::show_chooser(PaneAddress address)
 {
     auto chooser = command_palette::start_chooser(*this);
