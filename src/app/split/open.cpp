@@ -122,7 +122,12 @@ bool is_start_window(Window const& w)
 
 Task App::open_requested(std::string const& text)
 {
-    auto const path = start_argument_path(text);
+    Path const path = start_argument_path(text);
+    // A later start names a file it found; anything else another program wrote to the
+    // socket opens nothing.
+    std::error_code error;
+    if (text.find('\0') != std::string::npos || !path.is_absolute() || !std::filesystem::is_regular_file(path, error))
+        return Task::none();
     if (auto plain = detach_document(path))
         return Task::batch(Task(kit::core::window::restore_and_raise(plain->window)), focus_pane(*plain));
     std::optional<WindowId> start;
