@@ -343,6 +343,12 @@ TEST_F(NotebookFixture, AReadPrunesWhatNoLongerExistsInsideItsNotebook)
     EXPECT_EQ(app.settings.journals, (std::vector<Path> { notebook / "Sub", dir / "Outside" }));
     ASSERT_EQ(app.settings.recent.size(), 1u);
     EXPECT_EQ(app.settings.recent.front().path, notebook / "Sub" / "kept.md");
+    // A document with unsaved changes stays listed though its file went.
+    app.settings.recent.push_back({ dir / "unsaved.md", {} });
+    app.unsaved_paths.insert(dir / "unsaved.md");
+    (void)run(app.load_notebook(notebook));
+    ASSERT_EQ(app.settings.recent.size(), 2u);
+    EXPECT_EQ(app.settings.recent.back().path, dir / "unsaved.md");
 }
 
 
