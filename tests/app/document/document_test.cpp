@@ -515,6 +515,24 @@ TEST_F(DocumentFixture, ACardTitleBeingTypedIsKeptWhenTheBoardLeavesItsPane)
     }
 }
 
+TEST_F(DocumentFixture, ACardTitleBeingTypedOnADraftBoardIsSavedWhenItsCloseIsAnswered)
+{
+    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    auto const draft = *library::drafts_folder() / "Plan.md";
+    std::filesystem::create_directories(draft.parent_path());
+    test::write_file(draft, "---\nview: board\n---\n\n## To do\n\n- Card one\n");
+    (void)run(app.open_path(first, draft));
+    ASSERT_TRUE(pane().note && pane().note->board);
+    auto& note = *pane().note;
+    ASSERT_FALSE(note.board->cards.empty());
+    (void)note::board::begin_card_edit(note, note.board->cards.front().id, false);
+    note.board->title_edit->text = "Renamed card";
+    ASSERT_EQ(window_close().dialogs, 1u) << "the changed draft is asked about";
+    auto const saved = dir / "Board.md";
+    (void)test::send(app, app::msg::NoteSaveAsChosen { true, first, saved, draft });
+    EXPECT_NE(test::read_file(saved).find("Renamed card"), std::string::npos) << test::read_file(saved);
+}
+
 TEST_F(DocumentFixture, OpeningAgainBringsBackTheKeptCopy)
 {
     auto path = write_map("plans.tovra", "Plans");
