@@ -92,7 +92,9 @@ void Doc::set_text(std::string_view text, DiskStamp stamp)
         return;
     disk_stamp = stamp;
     saved_text = share(std::string(text));
-    if (current_text() == text)
+    // Text that reads as the note does leaves it as it is, with the empty block a new
+    // note's caret waits in.
+    if (reads_as_saved())
         return;
     reload_text(text);
 }
