@@ -258,6 +258,8 @@ struct App {
     Task open_in_new_tab(WindowId window, Path path);
     // A fresh "Start" map in place of the pane's content, which is put away.
     void reset_pane(PaneAddress address);
+    // The same, but the map goes with its changes: the user chose not to save them.
+    void discard_pane_map(PaneAddress address);
     Task show_chooser(PaneAddress address);
     Task open_new_window();
     Task open_requested(std::string const& text);

@@ -6,7 +6,9 @@
 #include "library/dates.hpp"
 #include "keymap/keymap.hpp"
 #include "mindmap/file.hpp"
+#include "library/new_files.hpp"
 #include "storage/storage.hpp"
+#include "storage/temp_files.hpp"
 #include "ui/theme.hpp"
 #include "unicode/utf8.hpp"
 
@@ -81,6 +83,17 @@ void set_process_values(library::settings::Settings const& settings)
     mindmap::set_default_node_shape(settings.node_shape);
     mindmap::set_default_line_style(settings.line_style);
     library::dates::set_week_start(settings.week_start);
+}
+
+// A run killed in the middle of a write leaves its temporary file beside the target.
+void remove_stale_temp_files(BootInput const& input)
+{
+    if (input.config_dir)
+        storage::remove_stale_temp_files(*input.config_dir);
+    if (input.unsaved_file)
+        storage::remove_stale_temp_files(input.unsaved_file->parent_path());
+    if (auto drafts = library::drafts_folder())
+        storage::remove_stale_temp_files(*drafts);
 }
 
 struct Restored {
@@ -173,6 +186,7 @@ std::pair<App, Task> App::boot(BootInput input)
     settings_view::reset_template_editor(app.journal_editor, app.settings);
 
     app.unsaved_file = input.unsaved_file;
+    remove_stale_temp_files(input);
     auto restored = read_unsaved(input.unsaved_file);
     reports = Task::batch(std::move(reports), std::move(restored.report));
     auto untitled_windows = restore_kept(app, restored);

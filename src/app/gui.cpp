@@ -6,6 +6,7 @@
 #include "kit/application.hpp"
 #include "platform/instance.hpp"
 #include "platform/request_slot.hpp"
+#include "storage/storage.hpp"
 
 #include <filesystem>
 #include <system_error>
@@ -37,7 +38,10 @@ cli::ModeResult run_gui(cli::Args args)
         if (!given.empty())
             argument = std::move(given);
     }
-    if (auto place = platform::instance::place()) {
+    std::optional<std::filesystem::path> own_folder;
+    if (auto local = storage::local_data_dir())
+        own_folder = *local / "instance";
+    if (auto place = platform::instance::place(own_folder)) {
         if (auto server = platform::instance::become_first(*place)) {
             std::thread([server = std::move(*server)]() mutable { server.serve(hand_over); }).detach();
         } else if (platform::instance::send_to_running(*place, argument.value_or(""))) {

@@ -11,6 +11,7 @@
 #include "mindmap/layout/layout.hpp"
 #include "mindmap/layout/measure.hpp"
 #include "mindmap/layout/text_measurer.hpp"
+#include "storage/storage.hpp"
 #include "text/font_system.hpp"
 #include "unicode/utf8.hpp"
 
@@ -91,29 +92,6 @@ base::Result<std::string, int> read_whole_file(std::string const& path)
     }
     ::close(fd);
     return bytes;
-}
-
-// Creates or truncates the file and writes every byte; not through a temporary
-// file, as a user exporting over a file expects it replaced in place.
-std::optional<int> write_output(std::string const& path, std::string_view bytes)
-{
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return errno;
-    while (!bytes.empty()) {
-        auto n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            int code = errno;
-            ::close(fd);
-            return code;
-        }
-        bytes.remove_prefix(std::size_t(n));
-    }
-    if (::close(fd) != 0)
-        return errno;
-    return std::nullopt;
 }
 
 }
@@ -209,8 +187,13 @@ cli::ModeResult run(cli::Args args)
             return base::Err { std::move(written).error() };
         output = std::move(*written);
     }
-    if (auto failure = write_output(options.file, output))
-        return base::Err { read_error(options.file, *failure) };
+    // A name ending in "/" names a folder, as the system says when asked to create it.
+    if (!std::filesystem::path(options.file).has_filename())
+        return base::Err { read_error(options.file, EISDIR) };
+    // Through a temporary file and a rename, as every save: a full disk or a kill
+    // leaves the file that was there, never half of the new one.
+    if (auto written = storage::write_atomically(options.file, output); !written)
+        return base::Err { fmt::format("{}: {}", path_text(options.file), written.error().text) };
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "library/file_names.hpp"
 #include "kit/core/task.hpp"
 #include "storage/storage.hpp"
+#include "storage/temp_files.hpp"
 #include "unicode/case.hpp"
 #include "unicode/utf8.hpp"
 
@@ -65,8 +66,11 @@ void add_entry(fs::directory_entry const& entry, std::vector<TreeEntry>& out)
 {
     auto const& path = entry.path();
     auto name = unicode::from_utf8_lossy(path.filename().native());
-    if (name.starts_with('.'))
+    if (name.starts_with('.')) {
+        // A save killed midway left it; reading the notebook is when it is seen.
+        (void)storage::remove_stale_temp(path);
         return;
+    }
     std::error_code error;
     bool is_link = entry.is_symlink(error);
     if (!is_link && entry.is_directory(error)) {

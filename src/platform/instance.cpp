@@ -70,6 +70,14 @@ std::optional<std::string> read_request(int fd)
     }
 }
 
+// A folder of this user's that nobody else may enter; `query` is stat to follow a
+// link, lstat to refuse one.
+bool is_private_folder(char const* folder, int (*query)(char const*, struct stat*))
+{
+    struct stat info {};
+    return query(folder, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 0777) == 0700;
+}
+
 }
 
 std::string name()
@@ -77,16 +85,22 @@ std::string name()
     return "tovra-" + std::to_string(::getuid());
 }
 
-std::optional<Place> place()
+std::optional<Place> place(std::optional<std::filesystem::path> const& fallback)
 {
+    auto at = [](std::filesystem::path const& folder) { return Place { folder / name(), folder / (name() + ".lock") }; };
     char const* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!runtime || *runtime != '/')
+    if (runtime && *runtime == '/' && is_private_folder(runtime, ::stat))
+        return at(runtime);
+    // Without a runtime folder every start would be an instance of its own, and all of
+    // them would write the same settings and unsaved work.
+    if (!fallback || !fallback->is_absolute())
         return std::nullopt;
-    struct stat info {};
-    if (::stat(runtime, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 0777) != 0700)
+    std::error_code ignored;
+    std::filesystem::create_directories(fallback->parent_path(), ignored);
+    (void)::mkdir(fallback->c_str(), 0700);
+    if (!is_private_folder(fallback->c_str(), ::lstat))
         return std::nullopt;
-    std::filesystem::path const folder(runtime);
-    return Place { folder / name(), folder / (name() + ".lock") };
+    return at(*fallback);
 }
 
 Server::Server(Server&& other) noexcept
@@ -181,7 +195,7 @@ bool send_to_running(Place const& place, std::string_view argument)
 
 std::optional<std::string> decode_request(std::string_view bytes)
 {
-    if (!unicode::is_valid_utf8(bytes))
+    if (!unicode::is_valid_utf8(bytes) || bytes.find('\0') != std::string_view::npos)
         return std::nullopt;
     return std::string(unicode::trim_white_space(bytes));
 }

@@ -25,8 +25,9 @@ struct Place {
 // "tovra-" and the numeric user id.
 std::string name();
 // In $XDG_RUNTIME_DIR when that is a folder of this user that only they can enter;
-// none otherwise, and the program then runs without a single instance.
-std::optional<Place> place();
+// else in `fallback`, made when missing, when that is such a folder and no link. None
+// otherwise, and the program then runs without a single instance.
+std::optional<Place> place(std::optional<std::filesystem::path> const& fallback);
 
 // The listening side of the first instance: the held lock and the socket.
 class Server {
@@ -61,8 +62,8 @@ std::optional<Server> become_first(Place const& place);
 // when it was not delivered (the argument is not UTF-8, nobody listens, a write failed).
 bool send_to_running(Place const& place, std::string_view argument);
 
-// A received request's text: none when it is not UTF-8; trimmed of white space, so
-// an empty text asks for activation.
+// A received request's text: none when it is not UTF-8 or holds a NUL, which no path
+// or link holds; trimmed of white space, so an empty text asks for activation.
 std::optional<std::string> decode_request(std::string_view bytes);
 
 }

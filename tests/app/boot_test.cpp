@@ -15,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -203,7 +207,9 @@ TEST_P(BootUnsaved, RestoresWhatItCanAndKeepsTheRestAside)
 INSTANTIATE_TEST_SUITE_P(Files, BootUnsaved,
     testing::Values(UnsavedCase { "note_with_changes", R"({"notes":[{"path":"/n/a.md","base":"a","text":"ab"}],"maps":[],"windows":[]})", 1, 0, false },
         UnsavedCase { "note_without_changes", R"({"notes":[{"path":"/n/a.md","base":"a","text":"a"}]})", 0, 0, false },
+        UnsavedCase { "note_that_reads_as_its_file", R"({"notes":[{"path":"/n/a.md","base":"# A\n","text":"# A\n\n"}]})", 0, 0, false },
         UnsavedCase { "not_json", "{\"notes\":[", 0, 0, true },
+        UnsavedCase { "a_misspelt_list", R"({"note":[{"path":"/n/a.md","base":"a","text":"ab"}],"maps":[],"windows":[]})", 0, 0, true },
         UnsavedCase { "text_after_the_value", R"({"notes":[]} {})", 0, 0, true },
         UnsavedCase { "a_later_note_of_the_same_path_wins",
             R"([[["/n/a.md","a","ab"],["/n/a.md","a","abc"]]])", 1, 0, false }),
@@ -234,6 +240,26 @@ TEST_F(BootFixture, KeptMapsThatDoNotReadAreDroppedAfterTheFileIsKeptAside)
     (void)boot();
     EXPECT_EQ(read(unsaved.parent_path() / "unsaved.json 2.bak"), broken);
     EXPECT_EQ(read(unsaved.parent_path() / "unsaved.json.bak"), broken);
+}
+
+TEST_F(BootFixture, TemporaryFilesOfAKilledRunAreRemoved)
+{
+    // The id of a process that has ended.
+    ::pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    auto const stale = fmt::format(".unsaved.json.{}-1.tmp", gone);
+    auto const running = fmt::format(".unsaved.json.{}-1.tmp", ::getpid());
+    for (auto const& folder : { config, unsaved.parent_path() }) {
+        write(folder / stale, "half");
+        write(folder / running, "being written");
+    }
+    (void)boot();
+    for (auto const& folder : { config, unsaved.parent_path() }) {
+        EXPECT_FALSE(std::filesystem::exists(folder / stale)) << folder;
+        EXPECT_TRUE(std::filesystem::exists(folder / running)) << folder;
+    }
 }
 
 TEST_F(BootFixture, AKeptMapWithoutAFileComesBackInAWindowOfItsOwn)

@@ -10,15 +10,6 @@ window_test "$@"
 config="$home/config/Tovra"
 mkdir -p "$config"
 
-# No window of that title, after waiting a little for it to go.
-gone() {
-  for _ in $(seq 50); do
-    [[ -z "$(xdotool search --name "^$1\$" 2>/dev/null || true)" ]] && return 0
-    sleep 0.1
-  done
-  fail "the window \"$1\" is still there"
-}
-
 cd "$home/notes"
 printf '{"version":1,"nodes":[{"id":"00000001","text":"Plan 2"}]}' > "Plan 2.tovra"
 cp "Plan 2.tovra" plan.orig

@@ -90,6 +90,15 @@ titled() {
   fail "the window is titled \"$(xdotool getwindowname "$1")\", not \"$2\""
 }
 
+# No window of that title, after waiting a little for it to go.
+gone() {
+  for _ in $(seq 50); do
+    [[ -z "$(xdotool search --name "^$1\$" 2>/dev/null || true)" ]] && return 0
+    sleep 0.1
+  done
+  fail "the window \"$1\" is still there"
+}
+
 # Waits up to 10 s for the process $1 to end, and fails unless its exit code is $2.
 ends_with() {
   local pid="$1" want="$2" code=0

@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -186,6 +190,32 @@ TEST_F(ExportCommandLine, OutputNamedAsAFolder)
     EXPECT_EQ(outcome.code, 1);
     EXPECT_EQ(outcome.err, out + ": " + std::strerror(EISDIR) + " (os error 21)\n");
     EXPECT_FALSE(fs::exists(dir / "out.svg"));
+}
+
+TEST_F(ExportCommandLine, AWriteThatFailsHalfwayLeavesNoHalfFile)
+{
+    // A file size limit stops the write partway, as a full disk does.
+    struct rlimit const before = [] { struct rlimit l { }; ::getrlimit(RLIMIT_FSIZE, &l); return l; }();
+    auto const old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = before;
+    limit.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    auto const existing = dir / "out.svg";
+    test::write_file(existing, "kept");
+    auto const kept = run({ map, existing.string() });
+    auto const fresh = run({ map, (dir / "out.png").string() });
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, old_handler);
+    for (auto const* outcome : { &kept, &fresh }) {
+        EXPECT_EQ(outcome->code, 1);
+        EXPECT_NE(outcome->err.find(std::string(": ") + std::strerror(EFBIG) + " (os error 27)\n"), std::string::npos) << outcome->err;
+    }
+    EXPECT_EQ(test::read_file(existing), "kept");
+    std::vector<fs::path> left;
+    for (auto const& entry : fs::directory_iterator(dir.path()))
+        left.push_back(entry.path().filename());
+    std::ranges::sort(left);
+    EXPECT_EQ(left, (std::vector<fs::path> { "map.tovra", "out.svg" })) << "no new file and no temporary file";
 }
 
 TEST_F(ExportCommandLine, SmallestSizeThatStaysVisible)

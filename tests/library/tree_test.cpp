@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -68,6 +70,23 @@ TEST(LibraryReadTree, KeepsMapsNotesAndTheirFolders)
         "a note\n"
         "b map\n"
         "Übersicht note\n");
+}
+
+TEST(LibraryReadTree, RemovesTemporaryFilesOfEndedProcesses)
+{
+    test::TempDir dir;
+    ::pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    auto const stale = dir / "A" / (".big.md." + std::to_string(gone) + "-2.tmp");
+    auto const running = dir / (".big.md." + std::to_string(::getpid()) + "-2.tmp");
+    touch(dir / "A" / "big.md");
+    touch(stale);
+    touch(running);
+    EXPECT_EQ(tree_text(dir.path()), "A/ 1\n  big note\n");
+    EXPECT_FALSE(fs::exists(stale)) << "a save killed midway left it";
+    EXPECT_TRUE(fs::exists(running)) << "this process may still be writing it";
 }
 
 TEST(LibraryReadTree, NamesLowerCasedAndLinksByTarget)

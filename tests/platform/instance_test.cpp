@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -67,32 +68,55 @@ TEST(InstanceName, IsTheProductAndTheNumericUser)
     EXPECT_EQ(name(), "tovra-" + std::to_string(::getuid()));
 }
 
-TEST(InstancePlace, OnlyInAPrivateRuntimeFolder)
+TEST(InstancePlace, APrivateRuntimeFolderElseAFolderOfTheUsersOwn)
 {
     test::TempDir dir;
     char const* saved = std::getenv("XDG_RUNTIME_DIR");
     std::string const restore = saved ? saved : "";
+    auto const runtime = dir / "run";
+    std::filesystem::create_directory(runtime);
+    auto const own = dir / "data" / "instance";
+    auto const elsewhere = dir / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    ::chmod(elsewhere.c_str(), 0700);
     struct Case {
         char const* name;
         std::optional<std::string> runtime;
         mode_t mode;
-        bool found;
+        std::function<void()> prepare;
+        std::optional<std::filesystem::path> fallback;
+        std::optional<std::filesystem::path> found;
     };
-    for (auto const& c : std::vector<Case> { { "private", dir.path().string(), 0700, true },
-             { "readable by others", dir.path().string(), 0755, false },
-             { "relative", "run", 0700, false },
-             { "unset", std::nullopt, 0700, false } }) {
-        ::chmod(dir.path().c_str(), c.mode);
+    auto nothing = [] {};
+    auto remove_own = [&] { std::filesystem::remove_all(own); };
+    for (auto const& c : std::vector<Case> {
+             { "private", runtime.string(), 0700, nothing, own, runtime },
+             { "readable by others", runtime.string(), 0755, remove_own, own, own },
+             { "relative", "run", 0700, remove_own, own, own },
+             { "unset: the own folder is made", std::nullopt, 0700, remove_own, own, own },
+             { "unset: the own folder is there", std::nullopt, 0700, nothing, own, own },
+             { "unset: the own folder is open to others", std::nullopt, 0700, [&] { ::chmod(own.c_str(), 0755); }, own, std::nullopt },
+             { "unset: the own folder is a link", std::nullopt, 0700, [&] {
+                  remove_own();
+                  std::filesystem::create_directory_symlink(elsewhere, own);
+              }, own, std::nullopt },
+             { "unset: no own folder", std::nullopt, 0700, nothing, std::nullopt, std::nullopt },
+             { "unset: a relative own folder", std::nullopt, 0700, nothing, std::filesystem::path("data/instance"), std::nullopt } }) {
+        SCOPED_TRACE(c.name);
+        ::chmod(runtime.c_str(), c.mode);
+        c.prepare();
         if (c.runtime)
             ::setenv("XDG_RUNTIME_DIR", c.runtime->c_str(), 1);
         else
             ::unsetenv("XDG_RUNTIME_DIR");
-        auto found = place();
-        EXPECT_EQ(found.has_value(), c.found) << c.name;
-        if (found)
-            EXPECT_EQ(found->socket, dir / name()) << c.name;
+        auto found = place(c.fallback);
+        EXPECT_EQ(found.has_value(), c.found.has_value());
+        if (found && c.found) {
+            EXPECT_EQ(found->socket, *c.found / name());
+            EXPECT_EQ(found->lock, *c.found / (name() + ".lock"));
+        }
     }
-    ::chmod(dir.path().c_str(), 0700);
+    ::chmod(runtime.c_str(), 0700);
     if (saved)
         ::setenv("XDG_RUNTIME_DIR", restore.c_str(), 1);
     else
@@ -164,7 +188,9 @@ TEST(InstanceRequest, DecodedAndTrimmed)
         std::optional<std::string> text;
     };
     for (auto const& c : std::vector<Case> { { "/a.md", "/a.md" }, { "  /a b.md \r\n", "/a b.md" }, { "\xE3\x80\x80/a.md\xC2\xA0", "/a.md" },
-             { "\n\n", "" }, { "", "" }, { "/a\xff", std::nullopt } })
+             { "\n\n", "" }, { "", "" }, { "/a\xff", std::nullopt },
+             // No path or link holds a NUL.
+             { std::string("\0\0\0", 3), std::nullopt }, { std::string("/a.md\0junk", 10), std::nullopt } })
         EXPECT_EQ(decode_request(c.bytes), c.text) << c.bytes;
 }
 

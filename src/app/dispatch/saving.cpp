@@ -93,8 +93,9 @@ Task handle(App& app, msg::CloseMapAnswered&& m)
     case dialog::SaveAnswer::Save:
         return app.save_for_close(m.address);
     case dialog::SaveAnswer::DontSave:
-        // The map is dropped first, so closing the window's last pane asks nothing more.
-        app.reset_pane(m.address);
+        // The map is dropped first, so closing the window's last pane asks nothing more,
+        // and it is not kept: its changes must not come back at the next start.
+        app.discard_pane_map(m.address);
         return split::close_tab(app, m.address);
     case dialog::SaveAnswer::Cancel:
         break;

@@ -7,6 +7,7 @@
 #include "app/split/split.hpp"
 #include "library/documents.hpp"
 #include "library/new_files.hpp"
+#include "note/board/edits.hpp"
 
 namespace app {
 
@@ -53,7 +54,9 @@ Task save_conflict_copy(note::doc::Doc const& older)
 
 void App::keep_note(note::doc::Doc note)
 {
-    if (!note.has_unsaved_changes()) {
+    // A title being typed on the board is part of the note's changes.
+    note::board::commit_title_edit(note);
+    if (!note.has_unsaved_changes() || note.reads_as_saved()) {
         side_tasks.push_back(remove_draft(note.path));
         return;
     }

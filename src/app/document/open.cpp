@@ -130,8 +130,13 @@ note::doc::DocTask caret_at_end(note::doc::Doc& note, bool naming)
     auto const last = note.model.blocks.size() - 1;
     note.set_selection(note::doc::DocSelection::at({ last, note.model.blocks[last]->text.size() }));
     note::doc::DocTask enter;
-    if (note.model.blocks[last]->kind.is(note::doc::BlockKind::Tag::Heading))
+    if (note.model.blocks[last]->kind.is(note::doc::BlockKind::Tag::Heading)) {
+        bool const was_saved = !note.has_unsaved_changes();
         enter = note::edit::apply(note, note::edit::EditAction::of(note::edit::EditAction::Kind::Enter));
+        // The empty block waits for typing; it is not a change of the note.
+        if (was_saved && note.reads_as_saved())
+            note.saved_revision = note.revision;
+    }
     if (naming)
         return enter;
     return std::move(enter).chain(take_keyboard(note));

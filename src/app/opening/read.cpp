@@ -64,11 +64,14 @@ bool prune_settings(library::settings::Settings& settings, library::NotebookInde
     return folded != settings.folded.size() || journals != settings.journals.size();
 }
 
-// Drops the recent entries whose file can no longer be looked at, wherever they lie.
-bool prune_recent(library::settings::Settings& settings)
+// Drops the recent entries whose file can no longer be looked at, wherever they lie;
+// a document with unsaved changes stays listed until it is saved or discarded.
+bool prune_recent(library::settings::Settings& settings, std::unordered_set<Path, PathHash> const& unsaved)
 {
     auto before = settings.recent.size();
-    std::erase_if(settings.recent, [](library::settings::Recent const& recent) {
+    std::erase_if(settings.recent, [&](library::settings::Recent const& recent) {
+        if (unsaved.contains(recent.path))
+            return false;
         std::error_code error;
         auto status = std::filesystem::status(recent.path, error);
         return error || status.type() == std::filesystem::file_type::not_found;
@@ -247,7 +250,7 @@ Task App::notebook_read(Path const& folder, library::TreeRead read)
     library = LibraryModel::of(std::move(notebooks), own_writes);
     last_notebook_error.reset();
     command_palette::refresh(*this);
-    settings_changed = prune_recent(settings) || settings_changed;
+    settings_changed = prune_recent(settings, unsaved_paths) || settings_changed;
 
     auto save = settings_changed ? save_settings() : Task::none();
     auto start = fill_start_pane(*this);

@@ -39,7 +39,7 @@ void favorites_section(Elements& out, SidebarContext const& ctx, std::vector<Sha
         DocumentKind kind = kind_by_extension(path);
         std::string const* title = nullptr;
         if (notebooks) {
-            auto found = document_kind(*notebooks, path);
+            auto found = row_kind(*notebooks, path, ctx.is_unsaved(path));
             if (!found.kind)
                 continue;
             kind = *found.kind;

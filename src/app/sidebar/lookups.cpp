@@ -69,6 +69,14 @@ KindAndTitle document_kind(std::vector<SharedNotebook> const& notebooks, Path co
     return { kind_by_extension(path), nullptr };
 }
 
+KindAndTitle row_kind(std::vector<SharedNotebook> const& notebooks, Path const& path, bool unsaved)
+{
+    auto found = document_kind(notebooks, path);
+    if (!found.kind && unsaved)
+        found.kind = kind_by_extension(path);
+    return found;
+}
+
 }
 
 namespace app {

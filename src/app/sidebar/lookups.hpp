@@ -33,6 +33,10 @@ struct KindAndTitle {
     std::string const* title { nullptr };
 };
 KindAndTitle document_kind(std::vector<SharedNotebook> const& notebooks, Path const& path);
+// The same for a row of Favorites or Recent, where a document with unsaved changes
+// keeps its row, by its extension, until it is saved or discarded: the tree may lack it
+// because its file went or became a folder.
+KindAndTitle row_kind(std::vector<SharedNotebook> const& notebooks, Path const& path, bool unsaved);
 
 // The kind of a path that no notebook lists: a note for exactly "md", else a map.
 DocumentKind kind_by_extension(Path const& path);

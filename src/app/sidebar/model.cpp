@@ -4,7 +4,8 @@
 
 namespace app::sidebar {
 
-SidebarModel build_model(library::settings::Settings const& settings, LibraryModel const& library)
+SidebarModel build_model(library::settings::Settings const& settings, LibraryModel const& library,
+    std::function<bool(Path const&)> const& is_unsaved)
 {
     struct Candidate {
         SidebarEntry entry;
@@ -13,7 +14,7 @@ SidebarModel build_model(library::settings::Settings const& settings, LibraryMod
     std::vector<Candidate> candidates;
     candidates.reserve(settings.recent.size() + library.recent_files.size());
     for (auto const& recent : settings.recent) {
-        auto found = document_kind(library.notebooks, recent.path);
+        auto found = row_kind(library.notebooks, recent.path, is_unsaved && is_unsaved(recent.path));
         if (!found.kind)
             continue;
         candidates.push_back({ { &recent.path, found.title, Clock::time_point(recent.opened), *found.kind }, true });

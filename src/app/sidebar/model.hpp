@@ -4,6 +4,7 @@
 #include "library/settings.hpp"
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 namespace app::sidebar {
@@ -27,6 +28,8 @@ using SidebarModel = std::vector<SidebarEntry>;
 // The recently opened documents and the notebooks' recently modified files, merged.
 // The files fill only the rows the opened documents leave: a notebook whose files are
 // all newer (a folder of generated notes just added) does not push the user's out.
-SidebarModel build_model(library::settings::Settings const& settings, LibraryModel const& library);
+// A recent document with unsaved changes (`is_unsaved`) keeps its row (`row_kind`).
+SidebarModel build_model(library::settings::Settings const& settings, LibraryModel const& library,
+    std::function<bool(Path const&)> const& is_unsaved = {});
 
 }

@@ -10,6 +10,7 @@
 #include "app/split/split.hpp"
 #include "platform/dialog.hpp"
 #include "library/new_files.hpp"
+#include "note/board/edits.hpp"
 
 namespace app {
 
@@ -154,6 +155,9 @@ Task close_pane_document(App& app, PaneAddress address)
     auto* target = app.pane(address);
     if (!target)
         return Task::none();
+    // A title being typed on a board is part of what the close asks about or keeps.
+    if (target->note)
+        note::board::commit_title_edit(*target->note);
     if (target->note && library::is_draft(target->note->path)) {
         if (target->note->has_unsaved_changes()) {
             auto const document = target->note->doc_id;

@@ -83,6 +83,16 @@ void App::reset_pane(PaneAddress address)
     keep_pane_content(take_content(*target, Pane::blank()));
 }
 
+void App::discard_pane_map(PaneAddress address)
+{
+    auto* target = pane(address);
+    if (!target)
+        return;
+    auto old = take_content(*target, Pane::blank());
+    if (auto note = old.take_note())
+        keep_note(std::move(*note));
+}
+
 Task App::show_chooser(PaneAddress address)
 {
     auto chooser = command_palette::start_chooser(*this);
@@ -112,12 +122,19 @@ bool is_start_window(Window const& w)
 
 Task App::open_requested(std::string const& text)
 {
-    auto const path = start_argument_path(text);
+    // Another program may write anything to the socket: a NUL inside is no path.
+    if (text.find('\0') != std::string::npos)
+        return Task::none();
+    Path const path = start_argument_path(text);
     // A folder needs no window of its own: the last one comes forward and says why.
     if (auto folder = folder_argument_text(path)) {
         auto raise = last_focused_window ? Task(kit::core::window::restore_and_raise(*last_focused_window)) : Task::none();
         return Task::batch(std::move(raise), error_dialog_task(FOLDER_ARGUMENT_TITLE, std::move(*folder)));
     }
+    // A later start names a file it found; anything else opens nothing.
+    std::error_code error;
+    if (!path.is_absolute() || !std::filesystem::is_regular_file(path, error))
+        return Task::none();
     if (auto plain = detach_document(path))
         return Task::batch(Task(kit::core::window::restore_and_raise(plain->window)), focus_pane(*plain));
     std::optional<WindowId> start;

@@ -156,7 +156,12 @@ kit::Element tab_bar(Window const& w, WindowId id)
         if (hovered)
             trailing = button(icon_text(Icon::Close, 12)).padding(2).style(style::ghost_button).on_press(message(msg::CloseTabRequested { id, tab.id }));
         else if (pane.map.has_unsaved_changes() || pane.note_has_unsaved_changes())
-            trailing = container(kit::widget::text("\u25CF").size(9).color(role(ColorRole::Muted))).width(kit::Length(16)).height(kit::Length(16)).center();
+            // Centred inside its 16 x 16 box: `center()` would make the box fill the row.
+            trailing = container(kit::widget::text("\u25CF").size(9).line_height(text::LineHeight::relative(1.3f)).color(role(ColorRole::Muted)))
+                           .width(kit::Length(16))
+                           .height(kit::Length(16))
+                           .align_x(kit::Alignment::Center)
+                           .align_y(kit::Alignment::Center);
         auto label = kit::widget::text(tab_title(pane)).size(12).line_height(text::LineHeight::relative(1.3f)).color(role(active ? ColorRole::Text : ColorRole::Muted));
         kit::Padding padding;
         padding.left = 8;

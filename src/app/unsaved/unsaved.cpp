@@ -2,6 +2,7 @@
 
 #include "json/json.hpp"
 #include "json/write.hpp"
+#include "storage/private_file.hpp"
 #include "storage/storage.hpp"
 
 #include <algorithm>
@@ -24,6 +25,23 @@ std::optional<std::string> take_string(Value& value)
     return std::nullopt;
 }
 
+// Each member of the object into its slot by name. A member of another name is one a
+// later version wrote, or a misspelt one: written back without it, the file would lose
+// it, so the file is not taken.
+base::Result<void, std::string> named_members(json::Object& object, std::array<std::string_view, 3> names, std::array<Value*, 3>& out)
+{
+    for (auto& member : object) {
+        auto const slot = std::find(names.begin(), names.end(), member.key);
+        if (slot == names.end())
+            return Fail { fmt::format("unknown field `{}`, expected one of `{}`, `{}`, `{}`", member.key, names[0], names[1], names[2]) };
+        auto& value = out[static_cast<std::size_t>(slot - names.begin())];
+        if (value)
+            return Fail { fmt::format("duplicate field `{}`", member.key) };
+        value = &member.value;
+    }
+    return base::Ok {};
+}
+
 // The record's values in their order, from an object (named members, each at most
 // once, others skipped) or from an array of exactly as many elements.
 base::Result<std::array<Value*, 3>, std::string> fields(Value& value, std::array<std::string_view, 3> names,
@@ -40,13 +58,8 @@ base::Result<std::array<Value*, 3>, std::string> fields(Value& value, std::array
     auto* object = value.as_object();
     if (!object)
         return Fail { fmt::format("invalid type: {}, expected {}", value.describe(), what) };
-    for (auto& member : *object)
-        for (std::size_t i = 0; i < 3; ++i)
-            if (member.key == names[i]) {
-                if (out[i])
-                    return Fail { fmt::format("duplicate field `{}`", names[i]) };
-                out[i] = &member.value;
-            }
+    if (auto named = named_members(*object, names, out); !named)
+        return Fail { std::move(named).error() };
     for (std::size_t i = 0; i < 3; ++i)
         if (!out[i] && i != optional_index)
             return Fail { fmt::format("missing field `{}`", names[i]) };
@@ -129,17 +142,8 @@ base::Result<Backup, std::string> read_backup(std::string_view text)
         for (std::size_t i = 0; i < array->size(); ++i)
             parts[i] = &(*array)[i];
     } else if (auto* object = root.as_object()) {
-        constexpr std::array<std::string_view, 3> names { "notes", "maps", "windows" };
-        for (auto& member : *object)
-            for (std::size_t i = 0; i < 3; ++i)
-                if (member.key == names[i]) {
-                    if (parts[i])
-                        return Fail { fmt::format("duplicate field `{}`", names[i]) };
-                    parts[i] = &member.value;
-                }
-        // Members that name none of the lists are a misspelt backup, not an empty one.
-        if (!object->empty() && std::none_of(parts.begin(), parts.end(), [](Value* part) { return part != nullptr; }))
-            return Fail { "missing field `notes`" };
+        if (auto named = named_members(*object, { "notes", "maps", "windows" }, parts); !named)
+            return Fail { std::move(named).error() };
     } else {
         return Fail { "invalid type: " + root.describe() + ", expected struct Backup" };
     }
@@ -173,8 +177,11 @@ std::optional<std::filesystem::path> keep_aside(std::filesystem::path const& fil
     auto const name = file.filename().string();
     for (int n = 1; n < 1000; ++n) {
         auto const aside = file.parent_path() / (n == 1 ? name + ".bak" : fmt::format("{} {}.bak", name, n));
-        if (storage::write_new_file(aside, bytes.value()))
+        if (storage::write_new_file(aside, bytes.value())) {
+            std::error_code ignored;
+            std::filesystem::permissions(aside, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ignored);
             return aside;
+        }
         if (!storage::metadata(aside))
             return std::nullopt;
     }
@@ -263,9 +270,8 @@ bool write_backup(std::filesystem::path const& file, Backup const& backup)
         std::filesystem::remove(file, error);
         return true;
     }
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    return storage::write_atomically(file, write_text(backup)).has_value();
+    // It holds the whole text of every unsaved note.
+    return storage::write_private(file, write_text(backup)).has_value();
 }
 
 namespace {

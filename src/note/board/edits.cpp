@@ -400,6 +400,31 @@ void commit_title_edit(Doc& doc)
     doc.refresh();
 }
 
+DocTask submit_title_edit(Doc& doc)
+{
+    if (!doc.board || !doc.board->title_edit)
+        return {};
+    auto const& edit = *doc.board->title_edit;
+    bool const named_new_card = edit.is_new && !chars::trim(edit.text).empty() && card_index(*doc.board, edit.id);
+    auto const card = edit.id;
+    commit_title_edit(doc);
+    if (!named_new_card || !doc.board)
+        return {};
+    auto const committed = card_index(*doc.board, card);
+    if (!committed)
+        return {};
+    return apply_action(doc, BoardAction::of(BoardAction::Kind::AddCard, doc.board->columns[doc.board->cards[*committed].column].id));
+}
+
+bool title_edit_changes(Doc const& doc)
+{
+    if (!doc.board || !doc.board->title_edit)
+        return false;
+    auto const& edit = *doc.board->title_edit;
+    auto const trimmed = chars::trim(edit.text);
+    return !trimmed.empty() && trimmed != edit.initial_text;
+}
+
 std::optional<std::uint64_t> target_column(std::optional<std::uint64_t> column, Board const& board)
 {
     if (column)

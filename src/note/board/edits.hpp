@@ -35,6 +35,11 @@ void toggle_expanded(Board& board, doc::DocModel const& model, std::uint64_t car
 [[nodiscard]] doc::DocTask begin_card_edit(doc::Doc& doc, std::uint64_t block, bool is_new);
 // Commits the in-place title edit (Enter, and first thing of most board input).
 void commit_title_edit(doc::Doc& doc);
+// Enter in the title editor: the edit is committed, and after a new card named there
+// the next new card opens below it, so cards are typed one after another.
+[[nodiscard]] doc::DocTask submit_title_edit(doc::Doc& doc);
+// Committing the open title edit would change the note.
+bool title_edit_changes(doc::Doc const& doc);
 // The given column, else the column of the last selected card.
 std::optional<std::uint64_t> target_column(std::optional<std::uint64_t> column, Board const& board);
 

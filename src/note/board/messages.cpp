@@ -127,8 +127,7 @@ DocTask update(Doc& doc, NoteMessage& m)
             board.title_edit->text = std::move(m.text);
         return {};
     case Tag::BoardTitleSubmitted:
-        commit_title_edit(doc);
-        return {};
+        return submit_title_edit(doc);
     case Tag::DeleteSelectedCards:
         commit_title_edit(doc);
         if (doc.board)

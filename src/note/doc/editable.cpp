@@ -3,6 +3,7 @@
 #include "base/siphash.hpp"
 #include "note/board/edits.hpp"
 #include "note/board/model.hpp"
+#include "note/chars.hpp"
 #include "note/doc/caret_scroll.hpp"
 #include "note/front_matter.hpp"
 #include "note/markdown.hpp"
@@ -70,6 +71,20 @@ std::string Doc::current_text() const
     return markdown::write(model);
 }
 
+bool Doc::has_unsaved_changes() const
+{
+    return revision != saved_revision || board::title_edit_changes(*this);
+}
+
+bool Doc::reads_as_saved() const
+{
+    // Blank lines and white space after the last text are no content to a reader; the
+    // model keeps them only to write the file back byte for byte.
+    auto const saved = text_of(saved_text);
+    auto const text = current_text();
+    return text == saved || chars::trim_end(text) == chars::trim_end(saved);
+}
+
 void Doc::set_text(std::string_view text, DiskStamp stamp)
 {
     // Disk text never overwrites pending edits; those meet it in the reload merge.
@@ -77,7 +92,9 @@ void Doc::set_text(std::string_view text, DiskStamp stamp)
         return;
     disk_stamp = stamp;
     saved_text = share(std::string(text));
-    if (current_text() == text)
+    // Text that reads as the note does leaves it as it is, with the empty block a new
+    // note's caret waits in.
+    if (reads_as_saved())
         return;
     reload_text(text);
 }

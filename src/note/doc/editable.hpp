@@ -189,7 +189,11 @@ struct Doc {
     [[nodiscard]] DocTask set_board_view(bool on);
     // The current text: the source editor's, else the model written as Markdown.
     std::string current_text() const;
-    bool has_unsaved_changes() const { return revision != saved_revision; }
+    // A title being typed on the board counts: it is committed before the note is put away.
+    bool has_unsaved_changes() const;
+    // The text reads back as the file's: it differs at most in what the reader drops,
+    // such as the empty paragraph a new note's caret waits in.
+    bool reads_as_saved() const;
 
     // ---- Undo and the edit transaction ----
 

@@ -124,9 +124,10 @@ bool is_code_content(StyledChar const& c)
 
 // Per character: lines never begin or end with spaces or tabs in the output, and the
 // text neither begins nor ends with white space, other than a code span's or raw
-// text's. A line's leading white space of any kind goes, as the rendering never writes
-// it; at a line's end only spaces and tabs, which a reader drops, while other white
-// space stays written.
+// text's. A line's leading white space goes up to a tab, which indents the line as
+// the page shows it and is written as a character reference (`flush_pending_space`);
+// at a line's end only spaces and tabs, which a reader drops, while other white space
+// stays written.
 std::vector<bool> edge_space(std::vector<StyledChar> const& chars)
 {
     std::size_t const n = chars.size();
@@ -134,8 +135,9 @@ std::vector<bool> edge_space(std::vector<StyledChar> const& chars)
     auto const droppable = [&](std::size_t i) {
         return is_loose_white(chars[i].ch) && !is_code_content(chars[i]) && !chars[i].raw;
     };
+    auto const leading = [&](std::size_t i) { return droppable(i) && chars[i].ch != '\t'; };
     std::size_t at = 0;
-    for (; at < n && droppable(at); ++at)
+    for (; at < n && leading(at); ++at)
         marked[at] = true;
     // White space other than spaces and tabs before inline HTML that opens the text is
     // kept: without it the HTML would open an HTML block.
@@ -150,7 +152,7 @@ std::vector<bool> edge_space(std::vector<StyledChar> const& chars)
             continue;
         for (std::size_t i = lf; i > 0 && droppable(i - 1) && is_space_or_tab(chars[i - 1].ch); --i)
             marked[i - 1] = true;
-        for (std::size_t i = lf + 1; i < n && droppable(i) && chars[i].ch != '\n'; ++i)
+        for (std::size_t i = lf + 1; i < n && leading(i) && chars[i].ch != '\n'; ++i)
             marked[i] = true;
     }
     return marked;
@@ -487,6 +489,16 @@ void flush_pending_space(InlineWriter& w)
                 w.output += '\\';
             w.output += '\n';
             w.at_line_start = true;
+        }
+    }
+    // A tab that indents the line is kept from there on: the reader drops a line's
+    // leading white space, but not a character reference, after which nothing leads.
+    if (w.at_line_start) {
+        auto const line = pending.substr(lf == std::string_view::npos ? 0 : pending.rfind('\n') + 1);
+        if (auto const tab = line.find('\t'); tab != std::string_view::npos) {
+            w.output += "&#9;";
+            w.output += line.substr(tab + 1);
+            w.at_line_start = false;
         }
     }
     w.pending_space.clear();

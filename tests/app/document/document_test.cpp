@@ -20,6 +20,7 @@
 #include "mindmap/editor/message.hpp"
 #include "mindmap/file.hpp"
 #include "mindmap/writer.hpp"
+#include "note/board/edits.hpp"
 #include "../../support/files.hpp"
 #include "../../support/temp_dir.hpp"
 
@@ -67,6 +68,15 @@ struct DocumentFixture : testing::Test {
         return note;
     }
     app::Pane& pane() { return *app.pane(first); }
+    // A window again after the last one closed, as the next start has.
+    void reopen_after_exit()
+    {
+        if (!app.windows.empty())
+            return;
+        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        (void)std::move(open);
+        first = address;
+    }
     test::Effects window_close() { return test::send(app, app::msg::WindowCloseRequested { first.window }); }
     // Adds a child named `text` to the focused node, as Tab and typing would.
     void add_child(std::string text)
@@ -411,18 +421,38 @@ TEST_F(DocumentFixture, NewMindMapLeavesAnUntitledMapWithChangesInItsPane)
     EXPECT_EQ(app.windows.size(), windows);
 }
 
-TEST_F(DocumentFixture, DontSaveForTheLastPaneClosesTheWindowWithoutAskingAgain)
+TEST_F(DocumentFixture, DontSaveForTheLastPaneClosesTheWindowWithoutAskingAgainAndKeepsNothing)
 {
-    add_child("Ideas");
-    auto close = test::send(app, app::msg::WindowCloseRequested { first.window });
-    ASSERT_EQ(close.dialogs, 1u);
-    auto answer = test::send(app, app::msg::CloseMapAnswered { 1, first, pane().map.document_id });
-    EXPECT_EQ(answer.dialogs, 0u);
-    EXPECT_EQ(answer.closed, std::vector { first.window });
-    // The window's closed message ends the program and writes no work (none is kept).
-    auto closed = test::send(app, app::msg::WindowClosed { first.window });
-    EXPECT_EQ(closed.exits, 1u);
-    EXPECT_FALSE(std::filesystem::exists(dir / "unsaved.json"));
+    using app::command::Kind;
+    struct Case {
+        char const* name;
+        bool titled; // the map has a file
+        bool by_window; // the window's close button, else Ctrl+W
+    };
+    std::vector<Case> const cases {
+        { "an untitled map, the window's close", false, true },
+        { "a map with a file, the window's close", true, true },
+        { "a map with a file, Ctrl+W", true, false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        reopen_after_exit();
+        auto const path = write_map("Budget.tovra", "Budget");
+        auto const on_disk = test::read_file(path);
+        if (c.titled)
+            (void)run(app.open_path(first, path));
+        add_child("Important idea");
+        auto close = c.by_window ? window_close() : run(app::command::run(app, first, app::command::Command::of(Kind::Close)));
+        ASSERT_EQ(close.dialogs, 1u);
+        auto answer = test::send(app, app::msg::CloseMapAnswered { 1, first, pane().map.document_id });
+        EXPECT_EQ(answer.dialogs, 0u);
+        EXPECT_EQ(answer.closed, std::vector { first.window });
+        // The window's closed message ends the program and writes no work (none is kept).
+        auto closed = test::send(app, app::msg::WindowClosed { first.window });
+        EXPECT_EQ(closed.exits, 1u);
+        EXPECT_FALSE(std::filesystem::exists(dir / "unsaved.json"));
+        EXPECT_EQ(test::read_file(path), on_disk);
+    }
 }
 
 TEST_F(DocumentFixture, ClosingTheLastWindowWritesTheKeptWork)
@@ -442,6 +472,65 @@ TEST_F(DocumentFixture, ClosingTheLastWindowWritesTheKeptWork)
     EXPECT_EQ(backup.value().notes[0].path, path);
     EXPECT_EQ(backup.value().notes[0].base, "# Trip\n");
     EXPECT_NE(backup.value().notes[0].text, "# Trip\n");
+}
+
+TEST_F(DocumentFixture, ACardTitleBeingTypedIsKeptWhenTheBoardLeavesItsPane)
+{
+    using app::command::Kind;
+    std::string const board = "---\nview: board\n---\n\n## To do\n\n- Card one\n- Card two\n";
+    auto const path = dir / "Plan.md";
+    auto const other = dir / "Other.md";
+    test::write_file(other, "# Other\n");
+    struct Case {
+        char const* name;
+        std::function<test::Effects()> leave;
+    };
+    std::vector<Case> const cases {
+        { "another note opens in the pane", [&] { return run(app.open_path(first, other)); } },
+        { "its only pane closes", [&] { return run(app::command::run(app, first, app::command::Command::of(Kind::Close))); } },
+        { "its window closes", [&] { return window_close(); } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        reopen_after_exit();
+        test::write_file(path, board);
+        (void)run(app.open_path(first, path));
+        ASSERT_TRUE(pane().note && pane().note->board);
+        auto& note = *pane().note;
+        auto const card = std::ranges::find_if(note.board->cards, [&](auto const& k) { return note.model.blocks[k.start]->text == "Card two"; });
+        ASSERT_NE(card, note.board->cards.end());
+        (void)note::board::begin_card_edit(note, card->id, false);
+        note.board->title_edit->text = "Card two TWO";
+        EXPECT_TRUE(note.has_unsaved_changes()) << "the title shows the unsaved dot while the title is typed";
+        auto const left = c.leave();
+        ASSERT_EQ(app.kept_notes.size(), 1u);
+        EXPECT_NE(app.kept_notes[0].current_text().find("- Card two TWO\n"), std::string::npos) << app.kept_notes[0].current_text();
+        EXPECT_EQ(test::read_file(path), board);
+        if (left.closes) {
+            // The program ends with the title in the unsaved work.
+            (void)test::send(app, app::msg::WindowClosed { first.window });
+            EXPECT_NE(test::read_file(dir / "unsaved.json").find("Card two TWO"), std::string::npos);
+        }
+        app.kept_notes.clear();
+    }
+}
+
+TEST_F(DocumentFixture, ACardTitleBeingTypedOnADraftBoardIsSavedWhenItsCloseIsAnswered)
+{
+    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    auto const draft = *library::drafts_folder() / "Plan.md";
+    std::filesystem::create_directories(draft.parent_path());
+    test::write_file(draft, "---\nview: board\n---\n\n## To do\n\n- Card one\n");
+    (void)run(app.open_path(first, draft));
+    ASSERT_TRUE(pane().note && pane().note->board);
+    auto& note = *pane().note;
+    ASSERT_FALSE(note.board->cards.empty());
+    (void)note::board::begin_card_edit(note, note.board->cards.front().id, false);
+    note.board->title_edit->text = "Renamed card";
+    ASSERT_EQ(window_close().dialogs, 1u) << "the changed draft is asked about";
+    auto const saved = dir / "Board.md";
+    (void)test::send(app, app::msg::NoteSaveAsChosen { true, first, saved, draft });
+    EXPECT_NE(test::read_file(saved).find("Renamed card"), std::string::npos) << test::read_file(saved);
 }
 
 TEST_F(DocumentFixture, OpeningAgainBringsBackTheKeptCopy)
@@ -529,7 +618,23 @@ TEST_F(DocumentFixture, ANewNoteTakesTypingAtItsEnd)
         EXPECT_EQ(note.model.blocks.size(), c.blocks);
         EXPECT_EQ(note.selection, note::doc::DocSelection::at(c.caret));
         EXPECT_FALSE(app.pending_new_note) << "the request is used once";
+        EXPECT_FALSE(note.has_unsaved_changes()) << "nothing was typed yet";
     }
+}
+
+TEST_F(DocumentFixture, ANoteThatReadsAsItsFileIsNoUnsavedWork)
+{
+    // The empty paragraph a new note's caret waits in is not read back from its file.
+    auto const path = dir / "Untitled.md";
+    test::write_file(path, "# Untitled\n");
+    app.keep_note(note::doc::Doc::create({ path, "# Untitled\n", std::nullopt }));
+    auto kept = note::doc::Doc::create({ path, "# Untitled\n", std::nullopt });
+    kept.reload_text("# Untitled\n\n");
+    kept.revision = kept.saved_revision + 1;
+    app.keep_note(std::move(kept));
+    EXPECT_TRUE(app.kept_notes.empty());
+    app.keep_note(edited_trip(dir / "trip.md", " plans"));
+    EXPECT_EQ(app.kept_notes.size(), 1u) << "a real change is kept";
 }
 
 TEST_F(DocumentFixture, ANewNoteFocusesItsPageAndScrollsToTheCaret)
@@ -539,7 +644,7 @@ TEST_F(DocumentFixture, ANewNoteFocusesItsPageAndScrollsToTheCaret)
     test::TaskProbe probe(app::document::show_loaded_note(app, first, note::doc::Doc::create({ path, "# Quick\n", std::nullopt })));
     ASSERT_TRUE(pane().note);
     EXPECT_TRUE(probe.focuses(pane().note->page_id));
-    EXPECT_TRUE(pane().note->has_unsaved_changes()) << "the block below the heading is an edit";
+    EXPECT_FALSE(pane().note->has_unsaved_changes()) << "the empty block below the heading is no change of the note";
     // The same note opened again, not just made, keeps its caret where it was.
     test::TaskProbe again(app::document::show_loaded_note(app, first, note::doc::Doc::create({ path, "# Quick\n", std::nullopt })));
     EXPECT_EQ(pane().note->model.blocks.size(), 1u);

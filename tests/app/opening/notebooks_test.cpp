@@ -165,6 +165,27 @@ TEST_F(NotebookFixture, ANoteChangedOnDiskIsReadAgainUnlessEdited)
     EXPECT_EQ(pane().note->current_text(), "# Two\n");
 }
 
+TEST_F(NotebookFixture, ANewNoteReadAgainAsItsFileReadsKeepsItsCaretBelowTheHeading)
+{
+    // Renamed, or saved by another hand without a change, the file reads as the note does:
+    // the empty block the caret waits in stays, so the typing still goes below the heading.
+    auto path = notebook / "Untitled.md";
+    test::write_file(path, "# Untitled\n");
+    app.pending_new_note = std::pair { first, path };
+    (void)run(app.open_path(first, path));
+    ASSERT_TRUE(pane().note);
+    ASSERT_EQ(pane().note->model.blocks.size(), 2u);
+    changed_in_notebook({ path });
+    EXPECT_EQ(pane().note->model.blocks.size(), 2u);
+    EXPECT_EQ(pane().note->selection, note::doc::DocSelection::at({ 1, 0 }));
+    EXPECT_FALSE(pane().note->has_unsaved_changes());
+
+    // A file that reads otherwise is taken.
+    test::write_file(path, "# Untitled\n\nMilk\n");
+    changed_in_notebook({ path });
+    EXPECT_EQ(pane().note->current_text(), "# Untitled\n\nMilk\n");
+}
+
 TEST_F(NotebookFixture, AnAnswerForAPaneThatWasGivenAnotherMapIsDropped)
 {
     auto path = write_map(notebook / "a.tovra", "A");
@@ -405,6 +426,12 @@ TEST_F(NotebookFixture, AReadPrunesWhatNoLongerExistsInsideItsNotebook)
     EXPECT_EQ(app.settings.journals, (std::vector<Path> { notebook / "Sub", dir / "Outside" }));
     ASSERT_EQ(app.settings.recent.size(), 1u);
     EXPECT_EQ(app.settings.recent.front().path, notebook / "Sub" / "kept.md");
+    // A document with unsaved changes stays listed though its file went.
+    app.settings.recent.push_back({ dir / "unsaved.md", {} });
+    app.unsaved_paths.insert(dir / "unsaved.md");
+    (void)run(app.load_notebook(notebook));
+    ASSERT_EQ(app.settings.recent.size(), 2u);
+    EXPECT_EQ(app.settings.recent.back().path, dir / "unsaved.md");
 }
 
 

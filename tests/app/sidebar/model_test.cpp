@@ -48,6 +48,20 @@ TEST(SidebarModel, DropsEntriesTheirNotebookNoLongerLists)
     EXPECT_EQ(app::sidebar::build_model(settings, none).size(), 4u);
 }
 
+TEST(SidebarModel, ADocumentWithUnsavedChangesKeepsItsRowUntilSavedOrDiscarded)
+{
+    Settings settings;
+    // Its file became a folder, or went: the tree lists no such file.
+    settings.recent = { Recent { "/n/Fold.md", opened(600min) }, Recent { "/n/gone.md", opened(590min) } };
+    auto open = app::LibraryModel::of({ notebook("/n", { file("/n/here.md", at(0min)) }) });
+    open.recent_files.clear();
+    auto const unsaved = [](std::filesystem::path const& path) { return path == std::filesystem::path("/n/Fold.md"); };
+    auto model = app::sidebar::build_model(settings, open, unsaved);
+    EXPECT_EQ(paths_of(model), (std::vector<std::string> { "/n/Fold.md" }));
+    EXPECT_EQ(model[0].kind, library::DocumentKind::Note);
+    EXPECT_EQ(model[0].title, nullptr) << "titled by its file name";
+}
+
 TEST(SidebarModel, MergesByTimeOnceEachNewestFirst)
 {
     Settings settings;

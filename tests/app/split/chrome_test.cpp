@@ -1,6 +1,7 @@
 // The window drawn headless: the sidebar's divider leaves the title bar uncrossed, the
-// start page lies on the map's dot grid unless the grid is hidden, and the sidebar
-// shows the grabbing hand while one of its entries is dragged.
+// start page lies on the map's dot grid unless the grid is hidden, the sidebar shows the
+// grabbing hand while one of its entries is dragged, and a tab whose pane has unsaved
+// changes shows the dot.
 
 #include "window_view.hpp"
 #include "../../support/paint.hpp"
@@ -66,6 +67,30 @@ TEST_F(Chrome, TheSidebarShowsTheGrabbingHandWhileAnEntryIsDragged)
         (void)sim->move_to(below_the_rows);
         EXPECT_EQ(sim->interaction() == kit::Interaction::Grabbing, c.grabbing);
     }
+}
+
+TEST_F(Chrome, ATabWhosePaneHasUnsavedChangesShowsTheDot)
+{
+    auto& w = app.windows.at(first.window);
+    auto& pane = *app.pane(first);
+    pane = app::Pane::blank();
+    (void)w.insert_tab(first.window, app::Pane::blank());
+    w.select_tab(0);
+    // Muted marks in the first tab, whose title is in the text colour while it is active.
+    auto const left = int(app.settings.shown_sidebar_width()) + 1;
+    auto marks = [&] {
+        int count = 0;
+        for (int y = 54; y < 83; ++y)
+            for (int x = left; x < left + 300; ++x)
+                count += test::near(pixel(x, y), test::role_rgb(ColorRole::Muted), 24) ? 1 : 0;
+        return count;
+    };
+    render();
+    int const clean = marks();
+    (void)pane.map.add_child(pane.map.map.main_topic());
+    ASSERT_TRUE(pane.map.has_unsaved_changes());
+    render();
+    EXPECT_GT(marks(), clean + 4) << "the unsaved dot beside the title";
 }
 
 }

@@ -305,6 +305,24 @@ TEST_F(SplitFixture, ASecondStartsPathGoesToAStartWindowElseANewOne)
     EXPECT_EQ(app::folder_argument_text(map("a")), std::nullopt);
 }
 
+TEST_F(SplitFixture, ARequestThatNamesNoFileOpensNothing)
+{
+    // A folder is told about instead (ASecondStartsPathGoesToAStartWindowElseANewOne).
+    for (std::string const request : {
+             std::string("\0\0\0", 3),
+             std::string(5000, 'A'),
+             map("a").string() + std::string("\0junk", 5),
+             (dir / "missing.tovra").string(),
+             "file://" + (dir / "missing.md").string(),
+         }) {
+        SCOPED_TRACE(request.substr(0, 80));
+        auto const before = shape(app);
+        auto const effects = run(app.open_requested(request));
+        EXPECT_EQ(effects.dialogs, 0u) << "no error is shown";
+        EXPECT_EQ(shape(app), before) << "no window, tab or document";
+    }
+}
+
 TEST_F(SplitFixture, BlankWindowsTabSwitchingAndPaneCycling)
 {
     EXPECT_TRUE(window().is_blank()) << "a chooser does not count";

@@ -11,8 +11,8 @@ using app::unsaved::read_backup;
 
 TEST(UnsavedRead, BothFormsOfEveryRecord)
 {
-    auto object = read_backup(R"( {"windows":["/w.md"],"maps":[{"known":7,"map":"{}","path":"/m.tovra","x":[1]}],
-        "notes":[{"text":"t","base":"b","path":"/n.md"}],"other":{"notes":1}} )");
+    auto object = read_backup(R"( {"windows":["/w.md"],"maps":[{"known":7,"map":"{}","path":"/m.tovra"}],
+        "notes":[{"text":"t","base":"b","path":"/n.md"}]} )");
     ASSERT_TRUE(object) << object.error();
     ASSERT_EQ(object.value().notes.size(), 1u);
     EXPECT_EQ(object.value().notes[0], (app::unsaved::KeptNote { "/n.md", "b", "t" }));
@@ -51,8 +51,14 @@ TEST(UnsavedRead, AnyFaultFailsTheWholeFile)
              R"({"notes":[{"path":5,"base":"","text":""}]})",
              // A misspelt list name is no empty backup.
              R"({"note":[{"path":"/n.md","base":"b","text":"t"}]})",
+             // Members this version does not know would be lost when the file is written again.
+             R"({"note":[{"path":"/n.md","base":"b","text":"t"}],"maps":[],"windows":[]})",
+             R"({"notes":[],"other":{"notes":1}})",
+             R"({"maps":[{"known":7,"map":"{}","path":"/m.tovra","x":[1]}]})",
+             R"({"notes":[{"path":"/n.md","base":"b","text":"t","pinned":true}]})",
          })
         EXPECT_FALSE(read_backup(text)) << text;
+    EXPECT_EQ(read_backup(R"({"notes":[],"later":1})").error(), "unknown field `later`, expected one of `notes`, `maps`, `windows`");
 }
 
 }

@@ -47,6 +47,38 @@ TEST(BoardMessages, TitleEditIsCommittedBeforeTheNextBoardMessage)
     EXPECT_EQ(markdown(doc), FRONT + "## To do\n\n- renamed\n  - [ ] one\n  - [ ] two\n");
 }
 
+TEST(BoardMessages, EnterAfterANewCardOpensTheNextBelowIt)
+{
+    Doc doc = board_of(FRONT + "## To do\n\n- old\n\n## Done\n");
+    auto const column = doc.board->columns[0].id;
+    (void)doc.update(NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddCard, column)));
+    for (auto const* title : { "Send invites", "Book the venue" }) {
+        SCOPED_TRACE(title);
+        ASSERT_TRUE(doc.board->title_edit);
+        (void)doc.update(NoteMessage::with_text(Tag::BoardTitleChanged, title));
+        (void)doc.update(NoteMessage::of(Tag::BoardTitleSubmitted));
+        ASSERT_TRUE(doc.board->title_edit) << "the next card is open for typing";
+        EXPECT_TRUE(doc.board->title_edit->is_new);
+        EXPECT_EQ(doc.board->cards.back().id, doc.board->title_edit->id) << "below the one just named";
+    }
+    (void)doc.update(NoteMessage::with_text(Tag::BoardTitleChanged, "Third card"));
+    (void)doc.update(NoteMessage::of(Tag::BoardTitleSubmitted));
+    // Escape ends the run: the empty card it left open goes.
+    (void)doc.update(NoteMessage::of(Tag::EndCardEdit));
+    EXPECT_FALSE(doc.board->title_edit);
+    EXPECT_EQ(markdown(doc), FRONT + "## To do\n\n- old\n- Send invites\n- Book the venue\n- Third card\n\n## Done\n");
+    // Enter on an existing card's title, and on a new column's, opens nothing.
+    (void)doc.update(NoteMessage::of_board(BoardAction::of(BoardAction::Kind::EditTitle, card_id(doc, "old"))));
+    (void)doc.update(NoteMessage::with_text(Tag::BoardTitleChanged, "older"));
+    (void)doc.update(NoteMessage::of(Tag::BoardTitleSubmitted));
+    EXPECT_FALSE(doc.board->title_edit);
+    (void)doc.update(NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddColumn, doc.board->lanes[0].id)));
+    (void)doc.update(NoteMessage::with_text(Tag::BoardTitleChanged, "Later"));
+    (void)doc.update(NoteMessage::of(Tag::BoardTitleSubmitted));
+    EXPECT_FALSE(doc.board->title_edit);
+    EXPECT_EQ(markdown(doc), FRONT + "## To do\n\n- older\n- Send invites\n- Book the venue\n- Third card\n\n## Done\n\n## Later\n");
+}
+
 TEST(BoardMessages, AddTaskKeepsTheFieldAndIgnoresBlanks)
 {
     Doc doc = opened();

@@ -60,10 +60,20 @@ TEST(NoteRearrange, IndentAndOutdent)
         { "three items", "- a\n- b\n- c\n", { { 0, 0 }, { 2, 1 } }, TAB, "- a\n  - b\n  - c\n", { { 0, 0 }, { 2, 1 } } },
         { "paragraph with a selection", "abc\n", { { 0, 1 }, { 0, 2 } }, TAB, "a\tc\n", at(0, 2) },
         { "paragraph outdent", "abc\n", at(0, 1), SHIFT_TAB, "abc\n", at(0, 1) },
+        // The file keeps the indent the page shows: a reader drops a line's leading tab.
+        { "paragraph start", "Alpha para\n\nBeta para\n", at(1, 0), TAB, "Alpha para\n\n&#9;Beta para\n", at(1, 1) },
+        { "a later line's start", "a\nb\n", at(0, 2), TAB, "a\n&#9;b\n", at(0, 3) },
         { "item outdent", "- a\n  - b\n", at(1, 0), SHIFT_TAB, "- a\n- b\n", at(1, 0) },
     };
     for (auto const& c : cases)
         check(c);
+}
+
+TEST(NoteRearrange, AnIndentingTabReadsBackFromTheFile)
+{
+    Doc doc = doc_of("Alpha para\n\n&#9;Beta para\n");
+    EXPECT_EQ(doc.model.blocks[1]->text, "\tBeta para");
+    EXPECT_EQ(markdown(doc), "Alpha para\n\n&#9;Beta para\n");
 }
 
 TEST(NoteRearrange, MoveAndDuplicate)
