@@ -1,5 +1,6 @@
 #include "base/paths.hpp"
 
+#include <filesystem>
 #include <functional>
 
 namespace base::paths {
@@ -147,10 +148,25 @@ Path normal(Path const& path, Path const& working_folder)
 {
     if (path.empty())
         return path;
-    auto clean = (path.is_absolute() ? path : working_folder / path).lexically_normal();
-    // "/notes/" keeps an empty last name; the folder is "/notes".
-    if (!clean.has_filename() && clean.has_relative_path())
-        clean = clean.parent_path();
+    auto const whole = path.is_absolute() ? path : working_folder / path;
+    Path clean = whole.root_path();
+    for (auto const& part : whole.relative_path()) {
+        if (part.empty() || part == ".")
+            continue;
+        if (part != "..") {
+            clean /= part;
+            continue;
+        }
+        if (!clean.has_relative_path())
+            continue; // ".." at the root is the root
+        // Past a linked folder ".." leads beside the link's target, which only the file
+        // system knows, so it stays.
+        std::error_code error;
+        if (clean.filename() == ".." || std::filesystem::is_symlink(std::filesystem::symlink_status(clean, error)))
+            clean /= part;
+        else
+            clean = clean.parent_path();
+    }
     return clean;
 }
 

@@ -26,7 +26,7 @@ std::size_t hash(Path const&);
 // The path as the program keeps it: made absolute against the working folder and
 // lexically normal (no "." or ".." components, one separator between names, none at
 // the end). Links are not followed, so a path through a linked folder keeps the names
-// the user gave. An empty path stays empty.
+// the user gave, and a ".." after a linked folder stays. An empty path stays empty.
 Path normal(Path const& path, Path const& working_folder);
 // The same against the process's working folder.
 Path normal(Path const& path);

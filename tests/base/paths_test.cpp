@@ -1,6 +1,10 @@
 #include "base/paths.hpp"
 
+#include "support/temp_dir.hpp"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -87,6 +91,29 @@ TEST(BasePaths, NormalPathsAreAbsoluteWithoutDotsOrTrailingSeparators)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(base::paths::normal(c.path, "/home/u/docs/other").string(), c.expected);
+    }
+}
+
+TEST(BasePaths, DotDotAfterALinkedFolderStays)
+{
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "real/inner");
+    std::filesystem::create_directory_symlink(dir.path() / "real/inner", dir.path() / "link");
+    auto const root = dir.path().string();
+    struct Case {
+        std::string path;
+        std::string expected;
+    };
+    Case const cases[] = {
+        // The file system takes link/.. to real, so the path cannot lose the link.
+        { root + "/link/../a.md", root + "/link/../a.md" },
+        { root + "/link/../../b.md", root + "/link/../../b.md" },
+        { root + "/real/inner/../a.md", root + "/real/a.md" },
+        { root + "/link/./x/../a.md", root + "/link/a.md" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(base::paths::normal(c.path, "/").string(), c.expected);
     }
 }
 
