@@ -3,6 +3,7 @@
 // hides it so that it can move.
 
 #include "app/app.hpp"
+#include "base/paths.hpp"
 #include "app/command_palette/app.hpp"
 #include "app/split/split.hpp"
 #include "app/files/start_argument.hpp"
@@ -125,15 +126,19 @@ Task App::open_requested(std::string const& text)
     // Another program may write anything to the socket: a NUL inside is no path.
     if (text.find('\0') != std::string::npos)
         return Task::none();
-    Path const path = start_argument_path(text);
+    // A later start names its file by an absolute path; anything else opens nothing.
+    Path const given = start_argument_path(text);
+    if (!given.is_absolute())
+        return Task::none();
+    // Normal before it is compared, so "x/../a.md" finds the open "a.md".
+    Path const path = base::paths::normal(given);
     // A folder needs no window of its own: the last one comes forward and says why.
     if (auto folder = folder_argument_text(path)) {
         auto raise = last_focused_window ? Task(kit::core::window::restore_and_raise(*last_focused_window)) : Task::none();
         return Task::batch(std::move(raise), error_dialog_task(FOLDER_ARGUMENT_TITLE, std::move(*folder)));
     }
-    // A later start names a file it found; anything else opens nothing.
     std::error_code error;
-    if (!path.is_absolute() || !std::filesystem::is_regular_file(path, error))
+    if (!std::filesystem::is_regular_file(path, error))
         return Task::none();
     if (auto plain = detach_document(path))
         return Task::batch(Task(kit::core::window::restore_and_raise(plain->window)), focus_pane(*plain));

@@ -292,6 +292,12 @@ TEST_F(SplitFixture, ASecondStartsPathGoesToAStartWindowElseANewOne)
     // A map shown already is focused, and nothing opens.
     (void)run(app.open_requested(map("a").string()));
     EXPECT_EQ(app.windows.size(), windows + 1);
+    // So is one named by a path with "..", or by a link.
+    std::filesystem::create_directories(dir / "x");
+    for (auto const& named : { (dir / "x" / ".." / "a.tovra").string(), "file://" + (dir / "x" / ".." / "a.tovra").string() }) {
+        (void)run(app.open_requested(named));
+        EXPECT_EQ(app.windows.size(), windows + 1) << named;
+    }
     // A folder opens no window, not even a start window's document.
     std::filesystem::create_directories(dir / "Projects");
     auto const start_map = app.pane(start)->map_name();
