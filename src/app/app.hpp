@@ -372,6 +372,8 @@ struct App {
     // A window has opened: its title bar, icon and scale; the first also starts the
     // automatic update check and the themed icon.
     Task start_updates(WindowId window);
+    // Draws everything in the theme from now on: the palette and the toolkit's theme.
+    void use_theme(theme::ThemeId id);
     // Renders the themed icon when the settings ask for one it lacks, or goes back to
     // the built-in icon on every window when they no longer do.
     Task update_app_icon();

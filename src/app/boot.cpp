@@ -79,7 +79,6 @@ void settle_current_notebook(library::settings::Settings& settings)
 
 void set_process_values(library::settings::Settings const& settings)
 {
-    theme::CURRENT = settings.theme < theme::COUNT ? settings.theme : 0;
     mindmap::set_default_node_shape(settings.node_shape);
     mindmap::set_default_line_style(settings.line_style);
     library::dates::set_week_start(settings.week_start);
@@ -182,7 +181,7 @@ std::pair<App, Task> App::boot(BootInput input)
     app.settings = std::move(loaded.settings);
     settle_current_notebook(app.settings);
     set_process_values(app.settings);
-    app.toolkit_theme = theme::built_in(theme::CURRENT);
+    app.use_theme(app.settings.theme < theme::COUNT ? app.settings.theme : 0);
     settings_view::reset_template_editor(app.journal_editor, app.settings);
 
     app.unsaved_file = input.unsaved_file;

@@ -58,6 +58,12 @@ Task App::start_updates(WindowId window)
     return Task::batch(std::move(tasks));
 }
 
+void App::use_theme(theme::ThemeId id)
+{
+    theme::CURRENT = id;
+    toolkit_theme = theme::built_in(id);
+}
+
 Task App::update_app_icon()
 {
     if (settings.app_icon_themed) {

@@ -45,8 +45,10 @@ FileResult make_new_folder(Path const& parent);
 FileResult make_titled_file(Path const& folder, std::string_view title, std::string_view text);
 FileResult make_note_for_title(Path const& folder, std::string_view title);
 // The journal entry for the date: the first of the names whose note is in the folder
-// (a shared name only when its note was changed on that date, so another day's entry
-// is never taken), else a new note under the first name.
+// (a shared name of another format only when its note was changed on that date, so
+// another day's entry is not taken for it), else a new note under the first name. A
+// note under the first name, the chosen format's, is the day's entry even if another
+// day wrote it in another format: a new entry could take no other name.
 FileResult make_journal_entry(Path const& folder, std::vector<journal::EntryName> const& names, std::chrono::year_month_day date, std::string_view text);
 // Writes the note's text to the new path. A draft's old file then goes, unless the
 // new path is that same file.

@@ -51,12 +51,6 @@ std::uint64_t first_non_white_space(std::string_view text)
     return 0;
 }
 
-// The two-byte controls U+0080 to U+009F: "\xc2" and a byte up to "\x9f".
-bool is_two_byte_control(std::string_view text, std::size_t at)
-{
-    return static_cast<unsigned char>(text[at]) == 0xc2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) <= 0x9f;
-}
-
 // A line of a table: its first character that is not white space is "|".
 bool is_table_row(std::string_view line)
 {
@@ -131,8 +125,8 @@ private:
     {
         std::size_t const next = unicode::next_char(line, at);
         mark_before(at, next);
-        auto byte = static_cast<unsigned char>(line[at]);
-        if (byte < 0x20 || byte == 0x7f || is_two_byte_control(line, at))
+        std::size_t decoded = at;
+        if (unicode::is_control(unicode::decode_utf8(line, decoded)))
             m_text += ' ';
         else
             m_text.append(line.substr(at, next - at));

@@ -48,8 +48,6 @@ public:
 
     // The same error, naming the file it is about unless it names one already.
     MapFileError about(std::filesystem::path const& file) const;
-    // The file the error is about, when the operation that failed named it.
-    std::filesystem::path const* file() const { return m_file.get(); }
 
     // "could not access file: …", "file is not a valid mind map: …",
     // "file was made by a newer version of Tovra (format N)"; a file's content or

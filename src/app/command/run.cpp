@@ -183,8 +183,7 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
     case Kind::Theme:
         if (command.theme_id() >= theme::COUNT || !change(settings.theme, command.theme_id()))
             return Task::none();
-        theme::CURRENT = settings.theme;
-        app.toolkit_theme = theme::built_in(theme::CURRENT);
+        app.use_theme(settings.theme);
         return Task::batch(app.update_app_icon(), app.save_settings());
     case Kind::NoteFont:
         return change(settings.note_font, command.note_font()) ? app.save_settings() : Task::none();

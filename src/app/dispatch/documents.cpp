@@ -71,8 +71,8 @@ Task handle(App& app, msg::MapOpened&& m)
         return app.show_chooser(m.address);
     }
     if (m.result.has_error()) {
-        // Named, as the user may have handed several files over.
-        auto report = App::report_error("Could not open the mind map", m.result.error().about(m.path));
+        // The error names its file, as the user may have handed several over.
+        auto report = App::report_error("Could not open the mind map", m.result.error());
         return Task::batch(std::move(report), app.close_pane_if_marked(m.address));
     }
     return app.map_loaded(m.address, std::move(m.result).value());
@@ -81,7 +81,7 @@ Task handle(App& app, msg::MapOpened&& m)
 Task handle(App& app, msg::NoteOpened&& m)
 {
     if (m.result.has_error()) {
-        auto report = App::report_error("Could not open the note", m.result.error().about(m.path));
+        auto report = App::report_error("Could not open the note", m.result.error());
         return Task::batch(std::move(report), app.close_pane_if_marked(m.address));
     }
     return app.note_loaded(m.address, std::move(m.result).value());

@@ -14,7 +14,7 @@ struct MapOpened {
 
     PaneAddress address {};
     MapResult result;
-    // The file that was read, named when it could not be.
+    // The file that was read.
     Path path {};
     // Chosen by the program, not the user: a failure shows the document chooser
     // instead of an error.

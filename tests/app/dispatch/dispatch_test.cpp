@@ -184,9 +184,9 @@ TEST_F(DispatchFixture, FailedResultsAreReportedWithTheirTitles)
         std::vector<Report> shown;
     };
     std::vector<Case> const cases {
-        { "map not opened", [&] { return Message(app::msg::MapOpened { first, base::Err { invalid }, "/home/u/Notes/Plan.tovra" }); },
+        { "map not opened", [&] { return Message(app::msg::MapOpened { first, base::Err { invalid.about("/home/u/Notes/Plan.tovra") }, "/home/u/Notes/Plan.tovra" }); },
             { { "Could not open the mind map", "Plan.tovra (in /home/u/Notes)\nfile is not a valid mind map: expected value" } } },
-        { "note not opened", [&] { return Message(app::msg::NoteOpened { first, base::Err { denied }, "/home/u/Notes/Trip.md" }); },
+        { "note not opened", [&] { return Message(app::msg::NoteOpened { first, base::Err { denied.about("/home/u/Notes/Trip.md") }, "/home/u/Notes/Trip.md" }); },
             { { "Could not open the note", "Trip.md (in /home/u/Notes)\ncould not access file: Permission denied (os error 13)" } } },
         { "note not reverted", [&] { return Message(app::msg::NoteReverted { first, base::Err { denied.about("/home/u/Notes/Trip.md") } }); },
             { { "Could not read the file", "Trip.md (in /home/u/Notes)\ncould not access file: Permission denied (os error 13)" } } },
