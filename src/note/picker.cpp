@@ -1,6 +1,9 @@
 #include "note/picker.hpp"
 
 #include "note/chars.hpp"
+#include "unicode/case.hpp"
+
+#include <algorithm>
 
 namespace note::picker {
 
@@ -9,6 +12,8 @@ namespace {
 using doc::Doc;
 using doc::DocTask;
 using app::command_palette::FilterRow;
+
+constexpr std::string_view CLOSING = "]]";
 
 DocTask take(Doc& doc, std::size_t position)
 {
@@ -35,6 +40,22 @@ DocTask take(Doc& doc, std::size_t position)
     return doc.focus();
 }
 
+// The closing "]]" typed into the field ends the link as typed: to the document of
+// that name when there is one, else to a new note of it.
+DocTask close_typed_link(Doc& doc, std::string_view query)
+{
+    auto& list = doc.link_picker->list;
+    app::command_palette::rank_matches(list, query);
+    std::string const key = unicode::to_lower(chars::trim(query));
+    auto const& rows = list.rows;
+    auto named = std::find_if(rows.begin(), rows.end(), [&](FilterRow const& row) {
+        return row.kind == FilterRow::Kind::Item && (*list.entries)[row.entry].key == key;
+    });
+    if (named == rows.end())
+        named = std::find_if(rows.begin(), rows.end(), [](FilterRow const& row) { return row.kind == FilterRow::Kind::Query; });
+    return take(doc, static_cast<std::size_t>(named - rows.begin()));
+}
+
 }
 
 DocTask update(Doc& doc, PickerMessage const& message)
@@ -42,9 +63,13 @@ DocTask update(Doc& doc, PickerMessage const& message)
     if (!doc.link_picker)
         return {};
     switch (message.kind) {
-    case PickerMessage::Kind::Query:
-        app::command_palette::rank_matches(doc.link_picker->list, message.query);
+    case PickerMessage::Kind::Query: {
+        std::string_view const typed = message.query;
+        if (auto const name = typed.substr(0, typed.size() - std::min(typed.size(), CLOSING.size())); typed.ends_with(CLOSING) && !chars::is_blank(name))
+            return close_typed_link(doc, name);
+        app::command_palette::rank_matches(doc.link_picker->list, typed);
         return {};
+    }
     case PickerMessage::Kind::Submit:
         return take(doc, doc.link_picker->list.selected);
     case PickerMessage::Kind::Choose:
@@ -59,8 +84,9 @@ DocTask dismiss(Doc& doc)
         return {};
     doc::LinkPicker const picker = std::move(*doc.link_picker);
     doc.link_picker.reset();
+    // What was typed after the brackets comes back with them, so no typing is lost.
     if (picker.typed)
-        return doc.write_back(picker.range, "[[");
+        return doc.write_back(picker.range, "[[" + picker.list.query);
     return doc.focus();
 }
 
