@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The keyboard goes where the user looks, in a real X window under Xvfb with a window
 # manager, typed with xdotool at 8 ms a key: after a tab, a split pane or What's New
-# closes, the note left in front takes typing; the sidebar's find field has the keys
+# closes, the note left in front takes typing, and so after the folder dialog of the New
+# menu's "Notebook" row; the sidebar's find field has the keys
 # back after the palette; the page has them back after its "Aa" menu, and after a press
 # below its last line, which puts the caret at the end; a "[[" link typed fast keeps its
 # closing brackets, and Escape in its picker keeps what was typed. Screenshots are left
@@ -56,6 +57,17 @@ xdotool key Escape
 sleep 0.3
 typed "M"
 saved "# kqMAlpha"
+# The New menu's "Notebook" row: its folder dialog, cancelled, leaves the keys with
+# the note.
+xdotool mousemove --window "$win" 40 802 click 1
+sleep 0.5
+xdotool key End Return
+window_named "Open Folder as Notebook" >/dev/null
+sleep 0.5
+xdotool key Escape
+sleep 1
+typed "N"
+saved "# kqMNAlpha"
 
 # The sidebar's find field has the keys back after the palette; the note takes none.
 xdotool mousemove --window "$win" 125 66 click 1
@@ -70,7 +82,7 @@ sleep 0.5
 shot find-field-after-palette
 xdotool key ctrl+s
 sleep 0.5
-[[ "$(cat "$file")" == $'# kqMAlpha\n\nFirst line' || "$(cat "$file")" == $'# kqMAlpha\n\nFirst line\n' ]] \
+[[ "$(cat "$file")" == $'# kqMNAlpha\n\nFirst line' || "$(cat "$file")" == $'# kqMNAlpha\n\nFirst line\n' ]] \
   || fail "keys meant for the find field reached the note: $(cat "$file")"
 
 # A press below the last line puts the caret at its end.

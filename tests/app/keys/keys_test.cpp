@@ -487,6 +487,21 @@ TEST(Keys, TheNotesTextStyleMenuGivesThePageTheKeysBack)
     EXPECT_FALSE(doc.style_menu_open);
 }
 
+TEST(Keys, TheNewMenusNotebookRowGivesTheKeysBackForWhenItsDialogCloses)
+{
+    KeysFixture f;
+    auto const page = show_note(f, "words\n").page_id;
+    f.focused = page;
+    auto toggle = std::make_shared<app::sidebar::SidebarMessage const>(app::sidebar::SidebarMessage { app::sidebar::SidebarMessage::ToggleNewMenu {} });
+    test::TaskProbe opened(f.app.update(app::Message(app::msg::Pane { f.address, std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::Sidebar { toggle } }) })));
+    for (auto& m : opened.messages(f.focused))
+        test::send(f.app, std::move(m));
+    ASSERT_TRUE(f.app.window(f.address.window)->sidebar.new_menu_open);
+    f.press("end");
+    EXPECT_TRUE(gives_keyboard(f.app, app::Message(app::msg::KeyPressed { f.address.window, { press_of("enter"), std::nullopt } }), page));
+    EXPECT_FALSE(f.app.window(f.address.window)->sidebar.new_menu_open);
+}
+
 TEST(Keys, TheArrowsHomeAndEndLightTheRowsOfAContextMenuAndEnterChoosesOne)
 {
     KeysFixture f;
