@@ -5,8 +5,9 @@
 # menu's "Notebook" row; the sidebar's find field has the keys
 # back after the palette; the page has them back after its "Aa" menu, and after a press
 # below its last line, which puts the caret at the end; a "[[" link typed fast keeps its
-# closing brackets, and Escape in its picker keeps what was typed. Screenshots are left
-# in $TOVRA_SCREENSHOTS. Exit 77 skips when the tools are missing.
+# closing brackets, and Escape in its picker keeps what was typed; a new map's name
+# typed fast after a pointer move comes out in order. Screenshots are left in
+# $TOVRA_SCREENSHOTS. Exit 77 skips when the tools are missing.
 set -euo pipefail
 . "$(dirname "$0")/window_lib.sh"
 command -v openbox >/dev/null || exit 77
@@ -110,4 +111,19 @@ xdotool key Escape
 sleep 0.3
 shot picker-escaped
 saved 'See \[\[Sho'
+
+# A map's name typed fast after a pointer move comes out whole and in order.
+xdotool mousemove --window "$win" 40 802 click 1
+sleep 0.5
+xdotool key Home Return
+titled "$win" Start
+sleep 1
+xdotool key Escape
+sleep 0.5
+xdotool mousemove --window "$win" 763 436 click 1
+xdotool mousemove --window "$win" 963 586
+typed "Roadmap"
+xdotool key Return ctrl+s
+titled "$win" Roadmap
+holds "$home/notes/Roadmap.tovra" '"text":"Roadmap"'
 echo "focus window test: ok, screenshots in $shots"
