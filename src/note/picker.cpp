@@ -21,8 +21,9 @@ DocTask take(Doc& doc, std::size_t position)
     if (position >= picker.list.rows.size())
         return {};
     FilterRow const row = picker.list.rows[position];
-    std::string const name = row.kind == FilterRow::Kind::Query ? std::string(chars::trim(picker.list.query))
-                                                                : (*picker.list.entries)[row.entry].title;
+    std::string name = std::string(chars::trim(picker.list.query));
+    if (row.kind == FilterRow::Kind::Item)
+        name = picker.links && row.entry < picker.links->size() ? (*picker.links)[row.entry] : (*picker.list.entries)[row.entry].title;
     doc::DocSelection const range = doc::clamp(doc.model, picker.range);
     doc.link_picker.reset();
     doc.selection = range;
