@@ -15,16 +15,11 @@ using app::command_palette::FilterRow;
 
 constexpr std::string_view CLOSING = "]]";
 
-DocTask take(Doc& doc, std::size_t position)
+// Writes the link to the name where the picker opened, and closes it (the name is a
+// copy: closing drops the candidates it may come from).
+DocTask link_to(Doc& doc, std::string name)
 {
-    doc::LinkPicker const& picker = *doc.link_picker;
-    if (position >= picker.list.rows.size())
-        return {};
-    FilterRow const row = picker.list.rows[position];
-    std::string name = std::string(chars::trim(picker.list.query));
-    if (row.kind == FilterRow::Kind::Item)
-        name = picker.links && row.entry < picker.links->size() ? (*picker.links)[row.entry] : (*picker.list.entries)[row.entry].title;
-    doc::DocSelection const range = doc::clamp(doc.model, picker.range);
+    doc::DocSelection const range = doc::clamp(doc.model, doc.link_picker->range);
     doc.link_picker.reset();
     doc.selection = range;
     doc.extra_selections.clear();
@@ -41,20 +36,31 @@ DocTask take(Doc& doc, std::size_t position)
     return doc.focus();
 }
 
-// The closing "]]" typed into the field ends the link as typed: to the document of
-// that name when there is one, else to a new note of it.
+DocTask take(Doc& doc, std::size_t position)
+{
+    doc::LinkPicker const& picker = *doc.link_picker;
+    if (position >= picker.list.rows.size())
+        return {};
+    FilterRow const row = picker.list.rows[position];
+    if (row.kind == FilterRow::Kind::Query)
+        return link_to(doc, std::string(chars::trim(picker.list.query)));
+    bool const linked_by_text = picker.links && row.entry < picker.links->size();
+    return link_to(doc, linked_by_text ? (*picker.links)[row.entry] : (*picker.list.entries)[row.entry].title);
+}
+
+// The closing "]]" typed into the field ends the link as typed: a document of that
+// name gives its spelling, and no row is chosen for it.
 DocTask close_typed_link(Doc& doc, std::string_view query)
 {
-    auto& list = doc.link_picker->list;
-    app::command_palette::rank_matches(list, query);
-    std::string const key = unicode::to_lower(chars::trim(query));
-    auto const& rows = list.rows;
-    auto named = std::find_if(rows.begin(), rows.end(), [&](FilterRow const& row) {
-        return row.kind == FilterRow::Kind::Item && (*list.entries)[row.entry].key == key;
-    });
-    if (named == rows.end())
-        named = std::find_if(rows.begin(), rows.end(), [](FilterRow const& row) { return row.kind == FilterRow::Kind::Query; });
-    return take(doc, static_cast<std::size_t>(named - rows.begin()));
+    auto const& entries = doc.link_picker->list.entries;
+    std::string const typed(chars::trim(query));
+    std::string const key = unicode::to_lower(typed);
+    if (entries) {
+        auto const named = std::find_if(entries->begin(), entries->end(), [&](auto const& entry) { return entry.key == key; });
+        if (named != entries->end())
+            return link_to(doc, named->title);
+    }
+    return link_to(doc, typed);
 }
 
 }
