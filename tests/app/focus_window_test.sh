@@ -27,26 +27,21 @@ win="$(window_named Alpha)"
 focus "$win"
 sleep 1
 
-# A second tab, closed: the note of the first takes the letter.
-xdotool key ctrl+t
-sleep 0.5
-typed "beta"
-xdotool key Return
-titled "$win" Beta
-xdotool key ctrl+w
-titled "$win" Alpha
-typed "k"
-saved "# kAlpha"
-# A split pane, closed.
-xdotool key ctrl+e
-sleep 0.5
-typed "beta"
-xdotool key Return
-titled "$win" Beta
-xdotool key ctrl+w
-titled "$win" Alpha
-typed "q"
-saved "# kqAlpha"
+# Beta opened with the key $1 (in a new tab, in a split pane) and closed again: Alpha,
+# left in front, takes the letter $2 and then holds $3.
+open_beta_and_close() {
+  xdotool key "$1"
+  sleep 0.5
+  typed "beta"
+  xdotool key Return
+  titled "$win" Beta
+  xdotool key ctrl+w
+  titled "$win" Alpha
+  typed "$2"
+  saved "$3"
+}
+open_beta_and_close ctrl+t k "# kAlpha"
+open_beta_and_close ctrl+e q "# kqAlpha"
 # What's New, opened from the palette and closed with Escape.
 xdotool key ctrl+p
 sleep 0.5
