@@ -2,7 +2,8 @@
 # The keyboard goes where the user looks, in a real X window under Xvfb with a window
 # manager, typed with xdotool at 8 ms a key: after a tab, a split pane or What's New
 # closes, the note left in front takes typing, and so after the folder dialog of the New
-# menu's "Notebook" row; the sidebar's find field has the keys
+# menu's "Notebook" row; one Escape closes the palette over a sidebar rename, which goes
+# on; the sidebar's find field has the keys
 # back after the palette; the page has them back after its "Aa" menu, and after a press
 # below its last line, which puts the caret at the end; a "[[" link typed fast keeps its
 # closing brackets, and Escape in its picker keeps what was typed; a new map's name
@@ -64,6 +65,20 @@ xdotool key Escape
 sleep 1
 typed "N"
 saved "# kqMNAlpha"
+
+# One Escape closes the palette over a sidebar rename, and the rename goes on.
+xdotool mousemove --window "$win" 59 238 click 3
+sleep 0.5
+xdotool mousemove --window "$win" 117 354 click 1
+sleep 0.5
+typed "Beta2"
+xdotool key ctrl+p
+sleep 0.5
+xdotool key Escape
+sleep 0.5
+typed "3"
+xdotool key Return
+eventually '[[ -f $home/notes/Beta23.md ]]' "Beta.md was not renamed to Beta23.md: $(ls "$home/notes")"
 
 # The sidebar's find field has the keys back after the palette; the note takes none.
 xdotool mousemove --window "$win" 125 66 click 1
