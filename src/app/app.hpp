@@ -413,6 +413,15 @@ struct App {
     Task rename_document(WindowId window);
     // Gives the keyboard back to the pane's note, after a sidebar rename or the palette.
     Task keyboard_to_note(std::optional<PaneAddress> address);
+    // The keyboard goes to what shows in front of the window now that what was over it
+    // or beside it closed: the focused pane's chooser field, else its note.
+    Task keyboard_to_front(WindowId window);
+    // The palette just put into the window takes the keyboard; one that opened over no
+    // palette first notes the widget that held it.
+    Task keyboard_to_palette(WindowId window, bool opened_over_palette);
+    // Closes the window's palette: the keyboard goes back to the widget that held it
+    // when the palette opened, else to the pane's note.
+    Task close_palette(PaneAddress address);
     // Opens the entry's name for editing in the window's sidebar; its name field takes
     // the keyboard now, or, for an entry no tree lists yet, after the read that lists it.
     Task begin_sidebar_rename(PaneAddress address, Path path, bool listed);

@@ -525,7 +525,10 @@ void Runtime::start(task::Node node, Output out, Done done)
                             else
                                 w->showMaximized();
                         } else if constexpr (std::is_same_v<A, task::window::Drag>) {
-                            w->startSystemMove();
+                            // A click whose release came first starts no move: the window
+                            // manager would keep the pointer and the keys until the next click.
+                            if (w->left_button_held())
+                                w->startSystemMove();
                         } else if constexpr (std::is_same_v<A, task::window::DragResize>) {
                             w->startSystemResize(to_edges(action.edge));
                         } else if constexpr (std::is_same_v<A, task::window::ShowSystemMenu>) {

@@ -51,6 +51,8 @@ public:
     // Runs events through the tree and the event filters.
     void dispatch(std::vector<Event> events);
     std::optional<InputMethod> const& input_method() const { return m_input_method; }
+    // Since a press of the left button on this window that no release has ended yet.
+    bool left_button_held() const { return m_left_held; }
 
 protected:
     bool event(QEvent*) override;
@@ -77,6 +79,7 @@ private:
     std::optional<InputMethod> m_input_method;
     InputMethodClient m_ime { *this };
     QTimer m_redraw_timer;
+    bool m_left_held { false };
 };
 
 class Runtime {

@@ -403,6 +403,8 @@ void Window::handle_mouse(QEvent* e)
         m_cursor = Cursor(at);
         events.push_back(mouse::CursorMoved { at });
     }
+    if (m->button() == Qt::LeftButton && e->type() != QEvent::MouseMove)
+        m_left_held = e->type() != QEvent::MouseButtonRelease;
     if (e->type() != QEvent::MouseMove) {
         if (auto const b = to_button(m->button())) {
             if (e->type() == QEvent::MouseButtonPress)

@@ -3,6 +3,7 @@
 #include "commonmark/commonmark.hpp"
 #include "json/json.hpp"
 #include "kit/core/task.hpp"
+#include "library/link_keys.hpp"
 #include "library/tags.hpp"
 #include "note/chars.hpp"
 #include "note/doc.hpp"
@@ -54,8 +55,9 @@ public:
     {
     }
 
-    // The lower-cased note name of a link's text, or empty when it names none.
-    static std::string name_of(std::string_view link) { return unicode::to_lower(tags::link_target_name(link)); }
+    // The key of a link's text (its lower-cased note name after the folders it names),
+    // or empty when it names no note.
+    static std::string name_of(std::string_view link) { return link_keys::of_target(link); }
 
     void add(std::string name)
     {

@@ -43,7 +43,7 @@ struct Todo {
 
 struct NodeLink {
     mindmap::NodeKey key;
-    std::string name; // lower-cased
+    std::string name; // the link's key (library/link_keys.hpp)
 
     bool operator==(NodeLink const&) const = default;
 };
@@ -53,7 +53,7 @@ struct NodeLink {
 struct FileScan {
     Path path;
     Time modified;
-    std::vector<std::string> links; // lower-cased note names, each once
+    std::vector<std::string> links; // link keys (library/link_keys.hpp), each once
     std::vector<NodeLink> node_links; // maps only, in node order
     std::vector<std::string> tags; // notes only: outside todos, as first written
     std::vector<Todo> todos;

@@ -9,6 +9,7 @@
 #include "unicode/case.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace note::commands {
 
@@ -79,6 +80,10 @@ DocTask toggle_style_menu(Doc& doc, bool open)
             dismissed = run(doc, DISMISS, 0);
         doc.link_prompt.reset();
     }
+    // The menu took the keys from the page when its button was pressed: closing it
+    // gives them back.
+    if (!open && std::exchange(doc.style_menu_open, false))
+        return doc.focus();
     doc.style_menu_open = open;
     return dismissed;
 }

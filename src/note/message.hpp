@@ -86,6 +86,8 @@ struct NoteMessage {
         CloseCard = 59,
         EditSelectedCard = 60,
         ShowAs = 61,
+        // A press on the empty space below the page's last block.
+        PressedBelowPage = 62,
     };
 
     Tag tag { Tag::Select };

@@ -1,6 +1,9 @@
 #include "note/picker.hpp"
 
 #include "note/chars.hpp"
+#include "unicode/case.hpp"
+
+#include <algorithm>
 
 namespace note::picker {
 
@@ -10,15 +13,13 @@ using doc::Doc;
 using doc::DocTask;
 using app::command_palette::FilterRow;
 
-DocTask take(Doc& doc, std::size_t position)
+constexpr std::string_view CLOSING = "]]";
+
+// Writes the link to the name where the picker opened, and closes it (the name is a
+// copy: closing drops the candidates it may come from).
+DocTask link_to(Doc& doc, std::string name)
 {
-    doc::LinkPicker const& picker = *doc.link_picker;
-    if (position >= picker.list.rows.size())
-        return {};
-    FilterRow const row = picker.list.rows[position];
-    std::string const name = row.kind == FilterRow::Kind::Query ? std::string(chars::trim(picker.list.query))
-                                                                : (*picker.list.entries)[row.entry].title;
-    doc::DocSelection const range = doc::clamp(doc.model, picker.range);
+    doc::DocSelection const range = doc::clamp(doc.model, doc.link_picker->range);
     doc.link_picker.reset();
     doc.selection = range;
     doc.extra_selections.clear();
@@ -35,6 +36,33 @@ DocTask take(Doc& doc, std::size_t position)
     return doc.focus();
 }
 
+DocTask take(Doc& doc, std::size_t position)
+{
+    doc::LinkPicker const& picker = *doc.link_picker;
+    if (position >= picker.list.rows.size())
+        return {};
+    FilterRow const row = picker.list.rows[position];
+    if (row.kind == FilterRow::Kind::Query)
+        return link_to(doc, std::string(chars::trim(picker.list.query)));
+    bool const linked_by_text = picker.links && row.entry < picker.links->size();
+    return link_to(doc, linked_by_text ? (*picker.links)[row.entry] : (*picker.list.entries)[row.entry].title);
+}
+
+// The closing "]]" typed into the field ends the link as typed: a document of that
+// name gives its spelling, and no row is chosen for it.
+DocTask close_typed_link(Doc& doc, std::string_view query)
+{
+    auto const& entries = doc.link_picker->list.entries;
+    std::string const typed(chars::trim(query));
+    std::string const key = unicode::to_lower(typed);
+    if (entries) {
+        auto const named = std::find_if(entries->begin(), entries->end(), [&](auto const& entry) { return entry.key == key; });
+        if (named != entries->end())
+            return link_to(doc, named->title);
+    }
+    return link_to(doc, typed);
+}
+
 }
 
 DocTask update(Doc& doc, PickerMessage const& message)
@@ -42,9 +70,13 @@ DocTask update(Doc& doc, PickerMessage const& message)
     if (!doc.link_picker)
         return {};
     switch (message.kind) {
-    case PickerMessage::Kind::Query:
-        app::command_palette::rank_matches(doc.link_picker->list, message.query);
+    case PickerMessage::Kind::Query: {
+        std::string_view const typed = message.query;
+        if (auto const name = typed.substr(0, typed.size() - std::min(typed.size(), CLOSING.size())); typed.ends_with(CLOSING) && !chars::is_blank(name))
+            return close_typed_link(doc, name);
+        app::command_palette::rank_matches(doc.link_picker->list, typed);
         return {};
+    }
     case PickerMessage::Kind::Submit:
         return take(doc, doc.link_picker->list.selected);
     case PickerMessage::Kind::Choose:
@@ -59,8 +91,9 @@ DocTask dismiss(Doc& doc)
         return {};
     doc::LinkPicker const picker = std::move(*doc.link_picker);
     doc.link_picker.reset();
+    // What was typed after the brackets comes back with them, so no typing is lost.
     if (picker.typed)
-        return doc.write_back(picker.range, "[[");
+        return doc.write_back(picker.range, "[[" + picker.list.query);
     return doc.focus();
 }
 

@@ -7,7 +7,8 @@
 namespace note::picker {
 
 [[nodiscard]] doc::DocTask update(doc::Doc& doc, PickerMessage const& message);
-// Escape: a picker opened by typing "[[" gives the brackets back.
+// Escape: a picker opened by typing "[[" gives the brackets back with what was typed
+// after them.
 [[nodiscard]] doc::DocTask dismiss(doc::Doc& doc);
 
 }

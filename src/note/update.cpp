@@ -5,6 +5,7 @@
 #include "note/doc/editable.hpp"
 #include "note/due_menu.hpp"
 #include "note/edit/apply.hpp"
+#include "note/edit/blocks.hpp"
 #include "note/find.hpp"
 #include "note/message.hpp"
 #include "note/picker.hpp"
@@ -38,6 +39,24 @@ void refresh_todo_hint(Doc& doc)
         doc.empty_todo = todo.id;
     else
         doc.empty_todo.reset();
+}
+
+// A press below the page's last block is a press past the end of it: after a code
+// block, a divider or a raw block a paragraph opens to type into.
+DocTask press_below_page(Doc& doc)
+{
+    auto const& blocks = doc.model.blocks;
+    if (doc.mode.is_source() || blocks.empty())
+        return {};
+    auto const last = blocks.back()->kind.tag;
+    if (last == BlockKind::Tag::Code || last == BlockKind::Tag::Divider || last == BlockKind::Tag::Raw)
+        return DocTask::batch(doc.focus(), edit::apply(doc, edit::EditAction::of(edit::EditAction::Kind::AppendParagraph)));
+    std::vector<bool> const hidden = edit::folded_mask(blocks, doc.folded);
+    std::size_t shown = blocks.size() - 1;
+    while (shown > 0 && shown < hidden.size() && hidden[shown])
+        --shown;
+    doc.set_selection(DocSelection::at({ shown, blocks[shown]->text.size() }));
+    return doc.focus();
 }
 
 DocTask handle(Doc& doc, NoteMessage& m)
@@ -172,6 +191,8 @@ DocTask handle(Doc& doc, NoteMessage& m)
     case Tag::CloseCard:
     case Tag::EditSelectedCard:
         return board::update(doc, m);
+    case Tag::PressedBelowPage:
+        return press_below_page(doc);
     case Tag::ShowAs:
         if (m.kind > static_cast<std::uint8_t>(NoteView::Source))
             return {};

@@ -329,6 +329,29 @@ TEST_F(Field, ASlowUpdateNeitherReordersNorUndoesTheKeys)
     }
 }
 
+TEST_F(Field, TextTheApplicationAddsAtTheCaretKeepsTheCaretAfterIt)
+{
+    struct Case {
+        char const* name;
+        std::size_t caret_after; // clicks put the caret after this many letters of "ab"; 2 is the end
+        char const* typed;
+    };
+    for (Case c : { Case { "the caret at the end follows the text", 2, "abcdX" }, Case { "a caret inside stays", 1, "aXbcd" } }) {
+        SCOPED_TRACE(c.name);
+        value = "ab";
+        sim.frame();
+        sim.click({ x_after(std::string("ab").substr(0, c.caret_after)), MIDDLE });
+        apply();
+        value = "abc";
+        sim.frame();
+        value = "abcd";
+        sim.frame();
+        type("X");
+        EXPECT_EQ(value, c.typed);
+        sim.key(named(Named::Escape));
+    }
+}
+
 TEST_F(Field, InsideAScrolledScrollableTheCaretIsReportedWhereItShows)
 {
     value = "ab";

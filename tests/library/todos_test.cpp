@@ -125,7 +125,7 @@ TEST(TodosScanNote, CollectsTagsAndLinksOutsideTodos)
     auto scan = note("---\ntags: #front\n---\n# Title #Head\n\nText #para and #PARA, #para/sub\n\n```\n#code\n```\n\n"
                      "- [ ] todo #inside\n\nSee [[Folder/Plans.md#Part|the plans]] and [[plans]], [[Other]] [x](y.md)\n");
     EXPECT_EQ(scan.tags, (std::vector<std::string> { "Head", "para", "para/sub" }));
-    EXPECT_EQ(scan.links, (std::vector<std::string> { "plans", "other" }));
+    EXPECT_EQ(scan.links, (std::vector<std::string> { "folder/plans", "plans", "other" })) << "a link naming folders keeps them";
     EXPECT_TRUE(scan.node_links.empty());
 }
 
@@ -172,7 +172,7 @@ TEST(TodosScanMap, ReadsTheNotesOfNodes)
         { "two links to one note",
             R"({"version":1,"nodes":[{"id":"aaaaaaaa","note":"Shopping List.md","text":"a"},{"id":"bbbbbbbb","note":"shopping list"},)"
             R"({"id":"cccccccc","note":null},{"id":"dddddddd"},{"id":"eeeeeeee","note":"Folder/Plans.md"},{"id":"ffffffff","note":""}]})",
-            { "shopping list", "plans" }, 3 },
+            { "shopping list", "folder/plans" }, 3 },
         { "broken JSON after a note key", R"({"nodes":[{"id":"aaaaaaaa","note":"x")", {}, 0 },
         { "no nodes", R"({"note": "x"})", {}, 0 },
         { "a key that is not one", R"({"nodes":[{"id":"NOTAKEY!","note":"x"}]})", {}, 0 },

@@ -40,6 +40,52 @@ TEST(NotePicker, TypedBracketsComeBackOnEscape)
     EXPECT_TRUE(doc.page_focused);
 }
 
+// The picker's field as the user types into it, one key at a time.
+void type_query(note::doc::Doc& doc, std::string_view keys)
+{
+    std::string query;
+    for (char c : keys) {
+        if (!doc.link_picker)
+            return;
+        query += c;
+        picker(doc, { PickerMessage::Kind::Query, query });
+    }
+}
+
+TEST(NotePicker, WhatWasTypedIntoTheFieldStaysInTheNote)
+{
+    struct Case {
+        char const* name;
+        char const* typed;
+        bool escape;
+        char const* text;
+        char const* link; // the link target the text carries, if any
+    };
+    Case const cases[] = {
+        { "escape writes back the brackets and the query", "Sho", true, "See [[Sho", nullptr },
+        { "the closing brackets link a new note of the typed name", "Note 005]]", false, "See Note 005", "[[Note 005" },
+        { "the closing brackets link the note of that name, in its spelling", "plan]]", false, "See Plan", "[[Plan" },
+        { "brackets alone are a query", "]]", true, "See [[]]", nullptr },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = open("See\n", { 0, 3 });
+        type(doc, " ");
+        type(doc, "[");
+        type(doc, "[");
+        give_candidates(doc, { "Planner", "Plan" });
+        type_query(doc, c.typed);
+        if (c.escape)
+            run(doc, note::commands::DISMISS);
+        EXPECT_FALSE(doc.link_picker);
+        auto const& block = *doc.model.blocks[0];
+        EXPECT_EQ(block.text, c.text);
+        auto const& last = block.spans.back();
+        EXPECT_EQ(last.link ? std::string(*last.link) : std::string("none"), c.link ? c.link : "none");
+        EXPECT_TRUE(doc.page_focused);
+    }
+}
+
 TEST(NotePicker, ChoosingACandidateWritesALinkedName)
 {
     auto doc = open("see\n", { 0, 3 });

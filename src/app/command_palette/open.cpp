@@ -6,6 +6,7 @@
 #include "app/command_palette/command_rows.hpp"
 #include "app/command_palette/entries.hpp"
 #include "app/command_palette/app.hpp"
+#include "app/context_menu/keyboard.hpp"
 #include "keymap/keymap.hpp"
 
 namespace app {
@@ -101,8 +102,8 @@ Task open_for_mode(App& app, WindowId id)
     auto* w = app.window(id);
     if (!w)
         return Task::none();
-    if (std::exchange(w->palette, std::nullopt))
-        return Task::none();
+    if (w->palette)
+        return app.close_palette({ id, w->active_tab().id, w->active_tab().focused });
     window_for_palette(app, id);
     auto const& pane = w->active_tab().focused_pane();
 
@@ -120,7 +121,7 @@ Task open_for_mode(App& app, WindowId id)
     todo_items(app.todo_index, entries);
     tag_items(app.todo_index, entries);
     w->palette = make_palette(PaletteMode::of(PaletteMode::Tag::Commands), std::move(entries));
-    return kit::core::focus(w->palette->input);
+    return app.keyboard_to_palette(id, false);
 }
 
 Task open(App& app, WindowId id)
@@ -148,8 +149,9 @@ Task open(App& app, WindowId id)
             folder_entries(notebook->tree, notebooks, entries);
         }
     }
+    bool const over_palette = w->palette.has_value();
     w->palette = make_palette(mode, std::move(entries));
-    return kit::core::focus(w->palette->input);
+    return app.keyboard_to_palette(id, over_palette);
 }
 
 namespace {
@@ -200,8 +202,21 @@ Task App::open_palette(WindowId id, command_palette::PaletteMode mode)
     auto* w = command_palette::window_for_palette(*this, id);
     if (!w)
         return Task::none();
+    bool const over_palette = w->palette.has_value();
     w->palette = command_palette::library_palette(*this, mode);
-    return kit::core::focus(w->palette->input);
+    return keyboard_to_palette(id, over_palette);
+}
+
+Task App::keyboard_to_palette(WindowId id, bool opened_over_palette)
+{
+    auto* w = window(id);
+    if (!w || !w->palette)
+        return Task::none();
+    auto focus = Task(kit::core::focus(w->palette->input));
+    if (opened_over_palette)
+        return focus;
+    // Noted before the palette's field takes the keys, so they go back there.
+    return Task::batch(context_menu::take_keys(id, true), std::move(focus));
 }
 
 Task App::toggle_palette_mode(WindowId id)
@@ -210,13 +225,12 @@ Task App::toggle_palette_mode(WindowId id)
     auto* w = window(id);
     if (!w)
         return Task::none();
-    if (w->palette && w->palette->in_mode(Tag::SearchNotebooks)) {
-        w->palette.reset();
-        return Task::none();
-    }
+    if (w->palette && w->palette->in_mode(Tag::SearchNotebooks))
+        return close_palette({ id, w->active_tab().id, w->active_tab().focused });
     command_palette::window_for_palette(*this, id);
+    bool const over_palette = w->palette.has_value();
     w->palette = command_palette::make_palette(command_palette::PaletteMode::of(Tag::SearchNotebooks), {});
-    return kit::core::focus(w->palette->input);
+    return keyboard_to_palette(id, over_palette);
 }
 
 }

@@ -66,10 +66,8 @@ Task submit(App& app, PaneAddress address, std::size_t row)
     // A window palette closes even when no row was chosen, and the keyboard goes back
     // to the note it was over, before the row's own focus changes; a chooser stays.
     auto back = Task::none();
-    if (auto* w = app.window(address.window); w && w->palette) {
-        w->palette.reset();
-        back = app.keyboard_to_note(address);
-    }
+    if (auto* w = app.window(address.window); w && w->palette)
+        back = app.close_palette(address);
     if (!action)
         return back;
     return Task::batch(std::move(back), run_action(app, address, mode, std::move(*action)));
@@ -156,15 +154,28 @@ Task update(App& app, PaneAddress address, PaletteMessage message)
         scroll(*palette, message.wheel);
         return Task::none();
     case Tag::Close:
-        if (auto* w = app.window(address.window); w && w->palette) {
-            w->palette.reset();
-            return app.keyboard_to_note(address);
-        }
+        if (auto* w = app.window(address.window); w && w->palette)
+            return app.close_palette(address);
         filter(*palette, {});
         return kit::core::focus(palette->input);
     }
     return Task::none();
 }
+
+}
+
+Task App::close_palette(PaneAddress address)
+{
+    auto* w = window(address.window);
+    if (!w)
+        return Task::none();
+    w->palette.reset();
+    if (auto held = std::exchange(w->keys_before_palette, std::nullopt))
+        return Task(kit::core::focus(std::move(*held)));
+    return keyboard_to_note(address);
+}
+
+namespace command_palette {
 
 std::optional<PaneAddress> find_map_pane(App const& app, PaneAddress address, Path const& path)
 {

@@ -12,6 +12,7 @@ namespace {
 // Notes the widget that holds the keyboard and takes it away from every widget.
 struct TakeKeys final : kit::core::Operation {
     WindowId window {};
+    bool palette { false };
     std::optional<kit::core::Id> held {};
     void focusable(std::optional<kit::core::Id> const& id, kit::core::Rectangle, kit::core::Focusable& state) override
     {
@@ -19,17 +20,18 @@ struct TakeKeys final : kit::core::Operation {
             held = *id;
         state.unfocus();
     }
-    std::optional<kit::core::AnyMessage> output() override { return kit::core::AnyMessage(Message(msg::MenuTookKeys { window, held })); }
+    std::optional<kit::core::AnyMessage> output() override { return kit::core::AnyMessage(Message(msg::MenuTookKeys { window, held, palette })); }
 };
 
 }
 
 namespace context_menu {
 
-Task take_keys(WindowId window)
+Task take_keys(WindowId window, bool palette)
 {
     auto take = std::make_unique<TakeKeys>();
     take->window = window;
+    take->palette = palette;
     return kit::core::operate_for<Message>(std::move(take));
 }
 
@@ -48,7 +50,7 @@ Task give_back_keys(App& app, WindowId window)
 Task handle(App& app, msg::MenuTookKeys&& m)
 {
     if (auto* w = app.window(m.window))
-        w->keys_before_menu = std::move(m.focused);
+        (m.palette ? w->keys_before_palette : w->keys_before_menu) = std::move(m.focused);
     return Task::none();
 }
 

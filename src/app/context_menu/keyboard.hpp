@@ -12,9 +12,9 @@ struct App;
 
 namespace context_menu {
 
-// The task that takes the keyboard from whatever widget holds it, for a menu just
-// opened in the window; the answer notes that widget in the window.
-Task take_keys(WindowId window);
+// The task that takes the keyboard from whatever widget holds it, for a menu (or the
+// palette) just opened in the window; the answer notes that widget in the window.
+Task take_keys(WindowId window, bool palette = false);
 
 // After the window's menu closed: the task that gives the keyboard back to the widget
 // the menu took it from; none when it took it from none.

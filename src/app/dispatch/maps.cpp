@@ -6,6 +6,7 @@
 #include "app/sidebar/lookups.hpp"
 #include "app/split/split.hpp"
 #include "base/paths.hpp"
+#include "library/link_keys.hpp"
 #include "library/link_rewrites.hpp"
 #include "mindmap/editor/linked_note.hpp"
 #include "note/relative_links.hpp"
@@ -107,7 +108,8 @@ app::Task on_note_moved(app::App& app, Path const& old_path, Path const& new_pat
             follow(kept);
         auto const name = unicode::to_lower(old_stem);
         for (auto const& [file, scan] : app.todo_index.files) {
-            if (std::ranges::find(scan.link_names, name) == scan.link_names.end() || base::paths::same(file, old_path))
+            bool const names_it = std::ranges::any_of(scan.link_names, [&](std::string const& key) { return library::link_keys::name(key) == name; });
+            if (!names_it || base::paths::same(file, old_path))
                 continue;
             if (std::ranges::any_of(changed_in_memory, [&](Path const& p) { return base::paths::same(p, file); }))
                 continue;

@@ -171,13 +171,14 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                 // The rows run the commands of the same names, in the executor.
                 static_assert(std::is_same_v<M, SidebarMessage::NewDocument> || std::is_same_v<M, SidebarMessage::NewBoard> || std::is_same_v<M, SidebarMessage::OpenNotebook>);
                 state.new_menu_open = false;
-                // What the row makes or opens takes the keys.
+                // What the row makes takes the keys; the notebook's folder dialog opens
+                // nothing in the window, which has them back for when it closes.
+                if constexpr (std::is_same_v<M, SidebarMessage::OpenNotebook>)
+                    return Task::batch(context_menu::give_back_keys(*this, address.window), command::run(*this, address, command::Command::of(command::Kind::OpenNotebook)));
                 window->second.keys_before_menu.reset();
-                auto kind = command::Kind::OpenNotebook;
+                auto kind = command::Kind::NewBoard;
                 if constexpr (std::is_same_v<M, SidebarMessage::NewDocument>)
                     kind = m.kind == 0 ? command::Kind::New : command::Kind::NewNote;
-                else if constexpr (std::is_same_v<M, SidebarMessage::NewBoard>)
-                    kind = command::Kind::NewBoard;
                 return command::run(*this, address, command::Command::of(kind));
             }
         },

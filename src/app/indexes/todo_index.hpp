@@ -30,7 +30,7 @@ using TagList = std::shared_ptr<std::vector<std::string> const>;
 // What the todo scan found in one file.
 struct FileScan {
     TodoList todos; // in file order, never null
-    std::vector<std::string> link_names; // lower-cased wiki-link target names
+    std::vector<std::string> link_names; // wiki-link keys (library/link_keys.hpp)
     std::vector<library::todos::NodeLink> node_links; // maps only
     TagList tags; // the file's own tags as written, never null
     library::Time modified {}; // the tree entry's time the scan was asked for

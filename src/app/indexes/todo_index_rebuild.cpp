@@ -4,6 +4,7 @@
 
 #include "app/indexes/todo_index.hpp"
 
+#include "library/link_keys.hpp"
 #include "unicode/case.hpp"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ void add_backlinks(TodoIndex& index, File const& file, std::size_t order, FileSc
         auto node = std::find_if(scan.node_links.begin(), scan.node_links.end(), [&](auto const& link) { return link.name == name; });
         bool from_node = node != scan.node_links.end();
         // A note does not link back to itself; a map's node naming the map does.
-        if (!from_node && name == file.name_lower)
+        if (!from_node && library::link_keys::names(name, file.path))
             continue;
         auto& list = index.backlinks[name];
         auto& orders = index.built.backlink_orders[name];

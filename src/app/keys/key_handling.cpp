@@ -298,22 +298,23 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
             return Task::none();
     }
 
-    auto const editing = !pane->view && set.has(keymap::Context::Editing);
-    if (escape)
-        return escape_in_pane(app, *address, *pane, editing);
-
-    // The map's picker takes the keys that move through it.
+    // The map's picker takes the keys that move through it, and Escape closes it.
     if (shows_map(*pane) && pane->map.picker) {
         using kit::core::keyboard::Named;
         auto const& key = press.key.key;
         auto const picker_key = key.is(Named::ArrowUp) ? mindmap::PickerKey::Up
             : key.is(Named::ArrowDown)                 ? mindmap::PickerKey::Down
             : key.is(Named::Enter)                     ? mindmap::PickerKey::Enter
+            : escape                                   ? mindmap::PickerKey::Escape
                                                        : mindmap::PickerKey::Other;
         if (picker_key != mindmap::PickerKey::Other)
             return app.apply_map_message(*address, MapMessage { MapMessage::PickerKey { picker_key } });
         return Task::none();
     }
+
+    auto const editing = !pane->view && set.has(keymap::Context::Editing);
+    if (escape)
+        return escape_in_pane(app, *address, *pane, editing);
 
     if (auto direction = arrow_while_renaming(*pane, chords))
         return send_to_pane(app, *address, MapMessage { MapMessage::Navigate { *direction } });
@@ -360,13 +361,17 @@ Task on_sequence_timeout(App& app, std::uint64_t generation)
 
 Task on_escape(App& app, WindowId window)
 {
-    if (app.modal)
+    if (app.modal && app.modal->window == window)
         return whats_new::dismiss(app);
     auto const address = app.focused_pane(window);
     if (!address)
         return Task::none();
     if (auto closed = app.close_window_menu(window))
         return std::move(*closed);
+    // The palette lies over the sidebar and the pane: it closes first, and the field it
+    // took the keys from (a rename under way among them) has them back.
+    if (auto const* w = app.window(window); w && w->palette)
+        return app.close_palette(*address);
     if (auto* w = app.window(window); w && w->sidebar.rename) {
         auto back = w->sidebar.rename->back_to;
         w->sidebar.rename.reset();
@@ -374,12 +379,12 @@ Task on_escape(App& app, WindowId window)
     }
     if (auto const* doc = shown_note(*app.pane(*address)); doc && (doc->has_open_menu() || doc->style_menu_open))
         return send_to_note(app, *address, *note_menu_key(*doc, kit::core::keyboard::Key::of(kit::core::keyboard::Named::Escape)));
-    if (auto const* w = app.window(window); w && (w->palette || app.pane(*address)->shows_chooser()))
+    if (app.pane(*address)->shows_chooser())
         return command_palette::update(app, *address, command_palette::PaletteMessage::of(command_palette::PaletteMessage::Tag::Close));
     auto const& pane = *app.pane(*address);
     if (shows_map(pane)) {
         if (pane.map.picker)
-            return Task::none();
+            return app.apply_map_message(*address, MapMessage { MapMessage::PickerKey { mindmap::PickerKey::Escape } });
         if (pane.map.rename)
             return app.apply_map_message(*address, MapMessage { MapMessage::CancelRename {} });
         if (pane.map.find_bar.open)

@@ -41,6 +41,28 @@ std::vector<library::TreeEntry::File const*> all_files(std::vector<SharedNoteboo
     return files;
 }
 
+// The texts links name the files by: each file's name, with its folders within its
+// notebook in front where another of the files shares the name (the top level keeps
+// the plain name).
+std::vector<std::string> link_texts(std::vector<SharedNotebook> const& notebooks, std::vector<library::TreeEntry::File const*> const& files)
+{
+    std::unordered_map<std::string, std::size_t> per_name;
+    for (auto const* file : files)
+        ++per_name[unicode::to_lower(file->name)];
+    std::vector<std::string> links;
+    for (auto const* file : files) {
+        std::string link = file->name;
+        if (per_name[unicode::to_lower(file->name)] >= 2) {
+            auto const* notebook = sidebar::notebook_for_path(notebooks, file->path);
+            auto parts = notebook ? folders_below(file->path, notebook->folder) : std::nullopt;
+            if (parts && !parts->empty())
+                link = fmt::format("{}/{}", fmt::join(*parts, "/"), file->name);
+        }
+        links.push_back(std::move(link));
+    }
+    return links;
+}
+
 LinkCandidate candidate(std::vector<SharedNotebook> const& notebooks, library::TreeEntry::File const& file, bool with_notebook_name)
 {
     return { file.name, note_label(notebooks, file.path, with_notebook_name), unicode::to_lower(file.name),
@@ -70,24 +92,11 @@ NoteLinkChoices note_link_choices(std::vector<SharedNotebook> const& notebooks)
     for (auto const* file : all_files(notebooks))
         if (file->kind == library::DocumentKind::Note)
             notes.push_back(file);
-    std::unordered_map<std::string, std::size_t> per_name;
-    for (auto const* note : notes)
-        ++per_name[unicode::to_lower(note->name)];
     bool const with_name = notebooks.size() >= 2;
     NoteLinkChoices choices;
-    for (auto const* note : notes) {
-        auto c = candidate(notebooks, *note, with_name);
-        std::string link = note->name;
-        // A shared name is told apart by the note's folders within its notebook.
-        if (per_name[c.name_lower] >= 2) {
-            auto const* notebook = sidebar::notebook_for_path(notebooks, note->path);
-            auto parts = notebook ? folders_below(note->path, notebook->folder) : std::nullopt;
-            if (parts && !parts->empty())
-                link = fmt::format("{}/{}", fmt::join(*parts, "/"), note->name);
-        }
-        choices.candidates.push_back(std::move(c));
-        choices.links.push_back(std::move(link));
-    }
+    for (auto const* note : notes)
+        choices.candidates.push_back(candidate(notebooks, *note, with_name));
+    choices.links = link_texts(notebooks, notes);
     return choices;
 }
 
@@ -117,11 +126,16 @@ void link_candidates(App& app, PaneAddress address)
         return;
     auto const& notebooks = app.library->notebooks;
     CandidateWalk walk { all_files(notebooks), 0, pane->note ? std::optional(pane->note->path) : std::nullopt, notebooks, notebooks.size() >= 2 };
+    auto const texts = link_texts(notebooks, walk.files);
     auto entries = std::make_shared<std::vector<command_palette::FilterEntry>>();
-    while (auto c = next_link_candidate(walk))
+    auto links = std::make_shared<std::vector<std::string>>();
+    while (auto c = next_link_candidate(walk)) {
         entries->push_back(filter_entry(std::move(*c)));
+        links->push_back(texts[walk.next - 1]);
+    }
     if (!pane->note || !pane->note->link_picker)
         return;
+    pane->note->link_picker->links = std::move(links);
     auto& list = pane->note->link_picker->list;
     list.entries = std::move(entries);
     auto query = std::move(list.query);

@@ -1,7 +1,7 @@
 #include "app/split/split.hpp"
 #include "app/indexes/todo_index.hpp"
 #include "note/view/note_view.hpp"
-#include "unicode/case.hpp"
+#include "library/link_keys.hpp"
 
 #include <algorithm>
 
@@ -17,12 +17,17 @@ std::vector<note::view::Backlink> backlinks_for(TodoIndex const& index, std::fil
         [&](SharedNotebook const& notebook) { return base::paths::starts_with(note, notebook->folder); });
     if (!listed)
         return out;
-    for (auto const& link : index.backlinks_to(unicode::to_lower(note.stem().string()))) {
-        Backlink row;
-        row.kind = link.from_node ? Backlink::Kind::MapNode : Backlink::Kind::Note;
-        row.node = link.node_key;
-        row.path = link.source.string();
-        out.push_back(std::move(row));
+    // Links by the note's name alone, then those that also name its folders.
+    for (auto const& key : library::link_keys::of_file(note)) {
+        for (auto const& link : index.backlinks_to(key)) {
+            Backlink row;
+            row.kind = link.from_node ? Backlink::Kind::MapNode : Backlink::Kind::Note;
+            row.node = link.node_key;
+            row.path = link.source.string();
+            bool const seen = std::any_of(out.begin(), out.end(), [&](Backlink const& b) { return b.kind == row.kind && b.node == row.node && b.path == row.path; });
+            if (!seen)
+                out.push_back(std::move(row));
+        }
     }
     return out;
 }

@@ -147,7 +147,9 @@ Task close_tab(App& app, PaneAddress address)
     if (panes == 1)
         return close_window(app, address.window);
     remove_pane(app, *w, address);
-    return Task::none();
+    // The pane now in front was under or beside the closed one: no widget of it holds
+    // the keys yet.
+    return app.keyboard_to_front(address.window);
 }
 
 Task close_pane_document(App& app, PaneAddress address)

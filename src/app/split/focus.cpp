@@ -22,6 +22,16 @@ Task App::keyboard_to_note(std::optional<PaneAddress> address)
     return Task(kit::core::focus(note.mode.is_source() ? note.source_id : note.page_id));
 }
 
+Task App::keyboard_to_front(WindowId id)
+{
+    auto const address = focused_pane(id);
+    if (!address)
+        return Task::none();
+    if (auto const* front = pane(*address); front && front->shows_chooser())
+        return focus_pane_field(*address);
+    return keyboard_to_note(address);
+}
+
 std::optional<PaneAddress> App::find_pane_showing(Path const& path) const
 {
     std::optional<PaneAddress> found;

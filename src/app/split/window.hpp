@@ -161,6 +161,8 @@ struct Window {
     // The widget that held the keyboard when the open menu took it: it has it back when
     // the menu closes. None while the map canvas had the keys.
     std::optional<kit::core::Id> keys_before_menu {};
+    // The same for the window's palette.
+    std::optional<kit::core::Id> keys_before_palette {};
     std::size_t active { 0 };
     kit::core::Size size {};
     kit::core::Point position {};

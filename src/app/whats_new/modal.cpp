@@ -27,8 +27,7 @@ Task whats_new::dismiss(App& app)
         return Task::none();
     auto const covered = app.modal->window;
     app.close_modal();
-    auto const address = app.focused_pane(covered);
-    return address ? app.focus_pane_field(*address) : Task::none();
+    return app.keyboard_to_front(covered);
 }
 
 Task App::toggle_whats_new(WindowId id)

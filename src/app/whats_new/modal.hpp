@@ -8,8 +8,8 @@ struct App;
 
 namespace whats_new {
 
-// Closes the dialog the user dismissed and gives the keyboard back to the document
-// chooser of the pane it covered, when that pane shows one.
+// Closes the dialog the user dismissed and gives the keyboard back to the pane it
+// covered: its document chooser or its note.
 [[nodiscard]] Task dismiss(App& app);
 
 }

@@ -83,6 +83,8 @@ struct TextInput::Field {
     // edits on from its newest edit, so no key is lost or reordered.
     std::deque<std::string> in_flight {};
     std::string answered {};
+    // The value the view handed over last.
+    std::string handed_before {};
 
     // What the paragraph shows: the value with the preedit at the caret.
     std::string shown {};
@@ -103,6 +105,13 @@ struct TextInput::Field {
     // them (answered up to it), or a change of the application's own, which wins.
     void take(std::string const& handed)
     {
+        // Text the application put in at the end while the caret was there (keys that
+        // reached it before the field had them) keeps the caret after it, so the keys
+        // typed next follow it.
+        bool const caret_at_end = is_focused && in_flight.empty() && !has_selection() && cursor == handed_before.size();
+        if (caret_at_end && handed != handed_before && handed.starts_with(handed_before))
+            place(handed.size());
+        handed_before = handed;
         if (in_flight.empty() || handed == answered)
             return;
         auto const reached = std::find(in_flight.begin(), in_flight.end(), handed);

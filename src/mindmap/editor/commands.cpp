@@ -287,6 +287,7 @@ void MapEditor::handle_picker_key(PickerKey key)
     case PickerKey::Enter:
         handle_picker({ PickerEvent::ChooseHighlighted {} });
         break;
+    case PickerKey::Escape:
     case PickerKey::Other:
         picker.reset();
         break;

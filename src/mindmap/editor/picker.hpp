@@ -42,6 +42,7 @@ struct PickerEvent {
     std::variant<Query, ChooseHighlighted, ChooseRow> value;
 };
 
-enum class PickerKey : std::uint8_t { Up, Down, Enter, Other };
+// Escape closes the picker; Other is a press outside it, which closes it too.
+enum class PickerKey : std::uint8_t { Up, Down, Enter, Escape, Other };
 
 }

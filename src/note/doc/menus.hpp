@@ -37,6 +37,9 @@ struct TagMenu {
 
 struct LinkPicker {
     app::command_palette::FilterList list;
+    // Per entry of the list, the text a link names it by: its title, with its folders
+    // in front where another document shares the title. None: the titles.
+    std::shared_ptr<std::vector<std::string> const> links {};
     DocSelection range;
     // Opened by typing "[[" rather than by the link-to-note command.
     bool typed { false };

@@ -1,5 +1,7 @@
 #include "note/edit/rearrange.hpp"
 
+#include "note/edit/table.hpp"
+
 #include <algorithm>
 
 namespace note::edit {
@@ -148,6 +150,8 @@ DocSelection indent(DocModel& model, DocSelection selection, bool outdent)
     DocPos const start = selection.start();
     DocPos const end = selection.end();
     Block const& first = *model.blocks[start.block];
+    if (auto moved = tab_in_table(model, selection, outdent))
+        return *moved;
     if (is_plain_lines(first) && selection.anchor.block == selection.caret.block)
         return indent_lines(model, selection, outdent);
     if (first.kind.is_list_item() || start.block != end.block || first.depth > 0) {

@@ -1,6 +1,7 @@
 #include "note/edit/split.hpp"
 
 #include "note/edit/blocks.hpp"
+#include "note/edit/table.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
 
@@ -155,6 +156,8 @@ DocPos split_at_caret(DocModel& model, doc::DocSelection selection)
     case Tag::Divider:
         return insert_block_after(model, i, BlockKind::paragraph());
     case Tag::Raw:
+        if (auto below = leave_table(model, { i, p }))
+            return *below;
         return line_feed_at(model, { i, p });
     }
     return { i, p };

@@ -141,9 +141,11 @@ kit::Element scroller(doc::Doc const& doc, kit::Element content)
 kit::Element page_view(doc::Doc const& doc, NoteViewArgs const& args)
 {
     kit::Element page = kit::Element(page_for(doc, args.font, args.show_minimap)).map<page::PageMessage>(from_page);
+    // What no widget of the page took is a press on the space below its blocks.
+    auto below = [](kit::Element content) { return mouse_area(std::move(content)).on_press(message(NoteMessage::of(Tag::PressedBelowPage))); };
     if (args.backlinks.empty())
-        return scroller(doc, std::move(page));
-    return scroller(doc, column(std::move(page), backlinks_section(args.backlinks)).width(kit::Fill));
+        return below(scroller(doc, std::move(page)));
+    return below(scroller(doc, column(std::move(page), backlinks_section(args.backlinks)).width(kit::Fill)));
 }
 
 kit::Element source_view(doc::Doc const& doc, NoteViewArgs const& args)

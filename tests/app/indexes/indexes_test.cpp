@@ -91,6 +91,23 @@ TEST(NotebookIndexes, ANoteOutsideEveryNotebookHasNoBacklinksOfItsNamesake)
     EXPECT_TRUE(app::split::backlinks_for(index, "/nb2/M\u00fcller \u00c4rger.md").empty()) << "a folder beside the notebook is outside it";
 }
 
+TEST(NotebookIndexes, ALinkNamingFoldersIsABacklinkOfTheNoteInThemOnly)
+{
+    TodoIndex index;
+    index.files.insert_or_assign("/nb/Picked.md", scan_of({ "work/plan" }));
+    index.files.insert_or_assign("/nb/Plain.md", scan_of({ "plan" }));
+    index.files.insert_or_assign("/nb/Work/Plan.md", scan_of({ "work/plan" }));
+    app::rebuild_index(index, one_notebook({ note_entry("/nb/Home/Plan.md"), note_entry("/nb/Work/Plan.md"), note_entry("/nb/Picked.md"), note_entry("/nb/Plain.md") }));
+    auto sources = [&](Path const& note) {
+        std::vector<std::string> out;
+        for (auto const& row : app::split::backlinks_for(index, note))
+            out.push_back(row.path);
+        return out;
+    };
+    EXPECT_EQ(sources("/nb/Work/Plan.md"), (std::vector<std::string> { "/nb/Plain.md", "/nb/Picked.md" })) << "not from itself";
+    EXPECT_EQ(sources("/nb/Home/Plan.md"), (std::vector<std::string> { "/nb/Plain.md" }));
+}
+
 TEST(NotebookIndexes, TagsCountOncePerFileWithTheirAncestors)
 {
     TodoIndex index;

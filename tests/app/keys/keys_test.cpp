@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
+
 namespace {
 
 using app::App;
@@ -360,6 +363,143 @@ TEST(Keys, TheSidebarsFieldsKeepTheKeysTheyLetThrough)
     f.focused = kit::core::Id::unique();
     f.press("tab");
     EXPECT_EQ(f.state(), "2 nodes, 1 under root, renaming \"\"") << "Tab is the map's once the field lets go";
+}
+
+namespace {
+
+// Whether the message, or one its tasks end in, gives the keyboard to the widget.
+bool gives_keyboard(App& app, app::Message first, kit::core::Id const& id)
+{
+    std::deque<app::Message> queue;
+    queue.push_back(std::move(first));
+    bool given = false;
+    for (int guard = 0; !queue.empty() && guard < 100; ++guard) {
+        test::TaskProbe probe(app.update(std::move(queue.front())));
+        queue.pop_front();
+        given = given || probe.focuses(id);
+        for (auto& m : probe.messages())
+            queue.push_back(std::move(m));
+    }
+    return given;
+}
+
+app::Message escape_of(KeysFixture const& f, bool captured)
+{
+    if (captured)
+        return app::Message(app::msg::EscapePressed { f.address.window });
+    return app::Message(app::msg::KeyPressed { f.address.window, { press_of("escape"), std::nullopt } });
+}
+
+}
+
+TEST(Keys, ThePaletteClosesFirstAndGivesTheKeysBackToTheFieldThatHeldThem)
+{
+    struct Case {
+        char const* name;
+        bool rename; // the sidebar's rename field held the keys, else its search field
+        bool captured;
+    };
+    Case const cases[] = {
+        { "the search field, escape the palette's field took", false, true },
+        { "the search field, escape no widget took", false, false },
+        { "the rename under way, escape the palette's field took", true, true },
+        { "the rename under way, escape no widget took", true, false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeysFixture f;
+        auto& sidebar = f.app.window(f.address.window)->sidebar;
+        if (c.rename)
+            sidebar.rename = app::sidebar::Rename { "/n/Plan.md", "Beta2", kit::core::Id::unique() };
+        auto const field = c.rename ? *sidebar.rename->field : sidebar.search_field;
+        f.focused = field;
+        f.press("ctrl-p");
+        ASSERT_TRUE(f.app.window(f.address.window)->palette);
+        EXPECT_TRUE(gives_keyboard(f.app, escape_of(f, c.captured), field));
+        EXPECT_FALSE(f.app.window(f.address.window)->palette) << "one Escape closes the palette";
+        EXPECT_EQ(sidebar.rename.has_value(), c.rename) << "the rename under it stays";
+    }
+}
+
+TEST(Keys, EscapeClosesTheMapsPicker)
+{
+    for (bool const captured : { true, false }) {
+        SCOPED_TRACE(captured ? "escape the picker's field took" : "escape no widget took");
+        KeysFixture f;
+        auto& map = f.app.pane(f.address)->map;
+        (void)map.open_link_picker(map.map.main_topic(), std::make_shared<std::vector<app::command_palette::FilterEntry>>(),
+            std::make_shared<std::vector<std::string>>());
+        ASSERT_TRUE(map.picker);
+        test::send(f.app, escape_of(f, captured));
+        EXPECT_FALSE(map.picker);
+        f.press("q");
+        EXPECT_EQ(f.state(), "1 nodes, 0 under root, renaming \"q\"") << "typing reaches the map again";
+    }
+}
+
+TEST(Keys, AModalOverAnotherWindowLeavesEscapeToThisOne)
+{
+    KeysFixture f;
+    auto [other, open] = f.app.open_window(app::Pane::of_map(mindmap::Map::from_main_topic("other"), std::nullopt, std::nullopt), true);
+    (void)std::move(open);
+    f.app.open_modal(app::whats_new::sections(other.window, std::nullopt));
+    f.press("ctrl-p");
+    ASSERT_TRUE(f.app.window(f.address.window)->palette);
+    test::send(f.app, escape_of(f, true));
+    EXPECT_TRUE(f.app.modal) << "What's New over the other window stays";
+    EXPECT_FALSE(f.app.window(f.address.window)->palette);
+}
+
+TEST(Keys, ThePaneLeftInFrontTakesTheKeyboard)
+{
+    struct Case {
+        char const* name;
+        std::function<app::Message(KeysFixture&)> close;
+    };
+    Case const cases[] = {
+        { "closing the tab in front", [](KeysFixture& f) {
+             auto* w = f.app.window(f.address.window);
+             (void)w->insert_tab(f.address.window, app::Pane::of_map(mindmap::Map::from_main_topic("second"), std::nullopt, std::nullopt));
+             return app::Message(app::msg::KeyPressed { f.address.window, { press_of("ctrl-w"), std::nullopt } });
+         } },
+        { "closing What's New", [](KeysFixture& f) {
+             f.app.open_modal(app::whats_new::sections(f.address.window, std::nullopt));
+             return escape_of(f, false);
+         } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeysFixture f;
+        auto const page = show_note(f, "words\n").page_id;
+        auto closing = c.close(f);
+        EXPECT_TRUE(gives_keyboard(f.app, std::move(closing), page));
+        EXPECT_EQ(f.app.window(f.address.window)->tabs.size(), 1u);
+        EXPECT_FALSE(f.app.modal);
+    }
+}
+
+TEST(Keys, TheNotesTextStyleMenuGivesThePageTheKeysBack)
+{
+    KeysFixture f;
+    auto& doc = show_note(f, "one\n");
+    doc.style_menu_open = true;
+    EXPECT_TRUE(gives_keyboard(f.app, escape_of(f, false), doc.page_id));
+    EXPECT_FALSE(doc.style_menu_open);
+}
+
+TEST(Keys, TheNewMenusNotebookRowGivesTheKeysBackForWhenItsDialogCloses)
+{
+    KeysFixture f;
+    auto const page = show_note(f, "words\n").page_id;
+    f.focused = page;
+    auto toggle = std::make_shared<app::sidebar::SidebarMessage const>(app::sidebar::SidebarMessage { app::sidebar::SidebarMessage::ToggleNewMenu {} });
+    test::TaskProbe opened(f.app.update(app::Message(app::msg::Pane { f.address, std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::Sidebar { toggle } }) })));
+    for (auto& m : opened.messages(f.focused))
+        test::send(f.app, std::move(m));
+    ASSERT_TRUE(f.app.window(f.address.window)->sidebar.new_menu_open);
+    f.press("end");
+    EXPECT_TRUE(gives_keyboard(f.app, app::Message(app::msg::KeyPressed { f.address.window, { press_of("enter"), std::nullopt } }), page));
+    EXPECT_FALSE(f.app.window(f.address.window)->sidebar.new_menu_open);
 }
 
 TEST(Keys, TheArrowsHomeAndEndLightTheRowsOfAContextMenuAndEnterChoosesOne)

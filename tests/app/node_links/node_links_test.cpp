@@ -8,6 +8,8 @@
 #include "mindmap/editor/message.hpp"
 #include "../app_driver.hpp"
 #include "mindmap/view/preview_digest.hpp"
+#include "note/markdown.hpp"
+#include "note/message.hpp"
 #include "../../support/files.hpp"
 #include "../../support/temp_dir.hpp"
 
@@ -99,6 +101,33 @@ TEST_F(NodeLinksTest, TheNotesLinkPickerListsMapsAndNotesButNeverItself)
         names.push_back(e.title + (e.kind == 0 ? " (map) " : " (note) ") + e.label);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string> { "Map (map) ", "Other (note) ", "Plan (note) Home", "Plan (note) Work" }));
+}
+
+TEST_F(NodeLinksTest, APickedNoteOfASharedNameIsLinkedByItsFolderAndOpens)
+{
+    auto notes = notebook("Notes", { "Self.md", "Work/Plan.md", "Home/Plan.md", "Other.md" });
+    read_notebooks();
+    (void)run(app.open_path(first, notes / "Self.md"));
+    ASSERT_TRUE(pane().note);
+    auto& doc = *pane().note;
+    std::pair<std::string, std::string> const picks[] = { { "Work", "[[Work/Plan]]" }, { "Home", "[[Home/Plan]]" }, { "", "[[Other]]" } };
+    for (auto const& [folder, link] : picks) {
+        SCOPED_TRACE(link);
+        doc.set_selection(note::doc::DocSelection::at({ 0, doc.model.blocks[0]->text.size() }));
+        (void)doc.open_link_picker(false);
+        app::node_links::link_candidates(app, first);
+        ASSERT_TRUE(doc.link_picker);
+        auto const& list = doc.link_picker->list;
+        auto const row = std::find_if(list.rows.begin(), list.rows.end(), [&](auto const& r) { return (*list.entries)[r.entry].label == folder; });
+        ASSERT_NE(row, list.rows.end());
+        note::NoteMessage choose { note::NoteMessage::Tag::Picker };
+        choose.picker = { note::PickerMessage::Kind::Choose, {}, static_cast<std::size_t>(row - list.rows.begin()) };
+        (void)doc.update(choose);
+        EXPECT_NE(note::markdown::write(doc.model).find(link), std::string::npos) << note::markdown::write(doc.model);
+    }
+    (void)run(app::node_links::open_link_target(app, first, "[[Work/Plan"));
+    ASSERT_TRUE(pane().note);
+    EXPECT_EQ(pane().note->path, notes / "Work/Plan.md");
 }
 
 TEST_F(NodeLinksTest, ANoteFromANodeOfAnUnsavedMapLandsInThePanesNotebook)

@@ -76,6 +76,21 @@ TEST(NoteRearrange, AnIndentingTabReadsBackFromTheFile)
     EXPECT_EQ(markdown(doc), "Alpha para\n\n&#9;Beta para\n");
 }
 
+TEST(NoteRearrange, TabMovesThroughATablesCells)
+{
+    std::string_view const table = "| 1 | 2 |\n|---|---|\n| a | b |\n";
+    Case const cases[] = {
+        { "tab selects the next cell's text", table, at(0, 7), TAB, table, { { 0, 22 }, { 0, 23 } } },
+        { "a caret on the pipe before a cell is in that cell", table, at(0, 4), TAB, table, { { 0, 22 }, { 0, 23 } } },
+        { "shift-tab selects the cell before", table, at(0, 23), SHIFT_TAB, table, { { 0, 6 }, { 0, 7 } } },
+        { "shift-tab in the first cell stays", table, at(0, 2), SHIFT_TAB, table, at(0, 2) },
+        { "tab in the last cell adds a row", table, at(0, 27), TAB, "| 1 | 2 |\n|---|---|\n| a | b |\n|   |   |\n", at(0, 32) },
+        { "other raw text indents as lines", "<div>\nx\n</div>\n", at(0, 6), TAB, "<div>\n    x\n</div>\n", at(0, 10) },
+    };
+    for (auto const& c : cases)
+        check(c);
+}
+
 TEST(NoteRearrange, MoveAndDuplicate)
 {
     Case const cases[] = {

@@ -143,6 +143,20 @@ TEST(NoteTyping, EnterBackspaceDelete)
         check(c);
 }
 
+TEST(NoteTyping, EnterLeavesATableByAnEmptyLastRow)
+{
+    std::string_view const table = "| 1 | 2 |\n|---|---|\n| a | b |\n";
+    Typed const cases[] = {
+        { "Enter at the last row's end opens a row, a second one leaves the table", table, { 0, 29 }, "\n\nafter table",
+            "| 1 | 2 |\n|---|---|\n| a | b |\n\nafter table\n", { 1, 11 } },
+        { "an empty row of cells goes too", "| 1 | 2 |\n|---|---|\n|   |   |\n", { 0, 22 }, "\nx", "| 1 | 2 |\n|---|---|\n\nx\n", { 1, 1 } },
+        { "Enter inside the table stays a line break", table, { 0, 9 }, "\n", "| 1 | 2 |\n\n|---|---|\n| a | b |\n", { 0, 10 } },
+        { "a row with text is kept", table, { 0, 22 }, "\n", "| 1 | 2 |\n|---|---|\n| \na | b |\n", { 0, 23 } },
+    };
+    for (auto const& c : cases)
+        check(c);
+}
+
 TEST(NoteTyping, DeletionByUnit)
 {
     struct Case {

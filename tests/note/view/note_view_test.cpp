@@ -193,6 +193,48 @@ TEST_F(NoteView, BackdropClosesPopupsAndKeepsTheCaret)
     }
 }
 
+// Runs the widget operations of a task of the pane, as the runtime would.
+void run_operations(kit::Simulator& sim, kit::core::task::Node const& node)
+{
+    using namespace kit::core::task;
+    if (auto const* batch = std::get_if<Batch>(&node.action)) {
+        for (auto const& n : batch->tasks)
+            run_operations(sim, n);
+    } else if (auto const* chain = std::get_if<Chain>(&node.action)) {
+        run_operations(sim, *chain->first);
+        run_operations(sim, *chain->second);
+    } else if (auto const* operate = std::get_if<Operate>(&node.action)) {
+        sim.operate(*operate->operation);
+    }
+}
+
+TEST_F(NoteView, APressBelowTheLastBlockPutsTheCaretAtItsEnd)
+{
+    struct Case {
+        char const* name;
+        char const* note;
+        char const* after; // the note once "X" is typed
+    };
+    Case const cases[] = {
+        { "after a paragraph", "# Plan\n\nlast words\n", "# Plan\n\nlast wordsX\n" },
+        { "after a table, in a paragraph below it", "| a |\n|---|\n", "| a |\n|---|\n\nX\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pane pane(c.note);
+        pane.focus_page();
+        pane.doc.set_selection(note::doc::DocSelection::at({ 0, 0 }));
+        pane.sim.click({ 350, 420 });
+        for (NoteMessage const& m : pane.sim.take<NoteMessage>()) {
+            auto task = pane.doc.update(m);
+            run_operations(pane.sim, std::move(task).node());
+        }
+        pane.sim.render();
+        pane.type("X");
+        EXPECT_EQ(pane.doc.current_text(), c.after);
+    }
+}
+
 TEST_F(NoteView, BacklinkRowsSendTheirDocument)
 {
     Pane pane("Short\n");

@@ -1,9 +1,11 @@
 #include "app/graph/web/collect.hpp"
 
+#include "library/link_keys.hpp"
 #include "library/settings.hpp"
 #include "unicode/utf8.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -66,18 +68,30 @@ Collected collect_graph(Notebooks notebooks, LinkTargets const& links)
     for (auto const& notebook : notebooks)
         library::collect_files(notebook->tree, files);
 
-    // Links to a name reach the first file that has it.
+    // Links to a name reach the first file that has it; links that name folders too,
+    // the first file of that name in them.
     std::unordered_map<std::string_view, NodeIndex> by_name;
     by_name.reserve(files.size());
     for (NodeIndex i = 0; i < files.size(); ++i)
         by_name.try_emplace(files[i]->name_lower, i);
+    auto target_of = [&](std::string_view key) -> std::optional<NodeIndex> {
+        auto const name = library::link_keys::name(key);
+        if (name.size() == key.size()) {
+            auto const found = by_name.find(key);
+            return found == by_name.end() ? std::nullopt : std::optional(found->second);
+        }
+        for (NodeIndex j = 0; j < files.size(); ++j)
+            if (files[j]->name_lower == name && library::link_keys::names(key, files[j]->path))
+                return j;
+        return std::nullopt;
+    };
 
     Collected out;
     for (NodeIndex i = 0; i < files.size(); ++i) {
         for (auto const& target : links(files[i]->path)) {
-            auto found = by_name.find(target);
-            if (found != by_name.end() && found->second != i)
-                out.edges.emplace_back(std::min(i, found->second), std::max(i, found->second));
+            auto const found = target_of(target);
+            if (found && *found != i)
+                out.edges.emplace_back(std::min(i, *found), std::max(i, *found));
         }
     }
     out.edges = normalized_edges(std::move(out.edges));

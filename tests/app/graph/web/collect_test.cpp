@@ -66,6 +66,23 @@ TEST(GraphCollect, EdgesOnePerLinkedPair)
     }
 }
 
+TEST(GraphCollect, ALinkNamingFoldersReachesTheFileOfThatNameInThem)
+{
+    // Files: 0 Home/Plan.md, 1 Work/Plan.md, 2 Links.md.
+    struct Case {
+        char const* link;
+        std::vector<Edge> edges;
+    };
+    for (Case const& c : { Case { "work/plan", { { 1, 2 } } }, Case { "home/plan", { { 0, 2 } } }, Case { "plan", { { 0, 2 } } },
+             Case { "elsewhere/plan", {} } }) {
+        SCOPED_TRACE(c.link);
+        Library lib;
+        lib.add_notebook("/nb", { folder("/nb/Home", { file("/nb/Home/Plan.md") }), folder("/nb/Work", { file("/nb/Work/Plan.md") }), file("/nb/Links.md") });
+        lib.links = { { "/nb/Links.md", { c.link } } };
+        EXPECT_EQ(lib.collect().edges, c.edges);
+    }
+}
+
 TEST(GraphCollect, FolderLabelsAndTopLevel)
 {
     Library lib;

@@ -1,0 +1,113 @@
+#include "note/edit/table.hpp"
+
+#include "note/edit/blocks.hpp"
+#include "note/parse.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace note::edit {
+
+namespace {
+
+using doc::DocModel;
+using doc::DocPos;
+using doc::DocSelection;
+
+bool is_cell_padding(char c)
+{
+    return c == ' ' || c == '\t' || c == '|';
+}
+
+CellText cell_text(std::string_view text, parse::TopTableCell const& cell)
+{
+    std::uint64_t const end = std::min<std::uint64_t>(cell.end, text.size());
+    std::uint64_t start = std::min(cell.start, end);
+    while (start < end && is_cell_padding(text[start]))
+        ++start;
+    std::uint64_t last = start;
+    for (auto const& piece : cell.pieces)
+        last = std::max(last, std::min<std::uint64_t>(piece.end, end));
+    return { start, last };
+}
+
+bool in_one_raw_block(DocModel const& model, DocSelection selection)
+{
+    return selection.anchor.block == selection.caret.block && selection.caret.block < model.blocks.size()
+        && model.blocks[selection.caret.block]->kind.is(doc::BlockKind::Tag::Raw);
+}
+
+}
+
+std::vector<std::vector<CellText>> table_cells(std::string_view text)
+{
+    std::vector<std::vector<CellText>> rows;
+    auto const entries = parse::top_blocks(text);
+    if (entries.size() != 1 || entries[0].kind != parse::EntryKind::Table)
+        return rows;
+    for (auto const& content : entries[0].content) {
+        if (content.kind != parse::TopContent::Kind::Table)
+            continue;
+        for (auto const& row : content.rows) {
+            std::vector<CellText> cells;
+            for (auto const& cell : row)
+                cells.push_back(cell_text(text, cell));
+            if (!cells.empty())
+                rows.push_back(std::move(cells));
+        }
+    }
+    return rows;
+}
+
+std::optional<DocSelection> tab_in_table(DocModel& model, DocSelection selection, bool back)
+{
+    if (!in_one_raw_block(model, selection))
+        return std::nullopt;
+    std::uint64_t const b = selection.caret.block;
+    std::string_view const text = model.blocks[b]->text;
+    auto const rows = table_cells(text);
+    if (rows.empty())
+        return std::nullopt;
+    std::vector<CellText> cells;
+    for (auto const& row : rows)
+        cells.insert(cells.end(), row.begin(), row.end());
+    // The cell the caret is in, or the first one after it (the caret on a pipe).
+    std::uint64_t const caret = selection.caret.offset;
+    auto const holding = std::find_if(cells.begin(), cells.end(), [&](CellText const& c) { return c.end >= caret; });
+    std::size_t const here = holding == cells.end() ? cells.size() - 1 : static_cast<std::size_t>(holding - cells.begin());
+    if (back) {
+        if (here == 0)
+            return selection;
+        CellText const to = cells[here - 1];
+        return DocSelection { { b, to.start }, { b, to.end } };
+    }
+    if (here + 1 < cells.size()) {
+        CellText const to = cells[here + 1];
+        return DocSelection { { b, to.start }, { b, to.end } };
+    }
+    // A new row of empty cells after the last one's line.
+    std::size_t const line_end = std::min(text.find('\n', cells.back().end), text.size());
+    std::string row = "\n|";
+    for (std::size_t i = 0; i < rows.front().size(); ++i)
+        row += "   |";
+    model.insert_text(b, line_end, row, {});
+    return DocSelection::at({ b, line_end + 3 });
+}
+
+std::optional<DocPos> leave_table(DocModel& model, DocPos caret)
+{
+    if (caret.block >= model.blocks.size() || !model.blocks[caret.block]->kind.is(doc::BlockKind::Tag::Raw))
+        return std::nullopt;
+    std::string_view const text = model.blocks[caret.block]->text;
+    std::size_t const feed = text.rfind('\n');
+    if (feed == std::string_view::npos || caret.offset <= feed)
+        return std::nullopt;
+    std::string_view const last = text.substr(feed + 1);
+    if (!std::all_of(last.begin(), last.end(), is_cell_padding) || table_cells(text.substr(0, feed)).empty())
+        return std::nullopt;
+    std::size_t const size = text.size();
+    doc::block_mut(model.blocks, caret.block).delete_text(feed, size);
+    return insert_block_after(model, caret.block, doc::BlockKind::paragraph());
+}
+
+}
