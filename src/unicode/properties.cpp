@@ -28,13 +28,27 @@ std::string without_controls(std::string_view text)
 
 bool starts_right_to_left(std::string_view text)
 {
+    // Letters inside an isolate do not decide, as the layout's bidi pass skips them.
+    int isolates = 0;
     for (std::size_t i = 0; i < text.size() && text[i] != '\n';) {
         switch (u_charDirection(static_cast<UChar32>(decode_utf8(text, i)))) {
+        case U_LEFT_TO_RIGHT_ISOLATE:
+        case U_RIGHT_TO_LEFT_ISOLATE:
+        case U_FIRST_STRONG_ISOLATE:
+            ++isolates;
+            break;
+        case U_POP_DIRECTIONAL_ISOLATE:
+            isolates = std::max(0, isolates - 1);
+            break;
         case U_LEFT_TO_RIGHT:
-            return false;
+            if (isolates == 0)
+                return false;
+            break;
         case U_RIGHT_TO_LEFT:
         case U_RIGHT_TO_LEFT_ARABIC:
-            return true;
+            if (isolates == 0)
+                return true;
+            break;
         default:
             break;
         }

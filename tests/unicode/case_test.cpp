@@ -93,6 +93,9 @@ TEST(UnicodeProperties, StartsRightToLeft)
         { "", false },
         { "123 !", false },
         { "a\n\u05E9", false }, // the first line decides
+        { "\u2066abc\u2069 \u05E9\u05DC", true }, // an isolate's letters do not decide
+        { "\u2067\u05E9\u2069 abc", false },
+        { "\u2068a\u2066b\u2069c\u2069\u05E9", true }, // nested
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.text);
