@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -128,6 +130,34 @@ TEST(KitSceneCache, RecolouringAGroupRewritesOnlyItsShapes)
     auto const same = scene.version();
     scene.recolor(7, { 0, 0, 1, 1 });
     EXPECT_EQ(scene.version(), same);
+}
+
+// Drawing a scene leaves its shapes as they were made: Qt's converted form of each
+// path drawn, kilobytes even for a short one, goes with the drawing.
+TEST(KitSceneCache, DrawingKeepsNothingPerShape)
+{
+    constexpr int SHAPES = 2000;
+    kit::SceneCache scene;
+    kit::Stroke stroke;
+    stroke.color = { 0, 1, 0, 1 };
+    stroke.width = 2;
+    for (int i = 0; i < SHAPES; ++i) {
+        auto const x = float(i % 100);
+        scene.stroke(kit::Path::line({ x, 0 }, { x + 5, 90 }), stroke, std::nullopt);
+        scene.fill(kit::Path::of_rectangle({ x, 10, 4, 4 }), { 1, 0, 0, 1 });
+    }
+    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    kit::SceneCache warm; // whatever Qt sets up once for the painter
+    warm.stroke(kit::Path::line({ 0, 0 }, { 5, 90 }), stroke, std::nullopt);
+    warm.fill(kit::Path::of_rectangle({ 0, 10, 4, 4 }), { 1, 0, 0, 1 });
+    warm.paint(painter, QRectF(0, 0, 100, 100));
+    auto const before = mallinfo2().uordblks;
+    scene.paint(painter, QRectF(0, 0, 100, 100));
+    auto const after = mallinfo2().uordblks;
+    painter.end();
+    EXPECT_LT(double(after) - double(before), 64.0 * SHAPES) << "bytes kept by drawing the scene";
 }
 
 TEST(KitTransform, ScaleAboutAPointKeepsThePoint)
