@@ -107,7 +107,9 @@ kit::Rectangle hull_bounds(std::span<shapes::PathSegment const> piece)
 // passes over the pieces off screen: a branch of a large map can run across
 // thousands of units, and the whole of a curve is rasterised wherever it lies.
 // Only the pieces that reach `near` are kept, or a parent with thousands of
-// children far down its column would make millions of them.
+// children far down its column would make millions of them; pieces kept one after
+// the other are one path, so that such a column is one shape a branch near the
+// screen, not one a few hundred units of it.
 std::vector<std::vector<shapes::PathSegment>> pieces(std::vector<shapes::PathSegment> const& path, kit::Rectangle const& near)
 {
     using Kind = shapes::PathSegment::Kind;
@@ -115,15 +117,24 @@ std::vector<std::vector<shapes::PathSegment>> pieces(std::vector<shapes::PathSeg
     auto lerp = [](shapes::Point a, shapes::Point b, float t) { return shapes::Point { a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t }; };
     auto length = [](shapes::Point a, shapes::Point b) { return std::hypot(b.x - a.x, b.y - a.y); };
     std::vector<std::vector<PathSegment>> out;
+    bool joined = false; // the last piece was kept: the next one kept goes on its path
     auto keep = [&](PathSegment from, PathSegment segment) {
         std::array<PathSegment, 2> const piece { from, segment };
-        if (meets(hull_bounds(piece), near))
+        if (!meets(hull_bounds(piece), near)) {
+            joined = false;
+            return;
+        }
+        if (joined)
+            out.back().push_back(segment);
+        else
             out.push_back({ piece.begin(), piece.end() });
+        joined = true;
     };
     shapes::Point at {};
     for (auto const& s : path) {
         if (s.kind == Kind::MoveTo || s.kind == Kind::Close) {
             at = s.to;
+            joined = false;
             continue;
         }
         if (s.kind != Kind::CurveTo) {

@@ -79,7 +79,8 @@ TEST_F(SceneTest, PanningReusesTheSceneAndItsInputsRebuildIt)
 }
 
 // A pasted outline hangs thousands of nodes in one column under the main topic: of
-// a branch to a node far below, only the pieces near the screen are built.
+// a branch to a node far below, only the pieces near the screen are built, as one
+// shape.
 TEST_F(SceneTest, OnlyTheNearPiecesOfAFarBranchAreBuilt)
 {
     ASSERT_TRUE(build());
@@ -88,7 +89,7 @@ TEST_F(SceneTest, OnlyTheNearPiecesOfAFarBranchAreBuilt)
     boxes.generation = mindmap::layout::next_generation();
     ASSERT_TRUE(build());
     EXPECT_GT(shapes(), before) << "the branch leaves the main topic on screen";
-    EXPECT_LE(shapes(), before + 10) << "not its hundreds of pieces far below";
+    EXPECT_EQ(shapes(), before + 1) << "not its hundreds of pieces far below, nor the near ones each apart";
 }
 
 TEST_F(SceneTest, DraggedSubtreesAndTheirConnectionsLeaveTheScene)
