@@ -8,7 +8,8 @@
 // Then what a person does on a 2,000- and a 10,000-node map, each the editor's
 // answer to one input and the next frame, against one frame (16 ms): an arrow
 // key, a rename committed, an undo, one pointer step of a node drag; beside the
-// relayout alone.
+// relayout alone. And the window's share of a paste of many lines: its frames and the
+// memory they keep.
 
 #include "generated_map.hpp"
 
