@@ -297,7 +297,9 @@ void Scene::make(Input const& in, std::vector<NodeId> const& excluded, std::opti
         });
     }
 
-    for (auto const& connection : map.connections) {
+    std::vector<std::optional<Dashed>> dashed(map.connections.size());
+    for (std::size_t i = 0; i < map.connections.size(); ++i) {
+        auto const& connection = map.connections[i];
         if (under_excluded(map, excluded, connection.from) || under_excluded(map, excluded, connection.to))
             continue;
         auto path = mindmap::layout::connection_between(map, in.boxes, connection);
@@ -306,12 +308,20 @@ void Scene::make(Input const& in, std::vector<NodeId> const& excluded, std::opti
         auto const* from = in.boxes.find(connection.from);
         Color color = faded(branch_color(palette, *from), std::min(opacity_of(in, connection.from), opacity_of(in, connection.to)));
         auto const pen = stroke(color, CONNECTION_WIDTH);
-        for (auto const& dashes : dash_paths(*path, CONNECTION_WIDTH, cull))
+        auto& made = dashed[i];
+        if (i < m_dashed.size() && m_dashed[i] && m_dashed[i]->curve == path->curve && m_dashed[i]->area == cull) {
+            made = std::move(m_dashed[i]);
+        } else {
+            made = Dashed { path->curve, cull, dash_paths(*path, CONNECTION_WIDTH, cull) };
+            ++m_dashes_walked;
+        }
+        for (auto const& dashes : made->paths)
             m_mesh.stroke(dashes, pen);
         auto heads = shapes::heads_and_dots(*path);
         if (!heads.empty())
             m_mesh.fill(path_of(heads), color);
     }
+    m_dashed = std::move(dashed);
 
     for (auto const& [id, box] : visited) {
         if (!meets(rect(box->rect()), cull))
