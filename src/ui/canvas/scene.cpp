@@ -107,9 +107,9 @@ kit::Rectangle hull_bounds(std::span<shapes::PathSegment const> piece)
 // passes over the pieces off screen: a branch of a large map can run across
 // thousands of units, and the whole of a curve is rasterised wherever it lies.
 // Only the pieces that reach `near` are kept, or a parent with thousands of
-// children far down its column would make millions of them; pieces kept one after
-// the other are one path, so that such a column is one shape a branch near the
-// screen, not one a few hundred units of it.
+// children far down its column would make millions of them. Pieces kept one after
+// the other are one path: such a column makes one shape per branch near the screen,
+// not one per few hundred units of each.
 std::vector<std::vector<shapes::PathSegment>> pieces(std::vector<shapes::PathSegment> const& path, kit::Rectangle const& near)
 {
     using Kind = shapes::PathSegment::Kind;
