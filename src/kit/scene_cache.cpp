@@ -1,5 +1,6 @@
 #include "kit/scene_cache.hpp"
 
+#include "kit/kept_path.hpp"
 #include "kit/qt_convert.hpp"
 
 #include <QPainter>
@@ -69,19 +70,12 @@ void SceneCache::paint(QPainter& painter, QRectF const& visible) const
 
 void SceneCache::paint_shape(QPainter& painter, Shape const& shape)
 {
-    // Qt keeps the converted form of a path it draws with the path's data, some
-    // kilobytes however short the path. Drawn from a copy of its own, that form goes
-    // with the copy, instead of staying with every shape of the scene that was drawn:
-    // a scene of a hundred thousand pieces of branches would keep most of a gigabyte.
-    QPainterPath drawn;
-    drawn.setFillRule(shape.path.fillRule());
-    drawn.addPath(shape.path);
     if (shape.pen) {
         QPen pen = *shape.pen;
         pen.setColor(to_qcolor(shape.color));
-        painter.strokePath(drawn, pen);
+        stroke_kept_path(painter, shape.path, pen);
     } else {
-        painter.fillPath(drawn, to_qcolor(shape.color));
+        fill_kept_path(painter, shape.path, to_qcolor(shape.color));
     }
 }
 
