@@ -8,7 +8,8 @@
 // Then what a person does on a 2,000- and a 10,000-node map, each the editor's
 // answer to one input and the next frame, against one frame (16 ms): an arrow
 // key, a rename committed, an undo, one pointer step of a node drag; beside the
-// relayout alone.
+// relayout alone. And the window's share of a paste of many lines: its frames and the
+// memory they keep.
 
 #include "generated_map.hpp"
 
@@ -29,9 +30,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -40,6 +46,11 @@ using mindmap::MapMessage;
 using Kind = app::command::Kind;
 using Direction = app::command::Direction;
 constexpr kit::Size SCREEN { 1920, 1080 };
+
+double ms_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 kit::Theme const THEME { "Bench", { kit::Color { 0, 0, 0, 1 }, kit::Color { 1, 1, 1, 1 } } };
 
 // One window's worth of drawing: the canvas's tree kept across frames (in a
@@ -303,6 +314,85 @@ void BM_DragStepFrame(benchmark::State& state)
     state.SetLabel("goal < 16 ms");
 }
 BENCHMARK(BM_DragStepFrame)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// Heap bytes in use, as the allocator counts them (Qt's images included), the bytes
+// the heap took from the system (which grow to the highest use and seldom shrink),
+// and the resident memory of the process.
+struct Memory {
+    double heap { 0 };
+    double system { 0 };
+    double resident { 0 };
+
+    static Memory now()
+    {
+        auto const info = mallinfo2();
+        long pages = 0, resident = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+                resident = 0;
+            std::fclose(statm);
+        }
+        return { double(info.uordblks + info.hblkhd), double(info.arena + info.hblkhd), double(resident) * double(sysconf(_SC_PAGESIZE)) };
+    }
+    Memory operator-(Memory const& other) const { return { heap - other.heap, system - other.system, resident - other.resident }; }
+};
+
+// The window's share of a paste of many lines, one node each, under the main topic of
+// a small map: the paste with its first frame (relayout, scene, drawing), the frame
+// after it once the motion is over (the tiles), and the memory all of it keeps, then
+// the same after an undo. The model's share alone is `bench_map_editor`'s PasteLines.
+// The larger paste runs first, on a heap as fresh as a window's.
+void BM_PasteLinesInWindow(benchmark::State& state)
+{
+    std::string text;
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        text += "Pasted line " + std::to_string(i) + "\n";
+    double paste = 0, next = 0, undo = 0;
+    Memory kept, after_undo;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto screen = std::make_unique<Screen>(1);
+        screen->frame();
+        screen->frame();
+        malloc_trim(0);
+        auto const before = Memory::now();
+        state.ResumeTiming();
+        auto t = std::chrono::steady_clock::now();
+        screen->send({ MapMessage::Paste { text } });
+        screen->frame();
+        paste = ms_since(t);
+        screen->editor->tick(std::chrono::steady_clock::now() + std::chrono::seconds(10));
+        t = std::chrono::steady_clock::now();
+        screen->frame();
+        next = ms_since(t);
+        state.PauseTiming();
+        kept = Memory::now() - before;
+        state.ResumeTiming();
+        t = std::chrono::steady_clock::now();
+        screen->command(Kind::Undo);
+        screen->frame();
+        undo = ms_since(t);
+        state.PauseTiming();
+        screen->editor->tick(std::chrono::steady_clock::now() + std::chrono::seconds(10));
+        screen->frame();
+        screen->frame();
+        malloc_trim(0);
+        after_undo = Memory::now() - before;
+        screen.reset();
+        state.ResumeTiming();
+    }
+    state.counters["paste_frame_ms"] = paste;
+    state.counters["next_frame_ms"] = next;
+    state.counters["undo_frame_ms"] = undo;
+    state.counters["kept_heap"] = kept.heap;
+    state.counters["kept_system"] = kept.system;
+    state.counters["kept_resident"] = kept.resident;
+    state.counters["after_undo_heap"] = after_undo.heap;
+    state.counters["after_undo_system"] = after_undo.system;
+    state.counters["after_undo_resident"] = after_undo.resident;
+    state.SetLabel("goal: a frame within 200 ms, under 100 MB kept");
+}
+BENCHMARK(BM_PasteLinesInWindow)->Arg(20'000)->Arg(2'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The yardstick: one relayout of the same map, every text measured before.
 void BM_RelayoutAlone(benchmark::State& state)

@@ -1,11 +1,14 @@
 // The sidebar rebuilt after one message, with a notebook of 10,000 files in 500
 // folders, every folder open: the Recent model, the Todos groups and the element tree
 // of the whole sidebar. The goal is under 4 ms, since it runs after every message.
-// Beside it, in the same run: the same tree laid out, which the toolkit does next.
+// Beside it, in the same run: the same tree laid out, which the toolkit does next: in
+// the sidebar's scroll area of a window's height, as the window lays it out (the rows
+// near the view alone), and with nothing around it (every row).
 
 #include "app/sidebar/model.hpp"
 #include "app/sidebar/view.hpp"
 #include "kit/user_interface.hpp"
+#include "kit/widget/scrollable.hpp"
 #include "text/font_system.hpp"
 
 #include <QGuiApplication>
@@ -101,6 +104,20 @@ void BM_SidebarRebuildAndLayout(benchmark::State& bench)
     bench.SetLabel("what the toolkit does next");
 }
 BENCHMARK(BM_SidebarRebuildAndLayout)->Unit(benchmark::kMillisecond);
+
+// As the window does it: the sidebar in its scroll area, 900 high, as the window's.
+void BM_SidebarRebuildAndLayoutInView(benchmark::State& bench)
+{
+    Fixture fixture;
+    kit::Tree tree;
+    for (auto _ : bench) {
+        auto area = kit::widget::scrollable(fixture.rebuild()).width(kit::Fill).height(kit::Fill);
+        kit::UserInterface ui(std::move(area), tree, { 248, 900 });
+        benchmark::DoNotOptimize(ui);
+    }
+    bench.SetLabel("goal < 4 ms");
+}
+BENCHMARK(BM_SidebarRebuildAndLayoutInView)->Unit(benchmark::kMillisecond);
 
 }
 

@@ -7,12 +7,34 @@
 // touches no memory it does not keep.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <type_traits>
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace commonmark {
+
+// Records this large lie in memory the allocator maps for them alone, which a parse
+// touches page by page as it writes them, afresh for every parse: asked for huge pages,
+// the system takes one fault for 2 MB instead of one for every 4 KB (on a 16 MB text of
+// small blocks, the faults were a fifth of the parse). Only a hint; elsewhere nothing.
+inline constexpr size_t HUGE_PAGE_RECORDS_BYTES = size_t(4) << 20;
+
+inline void advise_huge_pages([[maybe_unused]] void* data, [[maybe_unused]] size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t PAGE = 4096;
+    auto const first = (reinterpret_cast<std::uintptr_t>(data) + PAGE - 1) & ~(PAGE - 1);
+    auto const last = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(PAGE - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+}
 
 template<typename T>
 class Records {
@@ -54,6 +76,8 @@ public:
             throw std::bad_alloc();
         m_data = static_cast<T*>(grown);
         m_capacity = capacity;
+        if (capacity * sizeof(T) >= HUGE_PAGE_RECORDS_BYTES)
+            advise_huge_pages(m_data, capacity * sizeof(T));
     }
 
     T& operator[](size_t i) { return m_data[i]; }

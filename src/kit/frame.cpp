@@ -1,5 +1,6 @@
 #include "kit/frame.hpp"
 
+#include "kit/kept_path.hpp"
 #include "kit/qt_convert.hpp"
 #include "kit/text_draw.hpp"
 #include "text/paragraph.hpp"
@@ -125,9 +126,9 @@ void Geometry::paint(QPainter& painter) const
     int depth = 0;
     for (auto const& op : *m_ops) {
         if (auto const* f = std::get_if<FillOp>(&op.op)) {
-            painter.fillPath(f->path, f->color);
+            fill_kept_path(painter, f->path, f->color);
         } else if (auto const* s = std::get_if<StrokeOp>(&op.op)) {
-            painter.strokePath(s->path, s->pen);
+            stroke_kept_path(painter, s->path, s->pen);
         } else if (auto const* text = std::get_if<Text>(&op.op)) {
             TextLine const& t = *text->line;
             Point const origin { t.center.x - t.paragraph->width() / 2, t.center.y - t.paragraph->height() / 2 };

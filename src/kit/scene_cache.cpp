@@ -1,5 +1,6 @@
 #include "kit/scene_cache.hpp"
 
+#include "kit/kept_path.hpp"
 #include "kit/qt_convert.hpp"
 
 #include <QPainter>
@@ -72,9 +73,9 @@ void SceneCache::paint_shape(QPainter& painter, Shape const& shape)
     if (shape.pen) {
         QPen pen = *shape.pen;
         pen.setColor(to_qcolor(shape.color));
-        painter.strokePath(shape.path, pen);
+        stroke_kept_path(painter, shape.path, pen);
     } else {
-        painter.fillPath(shape.path, to_qcolor(shape.color));
+        fill_kept_path(painter, shape.path, to_qcolor(shape.color));
     }
 }
 

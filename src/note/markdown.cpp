@@ -421,7 +421,7 @@ typename Reader<D>::Result Reader<D>::run()
                 // Nothing read, so no blank lines before it either.
                 m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(before), m_blocks.end());
             return true;
-        }, D);
+        }, D, parse::Cells::Skip);
     }
 
     std::string_view const tail = m_text.substr(m_previous_end);

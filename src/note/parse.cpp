@@ -174,11 +174,12 @@ std::uint64_t past_blank_lines(std::string_view text, std::uint64_t at)
 
 class Scan {
 public:
-    Scan(std::string_view text, EntrySink const& sink, Detail detail)
+    Scan(std::string_view text, EntrySink const& sink, Detail detail, Cells cells)
         : m_parser(text, options())
         , m_text(text)
         , m_sink(sink)
         , m_detail(detail)
+        , m_cells(cells)
     {
     }
 
@@ -215,6 +216,7 @@ private:
     std::string_view m_text;
     EntrySink const& m_sink;
     Detail m_detail;
+    Cells m_cells;
     // The last entry pushed: a later push may still move, drop or replace it.
     std::optional<TopBlock> m_last;
     std::uint64_t m_kept_end { 0 };
@@ -400,6 +402,12 @@ std::vector<InlinePiece> Scan::inline_text()
 void Scan::table(TopContent& content)
 {
     content.kind = TopContent::Kind::Table;
+    if (m_cells == Cells::Skip) {
+        skip_to_end(Tag::Table);
+        // As the first cell's text would have ended it.
+        m_after_box = false;
+        return;
+    }
     std::vector<TopTableCell> row;
     while (auto event = take()) {
         if (event->kind == EventKind::End && event->tag == Tag::Table)
@@ -835,9 +843,9 @@ commonmark::Options options()
     return commonmark::Options::notes();
 }
 
-void scan(std::string_view text, EntrySink const& sink, Detail detail)
+void scan(std::string_view text, EntrySink const& sink, Detail detail, Cells cells)
 {
-    Scan(text, sink, detail).run();
+    Scan(text, sink, detail, cells).run();
 }
 
 std::vector<TopBlock> top_blocks(std::string_view text)

@@ -125,6 +125,13 @@ enum class Detail : std::uint8_t {
     TextOnly,
 };
 
+// Whether a table's cells are read into its rows: the page's tables need them; a
+// reader that keeps each table as its Markdown does not, and skips their pieces.
+enum class Cells : std::uint8_t {
+    Read,
+    Skip,
+};
+
 // The parser options every note is read with.
 commonmark::Options options();
 // The info string of the fence that opens `source`, as written: its escapes and
@@ -138,6 +145,6 @@ std::vector<TopBlock> top_blocks(std::string_view text);
 // The same entries, each handed to `sink` as soon as no later text can change it,
 // so a reader need not hold them all; `sink` returns false to end the scan early.
 using EntrySink = std::function<bool(TopBlock&&)>;
-void scan(std::string_view text, EntrySink const& sink, Detail detail = Detail::Model);
+void scan(std::string_view text, EntrySink const& sink, Detail detail = Detail::Model, Cells cells = Cells::Read);
 
 }

@@ -2,6 +2,7 @@
 
 #include "kit/widget/canvas.hpp"
 #include "kit/widget/container.hpp"
+#include "kit/frame.hpp"
 #include "kit/renderer.hpp"
 #include "kit/scene_cache.hpp"
 #include "kit/scene_tiles.hpp"
@@ -10,9 +11,13 @@
 #include <QImage>
 #include <QPainter>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +133,58 @@ TEST(KitSceneCache, RecolouringAGroupRewritesOnlyItsShapes)
     auto const same = scene.version();
     scene.recolor(7, { 0, 0, 1, 1 });
     EXPECT_EQ(scene.version(), same);
+}
+
+// Drawing kept shapes leaves them as they were made: Qt's converted form of each path
+// drawn, kilobytes even for a short one, goes with the drawing. Both kinds of kept
+// drawing: a map's scene and a canvas's recorded frame.
+TEST(KitKeptDrawing, DrawingKeepsNothingPerShape)
+{
+    constexpr int SHAPES = 2000;
+    kit::Stroke stroke;
+    stroke.color = { 0, 1, 0, 1 };
+    stroke.width = 2;
+    auto const each_shape = [&](auto&& add_stroke, auto&& add_fill) {
+        for (int i = 0; i < SHAPES; ++i) {
+            auto const x = float(i % 100);
+            add_stroke(kit::Path::line({ x, 0 }, { x + 5, 90 }));
+            add_fill(kit::Path::of_rectangle({ x, 10, 4, 4 }));
+        }
+    };
+    struct Case {
+        char const* name;
+        std::function<std::function<void(QPainter&)>()> make; // the drawing of SHAPES shapes of each kind
+    };
+    Case const cases[] = {
+        { "scene", [&] {
+             auto scene = std::make_shared<kit::SceneCache>();
+             each_shape([&](kit::Path const& p) { scene->stroke(p, stroke, std::nullopt); },
+                 [&](kit::Path const& p) { scene->fill(p, { 1, 0, 0, 1 }); });
+             return std::function<void(QPainter&)>([scene](QPainter& painter) { scene->paint(painter, QRectF(0, 0, 100, 100)); });
+         } },
+        { "recorded frame", [&] {
+             kit::Frame frame({ 100, 100 });
+             each_shape([&](kit::Path const& p) { frame.stroke(p, stroke); }, [&](kit::Path const& p) { frame.fill(p, { 1, 0, 0, 1 }); });
+             auto geometry = std::make_shared<kit::Geometry>(std::move(frame).into_geometry());
+             return std::function<void(QPainter&)>([geometry](QPainter& painter) { geometry->paint(painter); });
+         } },
+    };
+    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const draw = c.make();
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        kit::SceneCache warm; // whatever Qt sets up once for the painter
+        warm.stroke(kit::Path::line({ 0, 0 }, { 5, 90 }), stroke, std::nullopt);
+        warm.fill(kit::Path::of_rectangle({ 0, 10, 4, 4 }), { 1, 0, 0, 1 });
+        warm.paint(painter, QRectF(0, 0, 100, 100));
+        auto const before = mallinfo2().uordblks;
+        draw(painter);
+        auto const after = mallinfo2().uordblks;
+        painter.end();
+        EXPECT_LT(double(after) - double(before), 64.0 * SHAPES) << "bytes kept by drawing the shapes";
+    }
 }
 
 TEST(KitTransform, ScaleAboutAPointKeepsThePoint)

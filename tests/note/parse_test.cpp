@@ -129,6 +129,42 @@ TEST(NoteParseTopBlocks, ReadsTableCells)
     EXPECT_EQ(table.rows[1][0].pieces.at(0).text, "1");
 }
 
+// A reader that keeps tables as their Markdown skips the cells; everything else of the
+// scan, the text after a table in a todo item included, is as with them.
+TEST(NoteParseTopBlocks, SkippedTableCellsLeaveTheOtherEntriesAsRead)
+{
+    std::string const text = "- [ ] todo\n\n  | a | b |\n  |---|---|\n  | 1 | 2 |\n\n  after\n\n| c |\n|---|\n\nend\n";
+    auto const scanned = [&](Cells cells) {
+        std::vector<TopBlock> entries;
+        scan(text, [&](TopBlock&& entry) { return entries.push_back(std::move(entry)), true; }, Detail::Model, cells);
+        return entries;
+    };
+    auto const read = scanned(Cells::Read);
+    auto const skipped = scanned(Cells::Skip);
+    ASSERT_EQ(kinds(skipped), kinds(read));
+    std::size_t tables = 0;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(skipped[i].start, read[i].start);
+        EXPECT_EQ(skipped[i].end, read[i].end);
+        ASSERT_EQ(skipped[i].content.size(), read[i].content.size());
+        for (std::size_t c = 0; c < read[i].content.size(); ++c) {
+            auto const& with = read[i].content[c];
+            auto const& without = skipped[i].content[c];
+            EXPECT_EQ(without.kind, with.kind);
+            if (with.kind == TopContent::Kind::Table) {
+                ++tables;
+                EXPECT_FALSE(with.rows.empty());
+                EXPECT_TRUE(without.rows.empty());
+                continue;
+            }
+            ASSERT_EQ(without.pieces.size(), with.pieces.size());
+            for (std::size_t p = 0; p < with.pieces.size(); ++p)
+                EXPECT_EQ(without.pieces[p].text, with.pieces[p].text);
+        }
+    }
+    EXPECT_EQ(tables, 2u);
+}
+
 // Containers nested past the limit come back as raw text rather than recursing on.
 TEST(NoteParseTopBlocks, DeepQuotesBecomeRaw)
 {

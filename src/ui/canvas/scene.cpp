@@ -107,7 +107,9 @@ kit::Rectangle hull_bounds(std::span<shapes::PathSegment const> piece)
 // passes over the pieces off screen: a branch of a large map can run across
 // thousands of units, and the whole of a curve is rasterised wherever it lies.
 // Only the pieces that reach `near` are kept, or a parent with thousands of
-// children far down its column would make millions of them.
+// children far down its column would make millions of them. Pieces kept one after
+// the other are one path: such a column makes one shape per branch near the screen,
+// not one per few hundred units of each.
 std::vector<std::vector<shapes::PathSegment>> pieces(std::vector<shapes::PathSegment> const& path, kit::Rectangle const& near)
 {
     using Kind = shapes::PathSegment::Kind;
@@ -115,15 +117,24 @@ std::vector<std::vector<shapes::PathSegment>> pieces(std::vector<shapes::PathSeg
     auto lerp = [](shapes::Point a, shapes::Point b, float t) { return shapes::Point { a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t }; };
     auto length = [](shapes::Point a, shapes::Point b) { return std::hypot(b.x - a.x, b.y - a.y); };
     std::vector<std::vector<PathSegment>> out;
+    bool joined = false; // the last piece was kept: the next one kept goes on its path
     auto keep = [&](PathSegment from, PathSegment segment) {
         std::array<PathSegment, 2> const piece { from, segment };
-        if (meets(hull_bounds(piece), near))
+        if (!meets(hull_bounds(piece), near)) {
+            joined = false;
+            return;
+        }
+        if (joined)
+            out.back().push_back(segment);
+        else
             out.push_back({ piece.begin(), piece.end() });
+        joined = true;
     };
     shapes::Point at {};
     for (auto const& s : path) {
         if (s.kind == Kind::MoveTo || s.kind == Kind::Close) {
             at = s.to;
+            joined = false;
             continue;
         }
         if (s.kind != Kind::CurveTo) {
@@ -286,7 +297,9 @@ void Scene::make(Input const& in, std::vector<NodeId> const& excluded, std::opti
         });
     }
 
-    for (auto const& connection : map.connections) {
+    std::vector<std::optional<Dashed>> dashed(map.connections.size());
+    for (std::size_t i = 0; i < map.connections.size(); ++i) {
+        auto const& connection = map.connections[i];
         if (under_excluded(map, excluded, connection.from) || under_excluded(map, excluded, connection.to))
             continue;
         auto path = mindmap::layout::connection_between(map, in.boxes, connection);
@@ -295,12 +308,20 @@ void Scene::make(Input const& in, std::vector<NodeId> const& excluded, std::opti
         auto const* from = in.boxes.find(connection.from);
         Color color = faded(branch_color(palette, *from), std::min(opacity_of(in, connection.from), opacity_of(in, connection.to)));
         auto const pen = stroke(color, CONNECTION_WIDTH);
-        for (auto const& dashes : dash_paths(*path, CONNECTION_WIDTH, cull))
+        auto& made = dashed[i];
+        if (i < m_dashed.size() && m_dashed[i] && m_dashed[i]->curve == path->curve && m_dashed[i]->area == cull) {
+            made = std::move(m_dashed[i]);
+        } else {
+            made = Dashed { path->curve, cull, dash_paths(*path, CONNECTION_WIDTH, cull) };
+            ++m_dashes_walked;
+        }
+        for (auto const& dashes : made->paths)
             m_mesh.stroke(dashes, pen);
         auto heads = shapes::heads_and_dots(*path);
         if (!heads.empty())
             m_mesh.fill(path_of(heads), color);
     }
+    m_dashed = std::move(dashed);
 
     for (auto const& [id, box] : visited) {
         if (!meets(rect(box->rect()), cull))

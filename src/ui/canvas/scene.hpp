@@ -22,6 +22,7 @@
 #include "ui/theme.hpp"
 #include "ui/motion/motion.hpp"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -89,6 +90,9 @@ public:
     kit::SceneCache const& mesh() const { return m_mesh; }
     // How many times the shapes were made anew; a pan or zoom within the built area makes none.
     std::uint64_t builds() const { return m_builds; }
+    // How many times a connection's dashes were walked anew; a build keeps those of the
+    // connections whose curve and built area stayed.
+    std::uint64_t dashes_walked() const { return m_dashes_walked; }
     // The part of the map, in map coordinates, whose shapes the scene holds.
     kit::Rectangle const& area() const { return m_area; }
     // The scene as drawn on screen, kept across frames.
@@ -106,6 +110,15 @@ private:
         kit::Rectangle area);
     void recolor(std::optional<ColorTransition> const&);
 
+    // A connection's dashes as a build made them, with the curve and the area they
+    // were made for: a relayout moves few connections, and walking the dashes of
+    // every connection near the view is a fifth of a build.
+    struct Dashed {
+        std::array<mindmap::layout::Point, 4> curve;
+        kit::Rectangle area;
+        std::vector<kit::Path> paths;
+    };
+
     std::optional<Key> m_key;
     kit::Rectangle m_area;
     kit::SceneCache m_mesh;
@@ -113,7 +126,10 @@ private:
     std::vector<RecolorRange> m_recolor_ranges;
     std::optional<ColorTransition> m_applied;
     std::uint64_t m_builds { 0 };
+    std::uint64_t m_dashes_walked { 0 };
     kit::SceneTiles m_tiles;
+    // Of the last build, by the connection's place in the map's list.
+    std::vector<std::optional<Dashed>> m_dashed;
 };
 
 // What makes the selection show above the scene, in map coordinates, for what

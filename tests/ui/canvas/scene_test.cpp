@@ -79,7 +79,8 @@ TEST_F(SceneTest, PanningReusesTheSceneAndItsInputsRebuildIt)
 }
 
 // A pasted outline hangs thousands of nodes in one column under the main topic: of
-// a branch to a node far below, only the pieces near the screen are built.
+// a branch to a node far below, only the pieces near the screen are built, as one
+// shape.
 TEST_F(SceneTest, OnlyTheNearPiecesOfAFarBranchAreBuilt)
 {
     ASSERT_TRUE(build());
@@ -88,7 +89,38 @@ TEST_F(SceneTest, OnlyTheNearPiecesOfAFarBranchAreBuilt)
     boxes.generation = mindmap::layout::next_generation();
     ASSERT_TRUE(build());
     EXPECT_GT(shapes(), before) << "the branch leaves the main topic on screen";
-    EXPECT_LE(shapes(), before + 10) << "not its hundreds of pieces far below";
+    EXPECT_EQ(shapes(), before + 1) << "not its hundreds of pieces far below, nor the near ones each apart";
+}
+
+// A relayout moves few connections: a build keeps the dashes of the others, and the
+// scene is the one a fresh build makes.
+TEST_F(SceneTest, ABuildWalksTheDashesOfMovedConnectionsAlone)
+{
+    map.connections.push_back({ a1, b, mindmap::Heads::One });
+    auto const same_as_fresh = [&] {
+        Scene fresh;
+        Input in { map, boxes, measures, nullptr, selected, renaming, selected_connection };
+        ASSERT_TRUE(fresh.build(in, excluded, transition, {}, visible));
+        auto const& made = fresh.mesh().shapes();
+        auto const& kept = scene.mesh().shapes();
+        ASSERT_EQ(kept.size(), made.size());
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            EXPECT_EQ(kept[i].path, made[i].path) << "shape " << i;
+            EXPECT_EQ(kept[i].color, made[i].color) << "shape " << i;
+        }
+    };
+    ASSERT_TRUE(build());
+    ASSERT_EQ(scene.dashes_walked(), 1u);
+    boxes.generation = mindmap::layout::next_generation(); // laid out again, nothing moved
+    ASSERT_TRUE(build());
+    EXPECT_EQ(scene.builds(), 2u);
+    EXPECT_EQ(scene.dashes_walked(), 1u);
+    same_as_fresh();
+    boxes.boxes[b]->y += 40;
+    boxes.generation = mindmap::layout::next_generation();
+    ASSERT_TRUE(build());
+    EXPECT_EQ(scene.dashes_walked(), 2u);
+    same_as_fresh();
 }
 
 TEST_F(SceneTest, DraggedSubtreesAndTheirConnectionsLeaveTheScene)
