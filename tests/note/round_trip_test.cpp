@@ -508,3 +508,38 @@ TEST(NoteEditedRoundTrip, OtherLinesKeepTheirEndings)
         expect_typing_writes(model, c);
     }
 }
+
+// A wiki link or an image inside emphasis, a common shape of real notes: typing at the
+// end of its block writes the block anew, and it reads back with the same links and
+// styles, whatever stands right after the link.
+TEST(NoteEditedRoundTrip, LinksInsideEmphasisKeepTheirStyles)
+{
+    struct Case {
+        char const* markdown;
+        char const* written;
+    };
+    Case const cases[] {
+        { "Open **[[Settings]]** and **General** now.\n", "Open **[[Settings]]** and **General** now. ok\n" },
+        { "Open *[[Settings]]* now.\n", "Open *[[Settings]]* now. ok\n" },
+        { "See **[[Settings|the settings]]** here.\n", "See **[[Settings|the settings]]** here. ok\n" },
+        { "Click the **[[Settings]]**-icon.\n", "Click the **[[Settings]]**-icon. ok\n" },
+        { "Look: **![[image.png]]**\n", "Look: **![[image.png]]** ok\n" },
+        { "[[Credits#Translators|our team]] and **[[Settings]]**\n", "[[Credits#Translators|our team]] and **[[Settings]]** ok\n" },
+        { "~~[[Old]]~~ and ***[[Both]]***\n", "~~[[Old]]~~ and ***[[Both]]*** ok\n" },
+        { "**See [[Settings]]** now\n", "**See [[Settings]]** now ok\n" },
+        { "- **[[Settings]]**\n  and *[[More|more]]*\n", "- **[[Settings]]**\n  and *[[More|more]]* ok\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.markdown);
+        auto model = note::markdown::parse(c.markdown);
+        auto& block = note::doc::block_mut(model.blocks, 0);
+        block.text += " ok";
+        note::doc::Span typed;
+        typed.len = 3;
+        block.spans.push_back(typed);
+        note::doc::Span::normalize(block);
+        std::string const written = note::markdown::write(model);
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(test::model_text(note::markdown::parse(written)), test::model_text(model)) << written;
+    }
+}
