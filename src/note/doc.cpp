@@ -79,6 +79,14 @@ BlockKind BlockKind::todo(char marker, bool checked)
     return kind;
 }
 
+BlockKind BlockKind::ordered_todo(std::uint64_t start, char delimiter, bool checked)
+{
+    BlockKind kind = todo('-', checked);
+    kind.start = start;
+    kind.delimiter = delimiter;
+    return kind;
+}
+
 BlockKind BlockKind::heading(std::uint8_t level)
 {
     BlockKind kind = with_tag(Tag::Heading);
@@ -154,7 +162,7 @@ bool ParseSource::operator==(ParseSource const& other) const
 {
     return prev_id == other.prev_id && same_text(gap, other.gap) && blank_paragraphs == other.blank_paragraphs
         && prev_kind == other.prev_kind && prev_depth == other.prev_depth && kind == other.kind
-        && depth == other.depth;
+        && depth == other.depth && same_text(indent, other.indent);
 }
 
 Block Block::make(BlockKind kind, std::string text, std::vector<Span> spans)
@@ -221,7 +229,7 @@ std::vector<std::optional<std::uint64_t>> list_numbers(std::vector<SharedBlock> 
         }
         stack.resize(depth + 1);
         auto const& kind = block->kind;
-        if (kind.is(BlockKind::Tag::Numbered)) {
+        if (kind.is_ordered()) {
             auto const& previous = stack[depth];
             bool const continues = previous && previous->delimiter == kind.delimiter;
             std::uint64_t const number = continues ? previous->number + 1 : kind.start;

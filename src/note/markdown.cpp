@@ -282,6 +282,30 @@ char list_delimiter(std::string_view source)
     return digits < line.size() && line[digits] == ')' ? ')' : '.';
 }
 
+// The number of an ordered list item's marker; none for a bullet.
+std::optional<std::uint64_t> list_number(std::string_view source)
+{
+    std::string_view const line = chars::trim_start(source);
+    std::uint64_t number = 0;
+    std::size_t digits = 0;
+    for (; digits < line.size() && is_ascii_digit(line[digits]); ++digits)
+        number = number * 10 + static_cast<std::uint64_t>(line[digits] - '0');
+    if (digits == 0)
+        return std::nullopt;
+    return number;
+}
+
+// An empty HTML comment: a block of its own that the page does not show, and ends
+// a list where blank lines would not.
+constexpr std::string_view LIST_SEPARATOR = "<!-- -->";
+
+bool is_list_separator(std::string_view source)
+{
+    if (source.ends_with('\r'))
+        source.remove_suffix(1);
+    return source == LIST_SEPARATOR;
+}
+
 // A todo item whose first line is only its marker and box, whatever follows it.
 bool is_empty_todo(std::string_view source)
 {
@@ -302,6 +326,8 @@ BlockKind item_kind(TopBlock const& item, TopBlock const& entry, std::string_vie
     case EntryKind::Numbered:
         return BlockKind::numbered(item.number, list_delimiter(marker));
     case EntryKind::Todo:
+        if (auto const number = list_number(marker))
+            return BlockKind::ordered_todo(*number, list_delimiter(marker), item.level == 1);
         return BlockKind::todo(list_marker(marker), item.level == 1);
     default:
         return BlockKind::bullet(list_marker(marker));
@@ -524,6 +550,8 @@ void Reader<D>::remember_source(std::span<ItemOf<D> const> blocks, std::uint64_t
     memo.prev_depth = m_last_depth;
     memo.kind = first.kind.code_number();
     memo.depth = first.depth;
+    if (std::size_t const indent = source.find_first_not_of(" \t"); indent > 0 && indent != std::string_view::npos)
+        memo.indent = part(source.substr(0, indent));
     first.source = std::move(memo);
     if (blocks.size() == 1) {
         first.source_markdown = part(source);
@@ -585,6 +613,10 @@ void Reader<D>::entry_blocks(TopBlock& entry, std::string_view source, std::stri
     case EntryKind::Table:
     case EntryKind::Other:
     case EntryKind::Blank:
+        // The separator written between two ordered lists is the empty paragraph
+        // that kept them apart.
+        if (entry.kind == EntryKind::Other && !entry.uncovered && is_list_separator(source))
+            return add(empty_paragraph<D>());
         // A table, HTML block, footnote definition or front matter read on its own
         // is the same element again, so only uncovered text is worth reading again.
         if (!entry.uncovered)
@@ -642,6 +674,28 @@ void Reader<D>::fallback(std::string_view source, std::string_view lines)
         }
     }
     add(raw_block<D>(source));
+}
+
+// The ending most lines of the text have; a line feed where as many have another.
+doc::LineEnding line_ending_of(std::string_view text)
+{
+    if (text.find('\r') == std::string_view::npos)
+        return doc::LineEnding::Lf;
+    std::size_t feeds = 0;
+    std::size_t pairs = 0;
+    std::size_t returns = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\n') {
+            ++feeds;
+        } else if (text[at] == '\r') {
+            bool const pair = at + 1 < text.size() && text[at + 1] == '\n';
+            ++(pair ? pairs : returns);
+            at += pair ? 1 : 0;
+        }
+    }
+    if (feeds >= pairs && feeds >= returns)
+        return doc::LineEnding::Lf;
+    return pairs >= returns ? doc::LineEnding::CrLf : doc::LineEnding::Cr;
 }
 
 // ---------------------------------------------------------------------------
@@ -803,15 +857,32 @@ public:
 private:
     // `kept` is the Markdown the block is written as when it is written as read.
     void separator(Block const& block, std::optional<std::string_view> kept);
-    void block_text(Block const& block, std::optional<std::uint64_t> number, std::size_t indent);
+    void block_text(Block const& block, std::optional<std::uint64_t> number, std::string_view ind);
     std::size_t indentation(Block const& block);
+    std::string indentation_text(Block const& block, std::size_t width) const;
+    bool continues_top_list(Block const& block) const;
     std::optional<std::string> placed_raw(std::string_view text, std::uint8_t depth) const;
     std::size_t kept_entry_size(std::size_t i, bool renumbered) const;
 
+    // Text as it was read goes out as it stands; the line breaks of the rest take the
+    // note's own ending at the end. A gap's first line feed ends the line of the block
+    // before it: unless that block stands before it as read, it is written anew too.
+    void keep(std::string_view text);
+    void keep_gap(std::string_view gap);
+    std::string with_line_endings();
+
     DocModel const& m_model;
     std::string m_out;
+    // The ranges of `m_out` written as they were read, in order.
+    std::vector<std::pair<std::size_t, std::size_t>> m_kept;
+    // Where the text last kept ends in the note as read.
+    char const* m_kept_until { nullptr };
     std::vector<std::size_t> m_indents;
+    // Per depth, the white space that opens the line of the last item there.
+    std::vector<std::string> m_item_indents;
     std::optional<Previous> m_previous;
+    // The kind of the last item written at the top level while its list goes on.
+    std::optional<BlockKind> m_top_item;
     std::uint64_t m_blanks { 0 };
 };
 
@@ -850,11 +921,18 @@ void Writer::separator(Block const& block, std::optional<std::string_view> kept)
     if (block.source && memo_matches(*block.source, m_previous, m_blanks) && block.source->kind == block.kind.code_number()
         && block.source->depth == block.depth
         && (!after_blank_line || lines::count_breaks(doc::text_of(block.source->gap)) > 1)) {
-        m_out += doc::text_of(block.source->gap);
+        keep_gap(doc::text_of(block.source->gap));
         return;
     }
     if (!m_previous) {
         m_out.append(m_blanks, '\n');
+        return;
+    }
+    if (m_blanks > 0 && continues_top_list(block)) {
+        // Blank lines would not end the ordered list above, and it would number on.
+        m_out += "\n\n";
+        m_out += LIST_SEPARATOR;
+        m_out.append(m_blanks + 1, '\n');
         return;
     }
     if (m_blanks > 0) {
@@ -878,7 +956,7 @@ void Writer::separator(Block const& block, std::optional<std::string_view> kept)
         m_out += '\n';
     } else if (p.is_list_item() && b.is_list_item()) {
         // A nested ordered list that does not start at 1 only reads as a list after a blank line.
-        bool const loose = b.is(Tag::Numbered) && b.start != 1 && block.depth > m_previous->depth;
+        bool const loose = b.is_ordered() && b.start != 1 && block.depth > m_previous->depth;
         m_out += loose ? "\n\n" : "\n";
     } else if (p.is(Tag::Quote) && b.is(Tag::Quote) && m_previous->depth == block.depth && !alert::detect(block.text)) {
         // Quotes join into one; a callout starts its own, after a blank line below.
@@ -886,6 +964,14 @@ void Writer::separator(Block const& block, std::optional<std::string_view> kept)
     } else {
         m_out += "\n\n";
     }
+}
+
+// Whether a reader would take the block, an ordered item at the top level, into the
+// ordered list above it.
+bool Writer::continues_top_list(Block const& block) const
+{
+    return block.depth == 0 && block.kind.is_ordered() && m_top_item && m_top_item->is_ordered()
+        && written_delimiter(*m_top_item) == written_delimiter(block.kind);
 }
 
 std::size_t Writer::indentation(Block const& block)
@@ -897,6 +983,26 @@ std::size_t Writer::indentation(Block const& block)
     }
     std::size_t const d = block.depth;
     return m_indents.size() >= d ? m_indents[d - 1] : 2 * d;
+}
+
+// The white space that indents a block written anew to `width` columns: spaces, but a
+// nested item keeps the tabs it was read with, or that the item before it in its list
+// has, where they place its marker in the same list: at its parent's text or up to
+// three columns past it, and left of the text of the item before it.
+std::string Writer::indentation_text(Block const& block, std::size_t width) const
+{
+    std::size_t const d = block.depth;
+    if (d == 0 || !block.kind.is_list_item())
+        return std::string(width, ' ');
+    std::size_t const limit = std::min(width + 4, m_indents.size() > d ? m_indents[d] : std::string_view::npos);
+    std::string_view const own = block.source ? doc::text_of(block.source->indent) : std::string_view();
+    std::string_view const sibling = m_item_indents.size() > d ? std::string_view(m_item_indents[d]) : std::string_view();
+    for (std::string_view const tabbed : { own, sibling }) {
+        auto const [columns, bytes] = leading_white_space(tabbed);
+        if (tabbed.find('\t') != std::string_view::npos && bytes == tabbed.size() && columns >= width && columns < limit)
+            return std::string(tabbed);
+    }
+    return std::string(width, ' ');
 }
 
 // `line`, which opens a list item with text, with its marker moved left to `margin`
@@ -1016,15 +1122,14 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
     return out;
 }
 
-void Writer::block_text(Block const& block, std::optional<std::uint64_t> number, std::size_t indent)
+void Writer::block_text(Block const& block, std::optional<std::uint64_t> number, std::string_view ind)
 {
-    std::string const ind(indent, ' ');
     auto const item = [&](std::string const& marker, std::string_view box) {
         m_out += ind;
         m_out += marker;
         m_out += box;
         // Text of white space alone writes nothing, and leaves no space after the marker.
-        std::string const text = written_text(block, std::string(ind.size() + marker.size() + 1, ' '));
+        std::string const text = written_text(block, std::string(ind) + std::string(marker.size() + 1, ' '));
         if (!text.empty()) {
             m_out += ' ';
             m_out += text;
@@ -1038,9 +1143,12 @@ void Writer::block_text(Block const& block, std::optional<std::uint64_t> number,
     case Tag::Bullet:
         item(std::string(1, written_marker(kind)), {});
         break;
-    case Tag::Todo:
-        item(std::string(1, written_marker(kind)), kind.checked ? " [x]" : " [ ]");
+    case Tag::Todo: {
+        std::string const marker = kind.is_ordered() ? std::to_string(number.value_or(kind.start)) + written_delimiter(kind)
+                                                     : std::string(1, written_marker(kind));
+        item(marker, kind.checked ? " [x]" : " [ ]");
         break;
+    }
     case Tag::Paragraph:
         m_out += ind;
         m_out += written_text(block, ind);
@@ -1069,7 +1177,7 @@ void Writer::block_text(Block const& block, std::optional<std::uint64_t> number,
         break;
     }
     case Tag::Quote: {
-        std::string const prefix = ind + "> ";
+        std::string const prefix = std::string(ind) + "> ";
         m_out += prefix;
         std::string text = written_text(block, prefix);
         // A callout's tag is written as the note has it, not escaped as literal brackets.
@@ -1142,7 +1250,7 @@ std::string Writer::run()
     auto const numbers = doc::list_numbers(m_model.blocks);
     for (std::size_t i = 0; i < m_model.blocks.size(); ++i) {
         Block const& block = *m_model.blocks[i];
-        bool const renumbered = block.kind.is(Tag::Numbered) && numbers[i] != block.kind.start;
+        bool const renumbered = block.kind.is_ordered() && numbers[i] != block.kind.start;
         std::size_t const kept = kept_entry_size(i, renumbered);
         if (kept == 0 && !is_written(block)) {
             if (counts_as_blank_line(block))
@@ -1163,15 +1271,20 @@ std::string Writer::run()
         std::size_t const indent = indentation(block);
         std::size_t const line_start = m_out.size();
         if (placed)
-            m_out += *placed;
+            keep(*placed);
         else if (kept_markdown)
-            m_out += *kept_markdown;
+            keep(*kept_markdown);
         else
-            block_text(block, numbers[i], indent);
+            block_text(block, numbers[i], indentation_text(block, indent));
 
         // A list item kept verbatim has its children under its text as well.
         bool opens_item = false;
         std::size_t nested_items = 0;
+        if (block.kind.is_list_item()) {
+            std::string_view const line = lines::first_line(std::string_view(m_out).substr(line_start));
+            m_item_indents.resize(block.depth);
+            m_item_indents.emplace_back(line.substr(0, leading_white_space(line).second));
+        }
         if (block.kind.is_list_item() || block.kind.is(Tag::Raw)) {
             auto const columns = item_text_columns(std::string_view(m_out).substr(line_start));
             if (!columns.empty()) {
@@ -1184,8 +1297,13 @@ std::string Writer::run()
             }
         }
         // The rest of a kept entry is already written.
-        for (std::size_t k = 1; k < kept; ++k)
-            indentation(*m_model.blocks[i + k]);
+        for (std::size_t k = 0; k < std::max<std::size_t>(kept, 1); ++k) {
+            Block const& written = *m_model.blocks[i + k];
+            if (k > 0)
+                indentation(written);
+            if (written.depth == 0)
+                m_top_item = written.kind.is_list_item() ? std::optional(written.kind) : std::nullopt;
+        }
         i += kept > 0 ? kept - 1 : 0;
         Block const& last = *m_model.blocks[i];
         m_previous = Previous { last.id, last.kind, last.depth, last.kind.is_list_item() && last.text.empty(), last.kind.is_list_item() || opens_item,
@@ -1201,12 +1319,58 @@ std::string Writer::run()
     }
     auto const& memo = m_model.source;
     if (memo && memo_matches(*memo, m_previous, m_blanks)) {
-        m_out += doc::text_of(memo->gap);
+        keep_gap(doc::text_of(memo->gap));
     } else {
         m_out += '\n';
         m_out.append(m_blanks, '\n');
     }
-    return std::move(m_out);
+    return with_line_endings();
+}
+
+void Writer::keep(std::string_view text)
+{
+    if (!m_kept.empty() && m_kept.back().second == m_out.size())
+        m_kept.back().second += text.size();
+    else
+        m_kept.emplace_back(m_out.size(), m_out.size() + text.size());
+    m_out += text;
+    m_kept_until = text.data() + text.size();
+}
+
+void Writer::keep_gap(std::string_view gap)
+{
+    // Kept text is a part of the note as read: the gap that followed it there is its own.
+    bool const as_read = m_out.empty() || (!m_kept.empty() && m_kept.back().second == m_out.size() && m_kept_until == gap.data());
+    if (gap.starts_with('\n') && !as_read) {
+        m_out += '\n';
+        gap.remove_prefix(1);
+    }
+    keep(gap);
+}
+
+// The output with the line feeds written anew ending their lines as the note's lines
+// did as read: a note of carriage returns and line feeds keeps them on every line, and
+// one of carriage returns alone keeps those.
+std::string Writer::with_line_endings()
+{
+    if (m_model.line_ending == doc::LineEnding::Lf)
+        return std::move(m_out);
+    bool const crlf = m_model.line_ending == doc::LineEnding::CrLf;
+    std::string out;
+    out.reserve(m_out.size() + (crlf ? m_out.size() / 16 : 0));
+    auto kept = m_kept.begin();
+    for (std::size_t at = 0; at < m_out.size(); ++at) {
+        while (kept != m_kept.end() && kept->second <= at)
+            ++kept;
+        char const c = m_out[at];
+        bool const written_anew = kept == m_kept.end() || at < kept->first;
+        if (c != '\n' || !written_anew || (at > 0 && m_out[at - 1] == '\r')) {
+            out += c;
+            continue;
+        }
+        out += crlf ? "\r\n" : "\r";
+    }
+    return out;
 }
 
 }
@@ -1215,7 +1379,9 @@ DocModel parse(std::string_view text)
 {
     doc::SharedText whole = doc::share(std::string(text));
     std::string_view const view = whole.view();
-    return Reader<Detail::Model>(std::move(whole), view, true).run();
+    DocModel model = Reader<Detail::Model>(std::move(whole), view, true).run();
+    model.line_ending = line_ending_of(view);
+    return model;
 }
 
 std::vector<TextBlock> parse_texts(std::string_view text)
