@@ -184,6 +184,9 @@ struct Block {
     std::shared_ptr<SourceEntry const> source_entry;
     // 0 at top level; n for an item nested in n lists; an item's further content one deeper.
     std::uint8_t depth { 0 };
+    // Verbatim text inside a list item: the column at which that item's text started
+    // as read, which the columns of its lines are read against. None elsewhere.
+    std::optional<std::uint32_t> item_column;
 
     // A fresh block: normalised spans, a new id, then a new revision.
     static Block make(BlockKind kind, std::string text, std::vector<Span> spans);

@@ -334,6 +334,73 @@ BlockKind item_kind(TopBlock const& item, TopBlock const& entry, std::string_vie
     }
 }
 
+// The most spaces after a list item's marker before its text: more make code.
+constexpr std::size_t MAX_MARKER_SPACES = 4;
+
+// A list item that a line opens: its marker's bytes and column, and where its text
+// starts, tabs counted to the next multiple of four.
+struct ItemOpening {
+    std::size_t marker_at { 0 };
+    std::size_t marker_end { 0 };
+    std::size_t marker_column { 0 };
+    std::size_t text_at { 0 };
+    std::size_t text_column { 0 };
+    // The text starts where the white space after the marker ends: not so for an item
+    // opening with a blank line or with indented code, whose text column is one past the marker.
+    bool text_follows { false };
+};
+
+// The list item that `line` opens from byte `at` (at `column`) on, white space first.
+std::optional<ItemOpening> item_opening(std::string_view line, std::size_t at, std::size_t column)
+{
+    auto const skip_white_space = [&] {
+        for (; at < line.size() && (line[at] == ' ' || line[at] == '\t'); ++at)
+            column = line[at] == '\t' ? column + 4 - column % 4 : column + 1;
+    };
+    skip_white_space();
+    ItemOpening item;
+    item.marker_at = at;
+    item.marker_column = column;
+    if (at < line.size() && std::string_view("*+-").find(line[at]) != std::string_view::npos) {
+        ++at;
+    } else {
+        while (at < line.size() && is_ascii_digit(line[at]))
+            ++at;
+        if (at == item.marker_at || at == line.size() || (line[at] != '.' && line[at] != ')'))
+            return std::nullopt;
+        ++at;
+    }
+    item.marker_end = at;
+    column += at - item.marker_at;
+    if (at < line.size() && line[at] != ' ' && line[at] != '\t')
+        return std::nullopt;
+    std::size_t const after_marker = column;
+    skip_white_space();
+    std::size_t const spaces = column - after_marker;
+    item.text_at = at;
+    item.text_follows = at < line.size() && spaces > 0 && spaces <= MAX_MARKER_SPACES;
+    item.text_column = item.text_follows ? column : after_marker + 1;
+    return item;
+}
+
+// The columns at which the text of the list items that `line` opens start, the
+// outermost first ("- 1. a" opens two); none when the line opens no list item.
+std::vector<std::size_t> item_text_columns(std::string_view line)
+{
+    line = lines::first_line(line);
+    std::vector<std::size_t> columns;
+    std::size_t at = 0;
+    std::size_t column = 0;
+    while (auto const item = item_opening(line, at, column)) {
+        columns.push_back(item->text_column);
+        if (!item->text_follows)
+            break;
+        at = item->text_at;
+        column = item->text_column;
+    }
+    return columns;
+}
+
 // Whether an element's text begins before `line_start`, the start of the entry's second line.
 bool begins_before(TopContent const& element, std::uint64_t line_start)
 {
@@ -387,6 +454,9 @@ private:
     // The blocks from `first` on were read from `source`, which starts at `start`.
     void emitted(std::size_t first, std::uint64_t start, std::string_view source, std::uint64_t blanks);
     void remember_source(std::span<ItemOf<D> const> blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks);
+    // Verbatim text inside an item learns that item's text column; the items the entry's
+    // first line opens become the items that hold what follows.
+    void remember_item_columns(std::span<ItemOf<D> const> blocks, std::string_view source);
     doc::SharedText part(std::string_view text) const { return doc::SharedText(m_whole, text); }
 
     doc::SharedText m_whole;
@@ -398,6 +468,8 @@ private:
     std::uint64_t m_last_id { 0 };
     std::uint8_t m_last_kind { doc::NO_KIND };
     std::uint8_t m_last_depth { 0 };
+    // Per depth, the column at which the text of the last item read there starts.
+    std::vector<std::size_t> m_item_columns;
 };
 
 template <Detail D>
@@ -526,6 +598,7 @@ void Reader<D>::emitted(std::size_t first, std::uint64_t start, std::string_view
 {
     if constexpr (D == Detail::Model) {
         remember_source(std::span(m_blocks).subspan(first), start, source, blanks);
+        remember_item_columns(std::span(m_blocks).subspan(first), source);
         Block const& last = *m_blocks.back();
         m_last_id = last.id;
         m_last_kind = last.kind.code_number();
@@ -562,6 +635,27 @@ void Reader<D>::remember_source(std::span<ItemOf<D> const> blocks, std::uint64_t
             entry->blocks.push_back({ block->id, block->revision });
         first.source_entry = std::move(entry);
     }
+}
+
+template <Detail D>
+void Reader<D>::remember_item_columns(std::span<ItemOf<D> const> blocks, std::string_view source)
+{
+    for (auto const& item : blocks) {
+        Block& block = *item;
+        if (block.kind.is(Tag::Raw) && block.depth > 0 && m_item_columns.size() >= block.depth)
+            block.item_column = static_cast<std::uint32_t>(m_item_columns[block.depth - 1]);
+    }
+    Block const& first = *blocks.front();
+    if (first.kind.is_list_item() || first.kind.is(Tag::Raw)) {
+        auto const columns = item_text_columns(source);
+        if (!columns.empty()) {
+            m_item_columns.resize(first.depth);
+            m_item_columns.insert(m_item_columns.end(), columns.begin(), columns.end());
+            return;
+        }
+    }
+    if (first.depth == 0)
+        m_item_columns.clear();
 }
 
 template <Detail D>
@@ -703,7 +797,6 @@ doc::LineEnding line_ending_of(std::string_view text)
 // ---------------------------------------------------------------------------
 
 constexpr std::uint8_t MAX_HEADING_LEVEL = 6;
-constexpr std::size_t MAX_MARKER_SPACES = 4;
 
 // What a line of Markdown may hold and still be blank: spaces and tabs. Other white
 // space (a form feed, an em space) is text the reader keeps.
@@ -756,70 +849,6 @@ char written_delimiter(BlockKind const& kind)
     return kind.delimiter == ')' ? ')' : '.';
 }
 
-// A list item that a line opens: its marker's bytes and column, and where its text
-// starts, tabs counted to the next multiple of four.
-struct ItemOpening {
-    std::size_t marker_at { 0 };
-    std::size_t marker_end { 0 };
-    std::size_t marker_column { 0 };
-    std::size_t text_at { 0 };
-    std::size_t text_column { 0 };
-    // The text starts where the white space after the marker ends: not so for an item
-    // opening with a blank line or with indented code, whose text column is one past the marker.
-    bool text_follows { false };
-};
-
-// The list item that `line` opens from byte `at` (at `column`) on, white space first.
-std::optional<ItemOpening> item_opening(std::string_view line, std::size_t at, std::size_t column)
-{
-    auto const skip_white_space = [&] {
-        for (; at < line.size() && (line[at] == ' ' || line[at] == '\t'); ++at)
-            column = line[at] == '\t' ? column + 4 - column % 4 : column + 1;
-    };
-    skip_white_space();
-    ItemOpening item;
-    item.marker_at = at;
-    item.marker_column = column;
-    if (at < line.size() && std::string_view("*+-").find(line[at]) != std::string_view::npos) {
-        ++at;
-    } else {
-        while (at < line.size() && is_ascii_digit(line[at]))
-            ++at;
-        if (at == item.marker_at || at == line.size() || (line[at] != '.' && line[at] != ')'))
-            return std::nullopt;
-        ++at;
-    }
-    item.marker_end = at;
-    column += at - item.marker_at;
-    if (at < line.size() && line[at] != ' ' && line[at] != '\t')
-        return std::nullopt;
-    std::size_t const after_marker = column;
-    skip_white_space();
-    std::size_t const spaces = column - after_marker;
-    item.text_at = at;
-    item.text_follows = at < line.size() && spaces > 0 && spaces <= MAX_MARKER_SPACES;
-    item.text_column = item.text_follows ? column : after_marker + 1;
-    return item;
-}
-
-// The columns at which the text of the list items that `line` opens start, the
-// outermost first ("- 1. a" opens two); none when the line opens no list item.
-std::vector<std::size_t> item_text_columns(std::string_view line)
-{
-    line = lines::first_line(line);
-    std::vector<std::size_t> columns;
-    std::size_t at = 0;
-    std::size_t column = 0;
-    while (auto const item = item_opening(line, at, column)) {
-        columns.push_back(item->text_column);
-        if (!item->text_follows)
-            break;
-        at = item->text_at;
-        column = item->text_column;
-    }
-    return columns;
-}
-
 // A "#" run that ends a heading's line after white space closes the heading and is
 // not its text: its first "#" is escaped.
 std::string escaped_closing_run(std::string text)
@@ -857,11 +886,17 @@ public:
 private:
     // `kept` is the Markdown the block is written as when it is written as read.
     void separator(Block const& block, std::optional<std::string_view> kept);
-    void block_text(Block const& block, std::optional<std::uint64_t> number, std::string_view ind);
+    // `gap`: the spaces between a list item's marker (or box) and its text.
+    void block_text(Block const& block, std::optional<std::uint64_t> number, std::string_view ind, std::size_t gap = 1);
     std::size_t indentation(Block const& block);
     std::string indentation_text(Block const& block, std::size_t width) const;
+    struct Opening {
+        std::string ind;
+        std::size_t gap { 1 };
+    };
+    Opening item_written_opening(std::size_t i, std::optional<std::uint64_t> number, std::size_t width) const;
     bool continues_top_list(Block const& block) const;
-    std::optional<std::string> placed_raw(std::string_view text, std::uint8_t depth) const;
+    std::optional<std::string> placed_raw(std::string_view text, std::uint8_t depth, std::optional<std::uint32_t> item_column) const;
     std::size_t kept_entry_size(std::size_t i, bool renumbered) const;
 
     // Text as it was read goes out as it stands; the line breaks of the rest take the
@@ -1005,6 +1040,34 @@ std::string Writer::indentation_text(Block const& block, std::size_t width) cons
     return std::string(width, ' ');
 }
 
+// The indentation and the spaces after the marker of the list item at `i`, written anew:
+// where verbatim text inside it follows, they put its text at the column it had as read,
+// so that the verbatim lines stand against it as they did.
+Writer::Opening Writer::item_written_opening(std::size_t i, std::optional<std::uint64_t> number, std::size_t width) const
+{
+    Block const& block = *m_model.blocks[i];
+    Opening opening { indentation_text(block, width), 1 };
+    std::optional<std::size_t> held;
+    for (std::size_t j = i + 1; j < m_model.blocks.size() && m_model.blocks[j]->depth > block.depth && !held; ++j) {
+        Block const& inside = *m_model.blocks[j];
+        if (inside.kind.is(Tag::Raw) && inside.depth == block.depth + 1 && inside.item_column)
+            held = *inside.item_column;
+    }
+    if (!held)
+        return opening;
+    std::size_t const marker = block.kind.is_ordered() ? std::to_string(number.value_or(block.kind.start)).size() + 1 : 1;
+    std::size_t const d = block.depth;
+    std::size_t const limit = std::min(width + 4, m_indents.size() > d ? m_indents[d] : std::string_view::npos);
+    std::size_t const at = leading_white_space(opening.ind).first;
+    if (!block.text.empty() && *held > at + marker && *held - at - marker <= MAX_MARKER_SPACES) {
+        opening.gap = *held - at - marker;
+    } else if (*held >= width + marker + 1 && *held - marker - 1 < limit) {
+        // An item without text has its text one column past its marker.
+        opening.ind.assign(*held - marker - 1, ' ');
+    }
+    return opening;
+}
+
 // `line`, which opens a list item with text, with its marker moved left to `margin`
 // and as many spaces more after it, so that the item's text stays in its column and
 // every later line keeps its place against it; none where the spaces after a marker
@@ -1064,8 +1127,9 @@ std::string with_marker_tabs_as_spaces(std::string_view rest, std::size_t column
 // `m_indents[depth - 1]` (at the margin on top), and not inside an item written just
 // before it one level deeper. Where the items around it were written anew and it would
 // lie elsewhere, every line moves by as much, its leading white space written as spaces;
-// none when it stays as it stands.
-std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_t depth) const
+// none when it stays as it stands. Where the column of that item's text as read is known
+// (`item_column`), its lines keep their columns against it, but for lazy lines left of it.
+std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_t depth, std::optional<std::uint32_t> item_column) const
 {
     // After a block written as it was read, the text around it is as it was read too.
     if (!m_previous || !m_previous->written_anew)
@@ -1078,14 +1142,19 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
     bool const after_deeper_item = m_previous && (m_previous->depth > d || (m_previous->opens_item && m_previous->item_depth >= d));
     std::size_t const deeper = after_deeper_item && m_indents.size() > d ? m_indents[d] : std::string_view::npos;
     auto const [column, bytes] = leading_white_space(first);
+    // The column of the item's text as read, where it is known.
+    constexpr std::size_t UNKNOWN = std::string_view::npos;
+    std::size_t const base = d > 0 && item_column ? *item_column : UNKNOWN;
+    auto const against_item = [&](std::size_t own) { return base != UNKNOWN && own >= base ? parent + (own - base) : own; };
+    std::size_t const wanted = against_item(column);
     // Four columns past its item's text (or the margin) it would read as code.
-    bool const in_place = column >= parent && column < deeper && column < parent + 4;
-    if (in_place)
+    bool const in_place = wanted == column && column >= parent && column < deeper && column < parent + 4;
+    if (in_place && (base == UNKNOWN || base == parent))
         return std::nullopt;
     // It moves no further than it must, so that its later lines keep what they can of
     // their place against its margin.
     std::size_t const nearest = std::min(deeper == std::string_view::npos ? parent + 3 : deeper - 1, parent + 3);
-    std::size_t const margin = column < parent ? parent : std::max(parent, std::min(column, nearest));
+    std::size_t const margin = wanted < parent ? parent : std::max(parent, std::min(wanted, nearest));
     // A verbatim item keeps its text where it was, and its later lines with it.
     if (auto const moved = with_marker_moved(first, margin))
         return *moved + std::string(text.substr(first.size()));
@@ -1104,14 +1173,14 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
         std::string_view const line = text.substr(at, end - at);
         auto const [own, own_bytes] = leading_white_space(line);
         std::string_view const rest = line.substr(own_bytes);
-        // A line left of the block's first, as a lazy one, keeps its place.
-        if (lines::is_blank(line) || own < column) {
+        // A line left of the block's first (or of its item's text), as a lazy one, keeps its place.
+        if (lines::is_blank(line) || own < (base != UNKNOWN && at > 0 ? base : column)) {
             out += line;
         } else {
             // A later line four columns past the margin, as a lazy one, stays as far in:
             // nearer it could open a block. Only the top level's margin is known as read;
-            // inside an item the line keeps its place against the first.
-            std::size_t const moved = own - column + margin;
+            // inside an item the line keeps its place against the item's text, or the first.
+            std::size_t const moved = at == 0 ? margin : base != UNKNOWN ? against_item(own) : own - column + margin;
             out.append(at > 0 && d == 0 && own >= 4 ? std::max<std::size_t>(moved, 4) : moved, ' ');
             std::string const spaced = with_marker_tabs_as_spaces(rest, own);
             // A table's rows moved to its margin open no block there either; its delimiter row is one.
@@ -1122,16 +1191,16 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
     return out;
 }
 
-void Writer::block_text(Block const& block, std::optional<std::uint64_t> number, std::string_view ind)
+void Writer::block_text(Block const& block, std::optional<std::uint64_t> number, std::string_view ind, std::size_t gap)
 {
     auto const item = [&](std::string const& marker, std::string_view box) {
         m_out += ind;
         m_out += marker;
         m_out += box;
         // Text of white space alone writes nothing, and leaves no space after the marker.
-        std::string const text = written_text(block, std::string(ind) + std::string(marker.size() + 1, ' '));
+        std::string const text = written_text(block, std::string(ind) + std::string(marker.size() + gap, ' '));
         if (!text.empty()) {
-            m_out += ' ';
+            m_out.append(gap, ' ');
             m_out += text;
         }
     };
@@ -1266,7 +1335,7 @@ std::string Writer::run()
         // Verbatim text is placed before the indentation of a top-level block forgets the list above it.
         std::optional<std::string> placed;
         if (block.kind.is(Tag::Raw) && kept == 0)
-            placed = placed_raw(kept_markdown ? *kept_markdown : std::string_view(block.text), block.depth);
+            placed = placed_raw(kept_markdown ? *kept_markdown : std::string_view(block.text), block.depth, block.item_column);
         // Kept Markdown carries its own indentation; only generated text is indented.
         std::size_t const indent = indentation(block);
         std::size_t const line_start = m_out.size();
@@ -1274,7 +1343,10 @@ std::string Writer::run()
             keep(*placed);
         else if (kept_markdown)
             keep(*kept_markdown);
-        else
+        else if (block.kind.is_list_item()) {
+            auto const opening = item_written_opening(i, numbers[i], indent);
+            block_text(block, numbers[i], opening.ind, opening.gap);
+        } else
             block_text(block, numbers[i], indentation_text(block, indent));
 
         // A list item kept verbatim has its children under its text as well.
@@ -1379,8 +1451,9 @@ DocModel parse(std::string_view text)
 {
     doc::SharedText whole = doc::share(std::string(text));
     std::string_view const view = whole.view();
+    doc::LineEnding const ending = line_ending_of(view);
     DocModel model = Reader<Detail::Model>(std::move(whole), view, true).run();
-    model.line_ending = line_ending_of(view);
+    model.line_ending = ending;
     return model;
 }
 

@@ -494,6 +494,10 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "an item holding a table, after a heading", "#\n2. a\n|-\n   #\n" },
         { "a table's rows of a marker and a quote's mark, moved with its header", "a\n\t>\n-|\n\t-\n\t>\n" },
         { "an item's lazy line of a pipe, a space and a dash, beside a style given up", "2. *!\v*]\n| -\n`\n`" },
+        // Verbatim lines keep their columns against the text of the item that holds them,
+        // which is written anew with its text in the column it had.
+        { "a verbatim line four columns past its item's text", "- *  -\r\t>\n      -" },
+        { "verbatim text under an item whose text was further in", "   -\n\t - >;\r\t>" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
