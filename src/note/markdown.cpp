@@ -895,6 +895,7 @@ private:
         std::size_t gap { 1 };
     };
     Opening item_written_opening(std::size_t i, std::optional<std::uint64_t> number, std::size_t width) const;
+    std::optional<std::size_t> code_after(std::size_t i, std::size_t parent) const;
     bool continues_top_list(Block const& block) const;
     std::optional<std::string> placed_raw(std::string_view text, std::uint8_t depth, std::optional<std::uint32_t> item_column) const;
     std::size_t kept_entry_size(std::size_t i, bool renumbered) const;
@@ -1040,6 +1041,14 @@ std::string Writer::indentation_text(Block const& block, std::size_t width) cons
     return std::string(width, ' ');
 }
 
+// The column of a line of verbatim text at `own` as read, past the text of its item at
+// `item_column`, against that item's text written at `parent`; lines left of it, and
+// those whose item is not known, keep their own.
+std::size_t column_against_item(std::size_t own, std::optional<std::uint32_t> item_column, std::size_t parent)
+{
+    return item_column && own >= *item_column ? parent + (own - *item_column) : own;
+}
+
 // The indentation and the spaces after the marker of the list item at `i`, written anew:
 // where verbatim text inside it follows, they put its text at the column it had as read,
 // so that the verbatim lines stand against it as they did.
@@ -1053,19 +1062,43 @@ Writer::Opening Writer::item_written_opening(std::size_t i, std::optional<std::u
         if (inside.kind.is(Tag::Raw) && inside.depth == block.depth + 1 && inside.item_column)
             held = *inside.item_column;
     }
-    if (!held)
+    std::optional<std::size_t> const code = held ? std::nullopt : code_after(i, width);
+    if (!held && !code)
         return opening;
     std::size_t const marker = block.kind.is_ordered() ? std::to_string(number.value_or(block.kind.start)).size() + 1 : 1;
     std::size_t const d = block.depth;
     std::size_t const limit = std::min(width + 4, m_indents.size() > d ? m_indents[d] : std::string_view::npos);
     std::size_t const at = leading_white_space(opening.ind).first;
-    if (!block.text.empty() && *held > at + marker && *held - at - marker <= MAX_MARKER_SPACES) {
-        opening.gap = *held - at - marker;
-    } else if (*held >= width + marker + 1 && *held - marker - 1 < limit) {
+    // Verbatim code after the item and its children stays outside it: the item's text
+    // goes one column past the code's.
+    std::size_t const text_column = held ? *held : *code + 1;
+    if (code && text_column <= at + marker + (block.text.empty() ? 1 : opening.gap))
+        return opening;
+    if (!block.text.empty() && text_column > at + marker && text_column - at - marker <= MAX_MARKER_SPACES) {
+        opening.gap = text_column - at - marker;
+    } else if (text_column >= width + marker + 1 && text_column - marker - 1 < limit) {
         // An item without text has its text one column past its marker.
-        opening.ind.assign(*held - marker - 1, ' ');
+        opening.ind.assign(text_column - marker - 1, ' ');
     }
     return opening;
+}
+
+// The column of the verbatim text after the list item at `i` and its children, at its
+// depth, where its first line stood four columns or more past the text of the item
+// holding both as read, which is at `parent` as written: code there, not inside the item.
+std::optional<std::size_t> Writer::code_after(std::size_t i, std::size_t parent) const
+{
+    std::size_t const d = m_model.blocks[i]->depth;
+    std::size_t j = i + 1;
+    while (j < m_model.blocks.size() && m_model.blocks[j]->depth > d)
+        ++j;
+    if (j == m_model.blocks.size())
+        return std::nullopt;
+    Block const& raw = *m_model.blocks[j];
+    if (!raw.kind.is(Tag::Raw) || raw.depth != d || !raw.item_column)
+        return std::nullopt;
+    std::size_t const column = column_against_item(leading_white_space(lines::first_line(raw.text)).first, raw.item_column, parent);
+    return column >= parent + 4 ? std::optional(column) : std::nullopt;
 }
 
 // `line`, which opens a list item with text, with its marker moved left to `margin`
@@ -1145,15 +1178,17 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
     // The column of the item's text as read, where it is known.
     constexpr std::size_t UNKNOWN = std::string_view::npos;
     std::size_t const base = d > 0 && item_column ? *item_column : UNKNOWN;
-    auto const against_item = [&](std::size_t own) { return base != UNKNOWN && own >= base ? parent + (own - base) : own; };
+    auto const against_item = [&](std::size_t own) { return column_against_item(own, d > 0 ? item_column : std::nullopt, parent); };
     std::size_t const wanted = against_item(column);
     // Four columns past its item's text (or the margin) it would read as code.
     bool const in_place = wanted == column && column >= parent && column < deeper && column < parent + 4;
     if (in_place && (base == UNKNOWN || base == parent))
         return std::nullopt;
+    // Code as read stays code where it lies outside the item written before it.
+    bool const code = base != UNKNOWN && wanted >= parent + 4 && wanted < deeper;
     // It moves no further than it must, so that its later lines keep what they can of
     // their place against its margin.
-    std::size_t const nearest = std::min(deeper == std::string_view::npos ? parent + 3 : deeper - 1, parent + 3);
+    std::size_t const nearest = code ? wanted : std::min(deeper == std::string_view::npos ? parent + 3 : deeper - 1, parent + 3);
     std::size_t const margin = wanted < parent ? parent : std::max(parent, std::min(wanted, nearest));
     // A verbatim item keeps its text where it was, and its later lines with it.
     if (auto const moved = with_marker_moved(first, margin))
@@ -1173,8 +1208,13 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
         std::string_view const line = text.substr(at, end - at);
         auto const [own, own_bytes] = leading_white_space(line);
         std::string_view const rest = line.substr(own_bytes);
-        // A line left of the block's first (or of its item's text), as a lazy one, keeps its place.
-        if (lines::is_blank(line) || own < (base != UNKNOWN && at > 0 ? base : column)) {
+        // A line left of the block's first (or of its item's text), as a lazy one, keeps its place,
+        // or where that is inside the item written anew, keeps as far left of the item's text.
+        bool const lazy = base != UNKNOWN && at > 0 && own < base;
+        if (lazy && own >= parent) {
+            out.append(own - (base - parent), ' ');
+            out += with_marker_tabs_as_spaces(rest, own);
+        } else if (lines::is_blank(line) || lazy || ((base == UNKNOWN || at == 0) && own < column)) {
             out += line;
         } else {
             // A later line four columns past the margin, as a lazy one, stays as far in:
@@ -1182,7 +1222,7 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
             // inside an item the line keeps its place against the item's text, or the first.
             std::size_t const moved = at == 0 ? margin : base != UNKNOWN ? against_item(own) : own - column + margin;
             out.append(at > 0 && d == 0 && own >= 4 ? std::max<std::size_t>(moved, 4) : moved, ' ');
-            std::string const spaced = with_marker_tabs_as_spaces(rest, own);
+            std::string const spaced = at == 0 && code ? std::string(rest) : with_marker_tabs_as_spaces(rest, own);
             // A table's rows moved to its margin open no block there either; its delimiter row is one.
             out += table && at > first_break + 1 ? escaped_block_start(spaced) : spaced;
         }
