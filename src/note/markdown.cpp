@@ -136,7 +136,10 @@ std::string standalone_table(std::string_view source)
     std::string_view const first = lines::first_line(source);
     auto const [columns, bytes] = leading_white_space(first);
     std::string_view const header = first.substr(bytes);
-    std::string const escaped = escaped_block_start(header);
+    std::string escaped = escaped_block_start(header);
+    // A header opening with a bracket may read as a link reference definition on its own.
+    if (escaped.size() == header.size() && header.starts_with('['))
+        escaped.insert(0, 1, '\\');
     if (first_break == std::string_view::npos || (columns < 4 && escaped.size() == header.size()))
         return std::string(source);
     std::string_view const delimiter = lines::first_line(source.substr(first_break + 1));

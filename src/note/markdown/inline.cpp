@@ -371,9 +371,9 @@ std::optional<char32_t> last_char(std::string_view output)
 void write_escaped(InlineWriter& w, std::string_view piece, std::string_view line)
 {
     std::optional<std::size_t> const first = w.at_line_start ? line_start_escape(piece, line) : std::nullopt;
-    // Kept white space that begins a line or ends a piece is written as entities, which
-    // no reader takes for the edge white space it drops, nor a marker for one beside it.
-    bool edge = w.at_line_start;
+    // Kept white space that begins or ends a piece is written as entities, which no
+    // reader takes for the edge white space it drops, nor a marker for one beside it.
+    bool edge = true;
     std::size_t at = 0;
     while (at < piece.size()) {
         auto const d = chars::decode(piece, at);
