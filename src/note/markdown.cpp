@@ -1175,8 +1175,10 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
         return std::nullopt;
     std::size_t const d = depth;
     std::size_t const parent = d == 0 ? 0 : m_indents.size() >= d ? m_indents[d - 1] : 2 * d;
-    // An item without text just before it at its depth ends at the blank line between them.
-    bool const after_bare_item = m_previous->bare_item && m_previous->depth == d && m_previous->item_depth == d;
+    // An item without text just before it at its depth ends at the blank line between
+    // them; a todo's box is text.
+    bool const after_bare_item = m_previous->bare_item && !m_previous->kind.is(Tag::Todo) && m_previous->depth == d
+        && m_previous->item_depth == d;
     bool const after_deeper_item = !after_bare_item && (m_previous->depth > d || (m_previous->opens_item && m_previous->item_depth >= d));
     std::size_t const deeper = after_deeper_item && m_indents.size() > d ? m_indents[d] : std::string_view::npos;
     auto const [column, bytes] = leading_white_space(first);

@@ -1067,14 +1067,15 @@ std::string write_spans(doc::Block const& block, std::string_view continuation)
     // A rendering that gave styles up reads back as other styles, which may render
     // otherwise: the first rendering of what it reads back as that keeps its own
     // styles is written instead, so that a note written from its own text is that
-    // text again. Without one the first rendering stays.
+    // text again, as is a rendering written the same from what it reads back as.
+    // Without either the first rendering stays.
     std::string markdown = form.markdown;
     for (int round = 0; !form.settled && round < MAX_REWRITES; ++round) {
         auto const back = parse(markdown);
         if (back.blocks.size() != 1 || !back.blocks.front()->kind.is(doc::BlockKind::Tag::Paragraph))
             break;
         Form again = inline_form(back.blocks.front()->text, back.blocks.front()->spans);
-        if (again.settled)
+        if (again.settled || again.markdown == markdown)
             return continued(std::move(again.markdown), continuation);
         markdown = std::move(again.markdown);
     }
