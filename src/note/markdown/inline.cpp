@@ -292,6 +292,8 @@ std::vector<Span> repaired_spans(std::vector<StyledChar> chars)
 enum class GiveUp {
     // Linked text keeps its link alone.
     LinkStyles,
+    // Emphasis goes; links and code spans stay.
+    Emphasis,
     // All text keeps its link alone.
     Styles,
     StylesAndLinks,
@@ -303,7 +305,9 @@ std::vector<Span> given_up(std::vector<Span> spans, GiveUp what)
     for (auto& s : spans) {
         if (what == GiveUp::LinkStyles && !s.link)
             continue;
-        s.bold = s.italic = s.strikethrough = s.code = false;
+        s.bold = s.italic = s.strikethrough = false;
+        if (what != GiveUp::Emphasis)
+            s.code = false;
         if (what == GiveUp::StylesAndLinks)
             s.link.reset();
     }
@@ -818,6 +822,9 @@ enum class SpanChoice {
     LinksUnstyled,
     // Only links and verbatim text stay.
     LinksKept,
+    // Only links, code spans and verbatim text stay: a code span's white space is its
+    // text, which plain text at a line's edge would lose.
+    CodeKept,
     Plain,
     Single,
 };
@@ -830,7 +837,7 @@ struct Candidate {
 
 // Tried in order: the styles as they are, then with more escaping, then giving
 // styles up step by step, links last of all.
-constexpr std::array<Candidate, 10> CANDIDATES { {
+constexpr std::array<Candidate, 11> CANDIDATES { {
     { '*', false, SpanChoice::Canonical },
     { '_', false, SpanChoice::Canonical },
     { '*', true, SpanChoice::Canonical },
@@ -838,6 +845,7 @@ constexpr std::array<Candidate, 10> CANDIDATES { {
     { '*', false, SpanChoice::LinksUnstyled },
     { '*', false, SpanChoice::LinksKept },
     { '*', true, SpanChoice::LinksKept },
+    { '*', false, SpanChoice::CodeKept },
     { '*', false, SpanChoice::Plain },
     { '*', true, SpanChoice::Plain },
     { '*', false, SpanChoice::Single },
@@ -998,6 +1006,7 @@ Form inline_form(std::string_view text, std::vector<Span> const& spans)
         return { std::move(nested), true };
 
     bool const linked = std::any_of(canon.spans.begin(), canon.spans.end(), [](Span const& span) { return span.link != nullptr; });
+    bool const coded = std::any_of(canon.spans.begin(), canon.spans.end(), [](Span const& span) { return span.code; });
     std::optional<std::string> first;
     std::optional<std::string> marked;
     std::optional<std::string> exact;
@@ -1005,6 +1014,7 @@ Form inline_form(std::string_view text, std::vector<Span> const& spans)
     std::optional<std::vector<Span>> repaired;
     std::optional<std::vector<Span>> links_unstyled;
     std::optional<std::vector<Span>> links_kept;
+    std::optional<std::vector<Span>> code_kept;
     std::optional<std::vector<Span>> plain;
     std::optional<std::vector<Span>> single;
     auto const lazily = [](std::optional<std::vector<Span>>& spans, auto make) -> std::vector<Span> const& {
@@ -1028,6 +1038,12 @@ Form inline_form(std::string_view text, std::vector<Span> const& spans)
             spans = candidate.spans == SpanChoice::LinksUnstyled
                 ? &lazily(links_unstyled, [&] { return given_up(canon.spans, GiveUp::LinkStyles); })
                 : &lazily(links_kept, [&] { return given_up(canon.spans, GiveUp::Styles); });
+            break;
+        case SpanChoice::CodeKept:
+            // Without code spans this is the rendering that keeps links alone.
+            if (!coded)
+                continue;
+            spans = &lazily(code_kept, [&] { return given_up(canon.spans, GiveUp::Emphasis); });
             break;
         case SpanChoice::Plain:
             spans = &lazily(plain, [&] { return given_up(canon.spans, GiveUp::StylesAndLinks); });
