@@ -210,8 +210,17 @@ DocModel::DocModel(std::vector<SharedBlock> blocks_, std::optional<ParseSource> 
 
 std::vector<std::optional<std::uint64_t>> list_numbers(std::vector<SharedBlock> const& blocks)
 {
+    std::vector<std::pair<BlockKind, std::uint8_t>> items;
+    items.reserve(blocks.size());
+    for (auto const& block : blocks)
+        items.emplace_back(block->kind, block->depth);
+    return list_numbers(items);
+}
+
+std::vector<std::optional<std::uint64_t>> list_numbers(std::vector<std::pair<BlockKind, std::uint8_t>> const& items)
+{
     std::vector<std::optional<std::uint64_t>> numbers;
-    numbers.reserve(blocks.size());
+    numbers.reserve(items.size());
     // The number last given at each depth of the list being walked, with its
     // delimiter: "1." and "1)" items never belong to one list.
     struct Last {
@@ -219,16 +228,15 @@ std::vector<std::optional<std::uint64_t>> list_numbers(std::vector<SharedBlock> 
         char delimiter { 0 };
     };
     std::vector<std::optional<Last>> stack;
-    for (auto const& block : blocks) {
-        std::size_t const depth = block->depth;
-        if (!block->kind.is_list_item()) {
+    for (auto const& [kind, item_depth] : items) {
+        std::size_t const depth = item_depth;
+        if (!kind.is_list_item()) {
             if (stack.size() > depth)
                 stack.resize(depth);
             numbers.emplace_back();
             continue;
         }
         stack.resize(depth + 1);
-        auto const& kind = block->kind;
         if (kind.is_ordered()) {
             auto const& previous = stack[depth];
             bool const continues = previous && previous->delimiter == kind.delimiter;

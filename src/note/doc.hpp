@@ -280,5 +280,7 @@ std::size_t section_end(std::vector<SharedBlock> const& blocks, std::size_t inde
 
 // The displayed number of every ordered list item (none for other blocks).
 std::vector<std::optional<std::uint64_t>> list_numbers(std::vector<SharedBlock> const& blocks);
+// The same for list items given by kind and depth.
+std::vector<std::optional<std::uint64_t>> list_numbers(std::vector<std::pair<BlockKind, std::uint8_t>> const& items);
 
 }

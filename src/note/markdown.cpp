@@ -1494,6 +1494,22 @@ std::string Writer::with_line_endings()
 
 }
 
+// The numbers of the ordered todos whose number as read is not the one they have in
+// their list: an ordered todo numbers on in its list, as a numbered item does.
+template <typename Blocks, typename Get>
+std::vector<std::optional<std::uint64_t>> todo_numbers(Blocks const& blocks, Get get)
+{
+    std::vector<std::pair<BlockKind, std::uint8_t>> items;
+    items.reserve(blocks.size());
+    for (auto const& block : blocks)
+        items.emplace_back(get(block).kind, get(block).depth);
+    auto numbers = doc::list_numbers(items);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (!items[i].first.is(Tag::Todo) || numbers[i] == items[i].first.start)
+            numbers[i].reset();
+    return numbers;
+}
+
 DocModel parse(std::string_view text)
 {
     doc::SharedText whole = doc::share(std::string(text));
@@ -1501,12 +1517,25 @@ DocModel parse(std::string_view text)
     doc::LineEnding const ending = line_ending_of(view);
     DocModel model = Reader<Detail::Model>(std::move(whole), view, true).run();
     model.line_ending = ending;
+    auto const numbers = todo_numbers(model.blocks, [](doc::SharedBlock const& block) -> Block const& { return *block; });
+    for (std::size_t i = 0; i < model.blocks.size(); ++i) {
+        if (numbers[i]) {
+            Block numbered = model.blocks[i]->clone();
+            numbered.kind.start = *numbers[i];
+            model.blocks[i] = doc::share(std::move(numbered));
+        }
+    }
     return model;
 }
 
 std::vector<TextBlock> parse_texts(std::string_view text)
 {
-    return Reader<Detail::TextOnly>(nullptr, text, true).run();
+    std::vector<TextBlock> blocks = Reader<Detail::TextOnly>(nullptr, text, true).run();
+    auto const numbers = todo_numbers(blocks, [](TextBlock const& block) -> TextBlock const& { return block; });
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        if (numbers[i])
+            blocks[i].kind.start = *numbers[i];
+    return blocks;
 }
 
 Block block_from_inlines(BlockKind kind, std::vector<InlinePiece> const& pieces)
