@@ -79,6 +79,14 @@ BlockKind BlockKind::todo(char marker, bool checked)
     return kind;
 }
 
+BlockKind BlockKind::ordered_todo(std::uint64_t start, char delimiter, bool checked)
+{
+    BlockKind kind = todo('-', checked);
+    kind.start = start;
+    kind.delimiter = delimiter;
+    return kind;
+}
+
 BlockKind BlockKind::heading(std::uint8_t level)
 {
     BlockKind kind = with_tag(Tag::Heading);
@@ -154,7 +162,7 @@ bool ParseSource::operator==(ParseSource const& other) const
 {
     return prev_id == other.prev_id && same_text(gap, other.gap) && blank_paragraphs == other.blank_paragraphs
         && prev_kind == other.prev_kind && prev_depth == other.prev_depth && kind == other.kind
-        && depth == other.depth;
+        && depth == other.depth && same_text(indent, other.indent);
 }
 
 Block Block::make(BlockKind kind, std::string text, std::vector<Span> spans)
@@ -202,8 +210,17 @@ DocModel::DocModel(std::vector<SharedBlock> blocks_, std::optional<ParseSource> 
 
 std::vector<std::optional<std::uint64_t>> list_numbers(std::vector<SharedBlock> const& blocks)
 {
+    std::vector<std::pair<BlockKind, std::uint8_t>> items;
+    items.reserve(blocks.size());
+    for (auto const& block : blocks)
+        items.emplace_back(block->kind, block->depth);
+    return list_numbers(items);
+}
+
+std::vector<std::optional<std::uint64_t>> list_numbers(std::vector<std::pair<BlockKind, std::uint8_t>> const& items)
+{
     std::vector<std::optional<std::uint64_t>> numbers;
-    numbers.reserve(blocks.size());
+    numbers.reserve(items.size());
     // The number last given at each depth of the list being walked, with its
     // delimiter: "1." and "1)" items never belong to one list.
     struct Last {
@@ -211,17 +228,16 @@ std::vector<std::optional<std::uint64_t>> list_numbers(std::vector<SharedBlock> 
         char delimiter { 0 };
     };
     std::vector<std::optional<Last>> stack;
-    for (auto const& block : blocks) {
-        std::size_t const depth = block->depth;
-        if (!block->kind.is_list_item()) {
+    for (auto const& [kind, item_depth] : items) {
+        std::size_t const depth = item_depth;
+        if (!kind.is_list_item()) {
             if (stack.size() > depth)
                 stack.resize(depth);
             numbers.emplace_back();
             continue;
         }
         stack.resize(depth + 1);
-        auto const& kind = block->kind;
-        if (kind.is(BlockKind::Tag::Numbered)) {
+        if (kind.is_ordered()) {
             auto const& previous = stack[depth];
             bool const continues = previous && previous->delimiter == kind.delimiter;
             std::uint64_t const number = continues ? previous->number + 1 : kind.start;

@@ -66,20 +66,22 @@ struct BlockKind {
     };
 
     Tag tag { Tag::Paragraph };
-    // Bullet and Todo: '-', '*' or '+'.
+    // Bullet and Todo: '-', '*' or '+'; an ordered todo keeps '-' for readers of
+    // bullets.
     char marker { 0 };
-    // Numbered: '.' or ')'.
+    // Numbered and an ordered todo ("1. [ ]"): '.' or ')'; none for other todos.
     char delimiter { 0 };
     // Todo.
     bool checked { false };
     // Heading: 1 to 6.
     std::uint8_t level { 0 };
-    // Numbered: the item's own number as read.
+    // Numbered and an ordered todo: the item's own number as read.
     std::uint64_t start { 0 };
 
     static BlockKind bullet(char marker);
     static BlockKind numbered(std::uint64_t start, char delimiter);
     static BlockKind todo(char marker, bool checked);
+    static BlockKind ordered_todo(std::uint64_t start, char delimiter, bool checked);
     static BlockKind paragraph() { return with_tag(Tag::Paragraph); }
     static BlockKind heading(std::uint8_t level);
     static BlockKind quote() { return with_tag(Tag::Quote); }
@@ -90,6 +92,8 @@ struct BlockKind {
 
     bool is(Tag t) const { return tag == t; }
     bool is_list_item() const { return tag == Tag::Bullet || tag == Tag::Numbered || tag == Tag::Todo; }
+    // An item of an ordered list: numbered, or an ordered todo.
+    bool is_ordered() const { return tag == Tag::Numbered || (tag == Tag::Todo && delimiter != 0); }
     // Paragraph 0, Heading 1, Bullet 2, Numbered 3, Todo 4, Quote 5, Code 6, Divider 7, Raw 8.
     std::uint8_t code_number() const;
 
@@ -141,6 +145,9 @@ struct ParseSource {
     std::uint8_t prev_depth { 0 };
     std::uint8_t kind { NO_KIND };
     std::uint8_t depth { 0 };
+    // The spaces and tabs that open the block's first line as read; none at the
+    // margin. A list item written anew keeps its tabs where they read the same.
+    SharedText indent;
 
     bool operator==(ParseSource const& other) const;
 
@@ -177,6 +184,9 @@ struct Block {
     std::shared_ptr<SourceEntry const> source_entry;
     // 0 at top level; n for an item nested in n lists; an item's further content one deeper.
     std::uint8_t depth { 0 };
+    // Verbatim text inside a list item: the column at which that item's text started
+    // as read, which the columns of its lines are read against. None elsewhere.
+    std::optional<std::uint32_t> item_column;
 
     // A fresh block: normalised spans, a new id, then a new revision.
     static Block make(BlockKind kind, std::string text, std::vector<Span> spans);
@@ -207,9 +217,19 @@ struct Block {
 
 using SharedBlock = std::shared_ptr<Block>;
 
+// How the lines of a note's text end: in a line feed, a carriage return and a line
+// feed, or a carriage return alone.
+enum class LineEnding : std::uint8_t {
+    Lf,
+    CrLf,
+    Cr,
+};
+
 struct DocModel {
     // The memo of the text after the last block; none when the text held no block.
     std::optional<ParseSource> source;
+    // The ending most lines of the text had as read; text written anew takes it.
+    LineEnding line_ending { LineEnding::Lf };
     // Never empty: a note without content holds one empty paragraph.
     std::vector<SharedBlock> blocks;
 
@@ -231,6 +251,10 @@ struct DocModel {
     void insert_blocks(std::uint64_t index, std::span<Block const> blocks);
     // True when a block went.
     bool remove_block_by_id(std::uint64_t id);
+    // The same blocks in another order. The text that stood between blocks as read
+    // stays in its place: a block that takes a place between neighbours of the kinds
+    // and depths it had there takes its separator, so only moved lines change.
+    void reorder(std::vector<SharedBlock> order);
 
     // Every styleable character of the range carries a link (and there is one).
     bool range_is_linked(DocSelection selection) const;
@@ -256,5 +280,7 @@ std::size_t section_end(std::vector<SharedBlock> const& blocks, std::size_t inde
 
 // The displayed number of every ordered list item (none for other blocks).
 std::vector<std::optional<std::uint64_t>> list_numbers(std::vector<SharedBlock> const& blocks);
+// The same for list items given by kind and depth.
+std::vector<std::optional<std::uint64_t>> list_numbers(std::vector<std::pair<BlockKind, std::uint8_t>> const& items);
 
 }

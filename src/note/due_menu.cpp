@@ -57,7 +57,7 @@ DocTask replace_token(Doc& doc, library::dates::DateToken token, std::optional<l
     return doc.focus();
 }
 
-DocTask take(Doc& doc, DueChoice choice, bool typed_space)
+DocTask take(Doc& doc, DueChoice choice)
 {
     doc::DueMenu const menu = std::move(*doc.due_menu);
     doc.due_menu.reset();
@@ -66,8 +66,10 @@ DocTask take(Doc& doc, DueChoice choice, bool typed_space)
     auto const date = library::dates::due_choice_date(choice, menu.menu.today, menu.menu.week_start);
     if (auto const token = due_token_in(doc.model.blocks[doc.selection.caret.block]->text))
         return replace_token(doc, *token, date);
+    // A date is followed by the space the user would type next, at the end of the
+    // text too: without it the next word typed joins the date ("@due(…)later").
     if (date)
-        return doc.insert_token(doc.selection, due_token(*date), typed_space);
+        return doc.insert_token(doc.selection, due_token(*date), true);
     return doc.focus();
 }
 
@@ -76,7 +78,7 @@ DocTask take_row(Doc& doc, std::size_t position)
     auto const& choices = doc.due_menu->menu.choices;
     if (position >= choices.size())
         return {};
-    return take(doc, choices[position], false);
+    return take(doc, choices[position]);
 }
 
 library::dates::Date first_of_month(library::dates::Date date)
@@ -96,7 +98,7 @@ DocTask query_changed(Doc& doc, std::string const& text)
     std::string const q = unicode::to_lower(chars::trim(text));
     for (DueChoice const& choice : menu.menu.choices) {
         if (choice.kind != DueChoiceKind::Date && unicode::to_lower(choice.label()) == q)
-            return take(doc, choice, true);
+            return take(doc, choice);
     }
     return {};
 }
@@ -122,7 +124,7 @@ DocTask update(Doc& doc, DueMenuMessage const& message)
     case DueMenuMessage::Kind::Choose:
         return take_row(doc, message.position);
     case DueMenuMessage::Kind::Pick:
-        return take(doc, DueChoice { DueChoiceKind::Date, message.date }, false);
+        return take(doc, DueChoice { DueChoiceKind::Date, message.date });
     case DueMenuMessage::Kind::Month:
     {
         library::dates::Date const shown = doc.due_menu->shown_month;

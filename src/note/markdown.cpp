@@ -136,7 +136,10 @@ std::string standalone_table(std::string_view source)
     std::string_view const first = lines::first_line(source);
     auto const [columns, bytes] = leading_white_space(first);
     std::string_view const header = first.substr(bytes);
-    std::string const escaped = escaped_block_start(header);
+    std::string escaped = escaped_block_start(header);
+    // A header opening with a bracket may read as a link reference definition on its own.
+    if (escaped.size() == header.size() && header.starts_with('['))
+        escaped.insert(0, 1, '\\');
     if (first_break == std::string_view::npos || (columns < 4 && escaped.size() == header.size()))
         return std::string(source);
     std::string_view const delimiter = lines::first_line(source.substr(first_break + 1));
@@ -282,6 +285,30 @@ char list_delimiter(std::string_view source)
     return digits < line.size() && line[digits] == ')' ? ')' : '.';
 }
 
+// The number of an ordered list item's marker; none for a bullet.
+std::optional<std::uint64_t> list_number(std::string_view source)
+{
+    std::string_view const line = chars::trim_start(source);
+    std::uint64_t number = 0;
+    std::size_t digits = 0;
+    for (; digits < line.size() && is_ascii_digit(line[digits]); ++digits)
+        number = number * 10 + static_cast<std::uint64_t>(line[digits] - '0');
+    if (digits == 0)
+        return std::nullopt;
+    return number;
+}
+
+// An empty HTML comment: a block of its own that the page does not show, and ends
+// a list where blank lines would not.
+constexpr std::string_view LIST_SEPARATOR = "<!-- -->";
+
+bool is_list_separator(std::string_view source)
+{
+    if (source.ends_with('\r'))
+        source.remove_suffix(1);
+    return source == LIST_SEPARATOR;
+}
+
 // A todo item whose first line is only its marker and box, whatever follows it.
 bool is_empty_todo(std::string_view source)
 {
@@ -302,10 +329,79 @@ BlockKind item_kind(TopBlock const& item, TopBlock const& entry, std::string_vie
     case EntryKind::Numbered:
         return BlockKind::numbered(item.number, list_delimiter(marker));
     case EntryKind::Todo:
+        if (auto const number = list_number(marker))
+            return BlockKind::ordered_todo(*number, list_delimiter(marker), item.level == 1);
         return BlockKind::todo(list_marker(marker), item.level == 1);
     default:
         return BlockKind::bullet(list_marker(marker));
     }
+}
+
+// The most spaces after a list item's marker before its text: more make code.
+constexpr std::size_t MAX_MARKER_SPACES = 4;
+
+// A list item that a line opens: its marker's bytes and column, and where its text
+// starts, tabs counted to the next multiple of four.
+struct ItemOpening {
+    std::size_t marker_at { 0 };
+    std::size_t marker_end { 0 };
+    std::size_t marker_column { 0 };
+    std::size_t text_at { 0 };
+    std::size_t text_column { 0 };
+    // The text starts where the white space after the marker ends: not so for an item
+    // opening with a blank line or with indented code, whose text column is one past the marker.
+    bool text_follows { false };
+};
+
+// The list item that `line` opens from byte `at` (at `column`) on, white space first.
+std::optional<ItemOpening> item_opening(std::string_view line, std::size_t at, std::size_t column)
+{
+    auto const skip_white_space = [&] {
+        for (; at < line.size() && (line[at] == ' ' || line[at] == '\t'); ++at)
+            column = line[at] == '\t' ? column + 4 - column % 4 : column + 1;
+    };
+    skip_white_space();
+    ItemOpening item;
+    item.marker_at = at;
+    item.marker_column = column;
+    if (at < line.size() && std::string_view("*+-").find(line[at]) != std::string_view::npos) {
+        ++at;
+    } else {
+        while (at < line.size() && is_ascii_digit(line[at]))
+            ++at;
+        if (at == item.marker_at || at == line.size() || (line[at] != '.' && line[at] != ')'))
+            return std::nullopt;
+        ++at;
+    }
+    item.marker_end = at;
+    column += at - item.marker_at;
+    if (at < line.size() && line[at] != ' ' && line[at] != '\t')
+        return std::nullopt;
+    std::size_t const after_marker = column;
+    skip_white_space();
+    std::size_t const spaces = column - after_marker;
+    item.text_at = at;
+    item.text_follows = at < line.size() && spaces > 0 && spaces <= MAX_MARKER_SPACES;
+    item.text_column = item.text_follows ? column : after_marker + 1;
+    return item;
+}
+
+// The columns at which the text of the list items that `line` opens start, the
+// outermost first ("- 1. a" opens two); none when the line opens no list item.
+std::vector<std::size_t> item_text_columns(std::string_view line)
+{
+    line = lines::first_line(line);
+    std::vector<std::size_t> columns;
+    std::size_t at = 0;
+    std::size_t column = 0;
+    while (auto const item = item_opening(line, at, column)) {
+        columns.push_back(item->text_column);
+        if (!item->text_follows)
+            break;
+        at = item->text_at;
+        column = item->text_column;
+    }
+    return columns;
 }
 
 // Whether an element's text begins before `line_start`, the start of the entry's second line.
@@ -361,6 +457,9 @@ private:
     // The blocks from `first` on were read from `source`, which starts at `start`.
     void emitted(std::size_t first, std::uint64_t start, std::string_view source, std::uint64_t blanks);
     void remember_source(std::span<ItemOf<D> const> blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks);
+    // Verbatim text inside an item learns that item's text column; the items the entry's
+    // first line opens become the items that hold what follows.
+    void remember_item_columns(std::span<ItemOf<D> const> blocks, std::string_view source);
     doc::SharedText part(std::string_view text) const { return doc::SharedText(m_whole, text); }
 
     doc::SharedText m_whole;
@@ -372,6 +471,8 @@ private:
     std::uint64_t m_last_id { 0 };
     std::uint8_t m_last_kind { doc::NO_KIND };
     std::uint8_t m_last_depth { 0 };
+    // Per depth, the column at which the text of the last item read there starts.
+    std::vector<std::size_t> m_item_columns;
 };
 
 template <Detail D>
@@ -500,6 +601,7 @@ void Reader<D>::emitted(std::size_t first, std::uint64_t start, std::string_view
 {
     if constexpr (D == Detail::Model) {
         remember_source(std::span(m_blocks).subspan(first), start, source, blanks);
+        remember_item_columns(std::span(m_blocks).subspan(first), source);
         Block const& last = *m_blocks.back();
         m_last_id = last.id;
         m_last_kind = last.kind.code_number();
@@ -524,6 +626,8 @@ void Reader<D>::remember_source(std::span<ItemOf<D> const> blocks, std::uint64_t
     memo.prev_depth = m_last_depth;
     memo.kind = first.kind.code_number();
     memo.depth = first.depth;
+    if (std::size_t const indent = source.find_first_not_of(" \t"); indent > 0 && indent != std::string_view::npos)
+        memo.indent = part(source.substr(0, indent));
     first.source = std::move(memo);
     if (blocks.size() == 1) {
         first.source_markdown = part(source);
@@ -534,6 +638,27 @@ void Reader<D>::remember_source(std::span<ItemOf<D> const> blocks, std::uint64_t
             entry->blocks.push_back({ block->id, block->revision });
         first.source_entry = std::move(entry);
     }
+}
+
+template <Detail D>
+void Reader<D>::remember_item_columns(std::span<ItemOf<D> const> blocks, std::string_view source)
+{
+    for (auto const& item : blocks) {
+        Block& block = *item;
+        if (block.kind.is(Tag::Raw) && block.depth > 0 && m_item_columns.size() >= block.depth)
+            block.item_column = static_cast<std::uint32_t>(m_item_columns[block.depth - 1]);
+    }
+    Block const& first = *blocks.front();
+    if (first.kind.is_list_item() || first.kind.is(Tag::Raw)) {
+        auto const columns = item_text_columns(source);
+        if (!columns.empty()) {
+            m_item_columns.resize(first.depth);
+            m_item_columns.insert(m_item_columns.end(), columns.begin(), columns.end());
+            return;
+        }
+    }
+    if (first.depth == 0)
+        m_item_columns.clear();
 }
 
 template <Detail D>
@@ -585,6 +710,10 @@ void Reader<D>::entry_blocks(TopBlock& entry, std::string_view source, std::stri
     case EntryKind::Table:
     case EntryKind::Other:
     case EntryKind::Blank:
+        // The separator written between two ordered lists is the empty paragraph
+        // that kept them apart.
+        if (entry.kind == EntryKind::Other && !entry.uncovered && is_list_separator(source))
+            return add(empty_paragraph<D>());
         // A table, HTML block, footnote definition or front matter read on its own
         // is the same element again, so only uncovered text is worth reading again.
         if (!entry.uncovered)
@@ -644,12 +773,33 @@ void Reader<D>::fallback(std::string_view source, std::string_view lines)
     add(raw_block<D>(source));
 }
 
+// The ending most lines of the text have; a line feed where as many have another.
+doc::LineEnding line_ending_of(std::string_view text)
+{
+    if (text.find('\r') == std::string_view::npos)
+        return doc::LineEnding::Lf;
+    std::size_t feeds = 0;
+    std::size_t pairs = 0;
+    std::size_t returns = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\n') {
+            ++feeds;
+        } else if (text[at] == '\r') {
+            bool const pair = at + 1 < text.size() && text[at + 1] == '\n';
+            ++(pair ? pairs : returns);
+            at += pair ? 1 : 0;
+        }
+    }
+    if (feeds >= pairs && feeds >= returns)
+        return doc::LineEnding::Lf;
+    return pairs >= returns ? doc::LineEnding::CrLf : doc::LineEnding::Cr;
+}
+
 // ---------------------------------------------------------------------------
 // Writing
 // ---------------------------------------------------------------------------
 
 constexpr std::uint8_t MAX_HEADING_LEVEL = 6;
-constexpr std::size_t MAX_MARKER_SPACES = 4;
 
 // What a line of Markdown may hold and still be blank: spaces and tabs. Other white
 // space (a form feed, an em space) is text the reader keeps.
@@ -702,70 +852,6 @@ char written_delimiter(BlockKind const& kind)
     return kind.delimiter == ')' ? ')' : '.';
 }
 
-// A list item that a line opens: its marker's bytes and column, and where its text
-// starts, tabs counted to the next multiple of four.
-struct ItemOpening {
-    std::size_t marker_at { 0 };
-    std::size_t marker_end { 0 };
-    std::size_t marker_column { 0 };
-    std::size_t text_at { 0 };
-    std::size_t text_column { 0 };
-    // The text starts where the white space after the marker ends: not so for an item
-    // opening with a blank line or with indented code, whose text column is one past the marker.
-    bool text_follows { false };
-};
-
-// The list item that `line` opens from byte `at` (at `column`) on, white space first.
-std::optional<ItemOpening> item_opening(std::string_view line, std::size_t at, std::size_t column)
-{
-    auto const skip_white_space = [&] {
-        for (; at < line.size() && (line[at] == ' ' || line[at] == '\t'); ++at)
-            column = line[at] == '\t' ? column + 4 - column % 4 : column + 1;
-    };
-    skip_white_space();
-    ItemOpening item;
-    item.marker_at = at;
-    item.marker_column = column;
-    if (at < line.size() && std::string_view("*+-").find(line[at]) != std::string_view::npos) {
-        ++at;
-    } else {
-        while (at < line.size() && is_ascii_digit(line[at]))
-            ++at;
-        if (at == item.marker_at || at == line.size() || (line[at] != '.' && line[at] != ')'))
-            return std::nullopt;
-        ++at;
-    }
-    item.marker_end = at;
-    column += at - item.marker_at;
-    if (at < line.size() && line[at] != ' ' && line[at] != '\t')
-        return std::nullopt;
-    std::size_t const after_marker = column;
-    skip_white_space();
-    std::size_t const spaces = column - after_marker;
-    item.text_at = at;
-    item.text_follows = at < line.size() && spaces > 0 && spaces <= MAX_MARKER_SPACES;
-    item.text_column = item.text_follows ? column : after_marker + 1;
-    return item;
-}
-
-// The columns at which the text of the list items that `line` opens start, the
-// outermost first ("- 1. a" opens two); none when the line opens no list item.
-std::vector<std::size_t> item_text_columns(std::string_view line)
-{
-    line = lines::first_line(line);
-    std::vector<std::size_t> columns;
-    std::size_t at = 0;
-    std::size_t column = 0;
-    while (auto const item = item_opening(line, at, column)) {
-        columns.push_back(item->text_column);
-        if (!item->text_follows)
-            break;
-        at = item->text_at;
-        column = item->text_column;
-    }
-    return columns;
-}
-
 // A "#" run that ends a heading's line after white space closes the heading and is
 // not its text: its first "#" is escaped.
 std::string escaped_closing_run(std::string text)
@@ -803,15 +889,39 @@ public:
 private:
     // `kept` is the Markdown the block is written as when it is written as read.
     void separator(Block const& block, std::optional<std::string_view> kept);
-    void block_text(Block const& block, std::optional<std::uint64_t> number, std::size_t indent);
+    // `gap`: the spaces between a list item's marker (or box) and its text.
+    void block_text(Block const& block, std::optional<std::uint64_t> number, std::string_view ind, std::size_t gap = 1);
     std::size_t indentation(Block const& block);
-    std::optional<std::string> placed_raw(std::string_view text, std::uint8_t depth) const;
+    std::string indentation_text(Block const& block, std::size_t width) const;
+    struct Opening {
+        std::string ind;
+        std::size_t gap { 1 };
+    };
+    Opening item_written_opening(std::size_t i, std::optional<std::uint64_t> number, std::size_t width) const;
+    std::optional<std::size_t> code_after(std::size_t i, std::size_t parent) const;
+    bool continues_top_list(Block const& block) const;
+    std::optional<std::string> placed_raw(std::string_view text, std::uint8_t depth, std::optional<std::uint32_t> item_column) const;
     std::size_t kept_entry_size(std::size_t i, bool renumbered) const;
+
+    // Text as it was read goes out as it stands; the line breaks of the rest take the
+    // note's own ending at the end. A gap's first line feed ends the line of the block
+    // before it: unless that block stands before it as read, it is written anew too.
+    void keep(std::string_view text);
+    void keep_gap(std::string_view gap);
+    std::string with_line_endings();
 
     DocModel const& m_model;
     std::string m_out;
+    // The ranges of `m_out` written as they were read, in order.
+    std::vector<std::pair<std::size_t, std::size_t>> m_kept;
+    // Where the text last kept ends in the note as read.
+    char const* m_kept_until { nullptr };
     std::vector<std::size_t> m_indents;
+    // Per depth, the white space that opens the line of the last item there.
+    std::vector<std::string> m_item_indents;
     std::optional<Previous> m_previous;
+    // The kind of the last item written at the top level while its list goes on.
+    std::optional<BlockKind> m_top_item;
     std::uint64_t m_blanks { 0 };
 };
 
@@ -850,11 +960,18 @@ void Writer::separator(Block const& block, std::optional<std::string_view> kept)
     if (block.source && memo_matches(*block.source, m_previous, m_blanks) && block.source->kind == block.kind.code_number()
         && block.source->depth == block.depth
         && (!after_blank_line || lines::count_breaks(doc::text_of(block.source->gap)) > 1)) {
-        m_out += doc::text_of(block.source->gap);
+        keep_gap(doc::text_of(block.source->gap));
         return;
     }
     if (!m_previous) {
         m_out.append(m_blanks, '\n');
+        return;
+    }
+    if (m_blanks > 0 && continues_top_list(block)) {
+        // Blank lines would not end the ordered list above, and it would number on.
+        m_out += "\n\n";
+        m_out += LIST_SEPARATOR;
+        m_out.append(m_blanks + 1, '\n');
         return;
     }
     if (m_blanks > 0) {
@@ -878,7 +995,7 @@ void Writer::separator(Block const& block, std::optional<std::string_view> kept)
         m_out += '\n';
     } else if (p.is_list_item() && b.is_list_item()) {
         // A nested ordered list that does not start at 1 only reads as a list after a blank line.
-        bool const loose = b.is(Tag::Numbered) && b.start != 1 && block.depth > m_previous->depth;
+        bool const loose = b.is_ordered() && b.start != 1 && block.depth > m_previous->depth;
         m_out += loose ? "\n\n" : "\n";
     } else if (p.is(Tag::Quote) && b.is(Tag::Quote) && m_previous->depth == block.depth && !alert::detect(block.text)) {
         // Quotes join into one; a callout starts its own, after a blank line below.
@@ -886,6 +1003,14 @@ void Writer::separator(Block const& block, std::optional<std::string_view> kept)
     } else {
         m_out += "\n\n";
     }
+}
+
+// Whether a reader would take the block, an ordered item at the top level, into the
+// ordered list above it.
+bool Writer::continues_top_list(Block const& block) const
+{
+    return block.depth == 0 && block.kind.is_ordered() && m_top_item && m_top_item->is_ordered()
+        && written_delimiter(*m_top_item) == written_delimiter(block.kind);
 }
 
 std::size_t Writer::indentation(Block const& block)
@@ -897,6 +1022,86 @@ std::size_t Writer::indentation(Block const& block)
     }
     std::size_t const d = block.depth;
     return m_indents.size() >= d ? m_indents[d - 1] : 2 * d;
+}
+
+// The white space that indents a block written anew to `width` columns: spaces, but a
+// nested item keeps the tabs it was read with, or that the item before it in its list
+// has, where they place its marker in the same list: at its parent's text or up to
+// three columns past it, and left of the text of the item before it.
+std::string Writer::indentation_text(Block const& block, std::size_t width) const
+{
+    std::size_t const d = block.depth;
+    if (d == 0 || !block.kind.is_list_item())
+        return std::string(width, ' ');
+    std::size_t const limit = std::min(width + 4, m_indents.size() > d ? m_indents[d] : std::string_view::npos);
+    std::string_view const own = block.source ? doc::text_of(block.source->indent) : std::string_view();
+    std::string_view const sibling = m_item_indents.size() > d ? std::string_view(m_item_indents[d]) : std::string_view();
+    for (std::string_view const tabbed : { own, sibling }) {
+        auto const [columns, bytes] = leading_white_space(tabbed);
+        if (tabbed.find('\t') != std::string_view::npos && bytes == tabbed.size() && columns >= width && columns < limit)
+            return std::string(tabbed);
+    }
+    return std::string(width, ' ');
+}
+
+// The column of a line of verbatim text at `own` as read, past the text of its item at
+// `item_column`, against that item's text written at `parent`; lines left of it, and
+// those whose item is not known, keep their own.
+std::size_t column_against_item(std::size_t own, std::optional<std::uint32_t> item_column, std::size_t parent)
+{
+    return item_column && own >= *item_column ? parent + (own - *item_column) : own;
+}
+
+// The indentation and the spaces after the marker of the list item at `i`, written anew:
+// where verbatim text inside it follows, they put its text at the column it had as read,
+// so that the verbatim lines stand against it as they did.
+Writer::Opening Writer::item_written_opening(std::size_t i, std::optional<std::uint64_t> number, std::size_t width) const
+{
+    Block const& block = *m_model.blocks[i];
+    Opening opening { indentation_text(block, width), 1 };
+    std::optional<std::size_t> held;
+    for (std::size_t j = i + 1; j < m_model.blocks.size() && m_model.blocks[j]->depth > block.depth && !held; ++j) {
+        Block const& inside = *m_model.blocks[j];
+        if (inside.kind.is(Tag::Raw) && inside.depth == block.depth + 1 && inside.item_column)
+            held = *inside.item_column;
+    }
+    std::optional<std::size_t> const code = held ? std::nullopt : code_after(i, width);
+    if (!held && !code)
+        return opening;
+    std::size_t const marker = block.kind.is_ordered() ? std::to_string(number.value_or(block.kind.start)).size() + 1 : 1;
+    std::size_t const d = block.depth;
+    std::size_t const limit = std::min(width + 4, m_indents.size() > d ? m_indents[d] : std::string_view::npos);
+    std::size_t const at = leading_white_space(opening.ind).first;
+    // Verbatim code after the item and its children stays outside it: the item's text
+    // goes one column past the code's.
+    std::size_t const text_column = held ? *held : *code + 1;
+    if (code && text_column <= at + marker + (block.text.empty() ? 1 : opening.gap))
+        return opening;
+    if (!block.text.empty() && text_column > at + marker && text_column - at - marker <= MAX_MARKER_SPACES) {
+        opening.gap = text_column - at - marker;
+    } else if (text_column >= width + marker + 1 && text_column - marker - 1 < limit) {
+        // An item without text has its text one column past its marker.
+        opening.ind.assign(text_column - marker - 1, ' ');
+    }
+    return opening;
+}
+
+// The column of the verbatim text after the list item at `i` and its children, at its
+// depth, where its first line stood four columns or more past the text of the item
+// holding both as read, which is at `parent` as written: code there, not inside the item.
+std::optional<std::size_t> Writer::code_after(std::size_t i, std::size_t parent) const
+{
+    std::size_t const d = m_model.blocks[i]->depth;
+    std::size_t j = i + 1;
+    while (j < m_model.blocks.size() && m_model.blocks[j]->depth > d)
+        ++j;
+    if (j == m_model.blocks.size())
+        return std::nullopt;
+    Block const& raw = *m_model.blocks[j];
+    if (!raw.kind.is(Tag::Raw) || raw.depth != d || !raw.item_column)
+        return std::nullopt;
+    std::size_t const column = column_against_item(leading_white_space(lines::first_line(raw.text)).first, raw.item_column, parent);
+    return column >= parent + 4 ? std::optional(column) : std::nullopt;
 }
 
 // `line`, which opens a list item with text, with its marker moved left to `margin`
@@ -958,8 +1163,9 @@ std::string with_marker_tabs_as_spaces(std::string_view rest, std::size_t column
 // `m_indents[depth - 1]` (at the margin on top), and not inside an item written just
 // before it one level deeper. Where the items around it were written anew and it would
 // lie elsewhere, every line moves by as much, its leading white space written as spaces;
-// none when it stays as it stands.
-std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_t depth) const
+// none when it stays as it stands. Where the column of that item's text as read is known
+// (`item_column`), its lines keep their columns against it, but for lazy lines left of it.
+std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_t depth, std::optional<std::uint32_t> item_column) const
 {
     // After a block written as it was read, the text around it is as it was read too.
     if (!m_previous || !m_previous->written_anew)
@@ -969,17 +1175,28 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
         return std::nullopt;
     std::size_t const d = depth;
     std::size_t const parent = d == 0 ? 0 : m_indents.size() >= d ? m_indents[d - 1] : 2 * d;
-    bool const after_deeper_item = m_previous && (m_previous->depth > d || (m_previous->opens_item && m_previous->item_depth >= d));
+    // An item without text just before it at its depth ends at the blank line between
+    // them; a todo's box is text.
+    bool const after_bare_item = m_previous->bare_item && !m_previous->kind.is(Tag::Todo) && m_previous->depth == d
+        && m_previous->item_depth == d;
+    bool const after_deeper_item = !after_bare_item && (m_previous->depth > d || (m_previous->opens_item && m_previous->item_depth >= d));
     std::size_t const deeper = after_deeper_item && m_indents.size() > d ? m_indents[d] : std::string_view::npos;
     auto const [column, bytes] = leading_white_space(first);
+    // The column of the item's text as read, where it is known.
+    constexpr std::size_t UNKNOWN = std::string_view::npos;
+    std::size_t const base = d > 0 && item_column ? *item_column : UNKNOWN;
+    auto const against_item = [&](std::size_t own) { return column_against_item(own, d > 0 ? item_column : std::nullopt, parent); };
+    std::size_t const wanted = against_item(column);
     // Four columns past its item's text (or the margin) it would read as code.
-    bool const in_place = column >= parent && column < deeper && column < parent + 4;
-    if (in_place)
+    bool const in_place = wanted == column && column >= parent && column < deeper && column < parent + 4;
+    if (in_place && (base == UNKNOWN || base == parent))
         return std::nullopt;
+    // Code as read stays code where it lies outside the item written before it.
+    bool const code = base != UNKNOWN && wanted >= parent + 4 && wanted < deeper;
     // It moves no further than it must, so that its later lines keep what they can of
     // their place against its margin.
-    std::size_t const nearest = std::min(deeper == std::string_view::npos ? parent + 3 : deeper - 1, parent + 3);
-    std::size_t const margin = column < parent ? parent : std::max(parent, std::min(column, nearest));
+    std::size_t const nearest = code ? wanted : std::min(deeper == std::string_view::npos ? parent + 3 : deeper - 1, parent + 3);
+    std::size_t const margin = wanted < parent ? parent : std::max(parent, std::min(wanted, nearest));
     // A verbatim item keeps its text where it was, and its later lines with it.
     if (auto const moved = with_marker_moved(first, margin))
         return *moved + std::string(text.substr(first.size()));
@@ -998,16 +1215,21 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
         std::string_view const line = text.substr(at, end - at);
         auto const [own, own_bytes] = leading_white_space(line);
         std::string_view const rest = line.substr(own_bytes);
-        // A line left of the block's first, as a lazy one, keeps its place.
-        if (lines::is_blank(line) || own < column) {
+        // A line left of the block's first (or of its item's text), as a lazy one, keeps its place,
+        // or where that is inside the item written anew, keeps as far left of the item's text.
+        bool const lazy = base != UNKNOWN && at > 0 && own < base;
+        if (lazy && own >= parent) {
+            out.append(own - (base - parent), ' ');
+            out += with_marker_tabs_as_spaces(rest, own);
+        } else if (lines::is_blank(line) || lazy || ((base == UNKNOWN || at == 0) && own < column)) {
             out += line;
         } else {
             // A later line four columns past the margin, as a lazy one, stays as far in:
             // nearer it could open a block. Only the top level's margin is known as read;
-            // inside an item the line keeps its place against the first.
-            std::size_t const moved = own - column + margin;
+            // inside an item the line keeps its place against the item's text, or the first.
+            std::size_t const moved = at == 0 ? margin : base != UNKNOWN ? against_item(own) : own - column + margin;
             out.append(at > 0 && d == 0 && own >= 4 ? std::max<std::size_t>(moved, 4) : moved, ' ');
-            std::string const spaced = with_marker_tabs_as_spaces(rest, own);
+            std::string const spaced = at == 0 && code ? std::string(rest) : with_marker_tabs_as_spaces(rest, own);
             // A table's rows moved to its margin open no block there either; its delimiter row is one.
             out += table && at > first_break + 1 ? escaped_block_start(spaced) : spaced;
         }
@@ -1016,17 +1238,16 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
     return out;
 }
 
-void Writer::block_text(Block const& block, std::optional<std::uint64_t> number, std::size_t indent)
+void Writer::block_text(Block const& block, std::optional<std::uint64_t> number, std::string_view ind, std::size_t gap)
 {
-    std::string const ind(indent, ' ');
     auto const item = [&](std::string const& marker, std::string_view box) {
         m_out += ind;
         m_out += marker;
         m_out += box;
         // Text of white space alone writes nothing, and leaves no space after the marker.
-        std::string const text = written_text(block, std::string(ind.size() + marker.size() + 1, ' '));
+        std::string const text = written_text(block, std::string(ind) + std::string(marker.size() + gap, ' '));
         if (!text.empty()) {
-            m_out += ' ';
+            m_out.append(gap, ' ');
             m_out += text;
         }
     };
@@ -1038,9 +1259,12 @@ void Writer::block_text(Block const& block, std::optional<std::uint64_t> number,
     case Tag::Bullet:
         item(std::string(1, written_marker(kind)), {});
         break;
-    case Tag::Todo:
-        item(std::string(1, written_marker(kind)), kind.checked ? " [x]" : " [ ]");
+    case Tag::Todo: {
+        std::string const marker = kind.is_ordered() ? std::to_string(number.value_or(kind.start)) + written_delimiter(kind)
+                                                     : std::string(1, written_marker(kind));
+        item(marker, kind.checked ? " [x]" : " [ ]");
         break;
+    }
     case Tag::Paragraph:
         m_out += ind;
         m_out += written_text(block, ind);
@@ -1069,7 +1293,7 @@ void Writer::block_text(Block const& block, std::optional<std::uint64_t> number,
         break;
     }
     case Tag::Quote: {
-        std::string const prefix = ind + "> ";
+        std::string const prefix = std::string(ind) + "> ";
         m_out += prefix;
         std::string text = written_text(block, prefix);
         // A callout's tag is written as the note has it, not escaped as literal brackets.
@@ -1142,7 +1366,7 @@ std::string Writer::run()
     auto const numbers = doc::list_numbers(m_model.blocks);
     for (std::size_t i = 0; i < m_model.blocks.size(); ++i) {
         Block const& block = *m_model.blocks[i];
-        bool const renumbered = block.kind.is(Tag::Numbered) && numbers[i] != block.kind.start;
+        bool const renumbered = block.kind.is_ordered() && numbers[i] != block.kind.start;
         std::size_t const kept = kept_entry_size(i, renumbered);
         if (kept == 0 && !is_written(block)) {
             if (counts_as_blank_line(block))
@@ -1158,20 +1382,28 @@ std::string Writer::run()
         // Verbatim text is placed before the indentation of a top-level block forgets the list above it.
         std::optional<std::string> placed;
         if (block.kind.is(Tag::Raw) && kept == 0)
-            placed = placed_raw(kept_markdown ? *kept_markdown : std::string_view(block.text), block.depth);
+            placed = placed_raw(kept_markdown ? *kept_markdown : std::string_view(block.text), block.depth, block.item_column);
         // Kept Markdown carries its own indentation; only generated text is indented.
         std::size_t const indent = indentation(block);
         std::size_t const line_start = m_out.size();
         if (placed)
-            m_out += *placed;
+            keep(*placed);
         else if (kept_markdown)
-            m_out += *kept_markdown;
-        else
-            block_text(block, numbers[i], indent);
+            keep(*kept_markdown);
+        else if (block.kind.is_list_item()) {
+            auto const opening = item_written_opening(i, numbers[i], indent);
+            block_text(block, numbers[i], opening.ind, opening.gap);
+        } else
+            block_text(block, numbers[i], indentation_text(block, indent));
 
         // A list item kept verbatim has its children under its text as well.
         bool opens_item = false;
         std::size_t nested_items = 0;
+        if (block.kind.is_list_item()) {
+            std::string_view const line = lines::first_line(std::string_view(m_out).substr(line_start));
+            m_item_indents.resize(block.depth);
+            m_item_indents.emplace_back(line.substr(0, leading_white_space(line).second));
+        }
         if (block.kind.is_list_item() || block.kind.is(Tag::Raw)) {
             auto const columns = item_text_columns(std::string_view(m_out).substr(line_start));
             if (!columns.empty()) {
@@ -1184,8 +1416,13 @@ std::string Writer::run()
             }
         }
         // The rest of a kept entry is already written.
-        for (std::size_t k = 1; k < kept; ++k)
-            indentation(*m_model.blocks[i + k]);
+        for (std::size_t k = 0; k < std::max<std::size_t>(kept, 1); ++k) {
+            Block const& written = *m_model.blocks[i + k];
+            if (k > 0)
+                indentation(written);
+            if (written.depth == 0)
+                m_top_item = written.kind.is_list_item() ? std::optional(written.kind) : std::nullopt;
+        }
         i += kept > 0 ? kept - 1 : 0;
         Block const& last = *m_model.blocks[i];
         m_previous = Previous { last.id, last.kind, last.depth, last.kind.is_list_item() && last.text.empty(), last.kind.is_list_item() || opens_item,
@@ -1201,26 +1438,104 @@ std::string Writer::run()
     }
     auto const& memo = m_model.source;
     if (memo && memo_matches(*memo, m_previous, m_blanks)) {
-        m_out += doc::text_of(memo->gap);
+        keep_gap(doc::text_of(memo->gap));
     } else {
         m_out += '\n';
         m_out.append(m_blanks, '\n');
     }
-    return std::move(m_out);
+    return with_line_endings();
 }
 
+void Writer::keep(std::string_view text)
+{
+    if (!m_kept.empty() && m_kept.back().second == m_out.size())
+        m_kept.back().second += text.size();
+    else
+        m_kept.emplace_back(m_out.size(), m_out.size() + text.size());
+    m_out += text;
+    m_kept_until = text.data() + text.size();
+}
+
+void Writer::keep_gap(std::string_view gap)
+{
+    // Kept text is a part of the note as read: the gap that followed it there is its own.
+    bool const as_read = m_out.empty() || (!m_kept.empty() && m_kept.back().second == m_out.size() && m_kept_until == gap.data());
+    if (gap.starts_with('\n') && !as_read) {
+        m_out += '\n';
+        gap.remove_prefix(1);
+    }
+    keep(gap);
+}
+
+// The output with the line feeds written anew ending their lines as the note's lines
+// did as read: a note of carriage returns and line feeds keeps them on every line, and
+// one of carriage returns alone keeps those.
+std::string Writer::with_line_endings()
+{
+    if (m_model.line_ending == doc::LineEnding::Lf)
+        return std::move(m_out);
+    bool const crlf = m_model.line_ending == doc::LineEnding::CrLf;
+    std::string out;
+    out.reserve(m_out.size() + (crlf ? m_out.size() / 16 : 0));
+    auto kept = m_kept.begin();
+    for (std::size_t at = 0; at < m_out.size(); ++at) {
+        while (kept != m_kept.end() && kept->second <= at)
+            ++kept;
+        char const c = m_out[at];
+        bool const written_anew = kept == m_kept.end() || at < kept->first;
+        if (c != '\n' || !written_anew || (at > 0 && m_out[at - 1] == '\r')) {
+            out += c;
+            continue;
+        }
+        out += crlf ? "\r\n" : "\r";
+    }
+    return out;
+}
+
+}
+
+// The numbers of the ordered todos whose number as read is not the one they have in
+// their list: an ordered todo numbers on in its list, as a numbered item does.
+template <typename Blocks, typename Get>
+std::vector<std::optional<std::uint64_t>> todo_numbers(Blocks const& blocks, Get get)
+{
+    std::vector<std::pair<BlockKind, std::uint8_t>> items;
+    items.reserve(blocks.size());
+    for (auto const& block : blocks)
+        items.emplace_back(get(block).kind, get(block).depth);
+    auto numbers = doc::list_numbers(items);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (!items[i].first.is(Tag::Todo) || numbers[i] == items[i].first.start)
+            numbers[i].reset();
+    return numbers;
 }
 
 DocModel parse(std::string_view text)
 {
     doc::SharedText whole = doc::share(std::string(text));
     std::string_view const view = whole.view();
-    return Reader<Detail::Model>(std::move(whole), view, true).run();
+    doc::LineEnding const ending = line_ending_of(view);
+    DocModel model = Reader<Detail::Model>(std::move(whole), view, true).run();
+    model.line_ending = ending;
+    auto const numbers = todo_numbers(model.blocks, [](doc::SharedBlock const& block) -> Block const& { return *block; });
+    for (std::size_t i = 0; i < model.blocks.size(); ++i) {
+        if (numbers[i]) {
+            Block numbered = model.blocks[i]->clone();
+            numbered.kind.start = *numbers[i];
+            model.blocks[i] = doc::share(std::move(numbered));
+        }
+    }
+    return model;
 }
 
 std::vector<TextBlock> parse_texts(std::string_view text)
 {
-    return Reader<Detail::TextOnly>(nullptr, text, true).run();
+    std::vector<TextBlock> blocks = Reader<Detail::TextOnly>(nullptr, text, true).run();
+    auto const numbers = todo_numbers(blocks, [](TextBlock const& block) -> TextBlock const& { return block; });
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        if (numbers[i])
+            blocks[i].kind.start = *numbers[i];
+    return blocks;
 }
 
 Block block_from_inlines(BlockKind kind, std::vector<InlinePiece> const& pieces)

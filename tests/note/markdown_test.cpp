@@ -191,6 +191,17 @@ TEST(NoteMarkdownWrite, CanonicalFormReadsBack)
         { "one empty paragraph", { block(BlockKind::paragraph(), "") }, "" },
         { "blank lines between", { block(BlockKind::paragraph(), "a"), block(BlockKind::paragraph(), ""), block(BlockKind::heading(2), "b") },
             "a\n\n\n## b\n" },
+        { "ordered todos", { block(BlockKind::ordered_todo(1, '.', false), "a"), block(BlockKind::ordered_todo(2, '.', true), "b") },
+            "1. [ ] a\n2. [x] b\n" },
+        { "an ordered todo in a numbered list", { block(one, "a"), block(BlockKind::ordered_todo(1, ')', false), "b", 1),
+            block(BlockKind::ordered_todo(2, '.', false), "c") }, "1. a\n   1) [ ] b\n2. [ ] c\n" },
+        // Blank lines would not end an ordered list: an empty comment does.
+        { "an empty paragraph between ordered lists", { block(one, "a"), block(BlockKind::paragraph(), ""), block(one, "c") },
+            "1. a\n\n<!-- -->\n\n1. c\n" },
+        { "two between an ordered todo and an item", { block(BlockKind::ordered_todo(1, '.', false), "a"), block(BlockKind::paragraph(), ""),
+            block(BlockKind::paragraph(), ""), block(one, "c") }, "1. [ ] a\n\n<!-- -->\n\n\n1. c\n" },
+        { "bullets and other delimiters need none", { block(BlockKind::bullet('-'), "a"), block(BlockKind::paragraph(), ""),
+            block(one, "b"), block(BlockKind::paragraph(), ""), block(BlockKind::numbered(1, ')'), "c") }, "- a\n\n\n1. b\n\n\n1) c\n" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,8 +223,6 @@ TEST(NoteMarkdownWrite, NormalisesWhatItCannotWriteAsIs)
     auto const one = BlockKind::numbered(1, '.');
     std::vector<Case> const cases {
         { "numbers count on", { block(one, "a"), block(one, "b"), block(one, "c") }, "1. a\n2. b\n3. c\n" },
-        { "an empty paragraph restarts numbering", { block(one, "a"), block(BlockKind::paragraph(), ""), block(one, "c") },
-            "1. a\n\n\n1. c\n" },
         { "a blank quote is dropped", { block(BlockKind::paragraph(), "x"), block(BlockKind::quote(), "  ") }, "x\n" },
         { "heading levels clamp", { block(BlockKind::heading(9), "h") }, "###### h\n" },
         { "a kind without its marker", { block(BlockKind::with_tag(BlockKind::Tag::Bullet), "a"), block(BlockKind::with_tag(BlockKind::Tag::Numbered), "b") },
@@ -485,6 +494,10 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "an item holding a table, after a heading", "#\n2. a\n|-\n   #\n" },
         { "a table's rows of a marker and a quote's mark, moved with its header", "a\n\t>\n-|\n\t-\n\t>\n" },
         { "an item's lazy line of a pipe, a space and a dash, beside a style given up", "2. *!\v*]\n| -\n`\n`" },
+        // Verbatim lines keep their columns against the text of the item that holds them,
+        // which is written anew with its text in the column it had.
+        { "a verbatim line four columns past its item's text", "- *  -\r\t>\n      -" },
+        { "verbatim text under an item whose text was further in", "   -\n\t - >;\r\t>" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,7 +17,8 @@ inline std::string kind_text(note::doc::BlockKind const& kind)
     case Tag::Numbered:
         return "numbered(" + std::to_string(kind.start) + kind.delimiter + ")";
     case Tag::Todo:
-        return std::string("todo(") + kind.marker + (kind.checked ? " x)" : " _)");
+        return "todo(" + (kind.is_ordered() ? std::to_string(kind.start) + kind.delimiter : std::string(1, kind.marker))
+            + (kind.checked ? " x)" : " _)");
     case Tag::Paragraph:
         return "paragraph";
     case Tag::Heading:

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include <span>
 #include <sstream>
 
 // A note that is opened and saved without edits must come back byte for byte.
@@ -449,6 +450,15 @@ void expect_typing_writes(note::doc::DocModel& model, TypingCase const& c)
     EXPECT_EQ(test::model_text(note::markdown::parse(written)), test::model_text(model)) << written;
 }
 
+void expect_typing_writes(std::span<TypingCase const> cases)
+{
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.markdown);
+        auto model = note::markdown::parse(c.markdown);
+        expect_typing_writes(model, c);
+    }
+}
+
 }
 
 // Typing in one block of a note changes that block alone: every other block keeps its
@@ -469,24 +479,23 @@ TEST(NoteEditedRoundTrip, OtherBlocksKeepTheirShape)
         { "2.\n2. - >\n2.\n\ntext\n", "text", "2.\n2. - >\n2.\n\ntext!\n" },
         { "!\n\ta\n-|\n\ntext\n", "text", "!\n\ta\n-|\n\ntext!\n" },
         { "1. -\n\t\t-\n\t>\n\ntext\n", "text", "1. -\n\t\t-\n\t>\n\ntext!\n" },
+        { "1. [ ] a\n2. [x] b\n", "a", "1. [ ] a!\n2. [x] b\n" },
+        { "3) [ ] a\n", "a", "3) [ ] a!\n" },
+        { "1. a\n\n<!-- -->\n\n1. b\n", "b", "1. a\n\n<!-- -->\n\n1. b!\n" },
         // An item written anew because the paragraph read with it was edited.
         { "- *foo **bar** baz*\n\n  typed\n", "typed", "- *foo **bar** baz*\n\n  typed!\n" },
         { "- ~~a [link](/u) b~~\n\n  typed\n", "typed", "- ~~a [link](/u) b~~\n\n  typed!\n" },
         { "- ` a` and `b `\n\n  typed\n", "typed", "- ` a` and `b `\n\n  typed!\n" },
         { "- <https://e.com/\\[\\>\n\n  typed\n", "typed", "- [https://e.com/\\\\\\[\\\\](<https://e.com/\\\\[\\\\>)\n\n  typed!\n" },
     };
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.markdown);
-        auto model = note::markdown::parse(c.markdown);
-        expect_typing_writes(model, c);
-    }
+    expect_typing_writes(cases);
 }
 
 // The reader ends a line at a line feed, at a carriage return with a line feed and at
 // a carriage return alone, and takes a form feed or a vertical tab for text. Read so,
 // a note with any mix of them is its bytes again when unedited; typing in one block
-// writes every other line with its own ending, and the note reads back as the same
-// blocks.
+// writes every other line with its own ending, the block's own lines with the ending
+// most lines have, and the note reads back as the same blocks.
 TEST(NoteEditedRoundTrip, OtherLinesKeepTheirEndings)
 {
     TypingCase const cases[] {
@@ -494,7 +503,7 @@ TEST(NoteEditedRoundTrip, OtherLinesKeepTheirEndings)
         { "2. a\r2. b\n1. c\n2. d\n", "d", "2. a\r2. b\n1. c\n5. d!\n" },
         { "- a\r\n- b\r- c\n", "b", "- a\r\n- b!\r- c\n" },
         { "# T\r\rtext\r\nmore\r", "T", "# T!\r\rtext\r\nmore\r" },
-        { "# T\r\rtext\r\nmore\r", "text\nmore", "# T\r\rtext\nmore!\r" },
+        { "# T\r\rtext\r\nmore\r", "text\nmore", "# T\r\rtext\rmore!\r" },
         { "- [ ]\r  below\r", "below", "- [ ]\rbelow!\r" },
         { "1. x\n\f\n- y\n", "x\n\f", "1. x\n   &#12;!\n- y\n" },
         { "- \f\r- b\r", "\f", "- &#12;!\r- b\r" },
@@ -507,4 +516,73 @@ TEST(NoteEditedRoundTrip, OtherLinesKeepTheirEndings)
         EXPECT_EQ(note::markdown::write(model), c.markdown);
         expect_typing_writes(model, c);
     }
+}
+
+// A wiki link or an image inside emphasis, a common shape of real notes: typing at the
+// end of its block writes the block anew, and it reads back with the same links and
+// styles, whatever stands right after the link.
+TEST(NoteEditedRoundTrip, LinksInsideEmphasisKeepTheirStyles)
+{
+    struct Case {
+        char const* markdown;
+        char const* written;
+    };
+    Case const cases[] {
+        { "Open **[[Settings]]** and **General** now.\n", "Open **[[Settings]]** and **General** now. ok\n" },
+        { "Open *[[Settings]]* now.\n", "Open *[[Settings]]* now. ok\n" },
+        { "See **[[Settings|the settings]]** here.\n", "See **[[Settings|the settings]]** here. ok\n" },
+        { "Click the **[[Settings]]**-icon.\n", "Click the **[[Settings]]**-icon. ok\n" },
+        { "Look: **![[image.png]]**\n", "Look: **![[image.png]]** ok\n" },
+        { "[[Credits#Translators|our team]] and **[[Settings]]**\n", "[[Credits#Translators|our team]] and **[[Settings]]** ok\n" },
+        { "~~[[Old]]~~ and ***[[Both]]***\n", "~~[[Old]]~~ and ***[[Both]]*** ok\n" },
+        { "**See [[Settings]]** now\n", "**See [[Settings]]** now ok\n" },
+        { "- **[[Settings]]**\n  and *[[More|more]]*\n", "- **[[Settings]]**\n  and *[[More|more]]* ok\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.markdown);
+        auto model = note::markdown::parse(c.markdown);
+        auto& block = note::doc::block_mut(model.blocks, 0);
+        block.text += " ok";
+        note::doc::Span typed;
+        typed.len = 3;
+        block.spans.push_back(typed);
+        note::doc::Span::normalize(block);
+        std::string const written = note::markdown::write(model);
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(test::model_text(note::markdown::parse(written)), test::model_text(model)) << written;
+    }
+}
+
+// A note whose lines end in carriage returns and line feeds, or in carriage returns
+// alone, keeps them on the lines written anew: edited blocks, and the separators of
+// blocks made by an edit.
+TEST(NoteEditedRoundTrip, EditedLinesTakeTheNoteLineEnding)
+{
+    TypingCase const cases[] {
+        { "# T\r\n\r\nfirst\r\nsecond\r\n\r\n- a\r\n- b\r\n", "first\nsecond", "# T\r\n\r\nfirst\r\nsecond!\r\n\r\n- a\r\n- b\r\n" },
+        { "- a\r\n- b\r\n", "a", "- a!\r\n- b\r\n" },
+        { "- a\r\n- b", "b", "- a\r\n- b!" },
+        { "> a\r\n> b\r\n", "a\nb", "> a\r\n> b!\r\n" },
+        { "a\rb\r\rc\r", "a\nb", "a\rb!\r\rc\r" },
+    };
+    expect_typing_writes(cases);
+    auto model = note::markdown::parse("one two\r\n\r\nthree\r\n");
+    model.split_block(0, 3);
+    EXPECT_EQ(note::markdown::write(model), "one\r\n\r\ntwo\r\n\r\nthree\r\n");
+}
+
+// A nested item read indented by tabs is written anew with them, as is a new item of
+// its list, where the tabs place it in the same list.
+TEST(NoteEditedRoundTrip, TabIndentedItemsKeepTheirTabs)
+{
+    TypingCase const cases[] {
+        { "- a\n\t- b\n\t\t- c\n", "c", "- a\n\t- b\n\t\t- c!\n" },
+        { "- a\n\t- b\n\t\t- c\n", "b", "- a\n\t- b!\n\t\t- c\n" },
+        { "1. a\n\t1. b\n", "b", "1. a\n\t1. b!\n" },
+        { "- [ ] a\n\t- [x] b\n", "b", "- [ ] a\n\t- [x] b!\n" },
+    };
+    expect_typing_writes(cases);
+    auto model = note::markdown::parse("- a\n\t- bc\n");
+    model.split_block(1, 1);
+    EXPECT_EQ(note::markdown::write(model), "- a\n\t- b\n\t- c\n");
 }

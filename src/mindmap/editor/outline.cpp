@@ -2,8 +2,6 @@
 #include "mindmap/outline/outline.hpp"
 #include "unicode/properties.hpp"
 
-#include <algorithm>
-
 namespace mindmap {
 
 MapTask MapEditor::copy_outline()
@@ -17,12 +15,9 @@ MapTask MapEditor::copy_outline()
 
 void MapEditor::paste_outline(std::string_view text)
 {
-    std::string const kept = unicode::without_controls(text);
-    auto lines = outline::strip_bullets(kept);
-    if (lines.empty())
+    auto const items = outline::read_outline(unicode::without_controls(text));
+    if (items.empty())
         return;
-    auto least = std::min_element(lines.begin(), lines.end(), [](auto const& a, auto const& b) { return a.indent < b.indent; })->indent;
-    auto items = outline::parse_outline(lines, 0, least);
     NodeId parent = focused && map.is_live(*focused) ? *focused : map.main_topic();
     begin_change();
     auto tops = outline::insert_outline(map, parent, items);

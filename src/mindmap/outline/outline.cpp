@@ -5,6 +5,7 @@
 #include "note/markdown.hpp"
 #include "unicode/properties.hpp"
 
+#include <algorithm>
 #include <limits>
 
 namespace mindmap::outline {
@@ -162,6 +163,15 @@ std::vector<PastedItem> parse_outline(std::vector<Line> const& lines, std::size_
             levels.push_back({ &items.back().children, lines[p].indent });
     }
     return top;
+}
+
+std::vector<PastedItem> read_outline(std::string_view text)
+{
+    auto const lines = strip_bullets(text);
+    if (lines.empty())
+        return {};
+    auto const least = std::min_element(lines.begin(), lines.end(), [](auto const& a, auto const& b) { return a.indent < b.indent; })->indent;
+    return parse_outline(lines, 0, least);
 }
 
 std::vector<NodeId> insert_outline(Map& map, NodeId parent, std::vector<PastedItem> const& items)

@@ -55,6 +55,10 @@ struct PastedItem {
 // indented deeper than the one before starts its children. Nothing recurses.
 std::vector<PastedItem> parse_outline(std::vector<Line> const& lines, std::size_t position, std::size_t minimum);
 
+// The items of pasted outline text: its non-blank lines, the least indented of them
+// at the top.
+std::vector<PastedItem> read_outline(std::string_view text);
+
 // Adds the items under the parent in order, sides chosen as for new children;
 // gives the new top-level nodes in order. Nothing recurses.
 std::vector<NodeId> insert_outline(Map& map, NodeId parent, std::vector<PastedItem> const& items);

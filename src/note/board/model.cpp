@@ -322,7 +322,8 @@ std::optional<std::string> line_prefix(Block const& block)
     case Tag::Numbered:
         return std::to_string(kind.start) + kind.delimiter + " ";
     case Tag::Todo:
-        return std::string(1, kind.marker) + (kind.checked ? " [x] " : " [ ] ");
+        return (kind.is_ordered() ? std::to_string(kind.start) + kind.delimiter : std::string(1, kind.marker))
+            + (kind.checked ? " [x] " : " [ ] ");
     case Tag::Quote:
         return std::string("> ");
     case Tag::Code:

@@ -132,7 +132,7 @@ void Doc::sort_todos(bool descending)
         if (order[i] != i)
             moved.push_back(sorted[i]->id);
     }
-    model.blocks = std::move(sorted);
+    model.reorder(std::move(sorted));
     selection.anchor.block = new_index[clamp(model, selection.anchor).block];
     selection.caret.block = new_index[clamp(model, selection.caret).block];
     clamp_selection();

@@ -1,8 +1,11 @@
-// Pasted Markdown merged into the blocks at the caret, and image links inserted
-// as blocks of their own.
+// Pasted Markdown, or a pasted outline as nested items, merged into the blocks at the
+// caret, and image links inserted as blocks of their own.
+#include "mindmap/outline/outline.hpp"
 #include "note/doc/editable.hpp"
 #include "note/markdown.hpp"
 #include "unicode/properties.hpp"
+
+#include <algorithm>
 
 namespace note::doc {
 
@@ -27,9 +30,64 @@ bool is_blank_top_paragraph(Block const& block)
     return block.kind.is(Tag::Paragraph) && block.depth == 0 && block.text.empty();
 }
 
+// As deep as Tab nests list items.
+constexpr std::uint8_t MAX_OUTLINE_DEPTH = 8;
+
+// Lines indented by tabs below an unindented first line, without blank lines, that
+// Markdown reads as one paragraph: an outline, as a map copies its nodes, whose levels
+// the paragraph would lose.
+bool is_outline(std::string_view text, DocModel const& parsed)
+{
+    if (parsed.blocks.size() != 1 || !parsed.blocks.front()->kind.is(Tag::Paragraph) || text.starts_with('\t'))
+        return false;
+    bool tabbed = false;
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at <= text.size();) {
+        std::size_t const end = std::min(text.find('\n', at), text.size());
+        std::string_view const line = text.substr(at, end - at);
+        at = end + 1;
+        if (end == text.size() && line.empty())
+            break;
+        std::size_t const indent = line.find_first_not_of('\t');
+        if (indent == std::string_view::npos || line[indent] == ' ')
+            return false;
+        tabbed = tabbed || indent > 0;
+        ++lines;
+    }
+    return tabbed && lines > 1;
+}
+
+// The items of an outline as bullet items, each level one deeper.
+std::vector<Block> outline_blocks(std::string_view text)
+{
+    auto const items = mindmap::outline::read_outline(text);
+    std::vector<Block> blocks;
+    struct Level {
+        std::vector<mindmap::outline::PastedItem> const* items;
+        std::size_t next;
+    };
+    std::vector<Level> levels { { &items, 0 } };
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.items->size()) {
+            levels.pop_back();
+            continue;
+        }
+        auto const& item = (*level.items)[level.next++];
+        Block block = Block::plain(BlockKind::bullet('-'), item.text);
+        block.depth = static_cast<std::uint8_t>(std::min<std::size_t>(levels.size() - 1, MAX_OUTLINE_DEPTH));
+        blocks.push_back(std::move(block));
+        if (!item.children.empty())
+            levels.push_back({ &item.children, 0 });
+    }
+    return blocks;
+}
+
 std::vector<Block> pasted_blocks(std::string_view text)
 {
     DocModel const parsed = markdown::parse(text);
+    if (is_outline(text, parsed))
+        return outline_blocks(text);
     std::vector<Block> blocks;
     for (auto const& block : parsed.blocks)
         blocks.push_back(*block);

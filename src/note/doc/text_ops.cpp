@@ -4,6 +4,7 @@
 #include "note/edit/spans.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace note::doc {
 
@@ -234,6 +235,32 @@ bool DocModel::remove_block_by_id(std::uint64_t id)
     if (blocks.empty())
         blocks.push_back(share(Block::plain(BlockKind::paragraph(), {})));
     return removed;
+}
+
+void DocModel::reorder(std::vector<SharedBlock> order)
+{
+    std::vector<SharedBlock> const before = std::exchange(blocks, std::move(order));
+    auto const same_place = [](ParseSource const& memo, Block const* previous, Block const& block) {
+        std::uint8_t const prev_kind = previous ? previous->kind.code_number() : NO_KIND;
+        std::uint8_t const prev_depth = previous ? previous->depth : 0;
+        return memo.prev_kind == prev_kind && memo.prev_depth == prev_depth && memo.kind == block.kind.code_number()
+            && memo.depth == block.depth;
+    };
+    for (std::size_t i = 0; i < blocks.size() && i < before.size(); ++i) {
+        Block const* previous = i > 0 ? blocks[i - 1].get() : nullptr;
+        auto const& memo = before[i]->source;
+        if (!memo || !same_place(*memo, previous, *blocks[i]))
+            continue;
+        Block moved = blocks[i]->clone();
+        moved.source = memo;
+        moved.source->prev_id = previous ? std::optional(previous->id) : std::nullopt;
+        blocks[i] = share(std::move(moved));
+    }
+    if (source && !before.empty() && source->prev_id == before.back()->id) {
+        Block const& last = *blocks.back();
+        if (source->prev_kind == last.kind.code_number() && source->prev_depth == last.depth)
+            source->prev_id = last.id;
+    }
 }
 
 std::vector<std::uint64_t> line_starts_in_range(std::string_view text, std::uint64_t start, std::uint64_t end)

@@ -131,6 +131,23 @@ DocSelection move_plain_lines(DocModel& model, DocSelection selection, bool up)
     return replace_lines(model, selection, ls, q, below + "\n" + moved, static_cast<std::int64_t>(q - le));
 }
 
+// Whether the ordered item at `i` is the first of a list at its depth: its number is
+// then the list's first, not the one Enter gave it in the list it left.
+bool opens_nested_list(DocModel const& model, std::size_t i)
+{
+    Block const& item = *model.blocks[i];
+    if (!item.kind.is_ordered())
+        return false;
+    for (std::size_t j = i; j > 0; --j) {
+        Block const& before = *model.blocks[j - 1];
+        if (before.depth == item.depth)
+            return !before.kind.is_ordered();
+        if (before.depth < item.depth)
+            return true;
+    }
+    return true;
+}
+
 }
 
 std::pair<std::uint64_t, std::uint64_t> line_range(std::string_view text, DocSelection selection)
@@ -164,8 +181,12 @@ DocSelection indent(DocModel& model, DocSelection selection, bool outdent)
             }
             if (!block.kind.is_list_item() && block.depth == 0)
                 continue;
-            if (block.depth < MAX_DEPTH && block.depth < depth_limit(model, i))
-                doc::block_mut(model.blocks, i).depth += 1;
+            if (block.depth < MAX_DEPTH && block.depth < depth_limit(model, i)) {
+                Block& nested = doc::block_mut(model.blocks, i);
+                nested.depth += 1;
+                if (opens_nested_list(model, i))
+                    nested.kind.start = 1;
+            }
         }
         return selection;
     }

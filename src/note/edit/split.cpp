@@ -25,6 +25,8 @@ BlockKind continuation(BlockKind kind)
         return kind;
     case Tag::Todo:
         kind.checked = false;
+        if (kind.is_ordered())
+            kind.start += 1;
         return kind;
     default:
         return kind;

@@ -163,27 +163,28 @@ bool is_loose_space(StyledChar const& c)
     return chars::is_white_space(c.ch) && !c.raw && !(c.code && c.ch != '\n');
 }
 
-// The style made of the markers two neighbours open alike, outermost first
-// (link, bold, italic, strike), without code or raw.
+// The style made of the markers two neighbours open alike, outermost first, without
+// code or raw.
 SpanStyle common_style(StyledChar const& a, StyledChar const& b)
 {
-    if (a.link || b.link) {
-        // A link is the outermost marker: without the same link nothing is shared.
-        if (!doc::same_text(a.link, b.link))
-            return {};
-    }
+    auto const ours = style_markers(style_of(a));
+    auto const theirs = style_markers(style_of(b));
     SpanStyle common;
-    common.link = a.link;
-    // The markers inside the link open in this order; the shared ones are a prefix.
-    std::array<std::pair<bool, bool>, 3> const flags { { { a.bold, b.bold }, { a.italic, b.italic }, { a.strikethrough, b.strikethrough } } };
-    std::array<bool*, 3> const out { &common.bold, &common.italic, &common.strikethrough };
-    for (std::size_t i = 0; i < flags.size(); ++i) {
-        auto const [in_a, in_b] = flags[i];
-        if (!in_a && !in_b)
-            continue;
-        if (in_a != in_b)
+    for (std::size_t i = 0; i < ours.size() && i < theirs.size() && ours[i] == theirs[i]; ++i) {
+        switch (ours[i].kind) {
+        case Marker::Kind::Link:
+            common.link = a.link;
             break;
-        *out[i] = true;
+        case Marker::Kind::Bold:
+            common.bold = true;
+            break;
+        case Marker::Kind::Italic:
+            common.italic = true;
+            break;
+        case Marker::Kind::Strike:
+            common.strikethrough = true;
+            break;
+        }
     }
     return common;
 }
@@ -290,11 +291,27 @@ std::vector<Span> repaired_spans(std::vector<StyledChar> chars)
     return spans_of(chars);
 }
 
-std::vector<Span> plain_spans(std::vector<Span> spans)
+enum class GiveUp {
+    // Linked text keeps its link alone.
+    LinkStyles,
+    // Emphasis goes; links and code spans stay.
+    Emphasis,
+    // All text keeps its link alone.
+    Styles,
+    StylesAndLinks,
+};
+
+// The spans with styles given up; verbatim text stays verbatim.
+std::vector<Span> given_up(std::vector<Span> spans, GiveUp what)
 {
     for (auto& s : spans) {
-        s.link.reset();
-        s.bold = s.italic = s.strikethrough = s.code = false;
+        if (what == GiveUp::LinkStyles && !s.link)
+            continue;
+        s.bold = s.italic = s.strikethrough = false;
+        if (what != GiveUp::Emphasis)
+            s.code = false;
+        if (what == GiveUp::StylesAndLinks)
+            s.link.reset();
     }
     return merged(std::move(spans));
 }
@@ -360,9 +377,9 @@ std::optional<char32_t> last_char(std::string_view output)
 void write_escaped(InlineWriter& w, std::string_view piece, std::string_view line)
 {
     std::optional<std::size_t> const first = w.at_line_start ? line_start_escape(piece, line) : std::nullopt;
-    // Kept white space that begins a line or ends a piece is written as entities, which
-    // no reader takes for the edge white space it drops, nor a marker for one beside it.
-    bool edge = w.at_line_start;
+    // Kept white space that begins or ends a piece is written as entities, which no
+    // reader takes for the edge white space it drops, nor a marker for one beside it.
+    bool edge = true;
     std::size_t at = 0;
     while (at < piece.size()) {
         auto const d = chars::decode(piece, at);
@@ -570,7 +587,12 @@ struct Rendering {
             while (k < markers.size() && k < w.open.size() && markers[k] == w.open[k])
                 ++k;
         }
-        if (k > 0 && wiki_form[span]) {
+        // A wiki link written whole is open already for the rest of its text.
+        auto const link_open = [&] {
+            return std::any_of(w.open.begin(), w.open.begin() + static_cast<std::ptrdiff_t>(k),
+                [](Marker const& m) { return m.kind == Marker::Kind::Link; });
+        };
+        if (wiki_form[span] && link_open()) {
             w.pending_space.clear();
             return;
         }
@@ -675,15 +697,18 @@ std::vector<bool> wiki_groups(std::string_view text, std::vector<Span> const& sp
     while (i < spans.size()) {
         std::size_t j = i;
         std::size_t len = 0;
-        bool styled = false;
+        // Emphasis the whole link has goes around it; code, raw text or emphasis over
+        // part of it has no place in "[[name]]".
+        bool uniform = true;
         while (j < spans.size() && doc::same_text(spans[j].link, spans[i].link)) {
             auto const& s = spans[j];
-            styled = styled || s.bold || s.italic || s.strikethrough || s.code || s.raw;
+            uniform = uniform && !s.code && !s.raw && s.bold == spans[i].bold && s.italic == spans[i].italic
+                && s.strikethrough == spans[i].strikethrough;
             len += s.len;
             ++j;
         }
         auto const& target = spans[i].link;
-        if (is_wiki_target(target) && !styled && text.substr(at, len) == wiki_name(target))
+        if (is_wiki_target(target) && uniform && text.substr(at, len) == wiki_name(target))
             std::fill(wiki.begin() + static_cast<std::ptrdiff_t>(i), wiki.begin() + static_cast<std::ptrdiff_t>(j), true);
         at += len;
         i = j;
@@ -728,20 +753,16 @@ enum class Verdict {
     Miss,
 };
 
-// Raw text is written as it was read, and some of it reads as Markdown only in
-// its note (a footnote reference, an image by reference): read alone it comes
-// back as plain text of the same bytes, which still counts as the same.
-bool same_styles(std::vector<Span> const& written, std::vector<Span> const& read)
+// Whether two span lists over one text agree byte for byte by `same`.
+template <typename Same>
+bool spans_agree(std::vector<Span> const& written, std::vector<Span> const& read, Same same)
 {
     std::size_t wi = 0;
     std::size_t ri = 0;
     std::uint64_t w_left = written.empty() ? 0 : written[0].len;
     std::uint64_t r_left = read.empty() ? 0 : read[0].len;
     while (wi < written.size() && ri < read.size()) {
-        Span const& w = written[wi];
-        Span const& r = read[ri];
-        bool const plain = !r.link && !r.bold && !r.italic && !r.strikethrough && !r.code && !r.raw;
-        if (!w.same_style(r) && !(w.raw && plain))
+        if (!same(written[wi], read[ri]))
             return false;
         std::uint64_t const step = std::min(w_left, r_left);
         w_left -= step;
@@ -754,15 +775,42 @@ bool same_styles(std::vector<Span> const& written, std::vector<Span> const& read
     return wi == written.size() && ri == read.size();
 }
 
-Verdict read_back(std::string const& markdown, std::string_view text, std::vector<Span> const& spans)
+// Raw text is written as it was read, and some of it reads as Markdown only in
+// its note (a footnote reference, an image by reference): read alone it comes
+// back as plain text of the same bytes, which still counts as the same.
+bool read_as_raw(Span const& w, Span const& r)
+{
+    return w.raw && !r.link && !r.bold && !r.italic && !r.strikethrough && !r.code && !r.raw;
+}
+
+bool same_styles(std::vector<Span> const& written, std::vector<Span> const& read)
+{
+    return spans_agree(written, read, [](Span const& w, Span const& r) { return w.same_style(r) || read_as_raw(w, r); });
+}
+
+// The links and verbatim text (images, embeds) of two span lists agree: what no
+// rendering may give up, as the user could not get it back.
+bool same_marks(std::vector<Span> const& written, std::vector<Span> const& read)
+{
+    return spans_agree(written, read,
+        [](Span const& w, Span const& r) { return (doc::same_text(w.link, r.link) && w.raw == r.raw) || read_as_raw(w, r); });
+}
+
+struct ReadBack {
+    Verdict verdict { Verdict::Miss };
+    // The text reads back with the links and verbatim text of `marks`.
+    bool marks_kept { false };
+};
+
+ReadBack read_back(std::string const& markdown, std::string_view text, std::vector<Span> const& spans, std::vector<Span> const& marks)
 {
     auto const model = parse(markdown);
     if (model.blocks.size() != 1)
-        return Verdict::Miss;
+        return {};
     auto const& block = *model.blocks.front();
     if (!block.kind.is(doc::BlockKind::Tag::Paragraph) || block.text != text)
-        return Verdict::Miss;
-    return same_styles(spans, block.spans) ? Verdict::Exact : Verdict::TextEqual;
+        return {};
+    return { same_styles(spans, block.spans) ? Verdict::Exact : Verdict::TextEqual, same_marks(marks, block.spans) };
 }
 
 std::string continued(std::string result, std::string_view continuation)
@@ -782,6 +830,13 @@ std::string continued(std::string result, std::string_view continuation)
 enum class SpanChoice {
     Canonical,
     Repaired,
+    // Links lose their styles, the rest keeps its own.
+    LinksUnstyled,
+    // Only links and verbatim text stay.
+    LinksKept,
+    // Only links, code spans and verbatim text stay: a code span's white space is its
+    // text, which plain text at a line's edge would lose.
+    CodeKept,
     Plain,
     Single,
 };
@@ -793,12 +848,16 @@ struct Candidate {
 };
 
 // Tried in order: the styles as they are, then with more escaping, then giving
-// styles up step by step.
-constexpr std::array<Candidate, 7> CANDIDATES { {
+// styles up step by step, links last of all.
+constexpr std::array<Candidate, 11> CANDIDATES { {
     { '*', false, SpanChoice::Canonical },
     { '_', false, SpanChoice::Canonical },
     { '*', true, SpanChoice::Canonical },
     { '*', false, SpanChoice::Repaired },
+    { '*', false, SpanChoice::LinksUnstyled },
+    { '*', false, SpanChoice::LinksKept },
+    { '*', true, SpanChoice::LinksKept },
+    { '*', false, SpanChoice::CodeKept },
     { '*', false, SpanChoice::Plain },
     { '*', true, SpanChoice::Plain },
     { '*', false, SpanChoice::Single },
@@ -890,7 +949,10 @@ std::vector<StyledChar> styled_chars(std::string_view text, std::vector<Span> co
 std::vector<Marker> style_markers(SpanStyle const& style)
 {
     std::vector<Marker> markers;
-    if (style.link)
+    // A wiki link's label is read as it stands, so emphasis goes around the link:
+    // "**[[Settings]]**" is a bold link, "[[Settings|**Settings**]]" a label of asterisks.
+    bool const wiki = style.link && is_wiki_target(style.link);
+    if (style.link && !wiki)
         markers.push_back({ Marker::Kind::Link, style.link });
     if (style.bold)
         markers.push_back({ Marker::Kind::Bold, nullptr });
@@ -898,6 +960,8 @@ std::vector<Marker> style_markers(SpanStyle const& style)
         markers.push_back({ Marker::Kind::Italic, nullptr });
     if (style.strikethrough)
         markers.push_back({ Marker::Kind::Strike, nullptr });
+    if (wiki)
+        markers.push_back({ Marker::Kind::Link, style.link });
     return markers;
 }
 
@@ -949,45 +1013,75 @@ Form inline_form(std::string_view text, std::vector<Span> const& spans)
     // markers nested as they close ("*a **b** c*"); the renderings below give up
     // what this cannot write.
     std::string nested = render(canon.text, canon.shared_spans, '*', false, true);
-    if (read_back(nested, canon.text, canon.shared_spans) == Verdict::Exact)
+    auto const nested_back = read_back(nested, canon.text, canon.shared_spans, canon.shared_spans);
+    if (nested_back.verdict == Verdict::Exact)
         return { std::move(nested), true };
 
+    bool const linked = std::any_of(canon.spans.begin(), canon.spans.end(), [](Span const& span) { return span.link != nullptr; });
+    bool const coded = std::any_of(canon.spans.begin(), canon.spans.end(), [](Span const& span) { return span.code; });
     std::optional<std::string> first;
+    std::optional<std::string> marked;
+    std::optional<std::string> exact;
     std::optional<std::string> text_equal;
     std::optional<std::vector<Span>> repaired;
+    std::optional<std::vector<Span>> links_unstyled;
+    std::optional<std::vector<Span>> links_kept;
+    std::optional<std::vector<Span>> code_kept;
     std::optional<std::vector<Span>> plain;
     std::optional<std::vector<Span>> single;
+    auto const lazily = [](std::optional<std::vector<Span>>& spans, auto make) -> std::vector<Span> const& {
+        if (!spans)
+            spans = make();
+        return *spans;
+    };
     for (auto const& candidate : CANDIDATES) {
         std::vector<Span> const* spans = &canon.spans;
         switch (candidate.spans) {
         case SpanChoice::Canonical:
             break;
         case SpanChoice::Repaired:
-            if (!repaired)
-                repaired = repaired_spans(canon.chars);
-            spans = &*repaired;
+            spans = &lazily(repaired, [&] { return repaired_spans(canon.chars); });
+            break;
+        case SpanChoice::LinksUnstyled:
+        case SpanChoice::LinksKept:
+            // Without links these are the canonical and the plain renderings.
+            if (!linked)
+                continue;
+            spans = candidate.spans == SpanChoice::LinksUnstyled
+                ? &lazily(links_unstyled, [&] { return given_up(canon.spans, GiveUp::LinkStyles); })
+                : &lazily(links_kept, [&] { return given_up(canon.spans, GiveUp::Styles); });
+            break;
+        case SpanChoice::CodeKept:
+            // Without code spans this is the rendering that keeps links alone.
+            if (!coded)
+                continue;
+            spans = &lazily(code_kept, [&] { return given_up(canon.spans, GiveUp::Emphasis); });
             break;
         case SpanChoice::Plain:
-            if (!plain)
-                plain = plain_spans(canon.spans);
-            spans = &*plain;
+            spans = &lazily(plain, [&] { return given_up(canon.spans, GiveUp::StylesAndLinks); });
             break;
         case SpanChoice::Single:
-            if (!single)
-                single = single_span(canon.text);
-            spans = &*single;
+            spans = &lazily(single, [&] { return single_span(canon.text); });
             break;
         }
         std::string markdown = render(canon.text, *spans, candidate.emphasis, candidate.escape_all);
-        auto const verdict = read_back(markdown, canon.text, *spans);
+        auto const back = read_back(markdown, canon.text, *spans, canon.spans);
         if (!first)
             first = markdown;
-        if (verdict == Verdict::Exact)
+        if (back.verdict == Verdict::Exact && back.marks_kept)
             return { std::move(markdown), candidate.spans == SpanChoice::Canonical };
-        if (verdict == Verdict::TextEqual && !text_equal)
+        if (back.verdict != Verdict::Miss && back.marks_kept && !marked)
+            marked = markdown;
+        if (back.verdict == Verdict::Exact && !exact)
+            exact = markdown;
+        if (back.verdict == Verdict::TextEqual && !text_equal)
             text_equal = std::move(markdown);
     }
-    return { text_equal ? std::move(*text_equal) : std::move(*first), false };
+    // Links and verbatim text come first, then the styles of the rest.
+    for (auto* kept : { &marked, &exact, &text_equal })
+        if (*kept)
+            return { std::move(**kept), false };
+    return { std::move(*first), false };
 }
 
 // How often a rendering that gave styles up is read back for one that keeps them.
@@ -1001,14 +1095,15 @@ std::string write_spans(doc::Block const& block, std::string_view continuation)
     // A rendering that gave styles up reads back as other styles, which may render
     // otherwise: the first rendering of what it reads back as that keeps its own
     // styles is written instead, so that a note written from its own text is that
-    // text again. Without one the first rendering stays.
+    // text again, as is a rendering written the same from what it reads back as.
+    // Without either the first rendering stays.
     std::string markdown = form.markdown;
     for (int round = 0; !form.settled && round < MAX_REWRITES; ++round) {
         auto const back = parse(markdown);
         if (back.blocks.size() != 1 || !back.blocks.front()->kind.is(doc::BlockKind::Tag::Paragraph))
             break;
         Form again = inline_form(back.blocks.front()->text, back.blocks.front()->spans);
-        if (again.settled)
+        if (again.settled || again.markdown == markdown)
             return continued(std::move(again.markdown), continuation);
         markdown = std::move(again.markdown);
     }

@@ -66,7 +66,8 @@ std::optional<std::size_t> line_start_escape(std::string_view piece, std::string
 std::string white_space_references(std::string_view text, std::string_view continuation);
 
 std::vector<StyledChar> styled_chars(std::string_view text, std::vector<doc::Span> const& spans);
-// The markers a span's style opens, outermost first: link, bold, italic, strike.
+// The markers a span's style opens, outermost first: link, bold, italic, strike; a
+// wiki link, whose label holds no markers, innermost.
 std::vector<Marker> style_markers(doc::SpanStyle const& style);
 // Pops and writes closing markers until `depth` stay open.
 void close_markers(InlineWriter& writer, std::size_t depth);

@@ -39,6 +39,11 @@ TEST(NotePaste, TextIntoBlocks)
             "ax\n\n| a |\n|---|\n| 1 |\n\nb\n", "1:17" },
         { "a table starting a paste keeps the head apart", "ab\n", DocSelection::at({ 0, 1 }), "| a |\n|---|\n| 1 |\n\nx",
             "a\n\n| a |\n|---|\n| 1 |\n\nxb\n", "2:1" },
+        // An outline, as a map copies a node with its children, keeps its levels.
+        { "an outline into an empty paragraph", "", DocSelection::at({ 0, 0 }), "Child A\r\n\tGrand 1\r\n\t\tGreat\r\n\tGrand 2",
+            "- Child A\n  - Grand 1\n    - Great\n  - Grand 2\n", "3:7" },
+        { "an outline's text is its text", "- x\n", DocSelection::at({ 0, 1 }), "a*b\n\t#c\n", "- xa\\*b\n  - #c\n", "1:2" },
+        { "lines indented by spaces stay a paragraph", "", DocSelection::at({ 0, 0 }), "a\n  b", "a\nb\n", "0:3" },
         { "control characters are dropped, tabs kept", "xy\n", DocSelection::at({ 0, 1 }),
             std::string("A\x00" "B\x01" "C\x07" "D\x1b" "E\x7f" "F\xC2\x85" "G\tH", 16), "xABCDEFG\tHy\n", "0:10" },
     };

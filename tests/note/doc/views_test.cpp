@@ -51,6 +51,28 @@ TEST(NoteTodoSort, OpenItemsFirstInEachRun)
     }
 }
 
+// Sorting moves todo lines and nothing else: the text between blocks stays where it
+// stood, so a paragraph directly above the todos keeps them directly below it.
+TEST(NoteTodoSort, ChangesOnlyTheTodoLines)
+{
+    struct Case {
+        char const* name;
+        std::string note;
+        std::string sorted;
+    } const cases[] = {
+        { "under a paragraph", "Made at 06:55\n- [ ] a\n- [ ] b\n", "Made at 06:55\n- [ ] b\n- [x] a\n" },
+        { "between blank lines", "Made at 06:55\n\n- [ ] a\n- [ ] b\n\n\nend\n", "Made at 06:55\n\n- [ ] b\n- [x] a\n\n\nend\n" },
+        { "with line breaks of a carriage return and a line feed", "Made\r\n* [ ] a\r\n* [ ] b", "Made\r\n* [ ] b\r\n* [x] a" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc doc = doc_of(c.note);
+        doc.toggle_todo_at(1);
+        doc.sort_todos(false);
+        EXPECT_EQ(markdown(doc), c.sorted);
+    }
+}
+
 TEST(NoteViews, SetViewSwitchesPageBoardAndSource)
 {
     Doc board = doc_of("---\nview: board\n---\n");

@@ -129,6 +129,33 @@ TEST(NoteInlineWriteSpans, FallsBackToRenderingsThatReadBack)
     }
 }
 
+// Where the styles around a link or an image cannot be written, the styles go and the
+// link, the wiki link or the image stays, with the styles of the rest of the text.
+TEST(NoteInlineWriteSpans, GivesUpStylesBeforeLinks)
+{
+    struct Case {
+        char const* name;
+        std::vector<StyledRun> runs;
+        std::string_view markdown;
+    };
+    std::vector<Case> const cases {
+        { "a bold wiki link with a letter after it",
+            { { "Settings", "b", "[[Settings" }, { "s and ", "", "" }, { "General", "b", "" } }, "[[Settings]]s and **General**" },
+        { "a bold wiki link after a letter", { { "x", "", "" }, { "Page", "b", "[[Page" } }, "x[[Page]]" },
+        { "a label in part bold", { { "our", "b", "[[Credits" }, { " team", "", "[[Credits" }, { "s", "", "" } },
+            "**[[Credits|our]]** [[Credits|team]]s" },
+        { "a bold link inside a word", { { "x", "", "" }, { "site", "b", "https://e.com" }, { "-", "i", "" }, { "y", "", "" } },
+            "x[**site**](https://e.com)-y" },
+        { "a bold image between letters", { { "x", "", "" }, { "![[image.png]]", "br", "" }, { "y", "", "" } }, "x![[image.png]]y" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const block = block_of(c.runs);
+        std::string const written = markdown::inline_::write_spans(block, {});
+        EXPECT_EQ(written, c.markdown);
+    }
+}
+
 TEST(NoteInlineWriteSpans, ContinuesLinesWithThePrefix)
 {
     EXPECT_EQ(markdown::inline_::write_spans(block_of({ { "a\nb", "", "" } }), "> "), "a\n> b");
