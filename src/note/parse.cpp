@@ -342,8 +342,18 @@ std::vector<InlinePiece> Scan::inline_text()
             } else if (start.tag == Tag::Strikethrough) {
                 style.strikethrough = true;
             } else {
-                std::string target = start.link_kind == commonmark::LinkKind::Wiki ? std::string(WIKI_OPEN) : std::string();
-                target += start.destination;
+                std::string target;
+                if (start.link_kind == commonmark::LinkKind::Wiki) {
+                    target = WIKI_OPEN;
+                    target += start.destination;
+                } else if (start.destination.starts_with(WIKI_OPEN)) {
+                    // A wiki link's target begins with "[[": a link whose own destination
+                    // does keeps its first bracket percent-encoded, which names the same place.
+                    target = "%5B";
+                    target += start.destination.substr(1);
+                } else {
+                    target = start.destination;
+                }
                 style.link = doc::share(std::move(target));
                 style.in_link = true;
             }

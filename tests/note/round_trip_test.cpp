@@ -553,6 +553,25 @@ TEST(NoteEditedRoundTrip, LinksInsideEmphasisKeepTheirStyles)
     }
 }
 
+// A link whose destination begins with "[[" stays a link of its own when its block is
+// written anew, not the wiki link its target would otherwise spell.
+TEST(NoteEditedRoundTrip, ALinkToADoubleBracketStaysALink)
+{
+    for (std::string_view const markdown : { "See [the list]([[x) now.\n", "[two\nlines]([[)\n", "**[b]([[y)**\n" }) {
+        SCOPED_TRACE(markdown);
+        auto const model = note::markdown::parse(markdown);
+        auto edited = model;
+        note::doc::block_mut(edited.blocks, 0).source.reset();
+        note::doc::block_mut(edited.blocks, 0).source_markdown.reset();
+        note::doc::block_mut(edited.blocks, 0).source_entry.reset();
+        std::string const written = note::markdown::write(edited);
+        EXPECT_EQ(written.find("[["), std::string::npos) << written;
+        auto const back = note::markdown::parse(written);
+        ASSERT_EQ(back.blocks.size(), model.blocks.size()) << written;
+        EXPECT_EQ(test::model_text(back), test::model_text(model)) << written;
+    }
+}
+
 // A note whose lines end in carriage returns and line feeds, or in carriage returns
 // alone, keeps them on the lines written anew: edited blocks, and the separators of
 // blocks made by an edit.
