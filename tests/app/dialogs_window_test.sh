@@ -9,9 +9,7 @@ set -euo pipefail
 command -v openbox >/dev/null && command -v python3 >/dev/null || exit 77
 window_test "$@"
 
-# The window manager as users run it, with its own settings file.
-openbox >/dev/null 2>&1 & pids+=($!)
-sleep 1
+start_openbox
 
 # A new user's start page: a cancelled folder dialog leaves both buttons working.
 "$tovra" & pid=$!

@@ -13,8 +13,7 @@ set -euo pipefail
 . "$(dirname "$0")/window_lib.sh"
 command -v openbox >/dev/null || exit 77
 window_test "$@"
-openbox --config-file /dev/null >/dev/null 2>&1 & pids+=($!)
-sleep 1
+start_openbox
 
 file="$home/notes/Alpha.md"
 printf '# Alpha\n\nFirst line\n' >"$file"

@@ -9,7 +9,7 @@ set -euo pipefail
 . "$(dirname "$0")/window_lib.sh"
 command -v openbox >/dev/null || exit 77
 window_test "$@"
-openbox --config-file /dev/null >/dev/null 2>&1 & pids+=($!)
+start_openbox
 file="$home/notes/Plan.md"
 
 printf 'Open **[[Settings]]** and **General** now.\n\n- [ ] call Ada\n' >"$file"

@@ -10,8 +10,7 @@ set -euo pipefail
 command -v openbox >/dev/null || exit 77
 window_test "$@"
 
-openbox --config-file /dev/null >/dev/null 2>&1 & pids+=($!)
-sleep 1
+start_openbox
 
 file="$home/notes/Scripts.md"
 cat >"$file" <<'NOTE'

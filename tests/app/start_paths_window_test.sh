@@ -11,8 +11,7 @@ set -euo pipefail
 . "$(dirname "$0")/window_lib.sh"
 window_test "$@"
 command -v openbox >/dev/null || exit 77
-openbox --config-file /dev/null >/dev/null 2>&1 & pids+=($!)
-sleep 0.5
+start_openbox
 nb="$home/First"
 mkdir -p "$nb/Projects" "$nb/2025.06" "$home/docs/other"
 map "Good plan" > "$nb/good.tovra"

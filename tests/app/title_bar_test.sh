@@ -10,9 +10,7 @@ set -euo pipefail
 command -v openbox >/dev/null || exit 77
 window_test "$@"
 
-# Moving and maximizing a window is the window manager's work.
-openbox --config-file /dev/null >/dev/null 2>&1 & pids+=($!)
-sleep 1
+start_openbox
 
 # X, Y, WIDTH and HEIGHT of the window, as the root window sees it.
 geometry() { xdotool getwindowgeometry --shell "$1"; }

@@ -12,8 +12,7 @@ set -euo pipefail
 . "$(dirname "$0")/window_lib.sh"
 command -v openbox >/dev/null || exit 77
 window_test "$@"
-openbox --config-file /dev/null >/dev/null 2>&1 & pids+=($!)
-sleep 1
+start_openbox
 store="$home/data/Tovra/unsaved.json"
 notes="$home/notes"
 printf 'onboarded = true\nlast_version = "1.2.2"\n\n[[notebooks]]\nname = "Notes"\npath = "%s"\n' "$notes" >"$home/config/Tovra/config.toml"

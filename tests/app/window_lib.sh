@@ -32,6 +32,14 @@ window_test() {
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 }
 
+# Starts the window manager as users run it, with its own settings file, and gives it a
+# moment to take the screen.
+start_openbox() {
+  openbox >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 1
+}
+
 # Says what went wrong and which windows were open, and fails the test.
 fail() {
   echo "$1" >&2
