@@ -572,6 +572,29 @@ TEST(NoteEditedRoundTrip, ALinkToADoubleBracketStaysALink)
     }
 }
 
+// A block whose text opens with white space holding a line break (inside a link, where
+// the reader keeps it) is written from its first solid text, as it reads back.
+TEST(NoteEditedRoundTrip, ALineBreakBeforeAnyTextOpensNoEmptyLine)
+{
+    struct Case {
+        char const* markdown;
+        char const* written;
+    };
+    Case const cases[] {
+        { "[\t\nx](a)\n", "[x](a)\n" },
+        { "> [\t\n> x](a)\n", "> [x](a)\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.markdown);
+        auto model = note::markdown::parse(c.markdown);
+        auto& block = note::doc::block_mut(model.blocks, 0);
+        block.source.reset();
+        block.source_markdown.reset();
+        block.source_entry.reset();
+        EXPECT_EQ(note::markdown::write(model), c.written);
+    }
+}
+
 // A note whose lines end in carriage returns and line feeds, or in carriage returns
 // alone, keeps them on the lines written anew: edited blocks, and the separators of
 // blocks made by an edit.

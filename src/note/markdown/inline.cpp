@@ -499,6 +499,10 @@ void flush_pending_space(InlineWriter& w)
         w.output += pending.substr(0, lf);
     if (lf != std::string_view::npos) {
         for (std::size_t at = lf; at != std::string_view::npos; at = pending.find('\n', at + 1)) {
+            // Before any text a line break would only open the block with an empty line,
+            // which the reader drops as it drops the text's leading white space.
+            if (w.output.empty())
+                continue;
             while (!w.output.empty() && w.output.back() == ' ')
                 w.output.pop_back();
             // An empty line would end the paragraph: a hard break keeps it inside.
