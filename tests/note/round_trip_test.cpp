@@ -595,6 +595,36 @@ TEST(NoteEditedRoundTrip, ALineBreakBeforeAnyTextOpensNoEmptyLine)
     }
 }
 
+// Two wiki links to one note with only white space between them stay two links when
+// their block is written anew; a label of one link keeps its own white space.
+TEST(NoteEditedRoundTrip, WikiLinksToOneNoteApartStayTwo)
+{
+    struct Case {
+        char const* markdown;
+        char const* written;
+    };
+    Case const cases[] {
+        { "x[[P]]\n[[P]]\n", "x[[P]]\n[[P]]\n" },
+        { "`\t`[[P]] [[P]]\n", "`\t`[[P]] [[P]]\n" },
+        { "- [ ]\n`\t`[[P]]\n[[P]]\n", "- [ ]\n\n`\t`[[P]]\n[[P]]\n" },
+        { "**[[P]]** [[P]]\n", "**[[P]]** [[P]]\n" },
+        { "[[P|a b]] and [[P|a *b* *c*]]\n", "[[P|a b]] and [[P|a *b* *c*]]\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.markdown);
+        auto model = note::markdown::parse(c.markdown);
+        for (std::size_t i = 0; i < model.blocks.size(); ++i) {
+            auto& block = note::doc::block_mut(model.blocks, i);
+            block.source.reset();
+            block.source_markdown.reset();
+            block.source_entry.reset();
+        }
+        std::string const written = note::markdown::write(model);
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(test::model_text(note::markdown::parse(written)), test::model_text(model)) << written;
+    }
+}
+
 // A note whose lines end in carriage returns and line feeds, or in carriage returns
 // alone, keeps them on the lines written anew: edited blocks, and the separators of
 // blocks made by an edit.

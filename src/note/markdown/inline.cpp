@@ -219,7 +219,10 @@ void restyle_loose_space(std::vector<StyledChar>& chars, Common common_of)
         // White space with a neighbour missing keeps its style.
         if (i > 0 && end < n) {
             SpanStyle const common = common_of(chars[i - 1], chars[end]);
-            for (std::size_t k = i; k < end; ++k)
+            // A wiki link is not stretched over white space that lay outside it: its label
+            // could not hold a line break, and two links to one note stay two.
+            bool const stretches_wiki = common.link && is_wiki_target(common.link) && !doc::same_text(chars[i].link, common.link);
+            for (std::size_t k = i; k < end && !stretches_wiki; ++k)
                 set_style(chars[k], common);
         }
         i = end;
@@ -547,6 +550,8 @@ struct Rendering {
     bool nested { false };
     InlineWriter w;
     std::vector<Piece> pieces {};
+    // The span of the solid piece written last.
+    std::optional<std::size_t> last_solid {};
 
     // The last solid piece from `from` on up to which every solid piece has `marker`.
     std::size_t open_until(std::size_t from, Marker const& marker) const
@@ -591,6 +596,21 @@ struct Rendering {
             while (k < markers.size() && k < w.open.size() && markers[k] == w.open[k])
                 ++k;
         }
+        // A wiki link closes at white space that lay outside it, so that two links to one
+        // note with only white space between them are written as two.
+        if (last_solid && *last_solid + 1 < span) {
+            for (std::size_t m = 0; m < k; ++m) {
+                if (w.open[m].kind != Marker::Kind::Link || !is_wiki_target(w.open[m].target))
+                    continue;
+                bool const apart = std::any_of(spans.begin() + static_cast<std::ptrdiff_t>(*last_solid + 1), spans.begin() + static_cast<std::ptrdiff_t>(span),
+                    [&](Span const& between) { return !holds(style_markers(between.style()), w.open[m]); });
+                if (apart) {
+                    k = m;
+                    break;
+                }
+            }
+        }
+        last_solid = span;
         // A wiki link written whole is open already for the rest of its text.
         auto const link_open = [&] {
             return std::any_of(w.open.begin(), w.open.begin() + static_cast<std::ptrdiff_t>(k),
