@@ -36,8 +36,16 @@ void MainQueue::drain()
         m_scheduled = false;
         jobs = std::exchange(m_jobs, {});
     }
+    ++m_draining;
     for (auto& job : jobs)
         job();
+    --m_draining;
+}
+
+bool MainQueue::has_jobs()
+{
+    std::lock_guard lock(m_mutex);
+    return !m_jobs.empty();
 }
 
 }

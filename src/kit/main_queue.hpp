@@ -19,15 +19,19 @@ public:
 
     void post(std::function<void()> job);
     void close();
+    // Runs the jobs posted so far, on the main thread.
+    void drain();
+    bool has_jobs();
+    bool draining() const { return m_draining > 0; }
 
 private:
     MainQueue() = default;
-    void drain();
 
     std::mutex m_mutex;
     std::deque<std::function<void()>> m_jobs;
     bool m_scheduled { false };
     bool m_closed { false };
+    int m_draining { 0 };
 };
 
 }

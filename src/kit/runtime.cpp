@@ -152,19 +152,7 @@ void Runtime::process()
     m_scheduled = false;
     if (m_pending.empty())
         return;
-    // No element tree may outlive the state it was built from.
-    for (auto& [id, w] : m_windows)
-        w->drop_ui();
-    auto const started = m_program.now();
-    while (!m_pending.empty()) {
-        AnyMessage message = std::move(m_pending.front());
-        m_pending.pop_front();
-        task::Node node = m_program.update(std::move(message));
-        start(std::move(node), [this](AnyMessage m) { enqueue(std::move(m)); }, [] { });
-        if (!m_pending.empty() && m_program.now() - started >= UPDATE_SLICE)
-            break;
-    }
-    refresh();
+    handle_pending(UPDATE_SLICE);
     // A long run of messages lets the windows draw before the rest; without a window
     // to draw, or one that does not draw soon, the rest follows anyway.
     bool const drawing = std::any_of(m_windows.begin(), m_windows.end(), [](auto const& w) { return w.second->isExposed(); });
@@ -174,6 +162,37 @@ void Runtime::process()
     } else if (!m_pending.empty()) {
         schedule();
     }
+}
+
+void Runtime::handle_pending(std::optional<std::chrono::milliseconds> slice)
+{
+    // No element tree may outlive the state it was built from.
+    for (auto& [id, w] : m_windows)
+        w->drop_ui();
+    auto const started = m_program.now();
+    while (!m_pending.empty()) {
+        AnyMessage message = std::move(m_pending.front());
+        m_pending.pop_front();
+        task::Node node = m_program.update(std::move(message));
+        start(std::move(node), [this](AnyMessage m) { enqueue(std::move(m)); }, [] { });
+        if (slice && !m_pending.empty() && m_program.now() - started >= *slice)
+            break;
+    }
+    refresh();
+}
+
+void Runtime::catch_up()
+{
+    // Not from inside the work itself: a job that runs a loop of Qt's keeps its order.
+    if (m_catching_up || m_queue->draining())
+        return;
+    m_catching_up = true;
+    for (int round = 0; round < CATCH_UP_ROUNDS && (!m_pending.empty() || m_queue->has_jobs()); ++round) {
+        m_queue->drain();
+        if (!m_pending.empty())
+            handle_pending(std::nullopt);
+    }
+    m_catching_up = false;
 }
 
 void Runtime::refresh()
@@ -302,7 +321,9 @@ void Runtime::close_window(WindowId id)
     if (it == m_windows.end())
         return;
     it->second->dispatch({ window_event::Closed {} });
-    it->second->hide();
+    it->second->retire();
+    // The close may run while an event on that window catches up.
+    it->second.release()->deleteLater();
     m_windows.erase(it);
     for (auto& [identity, running] : m_subscriptions)
         if (std::holds_alternative<sub::WindowClosed>(running->recipe.kind))

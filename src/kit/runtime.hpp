@@ -53,6 +53,12 @@ public:
     std::optional<InputMethod> const& input_method() const { return m_input_method; }
     // Since a press of the left button on this window that no release has ended yet.
     bool left_button_held() const { return m_left_held; }
+    // The application closed it: it takes no more events and draws no more, and Qt
+    // deletes it once the event that may be running on it has returned.
+    void retire();
+    // Lets the runtime work through what earlier input led to; false once that closed
+    // this window, and the input is dropped.
+    bool catch_up();
 
 protected:
     bool event(QEvent*) override;
@@ -80,6 +86,7 @@ private:
     InputMethodClient m_ime { *this };
     QTimer m_redraw_timer;
     bool m_left_held { false };
+    bool m_retired { false };
 };
 
 class Runtime {
@@ -94,6 +101,9 @@ public:
     Clipboard& clipboard() { return *m_clipboard; }
     // A message for update, in arrival order.
     void enqueue(AnyMessage);
+    // Works through the messages waiting and the jobs they posted before an input event
+    // is handled, so keys typed ahead reach what the keys before them opened or focused.
+    void catch_up();
     // What the event filters and window streams make of an event the tree handled.
     void filter(Event const&, Status, WindowId);
     void frame_painted(Instant);
@@ -115,6 +125,7 @@ private:
     // Goes on with the messages held back for a frame.
     void resume();
     void process();
+    void handle_pending(std::optional<std::chrono::milliseconds> slice);
     void refresh();
     void diff_subscriptions();
     void sleep_until(Instant deadline, Done done);
@@ -137,6 +148,10 @@ private:
     static constexpr std::chrono::milliseconds UPDATE_SLICE { 12 };
     static constexpr std::chrono::milliseconds FRAME_WAIT { 30 };
     bool m_waiting_for_frame { false };
+    bool m_catching_up { false };
+    // Enough for an input's messages, the operations they post and the messages those
+    // answer with; work that keeps posting more is left to the event loop.
+    static constexpr int CATCH_UP_ROUNDS { 8 };
     std::map<std::string, std::unique_ptr<Running>> m_subscriptions;
     std::optional<RunError> m_failure;
 };

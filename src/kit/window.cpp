@@ -67,6 +67,23 @@ Qt::CursorShape to_shape(Interaction i)
     return Qt::ArrowCursor;
 }
 
+// Events a person makes one at a time, each meant for what the one before it left on
+// the screen. Pointer moves and wheel turns come in runs and are not waited for.
+bool is_input(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::string utf8(QString const& s)
 {
     QByteArray const b = s.toUtf8();
@@ -98,6 +115,8 @@ bool InputMethodClient::event(QEvent* e)
     }
     if (e->type() == QEvent::InputMethod) {
         auto* ime = static_cast<QInputMethodEvent*>(e);
+        if (!m_window.catch_up())
+            return true;
         std::vector<Event> events;
         if (!ime->commitString().isEmpty())
             events.push_back(ime::Commit { utf8(ime->commitString()) });
@@ -171,9 +190,23 @@ UserInterface& Window::ui()
     return *m_ui;
 }
 
+bool Window::catch_up()
+{
+    m_runtime.catch_up();
+    return !m_retired;
+}
+
+void Window::retire()
+{
+    m_retired = true;
+    m_redraw_timer.stop();
+    m_ui.reset();
+    hide();
+}
+
 void Window::dispatch(std::vector<Event> events)
 {
-    if (events.empty())
+    if (events.empty() || m_retired)
         return;
     std::vector<AnyMessage> messages;
     Shell shell(messages, m_runtime.clipboard());
@@ -282,6 +315,10 @@ void Window::paint()
 
 bool Window::event(QEvent* e)
 {
+    if (m_retired)
+        return QWindow::event(e);
+    if (is_input(e->type()) && !catch_up())
+        return true;
     std::vector<Event> events;
     switch (e->type()) {
     case QEvent::UpdateRequest:

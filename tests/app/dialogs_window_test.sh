@@ -19,14 +19,15 @@ sleep 1
 xdotool mousemove --window "$welcome" 640 456 click 1
 drawn_on_screen "Create Notebook"
 xdotool key Escape
-sleep 0.5
+gone "Create Notebook"
 xdotool mousemove --window "$welcome" 640 456 click 1
 drawn_on_screen "Create Notebook"
 xdotool key Escape
-sleep 0.5
+gone "Create Notebook"
 xdotool mousemove --window "$welcome" 640 506 click 1
 drawn_on_screen "Open Folder as Notebook"
 xdotool key Escape
+gone "Open Folder as Notebook"
 kill "$pid"
 ends_with "$pid" 143
 
@@ -41,6 +42,7 @@ focus "$hello"
 xdotool key --clearmodifiers ctrl+o
 drawn_on_screen Open
 xdotool key Escape
+gone Open
 
 # A second window: the second start hands its file over to the first.
 "$tovra" Other.md
@@ -49,6 +51,7 @@ focus "$other"
 xdotool key --clearmodifiers ctrl+o
 drawn_on_screen Open
 xdotool key Escape
+gone Open
 
 "$tovra" Broken.tovra
 drawn_on_screen "Could not open the mind map"

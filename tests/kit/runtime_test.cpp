@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -426,4 +427,102 @@ TEST(KitThreadPool, JobsQueuedAtTheEndStillStartWhileTheDrainLasts)
     }
 }
 
+}
+
+namespace {
+
+struct Ahead {
+    kit::core::WindowId window;
+    bool field { false };
+    bool closed { false };
+    std::string text;
+};
+struct Open {
+};
+struct CloseIt {
+};
+struct Typed {
+    std::string text;
+};
+using AheadMessage = std::variant<kit::core::WindowId, Open, CloseIt, Typed>;
+
+void send_click(QWindow* w, QPointF at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &move);
+    QCoreApplication::sendEvent(w, &press);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+void send_keys(QWindow* w, std::string_view letters)
+{
+    for (char c : letters) {
+        QString const text(QChar::fromLatin1(c));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (c - 'a'), Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + (c - 'a'), Qt::NoModifier, text);
+        QCoreApplication::sendEvent(w, &press);
+        QCoreApplication::sendEvent(w, &release);
+    }
+}
+
+// A click on the button, then keys, all handed to the window before the loop runs again,
+// as a busy program meets a person typing on.
+Ahead type_ahead(AheadMessage on_press)
+{
+    using T = kit::core::Task<AheadMessage>;
+    Ahead seen;
+    kit::Application<Ahead, AheadMessage> app;
+    app.boot = [] {
+        auto [id, open] = kit::core::window::open({ { 200, 100 }, kit::core::WindowPosition::Centered, std::nullopt, true, true });
+        return std::pair { Ahead {}, T::batch(std::move(open).map([](kit::core::WindowId w) -> AheadMessage { return w; }),
+                                         T(kit::core::sleep(std::chrono::seconds(10))).chain(kit::core::exit())) };
+    };
+    app.update = [&seen](Ahead& s, AheadMessage m) -> T {
+        T next;
+        if (auto* id = std::get_if<kit::core::WindowId>(&m)) {
+            s.window = *id;
+            QTimer::singleShot(0, [] {
+                QWindow* w = only_window();
+                send_click(w, { 10, 10 });
+                send_keys(w, "ab");
+            });
+            next = T(kit::core::sleep(std::chrono::milliseconds(300))).chain(kit::core::exit());
+        } else if (std::holds_alternative<Open>(m)) {
+            s.field = true;
+            next = T(kit::core::focus(kit::core::Id("field")));
+        } else if (std::holds_alternative<CloseIt>(m)) {
+            s.closed = true;
+            next = kit::core::window::close(s.window);
+        } else if (auto* t = std::get_if<Typed>(&m)) {
+            s.text = t->text;
+        }
+        seen = s;
+        return next;
+    };
+    app.view = [on_press](Ahead const& s, kit::core::WindowId) -> kit::Element {
+        auto button = kit::widget::button(kit::widget::space(kit::Length(40), kit::Length(20))).padding(0).on_press(on_press);
+        if (!s.field)
+            return kit::widget::column(std::move(button));
+        return kit::widget::column(std::move(button),
+            kit::widget::TextInput("", s.text).id(kit::core::Id("field")).on_input([](std::string text) { return kit::core::AnyMessage(AheadMessage(Typed { std::move(text) })); }));
+    };
+    app.title = [](Ahead const&, kit::core::WindowId) { return std::string("type ahead"); };
+    app.theme = [](Ahead const&) { return kit::Theme("Test", {}); };
+    EXPECT_TRUE(kit::run(std::move(app)).has_value());
+    return seen;
+}
+
+}
+
+TEST(KitRuntime, InputIsHandledAfterWhatTheInputBeforeItLedTo)
+{
+    test::use_offscreen_platform();
+    // The field the click opened and focused takes every key typed after the click.
+    EXPECT_EQ(type_ahead(Open {}).text, "ab");
+    // Keys after a click that closed the window go nowhere, and nothing breaks.
+    auto const closed = type_ahead(CloseIt {});
+    EXPECT_TRUE(closed.closed);
+    EXPECT_EQ(closed.text, "");
 }
