@@ -109,7 +109,7 @@ Task App::open_argument(std::optional<PaneAddress> address, std::string const& a
         return import_path(std::move(path), *format, notebook_for(address));
     // A folder opens no document: the window stays as it is and says why.
     auto folder = folder_argument_text(path);
-    auto folder_report = folder ? error_dialog_task(FOLDER_ARGUMENT_TITLE, std::move(*folder)) : Task::none();
+    auto folder_report = folder ? report_error(FOLDER_ARGUMENT_TITLE, *folder) : Task::none();
     if (!address) {
         auto [opened, open] = open_window(Pane::new_start(command_palette::start_chooser(*this)), false);
         return Task::batch(std::move(open), folder ? std::move(folder_report) : open_path(opened, std::move(path)));
@@ -178,14 +178,14 @@ void App::refresh_unsaved_paths()
     unsaved_paths = std::unordered_set<Path, PathHash>(candidates.begin(), candidates.end());
 }
 
-Task App::report_error(std::string_view title, mindmap::file::MapFileError const& error)
+Task App::report_error(std::string_view title, std::string_view reason, Path const& file)
 {
-    return error_dialog_task(title, error.report());
+    return Task::from_node(dialog::message_task(std::string(title), mindmap::about_file(file, reason)));
 }
 
-Task App::error_dialog_task(std::string_view title, std::string text)
+Task App::report_error(std::string_view title, mindmap::file::MapFileError const& error)
 {
-    return Task::from_node(dialog::message_task(std::string(title), std::move(text)));
+    return report_error(title, error.message(), error.file());
 }
 
 }

@@ -447,8 +447,11 @@ struct App {
     std::uint64_t unsaved_fingerprint() const;
     void refresh_unsaved_paths();
 
+    // The one way an error reaches the user: a dialog under `title` that names the
+    // file first (its name and folder), then what went wrong. No file is named when
+    // the error is about none, or its text was made naming it (off the main thread).
+    static Task report_error(std::string_view title, std::string_view reason, Path const& file = {});
     static Task report_error(std::string_view title, mindmap::file::MapFileError const& error);
-    static Task error_dialog_task(std::string_view title, std::string text);
 };
 
 // The sidebar's file order: a change reorders the open notebooks and is saved.

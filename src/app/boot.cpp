@@ -27,7 +27,7 @@ namespace {
 // now, so settings or work that seem gone can be found again.
 Task report_unread(std::string_view title, std::string reason, std::string where)
 {
-    return App::error_dialog_task(title, fmt::format("{}.\n\n{}", std::move(reason), std::move(where)));
+    return App::report_error(title, fmt::format("{}.\n\n{}", std::move(reason), std::move(where)));
 }
 
 // Files given after the first are not opened; the user who gave several reads which.
@@ -36,7 +36,7 @@ Task report_not_opened(std::vector<std::string> const& arguments)
     std::string text = "Only the first file given is opened. These were not:";
     for (auto const& argument : arguments)
         text += "\n" + unicode::from_utf8_lossy(argument);
-    return App::error_dialog_task("Could not open more than one file", std::move(text));
+    return App::report_error("Could not open more than one file", text);
 }
 
 // The report of a keymap.json that exists but could not be read; such a keymap

@@ -269,6 +269,9 @@ std::vector<SearchHit> run(SearchSnapshot const& snapshot, std::string_view quer
         std::vector<std::vector<FileMatch>> found(chunks);
         std::vector<std::exception_ptr> failures(chunks);
         {
+            // Threads of this search's own, not jobs on the blocking pool it runs on: it
+            // would wait holding a pool thread for jobs queued behind other blocking work
+            // (file reads and writes), and searches holding every thread would wait for ever.
             std::vector<std::jthread> workers;
             workers.reserve(chunks);
             for (std::size_t i = 0; i < chunks; ++i) {

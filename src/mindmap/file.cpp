@@ -322,9 +322,15 @@ MapFileError MapFileError::about(std::filesystem::path const& file) const
     return result;
 }
 
+std::filesystem::path const& MapFileError::file() const
+{
+    static std::filesystem::path const none;
+    return m_file ? *m_file : none;
+}
+
 std::string MapFileError::report() const
 {
-    return m_file ? about_file(*m_file, message()) : message();
+    return about_file(file(), message());
 }
 
 std::string about_file(std::filesystem::path const& path, std::string_view error)

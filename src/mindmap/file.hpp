@@ -45,6 +45,8 @@ public:
     std::uint32_t version() const { return m_version; }
     // The system's error of an `Access` failure.
     base::SharedIoError const& io_error() const { return m_io_error; }
+    // The file the error is about, empty when it names none.
+    std::filesystem::path const& file() const;
 
     // The same error, naming the file it is about unless it names one already.
     MapFileError about(std::filesystem::path const& file) const;

@@ -1,16 +1,15 @@
 #include "storage/storage.hpp"
 
+#include "../support/file_limit.hpp"
 #include "../support/files.hpp"
 #include "../support/run_task.hpp"
 #include "../support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -141,14 +140,7 @@ TEST(StorageWriteAtomically, TargetWholeAfterFailedWrite)
     test::TempDir dir;
     test::write_file(dir / "a.txt", "the old content");
 
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old_limit { };
-    ::getrlimit(RLIMIT_FSIZE, &old_limit);
-    rlimit small = old_limit;
-    small.rlim_cur = 4;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    auto result = storage::write_atomically(dir / "a.txt", std::string(100, 'x'));
-    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    auto result = test::with_file_size_limit(4, [&] { return storage::write_atomically(dir / "a.txt", std::string(100, 'x')); });
 
     ASSERT_FALSE(result);
     EXPECT_EQ(test::read_file(dir / "a.txt"), "the old content");

@@ -91,7 +91,7 @@ Task handle(App&, msg::MapExportFailed&& m)
 {
     if (!m.error)
         return Task::none();
-    return App::error_dialog_task("Could not export the mind map", std::move(*m.error));
+    return App::report_error("Could not export the mind map", *m.error);
 }
 
 Task handle(App&, msg::ExportPathChosen&& m)
@@ -107,7 +107,7 @@ Task handle(App&, msg::MapCopyFailed&& m)
         return kit::core::clipboard::write_image(*m.image);
     if (!m.error)
         return Task::none();
-    return App::error_dialog_task("Could not copy the mind map", std::move(*m.error));
+    return App::report_error("Could not copy the mind map", *m.error);
 }
 
 Task handle(App& app, msg::NoteReverted&& m)

@@ -135,8 +135,7 @@ Task App::window_closed(WindowId id)
 
 Task handle(App&, msg::ConflictCopyFailed&& m)
 {
-    return App::error_dialog_task("Could not save the note",
-        "The older unsaved copy of \u201c" + m.note.filename().string() + "\u201d could not be saved beside it: " + m.error);
+    return App::report_error("Could not save the note", "The older unsaved copy could not be saved beside it: " + m.error, m.note);
 }
 
 }

@@ -132,7 +132,7 @@ Task report_saved_beside(Pane& shown, NoteSaveOutcome const& outcome)
         return Task::none();
     auto text = mindmap::two_texts(shown.note->path, *outcome.saved->new_path);
     if (!shown.note_panel)
-        return App::error_dialog_task("The note was saved beside its file", std::move(text));
+        return App::report_error("The note was saved beside its file", text);
     shown.map.notice = std::move(text);
     return Task::none();
 }
@@ -156,9 +156,9 @@ Task App::save_map_result(std::uint64_t document, mindmap::SaveAnswer answer)
     auto kept = std::find_if(kept_maps.begin(), kept_maps.end(), [&](Pane const& p) { return p.map.document_id == document; });
     if (kept == kept_maps.end())
         return Task::none();
-    std::optional<std::string> error;
+    std::optional<mindmap::MapFileError> error;
     if (auto const* failed = std::get_if<mindmap::MapFileError>(&answer))
-        error = failed->report();
+        error = *failed;
     auto const before = kept->map.path;
     kept->map.handle_file_result(std::move(answer));
     auto reload = follow_map_path(before, kept->map.path);
@@ -169,7 +169,7 @@ Task App::save_map_result(std::uint64_t document, mindmap::SaveAnswer answer)
         kept_maps.pop_back();
     }
     if (error)
-        return Task::batch(error_dialog_task("Could not save the mind map", std::move(*error)), std::move(reload));
+        return Task::batch(report_error("Could not save the mind map", *error), std::move(reload));
     return reload;
 }
 
@@ -193,7 +193,7 @@ Task App::save_note_result(std::uint64_t document, NoteSaveOutcome const& outcom
                 pane.note->set_text(written, outcome.saved->stamp);
         });
     }
-    auto report = outcome.error ? error_dialog_task("Could not save the note", *outcome.error) : Task::none();
+    auto report = outcome.error ? report_error("Could not save the note", *outcome.error) : Task::none();
     std::optional<PaneAddress> found;
     for_each_pane([&](PaneAddress address, Pane const& pane) {
         if (!found && pane.note && pane.note->doc_id == document)

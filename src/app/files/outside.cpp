@@ -165,7 +165,7 @@ Task handle(App& app, msg::Imported&& m)
         return Task::none();
     auto& result = m.outcome->result;
     if (!result) {
-        return App::error_dialog_task("Could not import the file",
+        return App::report_error("Could not import the file",
             fmt::format("“{}” couldn’t be made into a map, as {}.", m.source_name, result.error().text()));
     }
     auto& imported = result.value();

@@ -135,7 +135,7 @@ Task App::open_requested(std::string const& text)
     // A folder needs no window of its own: the last one comes forward and says why.
     if (auto folder = folder_argument_text(path)) {
         auto raise = last_focused_window ? Task(kit::core::window::restore_and_raise(*last_focused_window)) : Task::none();
-        return Task::batch(std::move(raise), error_dialog_task(FOLDER_ARGUMENT_TITLE, std::move(*folder)));
+        return Task::batch(std::move(raise), report_error(FOLDER_ARGUMENT_TITLE, *folder));
     }
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))

@@ -192,7 +192,7 @@ Task on_todo_changed(App& app, Path const& path, FileResult<std::monostate> cons
     // The system's own sentence: the note was not read as a map.
     auto const& io = result.error().io_error();
     auto text = io ? io->text : result.error().message();
-    return Task::batch(std::move(rescan), App::error_dialog_task("Could not change the todo", std::move(text)));
+    return Task::batch(std::move(rescan), App::report_error("Could not change the todo", text, path));
 }
 
 void on_todo_settled(App& app, Path const& path, std::size_t mark, Clock::time_point now)

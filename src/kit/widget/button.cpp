@@ -7,55 +7,6 @@ namespace kit::widget {
 
 namespace {
 
-Button::Style disabled(Button::Style s)
-{
-    if (s.background)
-        s.background = s.background->with_alpha(s.background->a * 0.5f);
-    s.text_color = s.text_color.with_alpha(s.text_color.a * 0.5f);
-    return s;
-}
-
-}
-
-Button::Style Button::primary(Theme const& theme, Status status)
-{
-    auto const& p = theme.extended().primary;
-    Style const base { p.base.color, p.base.text, { {}, 0, Radius(2) }, {} };
-    switch (status) {
-    case Status::Active:
-    case Status::Pressed:
-        return base;
-    case Status::Hovered: {
-        Style s = base;
-        s.background = p.strong.color;
-        return s;
-    }
-    case Status::Disabled:
-        return disabled(base);
-    }
-    return base;
-}
-
-Button::Style Button::text(Theme const& theme, Status status)
-{
-    Style const base { std::nullopt, theme.palette().text, {}, {} };
-    switch (status) {
-    case Status::Active:
-    case Status::Pressed:
-        return base;
-    case Status::Hovered: {
-        Style s = base;
-        s.text_color = theme.palette().primary;
-        return s;
-    }
-    case Status::Disabled:
-        return disabled(base);
-    }
-    return base;
-}
-
-namespace {
-
 struct ButtonState {
     bool is_pressed { false };
     std::optional<Button::Status> last_status;
@@ -90,7 +41,7 @@ Button::Status Button::status(Tree const& tree, Layout layout, Cursor cursor) co
 
 void Button::draw(Tree const& tree, Renderer& renderer, Theme const& theme, kit::Style const&, Layout layout, Cursor cursor, Rectangle const& viewport) const
 {
-    Style const style = m_style(theme, status(tree, layout, cursor));
+    Style const style = m_style ? m_style(theme, status(tree, layout, cursor)) : Style { std::nullopt, theme.palette().text };
     draw_background(renderer, layout.bounds(), { style.text_color, style.background, style.border, style.shadow, style.snap });
     m_content.widget().draw(tree.children[0], renderer, theme, kit::Style { style.text_color }, layout.child(0), cursor, viewport);
 }

@@ -11,7 +11,8 @@ namespace kit::widget {
 
 // Any content that sends its message on a left release over it after a press on it.
 // Without a message it is disabled and sends nothing. The content sees events first,
-// so a button inside it takes its own press.
+// so a button inside it takes its own press. Its looks are the application's (given
+// by `style`); without one it draws only its content, in the theme's text colour.
 class Button final : public Wrapper {
 public:
     enum class Status : std::uint8_t {
@@ -31,10 +32,6 @@ public:
     };
 
     using StyleFn = std::function<Style(Theme const&, Status)>;
-
-    static Style primary(Theme const&, Status);
-    // Text-like: no background, primary text on hover.
-    static Style text(Theme const&, Status);
 
     static constexpr Padding DEFAULT_PADDING { 5, 10 };
 
@@ -66,7 +63,7 @@ private:
     Padding m_padding { DEFAULT_PADDING };
     Length m_width { Shrink };
     Length m_height { Shrink };
-    StyleFn m_style { primary };
+    StyleFn m_style {};
 };
 
 inline Button button(Element content) { return Button(std::move(content)); }

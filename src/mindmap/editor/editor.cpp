@@ -24,14 +24,10 @@ MapEditor::MapEditor(Map map_, std::optional<Path> path_, std::optional<FileStam
     , rename_input(kit::core::Id::unique())
     , path(std::move(path_))
     , known(known_)
-    , focused(map.main_topic())
-    , selected { map.main_topic() }
     , document_id(document_counter.fetch_add(1, std::memory_order_relaxed))
     , m_measurer(std::move(measurer))
 {
-    // A map that opens shows at once; nothing grows in.
-    lay_out();
-    rebuild_index();
+    start_over();
 }
 
 bool MapEditor::has_unsaved_changes() const
@@ -56,6 +52,11 @@ void MapEditor::replace_map(Map map_, std::optional<FileStamp> known_)
     if (same_file)
         return;
     map = std::move(map_);
+    start_over();
+}
+
+void MapEditor::start_over()
+{
     selected = { map.main_topic() };
     focused = map.main_topic();
     history = {};
@@ -63,11 +64,12 @@ void MapEditor::replace_map(Map map_, std::optional<FileStamp> known_)
     saved_revision = 0;
     revision = 0;
     next_revision = 1;
+    // A map that opens shows at once; nothing grows in.
     lay_out();
-    rebuild_index();
+    end_motion();
 }
 
-void MapEditor::rebuild_index()
+void MapEditor::end_motion()
 {
     motion.reset();
     measure_cache.prune(map);
@@ -122,7 +124,7 @@ void MapEditor::tick(Clock::time_point now)
     if (camera.glide)
         camera.advance(now);
     if (motion && !ui::motion::animate(*motion, map, boxes, rename ? std::optional(rename->node) : std::nullopt, now))
-        rebuild_index();
+        end_motion();
 }
 
 void MapEditor::select_only(NodeId node)

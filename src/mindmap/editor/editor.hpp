@@ -101,7 +101,6 @@ public:
     // The file was read again: a different file state replaces the map and its
     // history; the same state only takes the new stamp.
     void replace_map(Map map, std::optional<FileStamp> known);
-    void rebuild_index();
     SaveRequest save_request(bool save_as, bool in_notebook);
 
     // Lays the map out again, starts the motion from what was shown to the new
@@ -221,6 +220,11 @@ public:
     bool saving { false };
 
 private:
+    // The editor as a map opens in it: the main topic selected, no history, nothing
+    // saved or pending, laid out at once.
+    void start_over();
+    // Drops the motion and the measurements only it kept for departing nodes.
+    void end_motion();
     // After an undo or redo.
     void show_restored_state();
     void drop(MapCanvasEvent::Drop const& event);
