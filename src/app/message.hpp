@@ -1,9 +1,9 @@
 #pragma once
 
 // The application's message: every input, tick and task result is one of these
-// kinds. Each kind's payload is a record of its own in app/messages/, so a change to
-// one payload rebuilds only the files that read it; the message itself carries the
-// kind and the payload behind a shared pointer.
+// kinds, listed once in message_kinds.inc. Each kind's payload is a record of its own in
+// app/messages/, so a change to one payload rebuilds only the files that read it; the
+// message itself carries the kind and the payload behind a shared pointer.
 
 #include "kit/core/task.hpp"
 
@@ -15,114 +15,28 @@
 
 namespace app {
 
+// The payload records, one per kind; each is defined in its own header in app/messages/.
+namespace msg {
+#define MESSAGE_KIND(Name) struct Name;
+#include "app/message_kinds.inc"
+}
+
+// The kinds, in the list's order, and how many there are.
 enum class MessageKind : std::uint8_t {
-    Pane,
-    Command,
-    EscapePressed,
-    ArrowPressed,
-    KeyPressed,
-    KeySequenceTimeout,
-    Shortcuts,
-    ConfigFolderChanged,
-    KeymapLoaded,
-    ModifiersChanged,
-    PointerEvent,
-    PaneClicked,
-    TabPressed,
-    TabHovered,
-    CloseTabRequested,
-    MouseReleased,
-    MouseBackForward,
-    PaneHovered,
-    PaneResized,
-    OpenPaths,
-    MapFileLoaded,
-    MapOpened,
-    NoteOpened,
-    NoteReread,
-    MapReread,
-    MapExportFailed,
-    MapCopyFailed,
-    ExportPathChosen,
-    MapSaved,
-    NoteSaved,
-    NoteReverted,
-    MapReverted,
-    AutosaveTick,
-    UnsavedStoreFailed,
-    NotebookFilesChanged,
-    OpenFilesChanged,
-    FileDropped,
-    ImportPaths,
-    Imported,
-    ImagesLoaded,
-    NotebookRead,
-    TodosScanned,
-    LibraryChanged,
-    PaletteDocuments,
-    TodoChanged,
-    CheckedTodoExpired,
-    OpenGettingStarted,
-    ExamplesAdded,
-    FileMoved,
-    FileRenamed,
-    ExistenceChecked,
-    MenuActionChosen,
-    PointerMoved,
-    ContextMenuClosed,
-    FileDuplicated,
-    MapLoadedForNewWindow,
-    FolderCreated,
-    UntitledNoteCreated,
-    BoardCreated,
-    NoteSaveAsChosen,
-    DocumentMoved,
-    CloseNoteAnswered,
-    NoteCreated,
-    QuickNoteCreated,
-    LinkedNoteCreated,
-    NodeNoteCreated,
-    NoteLinksUpdated,
-    MovedToRecycleBin,
-    WindowOpened,
-    AppIconRendered,
-    RemindersTick,
-    WindowFocused,
-    WindowUnfocused,
-    MaximizedChanged,
-    MinimizeWindow,
-    DragWindow,
-    ToggleMaximize,
-    DragResizeWindow,
-    ShowSystemMenu,
-    Noop,
-    WindowResized,
-    NoopWithValue,
-    WindowRescaled,
-    WindowCloseRequested,
-    CloseMapAnswered,
-    MapSavedForClose,
-    WindowClosed,
-    Tick,
-    ActivateRequested,
-    OpenRequested,
-    CloseModal,
-    SortChanged,
-    RemoveNotebook,
-    DateFormatChanged,
-    WeekStartChanged,
-    RemoveRecent,
-    JournalTemplateEdited,
-    NotebookFolderChosen,
-    RemoveJournal,
-    WindowMoved,
-    MapSavePathChosen,
-    ConflictCopyFailed,
-    GraphStepped,
-    LinkQuestionAnswered,
-    MenuTookKeys,
+#define MESSAGE_KIND(Name) Name,
+#include "app/message_kinds.inc"
 };
-inline constexpr std::size_t MESSAGE_KIND_COUNT = static_cast<std::size_t>(MessageKind::MenuTookKeys) + 1;
+inline constexpr std::size_t MESSAGE_KIND_COUNT = 0
+#define MESSAGE_KIND(Name) +1
+#include "app/message_kinds.inc"
+    ;
+
+// The kind of payload P, known from the list alone, so a payload that is only declared
+// can be read by its kind.
+template<typename P>
+struct KindOf;
+#define MESSAGE_KIND(Name) template<> struct KindOf<msg::Name> { static constexpr MessageKind kind = MessageKind::Name; };
+#include "app/message_kinds.inc"
 
 // The kind's name as declared ("MapOpened"); constant text.
 std::string_view kind_name(MessageKind);
@@ -136,6 +50,7 @@ public:
         : m_kind(P::KIND)
         , m_payload(std::make_shared<P>(std::move(payload)))
     {
+        static_assert(P::KIND == KindOf<P>::kind, "a payload's KIND is the kind of its own name");
     }
 
     MessageKind kind() const { return m_kind; }
@@ -144,13 +59,13 @@ public:
     template<typename P>
     P& get()
     {
-        assert(m_kind == P::KIND);
+        assert(m_kind == KindOf<P>::kind);
         return *static_cast<P*>(m_payload.get());
     }
     template<typename P>
     P const* get_if() const
     {
-        return m_kind == P::KIND ? static_cast<P const*>(m_payload.get()) : nullptr;
+        return m_kind == KindOf<P>::kind ? static_cast<P const*>(m_payload.get()) : nullptr;
     }
 
 private:
