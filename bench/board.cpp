@@ -8,13 +8,13 @@
 #include "kit/renderer.hpp"
 #include "kit/shell.hpp"
 #include "kit/theme.hpp"
+#include "note/board/canvas/canvas.hpp"
+#include "note/board/canvas/text_engine.hpp"
 #include "note/board/layout/geometry.hpp"
 #include "note/board/model.hpp"
 #include "note/board/panel.hpp"
 #include "note/doc/editable.hpp"
 #include "text/font_system.hpp"
-#include "ui/board/canvas.hpp"
-#include "ui/board/text_engine.hpp"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -4,13 +4,13 @@
 // "bytes" counter is the size of the file each one makes.
 
 #include "export/pdf/document.hpp"
-#include "export/png/encode.hpp"
 #include "export/png/rasterize.hpp"
-#include "export/scene.hpp"
 #include "export/svg.hpp"
 #include "mindmap/layout/layout.hpp"
 #include "mindmap/layout/measure.hpp"
 #include "mindmap/layout/text_measurer.hpp"
+#include "mindmap/scene/scene.hpp"
+#include "png/encode.hpp"
 #include "text/font_system.hpp"
 
 #include <QProcess>

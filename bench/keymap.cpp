@@ -1,5 +1,5 @@
 // Work done on every key press and every keystroke typed into a palette or picker.
-#include "app/command_palette/fuzzy.hpp"
+#include "fuzzy/fuzzy.hpp"
 #include "keymap/keymap.hpp"
 #include "keymap/keys.hpp"
 

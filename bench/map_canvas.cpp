@@ -14,15 +14,15 @@
 #include "generated_map.hpp"
 
 #include "kit/renderer.hpp"
+#include "kit/simulator.hpp"
+#include "kit/theme.hpp"
 #include "kit/tree.hpp"
 #include "kit/user_interface.hpp"
-#include "kit/theme.hpp"
-#include "kit/simulator.hpp"
+#include "mindmap/canvas/map_canvas.hpp"
 #include "mindmap/editor/editor.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/layout/text_measurer.hpp"
 #include "text/font_system.hpp"
-#include "ui/canvas/map_canvas.hpp"
 
 #include <QGuiApplication>
 #include <QImage>

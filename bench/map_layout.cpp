@@ -4,10 +4,10 @@
 
 #include "generated_map.hpp"
 
-#include "export/scene.hpp"
 #include "export/svg.hpp"
 #include "mindmap/layout/layout.hpp"
 #include "mindmap/layout/text_measurer.hpp"
+#include "mindmap/scene/scene.hpp"
 #include "text/font_system.hpp"
 
 #include <benchmark/benchmark.h>

@@ -7,10 +7,10 @@
 
 #include "app/app.hpp"
 #include "app/messages/noop.hpp"
-#include "platform/dialog.hpp"
 #include "generated_notebook.hpp"
 #include "kit/application.hpp"
-#include "library/settings.hpp"
+#include "platform/dialog.hpp"
+#include "settings/settings.hpp"
 
 #include <fmt/format.h>
 

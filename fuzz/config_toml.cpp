@@ -1,8 +1,8 @@
 // libFuzzer entry for config.toml: a record read is written as a text that reads
 // back as a record written the same.
 
-#include "library/settings.hpp"
 #include "rewrite_check.hpp"
+#include "settings/settings.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {

@@ -2,14 +2,14 @@
 
 #include "app/messages/noop.hpp"
 #include "app/settings_view.hpp"
+#include "dates/dates.hpp"
 #include "keymap/file.hpp"
-#include "library/dates.hpp"
 #include "keymap/keymap.hpp"
-#include "mindmap/file.hpp"
 #include "library/new_files.hpp"
+#include "mindmap/file.hpp"
 #include "storage/storage.hpp"
 #include "storage/temp_files.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 #include "unicode/utf8.hpp"
 
 #include <fmt/format.h>

@@ -1,7 +1,7 @@
 #include "app/examples.hpp"
 
 #include "keymap/keymap.hpp"
-#include "mindmap/note_link.hpp"
+#include "tags/note_link.hpp"
 
 #include <fmt/format.h>
 

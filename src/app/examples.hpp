@@ -3,7 +3,7 @@
 // The two documents written into a new user's first notebook: the map "Welcome to
 // Tovra" and the checklist tour "Getting Started", whose shortcuts are the user's own.
 
-#include "app/command/command.hpp"
+#include "command/command.hpp"
 #include "mindmap/mindmap.hpp"
 
 #include <functional>

@@ -1,6 +1,5 @@
 #include "app/settings_view.hpp"
 
-#include "app/command/command.hpp"
 #include "app/messages/command.hpp"
 #include "app/messages/date_format_changed.hpp"
 #include "app/messages/journal_template_edited.hpp"
@@ -10,6 +9,7 @@
 #include "app/messages/week_start_changed.hpp"
 #include "app/view_parts.hpp"
 #include "base/product.hpp"
+#include "command/command.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
@@ -20,8 +20,8 @@
 #include "kit/widget/toggler.hpp"
 #include "note/page/block_text.hpp"
 #include "note/view/board/editor_styles.hpp"
-#include "ui/style.hpp"
 #include "text/font.hpp"
+#include "ui/style.hpp"
 #include "unicode/utf8.hpp"
 
 #include <array>

@@ -5,7 +5,7 @@
 
 #include "kit/core/editor.hpp"
 #include "kit/element.hpp"
-#include "library/settings.hpp"
+#include "settings/settings.hpp"
 
 #include <chrono>
 

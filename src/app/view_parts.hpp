@@ -7,7 +7,7 @@
 #include "kit/element.hpp"
 #include "kit/theme.hpp"
 #include "text/font.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 
 namespace app::view_parts {
 

@@ -7,7 +7,7 @@
 #include "app/messages/window_rescaled.hpp"
 #include "platform/title_bar/title_bar.hpp"
 #include "platform/update_services.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 
 namespace app {
 

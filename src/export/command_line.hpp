@@ -4,8 +4,8 @@
 // file to another format without a window, always in the first theme with the
 // grid shown. Nothing is printed on success; a failure is one message.
 
+#include "export_format/format.hpp"
 #include "platform/cli.hpp"
-#include "export/format.hpp"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
 #include "export/job.hpp"
 
 #include "export/pdf/document.hpp"
-#include "export/png/encode.hpp"
 #include "export/png/rasterize.hpp"
 #include "export/svg.hpp"
+#include "png/encode.hpp"
 
 #include <fmt/format.h>
 

@@ -5,9 +5,9 @@
 // Writing the bytes and reporting errors belong to the callers.
 
 #include "base/result.hpp"
-#include "export/format.hpp"
 #include "export/note.hpp"
-#include "export/scene.hpp"
+#include "export_format/format.hpp"
+#include "mindmap/scene/scene.hpp"
 
 #include <string>
 #include <variant>

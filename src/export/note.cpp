@@ -2,15 +2,15 @@
 
 #include "commonmark/commonmark.hpp"
 #include "commonmark/html.hpp"
-#include "export/scene.hpp"
 #include "export/svg.hpp"
-#include "note/chars.hpp"
+#include "mindmap/scene/scene.hpp"
 #include "note/highlight.hpp"
 #include "note/highlight/colors.hpp"
 #include "note/page/alert_colors.hpp"
 #include "note/page/image_path.hpp"
 #include "note/syntax.hpp"
 #include "storage/storage.hpp"
+#include "unicode/chars.hpp"
 
 #include <fmt/format.h>
 

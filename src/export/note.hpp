@@ -5,7 +5,7 @@
 // images embedded as data URLs, its wiki links pointing at the note files they
 // name, and every other link kept only when its scheme is harmless.
 
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 
 #include <cstdint>
 #include <filesystem>

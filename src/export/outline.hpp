@@ -2,9 +2,9 @@
 
 // A map as an outline (OPML 2.0, Markdown), and the job of a map for any format.
 
-#include "export/format.hpp"
 #include "export/job.hpp"
-#include "export/scene.hpp"
+#include "export_format/format.hpp"
+#include "mindmap/scene/scene.hpp"
 
 #include <string>
 #include <string_view>

@@ -5,7 +5,7 @@
 // width the layout measured, so the drawing keeps its geometry in any font. The
 // pieces also build the SVG that a map's HTML page embeds.
 
-#include "export/scene.hpp"
+#include "mindmap/scene/scene.hpp"
 
 #include <optional>
 #include <span>

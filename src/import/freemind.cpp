@@ -1,7 +1,7 @@
 #include "import/readers.hpp"
 #include "import/xml.hpp"
 
-#include "note/chars.hpp"
+#include "unicode/chars.hpp"
 
 namespace import_ {
 

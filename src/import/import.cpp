@@ -1,8 +1,8 @@
 #include "import.hpp"
 
 #include "kit/core/task.hpp"
-#include "note/chars.hpp"
 #include "storage/storage.hpp"
+#include "unicode/chars.hpp"
 #include "unicode/utf8.hpp"
 
 #include <system_error>

@@ -1,7 +1,7 @@
 #include "import/readers.hpp"
 
 #include "commonmark/commonmark.hpp"
-#include "note/chars.hpp"
+#include "unicode/chars.hpp"
 
 #include <optional>
 

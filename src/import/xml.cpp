@@ -1,6 +1,6 @@
 #include "import/xml.hpp"
 
-#include "note/chars.hpp"
+#include "unicode/chars.hpp"
 #include "unicode/utf8.hpp"
 
 #include <fmt/format.h>

@@ -1,6 +1,6 @@
 #include "keymap/chord.hpp"
 
-#include "app/command/text.hpp"
+#include "command/text.hpp"
 #include "unicode/case.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"

@@ -1,6 +1,6 @@
 #include "keymap/file.hpp"
 
-#include "app/command/text.hpp"
+#include "command/text.hpp"
 #include "json/json.hpp"
 #include "json/write.hpp"
 #include "storage/storage.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/command/command.hpp"
+#include "command/command.hpp"
 #include "keymap/chord.hpp"
 #include "keymap/context.hpp"
 #include "keymap/edit.hpp"

@@ -3,7 +3,7 @@
 #include "kit/core/task.hpp"
 #include "library/file_job.hpp"
 #include "library/file_names.hpp"
-#include "library/merge.hpp"
+#include "merge/merge.hpp"
 #include "mindmap/writer.hpp"
 #include "storage/storage.hpp"
 #include "unicode/utf8.hpp"

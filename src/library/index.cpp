@@ -3,13 +3,13 @@
 #include "kit/core/task.hpp"
 #include "library/case_differences.hpp"
 #include "library/file_names.hpp"
-#include "library/tags.hpp"
 #include "mindmap/file.hpp"
-#include "note/chars.hpp"
 #include "note/front_matter.hpp"
 #include "note/markdown.hpp"
 #include "storage/storage.hpp"
+#include "tags/tags.hpp"
 #include "unicode/case.hpp"
+#include "unicode/chars.hpp"
 #include "unicode/utf8.hpp"
 
 #include <algorithm>

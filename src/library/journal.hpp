@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/settings.hpp"
+#include "settings/settings.hpp"
 
 #include <chrono>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "library/link_keys.hpp"
 
-#include "library/tags.hpp"
+#include "tags/tags.hpp"
 #include "unicode/case.hpp"
 #include "unicode/utf8.hpp"
 

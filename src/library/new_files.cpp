@@ -1,8 +1,8 @@
 #include "library/new_files.hpp"
 
 #include "library/file_names.hpp"
-#include "note/chars.hpp"
 #include "storage/storage.hpp"
+#include "unicode/chars.hpp"
 
 #include <ctime>
 

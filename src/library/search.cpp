@@ -2,8 +2,8 @@
 
 #include "kit/core/task.hpp"
 #include "library/file_index.hpp"
-#include "library/settings.hpp"
-#include "note/chars.hpp"
+#include "settings/settings.hpp"
+#include "unicode/chars.hpp"
 #include "unicode/normalize.hpp"
 #include "unicode/segment.hpp"
 

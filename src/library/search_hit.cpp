@@ -3,7 +3,7 @@
 
 #include "library/search.hpp"
 
-#include "note/chars.hpp"
+#include "unicode/chars.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
 

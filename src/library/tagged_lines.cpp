@@ -1,6 +1,6 @@
 #include "library/tagged_lines.hpp"
 
-#include "library/tags.hpp"
+#include "tags/tags.hpp"
 
 namespace library::search {
 

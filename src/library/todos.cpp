@@ -4,13 +4,13 @@
 #include "json/json.hpp"
 #include "kit/core/task.hpp"
 #include "library/link_keys.hpp"
-#include "library/tags.hpp"
-#include "note/chars.hpp"
 #include "note/doc.hpp"
 #include "note/front_matter.hpp"
 #include "note/parse.hpp"
 #include "storage/storage.hpp"
+#include "tags/tags.hpp"
 #include "unicode/case.hpp"
+#include "unicode/chars.hpp"
 #include "unicode/utf8.hpp"
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 // by the editor, the layout or an undo snapshot never silently names another
 // node. Every tree walk keeps an explicit stack; none recurses.
 
+#include "map_style/style.hpp"
 #include "mindmap/key.hpp"
 
 #include <array>
@@ -24,29 +25,6 @@
 namespace mindmap {
 
 using NodeId = std::uint32_t;
-
-// The numbers are the values held in memory; the words are how the map file
-// and the settings file write them, indexed by value.
-enum class Side : std::uint8_t { Left = 0, Right = 1 };
-enum class Heads : std::uint8_t { One = 0, Both = 1, None = 2 }; // which ends carry arrowheads
-enum class NodeShape : std::uint8_t { Underline = 0, Pill = 1, Rounded = 2, Square = 3 };
-enum class LineStyle : std::uint8_t { Curved = 0, Straight = 1, Angled = 2 };
-
-inline constexpr std::array<std::string_view, 2> SIDE_WORDS { "left", "right" };
-inline constexpr std::array<std::string_view, 3> HEADS_WORDS { "one", "both", "none" };
-inline constexpr std::array<std::string_view, 4> NODE_SHAPE_WORDS { "underline", "pill", "rounded", "square" };
-inline constexpr std::array<std::string_view, 3> LINE_STYLE_WORDS { "curved", "straight", "angled" };
-
-constexpr std::string_view word(Side side) { return SIDE_WORDS[std::size_t(side)]; }
-constexpr std::string_view word(Heads heads) { return HEADS_WORDS[std::size_t(heads)]; }
-constexpr std::string_view word(NodeShape shape) { return NODE_SHAPE_WORDS[std::size_t(shape)]; }
-constexpr std::string_view word(LineStyle lines) { return LINE_STYLE_WORDS[std::size_t(lines)]; }
-
-// Exact words only: "Pill" is not a shape.
-std::optional<Side> side_from_word(std::string_view word);
-std::optional<Heads> heads_from_word(std::string_view word);
-std::optional<NodeShape> node_shape_from_word(std::string_view word);
-std::optional<LineStyle> line_style_from_word(std::string_view word);
 
 // The shape and line style that new maps start with. Underline and Curved until
 // the application sets them from the settings.
@@ -203,7 +181,7 @@ public:
     template<typename Visit>
     void walk(Visit&& visit) const;
 
-    // Renames every node's note link that names `old_name` (mindmap/note_link.hpp);
+    // Renames every node's note link that names `old_name` (tags/note_link.hpp);
     // gives whether any changed.
     bool rename_note_links(std::string_view old_name, std::string_view new_name);
 

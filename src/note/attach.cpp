@@ -1,9 +1,9 @@
 #include "note/attach.hpp"
 
-#include "export/png/encode.hpp"
-#include "note/chars.hpp"
-#include "note/page/image_path.hpp"
 #include "note/message.hpp"
+#include "note/page/image_path.hpp"
+#include "png/encode.hpp"
+#include "unicode/chars.hpp"
 
 #include <array>
 #include <algorithm>

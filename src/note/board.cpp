@@ -1,6 +1,6 @@
 #include "note/board.hpp"
 
-#include "note/chars.hpp"
+#include "unicode/chars.hpp"
 
 #include <algorithm>
 #include <array>

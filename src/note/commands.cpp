@@ -1,12 +1,12 @@
 #include "note/commands.hpp"
 
-#include "app/command_palette/fuzzy.hpp"
-#include "note/chars.hpp"
+#include "fuzzy/fuzzy.hpp"
 #include "note/doc/slash_commands.hpp"
 #include "note/due_menu.hpp"
 #include "note/picker.hpp"
 #include "note/tag_menu.hpp"
 #include "unicode/case.hpp"
+#include "unicode/chars.hpp"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "note/due_menu.hpp"
 
-#include "note/chars.hpp"
 #include "unicode/case.hpp"
+#include "unicode/chars.hpp"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
 #include "note/find.hpp"
 
-#include "note/chars.hpp"
+#include "unicode/chars.hpp"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "note/front_matter.hpp"
 
-#include "note/chars.hpp"
 #include "note/lines.hpp"
+#include "unicode/chars.hpp"
 
 #include <fmt/format.h>
 

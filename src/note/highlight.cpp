@@ -1,6 +1,6 @@
 #include "note/highlight.hpp"
 
-#include "note/chars.hpp"
+#include "unicode/chars.hpp"
 
 #include <array>
 

@@ -1,10 +1,10 @@
 #include "note/markdown.hpp"
 
 #include "note/alert.hpp"
-#include "note/chars.hpp"
 #include "note/lines.hpp"
 #include "note/markdown/inline.hpp"
 #include "note/parse.hpp"
+#include "unicode/chars.hpp"
 
 #include <algorithm>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "note/parse.hpp"
 
-#include "note/chars.hpp"
 #include "note/lines.hpp"
+#include "unicode/chars.hpp"
 
 #include <algorithm>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "note/picker.hpp"
 
-#include "note/chars.hpp"
 #include "unicode/case.hpp"
+#include "unicode/chars.hpp"
 
 #include <algorithm>
 

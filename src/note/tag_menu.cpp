@@ -1,6 +1,6 @@
 #include "note/tag_menu.hpp"
 
-#include "note/chars.hpp"
+#include "unicode/chars.hpp"
 
 namespace note::tag_menu {
 

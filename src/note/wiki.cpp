@@ -1,7 +1,7 @@
 #include "note/wiki.hpp"
 
 #include "commonmark/commonmark.hpp"
-#include "mindmap/note_link.hpp"
+#include "tags/note_link.hpp"
 #include "unicode/case.hpp"
 
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "base/product.hpp"
 #include "console.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 
 #include <fmt/format.h>
 

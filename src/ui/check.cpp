@@ -3,7 +3,7 @@
 #include "kit/frame.hpp"
 #include "kit/renderer.hpp"
 #include "kit/shell.hpp"
-#include "theme.hpp"
+#include "theme/theme.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "icons.hpp"
 
 #include "kit/widget/text.hpp"
-#include "theme.hpp"
+#include "theme/theme.hpp"
 
 #include <array>
 

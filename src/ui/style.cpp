@@ -1,7 +1,7 @@
 #include "style.hpp"
 
 #include "kit/widget/text.hpp"
-#include "theme.hpp"
+#include "theme/theme.hpp"
 
 namespace style {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/theme.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 
 namespace theme {
 

@@ -3,10 +3,10 @@
 #include "app/app.hpp"
 #include "app/messages/map_opened.hpp"
 #include "app/messages/note_opened.hpp"
+#include "dates/dates.hpp"
 #include "keymap/keymap.hpp"
-#include "library/dates.hpp"
-#include "library/settings.hpp"
 #include "mindmap/writer.hpp"
+#include "settings/settings.hpp"
 
 #include <nlohmann/json.hpp>
 #include "storage/storage.hpp"

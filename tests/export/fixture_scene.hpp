@@ -4,11 +4,11 @@
 // line drew it from, for the PNG and PDF golden checks.
 
 #include "export/command_line.hpp"
-#include "export/scene.hpp"
 #include "mindmap/file.hpp"
 #include "mindmap/layout/layout.hpp"
 #include "mindmap/layout/measure.hpp"
 #include "mindmap/layout/text_measurer.hpp"
+#include "mindmap/scene/scene.hpp"
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
 #include "text/font_system.hpp"

@@ -4,11 +4,11 @@
 
 #include "export/job.hpp"
 #include "export/outline.hpp"
-#include "export/scene.hpp"
 #include "export/svg.hpp"
 #include "mindmap/file.hpp"
 #include "mindmap/layout/layout.hpp"
 #include "mindmap/layout/text_measurer.hpp"
+#include "mindmap/scene/scene.hpp"
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
 #include "text/font_system.hpp"

@@ -1,5 +1,5 @@
-#include "export/scene.hpp"
 #include "export/svg.hpp"
+#include "mindmap/scene/scene.hpp"
 
 #include <gtest/gtest.h>
 

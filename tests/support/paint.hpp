@@ -3,7 +3,7 @@
 // Paints canvas drawing into an image, so tests look at pixels.
 
 #include "kit/frame.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 
 #include <QImage>
 #include <QPainter>

@@ -8,6 +8,7 @@
 #include "ui/style.hpp"
 
 #include "../kit/gui.hpp"
+#include "../support/paint.hpp"
 #include "kit/renderer.hpp"
 #include "kit/user_interface.hpp"
 #include "kit/widget/button.hpp"
@@ -17,9 +18,8 @@
 #include "kit/widget/stack.hpp"
 #include "kit/widget/text.hpp"
 #include "kit/widget/text_input.hpp"
-#include "../support/paint.hpp"
 #include "style_cases.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 
 #include <QImage>
 

@@ -1,10 +1,10 @@
 #include "ui/icons.hpp"
 
-#include "app/command/command.hpp"
+#include "command/command.hpp"
 
 #include "../support/paint.hpp"
 #include "text/font_system.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -4,8 +4,8 @@
 // current theme: the value tests compare the style records with them and the
 // gallery compares the drawn pixels.
 
+#include "theme/theme.hpp"
 #include "ui/style.hpp"
-#include "ui/theme.hpp"
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "../support/paint.hpp"
 #include "style_cases.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 
 #include <gtest/gtest.h>
 

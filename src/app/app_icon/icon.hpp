@@ -6,7 +6,7 @@
 
 #include "kit/core/id.hpp"
 #include "kit/core/task.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 
 #include <cstdint>
 #include <memory>

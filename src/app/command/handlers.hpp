@@ -6,8 +6,8 @@
 
 #include "app/message.hpp"
 #include "app/split/pane_address.hpp"
-#include "library/local_clock.hpp"
-#include "library/settings.hpp"
+#include "dates/local_clock.hpp"
+#include "settings/settings.hpp"
 
 #include <array>
 #include <optional>

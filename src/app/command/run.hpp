@@ -4,9 +4,9 @@
 // optional target pane; everything else addressed to a pane's content goes through
 // the pane command runner to the note shown in the pane or to its map.
 
-#include "app/command/command.hpp"
 #include "app/message.hpp"
 #include "app/split/pane_address.hpp"
+#include "command/command.hpp"
 
 #include <optional>
 

@@ -6,7 +6,7 @@
 
 #include "app/command_palette/model.hpp"
 #include "app/opening/library_model.hpp"
-#include "library/settings.hpp"
+#include "settings/settings.hpp"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "app/command_palette/model.hpp"
 
-#include "app/command_palette/fuzzy.hpp"
-#include "app/command/text.hpp"
+#include "command/text.hpp"
+#include "fuzzy/fuzzy.hpp"
 #include "unicode/case.hpp"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 // The palette record shared by a window's palette and a start pane's document
 // chooser: its entries, the rows a query leaves of them and their sections.
 
-#include "app/command/command.hpp"
 #include "app/split/pane_address.hpp"
+#include "command/command.hpp"
 #include "kit/core/id.hpp"
 #include "library/search.hpp"
 #include "library/tree.hpp"

@@ -2,9 +2,8 @@
 
 #include "app/command_palette/message.hpp"
 #include "app/messages/pane.hpp"
-#include "app/command/text.hpp"
 #include "app/view_parts.hpp"
-#include "ui/icons.hpp"
+#include "command/text.hpp"
 #include "kit/widget/flex.hpp"
 #include "kit/widget/mouse_area.hpp"
 #include "kit/widget/space.hpp"
@@ -12,6 +11,7 @@
 #include "kit/widget/text.hpp"
 #include "kit/widget/text_input.hpp"
 #include "mindmap/editor/message.hpp"
+#include "ui/icons.hpp"
 #include "ui/style.hpp"
 
 namespace app::command_palette {

@@ -3,8 +3,8 @@
 // The vocabulary of context menus: the entries they can hold, which entries a
 // target offers, and where a menu is placed in its window.
 
-#include "app/command/command.hpp"
 #include "app/context_menu/target.hpp"
+#include "command/command.hpp"
 
 #include <cstdint>
 #include <optional>

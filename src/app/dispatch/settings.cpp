@@ -9,7 +9,7 @@
 #include "app/messages/remove_recent.hpp"
 #include "app/messages/sort_changed.hpp"
 #include "app/messages/week_start_changed.hpp"
-#include "library/dates.hpp"
+#include "dates/dates.hpp"
 
 namespace app {
 

@@ -8,7 +8,7 @@
 #include "commonmark/commonmark.hpp"
 #include "export/outline.hpp"
 #include "export/png/clipboard.hpp"
-#include "mindmap/editor/linked_note.hpp"
+#include "library/linked_note.hpp"
 #include "mindmap/file.hpp"
 #include "mindmap/outline/outline.hpp"
 #include "storage/storage.hpp"

@@ -4,9 +4,9 @@
 // the save dialog, the bytes made and written on the blocking pool, the clipboard.
 
 #include "app/app.hpp"
-#include "platform/dialog.hpp"
-#include "export/format.hpp"
 #include "export/job.hpp"
+#include "export_format/format.hpp"
+#include "platform/dialog.hpp"
 
 #include <optional>
 #include <string>

@@ -1,17 +1,17 @@
 #include "app/graph/pane.hpp"
 
 #include "app/app.hpp"
+#include "app/dispatch/handlers.hpp"
 #include "app/graph/web/canvas.hpp"
 #include "app/graph/web/collect.hpp"
 #include "app/graph/web/route.hpp"
 #include "app/graph/web/steps.hpp"
-#include "app/dispatch/handlers.hpp"
 #include "app/messages/graph_stepped.hpp"
 #include "app/messages/pane.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/text.hpp"
 #include "mindmap/editor/message.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 
 namespace app {
 

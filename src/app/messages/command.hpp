@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/message.hpp"
-#include "app/command/command.hpp"
+#include "command/command.hpp"
 
 namespace app::msg {
 

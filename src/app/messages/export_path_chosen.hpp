@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/message.hpp"
-#include "export/format.hpp"
+#include "export_format/format.hpp"
 
 #include <filesystem>
 #include <memory>

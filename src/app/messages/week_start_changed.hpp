@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/message.hpp"
-#include "library/settings.hpp"
+#include "settings/settings.hpp"
 
 namespace app::msg {
 

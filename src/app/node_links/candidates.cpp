@@ -1,10 +1,10 @@
 // The candidates of the note-link pickers and the link texts a node stores.
 
 #include "app/app.hpp"
-#include "app/command_palette/fuzzy.hpp"
 #include "app/node_links/node_links.hpp"
 #include "app/sidebar/lookups.hpp"
 #include "base/paths.hpp"
+#include "fuzzy/fuzzy.hpp"
 #include "unicode/case.hpp"
 #include "unicode/utf8.hpp"
 

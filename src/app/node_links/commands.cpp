@@ -1,16 +1,16 @@
 // The commands on a node's note link, and the answers of the notes they make.
 
 #include "app/app.hpp"
-#include "app/command/command.hpp"
 #include "app/messages/linked_note_created.hpp"
 #include "app/messages/node_note_created.hpp"
 #include "app/node_links/node_links.hpp"
 #include "app/sidebar/lookups.hpp"
 #include "app/split/split.hpp"
 #include "base/paths.hpp"
+#include "command/command.hpp"
+#include "library/linked_note.hpp"
 #include "library/new_files.hpp"
-#include "mindmap/editor/linked_note.hpp"
-#include "note/chars.hpp"
+#include "unicode/chars.hpp"
 
 namespace app::node_links {
 

@@ -4,13 +4,13 @@
 // candidates of both note-link pickers, following a wiki link from a note, and the
 // preview of a node's linked note.
 
-#include "app/opening/library_model.hpp"
 #include "app/document/loaded.hpp"
-#include "app/command_palette/fuzzy.hpp"
 #include "app/message.hpp"
+#include "app/opening/library_model.hpp"
 #include "app/split/pane_address.hpp"
-#include "library/settings.hpp"
+#include "fuzzy/fuzzy.hpp"
 #include "mindmap/mindmap.hpp"
+#include "settings/settings.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -1,18 +1,18 @@
 // Following wiki links from notes, and the preview of a node's linked note.
 
 #include "app/app.hpp"
+#include "app/dispatch/maps.hpp"
 #include "app/messages/note_created.hpp"
 #include "app/messages/pane.hpp"
-#include "app/dispatch/maps.hpp"
 #include "app/node_links/node_links.hpp"
 #include "base/paths.hpp"
 #include "library/documents.hpp"
+#include "library/linked_note.hpp"
 #include "library/new_files.hpp"
-#include "library/tags.hpp"
-#include "mindmap/editor/linked_note.hpp"
 #include "mindmap/editor/message.hpp"
 #include "note/markdown.hpp"
 #include "note/message.hpp"
+#include "tags/tags.hpp"
 #include "ui/clock.hpp"
 
 namespace app::node_links {

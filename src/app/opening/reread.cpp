@@ -8,7 +8,7 @@
 #include "app/messages/note_reread.hpp"
 #include "app/messages/note_reverted.hpp"
 #include "library/file_moves.hpp"
-#include "library/settings.hpp"
+#include "settings/settings.hpp"
 
 #include <algorithm>
 

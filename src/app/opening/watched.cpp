@@ -4,8 +4,8 @@
 #include "app/messages/config_folder_changed.hpp"
 #include "app/messages/notebook_files_changed.hpp"
 #include "app/messages/open_files_changed.hpp"
-#include "library/settings.hpp"
 #include "library/watch.hpp"
+#include "settings/settings.hpp"
 
 namespace app {
 

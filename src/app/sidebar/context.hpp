@@ -1,16 +1,16 @@
 #pragma once
 
+#include "app/indexes/todo_index.hpp"
 #include "app/opening/library_model.hpp"
 #include "app/sidebar/message.hpp"
 #include "app/sidebar/recent_list.hpp"
 #include "app/sidebar/rules.hpp"
 #include "app/sidebar/todo_groups.hpp"
 #include "app/sidebar/tree_model.hpp"
-#include "app/indexes/todo_index.hpp"
 #include "app/todos/message.hpp"
-#include "kit/fwd.hpp"
 #include "kit/core/message.hpp"
-#include "library/settings.hpp"
+#include "kit/fwd.hpp"
+#include "settings/settings.hpp"
 
 #include <memory>
 #include <optional>

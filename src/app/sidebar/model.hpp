@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/sidebar/lookups.hpp"
-#include "library/settings.hpp"
+#include "settings/settings.hpp"
 
 #include <chrono>
 #include <functional>

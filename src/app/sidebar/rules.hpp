@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/indexes/todo_index.hpp"
 #include "app/sidebar/lookups.hpp"
 #include "app/sidebar/state.hpp"
-#include "app/indexes/todo_index.hpp"
-#include "library/settings.hpp"
+#include "settings/settings.hpp"
 
 #include <cstdint>
 #include <optional>

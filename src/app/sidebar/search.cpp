@@ -1,6 +1,6 @@
 #include "app/sidebar/search.hpp"
 
-#include "library/tags.hpp"
+#include "tags/tags.hpp"
 #include "unicode/case.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/sidebar/lookups.hpp"
 #include "app/indexes/todo_index.hpp"
-#include "library/settings.hpp"
+#include "app/sidebar/lookups.hpp"
+#include "settings/settings.hpp"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "app/sidebar/styles.hpp"
 
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 
 namespace app::sidebar {
 

@@ -6,11 +6,11 @@
 // elements for the rows in sight; a row is a plain record, and how it looks (hovered,
 // pressed, renamed, the active document) is read from the context when it is made.
 
+#include "app/indexes/todo_index.hpp"
 #include "app/sidebar/lookups.hpp"
 #include "app/sidebar/search.hpp"
 #include "app/sidebar/state.hpp"
-#include "app/indexes/todo_index.hpp"
-#include "library/settings.hpp"
+#include "settings/settings.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -3,11 +3,11 @@
 
 #include "app/sidebar/view.hpp"
 
-#include "app/command/command.hpp"
 #include "app/sidebar/rows.hpp"
 #include "app/sidebar/search.hpp"
 #include "app/sidebar/styles.hpp"
 #include "app/sidebar/view_text.hpp"
+#include "command/command.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"

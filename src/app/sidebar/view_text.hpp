@@ -2,9 +2,9 @@
 
 // The texts and colours the sidebar's views share.
 
-#include "ui/icons.hpp"
 #include "kit/widget/text.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
+#include "ui/icons.hpp"
 
 #include <string>
 

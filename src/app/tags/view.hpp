@@ -5,8 +5,8 @@
 
 #include "app/indexes/todo_index.hpp"
 #include "kit/element.hpp"
-#include "library/settings.hpp"
 #include "library/tagged_lines.hpp"
+#include "settings/settings.hpp"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "app/todos/lists.hpp"
 
 #include "base/paths.hpp"
-#include "library/tags.hpp"
+#include "tags/tags.hpp"
 #include "unicode/case.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"

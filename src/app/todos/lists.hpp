@@ -5,8 +5,8 @@
 // groups with their visible todos. Pure functions of their arguments.
 
 #include "app/indexes/todo_index.hpp"
-#include "library/dates.hpp"
-#include "library/settings.hpp"
+#include "dates/dates.hpp"
+#include "settings/settings.hpp"
 
 #include <cstddef>
 #include <optional>

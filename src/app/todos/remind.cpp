@@ -1,7 +1,7 @@
 #include "app/todos/remind.hpp"
 
 #include "app/app.hpp"
-#include "library/local_clock.hpp"
+#include "dates/local_clock.hpp"
 #include "platform/shell.hpp"
 
 #include <fmt/format.h>

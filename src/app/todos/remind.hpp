@@ -3,9 +3,9 @@
 // The daily reminder of the todos that are due, and the count of them that the
 // platform may show on the application's icon.
 
-#include "app/message.hpp"
 #include "app/indexes/todo_index.hpp"
-#include "library/dates.hpp"
+#include "app/message.hpp"
+#include "dates/dates.hpp"
 
 #include <string>
 #include <vector>

@@ -5,13 +5,12 @@
 
 #include "app/todos/view.hpp"
 
-#include "app/command/command.hpp"
 #include "app/sidebar/rules.hpp"
 #include "app/sidebar/styles.hpp"
 #include "app/sidebar/view_text.hpp"
 #include "app/todos/list_model.hpp"
 #include "app/todos/message.hpp"
-#include "ui/check.hpp"
+#include "command/command.hpp"
 #include "keymap/keymap.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
@@ -23,6 +22,7 @@
 #include "kit/widget/text_input.hpp"
 #include "kit/widget/wrapping_row.hpp"
 #include "note/doc/menus.hpp"
+#include "ui/check.hpp"
 #include "ui/style.hpp"
 #include "unicode/case.hpp"
 

@@ -5,9 +5,9 @@
 
 #include "app/indexes/todo_index.hpp"
 #include "app/todos/list_model.hpp"
+#include "dates/dates.hpp"
 #include "kit/element.hpp"
-#include "library/dates.hpp"
-#include "library/settings.hpp"
+#include "settings/settings.hpp"
 
 #include <memory>
 #include <optional>

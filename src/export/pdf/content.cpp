@@ -3,7 +3,7 @@
 #include "export/pdf/fonts.hpp"
 #include "export/pdf/page.hpp"
 #include "export/pdf/writer.hpp"
-#include "export/scene.hpp"
+#include "mindmap/scene/scene.hpp"
 
 #include <cmath>
 #include <fmt/format.h>

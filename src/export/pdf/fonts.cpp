@@ -2,7 +2,7 @@
 
 #include "export/pdf/writer.hpp"
 #include "export/png/text_error.hpp"
-#include "export/scene.hpp"
+#include "mindmap/scene/scene.hpp"
 #include "text/font_system.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"

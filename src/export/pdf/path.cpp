@@ -1,6 +1,6 @@
 #include "export/pdf/writer.hpp"
 
-#include "export/scene.hpp"
+#include "mindmap/scene/scene.hpp"
 
 namespace export_::pdf {
 

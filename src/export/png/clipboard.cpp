@@ -1,7 +1,7 @@
 #include "export/png/clipboard.hpp"
 
-#include "export/png/encode.hpp"
 #include "export/png/rasterize.hpp"
+#include "png/encode.hpp"
 
 namespace export_::png {
 

@@ -7,8 +7,8 @@
 // bitmap and as "image/png" data.
 
 #include "base/result.hpp"
-#include "export/scene.hpp"
 #include "kit/core/task.hpp"
+#include "mindmap/scene/scene.hpp"
 
 #include <string>
 

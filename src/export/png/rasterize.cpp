@@ -1,7 +1,7 @@
 #include "export/png/rasterize.hpp"
 
 #include "export/png/text_error.hpp"
-#include "export/scene.hpp"
+#include "mindmap/scene/scene.hpp"
 #include "text/font_system.hpp"
 #include "text/glyph.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/result.hpp"
-#include "export/png/map_image.hpp"
+#include "png/map_image.hpp"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "base/overloaded.hpp"
+#include "mindmap/canvas/hit.hpp"
 #include "mindmap/editor/editor.hpp"
-#include "ui/canvas/hit.hpp"
 
 
 namespace mindmap {

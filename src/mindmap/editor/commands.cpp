@@ -1,7 +1,7 @@
 #include "base/overloaded.hpp"
 #include "mindmap/editor/editor.hpp"
 #include "mindmap/editor/message.hpp"
-#include "note/chars.hpp"
+#include "unicode/chars.hpp"
 
 #include <fmt/format.h>
 

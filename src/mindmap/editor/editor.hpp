@@ -6,19 +6,19 @@
 // to. Every map operation acts on it on the main thread and hands slow or
 // outside work back as tasks.
 
-#include "app/command/command.hpp"
-#include "app/history/history.hpp"
+#include "command/command.hpp"
 #include "kit/core/id.hpp"
 #include "kit/core/task.hpp"
 #include "mindmap/editor/camera.hpp"
 #include "mindmap/editor/canvas_event.hpp"
 #include "mindmap/editor/map_find.hpp"
 #include "mindmap/editor/picker.hpp"
+#include "mindmap/history/history.hpp"
 #include "mindmap/layout/layout.hpp"
 #include "mindmap/layout/measure.hpp"
 #include "mindmap/mindmap.hpp"
+#include "mindmap/motion/motion.hpp"
 #include "note/doc.hpp"
-#include "ui/motion/motion.hpp"
 
 #include <cstdint>
 #include <filesystem>

@@ -4,8 +4,8 @@
 // events, the rename, find and picker inputs, arrow keys, the wheel, pasted
 // text, save answers and loaded note previews.
 
-#include "app/command/command.hpp"
-#include "app/graph/web/event.hpp"
+#include "command/command.hpp"
+#include "graph_event/event.hpp"
 #include "mindmap/editor/canvas_event.hpp"
 #include "mindmap/editor/editor.hpp"
 #include "mindmap/editor/map_find.hpp"

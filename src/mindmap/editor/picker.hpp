@@ -3,7 +3,7 @@
 // The in-map pickers, "Connect to a node…" and "Link to a note…": a filtered
 // list of candidates and the node the choice applies to.
 
-#include "app/command_palette/fuzzy.hpp"
+#include "fuzzy/fuzzy.hpp"
 #include "kit/core/id.hpp"
 #include "mindmap/mindmap.hpp"
 

@@ -1,6 +1,6 @@
 #include "mindmap/editor/editor.hpp"
 
-#include "note/chars.hpp"
+#include "unicode/chars.hpp"
 
 namespace mindmap {
 

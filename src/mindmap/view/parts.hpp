@@ -7,7 +7,7 @@
 #include "kit/widget/container.hpp"
 #include "mindmap/editor/editor.hpp"
 #include "mindmap/editor/message.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 
 #include <optional>
 #include <vector>

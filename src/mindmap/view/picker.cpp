@@ -2,7 +2,6 @@
 // with the highlighted one marked, and the row that makes a new note or node
 // from the typed text, over a backdrop that closes the picker when pressed.
 
-#include "ui/icons.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/flex.hpp"
 #include "kit/widget/mouse_area.hpp"
@@ -11,8 +10,9 @@
 #include "kit/widget/text_input.hpp"
 #include "mindmap/view/parts.hpp"
 #include "mindmap/view/view.hpp"
-#include "note/chars.hpp"
+#include "ui/icons.hpp"
 #include "ui/style.hpp"
+#include "unicode/chars.hpp"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
 #include "mindmap/view/preview_digest.hpp"
 
-#include "note/chars.hpp"
+#include "unicode/chars.hpp"
 
 namespace mindmap::view_parts {
 

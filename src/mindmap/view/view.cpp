@@ -1,6 +1,5 @@
 #include "mindmap/view/view.hpp"
 
-#include "ui/icons.hpp"
 #include "keymap/keymap.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
@@ -11,13 +10,14 @@
 #include "kit/widget/text.hpp"
 #include "kit/widget/text_input.hpp"
 #include "kit/widget/tooltip.hpp"
-#include "library/tags.hpp"
-#include "app/command/menu.hpp"
 #include "mindmap/editor/message.hpp"
+#include "mindmap/menu/menu.hpp"
 #include "mindmap/view/parts.hpp"
-#include "ui/style.hpp"
-#include "ui/theme.hpp"
+#include "tags/tags.hpp"
+#include "theme/theme.hpp"
 #include "ui/autohide.hpp"
+#include "ui/icons.hpp"
+#include "ui/style.hpp"
 #include "unicode/case.hpp"
 
 #include <fmt/format.h>

@@ -7,8 +7,8 @@
 // publishes a `MapMessage` for the pane.
 
 #include "kit/element.hpp"
+#include "mindmap/canvas/map_canvas.hpp"
 #include "mindmap/editor/editor.hpp"
-#include "ui/canvas/map_canvas.hpp"
 
 #include <cstddef>
 #include <optional>

@@ -3,9 +3,9 @@
 #include "note/board/layout/geometry.hpp"
 #include "note/board/model.hpp"
 #include "note/board/panel.hpp"
-#include "note/chars.hpp"
 #include "note/front_matter.hpp"
 #include "note/markdown.hpp"
+#include "unicode/chars.hpp"
 
 #include <algorithm>
 #include <array>

@@ -3,8 +3,8 @@
 #include "note/board/edits.hpp"
 #include "note/board/model.hpp"
 #include "note/board/panel.hpp"
-#include "note/chars.hpp"
 #include "note/message.hpp"
+#include "unicode/chars.hpp"
 
 #include <algorithm>
 

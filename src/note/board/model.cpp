@@ -3,10 +3,10 @@
 #include "note/board/layout/build.hpp"
 #include "note/board/layout/geometry.hpp"
 #include "note/board/panel.hpp"
-#include "note/chars.hpp"
 #include "note/doc/menus.hpp"
 #include "note/markdown/inline.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
+#include "unicode/chars.hpp"
 
 #include <algorithm>
 #include <cmath>

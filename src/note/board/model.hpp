@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/dates.hpp"
+#include "dates/dates.hpp"
 #include "note/board/state.hpp"
 #include "note/doc.hpp"
 

@@ -3,9 +3,9 @@
 #include "base/siphash.hpp"
 #include "note/board/edits.hpp"
 #include "note/board/model.hpp"
-#include "note/chars.hpp"
 #include "note/doc/editable.hpp"
 #include "note/markdown.hpp"
+#include "unicode/chars.hpp"
 
 #include <algorithm>
 

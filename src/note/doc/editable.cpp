@@ -3,10 +3,10 @@
 #include "base/siphash.hpp"
 #include "note/board/edits.hpp"
 #include "note/board/model.hpp"
-#include "note/chars.hpp"
 #include "note/doc/caret_scroll.hpp"
 #include "note/front_matter.hpp"
 #include "note/markdown.hpp"
+#include "unicode/chars.hpp"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 // Links in a note's text: the link prompt, removing links, following one.
-#include "note/chars.hpp"
 #include "note/doc/editable.hpp"
 #include "note/edit/percent.hpp"
+#include "unicode/chars.hpp"
 
 #include <fmt/format.h>
 

@@ -2,12 +2,12 @@
 // after "@" in a todo, note links after "[[".
 #include "note/doc/menus.hpp"
 
-#include "library/local_clock.hpp"
-#include "library/tags.hpp"
-#include "note/chars.hpp"
+#include "dates/local_clock.hpp"
 #include "note/doc/editable.hpp"
 #include "note/edit/delete.hpp"
+#include "tags/tags.hpp"
 #include "unicode/case.hpp"
+#include "unicode/chars.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/command_palette/fuzzy.hpp"
-#include "library/dates.hpp"
-#include "mindmap/layout/text_find.hpp"
+#include "dates/dates.hpp"
+#include "find/text_find.hpp"
+#include "fuzzy/fuzzy.hpp"
 #include "note/doc/position.hpp"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Pasted Markdown, or a pasted outline as nested items, merged into the blocks at the
 // caret, and image links inserted as blocks of their own.
-#include "mindmap/outline/outline.hpp"
 #include "note/doc/editable.hpp"
 #include "note/markdown.hpp"
+#include "outline/read.hpp"
 #include "unicode/properties.hpp"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #include "base/siphash.hpp"
-#include "library/merge.hpp"
+#include "merge/merge.hpp"
 #include "note/doc/editable.hpp"
 
 namespace note::doc {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/command/command.hpp"
+#include "command/command.hpp"
 
 #include <cstdint>
 #include <optional>

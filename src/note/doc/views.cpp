@@ -1,7 +1,7 @@
 // The document's side of its menus' results, views, folds and focus.
 #include "note/doc/editable.hpp"
-#include "note/chars.hpp"
 #include "note/edit/blocks.hpp"
+#include "unicode/chars.hpp"
 
 namespace note::doc {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "note/highlight.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 
 namespace note::highlight {
 

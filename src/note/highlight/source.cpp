@@ -1,7 +1,7 @@
 #include "note/highlight/source.hpp"
 
 #include "commonmark/commonmark.hpp"
-#include "note/chars.hpp"
+#include "unicode/chars.hpp"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "note/markdown/inline.hpp"
 
-#include "note/chars.hpp"
 #include "note/markdown.hpp"
 #include "note/parse.hpp"
+#include "unicode/chars.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "note/alert.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 
 // The colour of each callout kind, picked from the theme's own palette: the
 // saturated colour nearest to a fixed hue per kind, no two kinds sharing one.

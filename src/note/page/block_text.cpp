@@ -1,12 +1,12 @@
 #include "note/page/block_text.hpp"
 
-#include "library/dates.hpp"
-#include "library/tags.hpp"
+#include "dates/dates.hpp"
 #include "note/alert.hpp"
 #include "note/highlight/colors.hpp"
 #include "note/page/alert_colors.hpp"
 #include "note/page/table.hpp"
 #include "note/syntax.hpp"
+#include "tags/tags.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "library/settings.hpp"
 #include "note/doc.hpp"
+#include "settings/settings.hpp"
 #include "text/font.hpp"
 #include "text/paragraph.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 
 #include <cstdint>
 #include <filesystem>

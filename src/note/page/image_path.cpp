@@ -1,7 +1,7 @@
 #include "note/page/image_path.hpp"
 
-#include "note/chars.hpp"
 #include "note/edit/percent.hpp"
+#include "unicode/chars.hpp"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include "note/page/callout_roles.hpp"
 #include "note/page/image_links.hpp"
 #include "note/page/table.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 #include "unicode/properties.hpp"
 
 #include <algorithm>

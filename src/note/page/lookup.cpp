@@ -1,8 +1,8 @@
 #include "note/page/lookup.hpp"
 
-#include "library/tags.hpp"
 #include "note/page/geometry.hpp"
 #include "note/page/table.hpp"
+#include "tags/tags.hpp"
 #include "unicode/utf8.hpp"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "app/command/command.hpp"
+#include "command/command.hpp"
 #include "keymap/keymap.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"

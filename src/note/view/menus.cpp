@@ -6,10 +6,10 @@
 #include "kit/widget/flex.hpp"
 #include "kit/widget/text.hpp"
 #include "kit/widget/text_input.hpp"
-#include "note/chars.hpp"
 #include "note/doc/editable.hpp"
 #include "note/doc/slash_commands.hpp"
 #include "note/view/parts.hpp"
+#include "unicode/chars.hpp"
 
 namespace note::view {
 

@@ -1,7 +1,5 @@
 #include "note/view/note_view.hpp"
 
-#include "ui/icons.hpp"
-#include "ui/icons/drawn.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
@@ -22,9 +20,11 @@
 #include "note/view/page_record.hpp"
 #include "note/view/parts.hpp"
 #include "note/view/text_style.hpp"
-#include "ui/style.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 #include "ui/autohide.hpp"
+#include "ui/icons.hpp"
+#include "ui/icons/drawn.hpp"
+#include "ui/style.hpp"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/element.hpp"
-#include "library/settings.hpp"
+#include "settings/settings.hpp"
 
 #include <cstdint>
 #include <span>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ui/icons.hpp"
 #include "kit/element.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/tooltip.hpp"
 #include "note/message.hpp"
-#include "ui/style.hpp"
 #include "text/font.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
+#include "ui/icons.hpp"
+#include "ui/style.hpp"
 
 #include <cstddef>
 #include <optional>

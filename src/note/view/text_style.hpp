@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/widget/text_editor/line_layouts.hpp"
-#include "library/settings.hpp"
+#include "settings/settings.hpp"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "ui/icons/drawn.hpp"
 
-#include "kit/widget/canvas.hpp"
 #include "kit/frame.hpp"
-#include "ui/theme.hpp"
+#include "kit/widget/canvas.hpp"
+#include "theme/theme.hpp"
 
 #include <algorithm>
 #include <cmath>

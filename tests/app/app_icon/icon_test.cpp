@@ -1,6 +1,6 @@
 #include "app/app_icon/icon.hpp"
 
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,9 @@
 // the settings writer leaves, files dropped, imported and opened, new notes and
 // boards, and the moves that wait for a save.
 
+#include "../../support/files.hpp"
+#include "../../support/temp_dir.hpp"
+#include "../app_driver.hpp"
 #include "app/app.hpp"
 #include "app/command/handlers.hpp"
 #include "app/command/run.hpp"
@@ -30,17 +33,14 @@
 #include "app/messages/window_unfocused.hpp"
 #include "app/sidebar/message.hpp"
 #include "app/sidebar/panel.hpp"
-#include "../app_driver.hpp"
+#include "dates/dates.hpp"
 #include "kit/gui.hpp"
 #include "kit/simulator.hpp"
 #include "kit/text_keys.hpp"
-#include "library/dates.hpp"
 #include "library/new_files.hpp"
-#include "library/settings.hpp"
 #include "mindmap/file.hpp"
 #include "mindmap/writer.hpp"
-#include "../../support/files.hpp"
-#include "../../support/temp_dir.hpp"
+#include "settings/settings.hpp"
 
 #include <QImage>
 

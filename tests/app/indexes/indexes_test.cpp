@@ -2,15 +2,15 @@
 // headless on a real temporary notebook, what reads, scans and summary loads do as its
 // files change behind the application's back.
 
-#include "app/app.hpp"
-#include "app/messages/notebook_files_changed.hpp"
-#include "app/split/split.hpp"
-#include "app/indexes/todo_index.hpp"
-#include "note/view/note_view.hpp"
-#include "../app_driver.hpp"
-#include "library/settings.hpp"
 #include "../../support/files.hpp"
 #include "../../support/temp_dir.hpp"
+#include "../app_driver.hpp"
+#include "app/app.hpp"
+#include "app/indexes/todo_index.hpp"
+#include "app/messages/notebook_files_changed.hpp"
+#include "app/split/split.hpp"
+#include "note/view/note_view.hpp"
+#include "settings/settings.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,16 +2,16 @@
 // labels the pickers offer, a note made from a node, wiki links followed or made (never
 // outside the notebook), and what the linked-note preview shows of a note.
 
-#include "app/app.hpp"
-#include "app/command/command.hpp"
-#include "app/node_links/node_links.hpp"
-#include "mindmap/editor/message.hpp"
+#include "../../support/files.hpp"
+#include "../../support/temp_dir.hpp"
 #include "../app_driver.hpp"
+#include "app/app.hpp"
+#include "app/node_links/node_links.hpp"
+#include "command/command.hpp"
+#include "mindmap/editor/message.hpp"
 #include "mindmap/view/preview_digest.hpp"
 #include "note/markdown.hpp"
 #include "note/message.hpp"
-#include "../../support/files.hpp"
-#include "../../support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

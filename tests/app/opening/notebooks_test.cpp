@@ -1,6 +1,9 @@
 // Open documents following their files, driven headless on real temporary folders:
 // which folders are watched, and what a watcher's batch re-reads.
 
+#include "../../support/files.hpp"
+#include "../../support/temp_dir.hpp"
+#include "../app_driver.hpp"
 #include "app/app.hpp"
 #include "app/messages/existence_checked.hpp"
 #include "app/messages/moved_to_recycle_bin.hpp"
@@ -9,15 +12,12 @@
 #include "app/messages/open_files_changed.hpp"
 #include "app/opening/watched.hpp"
 #include "app/split/split.hpp"
-#include "../app_driver.hpp"
-#include "library/settings.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/file.hpp"
 #include "mindmap/writer.hpp"
 #include "note/doc/editable.hpp"
 #include "note/message.hpp"
-#include "../../support/files.hpp"
-#include "../../support/temp_dir.hpp"
+#include "settings/settings.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "kit/gui.hpp"
 #include "kit/simulator.hpp"
 #include "kit/text_keys.hpp"
-#include "library/settings.hpp"
+#include "settings/settings.hpp"
 
 #include <gtest/gtest.h>
 

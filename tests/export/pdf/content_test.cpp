@@ -1,7 +1,7 @@
 #include "export/pdf/content.hpp"
 #include "export/pdf/fonts.hpp"
 #include "export/pdf/page.hpp"
-#include "export/scene.hpp"
+#include "mindmap/scene/scene.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "export/outside_tool.hpp"
 #include "export/pdf/document.hpp"
 #include "export/png/text_error.hpp"
-#include "export/scene.hpp"
+#include "mindmap/scene/scene.hpp"
 #include "pdf_reading.hpp"
 #include "support/temp_dir.hpp"
 #include "text/font_system.hpp"

@@ -1,7 +1,7 @@
 #include "export/pdf/fonts.hpp"
 #include "export/pdf/writer.hpp"
 #include "export/png/text_error.hpp"
-#include "export/scene.hpp"
+#include "mindmap/scene/scene.hpp"
 #include "pdf_reading.hpp"
 #include "text/font_system.hpp"
 #include "text/paragraph.hpp"

@@ -1,5 +1,5 @@
 #include "export/pdf/writer.hpp"
-#include "export/scene.hpp"
+#include "mindmap/scene/scene.hpp"
 
 #include <cmath>
 #include <fmt/format.h>

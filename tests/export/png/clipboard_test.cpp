@@ -1,7 +1,7 @@
 #include "export/png/clipboard.hpp"
-#include "export/png/encode.hpp"
 #include "export/png/rasterize.hpp"
 #include "export/png/text_error.hpp"
+#include "png/encode.hpp"
 
 #include "export/fixture_scene.hpp"
 #include "support/run_task.hpp"

@@ -2,7 +2,7 @@
 #include "export/outside_tool.hpp"
 #include "export/png/rasterize.hpp"
 #include "support/colourful.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 
 #include <QImage>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "../../kit/gui.hpp"
 #include "../editor/editor_fixture.hpp"
-#include "../../ui/node_box.hpp"
+#include "../node_box.hpp"
 #include "kit/simulator.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/view/preview_digest.hpp"

@@ -4,7 +4,7 @@
 #include "note/markdown.hpp"
 #include "note/page/page.hpp"
 #include "text/font_system.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "note/doc/editable.hpp"
 #include "note/message.hpp"
 #include "note/view/note_view.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 
 #include <QGuiApplication>
 #include <QPixmap>

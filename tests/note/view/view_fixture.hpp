@@ -2,7 +2,7 @@
 
 #include "kit/theme.hpp"
 #include "text/font_system.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>

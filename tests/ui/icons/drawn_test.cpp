@@ -1,7 +1,7 @@
 #include "ui/icons/drawn.hpp"
 
 #include "../../support/paint.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/graph/web/collect.hpp"
 
 #include "library/link_keys.hpp"
-#include "library/settings.hpp"
+#include "settings/settings.hpp"
 #include "unicode/utf8.hpp"
 
 #include <algorithm>

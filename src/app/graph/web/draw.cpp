@@ -2,9 +2,9 @@
 
 #include "app/graph/web/shapes.hpp"
 #include "kit/path.hpp"
-#include "library/settings.hpp"
 #include "mindmap/mindmap.hpp"
-#include "ui/theme.hpp"
+#include "settings/settings.hpp"
+#include "theme/theme.hpp"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 // simulation, seen through a camera. The whole state of the pane is one `Graph`;
 // the canvas only reads it and publishes events.
 
-#include "app/graph/web/event.hpp"
-#include "app/graph/web/vec2.hpp"
+#include "graph_event/event.hpp"
+#include "graph_event/vec2.hpp"
 #include "kit/core/event.hpp"
 #include "library/tree.hpp"
 

@@ -1,7 +1,7 @@
 #include "app/graph/web/collect.hpp"
 
-#include "library/settings.hpp"
 #include "mindmap/layout/measure.hpp"
+#include "settings/settings.hpp"
 
 #include <algorithm>
 #include <cmath>

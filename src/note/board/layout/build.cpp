@@ -1,11 +1,11 @@
 #include "note/board/layout/build.hpp"
 
-#include "library/dates.hpp"
-#include "library/tags.hpp"
+#include "dates/dates.hpp"
 #include "note/board/layout/geometry.hpp"
 #include "note/board/model.hpp"
-#include "note/chars.hpp"
-#include "ui/theme.hpp"
+#include "tags/tags.hpp"
+#include "theme/theme.hpp"
+#include "unicode/chars.hpp"
 
 #include <algorithm>
 #include <cmath>

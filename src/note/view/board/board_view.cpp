@@ -1,7 +1,5 @@
 #include "note/view/board/board_view.hpp"
 
-#include "ui/check.hpp"
-#include "ui/icons.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
@@ -13,17 +11,19 @@
 #include "kit/widget/text.hpp"
 #include "kit/widget/text_editor.hpp"
 #include "kit/widget/text_input.hpp"
+#include "note/board/canvas/canvas.hpp"
+#include "note/board/canvas/text_engine.hpp"
 #include "note/board/messages.hpp"
 #include "note/board/model.hpp"
 #include "note/board/panel.hpp"
 #include "note/message.hpp"
 #include "note/view/board/editor_styles.hpp"
-#include "ui/style.hpp"
 #include "text/font.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 #include "ui/backspace.hpp"
-#include "ui/board/canvas.hpp"
-#include "ui/board/text_engine.hpp"
+#include "ui/check.hpp"
+#include "ui/icons.hpp"
+#include "ui/style.hpp"
 
 #include <fmt/format.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "kit/element.hpp"
-#include "library/settings.hpp"
 #include "note/doc/editable.hpp"
+#include "settings/settings.hpp"
 
 // The view of a note shown as a board: the canvas, and over it the card panel with
 // its backdrop and the in-place title editor. Its messages are `NoteMessage`s.

@@ -1,6 +1,6 @@
 #include "note/view/board/editor_styles.hpp"
 
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 
 namespace note::view {
 

@@ -12,7 +12,7 @@
 #include "mindmap/editor/message.hpp"
 #include "mindmap/layout/text_measurer.hpp"
 #include "text/font_system.hpp"
-#include "ui/theme.hpp"
+#include "theme/theme.hpp"
 
 #include <fmt/format.h>
 

@@ -1,0 +1,253 @@
+#pragma once
+
+#include "export_format/format.hpp"
+#include "map_style/style.hpp"
+#include "settings/settings.hpp"
+#include "theme/theme.hpp"
+#include "ui/icon_kind.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace app::command {
+
+// Every kind of command, numbered in table order; the application/pane split of
+// `is_app_command` is made of ranges of these numbers.
+enum class Kind : std::uint8_t {
+    NewFile,
+    New,
+    NewNote,
+    NewBoard,
+    NewJournalEntry,
+    QuickNote,
+    NewWindow,
+    NewTab,
+    Open,
+    Import,
+    ImportMarkdown,
+    MapFromNote,
+    Save,
+    SaveAll,
+    SaveAs,
+    Revert,
+    Export,
+    CopyMapAsImage,
+    CopyMapAsOutline,
+    NewNotebook,
+    OpenNotebook,
+    Quit,
+    Undo,
+    Redo,
+    Cut,
+    Copy,
+    Paste,
+    SelectAll,
+    MoveLineUp,
+    MoveLineDown,
+    DuplicateLine,
+    SelectNextOccurrence,
+    SortTodosAscending,
+    SortTodosDescending,
+    Delete,
+    AddChild,
+    AddSibling,
+    Rename,
+    ToggleBold,
+    Italic,
+    Strikethrough,
+    InlineCode,
+    Link,
+    LinkToNote,
+    NewNoteFromNode,
+    OpenLinkedNote,
+    OpenLinkedNoteInSplit,
+    RemoveNoteLink,
+    Connect,
+    FollowConnection,
+    ReverseConnection,
+    Arrowheads,
+    RemoveConnections,
+    Heading1,
+    Heading2,
+    Heading3,
+    Heading4,
+    Heading5,
+    Heading6,
+    BodyText,
+    BulletList,
+    NumberedList,
+    Checklist,
+    Quote,
+    CodeBlock,
+    InsertImage,
+    MarkdownCommands,
+    EditSource,
+    ToggleBoard,
+    FoldSection,
+    FoldAllSections,
+    UnfoldAllSections,
+    OpenCard,
+    ToggleCardDone,
+    ArchiveCard,
+    ArchiveColumn,
+    ShowArchivedCards,
+    MoveCardUp,
+    MoveCardDown,
+    MoveCardLeft,
+    MoveCardRight,
+    ExpandAllSubtasks,
+    CollapseAllSubtasks,
+    Find,
+    FindNext,
+    FindPrevious,
+    ZoomIn,
+    ZoomOut,
+    ActualSize,
+    FitView,
+    ToggleSidebar,
+    ToggleGrid,
+    ToggleHints,
+    ToggleToolbar,
+    ToggleMinimap,
+    ToggleAppIcon,
+    ToggleReminders,
+    CommandPalette,
+    Settings,
+    KeyboardShortcuts,
+    OpenKeymapFile,
+    ClearRecent,
+    ToggleFavorite,
+    ShowTodos,
+    ShowGraph,
+    SearchNotebooks,
+    SplitRight,
+    SplitDown,
+    Replace,
+    Close,
+    GoBack,
+    GoForward,
+    NextPane,
+    PreviousPane,
+    NextTab,
+    PreviousTab,
+    CloseTab,
+    Theme,
+    NoteFont,
+    NodeShape,
+    Lines,
+    MapNodeShape,
+    MapLines,
+    CheckForUpdates,
+    ToggleNightlyUpdates,
+    AddToAppMenu,
+    RemoveFromAppMenu,
+    WhatsNew,
+    Notebook,
+};
+inline constexpr std::size_t KIND_COUNT = 129;
+
+// Members of the command families, in member order.
+using export_::ExportFormat;
+using mindmap::Heads;
+using mindmap::LineStyle;
+using mindmap::NodeShape;
+using library::settings::NoteFont;
+
+inline constexpr std::size_t NOTEBOOK_COUNT = 10;
+
+// Whether the kind carries a family member.
+bool is_family(Kind);
+// How many members the family of the kind has; 1 for kinds without members,
+// NOTEBOOK_COUNT for the notebook commands.
+std::size_t member_count(Kind);
+
+// One command: a kind, and for families the member, for notebook-N the number.
+struct Command {
+    Kind kind { Kind::NewFile };
+    std::uint8_t member { 0 };
+    std::uint8_t notebook { 0 };
+
+    static constexpr Command of(Kind kind) { return { kind, 0, 0 }; }
+    static constexpr Command export_as(ExportFormat f) { return { Kind::Export, static_cast<std::uint8_t>(f), 0 }; }
+    static constexpr Command arrowheads(Heads h) { return { Kind::Arrowheads, static_cast<std::uint8_t>(h), 0 }; }
+    static constexpr Command theme(theme::ThemeId id) { return { Kind::Theme, id, 0 }; }
+    static constexpr Command note_font(NoteFont f) { return { Kind::NoteFont, static_cast<std::uint8_t>(f), 0 }; }
+    static constexpr Command node_shape(NodeShape s) { return { Kind::NodeShape, static_cast<std::uint8_t>(s), 0 }; }
+    static constexpr Command lines(LineStyle s) { return { Kind::Lines, static_cast<std::uint8_t>(s), 0 }; }
+    static constexpr Command map_node_shape(NodeShape s) { return { Kind::MapNodeShape, static_cast<std::uint8_t>(s), 0 }; }
+    static constexpr Command map_lines(LineStyle s) { return { Kind::MapLines, static_cast<std::uint8_t>(s), 0 }; }
+    static constexpr Command notebook_at(std::uint8_t n) { return { Kind::Notebook, 0, n }; }
+
+    // The kebab-case name, also the name in keymap.json; constant text.
+    std::string_view name() const;
+    // Its icon, if it shows one.
+    std::optional<Icon> icon() const;
+    // Same kind, and the same member or notebook number where the kind has one.
+    bool eq(Command other) const;
+    bool operator==(Command const& other) const { return eq(other); }
+
+    ExportFormat export_format() const { return static_cast<ExportFormat>(member); }
+    Heads heads() const { return static_cast<Heads>(member); }
+    theme::ThemeId theme_id() const { return member; }
+    NoteFont note_font() const { return static_cast<NoteFont>(member); }
+    NodeShape node_shape() const { return static_cast<NodeShape>(member); }
+    LineStyle line_style() const { return static_cast<LineStyle>(member); }
+};
+
+enum class Direction : std::uint8_t { Up, Down, Left, Right };
+
+// What a key binding runs: a command, a move of the selection, or nothing (a
+// binding to null, which only takes its keys away).
+struct Action {
+    enum class Tag : std::uint8_t { Command, Navigate, None };
+
+    Tag tag { Tag::None };
+    Command command {};
+    Direction direction { Direction::Up };
+
+    Action() = default;
+    Action(Command c)
+        : tag(Tag::Command)
+        , command(c)
+    {
+    }
+    static Action navigate(Direction d)
+    {
+        Action action;
+        action.tag = Tag::Navigate;
+        action.direction = d;
+        return action;
+    }
+    static Action none() { return {}; }
+
+    bool is_none() const { return tag == Tag::None; }
+    bool is_command() const { return tag == Tag::Command; }
+    bool is_navigate() const { return tag == Tag::Navigate; }
+
+    // The name in keymap.json. A none action has no name: callers skip it first.
+    std::string_view name() const;
+    // Exact, case-sensitive lookup of every action name.
+    static std::optional<Action> from_name(std::string_view name);
+
+    bool operator==(Action const& other) const;
+};
+
+// Application commands run in the application's executor; the others go to the
+// focused pane.
+bool is_app_command(Command);
+
+struct TitleRow {
+    Command command;
+    std::string_view title;
+};
+inline constexpr std::size_t TITLE_COUNT = 128;
+// The titles in list order: the order of the palette and of the Keyboard
+// Shortcuts window, "New…" first and "Exit" last.
+extern std::array<TitleRow, TITLE_COUNT> const TITLES;
+
+// The title under which key bindings of the action are listed or reported.
+std::string_view action_title(Action);
+
+}

@@ -1,0 +1,139 @@
+#include "fuzzy/fuzzy.hpp"
+
+#include "command/text.hpp"
+#include "unicode/case.hpp"
+#include "unicode/properties.hpp"
+#include "unicode/utf8.hpp"
+
+#include <algorithm>
+
+namespace app::command_palette {
+
+namespace {
+
+constexpr std::int32_t WORD_START_BONUS = 9;
+constexpr std::int32_t INNER_BONUS = 1;
+constexpr std::int32_t ADJACENT_BONUS = 5;
+// Skipping more than this many characters costs no more than skipping this many.
+constexpr std::int32_t MAX_GAP_PENALTY = 10;
+
+// Titles are written with typographic marks that a keyboard types as ASCII stand-ins:
+// an ellipsis reads as three dots on both sides, and a straight quote finds the curly
+// ones as well as itself.
+constexpr char32_t ELLIPSIS = U'\u2026';
+constexpr std::size_t ELLIPSIS_DOTS = 3;
+
+bool same_char(char32_t typed, char32_t shown)
+{
+    if (typed == shown)
+        return true;
+    if (typed == U'\'')
+        return shown == U'\u2018' || shown == U'\u2019';
+    if (typed == U'"')
+        return shown == U'\u201C' || shown == U'\u201D';
+    return false;
+}
+
+}
+
+std::u32string query_chars(std::string_view text)
+{
+    std::u32string chars;
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t const c = unicode::decode_utf8(text, at);
+        if (c == ELLIPSIS)
+            chars.append(ELLIPSIS_DOTS, U'.');
+        else
+            chars.push_back(c);
+    }
+    return chars;
+}
+
+Score fuzzy_score(std::u32string_view query, std::string_view label)
+{
+    if (query.empty())
+        return { true, 0 };
+
+    std::int32_t score = 0;
+    std::size_t next = 0;
+    // Index and character of the last label character read, and of the last hit.
+    std::int64_t index = -1;
+    std::int64_t last_hit = -1;
+    char32_t before = 0;
+    std::size_t at = 0;
+    std::size_t dots_left = 0;
+    while (next < query.size()) {
+        char32_t c = U'.';
+        if (dots_left > 0) {
+            --dots_left;
+        } else {
+            if (at >= label.size())
+                return { false, 0 };
+            c = unicode::decode_utf8(label, at);
+            if (c == ELLIPSIS) {
+                c = U'.';
+                dots_left = ELLIPSIS_DOTS - 1;
+            }
+        }
+        ++index;
+        if (same_char(query[next], c)) {
+            bool word_start = index == 0 || !unicode::is_alphanumeric(before);
+            std::int32_t gain = word_start ? WORD_START_BONUS : INNER_BONUS;
+            std::int64_t gap;
+            if (next == 0) {
+                gap = index;
+            } else {
+                gap = index - last_hit - 1;
+                if (gap == 0)
+                    gain += ADJACENT_BONUS;
+            }
+            gain -= static_cast<std::int32_t>(std::min<std::int64_t>(gap, MAX_GAP_PENALTY));
+            score += gain;
+            last_hit = index;
+            ++next;
+        }
+        before = c;
+    }
+    return { true, score };
+}
+
+void sort_matches(std::vector<FuzzyMatch>& matches)
+{
+    std::stable_sort(matches.begin(), matches.end(),
+        [](FuzzyMatch const& a, FuzzyMatch const& b) { return a.score > b.score; });
+}
+
+void rank_matches(FilterList& list, std::string_view query)
+{
+    auto search = unicode::to_lower(command_text::trim(query));
+    auto chars = query_chars(search);
+
+    std::vector<FuzzyMatch> matches;
+    bool exact = false;
+    if (list.entries) {
+        auto const& entries = *list.entries;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            auto result = fuzzy_score(chars, entries[i].key);
+            if (!entries[i].label_key.empty()) {
+                auto by_label = fuzzy_score(chars, entries[i].label_key);
+                if (by_label.matched && (!result.matched || by_label.score > result.score))
+                    result = by_label;
+            }
+            if (result.matched)
+                matches.push_back({ result.score, i });
+            exact = exact || entries[i].key == search;
+        }
+    }
+    sort_matches(matches);
+
+    list.rows.clear();
+    list.rows.reserve(matches.size() + 1);
+    for (auto const& match : matches)
+        list.rows.push_back(FilterRow::item(match.index));
+    if (!search.empty() && !exact)
+        list.rows.push_back(FilterRow::query());
+    list.query = std::string(query);
+    list.selected = 0;
+}
+
+}

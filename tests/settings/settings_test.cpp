@@ -1,0 +1,768 @@
+#include "settings/settings.hpp"
+
+#include "support/files.hpp"
+#include "support/temp_dir.hpp"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace library::settings;
+
+Time at(std::int64_t seconds, std::int64_t ticks = 0)
+{
+    return Time { std::chrono::seconds(seconds) + Ticks(ticks) };
+}
+
+std::string slurp(fs::path const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), {} };
+}
+
+}
+
+namespace library::settings {
+
+// Failures show the record as the file would hold it.
+void PrintTo(Settings const& settings, std::ostream* out)
+{
+    *out << "\n" << render(settings);
+}
+
+}
+
+namespace {
+
+// ---- The record ----
+
+TEST(SettingsRecord, DefaultRecordTakesTheFirstValueOfEveryEnum)
+{
+    Settings settings;
+    EXPECT_EQ(theme::key(settings.theme), "tokyo-night");
+    EXPECT_EQ(key(settings.note_font), "sans");
+    EXPECT_EQ(mindmap::word(settings.node_shape), "underline");
+    EXPECT_EQ(mindmap::word(settings.line_style), "curved");
+    EXPECT_EQ(key(settings.sort), "modified");
+    EXPECT_EQ(key(settings.date_format), "system");
+    EXPECT_EQ(key(settings.week_start), "system");
+    EXPECT_FALSE(settings.sidebar_hidden || settings.grid_hidden || settings.hints_hidden || settings.toolbar_hidden
+        || settings.minimap_hidden || settings.app_icon_themed || settings.reminders_off || settings.todos_folded
+        || settings.completed_folded || settings.tags_folded || settings.onboarded);
+    EXPECT_TRUE(settings.notebooks.empty());
+    EXPECT_EQ(settings.journal_template, "");
+}
+
+TEST(SettingsRecord, PathsCompareByComponents)
+{
+    struct Case {
+        char const* a;
+        char const* b;
+        bool same;
+    };
+    Case const cases[] {
+        { "/notes/journal", "/notes/journal/", true },
+        { "/notes/journal", "/notes//journal", true },
+        { "/notes/journal", "/notes/./journal/.", true },
+        { "./notes", "notes", false },
+        { "/notes/Journal", "/notes/journal", false },
+        { "/notes/journal", "notes/journal", false },
+        { "/notes/a/../journal", "/notes/journal", false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " ~ " + c.b);
+        EXPECT_EQ(same_path(c.a, c.b), c.same);
+        EXPECT_EQ(same_path(c.b, c.a), c.same);
+    }
+    EXPECT_TRUE(compare_paths("/a/b", "/a/c") < 0);
+    EXPECT_TRUE(compare_paths("/a", "/a/b") < 0);
+    // By components, not by text: "-" sorts below "/" in text, but "a" ends a component first.
+    EXPECT_TRUE(compare_paths("/a/b", "/a-b") < 0);
+}
+
+TEST(SettingsRecord, PathStartsWithWholeComponents)
+{
+    using library::settings::path_starts_with;
+    EXPECT_TRUE(path_starts_with("/notes/a.md", "/notes"));
+    EXPECT_TRUE(path_starts_with("/notes", "/notes/"));
+    EXPECT_TRUE(path_starts_with("/notes//sub/./a.md", "/notes/sub"));
+    EXPECT_FALSE(path_starts_with("/notes2/a.md", "/notes"));
+    EXPECT_FALSE(path_starts_with("/notes", "/notes/sub"));
+    EXPECT_FALSE(path_starts_with("notes/a.md", "/notes"));
+}
+
+TEST(SettingsRecord, ToggleFavoriteRemovesEveryCopyAndAppendsAtTheEnd)
+{
+    Settings settings;
+    settings.favorites = { "/n/a.md", "/n/b.md", "/n/c.md", "/n/b.md/" };
+    settings.toggle_favorite("/n//b.md");
+    EXPECT_EQ(settings.favorites, (std::vector<fs::path> { "/n/a.md", "/n/c.md" }));
+    settings.toggle_favorite("/n/b.md");
+    EXPECT_EQ(settings.favorites, (std::vector<fs::path> { "/n/a.md", "/n/c.md", "/n/b.md" }));
+}
+
+TEST(SettingsRecord, ToggleJournalFolderInsertsAtTheFront)
+{
+    Settings settings;
+    settings.journals = { "/notes/diary" };
+    settings.toggle_journal_folder("/notes/journal");
+    EXPECT_EQ(settings.journals, (std::vector<fs::path> { "/notes/journal", "/notes/diary" }));
+    settings.toggle_journal_folder("/notes/./journal/");
+    EXPECT_EQ(settings.journals, (std::vector<fs::path> { "/notes/diary" }));
+}
+
+TEST(SettingsRecord, ClearRecentStampsEvenAnEmptyList)
+{
+    Settings settings;
+    auto before = now();
+    settings.clear_recent();
+    ASSERT_TRUE(settings.recent_cleared);
+    EXPECT_GE(*settings.recent_cleared, before);
+
+    settings.recent = { { "/n/a.md", at(5) } };
+    settings.recent_cleared = at(1);
+    settings.clear_recent();
+    EXPECT_TRUE(settings.recent.empty());
+    EXPECT_GE(*settings.recent_cleared, before);
+}
+
+TEST(SettingsRecord, AddRecentPutsThePathFirstOnceAndKeepsEight)
+{
+    Settings settings;
+    for (int i = 0; i < 9; ++i)
+        settings.recent.push_back({ fs::path("/n") / std::to_string(i), at(100 - i) });
+    settings.recent.insert(settings.recent.begin() + 3, { "/n/x", at(1) });
+    settings.add_recent("/n//x/");
+    ASSERT_EQ(settings.recent.size(), RECENT_LIMIT);
+    EXPECT_EQ(settings.recent[0].path, "/n//x/");
+    EXPECT_GT(settings.recent[0].opened, at(100));
+    EXPECT_EQ(settings.recent[1].path, "/n/0");
+    EXPECT_EQ(settings.recent[7].path, "/n/6");
+}
+
+TEST(SettingsRecord, ShownSidebarWidthIsClampedAndNanCountsAsUnset)
+{
+    float const infinity = std::numeric_limits<float>::infinity();
+    struct Case {
+        std::optional<float> width;
+        float shown;
+    };
+    Case const cases[] {
+        { std::nullopt, 248.0f },
+        { std::numeric_limits<float>::quiet_NaN(), 248.0f },
+        { -std::numeric_limits<float>::quiet_NaN(), 248.0f },
+        { 100.0f, 180.0f },
+        { 900.0f, 480.0f },
+        { 300.5f, 300.5f },
+        { infinity, 480.0f },
+        { -infinity, 180.0f },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.width ? std::to_string(*c.width) : "unset");
+        Settings settings;
+        settings.sidebar_width = c.width;
+        EXPECT_EQ(settings.shown_sidebar_width(), c.shown);
+    }
+}
+
+TEST(SettingsRecord, FoldedHoldsEachFolderOnceInComponentOrder)
+{
+    Settings settings;
+    settings.folded = { "/n/b", "/n/a-b", "/n/a", "/n/a/", "/n/./b" };
+    EXPECT_EQ(std::vector<fs::path>(settings.folded.begin(), settings.folded.end()),
+        (std::vector<fs::path> { "/n/a", "/n/a-b", "/n/b" }));
+}
+
+// ---- Dates ----
+
+TEST(SettingsDates, FormatsInEveryOrder)
+{
+    using std::chrono::December;
+    using std::chrono::year;
+    struct Case {
+        std::chrono::year_month_day date;
+        DateFormat format;
+        char const* text;
+    };
+    Case const cases[] {
+        { year(2026) / December / 14, DateFormat::YearMonthDay, "2026-12-14" },
+        { year(2026) / December / 14, DateFormat::DayMonthYearDots, "14.12.2026" },
+        { year(2026) / December / 14, DateFormat::DayMonthYear, "14-12-2026" },
+        { year(2026) / December / 14, DateFormat::MonthDayYear, "12-14-2026" },
+        { year(987) / std::chrono::March / 5, DateFormat::YearMonthDay, "0987-03-05" },
+        { year(12026) / std::chrono::March / 5, DateFormat::DayMonthYearDots, "05.03.12026" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(format(c.date, c.format), c.text);
+    }
+    EXPECT_EQ(format(year(2026) / December / 14, DateFormat::System),
+        format(year(2026) / December / 14, system_order()));
+    EXPECT_NE(system_order(), DateFormat::System);
+}
+
+TEST(SettingsDates, SystemOrderFollowsRegionThenLanguage)
+{
+    struct Case {
+        std::optional<std::string_view> language;
+        DateFormat order;
+    };
+    Case const cases[] {
+        { std::nullopt, DateFormat::YearMonthDay },
+        { "en-US", DateFormat::MonthDayYear },
+        { "en_US.UTF-8", DateFormat::MonthDayYear },
+        { "en-GB", DateFormat::DayMonthYear },
+        { "zh-Hans-CN", DateFormat::YearMonthDay },
+        { "de_AT@euro", DateFormat::DayMonthYearDots },
+        { "fr-CA", DateFormat::YearMonthDay },
+        { "sr-Latn", DateFormat::DayMonthYearDots },
+        { "sr-latn-rs", DateFormat::DayMonthYearDots },
+        { "DE", DateFormat::DayMonthYearDots },
+        { "pt", DateFormat::DayMonthYear },
+        { "ja", DateFormat::YearMonthDay },
+        { "en-us", DateFormat::YearMonthDay },
+        { "fil", DateFormat::YearMonthDay },
+        { "C", DateFormat::YearMonthDay },
+        { "", DateFormat::YearMonthDay },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.language.value_or("(none)")));
+        EXPECT_EQ(date_order_of(c.language), c.order);
+    }
+}
+
+// ---- Reading ----
+
+TEST(SettingsRead, TakesEveryKeyAndItsAlternativeShapes)
+{
+    struct Case {
+        char const* name;
+        char const* text;
+        std::function<void(Settings&)> expect;
+    };
+    Case const cases[] {
+        { "empty", "", [](Settings&) {} },
+        { "only theme", "theme = \"nord\"\n", [](Settings& s) { s.theme = 8; } },
+        { "unknown keys with any value", "colour = { a = [1, { b = 2 }] }\nTheme = 3\n[future]\nx = 1\n",
+            [](Settings&) {} },
+        { "flags",
+            "sidebar_hidden = true\ngrid_hidden = true\nhints_hidden = true\ntoolbar_hidden = true\n"
+            "minimap_hidden = true\napp_icon_themed = true\nreminders_off = true\ntodos_folded = true\n"
+            "completed_folded = true\ntags_folded = true\nonboarded = true\n",
+            [](Settings& s) {
+                s.sidebar_hidden = s.grid_hidden = s.hints_hidden = s.toolbar_hidden = s.minimap_hidden = true;
+                s.app_icon_themed = s.reminders_off = s.todos_folded = s.completed_folded = s.tags_folded = true;
+                s.onboarded = true;
+            } },
+        { "words",
+            "sort = \"name\"\nnote_font = \"mono\"\nnode_shape = \"square\"\nline_style = \"straight\"\n"
+            "date_format = \"month-day-year\"\nweek_start = \"saturday\"\ntheme = \"solarized-light\"\n",
+            [](Settings& s) {
+                s.sort = SortOrder::Name;
+                s.note_font = NoteFont::Mono;
+                s.node_shape = mindmap::NodeShape::Square;
+                s.line_style = mindmap::LineStyle::Straight;
+                s.date_format = DateFormat::MonthDayYear;
+                s.week_start = WeekStart::Saturday;
+                s.theme = 12;
+            } },
+        { "texts", "notebook = 'D:\\Notes'\nreminded_on = \"2026-12-14\"\njournal_template = \"# {{date}}\"\n"
+                   "last_version = \"1.2.2\"\n",
+            [](Settings& s) {
+                s.notebook = "D:\\Notes";
+                s.reminded_on = "2026-12-14";
+                s.journal_template = "# {{date}}";
+                s.last_version = "1.2.2";
+            } },
+        { "width as an integer", "sidebar_width = 300\n", [](Settings& s) { s.sidebar_width = 300.0f; } },
+        { "width rounded to a float", "sidebar_width = 0.1\n", [](Settings& s) { s.sidebar_width = 0.1f; } },
+        { "width beyond the float range", "sidebar_width = 1e300\n",
+            [](Settings& s) { s.sidebar_width = std::numeric_limits<float>::infinity(); } },
+        { "width below the float range", "sidebar_width = -1e39\n",
+            [](Settings& s) { s.sidebar_width = -std::numeric_limits<float>::infinity(); } },
+        { "path lists keep order and copies", "favorites = [\"/b\", \"/a\", \"/b\"]\njournals = []\n",
+            [](Settings& s) { s.favorites = { "/b", "/a", "/b" }; } },
+        { "folded folds copies together", "folded = [\"/n/b\", \"/n/a\", \"/n/a/\"]\n",
+            [](Settings& s) { s.folded = { "/n/a", "/n/b" }; } },
+        { "recent mixes bare paths and tables",
+            "recent = [\"/old.md\", { path = \"/new.md\", opened = { secs_since_epoch = 7, nanos_since_epoch = 800 }, "
+            "pinned = true }]\n",
+            [](Settings& s) { s.recent = { { "/old.md", EPOCH }, { "/new.md", at(7, 8) } }; } },
+        { "recent as arrays", "recent = [[\"/a.md\", [5, 100]], [\"/b.md\", { secs_since_epoch = 1, nanos_since_epoch = 0 }]]\n",
+            [](Settings& s) { s.recent = { { "/a.md", at(5, 1) }, { "/b.md", at(1) } }; } },
+        { "recent as written",
+            "[[recent]]\npath = \"/a.md\"\n\n[recent.opened]\nsecs_since_epoch = 1765000000\nnanos_since_epoch = 123456789\n",
+            [](Settings& s) { s.recent = { { "/a.md", at(1765000000, 1234567) } }; } },
+        { "nanoseconds past a second carry", "recent_cleared = { secs_since_epoch = 1, nanos_since_epoch = 4294967295 }\n",
+            [](Settings& s) { s.recent_cleared = at(5, 2949672); } },
+        { "time as an array", "recent_cleared = [10, 99]\n", [](Settings& s) { s.recent_cleared = at(10); } },
+        { "latest time the clock holds", "recent_cleared = [922337203685, 477580700]\n",
+            [](Settings& s) { s.recent_cleared = Time { Ticks { std::numeric_limits<std::int64_t>::max() } }; } },
+        { "paths read back in their normal form",
+            "notebook = \"/h/docs/other/../NB/\"\nnotebooks = [[\"NB\", \"/h/docs//NB/.\"]]\nfavorites = [\"/h/NB/P/../a.md\"]\n"
+            "recent = [\"/h/docs/other/../NB/Projects/../Alpha.md\", \"/h/docs/NB/Alpha.md\", \"/h/b.md\"]\n",
+            [](Settings& s) {
+                s.notebook = "/h/docs/NB";
+                s.notebooks = { { "NB", "/h/docs/NB" } };
+                s.favorites = { "/h/NB/a.md" };
+                s.recent = { { "/h/docs/NB/Alpha.md", EPOCH }, { "/h/b.md", EPOCH } };
+            } },
+        { "notebooks skip other keys", "notebooks = [{ name = \"Notes\", path = \"/n\", colour = \"red\" }, [\"Work\", \"/w\"]]\n",
+            [](Settings& s) { s.notebooks = { { "Notes", "/n" }, { "Work", "/w" } }; } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings expected;
+        c.expect(expected);
+        auto settings = read(c.text);
+        ASSERT_TRUE(settings) << settings.error().text();
+        EXPECT_EQ(*settings, expected);
+    }
+}
+
+TEST(SettingsRead, AnyWrongValueFailsTheWholeReadWithItsPosition)
+{
+    struct Case {
+        char const* name;
+        std::string text;
+        char const* error;
+    };
+    Case const cases[] {
+        { "enum text is case-sensitive", "sort = \"Name\"\n",
+            "line 1, column 8: unknown variant `Name`, expected `modified` or `name` for key `sort`" },
+        { "flag of another type", "grid_hidden = false\nsidebar_hidden = \"yes\"\n",
+            "line 2, column 18: invalid type: string, expected a boolean for key `sidebar_hidden`" },
+        { "width as text", "sidebar_width = \"wide\"\n",
+            "line 1, column 17: invalid type: string, expected a float for key `sidebar_width`" },
+        { "path list with a number", "favorites = [\"/a\", 2]\n",
+            "line 1, column 20: invalid type: integer, expected a string for key `favorites`" },
+        { "recent table without opened", "[[recent]]\npath = \"/a.md\"\n",
+            "line 1, column 1: data did not match any variant of untagged enum StoredRecent for key `recent`" },
+        { "recent entry of another type", "recent = [1]\n",
+            "line 1, column 11: data did not match any variant of untagged enum StoredRecent for key `recent`" },
+        { "notebook without name", "notebooks = [{ path = \"/n\" }]\n",
+            "line 1, column 14: missing field `name` for key `notebooks`" },
+        { "time table with an extra key", "[recent_cleared]\nsecs_since_epoch = 1\nnanos_since_epoch = 0\nzone = 1\n",
+            "line 4, column 8: unknown field `zone` for key `recent_cleared`" },
+        { "time as a TOML date", "recent_cleared = 1979-05-27\n",
+            "line 1, column 18: invalid type: date, expected a table for key `recent_cleared`" },
+        { "time array too short", "recent_cleared = [1]\n",
+            "line 1, column 18: invalid length 1, expected an array of 2 elements for key `recent_cleared`" },
+        { "seconds before 1970", "recent_cleared = [-1, 0]\n",
+            "line 1, column 19: invalid value: integer `-1`, expected 0 to 9223372036854775807 for key `recent_cleared`" },
+        { "nanoseconds out of range", "recent_cleared = [0, 4294967296]\n",
+            "line 1, column 22: invalid value: integer `4294967296`, expected 0 to 4294967295 for key `recent_cleared`" },
+        { "time beyond the clock", "recent_cleared = [922337203686, 0]\n",
+            "line 1, column 18: overflow deserializing SystemTime for key `recent_cleared`" },
+        { "time beyond the clock by its carry", "recent_cleared = [922337203682, 4294967295]\n",
+            "line 1, column 18: overflow deserializing SystemTime for key `recent_cleared`" },
+        { "largest seconds with the largest carry", "recent_cleared = [9223372036854775807, 4294967295]\n",
+            "line 1, column 18: overflow deserializing SystemTime for key `recent_cleared`" },
+        { "the first fault in the file is the one told", "theme = 1\nsort = 2\n",
+            "line 1, column 9: invalid type: integer, expected a string for key `theme`" },
+        { "a key defined twice", "theme = \"nord\"\ntheme = \"nord\"\n", nullptr },
+        { "not UTF-8", "journal_template = \"caf\xE9\"\n", nullptr },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto settings = read(c.text);
+        ASSERT_FALSE(settings);
+        if (c.error)
+            EXPECT_EQ(settings.error().text(), c.error);
+        else
+            EXPECT_TRUE(settings.error().position) << settings.error().text();
+    }
+    auto theme_error = read("theme = \"Nord\"").error().message;
+    EXPECT_EQ(theme_error.substr(0, 46), "unknown variant `Nord`, expected `tokyo-night`");
+}
+
+// ---- Writing ----
+
+TEST(SettingsRender, DefaultRecordPinned)
+{
+    EXPECT_EQ(render(Settings {}),
+        "recent = []\n"
+        "sidebar_hidden = false\n"
+        "grid_hidden = false\n"
+        "hints_hidden = false\n"
+        "toolbar_hidden = false\n"
+        "minimap_hidden = false\n"
+        "sort = \"modified\"\n"
+        "theme = \"tokyo-night\"\n"
+        "app_icon_themed = false\n"
+        "reminders_off = false\n"
+        "note_font = \"sans\"\n"
+        "node_shape = \"underline\"\n"
+        "line_style = \"curved\"\n"
+        "todos_folded = false\n"
+        "completed_folded = false\n"
+        "tags_folded = false\n"
+        "notebooks = []\n"
+        "date_format = \"system\"\n"
+        "week_start = \"system\"\n");
+}
+
+Settings full_record()
+{
+    Settings s;
+    s.notebook = "D:\\Notes";
+    s.recent = { { "/home/ann/Notes/Ideas.tovra", at(1765000000, 1234567) }, { "/home/ann/Notes/Plan.md", EPOCH } };
+    s.recent_cleared = at(1764000000, 5);
+    s.favorites = { "/home/ann/Notes/Ideas.tovra", "/home/ann/it's here.md" };
+    s.sidebar_hidden = true;
+    s.sidebar_width = 312.5f;
+    s.grid_hidden = true;
+    s.toolbar_hidden = true;
+    s.sort = SortOrder::Name;
+    s.theme = 8;
+    s.app_icon_themed = true;
+    s.reminders_off = true;
+    s.reminded_on = "2026-12-14";
+    s.note_font = NoteFont::Serif;
+    s.node_shape = mindmap::NodeShape::Rounded;
+    s.line_style = mindmap::LineStyle::Angled;
+    s.todos_folded = true;
+    s.tags_folded = true;
+    s.folded = { "/home/ann/Notes/b", "/home/ann/Notes/a" };
+    s.notebooks = { { "Notes", "/home/ann/Notes" }, { "Work \"2026\"", "/srv/work" } };
+    s.onboarded = true;
+    s.journals = { "/home/ann/Notes/Journal" };
+    s.date_format = DateFormat::DayMonthYearDots;
+    s.week_start = WeekStart::Monday;
+    s.journal_template = "# {{date}}\n\n## Notes\n";
+    s.last_version = "1.2.2";
+    return s;
+}
+
+TEST(SettingsRender, FullRecordPinned)
+{
+    EXPECT_EQ(render(full_record()),
+        "notebook = 'D:\\Notes'\n"
+        "favorites = [\n"
+        "    \"/home/ann/Notes/Ideas.tovra\",\n"
+        "    \"/home/ann/it's here.md\",\n"
+        "]\n"
+        "sidebar_hidden = true\n"
+        "sidebar_width = 312.5\n"
+        "grid_hidden = true\n"
+        "hints_hidden = false\n"
+        "toolbar_hidden = true\n"
+        "minimap_hidden = false\n"
+        "sort = \"name\"\n"
+        "theme = \"nord\"\n"
+        "app_icon_themed = true\n"
+        "reminders_off = true\n"
+        "reminded_on = \"2026-12-14\"\n"
+        "note_font = \"serif\"\n"
+        "node_shape = \"rounded\"\n"
+        "line_style = \"angled\"\n"
+        "todos_folded = true\n"
+        "completed_folded = false\n"
+        "tags_folded = true\n"
+        "folded = [\n"
+        "    \"/home/ann/Notes/a\",\n"
+        "    \"/home/ann/Notes/b\",\n"
+        "]\n"
+        "onboarded = true\n"
+        "journals = [\"/home/ann/Notes/Journal\"]\n"
+        "date_format = \"day-month-year-dots\"\n"
+        "week_start = \"monday\"\n"
+        "journal_template = \"\"\"\n"
+        "# {{date}}\n"
+        "\n"
+        "## Notes\n"
+        "\"\"\"\n"
+        "last_version = \"1.2.2\"\n"
+        "\n"
+        "[[recent]]\n"
+        "path = \"/home/ann/Notes/Ideas.tovra\"\n"
+        "\n"
+        "[recent.opened]\n"
+        "secs_since_epoch = 1765000000\n"
+        "nanos_since_epoch = 123456700\n"
+        "\n"
+        "[[recent]]\n"
+        "path = \"/home/ann/Notes/Plan.md\"\n"
+        "\n"
+        "[recent.opened]\n"
+        "secs_since_epoch = 0\n"
+        "nanos_since_epoch = 0\n"
+        "\n"
+        "[recent_cleared]\n"
+        "secs_since_epoch = 1764000000\n"
+        "nanos_since_epoch = 500\n"
+        "\n"
+        "[[notebooks]]\n"
+        "name = \"Notes\"\n"
+        "path = \"/home/ann/Notes\"\n"
+        "\n"
+        "[[notebooks]]\n"
+        "name = 'Work \"2026\"'\n"
+        "path = \"/srv/work\"\n");
+}
+
+Settings round_trip(Settings const& settings)
+{
+    auto back = read(render(settings));
+    EXPECT_TRUE(back) << back.error().text();
+    return back ? *back : Settings {};
+}
+
+TEST(SettingsRender, WriteThenReadGivesTheRecordBack)
+{
+    EXPECT_EQ(round_trip(Settings {}), Settings {});
+    EXPECT_EQ(round_trip(full_record()), full_record());
+}
+
+TEST(SettingsRender, EveryEnumWordReadsBack)
+{
+    Settings s;
+    for (std::size_t i = 0; i < SORT_ORDER_KEYS.size(); ++i) {
+        s.sort = SortOrder(i);
+        EXPECT_EQ(round_trip(s).sort, s.sort);
+    }
+    for (theme::ThemeId id = 0; id < theme::COUNT; ++id) {
+        s.theme = id;
+        EXPECT_EQ(round_trip(s).theme, id);
+    }
+    for (std::size_t i = 0; i < NOTE_FONT_KEYS.size(); ++i) {
+        s.note_font = NoteFont(i);
+        EXPECT_EQ(round_trip(s).note_font, s.note_font);
+    }
+    for (std::size_t i = 0; i < mindmap::NODE_SHAPE_WORDS.size(); ++i) {
+        s.node_shape = mindmap::NodeShape(i);
+        EXPECT_EQ(round_trip(s).node_shape, s.node_shape);
+    }
+    for (std::size_t i = 0; i < mindmap::LINE_STYLE_WORDS.size(); ++i) {
+        s.line_style = mindmap::LineStyle(i);
+        EXPECT_EQ(round_trip(s).line_style, s.line_style);
+    }
+    for (std::size_t i = 0; i < DATE_FORMAT_KEYS.size(); ++i) {
+        s.date_format = DateFormat(i);
+        EXPECT_EQ(round_trip(s).date_format, s.date_format);
+    }
+    for (std::size_t i = 0; i < WEEK_START_KEYS.size(); ++i) {
+        s.week_start = WeekStart(i);
+        EXPECT_EQ(round_trip(s).week_start, s.week_start);
+    }
+}
+
+// The value line of a text: the journal template is the last key of a record
+// that holds nothing else.
+std::string rendered_text(std::string const& text)
+{
+    Settings settings;
+    settings.journal_template = text;
+    auto out = render(settings);
+    auto start = out.find("journal_template = ");
+    return out.substr(start + 19, out.size() - start - 20);
+}
+
+TEST(SettingsRender, StringsTakeTheFirstFormThatFits)
+{
+    struct Case {
+        char const* name;
+        std::string text;
+        char const* written;
+    };
+    Case const cases[] {
+        { "plain", "plain", R"("plain")" },
+        { "tab escaped in a basic string", "a\tb", R"("a\tb")" },
+        { "backslash", "C:\\Notes", R"('C:\Notes')" },
+        { "double quote", "say \"hi\"", R"('say "hi"')" },
+        { "both quotes", "it's \"x\"", R"("""it's "x"""")" },
+        { "both quotes at both ends", "\"it's\"\"", R"(""""it's""""")" },
+        { "both quotes and a backslash", "it's \\ \"x\"", R"('''it's \ "x"''')" },
+        { "both quotes, a backslash and a closing quote", "'\\\"'", R"(''''\"'''')" },
+        { "line feeds", "one\ntwo", "\"\"\"\none\ntwo\"\"\"" },
+        { "line feeds and a run of quotes", "x\"\"\"\ny", "'''\nx\"\"\"\ny'''" },
+        { "carriage returns", "a\r\nb\r\n", "\"\"\"\na\\r\nb\\r\n\"\"\"" },
+        { "three quotes of each kind", "''' \\ \"", R"("''' \\ \"")" },
+        { "quotes escaped from the third in a row", "\"\"\"\"'''\n\\", "\"\"\"\n\"\"\\\"\"'''\n\\\\\"\"\"" },
+        { "control characters", "\x01\x7F\u0085\u00e9", R"("\u0001\u007F\u0085é")" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rendered_text(c.text), c.written);
+        Settings settings;
+        settings.journal_template = c.text;
+        EXPECT_EQ(round_trip(settings).journal_template, c.text);
+    }
+}
+
+TEST(SettingsRender, WidthIsTheShortestPlainDecimal)
+{
+    struct Case {
+        float width;
+        char const* written;
+    };
+    Case const cases[] {
+        { 280.0f, "280.0" },
+        { 312.5f, "312.5" },
+        { 0.0f, "0.0" },
+        { -0.0f, "-0.0" },
+        { 0.1f, "0.1" },
+        { 1e-7f, "0.0000001" },
+        { 3e10f, "30000000000.0" },
+        { 1.5e-45f, "0.000000000000000000000000000000000000000000001" },
+        { 3.4028235e38f, "340282350000000000000000000000000000000.0" },
+        { -16777216.0f, "-16777216.0" },
+        { std::numeric_limits<float>::infinity(), "inf" },
+        { -std::numeric_limits<float>::infinity(), "-inf" },
+        { std::numeric_limits<float>::quiet_NaN(), "nan" },
+        { -std::numeric_limits<float>::quiet_NaN(), "-nan" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.written);
+        Settings settings;
+        settings.sidebar_width = c.width;
+        auto out = render(settings);
+        EXPECT_NE(out.find(fmt::format("\nsidebar_width = {}\n", c.written)), std::string::npos) << out;
+        auto back = read(out);
+        ASSERT_TRUE(back && back->sidebar_width) << out;
+        if (std::isnan(c.width)) {
+            EXPECT_TRUE(std::isnan(*back->sidebar_width));
+        } else {
+            EXPECT_EQ(*back->sidebar_width, c.width);
+            EXPECT_EQ(std::signbit(*back->sidebar_width), std::signbit(c.width));
+        }
+    }
+}
+
+TEST(SettingsRender, ValueThatCannotBeWrittenIsLeftOutAndTheRestWritten)
+{
+    fs::path const broken = "/n/caf\xE9";
+    Settings settings;
+    settings.notebook = broken;
+    settings.recent = { { "/n/a.md", at(3) }, { broken, at(4) }, { "/n/b.md", at(-1) } };
+    settings.recent_cleared = at(-5);
+    settings.favorites = { broken, "/n/a.md" };
+    settings.folded = { broken };
+    settings.notebooks = { { "Notes", "/n" }, { "Broken", broken }, { "caf\xE9", "/m" } };
+    settings.journals = { broken, broken };
+    settings.journal_template = "caf\xE9";
+    settings.theme = 3;
+
+    Settings expected;
+    expected.recent = { { "/n/a.md", at(3) } };
+    expected.favorites = { "/n/a.md" };
+    expected.notebooks = { { "Notes", "/n" } };
+    expected.theme = 3;
+    EXPECT_EQ(round_trip(settings), expected);
+}
+
+// ---- The file ----
+
+TEST(SettingsFile, MissingFolderOrFileGivesTheDefaultsSilently)
+{
+    test::TempDir dir;
+    for (auto const& folder : { std::optional<fs::path>(), std::optional<fs::path>(dir / "none"),
+             std::optional<fs::path>(dir.path()) }) {
+        auto loaded = load(folder);
+        EXPECT_EQ(loaded.settings, Settings {});
+        EXPECT_FALSE(loaded.error);
+    }
+}
+
+TEST(SettingsFile, SaveThenLoadGivesTheRecordBack)
+{
+    test::TempDir dir;
+    auto folder = dir / "config" / "Tovra";
+    auto saved = save(begin_save(full_record(), folder));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved, SaveStatus::Written);
+    EXPECT_EQ(slurp(folder / "config.toml"), render(full_record()));
+    auto loaded = load(folder);
+    EXPECT_FALSE(loaded.error);
+    EXPECT_EQ(loaded.settings, full_record());
+    EXPECT_EQ(*save(begin_save(full_record(), std::nullopt)), SaveStatus::NoFolder);
+}
+
+TEST(SettingsFile, UnreadableFileIsKeptBesideBeforeTheFirstSave)
+{
+    test::TempDir dir;
+    std::string const broken = "notebooks = [{ name = \"Notes\", path = \"/n\" }]\ntheme = \"Nord\"\n";
+    test::write_file(dir / "config.toml", broken);
+    test::write_file(dir / "config.toml.bak", "an older copy");
+
+    auto loaded = load(dir.path());
+    EXPECT_EQ(loaded.settings, Settings {});
+    ASSERT_TRUE(loaded.error);
+    EXPECT_EQ(loaded.error->position, (Position { 2, 9 }));
+    // Kept at once, under the first free name, so the report can say where.
+    EXPECT_EQ(loaded.kept, std::optional(dir / "config.toml 2.bak"));
+    EXPECT_EQ(slurp(dir / "config.toml 2.bak"), broken);
+
+    Settings first;
+    first.last_version = "1.2.2";
+    ASSERT_TRUE(save(begin_save(first, dir.path())));
+    EXPECT_EQ(slurp(dir / "config.toml.bak"), "an older copy");
+    EXPECT_EQ(slurp(dir / "config.toml 2.bak"), broken);
+    EXPECT_EQ(slurp(dir / "config.toml"), render(first));
+
+    // Only what boot could not take is kept; later saves replace the file as usual.
+    Settings second = first;
+    second.theme = 8;
+    ASSERT_TRUE(save(begin_save(second, dir.path())));
+    EXPECT_FALSE(fs::exists(dir / "config.toml 3.bak"));
+    EXPECT_EQ(slurp(dir / "config.toml"), render(second));
+}
+
+TEST(SettingsFile, UnreadableFileBehindALinkIsKeptAsItsContent)
+{
+    test::TempDir dir;
+    fs::create_directory(dir / "dotfiles");
+    test::write_file(dir / "dotfiles" / "tovra.toml", "theme = 'nord'\ntheme = 'nord'\n");
+    fs::create_symlink(dir / "dotfiles" / "tovra.toml", dir / "config.toml");
+    ASSERT_TRUE(load(dir.path()).error);
+
+    ASSERT_TRUE(save(begin_save(Settings {}, dir.path())));
+    EXPECT_FALSE(fs::is_symlink(dir / "config.toml.bak"));
+    EXPECT_EQ(slurp(dir / "config.toml.bak"), "theme = 'nord'\ntheme = 'nord'\n");
+    EXPECT_TRUE(fs::is_symlink(dir / "config.toml"));
+    EXPECT_EQ(slurp(dir / "dotfiles" / "tovra.toml"), render(Settings {}));
+}
+
+TEST(SettingsFile, NothingIsWrittenWhenTheUnreadableFileCannotBeKept)
+{
+    test::TempDir dir;
+    test::write_file(dir / "config.toml", "theme = ");
+    // Every backup name is taken by a folder, so neither a link nor a copy can be made.
+    fs::create_directory(dir / "config.toml.bak");
+    for (int number = 2; number <= 100; ++number)
+        fs::create_directory(dir / fmt::format("config.toml {}.bak", number));
+    auto loaded = load(dir.path());
+    ASSERT_TRUE(loaded.error);
+    EXPECT_FALSE(loaded.kept);
+
+    EXPECT_FALSE(save(begin_save(Settings {}, dir.path())));
+    EXPECT_EQ(slurp(dir / "config.toml"), "theme = ");
+}
+
+TEST(SettingsFile, LaterSaveWinsWhicheverRunsFirst)
+{
+    test::TempDir dir;
+    Settings older;
+    older.theme = 1;
+    Settings newer;
+    newer.theme = 2;
+    auto first = begin_save(older, dir.path());
+    auto second = begin_save(newer, dir.path());
+    EXPECT_TRUE(first.turn.is_current());
+    EXPECT_FALSE(second.turn.is_current());
+    // The later save waits for the earlier one's turn, however the threads are scheduled.
+    std::thread later([job = std::move(second)]() mutable { ASSERT_TRUE(save(std::move(job))); });
+    ASSERT_TRUE(save(std::move(first)));
+    later.join();
+    EXPECT_EQ(slurp(dir / "config.toml"), render(newer));
+}
+
+}

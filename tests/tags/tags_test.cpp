@@ -1,0 +1,147 @@
+#include "tags/tags.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using library::tags::TagMatch;
+
+struct Found {
+    std::size_t start;
+    std::size_t end;
+    std::string tag;
+    bool operator==(Found const&) const = default;
+};
+
+std::vector<Found> all_tags(std::string_view text)
+{
+    std::vector<Found> found;
+    library::tags::TagScan scan { text };
+    while (auto match = library::tags::next_tag(scan)) {
+        EXPECT_EQ(match->end, match->start + 1 + match->tag.size());
+        found.push_back({ match->start, match->end, std::string(match->tag) });
+    }
+    return found;
+}
+
+void PrintTo(Found const& f, std::ostream* os)
+{
+    *os << "{" << f.start << ", " << f.end << ", " << f.tag << "}";
+}
+
+TEST(LibraryTagsScan, FindsTagsByGrammar)
+{
+    struct Case {
+        std::string text;
+        std::vector<Found> expected;
+    };
+    Case const cases[] {
+        { "#work", { { 0, 5, "work" } } },
+        { "x#work", {} },
+        { "(#work)", { { 1, 6, "work" } } },
+        { "a\u00A0#work", { { 3, 8, "work" } } },
+        { "a\t#work", { { 2, 7, "work" } } },
+        { "## Heading", {} },
+        { "#42, #2024", {} },
+        { "#2024-05 #a1 #1/2", { { 0, 8, "2024-05" }, { 9, 12, "a1" }, { 13, 17, "1/2" } } },
+        { "#\uFF11\uFF12 #\u00B2", { { 0, 7, "\uFF11\uFF12" }, { 8, 11, "\u00B2" } } },
+        { "#a/ #a///", { { 0, 2, "a" }, { 4, 6, "a" } } },
+        { "#/", {} },
+        { "#/a #a//b", { { 0, 3, "/a" }, { 4, 9, "a//b" } } },
+        { "#- #_", { { 0, 2, "-" }, { 3, 5, "_" } } },
+        { "#caf\u00E9", { { 0, 6, "caf\u00E9" } } },
+        { "#e\u0301x", { { 0, 2, "e" } } },
+        { "#Work.Done", { { 0, 5, "Work" } } },
+        { "end #", {} },
+        { "#projects/garden and #x", { { 0, 16, "projects/garden" }, { 21, 23, "x" } } },
+        { "#a#b", { { 0, 2, "a" } } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(all_tags(c.text), c.expected);
+    }
+}
+
+TEST(LibraryTagsTagAt, AnswersForTheHashGiven)
+{
+    std::string_view text = "a #b c#d";
+    EXPECT_EQ(library::tags::tag_at(text, 2), (TagMatch { 2, 4, text.substr(3, 1) }));
+    EXPECT_EQ(library::tags::tag_at(text, 6), std::nullopt);
+}
+
+TEST(LibraryTagsStripTrailing, CutsOnlyTheFinalRun)
+{
+    struct Case {
+        std::string_view text;
+        std::string_view expected;
+    };
+    Case const cases[] {
+        { "Buy milk #home #errand", "Buy milk" },
+        { "Buy #home milk", "Buy #home milk" },
+        { "Task #a.", "Task #a." },
+        { "Call Bob #work/", "Call Bob #work/" },
+        { "#a #b", "" },
+        { "no tags here  ", "no tags here" },
+        { "Plan #x  \t", "Plan" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(library::tags::strip_trailing_tags(c.text), c.expected);
+    }
+}
+
+TEST(LibraryTagsMatches, ExactWithDescendantsOrPrefix)
+{
+    struct Case {
+        std::string_view tag;
+        std::string_view query;
+        bool prefix;
+        bool expected;
+    };
+    Case const cases[] {
+        { "Work", "work", false, true },
+        { "work/meetings", "work", false, true },
+        { "work/meetings/monday", "WORK", false, true },
+        { "workshop", "work", false, false },
+        { "work", "work/meetings", false, false },
+        { "workshop", "work", true, true },
+        { "anything", "", true, true },
+        { "a", "", false, false },
+        { "/a", "", false, true },
+        // Whole-string lower-casing: a final capital sigma becomes the final form.
+        { "ΟΔΟΣ", "οδο\u03C2", false, true },
+        { "ΟΔΟΣ", "οδο\u03C3", false, false },
+        { "ΟΔΟΣ", "ΟΔ", true, true },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + " / " + std::string(c.query));
+        EXPECT_EQ(library::tags::tag_matches(c.tag, c.query, c.prefix), c.expected);
+    }
+}
+
+TEST(LibraryTagsLinkTargetName, ReducesTargetToNoteName)
+{
+    struct Case {
+        std::string_view target;
+        std::string_view expected;
+    };
+    Case const cases[] {
+        { "Folder/Note.md#Part", "Note" },
+        { "  Note  ", "Note" },
+        { "Note.MD", "Note.MD" },
+        { "folder/", "" },
+        { "a\\b", "a\\b" },
+        { ".md", "" },
+        { "a/b/Plan#x/y", "Plan" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.target);
+        EXPECT_EQ(library::tags::link_target_name(c.target), c.expected);
+    }
+}
+
+}
