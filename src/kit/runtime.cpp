@@ -69,6 +69,13 @@ Qt::Edges to_edges(ResizeEdge edge)
     return Qt::BottomEdge | Qt::RightEdge;
 }
 
+// Gaining focus, and the last step of restoring a minimized window.
+void bring_forward(Window& w)
+{
+    w.raise();
+    w.requestActivate();
+}
+
 // QTimer takes milliseconds in an int; longer waits go in steps.
 constexpr std::chrono::milliseconds LONGEST_TIMER { std::chrono::hours(24) };
 
@@ -356,220 +363,317 @@ void Runtime::run_operation(std::shared_ptr<Operation> op, Output out)
 
 void Runtime::start(task::Node node, Output out, Done done)
 {
-    auto queue = m_queue;
-    std::visit(
-        [&](auto& action) {
-            using A = std::decay_t<decltype(action)>;
-            if constexpr (std::is_same_v<A, task::None>) {
+    std::visit([&](auto& action) { perform(std::move(action), std::move(out), std::move(done)); }, node.action);
+}
+
+void Runtime::post_result(std::shared_ptr<MainQueue> const& queue, std::optional<AnyMessage> result, Output out, Done done)
+{
+    queue->post([result = std::move(result), out = std::move(out), done = std::move(done)]() mutable {
+        if (result)
+            out(std::move(*result));
+        done();
+    });
+}
+
+void Runtime::on_window(WindowId id, Done done, std::function<void(Window&)> act)
+{
+    m_queue->post([this, id, act = std::move(act), done = std::move(done)] {
+        if (Window* w = window(id))
+            act(*w);
+        done();
+    });
+}
+
+void Runtime::perform(task::None, Output, Done done)
+{
+    done();
+}
+
+void Runtime::perform(task::Done action, Output out, Done done)
+{
+    m_queue->post([m = std::move(action.message), out, done]() mutable {
+        out(std::move(m));
+        done();
+    });
+}
+
+void Runtime::perform(task::Perform action, Output out, Done done)
+{
+    m_workers->run([job = std::move(action.job), queue = m_queue, out, done]() mutable {
+        std::optional<AnyMessage> result;
+        try {
+            result = job();
+        } catch (...) {
+            // A future that throws ends without a message, as one that gives none.
+            std::fputs("tovra: a background task failed\n", stderr);
+        }
+        post_result(queue, std::move(result), std::move(out), std::move(done));
+    });
+}
+
+void Runtime::perform(task::Blocking action, Output out, Done done)
+{
+    m_blocking->run([job = std::move(action.job), fallback = std::move(action.if_incomplete), queue = m_queue, out, done]() mutable {
+        std::optional<AnyMessage> result;
+        try {
+            result = job();
+        } catch (...) {
+            result = std::move(fallback);
+        }
+        post_result(queue, std::move(result), std::move(out), std::move(done));
+    });
+}
+
+void Runtime::perform(task::Sleep action, Output, Done done)
+{
+    // The deadline saturates rather than overflow the clock.
+    auto const now = std::chrono::steady_clock::now();
+    auto const room = Instant::max() - now;
+    auto const wait = std::chrono::duration_cast<Instant::duration>(action.duration);
+    sleep_until(wait < room ? now + wait : Instant::max(), done);
+}
+
+void Runtime::perform(task::Stream action, Output out, Done done)
+{
+    auto receiver = action.receiver;
+    std::weak_ptr<Receiver> weak = receiver;
+    // The stream keeps its receiver until the last sender is gone.
+    auto keep = std::make_shared<std::shared_ptr<Receiver>>(receiver);
+    receiver->set_wake([queue = m_queue, weak, keep, out, done] {
+        queue->post([weak, keep, out, done] {
+            auto r = weak.lock();
+            if (!r)
+                return;
+            for (auto& m : r->drain())
+                out(std::move(m));
+            if (r->is_finished() && *keep) {
+                keep->reset();
                 done();
-            } else if constexpr (std::is_same_v<A, task::Done>) {
-                queue->post([m = std::move(action.message), out, done]() mutable {
-                    out(std::move(m));
-                    done();
-                });
-            } else if constexpr (std::is_same_v<A, task::Perform>) {
-                m_workers->run([job = std::move(action.job), queue, out, done]() mutable {
-                    std::optional<AnyMessage> result;
-                    try {
-                        result = job();
-                    } catch (...) {
-                        // A future that throws ends without a message, as one that gives none.
-                        std::fputs("tovra: a background task failed\n", stderr);
-                    }
-                    queue->post([result = std::move(result), out, done]() mutable {
-                        if (result)
-                            out(std::move(*result));
-                        done();
-                    });
-                });
-            } else if constexpr (std::is_same_v<A, task::Blocking>) {
-                m_blocking->run([job = std::move(action.job), fallback = std::move(action.if_incomplete), queue, out, done]() mutable {
-                    std::optional<AnyMessage> result;
-                    try {
-                        result = job();
-                    } catch (...) {
-                        result = std::move(fallback);
-                    }
-                    queue->post([result = std::move(result), out, done]() mutable {
-                        if (result)
-                            out(std::move(*result));
-                        done();
-                    });
-                });
-            } else if constexpr (std::is_same_v<A, task::Sleep>) {
-                // The deadline saturates rather than overflow the clock.
-                auto const now = std::chrono::steady_clock::now();
-                auto const room = Instant::max() - now;
-                auto const wait = std::chrono::duration_cast<Instant::duration>(action.duration);
-                sleep_until(wait < room ? now + wait : Instant::max(), done);
-            } else if constexpr (std::is_same_v<A, task::Stream>) {
-                auto receiver = action.receiver;
-                std::weak_ptr<Receiver> weak = receiver;
-                // The stream keeps its receiver until the last sender is gone.
-                auto keep = std::make_shared<std::shared_ptr<Receiver>>(receiver);
-                receiver->set_wake([queue, weak, keep, out, done] {
-                    queue->post([weak, keep, out, done] {
-                        auto r = weak.lock();
-                        if (!r)
-                            return;
-                        for (auto& m : r->drain())
-                            out(std::move(m));
-                        if (r->is_finished() && *keep) {
-                            keep->reset();
-                            done();
-                        }
-                    });
-                });
-            } else if constexpr (std::is_same_v<A, task::Batch>) {
-                auto left = std::make_shared<std::size_t>(action.tasks.size());
-                for (auto& t : action.tasks)
-                    start(std::move(t), out, [left, done] {
-                        if (--*left == 0)
-                            done();
-                    });
-            } else if constexpr (std::is_same_v<A, task::Chain>) {
-                std::shared_ptr<task::Node> second(std::move(action.second));
-                start(std::move(*action.first), out, [this, second, out, done] { start(std::move(*second), out, done); });
-            } else if constexpr (std::is_same_v<A, task::Map>) {
-                auto map = std::make_shared<MessageMap>(std::move(action.map));
-                start(std::move(*action.inner), [map, out](AnyMessage m) { out((*map)(std::move(m))); }, done);
-            } else if constexpr (std::is_same_v<A, task::Then>) {
-                // Ends once the first task and every task made from its messages have.
-                auto pending = std::make_shared<std::size_t>(1);
-                Done finish = [pending, done] {
-                    if (--*pending == 0)
-                        done();
-                };
-                auto next = std::make_shared<std::function<task::Node(AnyMessage)>>(std::move(action.next));
-                start(std::move(*action.first), [this, next, pending, out, finish](AnyMessage m) {
-                    ++*pending;
-                    start((*next)(std::move(m)), out, finish);
-                }, finish);
-            } else if constexpr (std::is_same_v<A, task::Exit>) {
-                queue->post([] { QGuiApplication::exit(0); });
-            } else if constexpr (std::is_same_v<A, task::Operate>) {
-                // After the update that asked, once the views show its state.
-                queue->post([this, op = action.operation, out, done] {
-                    run_operation(op, out);
-                    done();
-                });
-            } else if constexpr (std::is_same_v<A, task::MainThread>) {
-                queue->post([start = std::move(action.start), out, done] {
-                    auto replied = std::make_shared<bool>(false);
-                    start([replied, out, done](std::optional<AnyMessage> m) {
-                        if (std::exchange(*replied, true))
-                            return;
-                        if (m)
-                            out(std::move(*m));
-                        done();
-                    });
-                });
-            } else if constexpr (std::is_same_v<A, task::window::Open>) {
-                queue->post([this, id = action.id, settings = action.settings, out, done] {
-                    open_window(id, settings);
-                    out(AnyMessage(id));
-                    done();
-                });
-            } else if constexpr (std::is_same_v<A, task::window::Close>) {
-                queue->post([this, id = action.id, done] {
-                    close_window(id);
-                    done();
-                });
-            } else if constexpr (std::is_same_v<A, task::clipboard::ReadText>) {
-                queue->post([this, to = std::move(action.to_message), out, done] {
-                    out(to(m_clipboard->read()));
-                    done();
-                });
-            } else if constexpr (std::is_same_v<A, task::clipboard::WriteText>) {
-                queue->post([this, text = std::move(action.text), done]() mutable {
-                    m_clipboard->write(std::move(text));
-                    done();
-                });
-            } else if constexpr (std::is_same_v<A, task::clipboard::WriteImage>) {
-                queue->post([image = std::move(action.image), done] {
-                    QImage const q = to_qimage(image);
-                    auto* data = new QMimeData();
-                    data->setImageData(q);
-                    QByteArray png;
-                    QBuffer buffer(&png);
-                    buffer.open(QIODevice::WriteOnly);
-                    q.save(&buffer, "PNG");
-                    data->setData("image/png", png);
-                    QGuiApplication::clipboard()->setMimeData(data);
-                    done();
-                });
-            } else if constexpr (std::is_same_v<A, task::clipboard::ReadFiles>) {
-                queue->post([to = std::move(action.to_message), out, done] {
-                    std::vector<std::string> paths;
-                    if (QMimeData const* data = QGuiApplication::clipboard()->mimeData())
-                        for (QUrl const& url : data->urls())
-                            if (url.isLocalFile())
-                                paths.push_back(url.toLocalFile().toStdString());
-                    out(to(std::move(paths)));
-                    done();
-                });
-            } else if constexpr (std::is_same_v<A, task::clipboard::ReadImage>) {
-                queue->post([to = std::move(action.to_message), out, done] {
-                    std::optional<RgbaPixels> result;
-                    QImage const image = QGuiApplication::clipboard()->image();
-                    if (!image.isNull()) {
-                        QImage const rgba = image.convertToFormat(QImage::Format_RGBA8888);
-                        RgbaPixels p { std::uint32_t(rgba.width()), std::uint32_t(rgba.height()), {} };
-                        p.bytes.resize(std::size_t(p.width) * p.height * 4);
-                        for (int y = 0; y < rgba.height(); ++y)
-                            std::memcpy(p.bytes.data() + std::size_t(y) * p.width * 4, rgba.constScanLine(y), std::size_t(p.width) * 4);
-                        result = std::move(p);
-                    }
-                    out(to(std::move(result)));
-                    done();
-                });
-            } else {
-                // Window actions on one open window; a closed one ignores them.
-                queue->post([this, action = std::move(action), out, done]() mutable {
-                    if (Window* w = window(action.id)) {
-                        if constexpr (std::is_same_v<A, task::window::GainFocus>) {
-                            w->raise();
-                            w->requestActivate();
-                        } else if constexpr (std::is_same_v<A, task::window::RestoreAndRaise>) {
-                            if (w->windowStates() & Qt::WindowMinimized)
-                                w->showNormal();
-                            w->raise();
-                            w->requestActivate();
-                        } else if constexpr (std::is_same_v<A, task::window::Minimize>) {
-                            if (action.minimized)
-                                w->showMinimized();
-                            else
-                                w->showNormal();
-                        } else if constexpr (std::is_same_v<A, task::window::ToggleMaximize>) {
-                            if (w->windowStates() & Qt::WindowMaximized)
-                                w->showNormal();
-                            else
-                                w->showMaximized();
-                        } else if constexpr (std::is_same_v<A, task::window::Drag>) {
-                            // A click whose release came first starts no move: the window
-                            // manager would keep the pointer and the keys until the next click.
-                            if (w->left_button_held())
-                                w->startSystemMove();
-                        } else if constexpr (std::is_same_v<A, task::window::DragResize>) {
-                            w->startSystemResize(to_edges(action.edge));
-                        } else if constexpr (std::is_same_v<A, task::window::ShowSystemMenu>) {
-                            // Qt offers no system menu of its own here; nothing is shown.
-                        } else if constexpr (std::is_same_v<A, task::window::SetIcon>) {
-                            QImage const icon = to_qimage(action.icon);
-                            if (!icon.isNull())
-                                w->setIcon(QIcon(QPixmap::fromImage(icon)));
-                        } else if constexpr (std::is_same_v<A, task::window::ScaleFactor>) {
-                            out(action.to_message(w->scale_factor()));
-                        } else if constexpr (std::is_same_v<A, task::window::RunWithHandle>) {
-                            if (auto m = action.run(std::uintptr_t(w->winId())))
-                                out(std::move(*m));
-                        }
-                    }
-                    done();
-                });
             }
-        },
-        node.action);
+        });
+    });
+}
+
+void Runtime::perform(task::Batch action, Output out, Done done)
+{
+    auto left = std::make_shared<std::size_t>(action.tasks.size());
+    for (auto& t : action.tasks)
+        start(std::move(t), out, [left, done] {
+            if (--*left == 0)
+                done();
+        });
+}
+
+void Runtime::perform(task::Chain action, Output out, Done done)
+{
+    std::shared_ptr<task::Node> second(std::move(action.second));
+    start(std::move(*action.first), out, [this, second, out, done] { start(std::move(*second), out, done); });
+}
+
+void Runtime::perform(task::Map action, Output out, Done done)
+{
+    auto map = std::make_shared<MessageMap>(std::move(action.map));
+    start(std::move(*action.inner), [map, out](AnyMessage m) { out((*map)(std::move(m))); }, done);
+}
+
+void Runtime::perform(task::Then action, Output out, Done done)
+{
+    // Ends once the first task and every task made from its messages have.
+    auto pending = std::make_shared<std::size_t>(1);
+    Done finish = [pending, done] {
+        if (--*pending == 0)
+            done();
+    };
+    auto next = std::make_shared<std::function<task::Node(AnyMessage)>>(std::move(action.next));
+    start(std::move(*action.first), [this, next, pending, out, finish](AnyMessage m) {
+        ++*pending;
+        start((*next)(std::move(m)), out, finish);
+    }, finish);
+}
+
+void Runtime::perform(task::Exit, Output, Done)
+{
+    m_queue->post([] { QGuiApplication::exit(0); });
+}
+
+void Runtime::perform(task::Operate action, Output out, Done done)
+{
+    // After the update that asked, once the views show its state.
+    m_queue->post([this, op = action.operation, out, done] {
+        run_operation(op, out);
+        done();
+    });
+}
+
+void Runtime::perform(task::MainThread action, Output out, Done done)
+{
+    m_queue->post([start = std::move(action.start), out, done] {
+        auto replied = std::make_shared<bool>(false);
+        start([replied, out, done](std::optional<AnyMessage> m) {
+            if (std::exchange(*replied, true))
+                return;
+            if (m)
+                out(std::move(*m));
+            done();
+        });
+    });
+}
+
+void Runtime::perform(task::window::Open action, Output out, Done done)
+{
+    m_queue->post([this, id = action.id, settings = action.settings, out, done] {
+        open_window(id, settings);
+        out(AnyMessage(id));
+        done();
+    });
+}
+
+void Runtime::perform(task::window::Close action, Output, Done done)
+{
+    m_queue->post([this, id = action.id, done] {
+        close_window(id);
+        done();
+    });
+}
+
+void Runtime::perform(task::window::GainFocus action, Output, Done done)
+{
+    on_window(action.id, std::move(done), bring_forward);
+}
+
+void Runtime::perform(task::window::RestoreAndRaise action, Output, Done done)
+{
+    on_window(action.id, std::move(done), [](Window& w) {
+        if (w.windowStates() & Qt::WindowMinimized)
+            w.showNormal();
+        bring_forward(w);
+    });
+}
+
+void Runtime::perform(task::window::Minimize action, Output, Done done)
+{
+    on_window(action.id, std::move(done), [minimized = action.minimized](Window& w) {
+        if (minimized)
+            w.showMinimized();
+        else
+            w.showNormal();
+    });
+}
+
+void Runtime::perform(task::window::ToggleMaximize action, Output, Done done)
+{
+    on_window(action.id, std::move(done), [](Window& w) {
+        if (w.windowStates() & Qt::WindowMaximized)
+            w.showNormal();
+        else
+            w.showMaximized();
+    });
+}
+
+void Runtime::perform(task::window::Drag action, Output, Done done)
+{
+    on_window(action.id, std::move(done), [](Window& w) {
+        // A click whose release came first starts no move: the window manager would
+        // keep the pointer and the keys until the next click.
+        if (w.left_button_held())
+            w.startSystemMove();
+    });
+}
+
+void Runtime::perform(task::window::DragResize action, Output, Done done)
+{
+    on_window(action.id, std::move(done), [edge = action.edge](Window& w) { w.startSystemResize(to_edges(edge)); });
+}
+
+void Runtime::perform(task::window::ShowSystemMenu action, Output, Done done)
+{
+    // Qt offers no system menu of its own here; nothing is shown.
+    on_window(action.id, std::move(done), [](Window&) { });
+}
+
+void Runtime::perform(task::window::SetIcon action, Output, Done done)
+{
+    on_window(action.id, std::move(done), [pixels = std::move(action.icon)](Window& w) {
+        QImage const icon = to_qimage(pixels);
+        if (!icon.isNull())
+            w.setIcon(QIcon(QPixmap::fromImage(icon)));
+    });
+}
+
+void Runtime::perform(task::window::ScaleFactor action, Output out, Done done)
+{
+    on_window(action.id, std::move(done), [to = std::move(action.to_message), out](Window& w) { out(to(w.scale_factor())); });
+}
+
+void Runtime::perform(task::window::RunWithHandle action, Output out, Done done)
+{
+    on_window(action.id, std::move(done), [run = std::move(action.run), out](Window& w) {
+        if (auto m = run(std::uintptr_t(w.winId())))
+            out(std::move(*m));
+    });
+}
+
+void Runtime::perform(task::clipboard::ReadText action, Output out, Done done)
+{
+    m_queue->post([this, to = std::move(action.to_message), out, done] {
+        out(to(m_clipboard->read()));
+        done();
+    });
+}
+
+void Runtime::perform(task::clipboard::WriteText action, Output, Done done)
+{
+    m_queue->post([this, text = std::move(action.text), done]() mutable {
+        m_clipboard->write(std::move(text));
+        done();
+    });
+}
+
+void Runtime::perform(task::clipboard::WriteImage action, Output, Done done)
+{
+    m_queue->post([image = std::move(action.image), done] {
+        QImage const q = to_qimage(image);
+        auto* data = new QMimeData();
+        data->setImageData(q);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        q.save(&buffer, "PNG");
+        data->setData("image/png", png);
+        QGuiApplication::clipboard()->setMimeData(data);
+        done();
+    });
+}
+
+void Runtime::perform(task::clipboard::ReadFiles action, Output out, Done done)
+{
+    m_queue->post([to = std::move(action.to_message), out, done] {
+        std::vector<std::string> paths;
+        if (QMimeData const* data = QGuiApplication::clipboard()->mimeData())
+            for (QUrl const& url : data->urls())
+                if (url.isLocalFile())
+                    paths.push_back(url.toLocalFile().toStdString());
+        out(to(std::move(paths)));
+        done();
+    });
+}
+
+void Runtime::perform(task::clipboard::ReadImage action, Output out, Done done)
+{
+    m_queue->post([to = std::move(action.to_message), out, done] {
+        std::optional<RgbaPixels> result;
+        QImage const image = QGuiApplication::clipboard()->image();
+        if (!image.isNull()) {
+            QImage const rgba = image.convertToFormat(QImage::Format_RGBA8888);
+            RgbaPixels p { std::uint32_t(rgba.width()), std::uint32_t(rgba.height()), {} };
+            p.bytes.resize(std::size_t(p.width) * p.height * 4);
+            for (int y = 0; y < rgba.height(); ++y)
+                std::memcpy(p.bytes.data() + std::size_t(y) * p.width * 4, rgba.constScanLine(y), std::size_t(p.width) * 4);
+            result = std::move(p);
+        }
+        out(to(std::move(result)));
+        done();
+    });
 }
 
 base::Result<void, RunError> run_program(Program& program)

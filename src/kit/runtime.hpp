@@ -117,6 +117,42 @@ private:
     using Done = std::function<void()>;
 
     void start(task::Node node, Output out, Done done);
+    // One function for each action, chosen by overload with no catch-all: an action
+    // added to the task vocabulary does not compile until it has its own.
+    void perform(task::None, Output, Done);
+    void perform(task::Done, Output, Done);
+    void perform(task::Perform, Output, Done);
+    void perform(task::Blocking, Output, Done);
+    void perform(task::Sleep, Output, Done);
+    void perform(task::Stream, Output, Done);
+    void perform(task::Batch, Output, Done);
+    void perform(task::Chain, Output, Done);
+    void perform(task::Map, Output, Done);
+    void perform(task::Then, Output, Done);
+    void perform(task::Exit, Output, Done);
+    void perform(task::Operate, Output, Done);
+    void perform(task::MainThread, Output, Done);
+    void perform(task::window::Open, Output, Done);
+    void perform(task::window::Close, Output, Done);
+    void perform(task::window::GainFocus, Output, Done);
+    void perform(task::window::RestoreAndRaise, Output, Done);
+    void perform(task::window::Minimize, Output, Done);
+    void perform(task::window::ToggleMaximize, Output, Done);
+    void perform(task::window::Drag, Output, Done);
+    void perform(task::window::DragResize, Output, Done);
+    void perform(task::window::ShowSystemMenu, Output, Done);
+    void perform(task::window::SetIcon, Output, Done);
+    void perform(task::window::ScaleFactor, Output, Done);
+    void perform(task::window::RunWithHandle, Output, Done);
+    void perform(task::clipboard::ReadText, Output, Done);
+    void perform(task::clipboard::WriteText, Output, Done);
+    void perform(task::clipboard::WriteImage, Output, Done);
+    void perform(task::clipboard::ReadFiles, Output, Done);
+    void perform(task::clipboard::ReadImage, Output, Done);
+    // A job's result, delivered on the main thread; safe to call from a pool's thread.
+    static void post_result(std::shared_ptr<MainQueue> const&, std::optional<AnyMessage>, Output, Done);
+    // Runs `act` on the main thread if the window is still open; a closed one ignores it.
+    void on_window(WindowId, Done, std::function<void(Window&)> act);
     void run_operation(std::shared_ptr<Operation>, Output out);
     Window* window(WindowId);
     void open_window(WindowId, WindowSettings const&);

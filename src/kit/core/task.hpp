@@ -58,7 +58,7 @@ struct Incomplete {
 
 namespace task {
 
-// The untyped effects a task is made of; the runtime interprets each in one switch.
+// The untyped effects a task is made of; the runtime has one function for each.
 struct Node;
 using Job = std::function<std::optional<AnyMessage>()>;
 
