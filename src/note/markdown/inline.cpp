@@ -122,6 +122,13 @@ bool is_code_content(StyledChar const& c)
     return c.code && c.ch != '\n';
 }
 
+// White space of the text itself, not of a code span or raw text, that the writer may
+// move, drop or restyle.
+bool is_loose_space(StyledChar const& c)
+{
+    return is_loose_white(c.ch) && !is_code_content(c) && !c.raw;
+}
+
 // Per character: lines never begin or end with spaces or tabs in the output, and the
 // text neither begins nor ends with white space, other than a code span's or raw
 // text's. A line's leading white space goes up to a tab, which indents the line as
@@ -132,9 +139,7 @@ std::vector<bool> edge_space(std::vector<StyledChar> const& chars)
 {
     std::size_t const n = chars.size();
     std::vector<bool> marked(n, false);
-    auto const droppable = [&](std::size_t i) {
-        return is_loose_white(chars[i].ch) && !is_code_content(chars[i]) && !chars[i].raw;
-    };
+    auto const droppable = [&](std::size_t i) { return is_loose_space(chars[i]); };
     auto const leading = [&](std::size_t i) { return droppable(i) && chars[i].ch != '\t'; };
     std::size_t at = 0;
     for (; at < n && leading(at); ++at)
@@ -156,11 +161,6 @@ std::vector<bool> edge_space(std::vector<StyledChar> const& chars)
             marked[i] = true;
     }
     return marked;
-}
-
-bool is_loose_space(StyledChar const& c)
-{
-    return chars::is_white_space(c.ch) && !c.raw && !(c.code && c.ch != '\n');
 }
 
 // The style made of the markers two neighbours open alike, outermost first, without
