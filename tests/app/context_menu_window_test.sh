@@ -5,18 +5,12 @@
 # (default: a folder beside the test's temporary files, printed). Exit 77 skips when
 # the tools are missing.
 set -euo pipefail
-. "$(dirname "$0")/window_lib.sh"
+. "$(dirname "$0")/../support/window_harness.sh"
 window_test "$@"
 cd "$home/notes"
 printf '{"version":1,"nodes":[{"id":"00000001","text":"Plans"},{"id":"00000002","parent":"00000001","text":"Ideas"}]}' > Plans.tovra
 "$tovra" Plans.tovra & pid=$!
-window=""
-for _ in $(seq 100); do
-  window="$(xdotool search --name '^Plans$' 2>/dev/null | head -n 1 || true)"
-  [[ -n $window ]] && break
-  sleep 0.1
-done
-[[ -n $window ]] || fail "no window titled \"Plans\""
+window="$(window_named Plans)"
 sleep 1
 shot map
 # The map is fitted into the 1280 x 820 window: "Ideas" lies right of the main topic.

@@ -5,7 +5,7 @@
 # page's buttons working; a folder handed over opens no window.
 # Exit 77 skips when the tools are missing.
 set -euo pipefail
-. "$(dirname "$0")/window_lib.sh"
+. "$(dirname "$0")/../support/window_harness.sh"
 command -v openbox >/dev/null && command -v python3 >/dev/null || exit 77
 window_test "$@"
 

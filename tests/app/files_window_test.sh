@@ -7,7 +7,7 @@
 # $TOVRA_SCREENSHOTS (default: a folder beside the test's temporary files).
 # Exit 77 skips when the tools are missing.
 set -euo pipefail
-. "$(dirname "$0")/window_lib.sh"
+. "$(dirname "$0")/../support/window_harness.sh"
 window_test "$@"
 mkdir -p "$home/Documents/My Notes"
 notebook="$home/Documents/My Notes"

@@ -7,7 +7,7 @@
 # tab's start pane. Screenshots are left in $TOVRA_SCREENSHOTS. Exit 77 skips when the
 # tools are missing.
 set -euo pipefail
-. "$(dirname "$0")/window_lib.sh"
+. "$(dirname "$0")/../support/window_harness.sh"
 window_test "$@"
 plans="$home/notes/Plans.tovra"
 lacks() {

@@ -5,7 +5,7 @@
 # scripts is saved byte for byte. The test itself types through xdotool, which needs a
 # UTF-8 locale of its own. Exit 77 skips when the tools are missing.
 set -euo pipefail
-. "$(dirname "$0")/window_lib.sh"
+. "$(dirname "$0")/../support/window_harness.sh"
 window_test "$@"
 notes="$home/Notizbücher"
 note="$notes/Grüße.md"

@@ -6,7 +6,7 @@
 # program holds are printed. Screenshots are left in $TOVRA_SCREENSHOTS. Exit 77
 # skips when the tools are missing.
 set -euo pipefail
-. "$(dirname "$0")/window_lib.sh"
+. "$(dirname "$0")/../support/window_harness.sh"
 window_test "$@"
 # Longer than this the window counts as frozen; a user waits a second or two.
 patience=10

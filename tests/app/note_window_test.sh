@@ -6,7 +6,7 @@
 # the note; Ctrl+S writes it all. Screenshots are left in $TOVRA_SCREENSHOTS.
 # Exit 77 skips when the tools are missing.
 set -euo pipefail
-. "$(dirname "$0")/window_lib.sh"
+. "$(dirname "$0")/../support/window_harness.sh"
 command -v xclip >/dev/null || exit 77
 window_test "$@"
 # The file dialog is given the full path, whatever folder the test was started from.

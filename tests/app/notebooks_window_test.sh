@@ -8,7 +8,7 @@
 # $TOVRA_SCREENSHOTS (default: beside the test's temporary files, printed).
 # Exit 77 skips when the tools are missing.
 set -euo pipefail
-. "$(dirname "$0")/window_lib.sh"
+. "$(dirname "$0")/../support/window_harness.sh"
 window_test "$@"
 notes="$home/Notes"
 mkdir -p "$notes"

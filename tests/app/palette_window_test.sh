@@ -7,7 +7,7 @@
 # them in the saved file. Screenshots are left in $TOVRA_SCREENSHOTS (default: a folder
 # beside the test's temporary files, printed). Exit 77 skips when the tools are missing.
 set -euo pipefail
-. "$(dirname "$0")/window_lib.sh"
+. "$(dirname "$0")/../support/window_harness.sh"
 window_test "$@"
 
 map Plans > "$home/notes/Plans.tovra"

@@ -5,7 +5,7 @@
 # so the discarded words come back; Ctrl+S writes them. Screenshots are left in
 # $TOVRA_SCREENSHOTS. Exit 77 skips when the tools are missing.
 set -euo pipefail
-. "$(dirname "$0")/window_lib.sh"
+. "$(dirname "$0")/../support/window_harness.sh"
 window_test "$@"
 file="$home/notes/Plan.md"
 

@@ -6,7 +6,7 @@
 # about as much as bold Latin is, never emboldened twice. Screenshots are left in
 # $TOVRA_SCREENSHOTS. Exit 77 skips when the tools are missing.
 set -euo pipefail
-. "$(dirname "$0")/window_lib.sh"
+. "$(dirname "$0")/../support/window_harness.sh"
 command -v openbox >/dev/null || exit 77
 window_test "$@"
 
@@ -41,7 +41,7 @@ shot opened
 # The page's lines, top to bottom, from below the title bar to above the toolbar:
 # top bottom left right ink-before-the-middle-gap ink-after-it.
 eval "$(xdotool getwindowgeometry --shell "$note")"
-mapfile -t lines < <(python3 "$window_lib_dir/ink_lines.py" "$shots/opened.png" $((X + 20)) $((Y + 70)) $((X + WIDTH - 20)) $((Y + HEIGHT - 100)))
+mapfile -t lines < <(python3 "$window_support_dir/ink_lines.py" "$shots/opened.png" $((X + 20)) $((Y + 70)) $((X + WIDTH - 20)) $((Y + HEIGHT - 100)))
 ((${#lines[@]} == 8)) || fail "the page shows ${#lines[@]} lines, not 8: ${lines[*]}"
 field() { echo "${lines[$1]}" | cut -d' ' -f"$2"; }
 left="$(field 0 3)"

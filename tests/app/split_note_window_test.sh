@@ -6,7 +6,7 @@
 # program ends. (A note of a notebook would be kept with the unsaved work instead.) Screenshots are left in
 # $TOVRA_SCREENSHOTS. Exit 77 skips when the tools are missing.
 set -euo pipefail
-. "$(dirname "$0")/window_lib.sh"
+. "$(dirname "$0")/../support/window_harness.sh"
 window_test "$@"
 titled() {
   for _ in $(seq 100); do

@@ -8,7 +8,7 @@
 # without an error. Screenshots are left in $TOVRA_SCREENSHOTS (default: beside the
 # test's temporary files). Exit 77 skips when the tools are missing.
 set -euo pipefail
-. "$(dirname "$0")/window_lib.sh"
+. "$(dirname "$0")/../support/window_harness.sh"
 window_test "$@"
 command -v openbox >/dev/null || exit 77
 start_openbox
@@ -30,7 +30,7 @@ red_icon() {
   for x in $(seq $(($1 - 7)) 2 $(($1 + 7))); do
     for y in $(seq $(($2 - 7)) 2 $(($2 + 7))); do points+=("$((left + x)),$((top + y))"); done
   done
-  for colour in $(python3 "$window_lib_dir/../mindmap/view/png_pixel.py" "$shots/$3.png" "${points[@]}"); do
+  for colour in $(pixels "$shots/$3.png" "${points[@]}"); do
     (( 16#${colour:0:2} > 16#${colour:2:2} + 60 && 16#${colour:0:2} > 16#${colour:4:2} + 60 )) && return 0
   done
   return 1

@@ -6,7 +6,7 @@
 # writes what was typed. Screenshots are left in $TOVRA_SCREENSHOTS. Exit 77 skips
 # when the tools are missing.
 set -euo pipefail
-. "$(dirname "$0")/window_lib.sh"
+. "$(dirname "$0")/../support/window_harness.sh"
 window_test "$@"
 
 file="$home/notes/Mixed.md"
@@ -16,7 +16,7 @@ hebrew=$'\xd7\xa9\xd7\x9c \xd7\x94\xd7\xaa\xd7\x95\xd7\x9b\xd7\xa0'
 lit_runs() {
   local args=() x
   for x in $(seq "$2" 2 "$3"); do args+=("$x,$4"); done
-  python3 "$window_lib_dir/../mindmap/view/png_pixel.py" "$1" "${args[@]}" | sed "s/^$5\$/L/; s/^[0-9a-f]\{6\}\$/./" | tr -d '\n' | tr -s 'L.'
+  pixels "$1" "${args[@]}" | sed "s/^$5\$/L/; s/^[0-9a-f]\{6\}\$/./" | tr -d '\n' | tr -s 'L.'
 }
 
 printf 'ersion 2 %s\n\n| 1 | 2 |\n| --- | --- |\n| 3 | 4 |\n' "$hebrew" >"$file"

@@ -6,7 +6,7 @@
 # Screenshots of the title bar in a dark and a light theme are left in
 # $TOVRA_SCREENSHOTS. Exit 77 skips when the tools are missing.
 set -euo pipefail
-. "$(dirname "$0")/window_lib.sh"
+. "$(dirname "$0")/../support/window_harness.sh"
 command -v openbox >/dev/null || exit 77
 window_test "$@"
 

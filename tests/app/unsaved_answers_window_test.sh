@@ -9,7 +9,7 @@
 # Screenshots are left in $TOVRA_SCREENSHOTS (default: beside the temporary files).
 # Exit 77 skips when the tools are missing.
 set -euo pipefail
-. "$(dirname "$0")/window_lib.sh"
+. "$(dirname "$0")/../support/window_harness.sh"
 command -v openbox >/dev/null || exit 77
 window_test "$@"
 start_openbox
@@ -139,6 +139,6 @@ left=$X top=$Y
 bar="$(colour_at tabs 400 68)"
 points=()
 for x in $(seq 282 2 312); do for y in $(seq 62 2 74); do points+=("$((left + x)),$((top + y))"); done; done
-marks="$(python3 "$window_lib_dir/../mindmap/view/png_pixel.py" "$shots/tabs.png" "${points[@]}" | grep -vc "^$bar\$" || true)"
+marks="$(pixels "$shots/tabs.png" "${points[@]}" | grep -vc "^$bar\$" || true)"
 ((marks >= 3)) || fail "the board's tab shows no unsaved dot"
 echo "unsaved answers window test: ok, screenshots in $shots"

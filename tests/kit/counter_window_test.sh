@@ -2,9 +2,8 @@
 # Runs the counter program in a real X window under Xvfb, clicks its button and types
 # into it with xdotool, and checks what it reports. Exit 77 skips when the tools are missing.
 set -euo pipefail
-# xdotool types and matches window names in UTF-8 whatever the caller's locale.
-export LC_ALL=C.UTF-8
-source "$(dirname "$0")/window_harness.sh"
+source "$(dirname "$0")/../support/window_harness.sh"
+program_window_test "$@"
 
 wait_for "opened 1"
 window="$(xdotool search --sync --name "Kit counter" | head -n 1)"

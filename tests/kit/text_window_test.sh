@@ -5,9 +5,8 @@
 # scrolling the editor with the wheel and dragging the split between the panes.
 # Exit 77 skips when the tools are missing. KIT_SCREENSHOT keeps a picture of the end.
 set -euo pipefail
-# xdotool types and matches window names in UTF-8 whatever the caller's locale.
-export LC_ALL=C.UTF-8
-source "$(dirname "$0")/window_harness.sh"
+source "$(dirname "$0")/../support/window_harness.sh"
+program_window_test "$@"
 last_click() { grep -E '^click [0-9]+$' "$out" | tail -n 1 | cut -d' ' -f2; }
 
 wait_for "opened 1"

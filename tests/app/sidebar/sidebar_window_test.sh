@@ -7,26 +7,13 @@
 # (default: a folder beside the test's temporary files, printed). Exit 77 skips when the
 # tools are missing.
 set -euo pipefail
-# xdotool types and matches window names in UTF-8 whatever the caller's locale.
-export LC_ALL=C.UTF-8
-tovra="$1"
-grab="$2"
-if [[ -z ${DISPLAY:-} || ${TOVRA_UNDER_XVFB:-} != 1 ]]; then
-  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || exit 77
-  exec env TOVRA_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
-fi
-
-home="$(mktemp -d)"
-pid=""
-trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null; rm -rf "$home"' EXIT
-shots="${TOVRA_SCREENSHOTS:-$home/shots}"
+. "$(dirname "$0")/../../support/window_harness.sh"
+window_test "$@"
+shot_settle=0.6
 notes="$home/Notes"
-mkdir -p "$shots" "$home/config/Tovra" "$home/data" "$home/run" "$notes/Projects" "$notes/Journal"
-chmod 700 "$home/run"
-export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+mkdir -p "$notes/Projects" "$notes/Journal"
+on_failure 'ls -R "$notes"'
 
-map() { printf '{"version":1,"nodes":[{"id":"00000001","text":"%s"}]}' "$1"; }
 printf '# Plan\n\nThe plan.\n' > "$notes/Projects/Plan.md"
 map Ideas > "$notes/Projects/Ideas.tovra"
 printf '# Day one\n' > "$notes/Journal/Day one.md"
@@ -52,25 +39,6 @@ path = "$notes"
 TOML
 }
 
-fail() {
-  echo "$1" >&2
-  xdotool search --name . getwindowname %@ >&2 2>/dev/null || true
-  ls -R "$notes" >&2
-  exit 1
-}
-
-window_named() {
-  for _ in $(seq 100); do
-    local w
-    # xdotool's search ignores case: Qt's hidden "tovra" window would pass for "Tovra".
-    for w in $(xdotool search --name "^$1\$" 2>/dev/null || true); do
-      [[ "$(xdotool getwindowname "$w" 2>/dev/null || true)" =~ ^$1$ ]] && { echo "$w"; return 0; }
-    done
-    sleep 0.1
-  done
-  fail "no window titled \"$1\""
-}
-
 exists_within() {
   for _ in $(seq 50); do
     [[ -e $1 ]] && return 0
@@ -78,8 +46,6 @@ exists_within() {
   done
   fail "$1 never appeared"
 }
-
-shot() { sleep 0.6; "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"; }
 
 start() {
   config "$1"
@@ -148,7 +114,7 @@ stop
 # take its light colours: bg-dark and bg.
 start ayu-light
 shot sidebar-light
-colours="$(python3 "$(dirname "$0")/../../mindmap/view/png_pixel.py" "$shots/sidebar-light.png" 150,650 1000,700 | tr '\n' ' ')"
+colours="$(pixels "$shots/sidebar-light.png" 150,650 1000,700 | tr '\n' ' ')"
 [[ $colours == "f3f4f5 fcfcfc " ]] || fail "the sidebar and the page show $colours, not the light theme's f3f4f5 and fcfcfc"
 stop
 echo "sidebar window test: ok, screenshots in $shots"

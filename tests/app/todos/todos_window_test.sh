@@ -8,24 +8,12 @@
 # Screenshots are left in $TOVRA_SCREENSHOTS (default: beside the test's temporary
 # files, printed). Exit 77 skips when the tools are missing.
 set -euo pipefail
-# xdotool types and matches window names in UTF-8 whatever the caller's locale.
-export LC_ALL=C.UTF-8
-tovra="$1"
-grab="$2"
-if [[ -z ${DISPLAY:-} || ${TOVRA_UNDER_XVFB:-} != 1 ]]; then
-  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || exit 77
-  exec env TOVRA_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
-fi
-
-home="$(mktemp -d)"
-pid=""
-trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null; rm -rf "$home"' EXIT
-shots="${TOVRA_SCREENSHOTS:-$home/shots}"
+. "$(dirname "$0")/../../support/window_harness.sh"
+window_test "$@"
+shot_settle=0.6
 notes="$home/Notes"
-mkdir -p "$shots" "$home/config/Tovra" "$home/data" "$home/run" "$notes/Errands"
-chmod 700 "$home/run"
-export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+mkdir -p "$notes/Errands"
+on_failure 'cat "$notes/Errands/Home.md"'
 
 yesterday="$(date -d yesterday +%F)"
 today="$(date +%F)"
@@ -45,30 +33,9 @@ name = "Notes"
 path = "$notes"
 TOML
 
-fail() {
-  echo "$1" >&2
-  xdotool search --name . getwindowname %@ >&2 2>/dev/null || true
-  cat "$notes/Errands/Home.md" >&2
-  exit 1
-}
-
-window_named() {
-  for _ in $(seq 100); do
-    local w
-    # xdotool's search ignores case: Qt's hidden "tovra" window would pass for "Tovra".
-    for w in $(xdotool search --name "^$1\$" 2>/dev/null || true); do
-      [[ "$(xdotool getwindowname "$w" 2>/dev/null || true)" =~ ^$1$ ]] && { echo "$w"; return 0; }
-    done
-    sleep 0.1
-  done
-  fail "no window titled \"$1\""
-}
-
-shot() { sleep 0.6; "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"; }
-
 # How many pixels of the screenshot $1 in the region $2 (x0,y0,x1,y1) are near each
 # colour after it, one line each.
-colour_count() { python3 "$(dirname "$0")/../../mindmap/view/png_colour_count.py" "$shots/$1.png" "$2" "${@:3}"; }
+colour_count() { python3 "$window_support_dir/png_colour_count.py" "$shots/$1.png" "$2" "${@:3}"; }
 overdue=f7768e today_colour=7aa2f7 later=565f89
 # The due label at the right of the page's row centred at $2 in the screenshot $1: the
 # label colour most of its pixels are near, or "none".

@@ -3,33 +3,12 @@
 # given on the command line shows on the canvas, and "Tickets", dragged from the left
 # of the main topic onto "Route" on its right, leaves its place and hangs under Route
 # in Route's colour, and the map saved holds it there. The screenshots before and after
-# are checked pixel by pixel and left in $TOVRA_SCREENSHOTS (default: a temporary
-# folder, printed). Arguments: the program and the screenshot program. Exit 77 skips
-# when the tools are missing.
+# are checked pixel by pixel and left in $TOVRA_SCREENSHOTS (default: a folder beside
+# the test's temporary files, printed). Arguments: the program and the screenshot
+# program. Exit 77 skips when the tools are missing.
 set -euo pipefail
-# xdotool types and matches window names in UTF-8 whatever the caller's locale.
-export LC_ALL=C.UTF-8
-tovra="$1"
-grab="$2"
-here="$(cd "$(dirname "$0")" && pwd)"
-if [[ -z ${DISPLAY:-} || ${TOVRA_UNDER_XVFB:-} != 1 ]]; then
-  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v python3 >/dev/null || exit 77
-  exec env TOVRA_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
-fi
-
-home="$(mktemp -d)"
-pid=
-trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
-shots="${TOVRA_SCREENSHOTS:-$(mktemp -d)}"
-mkdir -p "$shots" "$home/config" "$home/data" "$home/run" "$home/notes"
-chmod 700 "$home/run"
-export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
-fail() {
-  echo "$1" >&2
-  exit 1
-}
+. "$(dirname "$0")/../../support/window_harness.sh"
+window_test "$@"
 
 cat >"$home/notes/Trip.tovra" <<'MAP'
 {"version":1,"nodes":[
@@ -42,21 +21,14 @@ MAP
 
 cd "$home/notes"
 "$tovra" Trip.tovra & pid=$!
-window=
-for _ in $(seq 100); do
-  window="$(xdotool search --name '^Trip$' 2>/dev/null | head -n 1 || true)"
-  [[ -n $window ]] && break
-  sleep 0.1
-done
-[[ -n $window ]] || fail "no window titled Trip"
+window="$(window_named Trip)"
 sleep 1
 
 # The window of 1280 x 820 is centred on the screen; the map is fitted into its pane at
 # actual size with the fonts built in, so its lines fall on the same screen pixels.
 background=1a1b26
-pixel() { python3 "$here/png_pixel.py" "$@"; }
 "$grab" "$shots/before.png"
-read -r tickets_line beside_route <<<"$(pixel "$shots/before.png" 680,492 1060,515 | tr '\n' ' ')"
+read -r tickets_line beside_route <<<"$(pixels "$shots/before.png" 680,492 1060,515 | tr '\n' ' ')"
 [[ $tickets_line != "$background" ]] || fail "no underline under Tickets at its place"
 [[ $beside_route == "$background" ]] || fail "something beside Route before the drag: $beside_route"
 
@@ -73,7 +45,7 @@ xdotool mouseup 1
 sleep 0.8
 "$grab" "$shots/after.png"
 
-read -r old_place new_place route <<<"$(pixel "$shots/after.png" 680,492 1060,515 960,517 | tr '\n' ' ')"
+read -r old_place new_place route <<<"$(pixels "$shots/after.png" 680,492 1060,515 960,517 | tr '\n' ' ')"
 [[ $old_place == "$background" ]] || fail "Tickets is still at its place: $old_place"
 [[ $route != "$background" ]] || fail "no Route's underline at its place"
 [[ $new_place == "$route" ]] || fail "no Tickets under Route in Route's colour: $new_place against $route"

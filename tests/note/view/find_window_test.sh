@@ -3,15 +3,11 @@
 # as xdotool can, while each change of the query costs a search of the whole note: the
 # query must end exactly as typed. Exit 77 skips when the tools are missing.
 set -euo pipefail
-# xdotool types and matches window names in UTF-8 whatever the caller's locale.
-export LC_ALL=C.UTF-8
-folder=""
-if [[ -n ${DISPLAY:-} && ${KIT_UNDER_XVFB:-} == 1 ]]; then
-  folder="$(mktemp -d)"
-  for i in $(seq 5000); do echo "- task $i"; done >"$folder/Big.md"
-fi
-source "$(dirname "$0")/../../kit/window_harness.sh" "$1" "$folder/Big.md"
-trap 'rm -f "$out"; rm -rf "$folder"; [[ -n ${pid:-} ]] && kill "$pid" 2>/dev/null || true' EXIT
+source "$(dirname "$0")/../../support/window_harness.sh"
+folder="$(mktemp -d)"
+at_exit 'rm -rf "$folder"'
+for i in $(seq 5000); do echo "- task $i"; done >"$folder/Big.md"
+program_window_test "$1" "$folder/Big.md"
 
 wait_for "opened 1"
 window="$(xdotool search --sync --name "Note pane" | head -n 1)"

@@ -3,14 +3,10 @@
 # with xdotool as a user would, saves with Ctrl+S and compares the file's bytes with
 # the Markdown expected. Exit 77 skips when the tools are missing.
 set -euo pipefail
-# xdotool types and matches window names in UTF-8 whatever the caller's locale.
-export LC_ALL=C.UTF-8
-folder=""
-if [[ -n ${DISPLAY:-} && ${KIT_UNDER_XVFB:-} == 1 ]]; then
-  folder="$(mktemp -d)"
-fi
-source "$(dirname "$0")/../../kit/window_harness.sh" "$1" "$folder/Plan.md"
-trap 'rm -f "$out"; rm -rf "$folder"; [[ -n ${pid:-} ]] && kill "$pid" 2>/dev/null || true' EXIT
+source "$(dirname "$0")/../../support/window_harness.sh"
+folder="$(mktemp -d)"
+at_exit 'rm -rf "$folder"'
+program_window_test "$1" "$folder/Plan.md"
 
 wait_for "opened 1"
 window="$(xdotool search --sync --name "Note pane" | head -n 1)"

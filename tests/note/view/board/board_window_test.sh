@@ -5,14 +5,12 @@
 # $TOVRA_SCREENSHOTS (default: a temporary folder, printed). Arguments: the board window program and the screenshot
 # program. Exit 77 skips when the tools are missing.
 set -euo pipefail
-# xdotool types and matches window names in UTF-8 whatever the caller's locale.
-export LC_ALL=C.UTF-8
+source "$(dirname "$0")/../../../support/window_harness.sh"
 grab="$2"
-source "$(dirname "$0")/../../../kit/window_harness.sh"
-
+program_window_test "$@"
 shots="${TOVRA_SCREENSHOTS:-$(mktemp -d)}"
 mkdir -p "$shots"
-shot() { sleep 0.4; "$grab" "$shots/$1.png"; }
+shot_settle=0.4
 
 wait_for "opened [0-9]+"
 window="$(xdotool search --sync --name "^Board$" | head -n 1)"

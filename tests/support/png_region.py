@@ -4,11 +4,9 @@
 png_region.py SCREEN.png WINDOW.png X Y: prints how many distinct colours the window's
 picture holds, and how many of its pixels differ from the screenshot's at (X, Y) on, as
 "colours differing total"."""
-import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "mindmap", "view"))
-from png_pixel import rows  # noqa: E402
+from png_pixel import rows
 
 screen, screen_channels = rows(sys.argv[1])
 window, window_channels = rows(sys.argv[2])

@@ -2,11 +2,9 @@
 """Prints how many pixels of a PNG's region are near each colour, one line per
 rrggbb argument: png_colour_count.py FILE x0,y0,x1,y1 COLOUR... Near is within 24 in
 each channel, so the antialiased edges of text drawn in a colour count with it."""
-import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from png_pixel import rows  # noqa: E402
+from png_pixel import rows
 
 NEAR = 24
 

@@ -1,35 +1,100 @@
-# Helpers shared by the window tests. A test sources this file, then calls
-# `window_test "$@"` before anything else.
+# The one harness of the window tests. A test sources this file, then calls
+# `window_test "$@"` (the application, in a home of its own) or
+# `program_window_test PROGRAM ARGUMENTS...` (a program whose output it reads), before
+# it starts anything on the screen.
 
-# Where this file lies, for the tools beside it, whatever folder a test moves to.
-window_lib_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# Where this file lies, for the tools beside it.
+window_support_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-# Runs the calling test under an X server of its own (started again through xvfb-run when
-# it is not under one yet; exit 77 skips when the tools are missing), in a home of its own
-# so no running copy takes the start over and no update check leaves the machine. Sets
-# $tovra and $grab (the test's first two arguments), $home and $shots (screenshots are
-# left in $TOVRA_SCREENSHOTS, else beside the temporary files). What the test starts goes
-# into $pid or $pids, killed at exit before the home is removed.
+# xdotool types and matches window names in UTF-8 whatever the caller's locale.
+export LC_ALL=C.UTF-8
+
+# What the test starts goes into $pid or $pids; it and anything else the test left
+# running are killed at exit, then the steps given to at_exit run, then the X server
+# ends. A test adds its own clean-up with at_exit, and what fail should show besides
+# the open windows with on_failure.
+pid=""
+pids=()
+exit_steps=()
+failure_details=()
+x_server=""
+trap end_window_test EXIT
+
+at_exit() { exit_steps+=("$1"); }
+on_failure() { failure_details+=("$1"); }
+
+end_window_test() {
+  local status=$? p step
+  for p in ${pid:-} "${pids[@]}" $(jobs -p); do
+    [[ $p == "$x_server" ]] || { kill -9 "$p" && wait "$p"; } 2>/dev/null || true
+  done
+  for step in "${exit_steps[@]}"; do eval "$step" || true; done
+  if [[ -n $x_server ]]; then
+    kill "$x_server" 2>/dev/null || true
+    wait "$x_server" 2>/dev/null || true
+  fi
+  exit "$status"
+}
+
+# Starts an X server of the test's own with a screen of $1 (WIDTHxHEIGHTxDEPTH), and
+# points DISPLAY at it; exit 77 skips when the tools are missing. The server picks a
+# free display itself and names it once it takes connections, so tests run side by
+# side never reach for the same one. It does not reset when its last client leaves:
+# a reset closes the connection of a program that is just starting, as it does when
+# an xdotool that waits for the program's window was the only client before.
+own_screen() {
+  command -v Xvfb >/dev/null && command -v xdotool >/dev/null || exit 77
+  local dir display=""
+  dir="$(mktemp -d)"
+  mkfifo "$dir/display"
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$dir/display" >"$dir/log" 2>&1 &
+  x_server=$!
+  read -r -t 30 display <"$dir/display" || true
+  [[ -n $display ]] || { cat "$dir/log" >&2; rm -rf "$dir"; echo "the X server did not start" >&2; exit 1; }
+  rm -rf "$dir"
+  export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
+  # Qt's xcb plugin keeps allocations until exit; a sanitizer build must not count them.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+}
+
+# Runs the calling test on a screen of 1400 x 900 of its own, in a home of its own so no
+# running copy takes the start over and no update check leaves the machine. Sets $tovra
+# and $grab (the test's first two arguments), $home and $shots (screenshots are left in
+# $TOVRA_SCREENSHOTS, else beside the temporary files).
 window_test() {
-  # xdotool types and matches window names in UTF-8 whatever the caller's locale.
-  export LC_ALL=C.UTF-8
+  command -v python3 >/dev/null || exit 77
+  own_screen 1400x900x24
   tovra="$1"
   grab="$2"
-  if [[ -z ${DISPLAY:-} || ${TOVRA_UNDER_XVFB:-} != 1 ]]; then
-    command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || exit 77
-    exec env TOVRA_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
-  fi
   home="$(mktemp -d)"
-  pid=""
-  pids=()
-  trap 'for p in ${pid:-} "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done; rm -rf "$home"' EXIT
+  at_exit 'rm -rf "$home"'
   shots="${TOVRA_SCREENSHOTS:-$home/shots}"
   mkdir -p "$shots" "$home/config/Tovra" "$home/data" "$home/run" "$home/notes"
   chmod 700 "$home/run"
   export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" \
-    QT_QPA_PLATFORM=xcb TOVRA_UPDATE_URL=https://127.0.0.1:1
-  # Qt's xcb plugin keeps allocations until exit; a sanitizer build must not count them.
-  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    TOVRA_UPDATE_URL=https://127.0.0.1:1
+}
+
+# Runs the calling test on a screen of 1024 x 768 of its own and starts the program "$@"
+# there as $pid, with its output in $out for wait_for.
+program_window_test() {
+  own_screen 1024x768x24
+  out="$(mktemp)"
+  at_exit 'rm -f "$out"'
+  "$@" >"$out" 2>&1 &
+  pid=$!
+}
+
+# Waits up to 10 s for a whole line of the program's output to match the extended
+# regular expression $1, else shows the output and fails.
+wait_for() {
+  for _ in $(seq 100); do
+    grep -qxE "$1" "$out" && return 0
+    sleep 0.1
+  done
+  echo "never saw \"$1\"; the program said:" >&2
+  cat "$out" >&2
+  return 1
 }
 
 # Starts the window manager as users run it, with its own settings file, and gives it a
@@ -44,6 +109,8 @@ start_openbox() {
 fail() {
   echo "$1" >&2
   xdotool search --name . getwindowname %@ >&2 2>/dev/null || true
+  local detail
+  for detail in "${failure_details[@]}"; do eval "$detail" >&2 || true; done
   exit 1
 }
 
@@ -61,7 +128,10 @@ window_named() {
   fail "no window titled \"$1\""
 }
 
-shot() { sleep 0.5; "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"; }
+# Takes the screenshot $1 into $shots, once the screen has had $shot_settle seconds
+# to settle.
+shot_settle=0.5
+shot() { sleep "$shot_settle"; "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"; }
 
 # Fails unless the window titled $1 is drawn on the screen: its own picture, as the X
 # server holds it, has the colours of a drawn body (not one flat fill), and the screen
@@ -79,7 +149,7 @@ drawn_on_screen() {
   y="$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$geometry")"
   "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"
   "$grab" "$shots/$1-own.png" "$w" || fail "could not take the picture of the window $1"
-  read -r colours differing total <<<"$(python3 "$window_lib_dir/png_region.py" "$shots/$1.png" "$shots/$1-own.png" "$x" "$y")"
+  read -r colours differing total <<<"$(python3 "$window_support_dir/png_region.py" "$shots/$1.png" "$shots/$1-own.png" "$x" "$y")"
   ((colours >= 16)) || fail "the window \"$1\" holds $colours colours: its body is not drawn"
   ((differing * 100 <= total)) || fail "the screen shows another picture than the window \"$1\" holds: $differing of $total pixels differ"
 }
@@ -141,10 +211,11 @@ file_becomes() {
   fail "the note's file holds \"$(cat "$file")\", not \"$1\""
 }
 
+# The colours of the picture $1 at the points "x,y" after it, one rrggbb a line.
+pixels() { python3 "$window_support_dir/png_pixel.py" "$@"; }
+
 # The colour of the screenshot $1 at ($2, $3) from the window's corner ($left, $top).
-colour_at() {
-  python3 "$window_lib_dir/../mindmap/view/png_pixel.py" "$shots/$1.png" "$((left + $2)),$((top + $3))"
-}
+colour_at() { pixels "$shots/$1.png" "$((left + $2)),$((top + $3))"; }
 
 # A one-node map named $1.
 map() { printf '{"version":1,"nodes":[{"id":"00000001","text":"%s"}]}' "$1"; }

@@ -5,11 +5,9 @@ each line, top to bottom, prints its top, bottom, leftmost and rightmost inked x
 the ink (summed difference from the background) left and right of the gap in it that
 lies nearest its middle, where a line of two equal halves splits.
 Usage: ink_lines.py SHOT.png X0 Y0 X1 Y1"""
-import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../mindmap/view"))
-from png_pixel import rows  # noqa: E402
+from png_pixel import rows
 
 
 def main():
