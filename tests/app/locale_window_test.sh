@@ -6,7 +6,6 @@
 # UTF-8 locale of its own. Exit 77 skips when the tools are missing.
 set -euo pipefail
 . "$(dirname "$0")/../support/window_harness.sh"
-command -v xmodmap >/dev/null || exit 77
 window_test "$@"
 notes="$home/Notizbücher"
 note="$notes/Grüße.md"
@@ -35,12 +34,7 @@ shot opened
 xdotool mousemove --window "$window" 520 101 click 1
 sleep 0.3
 xdotool key End
-# Letters the keyboard lacks are given keys of their own first: xdotool would otherwise
-# bind each to a spare key just before it sends it and unbind it at once, and a busy
-# program that reads the keyboard map late sees the key unbound.
-xmodmap -e "keycode 200 = udiaeresis" -e "keycode 201 = ssharp" -e "keycode 202 = hebrew_shin" \
-  -e "keycode 203 = hebrew_lamed" -e "keycode 204 = hebrew_waw" -e "keycode 205 = hebrew_finalmem"
-sleep 0.5
+bind_keys udiaeresis ssharp hebrew_shin hebrew_lamed hebrew_waw hebrew_finalmem
 xdotool type --delay 50 " Grüße שלום"
 xdotool key ctrl+s
 for _ in $(seq 50); do

@@ -154,6 +154,20 @@ drawn_on_screen() {
   ((differing * 100 <= total)) || fail "the screen shows another picture than the window \"$1\" holds: $differing of $total pixels differ"
 }
 
+# Gives each keysym named a key of its own (key codes from 200) before a test types it:
+# for a letter the keyboard lacks, xdotool binds a spare key just before it sends it and
+# unbinds it at once, and a busy program that reads the keyboard map late sees it unbound.
+bind_keys() {
+  command -v xmodmap >/dev/null || exit 77
+  local code=200 keysym args=()
+  for keysym in "$@"; do
+    args+=(-e "keycode $code = $keysym")
+    code=$((code + 1))
+  done
+  xmodmap "${args[@]}"
+  sleep 0.5
+}
+
 # Gives the window the keyboard, whichever way the window manager takes it.
 focus() {
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true
