@@ -64,11 +64,8 @@ void ModelWriteEdited(benchmark::State& state)
 {
     auto const& text = note_text();
     auto model = note::markdown::parse(text);
-    for (auto& block : model.blocks) {
-        block->source.reset();
-        block->source_markdown.reset();
-        block->source_entry.reset();
-    }
+    for (auto& block : model.blocks)
+        block->forget_reading();
     model.source.reset();
     for (auto _ : state) {
         auto written = note::markdown::write(model);

@@ -179,6 +179,13 @@ Block Block::make(BlockKind kind, std::string text, std::vector<Span> spans)
     return block;
 }
 
+void Block::forget_reading()
+{
+    source.reset();
+    source_markdown.reset();
+    source_entry.reset();
+}
+
 Block Block::plain(BlockKind kind, std::string text)
 {
     std::vector<Span> spans;

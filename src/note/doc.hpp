@@ -194,6 +194,9 @@ struct Block {
     static Block plain(BlockKind kind, std::string text);
     // A copy that keeps everything, id and revision included.
     Block clone() const { return *this; }
+    // Forgets how the block was read (its memo, its Markdown, its entry): the writer
+    // writes it anew, as after an edit.
+    void forget_reading();
 
     std::string_view info_text() const { return text_of(info); }
 

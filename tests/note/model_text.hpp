@@ -82,9 +82,7 @@ inline note::doc::DocModel without_memos(note::doc::DocModel const& model)
     std::vector<note::doc::SharedBlock> blocks;
     for (auto const& block : model.blocks) {
         auto copy = block->clone();
-        copy.source.reset();
-        copy.source_markdown.reset();
-        copy.source_entry.reset();
+        copy.forget_reading();
         blocks.push_back(note::doc::share(std::move(copy)));
     }
     return note::doc::DocModel(std::move(blocks));

@@ -560,11 +560,7 @@ TEST(NoteEditedRoundTrip, ALinkToADoubleBracketStaysALink)
     for (std::string_view const markdown : { "See [the list]([[x) now.\n", "[two\nlines]([[)\n", "**[b]([[y)**\n" }) {
         SCOPED_TRACE(markdown);
         auto const model = note::markdown::parse(markdown);
-        auto edited = model;
-        note::doc::block_mut(edited.blocks, 0).source.reset();
-        note::doc::block_mut(edited.blocks, 0).source_markdown.reset();
-        note::doc::block_mut(edited.blocks, 0).source_entry.reset();
-        std::string const written = note::markdown::write(edited);
+        std::string const written = note::markdown::write(test::without_memos(model));
         EXPECT_EQ(written.find("[["), std::string::npos) << written;
         auto const back = note::markdown::parse(written);
         ASSERT_EQ(back.blocks.size(), model.blocks.size()) << written;
@@ -586,12 +582,7 @@ TEST(NoteEditedRoundTrip, ALineBreakBeforeAnyTextOpensNoEmptyLine)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.markdown);
-        auto model = note::markdown::parse(c.markdown);
-        auto& block = note::doc::block_mut(model.blocks, 0);
-        block.source.reset();
-        block.source_markdown.reset();
-        block.source_entry.reset();
-        EXPECT_EQ(note::markdown::write(model), c.written);
+        EXPECT_EQ(note::markdown::write(test::without_memos(note::markdown::parse(c.markdown))), c.written);
     }
 }
 
@@ -612,13 +603,7 @@ TEST(NoteEditedRoundTrip, WikiLinksToOneNoteApartStayTwo)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.markdown);
-        auto model = note::markdown::parse(c.markdown);
-        for (std::size_t i = 0; i < model.blocks.size(); ++i) {
-            auto& block = note::doc::block_mut(model.blocks, i);
-            block.source.reset();
-            block.source_markdown.reset();
-            block.source_entry.reset();
-        }
+        auto const model = test::without_memos(note::markdown::parse(c.markdown));
         std::string const written = note::markdown::write(model);
         EXPECT_EQ(written, c.written);
         EXPECT_EQ(test::model_text(note::markdown::parse(written)), test::model_text(model)) << written;

@@ -159,9 +159,7 @@ DocPos paste_many(DocModel& model, DocPos at, std::vector<Block> const& pasted)
     joined.insert_spans(joined.text.size(), tail.text, tail.spans);
     joined.id = tail.id;
     joined.revision = next_counter();
-    joined.source.reset();
-    joined.source_markdown.reset();
-    joined.source_entry.reset();
+    joined.forget_reading();
     model.blocks[t] = share(std::move(joined));
     model.insert_blocks(t, middle);
     t += middle.size();
