@@ -498,6 +498,10 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         // which is written anew with its text in the column it had.
         { "a verbatim line four columns past its item's text", "- *  -\r\t>\n      -" },
         { "verbatim text under an item whose text was further in", "   -\n\t - >;\r\t>" },
+        // An item without text whose text, as read, starts further in than a marker alone on
+        // its line puts it, takes its first child on its line.
+        { "verbatim code after a nested item whose child opened on its line", "-\n   -    -\n       -\n  >" },
+        { "verbatim text after blank lines under an item whose child opened on its line", "   - -\n\n\n        !\n    -\n     -" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
