@@ -907,6 +907,7 @@ private:
     };
     Opening item_written_opening(std::size_t i, std::optional<std::uint64_t> number, std::size_t width) const;
     bool child_can_join(std::size_t i) const;
+    std::size_t past_blank_lines(std::size_t j) const;
     std::optional<std::size_t> code_after(std::size_t i, std::size_t parent) const;
     bool continues_top_list(Block const& block) const;
     std::optional<std::string> placed_raw(std::string_view text, std::uint8_t depth, std::optional<std::uint32_t> item_column) const;
@@ -1073,13 +1074,9 @@ Writer::Opening Writer::item_written_opening(std::size_t i, std::optional<std::u
     bool const line_open = m_previous && m_previous->open_line;
     Opening opening { line_open ? std::string(width, ' ') : indentation_text(block, width), 1 };
     std::optional<std::size_t> held;
-    // Blank lines do not end the item: verbatim text after them is still inside it.
-    for (std::size_t j = i + 1; j < m_model.blocks.size() && !held; ++j) {
+    for (std::size_t j = past_blank_lines(i + 1); j < m_model.blocks.size() && m_model.blocks[j]->depth > block.depth && !held;
+         j = past_blank_lines(j + 1)) {
         Block const& inside = *m_model.blocks[j];
-        if (counts_as_blank_line(inside))
-            continue;
-        if (inside.depth <= block.depth)
-            break;
         if (inside.kind.is(Tag::Raw) && inside.depth == block.depth + 1 && inside.item_column)
             held = *inside.item_column;
     }
@@ -1113,6 +1110,15 @@ Writer::Opening Writer::item_written_opening(std::size_t i, std::optional<std::u
     return opening;
 }
 
+// The first block from `j` on that is not a blank line: a blank line is no block of a
+// list, and what follows it lies inside an item as its depth says.
+std::size_t Writer::past_blank_lines(std::size_t j) const
+{
+    while (j < m_model.blocks.size() && counts_as_blank_line(*m_model.blocks[j]))
+        ++j;
+    return j;
+}
+
 // Whether the block after the list item at `i` is a list item inside it that is written
 // anew, and so may go on that item's line; kept Markdown opens a line of its own.
 bool Writer::child_can_join(std::size_t i) const
@@ -1129,9 +1135,9 @@ bool Writer::child_can_join(std::size_t i) const
 std::optional<std::size_t> Writer::code_after(std::size_t i, std::size_t parent) const
 {
     std::size_t const d = m_model.blocks[i]->depth;
-    std::size_t j = i + 1;
+    std::size_t j = past_blank_lines(i + 1);
     while (j < m_model.blocks.size() && m_model.blocks[j]->depth > d)
-        ++j;
+        j = past_blank_lines(j + 1);
     if (j == m_model.blocks.size())
         return std::nullopt;
     Block const& raw = *m_model.blocks[j];

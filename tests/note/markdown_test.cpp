@@ -502,6 +502,7 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         // its line puts it, takes its first child on its line.
         { "verbatim code after a nested item whose child opened on its line", "-\n   -    -\n       -\n  >" },
         { "verbatim text after blank lines under an item whose child opened on its line", "   - -\n\n\n        !\n    -\n     -" },
+        { "verbatim code after blank lines and a nested item whose child opened on its line", "-\n   -    -\n\n\n       -\n  >" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
