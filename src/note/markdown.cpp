@@ -1097,14 +1097,17 @@ Writer::Opening Writer::item_written_opening(std::size_t i, std::optional<std::u
     } else if (text_column >= width + marker + 1 && text_column - marker - 1 < limit) {
         // An item without text has its text one column past its marker.
         opening.ind.assign(text_column - marker - 1, ' ');
-    } else if (block.text.empty() && !block.kind.is(Tag::Todo) && text_column > width + marker && child_can_join(i)) {
-        // Further in than that, its text starts where the marker of its first child does,
-        // written on its line as a note may have it ("-   - a"), up to four spaces past its marker.
+    } else if (!block.kind.is(Tag::Todo) && text_column > width + marker && (!block.text.empty() || child_can_join(i))) {
+        // Further in than that, the marker moves in as far as it must for its text to be up
+        // to four spaces past it; an item without text has its text there only with its
+        // first child on its line, as a note may have it ("-   - a"), where that child's
+        // marker stands.
         std::size_t const from = std::max(at, text_column - marker > MAX_MARKER_SPACES ? text_column - marker - MAX_MARKER_SPACES : 0);
         if (from < limit && text_column > from + marker) {
             opening.ind.assign(from, ' ');
             opening.gap = text_column - from - marker;
-            opening.child_column = text_column;
+            if (block.text.empty())
+                opening.child_column = text_column;
         }
     }
     return opening;

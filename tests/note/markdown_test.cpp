@@ -498,11 +498,12 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         // which is written anew with its text in the column it had.
         { "a verbatim line four columns past its item's text", "- *  -\r\t>\n      -" },
         { "verbatim text under an item whose text was further in", "   -\n\t - >;\r\t>" },
-        // An item without text whose text, as read, starts further in than a marker alone on
-        // its line puts it, takes its first child on its line.
+        // An item whose text, as read, starts further in than four spaces past its marker
+        // written anew moves its marker in; one without text takes its first child on its line.
         { "verbatim code after a nested item whose child opened on its line", "-\n   -    -\n       -\n  >" },
         { "verbatim text after blank lines under an item whose child opened on its line", "   - -\n\n\n        !\n    -\n     -" },
         { "verbatim code after blank lines and a nested item whose child opened on its line", "-\n   -    -\n\n\n       -\n  >" },
+        { "verbatim code after a nested item whose text was four spaces past its marker", "-\n   -    a\n\n       -\n  >" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
