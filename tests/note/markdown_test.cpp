@@ -53,6 +53,7 @@ TEST(NoteMarkdownParse, MakesBlocksOfEntries)
         { "todo with text", "- [X] done *now*", "todo(- x) 0 \"done now\" [5|3 i]\n" },
         { "todo whose text is on the next line", "- [ ]\n  below",
             "todo(- _) 0 \"\" []\nparagraph 0 \"below\" [5]\n" },
+        { "text opening with a tab after an empty todo", "- [ ]\n\n&#9;x", "todo(- _) 0 \"\" []\nparagraph 0 \"\tx\" [2]\n" },
         { "parenthesis delimiter", "1) a\n2) b", "numbered(1)) 0 \"a\" [1]\nnumbered(2)) 0 \"b\" [1]\n" },
         { "list from three", "3. a\n4. b\n5. c",
             "numbered(3.) 0 \"a\" [1]\nnumbered(4.) 0 \"b\" [1]\nnumbered(5.) 0 \"c\" [1]\n" },
