@@ -1090,12 +1090,15 @@ Writer::Opening Writer::item_written_opening(std::size_t i, std::optional<std::u
     // Verbatim code after the item and its children stays outside it: the item's text
     // goes one column past the code's.
     std::size_t const text_column = held ? *held : *code + 1;
-    if (code && text_column <= at + marker + (block.text.empty() ? 1 : opening.gap))
+    // A todo's box, which is its text as an item's, stands one space past its marker, as
+    // the text of an item without any does; the spaces after the box move no text column.
+    bool const spaced = !block.text.empty() && !block.kind.is(Tag::Todo);
+    if (code && text_column <= at + marker + (spaced ? opening.gap : 1))
         return opening;
-    if (!block.text.empty() && text_column > at + marker && text_column - at - marker <= MAX_MARKER_SPACES) {
+    if (spaced && text_column > at + marker && text_column - at - marker <= MAX_MARKER_SPACES) {
         opening.gap = text_column - at - marker;
     } else if (text_column >= width + marker + 1 && text_column - marker - 1 < limit) {
-        // An item without text has its text one column past its marker.
+        // An item without text (or a todo) has its text one column past its marker.
         opening.ind.assign(text_column - marker - 1, ' ');
     } else if (!block.kind.is(Tag::Todo) && text_column > width + marker && (!block.text.empty() || child_can_join(i))) {
         // Further in than that, the marker moves in as far as it must for its text to be up

@@ -505,6 +505,7 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "verbatim text after blank lines under an item whose child opened on its line", "   - -\n\n\n        !\n    -\n     -" },
         { "verbatim code after blank lines and a nested item whose child opened on its line", "-\n   -    -\n\n\n       -\n  >" },
         { "verbatim code after a nested item whose text was four spaces past its marker", "-\n   -    a\n\n       -\n  >" },
+        { "verbatim text under a todo whose box was a tab past its marker", "*\t[ ] %\r\t- >" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
