@@ -875,6 +875,10 @@ struct Previous {
     std::uint8_t item_depth { 0 };
     // Written from the model, or moved, rather than as it was read.
     bool written_anew { false };
+    // A list item without text written with its first child on its line: where that
+    // line starts in the output, and how many items it opens before the child.
+    std::optional<std::size_t> open_line;
+    std::size_t open_items { 0 };
 };
 
 class Writer {
@@ -889,15 +893,21 @@ public:
 private:
     // `kept` is the Markdown the block is written as when it is written as read.
     void separator(Block const& block, std::optional<std::string_view> kept);
-    // `gap`: the spaces between a list item's marker (or box) and its text.
-    void block_text(Block const& block, std::optional<std::uint64_t> number, std::string_view ind, std::size_t gap = 1);
+    // `gap`: the spaces between a list item's marker (or box) and its text. A list item
+    // whose line holds its parent's marker already (`line_open`) does not write `ind` there.
+    void block_text(Block const& block, std::optional<std::uint64_t> number, std::string_view ind, std::size_t gap = 1, bool line_open = false);
     std::size_t indentation(Block const& block);
     std::string indentation_text(Block const& block, std::size_t width) const;
     struct Opening {
         std::string ind;
         std::size_t gap { 1 };
+        // For an item without text whose first child goes on its line, `gap` spaces past
+        // its marker, the column of that child's marker, where this item's text starts.
+        std::optional<std::size_t> child_column;
     };
     Opening item_written_opening(std::size_t i, std::optional<std::uint64_t> number, std::size_t width) const;
+    bool child_can_join(std::size_t i) const;
+    std::size_t past_blank_lines(std::size_t j) const;
     std::optional<std::size_t> code_after(std::size_t i, std::size_t parent) const;
     bool continues_top_list(Block const& block) const;
     std::optional<std::string> placed_raw(std::string_view text, std::uint8_t depth, std::optional<std::uint32_t> item_column) const;
@@ -956,6 +966,8 @@ bool opens_list_under_text(Block const& block, std::optional<Previous> const& pr
 
 void Writer::separator(Block const& block, std::optional<std::string_view> kept)
 {
+    if (m_previous && m_previous->open_line)
+        return;
     bool const after_blank_line = opens_list_under_text(block, m_previous, kept);
     if (block.source && memo_matches(*block.source, m_previous, m_blanks) && block.source->kind == block.kind.code_number()
         && block.source->depth == block.depth
@@ -1058,9 +1070,12 @@ std::size_t column_against_item(std::size_t own, std::optional<std::uint32_t> it
 Writer::Opening Writer::item_written_opening(std::size_t i, std::optional<std::uint64_t> number, std::size_t width) const
 {
     Block const& block = *m_model.blocks[i];
-    Opening opening { indentation_text(block, width), 1 };
+    // On a line that holds its parent's marker the item's marker goes where that parent's text starts.
+    bool const line_open = m_previous && m_previous->open_line;
+    Opening opening { line_open ? std::string(width, ' ') : indentation_text(block, width), 1 };
     std::optional<std::size_t> held;
-    for (std::size_t j = i + 1; j < m_model.blocks.size() && m_model.blocks[j]->depth > block.depth && !held; ++j) {
+    for (std::size_t j = past_blank_lines(i + 1); j < m_model.blocks.size() && m_model.blocks[j]->depth > block.depth && !held;
+         j = past_blank_lines(j + 1)) {
         Block const& inside = *m_model.blocks[j];
         if (inside.kind.is(Tag::Raw) && inside.depth == block.depth + 1 && inside.item_column)
             held = *inside.item_column;
@@ -1070,20 +1085,54 @@ Writer::Opening Writer::item_written_opening(std::size_t i, std::optional<std::u
         return opening;
     std::size_t const marker = block.kind.is_ordered() ? std::to_string(number.value_or(block.kind.start)).size() + 1 : 1;
     std::size_t const d = block.depth;
-    std::size_t const limit = std::min(width + 4, m_indents.size() > d ? m_indents[d] : std::string_view::npos);
+    std::size_t const limit = line_open ? width + 1 : std::min(width + 4, m_indents.size() > d ? m_indents[d] : std::string_view::npos);
     std::size_t const at = leading_white_space(opening.ind).first;
     // Verbatim code after the item and its children stays outside it: the item's text
     // goes one column past the code's.
     std::size_t const text_column = held ? *held : *code + 1;
-    if (code && text_column <= at + marker + (block.text.empty() ? 1 : opening.gap))
+    // A todo's box, which is its text as an item's, stands one space past its marker, as
+    // the text of an item without any does; the spaces after the box move no text column.
+    bool const spaced = !block.text.empty() && !block.kind.is(Tag::Todo);
+    if (code && text_column <= at + marker + (spaced ? opening.gap : 1))
         return opening;
-    if (!block.text.empty() && text_column > at + marker && text_column - at - marker <= MAX_MARKER_SPACES) {
+    if (spaced && text_column > at + marker && text_column - at - marker <= MAX_MARKER_SPACES) {
         opening.gap = text_column - at - marker;
     } else if (text_column >= width + marker + 1 && text_column - marker - 1 < limit) {
-        // An item without text has its text one column past its marker.
+        // An item without text (or a todo) has its text one column past its marker.
         opening.ind.assign(text_column - marker - 1, ' ');
+    } else if (!block.kind.is(Tag::Todo) && text_column > width + marker && (!block.text.empty() || child_can_join(i))) {
+        // Further in than that, the marker moves in as far as it must for its text to be up
+        // to four spaces past it; an item without text has its text there only with its
+        // first child on its line, as a note may have it ("-   - a"), where that child's
+        // marker stands.
+        std::size_t const from = std::max(at, text_column - marker > MAX_MARKER_SPACES ? text_column - marker - MAX_MARKER_SPACES : 0);
+        if (from < limit && text_column > from + marker) {
+            opening.ind.assign(from, ' ');
+            opening.gap = text_column - from - marker;
+            if (block.text.empty())
+                opening.child_column = text_column;
+        }
     }
     return opening;
+}
+
+// The first block from `j` on that is not a blank line: a blank line is no block of a
+// list, and what follows it lies inside an item as its depth says.
+std::size_t Writer::past_blank_lines(std::size_t j) const
+{
+    while (j < m_model.blocks.size() && counts_as_blank_line(*m_model.blocks[j]))
+        ++j;
+    return j;
+}
+
+// Whether the block after the list item at `i` is a list item inside it that is written
+// anew, and so may go on that item's line; kept Markdown opens a line of its own.
+bool Writer::child_can_join(std::size_t i) const
+{
+    if (i + 1 >= m_model.blocks.size())
+        return false;
+    Block const& child = *m_model.blocks[i + 1];
+    return child.depth == m_model.blocks[i]->depth + 1 && child.kind.is_list_item() && !child.source_markdown && !child.source_entry;
 }
 
 // The column of the verbatim text after the list item at `i` and its children, at its
@@ -1092,9 +1141,9 @@ Writer::Opening Writer::item_written_opening(std::size_t i, std::optional<std::u
 std::optional<std::size_t> Writer::code_after(std::size_t i, std::size_t parent) const
 {
     std::size_t const d = m_model.blocks[i]->depth;
-    std::size_t j = i + 1;
+    std::size_t j = past_blank_lines(i + 1);
     while (j < m_model.blocks.size() && m_model.blocks[j]->depth > d)
-        ++j;
+        j = past_blank_lines(j + 1);
     if (j == m_model.blocks.size())
         return std::nullopt;
     Block const& raw = *m_model.blocks[j];
@@ -1238,10 +1287,11 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
     return out;
 }
 
-void Writer::block_text(Block const& block, std::optional<std::uint64_t> number, std::string_view ind, std::size_t gap)
+void Writer::block_text(Block const& block, std::optional<std::uint64_t> number, std::string_view ind, std::size_t gap, bool line_open)
 {
     auto const item = [&](std::string const& marker, std::string_view box) {
-        m_out += ind;
+        if (!line_open)
+            m_out += ind;
         m_out += marker;
         m_out += box;
         // Text of white space alone writes nothing, and leaves no space after the marker.
@@ -1385,14 +1435,21 @@ std::string Writer::run()
             placed = placed_raw(kept_markdown ? *kept_markdown : std::string_view(block.text), block.depth, block.item_column);
         // Kept Markdown carries its own indentation; only generated text is indented.
         std::size_t const indent = indentation(block);
-        std::size_t const line_start = m_out.size();
+        // A list item on the line of its parent's marker is the next item that line opens.
+        bool const line_open = m_previous && m_previous->open_line;
+        std::size_t const line_start = line_open ? *m_previous->open_line : m_out.size();
+        std::size_t const items_before = line_open ? m_previous->open_items : 0;
+        std::optional<std::size_t> child_column;
         if (placed)
             keep(*placed);
         else if (kept_markdown)
             keep(*kept_markdown);
         else if (block.kind.is_list_item()) {
             auto const opening = item_written_opening(i, numbers[i], indent);
-            block_text(block, numbers[i], opening.ind, opening.gap);
+            block_text(block, numbers[i], opening.ind, opening.gap, line_open);
+            child_column = opening.child_column;
+            if (child_column)
+                m_out.append(opening.gap, ' ');
         } else
             block_text(block, numbers[i], indentation_text(block, indent));
 
@@ -1402,14 +1459,21 @@ std::string Writer::run()
         if (block.kind.is_list_item()) {
             std::string_view const line = lines::first_line(std::string_view(m_out).substr(line_start));
             m_item_indents.resize(block.depth);
-            m_item_indents.emplace_back(line.substr(0, leading_white_space(line).second));
+            if (line_open)
+                m_item_indents.emplace_back(indent, ' ');
+            else
+                m_item_indents.emplace_back(line.substr(0, leading_white_space(line).second));
         }
         if (block.kind.is_list_item() || block.kind.is(Tag::Raw)) {
             auto const columns = item_text_columns(std::string_view(m_out).substr(line_start));
-            if (!columns.empty()) {
+            if (child_column || columns.size() > items_before) {
                 m_indents.resize(block.depth, indent);
                 // Verbatim text holds the items nested on its line too.
-                m_indents.insert(m_indents.end(), columns.begin(), block.kind.is(Tag::Raw) ? columns.end() : columns.begin() + 1);
+                if (child_column)
+                    m_indents.push_back(*child_column);
+                else
+                    m_indents.insert(m_indents.end(), columns.begin() + static_cast<std::ptrdiff_t>(items_before),
+                        block.kind.is(Tag::Raw) ? columns.end() : columns.begin() + static_cast<std::ptrdiff_t>(items_before) + 1);
                 opens_item = kept <= 1;
                 if (opens_item && block.kind.is(Tag::Raw))
                     nested_items = columns.size() - 1;
@@ -1427,6 +1491,10 @@ std::string Writer::run()
         Block const& last = *m_model.blocks[i];
         m_previous = Previous { last.id, last.kind, last.depth, last.kind.is_list_item() && last.text.empty(), last.kind.is_list_item() || opens_item,
             static_cast<std::uint8_t>(last.depth + nested_items), !kept_markdown || placed.has_value() };
+        if (child_column) {
+            m_previous->open_line = line_start;
+            m_previous->open_items = items_before + 1;
+        }
         m_blanks = 0;
     }
 

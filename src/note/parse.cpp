@@ -560,6 +560,8 @@ std::vector<TopListItem> Scan::list_items(bool ordered, std::uint64_t start_numb
                 m_pending_box.reset();
             }
         }
+        // The white space after a box without text is its item's, not that of the text after the item.
+        m_after_box = false;
         items.push_back(std::move(item));
     }
     --m_nesting;
@@ -623,6 +625,8 @@ void Scan::list(bool ordered, std::uint64_t start_number, std::uint64_t depth)
                 m_pending_box.reset();
             }
         }
+        // The white space after a box without text is its item's, not that of the text after the item.
+        m_after_box = false;
 
         if (!nested_read)
             push_lines_entry(item.range.start, item.range.end, record(), std::move(content));

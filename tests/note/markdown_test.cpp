@@ -53,6 +53,7 @@ TEST(NoteMarkdownParse, MakesBlocksOfEntries)
         { "todo with text", "- [X] done *now*", "todo(- x) 0 \"done now\" [5|3 i]\n" },
         { "todo whose text is on the next line", "- [ ]\n  below",
             "todo(- _) 0 \"\" []\nparagraph 0 \"below\" [5]\n" },
+        { "text opening with a tab after an empty todo", "- [ ]\n\n&#9;x", "todo(- _) 0 \"\" []\nparagraph 0 \"\tx\" [2]\n" },
         { "parenthesis delimiter", "1) a\n2) b", "numbered(1)) 0 \"a\" [1]\nnumbered(2)) 0 \"b\" [1]\n" },
         { "list from three", "3. a\n4. b\n5. c",
             "numbered(3.) 0 \"a\" [1]\nnumbered(4.) 0 \"b\" [1]\nnumbered(5.) 0 \"c\" [1]\n" },
@@ -498,6 +499,13 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         // which is written anew with its text in the column it had.
         { "a verbatim line four columns past its item's text", "- *  -\r\t>\n      -" },
         { "verbatim text under an item whose text was further in", "   -\n\t - >;\r\t>" },
+        // An item whose text, as read, starts further in than four spaces past its marker
+        // written anew moves its marker in; one without text takes its first child on its line.
+        { "verbatim code after a nested item whose child opened on its line", "-\n   -    -\n       -\n  >" },
+        { "verbatim text after blank lines under an item whose child opened on its line", "   - -\n\n\n        !\n    -\n     -" },
+        { "verbatim code after blank lines and a nested item whose child opened on its line", "-\n   -    -\n\n\n       -\n  >" },
+        { "verbatim code after a nested item whose text was four spaces past its marker", "-\n   -    a\n\n       -\n  >" },
+        { "verbatim text under a todo whose box was a tab past its marker", "*\t[ ] %\r\t- >" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
