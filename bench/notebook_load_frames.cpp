@@ -85,7 +85,7 @@ int main()
             frames->load_update_ms = std::max(frames->load_update_ms, std::chrono::duration<double, std::milli>(now - before).count());
         if (!frames->load_started && now - frames->started > std::chrono::seconds(1)) {
             frames->load_started = now;
-            app.settings.notebooks.push_back(library::settings::Notebook { "Generated", folder });
+            app.settings.notebooks.push_back(settings::Notebook { "Generated", folder });
             return app::Task::batch(std::move(task), app.load_notebooks());
         }
         if (frames->load_started && !frames->load_ended && loaded(app)) {

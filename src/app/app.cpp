@@ -22,7 +22,7 @@ std::size_t PathHash::operator()(Path const& path) const
     return std::hash<std::string>()(path.lexically_normal().string());
 }
 
-bool App::is_new_user(library::settings::Settings const& s)
+bool App::is_new_user(settings::Settings const& s)
 {
     return !s.onboarded && s.recent.empty() && s.favorites.empty() && s.notebooks.empty();
 }
@@ -134,10 +134,10 @@ Task App::restore_windows(std::optional<PaneAddress> first, std::vector<Path> pa
 
 Task App::save_settings() const
 {
-    auto job = std::make_shared<library::settings::SaveJob>(library::settings::begin_save(settings, config_dir));
+    auto job = std::make_shared<settings::SaveJob>(settings::begin_save(settings, config_dir));
     // A failed write is dropped: the settings stay in memory and go out with the next change.
     return Task::from_node({ kit::core::task::Blocking { [job]() -> std::optional<kit::core::AnyMessage> {
-                                                            (void)library::settings::save(std::move(*job));
+                                                            (void)settings::save(std::move(*job));
                                                             return std::nullopt;
                                                         },
         std::nullopt } });

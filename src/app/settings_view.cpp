@@ -38,7 +38,7 @@ using command::Kind;
 using theme::ColorRole;
 using view_parts::inter;
 using view_parts::role;
-namespace settings = library::settings;
+namespace settings = settings;
 
 auto const LINE = text::LineHeight::relative(1.3f);
 constexpr std::uint16_t MEDIUM = text::WEIGHT_MEDIUM;
@@ -466,7 +466,7 @@ kit::Element notebooks(settings::Settings const& s)
 
 }
 
-void reset_template_editor(kit::core::editor::Content& editor, library::settings::Settings const& settings)
+void reset_template_editor(kit::core::editor::Content& editor, settings::Settings const& settings)
 {
     editor = kit::core::editor::Content(settings.journal_template);
 }

@@ -36,7 +36,7 @@ using view_parts::role;
 kit::Element welcome_view(PaneAddress address, bool grid_hidden)
 {
     auto command = [address](command::Kind kind) {
-        auto pane_message = std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::Command { command::Command::of(kind) } });
+        auto pane_message = std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { command::Command::of(kind) } });
         return message(msg::Pane { address, std::move(pane_message) });
     };
     auto body = column(kit::widget::text("Welcome to Tovra").size(26).font(inter(text::WEIGHT_SEMIBOLD)).line_height(text::LineHeight::relative(1.3f)),
@@ -53,7 +53,7 @@ kit::Element welcome_view(PaneAddress address, bool grid_hidden)
     auto centred = container(container(std::move(body)).max_width(380)).center();
     if (grid_hidden)
         return centred;
-    return stack(ui::canvas::Backdrop {}, std::move(centred)).width(kit::Fill).height(kit::Fill);
+    return stack(mindmap::canvas::Backdrop {}, std::move(centred)).width(kit::Fill).height(kit::Fill);
 }
 
 }

@@ -153,7 +153,7 @@ using export_::ExportFormat;
 using mindmap::Heads;
 using mindmap::LineStyle;
 using mindmap::NodeShape;
-using library::settings::NoteFont;
+using settings::NoteFont;
 
 inline constexpr std::size_t NOTEBOOK_COUNT = 10;
 

@@ -163,18 +163,18 @@ cli::ModeResult run(cli::Args args)
     mindmap::layout::MeasureCache measures;
     mindmap::layout::TextMeasurer measurer;
     auto boxes = mindmap::layout::lay_out_for_export(*map, measures, map->shape, measurer);
-    scene::NoteLinks note_links;
-    ExportSource source { note_links, *map, boxes, measures, EXPORT_THEME, true };
+    mindmap::scene::NoteLinks note_links;
+    mindmap::scene::ExportSource source { note_links, *map, boxes, measures, EXPORT_THEME, true };
     auto const& title = map->node(map->main_topic()).text;
 
     std::string output;
     if (*format == ExportFormat::Svg) {
-        std::optional<scene::Size> size;
+        std::optional<mindmap::scene::Size> size;
         if (options.size)
-            size = scene::Size { options.size->width, options.size->height };
-        output = svg::write_svg(scene::build_scene(source), size);
+            size = mindmap::scene::Size { options.size->width, options.size->height };
+        output = svg::write_svg(mindmap::scene::build_scene(source), size);
     } else if (*format == ExportFormat::Png) {
-        auto image = png::rasterize(scene::build_scene(source), options.transparent);
+        auto image = png::rasterize(mindmap::scene::build_scene(source), options.transparent);
         if (!image)
             return base::Err { std::move(image).error() };
         auto encoded = png::encode_png(*image);

@@ -12,10 +12,10 @@
 
 namespace export_ {
 
-std::string map_html_page(ExportScene const& scene, std::string_view title)
+std::string map_html_page(mindmap::scene::ExportScene const& scene, std::string_view title)
 {
     std::string svg;
-    scene::Rect view_box { scene.origin.x, scene.origin.y, scene.size.width, scene.size.height };
+    mindmap::scene::Rect view_box { scene.origin.x, scene.origin.y, scene.size.width, scene.size.height };
     svg::write_header(svg, view_box, std::nullopt);
     // The background reaches far beyond the drawing, so it still covers the
     // window around a map scaled to fit.

@@ -19,7 +19,7 @@ std::string indentation(std::size_t depth) { return std::string(4 + 2 * std::min
 
 }
 
-std::string opml(ExportSource const& source, std::string_view title)
+std::string opml(mindmap::scene::ExportSource const& source, std::string_view title)
 {
     auto const& map = source.map;
     std::string out = fmt::format("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"2.0\">\n  <head>\n"
@@ -45,7 +45,7 @@ std::string opml(ExportSource const& source, std::string_view title)
             out += "<outline text=\"" + escape_xml(node.text, XmlPlace::Attribute) + "\"";
             auto link = source.note_links.find(entry.id);
             if (link != source.note_links.end())
-                out += " type=\"link\" url=\"" + escape_xml(scene::file_url(link->second), XmlPlace::Attribute) + "\"";
+                out += " type=\"link\" url=\"" + escape_xml(mindmap::scene::file_url(link->second), XmlPlace::Attribute) + "\"";
             if (node.children.empty()) {
                 out += "/>\n";
                 continue;
@@ -60,7 +60,7 @@ std::string opml(ExportSource const& source, std::string_view title)
     return out;
 }
 
-ExportJob prepare_map_export(ExportSource const& source, ExportFormat format, std::string_view title)
+ExportJob prepare_map_export(mindmap::scene::ExportSource const& source, ExportFormat format, std::string_view title)
 {
     switch (format) {
     case ExportFormat::Opml:
@@ -73,7 +73,7 @@ ExportJob prepare_map_export(ExportSource const& source, ExportFormat format, st
     case ExportFormat::Pdf:
         break;
     }
-    return { ExportJob::Drawing { scene::build_scene(source), std::string(title), format } };
+    return { ExportJob::Drawing { mindmap::scene::build_scene(source), std::string(title), format } };
 }
 
 }

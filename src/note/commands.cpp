@@ -99,7 +99,7 @@ std::size_t step_highlight(std::size_t position, std::size_t count, bool up)
 
 void filter_slash_commands(doc::SlashMenu& menu, std::string_view query)
 {
-    std::u32string const q = palette::query_chars(unicode::to_lower(chars::trim(query)));
+    std::u32string const q = palette::query_chars(unicode::to_lower(unicode::chars::trim(query)));
     auto const rows = doc::slash_commands();
     menu.rows.clear();
     if (q.empty()) {

@@ -78,7 +78,7 @@ std::optional<std::string> seed(Doc const& doc)
         std::string_view const block = doc.model.blocks[s.start().block]->text;
         text = std::string(block.substr(s.start().offset, s.end().offset - s.start().offset));
     }
-    if (chars::is_blank(text) || text.size() > MAX_SEED_BYTES || text.find('\n') != std::string::npos)
+    if (unicode::chars::is_blank(text) || text.size() > MAX_SEED_BYTES || text.find('\n') != std::string::npos)
         return std::nullopt;
     return text;
 }

@@ -28,7 +28,7 @@ using app::App;
 using app::PaneAddress;
 using app::command::Command;
 using app::command::Kind;
-using mindmap::MapMessage;
+using mindmap::editor::MapMessage;
 using namespace std::chrono_literals;
 
 struct ExecutorFixture : testing::Test {
@@ -302,7 +302,7 @@ TEST(Journal, TextsAndTheJournalFoldersList)
 
 TEST_F(ExecutorFixture, AJournalEntryIsMadeOncePerDayAndOpensInThePane)
 {
-    app.settings.date_format = library::settings::DateFormat::DayMonthYearDots;
+    app.settings.date_format = settings::DateFormat::DayMonthYearDots;
     app::command::LocalTime const now { std::chrono::year(2026) / 3 / 5, 9, 7 };
     auto const folder = dir / "Journal";
     (void)run(app::command::new_journal_entry_at(app, first, folder, now));
@@ -325,7 +325,7 @@ TEST_F(ExecutorFixture, AJournalEntryIsMadeOncePerDayAndOpensInThePane)
 
 TEST_F(ExecutorFixture, AQuickNoteGoesToTheNotebooksQuickNotesInASmallWindow)
 {
-    app.settings.date_format = library::settings::DateFormat::YearMonthDay;
+    app.settings.date_format = settings::DateFormat::YearMonthDay;
     app::command::LocalTime const now { std::chrono::year(2026) / 12 / 14, 21, 45 };
     (void)run(app::command::new_quick_note_at(app, now));
     ASSERT_EQ(app.windows.size(), 2u) << "without a notebook, a start window";

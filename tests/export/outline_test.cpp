@@ -15,7 +15,7 @@ struct ExportOutlineTest : testing::Test {
     Map map = Map::from_main_topic("Plan");
     mindmap::layout::MeasureCache measures;
     mindmap::layout::NodeBoxes boxes;
-    export_::scene::NoteLinks links;
+    mindmap::scene::NoteLinks links;
 
     NodeId add(NodeId parent, std::string text)
     {
@@ -23,7 +23,7 @@ struct ExportOutlineTest : testing::Test {
         map.attach(id, parent, std::nullopt, Side::Right);
         return id;
     }
-    export_::ExportSource source() { return { links, map, boxes, measures, 0, true }; }
+    mindmap::scene::ExportSource source() { return { links, map, boxes, measures, 0, true }; }
 };
 
 TEST_F(ExportOutlineTest, Opml)
@@ -127,7 +127,7 @@ TEST_F(ExportOutlineTest, PngAndPdfJobsGiveTheirFiles)
 
 TEST(ExportHtmlPage, TitleBackgroundAndUnsizedSvg)
 {
-    export_::ExportScene scene;
+    mindmap::scene::ExportScene scene;
     scene.origin = { 0, 0 };
     scene.size = { 400, 200 };
     scene.background = { 1, 0, 0, 1 };

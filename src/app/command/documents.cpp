@@ -15,7 +15,7 @@
 
 namespace app::command {
 
-bool in_a_notebook(library::settings::Settings const& settings, std::optional<Path> const& path)
+bool in_a_notebook(settings::Settings const& settings, std::optional<Path> const& path)
 {
     if (!path)
         return false;
@@ -122,7 +122,7 @@ Task save_note(App& app, note::doc::Doc& note)
     return document::save_note_task(note);
 }
 
-Task save_map(App& app, mindmap::MapEditor& map)
+Task save_map(App& app, mindmap::editor::MapEditor& map)
 {
     if (map.saving) {
         app.map_saves_waiting.insert(map.document_id);
@@ -189,7 +189,7 @@ Task start_waiting_saves(App& app)
         if (note.has_unsaved_changes())
             saves.push_back(document::save_note_task(note));
     };
-    auto settle_map = [&](mindmap::MapEditor& map) {
+    auto settle_map = [&](mindmap::editor::MapEditor& map) {
         if (!app.map_saves_waiting.contains(map.document_id))
             return;
         held_maps.insert(map.document_id);

@@ -32,7 +32,7 @@ Task run_action(App& app, PaneAddress address, PaletteMode mode, PaletteAction a
         [&](auto& a) -> Task {
             using A = std::decay_t<decltype(a)>;
             if constexpr (std::is_same_v<A, RunCommand>) {
-                return app.apply_map_message(address, mindmap::MapMessage { mindmap::MapMessage::Command { a.command } });
+                return app.apply_map_message(address, mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { a.command } });
             } else if constexpr (std::is_same_v<A, OpenDocument>) {
                 switch (mode.tag) {
                 case ModeTag::OpenInNewPane:

@@ -164,7 +164,7 @@ Task run_menu_action(App& app, context_menu::ContextMenuAction action)
     case Target::Background:
         if (action != A::NewNode)
             return Task::none();
-        return app.apply_map_message(address, mindmap::MapMessage { mindmap::MapMessage::Canvas { { mindmap::MapCanvasEvent::AddTopic { { target.x, target.y } } } } });
+        return app.apply_map_message(address, mindmap::editor::MapMessage { mindmap::editor::MapMessage::Canvas { { mindmap::editor::MapCanvasEvent::AddTopic { { target.x, target.y } } } } });
     case Target::Card:
     case Target::Column:
         return run_on_board(app, address, action, target);

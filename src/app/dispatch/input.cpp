@@ -31,7 +31,7 @@ Task handle(App& app, msg::Command&& m)
     // A window that shows the welcome screen holds no document for a pane command.
     if (!target || app.is_window_blank(target->window))
         return Task::none();
-    return app.apply_map_message(*target, mindmap::MapMessage { mindmap::MapMessage::Command { m.command } });
+    return app.apply_map_message(*target, mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { m.command } });
 }
 
 Task handle(App& app, msg::ConfigFolderChanged&& m)

@@ -130,7 +130,7 @@ Task handle(App& app, msg::CloseNoteAnswered&& m)
 Task handle(App& app, msg::NoteSaveAsChosen&& m)
 {
     auto* pane = app.pane(m.address);
-    bool const holds = pane && pane->note && library::settings::same_path(pane->note->path, m.note_path);
+    bool const holds = pane && pane->note && settings::same_path(pane->note->path, m.note_path);
     if (!m.chosen || !holds) {
         if (m.closing)
             app.cancel_close(m.address.window);
@@ -152,9 +152,9 @@ Task handle(App& app, msg::MapLoadedForNewWindow&& m)
     if (m.result.has_error())
         return App::report_error("Could not open the mind map", m.result.error());
     auto& loaded = m.result.value();
-    std::optional<mindmap::FileStamp> known;
+    std::optional<mindmap::editor::FileStamp> known;
     if (loaded.known)
-        known = mindmap::FileStamp { *loaded.known, 0 };
+        known = mindmap::editor::FileStamp { *loaded.known, 0 };
     return mindmap::open_map_in_new_window(app, Pane::of_map(*loaded.map, loaded.path, known));
 }
 

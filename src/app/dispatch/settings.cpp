@@ -13,7 +13,7 @@
 
 namespace app {
 
-Task set_file_order(App& app, library::settings::SortOrder order)
+Task set_file_order(App& app, settings::SortOrder order)
 {
     if (app.settings.sort == order)
         return Task::none();
@@ -46,7 +46,7 @@ Task handle(App& app, msg::DateFormatChanged&& m)
 Task handle(App& app, msg::WeekStartChanged&& m)
 {
     app.settings.week_start = m.week_start;
-    library::dates::set_week_start(m.week_start);
+    dates::set_week_start(m.week_start);
     return app.save_settings();
 }
 

@@ -38,21 +38,21 @@ std::unordered_map<std::string, std::filesystem::path> note_links(app::App const
     options.alerts = true;
     commonmark::Parser parser(text, options);
     while (auto target = next_wiki_target(parser))
-        if (auto const* file = resolve_note_link(trees, note.path, *target, false))
+        if (auto const* file = library::resolve_note_link(trees, note.path, *target, false))
             links[*target] = file->path;
     return links;
 }
 
-export_::scene::NoteLinks map_links(app::App const& app, app::Pane const& pane)
+mindmap::scene::NoteLinks map_links(app::App const& app, app::Pane const& pane)
 {
-    export_::scene::NoteLinks links;
+    mindmap::scene::NoteLinks links;
     if (!app.library)
         return links;
     auto const trees = notebook_trees(app);
     auto const& map = pane.map.map;
     map.walk([&](NodeId id, std::size_t) {
         if (auto const& link = map.node(id).note)
-            if (auto const* file = resolve_note_link(trees, pane.map.path, *link, true))
+            if (auto const* file = library::resolve_note_link(trees, pane.map.path, *link, true))
                 links[id] = file->path;
         return Walk::Into;
     });
@@ -89,7 +89,7 @@ std::optional<std::pair<std::string, export_::ExportJob>> prepare_export(app::Ap
     }
     auto name = pane->map_name();
     auto const links = map_links(app, *pane);
-    export_::ExportSource const source { links, pane->map.map, pane->map.boxes, pane->map.measure_cache, app.settings.theme,
+    mindmap::scene::ExportSource const source { links, pane->map.map, pane->map.boxes, pane->map.measure_cache, app.settings.theme,
         !app.settings.grid_hidden };
     auto job = export_::outline::prepare_map_export(source, format, name);
     return std::pair { std::move(name), std::move(job) };

@@ -124,9 +124,9 @@ Task App::add_document(LoadedMap loaded)
         return focus_pane(*plain);
     auto document = document::take_kept_map(*this, loaded.path);
     if (!document) {
-        std::optional<mindmap::FileStamp> known;
+        std::optional<mindmap::editor::FileStamp> known;
         if (loaded.known)
-            known = mindmap::FileStamp { *loaded.known, 0 };
+            known = mindmap::editor::FileStamp { *loaded.known, 0 };
         document = Pane::of_map(*loaded.map, loaded.path, known);
     }
     if (auto window = target_window(*this)) {

@@ -25,7 +25,7 @@ namespace command {
 struct Command;
 }
 }
-namespace mindmap {
+namespace mindmap::editor {
 struct MapMessage;
 }
 namespace note {
@@ -88,7 +88,7 @@ Task open_link_target(App& app, PaneAddress address, std::string_view target);
 std::optional<Task> route_note_message(App& app, PaneAddress address, note::NoteMessage const& message);
 // The preview task a hover over a node with a linked note starts, or the linked note a
 // double click opens; none for any other map message.
-std::optional<Task> route_map_message(App& app, PaneAddress address, mindmap::MapMessage const& message);
+std::optional<Task> route_map_message(App& app, PaneAddress address, mindmap::editor::MapMessage const& message);
 
 // Waits half a second, then reads the note for the preview of the hovered node.
 Task load_note_preview(PaneAddress address, mindmap::NodeId node, Path path);

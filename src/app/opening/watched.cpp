@@ -32,10 +32,10 @@ std::vector<Path> watched_paths(Tab const& tab)
     return paths;
 }
 
-std::optional<Path> watched_folder(library::settings::Settings const& settings, Path const& document)
+std::optional<Path> watched_folder(settings::Settings const& settings, Path const& document)
 {
     for (auto const& notebook : settings.notebooks)
-        if (library::settings::path_starts_with(document, notebook.path))
+        if (settings::path_starts_with(document, notebook.path))
             return std::nullopt;
     if (!document.has_parent_path() || document.parent_path() == document)
         return std::nullopt;

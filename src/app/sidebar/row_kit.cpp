@@ -29,7 +29,7 @@ kit::Element icon_text(Icon icon)
     return glyph_text(icon, 14).color(tint ? *tint : colour(ColorRole::Muted));
 }
 
-std::optional<kit::Element> display_path(library::settings::Settings const& settings, Path const& path)
+std::optional<kit::Element> display_path(settings::Settings const& settings, Path const& path)
 {
     auto text = display_path_text(settings, path);
     if (!text)

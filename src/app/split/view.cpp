@@ -98,12 +98,12 @@ kit::Element icon_text(Icon glyph, float size)
 // What the pane's map messages become: messages of the pane.
 auto to_pane(PaneAddress address)
 {
-    return [address](mindmap::MapMessage m) { return Message(msg::Pane { address, std::make_shared<mindmap::MapMessage>(std::move(m)) }); };
+    return [address](mindmap::editor::MapMessage m) { return Message(msg::Pane { address, std::make_shared<mindmap::editor::MapMessage>(std::move(m)) }); };
 }
 
 // The sidebar and its divider, shown by the fraction `reveal`, as wide as the routing
 // of pointer events takes them.
-float sidebar_term(library::settings::Settings const& settings, float reveal)
+float sidebar_term(settings::Settings const& settings, float reveal)
 {
     return (settings.shown_sidebar_width() + 1) * reveal;
 }
@@ -118,11 +118,11 @@ kit::Element show_sidebar_button(PaneAddress address)
     auto toggle = button(icon_text(Icon::Sidebar, 16))
                       .padding(5)
                       .style(style::ghost_button)
-                      .on_press(kit::AnyMessage(to_pane(address)(mindmap::MapMessage { mindmap::MapMessage::Command { command::Command::of(command::Kind::ToggleSidebar) } })));
+                      .on_press(kit::AnyMessage(to_pane(address)(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { command::Command::of(command::Kind::ToggleSidebar) } })));
     return container(std::move(toggle)).padding(padding).height(kit::Fill).align_y(kit::Alignment::Center);
 }
 
-kit::Element title_row(Window const& w, WindowId id, library::settings::Settings const& settings, float reveal)
+kit::Element title_row(Window const& w, WindowId id, settings::Settings const& settings, float reveal)
 {
     auto const& pane = w.active_tab().focused_pane();
     auto title = kit::widget::text(pane.title()).size(13).font(inter(text::WEIGHT_MEDIUM)).line_height(text::LineHeight::relative(1.3f));
@@ -216,9 +216,9 @@ kit::Element start_page(CommandPalette const& chooser, PaneAddress address, bool
     auto placed_list = container(std::move(list)).width(kit::Fill).height(kit::Fill).align_x(kit::Alignment::Center).padding({ 96, 24, 24, 24 });
     auto page = stack().width(kit::Fill).height(kit::Fill);
     if (show_grid)
-        page.push_back(ui::canvas::Backdrop {});
+        page.push_back(mindmap::canvas::Backdrop {});
     page.push_back(std::move(placed_list));
-    page.push_back(kit::Element(std::move(placed)).map<mindmap::MapMessage>(to_pane(address)));
+    page.push_back(kit::Element(std::move(placed)).map<mindmap::editor::MapMessage>(to_pane(address)));
     return page;
 }
 
@@ -235,7 +235,7 @@ kit::Element map_view(App const& app, Pane const& pane, PaneAddress address)
     context.start_page = pane.new_pane || pane.chooser.has_value();
     if (pane.note)
         context.note_history = std::pair { pane.note->undo_stack.size(), pane.note->redo_stack.size() };
-    return mindmap::view(pane.map, context).map<mindmap::MapMessage>(to_pane(address));
+    return mindmap::view(pane.map, context).map<mindmap::editor::MapMessage>(to_pane(address));
 }
 
 // The note pane view, its messages addressed to the pane; without the minimap on a note card.
@@ -258,7 +258,7 @@ kit::Element note_view(App const& app, Pane const& pane, PaneAddress address, bo
 
 kit::AnyMessage card_choice(PaneAddress address, NotePanelChoice choice)
 {
-    return message(msg::Pane { address, std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::NotePanel { choice } }) });
+    return message(msg::Pane { address, std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::NotePanel { choice } }) });
 }
 
 // A note shown over its map: the map under a scrim that closes the card when pressed,
@@ -304,7 +304,7 @@ kit::Element pane_content(App const& app, Pane const& pane, PaneAddress address)
         case PaneView::Kind::KeyboardShortcuts:
             return keys::shortcuts_view(app.shortcuts, *keymap::current());
         case PaneView::Kind::Settings:
-            return settings_view::view(settings, app.journal_editor, library::local_now().date);
+            return settings_view::view(settings, app.journal_editor, dates::local_now().date);
         case PaneView::Kind::Todos:
         case PaneView::Kind::Tag:
             return todos::pane_view(app, pane, address);
@@ -329,7 +329,7 @@ kit::Element with_status(kit::Element content, Pane const& pane, PaneAddress add
     auto layers = stack(std::move(content)).width(kit::Fill).height(kit::Fill);
     if (!pane.shows_map_notice())
         return layers;
-    auto dismiss = std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::DismissNotice {} });
+    auto dismiss = std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::DismissNotice {} });
     kit::Padding inner;
     inner.top = inner.bottom = 10;
     inner.left = 14;
@@ -356,7 +356,7 @@ kit::Element with_status(kit::Element content, Pane const& pane, PaneAddress add
 // is open.
 kit::Element switch_button(Pane const& pane, PaneAddress address)
 {
-    auto press = std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::SwitchDocument {} });
+    auto press = std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::SwitchDocument {} });
     auto icon = button(icons::view(Icon::Reverse, 14)).padding(kit::Padding(4)).style(style::ghost_button).on_press(message(msg::Pane { address, std::move(press) }));
     kit::Padding tip_padding;
     tip_padding.top = tip_padding.bottom = 4;

@@ -152,7 +152,7 @@ std::string subtitle(std::string_view tag, std::size_t notes)
     return fmt::format("{} notes", notes);
 }
 
-kit::Element view(PaneView const& view, TodoIndex const& index, std::vector<library::settings::Notebook> const& notebooks)
+kit::Element view(PaneView const& view, TodoIndex const& index, std::vector<settings::Notebook> const& notebooks)
 {
     static std::vector<library::search::TaggedFile> const none;
     auto const today = note::doc::local_today();

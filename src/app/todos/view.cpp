@@ -80,9 +80,9 @@ Menu::Style note_picker_menu_style(kit::Theme const&)
     return s;
 }
 
-kit::Element due_label(library::dates::Date due, library::dates::Date today)
+kit::Element due_label(dates::Date due, dates::Date today)
 {
-    std::string text = due == today ? "Today" : library::dates::relative_day_label(due, today);
+    std::string text = due == today ? "Today" : dates::relative_day_label(due, today);
     auto role = due < today ? ColorRole::Error : due == today ? ColorRole::Accent : ColorRole::Comment;
     return container(label_text(std::move(text), 12).color(colour(role))).padding({ 2, 0, 0, 0 });
 }
@@ -145,7 +145,7 @@ kit::Element spaced(kit::Element element, float gap)
     return container(std::move(element)).width(kit::Fill).padding({ gap, 0, 0, 0 });
 }
 
-kit::Element list_row(NoteGroup const& group, ListRow const& row, library::dates::Date today)
+kit::Element list_row(NoteGroup const& group, ListRow const& row, dates::Date today)
 {
     auto const& file = *group.file;
     switch (row.kind) {
@@ -181,7 +181,7 @@ constexpr float PAGE_BOTTOM = 64;
 // completed groups, then the page's bottom margin.
 struct Rows {
     std::shared_ptr<ListModel const> model;
-    library::dates::Date today;
+    dates::Date today;
     bool completed_header { false };
     bool folded { false };
 
@@ -274,7 +274,7 @@ kit::Element page(std::vector<kit::Element> blocks, float spacing)
     return scrollable(std::move(centred)).width(kit::Fill).height(kit::Fill).scrollbar({ 4, 4, 0 });
 }
 
-kit::Element view(TodoIndex const& index, library::settings::Settings const& settings, TodosViewFilters filters, std::shared_ptr<ListModel const> model)
+kit::Element view(TodoIndex const& index, settings::Settings const& settings, TodosViewFilters filters, std::shared_ptr<ListModel const> model)
 {
     if (!model)
         refresh(model, index, settings.notebooks, filters);
@@ -300,7 +300,7 @@ using sidebar::label_text;
 using theme::ColorRole;
 using todos::TodosMessage;
 
-kit::Element row(library::Path const& note, library::todos::Todo const& todo, library::dates::Date today)
+kit::Element row(library::Path const& note, library::todos::Todo const& todo, dates::Date today)
 {
     auto toggle = kit::AnyMessage(TodosMessage { TodosMessage::SetChecked { note, todo.mark, todo.index, !todo.checked } });
     auto check = container(Check(sidebar::todo_check_key(note, todo.index), 18, todo.checked, std::move(toggle))).padding({ 1.5f, 0, 0, 0 });

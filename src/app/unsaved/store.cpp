@@ -22,7 +22,7 @@ struct Feed {
             bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
     }
     void path(Path const& path) { number(base::paths::hash(path)); }
-    void map(mindmap::MapEditor const& map)
+    void map(mindmap::editor::MapEditor const& map)
     {
         number(map.path ? 1 : 0);
         if (map.path)

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace mindmap {
+namespace mindmap::editor {
 
 namespace {
 
@@ -243,7 +243,7 @@ void MapEditor::handle_picker(PickerEvent event)
     if (!index || *index >= picker->list.rows.size())
         return;
     Row row = picker->list.rows[*index];
-    std::string typed(note::chars::trim(picker->list.query));
+    std::string typed(unicode::chars::trim(picker->list.query));
     if (row.kind == Row::Kind::Query && typed.empty())
         return;
     MapPicker chosen = std::move(*picker);

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace mindmap {
+namespace mindmap::editor {
 
 namespace {
 

@@ -31,11 +31,11 @@
 #include <variant>
 #include <vector>
 
-namespace mindmap {
-
-namespace file {
+namespace mindmap::file {
 class MapFileError;
 }
+
+namespace mindmap::editor {
 
 struct MapMessage;
 struct SavedMap;
@@ -105,7 +105,7 @@ public:
 
     // Lays the map out again, starts the motion from what was shown to the new
     // boxes and releases the measurements of removed nodes that no motion shows.
-    void lay_out(std::vector<ui::motion::Shift> const& shifts = {});
+    void lay_out(std::vector<mindmap::motion::Shift> const& shifts = {});
     // What the canvas shows and hit-tests: the motion's frame while one runs.
     layout::NodeBoxes const& shown_boxes() const { return motion ? motion->shown : boxes; }
     // A layout motion or a camera glide runs, so animation frames are wanted.
@@ -203,7 +203,7 @@ public:
     kit::core::Id find_input;
     layout::NodeBoxes boxes; // their generation is the layout stamp
     layout::MeasureCache measure_cache;
-    std::optional<ui::motion::Motion> motion;
+    std::optional<mindmap::motion::Motion> motion;
     std::optional<PendingRename> rename;
     kit::core::Id rename_input;
     std::optional<Path> path;

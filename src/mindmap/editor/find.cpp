@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace mindmap {
+namespace mindmap::editor {
 
 void MapEditor::run_find(bool from_focus)
 {

@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-namespace mindmap {
+namespace mindmap::editor {
 
 struct MapFind {
     bool open { false };

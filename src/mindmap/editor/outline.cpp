@@ -2,7 +2,7 @@
 #include "mindmap/outline/outline.hpp"
 #include "unicode/properties.hpp"
 
-namespace mindmap {
+namespace mindmap::editor {
 
 MapTask MapEditor::copy_outline()
 {

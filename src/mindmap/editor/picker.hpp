@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-namespace mindmap {
+namespace mindmap::editor {
 
 struct MapPicker {
     enum class Kind : std::uint8_t { Connect, LinkNote };

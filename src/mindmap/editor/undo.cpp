@@ -1,6 +1,6 @@
 #include "mindmap/editor/editor.hpp"
 
-namespace mindmap {
+namespace mindmap::editor {
 
 void MapEditor::begin_change()
 {

@@ -43,7 +43,7 @@ kit::Element action_item(Icon icon, std::string label, kit::AnyMessage on_press)
 
 kit::Element command_item(Icon icon, std::string label, app::command::Command command)
 {
-    auto control = action_item(icon, std::move(label), kit::AnyMessage(mindmap::MapMessage { mindmap::MapMessage::Command { command } }));
+    auto control = action_item(icon, std::move(label), kit::AnyMessage(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { command } }));
     auto const keys = keymap::shortcut_text(app::command::Action(command));
     if (keys.empty())
         return control;

@@ -86,7 +86,7 @@ std::optional<std::string> subtrees_text(Map const& map, std::vector<NodeId> con
                 stack.push_back({ *child, depth + 1 });
         }
     }
-    text.resize(note::chars::trim_end(text).size());
+    text.resize(unicode::chars::trim_end(text).size());
     return text;
 }
 

@@ -100,10 +100,10 @@ kit::Element line_view(PreviewLine const& line)
 
 }
 
-std::optional<kit::Element> preview_card(MapEditor const& editor)
+std::optional<kit::Element> preview_card(editor::MapEditor const& editor)
 {
     auto const& state = editor.note_preview;
-    if (state.phase != NotePreviewState::Phase::Shown || !state.preview)
+    if (state.phase != editor::NotePreviewState::Phase::Shown || !state.preview)
         return std::nullopt;
     auto const* box = editor.shown_boxes().find(state.node);
     if (!box)
@@ -145,7 +145,7 @@ std::optional<kit::Element> preview_card(MapEditor const& editor)
     return kit::Element(clip::Clip(inert(std::move(layer))));
 }
 
-CardPlace card_place(MapCamera const& camera, layout::NodeBox const& box)
+CardPlace card_place(editor::MapCamera const& camera, layout::NodeBox const& box)
 {
     float w = camera.viewport_width, h = camera.viewport_height, z = camera.zoom;
     float top = (box.y - camera.y) * z + h / 2;

@@ -39,7 +39,7 @@ kit::Color role(ColorRole r) { return theme::current_palette()[r]; }
 
 text::LineHeight lines(float factor) { return text::LineHeight::relative(factor); }
 
-kit::AnyMessage command(Command c) { return view_parts::message(MapMessage::Command { c }); }
+kit::AnyMessage command(Command c) { return view_parts::message(editor::MapMessage::Command { c }); }
 
 // A layer over the whole pane holding its content in one corner or edge, 16 from the pane's edges.
 kit::Element corner(kit::Element content, kit::Alignment x, kit::Alignment y)
@@ -47,9 +47,9 @@ kit::Element corner(kit::Element content, kit::Alignment x, kit::Alignment y)
     return container(std::move(content)).width(kit::Fill).height(kit::Fill).padding(EDGE_MARGIN).align_x(x).align_y(y);
 }
 
-kit::Element canvas_layer(MapEditor const& editor, MapPaneContext const& context)
+kit::Element canvas_layer(editor::MapEditor const& editor, MapPaneContext const& context)
 {
-    ui::canvas::MapCanvas canvas;
+    mindmap::canvas::MapCanvas canvas;
     auto const& find = editor.find_bar;
     bool searching = find.open && !find.query.empty();
     if (editor.rename)
@@ -77,10 +77,10 @@ kit::Element canvas_layer(MapEditor const& editor, MapPaneContext const& context
     canvas.zoom = editor.camera.zoom;
     canvas.scale_factor = context.scale_factor;
     canvas.show_grid = context.show_grid;
-    return kit::Element(std::move(canvas)).map<MapCanvasEvent>([](MapCanvasEvent e) { return MapMessage { MapMessage::Canvas { std::move(e) } }; });
+    return kit::Element(std::move(canvas)).map<editor::MapCanvasEvent>([](editor::MapCanvasEvent e) { return editor::MapMessage { editor::MapMessage::Canvas { std::move(e) } }; });
 }
 
-std::optional<kit::Element> rename_layer(MapEditor const& editor)
+std::optional<kit::Element> rename_layer(editor::MapEditor const& editor)
 {
     if (!editor.rename)
         return std::nullopt;
@@ -110,8 +110,8 @@ std::optional<kit::Element> rename_layer(MapEditor const& editor)
                      .width(kit::Length(box->width * z + 12))
                      .padding({ v * z, h * z })
                      .style(style::bare_text_input)
-                     .on_input([](std::string text) { return view_parts::message(MapMessage::RenameText { std::move(text) }); })
-                     .on_submit(view_parts::message(MapMessage::CommitRename {}));
+                     .on_input([](std::string text) { return view_parts::message(editor::MapMessage::RenameText { std::move(text) }); })
+                     .on_submit(view_parts::message(editor::MapMessage::CommitRename {}));
     kit::Point at { editor.camera.viewport_width / 2 + z * (box->x - editor.camera.x),
         editor.camera.viewport_height / 2 + z * (box->y - editor.camera.y) };
     return pin(std::move(field)).position(at).width(kit::Fill).height(kit::Fill);
@@ -123,7 +123,7 @@ std::string with_shortcut(std::string label, Kind kind)
     return shortcut.empty() ? label : fmt::format("{}  {}", label, shortcut);
 }
 
-kit::Element find_layer(MapEditor const& editor)
+kit::Element find_layer(editor::MapEditor const& editor)
 {
     auto const& find = editor.find_bar;
     auto field = text_input("Find…", find.query)
@@ -132,8 +132,8 @@ kit::Element find_layer(MapEditor const& editor)
                      .width(kit::Length(200))
                      .padding({ 5, 8 })
                      .style(style::text_input)
-                     .on_input([](std::string text) { return view_parts::message(MapMessage::Find { FindEvent { FindEvent::Query { std::move(text) } } }); })
-                     .on_submit(view_parts::message(MapMessage::Find { FindEvent { FindEvent::Submit {} } }));
+                     .on_input([](std::string text) { return view_parts::message(editor::MapMessage::Find { editor::FindEvent { editor::FindEvent::Query { std::move(text) } } }); })
+                     .on_submit(view_parts::message(editor::MapMessage::Find { editor::FindEvent { editor::FindEvent::Submit {} } }));
     bool nothing = !find.query.empty() && find.matches.empty();
     auto status = kit::widget::text(find.status)
                       .size(12)
@@ -142,10 +142,10 @@ kit::Element find_layer(MapEditor const& editor)
                       .align_x(text::Align::Center)
                       .color(role(nothing ? ColorRole::Error : ColorRole::Comment));
     bool any = !find.matches.empty();
-    auto step = [&](FindEvent event) -> std::optional<kit::AnyMessage> {
+    auto step = [&](editor::FindEvent event) -> std::optional<kit::AnyMessage> {
         if (!any)
             return std::nullopt;
-        return view_parts::message(MapMessage::Find { std::move(event) });
+        return view_parts::message(editor::MapMessage::Find { std::move(event) });
     };
     auto close_glyph = kit::widget::text(std::string(icons::glyph(Icon::Close)))
                            .size(14)
@@ -155,13 +155,13 @@ kit::Element find_layer(MapEditor const& editor)
     auto close = tooltip(button(std::move(close_glyph))
                              .padding(5)
                              .style(style::ghost_button)
-                             .on_press(view_parts::message(MapMessage::Find { FindEvent { FindEvent::Close {} } })),
+                             .on_press(view_parts::message(editor::MapMessage::Find { editor::FindEvent { editor::FindEvent::Close {} } })),
         container(kit::widget::text("Close  Escape").size(12).line_height(lines(1.3f))).padding({ 4, 8 }).style(style::popup),
         Tooltip::Position::Bottom)
                      .gap(6);
     auto bar = row(std::move(field), std::move(status),
-        menu::map_item("↑", with_shortcut("Previous Match", Kind::FindPrevious), step(FindEvent { FindEvent::Previous {} })),
-        menu::map_item("↓", with_shortcut("Next Match", Kind::FindNext), step(FindEvent { FindEvent::Next {} })), std::move(close))
+        menu::map_item("↑", with_shortcut("Previous Match", Kind::FindPrevious), step(editor::FindEvent { editor::FindEvent::Previous {} })),
+        menu::map_item("↓", with_shortcut("Next Match", Kind::FindNext), step(editor::FindEvent { editor::FindEvent::Next {} })), std::move(close))
                    .spacing(2)
                    .align_y(kit::Alignment::Center);
     return corner(container(std::move(bar)).padding(4).style(style::popup), kit::Alignment::End, kit::Alignment::Start);
@@ -195,7 +195,7 @@ kit::Element toolbar(kit::Element content, float side)
     return container(std::move(content)).height(kit::Length(36)).align_y(kit::Alignment::Center).padding({ 0, side }).style(style::popup);
 }
 
-bool undo_enabled(MapEditor const& editor, MapPaneContext const& context, bool redo)
+bool undo_enabled(editor::MapEditor const& editor, MapPaneContext const& context, bool redo)
 {
     if (context.special_view)
         return false;
@@ -208,7 +208,7 @@ bool undo_enabled(MapEditor const& editor, MapPaneContext const& context, bool r
     return !editor.history.undo_steps().empty() || editor.rename_pending();
 }
 
-kit::Element bottom_left_layer(MapEditor const& editor, MapPaneContext const& context)
+kit::Element bottom_left_layer(editor::MapEditor const& editor, MapPaneContext const& context)
 {
     auto maybe = [](bool enabled, Kind kind) -> std::optional<kit::AnyMessage> {
         if (!enabled)
@@ -238,7 +238,7 @@ kit::Element bottom_left_layer(MapEditor const& editor, MapPaneContext const& co
     return corner(std::move(group), kit::Alignment::Start, kit::Alignment::End);
 }
 
-kit::Element zoom_layer(MapEditor const& editor)
+kit::Element zoom_layer(editor::MapEditor const& editor)
 {
     auto percent = button(kit::widget::text(fmt::format("{:.0f}%", editor.camera.zoom * 100))
                               .size(12)
@@ -258,7 +258,7 @@ kit::Element zoom_layer(MapEditor const& editor)
 
 }
 
-kit::Element view(MapEditor const& editor, MapPaneContext const& context)
+kit::Element view(editor::MapEditor const& editor, MapPaneContext const& context)
 {
     std::vector<kit::Element> layers;
     layers.push_back(canvas_layer(editor, context));
@@ -277,12 +277,12 @@ kit::Element view(MapEditor const& editor, MapPaneContext const& context)
     return Stack(std::move(layers)).width(kit::Fill).height(kit::Fill);
 }
 
-ui::canvas::NoteLinkKnown note_link_known(std::unordered_set<std::string> const& names, bool enabled)
+mindmap::canvas::NoteLinkKnown note_link_known(std::unordered_set<std::string> const& names, bool enabled)
 {
     if (!enabled)
         return {};
     return [&names](std::string_view link) {
-        return names.contains(unicode::to_lower(library::tags::link_target_name(link)));
+        return names.contains(unicode::to_lower(tags::link_target_name(link)));
     };
 }
 

@@ -46,10 +46,10 @@ struct LinkPicker {
 };
 
 struct DueMenu {
-    library::dates::DueMenu menu;
+    dates::DueMenu menu;
     DocSelection range;
     // The first day of the month the calendar shows.
-    library::dates::Date shown_month {};
+    dates::Date shown_month {};
 };
 
 struct LinkPrompt {
@@ -88,6 +88,6 @@ bool is_tag_char(char32_t ch);
 // Tag characters, and not digits alone.
 bool is_valid_tag(std::string_view text);
 // Today in the system's time zone, from the clock.
-library::dates::Date local_today();
+dates::Date local_today();
 
 }

@@ -18,9 +18,9 @@ namespace {
 
 using namespace kit::widget;
 using namespace std::chrono;
-using library::dates::Date;
-using library::dates::DueChoice;
-using library::dates::DueChoiceKind;
+using dates::Date;
+using dates::DueChoice;
+using dates::DueChoiceKind;
 using theme::ColorRole;
 using Tag = NoteMessage::Tag;
 
@@ -59,7 +59,7 @@ std::string date_hint(Date date, Date today)
 kit::Element choice_row(doc::DueMenu const& menu, DueChoice const& choice, std::size_t position)
 {
     auto const& m = menu.menu;
-    auto const date = library::dates::due_choice_date(choice, m.today, m.week_start);
+    auto const date = dates::due_choice_date(choice, m.today, m.week_start);
     Icon icon = Icon::Recent;
     ColorRole colour = ColorRole::Accent;
     if (choice.kind == DueChoiceKind::Today) {
@@ -69,7 +69,7 @@ kit::Element choice_row(doc::DueMenu const& menu, DueChoice const& choice, std::
         icon = Icon::Close;
         colour = ColorRole::Comment;
     }
-    std::string const label = choice.kind == DueChoiceKind::Date ? library::dates::relative_day_label(choice.date, m.today) : std::string(choice.label());
+    std::string const label = choice.kind == DueChoiceKind::Date ? dates::relative_day_label(choice.date, m.today) : std::string(choice.label());
     std::string const hint = choice.kind == DueChoiceKind::Date || !date ? std::string() : date_hint(*date, m.today);
     auto glyph = container(kit::widget::text(std::string(icons::glyph(icon))).font(icons::FONT).size(15).line_height(relative(1.0f)).color(role(colour)))
                      .width(kit::Length(24))
@@ -130,7 +130,7 @@ kit::Element calendar(doc::DueMenu const& menu)
     }
     std::optional<Date> highlighted;
     if (m.selected < m.choices.size())
-        highlighted = library::dates::due_choice_date(m.choices[m.selected], m.today, m.week_start);
+        highlighted = dates::due_choice_date(m.choices[m.selected], m.today, m.week_start);
     Column weeks;
     weeks.push_back(std::move(header));
     weeks.push_back(std::move(initials));

@@ -145,7 +145,7 @@ std::optional<kit::Element> link_picker_view(doc::Doc const& doc)
         bool const is_new = r.kind == app::command_palette::FilterRow::Kind::Query;
         auto const* entry = is_new ? nullptr : &(*list.entries)[r.entry];
         Icon const icon = is_new ? Icon::Plus : entry->kind == 0 ? Icon::MindMap : Icon::Note;
-        std::string title = is_new ? "New Note \u201c" + std::string(chars::trim(list.query)) + "\u201d" : entry->title;
+        std::string title = is_new ? "New Note \u201c" + std::string(unicode::chars::trim(list.query)) + "\u201d" : entry->title;
         auto content = row(glyph_box(icon_glyph(icon, icons::tint(icon).value_or(role(ColorRole::Muted)))), row_title(std::move(title)),
             row_hint(is_new ? std::string() : entry->label))
                            .spacing(8)
@@ -172,7 +172,7 @@ std::optional<kit::Element> tag_menu_view(doc::Doc const& doc)
         doc::TagRow const r = menu.rows[i];
         bool const is_new = r.kind == doc::TagRow::Kind::New;
         kit::Element glyph = is_new ? icon_glyph(Icon::Plus, role(ColorRole::Comment)) : kit::Element(kit::widget::text(""));
-        std::string label = is_new ? "New Tag \u201c#" + std::string(chars::trim(menu.query)) + "\u201d" : "#" + (*menu.known)[r.tag];
+        std::string label = is_new ? "New Tag \u201c#" + std::string(unicode::chars::trim(menu.query)) + "\u201d" : "#" + (*menu.known)[r.tag];
         auto content = row(glyph_box(std::move(glyph)), row_title(std::move(label))).spacing(8).width(kit::Fill).align_y(kit::Alignment::Center);
         rows.push_back(menu_row(std::move(content), i == menu.highlighted, message(tag_menu_message({ TagMenuMessage::Kind::Choose, {}, i }))));
     }

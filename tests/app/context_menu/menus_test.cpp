@@ -26,8 +26,8 @@ using app::App;
 using app::PaneAddress;
 using app::context_menu::ContextMenuAction;
 using app::context_menu::MenuItem;
-using mindmap::MapCanvasEvent;
-using mindmap::MapMessage;
+using mindmap::editor::MapCanvasEvent;
+using mindmap::editor::MapMessage;
 using A = ContextMenuAction;
 
 struct Menus : ::testing::Test {
@@ -47,7 +47,7 @@ struct Menus : ::testing::Test {
         app.focused_window = a.window;
     }
 
-    mindmap::MapEditor& editor() { return app.pane(address)->map; }
+    mindmap::editor::MapEditor& editor() { return app.pane(address)->map; }
     app::Window& window() { return *app.window(address.window); }
 
     // A right press at (x, y) of the window that the canvas found on the node, or on

@@ -289,7 +289,7 @@ TEST_F(DispatchFixture, CommandsOfTheWelcomeScreenAndTheMouseButtons)
 TEST_F(DispatchFixture, APanesApplicationCommandRunsForThatPane)
 {
     auto pane_command = [&](app::command::Kind kind) {
-        auto m = std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::Command { app::command::Command::of(kind) } });
+        auto m = std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { app::command::Command::of(kind) } });
         return Message(app::msg::Pane { first, std::move(m) });
     };
     // The welcome screen's "Create Notebook" asks for a folder.

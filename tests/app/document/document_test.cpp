@@ -33,7 +33,7 @@ namespace {
 
 using app::App;
 using app::PaneAddress;
-using mindmap::MapMessage;
+using mindmap::editor::MapMessage;
 
 struct DocumentFixture : testing::Test {
     test::TempDir dir;

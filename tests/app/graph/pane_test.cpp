@@ -20,7 +20,7 @@ namespace {
 using app::App;
 using app::PaneAddress;
 using app::graph::web::GraphEvent;
-using M = mindmap::MapMessage;
+using M = mindmap::editor::MapMessage;
 using app::command::Kind;
 
 struct GraphPane : testing::Test {

@@ -287,7 +287,7 @@ struct LiveNotebook : testing::Test {
         app.settings.onboarded = true;
         notebook = dir / "Notebook";
         std::filesystem::create_directories(notebook);
-        app.settings.notebooks.push_back(library::settings::Notebook { "", notebook });
+        app.settings.notebooks.push_back(settings::Notebook { "", notebook });
     }
     void write(Path const& path, std::string const& text, int age_seconds = 10)
     {

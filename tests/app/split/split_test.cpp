@@ -259,9 +259,9 @@ TEST_F(SplitFixture, AMapHiddenUnderANoteMovesWithItsChanges)
 {
     (void)run(app.open_path(first, map("a")));
     auto& holder = *app.pane(first);
-    (void)run(app.apply_map_message(first, mindmap::MapMessage { mindmap::MapMessage::Command { app::command::Command::of(app::command::Kind::AddChild) } }));
-    (void)run(app.apply_map_message(first, mindmap::MapMessage { mindmap::MapMessage::RenameText { "x" } }));
-    (void)run(app.apply_map_message(first, mindmap::MapMessage { mindmap::MapMessage::CommitRename {} }));
+    (void)run(app.apply_map_message(first, mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { app::command::Command::of(app::command::Kind::AddChild) } }));
+    (void)run(app.apply_map_message(first, mindmap::editor::MapMessage { mindmap::editor::MapMessage::RenameText { "x" } }));
+    (void)run(app.apply_map_message(first, mindmap::editor::MapMessage { mindmap::editor::MapMessage::CommitRename {} }));
     ASSERT_TRUE(holder.map.has_unsaved_changes());
     holder.note = note::doc::Doc::create({ dir / "n.md", "n", std::nullopt });
     (void)run(app.open_in_new_tab(first.window, map("a")));
@@ -360,9 +360,9 @@ TEST_F(SplitFixture, DirtyPanesAreAskedAboutInOrderAndCancelStops)
     auto dirty = [&](PaneAddress address) {
         // The map shows, not the start page's chooser, which takes no input.
         app.pane(address)->chooser.reset();
-        (void)run(app.apply_map_message(address, mindmap::MapMessage { mindmap::MapMessage::Command { app::command::Command::of(app::command::Kind::AddChild) } }));
-        (void)run(app.apply_map_message(address, mindmap::MapMessage { mindmap::MapMessage::RenameText { "x" } }));
-        (void)run(app.apply_map_message(address, mindmap::MapMessage { mindmap::MapMessage::CommitRename {} }));
+        (void)run(app.apply_map_message(address, mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { app::command::Command::of(app::command::Kind::AddChild) } }));
+        (void)run(app.apply_map_message(address, mindmap::editor::MapMessage { mindmap::editor::MapMessage::RenameText { "x" } }));
+        (void)run(app.apply_map_message(address, mindmap::editor::MapMessage { mindmap::editor::MapMessage::CommitRename {} }));
     };
     auto& tab = window().active_tab();
     auto second = tab.grid.split(SplitAxis::Vertical, PaneId { 0 }, app::Pane::blank())->first;
@@ -439,7 +439,7 @@ TEST(PaneReveal, SelectAndRevealMovesTheCameraToTheNode)
         float zoom;
         float x, y, w, h;
         bool glides;
-        mindmap::CameraView to;
+        mindmap::editor::CameraView to;
     };
     std::vector<Case> const cases {
         { "zoomed out: centred at actual size", 0.5f, 900, 100, 100, 40, true, { 950, 120, 1 } },

@@ -24,7 +24,7 @@ using app::App;
 using app::Path;
 using app::PaneAddress;
 using app::todos::TodosMessage;
-using library::dates::Date;
+using dates::Date;
 using namespace std::chrono;
 
 struct TodosUpdateTest : testing::Test {

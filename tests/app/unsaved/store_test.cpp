@@ -18,7 +18,7 @@ namespace {
 using app::App;
 using app::PaneAddress;
 using app::unsaved::Backup;
-using mindmap::MapMessage;
+using mindmap::editor::MapMessage;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-using mindmap::MapMessage;
+using mindmap::editor::MapMessage;
 using mindmap::NodeId;
 using mindmap::outline::parse_outline;
 using mindmap::outline::strip_bullets;

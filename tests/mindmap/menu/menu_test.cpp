@@ -46,8 +46,8 @@ TEST_F(Menu, ACommandItemRunsItsCommandAndShowsItsShortcutWhenItHasOne)
 
     auto sent = click([] { return menu::command_item(Icon::Save, "Save", Command::of(Kind::Save)); });
     ASSERT_EQ(sent.size(), 1u);
-    auto message = kit::take_message<mindmap::MapMessage>(std::move(sent[0]));
-    auto const* command = std::get_if<mindmap::MapMessage::Command>(&message.value);
+    auto message = kit::take_message<mindmap::editor::MapMessage>(std::move(sent[0]));
+    auto const* command = std::get_if<mindmap::editor::MapMessage::Command>(&message.value);
     ASSERT_TRUE(command);
     EXPECT_EQ(command->command, Command::of(Kind::Save));
 }

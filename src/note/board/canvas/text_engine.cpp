@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace ui::board {
+namespace note::board::canvas {
 
 namespace {
 

@@ -55,17 +55,17 @@ text::FontDescriptor inter(std::uint16_t weight)
     return font;
 }
 
-text::FontDescriptor note_font(library::settings::NoteFont font)
+text::FontDescriptor note_font(settings::NoteFont font)
 {
     text::FontDescriptor out;
     switch (font) {
-    case library::settings::NoteFont::Sans:
+    case settings::NoteFont::Sans:
         out.family = "Inter";
         break;
-    case library::settings::NoteFont::Serif:
+    case settings::NoteFont::Serif:
         out.family = "Literata";
         break;
-    case library::settings::NoteFont::Mono:
+    case settings::NoteFont::Mono:
         out.family = std::string(text::MONOSPACE);
         break;
     }
@@ -127,7 +127,7 @@ kit::Element tasks_section(CardPanel const& panel)
     return w::Column(std::move(section)).spacing(8).width(kit::Fill);
 }
 
-kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const& panel, library::settings::NoteFont font)
+kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const& panel, settings::NoteFont font)
 {
     auto const card = std::find_if(board.cards.begin(), board.cards.end(), [&](auto const& c) { return c.id == panel.card; });
     std::optional<bool> checkbox;
@@ -196,13 +196,13 @@ kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const
 
 }
 
-kit::Element view_board(doc::Doc const& doc, Board const& board, float zoom, library::settings::NoteFont font)
+kit::Element view_board(doc::Doc const& doc, Board const& board, float zoom, settings::NoteFont font)
 {
-    ui::board::use_text_engine();
+    note::board::canvas::use_text_engine();
     namespace L = board::layout;
     auto const place = L::title_editor_place(board);
 
-    ui::board::BoardCanvas canvas(board.layout);
+    note::board::canvas::BoardCanvas canvas(board.layout);
     if (board.title_edit) {
         canvas.editing = board.title_edit->id;
         if (board.title_edit->is_new && place && place->kind == L::BoardTitleKind::Column)

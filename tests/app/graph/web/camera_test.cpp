@@ -227,7 +227,7 @@ TEST(GraphCamera, HitTestsTopmostFirstWithASlopOfFour)
 
 TEST(GraphRoute, ZoomCommandsWheelAndCanvasEventsAreTheGraphs)
 {
-    using M = mindmap::MapMessage;
+    using M = mindmap::editor::MapMessage;
     using app::command::Command;
     using app::command::Kind;
     auto command = [](Kind kind) { return M { M::Command { Command::of(kind) } }; };

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <string>
 
-namespace ui::board::draw {
+namespace note::board::canvas::draw {
 
 namespace L = note::board::layout;
 using theme::ColorRole;
@@ -400,7 +400,7 @@ void draw_board(kit::Renderer& r, Scene const& s, Rectangle bounds)
 
 }
 
-namespace ui::board {
+namespace note::board::canvas {
 
 void BoardCanvas::draw(kit::Tree const& tree, kit::Renderer& renderer, kit::Theme const&, kit::Style const&, kit::Layout layout_box,
     kit::Cursor, kit::Rectangle const&) const
