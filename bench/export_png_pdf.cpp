@@ -88,7 +88,7 @@ void BM_TovraPng(benchmark::State& state)
             break;
         }
         pixels = std::size_t(image->width) * image->height;
-        auto png = export_::png::encode_png(*image);
+        auto png = png::encode_png(*image);
         bytes = png ? png->size() : 0;
         benchmark::DoNotOptimize(png);
     }

@@ -120,7 +120,7 @@ base::Result<ExportOptions, std::string> parse_options(cli::Args args)
     return options;
 }
 
-std::optional<ExportFormat> export_kind(std::string_view file)
+std::optional<export_format::ExportFormat> export_kind(std::string_view file)
 {
     // "out.svg/" names a folder; it is judged by its name and then fails as a write.
     while (file.size() > 1 && file.back() == '/')
@@ -133,7 +133,7 @@ std::optional<ExportFormat> export_kind(std::string_view file)
     auto extension = name.substr(dot + 1);
     if (extension.empty())
         return std::nullopt;
-    return format_for_extension(unicode::from_utf8_lossy(extension));
+    return export_format::format_for_extension(unicode::from_utf8_lossy(extension));
 }
 
 std::string read_error(std::string_view path, int error_code)
@@ -168,16 +168,16 @@ cli::ModeResult run(cli::Args args)
     auto const& title = map->node(map->main_topic()).text;
 
     std::string output;
-    if (*format == ExportFormat::Svg) {
+    if (*format == export_format::ExportFormat::Svg) {
         std::optional<mindmap::scene::Size> size;
         if (options.size)
             size = mindmap::scene::Size { options.size->width, options.size->height };
         output = svg::write_svg(mindmap::scene::build_scene(source), size);
-    } else if (*format == ExportFormat::Png) {
+    } else if (*format == export_format::ExportFormat::Png) {
         auto image = png::rasterize(mindmap::scene::build_scene(source), options.transparent);
         if (!image)
             return base::Err { std::move(image).error() };
-        auto encoded = png::encode_png(*image);
+        auto encoded = ::png::encode_png(*image);
         if (!encoded)
             return base::Err { std::move(encoded).error() };
         output = std::move(*encoded);

@@ -36,7 +36,7 @@ base::Result<ExportOptions, std::string> parse_options(cli::Args args);
 
 // The format the output path's extension names: the text after the last dot of
 // its last component, unless that dot begins the component.
-std::optional<ExportFormat> export_kind(std::string_view file);
+std::optional<export_format::ExportFormat> export_kind(std::string_view file);
 
 // "<path>: <the system's message> (os error N)".
 std::string read_error(std::string_view path, int error_code);

@@ -23,7 +23,7 @@ struct ExportJob {
     struct Drawing {
         mindmap::scene::ExportScene scene;
         std::string title;
-        ExportFormat format { ExportFormat::Svg };
+        export_format::ExportFormat format { export_format::ExportFormat::Svg };
     };
     // A note for its standalone HTML page.
     struct NotePage {

@@ -60,17 +60,17 @@ std::string opml(mindmap::scene::ExportSource const& source, std::string_view ti
     return out;
 }
 
-ExportJob prepare_map_export(mindmap::scene::ExportSource const& source, ExportFormat format, std::string_view title)
+ExportJob prepare_map_export(mindmap::scene::ExportSource const& source, export_format::ExportFormat format, std::string_view title)
 {
     switch (format) {
-    case ExportFormat::Opml:
+    case export_format::ExportFormat::Opml:
         return { ExportJob::Text { opml(source, title) } };
-    case ExportFormat::Markdown:
+    case export_format::ExportFormat::Markdown:
         return { ExportJob::Text { mindmap::outline::to_outline_markdown(source.map) } };
-    case ExportFormat::Svg:
-    case ExportFormat::Html:
-    case ExportFormat::Png:
-    case ExportFormat::Pdf:
+    case export_format::ExportFormat::Svg:
+    case export_format::ExportFormat::Html:
+    case export_format::ExportFormat::Png:
+    case export_format::ExportFormat::Pdf:
         break;
     }
     return { ExportJob::Drawing { mindmap::scene::build_scene(source), std::string(title), format } };

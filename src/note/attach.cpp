@@ -344,7 +344,7 @@ Attached paste_image_job(Path const& note, ClipboardContent const& clipboard, st
     auto const needed = rgba_size(image.width, image.height);
     if (!needed || image.bytes.size() < *needed)
         return base::Err { std::string("the image is cut short") };
-    auto png = export_::png::encode_rgba(image.width, image.height, image.bytes);
+    auto png = png::encode_rgba(image.width, image.height, image.bytes);
     if (!png)
         return base::Err { std::move(png).error() };
     std::tm local {};

@@ -11,7 +11,7 @@ namespace {
 
 using doc::Doc;
 using doc::DocTask;
-using app::command_palette::FilterRow;
+using fuzzy::FilterRow;
 
 constexpr std::string_view CLOSING = "]]";
 
@@ -74,7 +74,7 @@ DocTask update(Doc& doc, PickerMessage const& message)
         std::string_view const typed = message.query;
         if (auto const name = typed.substr(0, typed.size() - std::min(typed.size(), CLOSING.size())); typed.ends_with(CLOSING) && !unicode::chars::is_blank(name))
             return close_typed_link(doc, name);
-        app::command_palette::rank_matches(doc.link_picker->list, typed);
+        fuzzy::rank_matches(doc.link_picker->list, typed);
         return {};
     }
     case PickerMessage::Kind::Submit:

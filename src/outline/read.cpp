@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace mindmap::outline {
+namespace outline {
 
 std::optional<Line> strip_bullet(std::string_view line)
 {

@@ -353,13 +353,13 @@ TEST_F(ExecutorFixture, ExportsAndCopiesRunForTheTargetsDocument)
         Effect effect;
     };
     Case const cases[] {
-        { "a map as PDF", false, Command::export_as(export_::ExportFormat::Pdf), Effect::Dialog },
-        { "a map as Markdown", false, Command::export_as(export_::ExportFormat::Markdown), Effect::Dialog },
+        { "a map as PDF", false, Command::export_as(export_format::ExportFormat::Pdf), Effect::Dialog },
+        { "a map as Markdown", false, Command::export_as(export_format::ExportFormat::Markdown), Effect::Dialog },
         { "a map's outline", false, Command::of(Kind::CopyMapAsOutline), Effect::OutlineText },
         { "a map's picture", false, Command::of(Kind::CopyMapAsImage), Effect::PictureJob },
         // A note exports only as a web page, and is never copied as a map.
-        { "a note as SVG", true, Command::export_as(export_::ExportFormat::Svg), Effect::Nothing },
-        { "a note as HTML", true, Command::export_as(export_::ExportFormat::Html), Effect::Dialog },
+        { "a note as SVG", true, Command::export_as(export_format::ExportFormat::Svg), Effect::Nothing },
+        { "a note as HTML", true, Command::export_as(export_format::ExportFormat::Html), Effect::Dialog },
         { "a note's outline", true, Command::of(Kind::CopyMapAsOutline), Effect::Nothing },
         { "a note's picture", true, Command::of(Kind::CopyMapAsImage), Effect::Nothing },
     };

@@ -113,7 +113,7 @@ TEST(ExportCommandLineOptions, Parse)
 
 TEST(ExportCommandLineKind, ByExtension)
 {
-    using export_::ExportFormat;
+    using export_format::ExportFormat;
     struct Case {
         char const* file;
         std::optional<ExportFormat> expected;

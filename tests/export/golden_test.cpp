@@ -52,8 +52,8 @@ Exported export_fixture(fs::path const& path)
     Exported out;
     out.svg = export_::svg::write_svg(scene, std::nullopt);
     out.sized_svg = export_::svg::write_svg(scene, export_::svg::Size { 800, 600 });
-    out.html = *export_::write_export(export_::outline::prepare_map_export(source, export_::ExportFormat::Html, title));
-    out.opml = *export_::write_export(export_::outline::prepare_map_export(source, export_::ExportFormat::Opml, title));
+    out.html = *export_::write_export(export_::outline::prepare_map_export(source, export_format::ExportFormat::Html, title));
+    out.opml = *export_::write_export(export_::outline::prepare_map_export(source, export_format::ExportFormat::Opml, title));
     return out;
 }
 

@@ -71,14 +71,14 @@ std::optional<std::string> next_wiki_target(commonmark::Parser& parser)
 }
 
 std::optional<std::pair<std::string, export_::ExportJob>> prepare_export(app::App const& app,
-    std::optional<app::PaneAddress> target, export_::ExportFormat format)
+    std::optional<app::PaneAddress> target, export_format::ExportFormat format)
 {
     auto const* pane = target ? app.pane(*target) : nullptr;
     // A view or a start page shows no document, also over a note.
     if (!pane || pane->view || pane->new_pane || pane->chooser)
         return std::nullopt;
     if (pane->note) {
-        if (format != export_::ExportFormat::Html)
+        if (format != export_format::ExportFormat::Html)
             return std::nullopt;
         auto const& note = *pane->note;
         auto text = note.current_text();
@@ -116,18 +116,18 @@ constexpr std::array<FormatTexts, 6> FORMATS { {
     { "md", "Markdown", "Markdown outline" },
 } };
 
-FormatTexts const& texts(export_::ExportFormat format) { return FORMATS[static_cast<std::size_t>(format)]; }
+FormatTexts const& texts(export_format::ExportFormat format) { return FORMATS[static_cast<std::size_t>(format)]; }
 
 }
 
-std::string export_title(export_::ExportFormat format) { return "Export as " + std::string(texts(format).title); }
+std::string export_title(export_format::ExportFormat format) { return "Export as " + std::string(texts(format).title); }
 
-dialog::Filter export_filter(export_::ExportFormat format)
+dialog::Filter export_filter(export_format::ExportFormat format)
 {
     return { std::string(texts(format).filter), { std::string(texts(format).extension) } };
 }
 
-Task export_document(std::string name, export_::ExportJob job, export_::ExportFormat format)
+Task export_document(std::string name, export_::ExportJob job, export_format::ExportFormat format)
 {
     auto shared = std::make_shared<export_::ExportJob const>(std::move(job));
     return Task::from_node(dialog::pick_export_path(export_title(format), export_filter(format), std::move(name),
@@ -169,7 +169,7 @@ Task copy_map_as_image(export_::ExportJob job)
 
 namespace app::command {
 
-Task export_(App& app, std::optional<PaneAddress> target, export_::ExportFormat format)
+Task export_(App& app, std::optional<PaneAddress> target, export_format::ExportFormat format)
 {
     auto prepared = mindmap::prepare_export(app, target, format);
     if (!prepared)
@@ -180,7 +180,7 @@ Task export_(App& app, std::optional<PaneAddress> target, export_::ExportFormat 
 Task copy_map(App& app, std::optional<PaneAddress> target, bool image)
 {
     if (image) {
-        auto prepared = mindmap::prepare_export(app, target, export_::ExportFormat::Png);
+        auto prepared = mindmap::prepare_export(app, target, export_format::ExportFormat::Png);
         if (!prepared)
             return Task::none();
         return files::copy_map_as_image(std::move(prepared->second));

@@ -212,7 +212,7 @@ std::vector<std::size_t> shown_bindings(keymap::Keymap const& keymap, keymap::Ac
 bool shortcut_matches(std::string_view query, std::string_view title, keymap::Action action, keymap::Keymap const& keymap,
     std::vector<std::size_t> const& shown)
 {
-    if (command_palette::fuzzy_score(command_palette::query_chars(query), unicode::to_lower(title)).matched)
+    if (fuzzy::fuzzy_score(fuzzy::query_chars(query), unicode::to_lower(title)).matched)
         return true;
     if (action.name().find(query) != std::string_view::npos)
         return true;

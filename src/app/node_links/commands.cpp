@@ -46,7 +46,7 @@ Task link_to_note(App& app, PaneAddress address)
     pane->map.commit_rename();
     if (!focused_map_ready(app, address))
         return Task::none();
-    auto entries = std::make_shared<std::vector<command_palette::FilterEntry>>();
+    auto entries = std::make_shared<std::vector<fuzzy::FilterEntry>>();
     for (auto& c : choices.candidates)
         entries->push_back(filter_entry(std::move(c)));
     auto links = std::make_shared<std::vector<std::string> const>(std::move(choices.links));

@@ -46,7 +46,7 @@ struct LinkCandidate {
 
 // A picker's row for the candidate: its name, its label beside it and its kind's icon;
 // the query matches the label too.
-command_palette::FilterEntry filter_entry(LinkCandidate candidate);
+fuzzy::FilterEntry filter_entry(LinkCandidate candidate);
 
 // The folder of a document within its open notebook, after the notebook folder's own
 // name when `with_notebook_name`; empty outside every open notebook.

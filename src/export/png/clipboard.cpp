@@ -10,7 +10,7 @@ ClipboardImage clipboard_image(mindmap::scene::ExportScene const& scene)
     auto image = rasterize(scene, false);
     if (!image)
         return base::Err { std::move(image).error() };
-    return kit::core::RgbaPixels { image->width, image->height, demultiply(*image) };
+    return kit::core::RgbaPixels { image->width, image->height, ::png::demultiply(*image) };
 }
 
 kit::core::Task<ClipboardImage> copy_image_to_clipboard(mindmap::scene::ExportScene scene)

@@ -196,7 +196,7 @@ void blend(std::uint8_t* pixel, Rgba source)
         pixel[c] = static_cast<std::uint8_t>(std::min(255u, unsigned(source[c]) + div255(pixel[c] * keep)));
 }
 
-void draw_glyph(MapImage& image, text::GlyphImage const& glyph, PlacedGlyph const& at)
+void draw_glyph(::png::MapImage& image, text::GlyphImage const& glyph, PlacedGlyph const& at)
 {
     long const left = long(at.x) + glyph.left, top = long(at.y) + glyph.top;
     for (int gy = 0; gy < glyph.height; ++gy) {
@@ -238,7 +238,7 @@ PixmapSize PixmapSize::of(float w, float h)
     return { s, side(w * s), side(h * s) };
 }
 
-base::Result<MapImage, std::string> rasterize(mindmap::scene::ExportScene const& scene, bool transparent)
+base::Result<::png::MapImage, std::string> rasterize(mindmap::scene::ExportScene const& scene, bool transparent)
 {
     PixmapSize const size = PixmapSize::of(scene.size.width, scene.size.height);
     float const s = size.scale;
@@ -252,7 +252,7 @@ base::Result<MapImage, std::string> rasterize(mindmap::scene::ExportScene const&
     if (!glyphs)
         return base::Err { std::string(TEXT_CANNOT_BE_DRAWN) };
 
-    MapImage image;
+    ::png::MapImage image;
     image.width = size.width;
     image.height = size.height;
     image.opaque = !transparent;

@@ -160,7 +160,7 @@ public:
     bool connection_commands_apply() const;
     // Opens "Link to a note…" for the node, with the notes' link texts and
     // their entries to match the query against.
-    MapTask open_link_picker(NodeId source, std::shared_ptr<std::vector<app::command_palette::FilterEntry> const> entries,
+    MapTask open_link_picker(NodeId source, std::shared_ptr<std::vector<fuzzy::FilterEntry> const> entries,
         std::shared_ptr<std::vector<std::string> const> links);
 
     // Edit operations.

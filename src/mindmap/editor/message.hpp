@@ -91,7 +91,7 @@ struct MapMessage {
     };
     // An event of the graph canvas of a pane that shows the graph of links.
     struct Graph {
-        app::graph::web::GraphEvent event;
+        graph_event::GraphEvent event;
     };
     // A message of the window's sidebar, and of its Todos and Tags sections.
     struct Sidebar {

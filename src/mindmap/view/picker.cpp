@@ -46,7 +46,7 @@ kit::widget::Button::Style row_style(kit::widget::Button::Status status, bool se
 
 kit::Element picker_row(editor::MapPicker const& picker, std::size_t index)
 {
-    using app::command_palette::FilterRow;
+    using fuzzy::FilterRow;
     auto const& row_info = picker.list.rows[index];
     bool link = picker.kind == editor::MapPicker::Kind::LinkNote;
     std::string label, secondary;

@@ -98,8 +98,8 @@ DocTask Doc::open_link_picker(bool typed)
     if (mode.is_source())
         return {};
     LinkPicker picker;
-    picker.list.entries = std::make_shared<std::vector<app::command_palette::FilterEntry> const>();
-    app::command_palette::rank_matches(picker.list, "");
+    picker.list.entries = std::make_shared<std::vector<fuzzy::FilterEntry> const>();
+    fuzzy::rank_matches(picker.list, "");
     picker.range = selection;
     picker.typed = typed;
     link_picker = std::move(picker);

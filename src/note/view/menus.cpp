@@ -142,7 +142,7 @@ std::optional<kit::Element> link_picker_view(doc::Doc const& doc)
     auto const [first, last] = row_window(list.selected, list.rows.size(), MENU_ROWS);
     for (std::size_t i = first; i < last; ++i) {
         auto const& r = list.rows[i];
-        bool const is_new = r.kind == app::command_palette::FilterRow::Kind::Query;
+        bool const is_new = r.kind == fuzzy::FilterRow::Kind::Query;
         auto const* entry = is_new ? nullptr : &(*list.entries)[r.entry];
         Icon const icon = is_new ? Icon::Plus : entry->kind == 0 ? Icon::MindMap : Icon::Note;
         std::string title = is_new ? "New Note \u201c" + std::string(unicode::chars::trim(list.query)) + "\u201d" : entry->title;

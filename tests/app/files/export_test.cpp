@@ -22,7 +22,7 @@ namespace {
 
 using app::App;
 using app::PaneAddress;
-using export_::ExportFormat;
+using export_format::ExportFormat;
 
 int run_tool(std::string const& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
 

@@ -19,7 +19,7 @@ namespace {
 
 using app::App;
 using app::PaneAddress;
-using app::graph::web::GraphEvent;
+using graph_event::GraphEvent;
 using M = mindmap::editor::MapMessage;
 using app::command::Kind;
 
@@ -92,7 +92,7 @@ TEST_F(GraphPane, ZoomCommandsAndCanvasEventsReachTheGraph)
     command(Kind::ShowGraph);
     ASSERT_TRUE(graph());
     to_pane(M { M::Graph { { GraphEvent::Resized { { 800, 600 } } } } });
-    EXPECT_EQ(graph()->viewport, (app::graph::web::Vec2 { 800, 600 }));
+    EXPECT_EQ(graph()->viewport, (graph_event::Vec2 { 800, 600 }));
     command(Kind::ZoomIn);
     EXPECT_FALSE(graph()->fit_pending);
     command(Kind::ActualSize);

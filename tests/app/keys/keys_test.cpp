@@ -427,7 +427,7 @@ TEST(Keys, EscapeClosesTheMapsPicker)
         SCOPED_TRACE(captured ? "escape the picker's field took" : "escape no widget took");
         KeysFixture f;
         auto& map = f.app.pane(f.address)->map;
-        (void)map.open_link_picker(map.map.main_topic(), std::make_shared<std::vector<app::command_palette::FilterEntry>>(),
+        (void)map.open_link_picker(map.map.main_topic(), std::make_shared<std::vector<fuzzy::FilterEntry>>(),
             std::make_shared<std::vector<std::string>>());
         ASSERT_TRUE(map.picker);
         test::send(f.app, escape_of(f, captured));

@@ -10,7 +10,7 @@
 
 namespace {
 
-using export_::png::MapImage;
+using png::MapImage;
 using export_::png::PixmapSize;
 using mindmap::scene::ExportItem;
 using mindmap::scene::ExportScene;

@@ -126,7 +126,7 @@ TEST(MapCommands, ConnectPicker)
     (void)f.editor.update(run(Kind::Connect));
     (void)f.editor.update({ MapMessage::Picker { { PickerEvent::Query { "  Later " } } } });
     auto rows = f.editor.picker->list.rows;
-    ASSERT_EQ(rows.back().kind, app::command_palette::FilterRow::Kind::Query);
+    ASSERT_EQ(rows.back().kind, fuzzy::FilterRow::Kind::Query);
     (void)f.editor.update({ MapMessage::Picker { { PickerEvent::ChooseRow { rows.size() - 1 } } } });
     NodeId later = f.id_of("Later");
     EXPECT_EQ(f.editor.focused, later);
@@ -153,8 +153,8 @@ TEST(MapCommands, LinkPicker)
 {
     EditorFixture f(test::SMALL_MAP);
     NodeId a = f.id_of("A");
-    auto entries = std::make_shared<std::vector<app::command_palette::FilterEntry>>(
-        std::vector<app::command_palette::FilterEntry> { { "Ideas", "ideas" }, { "Plans", "plans" } });
+    auto entries = std::make_shared<std::vector<fuzzy::FilterEntry>>(
+        std::vector<fuzzy::FilterEntry> { { "Ideas", "ideas" }, { "Plans", "plans" } });
     auto links = std::make_shared<std::vector<std::string>>(std::vector<std::string> { "Ideas", "work/Plans" });
     EXPECT_FALSE(f.editor.open_link_picker(a, entries, links).is_none());
     // A click past the last row changes nothing.

@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using app::graph::web::Graph;
-using app::graph::web::GraphEvent;
+using graph_event::GraphEvent;
 
 struct Opened {
     kit::core::WindowId id;
