@@ -74,7 +74,7 @@ int main()
     std::ofstream(home / "config" / "config.toml") << "onboarded = true\nlast_version = \"1.2.2\"\nreminders_off = true\n";
 
     auto frames = std::make_shared<Frames>();
-    auto const widgets = dialog::start_application();
+    auto const widgets = platform::dialog::start_application();
     kit::Application<app::App, app::Message> application;
     application.boot = [&] { return app::App::boot(app::BootInput { home / "config", home / "unsaved.json", std::nullopt }); };
     application.update = [frames, folder = notebook.folder](app::App& app, app::Message message) {

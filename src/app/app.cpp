@@ -180,7 +180,7 @@ void App::refresh_unsaved_paths()
 
 Task App::report_error(std::string_view title, std::string_view reason, Path const& file)
 {
-    return Task::from_node(dialog::message_task(std::string(title), mindmap::about_file(file, reason)));
+    return Task::from_node(platform::dialog::message_task(std::string(title), mindmap::about_file(file, reason)));
 }
 
 Task App::report_error(std::string_view title, mindmap::file::MapFileError const& error)

@@ -97,7 +97,7 @@ struct App {
     bool settings_dirty { false };
     // The toolkit's theme that every window is drawn with: built again only when the
     // theme changes, and shared by every view pass.
-    kit::Theme toolkit_theme = theme::built_in(theme::CURRENT);
+    kit::Theme toolkit_theme = ui::built_in_theme(theme::CURRENT);
     // Where config.toml and keymap.json live; none: nothing is read or written there.
     std::optional<Path> config_dir {};
     // The open notebooks; none until they are first loaded.

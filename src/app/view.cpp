@@ -46,8 +46,8 @@ kit::Element welcome_view(PaneAddress address, bool grid_hidden)
             .align_x(text::Align::Center)
             .color(role(ColorRole::Muted)),
         space(kit::Shrink, kit::Length(8)),
-        style::text_button("Create Notebook", command(command::Kind::NewNotebook), style::primary_button),
-        style::text_button("Open Folder as Notebook", command(command::Kind::OpenNotebook), style::secondary_button))
+        ui::style::text_button("Create Notebook", command(command::Kind::NewNotebook), ui::style::primary_button),
+        ui::style::text_button("Open Folder as Notebook", command(command::Kind::OpenNotebook), ui::style::secondary_button))
                     .spacing(12)
                     .align_x(kit::Alignment::Center);
     auto centred = container(container(std::move(body)).max_width(380)).center();

@@ -61,7 +61,7 @@ Task App::start_updates(WindowId window)
 void App::use_theme(theme::ThemeId id)
 {
     theme::CURRENT = id;
-    toolkit_theme = theme::built_in(id);
+    toolkit_theme = ui::built_in_theme(id);
 }
 
 Task App::update_app_icon()

@@ -96,7 +96,7 @@ base::Result<std::string, int> read_whole_file(std::string const& path)
 
 }
 
-base::Result<ExportOptions, std::string> parse_options(cli::Args args)
+base::Result<ExportOptions, std::string> parse_options(platform::cli::Args args)
 {
     auto usage = [] { return base::Err { std::string(USAGE) }; };
     if (args.size() < 2)
@@ -141,7 +141,7 @@ std::string read_error(std::string_view path, int error_code)
     return fmt::format("{}: {}", path_text(path), base::errno_text(error_code));
 }
 
-cli::ModeResult run(cli::Args args)
+platform::cli::ModeResult run(platform::cli::Args args)
 {
     auto parsed = parse_options(args);
     if (!parsed)

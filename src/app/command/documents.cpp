@@ -31,7 +31,7 @@ bool shows_own_map(Pane const& pane)
     return !pane.note && !pane.view && !pane.new_pane && !pane.chooser;
 }
 
-dialog::Answer paths_chosen(std::optional<PaneAddress> target, bool import)
+platform::dialog::Answer paths_chosen(std::optional<PaneAddress> target, bool import)
 {
     return [target, import](std::optional<Path> path) {
         if (import)
@@ -88,8 +88,8 @@ Task new_tab(App& app, WindowId window)
 
 Task open(App const& app, std::optional<PaneAddress> target)
 {
-    dialog::Filter documents { "Mind map or Markdown note", { OPEN_EXTENSIONS.begin(), OPEN_EXTENSIONS.end() } };
-    return Task::from_node(dialog::pick_file("Open", { std::move(documents) }, app.notebook_for(target), paths_chosen(target, false)));
+    platform::dialog::Filter documents { "Mind map or Markdown note", { OPEN_EXTENSIONS.begin(), OPEN_EXTENSIONS.end() } };
+    return Task::from_node(platform::dialog::pick_file("Open", { std::move(documents) }, app.notebook_for(target), paths_chosen(target, false)));
 }
 
 Task import(App const& app, std::optional<PaneAddress> target, bool markdown)
@@ -97,8 +97,8 @@ Task import(App const& app, std::optional<PaneAddress> target, bool markdown)
     auto folder = app.notebook_for(target);
     if (markdown)
         return Task::from_node(
-            dialog::pick_file("Import Markdown Outline as Map", { { "Markdown note", { "md", "markdown" } } }, std::move(folder), paths_chosen(target, true)));
-    return Task::from_node(dialog::pick_file("Import",
+            platform::dialog::pick_file("Import Markdown Outline as Map", { { "Markdown note", { "md", "markdown" } } }, std::move(folder), paths_chosen(target, true)));
+    return Task::from_node(platform::dialog::pick_file("Import",
         {
             { "Outline or mind map", { "opml", "mm", "xmind", "md", "markdown" } },
             { "OPML outline", { "opml" } },
@@ -142,7 +142,7 @@ Task save(App& app, PaneAddress target, bool save_as)
         auto const note_path = pane->note->path;
         // A draft gets its place from the user before it is written anywhere else.
         if (save_as || library::is_draft(note_path))
-            return Task::from_node(dialog::pick_note_save_path(note_path.stem().string(), std::nullopt, [target, note_path](std::optional<Path> chosen) {
+            return Task::from_node(platform::dialog::pick_note_save_path(note_path.stem().string(), std::nullopt, [target, note_path](std::optional<Path> chosen) {
                 return kit::core::AnyMessage(Message(msg::NoteSaveAsChosen { false, target, std::move(chosen), note_path }));
             }));
         return save_note(app, *pane->note);

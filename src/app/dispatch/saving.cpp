@@ -89,15 +89,15 @@ Task handle(App& app, msg::CloseMapAnswered&& m)
     auto const* pane = app.pane(m.address);
     if (answer_is_stale(app, m.address, pane && pane->map.document_id == m.document))
         return Task::none();
-    switch (static_cast<dialog::SaveAnswer>(m.answer)) {
-    case dialog::SaveAnswer::Save:
+    switch (static_cast<platform::dialog::SaveAnswer>(m.answer)) {
+    case platform::dialog::SaveAnswer::Save:
         return app.save_for_close(m.address);
-    case dialog::SaveAnswer::DontSave:
+    case platform::dialog::SaveAnswer::DontSave:
         // The map is dropped first, so closing the window's last pane asks nothing more,
         // and it is not kept: its changes must not come back at the next start.
         app.discard_pane_map(m.address);
         return split::close_tab(app, m.address);
-    case dialog::SaveAnswer::Cancel:
+    case platform::dialog::SaveAnswer::Cancel:
         break;
     }
     app.cancel_close(m.address.window);
@@ -109,18 +109,18 @@ Task handle(App& app, msg::CloseNoteAnswered&& m)
     auto const* pane = app.pane(m.address);
     if (answer_is_stale(app, m.address, pane && pane->note && pane->note->doc_id == m.document))
         return Task::none();
-    switch (static_cast<dialog::SaveAnswer>(m.answer)) {
-    case dialog::SaveAnswer::Save: {
+    switch (static_cast<platform::dialog::SaveAnswer>(m.answer)) {
+    case platform::dialog::SaveAnswer::Save: {
         auto const address = m.address;
         auto const note_path = pane->note->path;
-        return Task::from_node(dialog::pick_note_save_path(note_path.stem().string(), std::nullopt, [address, note_path](std::optional<Path> chosen) {
+        return Task::from_node(platform::dialog::pick_note_save_path(note_path.stem().string(), std::nullopt, [address, note_path](std::optional<Path> chosen) {
             return kit::core::AnyMessage(Message(msg::NoteSaveAsChosen { true, address, std::move(chosen), note_path }));
         }));
     }
-    case dialog::SaveAnswer::DontSave:
+    case platform::dialog::SaveAnswer::DontSave:
         app.discard_note(m.address);
         return split::close_pane_document(app, m.address);
-    case dialog::SaveAnswer::Cancel:
+    case platform::dialog::SaveAnswer::Cancel:
         break;
     }
     app.cancel_close(m.address.window);

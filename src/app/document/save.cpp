@@ -51,7 +51,7 @@ Task save_map_as(mindmap::editor::SaveRequest request, std::optional<PaneAddress
     if (!request.path) {
         auto shared = std::make_shared<mindmap::editor::SaveRequest>(std::move(request));
         auto stem = library::file_name_from_title(shared->name);
-        return Task::from_node(dialog::pick_map_save_path(std::move(stem), std::move(folder), [shared, for_close](std::optional<Path> chosen) {
+        return Task::from_node(platform::dialog::pick_map_save_path(std::move(stem), std::move(folder), [shared, for_close](std::optional<Path> chosen) {
             return kit::core::AnyMessage(Message(msg::MapSavePathChosen { shared, for_close, std::move(chosen) }));
         }));
     }

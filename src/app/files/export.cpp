@@ -122,7 +122,7 @@ FormatTexts const& texts(export_format::ExportFormat format) { return FORMATS[st
 
 std::string export_title(export_format::ExportFormat format) { return "Export as " + std::string(texts(format).title); }
 
-dialog::Filter export_filter(export_format::ExportFormat format)
+platform::dialog::Filter export_filter(export_format::ExportFormat format)
 {
     return { std::string(texts(format).filter), { std::string(texts(format).extension) } };
 }
@@ -130,7 +130,7 @@ dialog::Filter export_filter(export_format::ExportFormat format)
 Task export_document(std::string name, export_::ExportJob job, export_format::ExportFormat format)
 {
     auto shared = std::make_shared<export_::ExportJob const>(std::move(job));
-    return Task::from_node(dialog::pick_export_path(export_title(format), export_filter(format), std::move(name),
+    return Task::from_node(platform::dialog::pick_export_path(export_title(format), export_filter(format), std::move(name),
         [shared, format](std::optional<Path> chosen) {
             return kit::core::AnyMessage(Message(msg::ExportPathChosen { shared, format, std::move(chosen) }));
         }));

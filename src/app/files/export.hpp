@@ -43,7 +43,7 @@ namespace app::files {
 Task export_document(std::string name, export_::ExportJob job, export_format::ExportFormat format);
 // The texts of the format's dialog: "Export as SVG", filter "SVG image" of "svg".
 std::string export_title(export_format::ExportFormat format);
-dialog::Filter export_filter(export_format::ExportFormat format);
+platform::dialog::Filter export_filter(export_format::ExportFormat format);
 // The bytes made and written on the blocking pool, ending in `MapExportFailed`.
 Task write_export_file(std::shared_ptr<export_::ExportJob const> job, Path path);
 // The picture drawn on the blocking pool, ending in `MapCopyFailed` with it.

@@ -49,7 +49,7 @@ Container::Style fill(ColorRole role)
 
 kit::Element glyph(Icon icon)
 {
-    return kit::widget::text(std::string(icons::glyph(icon))).size(14).line_height(text::LineHeight::relative(1.0f)).font(icons::FONT);
+    return kit::widget::text(std::string(ui::icons::glyph(icon))).size(14).line_height(text::LineHeight::relative(1.0f)).font(ui::icons::FONT);
 }
 
 // The New button that opens the New menu, and the button that hides the sidebar.
@@ -58,10 +58,10 @@ kit::Element bottom_bar(PaneAddress address)
     auto new_face = row(glyph(Icon::Plus), kit::widget::text("New").size(12)).spacing(5).align_y(kit::Alignment::Center);
     auto new_button = button(std::move(new_face))
                           .height(kit::Length(24))
-                          .style(style::ghost_button)
+                          .style(ui::style::ghost_button)
                           .on_press(kit::AnyMessage(pane_message(address, { mindmap::editor::MapMessage::Sidebar { std::make_shared<SidebarMessage const>(SidebarMessage { SidebarMessage::ToggleNewMenu {} }) } })));
     auto hide = button(glyph(Icon::Sidebar))
-                    .style(style::ghost_button)
+                    .style(ui::style::ghost_button)
                     .on_press(kit::AnyMessage(pane_message(address, { mindmap::editor::MapMessage::Command { command::Command::of(command::Kind::ToggleSidebar) } })));
     return container(row(std::move(new_button), space(kit::Fill, kit::Length(0)), std::move(hide)).align_y(kit::Alignment::Center).width(kit::Fill))
         .width(kit::Fill)
@@ -135,7 +135,7 @@ kit::Element panel(App const& app, WindowId id)
                       .size(13)
                       .padding({ 6, 10, 6, 10 })
                       .width(kit::Fill)
-                      .style(style::text_input)
+                      .style(ui::style::text_input)
                       .on_input([address](std::string text) {
                           return kit::AnyMessage(pane_message(address,
                               { mindmap::editor::MapMessage::Sidebar { std::make_shared<SidebarMessage const>(SidebarMessage { SidebarMessage::Query { std::move(text) } }) } }));

@@ -25,7 +25,7 @@ kit::Element muted_text(std::string text)
 
 kit::Element icon_text(Icon icon)
 {
-    auto tint = icons::tint(icon);
+    auto tint = ui::icons::tint(icon);
     return glyph_text(icon, 14).color(tint ? *tint : colour(ColorRole::Muted));
 }
 

@@ -16,7 +16,7 @@
 namespace app::sidebar {
 
 using Elements = std::vector<kit::Element>;
-using style::ListRowFlags;
+using ui::style::ListRowFlags;
 
 // Row kit.
 kit::Element muted_text(std::string text);

@@ -35,7 +35,7 @@ using sidebar::glyph_text;
 using sidebar::header_text;
 using sidebar::label_text;
 using theme::ColorRole;
-using ButtonStatus = style::ButtonStatus;
+using ButtonStatus = ui::style::ButtonStatus;
 
 namespace {
 
@@ -49,7 +49,7 @@ kit::AnyMessage publish(TodosMessage message)
 // The ghost look, or while selected the selection background with the text colour.
 Button::Style chip_style(bool selected, kit::Theme const& theme, ButtonStatus status)
 {
-    auto s = style::ghost_button(theme, status);
+    auto s = ui::style::ghost_button(theme, status);
     if (selected) {
         s.background = colour(ColorRole::Selection);
         s.text_color = colour(ColorRole::Text);
@@ -119,9 +119,9 @@ kit::Element header_block(TodoIndex const& index, std::shared_ptr<ListModel cons
                      .size(13)
                      .width(kit::Length(200))
                      .padding({ 6, 10, 6, 10 })
-                     .style(style::text_input)
+                     .style(ui::style::text_input)
                      .on_input([](std::string text) { return publish(TodosMessage { TodosMessage::FilterChanged { std::move(text) } }); });
-    auto title_row = row(glyph_text(Icon::Todos, 24).color(icons::tint(Icon::Todos).value_or(colour(ColorRole::B3))), header_text("Todos", 26),
+    auto title_row = row(glyph_text(Icon::Todos, 24).color(ui::icons::tint(Icon::Todos).value_or(colour(ColorRole::B3))), header_text("Todos", 26),
         horizontal_space(), std::move(picker), std::move(field))
                          .spacing(12)
                          .align_y(kit::Alignment::Center)
@@ -245,7 +245,7 @@ kit::Element filter_chip(std::string label, bool selected, std::optional<std::st
 
 kit::Element note_header(std::string const& title, std::string location, std::vector<kit::Element> trailing, kit::AnyMessage on_press)
 {
-    auto content = row(glyph_text(Icon::Note, 15).color(icons::tint(Icon::Note).value_or(colour(ColorRole::B2))), header_text(title, 15).color(colour(ColorRole::Text)).wrapping(text::Wrap::None),
+    auto content = row(glyph_text(Icon::Note, 15).color(ui::icons::tint(Icon::Note).value_or(colour(ColorRole::B2))), header_text(title, 15).color(colour(ColorRole::Text)).wrapping(text::Wrap::None),
         label_text(std::move(location), 12).color(colour(ColorRole::Comment)).wrapping(text::Wrap::None), horizontal_space())
                        .spacing(8)
                        .align_y(kit::Alignment::Center)
@@ -313,7 +313,7 @@ kit::Element row(library::Path const& note, library::todos::Todo const& todo, da
     return button(std::move(content))
         .width(kit::Fill)
         .padding({ 6, 8, 6, 8 + 24 * static_cast<float>(todo.depth) })
-        .style([checked](kit::Theme const&, style::ButtonStatus status) { return sidebar::todo_row_button_style(checked, status); })
+        .style([checked](kit::Theme const&, ui::style::ButtonStatus status) { return sidebar::todo_row_button_style(checked, status); })
         .on_press(kit::AnyMessage(TodosMessage { TodosMessage::OpenNote { note, todo.index } }));
 }
 

@@ -195,8 +195,8 @@ public:
 
     Map map;
     std::optional<std::uint64_t> saved_revision { 0 };
-    app::History history;
-    std::optional<app::MapSnapshot> pending; // its map changes are recorded in `map`
+    mindmap::history::History history;
+    std::optional<mindmap::history::MapSnapshot> pending; // its map changes are recorded in `map`
     std::uint64_t revision { 0 };
     std::uint64_t next_revision { 1 };
     MapFind find_bar;

@@ -66,11 +66,11 @@ kit::Element picker_row(editor::MapPicker const& picker, std::size_t index)
         if (!link && row_info.entry < picker.parent_texts.size())
             secondary = picker.parent_texts[row_info.entry];
     }
-    auto glyph = kit::widget::text(std::string(icons::glyph(icon)))
+    auto glyph = kit::widget::text(std::string(ui::icons::glyph(icon)))
                      .size(15)
                      .line_height(lines(1.0f))
-                     .font(icons::FONT)
-                     .color(icons::tint(icon).value_or(role(ColorRole::Muted)))
+                     .font(ui::icons::FONT)
+                     .color(ui::icons::tint(icon).value_or(role(ColorRole::Muted)))
                      .width(kit::Length(24))
                      .align_x(text::Align::Center);
     auto content = row(std::move(glyph), kit::widget::text(std::move(label)).size(13).line_height(lines(1.3f)),
@@ -121,7 +121,7 @@ std::vector<kit::Element> picker_layers(editor::MapPicker const& picker)
             body.push_back(picker_row(picker, i));
     }
     auto card = container(std::move(body)).width(kit::Length(320)).padding(6).style([](kit::Theme const& theme) {
-        auto s = style::popup(theme);
+        auto s = ui::style::popup(theme);
         s.background = role(ColorRole::Surface);
         return s;
     });

@@ -71,7 +71,7 @@ kit::Element choice_row(doc::DueMenu const& menu, DueChoice const& choice, std::
     }
     std::string const label = choice.kind == DueChoiceKind::Date ? dates::relative_day_label(choice.date, m.today) : std::string(choice.label());
     std::string const hint = choice.kind == DueChoiceKind::Date || !date ? std::string() : date_hint(*date, m.today);
-    auto glyph = container(kit::widget::text(std::string(icons::glyph(icon))).font(icons::FONT).size(15).line_height(relative(1.0f)).color(role(colour)))
+    auto glyph = container(kit::widget::text(std::string(ui::icons::glyph(icon))).font(ui::icons::FONT).size(15).line_height(relative(1.0f)).color(role(colour)))
                      .width(kit::Length(24))
                      .align_x(kit::Alignment::Center);
     auto content = row(std::move(glyph), kit::widget::text(label).size(13).line_height(relative(1.3f)).width(kit::Fill),
@@ -83,13 +83,13 @@ kit::Element choice_row(doc::DueMenu const& menu, DueChoice const& choice, std::
     return button(std::move(content))
         .width(kit::Fill)
         .padding({ 6, 8 })
-        .style([highlighted](kit::Theme const&, style::ButtonStatus status) { return menu_row_style(highlighted, status); })
+        .style([highlighted](kit::Theme const&, ui::style::ButtonStatus status) { return menu_row_style(highlighted, status); })
         .on_press(due({ DueMenuMessage::Kind::Choose, {}, position }));
 }
 
 kit::Element month_button(char const* glyph, std::int8_t step)
 {
-    return button(kit::widget::text(glyph).size(15).line_height(relative(1.3f))).padding({ 0, 8 }).style(style::ghost_button).on_press(due({ DueMenuMessage::Kind::Month, {}, 0, {}, step }));
+    return button(kit::widget::text(glyph).size(15).line_height(relative(1.3f))).padding({ 0, 8 }).style(ui::style::ghost_button).on_press(due({ DueMenuMessage::Kind::Month, {}, 0, {}, step }));
 }
 
 kit::Element day_cell(Date day, doc::DueMenu const& menu, std::optional<Date> highlighted)
@@ -108,7 +108,7 @@ kit::Element day_cell(Date day, doc::DueMenu const& menu, std::optional<Date> hi
     bool const lit = highlighted == day;
     return button(std::move(cell))
         .padding(0)
-        .style([lit](kit::Theme const&, style::ButtonStatus status) { return menu_row_style(lit, status); })
+        .style([lit](kit::Theme const&, ui::style::ButtonStatus status) { return menu_row_style(lit, status); })
         .on_press(due({ DueMenuMessage::Kind::Pick, {}, 0, day }));
 }
 

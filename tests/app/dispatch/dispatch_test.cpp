@@ -162,7 +162,7 @@ std::vector<Report> reports(test::TaskProbe const& probe)
 
 TEST_F(DispatchFixture, FailedResultsAreReportedWithTheirTitles)
 {
-    auto const qt = dialog::start_application();
+    auto const qt = platform::dialog::start_application();
     auto const invalid = mindmap::MapFileError::invalid(std::string("expected value"));
     auto const denied = mindmap::MapFileError::access(base::share({ base::IoErrorKind::PermissionDenied, "Permission denied (os error 13)" }));
     EXPECT_EQ(invalid.message(), "file is not a valid mind map: expected value");
