@@ -6,7 +6,7 @@
 // under a display (`xvfb-run -a build/bench/bench_notebook_load_frames`).
 
 #include "app/app.hpp"
-#include "app/messages/noop.hpp"
+#include "app/msg/noop.hpp"
 #include "generated_notebook.hpp"
 #include "kit/application.hpp"
 #include "platform/dialog.hpp"

@@ -9,7 +9,7 @@
 #include "app/app.hpp"
 #include "app/command/run.hpp"
 #include "app/command_palette/message.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/pane.hpp"
 #include "app/todos/message.hpp"
 #include "app/todos/update.hpp"
 #include "app_driver.hpp"

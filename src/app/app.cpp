@@ -3,7 +3,7 @@
 #include "base/paths.hpp"
 #include "base/siphash.hpp"
 #include "platform/dialog.hpp"
-#include "app/messages/window_opened.hpp"
+#include "app/msg/window_opened.hpp"
 #include "app/command_palette/app.hpp"
 #include "app/files/start_argument.hpp"
 #include "app/files/files.hpp"

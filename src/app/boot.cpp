@@ -1,6 +1,6 @@
 #include "app/app.hpp"
 
-#include "app/messages/noop.hpp"
+#include "app/msg/noop.hpp"
 #include "app/settings_view.hpp"
 #include "dates/dates.hpp"
 #include "keymap/file.hpp"

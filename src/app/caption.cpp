@@ -1,9 +1,9 @@
 #include "app/caption.hpp"
 
 #include "app/message.hpp"
-#include "app/messages/minimize_window.hpp"
-#include "app/messages/toggle_maximize.hpp"
-#include "app/messages/window_close_requested.hpp"
+#include "app/msg/minimize_window.hpp"
+#include "app/msg/toggle_maximize.hpp"
+#include "app/msg/window_close_requested.hpp"
 #include "app/split/window.hpp"
 #include "ui/icons.hpp"
 #include "kit/widget/button.hpp"

@@ -3,8 +3,8 @@
 
 #include "app/app.hpp"
 #include "app/dispatch/handlers.hpp"
-#include "app/messages/app_icon_rendered.hpp"
-#include "app/messages/window_rescaled.hpp"
+#include "app/msg/app_icon_rendered.hpp"
+#include "app/msg/window_rescaled.hpp"
 #include "platform/title_bar/title_bar.hpp"
 #include "platform/update_services.hpp"
 #include "theme/theme.hpp"

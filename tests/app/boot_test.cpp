@@ -1,8 +1,8 @@
 // Boot from the stored files and the start argument, to the state and first tasks.
 
 #include "app/app.hpp"
-#include "app/messages/map_opened.hpp"
-#include "app/messages/note_opened.hpp"
+#include "app/msg/map_opened.hpp"
+#include "app/msg/note_opened.hpp"
 #include "dates/dates.hpp"
 #include "keymap/keymap.hpp"
 #include "mindmap/writer.hpp"

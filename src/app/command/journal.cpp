@@ -3,8 +3,8 @@
 
 #include "app/app.hpp"
 #include "app/command/handlers.hpp"
-#include "app/messages/note_created.hpp"
-#include "app/messages/quick_note_created.hpp"
+#include "app/msg/note_created.hpp"
+#include "app/msg/quick_note_created.hpp"
 #include "library/journal.hpp"
 #include "library/new_files.hpp"
 

@@ -3,8 +3,8 @@
 
 #include "app/app.hpp"
 #include "app/command/run.hpp"
-#include "app/messages/noop.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/noop.hpp"
+#include "app/msg/pane.hpp"
 #include "app/split/split.hpp"
 #include "mindmap/editor/message.hpp"
 #include "note/commands.hpp"

@@ -4,7 +4,7 @@
 #include "app/app.hpp"
 #include "app/command/handlers.hpp"
 #include "app/keys/shortcuts.hpp"
-#include "app/messages/notebook_folder_chosen.hpp"
+#include "app/msg/notebook_folder_chosen.hpp"
 #include "app/settings_view.hpp"
 #include "app/split/split.hpp"
 #include "platform/dialog.hpp"

@@ -8,7 +8,7 @@
 #include "app/todos/update.hpp"
 #include "app/dispatch/handlers.hpp"
 #include "app/dispatch/maps.hpp"
-#include "app/messages/palette_documents.hpp"
+#include "app/msg/palette_documents.hpp"
 #include "mindmap/editor/message.hpp"
 #include "unicode/case.hpp"
 

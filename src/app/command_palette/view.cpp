@@ -1,7 +1,7 @@
 #include "app/command_palette/view.hpp"
 
 #include "app/command_palette/message.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/pane.hpp"
 #include "app/view_parts.hpp"
 #include "command/text.hpp"
 #include "kit/widget/flex.hpp"

@@ -2,7 +2,7 @@
 
 #include "app/command_palette/app.hpp"
 #include "app/document/document.hpp"
-#include "app/messages/note_links_updated.hpp"
+#include "app/msg/note_links_updated.hpp"
 #include "app/sidebar/lookups.hpp"
 #include "app/split/split.hpp"
 #include "base/paths.hpp"

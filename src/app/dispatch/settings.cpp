@@ -3,12 +3,12 @@
 
 #include "app/app.hpp"
 #include "app/dispatch/handlers.hpp"
-#include "app/messages/date_format_changed.hpp"
-#include "app/messages/journal_template_edited.hpp"
-#include "app/messages/remove_journal.hpp"
-#include "app/messages/remove_recent.hpp"
-#include "app/messages/sort_changed.hpp"
-#include "app/messages/week_start_changed.hpp"
+#include "app/msg/date_format_changed.hpp"
+#include "app/msg/journal_template_edited.hpp"
+#include "app/msg/remove_journal.hpp"
+#include "app/msg/remove_recent.hpp"
+#include "app/msg/sort_changed.hpp"
+#include "app/msg/week_start_changed.hpp"
 #include "dates/dates.hpp"
 
 namespace app {

@@ -3,7 +3,7 @@
 
 #include "app/app.hpp"
 #include "app/dispatch/handlers.hpp"
-#include "app/messages/conflict_copy_failed.hpp"
+#include "app/msg/conflict_copy_failed.hpp"
 #include "app/split/split.hpp"
 #include "library/documents.hpp"
 #include "library/new_files.hpp"

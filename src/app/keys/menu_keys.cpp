@@ -2,8 +2,8 @@
 
 #include "app/app.hpp"
 #include "app/dispatch/dispatch.hpp"
-#include "app/messages/menu_action_chosen.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/menu_action_chosen.hpp"
+#include "app/msg/pane.hpp"
 #include "app/split/menus.hpp"
 #include "mindmap/editor/message.hpp"
 

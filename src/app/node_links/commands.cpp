@@ -1,8 +1,8 @@
 // The commands on a node's note link, and the answers of the notes they make.
 
 #include "app/app.hpp"
-#include "app/messages/linked_note_created.hpp"
-#include "app/messages/node_note_created.hpp"
+#include "app/msg/linked_note_created.hpp"
+#include "app/msg/node_note_created.hpp"
 #include "app/node_links/node_links.hpp"
 #include "app/sidebar/lookups.hpp"
 #include "app/split/split.hpp"

@@ -2,8 +2,8 @@
 
 #include "app/app.hpp"
 #include "app/dispatch/maps.hpp"
-#include "app/messages/note_created.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/note_created.hpp"
+#include "app/msg/pane.hpp"
 #include "app/node_links/node_links.hpp"
 #include "base/paths.hpp"
 #include "library/documents.hpp"

@@ -7,7 +7,7 @@
 #include "app/split/split.hpp"
 #include "app/document/document.hpp"
 #include "app/dispatch/handlers.hpp"
-#include "app/messages/notebook_read.hpp"
+#include "app/msg/notebook_read.hpp"
 #include "app/opening/results.hpp"
 #include "app/opening/reread.hpp"
 #include "app/command_palette/app.hpp"

@@ -2,11 +2,11 @@
 
 #include "app/app.hpp"
 #include "app/document/document.hpp"
-#include "app/messages/existence_checked.hpp"
-#include "app/messages/map_reread.hpp"
-#include "app/messages/map_reverted.hpp"
-#include "app/messages/note_reread.hpp"
-#include "app/messages/note_reverted.hpp"
+#include "app/msg/existence_checked.hpp"
+#include "app/msg/map_reread.hpp"
+#include "app/msg/map_reverted.hpp"
+#include "app/msg/note_reread.hpp"
+#include "app/msg/note_reverted.hpp"
 #include "library/file_moves.hpp"
 #include "settings/settings.hpp"
 

@@ -1,9 +1,9 @@
 #include "app/opening/watched.hpp"
 
 #include "app/app.hpp"
-#include "app/messages/config_folder_changed.hpp"
-#include "app/messages/notebook_files_changed.hpp"
-#include "app/messages/open_files_changed.hpp"
+#include "app/msg/config_folder_changed.hpp"
+#include "app/msg/notebook_files_changed.hpp"
+#include "app/msg/open_files_changed.hpp"
 #include "library/watch.hpp"
 #include "settings/settings.hpp"
 

@@ -1,9 +1,9 @@
 // The floating context menu of a window: its entries with icons and shortcut texts,
 // placed at the right press that opened it and kept inside the window.
 
-#include "app/messages/context_menu_closed.hpp"
-#include "app/messages/menu_action_chosen.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/context_menu_closed.hpp"
+#include "app/msg/menu_action_chosen.hpp"
+#include "app/msg/pane.hpp"
 #include "app/sidebar/message.hpp"
 #include "app/split/menus.hpp"
 #include "app/view_parts.hpp"

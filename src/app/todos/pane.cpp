@@ -1,7 +1,7 @@
 #include "app/todos/pane.hpp"
 
 #include "app/app.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/pane.hpp"
 #include "app/tags/view.hpp"
 #include "app/todos/view.hpp"
 #include "mindmap/editor/message.hpp"

@@ -3,7 +3,7 @@
 // writes unsaved.json once that set has stayed the same for a second.
 
 #include "app/app.hpp"
-#include "app/messages/unsaved_store_failed.hpp"
+#include "app/msg/unsaved_store_failed.hpp"
 #include "base/paths.hpp"
 #include "base/siphash.hpp"
 #include "mindmap/writer.hpp"

@@ -1,6 +1,6 @@
 #include "app/whats_new/whats_new.hpp"
 
-#include "app/messages/close_modal.hpp"
+#include "app/msg/close_modal.hpp"
 #include "app/view_parts.hpp"
 #include "ui/icons.hpp"
 #include "kit/widget/button.hpp"

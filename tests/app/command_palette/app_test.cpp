@@ -3,8 +3,8 @@
 
 #include "app/app.hpp"
 #include "app/command/handlers.hpp"
-#include "app/messages/palette_documents.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/palette_documents.hpp"
+#include "app/msg/pane.hpp"
 #include "app/command_palette/app.hpp"
 #include "../app_driver.hpp"
 #include "mindmap/editor/message.hpp"

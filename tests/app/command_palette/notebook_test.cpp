@@ -3,8 +3,8 @@
 // and palettes follow the files as they change: searched again, boards shown as such.
 
 #include "app/app.hpp"
-#include "app/messages/notebook_files_changed.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/notebook_files_changed.hpp"
+#include "app/msg/pane.hpp"
 #include "app/command_palette/app.hpp"
 #include "app/todos/update.hpp"
 #include "../app_driver.hpp"

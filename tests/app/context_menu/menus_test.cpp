@@ -2,12 +2,12 @@
 // runs once for that target and closes the menu, and pressing it away forgets it.
 
 #include "app/app.hpp"
-#include "app/messages/context_menu_closed.hpp"
-#include "app/messages/escape_pressed.hpp"
-#include "app/messages/key_pressed.hpp"
-#include "app/messages/menu_action_chosen.hpp"
-#include "app/messages/pane.hpp"
-#include "app/messages/pointer_moved.hpp"
+#include "app/msg/context_menu_closed.hpp"
+#include "app/msg/escape_pressed.hpp"
+#include "app/msg/key_pressed.hpp"
+#include "app/msg/menu_action_chosen.hpp"
+#include "app/msg/pane.hpp"
+#include "app/msg/pointer_moved.hpp"
 #include "app/sidebar/message.hpp"
 #include "app/split/menus.hpp"
 #include "../app_driver.hpp"

@@ -4,7 +4,7 @@
 
 #include "app/app.hpp"
 #include "app/dispatch/maps.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/pane.hpp"
 #include "app/sidebar/model.hpp"
 #include "../app_driver.hpp"
 #include "note/message.hpp"

@@ -4,9 +4,9 @@
 
 #include "app/app.hpp"
 #include "app/files/export.hpp"
-#include "app/messages/export_path_chosen.hpp"
-#include "app/messages/map_copy_failed.hpp"
-#include "app/messages/map_export_failed.hpp"
+#include "app/msg/export_path_chosen.hpp"
+#include "app/msg/map_copy_failed.hpp"
+#include "app/msg/map_export_failed.hpp"
 #include "../app_driver.hpp"
 #include "commonmark/commonmark.hpp"
 #include "library/tree.hpp"

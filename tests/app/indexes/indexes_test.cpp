@@ -7,7 +7,7 @@
 #include "../app_driver.hpp"
 #include "app/app.hpp"
 #include "app/indexes/todo_index.hpp"
-#include "app/messages/notebook_files_changed.hpp"
+#include "app/msg/notebook_files_changed.hpp"
 #include "app/split/split.hpp"
 #include "note/view/note_view.hpp"
 #include "settings/settings.hpp"
