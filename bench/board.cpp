@@ -88,7 +88,7 @@ BENCHMARK(BM_BoardLayoutAfterOneEdit)->Unit(benchmark::kMillisecond);
 // A canvas over the board, its state kept as the toolkit keeps it.
 struct Canvas {
     note::doc::Doc doc = open_board();
-    ui::board::BoardCanvas canvas { doc.board->layout };
+    note::board::canvas::BoardCanvas canvas { doc.board->layout };
     kit::Tree tree = kit::Tree::of(canvas);
     QImage image { int(WIDTH), int(HEIGHT), QImage::Format_ARGB32_Premultiplied };
     kit::layout::Node node { kit::Size { WIDTH, HEIGHT } };
@@ -144,7 +144,7 @@ void BM_BoardDragStep(benchmark::State& state)
         c.event(kit::core::mouse::CursorMoved { at }, at);
         c.frame();
     }
-    if (!c.tree.state.as<ui::board::BoardCanvasState>().press.dragging)
+    if (!c.tree.state.as<note::board::canvas::BoardCanvasState>().press.dragging)
         state.SkipWithError("the card was not dragged");
 }
 BENCHMARK(BM_BoardDragStep)->Unit(benchmark::kMillisecond);
@@ -158,7 +158,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     if (!text::register_embedded_fonts())
         return 1;
-    ui::board::use_text_engine();
+    note::board::canvas::use_text_engine();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -54,7 +54,7 @@ struct Exported {
     Map map = generated_map(1'000);
     mindmap::layout::MeasureCache measures;
     mindmap::layout::NodeBoxes boxes;
-    export_::scene::NoteLinks links;
+    mindmap::scene::NoteLinks links;
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "tovra-bench-export-png-pdf";
 
     Exported()
@@ -64,11 +64,11 @@ struct Exported {
         boxes = mindmap::layout::lay_out_for_export(map, measures, map.shape, measurer);
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "map.svg", std::ios::binary)
-            << export_::svg::write_svg(export_::scene::build_scene(source()), std::nullopt);
+            << export_::svg::write_svg(mindmap::scene::build_scene(source()), std::nullopt);
     }
     ~Exported() { std::filesystem::remove_all(folder); }
 
-    export_::ExportSource source() const { return { links, map, boxes, measures, 0, true }; }
+    mindmap::scene::ExportSource source() const { return { links, map, boxes, measures, 0, true }; }
 };
 
 Exported const& exported()
@@ -82,13 +82,13 @@ void BM_TovraPng(benchmark::State& state)
     auto source = exported().source();
     std::size_t bytes = 0, pixels = 0;
     for (auto _ : state) {
-        auto image = export_::png::rasterize(export_::scene::build_scene(source), false);
+        auto image = export_::png::rasterize(mindmap::scene::build_scene(source), false);
         if (!image) {
             state.SkipWithError(image.error().c_str());
             break;
         }
         pixels = std::size_t(image->width) * image->height;
-        auto png = export_::png::encode_png(*image);
+        auto png = png::encode_png(*image);
         bytes = png ? png->size() : 0;
         benchmark::DoNotOptimize(png);
     }
@@ -102,7 +102,7 @@ void BM_TovraPdf(benchmark::State& state)
     auto source = exported().source();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        auto pdf = export_::pdf::write_pdf(export_::scene::build_scene(source), "Quarterly roadmap");
+        auto pdf = export_::pdf::write_pdf(mindmap::scene::build_scene(source), "Quarterly roadmap");
         bytes = pdf ? pdf->size() : 0;
         benchmark::DoNotOptimize(pdf);
     }
@@ -133,7 +133,7 @@ void rsvg_convert(benchmark::State& state, char const* format, QStringList extra
 
 void BM_RsvgConvertPng(benchmark::State& state)
 {
-    auto scene = export_::scene::build_scene(exported().source());
+    auto scene = mindmap::scene::build_scene(exported().source());
     auto size = export_::png::PixmapSize::of(scene.size.width, scene.size.height);
     rsvg_convert(state, "png", { "--width", QString::number(size.width), "--height", QString::number(size.height) });
 }

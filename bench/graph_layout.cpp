@@ -117,7 +117,7 @@ void pair_walk(benchmark::State& state, Graph const& g)
         app::graph::web::Grid const grid(g.nodes);
         float sum = 0;
         pairs = 0;
-        for (app::graph::web::NodeIndex k = 0; k < g.nodes.size(); ++k) {
+        for (graph_event::NodeIndex k = 0; k < g.nodes.size(); ++k) {
             for (auto const& cell : grid.neighbourhood(k)) {
                 for (auto o : cell) {
                     auto const d = g.nodes[o].position - g.nodes[k].position;

@@ -36,14 +36,14 @@ void fuzzy_filter(benchmark::State& state)
     std::vector<std::string> labels;
     for (int i = 0; i < state.range(0); ++i)
         labels.push_back("notes/projects " + std::to_string(i) + "/meeting minutes from the weekly review.md");
-    auto query = app::command_palette::query_chars("mtwr");
+    auto query = fuzzy::query_chars("mtwr");
     std::size_t bytes = 0;
     for (auto const& label : labels)
         bytes += label.size();
     for (auto _ : state) {
         std::int64_t total = 0;
         for (auto const& label : labels)
-            total += app::command_palette::fuzzy_score(query, label).score;
+            total += fuzzy::fuzzy_score(query, label).score;
         benchmark::DoNotOptimize(total);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));

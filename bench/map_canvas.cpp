@@ -41,8 +41,8 @@
 
 namespace {
 
-using mindmap::MapEditor;
-using mindmap::MapMessage;
+using mindmap::editor::MapEditor;
+using mindmap::editor::MapMessage;
 using Kind = app::command::Kind;
 using Direction = app::command::Direction;
 constexpr kit::Size SCREEN { 1920, 1080 };
@@ -78,13 +78,13 @@ struct Screen {
     // What the canvas made of the pointer, handed to the editor as the pane does.
     void forward_canvas_events()
     {
-        for (auto& event : sim.take<mindmap::MapCanvasEvent>())
+        for (auto& event : sim.take<mindmap::editor::MapCanvasEvent>())
             send({ MapMessage::Canvas { std::move(event) } });
     }
 
     // How many times the canvas has built its scene, and how many tiles of it it has drawn.
-    std::uint64_t scene_builds() { return tree.state_as<ui::canvas::MapCanvasState>().scene.builds(); }
-    std::uint64_t tiles_drawn() { return tree.state_as<ui::canvas::MapCanvasState>().scene.tiles().drawn(); }
+    std::uint64_t scene_builds() { return tree.state_as<mindmap::canvas::MapCanvasState>().scene.builds(); }
+    std::uint64_t tiles_drawn() { return tree.state_as<mindmap::canvas::MapCanvasState>().scene.tiles().drawn(); }
 
     // Where a map point is on the screen.
     kit::Point on_screen(float x, float y) const
@@ -95,7 +95,7 @@ struct Screen {
 
     kit::Element view()
     {
-        ui::canvas::MapCanvas canvas;
+        mindmap::canvas::MapCanvas canvas;
         canvas.map = &editor->map;
         canvas.boxes = &editor->shown_boxes();
         canvas.measures = &editor->measure_cache;

@@ -53,8 +53,8 @@ void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
-using mindmap::MapEditor;
-using mindmap::MapMessage;
+using mindmap::editor::MapEditor;
+using mindmap::editor::MapMessage;
 using mindmap::NodeId;
 using Kind = app::command::Kind;
 using Clock = std::chrono::steady_clock;

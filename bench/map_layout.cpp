@@ -55,7 +55,7 @@ struct Exported {
     Map map = generated_map(10'000);
     mindmap::layout::MeasureCache measures;
     mindmap::layout::NodeBoxes boxes;
-    export_::scene::NoteLinks links;
+    mindmap::scene::NoteLinks links;
 
     Exported()
     {
@@ -63,7 +63,7 @@ struct Exported {
         mindmap::layout::TextMeasurer measurer;
         boxes = mindmap::layout::lay_out_for_export(map, measures, map.shape, measurer);
     }
-    export_::ExportSource source() const { return { links, map, boxes, measures, 0, true }; }
+    mindmap::scene::ExportSource source() const { return { links, map, boxes, measures, 0, true }; }
 };
 
 Exported const& exported()
@@ -76,7 +76,7 @@ void BM_SvgExport10k(benchmark::State& state)
 {
     auto source = exported().source();
     for (auto _ : state)
-        benchmark::DoNotOptimize(export_::svg::write_svg(export_::scene::build_scene(source), std::nullopt));
+        benchmark::DoNotOptimize(export_::svg::write_svg(mindmap::scene::build_scene(source), std::nullopt));
 }
 BENCHMARK(BM_SvgExport10k)->Unit(benchmark::kMillisecond);
 
@@ -86,7 +86,7 @@ void BM_RsvgConvertSameSvg(benchmark::State& state)
     auto folder = std::filesystem::temp_directory_path() / "tovra-bench-map-layout";
     std::filesystem::create_directories(folder);
     auto svg = folder / "map.svg";
-    std::ofstream(svg, std::ios::binary) << export_::svg::write_svg(export_::scene::build_scene(exported().source()), std::nullopt);
+    std::ofstream(svg, std::ios::binary) << export_::svg::write_svg(mindmap::scene::build_scene(exported().source()), std::nullopt);
     // Cairo surfaces stop at 32767 pixels, so the tall map is drawn scaled down.
     auto command = "rsvg-convert --height 16000 --keep-aspect-ratio -o '" + (folder / "map.png").string() + "' '" + svg.string() + "'";
     for (auto _ : state) {

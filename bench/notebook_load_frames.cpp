@@ -6,7 +6,7 @@
 // under a display (`xvfb-run -a build/bench/bench_notebook_load_frames`).
 
 #include "app/app.hpp"
-#include "app/messages/noop.hpp"
+#include "app/msg/noop.hpp"
 #include "generated_notebook.hpp"
 #include "kit/application.hpp"
 #include "platform/dialog.hpp"
@@ -74,7 +74,7 @@ int main()
     std::ofstream(home / "config" / "config.toml") << "onboarded = true\nlast_version = \"1.2.2\"\nreminders_off = true\n";
 
     auto frames = std::make_shared<Frames>();
-    auto const widgets = dialog::start_application();
+    auto const widgets = platform::dialog::start_application();
     kit::Application<app::App, app::Message> application;
     application.boot = [&] { return app::App::boot(app::BootInput { home / "config", home / "unsaved.json", std::nullopt }); };
     application.update = [frames, folder = notebook.folder](app::App& app, app::Message message) {
@@ -85,7 +85,7 @@ int main()
             frames->load_update_ms = std::max(frames->load_update_ms, std::chrono::duration<double, std::milli>(now - before).count());
         if (!frames->load_started && now - frames->started > std::chrono::seconds(1)) {
             frames->load_started = now;
-            app.settings.notebooks.push_back(library::settings::Notebook { "Generated", folder });
+            app.settings.notebooks.push_back(settings::Notebook { "Generated", folder });
             return app::Task::batch(std::move(task), app.load_notebooks());
         }
         if (frames->load_started && !frames->load_ended && loaded(app)) {

@@ -50,7 +50,7 @@ app::SharedNotebook generated_notebook()
 
 struct Fixture {
     app::LibraryModel library;
-    library::settings::Settings settings;
+    settings::Settings settings;
     app::command_palette::CommandPalette palette;
 
     Fixture()

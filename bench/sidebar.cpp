@@ -53,7 +53,7 @@ app::SharedNotebook generated_notebook()
 }
 
 struct Fixture {
-    library::settings::Settings settings;
+    settings::Settings settings;
     app::sidebar::SidebarState state;
     app::sidebar::RecentList recent;
     std::optional<std::vector<app::sidebar::TodoGroup>> groups;
@@ -64,7 +64,7 @@ struct Fixture {
     {
         settings.notebooks = { { "Notes", "/bench/Notes" } };
         for (int i = 0; i < 8; ++i)
-            settings.recent.push_back({ "/bench/Notes/Area 1/Topic 2/Note " + std::to_string(i) + ".md", library::settings::now() });
+            settings.recent.push_back({ "/bench/Notes/Area 1/Topic 2/Note " + std::to_string(i) + ".md", settings::now() });
         state.hovered = app::sidebar::HoveredRow { "/bench/Notes/Area 3/Topic 4", app::sidebar::SidebarSection::Tree };
     }
 

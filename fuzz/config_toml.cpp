@@ -6,6 +6,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
-    fuzz::check_rewrite(data, size, library::settings::read, library::settings::render);
+    fuzz::check_rewrite(data, size, settings::read, settings::render);
     return 0;
 }

@@ -9,9 +9,9 @@
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    cli::Runners runners {
+    platform::cli::Runners runners {
         .export_map = export_::command_line::run,
         .gui = app::run_gui,
     };
-    return cli::run(args, runners, std::cout, std::cerr);
+    return platform::cli::run(args, runners, std::cout, std::cerr);
 }

@@ -3,7 +3,7 @@
 #include "base/paths.hpp"
 #include "base/siphash.hpp"
 #include "platform/dialog.hpp"
-#include "app/messages/window_opened.hpp"
+#include "app/msg/window_opened.hpp"
 #include "app/command_palette/app.hpp"
 #include "app/files/start_argument.hpp"
 #include "app/files/files.hpp"
@@ -22,7 +22,7 @@ std::size_t PathHash::operator()(Path const& path) const
     return std::hash<std::string>()(path.lexically_normal().string());
 }
 
-bool App::is_new_user(library::settings::Settings const& s)
+bool App::is_new_user(settings::Settings const& s)
 {
     return !s.onboarded && s.recent.empty() && s.favorites.empty() && s.notebooks.empty();
 }
@@ -134,10 +134,10 @@ Task App::restore_windows(std::optional<PaneAddress> first, std::vector<Path> pa
 
 Task App::save_settings() const
 {
-    auto job = std::make_shared<library::settings::SaveJob>(library::settings::begin_save(settings, config_dir));
+    auto job = std::make_shared<settings::SaveJob>(settings::begin_save(settings, config_dir));
     // A failed write is dropped: the settings stay in memory and go out with the next change.
     return Task::from_node({ kit::core::task::Blocking { [job]() -> std::optional<kit::core::AnyMessage> {
-                                                            (void)library::settings::save(std::move(*job));
+                                                            (void)settings::save(std::move(*job));
                                                             return std::nullopt;
                                                         },
         std::nullopt } });
@@ -180,7 +180,7 @@ void App::refresh_unsaved_paths()
 
 Task App::report_error(std::string_view title, std::string_view reason, Path const& file)
 {
-    return Task::from_node(dialog::message_task(std::string(title), mindmap::about_file(file, reason)));
+    return Task::from_node(platform::dialog::message_task(std::string(title), mindmap::about_file(file, reason)));
 }
 
 Task App::report_error(std::string_view title, mindmap::file::MapFileError const& error)

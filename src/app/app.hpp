@@ -93,11 +93,11 @@ struct App {
     std::optional<WindowId> last_focused_window {};
     std::optional<WindowId> focused_window {};
 
-    library::settings::Settings settings {};
+    settings::Settings settings {};
     bool settings_dirty { false };
     // The toolkit's theme that every window is drawn with: built again only when the
     // theme changes, and shared by every view pass.
-    kit::Theme toolkit_theme = theme::built_in(theme::CURRENT);
+    kit::Theme toolkit_theme = ui::built_in_theme(theme::CURRENT);
     // Where config.toml and keymap.json live; none: nothing is read or written there.
     std::optional<Path> config_dir {};
     // The open notebooks; none until they are first loaded.
@@ -210,7 +210,7 @@ struct App {
     kit::core::Subscription<Message> subscription() const;
 
     // The welcome test: nothing shows earlier use.
-    static bool is_new_user(library::settings::Settings const& settings);
+    static bool is_new_user(settings::Settings const& settings);
     // The window shows the welcome screen.
     bool is_window_blank(WindowId window) const;
 
@@ -293,16 +293,16 @@ struct App {
     // Reopens the documents the windows of the previous run showed.
     Task restore_windows(std::optional<PaneAddress> first, std::vector<Path> paths);
     // A message of the pane's map or note; none when the pane is gone.
-    Task apply_map_message(PaneAddress address, mindmap::MapMessage message);
+    Task apply_map_message(PaneAddress address, mindmap::editor::MapMessage message);
     Task apply_note_message(PaneAddress address, note::NoteMessage message);
     // Starts the save of what the pane shows in place.
     Task save_pane(PaneAddress address, bool save_as);
 
     // ---- Saving and keeping ----
 
-    Task save_map_result(std::uint64_t document, mindmap::SaveAnswer answer);
+    Task save_map_result(std::uint64_t document, mindmap::editor::SaveAnswer answer);
     Task save_note_result(std::uint64_t document, NoteSaveOutcome const& outcome);
-    Task after_save_for_close(PaneAddress address, std::uint64_t document, mindmap::SaveAnswer answer);
+    Task after_save_for_close(PaneAddress address, std::uint64_t document, mindmap::editor::SaveAnswer answer);
     void keep_note(note::doc::Doc note);
     void keep_pane_content(Pane pane);
     void forget_kept_under(Path const& path);
@@ -434,9 +434,9 @@ struct App {
 
     // Orders every folder's entries: folders first, by name; files newest first or
     // by name.
-    static void sort_tree(std::vector<library::TreeEntry>& entries, library::settings::SortOrder order);
+    static void sort_tree(std::vector<library::TreeEntry>& entries, settings::SortOrder order);
     // Brings every notebook's tree to the order; one already in it is left alone.
-    static void set_entries_flag(std::vector<SharedNotebook>& notebooks, library::settings::SortOrder order);
+    static void set_entries_flag(std::vector<SharedNotebook>& notebooks, settings::SortOrder order);
     Task remove_journal(Path const& folder);
     // Takes every entry of the path out of the recent list; the settings are saved
     // whether or not it was listed.
@@ -455,6 +455,6 @@ struct App {
 };
 
 // The sidebar's file order: a change reorders the open notebooks and is saved.
-Task set_file_order(App& app, library::settings::SortOrder order);
+Task set_file_order(App& app, settings::SortOrder order);
 
 }

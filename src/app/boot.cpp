@@ -1,6 +1,6 @@
 #include "app/app.hpp"
 
-#include "app/messages/noop.hpp"
+#include "app/msg/noop.hpp"
 #include "app/settings_view.hpp"
 #include "dates/dates.hpp"
 #include "keymap/file.hpp"
@@ -56,7 +56,7 @@ Task load_keymap(std::optional<Path> const& folder)
     return report;
 }
 
-Task settings_report(library::settings::Loaded const& loaded)
+Task settings_report(settings::Loaded const& loaded)
 {
     if (!loaded.error)
         return Task::none();
@@ -66,22 +66,22 @@ Task settings_report(library::settings::Loaded const& loaded)
 }
 
 // The current notebook must be one of the known ones, as that entry spells it.
-void settle_current_notebook(library::settings::Settings& settings)
+void settle_current_notebook(settings::Settings& settings)
 {
     if (settings.notebook)
         for (auto const& notebook : settings.notebooks)
-            if (library::settings::same_path(notebook.path, *settings.notebook)) {
+            if (settings::same_path(notebook.path, *settings.notebook)) {
                 settings.notebook = notebook.path;
                 return;
             }
     settings.notebook = settings.notebooks.empty() ? std::nullopt : std::optional(settings.notebooks.front().path);
 }
 
-void set_process_values(library::settings::Settings const& settings)
+void set_process_values(settings::Settings const& settings)
 {
     mindmap::set_default_node_shape(settings.node_shape);
     mindmap::set_default_line_style(settings.line_style);
-    library::dates::set_week_start(settings.week_start);
+    dates::set_week_start(settings.week_start);
 }
 
 // A run killed in the middle of a write leaves its temporary file beside the target.
@@ -154,9 +154,9 @@ Task restore_kept(App& app, Restored& restored)
         auto map = mindmap::read_map(kept.map);
         if (!map)
             continue;
-        std::optional<mindmap::FileStamp> known;
+        std::optional<mindmap::editor::FileStamp> known;
         if (kept.known)
-            known = mindmap::FileStamp { *kept.known, 0 };
+            known = mindmap::editor::FileStamp { *kept.known, 0 };
         auto const untitled = kept.path.empty();
         auto pane = Pane::of_map(std::move(map).value(), untitled ? std::nullopt : std::optional(kept.path), known);
         // Never saved, so it counts as changed.
@@ -176,7 +176,7 @@ std::pair<App, Task> App::boot(BootInput input)
     auto keymap_report = load_keymap(input.config_dir);
     App app;
     app.config_dir = input.config_dir;
-    auto loaded = library::settings::load(input.config_dir);
+    auto loaded = settings::load(input.config_dir);
     auto reports = Task::batch(std::move(keymap_report), settings_report(loaded));
     app.settings = std::move(loaded.settings);
     settle_current_notebook(app.settings);

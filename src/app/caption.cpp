@@ -1,9 +1,9 @@
 #include "app/caption.hpp"
 
 #include "app/message.hpp"
-#include "app/messages/minimize_window.hpp"
-#include "app/messages/toggle_maximize.hpp"
-#include "app/messages/window_close_requested.hpp"
+#include "app/msg/minimize_window.hpp"
+#include "app/msg/toggle_maximize.hpp"
+#include "app/msg/window_close_requested.hpp"
 #include "app/split/window.hpp"
 #include "ui/icons.hpp"
 #include "kit/widget/button.hpp"
@@ -28,7 +28,7 @@ constexpr float GLYPH_SIZE = 16;
 
 kit::Element glyph(Icon icon)
 {
-    auto label = kit::widget::text(std::string(icons::glyph(icon))).size(GLYPH_SIZE).font(icons::FONT).line_height(text::LineHeight::relative(1.0f));
+    auto label = kit::widget::text(std::string(ui::icons::glyph(icon))).size(GLYPH_SIZE).font(ui::icons::FONT).line_height(text::LineHeight::relative(1.0f));
     return container(std::move(label)).width(kit::Fill).height(kit::Fill).center();
 }
 
@@ -40,8 +40,8 @@ kit::Element caption_button(Icon icon, Message on_press, bool focused, bool clos
         .width(kit::Length(CAPTION_BUTTON_WIDTH))
         .height(kit::Length(CAPTION_HEIGHT))
         .padding(0)
-        .style([focused, close](kit::Theme const&, style::ButtonStatus status) {
-            return style::caption_button(style::CaptionButtonKind::Square, status, focused, close);
+        .style([focused, close](kit::Theme const&, ui::style::ButtonStatus status) {
+            return ui::style::caption_button(ui::style::CaptionButtonKind::Square, status, focused, close);
         })
         .on_press(kit::AnyMessage(std::move(on_press)));
 }

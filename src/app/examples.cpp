@@ -46,7 +46,7 @@ std::string getting_started_note(ShortcutText const& shortcut)
 {
     auto key = [&](std::string_view name) {
         auto action = command::Action::from_name(name);
-        return action ? mindmap::escape_markdown(shortcut(*action)) : std::string();
+        return action ? tags::escape_markdown(shortcut(*action)) : std::string();
     };
     auto const todos = key("show-todos");
     return fmt::format(

@@ -27,7 +27,7 @@ void hand_over(std::string request)
 
 }
 
-cli::ModeResult run_gui(cli::Args args)
+platform::cli::ModeResult run_gui(platform::cli::Args args)
 {
     std::optional<std::string> argument;
     if (!args.empty()) {
@@ -50,7 +50,7 @@ cli::ModeResult run_gui(cli::Args args)
         // A request that could not be delivered starts this one as an instance of its own.
     }
 
-    auto const widgets = dialog::start_application();
+    auto const widgets = platform::dialog::start_application();
     kit::Application<App, Message> application;
     std::vector<std::string> not_opened(args.begin() + std::min<std::ptrdiff_t>(1, std::ssize(args)), args.end());
     application.boot = [argument, not_opened] { return App::boot(BootInput::from_system(argument, not_opened)); };
@@ -65,7 +65,7 @@ cli::ModeResult run_gui(cli::Args args)
         case kit::RunError::Runtime:
             return base::Err { std::string("the futures executor could not be created") };
         case kit::RunError::Window:
-            return base::Err { std::string(dialog::NO_WINDOW) };
+            return base::Err { std::string(platform::dialog::NO_WINDOW) };
         case kit::RunError::Graphics:
             return base::Err { std::string("the application graphics context could not be created") };
         }

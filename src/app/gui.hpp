@@ -5,6 +5,6 @@
 namespace app {
 
 // Starts the windows and runs until the last one closes.
-cli::ModeResult run_gui(cli::Args args);
+platform::cli::ModeResult run_gui(platform::cli::Args args);
 
 }

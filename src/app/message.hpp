@@ -2,7 +2,7 @@
 
 // The application's message: every input, tick and task result is one of these
 // kinds, listed once in message_kinds.inc. Each kind's payload is a record of its own in
-// app/messages/, so a change to one payload rebuilds only the files that read it; the
+// app/msg/, so a change to one payload rebuilds only the files that read it; the
 // message itself carries the kind and the payload behind a shared pointer.
 
 #include "kit/core/task.hpp"
@@ -15,7 +15,7 @@
 
 namespace app {
 
-// The payload records, one per kind; each is defined in its own header in app/messages/.
+// The payload records, one per kind; each is defined in its own header in app/msg/.
 namespace msg {
 #define MESSAGE_KIND(Name) struct Name;
 #include "app/message_kinds.inc"

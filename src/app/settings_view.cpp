@@ -1,12 +1,12 @@
 #include "app/settings_view.hpp"
 
-#include "app/messages/command.hpp"
-#include "app/messages/date_format_changed.hpp"
-#include "app/messages/journal_template_edited.hpp"
-#include "app/messages/remove_journal.hpp"
-#include "app/messages/remove_notebook.hpp"
-#include "app/messages/sort_changed.hpp"
-#include "app/messages/week_start_changed.hpp"
+#include "app/msg/command.hpp"
+#include "app/msg/date_format_changed.hpp"
+#include "app/msg/journal_template_edited.hpp"
+#include "app/msg/remove_journal.hpp"
+#include "app/msg/remove_notebook.hpp"
+#include "app/msg/sort_changed.hpp"
+#include "app/msg/week_start_changed.hpp"
 #include "app/view_parts.hpp"
 #include "base/product.hpp"
 #include "command/command.hpp"
@@ -38,7 +38,7 @@ using command::Kind;
 using theme::ColorRole;
 using view_parts::inter;
 using view_parts::role;
-namespace settings = library::settings;
+namespace settings = settings;
 
 auto const LINE = text::LineHeight::relative(1.3f);
 constexpr std::uint16_t MEDIUM = text::WEIGHT_MEDIUM;
@@ -110,7 +110,7 @@ Container::Style preview_style(kit::Theme const&)
 Button::StyleFn selected_style(bool selected)
 {
     return [selected](kit::Theme const& t, Button::Status status) {
-        auto s = style::ghost_button(t, status);
+        auto s = ui::style::ghost_button(t, status);
         if (selected) {
             s.background = role(ColorRole::Selection);
             s.text_color = role(ColorRole::Text);
@@ -123,7 +123,7 @@ Button::StyleFn notebook_row_style(bool current)
 {
     return [current](kit::Theme const&, Button::Status status) {
         bool const touched = status == Button::Status::Hovered || status == Button::Status::Pressed;
-        auto row = style::list_row({ .highlighted = current, .hovered = touched });
+        auto row = ui::style::list_row({ .highlighted = current, .hovered = touched });
         Button::Style s;
         s.background = row.background;
         s.text_color = row.text_color.value_or(role(ColorRole::Text));
@@ -196,13 +196,13 @@ kit::Element action_button(std::string name, kit::AnyMessage on_press)
 {
     return button(label(std::move(name), 13, std::nullopt).font(inter(MEDIUM)))
         .padding(kit::Padding(5, 12))
-        .style(style::secondary_button)
+        .style(ui::style::secondary_button)
         .on_press(std::move(on_press));
 }
 
 kit::Element remove_button(kit::AnyMessage on_press)
 {
-    return button(label("Remove", 13, std::nullopt)).padding(kit::Padding(4, 8)).style(style::ghost_button).on_press(std::move(on_press));
+    return button(label("Remove", 13, std::nullopt)).padding(kit::Padding(4, 8)).style(ui::style::ghost_button).on_press(std::move(on_press));
 }
 
 kit::Element empty_note(std::string note)
@@ -466,7 +466,7 @@ kit::Element notebooks(settings::Settings const& s)
 
 }
 
-void reset_template_editor(kit::core::editor::Content& editor, library::settings::Settings const& settings)
+void reset_template_editor(kit::core::editor::Content& editor, settings::Settings const& settings)
 {
     editor = kit::core::editor::Content(settings.journal_template);
 }

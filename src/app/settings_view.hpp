@@ -12,10 +12,10 @@
 namespace app::settings_view {
 
 // `today`: the local date the date-format samples show.
-kit::Element view(library::settings::Settings const& settings, kit::core::editor::Content const& journal_template,
+kit::Element view(settings::Settings const& settings, kit::core::editor::Content const& journal_template,
     std::chrono::year_month_day today);
 
 // The template editor takes the stored journal template, as the window opens.
-void reset_template_editor(kit::core::editor::Content& editor, library::settings::Settings const& settings);
+void reset_template_editor(kit::core::editor::Content& editor, settings::Settings const& settings);
 
 }

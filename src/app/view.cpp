@@ -3,10 +3,10 @@
 
 #include "app/app.hpp"
 #include "app/caption.hpp"
-#include "app/messages/drag_window.hpp"
-#include "app/messages/pane.hpp"
-#include "app/messages/show_system_menu.hpp"
-#include "app/messages/toggle_maximize.hpp"
+#include "app/msg/drag_window.hpp"
+#include "app/msg/pane.hpp"
+#include "app/msg/show_system_menu.hpp"
+#include "app/msg/toggle_maximize.hpp"
 #include "app/split/split.hpp"
 #include "app/view_parts.hpp"
 #include "kit/widget/container.hpp"
@@ -36,7 +36,7 @@ using view_parts::role;
 kit::Element welcome_view(PaneAddress address, bool grid_hidden)
 {
     auto command = [address](command::Kind kind) {
-        auto pane_message = std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::Command { command::Command::of(kind) } });
+        auto pane_message = std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { command::Command::of(kind) } });
         return message(msg::Pane { address, std::move(pane_message) });
     };
     auto body = column(kit::widget::text("Welcome to Tovra").size(26).font(inter(text::WEIGHT_SEMIBOLD)).line_height(text::LineHeight::relative(1.3f)),
@@ -46,14 +46,14 @@ kit::Element welcome_view(PaneAddress address, bool grid_hidden)
             .align_x(text::Align::Center)
             .color(role(ColorRole::Muted)),
         space(kit::Shrink, kit::Length(8)),
-        style::text_button("Create Notebook", command(command::Kind::NewNotebook), style::primary_button),
-        style::text_button("Open Folder as Notebook", command(command::Kind::OpenNotebook), style::secondary_button))
+        ui::style::text_button("Create Notebook", command(command::Kind::NewNotebook), ui::style::primary_button),
+        ui::style::text_button("Open Folder as Notebook", command(command::Kind::OpenNotebook), ui::style::secondary_button))
                     .spacing(12)
                     .align_x(kit::Alignment::Center);
     auto centred = container(container(std::move(body)).max_width(380)).center();
     if (grid_hidden)
         return centred;
-    return stack(ui::canvas::Backdrop {}, std::move(centred)).width(kit::Fill).height(kit::Fill);
+    return stack(mindmap::canvas::Backdrop {}, std::move(centred)).width(kit::Fill).height(kit::Fill);
 }
 
 }

@@ -3,8 +3,8 @@
 
 #include "app/app.hpp"
 #include "app/dispatch/handlers.hpp"
-#include "app/messages/app_icon_rendered.hpp"
-#include "app/messages/window_rescaled.hpp"
+#include "app/msg/app_icon_rendered.hpp"
+#include "app/msg/window_rescaled.hpp"
 #include "platform/title_bar/title_bar.hpp"
 #include "platform/update_services.hpp"
 #include "theme/theme.hpp"
@@ -61,7 +61,7 @@ Task App::start_updates(WindowId window)
 void App::use_theme(theme::ThemeId id)
 {
     theme::CURRENT = id;
-    toolkit_theme = theme::built_in(id);
+    toolkit_theme = ui::built_in_theme(id);
 }
 
 Task App::update_app_icon()

@@ -159,7 +159,7 @@ std::string_view member_text(Kind kind, std::size_t member)
     case Kind::Theme:
         return theme::key(static_cast<theme::ThemeId>(member));
     case Kind::NoteFont:
-        return library::settings::NOTE_FONT_KEYS[member];
+        return settings::NOTE_FONT_KEYS[member];
     case Kind::NodeShape:
     case Kind::MapNodeShape:
         return mindmap::NODE_SHAPE_WORDS[member];
@@ -379,7 +379,7 @@ std::size_t member_count(Kind kind)
     case Kind::Theme:
         return theme::COUNT;
     case Kind::NoteFont:
-        return library::settings::NOTE_FONT_KEYS.size();
+        return settings::NOTE_FONT_KEYS.size();
     case Kind::NodeShape:
     case Kind::MapNodeShape:
         return mindmap::NODE_SHAPE_WORDS.size();

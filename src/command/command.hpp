@@ -149,11 +149,11 @@ enum class Kind : std::uint8_t {
 inline constexpr std::size_t KIND_COUNT = 129;
 
 // Members of the command families, in member order.
-using export_::ExportFormat;
+using export_format::ExportFormat;
 using mindmap::Heads;
 using mindmap::LineStyle;
 using mindmap::NodeShape;
-using library::settings::NoteFont;
+using settings::NoteFont;
 
 inline constexpr std::size_t NOTEBOOK_COUNT = 10;
 

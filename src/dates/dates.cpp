@@ -7,7 +7,7 @@
 #include <array>
 #include <cstring>
 
-namespace library::dates {
+namespace dates {
 
 namespace {
 
@@ -86,7 +86,7 @@ bool starts_with_ascii_nocase(std::string_view text, std::string_view word)
     if (text.size() < word.size())
         return false;
     for (std::size_t i = 0; i < word.size(); ++i)
-        if (note::chars::ascii_lower(text[i]) != word[i])
+        if (unicode::chars::ascii_lower(text[i]) != word[i])
             return false;
     return true;
 }
@@ -96,8 +96,8 @@ bool may_open_token(std::string_view text, std::size_t at)
 {
     if (at == 0)
         return true;
-    char32_t before = note::chars::before(text, at);
-    return before == '(' || note::chars::is_white_space(before);
+    char32_t before = unicode::chars::before(text, at);
+    return before == '(' || unicode::chars::is_white_space(before);
 }
 
 }
@@ -120,7 +120,7 @@ std::optional<DateToken> date_token_at(std::string_view text, std::size_t at)
     auto close = rest.find(')', open);
     if (close == std::string_view::npos)
         return std::nullopt;
-    auto date = parse_iso_date(note::chars::trim(rest.substr(open, close - open)));
+    auto date = parse_iso_date(unicode::chars::trim(rest.substr(open, close - open)));
     if (!date)
         return std::nullopt;
     return DateToken { at, at + 1 + close + 1, kind, *date };
@@ -145,7 +145,7 @@ std::string strip_date_tokens(std::string_view text)
     }
     kept.append(text.substr(copied));
     std::string out;
-    for (auto word : note::chars::words(kept)) {
+    for (auto word : unicode::chars::words(kept)) {
         if (!out.empty())
             out += ' ';
         out.append(word);

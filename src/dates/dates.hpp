@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace library::settings {
+namespace settings {
 enum class WeekStart : std::uint8_t;
 }
 
@@ -16,7 +16,7 @@ enum class WeekStart : std::uint8_t;
 // effect is a pure function: callers pass "today", nothing here reads the clock.
 // Dates are civil dates of the proleptic Gregorian calendar from -9999-01-01 to
 // 9999-12-31; arithmetic that would leave that span gives back the date it started from.
-namespace library::dates {
+namespace dates {
 
 using Date = std::chrono::year_month_day;
 using Weekday = std::chrono::weekday;

@@ -12,7 +12,7 @@
 #include <charconv>
 #include <limits>
 
-namespace library::dates {
+namespace dates {
 
 namespace {
 
@@ -76,7 +76,7 @@ std::optional<std::int64_t> count_of_days(std::string_view core)
     auto parsed = std::from_chars(core.data(), core.data() + digit_end, count);
     if (parsed.ec != std::errc {})
         return std::nullopt;
-    auto unit = note::chars::trim(core.substr(digit_end));
+    auto unit = unicode::chars::trim(core.substr(digit_end));
     if (unit == "d" || unit == "day" || unit == "days")
         return count;
     if (unit == "w" || unit == "week" || unit == "weeks") {
@@ -131,7 +131,7 @@ std::optional<Date> checked_date(int year, int month, int day)
 // "mar 14", "14 mar", "march 14th", "3 14": the next such day from today on.
 std::optional<Date> month_and_day(std::string_view core, Date today)
 {
-    auto words = note::chars::words(core);
+    auto words = unicode::chars::words(core);
     if (words.size() != 2)
         return std::nullopt;
     auto month = month_word(words[0]);
@@ -189,10 +189,10 @@ DueMenu open_due_menu(Date today)
 
 std::optional<Date> named_date(std::string_view phrase, Date today, Weekday week_start)
 {
-    auto key = unicode::to_lower(note::chars::trim(phrase));
+    auto key = unicode::to_lower(unicode::chars::trim(phrase));
     std::string_view core = key;
     if (core.size() >= 4 && core.starts_with("due "))
-        core = note::chars::trim(core.substr(4));
+        core = unicode::chars::trim(core.substr(4));
     if (core.empty())
         return std::nullopt;
     if (auto date = parse_iso_date(core))
@@ -214,7 +214,7 @@ std::optional<Date> named_date(std::string_view phrase, Date today, Weekday week
 
 void parse_due_phrase(DueMenu& menu, std::string phrase)
 {
-    auto key = unicode::to_lower(note::chars::trim(phrase));
+    auto key = unicode::to_lower(unicode::chars::trim(phrase));
     std::vector<DueChoice> choices;
     for (auto kind : FIXED_CHOICES) {
         DueChoice choice { kind };

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-namespace library {
+namespace dates {
 
 LocalTime local_now()
 {

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-namespace library {
+namespace dates {
 
 struct LocalTime {
     std::chrono::year_month_day date {};

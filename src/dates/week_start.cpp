@@ -18,7 +18,7 @@
 #include <locale.h>
 #endif
 
-namespace library::dates {
+namespace dates {
 
 namespace {
 

@@ -96,7 +96,7 @@ base::Result<std::string, int> read_whole_file(std::string const& path)
 
 }
 
-base::Result<ExportOptions, std::string> parse_options(cli::Args args)
+base::Result<ExportOptions, std::string> parse_options(platform::cli::Args args)
 {
     auto usage = [] { return base::Err { std::string(USAGE) }; };
     if (args.size() < 2)
@@ -120,7 +120,7 @@ base::Result<ExportOptions, std::string> parse_options(cli::Args args)
     return options;
 }
 
-std::optional<ExportFormat> export_kind(std::string_view file)
+std::optional<export_format::ExportFormat> export_kind(std::string_view file)
 {
     // "out.svg/" names a folder; it is judged by its name and then fails as a write.
     while (file.size() > 1 && file.back() == '/')
@@ -133,7 +133,7 @@ std::optional<ExportFormat> export_kind(std::string_view file)
     auto extension = name.substr(dot + 1);
     if (extension.empty())
         return std::nullopt;
-    return format_for_extension(unicode::from_utf8_lossy(extension));
+    return export_format::format_for_extension(unicode::from_utf8_lossy(extension));
 }
 
 std::string read_error(std::string_view path, int error_code)
@@ -141,7 +141,7 @@ std::string read_error(std::string_view path, int error_code)
     return fmt::format("{}: {}", path_text(path), base::errno_text(error_code));
 }
 
-cli::ModeResult run(cli::Args args)
+platform::cli::ModeResult run(platform::cli::Args args)
 {
     auto parsed = parse_options(args);
     if (!parsed)
@@ -163,21 +163,21 @@ cli::ModeResult run(cli::Args args)
     mindmap::layout::MeasureCache measures;
     mindmap::layout::TextMeasurer measurer;
     auto boxes = mindmap::layout::lay_out_for_export(*map, measures, map->shape, measurer);
-    scene::NoteLinks note_links;
-    ExportSource source { note_links, *map, boxes, measures, EXPORT_THEME, true };
+    mindmap::scene::NoteLinks note_links;
+    mindmap::scene::ExportSource source { note_links, *map, boxes, measures, EXPORT_THEME, true };
     auto const& title = map->node(map->main_topic()).text;
 
     std::string output;
-    if (*format == ExportFormat::Svg) {
-        std::optional<scene::Size> size;
+    if (*format == export_format::ExportFormat::Svg) {
+        std::optional<mindmap::scene::Size> size;
         if (options.size)
-            size = scene::Size { options.size->width, options.size->height };
-        output = svg::write_svg(scene::build_scene(source), size);
-    } else if (*format == ExportFormat::Png) {
-        auto image = png::rasterize(scene::build_scene(source), options.transparent);
+            size = mindmap::scene::Size { options.size->width, options.size->height };
+        output = svg::write_svg(mindmap::scene::build_scene(source), size);
+    } else if (*format == export_format::ExportFormat::Png) {
+        auto image = png::rasterize(mindmap::scene::build_scene(source), options.transparent);
         if (!image)
             return base::Err { std::move(image).error() };
-        auto encoded = png::encode_png(*image);
+        auto encoded = ::png::encode_png(*image);
         if (!encoded)
             return base::Err { std::move(encoded).error() };
         output = std::move(*encoded);

@@ -32,16 +32,16 @@ inline constexpr std::string_view USAGE = "usage: --export <map> <file> [--size 
 inline constexpr std::string_view WRONG_EXTENSION = "the file to write must end in .png, .pdf, .svg, .html, .opml or .md";
 
 // The arguments after "--export"; the usage message when they are wrong.
-base::Result<ExportOptions, std::string> parse_options(cli::Args args);
+base::Result<ExportOptions, std::string> parse_options(platform::cli::Args args);
 
 // The format the output path's extension names: the text after the last dot of
 // its last component, unless that dot begins the component.
-std::optional<ExportFormat> export_kind(std::string_view file);
+std::optional<export_format::ExportFormat> export_kind(std::string_view file);
 
 // "<path>: <the system's message> (os error N)".
 std::string read_error(std::string_view path, int error_code);
 
 // The arguments follow "--export".
-cli::ModeResult run(cli::Args args);
+platform::cli::ModeResult run(platform::cli::Args args);
 
 }

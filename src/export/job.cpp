@@ -12,10 +12,10 @@
 
 namespace export_ {
 
-std::string map_html_page(ExportScene const& scene, std::string_view title)
+std::string map_html_page(mindmap::scene::ExportScene const& scene, std::string_view title)
 {
     std::string svg;
-    scene::Rect view_box { scene.origin.x, scene.origin.y, scene.size.width, scene.size.height };
+    mindmap::scene::Rect view_box { scene.origin.x, scene.origin.y, scene.size.width, scene.size.height };
     svg::write_header(svg, view_box, std::nullopt);
     // The background reaches far beyond the drawing, so it still covers the
     // window around a map scaled to fit.
@@ -38,20 +38,20 @@ base::Result<std::string, std::string> write_export(ExportJob job)
         return note::note_to_html(page->note);
     auto& drawing = std::get<ExportJob::Drawing>(job.job);
     switch (drawing.format) {
-    case ExportFormat::Svg:
+    case export_format::ExportFormat::Svg:
         return svg::write_svg(drawing.scene, std::nullopt);
-    case ExportFormat::Html:
+    case export_format::ExportFormat::Html:
         return map_html_page(drawing.scene, drawing.title);
-    case ExportFormat::Png: {
+    case export_format::ExportFormat::Png: {
         auto image = png::rasterize(drawing.scene, false);
         if (!image)
             return base::Err { std::move(image).error() };
-        return png::encode_png(*image);
+        return ::png::encode_png(*image);
     }
-    case ExportFormat::Pdf:
+    case export_format::ExportFormat::Pdf:
         return pdf::write_pdf(drawing.scene, drawing.title);
-    case ExportFormat::Opml:
-    case ExportFormat::Markdown:
+    case export_format::ExportFormat::Opml:
+    case export_format::ExportFormat::Markdown:
         break;
     }
     assert(false && "outline formats are prepared as text jobs");

@@ -21,9 +21,9 @@ struct ExportJob {
     };
     // A map's picture for one of the drawing formats (SVG, HTML, PNG, PDF).
     struct Drawing {
-        ExportScene scene;
+        mindmap::scene::ExportScene scene;
         std::string title;
-        ExportFormat format { ExportFormat::Svg };
+        export_format::ExportFormat format { export_format::ExportFormat::Svg };
     };
     // A note for its standalone HTML page.
     struct NotePage {
@@ -37,6 +37,6 @@ base::Result<std::string, std::string> write_export(ExportJob job);
 
 // The standalone page of a map: its SVG scaled to the window, on the map's
 // background.
-std::string map_html_page(ExportScene const&, std::string_view title);
+std::string map_html_page(mindmap::scene::ExportScene const&, std::string_view title);
 
 }

@@ -51,7 +51,7 @@ std::string ascii_lower(std::string_view text)
 {
     std::string lower(text);
     for (char& c : lower)
-        c = ::note::chars::ascii_lower(c);
+        c = ::unicode::chars::ascii_lower(c);
     return lower;
 }
 
@@ -98,15 +98,15 @@ std::string_view first_word(std::string_view info)
 {
     std::size_t start = 0;
     while (start < info.size()) {
-        auto c = ::note::chars::decode(info, start);
-        if (!::note::chars::is_white_space(c.ch))
+        auto c = ::unicode::chars::decode(info, start);
+        if (!::unicode::chars::is_white_space(c.ch))
             break;
         start += c.len;
     }
     std::size_t end = start;
     while (end < info.size()) {
-        auto c = ::note::chars::decode(info, end);
-        if (::note::chars::is_white_space(c.ch))
+        auto c = ::unicode::chars::decode(info, end);
+        if (::unicode::chars::is_white_space(c.ch))
             break;
         end += c.len;
     }
@@ -191,7 +191,7 @@ std::string body_html(NoteExport const& note, theme::Palette const& palette)
                     auto found = note.note_paths.find(std::string(e->destination));
                     kept = found != note.note_paths.end();
                     if (kept) {
-                        auto url = scene::file_url(found->second);
+                        auto url = mindmap::scene::file_url(found->second);
                         auto link = *e;
                         link.destination = url;
                         writer.write(link);

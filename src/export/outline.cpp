@@ -19,7 +19,7 @@ std::string indentation(std::size_t depth) { return std::string(4 + 2 * std::min
 
 }
 
-std::string opml(ExportSource const& source, std::string_view title)
+std::string opml(mindmap::scene::ExportSource const& source, std::string_view title)
 {
     auto const& map = source.map;
     std::string out = fmt::format("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"2.0\">\n  <head>\n"
@@ -45,7 +45,7 @@ std::string opml(ExportSource const& source, std::string_view title)
             out += "<outline text=\"" + escape_xml(node.text, XmlPlace::Attribute) + "\"";
             auto link = source.note_links.find(entry.id);
             if (link != source.note_links.end())
-                out += " type=\"link\" url=\"" + escape_xml(scene::file_url(link->second), XmlPlace::Attribute) + "\"";
+                out += " type=\"link\" url=\"" + escape_xml(mindmap::scene::file_url(link->second), XmlPlace::Attribute) + "\"";
             if (node.children.empty()) {
                 out += "/>\n";
                 continue;
@@ -60,20 +60,20 @@ std::string opml(ExportSource const& source, std::string_view title)
     return out;
 }
 
-ExportJob prepare_map_export(ExportSource const& source, ExportFormat format, std::string_view title)
+ExportJob prepare_map_export(mindmap::scene::ExportSource const& source, export_format::ExportFormat format, std::string_view title)
 {
     switch (format) {
-    case ExportFormat::Opml:
+    case export_format::ExportFormat::Opml:
         return { ExportJob::Text { opml(source, title) } };
-    case ExportFormat::Markdown:
+    case export_format::ExportFormat::Markdown:
         return { ExportJob::Text { mindmap::outline::to_outline_markdown(source.map) } };
-    case ExportFormat::Svg:
-    case ExportFormat::Html:
-    case ExportFormat::Png:
-    case ExportFormat::Pdf:
+    case export_format::ExportFormat::Svg:
+    case export_format::ExportFormat::Html:
+    case export_format::ExportFormat::Png:
+    case export_format::ExportFormat::Pdf:
         break;
     }
-    return { ExportJob::Drawing { scene::build_scene(source), std::string(title), format } };
+    return { ExportJob::Drawing { mindmap::scene::build_scene(source), std::string(title), format } };
 }
 
 }

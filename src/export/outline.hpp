@@ -12,9 +12,9 @@
 namespace export_::outline {
 
 // The job of a map: outlines are finished text at once, drawings carry the scene.
-ExportJob prepare_map_export(ExportSource const&, ExportFormat, std::string_view title);
+ExportJob prepare_map_export(mindmap::scene::ExportSource const&, export_format::ExportFormat, std::string_view title);
 
 // The OPML document of the map, every node of its tree, under the title.
-std::string opml(ExportSource const&, std::string_view title);
+std::string opml(mindmap::scene::ExportSource const&, std::string_view title);
 
 }

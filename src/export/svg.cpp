@@ -113,7 +113,7 @@ void append_rect_attributes(std::string& out, Rect r)
         number(r.width), number(r.height));
 }
 
-void write_text(std::string& out, ExportText const& entry)
+void write_text(std::string& out, mindmap::scene::ExportText const& entry)
 {
     auto sink = std::back_inserter(out);
     if (entry.link)
@@ -152,26 +152,26 @@ std::string color(base::Color c)
     return fmt::format("#{:02x}{:02x}{:02x}", base::channel_byte(c.r), base::channel_byte(c.g), base::channel_byte(c.b));
 }
 
-std::string path_data(std::span<PathSegment const> segments)
+std::string path_data(std::span<mindmap::scene::PathSegment const> segments)
 {
     std::string out;
     auto sink = std::back_inserter(out);
     for (auto const& s : segments) {
         switch (s.kind) {
-        case PathSegment::Kind::MoveTo:
+        case mindmap::scene::PathSegment::Kind::MoveTo:
             fmt::format_to(sink, "M{} {}", number(s.to.x), number(s.to.y));
             break;
-        case PathSegment::Kind::LineTo:
+        case mindmap::scene::PathSegment::Kind::LineTo:
             fmt::format_to(sink, "L{} {}", number(s.to.x), number(s.to.y));
             break;
-        case PathSegment::Kind::QuadTo:
+        case mindmap::scene::PathSegment::Kind::QuadTo:
             fmt::format_to(sink, "Q{} {} {} {}", number(s.c1.x), number(s.c1.y), number(s.to.x), number(s.to.y));
             break;
-        case PathSegment::Kind::CurveTo:
+        case mindmap::scene::PathSegment::Kind::CurveTo:
             fmt::format_to(sink, "C{} {} {} {} {} {}", number(s.c1.x), number(s.c1.y), number(s.c2.x), number(s.c2.y),
                 number(s.to.x), number(s.to.y));
             break;
-        case PathSegment::Kind::Close:
+        case mindmap::scene::PathSegment::Kind::Close:
             out += 'Z';
             break;
         }
@@ -188,7 +188,7 @@ void write_header(std::string& out, Rect view_box, std::optional<Size> size)
         number(view_box.x), number(view_box.y), number(view_box.width), number(view_box.height), dimensions);
 }
 
-void write_background(std::string& out, ExportScene const& scene, Rect area)
+void write_background(std::string& out, mindmap::scene::ExportScene const& scene, Rect area)
 {
     std::string attributes;
     append_rect_attributes(attributes, area);
@@ -204,9 +204,9 @@ void write_background(std::string& out, ExportScene const& scene, Rect area)
         attributes);
 }
 
-void write_items(std::string& out, ExportScene const& scene)
+void write_items(std::string& out, mindmap::scene::ExportScene const& scene)
 {
-    using Kind = ExportItem::Kind;
+    using Kind = mindmap::scene::ExportItem::Kind;
     auto sink = std::back_inserter(out);
     out += "<g fill=\"none\" stroke-linecap=\"round\">\n";
     for (auto const& item : scene.items) {
@@ -225,13 +225,13 @@ void write_items(std::string& out, ExportScene const& scene)
                 number(item.start.y), number(item.end.x), stroke, width);
             break;
         case Kind::Fill:
-            fmt::format_to(sink, "<path d=\"{}\" fill=\"{}\" stroke=\"none\"/>\n", path_data(scene::connection_path(item)),
+            fmt::format_to(sink, "<path d=\"{}\" fill=\"{}\" stroke=\"none\"/>\n", path_data(mindmap::scene::connection_path(item)),
                 stroke);
             break;
         case Kind::Branch:
         case Kind::Stroke:
             fmt::format_to(sink, "<path d=\"{}\" stroke=\"{}\" stroke-width=\"{}\"/>\n",
-                path_data(scene::connection_path(item)), stroke, width);
+                path_data(mindmap::scene::connection_path(item)), stroke, width);
             break;
         }
     }
@@ -242,7 +242,7 @@ void write_items(std::string& out, ExportScene const& scene)
     out += "</g>\n";
 }
 
-std::string write_svg(ExportScene const& scene, std::optional<Size> size)
+std::string write_svg(mindmap::scene::ExportScene const& scene, std::optional<Size> size)
 {
     Rect view_box { scene.origin.x, scene.origin.y, scene.size.width, scene.size.height };
     if (size) {

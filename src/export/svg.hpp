@@ -30,16 +30,16 @@ std::string escape_xml(std::string_view, XmlPlace = XmlPlace::Text);
 
 namespace export_::svg {
 
-using scene::Rect;
-using scene::Size;
+using mindmap::scene::Rect;
+using mindmap::scene::Size;
 
 // The file; with a requested size, a window of that size centred on the content.
-std::string write_svg(ExportScene const&, std::optional<Size> size);
+std::string write_svg(mindmap::scene::ExportScene const&, std::optional<Size> size);
 
 void write_header(std::string& out, Rect view_box, std::optional<Size> size);
-void write_background(std::string& out, ExportScene const&, Rect area);
-void write_items(std::string& out, ExportScene const&);
-std::string path_data(std::span<PathSegment const>);
+void write_background(std::string& out, mindmap::scene::ExportScene const&, Rect area);
+void write_items(std::string& out, mindmap::scene::ExportScene const&);
+std::string path_data(std::span<mindmap::scene::PathSegment const>);
 
 // round(10 × v) / 10 in f32 as the shortest decimal that reads back, without
 // exponent, "+" or trailing ".0"; -0 prints 0.

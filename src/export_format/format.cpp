@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-namespace export_ {
+namespace export_format {
 
 std::optional<ExportFormat> format_for_extension(std::string_view extension)
 {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace export_ {
+namespace export_format {
 
 enum class ExportFormat : std::uint8_t { Svg, Html, Png, Pdf, Opml, Markdown };
 

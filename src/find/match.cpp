@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-namespace mindmap::layout {
+namespace find {
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace mindmap::layout {
+namespace find {
 
 struct FindQuery {
     std::string text; // folded to full lower case, character by character, then composed (NFC)

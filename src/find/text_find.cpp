@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-namespace mindmap::layout {
+namespace find {
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace mindmap::layout {
+namespace find {
 
 enum class FindMode : std::uint8_t { Rendered, Source };
 

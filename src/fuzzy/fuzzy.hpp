@@ -7,7 +7,7 @@
 #include <vector>
 
 // The fuzzy matcher of the palette and of every picker that chooses by name.
-namespace app::command_palette {
+namespace fuzzy {
 
 // The query as characters, decoded once per filtering.
 std::u32string query_chars(std::string_view text);

@@ -10,7 +10,7 @@
 #include <optional>
 #include <variant>
 
-namespace app::graph::web {
+namespace graph_event {
 
 using NodeIndex = std::uint32_t;
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace app::graph::web {
+namespace graph_event {
 
 // A point, offset or size in graph units or screen pixels, in f32.
 struct Vec2 {

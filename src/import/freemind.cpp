@@ -18,7 +18,7 @@ std::string ascii_lower(std::string_view text)
 {
     std::string lower(text);
     for (char& c : lower)
-        c = note::chars::ascii_lower(c);
+        c = unicode::chars::ascii_lower(c);
     return lower;
 }
 
@@ -44,15 +44,15 @@ std::string tidy_rich_text(std::string_view buffer)
         std::string words;
         std::size_t i = 0;
         while (i < line.size()) {
-            auto c = note::chars::decode(line, i);
-            if (note::chars::is_white_space(c.ch)) {
+            auto c = unicode::chars::decode(line, i);
+            if (unicode::chars::is_white_space(c.ch)) {
                 i += c.len;
                 continue;
             }
             std::size_t word = i;
             while (i < line.size()) {
-                auto d = note::chars::decode(line, i);
-                if (note::chars::is_white_space(d.ch))
+                auto d = unicode::chars::decode(line, i);
+                if (unicode::chars::is_white_space(d.ch))
                     break;
                 i += d.len;
             }

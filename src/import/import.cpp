@@ -44,7 +44,7 @@ std::optional<ImportFormat> format_from_extension(Path const& path)
     if (!extension || !unicode::is_valid_utf8(*extension))
         return std::nullopt;
     for (char& c : *extension)
-        c = note::chars::ascii_lower(c);
+        c = unicode::chars::ascii_lower(c);
     if (*extension == "opml")
         return ImportFormat::Opml;
     if (*extension == "mm")

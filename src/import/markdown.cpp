@@ -25,7 +25,7 @@ struct Walk {
     {
         if (!current)
             return;
-        auto text = note::chars::trim(current->text);
+        auto text = unicode::chars::trim(current->text);
         if (!text.empty())
             items.push_back(OutlineItem { std::string(text), current->depth, false, ALTERNATE_SIDE });
         current.reset();

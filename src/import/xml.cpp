@@ -357,7 +357,7 @@ std::optional<ImportError> read_document(std::string_view content, ImportFormat 
 
 std::string clean_text(std::string_view text)
 {
-    text = note::chars::trim(text);
+    text = unicode::chars::trim(text);
     std::string cleaned;
     cleaned.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {

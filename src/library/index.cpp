@@ -77,7 +77,7 @@ void lower_ascii(std::string& text)
         std::memcpy(text.data() + i, &word, sizeof word);
     }
     for (; i < text.size(); ++i)
-        text[i] = note::chars::ascii_lower(text[i]);
+        text[i] = unicode::chars::ascii_lower(text[i]);
 }
 
 // Two-byte characters (Latin, Greek, Cyrillic, Hebrew, Arabic ...) are most of what

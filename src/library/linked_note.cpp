@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace mindmap {
+namespace library {
 
 namespace {
 
@@ -40,7 +40,7 @@ std::optional<Path> relative_link_path(std::string_view link)
 {
     // A folder part (its leading "/" skipped) that starts with "\" names a drive's
     // root or a share, outside the notebook.
-    auto folder = link_folder(link);
+    auto folder = tags::link_folder(link);
     if (!folder || folder->starts_with('\\'))
         return std::nullopt;
     Path relative;
@@ -55,9 +55,9 @@ std::optional<Path> relative_link_path(std::string_view link)
 library::TreeEntry::File const* resolve_note_link(std::vector<std::vector<library::TreeEntry> const*> const& trees,
     std::optional<Path> const& map_path, std::string_view link, bool notes_only)
 {
-    std::string name = unicode::to_lower(library::tags::link_target_name(link));
+    std::string name = unicode::to_lower(tags::link_target_name(link));
     std::vector<std::string_view> folder;
-    if (auto part = link_folder(link))
+    if (auto part = tags::link_folder(link))
         folder = link_components(*part);
     std::optional<std::vector<std::string>> home;
     if (map_path)
@@ -119,7 +119,7 @@ LinkedNote linked_note(std::optional<std::vector<std::vector<library::TreeEntry>
         folder = pane_notebook;
     if (!folder)
         return std::monostate {};
-    return CreateLinkedNote { std::move(*folder), std::string(library::tags::link_target_name(link)) };
+    return CreateLinkedNote { std::move(*folder), std::string(tags::link_target_name(link)) };
 }
 
 }

@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-namespace mindmap {
+namespace library {
 
 using Path = std::filesystem::path;
 

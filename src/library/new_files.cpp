@@ -130,7 +130,7 @@ std::string new_board_text(std::string_view title)
 
 std::string titled_note_text(std::string_view title, Path const& path)
 {
-    auto trimmed = note::chars::trim(title);
+    auto trimmed = unicode::chars::trim(title);
     return new_note_text(trimmed.empty() ? title_from_path(path) : std::string(trimmed));
 }
 

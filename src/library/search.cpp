@@ -64,7 +64,7 @@ bool contains(std::string_view text, std::string_view needle)
 
 bool at_word_start(std::string_view text, std::size_t offset)
 {
-    return offset == 0 || !note::chars::is_alphanumeric(note::chars::before(text, offset));
+    return offset == 0 || !unicode::chars::is_alphanumeric(unicode::chars::before(text, offset));
 }
 
 bool ranks_before(FileMatch const& a, FileMatch const& b)
@@ -153,7 +153,7 @@ std::optional<std::size_t> TermSearcher::Needle::find(std::string_view haystack,
 QueryTerms query_terms(std::string_view query)
 {
     auto folded = fold_for_search(unicode::to_nfc(query));
-    auto words = note::chars::words(folded);
+    auto words = unicode::chars::words(folded);
     QueryTerms out;
     for (auto word : words) {
         bool kept = std::any_of(out.terms.begin(), out.terms.end(), [&](std::string const& term) { return contains(term, word); });
@@ -311,7 +311,7 @@ kit::core::Task<SearchAnswer> task(SearchSnapshot snapshot, std::string query)
 
 std::optional<kit::core::Task<SearchAnswer>> start(SnapshotCache& cache, FileIndex const& index, std::optional<std::string> query)
 {
-    if (!query || note::chars::is_blank(*query))
+    if (!query || unicode::chars::is_blank(*query))
         return std::nullopt;
     return task(cache.snapshot(index), std::move(*query));
 }

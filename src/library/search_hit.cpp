@@ -19,7 +19,7 @@ constexpr std::string_view ELLIPSIS = "\xe2\x80\xa6";
 
 bool is_white_space_at(std::string_view text, std::size_t at)
 {
-    return note::chars::is_white_space(note::chars::decode(text, at).ch);
+    return unicode::chars::is_white_space(unicode::chars::decode(text, at).ch);
 }
 
 struct Line {
@@ -43,8 +43,8 @@ std::uint64_t first_non_white_space(std::string_view text)
 {
     std::size_t at = 0;
     while (at < text.size()) {
-        auto c = note::chars::decode(text, at);
-        if (!note::chars::is_white_space(c.ch))
+        auto c = unicode::chars::decode(text, at);
+        if (!unicode::chars::is_white_space(c.ch))
             return at;
         at += c.len;
     }

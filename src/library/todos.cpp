@@ -192,7 +192,7 @@ private:
     {
         if (!m_heading_buffer)
             return;
-        auto heading = tags::strip_trailing_tags(note::chars::trim(*m_heading_buffer));
+        auto heading = tags::strip_trailing_tags(unicode::chars::trim(*m_heading_buffer));
         m_heading = heading.empty() ? nullptr : std::make_shared<std::string const>(heading);
         m_heading_buffer.reset();
     }
@@ -220,7 +220,7 @@ private:
     // space into the todo's text, which counts as none.
     void append_text(std::string_view text, commonmark::Range range)
     {
-        if (m_pending && note::chars::is_blank(m_pending->todo.text) && range.start > m_pending->box_end
+        if (m_pending && unicode::chars::is_blank(m_pending->todo.text) && range.start > m_pending->box_end
             && std::memchr(m_text.data() + m_pending->box_end, '\n', range.start - m_pending->box_end) != nullptr)
             m_pending.reset();
         append(text);
@@ -370,7 +370,7 @@ CleanText clean_todo_text(std::string text)
         DistinctTags(out.tags).add_all(text);
         text.resize(tags::strip_trailing_tags(text).size());
     }
-    out.text = note::chars::trim(text);
+    out.text = unicode::chars::trim(text);
     return out;
 }
 

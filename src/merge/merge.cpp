@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace library::merge {
+namespace merge {
 
 namespace {
 

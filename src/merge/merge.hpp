@@ -6,7 +6,7 @@
 
 // A three-way merge on lines in the manner of diff3, for a note changed both here
 // and elsewhere since it was last read.
-namespace library::merge {
+namespace merge {
 
 // Merges the changes of `ours` and `theirs` against their common `base`: a region
 // changed on one side only takes that side's lines, the same change on both sides is

@@ -13,7 +13,7 @@ bool Map::rename_note_links(std::string_view old_name, std::string_view new_name
     std::vector<std::pair<NodeId, std::string>> renamed;
     walk([&](NodeId id, std::size_t) {
         if (auto const& note = node(id).note) {
-            if (auto link = relink(*note, old_name, new_name))
+            if (auto link = tags::relink(*note, old_name, new_name))
                 renamed.emplace_back(id, std::move(*link));
         }
         return Walk::Into;

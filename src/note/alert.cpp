@@ -29,7 +29,7 @@ bool equals_ascii_folded(std::string_view text, std::string_view lower)
     if (text.size() != lower.size())
         return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (chars::ascii_lower(text[i]) != lower[i])
+        if (unicode::chars::ascii_lower(text[i]) != lower[i])
             return false;
     }
     return true;
@@ -46,7 +46,7 @@ std::optional<Alert> detect(std::string_view text)
         return std::nullopt;
     std::size_t const lf = text.find('\n', close);
     std::string_view const rest = text.substr(close + 1, lf == std::string_view::npos ? lf : lf - close - 1);
-    if (!chars::is_blank(rest))
+    if (!unicode::chars::is_blank(rest))
         return std::nullopt;
     std::string_view const name = text.substr(2, close - 2);
     if (name.size() < MIN_NAME || name.size() > MAX_NAME)

@@ -25,7 +25,7 @@ std::optional<std::string> extension_of(std::string const& name)
         return std::nullopt;
     std::string ext = name.substr(dot + 1);
     for (char& c : ext)
-        c = chars::ascii_lower(c);
+        c = unicode::chars::ascii_lower(c);
     return ext;
 }
 
@@ -45,8 +45,8 @@ std::string clean_stem(std::string_view stem)
 {
     std::string out;
     for (std::size_t at = 0; at < stem.size();) {
-        chars::Decoded const d = chars::decode(stem, at);
-        if (chars::is_alphanumeric(d.ch) || d.ch == '_' || d.ch == '.')
+        unicode::chars::Decoded const d = unicode::chars::decode(stem, at);
+        if (unicode::chars::is_alphanumeric(d.ch) || d.ch == '_' || d.ch == '.')
             out.append(stem.substr(at, d.len));
         else if (out.empty() || out.back() != '-')
             out += '-';
@@ -169,8 +169,8 @@ std::string relative_link(Path const& relative)
     }
     bool bracketed = false;
     for (std::size_t at = 0; at < joined.size();) {
-        chars::Decoded const d = chars::decode(joined, at);
-        if (chars::is_white_space(d.ch) || d.ch == '(' || d.ch == ')' || d.ch == '<' || d.ch == '>')
+        unicode::chars::Decoded const d = unicode::chars::decode(joined, at);
+        if (unicode::chars::is_white_space(d.ch) || d.ch == '(' || d.ch == ')' || d.ch == '<' || d.ch == '>')
             bracketed = true;
         at += d.len;
     }
@@ -240,7 +240,7 @@ std::optional<std::vector<Path>> pasted_image_files(std::string_view text)
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos)
             end = text.size();
-        std::string_view const line = chars::trim(text.substr(start, end - start));
+        std::string_view const line = unicode::chars::trim(text.substr(start, end - start));
         start = end + 1;
         if (line.empty())
             continue;
@@ -317,7 +317,7 @@ bool pastes_clipboard_images(std::string_view text)
             end = text.size();
         std::string_view line = text.substr(start, end - start);
         start = end + 1;
-        line = chars::trim(line);
+        line = unicode::chars::trim(line);
         bool const bare = !line.empty() && line.find_first_of("/\\") == std::string_view::npos;
         if (!bare || !is_image(Path(std::string(line))))
             return false;
@@ -344,7 +344,7 @@ Attached paste_image_job(Path const& note, ClipboardContent const& clipboard, st
     auto const needed = rgba_size(image.width, image.height);
     if (!needed || image.bytes.size() < *needed)
         return base::Err { std::string("the image is cut short") };
-    auto png = export_::png::encode_rgba(image.width, image.height, image.bytes);
+    auto png = png::encode_rgba(image.width, image.height, image.bytes);
     if (!png)
         return base::Err { std::move(png).error() };
     std::tm local {};

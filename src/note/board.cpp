@@ -47,9 +47,9 @@ std::optional<ColumnColor> column_color(std::vector<front_matter::ColorEntry> co
         [&](auto const& e) { return front_matter::key_matches(e.key, key); });
     if (entry == entries.end())
         return std::nullopt;
-    std::string color(chars::trim(entry->color));
+    std::string color(unicode::chars::trim(entry->color));
     for (char& c : color)
-        c = chars::ascii_lower(c);
+        c = unicode::chars::ascii_lower(c);
     for (auto const& known : NAMES) {
         if (known.name == color)
             return known.color;

@@ -17,7 +17,6 @@ namespace {
 
 using doc::Doc;
 using doc::DocTask;
-namespace palette = app::command_palette;
 
 // Codes that open another input or switch the view take the focus themselves.
 bool takes_focus_itself(std::uint8_t kind)
@@ -99,17 +98,17 @@ std::size_t step_highlight(std::size_t position, std::size_t count, bool up)
 
 void filter_slash_commands(doc::SlashMenu& menu, std::string_view query)
 {
-    std::u32string const q = palette::query_chars(unicode::to_lower(chars::trim(query)));
+    std::u32string const q = fuzzy::query_chars(unicode::to_lower(unicode::chars::trim(query)));
     auto const rows = doc::slash_commands();
     menu.rows.clear();
     if (q.empty()) {
         for (std::size_t i = 0; i < rows.size(); ++i)
             menu.rows.push_back(i);
     } else {
-        std::vector<palette::FuzzyMatch> matches;
+        std::vector<fuzzy::FuzzyMatch> matches;
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            palette::Score const title = palette::fuzzy_score(q, unicode::to_lower(rows[i].title));
-            palette::Score const keywords = palette::fuzzy_score(q, rows[i].keywords);
+            fuzzy::Score const title = fuzzy::fuzzy_score(q, unicode::to_lower(rows[i].title));
+            fuzzy::Score const keywords = fuzzy::fuzzy_score(q, rows[i].keywords);
             if (!title.matched && !keywords.matched)
                 continue;
             std::int32_t score = title.matched ? title.score + 4 : keywords.score;
@@ -117,8 +116,8 @@ void filter_slash_commands(doc::SlashMenu& menu, std::string_view query)
                 score = std::max(score, keywords.score);
             matches.push_back({ score, i });
         }
-        palette::sort_matches(matches);
-        for (palette::FuzzyMatch const& m : matches)
+        fuzzy::sort_matches(matches);
+        for (fuzzy::FuzzyMatch const& m : matches)
             menu.rows.push_back(m.index);
     }
     menu.query = std::string(query);

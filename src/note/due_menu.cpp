@@ -12,14 +12,14 @@ namespace {
 using doc::Doc;
 using doc::DocPos;
 using doc::DocTask;
-using library::dates::DueChoice;
-using library::dates::DueChoiceKind;
+using dates::DueChoice;
+using dates::DueChoiceKind;
 
-std::optional<library::dates::DateToken> due_token_in(std::string_view text)
+std::optional<dates::DateToken> due_token_in(std::string_view text)
 {
     for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) {
-        auto const token = library::dates::date_token_at(text, at);
-        if (token && token->kind == library::dates::TokenKind::Due)
+        auto const token = dates::date_token_at(text, at);
+        if (token && token->kind == dates::TokenKind::Due)
             return token;
     }
     return std::nullopt;
@@ -35,7 +35,7 @@ std::uint64_t moved_offset(std::uint64_t offset, std::uint64_t start, std::uint6
     return start + length;
 }
 
-DocTask replace_token(Doc& doc, library::dates::DateToken token, std::optional<library::dates::Date> date)
+DocTask replace_token(Doc& doc, dates::DateToken token, std::optional<dates::Date> date)
 {
     std::uint64_t const block = doc.selection.caret.block;
     std::string_view const text = doc.model.blocks[block]->text;
@@ -63,7 +63,7 @@ DocTask take(Doc& doc, DueChoice choice)
     doc.due_menu.reset();
     doc.selection = doc::clamp(doc.model, menu.range);
     doc.extra_selections.clear();
-    auto const date = library::dates::due_choice_date(choice, menu.menu.today, menu.menu.week_start);
+    auto const date = dates::due_choice_date(choice, menu.menu.today, menu.menu.week_start);
     if (auto const token = due_token_in(doc.model.blocks[doc.selection.caret.block]->text))
         return replace_token(doc, *token, date);
     // A date is followed by the space the user would type next, at the end of the
@@ -81,7 +81,7 @@ DocTask take_row(Doc& doc, std::size_t position)
     return take(doc, choices[position]);
 }
 
-library::dates::Date first_of_month(library::dates::Date date)
+dates::Date first_of_month(dates::Date date)
 {
     return date.year() / date.month() / std::chrono::day(1);
 }
@@ -89,13 +89,13 @@ library::dates::Date first_of_month(library::dates::Date date)
 DocTask query_changed(Doc& doc, std::string const& text)
 {
     doc::DueMenu& menu = *doc.due_menu;
-    library::dates::parse_due_phrase(menu.menu, text);
-    if (auto const date = library::dates::named_date(text, menu.menu.today, menu.menu.week_start))
+    dates::parse_due_phrase(menu.menu, text);
+    if (auto const date = dates::named_date(text, menu.menu.today, menu.menu.week_start))
         menu.shown_month = first_of_month(*date);
     bool const typed_space = !text.empty() && text.back() == ' ';
     if (!typed_space)
         return {};
-    std::string const q = unicode::to_lower(chars::trim(text));
+    std::string const q = unicode::to_lower(unicode::chars::trim(text));
     for (DueChoice const& choice : menu.menu.choices) {
         if (choice.kind != DueChoiceKind::Date && unicode::to_lower(choice.label()) == q)
             return take(doc, choice);
@@ -105,7 +105,7 @@ DocTask query_changed(Doc& doc, std::string const& text)
 
 }
 
-std::string due_token(library::dates::Date date)
+std::string due_token(dates::Date date)
 {
     return fmt::format("@due({:04}-{:02}-{:02})", static_cast<int>(date.year()), static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
 }
@@ -127,7 +127,7 @@ DocTask update(Doc& doc, DueMenuMessage const& message)
         return take(doc, DueChoice { DueChoiceKind::Date, message.date });
     case DueMenuMessage::Kind::Month:
     {
-        library::dates::Date const shown = doc.due_menu->shown_month;
+        dates::Date const shown = doc.due_menu->shown_month;
         doc.due_menu->shown_month = (shown.year() / shown.month() + std::chrono::months(message.step)) / std::chrono::day(1);
         return kit::core::focus(doc.due_menu_id);
     }

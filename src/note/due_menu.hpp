@@ -12,6 +12,6 @@ namespace note::due_menu {
 [[nodiscard]] doc::DocTask update(doc::Doc& doc, DueMenuMessage const& message);
 
 // "@due(2025-03-07)".
-std::string due_token(library::dates::Date date);
+std::string due_token(dates::Date date);
 
 }

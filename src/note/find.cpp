@@ -10,15 +10,15 @@ namespace {
 
 using doc::Doc;
 using doc::DocTask;
-using mindmap::layout::FindBlock;
-using mindmap::layout::FindMode;
-using mindmap::layout::TextMatch;
+using ::find::FindBlock;
+using ::find::FindMode;
+using ::find::TextMatch;
 
 // The note as find reads it; the blocks and the source text live as long as it.
 struct Source {
     std::vector<FindBlock> blocks;
     std::string markdown;
-    mindmap::layout::TextSource view;
+    ::find::TextSource view;
 
     explicit Source(Doc const& doc)
     {
@@ -56,14 +56,14 @@ Place selection_place(Doc const& doc, bool end)
 void set_status(doc::FindState& find)
 {
     auto& t = find.text;
-    t.status = t.query ? mindmap::layout::find_status(t.current, t.matches.size()) : std::string();
+    t.status = t.query ? ::find::find_status(t.current, t.matches.size()) : std::string();
 }
 
 void enter_at(Doc& doc, bool end)
 {
     Source const source(doc);
     Place const at = selection_place(doc, end);
-    mindmap::layout::find_entry(doc.find.text, source.view, at.unit, at.offset);
+    ::find::find_entry(doc.find.text, source.view, at.unit, at.offset);
 }
 
 std::optional<std::string> seed(Doc const& doc)
@@ -78,7 +78,7 @@ std::optional<std::string> seed(Doc const& doc)
         std::string_view const block = doc.model.blocks[s.start().block]->text;
         text = std::string(block.substr(s.start().offset, s.end().offset - s.start().offset));
     }
-    if (chars::is_blank(text) || text.size() > MAX_SEED_BYTES || text.find('\n') != std::string::npos)
+    if (unicode::chars::is_blank(text) || text.size() > MAX_SEED_BYTES || text.find('\n') != std::string::npos)
         return std::nullopt;
     return text;
 }
@@ -109,7 +109,7 @@ DocTask step(Doc& doc, bool forward)
 {
     auto& t = doc.find.text;
     if (t.open) {
-        auto const next = mindmap::layout::step_match(t.has_current ? std::optional(t.current) : std::nullopt, t.matches.size(), forward);
+        auto const next = ::find::step_match(t.has_current ? std::optional(t.current) : std::nullopt, t.matches.size(), forward);
         if (!next)
             return {};
         t.current = *next;
@@ -120,7 +120,7 @@ DocTask step(Doc& doc, bool forward)
         t.open = true;
         enter_at(doc, forward);
         if (!forward && t.has_current)
-            t.current = *mindmap::layout::step_match(t.current, t.matches.size(), false);
+            t.current = *::find::step_match(t.current, t.matches.size(), false);
     }
     t.caret_moved = false;
     set_status(doc.find);
@@ -156,7 +156,7 @@ bool refresh(doc::FindState& find, std::string_view text)
 {
     if (find.query == text)
         return false;
-    find.text.query = mindmap::layout::fold_query(text);
+    find.text.query = ::find::fold_query(text);
     find.query = std::string(text);
     return true;
 }
@@ -186,8 +186,8 @@ DocTask update(Doc& doc, FindMessage const& message)
 
 namespace note::doc {
 
-using mindmap::layout::FindMode;
-using mindmap::layout::TextMatch;
+using ::find::FindMode;
+using ::find::TextMatch;
 
 void Doc::refresh_find()
 {
@@ -203,7 +203,7 @@ void Doc::refresh_find()
     if (t.has_current && t.current < t.matches.size())
         remembered = note::find::Place { t.matches[t.current].index, t.matches[t.current].start };
     note::find::Source const source(*this);
-    if (!mindmap::layout::find_in_text(t, source.view))
+    if (!::find::find_in_text(t, source.view))
         return;
     t.has_current = !t.matches.empty();
     t.current = 0;

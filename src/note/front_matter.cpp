@@ -85,7 +85,7 @@ std::string written_key(std::string_view key)
 // A line of the colour map that holds (or may hold) an entry: not blank, no comment.
 bool is_entry_line(std::string_view line)
 {
-    std::string_view const trimmed = chars::trim_start(line);
+    std::string_view const trimmed = unicode::chars::trim_start(line);
     return !trimmed.empty() && trimmed[0] != '#';
 }
 
@@ -102,7 +102,7 @@ std::optional<std::string_view> split(std::string_view text)
     while (at <= text.size()) {
         std::size_t const lf = lines::next_break(text, at);
         std::size_t const end = lf == std::string_view::npos ? text.size() : lf;
-        if (chars::trim_end(text.substr(at, end - at)) == FENCE) {
+        if (unicode::chars::trim_end(text.substr(at, end - at)) == FENCE) {
             std::string_view header = text.substr(body, at - body);
             while (!header.empty() && (header.back() == '\n' || header.back() == '\r'))
                 header.remove_suffix(1);
@@ -129,7 +129,7 @@ std::optional<KeyValue> parse_line(std::string_view line)
     std::size_t const colon = line.find(':', from);
     if (colon == std::string_view::npos)
         return std::nullopt;
-    return KeyValue { chars::trim(line.substr(0, colon)), chars::trim(line.substr(colon + 1)) };
+    return KeyValue { unicode::chars::trim(line.substr(0, colon)), unicode::chars::trim(line.substr(colon + 1)) };
 }
 
 std::string_view unquote(std::string_view text)
@@ -174,11 +174,11 @@ std::optional<ColorEntry> next_color(ColorCursor& cursor)
             continue;
         }
         if (!is_indented(line)) {
-            if (!chars::is_blank(line))
+            if (!unicode::chars::is_blank(line))
                 cursor.finished = true;
             continue;
         }
-        std::string_view const trimmed = chars::trim(line);
+        std::string_view const trimmed = unicode::chars::trim(line);
         if (trimmed.empty() || trimmed[0] == '#')
             continue;
         auto const kv = parse_line(trimmed);
@@ -245,7 +245,7 @@ std::string set_color(std::string_view header, std::string_view key, std::option
     // are searched whole, so a comment or blank line between them hides no key.
     std::size_t const first = *index + 1;
     std::size_t end = first;
-    while (end < all.size() && (is_indented(all[end]) || chars::is_blank(all[end])))
+    while (end < all.size() && (is_indented(all[end]) || unicode::chars::is_blank(all[end])))
         ++end;
     std::size_t entries = 0;
     std::size_t after_last = first;
@@ -255,7 +255,7 @@ std::string set_color(std::string_view header, std::string_view key, std::option
             continue;
         ++entries;
         after_last = i + 1;
-        auto const kv = parse_line(chars::trim(all[i]));
+        auto const kv = parse_line(unicode::chars::trim(all[i]));
         if (!found && kv && key_matches(unquote(kv->key), key))
             found = i;
     }
@@ -287,7 +287,7 @@ void replace_block(doc::DocModel& model, std::string_view header)
     bool const has_header = !blocks.empty() && blocks.front()->kind.is(BlockKind::Tag::Raw)
         && split(blocks.front()->text).has_value();
 
-    if (chars::is_blank(header)) {
+    if (unicode::chars::is_blank(header)) {
         if (!has_header)
             return;
         blocks.erase(blocks.begin());

@@ -274,7 +274,7 @@ std::array<Language, 19> const TABLE = build_table();
 
 bool splits_info(char32_t c)
 {
-    return c == ',' || c == '{' || c == '}' || chars::is_white_space(c);
+    return c == ',' || c == '{' || c == '}' || unicode::chars::is_white_space(c);
 }
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)
@@ -282,7 +282,7 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (chars::ascii_lower(a[i]) != chars::ascii_lower(b[i]))
+        if (unicode::chars::ascii_lower(a[i]) != unicode::chars::ascii_lower(b[i]))
             return false;
     return true;
 }
@@ -296,14 +296,14 @@ Language const* language_for(std::string_view info)
     while (at < info.size() && word.empty()) {
         std::size_t start = at;
         while (at < info.size()) {
-            auto c = chars::decode(info, at);
+            auto c = unicode::chars::decode(info, at);
             if (splits_info(c.ch))
                 break;
             at += c.len;
         }
         word = info.substr(start, at - start);
         if (at < info.size())
-            at += chars::decode(info, at).len;
+            at += unicode::chars::decode(info, at).len;
     }
     if (word.starts_with('.'))
         word.remove_prefix(1);

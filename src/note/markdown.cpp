@@ -110,7 +110,7 @@ std::string escaped_block_start(std::string_view line)
     std::string_view const word = line.substr(0, line.find_first_of(" \t\r\n"));
     std::optional<std::size_t> at = inline_::line_start_escape(word, lines::first_line(line));
     bool const tag = line.size() > 1 && line[0] == '<'
-        && (chars::is_alphabetic(static_cast<unsigned char>(line[1])) || std::string_view("/!?").find(line[1]) != std::string_view::npos);
+        && (unicode::chars::is_alphabetic(static_cast<unsigned char>(line[1])) || std::string_view("/!?").find(line[1]) != std::string_view::npos);
     if (!at && (tag || line.starts_with("```") || line.starts_with("~~~")))
         at = 0;
     std::string out(line);
@@ -270,7 +270,7 @@ doc::SharedText code_info(std::string_view source)
 
 char list_marker(std::string_view source)
 {
-    std::string_view const line = chars::trim_start(source);
+    std::string_view const line = unicode::chars::trim_start(source);
     if (!line.empty() && (line[0] == '*' || line[0] == '+'))
         return line[0];
     return '-';
@@ -278,7 +278,7 @@ char list_marker(std::string_view source)
 
 char list_delimiter(std::string_view source)
 {
-    std::string_view const line = chars::trim_start(source);
+    std::string_view const line = unicode::chars::trim_start(source);
     std::size_t digits = 0;
     while (digits < line.size() && is_ascii_digit(line[digits]))
         ++digits;
@@ -288,7 +288,7 @@ char list_delimiter(std::string_view source)
 // The number of an ordered list item's marker; none for a bullet.
 std::optional<std::uint64_t> list_number(std::string_view source)
 {
-    std::string_view const line = chars::trim_start(source);
+    std::string_view const line = unicode::chars::trim_start(source);
     std::uint64_t number = 0;
     std::size_t digits = 0;
     for (; digits < line.size() && is_ascii_digit(line[digits]); ++digits)
@@ -312,10 +312,10 @@ bool is_list_separator(std::string_view source)
 // A todo item whose first line is only its marker and box, whatever follows it.
 bool is_empty_todo(std::string_view source)
 {
-    std::string_view line = chars::trim(lines::first_line(source));
+    std::string_view line = unicode::chars::trim(lines::first_line(source));
     while (!line.empty() && (is_ascii_digit(line[0]) || std::string_view("-+*.)").find(line[0]) != std::string_view::npos))
         line.remove_prefix(1);
-    line = chars::trim_start(line);
+    line = unicode::chars::trim_start(line);
     return line == "[ ]" || line == "[x]" || line == "[X]";
 }
 
@@ -1360,7 +1360,7 @@ void Writer::block_text(Block const& block, std::optional<std::uint64_t> number,
         // A backtick fence cannot carry a backtick in its info string; a tilde fence can.
         std::string_view const info = block.info_text();
         char const fence_char = info.find('`') == std::string_view::npos ? '`' : '~';
-        std::string const fence(std::max<std::size_t>(3, chars::longest_run(block.text, fence_char) + 1), fence_char);
+        std::string const fence(std::max<std::size_t>(3, unicode::chars::longest_run(block.text, fence_char) + 1), fence_char);
         m_out += ind;
         m_out += fence;
         // A space keeps an info string that opens with a tilde out of the fence.

@@ -30,7 +30,7 @@ struct DueMenuMessage {
     Kind kind { Kind::Query };
     std::string query {};
     std::size_t position { 0 };
-    library::dates::Date date {};
+    dates::Date date {};
     std::int8_t step { 0 };
 
     bool operator==(DueMenuMessage const&) const = default;

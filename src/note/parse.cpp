@@ -747,7 +747,7 @@ void Scan::push_gap(std::uint64_t from, std::uint64_t to, bool at_document_start
         bool const empty_line = lines::is_break(gap, at);
         std::size_t const brk = empty_line ? at : lines::next_break(gap, at);
         std::uint64_t const line_end = brk == std::string_view::npos ? to : brk + 1;
-        bool const blank = empty_line || chars::is_blank(m_text.substr(at, line_end - at));
+        bool const blank = empty_line || unicode::chars::is_blank(m_text.substr(at, line_end - at));
         if (!blank) {
             if (!run_start)
                 run_start = at;
@@ -828,14 +828,14 @@ void Scan::run()
 
 std::string_view fence_info(std::string_view source)
 {
-    std::string_view const line = chars::trim_start(lines::first_line(source));
+    std::string_view const line = unicode::chars::trim_start(lines::first_line(source));
     // The fence is a run of one character: a tilde after backticks is info already.
     std::size_t fence = 0;
     while (fence < line.size() && (line[fence] == '`' || line[fence] == '~') && line[fence] == line[0])
         ++fence;
     if (fence < 3)
         return {};
-    return chars::trim(line.substr(fence));
+    return unicode::chars::trim(line.substr(fence));
 }
 
 std::vector<commonmark::Tag> top_level_tags(std::string_view text)

@@ -11,7 +11,7 @@ namespace {
 
 using doc::Doc;
 using doc::DocTask;
-using app::command_palette::FilterRow;
+using fuzzy::FilterRow;
 
 constexpr std::string_view CLOSING = "]]";
 
@@ -43,7 +43,7 @@ DocTask take(Doc& doc, std::size_t position)
         return {};
     FilterRow const row = picker.list.rows[position];
     if (row.kind == FilterRow::Kind::Query)
-        return link_to(doc, std::string(chars::trim(picker.list.query)));
+        return link_to(doc, std::string(unicode::chars::trim(picker.list.query)));
     bool const linked_by_text = picker.links && row.entry < picker.links->size();
     return link_to(doc, linked_by_text ? (*picker.links)[row.entry] : (*picker.list.entries)[row.entry].title);
 }
@@ -53,7 +53,7 @@ DocTask take(Doc& doc, std::size_t position)
 DocTask close_typed_link(Doc& doc, std::string_view query)
 {
     auto const& entries = doc.link_picker->list.entries;
-    std::string const typed(chars::trim(query));
+    std::string const typed(unicode::chars::trim(query));
     std::string const key = unicode::to_lower(typed);
     if (entries) {
         auto const named = std::find_if(entries->begin(), entries->end(), [&](auto const& entry) { return entry.key == key; });
@@ -72,9 +72,9 @@ DocTask update(Doc& doc, PickerMessage const& message)
     switch (message.kind) {
     case PickerMessage::Kind::Query: {
         std::string_view const typed = message.query;
-        if (auto const name = typed.substr(0, typed.size() - std::min(typed.size(), CLOSING.size())); typed.ends_with(CLOSING) && !chars::is_blank(name))
+        if (auto const name = typed.substr(0, typed.size() - std::min(typed.size(), CLOSING.size())); typed.ends_with(CLOSING) && !unicode::chars::is_blank(name))
             return close_typed_link(doc, name);
-        app::command_palette::rank_matches(doc.link_picker->list, typed);
+        fuzzy::rank_matches(doc.link_picker->list, typed);
         return {};
     }
     case PickerMessage::Kind::Submit:

@@ -13,7 +13,7 @@ using doc::TagRow;
 bool holds_non_tag_char(std::string_view text)
 {
     for (std::size_t at = 0; at < text.size();) {
-        chars::Decoded const d = chars::decode(text, at);
+        unicode::chars::Decoded const d = unicode::chars::decode(text, at);
         if (!doc::is_tag_char(d.ch))
             return true;
         at += d.len;
@@ -26,7 +26,7 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (chars::ascii_lower(a[i]) != chars::ascii_lower(b[i]))
+        if (unicode::chars::ascii_lower(a[i]) != unicode::chars::ascii_lower(b[i]))
             return false;
     }
     return true;
@@ -45,7 +45,7 @@ DocTask take_row(Doc& doc, std::size_t position)
     if (position >= menu.rows.size())
         return {};
     TagRow const row = menu.rows[position];
-    std::string const tag = row.kind == TagRow::Kind::New ? std::string(chars::trim(menu.query)) : (*menu.known)[row.tag];
+    std::string const tag = row.kind == TagRow::Kind::New ? std::string(unicode::chars::trim(menu.query)) : (*menu.known)[row.tag];
     return take(doc, tag, false);
 }
 
@@ -54,9 +54,9 @@ DocTask query_changed(Doc& doc, std::string const& text)
     bool const typed_space = !text.empty() && text.back() == ' ';
     doc::filter_tags(*doc.tag_menu, text);
     std::string_view const query = doc.tag_menu->query;
-    if (holds_non_tag_char(chars::trim_end(query)))
+    if (holds_non_tag_char(unicode::chars::trim_end(query)))
         return doc.apply_tag_menu();
-    std::string tag(chars::trim(query));
+    std::string tag(unicode::chars::trim(query));
     if (tag.empty() || !doc::is_valid_tag(tag))
         return {};
     for (std::string const& known : *doc.tag_menu->known) {

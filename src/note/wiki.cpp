@@ -30,7 +30,7 @@ std::string folder_to_compare(std::string_view old_folder)
 // A link's folder part must name the old folder, or its last folders.
 bool folder_matches(std::string_view target, std::string_view old_folder)
 {
-    auto folder = mindmap::link_folder(target);
+    auto folder = tags::link_folder(target);
     if (!folder || folder->empty())
         return true;
     auto lowered = unicode::to_lower(*folder);
@@ -54,7 +54,7 @@ std::optional<std::string> rewrite_links(std::string_view text, std::string_view
         auto target = inner.substr(0, inner.find_first_of("|]"));
         if (!folder_matches(target, folder))
             continue;
-        auto renamed = mindmap::relink(target, old_name, new_name);
+        auto renamed = tags::relink(target, old_name, new_name);
         if (!renamed)
             continue;
         auto start = event->range.start + 2;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace mindmap::outline {
+namespace outline {
 
 std::optional<Line> strip_bullet(std::string_view line)
 {
@@ -12,14 +12,14 @@ std::optional<Line> strip_bullet(std::string_view line)
     std::size_t at = 0;
     for (; at < line.size() && (line[at] == '\t' || line[at] == ' '); ++at)
         indent += line[at] == '\t' ? 4 : 1;
-    std::string_view rest = note::chars::trim_start(line);
+    std::string_view rest = unicode::chars::trim_start(line);
     for (std::string_view bullet : { "- ", "* ", "+ ", "\u2022 " }) {
         if (rest.starts_with(bullet)) {
             rest.remove_prefix(bullet.size());
             break;
         }
     }
-    rest = note::chars::trim(rest);
+    rest = unicode::chars::trim(rest);
     if (rest.empty())
         return std::nullopt;
     return Line { indent, rest };

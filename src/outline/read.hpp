@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace mindmap::outline {
+namespace outline {
 
 // One pasted line: its indent (a tab counts 4, a space 1) and its text
 // without a leading bullet.

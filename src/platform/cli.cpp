@@ -10,7 +10,7 @@
 #include <array>
 #include <ostream>
 
-namespace cli {
+namespace platform::cli {
 
 namespace {
 

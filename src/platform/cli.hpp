@@ -8,7 +8,7 @@
 #include <string>
 
 // The program's entry: the first user argument picks the mode.
-namespace cli {
+namespace platform::cli {
 
 enum class Mode {
     Themes,

@@ -14,7 +14,7 @@
 #include <future>
 #include <memory>
 
-namespace dialog {
+namespace platform::dialog {
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-namespace dialog {
+namespace platform::dialog {
 
 using Path = std::filesystem::path;
 using Answer = std::function<kit::core::AnyMessage(std::optional<Path>)>;

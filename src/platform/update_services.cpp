@@ -36,7 +36,7 @@ Services system_services()
 {
     Services s;
     s.settings = settings_from_environment();
-    s.ask = dialog::ask_and_wait;
+    s.ask = platform::dialog::ask_and_wait;
     s.open_externally = [](std::string const& target) {
         if (auto* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(app, [target] { open_externally(target); }, Qt::QueuedConnection);

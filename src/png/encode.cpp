@@ -9,7 +9,7 @@
 #include <string_view>
 #include <zlib.h>
 
-namespace export_::png {
+namespace png {
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace export_::png {
+namespace png {
 
 // Straight (not premultiplied) RGBA pixels of the image, as PNG and the clipboard
 // want them.

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace export_::png {
+namespace png {
 
 // A map drawn as pixels: 4 bytes a pixel (R, G, B, A), colour premultiplied by
 // alpha, rows top to bottom without padding.

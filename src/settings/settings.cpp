@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace library::settings {
+namespace settings {
 
 namespace {
 

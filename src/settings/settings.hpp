@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace library::settings {
+namespace settings {
 
 // Points on the system clock at the 100-nanosecond resolution the file keeps.
 using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;

@@ -11,7 +11,7 @@
 #include <windows.h>
 #endif
 
-namespace library::settings {
+namespace settings {
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <mutex>
 
-namespace library::settings {
+namespace settings {
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace library::settings {
+namespace settings {
 
 namespace {
 

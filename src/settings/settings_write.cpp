@@ -8,7 +8,7 @@
 #include <cmath>
 #include <system_error>
 
-namespace library::settings {
+namespace settings {
 
 namespace {
 

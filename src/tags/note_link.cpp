@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace mindmap {
+namespace tags {
 
 std::optional<std::string_view> link_folder(std::string_view link)
 {
@@ -24,7 +24,7 @@ std::optional<std::string_view> link_folder(std::string_view link)
 
 std::optional<std::string> relink(std::string_view link, std::string_view old_name, std::string_view new_name)
 {
-    if (unicode::to_lower(library::tags::link_target_name(link)) != unicode::to_lower(old_name))
+    if (unicode::to_lower(tags::link_target_name(link)) != unicode::to_lower(old_name))
         return std::nullopt;
     std::string renamed;
     if (auto folder = link_folder(link); folder && !folder->empty()) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace mindmap {
+namespace tags {
 
 // The folders before the name, without "/" at either end: "a/b/Name" gives "a/b",
 // "/Name" an empty text, "Name" none.

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-namespace library::tags {
+namespace tags {
 
 namespace {
 

@@ -7,7 +7,7 @@
 // The one #tag grammar of the program: a "#" at the start of a text, after white
 // space or after "(", then letters, digits, "-", "/" and "_", trailing "/" dropped,
 // never only ASCII digits. Tags nest with "/". Offsets are bytes of the given text.
-namespace library::tags {
+namespace tags {
 
 struct TagMatch {
     std::size_t start { 0 }; // the "#"

@@ -10,7 +10,7 @@
 #include <numbers>
 #include <optional>
 
-namespace check {
+namespace ui::check {
 
 namespace {
 
@@ -131,7 +131,7 @@ struct CheckState {
             return 0;
         if (!started)
             return 1;
-        auto const duration = checked ? check::CHECKING_DURATION : check::UNCHECKING_DURATION;
+        auto const duration = checked ? ui::check::CHECKING_DURATION : ui::check::UNCHECKING_DURATION;
         return std::chrono::duration<float>(now - *started) / std::chrono::duration<float>(duration);
     }
 };
@@ -178,7 +178,7 @@ void Check::draw(kit::Tree const& tree, kit::Renderer& renderer, kit::Theme cons
     kit::Rectangle const bounds = layout.bounds();
     // The halo is drawn beyond the box; the frame does not clip it.
     kit::Frame frame(bounds.size());
-    check::draw_checkbox(frame, { 0, 0, bounds.width, bounds.height }, state.checked, state.progress(), cursor.is_over(bounds));
+    ui::check::draw_checkbox(frame, { 0, 0, bounds.width, bounds.height }, state.checked, state.progress(), cursor.is_over(bounds));
     renderer.draw_geometry(std::move(frame).into_geometry(), bounds.position());
 }
 

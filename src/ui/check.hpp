@@ -16,7 +16,7 @@ class Frame;
 // out a fading halo and draws its tick when checked, and shrinks the tick away and
 // empties when unchecked. Canvases that draw many boxes call the two functions with
 // their own progress; `Check` is the widget with its own timing and input.
-namespace check {
+namespace ui::check {
 
 // Draws one box at `progress` (0..1, 1 the end state) of the animation towards
 // `checking`; `hovered` forces the accent border. Gives whether it still runs.

@@ -3,7 +3,7 @@
 #include "kit/overlay.hpp"
 #include "kit/renderer.hpp"
 
-namespace clip {
+namespace ui::clip {
 
 kit::Cursor cursor_within(kit::Cursor cursor, kit::Rectangle const& bounds)
 {

@@ -4,7 +4,7 @@
 
 // Confines a child's drawing, and its view of the pointer, to the child's own bounds.
 // It has no node in the state tree: the child's tree is its own.
-namespace clip {
+namespace ui::clip {
 
 // The cursor when it lies within the bounds (left and top edges included), else none.
 kit::Cursor cursor_within(kit::Cursor, kit::Rectangle const& bounds);

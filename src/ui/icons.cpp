@@ -5,7 +5,7 @@
 
 #include <array>
 
-namespace icons {
+namespace ui::icons {
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-namespace icons {
+namespace ui::icons {
 
 inline constexpr std::size_t COUNT = 98;
 

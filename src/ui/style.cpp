@@ -3,7 +3,7 @@
 #include "kit/widget/text.hpp"
 #include "theme/theme.hpp"
 
-namespace style {
+namespace ui::style {
 
 namespace {
 

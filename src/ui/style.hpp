@@ -11,7 +11,7 @@
 // and a few flags, every colour read from the current theme when called. Each takes
 // the toolkit's theme only so it fits the toolkit's style slots; the colours come
 // from the application's palette.
-namespace style {
+namespace ui::style {
 
 using ButtonStatus = kit::widget::Button::Status;
 

@@ -2,12 +2,13 @@
 
 #include <string>
 
-namespace theme {
+namespace ui {
 
-kit::Theme built_in(ThemeId id)
+kit::Theme built_in_theme(theme::ThemeId id)
 {
-    auto const& p = palette(id);
-    return kit::Theme(std::string(display_name(id)),
+    using theme::ColorRole;
+    auto const& p = theme::palette(id);
+    return kit::Theme(std::string(theme::display_name(id)),
         { p[ColorRole::Bg], p[ColorRole::Text], p[ColorRole::Accent], p[ColorRole::B2], p[ColorRole::B5], p[ColorRole::Error] });
 }
 

@@ -33,7 +33,7 @@ kit::layout::Node Unfold::layout(kit::Tree& tree, kit::Limits const& limits) con
 void Unfold::draw(kit::Tree const& tree, kit::Renderer& renderer, kit::Theme const& theme, kit::Style const& style,
     kit::Layout layout, kit::Cursor cursor, kit::Rectangle const& viewport) const
 {
-    clip::draw_within(m_content.widget(), tree.children[0], renderer, theme, style, layout.child(0), layout.bounds(), cursor, viewport);
+    ui::clip::draw_within(m_content.widget(), tree.children[0], renderer, theme, style, layout.child(0), layout.bounds(), cursor, viewport);
 }
 
 void Unfold::update(kit::Tree& tree, kit::Event const& event, kit::Layout layout, kit::Cursor cursor, kit::Shell& shell,
@@ -42,12 +42,12 @@ void Unfold::update(kit::Tree& tree, kit::Event const& event, kit::Layout layout
     kit::Rectangle const bounds = layout.bounds();
     if (!is_visible(bounds, viewport))
         return;
-    Wrapper::update(tree, event, layout, clip::cursor_within(cursor, bounds), shell, viewport);
+    Wrapper::update(tree, event, layout, ui::clip::cursor_within(cursor, bounds), shell, viewport);
 }
 
 kit::Interaction Unfold::mouse_interaction(kit::Tree const& tree, kit::Layout layout, kit::Cursor cursor, kit::Rectangle const& viewport) const
 {
-    return Wrapper::mouse_interaction(tree, layout, clip::cursor_within(cursor, layout.bounds()), viewport);
+    return Wrapper::mouse_interaction(tree, layout, ui::clip::cursor_within(cursor, layout.bounds()), viewport);
 }
 
 }

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace note::chars {
+namespace unicode::chars {
 
 Decoded decode(std::string_view text, std::size_t at)
 {

@@ -5,7 +5,7 @@
 #include <vector>
 
 // Character helpers of the note model over UTF-8 text, built on the unicode module.
-namespace note::chars {
+namespace unicode::chars {
 
 struct Decoded {
     char32_t ch { 0 };

@@ -1,8 +1,8 @@
 // Boot from the stored files and the start argument, to the state and first tasks.
 
 #include "app/app.hpp"
-#include "app/messages/map_opened.hpp"
-#include "app/messages/note_opened.hpp"
+#include "app/msg/map_opened.hpp"
+#include "app/msg/note_opened.hpp"
 #include "dates/dates.hpp"
 #include "keymap/keymap.hpp"
 #include "mindmap/writer.hpp"
@@ -45,11 +45,11 @@ std::string map_text(std::string const& topic)
     return mindmap::serialize_map(mindmap::Map::from_main_topic(topic));
 }
 
-std::string settings_text(std::function<void(library::settings::Settings&)> change)
+std::string settings_text(std::function<void(settings::Settings&)> change)
 {
-    library::settings::Settings s;
+    settings::Settings s;
     change(s);
-    return library::settings::render(s);
+    return settings::render(s);
 }
 
 struct Booted {
@@ -139,11 +139,11 @@ INSTANTIATE_TEST_SUITE_P(Files, BootStored,
 
 TEST_F(BootFixture, CurrentNotebookIsOneOfTheKnownOnes)
 {
-    library::settings::Notebook first { "First", "/n/first" };
-    library::settings::Notebook second { "Second", "/n/second" };
+    settings::Notebook first { "First", "/n/first" };
+    settings::Notebook second { "Second", "/n/second" };
     struct Case {
         std::optional<Path> stored;
-        std::vector<library::settings::Notebook> notebooks;
+        std::vector<settings::Notebook> notebooks;
         std::optional<Path> current;
     };
     for (auto const& c : std::vector<Case> { { "/n//second/", { first, second }, Path("/n/second") },
@@ -160,16 +160,16 @@ TEST_F(BootFixture, CurrentNotebookIsOneOfTheKnownOnes)
 
 TEST_F(BootFixture, TheWeekStartsOnTheStoredDay)
 {
-    using library::settings::WeekStart;
+    using settings::WeekStart;
     struct Case {
         WeekStart stored;
         std::chrono::weekday first;
     };
     for (auto const& c : { Case { WeekStart::Saturday, std::chrono::Saturday }, Case { WeekStart::Sunday, std::chrono::Sunday },
-             Case { WeekStart::Monday, std::chrono::Monday }, Case { WeekStart::System, library::dates::system_week_start() } }) {
+             Case { WeekStart::Monday, std::chrono::Monday }, Case { WeekStart::System, dates::system_week_start() } }) {
         write(config / "config.toml", settings_text([&](auto& s) { s.week_start = c.stored; }));
         (void)boot();
-        EXPECT_EQ(library::dates::week_start(), c.first) << static_cast<int>(c.stored);
+        EXPECT_EQ(dates::week_start(), c.first) << static_cast<int>(c.stored);
     }
 }
 

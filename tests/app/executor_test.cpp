@@ -5,11 +5,11 @@
 #include "app/app.hpp"
 #include "app/command/handlers.hpp"
 #include "app/command_palette/message.hpp"
-#include "app/messages/command.hpp"
-#include "app/messages/map_copy_failed.hpp"
-#include "app/messages/pane.hpp"
-#include "app/messages/shortcuts.hpp"
-#include "app/messages/tick.hpp"
+#include "app/msg/command.hpp"
+#include "app/msg/map_copy_failed.hpp"
+#include "app/msg/pane.hpp"
+#include "app/msg/shortcuts.hpp"
+#include "app/msg/tick.hpp"
 #include "app/command_palette/app.hpp"
 #include "app_driver.hpp"
 #include "keymap/file.hpp"
@@ -28,7 +28,7 @@ using app::App;
 using app::PaneAddress;
 using app::command::Command;
 using app::command::Kind;
-using mindmap::MapMessage;
+using mindmap::editor::MapMessage;
 using namespace std::chrono_literals;
 
 struct ExecutorFixture : testing::Test {
@@ -302,7 +302,7 @@ TEST(Journal, TextsAndTheJournalFoldersList)
 
 TEST_F(ExecutorFixture, AJournalEntryIsMadeOncePerDayAndOpensInThePane)
 {
-    app.settings.date_format = library::settings::DateFormat::DayMonthYearDots;
+    app.settings.date_format = settings::DateFormat::DayMonthYearDots;
     app::command::LocalTime const now { std::chrono::year(2026) / 3 / 5, 9, 7 };
     auto const folder = dir / "Journal";
     (void)run(app::command::new_journal_entry_at(app, first, folder, now));
@@ -325,7 +325,7 @@ TEST_F(ExecutorFixture, AJournalEntryIsMadeOncePerDayAndOpensInThePane)
 
 TEST_F(ExecutorFixture, AQuickNoteGoesToTheNotebooksQuickNotesInASmallWindow)
 {
-    app.settings.date_format = library::settings::DateFormat::YearMonthDay;
+    app.settings.date_format = settings::DateFormat::YearMonthDay;
     app::command::LocalTime const now { std::chrono::year(2026) / 12 / 14, 21, 45 };
     (void)run(app::command::new_quick_note_at(app, now));
     ASSERT_EQ(app.windows.size(), 2u) << "without a notebook, a start window";
@@ -353,13 +353,13 @@ TEST_F(ExecutorFixture, ExportsAndCopiesRunForTheTargetsDocument)
         Effect effect;
     };
     Case const cases[] {
-        { "a map as PDF", false, Command::export_as(export_::ExportFormat::Pdf), Effect::Dialog },
-        { "a map as Markdown", false, Command::export_as(export_::ExportFormat::Markdown), Effect::Dialog },
+        { "a map as PDF", false, Command::export_as(export_format::ExportFormat::Pdf), Effect::Dialog },
+        { "a map as Markdown", false, Command::export_as(export_format::ExportFormat::Markdown), Effect::Dialog },
         { "a map's outline", false, Command::of(Kind::CopyMapAsOutline), Effect::OutlineText },
         { "a map's picture", false, Command::of(Kind::CopyMapAsImage), Effect::PictureJob },
         // A note exports only as a web page, and is never copied as a map.
-        { "a note as SVG", true, Command::export_as(export_::ExportFormat::Svg), Effect::Nothing },
-        { "a note as HTML", true, Command::export_as(export_::ExportFormat::Html), Effect::Dialog },
+        { "a note as SVG", true, Command::export_as(export_format::ExportFormat::Svg), Effect::Nothing },
+        { "a note as HTML", true, Command::export_as(export_format::ExportFormat::Html), Effect::Dialog },
         { "a note's outline", true, Command::of(Kind::CopyMapAsOutline), Effect::Nothing },
         { "a note's picture", true, Command::of(Kind::CopyMapAsImage), Effect::Nothing },
     };

@@ -3,9 +3,9 @@
 
 #include "app/app.hpp"
 #include "app/caption.hpp"
-#include "app/messages/app_icon_rendered.hpp"
-#include "app/messages/command.hpp"
-#include "app/messages/window_opened.hpp"
+#include "app/msg/app_icon_rendered.hpp"
+#include "app/msg/command.hpp"
+#include "app/msg/window_opened.hpp"
 #include "task_probe.hpp"
 
 #include <gtest/gtest.h>

@@ -9,9 +9,9 @@
 
 namespace {
 
-using namespace library::dates;
+using namespace dates;
 using namespace std::chrono;
-using library::settings::WeekStart;
+using settings::WeekStart;
 
 constexpr Date date(int y, unsigned m, unsigned d)
 {

@@ -36,9 +36,9 @@ struct Outcome {
 Outcome run(std::vector<std::string> args)
 {
     args.insert(args.begin(), "--export");
-    cli::Runners runners { .export_map = export_::command_line::run, .gui = [](cli::Args) -> cli::ModeResult { return {}; } };
+    platform::cli::Runners runners { .export_map = export_::command_line::run, .gui = [](platform::cli::Args) -> platform::cli::ModeResult { return {}; } };
     std::ostringstream out, err;
-    int code = cli::run(args, runners, out, err);
+    int code = platform::cli::run(args, runners, out, err);
     return { code, out.str(), err.str() };
 }
 
@@ -113,7 +113,7 @@ TEST(ExportCommandLineOptions, Parse)
 
 TEST(ExportCommandLineKind, ByExtension)
 {
-    using export_::ExportFormat;
+    using export_format::ExportFormat;
     struct Case {
         char const* file;
         std::optional<ExportFormat> expected;

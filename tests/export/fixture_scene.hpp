@@ -43,8 +43,8 @@ struct FixtureScene {
     mindmap::Map map;
     mindmap::layout::MeasureCache measures;
     mindmap::layout::NodeBoxes boxes;
-    export_::scene::NoteLinks links;
-    export_::ExportScene scene;
+    mindmap::scene::NoteLinks links;
+    mindmap::scene::ExportScene scene;
 
     explicit FixtureScene(std::string_view fixture)
         : map(*mindmap::read_map(test::read_file(export_fixture(fixture))))
@@ -52,7 +52,7 @@ struct FixtureScene {
         EXPECT_TRUE(text::register_embedded_fonts());
         mindmap::layout::TextMeasurer measurer;
         boxes = mindmap::layout::lay_out_for_export(map, measures, map.shape, measurer);
-        scene = export_::scene::build_scene({ links, map, boxes, measures, 0, true });
+        scene = mindmap::scene::build_scene({ links, map, boxes, measures, 0, true });
     }
 
     // Every node's text as the export shows it.

@@ -42,18 +42,18 @@ Exported export_fixture(fs::path const& path)
     mindmap::layout::MeasureCache measures;
     mindmap::layout::TextMeasurer measurer;
     auto boxes = mindmap::layout::lay_out_for_export(*map, measures, map->shape, measurer);
-    export_::scene::NoteLinks links;
+    mindmap::scene::NoteLinks links;
     // A linked note, where a fixture's main topic has one.
     if (map->node(map->main_topic()).note)
         links[map->main_topic()] = "/notes/Main note.md";
-    export_::ExportSource source { links, *map, boxes, measures, 0, true };
+    mindmap::scene::ExportSource source { links, *map, boxes, measures, 0, true };
     auto const& title = map->node(map->main_topic()).text;
-    auto scene = export_::scene::build_scene(source);
+    auto scene = mindmap::scene::build_scene(source);
     Exported out;
     out.svg = export_::svg::write_svg(scene, std::nullopt);
     out.sized_svg = export_::svg::write_svg(scene, export_::svg::Size { 800, 600 });
-    out.html = *export_::write_export(export_::outline::prepare_map_export(source, export_::ExportFormat::Html, title));
-    out.opml = *export_::write_export(export_::outline::prepare_map_export(source, export_::ExportFormat::Opml, title));
+    out.html = *export_::write_export(export_::outline::prepare_map_export(source, export_format::ExportFormat::Html, title));
+    out.opml = *export_::write_export(export_::outline::prepare_map_export(source, export_format::ExportFormat::Opml, title));
     return out;
 }
 

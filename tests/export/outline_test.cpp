@@ -15,7 +15,7 @@ struct ExportOutlineTest : testing::Test {
     Map map = Map::from_main_topic("Plan");
     mindmap::layout::MeasureCache measures;
     mindmap::layout::NodeBoxes boxes;
-    export_::scene::NoteLinks links;
+    mindmap::scene::NoteLinks links;
 
     NodeId add(NodeId parent, std::string text)
     {
@@ -23,7 +23,7 @@ struct ExportOutlineTest : testing::Test {
         map.attach(id, parent, std::nullopt, Side::Right);
         return id;
     }
-    export_::ExportSource source() { return { links, map, boxes, measures, 0, true }; }
+    mindmap::scene::ExportSource source() { return { links, map, boxes, measures, 0, true }; }
 };
 
 TEST_F(ExportOutlineTest, Opml)
@@ -92,7 +92,7 @@ TEST(ExportOutlineEscape, Attribute)
 
 TEST_F(ExportOutlineTest, JobsByFormat)
 {
-    using export_::ExportFormat;
+    using export_format::ExportFormat;
     auto opml = export_::outline::prepare_map_export(source(), ExportFormat::Opml, "Plan");
     ASSERT_TRUE(std::holds_alternative<export_::ExportJob::Text>(opml.job));
     auto text = std::get<export_::ExportJob::Text>(opml.job).text;
@@ -111,12 +111,12 @@ TEST_F(ExportOutlineTest, JobsByFormat)
 TEST_F(ExportOutlineTest, PngAndPdfJobsGiveTheirFiles)
 {
     struct Case {
-        export_::ExportFormat format;
+        export_format::ExportFormat format;
         std::string_view signature;
     };
     Case const cases[] = {
-        { export_::ExportFormat::Png, "\x89PNG\r\n\x1A\n" },
-        { export_::ExportFormat::Pdf, "%PDF-1.4\n" },
+        { export_format::ExportFormat::Png, "\x89PNG\r\n\x1A\n" },
+        { export_format::ExportFormat::Pdf, "%PDF-1.4\n" },
     };
     for (auto const& c : cases) {
         auto written = export_::write_export(export_::outline::prepare_map_export(source(), c.format, "Plan"));
@@ -127,7 +127,7 @@ TEST_F(ExportOutlineTest, PngAndPdfJobsGiveTheirFiles)
 
 TEST(ExportHtmlPage, TitleBackgroundAndUnsizedSvg)
 {
-    export_::ExportScene scene;
+    mindmap::scene::ExportScene scene;
     scene.origin = { 0, 0 };
     scene.size = { 400, 200 };
     scene.background = { 1, 0, 0, 1 };

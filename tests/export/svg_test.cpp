@@ -8,8 +8,8 @@
 
 namespace {
 
-using export_::ExportScene;
-using export_::PathSegment;
+using mindmap::scene::ExportScene;
+using mindmap::scene::PathSegment;
 namespace svg = export_::svg;
 
 std::vector<std::string> lines_of(std::string const& text)
@@ -116,30 +116,30 @@ TEST(ExportSvg, RequestedSizeCentresOnTheContent)
 TEST(ExportSvg, ItemsAndTexts)
 {
     auto scene = empty_scene();
-    export_::ExportItem rect;
-    rect.kind = export_::ExportItem::Kind::RoundRect;
+    mindmap::scene::ExportItem rect;
+    rect.kind = mindmap::scene::ExportItem::Kind::RoundRect;
     rect.rect = { 0, 0, 80, 20 };
     rect.radius = 10;
     rect.fill = { 0, 0, 0, 1 };
     rect.stroke = { 1, 1, 1, 1 };
     rect.stroke_width = 2;
-    export_::ExportItem segment;
-    segment.kind = export_::ExportItem::Kind::Segment;
+    mindmap::scene::ExportItem segment;
+    segment.kind = mindmap::scene::ExportItem::Kind::Segment;
     segment.start = { 1, 2 };
     segment.end = { 30, 2 };
     segment.stroke = { 1, 0, 0, 1 };
     segment.stroke_width = 3;
-    export_::ExportItem fill;
-    fill.kind = export_::ExportItem::Kind::Fill;
+    mindmap::scene::ExportItem fill;
+    fill.kind = mindmap::scene::ExportItem::Kind::Fill;
     fill.segments = { PathSegment::move_to({ 0, 0 }), PathSegment::line_to({ 1, 1 }), PathSegment::close() };
     fill.stroke = { 0, 1, 0, 1 };
     scene.items = { rect, segment, fill };
 
-    export_::ExportText linked;
+    mindmap::scene::ExportText linked;
     linked.link = "file:///a%20b.md?x=\"1\"&y";
-    linked.note_marker = export_::ExportText::NoteMarker { {}, 5, 6, 16, { 0.5f, 0.5f, 0.5f, 0.6f } };
-    export_::ExportText plain;
-    plain.text = export_::ExportText::TextPart { "Tom & Jerry's <b>", {}, 1.25f, 2, 16, 120.04f, 6 };
+    linked.note_marker = mindmap::scene::ExportText::NoteMarker { {}, 5, 6, 16, { 0.5f, 0.5f, 0.5f, 0.6f } };
+    mindmap::scene::ExportText plain;
+    plain.text = mindmap::scene::ExportText::TextPart { "Tom & Jerry's <b>", {}, 1.25f, 2, 16, 120.04f, 6 };
     scene.texts = { linked, plain };
 
     auto lines = lines_of(svg::write_svg(scene, std::nullopt));

@@ -4,9 +4,9 @@
 
 namespace {
 
-using mindmap::layout::ByteRange;
-using mindmap::layout::find_in_block;
-using mindmap::layout::fold_query;
+using find::ByteRange;
+using find::find_in_block;
+using find::fold_query;
 
 TEST(MapLayoutFind, FoldQuery)
 {
@@ -61,8 +61,8 @@ TEST(MapLayoutFind, MatchesInText)
 
 TEST(MapLayoutFind, Status)
 {
-    EXPECT_EQ(mindmap::layout::find_status(0, 0), "No matches");
-    EXPECT_EQ(mindmap::layout::find_status(1, 3), "2 of 3");
+    EXPECT_EQ(find::find_status(0, 0), "No matches");
+    EXPECT_EQ(find::find_status(1, 3), "2 of 3");
 }
 
 }

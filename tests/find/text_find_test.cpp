@@ -4,11 +4,11 @@
 
 namespace {
 
-using mindmap::layout::FindBlock;
-using mindmap::layout::FindMode;
-using mindmap::layout::TextFind;
-using mindmap::layout::TextMatch;
-using mindmap::layout::TextSource;
+using find::FindBlock;
+using find::FindMode;
+using find::TextFind;
+using find::TextMatch;
+using find::TextSource;
 
 struct MapLayoutTextFind : testing::Test {
     TextFind find;
@@ -21,7 +21,7 @@ struct MapLayoutTextFind : testing::Test {
     void SetUp() override
     {
         find.open = true;
-        find.query = mindmap::layout::fold_query("CAT");
+        find.query = find::fold_query("CAT");
     }
     TextSource rendered() const { return { FindMode::Rendered, blocks, {}, 0 }; }
 };
@@ -29,45 +29,45 @@ struct MapLayoutTextFind : testing::Test {
 TEST_F(MapLayoutTextFind, RenderedBlocksAndDividers)
 {
     blocks[1].text = "cat"; // a divider never matches, whatever its text
-    EXPECT_TRUE(mindmap::layout::find_in_text(find, rendered()));
+    EXPECT_TRUE(find::find_in_text(find, rendered()));
     EXPECT_EQ(find.matches, (std::vector<TextMatch> { { 0, 4, 7 }, { 2, 0, 3 }, { 2, 8, 11 } }));
-    EXPECT_FALSE(mindmap::layout::find_in_text(find, rendered())); // nothing changed
+    EXPECT_FALSE(find::find_in_text(find, rendered())); // nothing changed
 }
 
 TEST_F(MapLayoutTextFind, OnlyChangedBlocksAreSearchedAgain)
 {
-    ASSERT_TRUE(mindmap::layout::find_in_text(find, rendered()));
+    ASSERT_TRUE(find::find_in_text(find, rendered()));
     blocks[0] = { 1, 2, "no match now", false };
-    EXPECT_TRUE(mindmap::layout::find_in_text(find, rendered()));
+    EXPECT_TRUE(find::find_in_text(find, rendered()));
     EXPECT_EQ(find.matches, (std::vector<TextMatch> { { 2, 0, 3 }, { 2, 8, 11 } }));
 
     // A moved block keeps its cached matches, found by identity.
     std::swap(blocks[0], blocks[2]);
     find.block_cache[2].matches = { { 1, 2 } }; // what the cache says is what counts
-    EXPECT_TRUE(mindmap::layout::find_in_text(find, rendered()));
+    EXPECT_TRUE(find::find_in_text(find, rendered()));
     EXPECT_EQ(find.matches, (std::vector<TextMatch> { { 0, 1, 2 } }));
 }
 
 TEST_F(MapLayoutTextFind, SourceLinesByRevision)
 {
     TextSource source { FindMode::Source, {}, "a cat\r\n\ncat\nlast cat", 7 };
-    EXPECT_TRUE(mindmap::layout::find_in_text(find, source));
+    EXPECT_TRUE(find::find_in_text(find, source));
     EXPECT_EQ(find.matches, (std::vector<TextMatch> { { 0, 2, 5 }, { 2, 0, 3 }, { 3, 5, 8 } }));
     EXPECT_EQ(find.mode, FindMode::Source);
-    EXPECT_FALSE(mindmap::layout::find_in_text(find, source));
+    EXPECT_FALSE(find::find_in_text(find, source));
     source.revision = 8;
     source.markdown = "none";
-    EXPECT_TRUE(mindmap::layout::find_in_text(find, source));
+    EXPECT_TRUE(find::find_in_text(find, source));
     EXPECT_TRUE(find.matches.empty());
 }
 
 TEST_F(MapLayoutTextFind, ClosedOrEmptyQueryDoesNothing)
 {
     find.open = false;
-    EXPECT_FALSE(mindmap::layout::find_in_text(find, rendered()));
+    EXPECT_FALSE(find::find_in_text(find, rendered()));
     find.open = true;
     find.query.reset();
-    EXPECT_FALSE(mindmap::layout::find_in_text(find, rendered()));
+    EXPECT_FALSE(find::find_in_text(find, rendered()));
     EXPECT_TRUE(find.matches.empty());
 }
 
@@ -81,21 +81,21 @@ TEST_F(MapLayoutTextFind, EntryTakesTheFirstMatchAtOrAfterThePosition)
     for (auto c : { Case { 0, 0, 0 }, Case { 0, 5, 1 }, Case { 2, 0, 1 }, Case { 2, 1, 2 }, Case { 2, 9, 0 }, Case { 9, 0, 0 } }) {
         SCOPED_TRACE(testing::Message() << c.index << ":" << c.offset);
         find.caret_moved = true;
-        mindmap::layout::find_entry(find, rendered(), c.index, c.offset);
+        find::find_entry(find, rendered(), c.index, c.offset);
         EXPECT_EQ(find.current, c.current);
         EXPECT_TRUE(find.has_current);
         EXPECT_FALSE(find.caret_moved);
         EXPECT_EQ(find.status, std::to_string(c.current + 1) + " of 3");
     }
-    find.query = mindmap::layout::fold_query("dog");
-    mindmap::layout::find_entry(find, rendered(), 0, 0);
+    find.query = find::fold_query("dog");
+    find::find_entry(find, rendered(), 0, 0);
     EXPECT_FALSE(find.has_current);
     EXPECT_EQ(find.status, "No matches");
 }
 
 TEST(MapLayoutStepMatch, WrapsBothWays)
 {
-    using mindmap::layout::step_match;
+    using find::step_match;
     EXPECT_EQ(step_match(2, 3, true), 0u);
     EXPECT_EQ(step_match(0, 3, false), 2u);
     EXPECT_EQ(step_match(1, 3, true), 2u);

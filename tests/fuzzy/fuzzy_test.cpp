@@ -4,7 +4,7 @@
 
 #include <string>
 
-using namespace app::command_palette;
+using namespace fuzzy;
 
 TEST(CommandPaletteFuzzyScore, Scores)
 {
@@ -45,7 +45,7 @@ TEST(CommandPaletteFuzzyScore, Scores)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(std::string(c.query) + " in " + c.label);
-        auto result = fuzzy_score(query_chars(c.query), c.label);
+        auto result = fuzzy::fuzzy_score(fuzzy::query_chars(c.query), c.label);
         EXPECT_EQ(result.matched, c.matched);
         if (c.matched) {
             EXPECT_EQ(result.score, c.score);
@@ -55,8 +55,8 @@ TEST(CommandPaletteFuzzyScore, Scores)
 
 TEST(CommandPaletteSortMatches, BestFirstAndStable)
 {
-    std::vector<FuzzyMatch> matches = { { 3, 0 }, { 7, 1 }, { 3, 2 }, { -2, 3 }, { 7, 4 } };
-    sort_matches(matches);
+    std::vector<fuzzy::FuzzyMatch> matches = { { 3, 0 }, { 7, 1 }, { 3, 2 }, { -2, 3 }, { 7, 4 } };
+    fuzzy::sort_matches(matches);
     std::vector<std::size_t> order;
     for (auto const& m : matches)
         order.push_back(m.index);
@@ -85,11 +85,11 @@ TEST(CommandPaletteRankMatches, TrimsLowerCasesAndOffersTheQuery)
 {
     auto list = list_of({ "Planning", "Plan", "Other plans", "Xylophone" });
     list.selected = 3;
-    rank_matches(list, "  Plan ");
+    fuzzy::rank_matches(list, "  Plan ");
     EXPECT_EQ(list.query, "  Plan ");
     EXPECT_EQ(list.selected, 0u);
     // "plan" scores 27 at the start of "planning" and "plan", 21 after a space.
-    std::vector<FilterRow> const expected = { FilterRow::item(0), FilterRow::item(1), FilterRow::item(2) };
+    std::vector<fuzzy::FilterRow> const expected = { FilterRow::item(0), FilterRow::item(1), FilterRow::item(2) };
     EXPECT_EQ(list.rows, expected);
 
     rank_matches(list, "PLANS");
@@ -103,27 +103,27 @@ TEST(CommandPaletteRankMatches, BlankQueryKeepsEveryEntryInOrder)
 {
     auto list = list_of({ "b", "a", "c" });
     for (std::string_view blank : { "", "   ", "\u00a0" }) {
-        rank_matches(list, blank);
-        EXPECT_EQ(list.rows, (std::vector<FilterRow> { FilterRow::item(0), FilterRow::item(1), FilterRow::item(2) }));
+        fuzzy::rank_matches(list, blank);
+        EXPECT_EQ(list.rows, (std::vector<fuzzy::FilterRow> { FilterRow::item(0), FilterRow::item(1), FilterRow::item(2) }));
     }
 }
 
 TEST(CommandPaletteRankMatches, QueryRowOnlyWhenNoKeyIsExactlyTheText)
 {
     auto list = list_of({ "Plan", "Planning" });
-    rank_matches(list, "plan");
-    EXPECT_EQ(list.rows, (std::vector<FilterRow> { FilterRow::item(0), FilterRow::item(1) }));
+    fuzzy::rank_matches(list, "plan");
+    EXPECT_EQ(list.rows, (std::vector<fuzzy::FilterRow> { FilterRow::item(0), FilterRow::item(1) }));
     rank_matches(list, "Ünïcode");
-    EXPECT_EQ(list.rows, (std::vector<FilterRow> { FilterRow::query() }));
+    EXPECT_EQ(list.rows, (std::vector<fuzzy::FilterRow> { FilterRow::query() }));
 }
 
 TEST(CommandPaletteRankMatches, TheLabelTellsEntriesOfOneTitleApart)
 {
-    FilterList list;
-    list.entries = std::make_shared<std::vector<FilterEntry> const>(std::vector<FilterEntry> {
+    fuzzy::FilterList list;
+    list.entries = std::make_shared<std::vector<fuzzy::FilterEntry> const>(std::vector<FilterEntry> {
         { "Plan", "plan", "Work", "work", 1 }, { "Plan", "plan", "Home", "home", 1 }, { "Ideas", "ideas", "Work", "work", 1 } });
-    rank_matches(list, "home");
-    EXPECT_EQ(list.rows, (std::vector<FilterRow> { FilterRow::item(1), FilterRow::query() }));
+    fuzzy::rank_matches(list, "home");
+    EXPECT_EQ(list.rows, (std::vector<fuzzy::FilterRow> { FilterRow::item(1), FilterRow::query() }));
     rank_matches(list, "plan");
-    EXPECT_EQ(list.rows, (std::vector<FilterRow> { FilterRow::item(0), FilterRow::item(1) })) << "a title match needs no new row";
+    EXPECT_EQ(list.rows, (std::vector<fuzzy::FilterRow> { FilterRow::item(0), FilterRow::item(1) })) << "a title match needs no new row";
 }

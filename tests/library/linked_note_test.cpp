@@ -7,7 +7,7 @@ namespace {
 
 using library::DocumentKind;
 using library::TreeEntry;
-using mindmap::Path;
+using library::Path;
 
 TreeEntry file(Path path, DocumentKind kind = DocumentKind::Note)
 {
@@ -65,7 +65,7 @@ TEST(LinkedNotes, RelativeLinkPathStaysInsideTheNotebook)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.link);
-        auto path = mindmap::relative_link_path(c.link);
+        auto path = library::relative_link_path(c.link);
         if (!c.folder) {
             EXPECT_FALSE(path) << *path;
             continue;
@@ -98,7 +98,7 @@ TEST(LinkedNotes, ResolveByNameFolderAndDistance)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.link);
-        auto const* found = mindmap::resolve_note_link(trees, c.map, c.link, c.notes_only);
+        auto const* found = library::resolve_note_link(trees, c.map, c.link, c.notes_only);
         if (!c.found) {
             EXPECT_FALSE(found);
             continue;
@@ -113,8 +113,8 @@ TEST(LinkedNotes, OpenOrCreate)
     auto tree = notebook();
     std::optional<std::vector<std::vector<TreeEntry> const*>> trees = std::vector<std::vector<TreeEntry> const*> { &tree };
     Path map("/nb/Maps/Map.tovra");
-    auto open = mindmap::linked_note(trees, map, Path("/nb"), std::nullopt, "Ideas");
-    EXPECT_EQ(std::get<mindmap::OpenLinkedNote>(open).path, Path("/nb/Ideas.md"));
+    auto open = library::linked_note(trees, map, Path("/nb"), std::nullopt, "Ideas");
+    EXPECT_EQ(std::get<library::OpenLinkedNote>(open).path, Path("/nb/Ideas.md"));
 
     struct Case {
         char const* name;
@@ -135,14 +135,14 @@ TEST(LinkedNotes, OpenOrCreate)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        auto result = mindmap::linked_note(std::nullopt, c.map, c.map_notebook, c.pane_notebook, c.link);
+        auto result = library::linked_note(std::nullopt, c.map, c.map_notebook, c.pane_notebook, c.link);
         if (!c.folder) {
             EXPECT_TRUE(std::holds_alternative<std::monostate>(result));
             continue;
         }
-        auto const& create = std::get<mindmap::CreateLinkedNote>(result);
+        auto const& create = std::get<library::CreateLinkedNote>(result);
         EXPECT_EQ(create.folder, Path(c.folder));
-        EXPECT_EQ(create.name, std::string(mindmap::Path(c.link).filename().string()));
+        EXPECT_EQ(create.name, std::string(library::Path(c.link).filename().string()));
     }
 }
 
@@ -172,13 +172,13 @@ TEST(LinkedNotes, NamesCompareAsTheyLook)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.link);
-        auto result = mindmap::linked_note(trees, Path("/nb/Map.tovra"), Path("/nb"), std::nullopt, c.link);
-        ASSERT_TRUE(std::holds_alternative<mindmap::OpenLinkedNote>(result));
-        EXPECT_EQ(std::get<mindmap::OpenLinkedNote>(result).path, Path(c.found));
+        auto result = library::linked_note(trees, Path("/nb/Map.tovra"), Path("/nb"), std::nullopt, c.link);
+        ASSERT_TRUE(std::holds_alternative<library::OpenLinkedNote>(result));
+        EXPECT_EQ(std::get<library::OpenLinkedNote>(result).path, Path(c.found));
     }
-    auto made = mindmap::linked_note(trees, Path("/nb/Map.tovra"), Path("/nb"), std::nullopt, "Cafe\u0301s");
-    ASSERT_TRUE(std::holds_alternative<mindmap::CreateLinkedNote>(made));
-    EXPECT_EQ(std::get<mindmap::CreateLinkedNote>(made).name, "Cafe\u0301s");
+    auto made = library::linked_note(trees, Path("/nb/Map.tovra"), Path("/nb"), std::nullopt, "Cafe\u0301s");
+    ASSERT_TRUE(std::holds_alternative<library::CreateLinkedNote>(made));
+    EXPECT_EQ(std::get<library::CreateLinkedNote>(made).name, "Cafe\u0301s");
 }
 
 }

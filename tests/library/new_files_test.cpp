@@ -208,7 +208,7 @@ TEST(LibraryCreateTitledFile, KeepsAnExistingFileAndMakesAMissingOne)
 
 TEST(LibraryJournalEntry, TheDaysEntryIsFoundWhateverFormatItWasNamedIn)
 {
-    using library::settings::DateFormat;
+    using settings::DateFormat;
     using namespace std::chrono;
     // A time on the date, on the local calendar, for the files' last change.
     auto local_time_on = [](year_month_day date) {

@@ -36,7 +36,7 @@ TEST(LibraryMergeThreeWay, MergesOrRefuses)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(library::merge::three_way(c.base, c.ours, c.theirs), c.expected);
+        EXPECT_EQ(merge::three_way(c.base, c.ours, c.theirs), c.expected);
     }
 }
 
@@ -60,7 +60,7 @@ TEST(LibraryMergeThreeWay, MergesScatteredEditsInLongText)
         theirs += yours;
         expected += ours_edits ? mine : yours;
     }
-    EXPECT_EQ(library::merge::three_way(base, ours, theirs), expected);
+    EXPECT_EQ(merge::three_way(base, ours, theirs), expected);
 }
 
 // Merging a side with itself against any base must give that side back: only a
@@ -79,9 +79,9 @@ TEST(LibraryMergeThreeWay, RandomTextsMergeWithUnchangedSide)
         auto base = random_text();
         auto other = random_text();
         SCOPED_TRACE(base + "|" + other);
-        EXPECT_EQ(library::merge::three_way(base, base, other), other);
-        EXPECT_EQ(library::merge::three_way(base, other, base), other);
-        EXPECT_EQ(library::merge::three_way(base, other, other), other);
+        EXPECT_EQ(merge::three_way(base, base, other), other);
+        EXPECT_EQ(merge::three_way(base, other, base), other);
+        EXPECT_EQ(merge::three_way(base, other, other), other);
     }
 }
 

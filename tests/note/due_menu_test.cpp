@@ -9,7 +9,7 @@ namespace {
 
 using namespace pane;
 using note::DueMenuMessage;
-using library::dates::Date;
+using dates::Date;
 using namespace std::chrono;
 
 Date const TODAY { year(2026), December, day(17) };
@@ -70,7 +70,7 @@ TEST(NoteDueMenu, EntriesMonthsAndEscape)
     auto doc = opened("- [ ] call\n", 4, " ");
     due(doc, { DueMenuMessage::Kind::Query, "tom" });
     ASSERT_EQ(doc.due_menu->menu.choices.size(), 1u);
-    EXPECT_EQ(doc.due_menu->menu.choices[0].kind, library::dates::DueChoiceKind::Tomorrow);
+    EXPECT_EQ(doc.due_menu->menu.choices[0].kind, dates::DueChoiceKind::Tomorrow);
     EXPECT_EQ(doc.due_menu->shown_month, (Date { year(2026), December, day(1) }));
     due(doc, { DueMenuMessage::Kind::Month, {}, 0, {}, 1 });
     EXPECT_EQ(doc.due_menu->shown_month, (Date { year(2027), January, day(1) }));

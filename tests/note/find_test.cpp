@@ -8,7 +8,7 @@ namespace {
 
 using namespace pane;
 using note::FindMessage;
-using mindmap::layout::TextMatch;
+using find::TextMatch;
 
 void find(note::doc::Doc& doc, FindMessage::Kind kind, std::string query = {})
 {

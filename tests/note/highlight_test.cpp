@@ -48,7 +48,7 @@ TEST(NoteLanguageTable, WordListsSortedAndAliasesUnique)
         for (auto alias : language.aliases) {
             std::string lower(alias);
             for (char& c : lower)
-                c = note::chars::ascii_lower(c);
+                c = unicode::chars::ascii_lower(c);
             EXPECT_TRUE(aliases.insert(lower).second) << alias;
             EXPECT_EQ(note::highlight::language_for(alias), &language) << alias;
         }

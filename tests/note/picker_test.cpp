@@ -12,11 +12,11 @@ using note::PickerMessage;
 
 void give_candidates(note::doc::Doc& doc, std::vector<std::string> titles)
 {
-    auto entries = std::make_shared<std::vector<app::command_palette::FilterEntry>>();
+    auto entries = std::make_shared<std::vector<fuzzy::FilterEntry>>();
     for (auto& t : titles)
         entries->push_back({ t, unicode::to_lower(t) });
     doc.link_picker->list.entries = entries;
-    app::command_palette::rank_matches(doc.link_picker->list, doc.link_picker->list.query);
+    fuzzy::rank_matches(doc.link_picker->list, doc.link_picker->list.query);
 }
 
 void picker(note::doc::Doc& doc, PickerMessage m)

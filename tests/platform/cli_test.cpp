@@ -33,35 +33,35 @@ TEST(CliChooseMode, FirstArgumentDecidesExactly)
 {
     struct Case {
         Args args;
-        cli::Mode expected;
+        platform::cli::Mode expected;
     };
     std::vector<Case> cases {
-        { {}, cli::Mode::Gui },
-        { { "--themes" }, cli::Mode::Themes },
-        { { "--export", "a.tovra", "b.svg" }, cli::Mode::Export },
-        { { "--version" }, cli::Mode::Version },
-        { { "--version", "extra", "--themes" }, cli::Mode::Version },
-        { { "--help" }, cli::Mode::Help },
-        { { "-h", "map.tovra" }, cli::Mode::Help },
-        { { "--Themes" }, cli::Mode::Usage },
-        { { "-themes" }, cli::Mode::Usage },
-        { { "--version=1" }, cli::Mode::Usage },
-        { { "--exports" }, cli::Mode::Usage },
-        { { "--", "--help" }, cli::Mode::Gui },
-        { { "-" }, cli::Mode::Gui },
-        { { "map.tovra", "--themes" }, cli::Mode::Gui },
-        { { "file:///home/me/notes/a.md" }, cli::Mode::Gui },
-        { { "" }, cli::Mode::Gui },
+        { {}, platform::cli::Mode::Gui },
+        { { "--themes" }, platform::cli::Mode::Themes },
+        { { "--export", "a.tovra", "b.svg" }, platform::cli::Mode::Export },
+        { { "--version" }, platform::cli::Mode::Version },
+        { { "--version", "extra", "--themes" }, platform::cli::Mode::Version },
+        { { "--help" }, platform::cli::Mode::Help },
+        { { "-h", "map.tovra" }, platform::cli::Mode::Help },
+        { { "--Themes" }, platform::cli::Mode::Usage },
+        { { "-themes" }, platform::cli::Mode::Usage },
+        { { "--version=1" }, platform::cli::Mode::Usage },
+        { { "--exports" }, platform::cli::Mode::Usage },
+        { { "--", "--help" }, platform::cli::Mode::Gui },
+        { { "-" }, platform::cli::Mode::Gui },
+        { { "map.tovra", "--themes" }, platform::cli::Mode::Gui },
+        { { "file:///home/me/notes/a.md" }, platform::cli::Mode::Gui },
+        { { "" }, platform::cli::Mode::Gui },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.front());
-        EXPECT_EQ(cli::choose_mode(c.args), c.expected);
+        EXPECT_EQ(platform::cli::choose_mode(c.args), c.expected);
     }
 }
 
 TEST(CliThemesListing, ThirteenLinesOfTwentyEightItems)
 {
-    auto text = cli::themes_listing();
+    auto text = platform::cli::themes_listing();
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
     auto lines = split_lines(text);
@@ -77,7 +77,7 @@ TEST(CliThemesListing, ThirteenLinesOfTwentyEightItems)
 
 TEST(CliThemesListing, FirstLineFormat)
 {
-    auto lines = split_lines(cli::themes_listing());
+    auto lines = split_lines(platform::cli::themes_listing());
     EXPECT_EQ(lines[0].rfind("tokyo-night\tTokyo Night\t--a-bg:#1a1b26;--a-bg-dark:#16161e;--a-surface:#24283b;", 0), 0u);
     EXPECT_EQ(lines[11].rfind("rose-pine\tRos\u00e9 Pine\t", 0), 0u);
     EXPECT_EQ(lines[12].rfind("solarized-light\tSolarized Light\t", 0), 0u);
@@ -85,7 +85,7 @@ TEST(CliThemesListing, FirstLineFormat)
 
 TEST(CliThemesListing, ItemsInRoleOrder)
 {
-    auto lines = split_lines(cli::themes_listing());
+    auto lines = split_lines(platform::cli::themes_listing());
     std::string const& first = lines[0];
     std::vector<std::string> roles { "bg", "bg-dark", "surface", "surface-hi", "border", "grid", "selection", "text",
         "muted", "comment", "accent", "error", "keyword", "type", "function", "number", "punctuation", "b0", "b1",
@@ -104,7 +104,7 @@ TEST(CliThemesListing, ItemsInRoleOrder)
 
 TEST(CliThemesListing, BoardColoursRoundHalvesAwayFromZero)
 {
-    auto lines = split_lines(cli::themes_listing());
+    auto lines = split_lines(platform::cli::themes_listing());
     struct Case {
         std::size_t line;
         std::string role;
@@ -129,7 +129,7 @@ TEST(CliThemesListing, BoardColoursRoundHalvesAwayFromZero)
 
 TEST(CliThemesListing, OpaqueColoursHaveNoAlphaDigits)
 {
-    auto lines = split_lines(cli::themes_listing());
+    auto lines = split_lines(platform::cli::themes_listing());
     // Every stored colour is opaque: seven characters between ':' and ';'.
     for (auto const& line : lines) {
         for (std::string role : { "bg", "text", "accent", "b6", "keyword" }) {
@@ -144,14 +144,14 @@ struct Recorded {
     std::vector<Args> gui_calls;
 };
 
-cli::Runners recording_runners(Recorded& recorded, cli::ModeResult export_result, cli::ModeResult gui_result)
+platform::cli::Runners recording_runners(Recorded& recorded, platform::cli::ModeResult export_result, platform::cli::ModeResult gui_result)
 {
     return {
-        .export_map = [&recorded, export_result](cli::Args args) {
+        .export_map = [&recorded, export_result](platform::cli::Args args) {
             recorded.export_calls.emplace_back(args.begin(), args.end());
             return export_result;
         },
-        .gui = [&recorded, gui_result](cli::Args args) {
+        .gui = [&recorded, gui_result](platform::cli::Args args) {
             recorded.gui_calls.emplace_back(args.begin(), args.end());
             return gui_result;
         },
@@ -163,25 +163,25 @@ TEST(CliRun, ModesAndExitCodes)
     struct Case {
         std::string name;
         Args args;
-        cli::ModeResult export_result;
-        cli::ModeResult gui_result;
+        platform::cli::ModeResult export_result;
+        platform::cli::ModeResult gui_result;
         int exit_code;
         std::string out;
         std::string err;
     };
-    auto fail = [](std::string text) { return cli::ModeResult(base::Err { std::move(text) }); };
+    auto fail = [](std::string text) { return platform::cli::ModeResult(base::Err { std::move(text) }); };
     std::vector<Case> cases {
         { "version", { "--version" }, {}, {}, 0, "Tovra 1.2.2\n", "" },
         { "version ignores the rest", { "--version", "a", "b" }, {}, {}, 0, "Tovra 1.2.2\n", "" },
-        { "themes", { "--themes", "--version" }, {}, {}, 0, cli::themes_listing(), "" },
+        { "themes", { "--themes", "--version" }, {}, {}, 0, platform::cli::themes_listing(), "" },
         { "export written", { "--export", "a.tovra", "b.svg" }, {}, {}, 0, "", "" },
         { "export failed", { "--export" }, fail("usage: tovra --export <map> <file>"), {}, 1, "",
             "usage: tovra --export <map> <file>\n" },
         { "gui ended", { "map.tovra" }, {}, {}, 0, "", "" },
         { "gui opens the first file and names the others", { "a.md", "b.md", "Notes/c d.md" }, {}, {}, 0, "",
             "not opened (only the first file is opened): b.md\nnot opened (only the first file is opened): Notes/c d.md\n" },
-        { "help", { "--help" }, {}, {}, 0, cli::usage_lines(), "" },
-        { "not an option", { "--bogus", "map.tovra" }, {}, {}, 2, "", "unknown option: --bogus\n" + cli::usage_lines() },
+        { "help", { "--help" }, {}, {}, 0, platform::cli::usage_lines(), "" },
+        { "not an option", { "--bogus", "map.tovra" }, {}, {}, 2, "", "unknown option: --bogus\n" + platform::cli::usage_lines() },
         { "gui failed", {}, {}, fail("the application window could not be created"), 1, "",
             "the application window could not be created\n" },
     };
@@ -189,7 +189,7 @@ TEST(CliRun, ModesAndExitCodes)
         SCOPED_TRACE(c.name);
         Recorded recorded;
         std::ostringstream out, err;
-        int code = cli::run(c.args, recording_runners(recorded, c.export_result, c.gui_result), out, err);
+        int code = platform::cli::run(c.args, recording_runners(recorded, c.export_result, c.gui_result), out, err);
         EXPECT_EQ(code, c.exit_code);
         EXPECT_EQ(out.str(), c.out);
         EXPECT_EQ(err.str(), c.err);
@@ -201,16 +201,16 @@ TEST(CliRun, HandsArgumentsOn)
     Recorded recorded;
     std::ostringstream out, err;
     Args exported { "--export", "in.tovra", "out.svg", "--size", "10x20" };
-    EXPECT_EQ(cli::run(exported, recording_runners(recorded, {}, {}), out, err), 0);
+    EXPECT_EQ(platform::cli::run(exported, recording_runners(recorded, {}, {}), out, err), 0);
     ASSERT_EQ(recorded.export_calls.size(), 1u);
     EXPECT_EQ(recorded.export_calls[0], (Args { "in.tovra", "out.svg", "--size", "10x20" }));
 
     Args gui { "x.tovra", "--Themes" };
-    EXPECT_EQ(cli::run(gui, recording_runners(recorded, {}, {}), out, err), 0);
+    EXPECT_EQ(platform::cli::run(gui, recording_runners(recorded, {}, {}), out, err), 0);
     ASSERT_EQ(recorded.gui_calls.size(), 1u);
     EXPECT_EQ(recorded.gui_calls[0], gui);
     // After "--" every argument is a file, also one that looks like an option.
-    EXPECT_EQ(cli::run(Args { "--", "--help" }, recording_runners(recorded, {}, {}), out, err), 0);
+    EXPECT_EQ(platform::cli::run(Args { "--", "--help" }, recording_runners(recorded, {}, {}), out, err), 0);
     ASSERT_EQ(recorded.gui_calls.size(), 2u);
     EXPECT_EQ(recorded.gui_calls[1], (Args { "--help" }));
 }

@@ -23,22 +23,22 @@ TEST(SaveNoteDialog, AnswersEndInMd)
     };
     for (auto const& c : std::vector<Case> { { "/n/Ideas.txt", "/n/Ideas.md" }, { "/n/Ideas", "/n/Ideas.md" }, { "/n/Ideas.md", "/n/Ideas.md" },
              { "/n/Trip.draft.txt", "/n/Trip.draft.md" }, { "/n/.hidden", "/n/.hidden.md" } })
-        EXPECT_EQ(dialog::with_md_extension(c.chosen), std::filesystem::path(c.answer)) << c.chosen;
+        EXPECT_EQ(platform::dialog::with_md_extension(c.chosen), std::filesystem::path(c.answer)) << c.chosen;
 }
 
 TEST(SaveNoteDialog, AsksBeforeReplacingAnotherFile)
 {
-    EXPECT_EQ(dialog::replace_question("/n/Ideas.md"), "\u201cIdeas.md\u201d already exists. Do you want to replace it?");
+    EXPECT_EQ(platform::dialog::replace_question("/n/Ideas.md"), "\u201cIdeas.md\u201d already exists. Do you want to replace it?");
 }
 
 // The update checks ask from a worker thread; the dialog shows on the main thread and
 // the worker gets the index of the button chosen.
 TEST(QuestionFromAnotherThread, AnswersWithTheButtonChosen)
 {
-    auto const app = dialog::start_application();
+    auto const app = platform::dialog::start_application();
     platform::Question const question { "Update Available", "Version 1.3.0 is available.", platform::Level::Information, { "Install", "Skip This Version", "Remind Me Later" } };
     // Without a worker the answer could never come: asked on the main thread, none at once.
-    EXPECT_EQ(dialog::ask_and_wait(question), std::nullopt);
+    EXPECT_EQ(platform::dialog::ask_and_wait(question), std::nullopt);
 
     struct Case {
         char const* name;
@@ -59,7 +59,7 @@ TEST(QuestionFromAnotherThread, AnswersWithTheButtonChosen)
          }, 2 },
     };
     for (auto const& c : cases) {
-        auto answer = std::async(std::launch::async, [&] { return dialog::ask_and_wait(question); });
+        auto answer = std::async(std::launch::async, [&] { return platform::dialog::ask_and_wait(question); });
         QMessageBox* box = nullptr;
         for (int i = 0; i < 500 && !box; ++i) {
             QApplication::processEvents();

@@ -9,7 +9,7 @@
 
 namespace {
 
-using export_::png::MapImage;
+using png::MapImage;
 
 struct Chunk {
     std::string type;
@@ -73,7 +73,7 @@ MapImage image_of(std::uint32_t width, std::uint32_t height, bool opaque,
 
 std::string encode(MapImage const& image)
 {
-    auto png = export_::png::encode_png(image);
+    auto png = png::encode_png(image);
     EXPECT_TRUE(png) << png.error();
     return png ? *png : std::string();
 }
@@ -205,7 +205,7 @@ TEST(PngEncode, LargeImagesSpanSeveralDataChunks)
     auto png = encode(image);
     auto list = chunks(png);
     EXPECT_GT(std::count_if(list.begin(), list.end(), [](auto const& c) { return c.type == "IDAT"; }), 1);
-    auto straight = export_::png::demultiply(image);
+    auto straight = png::demultiply(image);
     QImage decoded = decode(png);
     ASSERT_EQ(decoded.size(), QSize(400, 300));
     EXPECT_EQ(0, std::memcmp(decoded.constBits(), straight.data(), straight.size()));
@@ -231,7 +231,7 @@ TEST(PngEncode, PngcheckAcceptsBothColourTypes)
 
 TEST(PngEncode, RefusesAnEmptyImage)
 {
-    auto png = export_::png::encode_png(MapImage { {}, 0, 10, true });
+    auto png = png::encode_png(MapImage { {}, 0, 10, true });
     ASSERT_FALSE(png);
     EXPECT_EQ(png.error(), "the image has no pixels");
 }
@@ -253,7 +253,7 @@ TEST(PngDemultiply, StraightensTranslucentPixelsOnly)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         MapImage image { { c.in.begin(), c.in.end() }, 1, 1, c.opaque };
-        auto out = export_::png::demultiply(image);
+        auto out = png::demultiply(image);
         EXPECT_EQ(std::vector<std::uint8_t>(c.out.begin(), c.out.end()), out);
     }
 }

@@ -15,7 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace library::settings;
+using namespace settings;
 
 Time at(std::int64_t seconds, std::int64_t ticks = 0)
 {
@@ -30,7 +30,7 @@ std::string slurp(fs::path const& path)
 
 }
 
-namespace library::settings {
+namespace settings {
 
 // Failures show the record as the file would hold it.
 void PrintTo(Settings const& settings, std::ostream* out)
@@ -90,7 +90,7 @@ TEST(SettingsRecord, PathsCompareByComponents)
 
 TEST(SettingsRecord, PathStartsWithWholeComponents)
 {
-    using library::settings::path_starts_with;
+    using settings::path_starts_with;
     EXPECT_TRUE(path_starts_with("/notes/a.md", "/notes"));
     EXPECT_TRUE(path_starts_with("/notes", "/notes/"));
     EXPECT_TRUE(path_starts_with("/notes//sub/./a.md", "/notes/sub"));

@@ -24,7 +24,7 @@ TEST(MindmapLinkFolder, IsTheTextBeforeTheLastSlashWithoutOuterSlashes)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.link);
-        EXPECT_EQ(mindmap::link_folder(c.link), c.folder);
+        EXPECT_EQ(tags::link_folder(c.link), c.folder);
     }
 }
 
@@ -50,15 +50,15 @@ TEST(MindmapRelink, ChangesOnlyTheNameOfALinkToTheOldNote)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.link);
-        EXPECT_EQ(mindmap::relink(c.link, "Old", "New"), c.renamed);
+        EXPECT_EQ(tags::relink(c.link, "Old", "New"), c.renamed);
     }
     // Names are compared with the full lower-case mapping.
-    EXPECT_EQ(mindmap::relink("ÄRGER", "ärger", "Freude"), "Freude");
+    EXPECT_EQ(tags::relink("ÄRGER", "ärger", "Freude"), "Freude");
 }
 
 TEST(MapEscapeMarkdown, EscapesOnlyMarkdownPunctuation)
 {
-    EXPECT_EQ(mindmap::escape_markdown("my_file [draft] *1* `x` a\\b 42"), "my\\_file \\[draft\\] \\*1\\* \\`x\\` a\\\\b 42");
+    EXPECT_EQ(tags::escape_markdown("my_file [draft] *1* `x` a\\b 42"), "my\\_file \\[draft\\] \\*1\\* \\`x\\` a\\\\b 42");
 }
 
 }

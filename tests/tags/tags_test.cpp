@@ -8,7 +8,7 @@
 
 namespace {
 
-using library::tags::TagMatch;
+using tags::TagMatch;
 
 struct Found {
     std::size_t start;
@@ -20,8 +20,8 @@ struct Found {
 std::vector<Found> all_tags(std::string_view text)
 {
     std::vector<Found> found;
-    library::tags::TagScan scan { text };
-    while (auto match = library::tags::next_tag(scan)) {
+    tags::TagScan scan { text };
+    while (auto match = tags::next_tag(scan)) {
         EXPECT_EQ(match->end, match->start + 1 + match->tag.size());
         found.push_back({ match->start, match->end, std::string(match->tag) });
     }
@@ -69,8 +69,8 @@ TEST(LibraryTagsScan, FindsTagsByGrammar)
 TEST(LibraryTagsTagAt, AnswersForTheHashGiven)
 {
     std::string_view text = "a #b c#d";
-    EXPECT_EQ(library::tags::tag_at(text, 2), (TagMatch { 2, 4, text.substr(3, 1) }));
-    EXPECT_EQ(library::tags::tag_at(text, 6), std::nullopt);
+    EXPECT_EQ(tags::tag_at(text, 2), (TagMatch { 2, 4, text.substr(3, 1) }));
+    EXPECT_EQ(tags::tag_at(text, 6), std::nullopt);
 }
 
 TEST(LibraryTagsStripTrailing, CutsOnlyTheFinalRun)
@@ -90,7 +90,7 @@ TEST(LibraryTagsStripTrailing, CutsOnlyTheFinalRun)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(library::tags::strip_trailing_tags(c.text), c.expected);
+        EXPECT_EQ(tags::strip_trailing_tags(c.text), c.expected);
     }
 }
 
@@ -119,7 +119,7 @@ TEST(LibraryTagsMatches, ExactWithDescendantsOrPrefix)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(std::string(c.tag) + " / " + std::string(c.query));
-        EXPECT_EQ(library::tags::tag_matches(c.tag, c.query, c.prefix), c.expected);
+        EXPECT_EQ(tags::tag_matches(c.tag, c.query, c.prefix), c.expected);
     }
 }
 
@@ -140,7 +140,7 @@ TEST(LibraryTagsLinkTargetName, ReducesTargetToNoteName)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.target);
-        EXPECT_EQ(library::tags::link_target_name(c.target), c.expected);
+        EXPECT_EQ(tags::link_target_name(c.target), c.expected);
     }
 }
 

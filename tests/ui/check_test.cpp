@@ -24,7 +24,7 @@ constexpr kit::Rectangle BOX { 50, 50, 100, 100 };
 
 QImage box_at(bool checking, float t, bool hovered = false)
 {
-    return test::paint_frame({ 200, 200 }, [&](kit::Frame& f) { check::draw_checkbox(f, BOX, checking, t, hovered); });
+    return test::paint_frame({ 200, 200 }, [&](kit::Frame& f) { ui::check::draw_checkbox(f, BOX, checking, t, hovered); });
 }
 
 // A pixel inside the box away from the tick, and the tick's corner.
@@ -117,7 +117,7 @@ TEST(CheckDrawing, TickIsNeverThinnerThanItsFloor)
     // A box of 4: 0.14 × 4 would be 0.56; the stroke stays 1.6 wide.
     auto const covered = [](float width_floor_box) {
         QImage const image = test::paint_frame({ 10, 10 }, [&](kit::Frame& f) {
-            check::draw_tick(f, { 2, 2, width_floor_box, width_floor_box }, 1, kit::Color { 1, 1, 1, 1 });
+            ui::check::draw_tick(f, { 2, 2, width_floor_box, width_floor_box }, 1, kit::Color { 1, 1, 1, 1 });
         }, 10);
         long sum = 0;
         for (int y = 0; y < image.height(); ++y)
@@ -135,7 +135,7 @@ TEST(CheckDrawing, TickIsDrawnStrokeByStroke)
 {
     test::ThemeScope scope(0);
     auto const tick = [](float progress) {
-        return test::paint_frame({ 100, 100 }, [&](kit::Frame& f) { check::draw_tick(f, { 0, 0, 100, 100 }, progress, kit::Color { 1, 1, 1, 1 }); });
+        return test::paint_frame({ 100, 100 }, [&](kit::Frame& f) { ui::check::draw_tick(f, { 0, 0, 100, 100 }, progress, kit::Color { 1, 1, 1, 1 }); });
     };
     // The first stroke is 0.24 of the box long, the second 0.48: a third of the way
     // along the tick ends just before its corner.
@@ -145,8 +145,8 @@ TEST(CheckDrawing, TickIsDrawnStrokeByStroke)
     QImage const whole = tick(1);
     EXPECT_GT(qAlpha(whole.pixel(60, 50)), 0);
     EXPECT_GT(qAlpha(whole.pixel(74, 34)), 0);
-    EXPECT_TRUE(check::draw_checkbox(*std::make_unique<kit::Frame>(kit::Size { 10, 10 }), { 0, 0, 10, 10 }, true, 0.99f, false));
-    EXPECT_FALSE(check::draw_checkbox(*std::make_unique<kit::Frame>(kit::Size { 10, 10 }), { 0, 0, 10, 10 }, true, 1, false));
+    EXPECT_TRUE(ui::check::draw_checkbox(*std::make_unique<kit::Frame>(kit::Size { 10, 10 }), { 0, 0, 10, 10 }, true, 0.99f, false));
+    EXPECT_FALSE(ui::check::draw_checkbox(*std::make_unique<kit::Frame>(kit::Size { 10, 10 }), { 0, 0, 10, 10 }, true, 1, false));
 }
 
 // The widget against the drawing functions, on the simulator's clock.
@@ -171,7 +171,7 @@ struct Reference final : kit::Widget {
         kit::Rectangle const&) const override
     {
         kit::Frame f({ 20, 20 });
-        check::draw_checkbox(f, { 0, 0, 20, 20 }, checking, t, hovered);
+        ui::check::draw_checkbox(f, { 0, 0, 20, 20 }, checking, t, hovered);
         r.draw_geometry(std::move(f).into_geometry(), { 40, 40 });
     }
 };

@@ -44,7 +44,7 @@ kit::Theme black()
 }
 
 struct ClipTest : test::Gui {
-    kit::Simulator sim { [] { return kit::Element(kit::widget::pin(clip::Clip(Spill {})).position({ 10, 10 })); }, { 100, 100 }, black() };
+    kit::Simulator sim { [] { return kit::Element(kit::widget::pin(ui::clip::Clip(Spill {})).position({ 10, 10 })); }, { 100, 100 }, black() };
 };
 
 TEST_F(ClipTest, DrawingIsCutAtTheChildsBounds)

@@ -34,7 +34,7 @@ namespace {
 
 using kit::Color;
 using theme::ColorRole;
-using Status = style::ButtonStatus;
+using Status = ui::style::ButtonStatus;
 
 // Device pixels per logical pixel: corners and strokes get enough pixels to measure.
 constexpr float SCALE = 2;
@@ -180,13 +180,13 @@ Gallery build_gallery()
     rows(test::style_cases::text_inputs(), [&](test::style_cases::TextInputCase const& c, kit::Point at) { g.input(c, at); });
     y += 24;
 
-    for (std::size_t i = 0; i < icons::COUNT; ++i) {
+    for (std::size_t i = 0; i < ui::icons::COUNT; ++i) {
         auto const icon = static_cast<Icon>(i);
         kit::Rectangle const cell { 16 + ICON_CELL * float(i % ICONS_PER_ROW), y + ICON_CELL * float(i / ICONS_PER_ROW), ICON_CELL, ICON_CELL };
-        g.icon("icon " + std::to_string(i), kit::widget::container(icons::view(icon, 18)).center().width(ICON_CELL).height(ICON_CELL), cell,
-            icons::tint(icon).value_or(role(ColorRole::Text)));
+        g.icon("icon " + std::to_string(i), kit::widget::container(ui::icons::view(icon, 18)).center().width(ICON_CELL).height(ICON_CELL), cell,
+            ui::icons::tint(icon).value_or(role(ColorRole::Text)));
     }
-    y += ICON_CELL * float((icons::COUNT + ICONS_PER_ROW - 1) / ICONS_PER_ROW) + 12;
+    y += ICON_CELL * float((ui::icons::COUNT + ICONS_PER_ROW - 1) / ICONS_PER_ROW) + 12;
 
     struct Drawn {
         std::string name;
@@ -194,19 +194,19 @@ Gallery build_gallery()
     };
     std::vector<Drawn> drawn;
     for (std::uint8_t kind = 0; kind < 3; ++kind)
-        drawn.push_back({ "note mode " + std::to_string(kind), [kind](bool h) { return icons::toolbar_icon(kind, h); } });
+        drawn.push_back({ "note mode " + std::to_string(kind), [kind](bool h) { return ui::icons::toolbar_icon(kind, h); } });
     for (std::uint8_t kind = 0; kind < 4; ++kind)
-        drawn.push_back({ "node shape " + std::to_string(kind), [kind](bool h) { return icons::style_icon(0, kind, h); } });
+        drawn.push_back({ "node shape " + std::to_string(kind), [kind](bool h) { return ui::icons::style_icon(0, kind, h); } });
     for (std::uint8_t kind = 0; kind < 3; ++kind)
-        drawn.push_back({ "line style " + std::to_string(kind), [kind](bool h) { return icons::style_icon(1, kind, h); } });
+        drawn.push_back({ "line style " + std::to_string(kind), [kind](bool h) { return ui::icons::style_icon(1, kind, h); } });
     for (bool highlighted : { false, true }) {
         float x = 16;
         for (auto const& d : drawn) {
-            kit::Rectangle const cell { x, y, icons::DRAWN_WIDTH, icons::DRAWN_HEIGHT };
+            kit::Rectangle const cell { x, y, ui::icons::DRAWN_WIDTH, ui::icons::DRAWN_HEIGHT };
             g.icon(d.name + (highlighted ? " highlighted" : ""), d.make(highlighted), cell, role(highlighted ? ColorRole::Text : ColorRole::Muted));
-            x += icons::DRAWN_WIDTH + 12;
+            x += ui::icons::DRAWN_WIDTH + 12;
         }
-        y += icons::DRAWN_HEIGHT + 12;
+        y += ui::icons::DRAWN_HEIGHT + 12;
     }
     return g;
 }
@@ -323,7 +323,7 @@ void check_gallery(theme::ThemeId id, bool keep)
     kit::Rectangle const probe_cell { 0, 0, ICON_CELL, ICON_CELL };
     kit::Tree tree;
     QImage const missing = kit::render_offscreen(
-        kit::widget::container(kit::widget::text("\xEE\x80\x80").font(icons::FONT).size(18).shaping(text::Shaping::Basic))
+        kit::widget::container(kit::widget::text("\xEE\x80\x80").font(ui::icons::FONT).size(18).shaping(text::Shaping::Basic))
             .width(ICON_CELL).height(ICON_CELL).center(),
         tree, { ICON_CELL, ICON_CELL }, toolkit_theme(), SCALE);
     Ink const missing_ink = ink_of(missing, probe_cell, background);
@@ -349,7 +349,7 @@ TEST_F(GalleryTest, SquareNodeShapeHasSharpCornersAndThePillRoundOnes)
     test::ThemeScope scope(0);
     auto const corner_ink = [](std::uint8_t kind) {
         kit::Tree tree;
-        QImage const image = kit::render_offscreen(icons::style_icon(0, kind, true), tree, { icons::DRAWN_WIDTH, icons::DRAWN_HEIGHT },
+        QImage const image = kit::render_offscreen(ui::icons::style_icon(0, kind, true), tree, { ui::icons::DRAWN_WIDTH, ui::icons::DRAWN_HEIGHT },
             toolkit_theme(), SCALE);
         // The outline's top left corner at (1, 2).
         return distance(pixel(image, 1.1f, 2.1f), test::rgb_of(role(ColorRole::Bg)));

@@ -37,9 +37,9 @@ char32_t decode(std::string_view s)
 
 TEST(Icons, GlyphIsTheCodePointInUtf8)
 {
-    for (std::size_t i = 0; i < icons::COUNT; ++i) {
+    for (std::size_t i = 0; i < ui::icons::COUNT; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(decode(icons::glyph(kind(i))), icons::code_point(kind(i)));
+        EXPECT_EQ(decode(ui::icons::glyph(kind(i))), ui::icons::code_point(kind(i)));
     }
     struct Case {
         Icon icon;
@@ -49,8 +49,8 @@ TEST(Icons, GlyphIsTheCodePointInUtf8)
              { Icon::Todos, 0xE1D0 }, { Icon::Board, 0xE170 }, { Icon::Close, 0xE1B2 }, { Icon::Export, 0xE155 },
              { Icon::SelectAll, 0xE6EA }, { Icon::ArrowDown, 0xE042 }, { Icon::ArrowheadOne, 0xE490 },
              { Icon::ArrowheadsBoth, 0xE1C6 }, { Icon::ArrowheadsNone, 0xE11C }, { Icon::Bug, 0xE20C } })
-        EXPECT_EQ(icons::code_point(icon), code_point) << int(icon);
-    EXPECT_EQ(icons::glyph(Icon::MindMap), "\xEE\x84\xA5");
+        EXPECT_EQ(ui::icons::code_point(icon), code_point) << int(icon);
+    EXPECT_EQ(ui::icons::glyph(Icon::MindMap), "\xEE\x84\xA5");
 }
 
 TEST(Icons, TintsOnlyTheFileKindsAndSidebarSections)
@@ -60,13 +60,13 @@ TEST(Icons, TintsOnlyTheFileKindsAndSidebarSections)
         { Icon::Todos, ColorRole::B3 }, { Icon::Board, ColorRole::B4 } };
     for (theme::ThemeId id = 0; id < theme::COUNT; ++id) {
         test::ThemeScope scope(id);
-        for (std::size_t i = 0; i < icons::COUNT; ++i) {
+        for (std::size_t i = 0; i < ui::icons::COUNT; ++i) {
             SCOPED_TRACE(testing::Message() << "theme " << int(id) << " kind " << i);
             auto const it = tinted.find(kind(i));
             if (it == tinted.end())
-                EXPECT_EQ(icons::tint(kind(i)), std::nullopt);
+                EXPECT_EQ(ui::icons::tint(kind(i)), std::nullopt);
             else
-                EXPECT_EQ(icons::tint(kind(i)), theme::palette(id)[it->second]);
+                EXPECT_EQ(ui::icons::tint(kind(i)), theme::palette(id)[it->second]);
         }
     }
 }
@@ -99,9 +99,9 @@ TEST(Icons, CommandsWearTheTintOfTheirOwnKind)
         std::optional<base::Color> expected;
         if (c.tint)
             expected = theme::current_palette()[*c.tint];
-        EXPECT_EQ(icons::tint(*icon), expected);
+        EXPECT_EQ(ui::icons::tint(*icon), expected);
     }
-    EXPECT_EQ(icons::code_point(*Command::of(Kind::Checklist).icon()), icons::code_point(*Command::of(Kind::ShowTodos).icon()));
+    EXPECT_EQ(ui::icons::code_point(*Command::of(Kind::Checklist).icon()), ui::icons::code_point(*Command::of(Kind::ShowTodos).icon()));
 }
 
 // The embedded icon font carries the glyph of every kind and nothing else.
@@ -120,8 +120,8 @@ TEST(IconFont, HoldsExactlyTheGlyphsOfTheKinds)
     EXPECT_EQ(face->units_per_EM, 1000);
 
     std::set<char32_t> wanted;
-    for (std::size_t i = 0; i < icons::COUNT; ++i)
-        wanted.insert(icons::code_point(kind(i)));
+    for (std::size_t i = 0; i < ui::icons::COUNT; ++i)
+        wanted.insert(ui::icons::code_point(kind(i)));
     for (char32_t c : wanted)
         EXPECT_NE(FT_Get_Char_Index(face, c), 0u) << std::hex << std::uint32_t(c);
 

@@ -15,8 +15,8 @@
 namespace test::style_cases {
 
 using kit::Color;
-using Status = style::ButtonStatus;
-using Kind = style::CaptionButtonKind;
+using Status = ui::style::ButtonStatus;
+using Kind = ui::style::CaptionButtonKind;
 using theme::ColorRole;
 
 inline Color const NONE { 0, 0, 0, 0 };
@@ -65,7 +65,7 @@ struct ContainerCase {
 struct TextInputCase {
     std::string name;
     kit::widget::TextInput::StyleFn style;
-    style::TextInputStatus status;
+    ui::style::TextInputStatus status;
     bool hovered;
     // The text is the typed value's colour.
     Look look;
@@ -73,24 +73,24 @@ struct TextInputCase {
 
 inline kit::widget::Button::StyleFn caption(Kind kind, bool focused, bool close)
 {
-    return [=](kit::Theme const&, Status s) { return style::caption_button(kind, s, focused, close); };
+    return [=](kit::Theme const&, Status s) { return ui::style::caption_button(kind, s, focused, close); };
 }
 
 inline std::vector<ButtonCase> plain_buttons()
 {
     return {
-        { "primary active", style::primary_button, Status::Active, { at(ColorRole::Accent), at(ColorRole::Bg), NONE, 0, 8 } },
-        { "primary hovered", style::primary_button, Status::Hovered, { at(ColorRole::Accent, 0.85f), at(ColorRole::Bg), NONE, 0, 8 } },
-        { "primary pressed", style::primary_button, Status::Pressed, { at(ColorRole::Accent, 0.7f), at(ColorRole::Bg), NONE, 0, 8 } },
-        { "primary disabled", style::primary_button, Status::Disabled, { at(ColorRole::Border), at(ColorRole::Bg), NONE, 0, 8 } },
-        { "secondary active", style::secondary_button, Status::Active, { std::nullopt, at(ColorRole::Text), at(ColorRole::Border), 1, 8 } },
-        { "secondary hovered", style::secondary_button, Status::Hovered, { at(ColorRole::SurfaceHi), at(ColorRole::Text), at(ColorRole::Border), 1, 8 } },
-        { "secondary pressed", style::secondary_button, Status::Pressed, { at(ColorRole::SurfaceHi), at(ColorRole::Text), at(ColorRole::Border), 1, 8 } },
-        { "secondary disabled", style::secondary_button, Status::Disabled, { std::nullopt, at(ColorRole::Comment), at(ColorRole::Border), 1, 8 } },
-        { "ghost active", style::ghost_button, Status::Active, { std::nullopt, at(ColorRole::Muted), NONE, 0, 6 } },
-        { "ghost hovered", style::ghost_button, Status::Hovered, { at(ColorRole::SurfaceHi), at(ColorRole::Text), NONE, 0, 6 } },
-        { "ghost pressed", style::ghost_button, Status::Pressed, { at(ColorRole::Border), at(ColorRole::Text), NONE, 0, 6 } },
-        { "ghost disabled", style::ghost_button, Status::Disabled, { std::nullopt, at(ColorRole::Comment), NONE, 0, 6 } },
+        { "primary active", ui::style::primary_button, Status::Active, { at(ColorRole::Accent), at(ColorRole::Bg), NONE, 0, 8 } },
+        { "primary hovered", ui::style::primary_button, Status::Hovered, { at(ColorRole::Accent, 0.85f), at(ColorRole::Bg), NONE, 0, 8 } },
+        { "primary pressed", ui::style::primary_button, Status::Pressed, { at(ColorRole::Accent, 0.7f), at(ColorRole::Bg), NONE, 0, 8 } },
+        { "primary disabled", ui::style::primary_button, Status::Disabled, { at(ColorRole::Border), at(ColorRole::Bg), NONE, 0, 8 } },
+        { "secondary active", ui::style::secondary_button, Status::Active, { std::nullopt, at(ColorRole::Text), at(ColorRole::Border), 1, 8 } },
+        { "secondary hovered", ui::style::secondary_button, Status::Hovered, { at(ColorRole::SurfaceHi), at(ColorRole::Text), at(ColorRole::Border), 1, 8 } },
+        { "secondary pressed", ui::style::secondary_button, Status::Pressed, { at(ColorRole::SurfaceHi), at(ColorRole::Text), at(ColorRole::Border), 1, 8 } },
+        { "secondary disabled", ui::style::secondary_button, Status::Disabled, { std::nullopt, at(ColorRole::Comment), at(ColorRole::Border), 1, 8 } },
+        { "ghost active", ui::style::ghost_button, Status::Active, { std::nullopt, at(ColorRole::Muted), NONE, 0, 6 } },
+        { "ghost hovered", ui::style::ghost_button, Status::Hovered, { at(ColorRole::SurfaceHi), at(ColorRole::Text), NONE, 0, 6 } },
+        { "ghost pressed", ui::style::ghost_button, Status::Pressed, { at(ColorRole::Border), at(ColorRole::Text), NONE, 0, 6 } },
+        { "ghost disabled", ui::style::ghost_button, Status::Disabled, { std::nullopt, at(ColorRole::Comment), NONE, 0, 6 } },
     };
 }
 
@@ -125,17 +125,17 @@ inline std::vector<ButtonCase> caption_buttons()
 
 inline std::vector<ContainerCase> list_rows()
 {
-    using F = style::ListRowFlags;
+    using F = ui::style::ListRowFlags;
     Color const text = at(ColorRole::Text);
     Color const comment = at(ColorRole::Comment);
     return {
-        { "row plain", style::list_row(F {}), { std::nullopt, text, NONE, 1, 6 } },
-        { "row hovered", style::list_row(F { .hovered = true }), { at(ColorRole::Surface), text, NONE, 1, 6 } },
-        { "row highlighted and hovered", style::list_row(F { .highlighted = true, .hovered = true }), { at(ColorRole::SurfaceHi), text, NONE, 1, 6 } },
-        { "row selected and highlighted", style::list_row(F { .highlighted = true, .selected = true }),
+        { "row plain", ui::style::list_row(F {}), { std::nullopt, text, NONE, 1, 6 } },
+        { "row hovered", ui::style::list_row(F { .hovered = true }), { at(ColorRole::Surface), text, NONE, 1, 6 } },
+        { "row highlighted and hovered", ui::style::list_row(F { .highlighted = true, .hovered = true }), { at(ColorRole::SurfaceHi), text, NONE, 1, 6 } },
+        { "row selected and highlighted", ui::style::list_row(F { .highlighted = true, .selected = true }),
             { at(ColorRole::Selection), text, at(ColorRole::Accent), 1, 6 } },
-        { "row dim selected", style::list_row(F { .dim = true, .selected = true }), { at(ColorRole::Selection), comment, at(ColorRole::Accent), 1, 6 } },
-        { "row dim", style::list_row(F { .dim = true }), { std::nullopt, comment, NONE, 1, 6 } },
+        { "row dim selected", ui::style::list_row(F { .dim = true, .selected = true }), { at(ColorRole::Selection), comment, at(ColorRole::Accent), 1, 6 } },
+        { "row dim", ui::style::list_row(F { .dim = true }), { std::nullopt, comment, NONE, 1, 6 } },
     };
 }
 
@@ -143,29 +143,29 @@ inline std::vector<ContainerCase> containers()
 {
     auto const& t = toolkit_theme();
     return {
-        { "panel", style::panel(t), { at(ColorRole::SurfaceHi), at(ColorRole::Muted), at(ColorRole::Border), 1, 4 } },
-        { "bar", style::bar(t), { at(ColorRole::BgDark), std::nullopt, NONE, 0, 0 } },
-        { "scrim", style::scrim(t), { Color { 0, 0, 0, 0.2f }, std::nullopt, NONE, 0, 0 } },
-        { "error notice", style::error_notice(t), { at(ColorRole::Error, 0.1f), at(ColorRole::Error), NONE, 0, 8 } },
-        { "popup", style::popup(t), { at(ColorRole::Surface, 0.92f), at(ColorRole::Muted), at(ColorRole::Border), 1, 10 } },
+        { "panel", ui::style::panel(t), { at(ColorRole::SurfaceHi), at(ColorRole::Muted), at(ColorRole::Border), 1, 4 } },
+        { "bar", ui::style::bar(t), { at(ColorRole::BgDark), std::nullopt, NONE, 0, 0 } },
+        { "scrim", ui::style::scrim(t), { Color { 0, 0, 0, 0.2f }, std::nullopt, NONE, 0, 0 } },
+        { "error notice", ui::style::error_notice(t), { at(ColorRole::Error, 0.1f), at(ColorRole::Error), NONE, 0, 8 } },
+        { "popup", ui::style::popup(t), { at(ColorRole::Surface, 0.92f), at(ColorRole::Muted), at(ColorRole::Border), 1, 10 } },
     };
 }
 
 inline std::vector<TextInputCase> text_inputs()
 {
-    using S = style::TextInputStatus;
+    using S = ui::style::TextInputStatus;
     Color const text = at(ColorRole::Text);
     Color const accent = at(ColorRole::Accent);
     Color const surface = at(ColorRole::Surface);
     std::vector<TextInputCase> out {
-        { "input active", style::text_input, S::Active, false, { surface, text, NONE, 1, 6 } },
-        { "input hovered", style::text_input, S::Hovered, true, { surface, text, NONE, 1, 6 } },
-        { "input focused", style::text_input, S::Focused, false, { surface, text, accent, 1, 6 } },
-        { "input focused and hovered", style::text_input, S::Focused, true, { surface, text, accent, 1, 6 } },
-        { "input disabled", style::text_input, S::Disabled, false, { surface, text, NONE, 1, 6 } },
+        { "input active", ui::style::text_input, S::Active, false, { surface, text, NONE, 1, 6 } },
+        { "input hovered", ui::style::text_input, S::Hovered, true, { surface, text, NONE, 1, 6 } },
+        { "input focused", ui::style::text_input, S::Focused, false, { surface, text, accent, 1, 6 } },
+        { "input focused and hovered", ui::style::text_input, S::Focused, true, { surface, text, accent, 1, 6 } },
+        { "input disabled", ui::style::text_input, S::Disabled, false, { surface, text, NONE, 1, 6 } },
     };
     for (auto [status, hovered, name] : { std::tuple { S::Active, false, "bare input active" }, { S::Focused, true, "bare input focused" } })
-        out.push_back({ name, style::bare_text_input, status, hovered, { NONE, text, NONE, 0, 0 } });
+        out.push_back({ name, ui::style::bare_text_input, status, hovered, { NONE, text, NONE, 0, 0 } });
     return out;
 }
 

@@ -72,7 +72,7 @@ TEST(StyleListRow, FlagsInTheirOrderOfPrecedence)
 TEST(StyleContainers, FixedLooks)
 {
     for_every_theme([] { expect_containers(containers()); });
-    auto const shadow = style::popup(toolkit_theme()).shadow;
+    auto const shadow = ui::style::popup(toolkit_theme()).shadow;
     EXPECT_EQ(shadow.color, (Color { 0, 0, 0, 0.35f }));
     EXPECT_EQ(shadow.offset.x, 0);
     EXPECT_EQ(shadow.offset.y, 6);
@@ -100,11 +100,11 @@ TEST(StyleButtons, PressedGhostFollowsTheThemeItIsCalledUnder)
     std::optional<Color> dark, light;
     {
         test::ThemeScope scope(0);
-        dark = style::ghost_button(t, Status::Pressed).background;
+        dark = ui::style::ghost_button(t, Status::Pressed).background;
     }
     {
         test::ThemeScope scope(1);
-        light = style::ghost_button(t, Status::Pressed).background;
+        light = ui::style::ghost_button(t, Status::Pressed).background;
     }
     EXPECT_EQ(dark, theme::palette(0)[ColorRole::Border]);
     EXPECT_EQ(light, theme::palette(1)[ColorRole::Border]);

@@ -26,9 +26,9 @@ TEST(NoteChars, TrimsWhiteSpaceOfAnyWidth)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.input);
-        EXPECT_EQ(note::chars::trim_start(c.input), c.start_trimmed);
-        EXPECT_EQ(note::chars::trim_end(c.input), c.end_trimmed);
-        EXPECT_EQ(note::chars::is_blank(c.input), c.start_trimmed.empty());
+        EXPECT_EQ(unicode::chars::trim_start(c.input), c.start_trimmed);
+        EXPECT_EQ(unicode::chars::trim_end(c.input), c.end_trimmed);
+        EXPECT_EQ(unicode::chars::is_blank(c.input), c.start_trimmed.empty());
     }
 }
 

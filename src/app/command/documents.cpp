@@ -5,9 +5,9 @@
 #include "app/command/handlers.hpp"
 #include "app/document/document.hpp"
 #include "app/command_palette/app.hpp"
-#include "app/messages/import_paths.hpp"
-#include "app/messages/note_save_as_chosen.hpp"
-#include "app/messages/open_paths.hpp"
+#include "app/msg/import_paths.hpp"
+#include "app/msg/note_save_as_chosen.hpp"
+#include "app/msg/open_paths.hpp"
 #include "app/split/split.hpp"
 #include "base/paths.hpp"
 #include "platform/dialog.hpp"
@@ -15,7 +15,7 @@
 
 namespace app::command {
 
-bool in_a_notebook(library::settings::Settings const& settings, std::optional<Path> const& path)
+bool in_a_notebook(settings::Settings const& settings, std::optional<Path> const& path)
 {
     if (!path)
         return false;
@@ -31,7 +31,7 @@ bool shows_own_map(Pane const& pane)
     return !pane.note && !pane.view && !pane.new_pane && !pane.chooser;
 }
 
-dialog::Answer paths_chosen(std::optional<PaneAddress> target, bool import)
+platform::dialog::Answer paths_chosen(std::optional<PaneAddress> target, bool import)
 {
     return [target, import](std::optional<Path> path) {
         if (import)
@@ -88,8 +88,8 @@ Task new_tab(App& app, WindowId window)
 
 Task open(App const& app, std::optional<PaneAddress> target)
 {
-    dialog::Filter documents { "Mind map or Markdown note", { OPEN_EXTENSIONS.begin(), OPEN_EXTENSIONS.end() } };
-    return Task::from_node(dialog::pick_file("Open", { std::move(documents) }, app.notebook_for(target), paths_chosen(target, false)));
+    platform::dialog::Filter documents { "Mind map or Markdown note", { OPEN_EXTENSIONS.begin(), OPEN_EXTENSIONS.end() } };
+    return Task::from_node(platform::dialog::pick_file("Open", { std::move(documents) }, app.notebook_for(target), paths_chosen(target, false)));
 }
 
 Task import(App const& app, std::optional<PaneAddress> target, bool markdown)
@@ -97,8 +97,8 @@ Task import(App const& app, std::optional<PaneAddress> target, bool markdown)
     auto folder = app.notebook_for(target);
     if (markdown)
         return Task::from_node(
-            dialog::pick_file("Import Markdown Outline as Map", { { "Markdown note", { "md", "markdown" } } }, std::move(folder), paths_chosen(target, true)));
-    return Task::from_node(dialog::pick_file("Import",
+            platform::dialog::pick_file("Import Markdown Outline as Map", { { "Markdown note", { "md", "markdown" } } }, std::move(folder), paths_chosen(target, true)));
+    return Task::from_node(platform::dialog::pick_file("Import",
         {
             { "Outline or mind map", { "opml", "mm", "xmind", "md", "markdown" } },
             { "OPML outline", { "opml" } },
@@ -122,7 +122,7 @@ Task save_note(App& app, note::doc::Doc& note)
     return document::save_note_task(note);
 }
 
-Task save_map(App& app, mindmap::MapEditor& map)
+Task save_map(App& app, mindmap::editor::MapEditor& map)
 {
     if (map.saving) {
         app.map_saves_waiting.insert(map.document_id);
@@ -142,7 +142,7 @@ Task save(App& app, PaneAddress target, bool save_as)
         auto const note_path = pane->note->path;
         // A draft gets its place from the user before it is written anywhere else.
         if (save_as || library::is_draft(note_path))
-            return Task::from_node(dialog::pick_note_save_path(note_path.stem().string(), std::nullopt, [target, note_path](std::optional<Path> chosen) {
+            return Task::from_node(platform::dialog::pick_note_save_path(note_path.stem().string(), std::nullopt, [target, note_path](std::optional<Path> chosen) {
                 return kit::core::AnyMessage(Message(msg::NoteSaveAsChosen { false, target, std::move(chosen), note_path }));
             }));
         return save_note(app, *pane->note);
@@ -189,7 +189,7 @@ Task start_waiting_saves(App& app)
         if (note.has_unsaved_changes())
             saves.push_back(document::save_note_task(note));
     };
-    auto settle_map = [&](mindmap::MapEditor& map) {
+    auto settle_map = [&](mindmap::editor::MapEditor& map) {
         if (!app.map_saves_waiting.contains(map.document_id))
             return;
         held_maps.insert(map.document_id);

@@ -24,7 +24,7 @@ bool palette_allowed(App const& app, WindowId window);
 // The target, unless there is none or its window is blank in the welcome state.
 std::optional<PaneAddress> target_window(App const& app, std::optional<PaneAddress> target);
 // Whether a map file lies in a listed notebook, where its name follows its main topic.
-bool in_a_notebook(library::settings::Settings const& settings, std::optional<Path> const& path);
+bool in_a_notebook(settings::Settings const& settings, std::optional<Path> const& path);
 // The path of the note or map the pane shows; none for a view or an untitled map.
 std::optional<Path> focused_path(App const& app, std::optional<PaneAddress> target);
 
@@ -46,7 +46,7 @@ Task open_notebook(App const& app, std::optional<PaneAddress> target);
 Task quit(App& app);
 Task open_settings(App& app, WindowId window);
 Task open_keyboard_shortcuts(App& app, WindowId window);
-using library::LocalTime;
+using dates::LocalTime;
 
 // A journal entry made in the folder and opened in the pane.
 Task new_journal_entry(App& app, PaneAddress target, Path const& folder);

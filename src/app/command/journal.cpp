@@ -3,8 +3,8 @@
 
 #include "app/app.hpp"
 #include "app/command/handlers.hpp"
-#include "app/messages/note_created.hpp"
-#include "app/messages/quick_note_created.hpp"
+#include "app/msg/note_created.hpp"
+#include "app/msg/quick_note_created.hpp"
 #include "library/journal.hpp"
 #include "library/new_files.hpp"
 
@@ -13,7 +13,7 @@ namespace app::command {
 namespace {
 
 // The settings' current notebook when it is listed, else the first listed one.
-std::optional<Path> current_notebook(library::settings::Settings const& settings)
+std::optional<Path> current_notebook(settings::Settings const& settings)
 {
     if (settings.notebooks.empty())
         return std::nullopt;
@@ -28,7 +28,7 @@ std::optional<Path> current_notebook(library::settings::Settings const& settings
 
 Task new_journal_entry_at(App& app, PaneAddress target, Path const& folder, LocalTime now)
 {
-    auto const date = library::settings::format(now.date, app.settings.date_format);
+    auto const date = settings::format(now.date, app.settings.date_format);
     auto text = library::journal::entry_text(app.settings.journal_template, date, library::journal::clock_text(now.hour, now.minute, ':'));
     Task save;
     if (library::journal::put_first(app.settings.journals, folder))
@@ -44,7 +44,7 @@ Task new_journal_entry_at(App& app, PaneAddress target, Path const& folder, Loca
 
 Task new_journal_entry(App& app, PaneAddress target, Path const& folder)
 {
-    return new_journal_entry_at(app, target, folder, library::local_now());
+    return new_journal_entry_at(app, target, folder, dates::local_now());
 }
 
 Task new_quick_note_at(App& app, LocalTime now)
@@ -52,7 +52,7 @@ Task new_quick_note_at(App& app, LocalTime now)
     auto const notebook = current_notebook(app.settings);
     if (!notebook)
         return app.open_new_window();
-    auto title = library::journal::quick_note_title(library::settings::format(now.date, app.settings.date_format), now.hour, now.minute);
+    auto title = library::journal::quick_note_title(settings::format(now.date, app.settings.date_format), now.hour, now.minute);
     auto text = "# " + title + "\n";
     auto [address, open] = app.open_window(Pane::blank(), false, { 820, 600 });
     auto create = library::create_titled_file(*notebook / library::journal::QUICK_NOTES_FOLDER, std::move(title), std::move(text))
@@ -62,7 +62,7 @@ Task new_quick_note_at(App& app, LocalTime now)
 
 Task new_quick_note(App& app)
 {
-    return new_quick_note_at(app, library::local_now());
+    return new_quick_note_at(app, dates::local_now());
 }
 
 }

@@ -3,8 +3,8 @@
 
 #include "app/app.hpp"
 #include "app/command/run.hpp"
-#include "app/messages/noop.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/noop.hpp"
+#include "app/msg/pane.hpp"
 #include "app/split/split.hpp"
 #include "mindmap/editor/message.hpp"
 #include "note/commands.hpp"
@@ -15,7 +15,7 @@ namespace app::command {
 
 namespace {
 
-using mindmap::MapMessage;
+using mindmap::editor::MapMessage;
 using note::NoteMessage;
 using Tag = NoteMessage::Tag;
 
@@ -57,9 +57,9 @@ NoteMessage find(note::FindMessage::Kind kind, std::string query = {})
     return m;
 }
 
-note::FindMessage::Kind find_kind(mindmap::FindEvent const& event)
+note::FindMessage::Kind find_kind(mindmap::editor::FindEvent const& event)
 {
-    using E = mindmap::FindEvent;
+    using E = mindmap::editor::FindEvent;
     using K = note::FindMessage::Kind;
     return std::visit(
         [](auto const& e) {
@@ -271,7 +271,7 @@ Task run_in_pane(App& app, PaneAddress address, MapMessage message)
     // The canvas tells its size only when it changes; the pane keeps it, so a map
     // opened into the pane later is fitted at once.
     if (auto const* canvas = std::get_if<MapMessage::Canvas>(&message.value))
-        if (auto const* resized = std::get_if<mindmap::MapCanvasEvent::Resized>(&canvas->event.value))
+        if (auto const* resized = std::get_if<mindmap::editor::MapCanvasEvent::Resized>(&canvas->event.value))
             pane->viewport = { resized->width, resized->height };
     bool const input = is_input(message);
     if (!pane->note) {
@@ -283,7 +283,7 @@ Task run_in_pane(App& app, PaneAddress address, MapMessage message)
         return run_note_command(app, address, *pane->note, command->command);
     if (find_event) {
         std::string query;
-        if (auto const* q = std::get_if<mindmap::FindEvent::Query>(&find_event->event.value))
+        if (auto const* q = std::get_if<mindmap::editor::FindEvent::Query>(&find_event->event.value))
             query = q->text;
         return app.apply_note_message(address, find(find_kind(find_event->event), std::move(query)));
     }

@@ -9,7 +9,7 @@
 #include "app/files/export.hpp"
 #include "app/graph/pane.hpp"
 #include "app/keys/shortcuts.hpp"
-#include "app/messages/notebook_folder_chosen.hpp"
+#include "app/msg/notebook_folder_chosen.hpp"
 #include "app/command_palette/app.hpp"
 #include "app/todos/message.hpp"
 #include "app/todos/remind.hpp"

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace mindmap {
+namespace mindmap::editor {
 struct MapMessage;
 }
 namespace note::doc {
@@ -26,7 +26,7 @@ namespace command {
 // Runs one application command; a command that is not one gives no task.
 Task run(App& app, std::optional<PaneAddress> target, Command command);
 // Gives the message to nobody, to the note over the pane's map or to the map editor.
-Task run_in_pane(App& app, PaneAddress address, mindmap::MapMessage message);
+Task run_in_pane(App& app, PaneAddress address, mindmap::editor::MapMessage message);
 // The note's requests: its own answers come back to its pane, the rest is dropped.
 Task note_stream_task(kit::core::Task<note::doc::DocRequest> task, PaneAddress address);
 

@@ -4,7 +4,7 @@
 #include "app/app.hpp"
 #include "app/command/handlers.hpp"
 #include "app/keys/shortcuts.hpp"
-#include "app/messages/notebook_folder_chosen.hpp"
+#include "app/msg/notebook_folder_chosen.hpp"
 #include "app/settings_view.hpp"
 #include "app/split/split.hpp"
 #include "platform/dialog.hpp"
@@ -14,7 +14,7 @@ namespace app::command {
 
 namespace {
 
-dialog::Answer folder_chosen()
+platform::dialog::Answer folder_chosen()
 {
     return [](std::optional<Path> folder) { return kit::core::AnyMessage(Message(msg::NotebookFolderChosen { std::move(folder) })); };
 }
@@ -46,12 +46,12 @@ std::optional<PaneAddress> open_view_tab(App& app, WindowId window, PaneView::Ki
 
 Task new_notebook()
 {
-    return Task::from_node(dialog::pick_folder("Create Notebook", platform::documents_folder(), folder_chosen()));
+    return Task::from_node(platform::dialog::pick_folder("Create Notebook", platform::documents_folder(), folder_chosen()));
 }
 
 Task open_notebook(App const& app, std::optional<PaneAddress> target)
 {
-    return Task::from_node(dialog::pick_folder("Open Folder as Notebook", app.notebook_for(target), folder_chosen()));
+    return Task::from_node(platform::dialog::pick_folder("Open Folder as Notebook", app.notebook_for(target), folder_chosen()));
 }
 
 Task quit(App& app)

@@ -170,7 +170,7 @@ command_palette::PaletteEntry document_entry(std::vector<SharedNotebook> const& 
 namespace command_palette {
 
 void update_library_entries(LibraryEntries& library_entries, LibraryModel const* library, sidebar::BoardLookup const& is_board,
-    library::settings::Settings const& settings)
+    settings::Settings const& settings)
 {
     if (!library) {
         library_entries = {};
@@ -215,7 +215,7 @@ void update_library_entries(LibraryEntries& library_entries, LibraryModel const*
     library_entries = { std::move(entries), std::move(recents), std::move(folders) };
 }
 
-CommandPalette from_library(LibraryModel const* library, sidebar::BoardLookup const& is_board, library::settings::Settings const& settings,
+CommandPalette from_library(LibraryModel const* library, sidebar::BoardLookup const& is_board, settings::Settings const& settings,
     PaletteMode mode)
 {
     LibraryEntries built;
@@ -266,7 +266,7 @@ bool tree_has_folder(std::vector<library::TreeEntry> const& entries, Path const&
 
 }
 
-std::vector<Path> usable_journal_folders(std::vector<SharedNotebook> const& notebooks, library::settings::Settings const& settings)
+std::vector<Path> usable_journal_folders(std::vector<SharedNotebook> const& notebooks, settings::Settings const& settings)
 {
     std::vector<Path> usable;
     for (auto const& folder : settings.journals) {

@@ -40,12 +40,12 @@ struct LibraryEntries {
 // the same title, kind and board flag is kept, the others are made. Without a library
 // there are none.
 void update_library_entries(LibraryEntries& library_entries, LibraryModel const* library, sidebar::BoardLookup const& is_board,
-    library::settings::Settings const& settings);
+    settings::Settings const& settings);
 
 // A palette in the mode over every document of the open notebooks, then the recent
 // documents outside them, with the recent rows leading an empty query. Without a
 // library it has no entries.
-CommandPalette from_library(LibraryModel const* library, sidebar::BoardLookup const& is_board, library::settings::Settings const& settings,
+CommandPalette from_library(LibraryModel const* library, sidebar::BoardLookup const& is_board, settings::Settings const& settings,
     PaletteMode mode);
 
 // The entry of a folder: makes a journal entry in it.
@@ -56,6 +56,6 @@ void folder_entries(std::vector<library::TreeEntry> const& entries, std::vector<
 
 // The settings' journal folders that lie in an open notebook's tree or are a notebook
 // folder themselves, in their order; the others stay in the settings, unused.
-std::vector<library::Path> usable_journal_folders(std::vector<SharedNotebook> const& notebooks, library::settings::Settings const& settings);
+std::vector<library::Path> usable_journal_folders(std::vector<SharedNotebook> const& notebooks, settings::Settings const& settings);
 
 }

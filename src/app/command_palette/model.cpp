@@ -24,11 +24,11 @@ std::size_t last_start(CommandPalette const& palette)
 // walk meets the extension's first characters exactly as it met the shorter query's.
 void rank_entries(CommandPalette& palette, std::string const& query)
 {
-    auto chars = query_chars(unicode::to_lower(query));
-    std::vector<FuzzyMatch> matches;
+    auto chars = fuzzy::query_chars(unicode::to_lower(query));
+    std::vector<fuzzy::FuzzyMatch> matches;
     std::vector<std::size_t> matched;
     auto rank = [&](std::size_t i) {
-        auto result = fuzzy_score(chars, palette.entries[i].key);
+        auto result = fuzzy::fuzzy_score(chars, palette.entries[i].key);
         if (result.matched) {
             matches.push_back({ result.score, i });
             matched.push_back(i);
@@ -42,7 +42,7 @@ void rank_entries(CommandPalette& palette, std::string const& query)
             rank(i);
     }
     palette.narrowing = Narrowing { std::move(chars), std::move(matched) };
-    sort_matches(matches);
+    fuzzy::sort_matches(matches);
     if (matches.size() > MAX_FUZZY_ROWS)
         matches.resize(MAX_FUZZY_ROWS);
     for (auto const& match : matches)

@@ -50,7 +50,7 @@ PaletteContext context_of(Pane const& pane)
     return PaletteContext::Map;
 }
 
-CommandState command_state(Pane const& pane, library::settings::Settings const& settings)
+CommandState command_state(Pane const& pane, settings::Settings const& settings)
 {
     CommandState state;
     state.context = context_of(pane);

@@ -8,7 +8,7 @@
 #include "app/todos/update.hpp"
 #include "app/dispatch/handlers.hpp"
 #include "app/dispatch/maps.hpp"
-#include "app/messages/palette_documents.hpp"
+#include "app/msg/palette_documents.hpp"
 #include "mindmap/editor/message.hpp"
 #include "unicode/case.hpp"
 
@@ -32,7 +32,7 @@ Task run_action(App& app, PaneAddress address, PaletteMode mode, PaletteAction a
         [&](auto& a) -> Task {
             using A = std::decay_t<decltype(a)>;
             if constexpr (std::is_same_v<A, RunCommand>) {
-                return app.apply_map_message(address, mindmap::MapMessage { mindmap::MapMessage::Command { a.command } });
+                return app.apply_map_message(address, mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { a.command } });
             } else if constexpr (std::is_same_v<A, OpenDocument>) {
                 switch (mode.tag) {
                 case ModeTag::OpenInNewPane:

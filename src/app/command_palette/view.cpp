@@ -1,7 +1,7 @@
 #include "app/command_palette/view.hpp"
 
 #include "app/command_palette/message.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/pane.hpp"
 #include "app/view_parts.hpp"
 #include "command/text.hpp"
 #include "kit/widget/flex.hpp"
@@ -26,8 +26,8 @@ constexpr float THUMB_PORTION = VISIBLE_ROWS;
 
 kit::AnyMessage publish(PaneAddress address, PaletteMessage message)
 {
-    auto palette = mindmap::MapMessage::Palette { std::make_shared<PaletteMessage const>(std::move(message)) };
-    return kit::AnyMessage(Message(msg::Pane { address, std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { std::move(palette) }) }));
+    auto palette = mindmap::editor::MapMessage::Palette { std::make_shared<PaletteMessage const>(std::move(message)) };
+    return kit::AnyMessage(Message(msg::Pane { address, std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { std::move(palette) }) }));
 }
 
 text::LineHeight relative(float factor)
@@ -37,12 +37,12 @@ text::LineHeight relative(float factor)
 
 kit::Element glyph_text(Icon icon, float size)
 {
-    return kit::widget::text(std::string(icons::glyph(icon)))
-        .font(icons::FONT)
+    return kit::widget::text(std::string(ui::icons::glyph(icon)))
+        .font(ui::icons::FONT)
         .size(size)
         .line_height(relative(1.0f))
         .shaping(text::Shaping::Basic)
-        .color(icons::tint(icon).value_or(role(ColorRole::Muted)));
+        .color(ui::icons::tint(icon).value_or(role(ColorRole::Muted)));
 }
 
 Icon section_icon(SectionKind kind)
@@ -141,7 +141,7 @@ kit::Element search_input(CommandPalette const& palette, PaneAddress address)
         .size(15)
         .padding({ 12, 14, 12, 14 })
         .width(kit::Fill)
-        .style(style::bare_text_input)
+        .style(ui::style::bare_text_input)
         .on_input([address](std::string text) { return publish(address, PaletteMessage::query(std::move(text))); })
         .on_submit(publish(address, PaletteMessage::of(PaletteMessage::Tag::Submit)));
 }
@@ -181,8 +181,8 @@ kit::Element palette_layer(CommandPalette const& palette, PaneAddress address)
         }));
         column_box.push_back(view(palette, address));
     }
-    auto framed = container(std::move(column_box)).width(kit::Length(560)).style(style::popup);
-    auto scrim = mouse_area(container(space(kit::Fill, kit::Fill)).width(kit::Fill).height(kit::Fill).style(style::scrim)).on_press(publish(address, PaletteMessage::of(PaletteMessage::Tag::Close)));
+    auto framed = container(std::move(column_box)).width(kit::Length(560)).style(ui::style::popup);
+    auto scrim = mouse_area(container(space(kit::Fill, kit::Fill)).width(kit::Fill).height(kit::Fill).style(ui::style::scrim)).on_press(publish(address, PaletteMessage::of(PaletteMessage::Tag::Close)));
     kit::Padding above;
     above.top = 72;
     auto placed = container(opaque(std::move(framed))).width(kit::Fill).align_x(kit::Alignment::Center).padding(above);

@@ -7,11 +7,11 @@
 #include "app/document/document.hpp"
 #include "app/keys/key_handling.hpp"
 #include "app/dispatch/maps.hpp"
-#include "app/messages/file_duplicated.hpp"
-#include "app/messages/folder_created.hpp"
-#include "app/messages/map_loaded_for_new_window.hpp"
-#include "app/messages/pane.hpp"
-#include "app/messages/remove_notebook.hpp"
+#include "app/msg/file_duplicated.hpp"
+#include "app/msg/folder_created.hpp"
+#include "app/msg/map_loaded_for_new_window.hpp"
+#include "app/msg/pane.hpp"
+#include "app/msg/remove_notebook.hpp"
 #include "library/file_moves.hpp"
 #include "library/new_files.hpp"
 #include "mindmap/editor/message.hpp"
@@ -164,7 +164,7 @@ Task run_menu_action(App& app, context_menu::ContextMenuAction action)
     case Target::Background:
         if (action != A::NewNode)
             return Task::none();
-        return app.apply_map_message(address, mindmap::MapMessage { mindmap::MapMessage::Canvas { { mindmap::MapCanvasEvent::AddTopic { { target.x, target.y } } } } });
+        return app.apply_map_message(address, mindmap::editor::MapMessage { mindmap::editor::MapMessage::Canvas { { mindmap::editor::MapCanvasEvent::AddTopic { { target.x, target.y } } } } });
     case Target::Card:
     case Target::Column:
         return run_on_board(app, address, action, target);

@@ -2,7 +2,7 @@
 
 #include "app/app.hpp"
 #include "app/dispatch/handlers.hpp"
-#include "app/messages/menu_took_keys.hpp"
+#include "app/msg/menu_took_keys.hpp"
 #include "kit/core/operation.hpp"
 
 namespace app {

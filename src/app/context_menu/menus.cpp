@@ -5,10 +5,10 @@
 #include "app/context_menu/keyboard.hpp"
 #include "app/context_menu/menus.hpp"
 #include "app/dispatch/handlers.hpp"
-#include "app/messages/context_menu_closed.hpp"
-#include "app/messages/menu_action_chosen.hpp"
-#include "app/messages/pane.hpp"
-#include "app/messages/pointer_moved.hpp"
+#include "app/msg/context_menu_closed.hpp"
+#include "app/msg/menu_action_chosen.hpp"
+#include "app/msg/pane.hpp"
+#include "app/msg/pointer_moved.hpp"
 #include "app/sidebar/lookups.hpp"
 #include "mindmap/editor/message.hpp"
 #include "note/message.hpp"
@@ -20,7 +20,7 @@ namespace app {
 namespace {
 
 using Kind = ContextMenuTarget::Kind;
-using mindmap::MapCanvasEvent;
+using mindmap::editor::MapCanvasEvent;
 
 bool listed(std::vector<Path> const& paths, Path const& path)
 {
@@ -178,7 +178,7 @@ std::optional<Task> context_menu_press(App& app, msg::Pane& message)
                 return Task::batch(std::move(task), app.open_context_menu(message.address, std::move(*target)));
         return task;
     }
-    auto const* canvas = message.message ? std::get_if<mindmap::MapMessage::Canvas>(&message.message->value) : nullptr;
+    auto const* canvas = message.message ? std::get_if<mindmap::editor::MapMessage::Canvas>(&message.message->value) : nullptr;
     if (!canvas || !map_press_target(*pane, canvas->event))
         return std::nullopt;
     // The press selects what it hit first; the entries follow that selection.

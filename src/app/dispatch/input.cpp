@@ -3,19 +3,19 @@
 #include "app/app.hpp"
 #include "app/command/run.hpp"
 #include "app/dispatch/handlers.hpp"
-#include "app/messages/command.hpp"
-#include "app/messages/config_folder_changed.hpp"
-#include "app/messages/keymap_loaded.hpp"
-#include "app/messages/modifiers_changed.hpp"
-#include "app/messages/mouse_back_forward.hpp"
-#include "app/messages/mouse_released.hpp"
-#include "app/messages/pane_clicked.hpp"
-#include "app/messages/pane_hovered.hpp"
-#include "app/messages/pane_resized.hpp"
-#include "app/messages/close_tab_requested.hpp"
-#include "app/messages/tab_hovered.hpp"
-#include "app/messages/tab_pressed.hpp"
-#include "app/messages/pointer_event.hpp"
+#include "app/msg/command.hpp"
+#include "app/msg/config_folder_changed.hpp"
+#include "app/msg/keymap_loaded.hpp"
+#include "app/msg/modifiers_changed.hpp"
+#include "app/msg/mouse_back_forward.hpp"
+#include "app/msg/mouse_released.hpp"
+#include "app/msg/pane_clicked.hpp"
+#include "app/msg/pane_hovered.hpp"
+#include "app/msg/pane_resized.hpp"
+#include "app/msg/close_tab_requested.hpp"
+#include "app/msg/tab_hovered.hpp"
+#include "app/msg/tab_pressed.hpp"
+#include "app/msg/pointer_event.hpp"
 #include "app/keys/shortcuts.hpp"
 #include "mindmap/editor/message.hpp"
 
@@ -31,7 +31,7 @@ Task handle(App& app, msg::Command&& m)
     // A window that shows the welcome screen holds no document for a pane command.
     if (!target || app.is_window_blank(target->window))
         return Task::none();
-    return app.apply_map_message(*target, mindmap::MapMessage { mindmap::MapMessage::Command { m.command } });
+    return app.apply_map_message(*target, mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { m.command } });
 }
 
 Task handle(App& app, msg::ConfigFolderChanged&& m)

@@ -2,7 +2,7 @@
 
 #include "app/command_palette/app.hpp"
 #include "app/document/document.hpp"
-#include "app/messages/note_links_updated.hpp"
+#include "app/msg/note_links_updated.hpp"
 #include "app/sidebar/lookups.hpp"
 #include "app/split/split.hpp"
 #include "base/paths.hpp"
@@ -32,7 +32,7 @@ std::vector<std::vector<library::TreeEntry> const*> notebook_trees(app::App cons
 bool resolves_to(std::vector<std::vector<library::TreeEntry> const*> const& trees, std::optional<Path> const& from,
     std::string const& link, Path const& target)
 {
-    auto const* file = resolve_note_link(trees, from, link, true);
+    auto const* file = library::resolve_note_link(trees, from, link, true);
     return file && base::paths::same(file->path, target);
 }
 
@@ -166,12 +166,12 @@ app::Task save_new_map_task(app::App& app, app::PaneAddress address, std::option
     auto& editor = pane->map;
     editor.saving = true;
     // Built here rather than by `save_request`, which would end the rename just started.
-    SaveRequest request { .known = std::nullopt, .map = editor.map, .name = pane->map_name(), .path = std::nullopt,
+    mindmap::editor::SaveRequest request { .known = std::nullopt, .map = editor.map, .name = pane->map_name(), .path = std::nullopt,
         .document_id = editor.document_id, .revision = editor.revision, .in_notebook = false, .rename_to_title = false };
     return app::document::save_map_task(std::move(request), std::move(*folder), address);
 }
 
-void open_tab_centred(app::Pane& pane, Map map, std::optional<app::Path> path, std::optional<FileStamp> known)
+void open_tab_centred(app::Pane& pane, Map map, std::optional<app::Path> path, std::optional<editor::FileStamp> known)
 {
     auto const viewport = pane.viewport;
     auto const scale = pane.scale;

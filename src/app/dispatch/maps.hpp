@@ -32,7 +32,7 @@ app::Task start_rename_in_tab(app::App& app, app::PaneAddress address);
 app::Task save_new_map_task(app::App& app, app::PaneAddress address, std::optional<app::Path> folder);
 // The pane becomes a fresh one holding the map, keeping its viewport size and zoom; with
 // a known viewport the camera fits the map at once.
-void open_tab_centred(app::Pane& pane, Map map, std::optional<app::Path> path, std::optional<FileStamp> known);
+void open_tab_centred(app::Pane& pane, Map map, std::optional<app::Path> path, std::optional<editor::FileStamp> known);
 // The map fitted to the pane's canvas size, when the pane knows it.
 void fit_to_pane(app::Pane& pane);
 

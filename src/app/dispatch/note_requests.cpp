@@ -3,8 +3,8 @@
 #include "app/app.hpp"
 #include "app/command/run.hpp"
 #include "app/dispatch/handlers.hpp"
-#include "app/messages/link_question_answered.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/link_question_answered.hpp"
+#include "app/msg/pane.hpp"
 #include "app/node_links/node_links.hpp"
 #include "app/todos/update.hpp"
 #include "platform/dialog.hpp"
@@ -31,10 +31,10 @@ Message to_note(PaneAddress address, NoteMessage message)
 // The "Insert Image" dialog: the chosen image files, none when it was dismissed.
 kit::core::Task<std::vector<Path>> image_chooser()
 {
-    dialog::Filter images { "Images", {} };
+    platform::dialog::Filter images { "Images", {} };
     for (auto const extension : note::attach::IMAGE_EXTENSIONS)
         images.extensions.emplace_back(extension);
-    return kit::core::Task<std::vector<Path>>::from_node(dialog::pick_files("Insert Image", { std::move(images) }, [](std::vector<Path> chosen) {
+    return kit::core::Task<std::vector<Path>>::from_node(platform::dialog::pick_files("Insert Image", { std::move(images) }, [](std::vector<Path> chosen) {
         return kit::core::AnyMessage(std::move(chosen));
     }));
 }
@@ -57,7 +57,7 @@ Task confirm_link(App& app, PaneAddress address, std::string target)
         return Task::none();
     window->link_question_open = true;
     auto question = link_question(target);
-    return Task::from_node(dialog::confirm(std::move(question), "Open this link?", "Open", [address, target = std::move(target)](bool open) {
+    return Task::from_node(platform::dialog::confirm(std::move(question), "Open this link?", "Open", [address, target = std::move(target)](bool open) {
         return kit::core::AnyMessage(Message(msg::LinkQuestionAnswered { address, target, open }));
     }));
 }

@@ -6,8 +6,8 @@
 #include "app/context_menu/menus.hpp"
 #include "app/graph/pane.hpp"
 #include "app/dispatch/handlers.hpp"
-#include "app/messages/noop.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/noop.hpp"
+#include "app/msg/pane.hpp"
 #include "app/node_links/node_links.hpp"
 #include "app/dispatch/note_requests.hpp"
 #include "app/command_palette/app.hpp"
@@ -20,25 +20,25 @@ namespace app {
 
 namespace split {
 
-Task pane_stream_task(kit::core::Task<mindmap::MapMessage> task, PaneAddress address)
+Task pane_stream_task(kit::core::Task<mindmap::editor::MapMessage> task, PaneAddress address)
 {
-    return std::move(task).map([address](mindmap::MapMessage m) {
-        return Message(msg::Pane { address, std::make_shared<mindmap::MapMessage>(std::move(m)) });
+    return std::move(task).map([address](mindmap::editor::MapMessage m) {
+        return Message(msg::Pane { address, std::make_shared<mindmap::editor::MapMessage>(std::move(m)) });
     });
 }
 
 }
 
-Task App::apply_map_message(PaneAddress address, mindmap::MapMessage message)
+Task App::apply_map_message(PaneAddress address, mindmap::editor::MapMessage message)
 {
     auto* target = pane(address);
     if (!target)
         return Task::none();
-    if (auto const* c = std::get_if<mindmap::MapMessage::Command>(&message.value); c && command::is_app_command(c->command))
+    if (auto const* c = std::get_if<mindmap::editor::MapMessage::Command>(&message.value); c && command::is_app_command(c->command))
         return command::run(*this, address, c->command);
     if (auto task = route_graph_pane_message(*this, address, message))
         return std::move(*task);
-    if (auto const* c = std::get_if<mindmap::MapMessage::Command>(&message.value))
+    if (auto const* c = std::get_if<mindmap::editor::MapMessage::Command>(&message.value))
         if (auto task = node_links::run_command(*this, address, c->command))
             return std::move(*task);
     auto const before = target->map.path;
@@ -61,17 +61,17 @@ namespace {
 
 // Enter in a map's find field steps to the next match, Shift+Enter to the previous, as
 // in a note.
-bool is_find_submit(mindmap::MapMessage const& message)
+bool is_find_submit(mindmap::editor::MapMessage const& message)
 {
-    auto const* find = std::get_if<mindmap::MapMessage::Find>(&message.value);
-    return find && std::holds_alternative<mindmap::FindEvent::Submit>(find->event.value);
+    auto const* find = std::get_if<mindmap::editor::MapMessage::Find>(&message.value);
+    return find && std::holds_alternative<mindmap::editor::FindEvent::Submit>(find->event.value);
 }
 
-mindmap::MapMessage find_step(App const& app)
+mindmap::editor::MapMessage find_step(App const& app)
 {
     if (kit::core::keyboard::Modifiers { app.modifiers }.shift())
-        return { mindmap::MapMessage::Find { mindmap::FindEvent { mindmap::FindEvent::Previous {} } } };
-    return { mindmap::MapMessage::Find { mindmap::FindEvent { mindmap::FindEvent::Next {} } } };
+        return { mindmap::editor::MapMessage::Find { mindmap::editor::FindEvent { mindmap::editor::FindEvent::Previous {} } } };
+    return { mindmap::editor::MapMessage::Find { mindmap::editor::FindEvent { mindmap::editor::FindEvent::Next {} } } };
 }
 
 }
@@ -90,15 +90,15 @@ Task handle(App& app, msg::Pane&& m)
     if (!m.message)
         return Task::none();
     // The sidebar's messages are the window's, not the pane's content's.
-    if (auto const* s = std::get_if<mindmap::MapMessage::Sidebar>(&m.message->value); s && s->message)
+    if (auto const* s = std::get_if<mindmap::editor::MapMessage::Sidebar>(&m.message->value); s && s->message)
         return app.update_window_sidebar(m.address, *s->message);
-    if (auto const* t = std::get_if<mindmap::MapMessage::Todos>(&m.message->value); t && t->message)
+    if (auto const* t = std::get_if<mindmap::editor::MapMessage::Todos>(&m.message->value); t && t->message)
         return todos::update(app, m.address, *t->message);
-    if (auto const* p = std::get_if<mindmap::MapMessage::Palette>(&m.message->value); p && p->message)
+    if (auto const* p = std::get_if<mindmap::editor::MapMessage::Palette>(&m.message->value); p && p->message)
         return command_palette::update(app, m.address, *p->message);
-    if (std::holds_alternative<mindmap::MapMessage::SwitchDocument>(m.message->value))
+    if (std::holds_alternative<mindmap::editor::MapMessage::SwitchDocument>(m.message->value))
         return command_palette::switch_document(app, m.address);
-    if (auto const* card = std::get_if<mindmap::MapMessage::NotePanel>(&m.message->value))
+    if (auto const* card = std::get_if<mindmap::editor::MapMessage::NotePanel>(&m.message->value))
         return app.note_panel_choice(m.address, card->choice);
     if (is_find_submit(*m.message))
         return app.apply_map_message(m.address, find_step(app));

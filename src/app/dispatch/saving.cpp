@@ -4,17 +4,17 @@
 #include "app/document/document.hpp"
 #include "app/dispatch/handlers.hpp"
 #include "app/dispatch/maps.hpp"
-#include "app/messages/autosave_tick.hpp"
-#include "app/messages/close_map_answered.hpp"
-#include "app/messages/close_note_answered.hpp"
-#include "app/messages/map_loaded_for_new_window.hpp"
-#include "app/messages/map_save_path_chosen.hpp"
-#include "app/messages/map_saved.hpp"
-#include "app/messages/map_saved_for_close.hpp"
-#include "app/messages/note_save_as_chosen.hpp"
-#include "app/messages/note_saved.hpp"
-#include "app/messages/document_moved.hpp"
-#include "app/messages/unsaved_store_failed.hpp"
+#include "app/msg/autosave_tick.hpp"
+#include "app/msg/close_map_answered.hpp"
+#include "app/msg/close_note_answered.hpp"
+#include "app/msg/map_loaded_for_new_window.hpp"
+#include "app/msg/map_save_path_chosen.hpp"
+#include "app/msg/map_saved.hpp"
+#include "app/msg/map_saved_for_close.hpp"
+#include "app/msg/note_save_as_chosen.hpp"
+#include "app/msg/note_saved.hpp"
+#include "app/msg/document_moved.hpp"
+#include "app/msg/unsaved_store_failed.hpp"
 #include "app/split/split.hpp"
 #include "platform/dialog.hpp"
 #include "library/new_files.hpp"
@@ -89,15 +89,15 @@ Task handle(App& app, msg::CloseMapAnswered&& m)
     auto const* pane = app.pane(m.address);
     if (answer_is_stale(app, m.address, pane && pane->map.document_id == m.document))
         return Task::none();
-    switch (static_cast<dialog::SaveAnswer>(m.answer)) {
-    case dialog::SaveAnswer::Save:
+    switch (static_cast<platform::dialog::SaveAnswer>(m.answer)) {
+    case platform::dialog::SaveAnswer::Save:
         return app.save_for_close(m.address);
-    case dialog::SaveAnswer::DontSave:
+    case platform::dialog::SaveAnswer::DontSave:
         // The map is dropped first, so closing the window's last pane asks nothing more,
         // and it is not kept: its changes must not come back at the next start.
         app.discard_pane_map(m.address);
         return split::close_tab(app, m.address);
-    case dialog::SaveAnswer::Cancel:
+    case platform::dialog::SaveAnswer::Cancel:
         break;
     }
     app.cancel_close(m.address.window);
@@ -109,18 +109,18 @@ Task handle(App& app, msg::CloseNoteAnswered&& m)
     auto const* pane = app.pane(m.address);
     if (answer_is_stale(app, m.address, pane && pane->note && pane->note->doc_id == m.document))
         return Task::none();
-    switch (static_cast<dialog::SaveAnswer>(m.answer)) {
-    case dialog::SaveAnswer::Save: {
+    switch (static_cast<platform::dialog::SaveAnswer>(m.answer)) {
+    case platform::dialog::SaveAnswer::Save: {
         auto const address = m.address;
         auto const note_path = pane->note->path;
-        return Task::from_node(dialog::pick_note_save_path(note_path.stem().string(), std::nullopt, [address, note_path](std::optional<Path> chosen) {
+        return Task::from_node(platform::dialog::pick_note_save_path(note_path.stem().string(), std::nullopt, [address, note_path](std::optional<Path> chosen) {
             return kit::core::AnyMessage(Message(msg::NoteSaveAsChosen { true, address, std::move(chosen), note_path }));
         }));
     }
-    case dialog::SaveAnswer::DontSave:
+    case platform::dialog::SaveAnswer::DontSave:
         app.discard_note(m.address);
         return split::close_pane_document(app, m.address);
-    case dialog::SaveAnswer::Cancel:
+    case platform::dialog::SaveAnswer::Cancel:
         break;
     }
     app.cancel_close(m.address.window);
@@ -130,7 +130,7 @@ Task handle(App& app, msg::CloseNoteAnswered&& m)
 Task handle(App& app, msg::NoteSaveAsChosen&& m)
 {
     auto* pane = app.pane(m.address);
-    bool const holds = pane && pane->note && library::settings::same_path(pane->note->path, m.note_path);
+    bool const holds = pane && pane->note && settings::same_path(pane->note->path, m.note_path);
     if (!m.chosen || !holds) {
         if (m.closing)
             app.cancel_close(m.address.window);
@@ -152,9 +152,9 @@ Task handle(App& app, msg::MapLoadedForNewWindow&& m)
     if (m.result.has_error())
         return App::report_error("Could not open the mind map", m.result.error());
     auto& loaded = m.result.value();
-    std::optional<mindmap::FileStamp> known;
+    std::optional<mindmap::editor::FileStamp> known;
     if (loaded.known)
-        known = mindmap::FileStamp { *loaded.known, 0 };
+        known = mindmap::editor::FileStamp { *loaded.known, 0 };
     return mindmap::open_map_in_new_window(app, Pane::of_map(*loaded.map, loaded.path, known));
 }
 

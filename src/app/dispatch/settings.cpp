@@ -3,17 +3,17 @@
 
 #include "app/app.hpp"
 #include "app/dispatch/handlers.hpp"
-#include "app/messages/date_format_changed.hpp"
-#include "app/messages/journal_template_edited.hpp"
-#include "app/messages/remove_journal.hpp"
-#include "app/messages/remove_recent.hpp"
-#include "app/messages/sort_changed.hpp"
-#include "app/messages/week_start_changed.hpp"
+#include "app/msg/date_format_changed.hpp"
+#include "app/msg/journal_template_edited.hpp"
+#include "app/msg/remove_journal.hpp"
+#include "app/msg/remove_recent.hpp"
+#include "app/msg/sort_changed.hpp"
+#include "app/msg/week_start_changed.hpp"
 #include "dates/dates.hpp"
 
 namespace app {
 
-Task set_file_order(App& app, library::settings::SortOrder order)
+Task set_file_order(App& app, settings::SortOrder order)
 {
     if (app.settings.sort == order)
         return Task::none();
@@ -46,7 +46,7 @@ Task handle(App& app, msg::DateFormatChanged&& m)
 Task handle(App& app, msg::WeekStartChanged&& m)
 {
     app.settings.week_start = m.week_start;
-    library::dates::set_week_start(m.week_start);
+    dates::set_week_start(m.week_start);
     return app.save_settings();
 }
 

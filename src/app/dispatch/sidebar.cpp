@@ -7,8 +7,8 @@
 #include "app/graph/pane.hpp"
 #include "app/dispatch/handlers.hpp"
 #include "app/dispatch/maps.hpp"
-#include "app/messages/file_moved.hpp"
-#include "app/messages/file_renamed.hpp"
+#include "app/msg/file_moved.hpp"
+#include "app/msg/file_renamed.hpp"
 #include "app/command_palette/app.hpp"
 #include "app/sidebar/model.hpp"
 #include "app/sidebar/tree_model.hpp"
@@ -26,7 +26,7 @@ using todos::TodosMessage;
 using Clock = std::chrono::steady_clock;
 
 // Flips a path in the set of folded entries; gives whether it is folded now.
-bool flip(std::set<Path, library::settings::PathLess>& set, Path const& path)
+bool flip(std::set<Path, settings::PathLess>& set, Path const& path)
 {
     if (set.erase(path) > 0)
         return false;
@@ -156,7 +156,7 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                 state.resizing = true;
                 return Task::none();
             } else if constexpr (std::is_same_v<M, SidebarMessage::Resized>) {
-                namespace ls = library::settings;
+                namespace ls = settings;
                 if (state.resizing && std::isfinite(m.x))
                     settings.sidebar_width = std::clamp(std::round(m.x), ls::SIDEBAR_MIN_WIDTH, ls::SIDEBAR_MAX_WIDTH);
                 return Task::none();

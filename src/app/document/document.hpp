@@ -22,7 +22,7 @@ struct Pane;
 // What a map save ends in, for the map that asked by its document id.
 struct MapSaveOutcome {
     std::uint64_t document_id { 0 };
-    mindmap::SaveAnswer answer {};
+    mindmap::editor::SaveAnswer answer {};
 };
 
 // What a note save ends in: the revision and base it was started from, the text it
@@ -53,9 +53,9 @@ Path with_map_extension(Path chosen);
 // Writes the map to its file, asking for a path first when it has none.
 // `for_close` names the pane whose close waits for the answer.
 // A request without a path asks for one, starting in `folder`.
-Task save_map_as(mindmap::SaveRequest request, std::optional<PaneAddress> for_close, std::optional<Path> folder = std::nullopt);
+Task save_map_as(mindmap::editor::SaveRequest request, std::optional<PaneAddress> for_close, std::optional<Path> folder = std::nullopt);
 // Writes an untitled map into the folder under a name from its main topic.
-Task save_map_task(mindmap::SaveRequest request, Path folder, PaneAddress address);
+Task save_map_task(mindmap::editor::SaveRequest request, Path folder, PaneAddress address);
 // Marks the note as being saved and starts writing its current text.
 Task save_note_task(note::doc::Doc& note);
 // A document that opened goes first in the recent list, unless it is a draft; the

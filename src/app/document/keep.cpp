@@ -3,7 +3,7 @@
 
 #include "app/app.hpp"
 #include "app/dispatch/handlers.hpp"
-#include "app/messages/conflict_copy_failed.hpp"
+#include "app/msg/conflict_copy_failed.hpp"
 #include "app/split/split.hpp"
 #include "library/documents.hpp"
 #include "library/new_files.hpp"
@@ -13,8 +13,8 @@ namespace app {
 
 namespace {
 
-using library::settings::path_starts_with;
-using library::settings::same_path;
+using settings::path_starts_with;
+using settings::same_path;
 
 Task blocking(std::function<void()> work)
 {
@@ -128,7 +128,7 @@ Task App::window_closed(WindowId id)
         return Task::none();
     // What waits for the next tick is written now: there is no next tick.
     if (std::exchange(settings_dirty, false))
-        (void)library::settings::save(library::settings::begin_save(settings, config_dir));
+        (void)settings::save(settings::begin_save(settings, config_dir));
     store_unsaved_now();
     return kit::core::exit();
 }

@@ -5,8 +5,8 @@
 #include "app/dispatch/maps.hpp"
 #include "app/command/run.hpp"
 #include "app/document/document.hpp"
-#include "app/messages/map_opened.hpp"
-#include "app/messages/note_opened.hpp"
+#include "app/msg/map_opened.hpp"
+#include "app/msg/note_opened.hpp"
 #include "app/split/split.hpp"
 #include "app/todos/update.hpp"
 #include "library/documents.hpp"
@@ -17,7 +17,7 @@ namespace app {
 
 namespace {
 
-using library::settings::same_path;
+using settings::same_path;
 
 
 }
@@ -202,9 +202,9 @@ Task App::map_loaded(PaneAddress address, LoadedMap loaded)
         return Task::batch(close_pane_if_marked(address), focus_pane(*plain));
     if (auto kept = kept_map_index(*this, loaded.path))
         return install_map(address, take_swapped(kept_maps, *kept));
-    std::optional<mindmap::FileStamp> known;
+    std::optional<mindmap::editor::FileStamp> known;
     if (loaded.known)
-        known = mindmap::FileStamp { *loaded.known, 0 };
+        known = mindmap::editor::FileStamp { *loaded.known, 0 };
     return install_map(address, Pane::of_map(*loaded.map, loaded.path, known));
 }
 

@@ -5,11 +5,11 @@
 #include "app/command/handlers.hpp"
 #include "app/document/document.hpp"
 #include "library/file_names.hpp"
-#include "app/messages/map_save_path_chosen.hpp"
-#include "app/messages/map_saved.hpp"
-#include "app/messages/map_saved_for_close.hpp"
-#include "app/messages/note_saved.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/map_save_path_chosen.hpp"
+#include "app/msg/map_saved.hpp"
+#include "app/msg/map_saved_for_close.hpp"
+#include "app/msg/note_saved.hpp"
+#include "app/msg/pane.hpp"
 #include "app/split/split.hpp"
 #include "platform/dialog.hpp"
 #include "library/documents.hpp"
@@ -20,7 +20,7 @@ namespace app {
 
 namespace {
 
-Message outcome_message(std::optional<PaneAddress> for_close, std::uint64_t document, mindmap::SaveAnswer answer)
+Message outcome_message(std::optional<PaneAddress> for_close, std::uint64_t document, mindmap::editor::SaveAnswer answer)
 {
     auto outcome = std::make_shared<MapSaveOutcome>(MapSaveOutcome { document, std::move(answer) });
     if (for_close)
@@ -28,12 +28,12 @@ Message outcome_message(std::optional<PaneAddress> for_close, std::uint64_t docu
     return msg::MapSaved { std::move(outcome) };
 }
 
-mindmap::SaveAnswer answer_of(library::SaveResult result, std::uint64_t revision)
+mindmap::editor::SaveAnswer answer_of(library::SaveResult result, std::uint64_t revision)
 {
     if (!result)
         return std::move(result).error();
     auto& saved = result.value();
-    return mindmap::SavedMap { saved.path, saved.previous_path, mindmap::FileStamp { saved.hash, 0 }, revision };
+    return mindmap::editor::SavedMap { saved.path, saved.previous_path, mindmap::editor::FileStamp { saved.hash, 0 }, revision };
 }
 
 }
@@ -46,17 +46,17 @@ Path with_map_extension(Path chosen)
     return chosen;
 }
 
-Task save_map_as(mindmap::SaveRequest request, std::optional<PaneAddress> for_close, std::optional<Path> folder)
+Task save_map_as(mindmap::editor::SaveRequest request, std::optional<PaneAddress> for_close, std::optional<Path> folder)
 {
     if (!request.path) {
-        auto shared = std::make_shared<mindmap::SaveRequest>(std::move(request));
+        auto shared = std::make_shared<mindmap::editor::SaveRequest>(std::move(request));
         auto stem = library::file_name_from_title(shared->name);
-        return Task::from_node(dialog::pick_map_save_path(std::move(stem), std::move(folder), [shared, for_close](std::optional<Path> chosen) {
+        return Task::from_node(platform::dialog::pick_map_save_path(std::move(stem), std::move(folder), [shared, for_close](std::optional<Path> chosen) {
             return kit::core::AnyMessage(Message(msg::MapSavePathChosen { shared, for_close, std::move(chosen) }));
         }));
     }
     auto const path = *request.path;
-    auto shared = std::make_shared<mindmap::SaveRequest const>(std::move(request));
+    auto shared = std::make_shared<mindmap::editor::SaveRequest const>(std::move(request));
     auto save = library::save_in_background(path, [shared, path] {
         return library::save_map(shared->known, path, shared->map, shared->in_notebook);
     });
@@ -67,13 +67,13 @@ Task save_map_as(mindmap::SaveRequest request, std::optional<PaneAddress> for_cl
     });
 }
 
-Task save_map_task(mindmap::SaveRequest request, Path folder, PaneAddress address)
+Task save_map_task(mindmap::editor::SaveRequest request, Path folder, PaneAddress address)
 {
-    auto shared = std::make_shared<mindmap::SaveRequest const>(std::move(request));
+    auto shared = std::make_shared<mindmap::editor::SaveRequest const>(std::move(request));
     auto save = library::save_in_background(folder, [shared, folder] { return library::save_new_map(folder, shared->map); });
     return std::move(save).map([shared, address](library::SaveResult result) -> Message {
-        auto message = std::make_shared<mindmap::MapMessage>(
-            mindmap::MapMessage { mindmap::MapMessage::FileResult { shared->document_id, answer_of(std::move(result), shared->revision) } });
+        auto message = std::make_shared<mindmap::editor::MapMessage>(
+            mindmap::editor::MapMessage { mindmap::editor::MapMessage::FileResult { shared->document_id, answer_of(std::move(result), shared->revision) } });
         return msg::Pane { address, std::move(message) };
     });
 }
@@ -130,7 +130,7 @@ Task report_saved_beside(Pane& shown, NoteSaveOutcome const& outcome)
 {
     if (!outcome.saved || !outcome.saved->new_path)
         return Task::none();
-    auto text = mindmap::two_texts(shown.note->path, *outcome.saved->new_path);
+    auto text = mindmap::editor::two_texts(shown.note->path, *outcome.saved->new_path);
     if (!shown.note_panel)
         return App::report_error("The note was saved beside its file", text);
     shown.map.notice = std::move(text);
@@ -144,7 +144,7 @@ Task App::save_pane(PaneAddress address, bool save_as)
     return command::save(*this, address, save_as);
 }
 
-Task App::save_map_result(std::uint64_t document, mindmap::SaveAnswer answer)
+Task App::save_map_result(std::uint64_t document, mindmap::editor::SaveAnswer answer)
 {
     std::optional<PaneAddress> found;
     for_each_pane([&](PaneAddress address, Pane const& pane) {
@@ -152,7 +152,7 @@ Task App::save_map_result(std::uint64_t document, mindmap::SaveAnswer answer)
             found = address;
     });
     if (found)
-        return apply_map_message(*found, mindmap::MapMessage { mindmap::MapMessage::FileResult { document, std::move(answer) } });
+        return apply_map_message(*found, mindmap::editor::MapMessage { mindmap::editor::MapMessage::FileResult { document, std::move(answer) } });
     auto kept = std::find_if(kept_maps.begin(), kept_maps.end(), [&](Pane const& p) { return p.map.document_id == document; });
     if (kept == kept_maps.end())
         return Task::none();
@@ -189,7 +189,7 @@ Task App::save_note_result(std::uint64_t document, NoteSaveOutcome const& outcom
     if (saved_path) {
         auto const& written = outcome.saved->written ? *outcome.saved->written : outcome.text;
         for_each_pane([&](PaneAddress, Pane& pane) {
-            if (pane.note && pane.note->doc_id != document && library::settings::same_path(pane.note->path, *saved_path))
+            if (pane.note && pane.note->doc_id != document && settings::same_path(pane.note->path, *saved_path))
                 pane.note->set_text(written, outcome.saved->stamp);
         });
     }
@@ -221,12 +221,12 @@ Task App::save_note_result(std::uint64_t document, NoteSaveOutcome const& outcom
     return report;
 }
 
-Task App::after_save_for_close(PaneAddress address, std::uint64_t document, mindmap::SaveAnswer answer)
+Task App::after_save_for_close(PaneAddress address, std::uint64_t document, mindmap::editor::SaveAnswer answer)
 {
     auto const* target = pane(address);
     // The pane closes only when it still holds the map that was saved.
-    bool const saved = std::holds_alternative<mindmap::SavedMap>(answer) && target && target->map.document_id == document;
-    Task applied = apply_map_message(address, mindmap::MapMessage { mindmap::MapMessage::FileResult { document, std::move(answer) } });
+    bool const saved = std::holds_alternative<mindmap::editor::SavedMap>(answer) && target && target->map.document_id == document;
+    Task applied = apply_map_message(address, mindmap::editor::MapMessage { mindmap::editor::MapMessage::FileResult { document, std::move(answer) } });
     if (saved)
         return Task::batch(std::move(applied), split::close_tab(*this, address));
     cancel_close(address.window);

@@ -2,9 +2,9 @@
 
 #include "app/files/export.hpp"
 
-#include "app/messages/export_path_chosen.hpp"
-#include "app/messages/map_copy_failed.hpp"
-#include "app/messages/map_export_failed.hpp"
+#include "app/msg/export_path_chosen.hpp"
+#include "app/msg/map_copy_failed.hpp"
+#include "app/msg/map_export_failed.hpp"
 #include "commonmark/commonmark.hpp"
 #include "export/outline.hpp"
 #include "export/png/clipboard.hpp"
@@ -38,21 +38,21 @@ std::unordered_map<std::string, std::filesystem::path> note_links(app::App const
     options.alerts = true;
     commonmark::Parser parser(text, options);
     while (auto target = next_wiki_target(parser))
-        if (auto const* file = resolve_note_link(trees, note.path, *target, false))
+        if (auto const* file = library::resolve_note_link(trees, note.path, *target, false))
             links[*target] = file->path;
     return links;
 }
 
-export_::scene::NoteLinks map_links(app::App const& app, app::Pane const& pane)
+mindmap::scene::NoteLinks map_links(app::App const& app, app::Pane const& pane)
 {
-    export_::scene::NoteLinks links;
+    mindmap::scene::NoteLinks links;
     if (!app.library)
         return links;
     auto const trees = notebook_trees(app);
     auto const& map = pane.map.map;
     map.walk([&](NodeId id, std::size_t) {
         if (auto const& link = map.node(id).note)
-            if (auto const* file = resolve_note_link(trees, pane.map.path, *link, true))
+            if (auto const* file = library::resolve_note_link(trees, pane.map.path, *link, true))
                 links[id] = file->path;
         return Walk::Into;
     });
@@ -71,14 +71,14 @@ std::optional<std::string> next_wiki_target(commonmark::Parser& parser)
 }
 
 std::optional<std::pair<std::string, export_::ExportJob>> prepare_export(app::App const& app,
-    std::optional<app::PaneAddress> target, export_::ExportFormat format)
+    std::optional<app::PaneAddress> target, export_format::ExportFormat format)
 {
     auto const* pane = target ? app.pane(*target) : nullptr;
     // A view or a start page shows no document, also over a note.
     if (!pane || pane->view || pane->new_pane || pane->chooser)
         return std::nullopt;
     if (pane->note) {
-        if (format != export_::ExportFormat::Html)
+        if (format != export_format::ExportFormat::Html)
             return std::nullopt;
         auto const& note = *pane->note;
         auto text = note.current_text();
@@ -89,7 +89,7 @@ std::optional<std::pair<std::string, export_::ExportJob>> prepare_export(app::Ap
     }
     auto name = pane->map_name();
     auto const links = map_links(app, *pane);
-    export_::ExportSource const source { links, pane->map.map, pane->map.boxes, pane->map.measure_cache, app.settings.theme,
+    mindmap::scene::ExportSource const source { links, pane->map.map, pane->map.boxes, pane->map.measure_cache, app.settings.theme,
         !app.settings.grid_hidden };
     auto job = export_::outline::prepare_map_export(source, format, name);
     return std::pair { std::move(name), std::move(job) };
@@ -116,21 +116,21 @@ constexpr std::array<FormatTexts, 6> FORMATS { {
     { "md", "Markdown", "Markdown outline" },
 } };
 
-FormatTexts const& texts(export_::ExportFormat format) { return FORMATS[static_cast<std::size_t>(format)]; }
+FormatTexts const& texts(export_format::ExportFormat format) { return FORMATS[static_cast<std::size_t>(format)]; }
 
 }
 
-std::string export_title(export_::ExportFormat format) { return "Export as " + std::string(texts(format).title); }
+std::string export_title(export_format::ExportFormat format) { return "Export as " + std::string(texts(format).title); }
 
-dialog::Filter export_filter(export_::ExportFormat format)
+platform::dialog::Filter export_filter(export_format::ExportFormat format)
 {
     return { std::string(texts(format).filter), { std::string(texts(format).extension) } };
 }
 
-Task export_document(std::string name, export_::ExportJob job, export_::ExportFormat format)
+Task export_document(std::string name, export_::ExportJob job, export_format::ExportFormat format)
 {
     auto shared = std::make_shared<export_::ExportJob const>(std::move(job));
-    return Task::from_node(dialog::pick_export_path(export_title(format), export_filter(format), std::move(name),
+    return Task::from_node(platform::dialog::pick_export_path(export_title(format), export_filter(format), std::move(name),
         [shared, format](std::optional<Path> chosen) {
             return kit::core::AnyMessage(Message(msg::ExportPathChosen { shared, format, std::move(chosen) }));
         }));
@@ -169,7 +169,7 @@ Task copy_map_as_image(export_::ExportJob job)
 
 namespace app::command {
 
-Task export_(App& app, std::optional<PaneAddress> target, export_::ExportFormat format)
+Task export_(App& app, std::optional<PaneAddress> target, export_format::ExportFormat format)
 {
     auto prepared = mindmap::prepare_export(app, target, format);
     if (!prepared)
@@ -180,7 +180,7 @@ Task export_(App& app, std::optional<PaneAddress> target, export_::ExportFormat 
 Task copy_map(App& app, std::optional<PaneAddress> target, bool image)
 {
     if (image) {
-        auto prepared = mindmap::prepare_export(app, target, export_::ExportFormat::Png);
+        auto prepared = mindmap::prepare_export(app, target, export_format::ExportFormat::Png);
         if (!prepared)
             return Task::none();
         return files::copy_map_as_image(std::move(prepared->second));

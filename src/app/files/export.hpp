@@ -21,7 +21,7 @@ namespace mindmap {
 // The document's suggested name and its job; none for a pane that shows a view, a
 // start page, or a note in any format but HTML.
 std::optional<std::pair<std::string, export_::ExportJob>> prepare_export(app::App const& app,
-    std::optional<app::PaneAddress> target, export_::ExportFormat format);
+    std::optional<app::PaneAddress> target, export_format::ExportFormat format);
 
 // The target of the next wiki link among the parser's events; none at their end.
 std::optional<std::string> next_wiki_target(commonmark::Parser& parser);
@@ -31,7 +31,7 @@ std::optional<std::string> next_wiki_target(commonmark::Parser& parser);
 namespace app::command {
 
 // The export-* commands ("export" is a keyword): the dialog and the export, or nothing.
-Task export_(App& app, std::optional<PaneAddress> target, export_::ExportFormat format);
+Task export_(App& app, std::optional<PaneAddress> target, export_format::ExportFormat format);
 // copy-map-as-image with `image` set, copy-map-as-outline without.
 Task copy_map(App& app, std::optional<PaneAddress> target, bool image);
 
@@ -40,10 +40,10 @@ Task copy_map(App& app, std::optional<PaneAddress> target, bool image);
 namespace app::files {
 
 // Asks where the export goes; the answer comes back as `ExportPathChosen`.
-Task export_document(std::string name, export_::ExportJob job, export_::ExportFormat format);
+Task export_document(std::string name, export_::ExportJob job, export_format::ExportFormat format);
 // The texts of the format's dialog: "Export as SVG", filter "SVG image" of "svg".
-std::string export_title(export_::ExportFormat format);
-dialog::Filter export_filter(export_::ExportFormat format);
+std::string export_title(export_format::ExportFormat format);
+platform::dialog::Filter export_filter(export_format::ExportFormat format);
 // The bytes made and written on the blocking pool, ending in `MapExportFailed`.
 Task write_export_file(std::shared_ptr<export_::ExportJob const> job, Path path);
 // The picture drawn on the blocking pool, ending in `MapCopyFailed` with it.

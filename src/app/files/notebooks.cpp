@@ -5,10 +5,10 @@
 #include "app/examples.hpp"
 #include "app/graph/pane.hpp"
 #include "app/dispatch/handlers.hpp"
-#include "app/messages/examples_added.hpp"
-#include "app/messages/notebook_folder_chosen.hpp"
-#include "app/messages/open_getting_started.hpp"
-#include "app/messages/remove_notebook.hpp"
+#include "app/msg/examples_added.hpp"
+#include "app/msg/notebook_folder_chosen.hpp"
+#include "app/msg/open_getting_started.hpp"
+#include "app/msg/remove_notebook.hpp"
 #include "library/example_files.hpp"
 #include "unicode/utf8.hpp"
 
@@ -18,7 +18,7 @@ namespace {
 
 using base::paths::same;
 
-bool is_listed(library::settings::Settings const& settings, Path const& folder)
+bool is_listed(settings::Settings const& settings, Path const& folder)
 {
     return std::any_of(settings.notebooks.begin(), settings.notebooks.end(), [&](auto const& n) { return same(n.path, folder); });
 }
@@ -121,7 +121,7 @@ std::optional<Path> App::notebook_for(std::optional<PaneAddress> address) const
         document = shown->map.path;
     if (document) {
         // The deepest notebook holding the document, the later one on equal depth.
-        library::settings::Notebook const* found = nullptr;
+        settings::Notebook const* found = nullptr;
         for (auto const& notebook : settings.notebooks) {
             if (base::paths::starts_with(*document, notebook.path) && (!found || base::paths::depth(notebook.path) >= base::paths::depth(found->path)))
                 found = &notebook;

@@ -9,11 +9,11 @@
 #include "app/files/files.hpp"
 #include "app/files/import_outcome.hpp"
 #include "app/dispatch/handlers.hpp"
-#include "app/messages/file_dropped.hpp"
-#include "app/messages/import_paths.hpp"
-#include "app/messages/imported.hpp"
-#include "app/messages/map_file_loaded.hpp"
-#include "app/messages/open_paths.hpp"
+#include "app/msg/file_dropped.hpp"
+#include "app/msg/import_paths.hpp"
+#include "app/msg/imported.hpp"
+#include "app/msg/map_file_loaded.hpp"
+#include "app/msg/open_paths.hpp"
 #include "app/command_palette/app.hpp"
 #include "base/paths.hpp"
 #include "import/import.hpp"
@@ -124,9 +124,9 @@ Task App::add_document(LoadedMap loaded)
         return focus_pane(*plain);
     auto document = document::take_kept_map(*this, loaded.path);
     if (!document) {
-        std::optional<mindmap::FileStamp> known;
+        std::optional<mindmap::editor::FileStamp> known;
         if (loaded.known)
-            known = mindmap::FileStamp { *loaded.known, 0 };
+            known = mindmap::editor::FileStamp { *loaded.known, 0 };
         document = Pane::of_map(*loaded.map, loaded.path, known);
     }
     if (auto window = target_window(*this)) {

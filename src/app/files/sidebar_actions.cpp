@@ -3,7 +3,7 @@
 
 #include "app/app.hpp"
 #include "app/split/split.hpp"
-#include "app/messages/file_renamed.hpp"
+#include "app/msg/file_renamed.hpp"
 #include "app/sidebar/lookups.hpp"
 #include "keymap/chord.hpp"
 #include "library/file_moves.hpp"

@@ -6,8 +6,8 @@
 #include "app/graph/web/collect.hpp"
 #include "app/graph/web/route.hpp"
 #include "app/graph/web/steps.hpp"
-#include "app/messages/graph_stepped.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/graph_stepped.hpp"
+#include "app/msg/pane.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/text.hpp"
 #include "mindmap/editor/message.hpp"
@@ -78,12 +78,12 @@ void show_graph(App& app, PaneAddress address)
     pane->view = PaneView { PaneView::Kind::Graph, {}, std::move(graph) };
 }
 
-std::optional<Task> route_graph_pane_message(App& app, PaneAddress address, mindmap::MapMessage const& message)
+std::optional<Task> route_graph_pane_message(App& app, PaneAddress address, mindmap::editor::MapMessage const& message)
 {
     auto* graph = graph_of(app.pane(address));
     if (!graph)
         return std::nullopt;
-    if (auto const* m = std::get_if<mindmap::MapMessage::Graph>(&message.value)) {
+    if (auto const* m = std::get_if<mindmap::editor::MapMessage::Graph>(&message.value)) {
         if (auto const* open = std::get_if<GraphEvent::Open>(&m->event.value))
             return app.open_path(address, open->path);
     }
@@ -138,7 +138,7 @@ kit::Element graph_pane_view(PaneView const& view, PaneAddress address)
             .center();
     }
     return graph::web::graph_canvas(*view.graph).map<GraphEvent>([address](GraphEvent event) {
-        return Message(msg::Pane { address, std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::Graph { std::move(event) } }) });
+        return Message(msg::Pane { address, std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Graph { std::move(event) } }) });
     });
 }
 

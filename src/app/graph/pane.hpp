@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace mindmap {
+namespace mindmap::editor {
 struct MapMessage;
 }
 
@@ -30,7 +30,7 @@ void refresh_graphs(App& app);
 // The first stop of a message to a pane that shows a graph: a click on a node opens
 // its document in the pane, the zoom commands and the canvas's events are the graph's.
 // None when the pane shows no graph or the message is not the graph's.
-std::optional<Task> route_graph_pane_message(App& app, PaneAddress address, mindmap::MapMessage const& message);
+std::optional<Task> route_graph_pane_message(App& app, PaneAddress address, mindmap::editor::MapMessage const& message);
 
 // An animation frame for every graph whose simulation runs: the steps the frame allows
 // run on a worker thread, and their result comes back as `msg::GraphStepped`.

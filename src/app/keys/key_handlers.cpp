@@ -2,11 +2,11 @@
 
 #include "app/dispatch/handlers.hpp"
 #include "app/keys/key_handling.hpp"
-#include "app/messages/arrow_pressed.hpp"
-#include "app/messages/escape_pressed.hpp"
-#include "app/messages/key_pressed.hpp"
-#include "app/messages/key_sequence_timeout.hpp"
-#include "app/messages/shortcuts.hpp"
+#include "app/msg/arrow_pressed.hpp"
+#include "app/msg/escape_pressed.hpp"
+#include "app/msg/key_pressed.hpp"
+#include "app/msg/key_sequence_timeout.hpp"
+#include "app/msg/shortcuts.hpp"
 #include "app/keys/shortcuts.hpp"
 
 namespace app {

@@ -6,9 +6,9 @@
 #include "app/keys/menu_keys.hpp"
 #include "app/keys/pane_contexts.hpp"
 #include "app/keys/recording.hpp"
-#include "app/messages/key_sequence_timeout.hpp"
-#include "app/messages/noop.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/key_sequence_timeout.hpp"
+#include "app/msg/noop.hpp"
+#include "app/msg/pane.hpp"
 #include "app/whats_new/modal.hpp"
 #include "command/command.hpp"
 #include "keymap/context.hpp"
@@ -29,7 +29,7 @@ namespace {
 
 using keymap::Chord;
 using keymap::keys::KeyResolution;
-using mindmap::MapMessage;
+using mindmap::editor::MapMessage;
 
 bool command_modifiers(std::uint8_t modifiers)
 {
@@ -129,7 +129,7 @@ note::NoteMessage board_escape(note::doc::Doc const& doc)
     return note::NoteMessage::of(closes_card ? Tag::CloseCard : Tag::EndCardEdit);
 }
 
-bool node_text_is_blank(mindmap::MapEditor const& map)
+bool node_text_is_blank(mindmap::editor::MapEditor const& map)
 {
     return map.rename && unicode::trim_white_space(map.map.node(map.rename->node).text).empty();
 }
@@ -146,7 +146,7 @@ std::optional<command::Direction> arrow_while_renaming(Pane const& pane, std::sp
 // Text typed while the rename's field does not have the focus yet (it opened on the
 // key before, and pointer moves came between) still goes into the name, and the field
 // takes the keys after it.
-Task type_into_rename(App& app, PaneAddress address, mindmap::MapEditor const& map, std::string const& text)
+Task type_into_rename(App& app, PaneAddress address, mindmap::editor::MapEditor const& map, std::string const& text)
 {
     std::string name = map.map.node(map.rename->node).text + text;
     Task typed = send_to_pane(app, address, MapMessage { MapMessage::RenameText { std::move(name) } });
@@ -181,7 +181,7 @@ Task escape_in_pane(App& app, PaneAddress address, Pane const& pane, bool editin
         return escape_in_note(app, address, pane).value_or(Task::none());
     }
     if (shows_map(pane) && pane.map.find_bar.open && !pane.map.rename)
-        return app.apply_map_message(address, MapMessage { MapMessage::Find { mindmap::FindEvent { mindmap::FindEvent::Close {} } } });
+        return app.apply_map_message(address, MapMessage { MapMessage::Find { mindmap::editor::FindEvent { mindmap::editor::FindEvent::Close {} } } });
     if (editing)
         return app.apply_map_message(address, MapMessage { MapMessage::CancelRename {} });
     return app.apply_map_message(address, MapMessage { MapMessage::ClearSelection {} });
@@ -302,12 +302,12 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
     if (shows_map(*pane) && pane->map.picker) {
         using kit::core::keyboard::Named;
         auto const& key = press.key.key;
-        auto const picker_key = key.is(Named::ArrowUp) ? mindmap::PickerKey::Up
-            : key.is(Named::ArrowDown)                 ? mindmap::PickerKey::Down
-            : key.is(Named::Enter)                     ? mindmap::PickerKey::Enter
-            : escape                                   ? mindmap::PickerKey::Escape
-                                                       : mindmap::PickerKey::Other;
-        if (picker_key != mindmap::PickerKey::Other)
+        auto const picker_key = key.is(Named::ArrowUp) ? mindmap::editor::PickerKey::Up
+            : key.is(Named::ArrowDown)                 ? mindmap::editor::PickerKey::Down
+            : key.is(Named::Enter)                     ? mindmap::editor::PickerKey::Enter
+            : escape                                   ? mindmap::editor::PickerKey::Escape
+                                                       : mindmap::editor::PickerKey::Other;
+        if (picker_key != mindmap::editor::PickerKey::Other)
             return app.apply_map_message(*address, MapMessage { MapMessage::PickerKey { picker_key } });
         return Task::none();
     }
@@ -384,11 +384,11 @@ Task on_escape(App& app, WindowId window)
     auto const& pane = *app.pane(*address);
     if (shows_map(pane)) {
         if (pane.map.picker)
-            return app.apply_map_message(*address, MapMessage { MapMessage::PickerKey { mindmap::PickerKey::Escape } });
+            return app.apply_map_message(*address, MapMessage { MapMessage::PickerKey { mindmap::editor::PickerKey::Escape } });
         if (pane.map.rename)
             return app.apply_map_message(*address, MapMessage { MapMessage::CancelRename {} });
         if (pane.map.find_bar.open)
-            return app.apply_map_message(*address, MapMessage { MapMessage::Find { mindmap::FindEvent { mindmap::FindEvent::Close {} } } });
+            return app.apply_map_message(*address, MapMessage { MapMessage::Find { mindmap::editor::FindEvent { mindmap::editor::FindEvent::Close {} } } });
         return Task::none();
     }
     if (pane.note && !pane.view) {

@@ -25,7 +25,7 @@ Task run_action(App& app, PaneAddress address, keymap::keys::KeyResolution const
 
 // The message goes to the pane only when none of these text fields holds the keyboard
 // focus, asked of the toolkit first.
-Task command_task(std::vector<kit::core::Id> fields, PaneAddress address, mindmap::MapMessage message);
+Task command_task(std::vector<kit::core::Id> fields, PaneAddress address, mindmap::editor::MapMessage message);
 
 Task on_key_press(App& app, WindowId window, KeyPress const& press);
 Task on_sequence_timeout(App& app, std::uint64_t generation);

@@ -2,8 +2,8 @@
 
 #include "app/app.hpp"
 #include "app/dispatch/dispatch.hpp"
-#include "app/messages/menu_action_chosen.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/menu_action_chosen.hpp"
+#include "app/msg/pane.hpp"
 #include "app/split/menus.hpp"
 #include "mindmap/editor/message.hpp"
 
@@ -46,7 +46,7 @@ Task choose(App& app, PaneAddress address, Window const& window, std::size_t row
     if (window.context_menu)
         return dispatch(app, Message(msg::MenuActionChosen { static_cast<std::uint8_t>((*window.context_menu)[row].id) }));
     auto sidebar = std::make_shared<sidebar::SidebarMessage const>(split::new_menu_rows()[row].message);
-    return dispatch(app, Message(msg::Pane { address, std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::Sidebar { std::move(sidebar) } }) }));
+    return dispatch(app, Message(msg::Pane { address, std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Sidebar { std::move(sidebar) } }) }));
 }
 
 }

@@ -1,8 +1,8 @@
 #include "app/keys/shortcuts.hpp"
 
 #include "app/app.hpp"
-#include "app/messages/keymap_loaded.hpp"
-#include "app/messages/shortcuts.hpp"
+#include "app/msg/keymap_loaded.hpp"
+#include "app/msg/shortcuts.hpp"
 #include "base/overloaded.hpp"
 #include "keymap/disk.hpp"
 #include "platform/shell.hpp"

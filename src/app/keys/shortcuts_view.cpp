@@ -52,7 +52,7 @@ Text label(std::string content, float size, ColorRole colour)
 
 Button::Style key_chip_style(kit::Theme const& t, Button::Status status)
 {
-    auto const panel = style::panel(t);
+    auto const panel = ui::style::panel(t);
     bool const lit = status == Button::Status::Hovered || status == Button::Status::Pressed;
     Button::Style s;
     s.background = panel.background;
@@ -64,7 +64,7 @@ Button::Style key_chip_style(kit::Theme const& t, Button::Status status)
 
 Container::Style recording_style(kit::Theme const& t)
 {
-    auto s = style::panel(t);
+    auto s = ui::style::panel(t);
     s.text_color = role(ColorRole::Text);
     s.background = role(ColorRole::Selection);
     s.border = { role(ColorRole::Accent), 1, kit::Radius(4) };
@@ -94,7 +94,7 @@ kit::Element header(ShortcutsState const& state, keymap::Keymap const& keymap)
     auto title_row = row(kit::widget::text("Keyboard Shortcuts").size(26).font(inter(SEMIBOLD)).line_height(LINE),
         button(kit::widget::text("Edit keymap.json").size(13).font(inter(MEDIUM)).line_height(LINE))
             .padding(kit::Padding(5, 12))
-            .style(style::secondary_button)
+            .style(ui::style::secondary_button)
             .on_press(message_of({ ShortcutsMessage::OpenKeymapFile {} })))
                          .spacing(8)
                          .align_y(kit::Alignment::Center);
@@ -102,7 +102,7 @@ kit::Element header(ShortcutsState const& state, keymap::Keymap const& keymap)
                       .id(state.search_field)
                       .size(14)
                       .padding(kit::Padding(8, 12))
-                      .style(style::text_input)
+                      .style(ui::style::text_input)
                       .on_input([](std::string text) { return message_of({ ShortcutsMessage::Query { std::move(text) } }); });
     auto head = column(std::move(title_row), std::move(search)).spacing(16).width(kit::Fill);
     auto lines = notice_lines(state, keymap);
@@ -111,7 +111,7 @@ kit::Element header(ShortcutsState const& state, keymap::Keymap const& keymap)
     auto notices = column().spacing(4);
     for (auto& line : lines)
         notices = std::move(notices).push(kit::widget::text(std::move(line)).size(13).line_height(LINE));
-    return std::move(head).push(container(std::move(notices)).width(kit::Fill).padding(kit::Padding(8, 12)).style(style::error_notice));
+    return std::move(head).push(container(std::move(notices)).width(kit::Fill).padding(kit::Padding(8, 12)).style(ui::style::error_notice));
 }
 
 bool action_has_user_binding(keymap::Keymap const& keymap, keymap::Action action)
@@ -156,9 +156,9 @@ kit::Element bindings_row(ShortcutsState const& state, keymap::Keymap const& key
     }
     if (!editable)
         return items;
-    items = std::move(items).push(button(kit::widget::text(glyph_text(ADD_GLYPH)).size(12).font(icons::FONT).line_height(text::LineHeight::relative(1.0f)))
+    items = std::move(items).push(button(kit::widget::text(glyph_text(ADD_GLYPH)).size(12).font(ui::icons::FONT).line_height(text::LineHeight::relative(1.0f)))
                                       .padding(kit::Padding(5))
-                                      .style(style::ghost_button)
+                                      .style(ui::style::ghost_button)
                                       .on_press(message_of({ ShortcutsMessage::StartRecording { KeyRecording { action, std::nullopt } } })));
     if (action_has_user_binding(keymap, action))
         items = std::move(items).push(small_button("Reset", { ShortcutsMessage::Reset { action } }));
@@ -212,7 +212,7 @@ std::vector<std::size_t> shown_bindings(keymap::Keymap const& keymap, keymap::Ac
 bool shortcut_matches(std::string_view query, std::string_view title, keymap::Action action, keymap::Keymap const& keymap,
     std::vector<std::size_t> const& shown)
 {
-    if (command_palette::fuzzy_score(command_palette::query_chars(query), unicode::to_lower(title)).matched)
+    if (fuzzy::fuzzy_score(fuzzy::query_chars(query), unicode::to_lower(title)).matched)
         return true;
     if (action.name().find(query) != std::string_view::npos)
         return true;
@@ -230,7 +230,7 @@ kit::Element small_button(std::string text_label, ShortcutsMessage message)
 {
     return button(kit::widget::text(std::move(text_label)).size(12).line_height(LINE))
         .padding(kit::Padding(3, 6))
-        .style(style::ghost_button)
+        .style(ui::style::ghost_button)
         .on_press(message_of(std::move(message)));
 }
 

@@ -100,7 +100,7 @@ NoteLinkChoices note_link_choices(std::vector<SharedNotebook> const& notebooks)
     return choices;
 }
 
-command_palette::FilterEntry filter_entry(LinkCandidate candidate)
+fuzzy::FilterEntry filter_entry(LinkCandidate candidate)
 {
     auto label_key = unicode::to_lower(candidate.label);
     return { std::move(candidate.name), std::move(candidate.name_lower), std::move(candidate.label), std::move(label_key), candidate.kind };
@@ -127,7 +127,7 @@ void link_candidates(App& app, PaneAddress address)
     auto const& notebooks = app.library->notebooks;
     CandidateWalk walk { all_files(notebooks), 0, pane->note ? std::optional(pane->note->path) : std::nullopt, notebooks, notebooks.size() >= 2 };
     auto const texts = link_texts(notebooks, walk.files);
-    auto entries = std::make_shared<std::vector<command_palette::FilterEntry>>();
+    auto entries = std::make_shared<std::vector<fuzzy::FilterEntry>>();
     auto links = std::make_shared<std::vector<std::string>>();
     while (auto c = next_link_candidate(walk)) {
         entries->push_back(filter_entry(std::move(*c)));
@@ -139,7 +139,7 @@ void link_candidates(App& app, PaneAddress address)
     auto& list = pane->note->link_picker->list;
     list.entries = std::move(entries);
     auto query = std::move(list.query);
-    command_palette::rank_matches(list, query);
+    fuzzy::rank_matches(list, query);
 }
 
 }

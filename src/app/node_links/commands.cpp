@@ -1,8 +1,8 @@
 // The commands on a node's note link, and the answers of the notes they make.
 
 #include "app/app.hpp"
-#include "app/messages/linked_note_created.hpp"
-#include "app/messages/node_note_created.hpp"
+#include "app/msg/linked_note_created.hpp"
+#include "app/msg/node_note_created.hpp"
 #include "app/node_links/node_links.hpp"
 #include "app/sidebar/lookups.hpp"
 #include "app/split/split.hpp"
@@ -16,7 +16,7 @@ namespace app::node_links {
 
 namespace {
 
-std::optional<Path> settings_notebook_holding(library::settings::Settings const& settings, Path const& path)
+std::optional<Path> settings_notebook_holding(settings::Settings const& settings, Path const& path)
 {
     std::optional<Path> found;
     for (auto const& notebook : settings.notebooks) {
@@ -46,7 +46,7 @@ Task link_to_note(App& app, PaneAddress address)
     pane->map.commit_rename();
     if (!focused_map_ready(app, address))
         return Task::none();
-    auto entries = std::make_shared<std::vector<command_palette::FilterEntry>>();
+    auto entries = std::make_shared<std::vector<fuzzy::FilterEntry>>();
     for (auto& c : choices.candidates)
         entries->push_back(filter_entry(std::move(c)));
     auto links = std::make_shared<std::vector<std::string> const>(std::move(choices.links));
@@ -58,7 +58,7 @@ Task new_note_from_node(App& app, PaneAddress address)
     auto const* pane = app.pane(address);
     auto const& editor = pane->map;
     auto node = *editor.focused;
-    std::string title(note::chars::trim(editor.map.node(node).text));
+    std::string title(unicode::chars::trim(editor.map.node(node).text));
     std::optional<Path> folder = editor.path ? std::optional(editor.path->parent_path()) : pane_notebook(app, address);
     if (!folder)
         return Task::none();
@@ -125,10 +125,10 @@ Task open_linked_note(App& app, PaneAddress address, mindmap::NodeId node, bool 
     }
     auto const& map_path = pane->map.path;
     auto map_notebook = map_path ? settings_notebook_holding(app.settings, *map_path) : std::nullopt;
-    auto target = mindmap::linked_note(trees, map_path, map_notebook, pane_notebook(app, address), *link);
-    if (auto const* open = std::get_if<mindmap::OpenLinkedNote>(&target))
+    auto target = library::linked_note(trees, map_path, map_notebook, pane_notebook(app, address), *link);
+    if (auto const* open = std::get_if<library::OpenLinkedNote>(&target))
         return app.open_in_focused_pane(split, address, open->path);
-    if (auto const* create = std::get_if<mindmap::CreateLinkedNote>(&target)) {
+    if (auto const* create = std::get_if<library::CreateLinkedNote>(&target)) {
         return Task(library::create_note_for_title(create->folder, create->name).map([address, split](library::FileResult result) {
             return Message(msg::LinkedNoteCreated { split, address, std::move(result) });
         }));

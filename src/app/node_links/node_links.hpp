@@ -25,7 +25,7 @@ namespace command {
 struct Command;
 }
 }
-namespace mindmap {
+namespace mindmap::editor {
 struct MapMessage;
 }
 namespace note {
@@ -46,7 +46,7 @@ struct LinkCandidate {
 
 // A picker's row for the candidate: its name, its label beside it and its kind's icon;
 // the query matches the label too.
-command_palette::FilterEntry filter_entry(LinkCandidate candidate);
+fuzzy::FilterEntry filter_entry(LinkCandidate candidate);
 
 // The folder of a document within its open notebook, after the notebook folder's own
 // name when `with_notebook_name`; empty outside every open notebook.
@@ -88,7 +88,7 @@ Task open_link_target(App& app, PaneAddress address, std::string_view target);
 std::optional<Task> route_note_message(App& app, PaneAddress address, note::NoteMessage const& message);
 // The preview task a hover over a node with a linked note starts, or the linked note a
 // double click opens; none for any other map message.
-std::optional<Task> route_map_message(App& app, PaneAddress address, mindmap::MapMessage const& message);
+std::optional<Task> route_map_message(App& app, PaneAddress address, mindmap::editor::MapMessage const& message);
 
 // Waits half a second, then reads the note for the preview of the hovered node.
 Task load_note_preview(PaneAddress address, mindmap::NodeId node, Path path);

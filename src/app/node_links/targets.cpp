@@ -2,8 +2,8 @@
 
 #include "app/app.hpp"
 #include "app/dispatch/maps.hpp"
-#include "app/messages/note_created.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/note_created.hpp"
+#include "app/msg/pane.hpp"
 #include "app/node_links/node_links.hpp"
 #include "base/paths.hpp"
 #include "library/documents.hpp"
@@ -22,7 +22,7 @@ namespace {
 // Hovering rests this long on a node before its note is read.
 constexpr std::chrono::milliseconds PREVIEW_DELAY { 500 };
 
-std::optional<Path> notebook_of_settings(library::settings::Settings const& settings, Path const& path)
+std::optional<Path> notebook_of_settings(settings::Settings const& settings, Path const& path)
 {
     std::optional<Path> found;
     for (auto const& notebook : settings.notebooks)
@@ -31,9 +31,9 @@ std::optional<Path> notebook_of_settings(library::settings::Settings const& sett
     return found;
 }
 
-Message preview_message(PaneAddress address, mindmap::NodeId node, std::shared_ptr<mindmap::NotePreview const> preview)
+Message preview_message(PaneAddress address, mindmap::NodeId node, std::shared_ptr<mindmap::editor::NotePreview const> preview)
 {
-    auto m = std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::NotePreviewLoaded { node, std::move(preview) } });
+    auto m = std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::NotePreviewLoaded { node, std::move(preview) } });
     return Message(msg::Pane { address, std::move(m) });
 }
 
@@ -52,13 +52,13 @@ Task open_link_target(App& app, PaneAddress address, std::string_view target)
         std::vector<std::vector<library::TreeEntry> const*> trees;
         for (auto const& notebook : app.library->notebooks)
             trees.push_back(&notebook->tree);
-        if (auto const* file = mindmap::resolve_note_link(trees, linking, wiki, false))
+        if (auto const* file = library::resolve_note_link(trees, linking, wiki, false))
             return app.open_path(address, file->path);
     }
     // Nothing matches: the note is made. Only a checked folder part is joined below a
     // notebook, so no link reaches outside it.
     std::optional<Path> folder;
-    auto relative = mindmap::relative_link_path(wiki);
+    auto relative = library::relative_link_path(wiki);
     auto notebook = linking ? notebook_of_settings(app.settings, *linking) : std::nullopt;
     if (relative && notebook)
         folder = *notebook / *relative;
@@ -68,7 +68,7 @@ Task open_link_target(App& app, PaneAddress address, std::string_view target)
         folder = pane_notebook(app, address);
     if (!folder)
         return Task::none();
-    std::string title(library::tags::link_target_name(wiki));
+    std::string title(tags::link_target_name(wiki));
     return Task(library::create_note_for_title(std::move(*folder), std::move(title)).map([address](library::FileResult result) {
         return Message(msg::NoteCreated { address, std::move(result) });
     }));
@@ -98,14 +98,14 @@ std::optional<Task> route_note_message(App& app, PaneAddress address, note::Note
     return std::nullopt;
 }
 
-std::optional<Task> route_map_message(App& app, PaneAddress address, mindmap::MapMessage const& message)
+std::optional<Task> route_map_message(App& app, PaneAddress address, mindmap::editor::MapMessage const& message)
 {
-    auto const* canvas = std::get_if<mindmap::MapMessage::Canvas>(&message.value);
+    auto const* canvas = std::get_if<mindmap::editor::MapMessage::Canvas>(&message.value);
     if (!canvas)
         return std::nullopt;
-    if (auto const* open = std::get_if<mindmap::MapCanvasEvent::OpenNote>(&canvas->event.value))
+    if (auto const* open = std::get_if<mindmap::editor::MapCanvasEvent::OpenNote>(&canvas->event.value))
         return open_linked_note(app, address, open->node, open->in_split);
-    auto const* hover = std::get_if<mindmap::MapCanvasEvent::NotePreview>(&canvas->event.value);
+    auto const* hover = std::get_if<mindmap::editor::MapCanvasEvent::NotePreview>(&canvas->event.value);
     if (!hover || !hover->node || !app.library)
         return std::nullopt;
     auto const* pane = app.pane(address);
@@ -117,7 +117,7 @@ std::optional<Task> route_map_message(App& app, PaneAddress address, mindmap::Ma
     std::vector<std::vector<library::TreeEntry> const*> trees;
     for (auto const& notebook : app.library->notebooks)
         trees.push_back(&notebook->tree);
-    auto const* file = mindmap::resolve_note_link(trees, pane->map.path, *link, true);
+    auto const* file = library::resolve_note_link(trees, pane->map.path, *link, true);
     if (!file)
         return std::nullopt;
     return load_note_preview(address, *hover->node, file->path);
@@ -130,7 +130,7 @@ Task load_note_preview(PaneAddress address, mindmap::NodeId node, Path path)
         if (text.has_error())
             return preview_message(address, node, nullptr);
         auto model = note::markdown::parse(text.value().text);
-        return preview_message(address, node, std::make_shared<mindmap::NotePreview const>(mindmap::NotePreview { path, std::move(model.blocks) }));
+        return preview_message(address, node, std::make_shared<mindmap::editor::NotePreview const>(mindmap::editor::NotePreview { path, std::move(model.blocks) }));
     });
     return Task(ui::clock::sleep(PREVIEW_DELAY)).chain(std::move(read));
 }

@@ -40,13 +40,13 @@ bool follow_all(std::vector<Path>& paths, Path const& from, Path const& to)
     return changed;
 }
 
-bool follow_recent(std::vector<library::settings::Recent>& recent, Path const& from, Path const& to)
+bool follow_recent(std::vector<settings::Recent>& recent, Path const& from, Path const& to)
 {
     bool changed = false;
     for (auto& entry : recent)
         changed = follow(entry.path, from, to) || changed;
     // A path now named twice keeps its first, newer entry.
-    std::vector<library::settings::Recent> kept;
+    std::vector<settings::Recent> kept;
     for (auto& entry : recent)
         if (std::none_of(kept.begin(), kept.end(), [&](auto const& k) { return base::paths::same(k.path, entry.path); }))
             kept.push_back(std::move(entry));
@@ -54,7 +54,7 @@ bool follow_recent(std::vector<library::settings::Recent>& recent, Path const& f
     return changed;
 }
 
-bool follow_folded(std::set<Path, library::settings::PathLess>& folded, Path const& from, Path const& to)
+bool follow_folded(std::set<Path, settings::PathLess>& folded, Path const& from, Path const& to)
 {
     std::vector<Path> followed;
     for (auto it = folded.begin(); it != folded.end();) {

@@ -2,12 +2,12 @@
 
 #include "app/app.hpp"
 #include "app/dispatch/handlers.hpp"
-#include "app/messages/existence_checked.hpp"
-#include "app/messages/images_loaded.hpp"
-#include "app/messages/map_reread.hpp"
-#include "app/messages/note_reread.hpp"
-#include "app/messages/notebook_files_changed.hpp"
-#include "app/messages/open_files_changed.hpp"
+#include "app/msg/existence_checked.hpp"
+#include "app/msg/images_loaded.hpp"
+#include "app/msg/map_reread.hpp"
+#include "app/msg/note_reread.hpp"
+#include "app/msg/notebook_files_changed.hpp"
+#include "app/msg/open_files_changed.hpp"
 #include "note/images/cache.hpp"
 #include "note/images/notify.hpp"
 

@@ -7,7 +7,7 @@
 #include "app/split/split.hpp"
 #include "app/document/document.hpp"
 #include "app/dispatch/handlers.hpp"
-#include "app/messages/notebook_read.hpp"
+#include "app/msg/notebook_read.hpp"
 #include "app/opening/results.hpp"
 #include "app/opening/reread.hpp"
 #include "app/command_palette/app.hpp"
@@ -50,7 +50,7 @@ bool lies_below(Path const& path, Path const& root)
 
 // Drops the folded entries and journal folders inside the notebook that its tree no
 // longer holds; gives whether any went.
-bool prune_settings(library::settings::Settings& settings, library::NotebookIndex const& notebook)
+bool prune_settings(settings::Settings& settings, library::NotebookIndex const& notebook)
 {
     auto folded = settings.folded.size();
     std::erase_if(settings.folded, [&](Path const& p) { return lies_below(p, notebook.folder) && !entry_at(notebook.tree, p); });
@@ -66,10 +66,10 @@ bool prune_settings(library::settings::Settings& settings, library::NotebookInde
 
 // Drops the recent entries whose file can no longer be looked at, wherever they lie;
 // a document with unsaved changes stays listed until it is saved or discarded.
-bool prune_recent(library::settings::Settings& settings, std::unordered_set<Path, PathHash> const& unsaved)
+bool prune_recent(settings::Settings& settings, std::unordered_set<Path, PathHash> const& unsaved)
 {
     auto before = settings.recent.size();
-    std::erase_if(settings.recent, [&](library::settings::Recent const& recent) {
+    std::erase_if(settings.recent, [&](settings::Recent const& recent) {
         if (unsaved.contains(recent.path))
             return false;
         std::error_code error;
@@ -79,7 +79,7 @@ bool prune_recent(library::settings::Settings& settings, std::unordered_set<Path
     return before != settings.recent.size();
 }
 
-library::settings::Notebook const* current_notebook(library::settings::Settings const& settings)
+settings::Notebook const* current_notebook(settings::Settings const& settings)
 {
     if (settings.notebooks.empty())
         return nullptr;

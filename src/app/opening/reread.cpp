@@ -2,11 +2,11 @@
 
 #include "app/app.hpp"
 #include "app/document/document.hpp"
-#include "app/messages/existence_checked.hpp"
-#include "app/messages/map_reread.hpp"
-#include "app/messages/map_reverted.hpp"
-#include "app/messages/note_reread.hpp"
-#include "app/messages/note_reverted.hpp"
+#include "app/msg/existence_checked.hpp"
+#include "app/msg/map_reread.hpp"
+#include "app/msg/map_reverted.hpp"
+#include "app/msg/note_reread.hpp"
+#include "app/msg/note_reverted.hpp"
 #include "library/file_moves.hpp"
 #include "settings/settings.hpp"
 
@@ -16,7 +16,7 @@ namespace app {
 
 namespace {
 
-using library::settings::same_path;
+using settings::same_path;
 
 bool is_among(Path const& path, std::vector<Path> const& changed)
 {
@@ -30,7 +30,7 @@ using notebooks::note_reread_task;
 
 }
 
-bool notebooks::map_is_rereadable(mindmap::MapEditor const& map)
+bool notebooks::map_is_rereadable(mindmap::editor::MapEditor const& map)
 {
     return map.path && !map.has_unsaved_changes() && !map.saving && !map.rename_pending();
 }
@@ -74,7 +74,7 @@ Task App::check_open_paths(std::shared_ptr<std::vector<Path> const> const& chang
 {
     std::vector<library::OpenDocument> items;
     auto concerned = [&](Path const& path) {
-        return std::any_of(changed->begin(), changed->end(), [&](Path const& p) { return library::settings::path_starts_with(path, p); });
+        return std::any_of(changed->begin(), changed->end(), [&](Path const& p) { return settings::path_starts_with(path, p); });
     };
     for_each_pane([&](PaneAddress, Pane const& pane) {
         if (pane.map.path && pane.map.known && concerned(*pane.map.path))
@@ -105,9 +105,9 @@ void App::map_reread(PaneAddress address, std::uint64_t document, LoadedMap load
     auto* target = pane(address);
     if (!target || target->map.document_id != document || !map_is_rereadable(target->map) || !same_path(*target->map.path, loaded.path))
         return;
-    std::optional<mindmap::FileStamp> known;
+    std::optional<mindmap::editor::FileStamp> known;
     if (loaded.known)
-        known = mindmap::FileStamp { *loaded.known, 0 };
+        known = mindmap::editor::FileStamp { *loaded.known, 0 };
     target->map.replace_map(*loaded.map, known);
 }
 
@@ -150,9 +150,9 @@ void App::map_reverted(PaneAddress address, std::uint64_t document, LoadedMap lo
     map.rename.reset();
     // Without a known stamp the map is always replaced and counts as saved.
     map.known.reset();
-    std::optional<mindmap::FileStamp> known;
+    std::optional<mindmap::editor::FileStamp> known;
     if (loaded.known)
-        known = mindmap::FileStamp { *loaded.known, 0 };
+        known = mindmap::editor::FileStamp { *loaded.known, 0 };
     map.replace_map(*loaded.map, known);
 }
 

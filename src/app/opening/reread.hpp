@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace mindmap {
+namespace mindmap::editor {
 class MapEditor;
 }
 namespace note::doc {
@@ -17,7 +17,7 @@ struct Doc;
 namespace app::notebooks {
 
 // A map with a file, no unsaved changes, no save in flight and no rename open.
-bool map_is_rereadable(mindmap::MapEditor const& map);
+bool map_is_rereadable(mindmap::editor::MapEditor const& map);
 // A note without unsaved edits and no save in flight.
 bool note_is_rereadable(note::doc::Doc const& note);
 // Answers `MapReread` with the map read, or none when it could not be.

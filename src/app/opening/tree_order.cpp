@@ -8,7 +8,7 @@ namespace app {
 
 namespace {
 
-using library::settings::SortOrder;
+using settings::SortOrder;
 
 std::string const& name_of(library::TreeEntry const& entry)
 {

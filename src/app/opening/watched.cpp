@@ -1,9 +1,9 @@
 #include "app/opening/watched.hpp"
 
 #include "app/app.hpp"
-#include "app/messages/config_folder_changed.hpp"
-#include "app/messages/notebook_files_changed.hpp"
-#include "app/messages/open_files_changed.hpp"
+#include "app/msg/config_folder_changed.hpp"
+#include "app/msg/notebook_files_changed.hpp"
+#include "app/msg/open_files_changed.hpp"
 #include "library/watch.hpp"
 #include "settings/settings.hpp"
 
@@ -32,10 +32,10 @@ std::vector<Path> watched_paths(Tab const& tab)
     return paths;
 }
 
-std::optional<Path> watched_folder(library::settings::Settings const& settings, Path const& document)
+std::optional<Path> watched_folder(settings::Settings const& settings, Path const& document)
 {
     for (auto const& notebook : settings.notebooks)
-        if (library::settings::path_starts_with(document, notebook.path))
+        if (settings::path_starts_with(document, notebook.path))
             return std::nullopt;
     if (!document.has_parent_path() || document.parent_path() == document)
         return std::nullopt;

@@ -12,7 +12,7 @@
 #include <set>
 #include <vector>
 
-namespace library::settings {
+namespace settings {
 struct Settings;
 }
 
@@ -27,7 +27,7 @@ using Path = std::filesystem::path;
 std::vector<Path> watched_paths(Tab const& tab);
 // The folder to watch for a document: none inside a notebook folder, whose own watcher
 // covers it, nor for a path without a parent.
-std::optional<Path> watched_folder(library::settings::Settings const& settings, Path const& document);
+std::optional<Path> watched_folder(settings::Settings const& settings, Path const& document);
 // The folders of documents open in panes outside every notebook, once each, ordered.
 std::set<Path> open_document_folders(App const& app);
 // The watcher subscriptions for the notebooks, the open documents and the settings.

@@ -23,7 +23,7 @@ namespace app::sidebar {
 // publish `SidebarMessage` and `todos::TodosMessage` values as they are; whoever
 // places the sidebar wraps them for its window.
 struct SidebarContext {
-    SidebarContext(SidebarState const& state, library::settings::Settings const& settings, RecentList const& recent,
+    SidebarContext(SidebarState const& state, settings::Settings const& settings, RecentList const& recent,
         std::vector<TodoGroup> const& todo_groups, TodoIndex const& todos)
         : state(state)
         , settings(settings)
@@ -34,7 +34,7 @@ struct SidebarContext {
     }
 
     SidebarState const& state;
-    library::settings::Settings const& settings;
+    settings::Settings const& settings;
     RecentList const& recent;
     std::vector<TodoGroup> const& todo_groups;
     TodoIndex const& todos;

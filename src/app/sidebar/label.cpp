@@ -44,7 +44,7 @@ kit::Element entry_label(SidebarState const& state, Path const& path, std::strin
         .line_height(text::LineHeight::relative(1.3f))
         .padding({ 0, 4, 0, 4 })
         .width(kit::Fill)
-        .style(style::text_input)
+        .style(ui::style::text_input)
         .on_input(on_rename_input)
         .on_submit(publish(SidebarMessage { SidebarMessage::RenameSubmit {} }));
 }

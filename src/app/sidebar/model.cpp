@@ -4,7 +4,7 @@
 
 namespace app::sidebar {
 
-SidebarModel build_model(library::settings::Settings const& settings, LibraryModel const& library,
+SidebarModel build_model(settings::Settings const& settings, LibraryModel const& library,
     std::function<bool(Path const&)> const& is_unsaved)
 {
     struct Candidate {

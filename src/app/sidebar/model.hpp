@@ -29,7 +29,7 @@ using SidebarModel = std::vector<SidebarEntry>;
 // The files fill only the rows the opened documents leave: a notebook whose files are
 // all newer (a folder of generated notes just added) does not push the user's out.
 // A recent document with unsaved changes (`is_unsaved`) keeps its row (`row_kind`).
-SidebarModel build_model(library::settings::Settings const& settings, LibraryModel const& library,
+SidebarModel build_model(settings::Settings const& settings, LibraryModel const& library,
     std::function<bool(Path const&)> const& is_unsaved = {});
 
 }

@@ -1,9 +1,9 @@
 #include "app/sidebar/panel.hpp"
 
 #include "app/app.hpp"
-#include "app/messages/drag_window.hpp"
-#include "app/messages/pane.hpp"
-#include "app/messages/toggle_maximize.hpp"
+#include "app/msg/drag_window.hpp"
+#include "app/msg/pane.hpp"
+#include "app/msg/toggle_maximize.hpp"
 #include "app/sidebar/view.hpp"
 #include "app/sidebar/view_text.hpp"
 #include "ui/icons.hpp"
@@ -26,14 +26,14 @@ using namespace kit::widget;
 // As high as the title row beside it.
 constexpr float TOP_STRIP_HEIGHT = 52;
 
-Message pane_message(PaneAddress address, mindmap::MapMessage message)
+Message pane_message(PaneAddress address, mindmap::editor::MapMessage message)
 {
-    return msg::Pane { address, std::make_shared<mindmap::MapMessage>(std::move(message)) };
+    return msg::Pane { address, std::make_shared<mindmap::editor::MapMessage>(std::move(message)) };
 }
 
 kit::AnyMessage sidebar_message(PaneAddress address, SidebarMessage message)
 {
-    return kit::AnyMessage(pane_message(address, { mindmap::MapMessage::Sidebar { std::make_shared<SidebarMessage const>(std::move(message)) } }));
+    return kit::AnyMessage(pane_message(address, { mindmap::editor::MapMessage::Sidebar { std::make_shared<SidebarMessage const>(std::move(message)) } }));
 }
 
 // The handle is this wide, centred on the line right of the sidebar.
@@ -49,7 +49,7 @@ Container::Style fill(ColorRole role)
 
 kit::Element glyph(Icon icon)
 {
-    return kit::widget::text(std::string(icons::glyph(icon))).size(14).line_height(text::LineHeight::relative(1.0f)).font(icons::FONT);
+    return kit::widget::text(std::string(ui::icons::glyph(icon))).size(14).line_height(text::LineHeight::relative(1.0f)).font(ui::icons::FONT);
 }
 
 // The New button that opens the New menu, and the button that hides the sidebar.
@@ -58,11 +58,11 @@ kit::Element bottom_bar(PaneAddress address)
     auto new_face = row(glyph(Icon::Plus), kit::widget::text("New").size(12)).spacing(5).align_y(kit::Alignment::Center);
     auto new_button = button(std::move(new_face))
                           .height(kit::Length(24))
-                          .style(style::ghost_button)
-                          .on_press(kit::AnyMessage(pane_message(address, { mindmap::MapMessage::Sidebar { std::make_shared<SidebarMessage const>(SidebarMessage { SidebarMessage::ToggleNewMenu {} }) } })));
+                          .style(ui::style::ghost_button)
+                          .on_press(kit::AnyMessage(pane_message(address, { mindmap::editor::MapMessage::Sidebar { std::make_shared<SidebarMessage const>(SidebarMessage { SidebarMessage::ToggleNewMenu {} }) } })));
     auto hide = button(glyph(Icon::Sidebar))
-                    .style(style::ghost_button)
-                    .on_press(kit::AnyMessage(pane_message(address, { mindmap::MapMessage::Command { command::Command::of(command::Kind::ToggleSidebar) } })));
+                    .style(ui::style::ghost_button)
+                    .on_press(kit::AnyMessage(pane_message(address, { mindmap::editor::MapMessage::Command { command::Command::of(command::Kind::ToggleSidebar) } })));
     return container(row(std::move(new_button), space(kit::Fill, kit::Length(0)), std::move(hide)).align_y(kit::Alignment::Center).width(kit::Fill))
         .width(kit::Fill)
         .padding(6);
@@ -124,21 +124,21 @@ kit::Element panel(App const& app, WindowId id)
 
     auto content = view(ctx)
                        .map<SidebarMessage>([address](SidebarMessage m) {
-                           return pane_message(address, { mindmap::MapMessage::Sidebar { std::make_shared<SidebarMessage const>(std::move(m)) } });
+                           return pane_message(address, { mindmap::editor::MapMessage::Sidebar { std::make_shared<SidebarMessage const>(std::move(m)) } });
                        })
                        .map<todos::TodosMessage>([address](todos::TodosMessage m) {
-                           return pane_message(address, { mindmap::MapMessage::Todos { std::make_shared<todos::TodosMessage const>(std::move(m)) } });
+                           return pane_message(address, { mindmap::editor::MapMessage::Todos { std::make_shared<todos::TodosMessage const>(std::move(m)) } });
                        })
-                       .map<command::Command>([address](command::Command c) { return pane_message(address, { mindmap::MapMessage::Command { c } }); });
+                       .map<command::Command>([address](command::Command c) { return pane_message(address, { mindmap::editor::MapMessage::Command { c } }); });
     auto search = text_input("Find…", window.sidebar.query)
                       .id(window.sidebar.search_field)
                       .size(13)
                       .padding({ 6, 10, 6, 10 })
                       .width(kit::Fill)
-                      .style(style::text_input)
+                      .style(ui::style::text_input)
                       .on_input([address](std::string text) {
                           return kit::AnyMessage(pane_message(address,
-                              { mindmap::MapMessage::Sidebar { std::make_shared<SidebarMessage const>(SidebarMessage { SidebarMessage::Query { std::move(text) } }) } }));
+                              { mindmap::editor::MapMessage::Sidebar { std::make_shared<SidebarMessage const>(SidebarMessage { SidebarMessage::Query { std::move(text) } }) } }));
                       });
     auto drag_ended = sidebar_message(address, { SidebarMessage::DragEnded {} });
     // The strip at the top moves the window as the title row beside it does.

@@ -25,11 +25,11 @@ kit::Element muted_text(std::string text)
 
 kit::Element icon_text(Icon icon)
 {
-    auto tint = icons::tint(icon);
+    auto tint = ui::icons::tint(icon);
     return glyph_text(icon, 14).color(tint ? *tint : colour(ColorRole::Muted));
 }
 
-std::optional<kit::Element> display_path(library::settings::Settings const& settings, Path const& path)
+std::optional<kit::Element> display_path(settings::Settings const& settings, Path const& path)
 {
     auto text = display_path_text(settings, path);
     if (!text)

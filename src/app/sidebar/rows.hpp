@@ -16,12 +16,12 @@
 namespace app::sidebar {
 
 using Elements = std::vector<kit::Element>;
-using style::ListRowFlags;
+using ui::style::ListRowFlags;
 
 // Row kit.
 kit::Element muted_text(std::string text);
 kit::Element icon_text(Icon icon);
-std::optional<kit::Element> display_path(library::settings::Settings const& settings, Path const& path);
+std::optional<kit::Element> display_path(settings::Settings const& settings, Path const& path);
 kit::Element row(kit::Element icon, kit::Element label, std::optional<kit::Element> trailing);
 kit::Element row_frame(kit::Element content, std::size_t depth, std::optional<std::size_t> highlight, ListRowFlags flags);
 kit::Element plain_row_frame(kit::Element content, ListRowFlags flags);

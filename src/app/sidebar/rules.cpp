@@ -55,7 +55,7 @@ TodoToggle todo_toggle(bool hovered, bool folded)
     return hovered ? TodoToggle::Button : TodoToggle::Nothing;
 }
 
-std::string notebook_name(library::settings::Settings const& settings, Path const& root)
+std::string notebook_name(settings::Settings const& settings, Path const& root)
 {
     for (auto const& notebook : settings.notebooks) {
         if (base::paths::same(notebook.path, root))
@@ -75,9 +75,9 @@ unsigned notebook_file_count(std::vector<TreeEntry> const& tree)
     return count;
 }
 
-std::optional<std::string> display_path_text(library::settings::Settings const& settings, Path const& path)
+std::optional<std::string> display_path_text(settings::Settings const& settings, Path const& path)
 {
-    library::settings::Notebook const* best = nullptr;
+    settings::Notebook const* best = nullptr;
     std::size_t best_depth = 0;
     for (auto const& notebook : settings.notebooks) {
         if (!base::paths::starts_with(path, notebook.path))

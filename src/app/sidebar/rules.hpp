@@ -46,13 +46,13 @@ TodoToggle todo_toggle(bool hovered, bool folded);
 
 // The notebook's name in the settings (even an empty one), else its folder's name
 // without the extension.
-std::string notebook_name(library::settings::Settings const& settings, Path const& root);
+std::string notebook_name(settings::Settings const& settings, Path const& root);
 // The files of a notebook: top-level files plus every folder's count.
 unsigned notebook_file_count(std::vector<TreeEntry> const& tree);
 
 // The secondary text of a document row: the name of its notebook when two or more are
 // listed, nothing inside the only one, and the parent folder outside every notebook.
-std::optional<std::string> display_path_text(library::settings::Settings const& settings, Path const& path);
+std::optional<std::string> display_path_text(settings::Settings const& settings, Path const& path);
 
 // Equal when only the case of ASCII letters differs.
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);

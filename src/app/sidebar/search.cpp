@@ -55,7 +55,7 @@ std::optional<std::string> tag_filter(std::string_view text)
 }
 
 std::vector<FileEntry const*> file_matches(LibraryModel const& library, TodoIndex const& todos, std::string const& text,
-    std::optional<std::string> const& tag, library::settings::SortOrder sort)
+    std::optional<std::string> const& tag, settings::SortOrder sort)
 {
     std::vector<FileEntry const*> files;
     for (auto const& notebook : library.notebooks)
@@ -66,14 +66,14 @@ std::vector<FileEntry const*> file_matches(LibraryModel const& library, TodoInde
         auto const* record = todos.scan(file->path);
         if (!record)
             return true;
-        auto carries = [&](std::string const& t) { return library::tags::tag_matches(t, *tag, true); };
+        auto carries = [&](std::string const& t) { return tags::tag_matches(t, *tag, true); };
         if (std::any_of(record->tags->begin(), record->tags->end(), carries))
             return false;
         return std::none_of(record->todos->begin(), record->todos->end(),
             [&](auto const& todo) { return std::any_of(todo.tags.begin(), todo.tags.end(), carries); });
     });
     if (files.size() >= 2) {
-        if (sort == library::settings::SortOrder::Modified)
+        if (sort == settings::SortOrder::Modified)
             std::stable_sort(files.begin(), files.end(), [](auto* a, auto* b) { return a->modified > b->modified; });
         else
             std::stable_sort(files.begin(), files.end(), [](auto* a, auto* b) { return a->name_lower < b->name_lower; });
@@ -97,7 +97,7 @@ bool TodoMatcher::matches(NoteTodos const& file, library::todos::Todo const& tod
         return todo.text_lower.find(m_text) != std::string::npos;
     if (std::any_of(todo.tags.begin(), todo.tags.end(), [&](auto const& t) { return starts_with_lower(t, *m_tag); }))
         return true;
-    return file.tags && std::any_of(file.tags->begin(), file.tags->end(), [&](auto const& t) { return library::tags::tag_matches(t, *m_tag, true); });
+    return file.tags && std::any_of(file.tags->begin(), file.tags->end(), [&](auto const& t) { return tags::tag_matches(t, *m_tag, true); });
 }
 
 std::optional<TodoMatch> TodoMatcher::next()

@@ -20,7 +20,7 @@ std::optional<std::string> tag_filter(std::string_view search_text);
 
 // The files of every open notebook that match, ordered by the sort setting.
 std::vector<FileEntry const*> file_matches(LibraryModel const& library, TodoIndex const& todos, std::string const& text,
-    std::optional<std::string> const& tag, library::settings::SortOrder sort);
+    std::optional<std::string> const& tag, settings::SortOrder sort);
 
 struct TodoMatch {
     NoteTodos const* file { nullptr };

@@ -28,7 +28,7 @@ bool is_touched(ButtonStatus status)
 
 kit::widget::Button::Style hover_row(ButtonStatus status)
 {
-    return style::list_row_button({ .hovered = is_touched(status) });
+    return ui::style::list_row_button({ .hovered = is_touched(status) });
 }
 
 }
@@ -53,12 +53,12 @@ kit::widget::Button::Style todo_text_button_style(bool checked, ButtonStatus sta
 
 kit::widget::Container::Style row_frame_style(ListRowFlags flags)
 {
-    return style::list_row(flags);
+    return ui::style::list_row(flags);
 }
 
 kit::widget::Button::Style active_row_button_style(bool active, ButtonStatus status)
 {
-    return style::list_row_button({ .highlighted = active, .hovered = is_touched(status) });
+    return ui::style::list_row_button({ .highlighted = active, .hovered = is_touched(status) });
 }
 
 kit::widget::Button::Style hover_row_button_style(kit::Theme const&, ButtonStatus status)

@@ -6,8 +6,8 @@
 // current theme each time they are evaluated.
 namespace app::sidebar {
 
-using style::ButtonStatus;
-using style::ListRowFlags;
+using ui::style::ButtonStatus;
+using ui::style::ListRowFlags;
 
 kit::widget::Container::Style guide_line_style(bool highlighted);
 kit::widget::Button::Style link_button_style(kit::Theme const&, ButtonStatus);

@@ -62,7 +62,7 @@ kit::Element todo_toggle_element(SidebarState const& state, Path const& note, st
         return space();
     auto toggle = button(glyph_text(folded ? Icon::Collapsed : Icon::Expanded, 12).color(colour(ColorRole::Comment)))
                       .padding(0)
-                      .style(style::ghost_button)
+                      .style(ui::style::ghost_button)
                       .on_press(publish(SidebarMessage { SidebarMessage::ToggleTodos { share_path(note) } }));
     if (form == TodoToggle::Button)
         return kit::widget::row(std::move(toggle));

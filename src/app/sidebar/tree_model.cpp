@@ -53,7 +53,7 @@ std::optional<Path> renaming(SidebarState const& state)
     return state.rename ? std::optional(state.rename->path) : std::nullopt;
 }
 
-bool unchanged(TreeModel const& model, LibraryModel const& library, TodoIndex const& index, library::settings::Settings const& settings,
+bool unchanged(TreeModel const& model, LibraryModel const& library, TodoIndex const& index, settings::Settings const& settings,
     SidebarState const& state)
 {
     return model.notebooks == library.notebooks && model.index_revision == index.revision && same_held_out(model.held_out, index.todo_held_out)
@@ -65,7 +65,7 @@ bool unchanged(TreeModel const& model, LibraryModel const& library, TodoIndex co
 // Walks the trees into the model's rows.
 class Rows {
 public:
-    Rows(TreeModel& model, TodoIndex const& index, library::settings::Settings const& settings, SidebarState const& state)
+    Rows(TreeModel& model, TodoIndex const& index, settings::Settings const& settings, SidebarState const& state)
         : m_model(model)
         , m_index(index)
         , m_settings(settings)
@@ -215,7 +215,7 @@ private:
 private:
     TreeModel& m_model;
     TodoIndex const& m_index;
-    library::settings::Settings const& m_settings;
+    settings::Settings const& m_settings;
     SidebarState const& m_state;
     std::unordered_map<FileEntry const*, TodoList const*> m_by_entry;
     bool m_by_entry_ready { false };
@@ -273,7 +273,7 @@ float row_height(TreeRow::Kind kind)
 }
 
 void refresh(std::shared_ptr<TreeModel const>& model, LibraryModel const& library, TodoIndex const& index,
-    library::settings::Settings const& settings, SidebarState const& state)
+    settings::Settings const& settings, SidebarState const& state)
 {
     if (model && unchanged(*model, library, index, settings, state))
         return;

@@ -77,12 +77,12 @@ struct TreeModel {
     std::uint64_t index_revision { 0 };
     std::optional<TodoKey> held_out;
     std::vector<TodoKey> recently_checked;
-    std::set<Path, library::settings::PathLess> folded;
+    std::set<Path, settings::PathLess> folded;
     std::set<Path, base::paths::Less> show_all;
     std::vector<FoldKey> folding; // the running folds of folders, notes and show-alls
     std::optional<Path> renaming;
     std::string search; // the query trimmed and lower-cased
-    library::settings::SortOrder sort { library::settings::SortOrder::Modified };
+    settings::SortOrder sort { settings::SortOrder::Modified };
     // Keeps the todos that the rows point at.
     std::vector<TodoList> lists;
 
@@ -102,6 +102,6 @@ struct TreeModel {
 // all their todos, the rename, the search or its sort order differ from what it was
 // made from; otherwise keeps it.
 void refresh(std::shared_ptr<TreeModel const>& model, LibraryModel const& library, TodoIndex const& index,
-    library::settings::Settings const& settings, SidebarState const& state);
+    settings::Settings const& settings, SidebarState const& state);
 
 }

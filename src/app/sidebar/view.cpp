@@ -37,7 +37,7 @@ void todos_block(SidebarContext const& ctx, Elements& out)
     auto counted = count == 0 ? kit::Element(space()) : kit::Element(label_text(std::to_string(count), 12).color(colour(ColorRole::Comment)));
     auto toggle = button(disclosure(open, 12))
                       .padding(2)
-                      .style(style::ghost_button)
+                      .style(ui::style::ghost_button)
                       .on_press(publish(TodosMessage { TodosMessage::ToggleTodosSection {} }));
     auto trailing = kit::widget::row(std::move(counted), std::move(toggle)).spacing(4).align_y(kit::Alignment::Center);
     bool selected = ctx.shows_todos;
@@ -97,7 +97,7 @@ void recent_block(SidebarContext const& ctx, Elements& out)
     if (ctx.state.recent_hovered) {
         clear = button(label_text("Clear", 12))
                     .padding({ 0, 4, 0, 4 })
-                    .style(style::ghost_button)
+                    .style(ui::style::ghost_button)
                     .on_press(kit::AnyMessage(command::Command::of(command::Kind::ClearRecent)));
     }
     auto header = row_frame(sidebar::row(icon_text(Icon::Recent), header_text("Recent"), std::move(clear)), 0, std::nullopt, {});

@@ -34,9 +34,9 @@ inline kit::widget::Text header_text(std::string content, float size = 13)
 // An icon glyph in the icon font with line height 1.0.
 inline kit::widget::Text glyph_text(Icon icon, float size)
 {
-    return kit::widget::text(std::string(icons::glyph(icon)))
+    return kit::widget::text(std::string(ui::icons::glyph(icon)))
         .size(size)
-        .font(icons::FONT)
+        .font(ui::icons::FONT)
         .line_height(text::LineHeight::relative(1.0f))
         .shaping(text::Shaping::Basic);
 }

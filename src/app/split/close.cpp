@@ -4,9 +4,9 @@
 #include "app/app.hpp"
 #include "app/command/handlers.hpp"
 #include "app/document/document.hpp"
-#include "app/messages/close_map_answered.hpp"
-#include "app/messages/close_note_answered.hpp"
-#include "app/messages/note_save_as_chosen.hpp"
+#include "app/msg/close_map_answered.hpp"
+#include "app/msg/close_note_answered.hpp"
+#include "app/msg/note_save_as_chosen.hpp"
 #include "app/split/split.hpp"
 #include "platform/dialog.hpp"
 #include "library/new_files.hpp"
@@ -163,7 +163,7 @@ Task close_pane_document(App& app, PaneAddress address)
     if (target->note && library::is_draft(target->note->path)) {
         if (target->note->has_unsaved_changes()) {
             auto const document = target->note->doc_id;
-            return Task::from_node(dialog::ask_save_changes(target->note->path.string(), [address, document](dialog::SaveAnswer answer) {
+            return Task::from_node(platform::dialog::ask_save_changes(target->note->path.string(), [address, document](platform::dialog::SaveAnswer answer) {
                 return kit::core::AnyMessage(Message(msg::CloseNoteAnswered { static_cast<std::uint8_t>(answer), address, document }));
             }));
         }
@@ -175,7 +175,7 @@ Task close_pane_document(App& app, PaneAddress address)
     if (target->map.has_unsaved_changes()) {
         app.show_pane_map(address);
         auto const document = target->map.document_id;
-        return Task::from_node(dialog::ask_save_changes(target->map_name(), [address, document](dialog::SaveAnswer answer) {
+        return Task::from_node(platform::dialog::ask_save_changes(target->map_name(), [address, document](platform::dialog::SaveAnswer answer) {
             return kit::core::AnyMessage(Message(msg::CloseMapAnswered { static_cast<std::uint8_t>(answer), address, document }));
         }));
     }

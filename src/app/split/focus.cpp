@@ -36,7 +36,7 @@ std::optional<PaneAddress> App::find_pane_showing(Path const& path) const
 {
     std::optional<PaneAddress> found;
     for_each_pane([&](PaneAddress address, Pane const& pane) {
-        if (!found && pane.map.path && library::settings::same_path(*pane.map.path, path))
+        if (!found && pane.map.path && settings::same_path(*pane.map.path, path))
             found = address;
     });
     return found;

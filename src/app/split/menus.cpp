@@ -1,9 +1,9 @@
 // The floating context menu of a window: its entries with icons and shortcut texts,
 // placed at the right press that opened it and kept inside the window.
 
-#include "app/messages/context_menu_closed.hpp"
-#include "app/messages/menu_action_chosen.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/context_menu_closed.hpp"
+#include "app/msg/menu_action_chosen.hpp"
+#include "app/msg/pane.hpp"
 #include "app/sidebar/message.hpp"
 #include "app/split/menus.hpp"
 #include "app/view_parts.hpp"
@@ -83,7 +83,7 @@ std::optional<Icon> entry_icon(ContextMenuAction id)
 
 kit::Element glyph_text(MenuGlyph const& glyph)
 {
-    return kit::widget::text(glyph.text).size(ICON_SIZE).line_height(text::LineHeight::relative(1.0f)).font(icons::FONT).color(glyph.tint.value_or(role(ColorRole::Muted)));
+    return kit::widget::text(glyph.text).size(ICON_SIZE).line_height(text::LineHeight::relative(1.0f)).font(ui::icons::FONT).color(glyph.tint.value_or(role(ColorRole::Muted)));
 }
 
 // Hovered, pressed or lit by the keys: the raised surface; disabled: muted at half alpha.
@@ -127,7 +127,7 @@ kit::Element entry(MenuItem const& item, bool icon_column, bool lit)
     auto const id = static_cast<std::uint8_t>(item.id);
     auto content = row().spacing(8).align_y(kit::Alignment::Center).width(kit::Fill);
     if (icon_column) {
-        auto glyph = item.kind == MenuItem::Kind::Toggle ? (item.flag ? std::optional(MenuGlyph { std::string(icons::glyph(Icon::Check)), std::nullopt }) : std::nullopt)
+        auto glyph = item.kind == MenuItem::Kind::Toggle ? (item.flag ? std::optional(MenuGlyph { std::string(ui::icons::glyph(Icon::Check)), std::nullopt }) : std::nullopt)
                                                          : menu_action_icon(id);
         content.push_back(glyph ? glyph_text(*glyph) : kit::Element(space(kit::Length(ICON_SIZE), kit::Length(ICON_SIZE))));
     }
@@ -164,7 +164,7 @@ std::vector<NewMenuRow> const& new_menu_rows()
 kit::Element menu_row(NewMenuRow const& entry, bool lit)
 {
     auto const icon = entry.icon;
-    auto glyph = kit::widget::text(std::string(icons::glyph(icon))).size(ICON_SIZE).line_height(text::LineHeight::relative(1.0f)).font(icons::FONT).color(icons::tint(icon).value_or(role(ColorRole::Muted)));
+    auto glyph = kit::widget::text(std::string(ui::icons::glyph(icon))).size(ICON_SIZE).line_height(text::LineHeight::relative(1.0f)).font(ui::icons::FONT).color(ui::icons::tint(icon).value_or(role(ColorRole::Muted)));
     auto face = row(std::move(glyph), kit::widget::text(entry.label).size(13).line_height(text::LineHeight::relative(1.3f))).spacing(8).align_y(kit::Alignment::Center);
     return button(std::move(face)).width(kit::Fill).padding({ 5, 8 }).style(lit ? lit_menu_row_style : menu_row_style).on_press(kit::AnyMessage(entry.message));
 }
@@ -188,13 +188,13 @@ std::optional<kit::Element> new_menu_layer(Window const& w, PaneAddress address)
     auto const& entries = new_menu_rows();
     for (std::size_t i = 0; i < entries.size(); ++i)
         rows.push_back(menu_row(entries[i], w.menu_choice == i));
-    auto menu = opaque(container(std::move(rows)).width(kit::Length(180)).padding(4).style(style::popup));
+    auto menu = opaque(container(std::move(rows)).width(kit::Length(180)).padding(4).style(ui::style::popup));
     // Just above the sidebar's bottom bar and its New button.
     auto placed = container(std::move(menu)).width(kit::Fill).height(kit::Fill).align_x(kit::Alignment::Start).align_y(kit::Alignment::End).padding({ 0, 0, 34, 6 });
     auto outside = mouse_area(space(kit::Fill, kit::Fill)).on_press(kit::AnyMessage(SidebarMessage { SidebarMessage::CloseNewMenu {} }));
     return kit::Element(stack(std::move(outside), std::move(placed)).width(kit::Fill).height(kit::Fill)).map<SidebarMessage>([address](SidebarMessage m) {
         auto shared = std::make_shared<SidebarMessage const>(std::move(m));
-        return Message(msg::Pane { address, std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::Sidebar { std::move(shared) } }) });
+        return Message(msg::Pane { address, std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Sidebar { std::move(shared) } }) });
     });
 }
 
@@ -202,13 +202,13 @@ std::optional<MenuGlyph> menu_action_icon(std::uint8_t id)
 {
     if (auto command = context_menu::action_command(id)) {
         if (auto icon = command->icon())
-            return MenuGlyph { std::string(icons::glyph(*icon)), std::nullopt };
+            return MenuGlyph { std::string(ui::icons::glyph(*icon)), std::nullopt };
         return std::nullopt;
     }
     if (id > context_menu::LAST_ACTION)
         return std::nullopt;
     if (auto icon = entry_icon(static_cast<ContextMenuAction>(id)))
-        return MenuGlyph { std::string(icons::glyph(*icon)), icons::tint(*icon) };
+        return MenuGlyph { std::string(ui::icons::glyph(*icon)), ui::icons::tint(*icon) };
     return std::nullopt;
 }
 
@@ -228,7 +228,7 @@ std::optional<kit::Element> context_menu_layer(Window const& w, WindowId id)
     auto entries = column().width(kit::Fill);
     for (std::size_t i = 0; i < items.size(); ++i)
         entries.push_back(items[i].kind == MenuItem::Kind::Divider ? divider() : entry(items[i], icons, w.menu_choice == i));
-    auto menu = container(std::move(entries)).width(kit::Length(context_menu::MENU_WIDTH)).padding(4).style(style::popup);
+    auto menu = container(std::move(entries)).width(kit::Length(context_menu::MENU_WIDTH)).padding(4).style(ui::style::popup);
     auto const place = context_menu::place_menu(w.right_press.x, w.right_press.y, w.size.width, w.size.height, items);
     auto const dismiss = message(msg::ContextMenuClosed { id });
     auto outside = mouse_area(space(kit::Fill, kit::Fill)).on_press(dismiss).on_right_press(dismiss);

@@ -215,7 +215,7 @@ Task App::route_pointer_to_pane(WindowId id, float x, float y, float wheel)
     float const py = y - top;
     for (auto const& [pane_id, r] : regions)
         if (px >= r.x && px < r.x + r.width && py >= r.y && py < r.y + r.height)
-            return apply_map_message({ id, tab.id, pane_id }, mindmap::MapMessage { mindmap::MapMessage::WheelZoom { px - r.x, py - r.y, wheel } });
+            return apply_map_message({ id, tab.id, pane_id }, mindmap::editor::MapMessage { mindmap::editor::MapMessage::WheelZoom { px - r.x, py - r.y, wheel } });
     return Task::none();
 }
 

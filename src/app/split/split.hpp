@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace mindmap {
+namespace mindmap::editor {
 struct MapMessage;
 }
 namespace note::view {
@@ -35,7 +35,7 @@ Task close_pane_document(App& app, PaneAddress address);
 // area around it.
 Task focus_field_task(kit::core::Id input);
 // The task's outputs become messages of the addressed pane.
-Task pane_stream_task(kit::core::Task<mindmap::MapMessage> task, PaneAddress address);
+Task pane_stream_task(kit::core::Task<mindmap::editor::MapMessage> task, PaneAddress address);
 // Where a new note or board goes: the chosen folder, else the pane's notebook, else
 // the Drafts folder; none when not even that is known.
 std::optional<Path> drafts_target(App const& app, PaneAddress address, std::optional<Path> folder);

@@ -6,17 +6,17 @@
 #include "app/command_palette/view.hpp"
 #include "app/graph/pane.hpp"
 #include "app/keys/shortcuts_view.hpp"
-#include "app/messages/close_tab_requested.hpp"
-#include "app/messages/command.hpp"
-#include "app/messages/drag_window.hpp"
-#include "app/messages/pane.hpp"
-#include "app/messages/pane_clicked.hpp"
-#include "app/messages/pane_hovered.hpp"
-#include "app/messages/pane_resized.hpp"
-#include "app/messages/pointer_moved.hpp"
-#include "app/messages/tab_hovered.hpp"
-#include "app/messages/tab_pressed.hpp"
-#include "app/messages/toggle_maximize.hpp"
+#include "app/msg/close_tab_requested.hpp"
+#include "app/msg/command.hpp"
+#include "app/msg/drag_window.hpp"
+#include "app/msg/pane.hpp"
+#include "app/msg/pane_clicked.hpp"
+#include "app/msg/pane_hovered.hpp"
+#include "app/msg/pane_resized.hpp"
+#include "app/msg/pointer_moved.hpp"
+#include "app/msg/tab_hovered.hpp"
+#include "app/msg/tab_pressed.hpp"
+#include "app/msg/toggle_maximize.hpp"
 #include "app/settings_view.hpp"
 #include "app/sidebar/panel.hpp"
 #include "app/split/menus.hpp"
@@ -92,18 +92,18 @@ kit::Element unsaved_dot()
 
 kit::Element icon_text(Icon glyph, float size)
 {
-    return kit::widget::text(std::string(icons::glyph(glyph))).size(size).font(icons::FONT).line_height(text::LineHeight::relative(1.0f));
+    return kit::widget::text(std::string(ui::icons::glyph(glyph))).size(size).font(ui::icons::FONT).line_height(text::LineHeight::relative(1.0f));
 }
 
 // What the pane's map messages become: messages of the pane.
 auto to_pane(PaneAddress address)
 {
-    return [address](mindmap::MapMessage m) { return Message(msg::Pane { address, std::make_shared<mindmap::MapMessage>(std::move(m)) }); };
+    return [address](mindmap::editor::MapMessage m) { return Message(msg::Pane { address, std::make_shared<mindmap::editor::MapMessage>(std::move(m)) }); };
 }
 
 // The sidebar and its divider, shown by the fraction `reveal`, as wide as the routing
 // of pointer events takes them.
-float sidebar_term(library::settings::Settings const& settings, float reveal)
+float sidebar_term(settings::Settings const& settings, float reveal)
 {
     return (settings.shown_sidebar_width() + 1) * reveal;
 }
@@ -117,12 +117,12 @@ kit::Element show_sidebar_button(PaneAddress address)
     padding.left = 8 + static_cast<float>(left_buttons) * platform::title_bar::CAPTION_BUTTON_WIDTH;
     auto toggle = button(icon_text(Icon::Sidebar, 16))
                       .padding(5)
-                      .style(style::ghost_button)
-                      .on_press(kit::AnyMessage(to_pane(address)(mindmap::MapMessage { mindmap::MapMessage::Command { command::Command::of(command::Kind::ToggleSidebar) } })));
+                      .style(ui::style::ghost_button)
+                      .on_press(kit::AnyMessage(to_pane(address)(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { command::Command::of(command::Kind::ToggleSidebar) } })));
     return container(std::move(toggle)).padding(padding).height(kit::Fill).align_y(kit::Alignment::Center);
 }
 
-kit::Element title_row(Window const& w, WindowId id, library::settings::Settings const& settings, float reveal)
+kit::Element title_row(Window const& w, WindowId id, settings::Settings const& settings, float reveal)
 {
     auto const& pane = w.active_tab().focused_pane();
     auto title = kit::widget::text(pane.title()).size(13).font(inter(text::WEIGHT_MEDIUM)).line_height(text::LineHeight::relative(1.3f));
@@ -154,7 +154,7 @@ kit::Element tab_bar(Window const& w, WindowId id)
         bool const hovered = w.hovered_tab == tab.id;
         kit::Element trailing = space(kit::Length(16), kit::Length(16));
         if (hovered)
-            trailing = button(icon_text(Icon::Close, 12)).padding(2).style(style::ghost_button).on_press(message(msg::CloseTabRequested { id, tab.id }));
+            trailing = button(icon_text(Icon::Close, 12)).padding(2).style(ui::style::ghost_button).on_press(message(msg::CloseTabRequested { id, tab.id }));
         else if (pane.map.has_unsaved_changes() || pane.note_has_unsaved_changes())
             // Centred inside its 16 x 16 box: `center()` would make the box fill the row.
             trailing = container(kit::widget::text("\u25CF").size(9).line_height(text::LineHeight::relative(1.3f)).color(role(ColorRole::Muted)))
@@ -190,7 +190,7 @@ kit::Element tab_bar(Window const& w, WindowId id)
     kit::Padding padding;
     padding.left = 4;
     padding.right = 4;
-    bar.push_back(container(button(icon_text(Icon::Plus, 14)).padding(5).style(style::ghost_button).on_press(message(msg::Command { command::Command::of(command::Kind::NewTab) })))
+    bar.push_back(container(button(icon_text(Icon::Plus, 14)).padding(5).style(ui::style::ghost_button).on_press(message(msg::Command { command::Command::of(command::Kind::NewTab) })))
                       .padding(padding)
                       .height(kit::Fill)
                       .align_y(kit::Alignment::Center));
@@ -203,22 +203,22 @@ kit::Element start_page(CommandPalette const& chooser, PaneAddress address, bool
 {
     using command::Command;
     using command::Kind;
-    auto items = row(menu::command_item(Icon::MindMap, "New Mind Map", Command::of(Kind::New)), menu::command_item(Icon::Note, "New Note", Command::of(Kind::NewNote)),
-        menu::command_item(Icon::Board, "New Board", Command::of(Kind::NewBoard)), menu::command_item(Icon::FolderOpen, "Open\u2026", Command::of(Kind::Open)))
+    auto items = row(mindmap::menu::command_item(Icon::MindMap, "New Mind Map", Command::of(Kind::New)), mindmap::menu::command_item(Icon::Note, "New Note", Command::of(Kind::NewNote)),
+        mindmap::menu::command_item(Icon::Board, "New Board", Command::of(Kind::NewBoard)), mindmap::menu::command_item(Icon::FolderOpen, "Open\u2026", Command::of(Kind::Open)))
                      .spacing(2)
                      .align_y(kit::Alignment::Center);
     kit::Padding sides;
     sides.left = sides.right = 4;
-    auto bar = container(std::move(items)).height(kit::Length(36)).padding(sides).align_y(kit::Alignment::Center).style(style::popup);
+    auto bar = container(std::move(items)).height(kit::Length(36)).padding(sides).align_y(kit::Alignment::Center).style(ui::style::popup);
     auto placed = container(std::move(bar)).width(kit::Fill).height(kit::Fill).align_x(kit::Alignment::Center).align_y(kit::Alignment::End).padding(kit::Padding(16));
-    auto field = container(command_palette::search_input(chooser, address)).width(kit::Fill).style(style::popup);
+    auto field = container(command_palette::search_input(chooser, address)).width(kit::Fill).style(ui::style::popup);
     auto list = container(column(std::move(field), command_palette::view(chooser, address)).spacing(12).width(kit::Fill)).width(kit::Fill).max_width(560);
     auto placed_list = container(std::move(list)).width(kit::Fill).height(kit::Fill).align_x(kit::Alignment::Center).padding({ 96, 24, 24, 24 });
     auto page = stack().width(kit::Fill).height(kit::Fill);
     if (show_grid)
-        page.push_back(ui::canvas::Backdrop {});
+        page.push_back(mindmap::canvas::Backdrop {});
     page.push_back(std::move(placed_list));
-    page.push_back(kit::Element(std::move(placed)).map<mindmap::MapMessage>(to_pane(address)));
+    page.push_back(kit::Element(std::move(placed)).map<mindmap::editor::MapMessage>(to_pane(address)));
     return page;
 }
 
@@ -235,7 +235,7 @@ kit::Element map_view(App const& app, Pane const& pane, PaneAddress address)
     context.start_page = pane.new_pane || pane.chooser.has_value();
     if (pane.note)
         context.note_history = std::pair { pane.note->undo_stack.size(), pane.note->redo_stack.size() };
-    return mindmap::view(pane.map, context).map<mindmap::MapMessage>(to_pane(address));
+    return mindmap::view(pane.map, context).map<mindmap::editor::MapMessage>(to_pane(address));
 }
 
 // The note pane view, its messages addressed to the pane; without the minimap on a note card.
@@ -258,7 +258,7 @@ kit::Element note_view(App const& app, Pane const& pane, PaneAddress address, bo
 
 kit::AnyMessage card_choice(PaneAddress address, NotePanelChoice choice)
 {
-    return message(msg::Pane { address, std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::NotePanel { choice } }) });
+    return message(msg::Pane { address, std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::NotePanel { choice } }) });
 }
 
 // A note shown over its map: the map under a scrim that closes the card when pressed,
@@ -266,15 +266,15 @@ kit::AnyMessage card_choice(PaneAddress address, NotePanelChoice choice)
 kit::Element note_card(App const& app, Pane const& pane, PaneAddress address)
 {
     auto const& note = *pane.note;
-    auto glyph = kit::widget::text(std::string(icons::glyph(Icon::Note)))
+    auto glyph = kit::widget::text(std::string(ui::icons::glyph(Icon::Note)))
                      .size(15)
-                     .font(icons::FONT)
+                     .font(ui::icons::FONT)
                      .line_height(text::LineHeight::relative(1.0f))
-                     .color(icons::tint(Icon::Note).value_or(role(ColorRole::Muted)));
+                     .color(ui::icons::tint(Icon::Note).value_or(role(ColorRole::Muted)));
     auto title = kit::widget::text(note.path.stem().string()).size(14).font(inter(text::WEIGHT_SEMIBOLD)).line_height(text::LineHeight::relative(1.3f)).width(kit::Fill);
-    auto bar = row(std::move(glyph), std::move(title), menu::label("Open", card_choice(address, NotePanelChoice::Open)),
-        menu::action_item(Icon::SplitRight, "Open in Split", card_choice(address, NotePanelChoice::OpenInSplit)),
-        menu::action_item(Icon::Close, "Close", card_choice(address, NotePanelChoice::Close)))
+    auto bar = row(std::move(glyph), std::move(title), mindmap::menu::label("Open", card_choice(address, NotePanelChoice::Open)),
+        mindmap::menu::action_item(Icon::SplitRight, "Open in Split", card_choice(address, NotePanelChoice::OpenInSplit)),
+        mindmap::menu::action_item(Icon::Close, "Close", card_choice(address, NotePanelChoice::Close)))
                    .spacing(8)
                    .width(kit::Fill)
                    .align_y(kit::Alignment::Center);
@@ -283,7 +283,7 @@ kit::Element note_card(App const& app, Pane const& pane, PaneAddress address)
     bar_padding.left = bar_padding.right = 8;
     auto card = column(container(std::move(bar)).width(kit::Fill).padding(bar_padding), divider_line(), note_view(app, pane, address, true)).width(kit::Fill).height(kit::Fill);
     auto framed = container(std::move(card)).width(kit::Fill).height(kit::Fill).max_width(760).clip().style([](kit::Theme const& t) {
-        auto s = style::popup(t);
+        auto s = ui::style::popup(t);
         s.background = role(ColorRole::Surface);
         return s;
     });
@@ -304,7 +304,7 @@ kit::Element pane_content(App const& app, Pane const& pane, PaneAddress address)
         case PaneView::Kind::KeyboardShortcuts:
             return keys::shortcuts_view(app.shortcuts, *keymap::current());
         case PaneView::Kind::Settings:
-            return settings_view::view(settings, app.journal_editor, library::local_now().date);
+            return settings_view::view(settings, app.journal_editor, dates::local_now().date);
         case PaneView::Kind::Todos:
         case PaneView::Kind::Tag:
             return todos::pane_view(app, pane, address);
@@ -329,19 +329,19 @@ kit::Element with_status(kit::Element content, Pane const& pane, PaneAddress add
     auto layers = stack(std::move(content)).width(kit::Fill).height(kit::Fill);
     if (!pane.shows_map_notice())
         return layers;
-    auto dismiss = std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::DismissNotice {} });
+    auto dismiss = std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::DismissNotice {} });
     kit::Padding inner;
     inner.top = inner.bottom = 10;
     inner.left = 14;
     inner.right = 8;
-    auto close = button(icon_text(Icon::Close, 12)).padding(2).style(style::ghost_button).on_press(message(msg::Pane { address, dismiss }));
+    auto close = button(icon_text(Icon::Close, 12)).padding(2).style(ui::style::ghost_button).on_press(message(msg::Pane { address, dismiss }));
     auto line = row(kit::widget::text(*pane.map.notice).size(13).line_height(text::LineHeight::relative(1.3f)), std::move(close))
                     .spacing(10)
                     .align_y(kit::Alignment::Center);
     auto box = container(std::move(line))
                    .padding(inner)
                    .style([](kit::Theme const& t) {
-                       auto s = style::popup(t);
+                       auto s = ui::style::popup(t);
                        s.text_color = role(ColorRole::Text);
                        s.border.color = role(ColorRole::Error);
                        return s;
@@ -356,13 +356,13 @@ kit::Element with_status(kit::Element content, Pane const& pane, PaneAddress add
 // is open.
 kit::Element switch_button(Pane const& pane, PaneAddress address)
 {
-    auto press = std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::SwitchDocument {} });
-    auto icon = button(icons::view(Icon::Reverse, 14)).padding(kit::Padding(4)).style(style::ghost_button).on_press(message(msg::Pane { address, std::move(press) }));
+    auto press = std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::SwitchDocument {} });
+    auto icon = button(ui::icons::view(Icon::Reverse, 14)).padding(kit::Padding(4)).style(ui::style::ghost_button).on_press(message(msg::Pane { address, std::move(press) }));
     kit::Padding tip_padding;
     tip_padding.top = tip_padding.bottom = 4;
     tip_padding.left = tip_padding.right = 8;
-    auto tip = container(kit::widget::text("Switch").size(12).line_height(text::LineHeight::relative(1.3f))).padding(tip_padding).style(style::popup);
-    auto framed = container(tooltip(std::move(icon), std::move(tip), Tooltip::Position::Left).gap(6).padding(5)).padding(kit::Padding(3)).style(style::popup);
+    auto tip = container(kit::widget::text("Switch").size(12).line_height(text::LineHeight::relative(1.3f))).padding(tip_padding).style(ui::style::popup);
+    auto framed = container(tooltip(std::move(icon), std::move(tip), Tooltip::Position::Left).gap(6).padding(5)).padding(kit::Padding(3)).style(ui::style::popup);
     bool const find_open = pane.note && !pane.note_panel ? pane.note->find.text.open : pane.map.find_bar.open;
     kit::Padding place(8);
     place.top = find_open ? 64 : 8;

@@ -57,14 +57,14 @@ void set_map_measurer(std::shared_ptr<mindmap::layout::Measurer> measurer)
     measurer_slot() = std::move(measurer);
 }
 
-Pane::Pane(mindmap::MapEditor editor)
+Pane::Pane(mindmap::editor::MapEditor editor)
     : map(std::move(editor))
 {
 }
 
-Pane Pane::of_map(mindmap::Map map, std::optional<Path> path, std::optional<mindmap::FileStamp> known)
+Pane Pane::of_map(mindmap::Map map, std::optional<Path> path, std::optional<mindmap::editor::FileStamp> known)
 {
-    return Pane(mindmap::MapEditor(std::move(map), std::move(path), known, map_measurer()));
+    return Pane(mindmap::editor::MapEditor(std::move(map), std::move(path), known, map_measurer()));
 }
 
 Pane Pane::blank()

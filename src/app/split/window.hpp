@@ -77,7 +77,7 @@ std::shared_ptr<mindmap::layout::Measurer> const& map_measurer();
 void set_map_measurer(std::shared_ptr<mindmap::layout::Measurer> measurer);
 
 struct Pane {
-    mindmap::MapEditor map;
+    mindmap::editor::MapEditor map;
     // The note shown over the map.
     std::optional<note::doc::Doc> note {};
     // The note is shown as a card over the map, whose name stays the pane's title.
@@ -96,9 +96,9 @@ struct Pane {
     kit::core::Size viewport {};
     float scale { 1 };
 
-    explicit Pane(mindmap::MapEditor editor);
+    explicit Pane(mindmap::editor::MapEditor editor);
     // A map of the file read, or of nothing.
-    static Pane of_map(mindmap::Map map, std::optional<Path> path, std::optional<mindmap::FileStamp> known);
+    static Pane of_map(mindmap::Map map, std::optional<Path> path, std::optional<mindmap::editor::FileStamp> known);
     // A fresh map whose main topic is "Start", without a file.
     static Pane blank();
     // The start pane: a blank map under the document chooser.

@@ -59,7 +59,7 @@ kit::Element header(std::string_view tag, std::size_t notes, std::vector<std::st
     if (auto parent = parent_tag(tag)) {
         out.push_back(button(label_text("#" + *parent, 13).color(colour(ColorRole::Comment)))
                           .padding(0)
-                          .style(style::ghost_button)
+                          .style(ui::style::ghost_button)
                           .on_press(publish(TodosMessage { TodosMessage::ShowTag { *parent } })));
     }
     out.push_back(header_text("#" + std::string(tag), 26));
@@ -70,7 +70,7 @@ kit::Element header(std::string_view tag, std::size_t notes, std::vector<std::st
         for (auto const& child : children) {
             chips = std::move(chips).push(button(label_text("#" + child.substr(child.rfind('/') + 1), 12))
                                               .padding({ 3, 10, 3, 10 })
-                                              .style(style::ghost_button)
+                                              .style(ui::style::ghost_button)
                                               .on_press(publish(TodosMessage { TodosMessage::ShowTag { child } })));
         }
         out.push_back(container(std::move(chips)).padding({ 10, 0, 0, 0 }).width(kit::Fill));
@@ -152,7 +152,7 @@ std::string subtitle(std::string_view tag, std::size_t notes)
     return fmt::format("{} notes", notes);
 }
 
-kit::Element view(PaneView const& view, TodoIndex const& index, std::vector<library::settings::Notebook> const& notebooks)
+kit::Element view(PaneView const& view, TodoIndex const& index, std::vector<settings::Notebook> const& notebooks)
 {
     static std::vector<library::search::TaggedFile> const none;
     auto const today = note::doc::local_today();

@@ -38,6 +38,6 @@ std::vector<std::string> child_tags(std::string_view tag, std::vector<std::strin
 // "Nothing is tagged #{} yet", "1 note" or "{} notes".
 std::string subtitle(std::string_view tag, std::size_t notes);
 
-kit::Element view(PaneView const& view, TodoIndex const& index, std::vector<library::settings::Notebook> const& notebooks);
+kit::Element view(PaneView const& view, TodoIndex const& index, std::vector<settings::Notebook> const& notebooks);
 
 }

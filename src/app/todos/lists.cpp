@@ -51,9 +51,9 @@ std::vector<Path> components(Path const& path)
     return out;
 }
 
-library::settings::Notebook const* deepest_notebook(Path const& path, Notebooks const& notebooks)
+settings::Notebook const* deepest_notebook(Path const& path, Notebooks const& notebooks)
 {
-    library::settings::Notebook const* found = nullptr;
+    settings::Notebook const* found = nullptr;
     for (auto const& notebook : notebooks) {
         if (!base::paths::starts_with(path, notebook.path))
             continue;
@@ -71,7 +71,7 @@ bool same_ascii_folded(std::string_view a, std::string_view b)
 
 bool tag_query_matches(std::vector<std::string> const& tags, TagQuery const& query)
 {
-    return std::any_of(tags.begin(), tags.end(), [&](std::string const& tag) { return library::tags::tag_matches(tag, query.tag, query.prefix); });
+    return std::any_of(tags.begin(), tags.end(), [&](std::string const& tag) { return tags::tag_matches(tag, query.tag, query.prefix); });
 }
 
 }

@@ -18,7 +18,7 @@ namespace app::todos {
 
 using library::Path;
 using library::todos::Todo;
-using Notebooks = std::vector<library::settings::Notebook>;
+using Notebooks = std::vector<settings::Notebook>;
 
 // One tag term of a filter: the tag or its descendants, or with `prefix` every tag
 // that begins with it.

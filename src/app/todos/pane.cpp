@@ -1,7 +1,7 @@
 #include "app/todos/pane.hpp"
 
 #include "app/app.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/pane.hpp"
 #include "app/tags/view.hpp"
 #include "app/todos/view.hpp"
 #include "mindmap/editor/message.hpp"
@@ -14,7 +14,7 @@ kit::Element pane_view(App const& app, Pane const& pane, PaneAddress address)
         ? tags::view(*pane.view, app.todo_index, app.settings.notebooks)
         : view(app.todo_index, app.settings, { pane.todos_filter, pane.todos_tag, pane.todos_note }, pane.todos_list);
     return std::move(content).map<TodosMessage>([address](TodosMessage m) {
-        return Message(msg::Pane { address, std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::Todos { std::make_shared<TodosMessage const>(std::move(m)) } }) });
+        return Message(msg::Pane { address, std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Todos { std::make_shared<TodosMessage const>(std::move(m)) } }) });
     });
 }
 

@@ -18,13 +18,13 @@ constexpr int REMINDER_HOUR = 9;
 // The body names this many todos and counts the rest.
 constexpr std::size_t NAMED_IN_BODY = 3;
 
-std::string iso_text(library::dates::Date date)
+std::string iso_text(dates::Date date)
 {
     return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()), static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
 }
 
 // "%B %-d": the full English month name and the day without a leading zero.
-std::string month_day(library::dates::Date date)
+std::string month_day(dates::Date date)
 {
     static constexpr std::array<std::string_view, 12> MONTHS { "January", "February", "March", "April", "May", "June", "July", "August",
         "September", "October", "November", "December" };
@@ -34,7 +34,7 @@ std::string month_day(library::dates::Date date)
 
 }
 
-std::vector<library::todos::Todo const*> due_todos(TodoIndex const& index, library::dates::Date today)
+std::vector<library::todos::Todo const*> due_todos(TodoIndex const& index, dates::Date today)
 {
     std::vector<library::todos::Todo const*> due;
     for (auto const& file : index.notes_with_todos) {
@@ -49,7 +49,7 @@ std::vector<library::todos::Todo const*> due_todos(TodoIndex const& index, libra
     return due;
 }
 
-Reminder reminder_text(std::vector<library::todos::Todo const*> const& due, library::dates::Date today)
+Reminder reminder_text(std::vector<library::todos::Todo const*> const& due, dates::Date today)
 {
     auto const n = due.size();
     if (n == 1) {
@@ -73,7 +73,7 @@ Reminder reminder_text(std::vector<library::todos::Todo const*> const& due, libr
 
 LocalNow local_now()
 {
-    auto const now = library::local_now();
+    auto const now = dates::local_now();
     return { now.date, static_cast<int>(now.hour) };
 }
 

@@ -18,7 +18,7 @@ namespace app::todos {
 
 // The unchecked todos due today or earlier, earliest first, in index order among
 // equal dates.
-std::vector<library::todos::Todo const*> due_todos(TodoIndex const& index, library::dates::Date today);
+std::vector<library::todos::Todo const*> due_todos(TodoIndex const& index, dates::Date today);
 
 struct Reminder {
     std::string title;
@@ -27,11 +27,11 @@ struct Reminder {
     bool operator==(Reminder const&) const = default;
 };
 // The reminder's texts for a non-empty list of due todos.
-Reminder reminder_text(std::vector<library::todos::Todo const*> const& due, library::dates::Date today);
+Reminder reminder_text(std::vector<library::todos::Todo const*> const& due, dates::Date today);
 
 // The local date and hour of the day now.
 struct LocalNow {
-    library::dates::Date today;
+    dates::Date today;
     int hour { 0 };
 };
 LocalNow local_now();

@@ -35,7 +35,7 @@ using sidebar::glyph_text;
 using sidebar::header_text;
 using sidebar::label_text;
 using theme::ColorRole;
-using ButtonStatus = style::ButtonStatus;
+using ButtonStatus = ui::style::ButtonStatus;
 
 namespace {
 
@@ -49,7 +49,7 @@ kit::AnyMessage publish(TodosMessage message)
 // The ghost look, or while selected the selection background with the text colour.
 Button::Style chip_style(bool selected, kit::Theme const& theme, ButtonStatus status)
 {
-    auto s = style::ghost_button(theme, status);
+    auto s = ui::style::ghost_button(theme, status);
     if (selected) {
         s.background = colour(ColorRole::Selection);
         s.text_color = colour(ColorRole::Text);
@@ -80,9 +80,9 @@ Menu::Style note_picker_menu_style(kit::Theme const&)
     return s;
 }
 
-kit::Element due_label(library::dates::Date due, library::dates::Date today)
+kit::Element due_label(dates::Date due, dates::Date today)
 {
-    std::string text = due == today ? "Today" : library::dates::relative_day_label(due, today);
+    std::string text = due == today ? "Today" : dates::relative_day_label(due, today);
     auto role = due < today ? ColorRole::Error : due == today ? ColorRole::Accent : ColorRole::Comment;
     return container(label_text(std::move(text), 12).color(colour(role))).padding({ 2, 0, 0, 0 });
 }
@@ -119,9 +119,9 @@ kit::Element header_block(TodoIndex const& index, std::shared_ptr<ListModel cons
                      .size(13)
                      .width(kit::Length(200))
                      .padding({ 6, 10, 6, 10 })
-                     .style(style::text_input)
+                     .style(ui::style::text_input)
                      .on_input([](std::string text) { return publish(TodosMessage { TodosMessage::FilterChanged { std::move(text) } }); });
-    auto title_row = row(glyph_text(Icon::Todos, 24).color(icons::tint(Icon::Todos).value_or(colour(ColorRole::B3))), header_text("Todos", 26),
+    auto title_row = row(glyph_text(Icon::Todos, 24).color(ui::icons::tint(Icon::Todos).value_or(colour(ColorRole::B3))), header_text("Todos", 26),
         horizontal_space(), std::move(picker), std::move(field))
                          .spacing(12)
                          .align_y(kit::Alignment::Center)
@@ -145,7 +145,7 @@ kit::Element spaced(kit::Element element, float gap)
     return container(std::move(element)).width(kit::Fill).padding({ gap, 0, 0, 0 });
 }
 
-kit::Element list_row(NoteGroup const& group, ListRow const& row, library::dates::Date today)
+kit::Element list_row(NoteGroup const& group, ListRow const& row, dates::Date today)
 {
     auto const& file = *group.file;
     switch (row.kind) {
@@ -181,7 +181,7 @@ constexpr float PAGE_BOTTOM = 64;
 // completed groups, then the page's bottom margin.
 struct Rows {
     std::shared_ptr<ListModel const> model;
-    library::dates::Date today;
+    dates::Date today;
     bool completed_header { false };
     bool folded { false };
 
@@ -245,7 +245,7 @@ kit::Element filter_chip(std::string label, bool selected, std::optional<std::st
 
 kit::Element note_header(std::string const& title, std::string location, std::vector<kit::Element> trailing, kit::AnyMessage on_press)
 {
-    auto content = row(glyph_text(Icon::Note, 15).color(icons::tint(Icon::Note).value_or(colour(ColorRole::B2))), header_text(title, 15).color(colour(ColorRole::Text)).wrapping(text::Wrap::None),
+    auto content = row(glyph_text(Icon::Note, 15).color(ui::icons::tint(Icon::Note).value_or(colour(ColorRole::B2))), header_text(title, 15).color(colour(ColorRole::Text)).wrapping(text::Wrap::None),
         label_text(std::move(location), 12).color(colour(ColorRole::Comment)).wrapping(text::Wrap::None), horizontal_space())
                        .spacing(8)
                        .align_y(kit::Alignment::Center)
@@ -274,7 +274,7 @@ kit::Element page(std::vector<kit::Element> blocks, float spacing)
     return scrollable(std::move(centred)).width(kit::Fill).height(kit::Fill).scrollbar({ 4, 4, 0 });
 }
 
-kit::Element view(TodoIndex const& index, library::settings::Settings const& settings, TodosViewFilters filters, std::shared_ptr<ListModel const> model)
+kit::Element view(TodoIndex const& index, settings::Settings const& settings, TodosViewFilters filters, std::shared_ptr<ListModel const> model)
 {
     if (!model)
         refresh(model, index, settings.notebooks, filters);
@@ -300,7 +300,7 @@ using sidebar::label_text;
 using theme::ColorRole;
 using todos::TodosMessage;
 
-kit::Element row(library::Path const& note, library::todos::Todo const& todo, library::dates::Date today)
+kit::Element row(library::Path const& note, library::todos::Todo const& todo, dates::Date today)
 {
     auto toggle = kit::AnyMessage(TodosMessage { TodosMessage::SetChecked { note, todo.mark, todo.index, !todo.checked } });
     auto check = container(Check(sidebar::todo_check_key(note, todo.index), 18, todo.checked, std::move(toggle))).padding({ 1.5f, 0, 0, 0 });
@@ -313,7 +313,7 @@ kit::Element row(library::Path const& note, library::todos::Todo const& todo, li
     return button(std::move(content))
         .width(kit::Fill)
         .padding({ 6, 8, 6, 8 + 24 * static_cast<float>(todo.depth) })
-        .style([checked](kit::Theme const&, style::ButtonStatus status) { return sidebar::todo_row_button_style(checked, status); })
+        .style([checked](kit::Theme const&, ui::style::ButtonStatus status) { return sidebar::todo_row_button_style(checked, status); })
         .on_press(kit::AnyMessage(TodosMessage { TodosMessage::OpenNote { note, todo.index } }));
 }
 

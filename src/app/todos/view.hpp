@@ -16,7 +16,7 @@
 namespace app::todos {
 
 // Lists what `model` holds, made here when none is given.
-kit::Element view(TodoIndex const& index, library::settings::Settings const& settings, TodosViewFilters filters, std::shared_ptr<ListModel const> model);
+kit::Element view(TodoIndex const& index, settings::Settings const& settings, TodosViewFilters filters, std::shared_ptr<ListModel const> model);
 kit::Element tag_chip(std::string const& tag);
 kit::Element filter_chip(std::string label, bool selected, std::optional<std::string> tag);
 // The header of a note's block: icon, title, location, then `trailing`.
@@ -32,6 +32,6 @@ kit::Element page(std::vector<kit::Element> blocks, float spacing);
 namespace app::tags {
 
 // One todo row: checkbox, text, tag chips and due label; pressing it opens the note there.
-kit::Element row(library::Path const& note, library::todos::Todo const& todo, library::dates::Date today);
+kit::Element row(library::Path const& note, library::todos::Todo const& todo, dates::Date today);
 
 }

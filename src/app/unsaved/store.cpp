@@ -3,7 +3,7 @@
 // writes unsaved.json once that set has stayed the same for a second.
 
 #include "app/app.hpp"
-#include "app/messages/unsaved_store_failed.hpp"
+#include "app/msg/unsaved_store_failed.hpp"
 #include "base/paths.hpp"
 #include "base/siphash.hpp"
 #include "mindmap/writer.hpp"
@@ -22,7 +22,7 @@ struct Feed {
             bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
     }
     void path(Path const& path) { number(base::paths::hash(path)); }
-    void map(mindmap::MapEditor const& map)
+    void map(mindmap::editor::MapEditor const& map)
     {
         number(map.path ? 1 : 0);
         if (map.path)

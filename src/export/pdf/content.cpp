@@ -18,7 +18,7 @@ constexpr float GRID_DOT = 2;
 // the glyph before them ends need no position adjustment.
 constexpr float ADJUSTMENT_THRESHOLD = 0.5f;
 
-using Kind = scene::ExportItem::Kind;
+using Kind = mindmap::scene::ExportItem::Kind;
 
 // PDF has no alpha without transparency groups, so translucent text is written as
 // its colour laid over the background.
@@ -39,7 +39,7 @@ void append_numbers(std::string& out, std::initializer_list<float> values)
     }
 }
 
-void write_items(std::string& out, scene::ExportScene const& scene)
+void write_items(std::string& out, mindmap::scene::ExportScene const& scene)
 {
     for (auto const& item : scene.items) {
         out += format_rgb(item.stroke);
@@ -50,7 +50,7 @@ void write_items(std::string& out, scene::ExportScene const& scene)
             out += format_rgb(item.kind == Kind::RoundRect ? item.fill : item.stroke);
             out += " rg ";
         }
-        write_path(out, scene::connection_path(item));
+        write_path(out, mindmap::scene::connection_path(item));
         switch (item.kind) {
         case Kind::RoundRect:
             out += "B\n";
@@ -67,12 +67,12 @@ void write_items(std::string& out, scene::ExportScene const& scene)
     }
 }
 
-void write_text(std::string& out, scene::ExportScene const& scene, GlyphTable const& table)
+void write_text(std::string& out, mindmap::scene::ExportScene const& scene, GlyphTable const& table)
 {
     out += "BT\n";
     std::size_t occurrence = 0;
     std::optional<base::Color> colour_before;
-    scene::GlyphRuns runs(scene);
+    mindmap::scene::GlyphRuns runs(scene);
     while (auto run = runs.next()) {
         if (colour_before != run->color) {
             out += format_rgb(over(run->color, scene.background));
@@ -80,7 +80,7 @@ void write_text(std::string& out, scene::ExportScene const& scene, GlyphTable co
             colour_before = run->color;
         }
         bool is_open = false;
-        scene::ExportGlyph const* before = nullptr;
+        mindmap::scene::ExportGlyph const* before = nullptr;
         std::size_t font_before = 0;
         auto close_array = [&] {
             if (is_open)
@@ -91,7 +91,7 @@ void write_text(std::string& out, scene::ExportScene const& scene, GlyphTable co
         // consonant, a letter and its marks) is one span that copies as its text, so
         // readers give it back whole over its whole width, not letter by glyph.
         bool in_span = false;
-        std::span<scene::ExportGlyph const> const glyphs = run->glyphs;
+        std::span<mindmap::scene::ExportGlyph const> const glyphs = run->glyphs;
         for (std::size_t i = 0; i < glyphs.size(); ++i) {
             auto const& glyph = glyphs[i];
             bool const has_more = i + 1 < glyphs.size() && !starts_cluster(glyphs, i + 1);
@@ -136,7 +136,7 @@ void write_text(std::string& out, scene::ExportScene const& scene, GlyphTable co
 
 }
 
-std::string content_stream(scene::ExportScene const& scene, GlyphTable const& table, Page const& page)
+std::string content_stream(mindmap::scene::ExportScene const& scene, GlyphTable const& table, Page const& page)
 {
     float const ox = scene.origin.x, oy = scene.origin.y;
     float const w = scene.size.width, h = scene.size.height;
@@ -161,7 +161,7 @@ std::string content_stream(scene::ExportScene const& scene, GlyphTable const& ta
     return out;
 }
 
-void write_grid_pattern(PdfWriter& writer, scene::ExportScene const& scene, Page const& page)
+void write_grid_pattern(PdfWriter& writer, mindmap::scene::ExportScene const& scene, Page const& page)
 {
     std::string spacing;
     append_shortest(spacing, GRID_SPACING);

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-namespace export_::scene {
+namespace mindmap::scene {
 struct ExportScene;
 }
 
@@ -18,9 +18,9 @@ inline constexpr std::size_t GRID_OBJECT = 6;
 
 // The page's content: background, grid, every item, then the text in the fonts of
 // the glyph table, all in map coordinates under one transformation.
-std::string content_stream(scene::ExportScene const&, GlyphTable const&, Page const&);
+std::string content_stream(mindmap::scene::ExportScene const&, GlyphTable const&, Page const&);
 
 // The tiling pattern of the dot grid: a 2 × 2 dot on every multiple of 24.
-void write_grid_pattern(PdfWriter&, scene::ExportScene const&, Page const&);
+void write_grid_pattern(PdfWriter&, mindmap::scene::ExportScene const&, Page const&);
 
 }

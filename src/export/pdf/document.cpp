@@ -20,7 +20,7 @@ constexpr std::size_t INFO = 5;
 constexpr std::string_view PRODUCER = "Tovra";
 
 struct Link {
-    scene::Rect box;
+    mindmap::scene::Rect box;
     std::string_view url;
 };
 
@@ -37,7 +37,7 @@ std::string resources(GlyphTable const& table, std::size_t first_font, bool grid
 }
 
 // A link's box on the page: left, bottom, right, top.
-std::string link_annotation(Link const& link, scene::ExportScene const& scene, Page const& page)
+std::string link_annotation(Link const& link, mindmap::scene::ExportScene const& scene, Page const& page)
 {
     float const ox = scene.origin.x, oy = scene.origin.y;
     auto const& b = link.box;
@@ -62,7 +62,7 @@ void write_xref(PdfWriter& writer, std::size_t size)
 
 }
 
-base::Result<std::string, std::string> write_pdf(scene::ExportScene const& scene, std::string_view title)
+base::Result<std::string, std::string> write_pdf(mindmap::scene::ExportScene const& scene, std::string_view title)
 {
     Page const page = Page::of(scene.size.width, scene.size.height);
     GlyphTable table = build_glyph_table(scene);

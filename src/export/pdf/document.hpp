@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace export_::scene {
+namespace mindmap::scene {
 struct ExportScene;
 }
 
@@ -15,6 +15,6 @@ namespace export_::pdf {
 // glyph outlines, with ToUnicode maps), links become link annotations and the
 // grid a tiling pattern. Fails only when the text cannot be drawn, with a
 // sentence for the user.
-base::Result<std::string, std::string> write_pdf(scene::ExportScene const&, std::string_view title);
+base::Result<std::string, std::string> write_pdf(mindmap::scene::ExportScene const&, std::string_view title);
 
 }

@@ -43,28 +43,28 @@ struct KeyHash {
     }
 };
 
-std::vector<scene::PathSegment> to_segments(std::vector<text::PathCommand> const& commands)
+std::vector<mindmap::scene::PathSegment> to_segments(std::vector<text::PathCommand> const& commands)
 {
     using Verb = text::PathCommand::Verb;
-    using scene::PathSegment;
-    std::vector<PathSegment> segments;
+    using mindmap::scene::PathSegment;
+    std::vector<mindmap::scene::PathSegment> segments;
     segments.reserve(commands.size());
     for (auto const& c : commands) {
         switch (c.verb) {
         case Verb::Move:
-            segments.push_back(PathSegment::move_to({ c.x, c.y }));
+            segments.push_back(mindmap::scene::PathSegment::move_to({ c.x, c.y }));
             break;
         case Verb::Line:
-            segments.push_back(PathSegment::line_to({ c.x, c.y }));
+            segments.push_back(mindmap::scene::PathSegment::line_to({ c.x, c.y }));
             break;
         case Verb::Quad:
-            segments.push_back(PathSegment::quad_to({ c.x1, c.y1 }, { c.x, c.y }));
+            segments.push_back(mindmap::scene::PathSegment::quad_to({ c.x1, c.y1 }, { c.x, c.y }));
             break;
         case Verb::Cubic:
-            segments.push_back(PathSegment::curve_to({ c.x1, c.y1 }, { c.x2, c.y2 }, { c.x, c.y }));
+            segments.push_back(mindmap::scene::PathSegment::curve_to({ c.x1, c.y1 }, { c.x2, c.y2 }, { c.x, c.y }));
             break;
         case Verb::Close:
-            segments.push_back(PathSegment::close());
+            segments.push_back(mindmap::scene::PathSegment::close());
             break;
         }
     }
@@ -78,7 +78,7 @@ struct Box {
     float y1 { -std::numeric_limits<float>::infinity() };
 
     bool is_empty() const { return x0 > x1; }
-    void add(scene::Point p)
+    void add(mindmap::scene::Point p)
     {
         x0 = std::min(x0, p.x);
         y0 = std::min(y0, p.y);
@@ -89,8 +89,8 @@ struct Box {
     {
         if (other.is_empty())
             return;
-        add(scene::Point { other.x0, other.y0 });
-        add(scene::Point { other.x1, other.y1 });
+        add(mindmap::scene::Point { other.x0, other.y0 });
+        add(mindmap::scene::Point { other.x1, other.y1 });
     }
     // "x0 y0 x1 y1", whole units outward; four zeros when empty.
     std::string text() const
@@ -103,9 +103,9 @@ struct Box {
 };
 
 // Around every point of the outline, control points included.
-Box outline_box(std::vector<scene::PathSegment> const& outline)
+Box outline_box(std::vector<mindmap::scene::PathSegment> const& outline)
 {
-    using Kind = scene::PathSegment::Kind;
+    using Kind = mindmap::scene::PathSegment::Kind;
     Box box;
     for (auto const& s : outline) {
         switch (s.kind) {
@@ -157,7 +157,7 @@ std::optional<std::string> cluster_text(std::string_view text, std::uint64_t sta
     return unicode::without_controls(text.substr(start, end - start));
 }
 
-bool starts_cluster(std::span<scene::ExportGlyph const> glyphs, std::size_t i)
+bool starts_cluster(std::span<mindmap::scene::ExportGlyph const> glyphs, std::size_t i)
 {
     return i == 0 || glyphs[i - 1].start != glyphs[i].start || glyphs[i - 1].end != glyphs[i].end;
 }
@@ -173,7 +173,7 @@ std::size_t GlyphTable::colour_count() const
     return static_cast<std::size_t>(std::count_if(glyphs.begin(), glyphs.end(), [](PdfGlyph const& g) { return g.colour.has_value(); }));
 }
 
-GlyphTable build_glyph_table(scene::ExportScene const& scene)
+GlyphTable build_glyph_table(mindmap::scene::ExportScene const& scene)
 {
     GlyphTable table;
     std::unordered_map<text::GlyphKey, std::size_t, KeyHash> index;
@@ -181,9 +181,9 @@ GlyphTable build_glyph_table(scene::ExportScene const& scene)
     // entry per text, keyed by its first entry and the text, so copied text is
     // always what was drawn.
     std::map<std::pair<std::size_t, std::string>, std::size_t, std::less<>> by_text;
-    scene::GlyphRuns runs(scene);
+    mindmap::scene::GlyphRuns runs(scene);
     while (auto run = runs.next()) {
-        std::span<scene::ExportGlyph const> const glyphs = run->glyphs;
+        std::span<mindmap::scene::ExportGlyph const> const glyphs = run->glyphs;
         for (std::size_t i = 0; i < glyphs.size(); ++i) {
             auto const& glyph = glyphs[i];
             text::GlyphKey key { glyph.font, glyph.glyph, glyph.weight, glyph.flags | text::FLAG_NO_HINTING };
@@ -283,8 +283,8 @@ Box colour_procedure(std::string& procedure, text::GlyphImage const& image, std:
     append_number(procedure, bottom);
     fmt::format_to(std::back_inserter(procedure), " cm /C{} Do Q\n", picture);
     Box box;
-    box.add(scene::Point { left, bottom });
-    box.add(scene::Point { left + width, bottom + height });
+    box.add(mindmap::scene::Point { left, bottom });
+    box.add(mindmap::scene::Point { left + width, bottom + height });
     return box;
 }
 

@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace export_::scene {
+namespace mindmap::scene {
 struct ExportGlyph;
 struct ExportScene;
 struct PathSegment;
@@ -37,7 +37,7 @@ struct PdfGlyph {
     // as nothing too, so a reader never takes its code for a character.
     std::optional<std::string> text;
     // At 1000 units to the em, y up.
-    std::vector<scene::PathSegment> outline;
+    std::vector<mindmap::scene::PathSegment> outline;
     // A glyph of a colour font (an emoji): its picture at COLOUR_GLYPH_PIXELS to the
     // em, which its procedure draws as an image instead of filling an outline.
     std::optional<text::GlyphImage> colour;
@@ -59,14 +59,14 @@ struct GlyphTable {
     std::size_t colour_count() const;
 };
 
-GlyphTable build_glyph_table(scene::ExportScene const&);
+GlyphTable build_glyph_table(mindmap::scene::ExportScene const&);
 
 // The characters of a cluster of a run's text, without controls, which draw nothing;
 // none when the range is not whole characters of the text.
 std::optional<std::string> cluster_text(std::string_view text, std::uint64_t start, std::uint64_t end);
 
 // Whether glyph i of a run begins a cluster: glyphs sharing one byte range draw one.
-bool starts_cluster(std::span<scene::ExportGlyph const>, std::size_t i);
+bool starts_cluster(std::span<mindmap::scene::ExportGlyph const>, std::size_t i);
 
 // Fills every glyph's outline. Fails, with a sentence for the user, when a glyph's
 // font is unknown to the font system: its text would be invisible.

@@ -4,17 +4,17 @@
 
 namespace export_::pdf {
 
-void write_path(std::string& out, std::span<scene::PathSegment const> path)
+void write_path(std::string& out, std::span<mindmap::scene::PathSegment const> path)
 {
-    using Kind = scene::PathSegment::Kind;
-    scene::Point current;
-    auto point = [&](scene::Point p) {
+    using Kind = mindmap::scene::PathSegment::Kind;
+    mindmap::scene::Point current;
+    auto point = [&](mindmap::scene::Point p) {
         append_number(out, p.x);
         out.push_back(' ');
         append_number(out, p.y);
         out.push_back(' ');
     };
-    auto curve = [&](scene::Point c1, scene::Point c2, scene::Point to) {
+    auto curve = [&](mindmap::scene::Point c1, mindmap::scene::Point c2, mindmap::scene::Point to) {
         point(c1);
         point(c2);
         point(to);
@@ -36,8 +36,8 @@ void write_path(std::string& out, std::span<scene::PathSegment const> path)
         case Kind::QuadTo: {
             // The cubic with the same curve: control points two thirds of the way
             // from each end towards the quadratic's one.
-            auto toward = [](scene::Point from, scene::Point to) {
-                return scene::Point { from.x + 2 * (to.x - from.x) / 3, from.y + 2 * (to.y - from.y) / 3 };
+            auto toward = [](mindmap::scene::Point from, mindmap::scene::Point to) {
+                return mindmap::scene::Point { from.x + 2 * (to.x - from.x) / 3, from.y + 2 * (to.y - from.y) / 3 };
             };
             curve(toward(current, segment.c1), toward(segment.to, segment.c1), segment.to);
             break;

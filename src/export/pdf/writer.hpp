@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace export_::scene {
+namespace mindmap::scene {
 struct PathSegment;
 }
 
@@ -52,6 +52,6 @@ std::string text_string(std::string_view);
 
 // The construction operators of a path, each followed by one space; quadratic
 // segments become cubic ones.
-void write_path(std::string&, std::span<scene::PathSegment const>);
+void write_path(std::string&, std::span<mindmap::scene::PathSegment const>);
 
 }

@@ -5,15 +5,15 @@
 
 namespace export_::png {
 
-ClipboardImage clipboard_image(ExportScene const& scene)
+ClipboardImage clipboard_image(mindmap::scene::ExportScene const& scene)
 {
     auto image = rasterize(scene, false);
     if (!image)
         return base::Err { std::move(image).error() };
-    return kit::core::RgbaPixels { image->width, image->height, demultiply(*image) };
+    return kit::core::RgbaPixels { image->width, image->height, ::png::demultiply(*image) };
 }
 
-kit::core::Task<ClipboardImage> copy_image_to_clipboard(ExportScene scene)
+kit::core::Task<ClipboardImage> copy_image_to_clipboard(mindmap::scene::ExportScene scene)
 {
     return kit::core::blocking<ClipboardImage>([scene = std::move(scene)] { return clipboard_image(scene); })
         .map([](std::variant<ClipboardImage, kit::core::Incomplete> outcome) -> ClipboardImage {

@@ -17,9 +17,9 @@ namespace export_::png {
 // Straight RGBA pixels of the map, or the rasteriser's sentence for the user.
 using ClipboardImage = base::Result<kit::core::RgbaPixels, std::string>;
 
-ClipboardImage clipboard_image(ExportScene const& scene);
+ClipboardImage clipboard_image(mindmap::scene::ExportScene const& scene);
 
 // `clipboard_image` as a blocking task; a job that never finished gives a sentence too.
-kit::core::Task<ClipboardImage> copy_image_to_clipboard(ExportScene scene);
+kit::core::Task<ClipboardImage> copy_image_to_clipboard(mindmap::scene::ExportScene scene);
 
 }

@@ -59,9 +59,9 @@ QColor qcolor(base::Color color)
     return QColor(c[0], c[1], c[2], c[3]);
 }
 
-QPainterPath painter_path(std::vector<scene::PathSegment> const& segments)
+QPainterPath painter_path(std::vector<mindmap::scene::PathSegment> const& segments)
 {
-    using Kind = scene::PathSegment::Kind;
+    using Kind = mindmap::scene::PathSegment::Kind;
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
     for (auto const& s : segments) {
@@ -93,7 +93,7 @@ void fill_background(std::vector<std::uint8_t>& pixels, base::Color color)
         std::copy(c.begin(), c.end(), pixels.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
-void draw_grid(QPainter& painter, scene::ExportScene const& scene, float s)
+void draw_grid(QPainter& painter, mindmap::scene::ExportScene const& scene, float s)
 {
     float cell = std::max(1.0f, std::ceil(GRID_SPACING * s));
     if (!std::isfinite(cell) || cell > MAX_SIDE)
@@ -122,11 +122,11 @@ void draw_grid(QPainter& painter, scene::ExportScene const& scene, float s)
     painter.restore();
 }
 
-void draw_items(QPainter& painter, scene::ExportScene const& scene)
+void draw_items(QPainter& painter, mindmap::scene::ExportScene const& scene)
 {
-    using Kind = scene::ExportItem::Kind;
+    using Kind = mindmap::scene::ExportItem::Kind;
     for (auto const& item : scene.items) {
-        auto segments = scene::connection_path(item);
+        auto segments = mindmap::scene::connection_path(item);
         if (segments.empty())
             continue;
         QPainterPath path = painter_path(segments);
@@ -158,11 +158,11 @@ struct FontIdHash {
 
 // Every glyph of every run, where it lands in pixels. None when a glyph's font is
 // unknown: its text would be missing from the picture.
-std::optional<std::vector<PlacedGlyph>> collect_glyphs(scene::ExportScene const& scene, float s)
+std::optional<std::vector<PlacedGlyph>> collect_glyphs(mindmap::scene::ExportScene const& scene, float s)
 {
     std::vector<PlacedGlyph> placed;
     std::unordered_set<text::FontId, FontIdHash> known;
-    scene::GlyphRuns runs(scene);
+    mindmap::scene::GlyphRuns runs(scene);
     while (auto run = runs.next()) {
         Rgba color = premultiplied(run->color);
         for (auto const& glyph : run->glyphs) {
@@ -196,7 +196,7 @@ void blend(std::uint8_t* pixel, Rgba source)
         pixel[c] = static_cast<std::uint8_t>(std::min(255u, unsigned(source[c]) + div255(pixel[c] * keep)));
 }
 
-void draw_glyph(MapImage& image, text::GlyphImage const& glyph, PlacedGlyph const& at)
+void draw_glyph(::png::MapImage& image, text::GlyphImage const& glyph, PlacedGlyph const& at)
 {
     long const left = long(at.x) + glyph.left, top = long(at.y) + glyph.top;
     for (int gy = 0; gy < glyph.height; ++gy) {
@@ -238,7 +238,7 @@ PixmapSize PixmapSize::of(float w, float h)
     return { s, side(w * s), side(h * s) };
 }
 
-base::Result<MapImage, std::string> rasterize(scene::ExportScene const& scene, bool transparent)
+base::Result<::png::MapImage, std::string> rasterize(mindmap::scene::ExportScene const& scene, bool transparent)
 {
     PixmapSize const size = PixmapSize::of(scene.size.width, scene.size.height);
     float const s = size.scale;
@@ -252,7 +252,7 @@ base::Result<MapImage, std::string> rasterize(scene::ExportScene const& scene, b
     if (!glyphs)
         return base::Err { std::string(TEXT_CANNOT_BE_DRAWN) };
 
-    MapImage image;
+    ::png::MapImage image;
     image.width = size.width;
     image.height = size.height;
     image.opaque = !transparent;

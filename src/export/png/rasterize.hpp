@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace export_::scene {
+namespace mindmap::scene {
 struct ExportScene;
 }
 
@@ -25,6 +25,6 @@ struct PixmapSize {
 // The scene as premultiplied RGBA pixels: background (unless transparent), dot
 // grid, items, then text. Fails with a sentence for the user when the pixmap
 // cannot be made or the text cannot be drawn.
-base::Result<MapImage, std::string> rasterize(scene::ExportScene const&, bool transparent);
+base::Result<::png::MapImage, std::string> rasterize(mindmap::scene::ExportScene const&, bool transparent);
 
 }

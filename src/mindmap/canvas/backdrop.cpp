@@ -3,7 +3,7 @@
 #include "kit/renderer.hpp"
 #include "mindmap/canvas/draw.hpp"
 
-namespace ui::canvas {
+namespace mindmap::canvas {
 
 kit::Sizing Backdrop::size() const
 {

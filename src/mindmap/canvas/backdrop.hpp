@@ -5,7 +5,7 @@
 
 #include "kit/widget.hpp"
 
-namespace ui::canvas {
+namespace mindmap::canvas {
 
 class Backdrop final : public kit::Widget {
 public:

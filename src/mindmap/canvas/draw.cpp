@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace ui::canvas::draw {
+namespace mindmap::canvas::draw {
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "kit/fwd.hpp"
 #include "kit/layout.hpp"
 
-namespace ui::canvas::draw {
+namespace mindmap::canvas::draw {
 
 // The map point shown at the centre of the bounds, and the zoom (above 0).
 struct GridCamera {

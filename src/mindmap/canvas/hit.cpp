@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-namespace ui::canvas {
+namespace mindmap::canvas {
 
 using mindmap::Map;
 using mindmap::NodeShape;

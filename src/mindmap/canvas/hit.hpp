@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace ui::canvas {
+namespace mindmap::canvas {
 
 using mindmap::NodeId;
 using mindmap::Side;

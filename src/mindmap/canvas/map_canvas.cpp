@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ui::canvas {
+namespace mindmap::canvas {
 
 namespace {
 
-using mindmap::MapCanvasEvent;
+using mindmap::editor::MapCanvasEvent;
 using E = MapCanvasEvent;
 using kit::mouse::Button;
 

@@ -24,7 +24,7 @@
 #include <variant>
 #include <vector>
 
-namespace ui::canvas {
+namespace mindmap::canvas {
 
 // Whether a node's note link names a note that exists.
 using NoteLinkKnown = std::function<bool(std::string_view link)>;
@@ -99,7 +99,7 @@ public:
     std::set<NodeId> const* selected { nullptr };
     NoteLinkKnown note_link_known {}; // empty: every link counts as known
     std::span<NodeId const> matches;
-    ui::motion::Motion const* motion { nullptr };
+    mindmap::motion::Motion const* motion { nullptr };
     std::optional<ConnectionEnds> selected_connection;
     Point centre;
     float zoom { 1 };

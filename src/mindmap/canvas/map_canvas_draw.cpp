@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ui::canvas {
+namespace mindmap::canvas {
 
 namespace {
 
@@ -21,7 +21,7 @@ using base::Color;
 using mindmap::NodeShape;
 using mindmap::layout::NodeBox;
 using theme::ColorRole;
-namespace shapes = export_::scene;
+namespace shapes = mindmap::scene;
 
 constexpr float HANDLE_OFFSET = 36;
 constexpr float HANDLE_RADIUS = 10;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <span>
 
-namespace ui::canvas::scene {
+namespace mindmap::canvas::scene {
 
 namespace {
 
@@ -16,7 +16,7 @@ using mindmap::Map;
 using mindmap::NodeShape;
 using mindmap::layout::NodeBox;
 using theme::ColorRole;
-namespace shapes = export_::scene;
+namespace shapes = mindmap::scene;
 using namespace parts;
 
 // While a motion runs only what lies this near the visible area is built: the

@@ -29,7 +29,7 @@
 #include <utility>
 #include <vector>
 
-namespace ui::canvas::scene {
+namespace mindmap::canvas::scene {
 
 using mindmap::NodeId;
 using ConnectionEnds = std::pair<NodeId, NodeId>; // from, to
@@ -39,7 +39,7 @@ struct Input {
     mindmap::Map const& map;
     mindmap::layout::NodeBoxes const& boxes; // the motion's frame while one runs
     mindmap::layout::MeasureCache const& measures;
-    ui::motion::Motion const* motion { nullptr };
+    mindmap::motion::Motion const* motion { nullptr };
     std::set<NodeId> const& selected;
     std::optional<NodeId> edited;
     // Only while it exists in the map and no node is focused.
@@ -140,7 +140,7 @@ void draw_selection(kit::Renderer&, Input const&, std::vector<NodeId> const& exc
     kit::Rectangle const& visible);
 
 // The toolkit's path of a shape shared with the export scene.
-kit::Path path_of(std::vector<export_::scene::PathSegment> const&);
+kit::Path path_of(std::vector<mindmap::scene::PathSegment> const&);
 
 // The colour of a node's branch: b0 to b6 by its box's colour index, the accent without one.
 base::Color branch_color(theme::Palette const&, mindmap::layout::NodeBox const&);

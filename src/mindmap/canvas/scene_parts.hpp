@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace ui::canvas::scene::parts {
+namespace mindmap::canvas::scene::parts {
 
 constexpr float SELECTED_EXTRA = 1.5f;
 constexpr float CONNECTION_WIDTH = 1.75f;

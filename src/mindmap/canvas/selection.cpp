@@ -6,14 +6,14 @@
 #include "mindmap/canvas/scene.hpp"
 #include "mindmap/canvas/scene_parts.hpp"
 
-namespace ui::canvas::scene {
+namespace mindmap::canvas::scene {
 
 namespace {
 
 using base::Color;
 using mindmap::NodeShape;
 using mindmap::layout::NodeBox;
-namespace shapes = export_::scene;
+namespace shapes = mindmap::scene;
 using namespace parts;
 
 // The colour the scene shows for a node's branch, the colour transition applied.

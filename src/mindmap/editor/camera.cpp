@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace mindmap {
+namespace mindmap::editor {
 
 float clamp_zoom(float zoom) { return std::clamp(zoom, MIN_ZOOM, MAX_ZOOM); }
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <optional>
 
-namespace mindmap {
+namespace mindmap::editor {
 
 using Clock = std::chrono::steady_clock;
 

@@ -3,7 +3,7 @@
 #include "mindmap/editor/editor.hpp"
 
 
-namespace mindmap {
+namespace mindmap::editor {
 
 namespace {
 
@@ -154,7 +154,7 @@ MapTask MapEditor::handle_canvas_event(MapCanvasEvent event)
 
 void MapEditor::drop(MapCanvasEvent::Drop const& e)
 {
-    auto moving = ui::canvas::dragged_nodes(map, selected, e.node, e.move_selection);
+    auto moving = mindmap::canvas::dragged_nodes(map, selected, e.node, e.move_selection);
     begin_change();
     auto const* dragged = boxes.find(e.node);
     if (!dragged) {
@@ -166,7 +166,7 @@ void MapEditor::drop(MapCanvasEvent::Drop const& e)
     float shift_y = e.point.y - (dragged->y + dragged->height * 0.5f);
     bool free = std::holds_alternative<Placement::Free>(e.placement.to);
     std::optional<NodeId> previous; // the last node moved
-    std::vector<ui::motion::Shift> shifts;
+    std::vector<mindmap::motion::Shift> shifts;
     for (NodeId id : moving) {
         std::optional<Placement> placement;
         if (free) {

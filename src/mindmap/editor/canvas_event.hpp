@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-namespace mindmap {
+namespace mindmap::editor {
 
 struct MapPoint {
     float x { 0 };

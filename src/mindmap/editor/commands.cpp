@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace mindmap {
+namespace mindmap::editor {
 
 namespace {
 
@@ -205,7 +205,7 @@ bool MapEditor::connection_commands_apply() const
     return false;
 }
 
-MapTask MapEditor::open_link_picker(NodeId source, std::shared_ptr<std::vector<app::command_palette::FilterEntry> const> entries,
+MapTask MapEditor::open_link_picker(NodeId source, std::shared_ptr<std::vector<fuzzy::FilterEntry> const> entries,
     std::shared_ptr<std::vector<std::string> const> links)
 {
     MapPicker opened;
@@ -213,7 +213,7 @@ MapTask MapEditor::open_link_picker(NodeId source, std::shared_ptr<std::vector<a
     opened.source = source;
     opened.list.entries = std::move(entries);
     opened.links = std::move(links);
-    app::command_palette::rank_matches(opened.list, "");
+    fuzzy::rank_matches(opened.list, "");
     kit::core::Id input = opened.input;
     picker = std::move(opened);
     return focus_text_input(input);
@@ -232,10 +232,10 @@ void MapEditor::handle_picker(PickerEvent event)
 {
     if (!picker)
         return;
-    using Row = app::command_palette::FilterRow;
+    using Row = fuzzy::FilterRow;
     std::optional<std::size_t> index;
     std::visit(base::Overloaded {
-                   [&](PickerEvent::Query& query) { app::command_palette::rank_matches(picker->list, query.text); },
+                   [&](PickerEvent::Query& query) { fuzzy::rank_matches(picker->list, query.text); },
                    [&](PickerEvent::ChooseHighlighted) { index = picker->list.selected; },
                    [&](PickerEvent::ChooseRow row) { index = row.row; },
                },
@@ -243,7 +243,7 @@ void MapEditor::handle_picker(PickerEvent event)
     if (!index || *index >= picker->list.rows.size())
         return;
     Row row = picker->list.rows[*index];
-    std::string typed(note::chars::trim(picker->list.query));
+    std::string typed(unicode::chars::trim(picker->list.query));
     if (row.kind == Row::Kind::Query && typed.empty())
         return;
     MapPicker chosen = std::move(*picker);

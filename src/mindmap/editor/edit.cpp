@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace mindmap {
+namespace mindmap::editor {
 
 namespace {
 
@@ -195,7 +195,7 @@ MapTask MapEditor::connect()
     MapPicker picker;
     picker.kind = MapPicker::Kind::Connect;
     picker.source = target;
-    auto entries = std::make_shared<std::vector<app::command_palette::FilterEntry>>();
+    auto entries = std::make_shared<std::vector<fuzzy::FilterEntry>>();
     Map const& shown = map;
     shown.walk([&](NodeId id, std::size_t) {
         auto const& node = shown.node(id);
@@ -207,7 +207,7 @@ MapTask MapEditor::connect()
         return Walk::Into;
     });
     picker.list.entries = std::move(entries);
-    app::command_palette::rank_matches(picker.list, "");
+    fuzzy::rank_matches(picker.list, "");
     kit::core::Id input = picker.input;
     this->picker = std::move(picker);
     return focus_text_input(input);

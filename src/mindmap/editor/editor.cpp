@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-namespace mindmap {
+namespace mindmap::editor {
 
 namespace {
 
@@ -94,17 +94,17 @@ SaveRequest MapEditor::save_request(bool save_as, bool in_notebook)
     };
 }
 
-void MapEditor::lay_out(std::vector<ui::motion::Shift> const& shifts)
+void MapEditor::lay_out(std::vector<mindmap::motion::Shift> const& shifts)
 {
     auto next = layout::lay_out_for_export(map, measure_cache, map.shape, *m_measurer);
     auto running = std::exchange(motion, std::nullopt);
     // Both ends count: undoing a paste of thousands of nodes would glide them all out.
-    if (map.slot_count() <= ui::motion::MAX_SLOTS && boxes.boxes.size() <= ui::motion::MAX_SLOTS) {
+    if (map.slot_count() <= mindmap::motion::MAX_SLOTS && boxes.boxes.size() <= mindmap::motion::MAX_SLOTS) {
         auto now = Clock::now();
-        motion = ui::motion::targets(running ? &*running : nullptr, boxes, next, map, now);
+        motion = mindmap::motion::targets(running ? &*running : nullptr, boxes, next, map, now);
         if (motion) {
-            ui::motion::apply_shifts(*motion, map, shifts);
-            ui::motion::animate(*motion, map, next, rename ? std::optional(rename->node) : std::nullopt, motion->started);
+            mindmap::motion::apply_shifts(*motion, map, shifts);
+            mindmap::motion::animate(*motion, map, next, rename ? std::optional(rename->node) : std::nullopt, motion->started);
         }
     }
     boxes = std::move(next);
@@ -123,7 +123,7 @@ void MapEditor::tick(Clock::time_point now)
 {
     if (camera.glide)
         camera.advance(now);
-    if (motion && !ui::motion::animate(*motion, map, boxes, rename ? std::optional(rename->node) : std::nullopt, now))
+    if (motion && !mindmap::motion::animate(*motion, map, boxes, rename ? std::optional(rename->node) : std::nullopt, now))
         end_motion();
 }
 

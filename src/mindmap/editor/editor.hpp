@@ -31,11 +31,11 @@
 #include <variant>
 #include <vector>
 
-namespace mindmap {
-
-namespace file {
+namespace mindmap::file {
 class MapFileError;
 }
+
+namespace mindmap::editor {
 
 struct MapMessage;
 struct SavedMap;
@@ -105,7 +105,7 @@ public:
 
     // Lays the map out again, starts the motion from what was shown to the new
     // boxes and releases the measurements of removed nodes that no motion shows.
-    void lay_out(std::vector<ui::motion::Shift> const& shifts = {});
+    void lay_out(std::vector<mindmap::motion::Shift> const& shifts = {});
     // What the canvas shows and hit-tests: the motion's frame while one runs.
     layout::NodeBoxes const& shown_boxes() const { return motion ? motion->shown : boxes; }
     // A layout motion or a camera glide runs, so animation frames are wanted.
@@ -160,7 +160,7 @@ public:
     bool connection_commands_apply() const;
     // Opens "Link to a note…" for the node, with the notes' link texts and
     // their entries to match the query against.
-    MapTask open_link_picker(NodeId source, std::shared_ptr<std::vector<app::command_palette::FilterEntry> const> entries,
+    MapTask open_link_picker(NodeId source, std::shared_ptr<std::vector<fuzzy::FilterEntry> const> entries,
         std::shared_ptr<std::vector<std::string> const> links);
 
     // Edit operations.
@@ -195,15 +195,15 @@ public:
 
     Map map;
     std::optional<std::uint64_t> saved_revision { 0 };
-    app::History history;
-    std::optional<app::MapSnapshot> pending; // its map changes are recorded in `map`
+    mindmap::history::History history;
+    std::optional<mindmap::history::MapSnapshot> pending; // its map changes are recorded in `map`
     std::uint64_t revision { 0 };
     std::uint64_t next_revision { 1 };
     MapFind find_bar;
     kit::core::Id find_input;
     layout::NodeBoxes boxes; // their generation is the layout stamp
     layout::MeasureCache measure_cache;
-    std::optional<ui::motion::Motion> motion;
+    std::optional<mindmap::motion::Motion> motion;
     std::optional<PendingRename> rename;
     kit::core::Id rename_input;
     std::optional<Path> path;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace mindmap {
+namespace mindmap::editor {
 
 void MapEditor::run_find(bool from_focus)
 {
@@ -16,7 +16,7 @@ void MapEditor::run_find(bool from_focus)
         find_bar.current = found.reached_focus && found.start < find_bar.matches.size() ? found.start : 0;
     find_bar.status.clear();
     if (find_bar.folded_query)
-        find_bar.status = layout::find_status(find_bar.current.value_or(0), find_bar.matches.size());
+        find_bar.status = find::find_status(find_bar.current.value_or(0), find_bar.matches.size());
 }
 
 void MapEditor::refresh_find()
@@ -36,7 +36,7 @@ void MapEditor::refresh_find()
         find.current.reset();
     else
         find.current = index < find.matches.size() ? index : 0;
-    find.status = layout::find_status(find.current.value_or(0), find.matches.size());
+    find.status = find::find_status(find.current.value_or(0), find.matches.size());
 }
 
 namespace {
@@ -52,7 +52,7 @@ void step(MapFind& find, bool forward)
     find.moved = false;
     find.status.clear();
     if (find.folded_query)
-        find.status = layout::find_status(*find.current, n);
+        find.status = find::find_status(*find.current, n);
 }
 
 }
@@ -92,7 +92,7 @@ MapTask MapEditor::find(FindEvent event)
                           [&](FindEvent::Open) { return open(); },
                           [&](FindEvent::Query& query) {
                               if (query.text != find_bar.query) {
-                                  find_bar.folded_query = layout::fold_query(query.text);
+                                  find_bar.folded_query = find::fold_query(query.text);
                                   find_bar.query = std::move(query.text);
                                   run_find(false);
                                   reveal_match();

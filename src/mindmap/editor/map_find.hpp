@@ -12,12 +12,12 @@
 #include <variant>
 #include <vector>
 
-namespace mindmap {
+namespace mindmap::editor {
 
 struct MapFind {
     bool open { false };
     std::string query;
-    std::optional<layout::FindQuery> folded_query; // none until a query was typed
+    std::optional<find::FindQuery> folded_query; // none until a query was typed
     std::vector<NodeId> matches;
     std::optional<std::size_t> current;
     std::string status; // "{} of {}", "No matches" or empty

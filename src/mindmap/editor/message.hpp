@@ -32,7 +32,7 @@ namespace app {
 enum class NotePanelChoice : std::uint8_t;
 }
 
-namespace mindmap {
+namespace mindmap::editor {
 
 // A save that went through: where the map now is and which revision it holds.
 struct SavedMap {
@@ -80,7 +80,7 @@ struct MapMessage {
         PickerEvent event;
     };
     struct PickerKey {
-        mindmap::PickerKey key;
+        mindmap::editor::PickerKey key;
     };
     struct Find {
         FindEvent event;
@@ -91,7 +91,7 @@ struct MapMessage {
     };
     // An event of the graph canvas of a pane that shows the graph of links.
     struct Graph {
-        app::graph::web::GraphEvent event;
+        graph_event::GraphEvent event;
     };
     // A message of the window's sidebar, and of its Todos and Tags sections.
     struct Sidebar {

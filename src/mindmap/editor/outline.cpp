@@ -2,7 +2,7 @@
 #include "mindmap/outline/outline.hpp"
 #include "unicode/properties.hpp"
 
-namespace mindmap {
+namespace mindmap::editor {
 
 MapTask MapEditor::copy_outline()
 {
@@ -15,7 +15,7 @@ MapTask MapEditor::copy_outline()
 
 void MapEditor::paste_outline(std::string_view text)
 {
-    auto const items = outline::read_outline(unicode::without_controls(text));
+    auto const items = ::outline::read_outline(unicode::without_controls(text));
     if (items.empty())
         return;
     NodeId parent = focused && map.is_live(*focused) ? *focused : map.main_topic();

@@ -14,13 +14,13 @@
 #include <variant>
 #include <vector>
 
-namespace mindmap {
+namespace mindmap::editor {
 
 struct MapPicker {
     enum class Kind : std::uint8_t { Connect, LinkNote };
 
     // The query, the rows shown, the candidates and the highlighted row.
-    app::command_palette::FilterList list;
+    fuzzy::FilterList list;
     Kind kind { Kind::Connect };
     // Connect: each candidate's node and its parent's text, for display.
     std::vector<NodeId> nodes;

@@ -2,7 +2,7 @@
 
 #include "unicode/chars.hpp"
 
-namespace mindmap {
+namespace mindmap::editor {
 
 MapTask MapEditor::start_rename(NodeId node, bool created)
 {
@@ -56,7 +56,7 @@ void MapEditor::commit_rename()
         discard_change();
         return;
     }
-    std::string trimmed(note::chars::trim(std::as_const(map).node(taken.node).text));
+    std::string trimmed(unicode::chars::trim(std::as_const(map).node(taken.node).text));
     if (trimmed.empty()) {
         abandon_rename(std::move(taken));
         lay_out();

@@ -1,6 +1,6 @@
 #include "mindmap/editor/editor.hpp"
 
-namespace mindmap {
+namespace mindmap::editor {
 
 void MapEditor::begin_change()
 {
@@ -8,7 +8,7 @@ void MapEditor::begin_change()
     // others is one step.
     if (pending)
         return;
-    pending = app::MapSnapshot { {}, focused, selected, revision };
+    pending = mindmap::history::MapSnapshot { {}, focused, selected, revision };
     map.start_recording();
 }
 
@@ -16,7 +16,7 @@ void MapEditor::record_change()
 {
     if (!pending)
         return;
-    app::MapSnapshot step = std::move(*pending);
+    mindmap::history::MapSnapshot step = std::move(*pending);
     pending.reset();
     step.map = map.stop_recording();
     history.push(std::move(step));

@@ -2,7 +2,7 @@
 #include "mindmap/editor/editor.hpp"
 #include "mindmap/editor/message.hpp"
 
-namespace mindmap {
+namespace mindmap::editor {
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace app {
+namespace mindmap::history {
 
 namespace {
 

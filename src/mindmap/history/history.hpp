@@ -13,7 +13,7 @@
 #include <set>
 #include <vector>
 
-namespace app {
+namespace mindmap::history {
 
 // One undo or redo step: the map's side of the change, and the focus,
 // selection and revision of that state.

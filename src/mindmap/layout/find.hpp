@@ -19,6 +19,6 @@ struct MapFindResult {
 
 // Fills `matches` with the matching nodes, roots in order, each node before its
 // children; an absent query leaves it empty.
-MapFindResult find_in_map(Map const&, FindQuery const*, std::optional<NodeId> focused, bool after, std::vector<NodeId>& matches);
+MapFindResult find_in_map(Map const&, find::FindQuery const*, std::optional<NodeId> focused, bool after, std::vector<NodeId>& matches);
 
 }

@@ -10,7 +10,7 @@
 #include "ui/icons/drawn.hpp"
 #include "ui/style.hpp"
 
-namespace menu {
+namespace mindmap::menu {
 
 namespace {
 
@@ -24,7 +24,7 @@ text::LineHeight lines(float factor) { return text::LineHeight::relative(factor)
 // The tooltip's label: size 12 in a popup box.
 kit::Element tip(kit::widget::Text text)
 {
-    return container(std::move(text).size(12).line_height(lines(1.3f))).padding({ 4, 8 }).style(style::popup);
+    return container(std::move(text).size(12).line_height(lines(1.3f))).padding({ 4, 8 }).style(ui::style::popup);
 }
 
 kit::Element tip(std::string text)
@@ -36,14 +36,14 @@ kit::Element tip(std::string text)
 
 kit::Element action_item(Icon icon, std::string label, kit::AnyMessage on_press)
 {
-    auto glyph = kit::widget::text(std::string(icons::glyph(icon))).size(15).line_height(lines(1.0f)).font(icons::FONT);
+    auto glyph = kit::widget::text(std::string(ui::icons::glyph(icon))).size(15).line_height(lines(1.0f)).font(ui::icons::FONT);
     auto face = row(std::move(glyph), kit::widget::text(std::move(label)).size(13).line_height(lines(1.3f))).spacing(6).align_y(kit::Alignment::Center);
-    return button(std::move(face)).padding({ 5, 10 }).style(style::ghost_button).on_press(std::move(on_press));
+    return button(std::move(face)).padding({ 5, 10 }).style(ui::style::ghost_button).on_press(std::move(on_press));
 }
 
 kit::Element command_item(Icon icon, std::string label, app::command::Command command)
 {
-    auto control = action_item(icon, std::move(label), kit::AnyMessage(mindmap::MapMessage { mindmap::MapMessage::Command { command } }));
+    auto control = action_item(icon, std::move(label), kit::AnyMessage(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { command } }));
     auto const keys = keymap::shortcut_text(app::command::Action(command));
     if (keys.empty())
         return control;
@@ -56,21 +56,21 @@ kit::Element label(std::string text, std::optional<kit::AnyMessage> on_press)
 {
     return button(kit::widget::text(std::move(text)).size(13).line_height(lines(1.3f)))
         .padding({ 5, 10 })
-        .style(style::ghost_button)
+        .style(ui::style::ghost_button)
         .on_press_maybe(std::move(on_press));
 }
 
 kit::Element icon_item(Icon icon, std::string tooltip, std::optional<kit::AnyMessage> on_press)
 {
-    auto glyph = kit::widget::text(std::string(icons::glyph(icon))).size(15).line_height(lines(1.0f)).font(icons::FONT);
-    auto control = button(std::move(glyph)).padding(6).style(style::ghost_button).on_press_maybe(std::move(on_press));
+    auto glyph = kit::widget::text(std::string(ui::icons::glyph(icon))).size(15).line_height(lines(1.0f)).font(ui::icons::FONT);
+    auto control = button(std::move(glyph)).padding(6).style(ui::style::ghost_button).on_press_maybe(std::move(on_press));
     return kit::widget::tooltip(std::move(control), tip(std::move(tooltip)), Tooltip::Position::Top).gap(6);
 }
 
 kit::Element map_item(std::string glyph, std::string tooltip, std::optional<kit::AnyMessage> on_press)
 {
     auto face = kit::widget::text(std::move(glyph)).size(14).line_height(lines(1.3f)).width(kit::Length(18)).align_x(text::Align::Center);
-    auto control = button(std::move(face)).padding({ 3, 4 }).style(style::ghost_button).on_press_maybe(std::move(on_press));
+    auto control = button(std::move(face)).padding({ 3, 4 }).style(ui::style::ghost_button).on_press_maybe(std::move(on_press));
     return kit::widget::tooltip(std::move(control), tip(std::move(tooltip)), Tooltip::Position::Bottom).gap(6);
 }
 
@@ -78,14 +78,14 @@ kit::Element map_item_with_hint(std::string key, std::string meaning)
 {
     text::FontDescriptor medium;
     medium.weight = text::WEIGHT_MEDIUM;
-    auto chip = container(kit::widget::text(std::move(key)).size(11).font(medium)).padding({ 1, 6 }).style(style::panel);
+    auto chip = container(kit::widget::text(std::move(key)).size(11).font(medium)).padding({ 1, 6 }).style(ui::style::panel);
     auto label = kit::widget::text(std::move(meaning)).size(12).line_height(lines(1.3f)).color(role(ColorRole::Comment));
     return row(std::move(chip), std::move(label)).spacing(6).align_y(kit::Alignment::Center);
 }
 
 kit::widget::Button::Style choice_style(kit::Theme const& theme, kit::widget::Button::Status status, bool selected)
 {
-    auto s = style::ghost_button(theme, status);
+    auto s = ui::style::ghost_button(theme, status);
     if (selected) {
         s.background = role(ColorRole::Selection);
         s.text_color = role(ColorRole::Text);
@@ -99,7 +99,7 @@ kit::Element map_item_drawn_icon(std::uint8_t set, std::uint8_t index, std::stri
     std::optional<kit::AnyMessage> message;
     if (!selected)
         message = std::move(on_press);
-    auto control = button(icons::style_icon(set, index, selected))
+    auto control = button(ui::icons::style_icon(set, index, selected))
                        .padding(6)
                        .style([selected](kit::Theme const& theme, kit::widget::Button::Status status) { return choice_style(theme, status, selected); })
                        .on_press_maybe(std::move(message));

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-namespace menu {
+namespace mindmap::menu {
 
 // An icon and a label in a ghost button that runs the command (as the map message
 // that carries it), with the command's shortcut in a tooltip above when it has one.

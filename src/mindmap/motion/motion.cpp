@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace ui::motion {
+namespace mindmap::motion {
 
 using mindmap::Map;
 using mindmap::Walk;

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace ui::motion {
+namespace mindmap::motion {
 
 using Instant = std::chrono::steady_clock::time_point;
 using mindmap::NodeId;

@@ -86,18 +86,18 @@ std::optional<std::string> subtrees_text(Map const& map, std::vector<NodeId> con
                 stack.push_back({ *child, depth + 1 });
         }
     }
-    text.resize(note::chars::trim_end(text).size());
+    text.resize(unicode::chars::trim_end(text).size());
     return text;
 }
 
-std::vector<NodeId> insert_outline(Map& map, NodeId parent, std::vector<PastedItem> const& items)
+std::vector<NodeId> insert_outline(Map& map, NodeId parent, std::vector<::outline::PastedItem> const& items)
 {
     // A list of siblings at a time, so each parent's children are attached in one
     // pass and in order, their sides alternating as for children added one by one;
     // the lists wait on a stack instead of the call stack.
     struct Pending {
         NodeId parent;
-        std::vector<PastedItem> const* items;
+        std::vector<::outline::PastedItem> const* items;
     };
     std::vector<NodeId> tops;
     std::vector<Pending> stack { { parent, &items } };

@@ -24,6 +24,6 @@ std::optional<std::string> subtrees_text(Map const&, std::vector<NodeId> const& 
 
 // Adds the items under the parent in order, sides chosen as for new children;
 // gives the new top-level nodes in order. Nothing recurses.
-std::vector<NodeId> insert_outline(Map& map, NodeId parent, std::vector<PastedItem> const& items);
+std::vector<NodeId> insert_outline(Map& map, NodeId parent, std::vector<::outline::PastedItem> const& items);
 
 }

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <tuple>
 
-namespace export_::scene {
+namespace mindmap::scene {
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-namespace export_::scene {
+namespace mindmap::scene {
 
 using base::Color;
 using mindmap::NodeId;
@@ -209,12 +209,4 @@ std::string file_url(std::filesystem::path const&);
 // The paragraph's glyphs with its top-left corner at (x, y).
 std::vector<ExportGlyph> place_glyphs(text::Paragraph const&, Point at);
 
-}
-
-namespace export_ {
-using scene::ExportItem;
-using scene::ExportScene;
-using scene::ExportSource;
-using scene::ExportText;
-using scene::PathSegment;
 }

@@ -17,16 +17,16 @@ namespace mindmap::view_parts {
 template<typename M>
 kit::AnyMessage message(M m)
 {
-    return kit::AnyMessage(MapMessage { std::move(m) });
+    return kit::AnyMessage(editor::MapMessage { std::move(m) });
 }
 
 // A box filled with one colour of the current theme.
 kit::widget::Container::Style filled(theme::ColorRole);
 
 // The backdrop that closes the picker, then its card.
-std::vector<kit::Element> picker_layers(MapPicker const&);
+std::vector<kit::Element> picker_layers(editor::MapPicker const&);
 
 // The card beside a node whose linked note was loaded, when that node is laid out.
-std::optional<kit::Element> preview_card(MapEditor const&);
+std::optional<kit::Element> preview_card(editor::MapEditor const&);
 
 }

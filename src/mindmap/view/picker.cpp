@@ -44,15 +44,15 @@ kit::widget::Button::Style row_style(kit::widget::Button::Status status, bool se
     return s;
 }
 
-kit::Element picker_row(MapPicker const& picker, std::size_t index)
+kit::Element picker_row(editor::MapPicker const& picker, std::size_t index)
 {
-    using app::command_palette::FilterRow;
+    using fuzzy::FilterRow;
     auto const& row_info = picker.list.rows[index];
-    bool link = picker.kind == MapPicker::Kind::LinkNote;
+    bool link = picker.kind == editor::MapPicker::Kind::LinkNote;
     std::string label, secondary;
     Icon icon = link ? Icon::Note : Icon::MindMap;
     if (row_info.kind == FilterRow::Kind::Query) {
-        label = fmt::format("{} “{}”", link ? "New Note" : "New Node", note::chars::trim(picker.list.query));
+        label = fmt::format("{} “{}”", link ? "New Note" : "New Node", unicode::chars::trim(picker.list.query));
         icon = Icon::Plus;
     } else {
         if (picker.list.entries && row_info.entry < picker.list.entries->size()) {
@@ -66,11 +66,11 @@ kit::Element picker_row(MapPicker const& picker, std::size_t index)
         if (!link && row_info.entry < picker.parent_texts.size())
             secondary = picker.parent_texts[row_info.entry];
     }
-    auto glyph = kit::widget::text(std::string(icons::glyph(icon)))
+    auto glyph = kit::widget::text(std::string(ui::icons::glyph(icon)))
                      .size(15)
                      .line_height(lines(1.0f))
-                     .font(icons::FONT)
-                     .color(icons::tint(icon).value_or(role(ColorRole::Muted)))
+                     .font(ui::icons::FONT)
+                     .color(ui::icons::tint(icon).value_or(role(ColorRole::Muted)))
                      .width(kit::Length(24))
                      .align_x(text::Align::Center);
     auto content = row(std::move(glyph), kit::widget::text(std::move(label)).size(13).line_height(lines(1.3f)),
@@ -82,7 +82,7 @@ kit::Element picker_row(MapPicker const& picker, std::size_t index)
         .width(kit::Fill)
         .padding({ 6, 8 })
         .style([selected](kit::Theme const&, kit::widget::Button::Status status) { return row_style(status, selected); })
-        .on_press(view_parts::message(MapMessage::Picker { PickerEvent { PickerEvent::ChooseRow { index } } }));
+        .on_press(view_parts::message(editor::MapMessage::Picker { editor::PickerEvent { editor::PickerEvent::ChooseRow { index } } }));
 }
 
 }
@@ -101,16 +101,16 @@ kit::widget::Container::Style filled(theme::ColorRole r)
     return s;
 }
 
-std::vector<kit::Element> picker_layers(MapPicker const& picker)
+std::vector<kit::Element> picker_layers(editor::MapPicker const& picker)
 {
-    bool link = picker.kind == MapPicker::Kind::LinkNote;
+    bool link = picker.kind == editor::MapPicker::Kind::LinkNote;
     auto field = text_input(link ? "Link to a note…" : "Connect to a node…", picker.list.query)
                      .id(picker.input)
                      .size(14)
                      .padding({ 8, 10 })
                      .width(kit::Fill)
-                     .on_input([](std::string text) { return message(MapMessage::Picker { PickerEvent { PickerEvent::Query { std::move(text) } } }); })
-                     .on_submit(message(MapMessage::Picker { PickerEvent { PickerEvent::ChooseHighlighted {} } }));
+                     .on_input([](std::string text) { return message(editor::MapMessage::Picker { editor::PickerEvent { editor::PickerEvent::Query { std::move(text) } } }); })
+                     .on_submit(message(editor::MapMessage::Picker { editor::PickerEvent { editor::PickerEvent::ChooseHighlighted {} } }));
     auto body = column(std::move(field)).spacing(6).width(kit::Fill);
     auto const& rows = picker.list.rows;
     if (rows.empty()) {
@@ -121,12 +121,12 @@ std::vector<kit::Element> picker_layers(MapPicker const& picker)
             body.push_back(picker_row(picker, i));
     }
     auto card = container(std::move(body)).width(kit::Length(320)).padding(6).style([](kit::Theme const& theme) {
-        auto s = style::popup(theme);
+        auto s = ui::style::popup(theme);
         s.background = role(ColorRole::Surface);
         return s;
     });
     std::vector<kit::Element> layers;
-    layers.push_back(mouse_area(space(kit::Fill, kit::Fill)).on_press(message(MapMessage::PickerKey { PickerKey::Other })));
+    layers.push_back(mouse_area(space(kit::Fill, kit::Fill)).on_press(message(editor::MapMessage::PickerKey { editor::PickerKey::Other })));
     layers.push_back(container(opaque(std::move(card)))
                          .width(kit::Fill)
                          .height(kit::Fill)

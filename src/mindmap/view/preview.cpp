@@ -73,7 +73,7 @@ kit::Element line_view(PreviewLine const& line)
         break;
     case Tag::Todo:
         if (line.kind.checked) {
-            marker = kit::widget::text(std::string(icons::glyph(Icon::Check))).size(12).line_height(lines(1.0f)).font(icons::FONT).color(role(ColorRole::Muted));
+            marker = kit::widget::text(std::string(ui::icons::glyph(Icon::Check))).size(12).line_height(lines(1.0f)).font(ui::icons::FONT).color(role(ColorRole::Muted));
             text = body_text(line.text, ColorRole::Muted);
         } else {
             marker = container(space(kit::Length(11), kit::Length(11))).style([](kit::Theme const&) {
@@ -100,10 +100,10 @@ kit::Element line_view(PreviewLine const& line)
 
 }
 
-std::optional<kit::Element> preview_card(MapEditor const& editor)
+std::optional<kit::Element> preview_card(editor::MapEditor const& editor)
 {
     auto const& state = editor.note_preview;
-    if (state.phase != NotePreviewState::Phase::Shown || !state.preview)
+    if (state.phase != editor::NotePreviewState::Phase::Shown || !state.preview)
         return std::nullopt;
     auto const* box = editor.shown_boxes().find(state.node);
     if (!box)
@@ -112,7 +112,7 @@ std::optional<kit::Element> preview_card(MapEditor const& editor)
     if (!digest.title)
         return std::nullopt;
 
-    auto header = row(kit::widget::text(std::string(icons::glyph(Icon::Note))).size(14).line_height(lines(1.0f)).font(icons::FONT).color(role(ColorRole::B2)),
+    auto header = row(kit::widget::text(std::string(ui::icons::glyph(Icon::Note))).size(14).line_height(lines(1.0f)).font(ui::icons::FONT).color(role(ColorRole::B2)),
         kit::widget::text(*digest.title).size(14).line_height(lines(1.3f)).font(semibold()).color(role(ColorRole::Text)))
                       .spacing(8)
                       .align_y(kit::Alignment::Center);
@@ -129,7 +129,7 @@ std::optional<kit::Element> preview_card(MapEditor const& editor)
                     .width(kit::Length(CARD_WIDTH))
                     .padding({ 12, 14 })
                     .style([](kit::Theme const& theme) {
-                        auto s = style::popup(theme);
+                        auto s = ui::style::popup(theme);
                         s.background = role(ColorRole::Surface);
                         return s;
                     });
@@ -142,10 +142,10 @@ std::optional<kit::Element> preview_card(MapEditor const& editor)
                      .padding(margin)
                      .align_x(kit::Alignment::Start)
                      .align_y(place.below ? kit::Alignment::Start : kit::Alignment::End);
-    return kit::Element(clip::Clip(inert(std::move(layer))));
+    return kit::Element(ui::clip::Clip(inert(std::move(layer))));
 }
 
-CardPlace card_place(MapCamera const& camera, layout::NodeBox const& box)
+CardPlace card_place(editor::MapCamera const& camera, layout::NodeBox const& box)
 {
     float w = camera.viewport_width, h = camera.viewport_height, z = camera.zoom;
     float top = (box.y - camera.y) * z + h / 2;

@@ -34,12 +34,12 @@ std::string first_line(std::string_view text)
 
 bool is_content(note::doc::Block const& block)
 {
-    return block.kind.tag == note::doc::BlockKind::Tag::Divider || !note::chars::trim(block.text).empty();
+    return block.kind.tag == note::doc::BlockKind::Tag::Divider || !unicode::chars::trim(block.text).empty();
 }
 
 }
 
-PreviewDigest preview_digest(NotePreview const& preview)
+PreviewDigest preview_digest(editor::NotePreview const& preview)
 {
     using Tag = note::doc::BlockKind::Tag;
     PreviewDigest digest;
@@ -56,7 +56,7 @@ PreviewDigest preview_digest(NotePreview const& preview)
         if (!is_content(*block))
             continue;
         // A first heading that only repeats the file's name says nothing new.
-        bool repeats_title = first_content && block->kind.tag == Tag::Heading && note::chars::trim(block->text) == *digest.title;
+        bool repeats_title = first_content && block->kind.tag == Tag::Heading && unicode::chars::trim(block->text) == *digest.title;
         first_content = false;
         if (repeats_title)
             continue;

@@ -28,7 +28,7 @@ struct PreviewDigest {
 
 // The note's file name as its title; the first line of each block with text, at
 // most 160 characters with "…" added when cut; the counts of its todos.
-PreviewDigest preview_digest(NotePreview const&);
+PreviewDigest preview_digest(editor::NotePreview const&);
 
 // The card's left edge and its distance from the top (below the node) or the
 // bottom (above it) of the pane.
@@ -38,6 +38,6 @@ struct CardPlace {
     float top { 0 };
     float bottom { 0 };
 };
-CardPlace card_place(MapCamera const&, layout::NodeBox const&);
+CardPlace card_place(editor::MapCamera const&, layout::NodeBox const&);
 
 }

@@ -39,7 +39,7 @@ kit::Color role(ColorRole r) { return theme::current_palette()[r]; }
 
 text::LineHeight lines(float factor) { return text::LineHeight::relative(factor); }
 
-kit::AnyMessage command(Command c) { return view_parts::message(MapMessage::Command { c }); }
+kit::AnyMessage command(Command c) { return view_parts::message(editor::MapMessage::Command { c }); }
 
 // A layer over the whole pane holding its content in one corner or edge, 16 from the pane's edges.
 kit::Element corner(kit::Element content, kit::Alignment x, kit::Alignment y)
@@ -47,9 +47,9 @@ kit::Element corner(kit::Element content, kit::Alignment x, kit::Alignment y)
     return container(std::move(content)).width(kit::Fill).height(kit::Fill).padding(EDGE_MARGIN).align_x(x).align_y(y);
 }
 
-kit::Element canvas_layer(MapEditor const& editor, MapPaneContext const& context)
+kit::Element canvas_layer(editor::MapEditor const& editor, MapPaneContext const& context)
 {
-    ui::canvas::MapCanvas canvas;
+    mindmap::canvas::MapCanvas canvas;
     auto const& find = editor.find_bar;
     bool searching = find.open && !find.query.empty();
     if (editor.rename)
@@ -77,10 +77,10 @@ kit::Element canvas_layer(MapEditor const& editor, MapPaneContext const& context
     canvas.zoom = editor.camera.zoom;
     canvas.scale_factor = context.scale_factor;
     canvas.show_grid = context.show_grid;
-    return kit::Element(std::move(canvas)).map<MapCanvasEvent>([](MapCanvasEvent e) { return MapMessage { MapMessage::Canvas { std::move(e) } }; });
+    return kit::Element(std::move(canvas)).map<editor::MapCanvasEvent>([](editor::MapCanvasEvent e) { return editor::MapMessage { editor::MapMessage::Canvas { std::move(e) } }; });
 }
 
-std::optional<kit::Element> rename_layer(MapEditor const& editor)
+std::optional<kit::Element> rename_layer(editor::MapEditor const& editor)
 {
     if (!editor.rename)
         return std::nullopt;
@@ -109,9 +109,9 @@ std::optional<kit::Element> rename_layer(MapEditor const& editor)
                      .line_height(lines(1.3f))
                      .width(kit::Length(box->width * z + 12))
                      .padding({ v * z, h * z })
-                     .style(style::bare_text_input)
-                     .on_input([](std::string text) { return view_parts::message(MapMessage::RenameText { std::move(text) }); })
-                     .on_submit(view_parts::message(MapMessage::CommitRename {}));
+                     .style(ui::style::bare_text_input)
+                     .on_input([](std::string text) { return view_parts::message(editor::MapMessage::RenameText { std::move(text) }); })
+                     .on_submit(view_parts::message(editor::MapMessage::CommitRename {}));
     kit::Point at { editor.camera.viewport_width / 2 + z * (box->x - editor.camera.x),
         editor.camera.viewport_height / 2 + z * (box->y - editor.camera.y) };
     return pin(std::move(field)).position(at).width(kit::Fill).height(kit::Fill);
@@ -123,7 +123,7 @@ std::string with_shortcut(std::string label, Kind kind)
     return shortcut.empty() ? label : fmt::format("{}  {}", label, shortcut);
 }
 
-kit::Element find_layer(MapEditor const& editor)
+kit::Element find_layer(editor::MapEditor const& editor)
 {
     auto const& find = editor.find_bar;
     auto field = text_input("Find…", find.query)
@@ -131,9 +131,9 @@ kit::Element find_layer(MapEditor const& editor)
                      .size(13)
                      .width(kit::Length(200))
                      .padding({ 5, 8 })
-                     .style(style::text_input)
-                     .on_input([](std::string text) { return view_parts::message(MapMessage::Find { FindEvent { FindEvent::Query { std::move(text) } } }); })
-                     .on_submit(view_parts::message(MapMessage::Find { FindEvent { FindEvent::Submit {} } }));
+                     .style(ui::style::text_input)
+                     .on_input([](std::string text) { return view_parts::message(editor::MapMessage::Find { editor::FindEvent { editor::FindEvent::Query { std::move(text) } } }); })
+                     .on_submit(view_parts::message(editor::MapMessage::Find { editor::FindEvent { editor::FindEvent::Submit {} } }));
     bool nothing = !find.query.empty() && find.matches.empty();
     auto status = kit::widget::text(find.status)
                       .size(12)
@@ -142,29 +142,29 @@ kit::Element find_layer(MapEditor const& editor)
                       .align_x(text::Align::Center)
                       .color(role(nothing ? ColorRole::Error : ColorRole::Comment));
     bool any = !find.matches.empty();
-    auto step = [&](FindEvent event) -> std::optional<kit::AnyMessage> {
+    auto step = [&](editor::FindEvent event) -> std::optional<kit::AnyMessage> {
         if (!any)
             return std::nullopt;
-        return view_parts::message(MapMessage::Find { std::move(event) });
+        return view_parts::message(editor::MapMessage::Find { std::move(event) });
     };
-    auto close_glyph = kit::widget::text(std::string(icons::glyph(Icon::Close)))
+    auto close_glyph = kit::widget::text(std::string(ui::icons::glyph(Icon::Close)))
                            .size(14)
                            .line_height(lines(1.0f))
-                           .font(icons::FONT)
+                           .font(ui::icons::FONT)
                            .align_x(text::Align::Center);
     auto close = tooltip(button(std::move(close_glyph))
                              .padding(5)
-                             .style(style::ghost_button)
-                             .on_press(view_parts::message(MapMessage::Find { FindEvent { FindEvent::Close {} } })),
-        container(kit::widget::text("Close  Escape").size(12).line_height(lines(1.3f))).padding({ 4, 8 }).style(style::popup),
+                             .style(ui::style::ghost_button)
+                             .on_press(view_parts::message(editor::MapMessage::Find { editor::FindEvent { editor::FindEvent::Close {} } })),
+        container(kit::widget::text("Close  Escape").size(12).line_height(lines(1.3f))).padding({ 4, 8 }).style(ui::style::popup),
         Tooltip::Position::Bottom)
                      .gap(6);
     auto bar = row(std::move(field), std::move(status),
-        menu::map_item("↑", with_shortcut("Previous Match", Kind::FindPrevious), step(FindEvent { FindEvent::Previous {} })),
-        menu::map_item("↓", with_shortcut("Next Match", Kind::FindNext), step(FindEvent { FindEvent::Next {} })), std::move(close))
+        mindmap::menu::map_item("↑", with_shortcut("Previous Match", Kind::FindPrevious), step(editor::FindEvent { editor::FindEvent::Previous {} })),
+        mindmap::menu::map_item("↓", with_shortcut("Next Match", Kind::FindNext), step(editor::FindEvent { editor::FindEvent::Next {} })), std::move(close))
                    .spacing(2)
                    .align_y(kit::Alignment::Center);
-    return corner(container(std::move(bar)).padding(4).style(style::popup), kit::Alignment::End, kit::Alignment::Start);
+    return corner(container(std::move(bar)).padding(4).style(ui::style::popup), kit::Alignment::End, kit::Alignment::Start);
 }
 
 kit::Element palette_layer(Map const& map)
@@ -173,7 +173,7 @@ kit::Element palette_layer(Map const& map)
     static constexpr char const* LINES[] = { "Curved", "Straight", "Angled" };
     auto items = column().spacing(2).align_x(kit::Alignment::Center);
     for (std::uint8_t i = 0; i < 4; ++i)
-        items.push_back(menu::map_item_drawn_icon(0, i, fmt::format("{} Nodes", SHAPES[i]),
+        items.push_back(mindmap::menu::map_item_drawn_icon(0, i, fmt::format("{} Nodes", SHAPES[i]),
             std::uint8_t(map.shape) == i, command(Command::map_node_shape(NodeShape(i)))));
     // The bar alone is filled, on whole pixels so it stays sharp; its padding stays clear.
     auto bar = container(space(kit::Length(24), kit::Length(1))).style([](kit::Theme const&) {
@@ -183,19 +183,19 @@ kit::Element palette_layer(Map const& map)
     });
     items.push_back(container(std::move(bar)).padding({ 4, 6 }));
     for (std::uint8_t i = 0; i < 3; ++i)
-        items.push_back(menu::map_item_drawn_icon(1, i, fmt::format("{} Lines", LINES[i]),
+        items.push_back(mindmap::menu::map_item_drawn_icon(1, i, fmt::format("{} Lines", LINES[i]),
             std::uint8_t(map.lines) == i, command(Command::map_lines(LineStyle(i)))));
-    auto box = container(std::move(items)).padding(4).style(style::popup);
+    auto box = container(std::move(items)).padding(4).style(ui::style::popup);
     return corner(ui::Autohide(std::move(box), EDGE_MARGIN, ui::Autohide::Anchor::Left), kit::Alignment::Start, kit::Alignment::Center);
 }
 
 // A toolbar's box: 36 high, its content centred, with the side padding given.
 kit::Element toolbar(kit::Element content, float side)
 {
-    return container(std::move(content)).height(kit::Length(36)).align_y(kit::Alignment::Center).padding({ 0, side }).style(style::popup);
+    return container(std::move(content)).height(kit::Length(36)).align_y(kit::Alignment::Center).padding({ 0, side }).style(ui::style::popup);
 }
 
-bool undo_enabled(MapEditor const& editor, MapPaneContext const& context, bool redo)
+bool undo_enabled(editor::MapEditor const& editor, MapPaneContext const& context, bool redo)
 {
     if (context.special_view)
         return false;
@@ -208,15 +208,15 @@ bool undo_enabled(MapEditor const& editor, MapPaneContext const& context, bool r
     return !editor.history.undo_steps().empty() || editor.rename_pending();
 }
 
-kit::Element bottom_left_layer(MapEditor const& editor, MapPaneContext const& context)
+kit::Element bottom_left_layer(editor::MapEditor const& editor, MapPaneContext const& context)
 {
     auto maybe = [](bool enabled, Kind kind) -> std::optional<kit::AnyMessage> {
         if (!enabled)
             return std::nullopt;
         return command(Command::of(kind));
     };
-    auto undo_bar = toolbar(row(menu::icon_item(Icon::Undo, "Undo", maybe(undo_enabled(editor, context, false), Kind::Undo)),
-                                menu::icon_item(Icon::Redo, "Redo", maybe(undo_enabled(editor, context, true), Kind::Redo)))
+    auto undo_bar = toolbar(row(mindmap::menu::icon_item(Icon::Undo, "Undo", maybe(undo_enabled(editor, context, false), Kind::Undo)),
+                                mindmap::menu::icon_item(Icon::Redo, "Redo", maybe(undo_enabled(editor, context, true), Kind::Redo)))
                                 .spacing(2)
                                 .align_y(kit::Alignment::Center),
         4);
@@ -229,16 +229,16 @@ kit::Element bottom_left_layer(MapEditor const& editor, MapPaneContext const& co
         for (auto const& [kind, label] : commands) {
             auto shortcut = keymap::shortcut_text(app::command::Action(Command::of(kind)));
             if (!shortcut.empty())
-                hints.push_back(menu::map_item_with_hint(std::string(shortcut), label));
+                hints.push_back(mindmap::menu::map_item_with_hint(std::string(shortcut), label));
         }
-        hints.push_back(menu::map_item_with_hint("Scroll", "Pan"));
-        hints.push_back(menu::map_item_with_hint("Shift-drag", "Select"));
+        hints.push_back(mindmap::menu::map_item_with_hint("Scroll", "Pan"));
+        hints.push_back(mindmap::menu::map_item_with_hint("Shift-drag", "Select"));
         group.push_back(ui::Autohide(toolbar(std::move(hints), 12), EDGE_MARGIN, ui::Autohide::Anchor::Bottom));
     }
     return corner(std::move(group), kit::Alignment::Start, kit::Alignment::End);
 }
 
-kit::Element zoom_layer(MapEditor const& editor)
+kit::Element zoom_layer(editor::MapEditor const& editor)
 {
     auto percent = button(kit::widget::text(fmt::format("{:.0f}%", editor.camera.zoom * 100))
                               .size(12)
@@ -246,11 +246,11 @@ kit::Element zoom_layer(MapEditor const& editor)
                               .width(kit::Length(44))
                               .align_x(text::Align::Center))
                        .padding({ 5, 4 })
-                       .style(style::ghost_button)
+                       .style(ui::style::ghost_button)
                        .on_press(command(Command::of(Kind::ActualSize)));
     auto divider = container(space(kit::Length(1), kit::Length(16))).style([](kit::Theme const&) { return view_parts::filled(ColorRole::SurfaceHi); });
-    auto bar = row(menu::label("−", command(Command::of(Kind::ZoomOut))), std::move(percent),
-        menu::label("+", command(Command::of(Kind::ZoomIn))), std::move(divider), menu::label("Fit", command(Command::of(Kind::FitView))))
+    auto bar = row(mindmap::menu::label("−", command(Command::of(Kind::ZoomOut))), std::move(percent),
+        mindmap::menu::label("+", command(Command::of(Kind::ZoomIn))), std::move(divider), mindmap::menu::label("Fit", command(Command::of(Kind::FitView))))
                    .spacing(2)
                    .align_y(kit::Alignment::Center);
     return corner(toolbar(std::move(bar), 4), kit::Alignment::End, kit::Alignment::End);
@@ -258,7 +258,7 @@ kit::Element zoom_layer(MapEditor const& editor)
 
 }
 
-kit::Element view(MapEditor const& editor, MapPaneContext const& context)
+kit::Element view(editor::MapEditor const& editor, MapPaneContext const& context)
 {
     std::vector<kit::Element> layers;
     layers.push_back(canvas_layer(editor, context));
@@ -277,12 +277,12 @@ kit::Element view(MapEditor const& editor, MapPaneContext const& context)
     return Stack(std::move(layers)).width(kit::Fill).height(kit::Fill);
 }
 
-ui::canvas::NoteLinkKnown note_link_known(std::unordered_set<std::string> const& names, bool enabled)
+mindmap::canvas::NoteLinkKnown note_link_known(std::unordered_set<std::string> const& names, bool enabled)
 {
     if (!enabled)
         return {};
     return [&names](std::string_view link) {
-        return names.contains(unicode::to_lower(library::tags::link_target_name(link)));
+        return names.contains(unicode::to_lower(tags::link_target_name(link)));
     };
 }
 

@@ -23,7 +23,7 @@ struct MapPaneContext {
     bool show_grid { true };
     bool show_hints { true };
     // Whether a node's note link names a known note; empty: every link counts as known.
-    ui::canvas::NoteLinkKnown note_link_known {};
+    mindmap::canvas::NoteLinkKnown note_link_known {};
     float scale_factor { 1 };
     // The pane shows another view (Todos, Graph, a tag, Settings, Keyboard
     // Shortcuts) in place of its document.
@@ -35,12 +35,12 @@ struct MapPaneContext {
 };
 
 // The pane's element; its messages are `MapMessage`s.
-kit::Element view(MapEditor const&, MapPaneContext const&);
+kit::Element view(editor::MapEditor const&, MapPaneContext const&);
 
 // The check the canvas asks whether a note link names a known note: the link's
 // note name, lower-cased, looked up among the names (already lower-cased), which the
 // check reads where they are: they outlive it. Not enabled, every link counts as known.
-ui::canvas::NoteLinkKnown note_link_known(std::unordered_set<std::string> const& names, bool enabled);
+mindmap::canvas::NoteLinkKnown note_link_known(std::unordered_set<std::string> const& names, bool enabled);
 
 // The first shown row of a picker's list of at most eight visible rows, so that
 // the highlighted row is always among them.

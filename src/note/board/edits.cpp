@@ -346,7 +346,7 @@ namespace {
 // The typed title goes into its block; a blank one takes a card made for it away again.
 void apply_title_edit(Doc& doc, TitleEdit edit)
 {
-    std::string const trimmed(chars::trim(edit.text));
+    std::string const trimmed(unicode::chars::trim(edit.text));
     if (trimmed.empty()) {
         if (edit.is_new) {
             // The block goes as it came: the cancel takes its insertion back.
@@ -405,7 +405,7 @@ DocTask submit_title_edit(Doc& doc)
     if (!doc.board || !doc.board->title_edit)
         return {};
     auto const& edit = *doc.board->title_edit;
-    bool const named_new_card = edit.is_new && !chars::trim(edit.text).empty() && card_index(*doc.board, edit.id);
+    bool const named_new_card = edit.is_new && !unicode::chars::trim(edit.text).empty() && card_index(*doc.board, edit.id);
     auto const card = edit.id;
     commit_title_edit(doc);
     if (!named_new_card || !doc.board)
@@ -421,7 +421,7 @@ bool title_edit_changes(Doc const& doc)
     if (!doc.board || !doc.board->title_edit)
         return false;
     auto const& edit = *doc.board->title_edit;
-    auto const trimmed = chars::trim(edit.text);
+    auto const trimmed = unicode::chars::trim(edit.text);
     return !trimmed.empty() && trimmed != edit.initial_text;
 }
 

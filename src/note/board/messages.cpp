@@ -54,7 +54,7 @@ DocTask card_title_action(Doc& doc, editor::Action const& action)
     if (flat != text)
         panel.title_content.replace(flat);
     panel.title = flat;
-    if (!chars::is_blank(flat))
+    if (!unicode::chars::is_blank(flat))
         set_card_text(doc, panel.card, flat);
     return {};
 }
@@ -63,7 +63,7 @@ DocTask task_submitted(Doc& doc, std::uint64_t task)
 {
     CardPanel& panel = *doc.board->card_panel;
     auto const it = std::find_if(panel.tasks.begin(), panel.tasks.end(), [&](CardTask const& t) { return t.id == task; });
-    if (it != panel.tasks.end() && !chars::is_blank(it->text)) {
+    if (it != panel.tasks.end() && !unicode::chars::is_blank(it->text)) {
         auto const added = insert_task_after(doc, panel.card, task);
         if (!added || !doc.board || !doc.board->card_panel)
             return {};
@@ -208,7 +208,7 @@ DocTask update(Doc& doc, NoteMessage& m)
         return {};
     case Tag::NewTaskSubmitted: {
         std::string const text = std::exchange(panel.new_task, {});
-        if (!chars::is_blank(text))
+        if (!unicode::chars::is_blank(text))
             add_task(doc, panel.card, text);
         return focus_field(kit::core::Id(std::string(NEW_TASK_FIELD)), false);
     }
@@ -221,7 +221,7 @@ DocTask update(Doc& doc, NoteMessage& m)
             if (task.id == m.index)
                 task.text = m.text;
         }
-        if (!chars::is_blank(m.text))
+        if (!unicode::chars::is_blank(m.text))
             set_card_text(doc, m.index, m.text);
         return {};
     }

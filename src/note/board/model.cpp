@@ -19,7 +19,7 @@ using Tag = doc::BlockKind::Tag;
 
 namespace {
 
-std::optional<library::dates::Date> g_fixed_today;
+std::optional<dates::Date> g_fixed_today;
 
 bool is_heading(Block const& block) { return block.kind.is(Tag::Heading); }
 
@@ -27,12 +27,12 @@ bool is_heading_of(Block const& block, std::uint8_t level) { return is_heading(b
 
 bool is_archive_title(std::string_view text)
 {
-    std::string_view const trimmed = chars::trim(text);
+    std::string_view const trimmed = unicode::chars::trim(text);
     constexpr std::string_view ARCHIVE = "archive";
     if (trimmed.size() != ARCHIVE.size())
         return false;
     for (std::size_t i = 0; i < ARCHIVE.size(); ++i) {
-        if (chars::ascii_lower(trimmed[i]) != ARCHIVE[i])
+        if (unicode::chars::ascii_lower(trimmed[i]) != ARCHIVE[i])
             return false;
     }
     return true;
@@ -143,14 +143,14 @@ LayoutKey key_of(DocModel const& model, Surroundings const& around)
 
 }
 
-library::dates::Date local_today()
+dates::Date local_today()
 {
     if (g_fixed_today)
         return *g_fixed_today;
     return doc::local_today();
 }
 
-void set_fixed_today(std::optional<library::dates::Date> day) { g_fixed_today = day; }
+void set_fixed_today(std::optional<dates::Date> day) { g_fixed_today = day; }
 
 Surroundings Surroundings::current()
 {
@@ -162,13 +162,13 @@ bool is_blank(Block const& block)
     if (block.depth != 0)
         return false;
     if (block.kind.is(Tag::Paragraph) || block.kind.is(Tag::Quote))
-        return chars::is_blank(block.text);
+        return unicode::chars::is_blank(block.text);
     // A quote of white space only is read as raw Markdown: its markers and blanks.
     if (!block.kind.is(Tag::Raw))
         return false;
     std::string rest = block.text;
     std::erase(rest, '>');
-    return chars::is_blank(rest);
+    return unicode::chars::is_blank(rest);
 }
 
 void sections(Board& board, DocModel const& model, std::optional<std::size_t> lane_heading, std::size_t start, std::size_t end)

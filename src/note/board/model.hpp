@@ -15,7 +15,7 @@ namespace note::board {
 // What a rebuild reads from the world: the theme, today's date, the fonts.
 struct Surroundings {
     std::uint8_t theme { 0 };
-    library::dates::Date today {};
+    dates::Date today {};
     std::uint32_t font_version { 0 };
     layout::Instant now {};
 
@@ -23,8 +23,8 @@ struct Surroundings {
 };
 
 // Today's local date; tests set a fixed day (none goes back to the clock).
-library::dates::Date local_today();
-void set_fixed_today(std::optional<library::dates::Date> day);
+dates::Date local_today();
+void set_fixed_today(std::optional<dates::Date> day);
 
 // Rebuilds lanes, columns, cards and the layout unless nothing the board shows
 // changed; then trims the selection, refreshes the card panel, clamps the scroll.

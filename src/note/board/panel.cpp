@@ -80,12 +80,12 @@ bool refresh_card_panel(CardPanel& panel, DocModel const& model, std::vector<Boa
         // is kept without the blanks at its ends): a reload or a save meanwhile must
         // not move the caret or drop a space just typed.
         std::string const title = card_title(model.blocks, card->id).value_or("");
-        if (title != chars::trim(panel.title_content.text())) {
+        if (title != unicode::chars::trim(panel.title_content.text())) {
             panel.title = title;
             panel.title_content.replace(title);
         }
         std::string const details = card_details(model.blocks, cards, card->id).value_or("");
-        if (details != chars::trim_end(panel.details_content.text()))
+        if (details != unicode::chars::trim_end(panel.details_content.text()))
             panel.details_content.replace(details);
     }
     std::vector<CardTask> tasks;
@@ -131,7 +131,7 @@ std::optional<std::string> card_details(std::vector<doc::SharedBlock> const& blo
 
 void set_card_text(Doc& doc, std::uint64_t block, std::string_view text)
 {
-    std::string const trimmed(chars::trim(text));
+    std::string const trimmed(unicode::chars::trim(text));
     panel_edit(doc, Coalesce::Yes, [&](DocModel& model) { return set_block_markdown(model.blocks, block, trimmed); });
 }
 
@@ -150,7 +150,7 @@ void set_card_details(Doc& doc, bool typing, std::uint64_t card, std::string_vie
         Block copy = fresh_copy(*b, 1);
         if (copy.kind.is(Tag::Heading))
             copy.kind = BlockKind::paragraph();
-        if (copy.kind.is(Tag::Raw) && chars::trim(copy.text).starts_with("---"))
+        if (copy.kind.is(Tag::Raw) && unicode::chars::trim(copy.text).starts_with("---"))
             copy.kind = BlockKind::paragraph();
         nested.push_back(doc::share(std::move(copy)));
     }
@@ -183,7 +183,7 @@ void add_task(Doc& doc, std::uint64_t card, std::string_view text)
     auto const c = list_item_card(doc, card);
     if (!c)
         return;
-    std::string const trimmed(chars::trim(text));
+    std::string const trimmed(unicode::chars::trim(text));
     Block task = Block::plain(BlockKind::todo(task_marker(doc.model.blocks[c->start]->kind), false), "");
     task.depth = 1;
     std::uint64_t const id = task.id;
@@ -253,7 +253,7 @@ void finish_task_edit(Doc& doc, bool keep, std::uint64_t block)
     panel.mode = CardPanelMode::Shown;
     std::uint64_t const task = panel.editing_task;
     auto const it = std::find_if(panel.tasks.begin(), panel.tasks.end(), [&](CardTask const& t) { return t.id == task; });
-    if (it != panel.tasks.end() && chars::is_blank(it->text))
+    if (it != panel.tasks.end() && unicode::chars::is_blank(it->text))
         remove_task(doc, task);
 }
 

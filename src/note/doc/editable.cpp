@@ -82,7 +82,7 @@ bool Doc::reads_as_saved() const
     // model keeps them only to write the file back byte for byte.
     auto const saved = text_of(saved_text);
     auto const text = current_text();
-    return text == saved || chars::trim_end(text) == chars::trim_end(saved);
+    return text == saved || unicode::chars::trim_end(text) == unicode::chars::trim_end(saved);
 }
 
 void Doc::set_text(std::string_view text, DiskStamp stamp)

@@ -239,7 +239,7 @@ struct Doc {
     bool caret_after_space_in_todo() const;
     [[nodiscard]] DocTask open_tag_menu();
     [[nodiscard]] DocTask open_due_menu();
-    [[nodiscard]] DocTask open_due_menu(library::dates::Date today);
+    [[nodiscard]] DocTask open_due_menu(dates::Date today);
     [[nodiscard]] DocTask open_link_picker(bool typed);
     // One grapheme before the caret (or the selection), as its own undo step.
     void delete_backward();

@@ -41,7 +41,7 @@ bool starts_with_ascii_case(std::string_view text, std::string_view prefix)
     if (text.size() < prefix.size())
         return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (chars::ascii_lower(text[i]) != prefix[i])
+        if (unicode::chars::ascii_lower(text[i]) != prefix[i])
             return false;
     }
     return true;
@@ -64,7 +64,7 @@ DocTask Doc::apply_link_prompt()
         return {};
     LinkPrompt const prompt = std::move(*link_prompt);
     link_prompt.reset();
-    std::string_view const typed = chars::trim(prompt.text);
+    std::string_view const typed = unicode::chars::trim(prompt.text);
     if (typed.empty())
         return focus();
     std::string const target = completed_target(typed);

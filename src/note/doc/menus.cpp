@@ -36,9 +36,9 @@ Block const& caret_block(Doc const& doc)
 
 }
 
-library::dates::Date local_today()
+dates::Date local_today()
 {
-    return library::local_now().date;
+    return dates::local_now().date;
 }
 
 bool caret_after_space(Doc const& doc)
@@ -49,7 +49,7 @@ bool caret_after_space(Doc const& doc)
     std::uint64_t const offset = clamp(doc.model, doc.selection.caret).offset;
     if (offset == 0)
         return block.kind.is_list_item();
-    return chars::is_white_space(chars::before(block.text, offset));
+    return unicode::chars::is_white_space(unicode::chars::before(block.text, offset));
 }
 
 bool caret_after_bracket(Doc const& doc)
@@ -98,8 +98,8 @@ DocTask Doc::open_link_picker(bool typed)
     if (mode.is_source())
         return {};
     LinkPicker picker;
-    picker.list.entries = std::make_shared<std::vector<app::command_palette::FilterEntry> const>();
-    app::command_palette::rank_matches(picker.list, "");
+    picker.list.entries = std::make_shared<std::vector<fuzzy::FilterEntry> const>();
+    fuzzy::rank_matches(picker.list, "");
     picker.range = selection;
     picker.typed = typed;
     link_picker = std::move(picker);
@@ -114,12 +114,12 @@ DocTask Doc::open_due_menu()
     return open_due_menu(local_today());
 }
 
-DocTask Doc::open_due_menu(library::dates::Date today)
+DocTask Doc::open_due_menu(dates::Date today)
 {
     if (mode.is_source())
         return {};
-    DueMenu menu { library::dates::open_due_menu(today), selection, today.year() / today.month() / std::chrono::day(1) };
-    library::dates::parse_due_phrase(menu.menu, "");
+    DueMenu menu { dates::open_due_menu(today), selection, today.year() / today.month() / std::chrono::day(1) };
+    dates::parse_due_phrase(menu.menu, "");
     due_menu = std::move(menu);
     tag_menu.reset();
     link_picker.reset();
@@ -158,7 +158,7 @@ bool is_valid_tag(std::string_view text)
 
 void filter_tags(TagMenu& menu, std::string_view query)
 {
-    std::string const q = unicode::to_lower(chars::trim(query));
+    std::string const q = unicode::to_lower(unicode::chars::trim(query));
     std::vector<TagRow> prefixed;
     std::vector<TagRow> containing;
     bool known_equal = false;
@@ -170,7 +170,7 @@ void filter_tags(TagMenu& menu, std::string_view query)
                 known_equal = true;
             if (lowered.find(q) == std::string::npos)
                 continue;
-            auto& group = library::tags::tag_matches(known[i], q, true) ? prefixed : containing;
+            auto& group = tags::tag_matches(known[i], q, true) ? prefixed : containing;
             group.push_back({ TagRow::Kind::Known, i });
         }
     }

@@ -36,7 +36,7 @@ struct TagMenu {
 };
 
 struct LinkPicker {
-    app::command_palette::FilterList list;
+    fuzzy::FilterList list;
     // Per entry of the list, the text a link names it by: its title, with its folders
     // in front where another document shares the title. None: the titles.
     std::shared_ptr<std::vector<std::string> const> links {};
@@ -46,10 +46,10 @@ struct LinkPicker {
 };
 
 struct DueMenu {
-    library::dates::DueMenu menu;
+    dates::DueMenu menu;
     DocSelection range;
     // The first day of the month the calendar shows.
-    library::dates::Date shown_month {};
+    dates::Date shown_month {};
 };
 
 struct LinkPrompt {
@@ -78,7 +78,7 @@ struct FindState {
     // Whether the bar is open, the folded query, the matches in the page's blocks or
     // the source's lines with the current one and the status, the caches, and the
     // flag that the selection or the text moved since the last step.
-    mindmap::layout::TextFind text;
+    find::TextFind text;
 };
 
 // Keeps the rows of the tag menu in step with its query and known tags.
@@ -88,6 +88,6 @@ bool is_tag_char(char32_t ch);
 // Tag characters, and not digits alone.
 bool is_valid_tag(std::string_view text);
 // Today in the system's time zone, from the clock.
-library::dates::Date local_today();
+dates::Date local_today();
 
 }

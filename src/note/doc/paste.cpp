@@ -60,10 +60,10 @@ bool is_outline(std::string_view text, DocModel const& parsed)
 // The items of an outline as bullet items, each level one deeper.
 std::vector<Block> outline_blocks(std::string_view text)
 {
-    auto const items = mindmap::outline::read_outline(text);
+    auto const items = outline::read_outline(text);
     std::vector<Block> blocks;
     struct Level {
-        std::vector<mindmap::outline::PastedItem> const* items;
+        std::vector<outline::PastedItem> const* items;
         std::size_t next;
     };
     std::vector<Level> levels { { &items, 0 } };

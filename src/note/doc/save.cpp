@@ -19,7 +19,7 @@ void Doc::apply_save_result(std::uint64_t saved, SharedText const& base, std::op
     }
     std::string const& written = *result->written;
     std::string const current = current_text();
-    auto const merged = library::merge::three_way(base.view(), current, written);
+    auto const merged = merge::three_way(base.view(), current, written);
     if (merged) {
         if (*merged != current)
             reload_text(*merged);

@@ -24,7 +24,7 @@ DocTask Doc::insert_token(DocSelection range, std::string_view token, bool typed
     DocPos const after = type_over_selection(token, SpanStyle {});
     std::string_view const text = model.blocks[after.block]->text;
     bool const at_end = after.offset >= text.size();
-    bool const space_follows = !at_end && chars::is_white_space(chars::decode(text, after.offset).ch);
+    bool const space_follows = !at_end && unicode::chars::is_white_space(unicode::chars::decode(text, after.offset).ch);
     if ((at_end && typed_space) || (!at_end && !space_follows))
         type_over_selection(" ", SpanStyle {});
     finish_edit(std::move(before), Coalesce::No);

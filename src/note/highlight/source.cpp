@@ -145,14 +145,14 @@ std::vector<Highlight> MarkdownHighlighter::highlight_line(std::string_view line
     std::size_t const j = m_current_line;
     SourceLineState state = j < m_line_states.size() ? m_line_states[j] : SourceLineState {};
 
-    std::string_view const t = chars::trim_start(line);
+    std::string_view const t = unicode::chars::trim_start(line);
     char const run_char = !t.empty() && (t.front() == '`' || t.front() == '~') ? t.front() : '\0';
     std::size_t const run = run_char ? std::min(t.find_first_not_of(run_char), t.size()) : 0;
     std::string_view const rest = t.substr(run);
 
     std::vector<Highlight> out;
     if (state.in_fence) {
-        if (run_char == state.fence_char && run >= state.fence_len && chars::is_blank(rest)) {
+        if (run_char == state.fence_char && run >= state.fence_len && unicode::chars::is_blank(rest)) {
             out = whole_line(line);
             state = {};
         } else if (state.language) {

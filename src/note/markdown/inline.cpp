@@ -100,7 +100,7 @@ std::string_view kept_white_entity(char32_t c)
 // White space the writer may move or drop.
 bool is_loose_white(char32_t c)
 {
-    return !is_kept_white(c) && chars::is_white_space(c);
+    return !is_kept_white(c) && unicode::chars::is_white_space(c);
 }
 
 // ---------------------------------------------------------------------------
@@ -262,7 +262,7 @@ Canonical canonical_form(std::string_view text, std::vector<Span> const& spans)
 std::vector<Span> repaired_spans(std::vector<StyledChar> chars)
 {
     auto const is_repairable = [](StyledChar const& c) {
-        return !chars::is_alphanumeric(c.ch) && !chars::is_white_space(c.ch) && !c.code && !c.raw;
+        return !unicode::chars::is_alphanumeric(c.ch) && !unicode::chars::is_white_space(c.ch) && !c.code && !c.raw;
     };
     bool changed = true;
     while (changed) {
@@ -275,7 +275,7 @@ std::vector<Span> repaired_spans(std::vector<StyledChar> chars)
                 if (n >= chars.size())
                     continue;
                 auto const& neighbour = chars[n];
-                if (!chars::is_alphanumeric(neighbour.ch))
+                if (!unicode::chars::is_alphanumeric(neighbour.ch))
                     continue;
                 // Only flags the punctuation has and the letter lacks are given up;
                 // flags of the letter alone leave it as it is.
@@ -349,14 +349,14 @@ bool consists_of(std::string_view piece, char c)
 
 bool needs_escape(char32_t c, std::optional<char32_t> before, std::optional<char32_t> after)
 {
-    auto const alnum = [](std::optional<char32_t> x) { return x && chars::is_alphanumeric(*x); };
+    auto const alnum = [](std::optional<char32_t> x) { return x && unicode::chars::is_alphanumeric(*x); };
     switch (c) {
     case '&':
         return alnum(after) || after == U'#';
     case '*':
-        return !(!after && (!before || chars::is_white_space(*before)));
+        return !(!after && (!before || unicode::chars::is_white_space(*before)));
     case '<':
-        return (after && chars::is_alphabetic(*after)) || after == U'/' || after == U'!' || after == U'?';
+        return (after && unicode::chars::is_alphabetic(*after)) || after == U'/' || after == U'!' || after == U'?';
     case '_':
         return !(alnum(before) && alnum(after));
     case '[':
@@ -374,7 +374,7 @@ std::optional<char32_t> last_char(std::string_view output)
 {
     if (output.empty())
         return std::nullopt;
-    return chars::before(output, output.size());
+    return unicode::chars::before(output, output.size());
 }
 
 void write_escaped(InlineWriter& w, std::string_view piece, std::string_view line)
@@ -385,7 +385,7 @@ void write_escaped(InlineWriter& w, std::string_view piece, std::string_view lin
     bool edge = true;
     std::size_t at = 0;
     while (at < piece.size()) {
-        auto const d = chars::decode(piece, at);
+        auto const d = unicode::chars::decode(piece, at);
         if (is_kept_white(d.ch)) {
             bool const trailing = piece.find_first_not_of("\v\f\xC2\xA0", at) == std::string_view::npos;
             if (edge || trailing) {
@@ -397,7 +397,7 @@ void write_escaped(InlineWriter& w, std::string_view piece, std::string_view lin
         edge = false;
         std::optional<char32_t> after;
         if (at + d.len < piece.size())
-            after = chars::decode(piece, at + d.len).ch;
+            after = unicode::chars::decode(piece, at + d.len).ch;
         bool const escape = at == first
             || (w.escape_all ? is_ascii_punctuation(d.ch) : needs_escape(d.ch, last_char(w.output), after));
         if (escape)
@@ -432,9 +432,9 @@ void write_verbatim(InlineWriter& w, std::string_view piece)
 
 void write_code_span(InlineWriter& w, std::string_view piece)
 {
-    std::string const fence(chars::longest_run(piece, '`') + 1, '`');
+    std::string const fence(unicode::chars::longest_run(piece, '`') + 1, '`');
     bool const pad = piece.starts_with('`') || piece.ends_with('`')
-        || (piece.starts_with(' ') && piece.ends_with(' ') && !chars::is_blank(piece));
+        || (piece.starts_with(' ') && piece.ends_with(' ') && !unicode::chars::is_blank(piece));
     w.output += fence;
     if (pad)
         w.output += ' ';
@@ -694,10 +694,10 @@ struct Rendering {
             } else {
                 std::size_t from = 0;
                 while (from < s.size()) {
-                    bool const white = is_loose_white(chars::decode(s, from).ch);
+                    bool const white = is_loose_white(unicode::chars::decode(s, from).ch);
                     std::size_t to = from;
                     while (to < s.size()) {
-                        auto const d = chars::decode(s, to);
+                        auto const d = unicode::chars::decode(s, to);
                         if (is_loose_white(d.ch) != white)
                             break;
                         to += d.len;
@@ -922,7 +922,7 @@ std::string white_space_references(std::string_view text, std::string_view conti
     bool empty_line = false;
     std::size_t at = 0;
     while (at < text.size()) {
-        auto const d = chars::decode(text, at);
+        auto const d = unicode::chars::decode(text, at);
         at += d.len;
         if (d.ch == '\n') {
             if (empty_line)
@@ -952,7 +952,7 @@ std::vector<StyledChar> styled_chars(std::string_view text, std::vector<Span> co
         while (at < end) {
             // A span ends inside a character only where a stray byte stood beside a
             // marker the reader took away: each side keeps its bytes and style.
-            auto const d = chars::decode(text.substr(0, end), at);
+            auto const d = unicode::chars::decode(text.substr(0, end), at);
             StyledChar c;
             c.offset = at;
             c.ch = d.ch;

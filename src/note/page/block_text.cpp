@@ -37,13 +37,13 @@ std::vector<Mark> find_marks(doc::Block const& block)
     std::string_view const text = block.text;
     if (block.kind.is(Tag::Todo)) {
         for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) {
-            if (auto token = library::dates::date_token_at(text, at))
+            if (auto token = dates::date_token_at(text, at))
                 marks.push_back({ token->start, token->end, MARK_DATE });
         }
     }
     if (!block.kind.is(Tag::Code) && !block.kind.is(Tag::Raw) && text.find('#') != std::string_view::npos) {
-        library::tags::TagScan scan { text, 0 };
-        while (auto tag = library::tags::next_tag(scan))
+        tags::TagScan scan { text, 0 };
+        while (auto tag = tags::next_tag(scan))
             marks.push_back({ tag->start, tag->end, MARK_TAG });
     }
     std::stable_sort(marks.begin(), marks.end(), [](Mark const& a, Mark const& b) { return a.start < b.start; });

@@ -18,7 +18,7 @@
 // paragraph the text engine made of them. The page caches one per block.
 namespace note::page {
 
-using library::settings::NoteFont;
+using settings::NoteFont;
 
 // The base look of a block's text; runs derive bold, italic and colours from it.
 struct TextStyle {

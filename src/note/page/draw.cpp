@@ -291,7 +291,7 @@ void draw_block(Page const& page, kit::Renderer& renderer, std::size_t index, La
         float const box_x = place.right_to_left ? abs.x + w + GUTTER - CHECKBOX : abs.x - GUTTER;
         kit::Rectangle const box { box_x, abs.y + (laid.line_height - CHECKBOX) * 0.5f, CHECKBOX, CHECKBOX };
         kit::Frame frame(box.size());
-        check::draw_checkbox(frame, { 0, 0, CHECKBOX, CHECKBOX }, b.kind.checked, progress, false);
+        ui::check::draw_checkbox(frame, { 0, 0, CHECKBOX, CHECKBOX }, b.kind.checked, progress, false);
         renderer.draw_geometry(std::move(frame).into_geometry(), box.position());
         break;
     }
@@ -418,11 +418,11 @@ void Page::draw(kit::Tree const& tree, kit::Renderer& renderer, kit::Theme const
                 icon = Icon::Expanded;
             if (icon) {
                 kit::TextSpec spec;
-                spec.content = std::string(icons::glyph(*icon));
+                spec.content = std::string(ui::icons::glyph(*icon));
                 spec.bounds = { it->x + origin.x - 15 - GUTTER * 0.5f, it->y + origin.y, GUTTER, laid->line_height };
                 spec.size = 14;
                 spec.line_height = text::LineHeight::absolute(laid->line_height);
-                spec.font = icons::FONT;
+                spec.font = ui::icons::FONT;
                 spec.align_x = text::Align::Center;
                 spec.align_y = kit::Alignment::Center;
                 spec.color = palette[ColorRole::Muted];

@@ -38,7 +38,7 @@ std::string file_url_path(std::string_view rest, bool decode)
 
 std::optional<std::filesystem::path> resolve_image_path(std::string_view link, bool decode, std::filesystem::path const& folder)
 {
-    std::string_view text = chars::trim(link);
+    std::string_view text = unicode::chars::trim(link);
     std::string path;
     if (text.starts_with(FILE_SCHEME)) {
         path = file_url_path(text.substr(FILE_SCHEME.size()), decode);

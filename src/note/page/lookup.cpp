@@ -164,7 +164,7 @@ std::optional<std::string> tag_at_point(Page const& page, PageState const& state
         return std::nullopt;
     std::string_view const text = page.doc->blocks[p.block]->text;
     for (std::size_t at = text.find('#'); at != std::string_view::npos; at = text.find('#', at + 1)) {
-        auto const tag = library::tags::tag_at(text, at);
+        auto const tag = tags::tag_at(text, at);
         if (tag && tag->start <= p.offset && p.offset <= tag->end)
             return std::string(tag->tag);
     }

@@ -18,9 +18,9 @@ namespace {
 
 using namespace kit::widget;
 using namespace std::chrono;
-using library::dates::Date;
-using library::dates::DueChoice;
-using library::dates::DueChoiceKind;
+using dates::Date;
+using dates::DueChoice;
+using dates::DueChoiceKind;
 using theme::ColorRole;
 using Tag = NoteMessage::Tag;
 
@@ -59,7 +59,7 @@ std::string date_hint(Date date, Date today)
 kit::Element choice_row(doc::DueMenu const& menu, DueChoice const& choice, std::size_t position)
 {
     auto const& m = menu.menu;
-    auto const date = library::dates::due_choice_date(choice, m.today, m.week_start);
+    auto const date = dates::due_choice_date(choice, m.today, m.week_start);
     Icon icon = Icon::Recent;
     ColorRole colour = ColorRole::Accent;
     if (choice.kind == DueChoiceKind::Today) {
@@ -69,9 +69,9 @@ kit::Element choice_row(doc::DueMenu const& menu, DueChoice const& choice, std::
         icon = Icon::Close;
         colour = ColorRole::Comment;
     }
-    std::string const label = choice.kind == DueChoiceKind::Date ? library::dates::relative_day_label(choice.date, m.today) : std::string(choice.label());
+    std::string const label = choice.kind == DueChoiceKind::Date ? dates::relative_day_label(choice.date, m.today) : std::string(choice.label());
     std::string const hint = choice.kind == DueChoiceKind::Date || !date ? std::string() : date_hint(*date, m.today);
-    auto glyph = container(kit::widget::text(std::string(icons::glyph(icon))).font(icons::FONT).size(15).line_height(relative(1.0f)).color(role(colour)))
+    auto glyph = container(kit::widget::text(std::string(ui::icons::glyph(icon))).font(ui::icons::FONT).size(15).line_height(relative(1.0f)).color(role(colour)))
                      .width(kit::Length(24))
                      .align_x(kit::Alignment::Center);
     auto content = row(std::move(glyph), kit::widget::text(label).size(13).line_height(relative(1.3f)).width(kit::Fill),
@@ -83,13 +83,13 @@ kit::Element choice_row(doc::DueMenu const& menu, DueChoice const& choice, std::
     return button(std::move(content))
         .width(kit::Fill)
         .padding({ 6, 8 })
-        .style([highlighted](kit::Theme const&, style::ButtonStatus status) { return menu_row_style(highlighted, status); })
+        .style([highlighted](kit::Theme const&, ui::style::ButtonStatus status) { return menu_row_style(highlighted, status); })
         .on_press(due({ DueMenuMessage::Kind::Choose, {}, position }));
 }
 
 kit::Element month_button(char const* glyph, std::int8_t step)
 {
-    return button(kit::widget::text(glyph).size(15).line_height(relative(1.3f))).padding({ 0, 8 }).style(style::ghost_button).on_press(due({ DueMenuMessage::Kind::Month, {}, 0, {}, step }));
+    return button(kit::widget::text(glyph).size(15).line_height(relative(1.3f))).padding({ 0, 8 }).style(ui::style::ghost_button).on_press(due({ DueMenuMessage::Kind::Month, {}, 0, {}, step }));
 }
 
 kit::Element day_cell(Date day, doc::DueMenu const& menu, std::optional<Date> highlighted)
@@ -108,7 +108,7 @@ kit::Element day_cell(Date day, doc::DueMenu const& menu, std::optional<Date> hi
     bool const lit = highlighted == day;
     return button(std::move(cell))
         .padding(0)
-        .style([lit](kit::Theme const&, style::ButtonStatus status) { return menu_row_style(lit, status); })
+        .style([lit](kit::Theme const&, ui::style::ButtonStatus status) { return menu_row_style(lit, status); })
         .on_press(due({ DueMenuMessage::Kind::Pick, {}, 0, day }));
 }
 
@@ -130,7 +130,7 @@ kit::Element calendar(doc::DueMenu const& menu)
     }
     std::optional<Date> highlighted;
     if (m.selected < m.choices.size())
-        highlighted = library::dates::due_choice_date(m.choices[m.selected], m.today, m.week_start);
+        highlighted = dates::due_choice_date(m.choices[m.selected], m.today, m.week_start);
     Column weeks;
     weeks.push_back(std::move(header));
     weeks.push_back(std::move(initials));

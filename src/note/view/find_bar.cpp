@@ -32,7 +32,7 @@ std::string with_shortcut(std::string label, app::command::Kind command)
 kit::Element find_button(bool enabled, FindMessage::Kind kind, char const* glyph, std::string tip)
 {
     auto label = container(kit::widget::text(glyph).size(14).line_height(relative(1.3f))).width(kit::Length(18)).align_x(kit::Alignment::Center);
-    auto control = button(std::move(label)).padding({ 3, 4 }).style(style::ghost_button);
+    auto control = button(std::move(label)).padding({ 3, 4 }).style(ui::style::ghost_button);
     if (enabled)
         control = std::move(control).on_press(find_message(kind));
     return with_tip(std::move(control), std::move(tip), Tooltip::Position::Bottom, 0);
@@ -48,7 +48,7 @@ kit::Element find_bar(doc::Doc const& doc)
                      .size(13)
                      .width(kit::Length(200))
                      .padding({ 5, 8 })
-                     .style(style::text_input)
+                     .style(ui::style::text_input)
                      .on_input([](std::string text) { return find_message(FindMessage::Kind::QueryChanged, std::move(text)); })
                      .on_submit(find_message(FindMessage::Kind::Submit));
     bool const none_found = find.query && find.matches.empty();
@@ -56,15 +56,15 @@ kit::Element find_bar(doc::Doc const& doc)
                       .width(kit::Length(76))
                       .align_x(kit::Alignment::Center);
     bool const any = !find.matches.empty();
-    auto close_glyph = kit::widget::text(std::string(icons::glyph(Icon::Close))).font(icons::FONT).size(14).line_height(relative(1.0f));
-    auto close = with_tip(button(container(std::move(close_glyph)).align_x(kit::Alignment::Center)).padding(5).style(style::ghost_button).on_press(find_message(FindMessage::Kind::Close)),
+    auto close_glyph = kit::widget::text(std::string(ui::icons::glyph(Icon::Close))).font(ui::icons::FONT).size(14).line_height(relative(1.0f));
+    auto close = with_tip(button(container(std::move(close_glyph)).align_x(kit::Alignment::Center)).padding(5).style(ui::style::ghost_button).on_press(find_message(FindMessage::Kind::Close)),
         "Close  Escape", Tooltip::Position::Bottom, 6);
     auto bar = row(std::move(field), std::move(status),
         find_button(any, FindMessage::Kind::Previous, "\u2191", with_shortcut("Previous Match", app::command::Kind::FindPrevious)),
         find_button(any, FindMessage::Kind::Next, "\u2193", with_shortcut("Next Match", app::command::Kind::FindNext)), std::move(close))
                    .spacing(2)
                    .align_y(kit::Alignment::Center);
-    return container(std::move(bar)).padding(4).style(style::popup);
+    return container(std::move(bar)).padding(4).style(ui::style::popup);
 }
 
 }

@@ -29,7 +29,7 @@ kit::Element glyph_box(kit::Element glyph)
 
 kit::Element icon_glyph(Icon icon, std::optional<kit::Color> colour)
 {
-    return kit::widget::text(std::string(icons::glyph(icon))).font(icons::FONT).size(15).line_height(relative(1.0f)).color_maybe(colour);
+    return kit::widget::text(std::string(ui::icons::glyph(icon))).font(ui::icons::FONT).size(15).line_height(relative(1.0f)).color_maybe(colour);
 }
 
 kit::Element row_title(std::string title)
@@ -47,7 +47,7 @@ kit::Element menu_row(kit::Element content, bool highlighted, kit::AnyMessage on
     return button(std::move(content))
         .width(kit::Fill)
         .padding({ 6, 8 })
-        .style([highlighted](kit::Theme const&, style::ButtonStatus status) { return menu_row_style(highlighted, status); })
+        .style([highlighted](kit::Theme const&, ui::style::ButtonStatus status) { return menu_row_style(highlighted, status); })
         .on_press(std::move(on_press));
 }
 
@@ -105,7 +105,7 @@ std::optional<kit::Element> link_prompt_view(doc::Doc const& doc)
                      .padding({ 6, 8 })
                      .on_input([](std::string text) { return message(NoteMessage::with_text(Tag::LinkPromptChanged, std::move(text))); })
                      .on_submit(message(NoteMessage::of(Tag::LinkPromptSubmitted)));
-    auto cancel = button(kit::widget::text("Cancel").size(13).line_height(relative(1.3f))).padding({ 6, 10 }).style(style::ghost_button).on_press(message(NoteMessage::of(Tag::LinkPromptCancelled)));
+    auto cancel = button(kit::widget::text("Cancel").size(13).line_height(relative(1.3f))).padding({ 6, 10 }).style(ui::style::ghost_button).on_press(message(NoteMessage::of(Tag::LinkPromptCancelled)));
     return popup_box(row(std::move(input), std::move(cancel)).spacing(6).align_y(kit::Alignment::Center), 6);
 }
 
@@ -142,11 +142,11 @@ std::optional<kit::Element> link_picker_view(doc::Doc const& doc)
     auto const [first, last] = row_window(list.selected, list.rows.size(), MENU_ROWS);
     for (std::size_t i = first; i < last; ++i) {
         auto const& r = list.rows[i];
-        bool const is_new = r.kind == app::command_palette::FilterRow::Kind::Query;
+        bool const is_new = r.kind == fuzzy::FilterRow::Kind::Query;
         auto const* entry = is_new ? nullptr : &(*list.entries)[r.entry];
         Icon const icon = is_new ? Icon::Plus : entry->kind == 0 ? Icon::MindMap : Icon::Note;
-        std::string title = is_new ? "New Note \u201c" + std::string(chars::trim(list.query)) + "\u201d" : entry->title;
-        auto content = row(glyph_box(icon_glyph(icon, icons::tint(icon).value_or(role(ColorRole::Muted)))), row_title(std::move(title)),
+        std::string title = is_new ? "New Note \u201c" + std::string(unicode::chars::trim(list.query)) + "\u201d" : entry->title;
+        auto content = row(glyph_box(icon_glyph(icon, ui::icons::tint(icon).value_or(role(ColorRole::Muted)))), row_title(std::move(title)),
             row_hint(is_new ? std::string() : entry->label))
                            .spacing(8)
                            .width(kit::Fill)
@@ -172,7 +172,7 @@ std::optional<kit::Element> tag_menu_view(doc::Doc const& doc)
         doc::TagRow const r = menu.rows[i];
         bool const is_new = r.kind == doc::TagRow::Kind::New;
         kit::Element glyph = is_new ? icon_glyph(Icon::Plus, role(ColorRole::Comment)) : kit::Element(kit::widget::text(""));
-        std::string label = is_new ? "New Tag \u201c#" + std::string(chars::trim(menu.query)) + "\u201d" : "#" + (*menu.known)[r.tag];
+        std::string label = is_new ? "New Tag \u201c#" + std::string(unicode::chars::trim(menu.query)) + "\u201d" : "#" + (*menu.known)[r.tag];
         auto content = row(glyph_box(std::move(glyph)), row_title(std::move(label))).spacing(8).width(kit::Fill).align_y(kit::Alignment::Center);
         rows.push_back(menu_row(std::move(content), i == menu.highlighted, message(tag_menu_message({ TagMenuMessage::Kind::Choose, {}, i }))));
     }

@@ -52,8 +52,8 @@ std::uint8_t current_mode(doc::Doc const& doc)
 
 kit::Element mode_button(std::uint8_t kind, bool selected)
 {
-    auto look = [selected](kit::Theme const& t, style::ButtonStatus status) {
-        auto s = style::ghost_button(t, status);
+    auto look = [selected](kit::Theme const& t, ui::style::ButtonStatus status) {
+        auto s = ui::style::ghost_button(t, status);
         if (selected) {
             s.background = role(ColorRole::Selection);
             s.text_color = role(ColorRole::Text);
@@ -66,7 +66,7 @@ kit::Element mode_button(std::uint8_t kind, bool selected)
         m.kind = kind;
         press = message(std::move(m));
     }
-    auto control = button(icons::toolbar_icon(kind, selected)).padding({ 5, 10 }).style(look).on_press_maybe(std::move(press));
+    auto control = button(ui::icons::toolbar_icon(kind, selected)).padding({ 5, 10 }).style(look).on_press_maybe(std::move(press));
     return with_tip(std::move(control), MODE_TIPS[kind], Tooltip::Position::Right, 8);
 }
 
@@ -75,7 +75,7 @@ kit::Element view_switch(doc::Doc const& doc)
 {
     std::uint8_t const current = current_mode(doc);
     auto buttons = column(mode_button(0, current == 0), mode_button(1, current == 1), mode_button(2, current == 2)).spacing(2);
-    auto box = container(std::move(buttons)).padding(4).style(style::popup);
+    auto box = container(std::move(buttons)).padding(4).style(ui::style::popup);
     return container(kit::Element(ui::Autohide(std::move(box), PANE_PADDING, ui::Autohide::Anchor::Left)))
         .width(kit::Fill)
         .height(kit::Fill)
@@ -84,9 +84,9 @@ kit::Element view_switch(doc::Doc const& doc)
         .align_y(kit::Alignment::Center);
 }
 
-kit::widget::Button::Style backlink_row_look(kit::Theme const&, style::ButtonStatus status)
+kit::widget::Button::Style backlink_row_look(kit::Theme const&, ui::style::ButtonStatus status)
 {
-    return style::list_row_button({ .hovered = status == style::ButtonStatus::Hovered || status == style::ButtonStatus::Pressed });
+    return ui::style::list_row_button({ .hovered = status == ui::style::ButtonStatus::Hovered || status == ui::style::ButtonStatus::Pressed });
 }
 
 std::string document_name(std::string const& path)
@@ -100,8 +100,8 @@ std::string document_name(std::string const& path)
 kit::Element backlink_row(Backlink const& link)
 {
     Icon const icon = link.kind == Backlink::Kind::Note ? Icon::Note : Icon::MindMap;
-    kit::Color const tint = icons::tint(icon).value_or(role(ColorRole::Muted));
-    auto glyph = kit::widget::text(std::string(icons::glyph(icon))).font(icons::FONT).size(15).line_height(relative(1.0f)).color(tint);
+    kit::Color const tint = ui::icons::tint(icon).value_or(role(ColorRole::Muted));
+    auto glyph = kit::widget::text(std::string(ui::icons::glyph(icon))).font(ui::icons::FONT).size(15).line_height(relative(1.0f)).color(tint);
     auto name = kit::widget::text(document_name(link.path)).size(14).line_height(relative(1.3f));
     NoteMessage m { link.kind == Backlink::Kind::Note ? Tag::BacklinkPressed : Tag::BacklinkNodePressed };
     m.text = link.path;

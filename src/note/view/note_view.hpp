@@ -17,7 +17,7 @@ struct Doc;
 // which the caller routes back to the pane's `Doc::update`.
 namespace note::view {
 
-using library::settings::NoteFont;
+using settings::NoteFont;
 
 struct Backlink {
     enum class Kind : std::uint8_t {

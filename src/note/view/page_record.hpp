@@ -10,7 +10,7 @@
 // The page widget of a note pane, filled afresh every frame from the pane's note.
 namespace note::view {
 
-using library::settings::NoteFont;
+using settings::NoteFont;
 
 // Its images come from the process-wide image cache.
 page::Page page_for(doc::Doc const& doc, NoteFont font, bool show_minimap);

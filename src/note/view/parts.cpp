@@ -34,7 +34,7 @@ text::FontDescriptor inter(std::uint16_t weight)
 kit::Element popup_box(kit::Element content, float padding)
 {
     return container(std::move(content)).padding(padding).style([](kit::Theme const& t) {
-        auto s = style::popup(t);
+        auto s = ui::style::popup(t);
         s.background = role(ColorRole::Surface);
         return s;
     });
@@ -47,7 +47,7 @@ kit::Element tip_text(std::string text, Container::StyleFn look)
 
 kit::Element with_tip(kit::Element control, std::string text, Tooltip::Position position, float gap)
 {
-    return tooltip(std::move(control), tip_text(std::move(text), style::popup), position).gap(gap);
+    return tooltip(std::move(control), tip_text(std::move(text), ui::style::popup), position).gap(gap);
 }
 
 Container::Style tooltip_style(kit::Theme const&)
@@ -65,11 +65,11 @@ kit::Element with_tooltip(kit::Element control, std::string text)
     return tooltip(std::move(control), tip_text(std::move(text), tooltip_style), Tooltip::Position::Top).gap(6).padding(5);
 }
 
-Button::Style menu_row_style(bool highlighted, style::ButtonStatus status)
+Button::Style menu_row_style(bool highlighted, ui::style::ButtonStatus status)
 {
     Button::Style s;
     s.border.radius = kit::Radius(6);
-    bool const hovered = status == style::ButtonStatus::Hovered || status == style::ButtonStatus::Pressed;
+    bool const hovered = status == ui::style::ButtonStatus::Hovered || status == ui::style::ButtonStatus::Pressed;
     if (highlighted)
         s.background = role(ColorRole::Selection);
     else if (hovered)
@@ -91,13 +91,13 @@ kit::Element empty_menu_text(std::string text)
 
 kit::Element toolbar_button(Icon icon, std::string tip, bool pressed, std::optional<kit::AnyMessage> on_press)
 {
-    auto glyph = kit::widget::text(std::string(icons::glyph(icon))).font(icons::FONT).size(15).line_height(relative(1.0f));
+    auto glyph = kit::widget::text(std::string(ui::icons::glyph(icon))).font(ui::icons::FONT).size(15).line_height(relative(1.0f));
     auto control = button(container(std::move(glyph)).center())
                        .width(kit::Length(30))
                        .height(kit::Length(30))
                        .padding(0)
-                       .style([pressed](kit::Theme const& t, style::ButtonStatus status) {
-                           auto s = style::ghost_button(t, status);
+                       .style([pressed](kit::Theme const& t, ui::style::ButtonStatus status) {
+                           auto s = ui::style::ghost_button(t, status);
                            if (pressed) {
                                s.background = role(ColorRole::Selection);
                                s.text_color = role(ColorRole::Text);

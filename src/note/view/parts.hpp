@@ -38,7 +38,7 @@ kit::widget::Container::Style tooltip_style(kit::Theme const&);
 kit::Element with_tooltip(kit::Element control, std::string text);
 
 // The rows of an inline menu: the highlighted one, the hovered one, the others.
-kit::widget::Button::Style menu_row_style(bool highlighted, style::ButtonStatus status);
+kit::widget::Button::Style menu_row_style(bool highlighted, ui::style::ButtonStatus status);
 // The first and one past the last of at most `window` rows that keep row `highlighted` in view.
 std::pair<std::size_t, std::size_t> row_window(std::size_t highlighted, std::size_t count, std::size_t window);
 // The text a menu shows when its list is empty.

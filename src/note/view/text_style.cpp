@@ -7,7 +7,7 @@
 
 namespace note::view {
 
-kit::widget::text_editor::Format text_style(std::uint8_t style, library::settings::NoteFont font)
+kit::widget::text_editor::Format text_style(std::uint8_t style, settings::NoteFont font)
 {
     using highlight::SourceStyle;
     using theme::ColorRole;

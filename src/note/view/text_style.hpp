@@ -9,6 +9,6 @@ namespace note::view {
 
 // How the source editor shows a highlighted range: code tokens in their colours,
 // Markdown marks in the comment colour, emphasis in the note's font.
-kit::widget::text_editor::Format text_style(std::uint8_t style, library::settings::NoteFont font);
+kit::widget::text_editor::Format text_style(std::uint8_t style, settings::NoteFont font);
 
 }

@@ -63,8 +63,8 @@ std::optional<BlockLabel> block_label(CaretFormat const& at)
 
 Button::StyleFn active_look(bool active)
 {
-    return [active](kit::Theme const& t, style::ButtonStatus status) {
-        auto s = style::ghost_button(t, status);
+    return [active](kit::Theme const& t, ui::style::ButtonStatus status) {
+        auto s = ui::style::ghost_button(t, status);
         if (active) {
             s.background = role(ColorRole::Selection);
             s.text_color = role(ColorRole::Text);
@@ -95,14 +95,14 @@ std::optional<kit::AnyMessage> in_page(bool page, NoteMessage m)
 
 kit::Element style_row(std::string label, float size, text::FontDescriptor font, bool checked, std::uint8_t code, std::uint8_t level)
 {
-    kit::Element mark = checked ? kit::Element(kit::widget::text(std::string(icons::glyph(Icon::Check))).font(icons::FONT).size(13).line_height(relative(1.0f)))
+    kit::Element mark = checked ? kit::Element(kit::widget::text(std::string(ui::icons::glyph(Icon::Check))).font(ui::icons::FONT).size(13).line_height(relative(1.0f)))
                                 : kit::Element(space());
     auto box = container(std::move(mark)).width(kit::Length(20)).align_x(kit::Alignment::Center);
     auto name = kit::widget::text(std::move(label)).size(size).font(std::move(font)).line_height(relative(1.3f));
     return button(row(std::move(box), std::move(name)).align_y(kit::Alignment::Center))
         .width(kit::Fill)
         .padding({ 4, 8 })
-        .style(style::ghost_button)
+        .style(ui::style::ghost_button)
         .on_press(message(format(code, level)));
 }
 

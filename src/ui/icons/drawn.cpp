@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace icons {
+namespace ui::icons {
 
 namespace {
 

@@ -12,7 +12,7 @@ class Frame;
 // note pane's modes and the map's node shapes and line styles. One colour, `text`
 // when highlighted (the current choice or the hovered row), `muted` otherwise. They
 // take no input; the button around them does.
-namespace icons {
+namespace ui::icons {
 
 inline constexpr float DRAWN_WIDTH = 24;
 inline constexpr float DRAWN_HEIGHT = 18;

@@ -52,10 +52,10 @@ std::vector<std::string> titles(CommandPalette const& palette)
     return out;
 }
 
-library::settings::Settings recent(std::vector<Path> paths)
+settings::Settings recent(std::vector<Path> paths)
 {
-    library::settings::Settings settings;
-    auto time = library::settings::Time {} + std::chrono::hours(1000);
+    settings::Settings settings;
+    auto time = settings::Time {} + std::chrono::hours(1000);
     for (auto& path : paths) {
         settings.recent.push_back({ std::move(path), time });
         time -= std::chrono::hours(1);
@@ -126,7 +126,7 @@ TEST(PaletteDocumentEntries, UpdatedEntriesEqualFreshOnes)
     struct Step {
         std::vector<SharedNotebook> notebooks;
         app::sidebar::BoardLookup is_board;
-        library::settings::Settings settings;
+        settings::Settings settings;
     };
     struct Case {
         char const* name;
@@ -211,7 +211,7 @@ TEST(PaletteFolderEntries, NotebookFirstThenFoldersDepthFirst)
 TEST(PaletteFolderEntries, UsableJournalFolders)
 {
     std::vector<SharedNotebook> notebooks { notebook("/nb/Work", { folder("/nb/Work/Journal", {}) }) };
-    library::settings::Settings settings;
+    settings::Settings settings;
     settings.journals = { "/nb/Work/Gone", "/nb/Work/Journal", "/nb/Home/Journal", "/nb/Work" };
     EXPECT_EQ(usable_journal_folders(notebooks, settings), (std::vector<Path> { "/nb/Work/Journal", "/nb/Work" }));
 }

@@ -3,8 +3,8 @@
 // and palettes follow the files as they change: searched again, boards shown as such.
 
 #include "app/app.hpp"
-#include "app/messages/notebook_files_changed.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/notebook_files_changed.hpp"
+#include "app/msg/pane.hpp"
 #include "app/command_palette/app.hpp"
 #include "app/todos/update.hpp"
 #include "../app_driver.hpp"
@@ -35,7 +35,7 @@ struct PaletteSearch : testing::Test {
         app.settings.onboarded = true;
         notebook = dir / "Notebook";
         std::filesystem::create_directories(notebook);
-        app.settings.notebooks.push_back(library::settings::Notebook { "", notebook });
+        app.settings.notebooks.push_back(settings::Notebook { "", notebook });
         write(notebook / "Garden.md", "# Garden\n\nFirst the soil.\n\nThen water the Tomatoes at dawn.\n");
         auto map = mindmap::Map::from_main_topic("Seeds");
         auto child = map.add_node("Tomato seeds", mindmap::Side::Right);
@@ -56,8 +56,8 @@ struct PaletteSearch : testing::Test {
     test::Effects run(app::Task task) { return test::settle(app, std::move(task)); }
     test::Effects palette(PaletteMessage message)
     {
-        auto m = std::make_shared<mindmap::MapMessage>(mindmap::MapMessage {
-            mindmap::MapMessage::Palette { std::make_shared<PaletteMessage const>(std::move(message)) } });
+        auto m = std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage {
+            mindmap::editor::MapMessage::Palette { std::make_shared<PaletteMessage const>(std::move(message)) } });
         return test::send(app, app::msg::Pane { first, std::move(m) });
     }
     app::CommandPalette const& window_palette() { return *app.windows.at(first.window).palette; }

@@ -2,12 +2,12 @@
 // runs once for that target and closes the menu, and pressing it away forgets it.
 
 #include "app/app.hpp"
-#include "app/messages/context_menu_closed.hpp"
-#include "app/messages/escape_pressed.hpp"
-#include "app/messages/key_pressed.hpp"
-#include "app/messages/menu_action_chosen.hpp"
-#include "app/messages/pane.hpp"
-#include "app/messages/pointer_moved.hpp"
+#include "app/msg/context_menu_closed.hpp"
+#include "app/msg/escape_pressed.hpp"
+#include "app/msg/key_pressed.hpp"
+#include "app/msg/menu_action_chosen.hpp"
+#include "app/msg/pane.hpp"
+#include "app/msg/pointer_moved.hpp"
 #include "app/sidebar/message.hpp"
 #include "app/split/menus.hpp"
 #include "../app_driver.hpp"
@@ -26,8 +26,8 @@ using app::App;
 using app::PaneAddress;
 using app::context_menu::ContextMenuAction;
 using app::context_menu::MenuItem;
-using mindmap::MapCanvasEvent;
-using mindmap::MapMessage;
+using mindmap::editor::MapCanvasEvent;
+using mindmap::editor::MapMessage;
 using A = ContextMenuAction;
 
 struct Menus : ::testing::Test {
@@ -47,7 +47,7 @@ struct Menus : ::testing::Test {
         app.focused_window = a.window;
     }
 
-    mindmap::MapEditor& editor() { return app.pane(address)->map; }
+    mindmap::editor::MapEditor& editor() { return app.pane(address)->map; }
     app::Window& window() { return *app.window(address.window); }
 
     // A right press at (x, y) of the window that the canvas found on the node, or on

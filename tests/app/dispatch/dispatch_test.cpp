@@ -1,33 +1,33 @@
 // The central dispatch driven headless: a message in, the state and the tasks out.
 
 #include "app/app.hpp"
-#include "app/messages/activate_requested.hpp"
-#include "app/messages/command.hpp"
-#include "app/messages/config_folder_changed.hpp"
+#include "app/msg/activate_requested.hpp"
+#include "app/msg/command.hpp"
+#include "app/msg/config_folder_changed.hpp"
 #include "app/document/document.hpp"
-#include "app/messages/file_moved.hpp"
-#include "app/messages/file_renamed.hpp"
-#include "app/messages/map_copy_failed.hpp"
-#include "app/messages/map_export_failed.hpp"
-#include "app/messages/map_opened.hpp"
-#include "app/messages/map_saved.hpp"
-#include "app/messages/maximized_changed.hpp"
-#include "app/messages/modifiers_changed.hpp"
-#include "app/messages/mouse_back_forward.hpp"
-#include "app/messages/note_links_updated.hpp"
-#include "app/messages/note_opened.hpp"
-#include "app/messages/note_reverted.hpp"
-#include "app/messages/note_saved.hpp"
-#include "app/messages/open_paths.hpp"
-#include "app/messages/open_requested.hpp"
-#include "app/messages/pane_clicked.hpp"
-#include "app/messages/pane_hovered.hpp"
-#include "app/messages/window_close_requested.hpp"
-#include "app/messages/window_closed.hpp"
-#include "app/messages/window_focused.hpp"
-#include "app/messages/window_opened.hpp"
-#include "app/messages/window_unfocused.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/file_moved.hpp"
+#include "app/msg/file_renamed.hpp"
+#include "app/msg/map_copy_failed.hpp"
+#include "app/msg/map_export_failed.hpp"
+#include "app/msg/map_opened.hpp"
+#include "app/msg/map_saved.hpp"
+#include "app/msg/maximized_changed.hpp"
+#include "app/msg/modifiers_changed.hpp"
+#include "app/msg/mouse_back_forward.hpp"
+#include "app/msg/note_links_updated.hpp"
+#include "app/msg/note_opened.hpp"
+#include "app/msg/note_reverted.hpp"
+#include "app/msg/note_saved.hpp"
+#include "app/msg/open_paths.hpp"
+#include "app/msg/open_requested.hpp"
+#include "app/msg/pane_clicked.hpp"
+#include "app/msg/pane_hovered.hpp"
+#include "app/msg/window_close_requested.hpp"
+#include "app/msg/window_closed.hpp"
+#include "app/msg/window_focused.hpp"
+#include "app/msg/window_opened.hpp"
+#include "app/msg/window_unfocused.hpp"
+#include "app/msg/pane.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/writer.hpp"
 #include "platform/dialog.hpp"
@@ -162,7 +162,7 @@ std::vector<Report> reports(test::TaskProbe const& probe)
 
 TEST_F(DispatchFixture, FailedResultsAreReportedWithTheirTitles)
 {
-    auto const qt = dialog::start_application();
+    auto const qt = platform::dialog::start_application();
     auto const invalid = mindmap::MapFileError::invalid(std::string("expected value"));
     auto const denied = mindmap::MapFileError::access(base::share({ base::IoErrorKind::PermissionDenied, "Permission denied (os error 13)" }));
     EXPECT_EQ(invalid.message(), "file is not a valid mind map: expected value");
@@ -289,7 +289,7 @@ TEST_F(DispatchFixture, CommandsOfTheWelcomeScreenAndTheMouseButtons)
 TEST_F(DispatchFixture, APanesApplicationCommandRunsForThatPane)
 {
     auto pane_command = [&](app::command::Kind kind) {
-        auto m = std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::Command { app::command::Command::of(kind) } });
+        auto m = std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { app::command::Command::of(kind) } });
         return Message(app::msg::Pane { first, std::move(m) });
     };
     // The welcome screen's "Create Notebook" asks for a folder.

@@ -4,7 +4,7 @@
 
 #include "app/app.hpp"
 #include "app/dispatch/maps.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/pane.hpp"
 #include "app/sidebar/model.hpp"
 #include "../app_driver.hpp"
 #include "note/message.hpp"
@@ -202,8 +202,8 @@ TEST_F(MapHandlersFixture, AMapOpenedIntoAShownPaneIsFittedAndAFoundNodeKeepsThe
     test::write_file(dir / "Big map.tovra", mindmap::serialize_map(big));
     write_map(dir / "Plans.tovra", "Plans", "Ideas");
     (void)run(app.open_path(first, dir / "Plans.tovra"));
-    mindmap::MapMessage resized { mindmap::MapMessage::Canvas { { mindmap::MapCanvasEvent::Resized { 800, 600 } } } };
-    (void)run(app.update(app::Message(app::msg::Pane { first, std::make_shared<mindmap::MapMessage>(std::move(resized)) })));
+    mindmap::editor::MapMessage resized { mindmap::editor::MapMessage::Canvas { { mindmap::editor::MapCanvasEvent::Resized { 800, 600 } } } };
+    (void)run(app.update(app::Message(app::msg::Pane { first, std::make_shared<mindmap::editor::MapMessage>(std::move(resized)) })));
 
     (void)run(app.open_path(first, dir / "Big map.tovra"));
     auto const& camera = pane().map.camera;

@@ -5,8 +5,8 @@
 
 #include "app/app.hpp"
 #include "app/command/run.hpp"
-#include "app/messages/link_question_answered.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/link_question_answered.hpp"
+#include "app/msg/pane.hpp"
 #include "app/dispatch/note_requests.hpp"
 #include "../app_driver.hpp"
 #include "note/doc/editable.hpp"

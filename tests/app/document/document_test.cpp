@@ -4,14 +4,14 @@
 #include "app/app.hpp"
 #include "app/command/run.hpp"
 #include "app/document/document.hpp"
-#include "app/messages/conflict_copy_failed.hpp"
-#include "app/messages/close_map_answered.hpp"
-#include "app/messages/close_note_answered.hpp"
-#include "app/messages/note_save_as_chosen.hpp"
-#include "app/messages/quick_note_created.hpp"
-#include "app/messages/untitled_note_created.hpp"
-#include "app/messages/window_close_requested.hpp"
-#include "app/messages/window_closed.hpp"
+#include "app/msg/conflict_copy_failed.hpp"
+#include "app/msg/close_map_answered.hpp"
+#include "app/msg/close_note_answered.hpp"
+#include "app/msg/note_save_as_chosen.hpp"
+#include "app/msg/quick_note_created.hpp"
+#include "app/msg/untitled_note_created.hpp"
+#include "app/msg/window_close_requested.hpp"
+#include "app/msg/window_closed.hpp"
 #include "app/sidebar/message.hpp"
 #include "app/split/split.hpp"
 #include "app/unsaved/unsaved.hpp"
@@ -33,7 +33,7 @@ namespace {
 
 using app::App;
 using app::PaneAddress;
-using mindmap::MapMessage;
+using mindmap::editor::MapMessage;
 
 struct DocumentFixture : testing::Test {
     test::TempDir dir;

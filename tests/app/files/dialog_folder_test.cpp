@@ -42,7 +42,7 @@ TEST(DialogFolders, OpenInTheFocusedPanesNotebookElseTheCurrentOneElseDocuments)
     for (auto const* folder : { "Documents", "Home", "Work", "elsewhere" })
         std::filesystem::create_directories(dir / folder);
     std::filesystem::current_path(dir / "elsewhere");
-    auto const qt = dialog::start_application();
+    auto const qt = platform::dialog::start_application();
 
     App app;
     app.config_dir = dir / "config";

@@ -4,9 +4,9 @@
 
 #include "app/app.hpp"
 #include "app/files/export.hpp"
-#include "app/messages/export_path_chosen.hpp"
-#include "app/messages/map_copy_failed.hpp"
-#include "app/messages/map_export_failed.hpp"
+#include "app/msg/export_path_chosen.hpp"
+#include "app/msg/map_copy_failed.hpp"
+#include "app/msg/map_export_failed.hpp"
 #include "../app_driver.hpp"
 #include "commonmark/commonmark.hpp"
 #include "library/tree.hpp"
@@ -22,7 +22,7 @@ namespace {
 
 using app::App;
 using app::PaneAddress;
-using export_::ExportFormat;
+using export_format::ExportFormat;
 
 int run_tool(std::string const& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
 

@@ -12,25 +12,25 @@
 #include "app/document/document.hpp"
 #include "app/examples.hpp"
 #include "app/files/files.hpp"
-#include "app/messages/activate_requested.hpp"
-#include "app/messages/date_format_changed.hpp"
-#include "app/messages/escape_pressed.hpp"
-#include "app/messages/file_dropped.hpp"
-#include "app/messages/import_paths.hpp"
-#include "app/messages/journal_template_edited.hpp"
-#include "app/messages/menu_action_chosen.hpp"
-#include "app/messages/notebook_folder_chosen.hpp"
-#include "app/messages/open_paths.hpp"
-#include "app/messages/open_requested.hpp"
-#include "app/messages/remove_journal.hpp"
-#include "app/messages/remove_notebook.hpp"
-#include "app/messages/remove_recent.hpp"
-#include "app/messages/sort_changed.hpp"
-#include "app/messages/week_start_changed.hpp"
-#include "app/messages/window_closed.hpp"
-#include "app/messages/window_focused.hpp"
-#include "app/messages/window_resized.hpp"
-#include "app/messages/window_unfocused.hpp"
+#include "app/msg/activate_requested.hpp"
+#include "app/msg/date_format_changed.hpp"
+#include "app/msg/escape_pressed.hpp"
+#include "app/msg/file_dropped.hpp"
+#include "app/msg/import_paths.hpp"
+#include "app/msg/journal_template_edited.hpp"
+#include "app/msg/menu_action_chosen.hpp"
+#include "app/msg/notebook_folder_chosen.hpp"
+#include "app/msg/open_paths.hpp"
+#include "app/msg/open_requested.hpp"
+#include "app/msg/remove_journal.hpp"
+#include "app/msg/remove_notebook.hpp"
+#include "app/msg/remove_recent.hpp"
+#include "app/msg/sort_changed.hpp"
+#include "app/msg/week_start_changed.hpp"
+#include "app/msg/window_closed.hpp"
+#include "app/msg/window_focused.hpp"
+#include "app/msg/window_resized.hpp"
+#include "app/msg/window_unfocused.hpp"
 #include "app/sidebar/message.hpp"
 #include "app/sidebar/panel.hpp"
 #include "dates/dates.hpp"
@@ -57,7 +57,7 @@ using app::Message;
 using app::Path;
 using app::PaneAddress;
 namespace msg = app::msg;
-using library::settings::SortOrder;
+using settings::SortOrder;
 
 std::string const OPML = R"(<?xml version="1.0"?><opml version="2.0"><head><title>Trip</title></head>)"
                          R"(<body><outline text="Trip"><outline text="Tickets"/><outline text="Hotel"/></outline></body></opml>)";
@@ -170,7 +170,7 @@ TEST_F(FilesFixture, ANewUsersFirstFolderGetsTheExamplesAndIsReadAfterThem)
     EXPECT_FALSE(app.pending_split_document);
     ASSERT_TRUE(app.library);
     EXPECT_EQ(app.library->notebooks.size(), 1u);
-    EXPECT_EQ(config(), library::settings::render(app.settings));
+    EXPECT_EQ(config(), settings::render(app.settings));
 
     // Now onboarded: a second folder is read at once and gets no examples.
     auto second = notebook("Second");
@@ -252,7 +252,7 @@ TEST_F(FilesFixture, RemovingANotebookDropsWhatTheSettingsKeepBelowItAndMovesThe
         indexed.push_back(n->folder);
     EXPECT_EQ(indexed, (std::vector<Path> { inner, other }));
     EXPECT_TRUE(std::filesystem::exists(outer));
-    EXPECT_EQ(config(), library::settings::render(app.settings));
+    EXPECT_EQ(config(), settings::render(app.settings));
 
     (void)send(Message(msg::RemoveNotebook { inner }));
     (void)send(Message(msg::RemoveNotebook { other }));
@@ -269,23 +269,23 @@ TEST_F(FilesFixture, SettingsChangesAreSavedAndTheFileIsTheWritersTextForTheLast
     auto a = notebook("A");
     app.settings.onboarded = true;
     list(a);
-    (void)send(Message(msg::DateFormatChanged { library::settings::DateFormat::DayMonthYear }));
-    (void)send(Message(msg::WeekStartChanged { library::settings::WeekStart::Sunday }));
-    EXPECT_EQ(library::dates::week_start(), std::chrono::Sunday);
-    (void)send(Message(msg::WeekStartChanged { library::settings::WeekStart::Saturday }));
-    EXPECT_EQ(library::dates::week_start(), std::chrono::Saturday);
+    (void)send(Message(msg::DateFormatChanged { settings::DateFormat::DayMonthYear }));
+    (void)send(Message(msg::WeekStartChanged { settings::WeekStart::Sunday }));
+    EXPECT_EQ(dates::week_start(), std::chrono::Sunday);
+    (void)send(Message(msg::WeekStartChanged { settings::WeekStart::Saturday }));
+    EXPECT_EQ(dates::week_start(), std::chrono::Saturday);
     app.settings.journals = { a / "J", Path(a.string() + "//J"), dir / "K" };
     (void)send(Message(msg::RemoveJournal { a / "J" }));
     EXPECT_EQ(app.settings.journals, (std::vector<Path> { dir / "K" }));
-    EXPECT_EQ(config(), library::settings::render(app.settings));
+    EXPECT_EQ(config(), settings::render(app.settings));
 
     // Not listed: saved all the same.
     std::filesystem::remove(dir / "config" / "config.toml");
     (void)send(Message(msg::RemoveRecent { a / "nowhere.md" }));
-    EXPECT_EQ(config(), library::settings::render(app.settings));
+    EXPECT_EQ(config(), settings::render(app.settings));
     std::filesystem::remove(dir / "config" / "config.toml");
     (void)send(Message(msg::RemoveJournal { a / "nowhere" }));
-    EXPECT_EQ(config(), library::settings::render(app.settings));
+    EXPECT_EQ(config(), settings::render(app.settings));
 
     // The order already set saves nothing.
     std::filesystem::remove(dir / "config" / "config.toml");
@@ -299,12 +299,12 @@ TEST_F(FilesFixture, TodaysJournalEntryOpensAgainAfterTheNameFormatChanged)
     app.settings.onboarded = true;
     list(a);
     auto const journal = a / "Ideas";
-    library::LocalTime const now { std::chrono::year(2026) / 12 / 18, 9, 30 };
-    (void)send(Message(msg::DateFormatChanged { library::settings::DateFormat::YearMonthDay }));
+    dates::LocalTime const now { std::chrono::year(2026) / 12 / 18, 9, 30 };
+    (void)send(Message(msg::DateFormatChanged { settings::DateFormat::YearMonthDay }));
     (void)run(app::command::new_journal_entry_at(app, first, journal, now));
     ASSERT_TRUE(pane().note);
     EXPECT_EQ(pane().note->path, journal / "2026-12-18.md");
-    (void)send(Message(msg::DateFormatChanged { library::settings::DateFormat::DayMonthYearDots }));
+    (void)send(Message(msg::DateFormatChanged { settings::DateFormat::DayMonthYearDots }));
     (void)run(app::command::new_journal_entry_at(app, first, journal, now));
     ASSERT_TRUE(pane().note);
     EXPECT_EQ(pane().note->path, journal / "2026-12-18.md");
@@ -322,7 +322,7 @@ TEST_F(FilesFixture, OfOverlappingSettingsSavesTheLastStartedLands)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     (void)earlier.messages();
     runs_first.join();
-    EXPECT_EQ(config(), library::settings::render(app.settings));
+    EXPECT_EQ(config(), settings::render(app.settings));
 }
 
 TEST_F(FilesFixture, TheJournalTemplateIsTakenOnEveryEditAndSavedByTheAutosave)
@@ -369,7 +369,7 @@ TEST_F(FilesFixture, FoldersComeFirstAndFilesFollowTheChosenOrder)
     EXPECT_EQ(names(), (std::vector<std::string> { "Notes", "A.md", "b.md" }));
     // A holder of the old record still sees it as it was.
     EXPECT_EQ(held->tree[1].file()->path.filename(), "b.md");
-    EXPECT_EQ(config(), library::settings::render(app.settings));
+    EXPECT_EQ(config(), settings::render(app.settings));
 }
 
 // ---- Window messages ----
@@ -916,12 +916,12 @@ TEST_F(FilesFixture, TheSidebarOpensOnAClickMovesOnADropAndResizesAtItsEdge)
         (void)side(SidebarMessage::Resized { x });
         EXPECT_EQ(app.settings.sidebar_width, width) << x;
         (void)side(SidebarMessage::ResizeEnded {});
-        EXPECT_EQ(config(), library::settings::render(app.settings)) << x;
+        EXPECT_EQ(config(), settings::render(app.settings)) << x;
     }
     EXPECT_TRUE(test::TaskProbe(app.update_window_sidebar(first, SidebarMessage { SidebarMessage::ResizeEnded {} })).is_empty());
     (void)side(SidebarMessage::ResetWidth {});
     EXPECT_FALSE(app.settings.sidebar_width);
-    EXPECT_EQ(config(), library::settings::render(app.settings));
+    EXPECT_EQ(config(), settings::render(app.settings));
 
     // A folder opened in this window alone: nothing is saved.
     EXPECT_TRUE(test::TaskProbe(app.update_window_sidebar(first, SidebarMessage { SidebarMessage::FolderToggled { share_path(a / "Sub") } })).is_empty());

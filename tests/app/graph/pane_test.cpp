@@ -3,8 +3,8 @@
 #include "app/app.hpp"
 #include "app/graph/web/graph.hpp"
 #include "app/graph/pane.hpp"
-#include "app/messages/pane.hpp"
-#include "app/messages/tick.hpp"
+#include "app/msg/pane.hpp"
+#include "app/msg/tick.hpp"
 #include "../app_driver.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/layout/measure.hpp"
@@ -19,8 +19,8 @@ namespace {
 
 using app::App;
 using app::PaneAddress;
-using app::graph::web::GraphEvent;
-using M = mindmap::MapMessage;
+using graph_event::GraphEvent;
+using M = mindmap::editor::MapMessage;
 using app::command::Kind;
 
 struct GraphPane : testing::Test {
@@ -92,7 +92,7 @@ TEST_F(GraphPane, ZoomCommandsAndCanvasEventsReachTheGraph)
     command(Kind::ShowGraph);
     ASSERT_TRUE(graph());
     to_pane(M { M::Graph { { GraphEvent::Resized { { 800, 600 } } } } });
-    EXPECT_EQ(graph()->viewport, (app::graph::web::Vec2 { 800, 600 }));
+    EXPECT_EQ(graph()->viewport, (graph_event::Vec2 { 800, 600 }));
     command(Kind::ZoomIn);
     EXPECT_FALSE(graph()->fit_pending);
     command(Kind::ActualSize);

@@ -7,7 +7,7 @@
 #include "../app_driver.hpp"
 #include "app/app.hpp"
 #include "app/indexes/todo_index.hpp"
-#include "app/messages/notebook_files_changed.hpp"
+#include "app/msg/notebook_files_changed.hpp"
 #include "app/split/split.hpp"
 #include "note/view/note_view.hpp"
 #include "settings/settings.hpp"
@@ -287,7 +287,7 @@ struct LiveNotebook : testing::Test {
         app.settings.onboarded = true;
         notebook = dir / "Notebook";
         std::filesystem::create_directories(notebook);
-        app.settings.notebooks.push_back(library::settings::Notebook { "", notebook });
+        app.settings.notebooks.push_back(settings::Notebook { "", notebook });
     }
     void write(Path const& path, std::string const& text, int age_seconds = 10)
     {

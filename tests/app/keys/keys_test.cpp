@@ -3,10 +3,10 @@
 
 #include "app/app.hpp"
 #include "app/context_menu/items.hpp"
-#include "app/messages/escape_pressed.hpp"
-#include "app/messages/key_pressed.hpp"
-#include "app/messages/key_sequence_timeout.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/escape_pressed.hpp"
+#include "app/msg/key_pressed.hpp"
+#include "app/msg/key_sequence_timeout.hpp"
+#include "app/msg/pane.hpp"
 #include "app/whats_new/whats_new.hpp"
 #include "../app_driver.hpp"
 #include "keymap/keymap.hpp"
@@ -227,12 +227,12 @@ struct FindFixture : KeysFixture {
             map.map.attach(child, main, std::nullopt, map.map.side_for_new_child(main));
         }
         press("ctrl-f");
-        find({ mindmap::FindEvent::Query { "research" } });
+        find({ mindmap::editor::FindEvent::Query { "research" } });
         focused = map.find_input;
     }
-    void find(mindmap::FindEvent event)
+    void find(mindmap::editor::FindEvent event)
     {
-        test::send(app, app::Message(app::msg::Pane { address, std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::Find { std::move(event) } }) }));
+        test::send(app, app::Message(app::msg::Pane { address, std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Find { std::move(event) } }) }));
     }
     std::string status() const { return app.pane(address)->map.find_bar.status; }
 };
@@ -264,10 +264,10 @@ TEST(Keys, TheMapsFindFieldKeepsTheMapsKeysAndPassesTheFindKeys)
 TEST(Keys, EnterInTheMapsFindFieldStepsForwardAndShiftEnterBack)
 {
     FindFixture f;
-    f.find({ mindmap::FindEvent::Submit {} });
+    f.find({ mindmap::editor::FindEvent::Submit {} });
     EXPECT_EQ(f.status(), "2 of 2");
     f.app.modifiers = kit::core::keyboard::Modifiers::SHIFT;
-    f.find({ mindmap::FindEvent::Submit {} });
+    f.find({ mindmap::editor::FindEvent::Submit {} });
     EXPECT_EQ(f.status(), "1 of 2");
 }
 
@@ -427,7 +427,7 @@ TEST(Keys, EscapeClosesTheMapsPicker)
         SCOPED_TRACE(captured ? "escape the picker's field took" : "escape no widget took");
         KeysFixture f;
         auto& map = f.app.pane(f.address)->map;
-        (void)map.open_link_picker(map.map.main_topic(), std::make_shared<std::vector<app::command_palette::FilterEntry>>(),
+        (void)map.open_link_picker(map.map.main_topic(), std::make_shared<std::vector<fuzzy::FilterEntry>>(),
             std::make_shared<std::vector<std::string>>());
         ASSERT_TRUE(map.picker);
         test::send(f.app, escape_of(f, captured));
@@ -493,7 +493,7 @@ TEST(Keys, TheNewMenusNotebookRowGivesTheKeysBackForWhenItsDialogCloses)
     auto const page = show_note(f, "words\n").page_id;
     f.focused = page;
     auto toggle = std::make_shared<app::sidebar::SidebarMessage const>(app::sidebar::SidebarMessage { app::sidebar::SidebarMessage::ToggleNewMenu {} });
-    test::TaskProbe opened(f.app.update(app::Message(app::msg::Pane { f.address, std::make_shared<mindmap::MapMessage>(mindmap::MapMessage { mindmap::MapMessage::Sidebar { toggle } }) })));
+    test::TaskProbe opened(f.app.update(app::Message(app::msg::Pane { f.address, std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Sidebar { toggle } }) })));
     for (auto& m : opened.messages(f.focused))
         test::send(f.app, std::move(m));
     ASSERT_TRUE(f.app.window(f.address.window)->sidebar.new_menu_open);

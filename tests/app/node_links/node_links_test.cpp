@@ -213,10 +213,10 @@ TEST_F(NodeLinksTest, ThePreviewOfTheNodeHoveredLastIsKept)
     editor.map.attach(b, root, std::nullopt, mindmap::Side::Right);
     editor.map.node(b).note = "Trip";
     auto hover = [&](mindmap::NodeId node) {
-        return app.apply_map_message(first, mindmap::MapMessage { mindmap::MapMessage::Canvas { { mindmap::MapCanvasEvent::NotePreview { node } } } });
+        return app.apply_map_message(first, mindmap::editor::MapMessage { mindmap::editor::MapMessage::Canvas { { mindmap::editor::MapCanvasEvent::NotePreview { node } } } });
     };
     (void)run(hover(a));
-    ASSERT_EQ(editor.note_preview.phase, mindmap::NotePreviewState::Phase::Shown);
+    ASSERT_EQ(editor.note_preview.phase, mindmap::editor::NotePreviewState::Phase::Shown);
     ASSERT_TRUE(editor.note_preview.preview);
     EXPECT_EQ(editor.note_preview.preview->path, notes / "Plan.md");
 
@@ -225,7 +225,7 @@ TEST_F(NodeLinksTest, ThePreviewOfTheNodeHoveredLastIsKept)
     auto for_b = hover(b);
     (void)std::move(for_b);
     (void)run(std::move(stale));
-    EXPECT_EQ(editor.note_preview.phase, mindmap::NotePreviewState::Phase::Loading);
+    EXPECT_EQ(editor.note_preview.phase, mindmap::editor::NotePreviewState::Phase::Loading);
     EXPECT_EQ(editor.note_preview.node, b);
 }
 
@@ -245,14 +245,14 @@ TEST(NotePreviewDigest, LeavesOutATitleHeadingAndCountsEverything)
             out.push_back(l.text);
         return out;
     };
-    mindmap::NotePreview titled { "/n/Plan.md", { block(Tag::Heading, "Plan"), block(Tag::Paragraph, "first\r\nsecond") } };
+    mindmap::editor::NotePreview titled { "/n/Plan.md", { block(Tag::Heading, "Plan"), block(Tag::Paragraph, "first\r\nsecond") } };
     EXPECT_EQ(lines_of(preview_digest(titled)), (std::vector<std::string> { "first…" }));
-    mindmap::NotePreview other_case { "/n/Plan.md", { block(Tag::Heading, "plan") } };
+    mindmap::editor::NotePreview other_case { "/n/Plan.md", { block(Tag::Heading, "plan") } };
     EXPECT_EQ(lines_of(preview_digest(other_case)), (std::vector<std::string> { "plan" }));
-    mindmap::NotePreview blank { "/n/Plan.md", { block(Tag::Paragraph, "  "), block(Tag::Divider, ""), block(Tag::Paragraph, "") } };
+    mindmap::editor::NotePreview blank { "/n/Plan.md", { block(Tag::Paragraph, "  "), block(Tag::Divider, ""), block(Tag::Paragraph, "") } };
     EXPECT_TRUE(preview_digest(blank).lines.empty());
 
-    mindmap::NotePreview eight { "/n/Plan.md", {} };
+    mindmap::editor::NotePreview eight { "/n/Plan.md", {} };
     for (int i = 0; i < 8; ++i)
         eight.blocks.push_back(block(Tag::Paragraph, "p"));
     EXPECT_FALSE(preview_digest(eight).truncated);

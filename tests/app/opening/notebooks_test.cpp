@@ -5,11 +5,11 @@
 #include "../../support/temp_dir.hpp"
 #include "../app_driver.hpp"
 #include "app/app.hpp"
-#include "app/messages/existence_checked.hpp"
-#include "app/messages/moved_to_recycle_bin.hpp"
-#include "app/messages/notebook_files_changed.hpp"
-#include "app/messages/notebook_read.hpp"
-#include "app/messages/open_files_changed.hpp"
+#include "app/msg/existence_checked.hpp"
+#include "app/msg/moved_to_recycle_bin.hpp"
+#include "app/msg/notebook_files_changed.hpp"
+#include "app/msg/notebook_read.hpp"
+#include "app/msg/open_files_changed.hpp"
 #include "app/opening/watched.hpp"
 #include "app/split/split.hpp"
 #include "mindmap/editor/message.hpp"
@@ -26,7 +26,7 @@ namespace {
 using app::App;
 using app::Path;
 using app::PaneAddress;
-using mindmap::MapMessage;
+using mindmap::editor::MapMessage;
 
 struct NotebookFixture : testing::Test {
     test::TempDir dir;
@@ -40,7 +40,7 @@ struct NotebookFixture : testing::Test {
         app.unsaved_file = dir / "unsaved.json";
         notebook = dir / "Notebook";
         std::filesystem::create_directories(notebook / "Sub");
-        app.settings.notebooks.push_back(library::settings::Notebook { "", notebook });
+        app.settings.notebooks.push_back(settings::Notebook { "", notebook });
         auto [address, open] = app.open_window(app::Pane::new_start({}), true);
         (void)std::move(open);
         first = address;
@@ -365,7 +365,7 @@ TEST_F(NotebookFixture, TheSameReadErrorTwiceShowsOneDialog)
     // A successful read of any notebook lets the next failure show again.
     auto other = dir / "Other";
     std::filesystem::create_directories(other);
-    app.settings.notebooks.push_back(library::settings::Notebook { "", other });
+    app.settings.notebooks.push_back(settings::Notebook { "", other });
     (void)run(app.load_notebook(other));
     EXPECT_EQ(run(app.load_notebook(notebook)).dialogs, 1u);
 }
@@ -422,7 +422,7 @@ TEST_F(NotebookFixture, AReadPrunesWhatNoLongerExistsInsideItsNotebook)
     app.settings.journals = { notebook / "Journal", notebook / "Sub", dir / "Outside" };
     app.settings.recent = { { dir / "deleted.md", {} }, { notebook / "Sub" / "kept.md", {} } };
     (void)run(app.load_notebook(notebook));
-    EXPECT_EQ(app.settings.folded, (std::set<Path, library::settings::PathLess> { notebook, notebook / "Sub", dir / "Elsewhere" / "x" }));
+    EXPECT_EQ(app.settings.folded, (std::set<Path, settings::PathLess> { notebook, notebook / "Sub", dir / "Elsewhere" / "x" }));
     EXPECT_EQ(app.settings.journals, (std::vector<Path> { notebook / "Sub", dir / "Outside" }));
     ASSERT_EQ(app.settings.recent.size(), 1u);
     EXPECT_EQ(app.settings.recent.front().path, notebook / "Sub" / "kept.md");

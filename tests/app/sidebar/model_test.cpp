@@ -7,12 +7,12 @@
 namespace {
 
 using namespace fixture;
-using library::settings::Recent;
-using library::settings::Settings;
+using settings::Recent;
+using settings::Settings;
 
-library::settings::Time opened(std::chrono::minutes since_midnight)
+settings::Time opened(std::chrono::minutes since_midnight)
 {
-    return std::chrono::time_point_cast<library::settings::Ticks>(at(since_midnight));
+    return std::chrono::time_point_cast<settings::Ticks>(at(since_midnight));
 }
 
 std::vector<std::string> paths_of(app::sidebar::SidebarModel const& model)

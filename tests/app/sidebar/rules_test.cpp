@@ -81,7 +81,7 @@ TEST(SidebarTrailing, FolderAndTodoToggleForms)
 
 TEST(SidebarNames, NotebookNamesCountsAndSecondaryTexts)
 {
-    library::settings::Settings settings;
+    settings::Settings settings;
     settings.notebooks = { { "Notes", "/n" } };
     EXPECT_EQ(notebook_name(settings, "/n/"), "Notes");
     EXPECT_EQ(notebook_name(settings, "/home/me/Work.notes"), "Work");

@@ -50,7 +50,7 @@ TEST(SidebarSearch, FilesByTitleOrTag)
     set_file(todos, "/n/f/c.md", { todo("y", 1) }, { "work/x" });
     set_file(todos, "/n/A plan.md", { todo("z", 1, { "home" }) }, { "homework" });
 
-    using library::settings::SortOrder;
+    using settings::SortOrder;
     EXPECT_EQ(names(file_matches(library, todos, "plan", std::nullopt, SortOrder::Modified)), (std::vector<std::string> { "Plan B", "A plan" }));
     EXPECT_EQ(names(file_matches(library, todos, "plan", std::nullopt, SortOrder::Name)), (std::vector<std::string> { "A plan", "Plan B" }));
     // Equal times keep tree order.
@@ -71,7 +71,7 @@ TEST(SidebarSearch, FilesByNameAsItLooks)
     app::TodoIndex todos;
     for (char const* typed : { "caf\u00e9", "Cafe\u0301" }) {
         SCOPED_TRACE(typed);
-        EXPECT_EQ(names(file_matches(library, todos, search_text(typed), std::nullopt, library::settings::SortOrder::Name)),
+        EXPECT_EQ(names(file_matches(library, todos, search_text(typed), std::nullopt, settings::SortOrder::Name)),
             (std::vector<std::string> { "Caf\u00e9", "cafe\u0301 \U0001F1EB\U0001F1F7" }));
     }
 }
@@ -80,7 +80,7 @@ TEST(SidebarSearch, SortsByLowerCasedName)
 {
     auto library = app::LibraryModel::of({ notebook("/n", { file("/n/b.md"), file("/n/A.md"), file("/n/c.md") }) });
     app::TodoIndex todos;
-    EXPECT_EQ(names(file_matches(library, todos, "", std::nullopt, library::settings::SortOrder::Name)),
+    EXPECT_EQ(names(file_matches(library, todos, "", std::nullopt, settings::SortOrder::Name)),
         (std::vector<std::string> { "A", "b", "c" }));
 }
 

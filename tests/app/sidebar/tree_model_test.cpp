@@ -14,7 +14,7 @@ using Kind = TreeRow::Kind;
 
 // One notebook: a folder with a note, and a note with four todos at the top.
 struct Tree {
-    library::settings::Settings settings;
+    settings::Settings settings;
     SidebarState state;
     app::TodoIndex todos;
     app::LibraryModel library = app::LibraryModel::of({ notebook("/n", { folder("/n/f", { file("/n/f/b.md") }), file("/n/a.md") }) });
@@ -93,7 +93,7 @@ TEST(SidebarTreeModel, IsMadeAgainOnlyWhenWhatItListsChanged)
         { "a row pressed", [](Tree& t) { t.state.pressed = PressedRow { "/n/a.md", true }; }, false },
         { "the Recent header hovered", [](Tree& t) { t.state.recent_hovered = true; }, false },
         { "a query of spaces", [](Tree& t) { t.state.query = "  "; }, false },
-        { "the sort order outside a search", [](Tree& t) { t.settings.sort = library::settings::SortOrder::Name; }, false },
+        { "the sort order outside a search", [](Tree& t) { t.settings.sort = settings::SortOrder::Name; }, false },
         { "the Todos section folding", [](Tree& t) { t.state.start_fold(FoldKey::todos(), 0, {}); }, false },
         { "a file added",
             [](Tree& t) {
@@ -135,7 +135,7 @@ TEST(SidebarTreeModel, TheFilterListsMatchesInPlaceOfTheRows)
         found.push_back(match.title + ": " + match.todo->text);
     EXPECT_EQ(found, (std::vector<std::string> { "a: two", "a: three" }));
     auto const sorted = model;
-    settings.sort = library::settings::SortOrder::Name;
+    settings.sort = settings::SortOrder::Name;
     refresh(model, library, todos, settings, state);
     EXPECT_NE(model, sorted) << "the matches follow the sort order";
     state.query.clear();

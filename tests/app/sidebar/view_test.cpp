@@ -22,7 +22,7 @@ constexpr float TODO_ROW = 21.6f; // 12 px text at 1.3 and 3 px above and below
 
 // A sidebar of one notebook over an in-memory tree, drawn headless.
 struct Sidebar : test::Gui {
-    library::settings::Settings settings;
+    settings::Settings settings;
     SidebarState state;
     RecentList recent;
     std::vector<TodoGroup> groups;

@@ -35,7 +35,7 @@ TEST(CloseQuestion, NamesAChangedDraftByItsPath)
 {
     test::TempDir dir;
     ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
-    auto const qt = dialog::start_application();
+    auto const qt = platform::dialog::start_application();
     app::App app;
     auto [address, open] = app.open_window(app::Pane::new_start({}), true);
     (void)std::move(open);
@@ -50,7 +50,7 @@ TEST(CloseQuestion, NamesAChangedDraftByItsPath)
     (void)note.finish_edit(before);
     app.pane(address)->note = std::move(note);
 
-    EXPECT_EQ(question(app::split::close_pane_document(app, address)), dialog::save_changes_question(draft.string()));
+    EXPECT_EQ(question(app::split::close_pane_document(app, address)), platform::dialog::save_changes_question(draft.string()));
     EXPECT_TRUE(app.pane(address)->note) << "the note waits for the answer";
 }
 

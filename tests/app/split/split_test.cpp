@@ -3,17 +3,17 @@
 
 #include "app/app.hpp"
 #include "app/files/start_argument.hpp"
-#include "app/messages/close_tab_requested.hpp"
-#include "app/messages/map_opened.hpp"
-#include "app/messages/mouse_released.hpp"
-#include "app/messages/pane.hpp"
-#include "app/messages/pane_clicked.hpp"
-#include "app/messages/pointer_event.hpp"
-#include "app/messages/tab_hovered.hpp"
-#include "app/messages/tab_pressed.hpp"
-#include "app/messages/window_rescaled.hpp"
-#include "app/messages/close_map_answered.hpp"
-#include "app/messages/window_close_requested.hpp"
+#include "app/msg/close_tab_requested.hpp"
+#include "app/msg/map_opened.hpp"
+#include "app/msg/mouse_released.hpp"
+#include "app/msg/pane.hpp"
+#include "app/msg/pane_clicked.hpp"
+#include "app/msg/pointer_event.hpp"
+#include "app/msg/tab_hovered.hpp"
+#include "app/msg/tab_pressed.hpp"
+#include "app/msg/window_rescaled.hpp"
+#include "app/msg/close_map_answered.hpp"
+#include "app/msg/window_close_requested.hpp"
 #include "app/split/split.hpp"
 #include "../app_driver.hpp"
 #include "mindmap/editor/message.hpp"
@@ -259,9 +259,9 @@ TEST_F(SplitFixture, AMapHiddenUnderANoteMovesWithItsChanges)
 {
     (void)run(app.open_path(first, map("a")));
     auto& holder = *app.pane(first);
-    (void)run(app.apply_map_message(first, mindmap::MapMessage { mindmap::MapMessage::Command { app::command::Command::of(app::command::Kind::AddChild) } }));
-    (void)run(app.apply_map_message(first, mindmap::MapMessage { mindmap::MapMessage::RenameText { "x" } }));
-    (void)run(app.apply_map_message(first, mindmap::MapMessage { mindmap::MapMessage::CommitRename {} }));
+    (void)run(app.apply_map_message(first, mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { app::command::Command::of(app::command::Kind::AddChild) } }));
+    (void)run(app.apply_map_message(first, mindmap::editor::MapMessage { mindmap::editor::MapMessage::RenameText { "x" } }));
+    (void)run(app.apply_map_message(first, mindmap::editor::MapMessage { mindmap::editor::MapMessage::CommitRename {} }));
     ASSERT_TRUE(holder.map.has_unsaved_changes());
     holder.note = note::doc::Doc::create({ dir / "n.md", "n", std::nullopt });
     (void)run(app.open_in_new_tab(first.window, map("a")));
@@ -360,9 +360,9 @@ TEST_F(SplitFixture, DirtyPanesAreAskedAboutInOrderAndCancelStops)
     auto dirty = [&](PaneAddress address) {
         // The map shows, not the start page's chooser, which takes no input.
         app.pane(address)->chooser.reset();
-        (void)run(app.apply_map_message(address, mindmap::MapMessage { mindmap::MapMessage::Command { app::command::Command::of(app::command::Kind::AddChild) } }));
-        (void)run(app.apply_map_message(address, mindmap::MapMessage { mindmap::MapMessage::RenameText { "x" } }));
-        (void)run(app.apply_map_message(address, mindmap::MapMessage { mindmap::MapMessage::CommitRename {} }));
+        (void)run(app.apply_map_message(address, mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { app::command::Command::of(app::command::Kind::AddChild) } }));
+        (void)run(app.apply_map_message(address, mindmap::editor::MapMessage { mindmap::editor::MapMessage::RenameText { "x" } }));
+        (void)run(app.apply_map_message(address, mindmap::editor::MapMessage { mindmap::editor::MapMessage::CommitRename {} }));
     };
     auto& tab = window().active_tab();
     auto second = tab.grid.split(SplitAxis::Vertical, PaneId { 0 }, app::Pane::blank())->first;
@@ -439,7 +439,7 @@ TEST(PaneReveal, SelectAndRevealMovesTheCameraToTheNode)
         float zoom;
         float x, y, w, h;
         bool glides;
-        mindmap::CameraView to;
+        mindmap::editor::CameraView to;
     };
     std::vector<Case> const cases {
         { "zoomed out: centred at actual size", 0.5f, 900, 100, 100, 40, true, { 950, 120, 1 } },

@@ -3,12 +3,12 @@
 // since it was read refuses and is read again. The daily reminder's rules and texts.
 
 #include "app/app.hpp"
-#include "app/messages/todos_scanned.hpp"
+#include "app/msg/todos_scanned.hpp"
 #include "app/opening/results.hpp"
 #include "app/todos/remind.hpp"
 #include "app/todos/update.hpp"
-#include "app/messages/noop.hpp"
-#include "app/messages/pane.hpp"
+#include "app/msg/noop.hpp"
+#include "app/msg/pane.hpp"
 #include "app/todos/list_model.hpp"
 #include "app/sidebar/tree_model.hpp"
 #include "note/message.hpp"
@@ -24,7 +24,7 @@ using app::App;
 using app::Path;
 using app::PaneAddress;
 using app::todos::TodosMessage;
-using library::dates::Date;
+using dates::Date;
 using namespace std::chrono;
 
 struct TodosUpdateTest : testing::Test {

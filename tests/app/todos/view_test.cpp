@@ -17,7 +17,7 @@ using app::todos::TodosMessage;
 
 struct TodoRow : test::Gui {
     library::todos::Todo todo;
-    library::dates::Date today { std::chrono::year(2026), std::chrono::March, std::chrono::day(5) };
+    dates::Date today { std::chrono::year(2026), std::chrono::March, std::chrono::day(5) };
 
     TodoRow()
     {
@@ -79,7 +79,7 @@ app::TodoIndex many_todos()
             todo.heading = t < 5 ? heading_a : heading_b;
             if (t % 3 == 0) {
                 todo.tags = { "home" };
-                todo.due = library::dates::Date { std::chrono::year(2026), std::chrono::March, std::chrono::day(5) };
+                todo.due = dates::Date { std::chrono::year(2026), std::chrono::March, std::chrono::day(5) };
             }
             todos.push_back(std::move(todo));
         }
@@ -90,9 +90,9 @@ app::TodoIndex many_todos()
     return index;
 }
 
-library::settings::Settings one_notebook()
+settings::Settings one_notebook()
 {
-    library::settings::Settings settings;
+    settings::Settings settings;
     settings.notebooks = { { "Notes", "/n" } };
     return settings;
 }
@@ -107,7 +107,7 @@ std::size_t nodes(kit::Tree const& tree)
 
 struct TodosView : test::Gui {
     app::TodoIndex index = many_todos();
-    library::settings::Settings settings = one_notebook();
+    settings::Settings settings = one_notebook();
     std::string typed;
     std::optional<std::string> tag;
     std::optional<library::Path> note;

@@ -2,7 +2,7 @@
 // pane shows, and going back and forward announces the step the refresh then takes.
 
 #include "app/app.hpp"
-#include "app/messages/mouse_back_forward.hpp"
+#include "app/msg/mouse_back_forward.hpp"
 #include "app/whats_new/whats_new.hpp"
 #include "../app_driver.hpp"
 #include "mindmap/writer.hpp"

@@ -2,7 +2,7 @@
 // the documents windows show, and stores that fail or come out of order.
 
 #include "app/app.hpp"
-#include "app/messages/unsaved_store_failed.hpp"
+#include "app/msg/unsaved_store_failed.hpp"
 #include "app/unsaved/unsaved.hpp"
 #include "../app_driver.hpp"
 #include "mindmap/editor/message.hpp"
@@ -18,7 +18,7 @@ namespace {
 using app::App;
 using app::PaneAddress;
 using app::unsaved::Backup;
-using mindmap::MapMessage;
+using mindmap::editor::MapMessage;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 

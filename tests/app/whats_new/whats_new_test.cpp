@@ -2,9 +2,9 @@
 // are new, and when the overlay opens and closes.
 
 #include "app/app.hpp"
-#include "app/messages/close_modal.hpp"
-#include "app/messages/escape_pressed.hpp"
-#include "app/messages/window_closed.hpp"
+#include "app/msg/close_modal.hpp"
+#include "app/msg/escape_pressed.hpp"
+#include "app/msg/window_closed.hpp"
 #include "app/whats_new/whats_new.hpp"
 #include "../app_driver.hpp"
 #include "../../kit/gui.hpp"

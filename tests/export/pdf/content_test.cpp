@@ -8,11 +8,11 @@
 namespace {
 
 namespace pdf = export_::pdf;
-using export_::scene::ExportGlyph;
-using export_::scene::ExportItem;
-using export_::scene::ExportScene;
-using export_::scene::ExportText;
-using export_::scene::PathSegment;
+using mindmap::scene::ExportGlyph;
+using mindmap::scene::ExportItem;
+using mindmap::scene::ExportScene;
+using mindmap::scene::ExportText;
+using mindmap::scene::PathSegment;
 
 constexpr base::Color WHITE { 1, 1, 1, 1 };
 constexpr base::Color BLACK { 0, 0, 0, 1 };

@@ -12,9 +12,9 @@
 
 namespace {
 
-using export_::scene::ExportGlyph;
-using export_::scene::ExportScene;
-using export_::scene::ExportText;
+using mindmap::scene::ExportGlyph;
+using mindmap::scene::ExportScene;
+using mindmap::scene::ExportText;
 
 constexpr base::Color WHITE { 1, 1, 1, 1 };
 constexpr base::Color BLACK { 0, 0, 0, 1 };

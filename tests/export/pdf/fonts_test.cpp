@@ -11,10 +11,10 @@
 namespace {
 
 namespace pdf = export_::pdf;
-using export_::scene::ExportGlyph;
-using export_::scene::ExportScene;
-using export_::scene::ExportText;
-using export_::scene::PathSegment;
+using mindmap::scene::ExportGlyph;
+using mindmap::scene::ExportScene;
+using mindmap::scene::ExportText;
+using mindmap::scene::PathSegment;
 
 ExportGlyph glyph(std::uint16_t id, std::uint64_t start, std::uint64_t end, float size = 10, float advance = 6)
 {

@@ -9,8 +9,8 @@
 
 namespace {
 
-using export_::scene::PathSegment;
-using export_::scene::Point;
+using mindmap::scene::PathSegment;
+using mindmap::scene::Point;
 namespace pdf = export_::pdf;
 
 TEST(PdfNumber, RoundsToTwoDecimalsWithoutExponent)

@@ -20,7 +20,7 @@ TEST(PngCopyImage, OpaquePixelsOfThePngExport)
     auto const& image = copied->value();
     EXPECT_EQ(image.width, drawn->width);
     EXPECT_EQ(image.height, drawn->height);
-    EXPECT_EQ(image.bytes, export_::png::demultiply(*drawn));
+    EXPECT_EQ(image.bytes, png::demultiply(*drawn));
     // Never transparent: every alpha byte is 255, and a corner shows the background.
     for (std::size_t i = 3; i < image.bytes.size(); i += 4)
         ASSERT_EQ(image.bytes[i], 255) << i;

@@ -19,7 +19,7 @@ QRgb rgb(base::Color c)
 }
 
 // A pixel of the picture at a map point.
-QRgb at(QImage const& image, export_::ExportScene const& scene, float x, float y)
+QRgb at(QImage const& image, mindmap::scene::ExportScene const& scene, float x, float y)
 {
     float s = export_::png::PixmapSize::of(scene.size.width, scene.size.height).scale;
     return image.pixel(int((x - scene.origin.x) * s), int((y - scene.origin.y) * s));

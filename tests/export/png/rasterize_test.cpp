@@ -10,11 +10,11 @@
 
 namespace {
 
-using export_::png::MapImage;
+using png::MapImage;
 using export_::png::PixmapSize;
-using export_::scene::ExportItem;
-using export_::scene::ExportScene;
-using export_::scene::PathSegment;
+using mindmap::scene::ExportItem;
+using mindmap::scene::ExportScene;
+using mindmap::scene::PathSegment;
 using Rgba = std::array<int, 4>;
 
 constexpr base::Color WHITE { 1, 1, 1, 1 };
@@ -177,10 +177,10 @@ struct PngRasterizeText : testing::Test {
         text::ParagraphSettings settings;
         settings.size = 20;
         auto paragraph = text::Paragraph::make(words, settings);
-        export_::scene::ExportText entry;
-        entry.text = export_::scene::ExportText::TextPart { words, export_::scene::place_glyphs(*paragraph, { 20, 20 }) };
-        entry.note_marker = export_::scene::ExportText::NoteMarker {
-            export_::scene::place_glyphs(*paragraph, { 20, 60 }), 20, 60, 16, marker_color
+        mindmap::scene::ExportText entry;
+        entry.text = mindmap::scene::ExportText::TextPart { words, mindmap::scene::place_glyphs(*paragraph, { 20, 20 }) };
+        entry.note_marker = mindmap::scene::ExportText::NoteMarker {
+            mindmap::scene::place_glyphs(*paragraph, { 20, 60 }), 20, 60, 16, marker_color
         };
         scene.texts.push_back(std::move(entry));
         return scene;

@@ -12,8 +12,8 @@
 
 namespace {
 
-using ui::canvas::draw::GridCamera;
-using ui::canvas::draw::grid_placement;
+using mindmap::canvas::draw::GridCamera;
+using mindmap::canvas::draw::grid_placement;
 
 TEST(MapCanvasGrid, SpacingNeverBelowFourteenPixels)
 {
@@ -52,15 +52,15 @@ TEST(MapCanvasGrid, FirstDotAndPanning)
 TEST(MapCanvasGrid, FillLayoutTakesTheRoomOrTheMinimumWhenCompressed)
 {
     kit::Limits limits({ 10, 20 }, { 300, 400 });
-    EXPECT_EQ(ui::canvas::draw::fill_layout(limits).size, (kit::Size { 300, 400 }));
-    EXPECT_EQ(ui::canvas::draw::fill_layout(limits.with_compression(true, false)).size, (kit::Size { 10, 400 }));
-    EXPECT_EQ(ui::canvas::draw::fill_layout(limits.with_compression(false, true)).size, (kit::Size { 300, 20 }));
+    EXPECT_EQ(mindmap::canvas::draw::fill_layout(limits).size, (kit::Size { 300, 400 }));
+    EXPECT_EQ(mindmap::canvas::draw::fill_layout(limits.with_compression(true, false)).size, (kit::Size { 10, 400 }));
+    EXPECT_EQ(mindmap::canvas::draw::fill_layout(limits.with_compression(false, true)).size, (kit::Size { 300, 20 }));
 }
 
 TEST(MapCanvasGrid, BackdropDotsCentredOnTheArea)
 {
     kit::Tree tree;
-    QImage image = kit::render_offscreen(ui::canvas::Backdrop {}, tree, { 100, 100 }, kit::Theme("Test", {}));
+    QImage image = kit::render_offscreen(mindmap::canvas::Backdrop {}, tree, { 100, 100 }, kit::Theme("Test", {}));
     QRgb grid = image.pixel(50, 50);
     QRgb plain = image.pixel(60, 60);
     ASSERT_NE(grid, plain);

@@ -12,10 +12,10 @@ namespace {
 using mindmap::Map;
 using mindmap::NodeShape;
 using mindmap::layout::NodeBox;
-using ui::canvas::DropTarget;
-using ui::canvas::NodeHit;
-using ui::canvas::NodePart;
-using namespace ui::canvas;
+using mindmap::canvas::DropTarget;
+using mindmap::canvas::NodeHit;
+using mindmap::canvas::NodePart;
+using namespace mindmap::canvas;
 
 // main topic 0 in the middle, 1 and 4 on its right, 2 on its left, 3 below 1.
 struct MapHitTest : testing::Test {

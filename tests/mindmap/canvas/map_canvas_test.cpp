@@ -6,7 +6,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using E = mindmap::MapCanvasEvent;
+using E = mindmap::editor::MapCanvasEvent;
 using kit::Interaction;
 using kit::keyboard::Modifiers;
 using kit::mouse::Button;

@@ -20,7 +20,7 @@
 namespace test {
 
 struct CanvasFixture : Gui {
-    using MapCanvasEvent = mindmap::MapCanvasEvent;
+    using MapCanvasEvent = mindmap::editor::MapCanvasEvent;
     using NodeId = mindmap::NodeId;
     using Side = mindmap::Side;
 
@@ -34,7 +34,7 @@ struct CanvasFixture : Gui {
     std::vector<NodeId> matches;
     std::optional<NodeId> current_match;
     float zoom { 1 };
-    ui::canvas::Point centre {};
+    mindmap::canvas::Point centre {};
     float scale_factor { 1 };
     bool show_grid { false };
     NodeId main = 0, a = 0, a1 = 0, b = 0, c = 0;
@@ -66,7 +66,7 @@ struct CanvasFixture : Gui {
 
     kit::Element view()
     {
-        ui::canvas::MapCanvas canvas;
+        mindmap::canvas::MapCanvas canvas;
         canvas.renaming = renaming;
         canvas.current_match = current_match;
         canvas.map = &map;
@@ -98,7 +98,7 @@ struct CanvasFixture : Gui {
 };
 
 template<typename T>
-T const* as(mindmap::MapCanvasEvent const& e)
+T const* as(mindmap::editor::MapCanvasEvent const& e)
 {
     return std::get_if<T>(&e.value);
 }

@@ -47,7 +47,7 @@ struct Render : Canvas {
             map.connections.push_back({ right[std::size_t(i)], left[std::size_t(39 - i)], mindmap::Heads::One });
         boxes.generation = mindmap::layout::next_generation();
     }
-    ui::canvas::scene::Scene const& scene_of(kit::Simulator& s) { return s.tree().state_as<ui::canvas::MapCanvasState>().scene; }
+    mindmap::canvas::scene::Scene const& scene_of(kit::Simulator& s) { return s.tree().state_as<mindmap::canvas::MapCanvasState>().scene; }
     // The view of a canvas that has drawn nothing before, once its scene is kept in
     // tiles: the first frame of a scene is drawn directly, the second from tiles.
     QImage fresh(float scale, QImage* direct = nullptr)
@@ -193,7 +193,7 @@ TEST_F(Render, AViewDrawsTheSameAsTheWholeSceneAndBuildsOnlyWhenItLeavesTheBuilt
 
     struct View {
         char const* name;
-        ui::canvas::Point centre;
+        mindmap::canvas::Point centre;
         float zoom;
         bool builds; // whether this step makes the shapes again
     };
@@ -205,7 +205,7 @@ TEST_F(Render, AViewDrawsTheSameAsTheWholeSceneAndBuildsOnlyWhenItLeavesTheBuilt
         { "a zoom out", { 500, -700 }, 0.5f, true },
         { "back where it began", { 0, 0 }, 1, true },
     };
-    auto builds = [](kit::Simulator& s) { return s.tree().state_as<ui::canvas::MapCanvasState>().scene.builds(); };
+    auto builds = [](kit::Simulator& s) { return s.tree().state_as<mindmap::canvas::MapCanvasState>().scene.builds(); };
     std::uint64_t built = 0;
     for (auto const& v : walk) {
         SCOPED_TRACE(v.name);
@@ -238,7 +238,7 @@ TEST_F(Render, APanFromKeptTilesShowsWhatAFreshCanvasShows)
         char const* name;
         float zoom;
         float scale; // device pixels per pixel
-        ui::canvas::Point to; // the centre panned to from (0, 0)
+        mindmap::canvas::Point to; // the centre panned to from (0, 0)
     };
     Case const cases[] = {
         { "whole pixels", 1, 1, { 130, -70 } },
@@ -285,7 +285,7 @@ TEST_F(Render, AHighDensityDeviceShowsWhatItsScaleShows)
         char const* name;
         float ratio;
         float zoom;
-        ui::canvas::Point centre;
+        mindmap::canvas::Point centre;
     };
     Case const cases[] = {
         { "two device pixels a pixel", 2, 1, { 0, 0 } },

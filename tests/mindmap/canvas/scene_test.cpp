@@ -3,9 +3,9 @@
 namespace {
 
 using theme::ColorRole;
-using ui::canvas::scene::ColorTransition;
-using ui::canvas::scene::Input;
-using ui::canvas::scene::Scene;
+using mindmap::canvas::scene::ColorTransition;
+using mindmap::canvas::scene::Input;
+using mindmap::canvas::scene::Scene;
 using Canvas = test::CanvasFixture;
 
 struct SceneTest : Canvas {
@@ -14,7 +14,7 @@ struct SceneTest : Canvas {
     std::optional<ColorTransition> transition;
     kit::Rectangle visible { -300, -200, 600, 400 };
 
-    std::optional<ui::canvas::scene::Handout> build(kit::Transform camera = {})
+    std::optional<mindmap::canvas::scene::Handout> build(kit::Transform camera = {})
     {
         Input in { map, boxes, measures, nullptr, selected, renaming, selected_connection };
         return scene.build(in, excluded, transition, camera, visible);

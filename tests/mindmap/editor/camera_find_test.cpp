@@ -9,9 +9,9 @@
 
 namespace {
 
-using mindmap::CameraView;
-using mindmap::FindEvent;
-using mindmap::MapEditor;
+using mindmap::editor::CameraView;
+using mindmap::editor::FindEvent;
+using mindmap::editor::MapEditor;
 using mindmap::NodeId;
 using test::EditorFixture;
 
@@ -28,7 +28,7 @@ TEST(MapCamera, ZoomStepsStopAtTheLimits)
         float factor;
         float to;
     };
-    Case const cases[] = { { 2.8f, mindmap::ZOOM_IN_STEP, 3.0f }, { 0.22f, mindmap::ZOOM_OUT_STEP, 0.2f }, { 1.0f, mindmap::ZOOM_IN_STEP, 1.2f } };
+    Case const cases[] = { { 2.8f, mindmap::editor::ZOOM_IN_STEP, 3.0f }, { 0.22f, mindmap::editor::ZOOM_OUT_STEP, 0.2f }, { 1.0f, mindmap::editor::ZOOM_IN_STEP, 1.2f } };
     for (auto const& c : cases) {
         EditorFixture f;
         f.editor.camera.zoom = c.from;
@@ -42,9 +42,9 @@ TEST(MapCamera, ZoomStepsStopAtTheLimits)
 TEST(MapCamera, RepeatedZoomBuildsOnTheGlidesTarget)
 {
     EditorFixture f;
-    f.editor.zoom_by(mindmap::ZOOM_IN_STEP);
+    f.editor.zoom_by(mindmap::editor::ZOOM_IN_STEP);
     f.editor.camera.advance(f.editor.camera.glide->start + std::chrono::milliseconds(100));
-    f.editor.zoom_by(mindmap::ZOOM_IN_STEP);
+    f.editor.zoom_by(mindmap::editor::ZOOM_IN_STEP);
     EXPECT_FLOAT_EQ(f.editor.camera.glide->to.zoom, 1.44f);
     EXPECT_GT(f.editor.camera.glide->from.zoom, 1.0f); // from where the first glide had reached
     EXPECT_LT(f.editor.camera.glide->from.zoom, 1.2f);
@@ -53,7 +53,7 @@ TEST(MapCamera, RepeatedZoomBuildsOnTheGlidesTarget)
 TEST(MapCamera, GlideEasesOnALogScale)
 {
     EditorFixture f;
-    auto start = mindmap::Clock::now();
+    auto start = mindmap::editor::Clock::now();
     f.editor.camera.glide_to({ 10, 0, 2.0f }, start);
     // e(p) = 1/3 at p = 1 - (2/3)^(1/3)
     double p = 1 - std::cbrt(2.0 / 3.0);
@@ -185,7 +185,7 @@ TEST(MapFindBar, ClosingSelectsTheMatchUnlessMovedByHand)
         (void)f.editor.find({ FindEvent::Open {} });
         (void)f.editor.find({ FindEvent::Query { "ab" } });
         if (moved)
-            (void)f.editor.update({ mindmap::MapMessage::Navigate { app::command::Direction::Right } });
+            (void)f.editor.update({ mindmap::editor::MapMessage::Navigate { app::command::Direction::Right } });
         NodeId before = *f.editor.focused;
         (void)f.editor.find({ FindEvent::Close {} });
         EXPECT_EQ(f.editor.focused, moved ? before : f.id_of("Ab"));
@@ -207,7 +207,7 @@ TEST(MapFindBar, FollowsEditsOfTheMap)
 {
     using app::command::Command;
     using app::command::Kind;
-    using mindmap::MapMessage;
+    using mindmap::editor::MapMessage;
     auto command = [](Kind kind) { return MapMessage { MapMessage::Command { Command::of(kind) } }; };
     struct Case {
         char const* name;
@@ -232,7 +232,7 @@ TEST(MapFindBar, FollowsEditsOfTheMap)
         ASSERT_EQ(f.editor.find_bar.status, "1 of 2");
         if (std::string_view(c.current) == "a1")
             (void)f.editor.find({ FindEvent::Next {} });
-        (void)f.editor.update(MapMessage { MapMessage::Canvas { { mindmap::MapCanvasEvent::SelectNodes { { f.id_of(c.edited) }, false } } } });
+        (void)f.editor.update(MapMessage { MapMessage::Canvas { { mindmap::editor::MapCanvasEvent::SelectNodes { { f.id_of(c.edited) }, false } } } });
         for (auto const& message : c.edit)
             (void)f.editor.update(message);
         auto const& find = f.editor.find_bar;

@@ -5,8 +5,8 @@
 
 namespace {
 
-using mindmap::MapCanvasEvent;
-using mindmap::MapMessage;
+using mindmap::editor::MapCanvasEvent;
+using mindmap::editor::MapMessage;
 using mindmap::NodeId;
 using mindmap::Placement;
 using mindmap::Side;
@@ -21,7 +21,7 @@ MapMessage canvas(T e)
 }
 
 // The box centre of a node, where the canvas drops it from.
-mindmap::MapPoint centre(EditorFixture const& f, char const* text)
+mindmap::editor::MapPoint centre(EditorFixture const& f, char const* text)
 {
     auto const& box = *f.editor.boxes.find(f.id_of(text));
     return { box.x + box.width / 2, box.y + box.height / 2 };
@@ -114,17 +114,17 @@ TEST(MapCanvasEvents, DoubleClickRenamesAndPreviewsClose)
     EditorFixture f(test::SMALL_MAP);
     NodeId a = f.id_of("A");
     (void)f.editor.update(canvas(E::NotePreview { a }));
-    EXPECT_EQ(f.editor.note_preview.phase, mindmap::NotePreviewState::Phase::Loading);
-    auto preview = std::make_shared<mindmap::NotePreview const>();
+    EXPECT_EQ(f.editor.note_preview.phase, mindmap::editor::NotePreviewState::Phase::Loading);
+    auto preview = std::make_shared<mindmap::editor::NotePreview const>();
     (void)f.editor.update({ MapMessage::NotePreviewLoaded { f.id_of("B"), preview } }); // for another node
-    EXPECT_EQ(f.editor.note_preview.phase, mindmap::NotePreviewState::Phase::Loading);
+    EXPECT_EQ(f.editor.note_preview.phase, mindmap::editor::NotePreviewState::Phase::Loading);
     (void)f.editor.update({ MapMessage::NotePreviewLoaded { a, preview } });
-    EXPECT_EQ(f.editor.note_preview.phase, mindmap::NotePreviewState::Phase::Shown);
+    EXPECT_EQ(f.editor.note_preview.phase, mindmap::editor::NotePreviewState::Phase::Shown);
     (void)f.editor.update(canvas(E::Resized { 10, 10 })); // the one event that leaves it
-    EXPECT_EQ(f.editor.note_preview.phase, mindmap::NotePreviewState::Phase::Shown);
+    EXPECT_EQ(f.editor.note_preview.phase, mindmap::editor::NotePreviewState::Phase::Shown);
 
     EXPECT_FALSE(f.editor.update(canvas(E::Rename { a })).is_none());
-    EXPECT_EQ(f.editor.note_preview.phase, mindmap::NotePreviewState::Phase::Closed);
+    EXPECT_EQ(f.editor.note_preview.phase, mindmap::editor::NotePreviewState::Phase::Closed);
     EXPECT_EQ(f.editor.rename->node, a);
     (void)f.editor.update(canvas(E::OpenNote { f.id_of("C"), false }));
     EXPECT_FALSE(f.editor.rename);
@@ -177,7 +177,7 @@ TEST(MapCanvasEvents, DropOnEmptyCanvasKeepsTheGroupsShape)
     auto a1_at = centre(f, "A1");
     auto b_at = centre(f, "B");
     f.editor.selected = { a1, b };
-    mindmap::MapPoint to { a1_at.x + 300, a1_at.y + 40 };
+    mindmap::editor::MapPoint to { a1_at.x + 300, a1_at.y + 40 };
     (void)f.editor.update(canvas(E::Drop { Placement(Placement::Free { to.x, to.y }), to, a1, true }));
     ASSERT_EQ(f.editor.map.roots.size(), 3u);
     // In tree order: A1 where it was dropped, B moved as far.

@@ -10,10 +10,10 @@ using app::command::Command;
 using app::command::Direction;
 using app::command::Kind;
 using mindmap::Heads;
-using mindmap::MapMessage;
+using mindmap::editor::MapMessage;
 using mindmap::NodeId;
-using mindmap::PickerEvent;
-using mindmap::PickerKey;
+using mindmap::editor::PickerEvent;
+using mindmap::editor::PickerKey;
 using test::EditorFixture;
 
 MapMessage run(Kind kind) { return { MapMessage::Command { Command::of(kind) } }; }
@@ -83,15 +83,15 @@ TEST(MapCommands, SaveAnswers)
     EditorFixture f(test::SMALL_MAP);
     f.editor.path = "/n/Plans.tovra";
     (void)f.editor.save_request(false, false);
-    (void)f.editor.update({ MapMessage::FileResult { f.editor.document_id + 1000, mindmap::SaveAnswer(std::monostate {}) } });
+    (void)f.editor.update({ MapMessage::FileResult { f.editor.document_id + 1000, mindmap::editor::SaveAnswer(std::monostate {}) } });
     EXPECT_TRUE(f.editor.saving); // another editor's answer
 
-    mindmap::SavedMap saved { "/n/Plans 2.tovra", mindmap::Path("/n/Plans.tovra"), { 9, 0 }, 0 };
+    mindmap::editor::SavedMap saved { "/n/Plans 2.tovra", mindmap::editor::Path("/n/Plans.tovra"), { 9, 0 }, 0 };
     (void)f.editor.update({ MapMessage::FileResult { f.editor.document_id, saved } });
     EXPECT_FALSE(f.editor.saving);
     EXPECT_EQ(f.editor.notice, "“Plans” was changed elsewhere, so your changes were saved to “Plans 2” beside it");
-    EXPECT_EQ(f.editor.path, mindmap::Path("/n/Plans 2.tovra"));
-    EXPECT_EQ(f.editor.known, (mindmap::FileStamp { 9, 0 }));
+    EXPECT_EQ(f.editor.path, mindmap::editor::Path("/n/Plans 2.tovra"));
+    EXPECT_EQ(f.editor.known, (mindmap::editor::FileStamp { 9, 0 }));
     EXPECT_FALSE(f.editor.has_unsaved_changes());
 
     (void)f.editor.update({ MapMessage::FileResult { f.editor.document_id, mindmap::MapFileError::newer(3) } });
@@ -101,7 +101,7 @@ TEST(MapCommands, SaveAnswers)
 
     // A failed save's notice goes with the next save that succeeds.
     (void)f.editor.update({ MapMessage::FileResult { f.editor.document_id, mindmap::MapFileError::newer(3) } });
-    (void)f.editor.update({ MapMessage::FileResult { f.editor.document_id, mindmap::SavedMap { "/n/Plans 2.tovra", std::nullopt, { 10, 0 }, 0 } } });
+    (void)f.editor.update({ MapMessage::FileResult { f.editor.document_id, mindmap::editor::SavedMap { "/n/Plans 2.tovra", std::nullopt, { 10, 0 }, 0 } } });
     EXPECT_FALSE(f.editor.notice);
 }
 
@@ -126,7 +126,7 @@ TEST(MapCommands, ConnectPicker)
     (void)f.editor.update(run(Kind::Connect));
     (void)f.editor.update({ MapMessage::Picker { { PickerEvent::Query { "  Later " } } } });
     auto rows = f.editor.picker->list.rows;
-    ASSERT_EQ(rows.back().kind, app::command_palette::FilterRow::Kind::Query);
+    ASSERT_EQ(rows.back().kind, fuzzy::FilterRow::Kind::Query);
     (void)f.editor.update({ MapMessage::Picker { { PickerEvent::ChooseRow { rows.size() - 1 } } } });
     NodeId later = f.id_of("Later");
     EXPECT_EQ(f.editor.focused, later);
@@ -153,8 +153,8 @@ TEST(MapCommands, LinkPicker)
 {
     EditorFixture f(test::SMALL_MAP);
     NodeId a = f.id_of("A");
-    auto entries = std::make_shared<std::vector<app::command_palette::FilterEntry>>(
-        std::vector<app::command_palette::FilterEntry> { { "Ideas", "ideas" }, { "Plans", "plans" } });
+    auto entries = std::make_shared<std::vector<fuzzy::FilterEntry>>(
+        std::vector<fuzzy::FilterEntry> { { "Ideas", "ideas" }, { "Plans", "plans" } });
     auto links = std::make_shared<std::vector<std::string>>(std::vector<std::string> { "Ideas", "work/Plans" });
     EXPECT_FALSE(f.editor.open_link_picker(a, entries, links).is_none());
     // A click past the last row changes nothing.
@@ -180,7 +180,7 @@ TEST(MapCommands, ConnectionCommandsApply)
     EXPECT_FALSE(f.editor.connection_commands_apply()); // the main topic is selected
     f.editor.select_only(c);
     EXPECT_TRUE(f.editor.connection_commands_apply());
-    (void)f.editor.update({ MapMessage::Canvas { { mindmap::MapCanvasEvent::SelectConnection { c, a1 } } } });
+    (void)f.editor.update({ MapMessage::Canvas { { mindmap::editor::MapCanvasEvent::SelectConnection { c, a1 } } } });
     EXPECT_TRUE(f.editor.connection_commands_apply());
 }
 

@@ -10,8 +10,8 @@ namespace {
 
 using app::command::Command;
 using app::command::Kind;
-using mindmap::MapEditor;
-using mindmap::MapMessage;
+using mindmap::editor::MapEditor;
+using mindmap::editor::MapMessage;
 using mindmap::NodeId;
 using test::EditorFixture;
 
@@ -33,14 +33,14 @@ Step select(std::vector<char const*> texts)
         std::vector<NodeId> ids;
         for (auto* text : texts)
             ids.push_back(f.id_of(text));
-        return MapMessage { MapMessage::Canvas { { mindmap::MapCanvasEvent::SelectNodes { ids, false } } } };
+        return MapMessage { MapMessage::Canvas { { mindmap::editor::MapCanvasEvent::SelectNodes { ids, false } } } };
     };
 }
 
 Step select_connection(char const* from, char const* to)
 {
     return [from, to](EditorFixture const& f) {
-        return MapMessage { MapMessage::Canvas { { mindmap::MapCanvasEvent::SelectConnection { f.id_of(from), f.id_of(to) } } } };
+        return MapMessage { MapMessage::Canvas { { mindmap::editor::MapCanvasEvent::SelectConnection { f.id_of(from), f.id_of(to) } } } };
     };
 }
 

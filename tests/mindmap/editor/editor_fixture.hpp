@@ -69,7 +69,7 @@ struct EditorFixture {
 
     std::string text() const { return file_text(editor.map); }
 
-    mindmap::MapEditor editor;
+    mindmap::editor::MapEditor editor;
 };
 
 // Main with A (right), B (left), C (right); A has A1 and A2.

@@ -8,8 +8,8 @@
 
 namespace {
 
-using mindmap::FileStamp;
-using mindmap::MapEditor;
+using mindmap::editor::FileStamp;
+using mindmap::editor::MapEditor;
 using mindmap::NodeId;
 using mindmap::Side;
 using test::EditorFixture;
@@ -95,7 +95,7 @@ TEST(MapEditorState, SaveRequests)
     EXPECT_FALSE(f.editor.rename.has_value()); // committed first
     EXPECT_EQ(request.map.node(request.map.main_topic()).text, "X");
     EXPECT_EQ(request.known, 42u);
-    EXPECT_EQ(request.path, mindmap::Path("/notes/Plans.tovra"));
+    EXPECT_EQ(request.path, mindmap::editor::Path("/notes/Plans.tovra"));
     EXPECT_EQ(request.name, "Plans");
     EXPECT_TRUE(request.in_notebook);
     EXPECT_EQ(request.revision, f.editor.revision);
@@ -301,7 +301,7 @@ TEST(NodeRename, CommitRules)
 // was drawn of them stays.
 TEST(NodeRename, ACommitLeavesTheBoxesOfAFreshLayout)
 {
-    using mindmap::MapMessage;
+    using mindmap::editor::MapMessage;
     struct Case {
         char const* name;
         char const* typed;

@@ -6,10 +6,10 @@
 
 namespace {
 
-using mindmap::MapMessage;
+using mindmap::editor::MapMessage;
 using mindmap::NodeId;
-using mindmap::outline::parse_outline;
-using mindmap::outline::strip_bullets;
+using outline::parse_outline;
+using outline::strip_bullets;
 using test::EditorFixture;
 
 // Each node's text with its depth below the main topic, in tree order.
@@ -46,7 +46,7 @@ TEST(OutlineText, StripBullet)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.line);
-        auto line = mindmap::outline::strip_bullet(c.line);
+        auto line = outline::strip_bullet(c.line);
         ASSERT_EQ(line.has_value(), c.text != nullptr);
         if (line) {
             EXPECT_EQ(line->indent, c.indent);
@@ -137,7 +137,7 @@ TEST(OutlineText, DeepAndWideOutlinesPasteWithoutRecursion)
     // As text such an outline would take gigabytes of indentation; its lines
     // are made directly, each one deeper than the one before.
     constexpr std::size_t DEPTH = 100'000;
-    std::vector<mindmap::outline::Line> lines;
+    std::vector<outline::Line> lines;
     for (std::size_t i = 0; i < DEPTH; ++i)
         lines.push_back({ i, "n" });
     auto items = parse_outline(lines, 0, 0);

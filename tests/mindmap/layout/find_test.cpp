@@ -4,7 +4,7 @@
 
 namespace {
 
-using mindmap::layout::fold_query;
+using find::fold_query;
 
 struct MapLayoutFindInMap : testing::Test {
     mindmap::Map map = mindmap::Map::from_main_topic("Root match");

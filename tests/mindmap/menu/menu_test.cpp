@@ -41,13 +41,13 @@ TEST_F(Menu, ACommandItemRunsItsCommandAndShowsItsShortcutWhenItHasOne)
 {
     ASSERT_FALSE(keymap::shortcut_text(Command::of(Kind::Save)).empty());
     ASSERT_TRUE(keymap::shortcut_text(Command::of(Kind::ClearRecent)).empty());
-    EXPECT_TRUE(has_tooltip(menu::command_item(Icon::Save, "Save", Command::of(Kind::Save))));
-    EXPECT_FALSE(has_tooltip(menu::command_item(Icon::Recent, "Clear Recent", Command::of(Kind::ClearRecent))));
+    EXPECT_TRUE(has_tooltip(mindmap::menu::command_item(Icon::Save, "Save", Command::of(Kind::Save))));
+    EXPECT_FALSE(has_tooltip(mindmap::menu::command_item(Icon::Recent, "Clear Recent", Command::of(Kind::ClearRecent))));
 
-    auto sent = click([] { return menu::command_item(Icon::Save, "Save", Command::of(Kind::Save)); });
+    auto sent = click([] { return mindmap::menu::command_item(Icon::Save, "Save", Command::of(Kind::Save)); });
     ASSERT_EQ(sent.size(), 1u);
-    auto message = kit::take_message<mindmap::MapMessage>(std::move(sent[0]));
-    auto const* command = std::get_if<mindmap::MapMessage::Command>(&message.value);
+    auto message = kit::take_message<mindmap::editor::MapMessage>(std::move(sent[0]));
+    auto const* command = std::get_if<mindmap::editor::MapMessage::Command>(&message.value);
     ASSERT_TRUE(command);
     EXPECT_EQ(command->command, Command::of(Kind::Save));
 }
@@ -60,28 +60,28 @@ TEST_F(Menu, ControlsWithoutAMessageOrAlreadyChosenPublishNothing)
         std::size_t published;
     };
     Case const cases[] = {
-        { "label", [] { return menu::label("Fit", kit::AnyMessage(Pressed { 1 })); }, 1 },
-        { "label without a message", [] { return menu::label("Fit", std::nullopt); }, 0 },
-        { "icon item", [] { return menu::icon_item(Icon::Undo, "Undo", kit::AnyMessage(Pressed { 2 })); }, 1 },
-        { "icon item without a message", [] { return menu::icon_item(Icon::Undo, "Undo", std::nullopt); }, 0 },
-        { "map item", [] { return menu::map_item("+", "Zoom In", kit::AnyMessage(Pressed { 3 })); }, 1 },
-        { "disabled map item", [] { return menu::map_item("+", "Zoom In", std::nullopt); }, 0 },
-        { "another node shape", [] { return menu::map_item_drawn_icon(0, 1, "Pill Nodes", false, kit::AnyMessage(Pressed { 4 })); }, 1 },
-        { "the selected node shape", [] { return menu::map_item_drawn_icon(0, 1, "Pill Nodes", true, kit::AnyMessage(Pressed { 4 })); }, 0 },
+        { "label", [] { return mindmap::menu::label("Fit", kit::AnyMessage(Pressed { 1 })); }, 1 },
+        { "label without a message", [] { return mindmap::menu::label("Fit", std::nullopt); }, 0 },
+        { "icon item", [] { return mindmap::menu::icon_item(Icon::Undo, "Undo", kit::AnyMessage(Pressed { 2 })); }, 1 },
+        { "icon item without a message", [] { return mindmap::menu::icon_item(Icon::Undo, "Undo", std::nullopt); }, 0 },
+        { "map item", [] { return mindmap::menu::map_item("+", "Zoom In", kit::AnyMessage(Pressed { 3 })); }, 1 },
+        { "disabled map item", [] { return mindmap::menu::map_item("+", "Zoom In", std::nullopt); }, 0 },
+        { "another node shape", [] { return mindmap::menu::map_item_drawn_icon(0, 1, "Pill Nodes", false, kit::AnyMessage(Pressed { 4 })); }, 1 },
+        { "the selected node shape", [] { return mindmap::menu::map_item_drawn_icon(0, 1, "Pill Nodes", true, kit::AnyMessage(Pressed { 4 })); }, 0 },
     };
     for (auto const& c : cases)
         EXPECT_EQ(click(c.control).size(), c.published) << c.name;
     // A disabled map item keeps its tooltip.
-    EXPECT_TRUE(has_tooltip(menu::map_item("+", "Zoom In", std::nullopt)));
+    EXPECT_TRUE(has_tooltip(mindmap::menu::map_item("+", "Zoom In", std::nullopt)));
 }
 
 TEST_F(Menu, AChosenStyleKeepsTheSelectionLookWhenDisabled)
 {
     auto const& palette = theme::current_palette();
-    auto const chosen = menu::choice_style(test_theme(), kit::widget::Button::Status::Disabled, true);
+    auto const chosen = mindmap::menu::choice_style(test_theme(), kit::widget::Button::Status::Disabled, true);
     EXPECT_EQ(chosen.background, palette[theme::ColorRole::Selection]);
     EXPECT_EQ(chosen.text_color, palette[theme::ColorRole::Text]);
-    auto const other = menu::choice_style(test_theme(), kit::widget::Button::Status::Active, false);
+    auto const other = mindmap::menu::choice_style(test_theme(), kit::widget::Button::Status::Active, false);
     EXPECT_NE(other.background, palette[theme::ColorRole::Selection]);
 }
 

@@ -9,7 +9,7 @@ namespace {
 using mindmap::Map;
 using mindmap::NodeShape;
 using mindmap::Side;
-using namespace ui::motion;
+using namespace mindmap::motion;
 using namespace std::chrono_literals;
 
 NodeBox box(Rect r, std::uint32_t depth, std::optional<NodeId> parent)

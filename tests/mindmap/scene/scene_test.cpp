@@ -9,9 +9,9 @@
 
 namespace {
 
-using export_::ExportItem;
-using export_::ExportScene;
-using export_::PathSegment;
+using mindmap::scene::ExportItem;
+using mindmap::scene::ExportScene;
+using mindmap::scene::PathSegment;
 using Kind = ExportItem::Kind;
 using mindmap::Map;
 using mindmap::NodeId;
@@ -22,7 +22,7 @@ struct ExportSceneTest : testing::Test {
     Map map = Map::from_main_topic("Root");
     mindmap::layout::MeasureCache measures;
     mindmap::layout::NodeBoxes boxes;
-    export_::scene::NoteLinks links;
+    mindmap::scene::NoteLinks links;
 
     NodeId add(NodeId parent, std::string text, Side side = Side::Right)
     {
@@ -36,7 +36,7 @@ struct ExportSceneTest : testing::Test {
         test::FakeMeasurer measurer;
         measures = {};
         boxes = mindmap::layout::lay_out_for_export(map, measures, map.shape, measurer);
-        return export_::scene::build_scene({ links, map, boxes, measures, 0, grid });
+        return mindmap::scene::build_scene({ links, map, boxes, measures, 0, grid });
     }
 
     static std::vector<Kind> kinds(ExportScene const& scene)
@@ -76,13 +76,13 @@ TEST_F(ExportSceneTest, UnderlineShape)
     auto const& ba = *boxes.boxes[a];
     auto const& bd = *boxes.boxes[deep];
     // From the root's side centre, then between the bottom edges of non-roots.
-    EXPECT_EQ(scene.items[0].start, (export_::scene::Point { root.x + root.width, root.y + root.height / 2 }));
-    EXPECT_EQ(scene.items[0].end, (export_::scene::Point { ba.x, ba.y + ba.height }));
-    EXPECT_EQ(scene.items[1].start, (export_::scene::Point { ba.x + ba.width, ba.y + ba.height }));
+    EXPECT_EQ(scene.items[0].start, (mindmap::scene::Point { root.x + root.width, root.y + root.height / 2 }));
+    EXPECT_EQ(scene.items[0].end, (mindmap::scene::Point { ba.x, ba.y + ba.height }));
+    EXPECT_EQ(scene.items[1].start, (mindmap::scene::Point { ba.x + ba.width, ba.y + ba.height }));
     EXPECT_EQ(scene.items[0].stroke_width, 3);
     EXPECT_EQ(scene.items[1].stroke_width, 2);
     EXPECT_EQ(scene.items[2].radius, root.height / 2);
-    EXPECT_EQ(scene.items[3].start, (export_::scene::Point { ba.x, ba.y + ba.height }));
+    EXPECT_EQ(scene.items[3].start, (mindmap::scene::Point { ba.x, ba.y + ba.height }));
     EXPECT_EQ(scene.items[4].stroke_width, 2);
     EXPECT_EQ(scene.items[4].end.x, bd.x + bd.width);
 }
@@ -99,7 +99,7 @@ TEST_F(ExportSceneTest, CornerRadiusByShape)
         auto scene = build();
         ASSERT_EQ(scene.items.size(), 1u);
         EXPECT_EQ(scene.items[0].radius, c.radius);
-        EXPECT_EQ(export_::scene::connection_path(scene.items[0]).size(), 10u);
+        EXPECT_EQ(mindmap::scene::connection_path(scene.items[0]).size(), 10u);
     }
 }
 
@@ -138,8 +138,8 @@ TEST_F(ExportSceneTest, AreaOnWholePixels)
     struct Case {
         float x;
         float width;
-        export_::scene::Point origin;
-        export_::scene::Size size;
+        mindmap::scene::Point origin;
+        mindmap::scene::Size size;
     };
     // The fake measures "Root" as 78 × 54; its position moves the box.
     for (auto c : { Case { 49, 78, { -38, -75 }, { 174, 150 } }, Case { 49.5f, 78, { -38, -75 }, { 175, 150 } } }) {
@@ -155,11 +155,11 @@ TEST_F(ExportSceneTest, AreaOnWholePixels)
 TEST_F(ExportSceneTest, EmptyBoxesGiveTheMarginAlone)
 {
     mindmap::layout::NodeBoxes none;
-    auto scene = export_::scene::build_scene({ links, map, none, measures, 0, false });
+    auto scene = mindmap::scene::build_scene({ links, map, none, measures, 0, false });
     EXPECT_TRUE(scene.items.empty());
     EXPECT_TRUE(scene.texts.empty());
-    EXPECT_EQ(scene.origin, (export_::scene::Point { -48, -48 }));
-    EXPECT_EQ(scene.size, (export_::scene::Size { 96, 96 }));
+    EXPECT_EQ(scene.origin, (mindmap::scene::Point { -48, -48 }));
+    EXPECT_EQ(scene.size, (mindmap::scene::Size { 96, 96 }));
     EXPECT_FALSE(scene.grid_color);
 }
 
@@ -205,15 +205,15 @@ TEST_F(ExportSceneTest, TextEntries)
 TEST_F(ExportSceneTest, GlyphRunsInOrder)
 {
     ExportScene scene;
-    export_::ExportText a;
-    a.text = export_::ExportText::TextPart { "a", {}, 0, 0, 16, 10, 3 };
-    a.note_marker = export_::ExportText::NoteMarker {};
-    export_::ExportText b;
-    b.note_marker = export_::ExportText::NoteMarker {};
-    export_::ExportText c;
-    c.text = export_::ExportText::TextPart { "c", {}, 0, 0, 16, 10, 3 };
+    mindmap::scene::ExportText a;
+    a.text = mindmap::scene::ExportText::TextPart { "a", {}, 0, 0, 16, 10, 3 };
+    a.note_marker = mindmap::scene::ExportText::NoteMarker {};
+    mindmap::scene::ExportText b;
+    b.note_marker = mindmap::scene::ExportText::NoteMarker {};
+    mindmap::scene::ExportText c;
+    c.text = mindmap::scene::ExportText::TextPart { "c", {}, 0, 0, 16, 10, 3 };
     scene.texts = { a, b, c };
-    export_::scene::GlyphRuns runs(scene);
+    mindmap::scene::GlyphRuns runs(scene);
     std::vector<std::string> texts;
     while (auto run = runs.next())
         texts.emplace_back(run->text.empty() ? "marker" : run->text);
@@ -222,13 +222,13 @@ TEST_F(ExportSceneTest, GlyphRunsInOrder)
 
 TEST(ExportSceneFileUrl, Paths)
 {
-    EXPECT_EQ(export_::scene::file_url("/home/a b"), "file:///home/a%20b");
-    EXPECT_EQ(export_::scene::file_url(""), "file:///");
-    EXPECT_EQ(export_::scene::file_url("/é"), "file:///%C3%A9");
-    EXPECT_EQ(export_::scene::file_url("rel/x-y_z.~md"), "file:///rel/x-y_z.~md");
+    EXPECT_EQ(mindmap::scene::file_url("/home/a b"), "file:///home/a%20b");
+    EXPECT_EQ(mindmap::scene::file_url(""), "file:///");
+    EXPECT_EQ(mindmap::scene::file_url("/é"), "file:///%C3%A9");
+    EXPECT_EQ(mindmap::scene::file_url("rel/x-y_z.~md"), "file:///rel/x-y_z.~md");
     // A backslash is a name character here.
-    EXPECT_EQ(export_::scene::file_url("/a\\b"), "file:///a%5Cb");
-    EXPECT_EQ(export_::scene::file_url(std::string("/bad\xff")), "file:///bad%EF%BF%BD");
+    EXPECT_EQ(mindmap::scene::file_url("/a\\b"), "file:///a%5Cb");
+    EXPECT_EQ(mindmap::scene::file_url(std::string("/bad\xff")), "file:///bad%EF%BF%BD");
 }
 
 TEST(ExportSceneItemPaths, BranchByLineStyle)
@@ -237,7 +237,7 @@ TEST(ExportSceneItemPaths, BranchByLineStyle)
     struct Case {
         char const* name;
         LineStyle style;
-        export_::scene::Point end;
+        mindmap::scene::Point end;
         std::vector<SegmentKind> kinds;
     };
     Case const cases[] = {
@@ -256,7 +256,7 @@ TEST(ExportSceneItemPaths, BranchByLineStyle)
         item.kind = Kind::Branch;
         item.line_style = c.style;
         item.end = c.end;
-        auto path = export_::scene::connection_path(item);
+        auto path = mindmap::scene::connection_path(item);
         std::vector<SegmentKind> kinds;
         for (auto const& s : path)
             kinds.push_back(s.kind);
@@ -267,10 +267,10 @@ TEST(ExportSceneItemPaths, BranchByLineStyle)
     tall.kind = Kind::Branch;
     tall.line_style = LineStyle::Angled;
     tall.end = { -100, -50 };
-    auto path = export_::scene::connection_path(tall);
-    EXPECT_EQ(path[1].to, (export_::scene::Point { -42, 0 }));
-    EXPECT_EQ(path[2].to, (export_::scene::Point { -50, -8 }));
-    EXPECT_EQ(path[4].to, (export_::scene::Point { -58, -50 }));
+    auto path = mindmap::scene::connection_path(tall);
+    EXPECT_EQ(path[1].to, (mindmap::scene::Point { -42, 0 }));
+    EXPECT_EQ(path[2].to, (mindmap::scene::Point { -50, -8 }));
+    EXPECT_EQ(path[4].to, (mindmap::scene::Point { -58, -50 }));
 }
 
 }
@@ -285,8 +285,8 @@ TEST(ExportSceneRealText, GlyphsSitOnTheTextsBaseline)
     mindmap::layout::MeasureCache measures;
     mindmap::layout::TextMeasurer measurer;
     auto boxes = mindmap::layout::lay_out_for_export(map, measures, map.shape, measurer);
-    export_::scene::NoteLinks links;
-    auto scene = export_::scene::build_scene({ links, map, boxes, measures, 0, true });
+    mindmap::scene::NoteLinks links;
+    auto scene = mindmap::scene::build_scene({ links, map, boxes, measures, 0, true });
     ASSERT_EQ(scene.texts.size(), 1u);
     auto const& part = *scene.texts[0].text;
     ASSERT_EQ(part.glyphs.size(), 4u);

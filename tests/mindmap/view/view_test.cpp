@@ -11,7 +11,7 @@
 
 namespace {
 
-using mindmap::MapMessage;
+using mindmap::editor::MapMessage;
 using mindmap::view_parts::card_place;
 using mindmap::view_parts::preview_digest;
 using note::doc::Block;
@@ -31,7 +31,7 @@ TEST(MapPickerRows, TheHighlightedRowIsAlwaysShown)
 
 TEST(MapPreviewCard, HangsBelowHighNodesAndStandsAboveLowOnes)
 {
-    mindmap::MapCamera camera;
+    mindmap::editor::MapCamera camera;
     camera.viewport_width = 800;
     camera.viewport_height = 600;
     struct Case {
@@ -71,7 +71,7 @@ std::shared_ptr<Block> block(BlockKind kind, std::string text, std::uint8_t dept
 
 TEST(MapPreviewCard, DigestsTheNote)
 {
-    mindmap::NotePreview empty { "/notes/Plan.md", {} };
+    mindmap::editor::NotePreview empty { "/notes/Plan.md", {} };
     auto nothing = preview_digest(empty);
     EXPECT_EQ(nothing.title, "Plan");
     EXPECT_TRUE(nothing.lines.empty());
@@ -80,7 +80,7 @@ TEST(MapPreviewCard, DigestsTheNote)
     BlockKind todo { .tag = BlockKind::Tag::Todo };
     BlockKind done = todo;
     done.checked = true;
-    mindmap::NotePreview note { "/notes/Plan.md", {} };
+    mindmap::editor::NotePreview note { "/notes/Plan.md", {} };
     note.blocks.push_back(block(todo, "one"));
     note.blocks.push_back(block(done, "two"));
     note.blocks.push_back(block(todo, "three\nmore", 2));
@@ -129,12 +129,12 @@ TEST_F(MapPane, CanvasEventsArriveAsPaneMessages)
     ASSERT_FALSE(first.empty());
     auto const* canvas = std::get_if<MapMessage::Canvas>(&first.front().value);
     ASSERT_TRUE(canvas);
-    EXPECT_TRUE(std::holds_alternative<mindmap::MapCanvasEvent::Resized>(canvas->event.value));
+    EXPECT_TRUE(std::holds_alternative<mindmap::editor::MapCanvasEvent::Resized>(canvas->event.value));
 }
 
 TEST_F(MapPane, APressBesideThePickerClosesIt)
 {
-    f.editor.picker = mindmap::MapPicker {};
+    f.editor.picker = mindmap::editor::MapPicker {};
     sim.frame();
     messages();
     sim.click({ 40, 40 });
@@ -142,7 +142,7 @@ TEST_F(MapPane, APressBesideThePickerClosesIt)
     ASSERT_EQ(pressed.size(), 1u);
     auto const* key = std::get_if<MapMessage::PickerKey>(&pressed[0].value);
     ASSERT_TRUE(key);
-    EXPECT_EQ(key->key, mindmap::PickerKey::Other);
+    EXPECT_EQ(key->key, mindmap::editor::PickerKey::Other);
     // The card (at the bottom centre, 320 wide) takes its presses: nothing closes.
     sim.click({ 400, 600 - 16 - 10 });
     auto on_card = messages();

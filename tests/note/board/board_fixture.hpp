@@ -17,7 +17,7 @@ using namespace note::doc;
 using namespace note::board;
 using namespace std::chrono;
 
-inline constexpr library::dates::Date TODAY { year(2026), December, day(17) };
+inline constexpr dates::Date TODAY { year(2026), December, day(17) };
 
 inline std::string const FRONT = "---\nview: board\n---\n\n";
 

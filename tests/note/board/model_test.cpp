@@ -92,11 +92,11 @@ TEST(BoardModel, RebuildSkipsWhenNothingChangedAndFollowsTheDay)
     set_fixed_today(TODAY);
     rebuild(*doc.board, doc.model);
     EXPECT_EQ(doc.board->layout.cards[0].title, before);
-    set_fixed_today(library::dates::Date { year(2026), December, day(18) });
+    set_fixed_today(dates::Date { year(2026), December, day(18) });
     rebuild(*doc.board, doc.model);
     EXPECT_EQ(doc.board->layout.cards[0].chips[0].text->content, "Today");
     // A year later on the same day of the year the label is laid out afresh.
-    set_fixed_today(library::dates::Date { year(2027), December, day(17) });
+    set_fixed_today(dates::Date { year(2027), December, day(17) });
     rebuild(*doc.board, doc.model);
     EXPECT_NE(doc.board->layout.cards[0].chips[0].text->content, "Tomorrow");
     set_fixed_today(std::nullopt);

@@ -17,7 +17,7 @@ void type_char(Doc& doc, std::string_view ch, Instant now = {})
             return;
         }
         if (ch == "@" && doc.caret_after_space_in_todo()) {
-            (void)doc.open_due_menu(library::dates::Date { std::chrono::year(2026), std::chrono::December, std::chrono::day(17) });
+            (void)doc.open_due_menu(dates::Date { std::chrono::year(2026), std::chrono::December, std::chrono::day(17) });
             return;
         }
         if (ch == "#" && caret_after_space(doc)) {
@@ -91,7 +91,7 @@ TEST(NoteMenus, OpeningOneMenuClosesTheOthers)
     doc.style_menu_open = true;
     doc.slash_menu = SlashMenu {};
     doc.link_prompt = LinkPrompt {};
-    auto const today = library::dates::Date { std::chrono::year(2026), std::chrono::March, std::chrono::day(4) };
+    auto const today = dates::Date { std::chrono::year(2026), std::chrono::March, std::chrono::day(4) };
     EXPECT_FALSE(doc.open_due_menu(today).is_none());
     ASSERT_TRUE(doc.due_menu);
     EXPECT_EQ(doc.due_menu->menu.today, today);

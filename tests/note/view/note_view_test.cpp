@@ -283,7 +283,7 @@ TEST_F(NoteView, PageRecordFollowsTheNote)
     auto& find = doc.find.text;
     find.matches = { { 0, 0, 2 } };
     find.has_current = true;
-    find.query = mindmap::layout::fold_query("al");
+    find.query = find::fold_query("al");
     EXPECT_FALSE(note::view::page_for(doc, note::view::NoteFont::Sans, false).find);
     find.open = true;
     auto const page = note::view::page_for(doc, note::view::NoteFont::Sans, false);

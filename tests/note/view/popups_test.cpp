@@ -153,7 +153,7 @@ TEST_F(NotePopups, DuePickerAndItsCalendarDraw)
     Pane pane("- [ ] call\n");
     pane.doc.set_selection(note::doc::DocSelection::at({ 0, 4 }));
     pane.send(NoteMessage::of_edit(note::edit::EditAction::insert(" ")));
-    (void)pane.doc.open_due_menu(library::dates::Date { std::chrono::year(2026), std::chrono::February, std::chrono::day(2) });
+    (void)pane.doc.open_due_menu(dates::Date { std::chrono::year(2026), std::chrono::February, std::chrono::day(2) });
     ASSERT_TRUE(pane.doc.due_menu);
     pane.doc.due_menu->menu.week_start = std::chrono::Monday;
     pane.doc.style_menu_open = true;

@@ -16,7 +16,7 @@ constexpr float SCALE = 4;
 
 using Draw = std::function<void(kit::Frame&)>;
 
-QImage paint(Draw const& draw, kit::Size size = { icons::DRAWN_WIDTH, icons::DRAWN_HEIGHT })
+QImage paint(Draw const& draw, kit::Size size = { ui::icons::DRAWN_WIDTH, ui::icons::DRAWN_HEIGHT })
 {
     return test::paint_frame(size, draw, SCALE);
 }
@@ -28,12 +28,12 @@ int alpha_at(QImage const& image, float x, float y)
 
 Draw toolbar(std::uint8_t kind)
 {
-    return [kind](kit::Frame& f) { icons::draw_toolbar_icon(f, kind, true); };
+    return [kind](kit::Frame& f) { ui::icons::draw_toolbar_icon(f, kind, true); };
 }
 
 Draw style(std::uint8_t set, std::uint8_t kind)
 {
-    return [set, kind](kit::Frame& f) { icons::draw_style_icon(f, set, kind, true); };
+    return [set, kind](kit::Frame& f) { ui::icons::draw_style_icon(f, set, kind, true); };
 }
 
 // Points on and beside each drawing's strokes and fills, in the canvas's own space.
@@ -86,7 +86,7 @@ TEST(DrawnIcons, ColourIsTextWhenHighlightedAndMutedOtherwise)
     for (theme::ThemeId id : { theme::ThemeId(0), theme::ThemeId(1) }) {
         test::ThemeScope scope(id);
         for (bool highlighted : { false, true }) {
-            QImage const image = paint([&](kit::Frame& f) { icons::draw_style_icon(f, 0, 3, highlighted); });
+            QImage const image = paint([&](kit::Frame& f) { ui::icons::draw_style_icon(f, 0, 3, highlighted); });
             QRgb const want = test::role_rgb(highlighted ? ColorRole::Text : ColorRole::Muted);
             EXPECT_TRUE(test::near(image.pixel(int(12 * SCALE), int(2 * SCALE)), want)) << int(id) << " " << highlighted;
         }

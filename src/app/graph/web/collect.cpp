@@ -13,9 +13,9 @@ namespace app::graph::web {
 
 namespace {
 
-using library::settings::path_components;
-using library::settings::path_starts_with;
-using library::settings::same_path;
+using settings::path_components;
+using settings::path_starts_with;
+using settings::same_path;
 
 constexpr std::string_view LABEL_SEPARATOR = " \u203A ";
 constexpr std::size_t PRESETTLE_NODES = 300;

@@ -89,7 +89,7 @@ bool is_current(GraphNode const& node, std::optional<Path> const& current)
         return false;
     if (node.path.native() == current->native())
         return true;
-    return node.path.filename() == current->filename() && library::settings::same_path(node.path, *current);
+    return node.path.filename() == current->filename() && settings::same_path(node.path, *current);
 }
 
 void draw_edges(kit::Frame& frame, Graph const& graph, Look const& look)

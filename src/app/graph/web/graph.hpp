@@ -18,6 +18,11 @@
 
 namespace app::graph::web {
 
+// The graph is drawn and stepped in the words of its events.
+using graph_event::GraphEvent;
+using graph_event::NodeIndex;
+using graph_event::Vec2;
+
 using Path = std::filesystem::path;
 using Edge = std::pair<NodeIndex, NodeIndex>; // lower index first
 

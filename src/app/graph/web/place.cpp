@@ -26,7 +26,7 @@ struct OldPlace {
 std::string path_key(Path const& path)
 {
     std::string key;
-    for (auto const& part : library::settings::path_components(path)) {
+    for (auto const& part : settings::path_components(path)) {
         key += part.native();
         key += '\0';
     }
@@ -39,7 +39,7 @@ bool is_unchanged(Graph const& graph, std::vector<CollectedNode> const& files, s
     if (files.size() != graph.nodes.size() || edges != graph.edges)
         return false;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (files[i].title != graph.nodes[i].title || !library::settings::same_path(files[i].path, graph.nodes[i].path))
+        if (files[i].title != graph.nodes[i].title || !settings::same_path(files[i].path, graph.nodes[i].path))
             return false;
     }
     return true;

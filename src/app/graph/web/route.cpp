@@ -34,9 +34,9 @@ bool run_command(Graph& graph, command::Command command)
 
 }
 
-bool route_graph_message(Graph& graph, mindmap::MapMessage const& message)
+bool route_graph_message(Graph& graph, mindmap::editor::MapMessage const& message)
 {
-    using M = mindmap::MapMessage;
+    using M = mindmap::editor::MapMessage;
     if (auto const* m = std::get_if<M::Command>(&message.value))
         return run_command(graph, m->command);
     if (auto const* m = std::get_if<M::WheelZoom>(&message.value)) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ui::board {
+namespace note::board::canvas {
 
 namespace L = note::board::layout;
 using note::board::BoardAction;

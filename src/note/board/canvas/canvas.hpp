@@ -13,7 +13,7 @@
 
 // The board canvas: draws a laid-out board, eases every item between layouts and
 // turns the pointer into board actions. It never edits the board itself.
-namespace ui::board {
+namespace note::board::canvas {
 
 using note::board::ColumnColor;
 using note::board::layout::BoardHit;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ui::board {
+namespace note::board::canvas {
 
 namespace L = note::board::layout;
 

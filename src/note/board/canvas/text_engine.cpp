@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace ui::board {
+namespace note::board::canvas {
 
 namespace {
 
@@ -24,7 +24,7 @@ text::FontDescriptor font_of(layout::Family family, std::uint16_t weight, bool i
         font.family = std::string(text::MONOSPACE);
         break;
     case layout::Family::Icons:
-        font = icons::FONT;
+        font = ui::icons::FONT;
         break;
     }
     font.weight = weight;
@@ -82,7 +82,7 @@ public:
         style.line_height = 1.0f;
         style.family = layout::Family::Icons;
         style.basic_shaping = true;
-        return plain(icons::glyph(Icon::Checklist), style);
+        return plain(ui::icons::glyph(Icon::Checklist), style);
     }
 };
 

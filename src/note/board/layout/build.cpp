@@ -38,7 +38,7 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t v)
 
 std::uint64_t hash2(std::uint64_t a, std::uint64_t b) { return mix(mix(0, a), b); }
 
-int ordinal_day(library::dates::Date date)
+int ordinal_day(dates::Date date)
 {
     using namespace std::chrono;
     sys_days const first = year_month_day { date.year(), January, day(1) };
@@ -87,7 +87,7 @@ TextStyle wrapped(float size, std::uint16_t weight, float width)
     return style;
 }
 
-std::string trimmed_end(std::string_view text) { return std::string(chars::trim_end(text)); }
+std::string trimmed_end(std::string_view text) { return std::string(unicode::chars::trim_end(text)); }
 
 struct Ranges {
     std::vector<std::pair<std::size_t, std::size_t>> dates;
@@ -99,7 +99,7 @@ bool starts_inside(std::vector<std::pair<std::size_t, std::size_t>> const& range
     return std::any_of(ranges.begin(), ranges.end(), [&](auto const& r) { return at >= r.first && at < r.second; });
 }
 
-std::optional<DueStatus> due_status(library::dates::Date due, library::dates::Date today)
+std::optional<DueStatus> due_status(dates::Date due, dates::Date today)
 {
     using namespace std::chrono;
     if (!due.ok() || !today.ok())
@@ -171,7 +171,7 @@ CardLayout build_card(Measure& m, doc::DocModel const& model, Board const& board
         row.block = task.id;
         row.checked = task.kind.checked;
         row.text = m.cached(hash2(TASK_KEY, task.id), card_hash, [&] {
-            return m.shaper().plain(library::dates::strip_date_tokens(chars::trim_end(task.text)), wrapped(13, 400, w - TASK_INDENT));
+            return m.shaper().plain(dates::strip_date_tokens(unicode::chars::trim_end(task.text)), wrapped(13, 400, w - TASK_INDENT));
         });
         row.top = y + (t == 0 ? 6 : 2);
         y = row.top + std::max(row.text->height, TASK_LINE);
@@ -197,11 +197,11 @@ CardLayout build_card(Measure& m, doc::DocModel const& model, Board const& board
     std::string_view const text = block.text;
     if (card.checkbox != CardCheckbox::Checked) {
         for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) {
-            auto const token = library::dates::date_token_at(text, at);
-            if (!token || token->kind != library::dates::TokenKind::Due)
+            auto const token = dates::date_token_at(text, at);
+            if (!token || token->kind != dates::TokenKind::Due)
                 continue;
             auto const status = due_status(token->date, around.today);
-            chips.push_back({ library::dates::relative_day_label(token->date, around.today), ChipKind::Due, static_cast<std::uint8_t>(*status) });
+            chips.push_back({ dates::relative_day_label(token->date, around.today), ChipKind::Due, static_cast<std::uint8_t>(*status) });
         }
     }
     bool const plain_text_card = block.kind.is(Tag::Code) || block.kind.is(Tag::Raw);
@@ -209,7 +209,7 @@ CardLayout build_card(Measure& m, doc::DocModel const& model, Board const& board
         for (std::size_t at = trim_trailing_tokens(text); at < text.size(); ++at) {
             if (text[at] != '#')
                 continue;
-            if (auto const tag = library::tags::tag_at(text, at))
+            if (auto const tag = tags::tag_at(text, at))
                 chips.push_back({ "#" + std::string(tag->tag), ChipKind::Tag, 0 });
         }
     }
@@ -250,11 +250,11 @@ TextRef card_parts(Block const& block, float width, std::uint8_t theme_id)
 
     Ranges ranges;
     for (std::size_t at = shown.find('@'); at != std::string_view::npos; at = shown.find('@', at + 1)) {
-        if (auto const token = library::dates::date_token_at(shown, at))
+        if (auto const token = dates::date_token_at(shown, at))
             ranges.dates.emplace_back(token->start, token->end);
     }
-    library::tags::TagScan scan { shown, 0 };
-    while (auto const tag = library::tags::next_tag(scan))
+    tags::TagScan scan { shown, 0 };
+    while (auto const tag = tags::next_tag(scan))
         ranges.tags.emplace_back(tag->start, tag->end);
 
     std::vector<std::size_t> cuts;
@@ -331,26 +331,26 @@ TextRef card_text(std::vector<doc::SharedBlock> const& blocks, std::size_t start
             text += "• ";
         else if (b.kind.is(Tag::Todo))
             text += b.kind.checked ? "☑ " : "☐ ";
-        text += library::dates::strip_date_tokens(chars::trim_end(b.text));
+        text += dates::strip_date_tokens(unicode::chars::trim_end(b.text));
     }
     return shaper().plain(text, wrapped(12.5f, 400, width));
 }
 
 std::size_t trim_trailing_tokens(std::string_view text)
 {
-    std::size_t end = chars::trim_end(text).size();
+    std::size_t end = unicode::chars::trim_end(text).size();
     while (true) {
         std::string_view const head = text.substr(0, end);
-        std::size_t const stripped = library::tags::strip_trailing_tags(head).size();
+        std::size_t const stripped = tags::strip_trailing_tags(head).size();
         if (stripped < end) {
             end = stripped;
             continue;
         }
         bool cut = false;
         for (std::size_t at = head.find('@'); at != std::string_view::npos; at = head.find('@', at + 1)) {
-            auto const token = library::dates::date_token_at(head, at);
+            auto const token = dates::date_token_at(head, at);
             if (token && token->end == end) {
-                end = chars::trim_end(head.substr(0, token->start)).size();
+                end = unicode::chars::trim_end(head.substr(0, token->start)).size();
                 cut = true;
                 break;
             }

@@ -55,17 +55,17 @@ text::FontDescriptor inter(std::uint16_t weight)
     return font;
 }
 
-text::FontDescriptor note_font(library::settings::NoteFont font)
+text::FontDescriptor note_font(settings::NoteFont font)
 {
     text::FontDescriptor out;
     switch (font) {
-    case library::settings::NoteFont::Sans:
+    case settings::NoteFont::Sans:
         out.family = "Inter";
         break;
-    case library::settings::NoteFont::Serif:
+    case settings::NoteFont::Serif:
         out.family = "Literata";
         break;
-    case library::settings::NoteFont::Mono:
+    case settings::NoteFont::Mono:
         out.family = std::string(text::MONOSPACE);
         break;
     }
@@ -120,14 +120,14 @@ kit::Element tasks_section(CardPanel const& panel)
                    .size(14)
                    .padding({ 6, 8 })
                    .width(kit::Fill)
-                   .style(style::text_input)
+                   .style(ui::style::text_input)
                    .on_input([](std::string text) { return message(NoteMessage::with_text(Tag::NewTaskChanged, std::move(text))); })
                    .on_submit(message(NoteMessage::of(Tag::NewTaskSubmitted)));
     section.push_back(std::move(add));
     return w::Column(std::move(section)).spacing(8).width(kit::Fill);
 }
 
-kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const& panel, library::settings::NoteFont font)
+kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const& panel, settings::NoteFont font)
 {
     auto const card = std::find_if(board.cards.begin(), board.cards.end(), [&](auto const& c) { return c.id == panel.card; });
     std::optional<bool> checkbox;
@@ -158,7 +158,7 @@ kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const
                                             m.action = std::move(action);
                                             return message(std::move(m));
                                         }));
-    header.push_back(w::button(icons::view(Icon::Close, 14)).padding(6).style(style::ghost_button).on_press(message(NoteMessage::of(Tag::CloseCard))));
+    header.push_back(w::button(ui::icons::view(Icon::Close, 14)).padding(6).style(ui::style::ghost_button).on_press(message(NoteMessage::of(Tag::CloseCard))));
 
     std::vector<kit::Element> body;
     body.push_back(w::Row(std::move(header)).spacing(12).width(kit::Fill).align_y(kit::Alignment::Center));
@@ -187,7 +187,7 @@ kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const
     auto box = w::container(w::scrollable(w::container(w::Column(std::move(body)).spacing(20).width(kit::Fill)).padding(24).width(kit::Fill)).scrollbar(bar))
                    .width(kit::Length(560))
                    .style([](kit::Theme const& t) {
-                       auto s = style::popup(t);
+                       auto s = ui::style::popup(t);
                        s.background = role(ColorRole::Surface);
                        return s;
                    });
@@ -196,13 +196,13 @@ kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const
 
 }
 
-kit::Element view_board(doc::Doc const& doc, Board const& board, float zoom, library::settings::NoteFont font)
+kit::Element view_board(doc::Doc const& doc, Board const& board, float zoom, settings::NoteFont font)
 {
-    ui::board::use_text_engine();
+    note::board::canvas::use_text_engine();
     namespace L = board::layout;
     auto const place = L::title_editor_place(board);
 
-    ui::board::BoardCanvas canvas(board.layout);
+    note::board::canvas::BoardCanvas canvas(board.layout);
     if (board.title_edit) {
         canvas.editing = board.title_edit->id;
         if (board.title_edit->is_new && place && place->kind == L::BoardTitleKind::Column)
@@ -235,7 +235,7 @@ kit::Element view_board(doc::Doc const& doc, Board const& board, float zoom, lib
                          .line_height(text::LineHeight::relative(1.4f))
                          .width(kit::Length(place->width))
                          .padding(0)
-                         .style(style::bare_text_input)
+                         .style(ui::style::bare_text_input)
                          .on_input([](std::string text) { return message(NoteMessage::with_text(Tag::BoardTitleChanged, std::move(text))); })
                          .on_submit(message(NoteMessage::of(Tag::BoardTitleSubmitted)));
         float const top = std::max(place->y - board.scroll.second, 0.0f);

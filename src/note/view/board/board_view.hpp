@@ -8,6 +8,6 @@
 // its backdrop and the in-place title editor. Its messages are `NoteMessage`s.
 namespace note::view {
 
-kit::Element view_board(doc::Doc const& doc, board::Board const& board, float zoom, library::settings::NoteFont font);
+kit::Element view_board(doc::Doc const& doc, board::Board const& board, float zoom, settings::NoteFont font);
 
 }

@@ -12,9 +12,9 @@ namespace {
 using namespace test::graph;
 using app::graph::web::Camera;
 using app::graph::web::Graph;
-using app::graph::web::GraphEvent;
+using graph_event::GraphEvent;
 using app::graph::web::GraphNode;
-using app::graph::web::Vec2;
+using graph_event::Vec2;
 
 Graph with_boxes(std::vector<std::pair<Vec2, Vec2>> boxes)
 {
@@ -206,7 +206,7 @@ TEST(GraphCamera, HitTestsTopmostFirstWithASlopOfFour)
     g.fit_pending = false;
     struct Case {
         Vec2 point;
-        std::optional<app::graph::web::NodeIndex> hit;
+        std::optional<graph_event::NodeIndex> hit;
     };
     Case const cases[] = {
         { { 45, 0 }, 1 }, // in both: the later one
@@ -227,7 +227,7 @@ TEST(GraphCamera, HitTestsTopmostFirstWithASlopOfFour)
 
 TEST(GraphRoute, ZoomCommandsWheelAndCanvasEventsAreTheGraphs)
 {
-    using M = mindmap::MapMessage;
+    using M = mindmap::editor::MapMessage;
     using app::command::Command;
     using app::command::Kind;
     auto command = [](Kind kind) { return M { M::Command { Command::of(kind) } }; };

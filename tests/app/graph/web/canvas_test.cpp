@@ -14,9 +14,9 @@ namespace {
 
 using namespace test::graph;
 using app::graph::web::Graph;
-using app::graph::web::GraphEvent;
+using graph_event::GraphEvent;
 using app::graph::web::GraphNode;
-using app::graph::web::Vec2;
+using graph_event::Vec2;
 namespace mouse = kit::core::mouse;
 
 kit::Theme test_theme()

@@ -126,7 +126,7 @@ TEST(GraphCollect, RefreshKeepsPlacesAndGoesOnWithoutSettling)
     app::graph::web::refresh_graph(graph, lib.notebooks, lib.targets(), measurer);
     ASSERT_EQ(graph.nodes.size(), 3u);
     EXPECT_EQ(graph.nodes[0].position, a);
-    EXPECT_EQ(graph.nodes[2].position, (a + app::graph::web::Vec2 { 24, 24 }));
+    EXPECT_EQ(graph.nodes[2].position, (a + graph_event::Vec2 { 24, 24 }));
     EXPECT_EQ(graph.edges, (std::vector<Edge> { { 0, 2 } }));
     EXPECT_EQ(graph.heat, 0.3f); // warmed, not settled
 }

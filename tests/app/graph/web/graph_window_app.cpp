@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using app::graph::web::Graph;
-using app::graph::web::GraphEvent;
+using graph_event::GraphEvent;
 
 struct Opened {
     kit::core::WindowId id;
@@ -149,7 +149,7 @@ kit::core::Task<Message> update(State& state, Message message)
             say("settled scale " + std::to_string(state.graph.scale));
         }
     } else if (auto* command = std::get_if<Command>(&message)) {
-        route_graph_message(state.graph, mindmap::MapMessage { mindmap::MapMessage::Command { app::command::Command::of(command->kind) } });
+        route_graph_message(state.graph, mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { app::command::Command::of(command->kind) } });
         say("scale " + std::to_string(state.graph.scale));
     } else if (std::holds_alternative<Quit>(message)) {
         std::error_code ignored;

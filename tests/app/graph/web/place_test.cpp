@@ -10,7 +10,7 @@ namespace {
 using namespace test::graph;
 using app::graph::web::CollectedNode;
 using app::graph::web::Graph;
-using app::graph::web::Vec2;
+using graph_event::Vec2;
 using app::graph::web::place_nodes;
 
 CollectedNode note(std::string title, std::string label = {})
@@ -88,7 +88,7 @@ TEST(GraphPlace, EdgesNormalisedWithNeighbourLists)
     Graph g;
     place_nodes(g, { note("A"), note("B"), note("C") }, { { 2, 0 }, { 0, 1 }, { 0, 2 }, { 1, 1 }, { 1, 7 } }, measurer);
     EXPECT_EQ(g.edges, (std::vector<app::graph::web::Edge> { { 0, 1 }, { 0, 2 } }));
-    EXPECT_EQ(g.neighbours, (std::vector<std::vector<app::graph::web::NodeIndex>> { { 1, 2 }, { 0 }, { 0 } }));
+    EXPECT_EQ(g.neighbours, (std::vector<std::vector<graph_event::NodeIndex>> { { 1, 2 }, { 0 }, { 0 } }));
 }
 
 TEST(GraphPlace, RefreshWithTheSameFilesChangesNothing)

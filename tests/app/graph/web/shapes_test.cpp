@@ -7,7 +7,7 @@ namespace {
 using app::graph::web::Camera;
 using app::graph::web::GraphNode;
 using app::graph::web::Segment;
-using app::graph::web::Vec2;
+using graph_event::Vec2;
 using app::graph::web::box_radius;
 using app::graph::web::edge_path;
 using app::graph::web::halo_radius;

@@ -13,7 +13,7 @@ namespace {
 using namespace test::graph;
 using app::graph::web::Graph;
 using app::graph::web::GraphNode;
-using app::graph::web::Vec2;
+using graph_event::Vec2;
 
 GraphNode box(Vec2 position, Vec2 size = { 100, 29 })
 {
@@ -128,16 +128,16 @@ TEST(GraphGrid, CellsSaturateAndNeighbourhoodsStayInOrder)
 
     Graph g = of({ box({ 370, 10 }), box({ 10, 10 }), box({ 1e30f, 0 }), box({ 20, 20 }), box({ 1e30f, 0 }) });
     app::graph::web::Grid const grid(g.nodes);
-    std::vector<app::graph::web::NodeIndex> seen;
+    std::vector<graph_event::NodeIndex> seen;
     for (auto cell : grid.neighbourhood(1))
         seen.insert(seen.end(), cell.begin(), cell.end());
     // Column x 0 before column x 1; within a cell by index.
-    EXPECT_EQ(seen, (std::vector<app::graph::web::NodeIndex> { 1, 3, 0 }));
+    EXPECT_EQ(seen, (std::vector<graph_event::NodeIndex> { 1, 3, 0 }));
     seen.clear();
     for (auto cell : grid.neighbourhood(2))
         seen.insert(seen.end(), cell.begin(), cell.end());
     // The saturated edge cell is visited once.
-    EXPECT_EQ(seen, (std::vector<app::graph::web::NodeIndex> { 2, 4 }));
+    EXPECT_EQ(seen, (std::vector<graph_event::NodeIndex> { 2, 4 }));
 }
 
 // Large graphs share the pair loop among threads; the places must not depend on which
@@ -188,7 +188,7 @@ TEST(GraphStep, ALargeGraphStepsToTheSameBits)
         hash = (hash ^ bits) * 1099511628211u;
     };
     for (int i = 0; i < 30; ++i) {
-        g.drag = i < 10 ? std::optional<app::graph::web::NodeIndex>(7) : std::nullopt;
+        g.drag = i < 10 ? std::optional<graph_event::NodeIndex>(7) : std::nullopt;
         g.step();
     }
     for (auto const& node : g.nodes) {

@@ -11,10 +11,10 @@ namespace {
 
 using namespace test::graph;
 using app::graph::web::Graph;
-using app::graph::web::GraphEvent;
-using app::graph::web::NodeIndex;
+using graph_event::GraphEvent;
+using graph_event::NodeIndex;
 using app::graph::web::StepJob;
-using app::graph::web::Vec2;
+using graph_event::Vec2;
 using namespace std::chrono_literals;
 
 kit::core::Instant const NOW { std::chrono::hours(5) };

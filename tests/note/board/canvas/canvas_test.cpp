@@ -38,7 +38,7 @@ struct Board : test::Gui {
 
     kit::Element view()
     {
-        ui::board::BoardCanvas canvas(doc.board->layout);
+        note::board::canvas::BoardCanvas canvas(doc.board->layout);
         canvas.selection = doc.board->selection;
         canvas.scroll = doc.board->scroll;
         canvas.scale = scale;
@@ -209,8 +209,8 @@ TEST_F(Board, PressOnEmptyBoardClearsTheSelectionAndPans)
 // with the real text engine, for the eye (written when TOVRA_BOARD_PICTURE names a file).
 TEST_F(Board, Draws)
 {
-    ui::board::use_text_engine();
-    note::board::set_fixed_today(library::dates::Date { std::chrono::year(2026), std::chrono::December, std::chrono::day(17) });
+    note::board::canvas::use_text_engine();
+    note::board::set_fixed_today(dates::Date { std::chrono::year(2026), std::chrono::December, std::chrono::day(17) });
     doc.reload_text("---\nview: board\ncolors:\n  \"## To do\": blue\n  \"## Doing\": green\n---\n\n# Plan\n\n## To do\n\n"
                     "- [ ] Write the **report** @due(2026-12-18) #work\n  - [x] outline\n  - [ ] draft\n- Call the garage\n\n"
                     "## Doing\n\n- [x] Paint the fence\n  notes on colour\n\n## Done\n");

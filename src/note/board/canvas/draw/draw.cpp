@@ -11,7 +11,7 @@
 #include <cmath>
 #include <string>
 
-namespace ui::board::draw {
+namespace note::board::canvas::draw {
 
 namespace L = note::board::layout;
 using theme::ColorRole;
@@ -129,7 +129,7 @@ void draw_card_checkbox(kit::Renderer& r, Scene const& s, std::uint64_t block, R
     if (o >= 1 && anim && anim->block == block && s.state.now) {
         double const progress = seconds(anim->at, *s.state.now) / (checked ? CHECKING : UNCHECKING);
         kit::Frame frame({ rect.width + 8, rect.height + 8 });
-        check::draw_checkbox(frame, { 4, 4, rect.width, rect.height }, checked, static_cast<float>(std::min(1.0, progress)), hovered);
+        ui::check::draw_checkbox(frame, { 4, 4, rect.width, rect.height }, checked, static_cast<float>(std::min(1.0, progress)), hovered);
         r.draw_geometry(std::move(frame).into_geometry(), { rect.x - 4, rect.y - 4 });
         return;
     }
@@ -137,7 +137,7 @@ void draw_card_checkbox(kit::Renderer& r, Scene const& s, std::uint64_t block, R
     quad(r, rect, checked ? alpha(role(ColorRole::Accent), o) : Color { 0, 0, 0, 0 }, 4, alpha(border, o), 1.5f);
     if (checked && o >= 1) {
         kit::Frame frame({ rect.width + 4, rect.height + 4 });
-        check::draw_tick(frame, { 0, 0, rect.width + 4, rect.height + 4 }, 1, role(ColorRole::Bg));
+        ui::check::draw_tick(frame, { 0, 0, rect.width + 4, rect.height + 4 }, 1, role(ColorRole::Bg));
         r.draw_geometry(std::move(frame).into_geometry(), { rect.x - 2, rect.y - 2 });
     }
 }
@@ -400,7 +400,7 @@ void draw_board(kit::Renderer& r, Scene const& s, Rectangle bounds)
 
 }
 
-namespace ui::board {
+namespace note::board::canvas {
 
 void BoardCanvas::draw(kit::Tree const& tree, kit::Renderer& renderer, kit::Theme const&, kit::Style const&, kit::Layout layout_box,
     kit::Cursor, kit::Rectangle const&) const

@@ -6,7 +6,7 @@
 #include <optional>
 
 // Painting the pieces of a board; every colour comes from the current theme.
-namespace ui::board::draw {
+namespace note::board::canvas::draw {
 
 struct Scene {
     BoardCanvas const& canvas;

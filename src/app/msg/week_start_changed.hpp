@@ -9,7 +9,7 @@ namespace app::msg {
 struct WeekStartChanged {
     static constexpr MessageKind KIND = MessageKind::WeekStartChanged;
 
-    library::settings::WeekStart week_start {};
+    settings::WeekStart week_start {};
 };
 
 }

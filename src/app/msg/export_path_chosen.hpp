@@ -18,7 +18,7 @@ struct ExportPathChosen {
     static constexpr MessageKind KIND = MessageKind::ExportPathChosen;
 
     std::shared_ptr<export_::ExportJob const> job {};
-    export_::ExportFormat format { export_::ExportFormat::Svg };
+    export_format::ExportFormat format { export_format::ExportFormat::Svg };
     std::optional<std::filesystem::path> chosen {};
 };
 

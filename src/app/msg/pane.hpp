@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace mindmap {
+namespace mindmap::editor {
 struct MapMessage;
 }
 namespace note {
@@ -23,7 +23,7 @@ struct Pane {
     static constexpr MessageKind KIND = MessageKind::Pane;
 
     PaneAddress address {};
-    std::shared_ptr<mindmap::MapMessage> message {};
+    std::shared_ptr<mindmap::editor::MapMessage> message {};
     std::shared_ptr<note::NoteMessage> note {};
     std::shared_ptr<note::doc::DocRequest const> request {};
 };

@@ -13,7 +13,7 @@ namespace app::msg {
 struct MapSavePathChosen {
     static constexpr MessageKind KIND = MessageKind::MapSavePathChosen;
 
-    std::shared_ptr<mindmap::SaveRequest> request {};
+    std::shared_ptr<mindmap::editor::SaveRequest> request {};
     // The pane whose close waits for the save.
     std::optional<PaneAddress> for_close {};
     std::optional<Path> chosen {};

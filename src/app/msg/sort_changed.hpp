@@ -9,7 +9,7 @@ namespace app::msg {
 struct SortChanged {
     static constexpr MessageKind KIND = MessageKind::SortChanged;
 
-    library::settings::SortOrder order {};
+    settings::SortOrder order {};
 };
 
 }

@@ -9,7 +9,7 @@ namespace app::msg {
 struct DateFormatChanged {
     static constexpr MessageKind KIND = MessageKind::DateFormatChanged;
 
-    library::settings::DateFormat format {};
+    settings::DateFormat format {};
 };
 
 }
