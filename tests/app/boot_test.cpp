@@ -117,12 +117,14 @@ TEST_P(BootStored, GivesTheStateAndFirstTasks)
     EXPECT_EQ(booted.app.is_window_blank(booted.app.windows.begin()->first), c.new_user);
     EXPECT_EQ(booted.tasks.count<kit::core::task::Blocking>(), c.saves_settings ? 1u : 0u);
     // The stored files are never rewritten by boot itself.
-    if (c.config)
+    if (c.config) {
         EXPECT_EQ(read(config / "config.toml"), *c.config);
+    }
     EXPECT_EQ(booted.tasks.count<kit::core::task::MainThread>(), c.reports);
     // A settings file that was not taken is kept aside at once.
-    if (c.reports && c.config)
+    if (c.reports && c.config) {
         EXPECT_EQ(read(config / "config.toml.bak"), *c.config);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BootStored,
@@ -194,8 +196,9 @@ TEST_P(BootUnsaved, RestoresWhatItCanAndKeepsTheRestAside)
     EXPECT_EQ(booted.app.kept_notes.size(), c.notes);
     EXPECT_EQ(booted.app.kept_maps.size(), c.maps);
     EXPECT_EQ(std::filesystem::exists(unsaved.parent_path() / "unsaved.json.bak"), c.kept_aside);
-    if (c.kept_aside)
+    if (c.kept_aside) {
         EXPECT_EQ(read(unsaved.parent_path() / "unsaved.json.bak"), c.text);
+    }
     // The file itself stays as it was; the restored work counts as stored already.
     EXPECT_EQ(read(unsaved), c.text);
     EXPECT_EQ(booted.app.saved_fingerprint, booted.app.unsaved_fingerprint());

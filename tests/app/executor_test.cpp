@@ -376,8 +376,9 @@ TEST_F(ExecutorFixture, ExportsAndCopiesRunForTheTargetsDocument)
         });
         EXPECT_EQ(probe.count<kit::core::task::MainThread>(), c.effect == Effect::Dialog ? 1u : 0u);
         EXPECT_EQ(texts.size(), c.effect == Effect::OutlineText ? 1u : 0u);
-        if (!texts.empty())
+        if (!texts.empty()) {
             EXPECT_EQ(texts[0]->text, "# root\n");
+        }
         EXPECT_EQ(pictures, c.effect == Effect::PictureJob ? 1 : 0);
         app.show_pane_map(first);
         app.kept_notes.clear();

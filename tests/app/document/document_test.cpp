@@ -123,8 +123,9 @@ TEST_F(DocumentFixture, MapSavePathsEndInTheirMessagesAndFiles)
         EXPECT_EQ(effects.dialogs, 0u) << "a pane shows its own save problems";
         EXPECT_FALSE(pane().map.saving);
         EXPECT_EQ(!pane().map.has_unsaved_changes(), c.saved);
-        if (c.notice)
+        if (c.notice) {
             EXPECT_EQ(pane().map.notice, std::optional<std::string>(c.notice));
+        }
         if (c.saved)
             EXPECT_EQ(topics_on_disk(*pane().map.path), mindmap::serialize_map(pane().map.map));
         else
@@ -221,8 +222,9 @@ TEST_F(DocumentFixture, AFailedNoteSaveIsReportedAndACardAlsoShowsItOverItsMap)
         EXPECT_EQ(effects.dialogs, 1u) << "Could not save the note";
         EXPECT_TRUE(pane().note->has_unsaved_changes());
         EXPECT_EQ(pane().map.notice.has_value(), card);
-        if (card && pane().map.notice)
+        if (card && pane().map.notice) {
             EXPECT_TRUE(pane().map.notice->starts_with("Could not save the note: ")) << *pane().map.notice;
+        }
         pane().map.notice.reset();
         pane().note.reset();
     }

@@ -430,8 +430,9 @@ TEST_F(FilesFixture, APathHandedOverWithDotsIsOpenedAndRememberedInItsNormalForm
     ASSERT_EQ(app.settings.recent.size(), 1u);
     EXPECT_EQ(app.settings.recent.front().path.string(), (nb / "Alpha.md").string());
     app.for_each_pane([&](app::PaneAddress, app::Pane const& pane) {
-        if (pane.note)
+        if (pane.note) {
             EXPECT_EQ(pane.note->path.string(), (nb / "Alpha.md").string());
+        }
     });
 }
 
@@ -575,8 +576,9 @@ TEST_F(FilesFixture, CommandsAndAFoldersMenuMakeNotesBoardsAndJournalEntriesAndR
         (void)choose(K::Folder, sub, c.action);
         ASSERT_TRUE(pane().note) << c.name;
         EXPECT_EQ(pane().note->path.parent_path(), sub) << c.name;
-        if (*c.name)
+        if (*c.name) {
             EXPECT_EQ(pane().note->path.filename(), c.name);
+        }
         EXPECT_TRUE(std::filesystem::exists(pane().note->path)) << c.name;
     }
     // A new folder is listed, folded folders above it open, and its name is edited.

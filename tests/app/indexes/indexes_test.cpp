@@ -155,8 +155,9 @@ TEST(NotebookIndexes, TheTodoAtTheCaretIsHeldOutWhileItsScanStillMatches)
         index.todo_at_caret = app::TodoAtCaret { "/nb/a.md", c.ordinal, c.count };
         app::resolve_todo_at_caret(index);
         EXPECT_EQ(index.todo_held_out.has_value(), c.held);
-        if (c.held)
+        if (c.held) {
             EXPECT_EQ(index.todo_held_out->second, 7u);
+        }
     }
 }
 

@@ -314,7 +314,7 @@ TEST_F(SplitFixture, ASecondStartsPathGoesToAStartWindowElseANewOne)
 TEST_F(SplitFixture, ARequestThatNamesNoFileOpensNothing)
 {
     // A folder is told about instead (ASecondStartsPathGoesToAStartWindowElseANewOne).
-    for (std::string const request : {
+    for (std::string const& request : {
              std::string("\0\0\0", 3),
              std::string(5000, 'A'),
              map("a").string() + std::string("\0junk", 5),
@@ -456,8 +456,9 @@ TEST(PaneReveal, SelectAndRevealMovesTheCameraToTheNode)
         pane.select_and_reveal_node(key);
         EXPECT_EQ(pane.map.selected, (std::set { child }));
         EXPECT_EQ(camera.glide.has_value(), c.glides);
-        if (c.glides)
+        if (c.glides) {
             EXPECT_EQ(camera.glide->to, c.to);
+        }
     }
 }
 

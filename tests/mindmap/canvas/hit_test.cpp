@@ -219,8 +219,9 @@ TEST_F(MapHitTest, ConnectionToleranceFollowsTheZoom)
         Point p { on.x - (b.y - a.y) / length * c.offset, on.y + (b.x - a.x) / length * c.offset };
         auto hit = hit_connection(map, boxes, c.zoom, p);
         EXPECT_EQ(hit.has_value(), c.hit);
-        if (hit)
+        if (hit) {
             EXPECT_EQ(*hit, (ConnectionEnds { left, lower }));
+        }
     }
     // A connection whose end has no box is never hit.
     boxes.boxes[lower].reset();

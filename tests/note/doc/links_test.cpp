@@ -29,8 +29,9 @@ TEST(NoteLinks, PromptTargets)
         EXPECT_TRUE(doc.page_focused);
         EXPECT_EQ(markdown(doc), c.after);
         EXPECT_EQ(reread_difference(doc), "");
-        if (!c.range.is_empty() && markdown(doc) != "ab cd\n")
+        if (!c.range.is_empty() && markdown(doc) != "ab cd\n") {
             EXPECT_EQ(doc.selection, c.range);
+        }
     }
     Doc closed = doc_of("x\n");
     EXPECT_TRUE(closed.apply_link_prompt().is_none());

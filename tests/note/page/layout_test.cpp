@@ -134,8 +134,9 @@ TEST_F(PageLayout, CalloutEndsAtAnotherHeader)
     for (std::size_t i = 0; i < p.state.places.size(); ++i) {
         if (p.place(i).role == ROLE_HEADER) {
             ++headers;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_EQ(p.place(i - 1).last, 1);
+            }
         }
     }
     EXPECT_EQ(headers, 2u);
