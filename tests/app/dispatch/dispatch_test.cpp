@@ -123,7 +123,7 @@ TEST_F(DispatchFixture, ALoadedMapOrNoteTakesItsPane)
     (void)send(app::msg::MapOpened { first, loaded("/n/Plans.tovra") });
     EXPECT_EQ(title(), "Plans");
     EXPECT_FALSE(app.is_window_blank(first.window));
-    (void)send(app::msg::NoteOpened { first, app::LoadedNote { "/n/Trip.draft.md", "trip" } });
+    (void)send(app::msg::NoteOpened { first, app::LoadedNote { "/n/Trip.draft.md", "trip", std::nullopt } });
     EXPECT_EQ(title(), "Trip.draft");
     // A result for a pane that is gone changes nothing.
     auto gone = first;

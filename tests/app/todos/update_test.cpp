@@ -304,9 +304,11 @@ TEST(TodosReminder, TextsByHowManyAreDueAndHowManyOverdue)
 TEST(TodosReminder, DueTodosAreUncheckedOnOrBeforeTodayEarliestFirst)
 {
     app::TodoIndex index;
+    library::todos::Todo undated;
+    undated.text = "undated";
     auto todos = std::make_shared<std::vector<library::todos::Todo> const>(std::vector<library::todos::Todo> {
         due_todo("today", MARCH_5), due_todo("checked", { year(2026), March, day(1) }, true), due_todo("tomorrow", { year(2026), March, day(6) }),
-        due_todo("old", { year(2026), March, day(2) }), library::todos::Todo { .text = "undated" } });
+        due_todo("old", { year(2026), March, day(2) }), undated });
     index.notes_with_todos.push_back(app::NoteTodos { "/n.md", "n", todos, nullptr, 4 });
     std::vector<std::string> texts;
     for (auto const* t : app::todos::due_todos(index, MARCH_5))

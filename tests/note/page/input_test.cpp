@@ -151,9 +151,11 @@ struct Session {
     PageMessage last()
     {
         auto out = pump();
-        if (out.empty())
-            return PageMessage { Kind::ScrollTo };
-        return out.back();
+        if (!out.empty())
+            return out.back();
+        PageMessage none;
+        none.kind = Kind::ScrollTo;
+        return none;
     }
 };
 
