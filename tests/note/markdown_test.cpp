@@ -456,6 +456,7 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "emphasis between the bytes of a character", "***a**a*a\xd5*\x93***" },
         { "a style that ends between the bytes of a character", "***\xc9*\x93;<a>" },
         { "a wiki link whose name opens with a space", "[[ &a]]`a``\n`" },
+        { "a wiki link whose name opens with a tab, opening a later line", "` `[[\tP]]\n[[\tP]]" },
         { "a heading ending in an escaped run of #", "# foo \\#\n" },
         { "an item of white space alone", "- \u2003\n1. \u2003\n" },
         { "an image in a quote over a lazy line", ">![](\n)" },
