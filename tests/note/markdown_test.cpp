@@ -488,6 +488,7 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "a verbatim item over a lazy line four columns in, after an item without text", " -\n  -  >;\n    -\n" },
         { "a verbatim item over a line of a hash four columns in, and a lazy line", " -\n  -  >a\n    #\nb\n" },
         { "a verbatim item of two items over a quote after a lone carriage return", " -\n  -  - >a\r\t>\n" },
+        { "a verbatim marker alone moved out of the item before it, over a heading inside it", "*\r\t- [\n\t*\r\t     #" },
         { "inline HTML opening a paragraph, beside a style given up", "<a>\\\n`\t`*!\v*\xbd" },
         { "inline HTML after an em space, beside a style given up", "\u2003<!A>*!\v*\xff`\n`" },
         { "a quote's lazy line four columns in, moved with the quote", " -\n  >> a\n\t#\n" },
