@@ -1249,6 +1249,9 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
     // A verbatim item keeps its text where it was, and its later lines with it.
     if (auto const moved = with_marker_moved(first, margin))
         return *moved + std::string(text.substr(first.size()));
+    // A verbatim item whose marker moves all the same takes the later lines inside it
+    // along, so that they keep their place against its text.
+    auto const opened = margin != column ? item_opening(first, 0, 0) : std::nullopt;
     // A table's rows are escaped where they would open a block; a delimiter row left of
     // the margin, a lazy line, makes no table.
     std::size_t const first_break = lines::next_break(text, 0);
@@ -1276,7 +1279,10 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
             // A later line four columns past the margin, as a lazy one, stays as far in:
             // nearer it could open a block. Only the top level's margin is known as read;
             // inside an item the line keeps its place against the item's text, or the first.
-            std::size_t const moved = at == 0 ? margin : base != UNKNOWN ? against_item(own) : own - column + margin;
+            std::size_t const moved = at == 0                                ? margin
+                : opened && own >= opened->text_column ? own - column + margin
+                : base != UNKNOWN                      ? against_item(own)
+                                                       : own - column + margin;
             out.append(at > 0 && d == 0 && own >= 4 ? std::max<std::size_t>(moved, 4) : moved, ' ');
             std::string const spaced = at == 0 && code ? std::string(rest) : with_marker_tabs_as_spaces(rest, own);
             // A table's rows moved to its margin open no block there either; its delimiter row is one.

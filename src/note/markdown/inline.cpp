@@ -679,7 +679,9 @@ struct Rendering {
         for (std::size_t i = 0; i < spans.size(); ++i) {
             std::string_view const s = text.substr(at, spans[i].len);
             at += spans[i].len;
-            if (spans[i].raw) {
+            // A wiki link written whole is one piece: white space in its name is its own,
+            // never pending white space written before it.
+            if (spans[i].raw || wiki_form[i]) {
                 solid(i, s);
             } else if (spans[i].code) {
                 std::size_t from = 0;
