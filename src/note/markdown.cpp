@@ -1072,7 +1072,7 @@ Writer::Opening Writer::item_written_opening(std::size_t i, std::optional<std::u
     Block const& block = *m_model.blocks[i];
     // On a line that holds its parent's marker the item's marker goes where that parent's text starts.
     bool const line_open = m_previous && m_previous->open_line;
-    Opening opening { line_open ? std::string(width, ' ') : indentation_text(block, width), 1 };
+    Opening opening { line_open ? std::string(width, ' ') : indentation_text(block, width), 1, std::nullopt };
     std::optional<std::size_t> held;
     for (std::size_t j = past_blank_lines(i + 1); j < m_model.blocks.size() && m_model.blocks[j]->depth > block.depth && !held;
          j = past_blank_lines(j + 1)) {
@@ -1496,7 +1496,7 @@ std::string Writer::run()
         i += kept > 0 ? kept - 1 : 0;
         Block const& last = *m_model.blocks[i];
         m_previous = Previous { last.id, last.kind, last.depth, last.kind.is_list_item() && last.text.empty(), last.kind.is_list_item() || opens_item,
-            static_cast<std::uint8_t>(last.depth + nested_items), !kept_markdown || placed.has_value() };
+            static_cast<std::uint8_t>(last.depth + nested_items), !kept_markdown || placed.has_value(), std::nullopt, 0 };
         if (child_column) {
             m_previous->open_line = line_start;
             m_previous->open_items = items_before + 1;
