@@ -115,6 +115,27 @@ std::vector<Sample> fixtures()
     return out;
 }
 
+// The other notes the tests and the fuzzers start from: those of other suites and the
+// corpora of the readers. The edited-note fuzzer's own corpus is left out: its inputs
+// are made to find the shapes the writer's lossy rules give up.
+std::vector<Sample> other_notes()
+{
+    std::vector<Sample> out;
+    auto const root = test::source_dir();
+    auto const add_notes_under = [&](std::filesystem::path const& folder) {
+        for (auto const& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (entry.path().extension() != ".md" || entry.path().parent_path() == root / "tests/note/fixtures")
+                continue;
+            out.push_back({ identifier(std::filesystem::relative(entry.path(), root).string()), test::read_file(entry.path()) });
+        }
+    };
+    add_notes_under(root / "tests");
+    for (auto const* corpus : { "note_unedited", "commonmark", "markdown_to_map" })
+        add_notes_under(root / "fuzz/corpus" / corpus);
+    std::sort(out.begin(), out.end(), [](auto const& a, auto const& b) { return a.name < b.name; });
+    return out;
+}
+
 // The fixtures whose lines end in a line feed alone.
 std::vector<Sample> fixtures_with_line_feeds()
 {
@@ -183,6 +204,7 @@ TEST_P(NoteCanonicalRoundTrip, ReadsBackTheSameBlocks)
 
 INSTANTIATE_TEST_SUITE_P(SpecExamples, NoteCanonicalRoundTrip, testing::ValuesIn(spec_examples()), sample_name);
 INSTANTIATE_TEST_SUITE_P(Fixtures, NoteCanonicalRoundTrip, testing::ValuesIn(fixtures()), sample_name);
+INSTANTIATE_TEST_SUITE_P(OtherNotes, NoteCanonicalRoundTrip, testing::ValuesIn(other_notes()), sample_name);
 
 // A list item without text whose content is a block of its own: the block must stay
 // inside the item.

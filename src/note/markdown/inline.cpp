@@ -743,9 +743,11 @@ std::vector<bool> wiki_groups(std::string_view text, std::vector<Span> const& sp
 }
 
 // Inline HTML that opens a block's text could open an HTML block there: the white space
-// kept before it is written as references (at a line's start a reader drops it), or else
-// a line of the tag alone ends in a hard break, so that it is not a line of its own.
-std::string with_html_kept_inline(std::string markdown, std::string_view text)
+// kept before it is written as references (at a line's start a reader drops it); HTML
+// that opened a link's text, which the reader takes without the link, goes back inside
+// the link; or else a line of the tag alone ends in a hard break, so that it is not a
+// line of its own.
+std::string with_html_kept_inline(std::string markdown, std::string_view text, std::vector<Span> const& spans)
 {
     if (!markdown.starts_with('<'))
         return markdown;
@@ -753,10 +755,16 @@ std::string with_html_kept_inline(std::string markdown, std::string_view text)
     if (!before.empty())
         return before + markdown;
     std::size_t const lf = markdown.find('\n');
-    if (lf == std::string::npos)
+    if (parse::top_level_tags(std::string_view(markdown).substr(0, lf)) != std::vector { commonmark::Tag::HtmlBlock })
         return markdown;
-    if (parse::top_level_tags(std::string_view(markdown).substr(0, lf)) == std::vector { commonmark::Tag::HtmlBlock })
+    std::size_t const html = spans.empty() || !spans.front().raw ? 0 : spans.front().len;
+    std::string_view const after = std::string_view(markdown).substr(std::min<std::size_t>(html, markdown.size()));
+    if (html > 0 && after.starts_with('[') && !after.starts_with("[[")) {
+        markdown.erase(html, 1);
+        markdown.insert(0, 1, '[');
+    } else if (lf != std::string::npos) {
         markdown.insert(lf, 1, '\\');
+    }
     return markdown;
 }
 
@@ -766,7 +774,7 @@ std::string render(std::string_view text, std::vector<Span> const& spans, char e
     r.w.emphasis = emphasis;
     r.w.escape_all = escape_all;
     r.run();
-    return with_html_kept_inline(std::move(r.w.output), text);
+    return with_html_kept_inline(std::move(r.w.output), text, spans);
 }
 
 // ---------------------------------------------------------------------------
@@ -1110,8 +1118,9 @@ Form inline_form(std::string_view text, std::vector<Span> const& spans)
     return { std::move(*first), false };
 }
 
-// How often a rendering that gave styles up is read back for one that keeps them.
-constexpr int MAX_REWRITES = 4;
+// How often a rendering that gave styles up is read back before the writer stops
+// looking for one that settles.
+constexpr int MAX_REWRITES = 32;
 
 }
 
@@ -1119,20 +1128,31 @@ std::string write_spans(doc::Block const& block, std::string_view continuation)
 {
     Form form = inline_form(block.text, block.spans);
     // A rendering that gave styles up reads back as other styles, which may render
-    // otherwise: the first rendering of what it reads back as that keeps its own
-    // styles is written instead, so that a note written from its own text is that
-    // text again, as is a rendering written the same from what it reads back as.
-    // Without either the first rendering stays.
-    std::string markdown = form.markdown;
-    for (int round = 0; !form.settled && round < MAX_REWRITES; ++round) {
-        auto const back = parse(markdown);
-        if (back.blocks.size() != 1 || !back.blocks.front()->kind.is(doc::BlockKind::Tag::Paragraph))
+    // otherwise. Reading back and rendering again is followed until it settles: at a
+    // rendering that keeps its own styles or is written the same again, or on a round
+    // of renderings that write each other in turn, where the least of them is taken.
+    // A note written from what it reads back as then follows the same renderings to
+    // the same end, so it is written the same again.
+    std::vector<std::string> seen;
+    while (!form.settled && seen.size() < MAX_REWRITES) {
+        auto const back = parse(form.markdown);
+        if (back.blocks.size() != 1 || !back.blocks.front()->kind.is(doc::BlockKind::Tag::Paragraph)) {
+            // Written as it stands this would read back as other blocks; the one
+            // before it read back as this paragraph.
+            if (!seen.empty())
+                form.markdown = std::move(seen.back());
             break;
-        Form again = inline_form(back.blocks.front()->text, back.blocks.front()->spans);
-        if (again.settled || again.markdown == markdown)
-            return continued(std::move(again.markdown), continuation);
-        markdown = std::move(again.markdown);
+        }
+        seen.push_back(std::move(form.markdown));
+        form = inline_form(back.blocks.front()->text, back.blocks.front()->spans);
+        auto const round = std::find(seen.begin(), seen.end(), form.markdown);
+        if (round != seen.end()) {
+            form.markdown = *std::min_element(round, seen.end());
+            break;
+        }
     }
+    if (!form.settled && seen.size() == MAX_REWRITES)
+        form.markdown = std::move(seen.front());
     return continued(std::move(form.markdown), continuation);
 }
 
