@@ -1208,6 +1208,32 @@ std::string with_marker_tabs_as_spaces(std::string_view rest, std::size_t column
     return out;
 }
 
+// A lazy line of verbatim text, left of the text of its item, is a paragraph's text, which
+// a block it would start where it now stands, inside items written anew at other columns,
+// would take: its block start is escaped, which a reader takes for the same text.
+std::string escaped_lazy_line(std::string_view line)
+{
+    std::size_t const bytes = leading_white_space(line).second;
+    return std::string(line.substr(0, bytes)) + escaped_block_start(line.substr(bytes));
+}
+
+// `text`, verbatim text inside an item whose text was at `base` as read, with each lazy
+// line's block start escaped.
+std::string with_lazy_starts_escaped(std::string_view text, std::size_t base)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t const brk = lines::next_break(text, at);
+        std::size_t const end = brk == std::string_view::npos ? text.size() : brk + 1;
+        std::string_view const line = text.substr(at, end - at);
+        out += at > 0 && leading_white_space(line).first < base ? escaped_lazy_line(line) : std::string(line);
+        at = end;
+    }
+    return out;
+}
+
 // Verbatim text at `depth` lies inside the item that holds it, whose text starts at
 // `m_indents[depth - 1]` (at the margin on top), and not inside an item written just
 // before it one level deeper. Where the items around it were written anew and it would
@@ -1238,8 +1264,12 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
     std::size_t const wanted = against_item(column);
     // Four columns past its item's text (or the margin) it would read as code.
     bool const in_place = wanted == column && column >= parent && column < deeper && column < parent + 4;
-    if (in_place && (base == UNKNOWN || base == parent))
+    if (in_place && base == UNKNOWN)
         return std::nullopt;
+    if (in_place && base == parent) {
+        std::string escaped = with_lazy_starts_escaped(text, base);
+        return escaped == text ? std::nullopt : std::optional(std::move(escaped));
+    }
     // Code as read stays code where it lies outside the item written before it.
     bool const code = base != UNKNOWN && wanted >= parent + 4 && wanted < deeper;
     // It moves no further than it must, so that its later lines keep what they can of
@@ -1272,8 +1302,10 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
         bool const lazy = base != UNKNOWN && at > 0 && own < base;
         if (lazy && own >= parent) {
             out.append(own - (base - parent), ' ');
-            out += with_marker_tabs_as_spaces(rest, own);
-        } else if (lines::is_blank(line) || lazy || ((base == UNKNOWN || at == 0) && own < column)) {
+            out += escaped_block_start(with_marker_tabs_as_spaces(rest, own));
+        } else if (lazy) {
+            out += escaped_lazy_line(line);
+        } else if (lines::is_blank(line) || ((base == UNKNOWN || at == 0) && own < column)) {
             out += line;
         } else {
             // A later line four columns past the margin, as a lazy one, stays as far in:

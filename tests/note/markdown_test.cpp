@@ -426,6 +426,8 @@ TEST(NoteMarkdownWrite, EditedBlocksReadBackTheSame)
         { "inline HTML alone on a paragraph's line before a hard break", "<a>\\\n`\t`\n" },
         { "links of white space alone", "> [ ](x)\n\n- a [\t](y) c\n\n>[\n]()\n" },
         { "inline HTML opening a link's text", "[<div>a</div>](x)\n\n[<!A>`\t`]()\n" },
+        { "inline HTML and white space opening a link's text", "[<!A> b](x)\n" },
+        { "inline HTML over two lines opening a link's text", "[<!A\nb> c](x)\n" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -509,6 +511,8 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "verbatim code after blank lines and a nested item whose child opened on its line", "-\n   -    -\n\n\n       -\n  >" },
         { "verbatim code after a nested item whose text was four spaces past its marker", "-\n   -    a\n\n       -\n  >" },
         { "verbatim text under a todo whose box was a tab past its marker", "*\t[ ] %\r\t- >" },
+        // A lazy line that items written anew at other columns would take in opens no block there.
+        { "a lazy line left of the items around it, which move in", "  -  -\n\t\t- >;\r\t>" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

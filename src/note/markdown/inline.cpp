@@ -742,6 +742,25 @@ std::vector<bool> wiki_groups(std::string_view text, std::vector<Span> const& sp
     return wiki;
 }
 
+// Where `piece`, verbatim text that opens `markdown`, ends in it: it is written as it
+// stands, but for the four spaces a later line of it may open with (`write_verbatim`).
+std::optional<std::size_t> written_end(std::string_view markdown, std::string_view piece)
+{
+    std::size_t at = 0;
+    std::size_t from = 0;
+    while (from < piece.size()) {
+        std::size_t const lf = piece.find('\n', from);
+        std::string_view const line = piece.substr(from, lf == std::string_view::npos ? std::string_view::npos : lf + 1 - from);
+        if (from > 0 && !markdown.substr(at).starts_with(line) && markdown.substr(at).starts_with("    "))
+            at += 4;
+        if (!markdown.substr(at).starts_with(line))
+            return std::nullopt;
+        at += line.size();
+        from += line.size();
+    }
+    return at;
+}
+
 // Inline HTML that opens a block's text could open an HTML block there: the white space
 // kept before it is written as references (at a line's start a reader drops it); HTML
 // that opened a link's text, which the reader takes without the link, goes back inside
@@ -757,10 +776,12 @@ std::string with_html_kept_inline(std::string markdown, std::string_view text, s
     std::size_t const lf = markdown.find('\n');
     if (parse::top_level_tags(std::string_view(markdown).substr(0, lf)) != std::vector { commonmark::Tag::HtmlBlock })
         return markdown;
-    std::size_t const html = spans.empty() || !spans.front().raw ? 0 : spans.front().len;
-    std::string_view const after = std::string_view(markdown).substr(std::min<std::size_t>(html, markdown.size()));
-    if (html > 0 && after.starts_with('[') && !after.starts_with("[[")) {
-        markdown.erase(html, 1);
+    // The white space between them, which the link's text had, goes into it again.
+    auto const html = spans.empty() || !spans.front().raw ? std::nullopt : written_end(markdown, text.substr(0, spans.front().len));
+    std::size_t const bracket = html ? std::min(markdown.find_first_not_of(" \t", *html), markdown.size()) : markdown.size();
+    std::string_view const after = std::string_view(markdown).substr(bracket);
+    if (after.starts_with('[') && !after.starts_with("[[")) {
+        markdown.erase(bracket, 1);
         markdown.insert(0, 1, '[');
     } else if (lf != std::string::npos) {
         markdown.insert(lf, 1, '\\');
@@ -787,18 +808,21 @@ enum class Verdict {
     Miss,
 };
 
-// Whether two span lists over one text agree byte for byte by `same`.
+// Whether two span lists over `text` agree byte for byte by `same`, which is given the
+// two spans and the bytes they share.
 template <typename Same>
-bool spans_agree(std::vector<Span> const& written, std::vector<Span> const& read, Same same)
+bool spans_agree(std::string_view text, std::vector<Span> const& written, std::vector<Span> const& read, Same same)
 {
     std::size_t wi = 0;
     std::size_t ri = 0;
     std::uint64_t w_left = written.empty() ? 0 : written[0].len;
     std::uint64_t r_left = read.empty() ? 0 : read[0].len;
+    std::size_t at = 0;
     while (wi < written.size() && ri < read.size()) {
-        if (!same(written[wi], read[ri]))
-            return false;
         std::uint64_t const step = std::min(w_left, r_left);
+        if (!same(written[wi], read[ri], text.substr(std::min(at, text.size()), step)))
+            return false;
+        at += step;
         w_left -= step;
         r_left -= step;
         if (w_left == 0 && ++wi < written.size())
@@ -817,17 +841,20 @@ bool read_as_raw(Span const& w, Span const& r)
     return w.raw && !r.link && !r.bold && !r.italic && !r.strikethrough && !r.code && !r.raw;
 }
 
-bool same_styles(std::vector<Span> const& written, std::vector<Span> const& read)
+bool same_styles(std::string_view text, std::vector<Span> const& written, std::vector<Span> const& read)
 {
-    return spans_agree(written, read, [](Span const& w, Span const& r) { return w.same_style(r) || read_as_raw(w, r); });
+    return spans_agree(text, written, read, [](Span const& w, Span const& r, std::string_view) { return w.same_style(r) || read_as_raw(w, r); });
 }
 
 // The links and verbatim text (images, embeds) of two span lists agree: what no
-// rendering may give up, as the user could not get it back.
-bool same_marks(std::vector<Span> const& written, std::vector<Span> const& read)
+// rendering may give up, as the user could not get it back. Spaces and tabs that the
+// canonical form moved out of a link may come back inside it, as no link is lost.
+bool same_marks(std::string_view text, std::vector<Span> const& written, std::vector<Span> const& read)
 {
-    return spans_agree(written, read,
-        [](Span const& w, Span const& r) { return (doc::same_text(w.link, r.link) && w.raw == r.raw) || read_as_raw(w, r); });
+    return spans_agree(text, written, read, [](Span const& w, Span const& r, std::string_view bytes) {
+        return (doc::same_text(w.link, r.link) && w.raw == r.raw) || read_as_raw(w, r)
+            || (!w.link && !w.raw && !r.raw && bytes.find_first_not_of(" \t") == std::string_view::npos);
+    });
 }
 
 struct ReadBack {
@@ -844,7 +871,7 @@ ReadBack read_back(std::string const& markdown, std::string_view text, std::vect
     auto const& block = *model.blocks.front();
     if (!block.kind.is(doc::BlockKind::Tag::Paragraph) || block.text != text)
         return {};
-    return { same_styles(spans, block.spans) ? Verdict::Exact : Verdict::TextEqual, same_marks(marks, block.spans) };
+    return { same_styles(text, spans, block.spans) ? Verdict::Exact : Verdict::TextEqual, same_marks(text, marks, block.spans) };
 }
 
 std::string continued(std::string result, std::string_view continuation)
