@@ -909,6 +909,8 @@ private:
     bool child_can_join(std::size_t i) const;
     std::size_t past_blank_lines(std::size_t j) const;
     std::optional<std::size_t> code_after(std::size_t i, std::size_t parent) const;
+    std::optional<std::size_t> held_text_column(std::size_t i) const;
+    std::optional<std::size_t> outside_after(std::size_t i, std::size_t parent) const;
     bool continues_top_list(Block const& block) const;
     std::optional<std::string> placed_raw(std::string_view text, std::uint8_t depth, std::optional<std::uint32_t> item_column) const;
     std::size_t kept_entry_size(std::size_t i, bool renumbered) const;
@@ -1073,22 +1075,16 @@ Writer::Opening Writer::item_written_opening(std::size_t i, std::optional<std::u
     // On a line that holds its parent's marker the item's marker goes where that parent's text starts.
     bool const line_open = m_previous && m_previous->open_line;
     Opening opening { line_open ? std::string(width, ' ') : indentation_text(block, width), 1, std::nullopt };
-    std::optional<std::size_t> held;
-    for (std::size_t j = past_blank_lines(i + 1); j < m_model.blocks.size() && m_model.blocks[j]->depth > block.depth && !held;
-         j = past_blank_lines(j + 1)) {
-        Block const& inside = *m_model.blocks[j];
-        if (inside.kind.is(Tag::Raw) && inside.depth == block.depth + 1 && inside.item_column)
-            held = *inside.item_column;
-    }
-    std::optional<std::size_t> const code = held ? std::nullopt : code_after(i, width);
+    std::optional<std::size_t> const held = held_text_column(i);
+    std::optional<std::size_t> const code = held ? std::nullopt : outside_after(i, width);
     if (!held && !code)
         return opening;
     std::size_t const marker = block.kind.is_ordered() ? std::to_string(number.value_or(block.kind.start)).size() + 1 : 1;
     std::size_t const d = block.depth;
     std::size_t const limit = line_open ? width + 1 : std::min(width + 4, m_indents.size() > d ? m_indents[d] : std::string_view::npos);
     std::size_t const at = leading_white_space(opening.ind).first;
-    // Verbatim code after the item and its children stays outside it: the item's text
-    // goes one column past the code's.
+    // Verbatim code after the item and its children stays outside it, and the next
+    // item's marker: the item's text goes one column past theirs.
     std::size_t const text_column = held ? *held : *code + 1;
     // A todo's box, which is its text as an item's, stands one space past its marker, as
     // the text of an item without any does; the spaces after the box move no text column.
@@ -1114,6 +1110,51 @@ Writer::Opening Writer::item_written_opening(std::size_t i, std::optional<std::u
         }
     }
     return opening;
+}
+
+// The column of the text of the list item at `i` as read, where verbatim text inside
+// it, which stands against that column, follows.
+std::optional<std::size_t> Writer::held_text_column(std::size_t i) const
+{
+    std::size_t const d = m_model.blocks[i]->depth;
+    for (std::size_t j = past_blank_lines(i + 1); j < m_model.blocks.size() && m_model.blocks[j]->depth > d; j = past_blank_lines(j + 1)) {
+        Block const& inside = *m_model.blocks[j];
+        if (inside.kind.is(Tag::Raw) && inside.depth == d + 1 && inside.item_column)
+            return *inside.item_column;
+    }
+    return std::nullopt;
+}
+
+// The column that the text of the list item at `i`, in a list inside text at `parent`,
+// must be past: that of verbatim code after it and its children (`code_after`), or the
+// marker of the next item in its list, where that item's text must start so far in that
+// its marker moves in (an item's marker at or past the text of the item before it would
+// put it inside that item).
+std::optional<std::size_t> Writer::outside_after(std::size_t i, std::size_t parent) const
+{
+    std::optional<std::size_t> const code = code_after(i, parent);
+    std::size_t const d = m_model.blocks[i]->depth;
+    std::size_t j = past_blank_lines(i + 1);
+    while (j < m_model.blocks.size() && m_model.blocks[j]->depth > d)
+        j = past_blank_lines(j + 1);
+    if (j == m_model.blocks.size() || m_model.blocks[j]->depth != d || !m_model.blocks[j]->kind.is_list_item()
+        || !m_model.blocks[i]->kind.is_list_item())
+        return code;
+    Block const& next = *m_model.blocks[j];
+    // An item with text moves its text by the spaces after its marker first.
+    if (!next.text.empty() && !next.kind.is(Tag::Todo))
+        return code;
+    std::optional<std::size_t> next_text = held_text_column(j);
+    if (auto const outside = next_text ? std::nullopt : outside_after(j, parent))
+        next_text = *outside + 1;
+    std::size_t const marker = next.kind.is_ordered() ? std::to_string(next.kind.start).size() + 1 : 1;
+    if (!next_text || *next_text <= parent + marker + 1)
+        return code;
+    std::size_t const alone = *next_text - marker - 1;
+    std::size_t const next_marker = alone < parent + 4 ? alone : std::max(parent, *next_text - marker - MAX_MARKER_SPACES);
+    if (next_marker <= parent)
+        return code;
+    return std::max(code.value_or(0), next_marker);
 }
 
 // The first block from `j` on that is not a blank line: a blank line is no block of a
@@ -1278,7 +1319,7 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
     std::size_t const margin = wanted < parent ? parent : std::max(parent, std::min(wanted, nearest));
     // A verbatim item keeps its text where it was, and its later lines with it.
     if (auto const moved = with_marker_moved(first, margin))
-        return *moved + std::string(text.substr(first.size()));
+        return *moved + (base == UNKNOWN ? std::string(text) : with_lazy_starts_escaped(text, base)).substr(first.size());
     // A verbatim item whose marker moves all the same takes the later lines inside it
     // along, so that they keep their place against its text.
     auto const opened = margin != column ? item_opening(first, 0, 0) : std::nullopt;

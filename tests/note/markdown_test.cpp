@@ -513,6 +513,12 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "verbatim text under a todo whose box was a tab past its marker", "*\t[ ] %\r\t- >" },
         // A lazy line that items written anew at other columns would take in opens no block there.
         { "a lazy line left of the items around it, which move in", "  -  -\n\t\t- >;\r\t>" },
+        // An item's text starts past the marker of the next item in its list, which moves in
+        // for verbatim code after it.
+        { "verbatim code after the second of two nested items whose children opened on their lines",
+            "-\n   -    - \n     -    -\n         -\n  >" },
+        { "verbatim code after a nested item whose code opened on its line", "-\n\t-\n     -  \ta\n      -\n  >" },
+        { "lazy lines under a verbatim item whose marker moves", "   -\n\t -  -\n\t -   -\n   -\n\t - >;\r\t>;\r\t>" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
