@@ -428,6 +428,9 @@ TEST(NoteMarkdownWrite, EditedBlocksReadBackTheSame)
         { "inline HTML opening a link's text", "[<div>a</div>](x)\n\n[<!A>`\t`]()\n" },
         { "inline HTML and white space opening a link's text", "[<!A> b](x)\n" },
         { "inline HTML over two lines opening a link's text", "[<!A\nb> c](x)\n" },
+        { "inline HTML and a line break opening a link's text", "[<!A>\nb](x)\n" },
+        // The reader keeps no link over HTML alone; the HTML still opens no HTML block.
+        { "a link of inline HTML alone opening a paragraph", "[<!-- c -->](x) d\n\n[<div>](x)\n" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -764,8 +764,9 @@ std::optional<std::size_t> written_end(std::string_view markdown, std::string_vi
 // Inline HTML that opens a block's text could open an HTML block there: the white space
 // kept before it is written as references (at a line's start a reader drops it); HTML
 // that opened a link's text, which the reader takes without the link, goes back inside
-// the link; or else a line of the tag alone ends in a hard break, so that it is not a
-// line of its own.
+// the link; a line of the tag alone ends in a hard break, so that it is not a line of
+// its own; or else the HTML goes inside a link without text and destination, which the
+// reader takes for the HTML alone, as it did when the note was read.
 std::string with_html_kept_inline(std::string markdown, std::string_view text, std::vector<Span> const& spans)
 {
     if (!markdown.starts_with('<'))
@@ -773,18 +774,29 @@ std::string with_html_kept_inline(std::string markdown, std::string_view text, s
     std::string const before = white_space_references(text.substr(0, text.find('<')), {});
     if (!before.empty())
         return before + markdown;
-    std::size_t const lf = markdown.find('\n');
-    if (parse::top_level_tags(std::string_view(markdown).substr(0, lf)) != std::vector { commonmark::Tag::HtmlBlock })
+    auto const opens_html_block = [](std::string_view written) {
+        return parse::top_level_tags(written.substr(0, written.find('\n'))) == std::vector { commonmark::Tag::HtmlBlock };
+    };
+    if (!opens_html_block(markdown))
         return markdown;
     // The white space between them, which the link's text had, goes into it again.
     auto const html = spans.empty() || !spans.front().raw ? std::nullopt : written_end(markdown, text.substr(0, spans.front().len));
-    std::size_t const bracket = html ? std::min(markdown.find_first_not_of(" \t", *html), markdown.size()) : markdown.size();
+    std::size_t const bracket = html ? std::min(markdown.find_first_not_of(" \t\n", *html), markdown.size()) : markdown.size();
     std::string_view const after = std::string_view(markdown).substr(bracket);
     if (after.starts_with('[') && !after.starts_with("[[")) {
         markdown.erase(bracket, 1);
         markdown.insert(0, 1, '[');
-    } else if (lf != std::string::npos) {
-        markdown.insert(lf, 1, '\\');
+        return markdown;
+    }
+    if (std::size_t const lf = markdown.find('\n'); lf != std::string::npos) {
+        std::string broken = markdown;
+        broken.insert(lf, 1, '\\');
+        if (!opens_html_block(broken) || !html)
+            return broken;
+    }
+    if (html) {
+        markdown.insert(*html, "]()");
+        markdown.insert(0, 1, '[');
     }
     return markdown;
 }
@@ -847,13 +859,13 @@ bool same_styles(std::string_view text, std::vector<Span> const& written, std::v
 }
 
 // The links and verbatim text (images, embeds) of two span lists agree: what no
-// rendering may give up, as the user could not get it back. Spaces and tabs that the
+// rendering may give up, as the user could not get it back. White space that the
 // canonical form moved out of a link may come back inside it, as no link is lost.
 bool same_marks(std::string_view text, std::vector<Span> const& written, std::vector<Span> const& read)
 {
     return spans_agree(text, written, read, [](Span const& w, Span const& r, std::string_view bytes) {
         return (doc::same_text(w.link, r.link) && w.raw == r.raw) || read_as_raw(w, r)
-            || (!w.link && !w.raw && !r.raw && bytes.find_first_not_of(" \t") == std::string_view::npos);
+            || (!w.link && !w.raw && !r.raw && bytes.find_first_not_of(" \t\n") == std::string_view::npos);
     });
 }
 
