@@ -1035,6 +1035,9 @@ std::size_t Writer::indentation(Block const& block)
         return 0;
     }
     std::size_t const d = block.depth;
+    // A block beside the items of its depth ends them: their text no longer holds what follows.
+    if (!block.kind.is_list_item() && m_indents.size() > d)
+        m_indents.resize(d);
     return m_indents.size() >= d ? m_indents[d - 1] : 2 * d;
 }
 
@@ -1141,17 +1144,18 @@ std::optional<std::size_t> Writer::outside_after(std::size_t i, std::size_t pare
         || !m_model.blocks[i]->kind.is_list_item())
         return code;
     Block const& next = *m_model.blocks[j];
-    // An item with text moves its text by the spaces after its marker first.
-    if (!next.text.empty() && !next.kind.is(Tag::Todo))
-        return code;
     std::optional<std::size_t> next_text = held_text_column(j);
     if (auto const outside = next_text ? std::nullopt : outside_after(j, parent))
         next_text = *outside + 1;
     std::size_t const marker = next.kind.is_ordered() ? std::to_string(next.kind.start).size() + 1 : 1;
     if (!next_text || *next_text <= parent + marker + 1)
         return code;
+    // An item with text moves its text by the spaces after its marker first, then its
+    // marker as far as it must; one without has its text one column past its marker.
+    bool const spaced = !next.text.empty() && !next.kind.is(Tag::Todo);
     std::size_t const alone = *next_text - marker - 1;
-    std::size_t const next_marker = alone < parent + 4 ? alone : std::max(parent, *next_text - marker - MAX_MARKER_SPACES);
+    std::size_t const further = *next_text - marker > MAX_MARKER_SPACES ? *next_text - marker - MAX_MARKER_SPACES : 0;
+    std::size_t const next_marker = spaced ? further : alone < parent + 4 ? alone : std::max(parent, further);
     if (next_marker <= parent)
         return code;
     return std::max(code.value_or(0), next_marker);

@@ -521,6 +521,9 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "verbatim code after the second of two nested items whose children opened on their lines",
             "-\n   -    - \n     -    -\n         -\n  >" },
         { "verbatim code after a nested item whose code opened on its line", "-\n\t-\n     -  \ta\n      -\n  >" },
+        { "the same after a nested item with text", "-\n   -    - \n     -    -b\n\n\n         -\n  >" },
+        // Verbatim text between two items ends the first: its text no longer holds the second's marker.
+        { "verbatim code after a nested item whose code opened on its line, after verbatim text", "- *  -\n\t>\n     -  \ta\n      -\n  >" },
         { "lazy lines under a verbatim item whose marker moves", "   -\n\t -  -\n\t -   -\n   -\n\t - >;\r\t>;\r\t>" },
     };
     for (auto const& c : cases) {
