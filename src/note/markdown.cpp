@@ -1156,7 +1156,9 @@ std::optional<std::size_t> Writer::outside_after(std::size_t i, std::size_t pare
     std::size_t const alone = *next_text - marker - 1;
     std::size_t const further = *next_text - marker > MAX_MARKER_SPACES ? *next_text - marker - MAX_MARKER_SPACES : 0;
     std::size_t const next_marker = spaced ? further : alone < parent + 4 ? alone : std::max(parent, further);
-    if (next_marker <= parent)
+    // Four columns past the parent's text a marker would open code: the next item cannot
+    // move in so far, and this one need not make room for it.
+    if (next_marker <= parent || next_marker >= parent + 4)
         return code;
     return std::max(code.value_or(0), next_marker);
 }
@@ -1251,6 +1253,17 @@ std::string with_marker_tabs_as_spaces(std::string_view rest, std::size_t column
     }
     out += rest.substr(at);
     return out;
+}
+
+// Whether `line` could underline the paragraph above it as a heading without being a
+// thematic break: a run of "=", or one or two "-", before white space alone.
+bool is_underline(std::string_view line)
+{
+    std::string_view const marks = line.substr(0, line.find_first_of(" \t\r\n"));
+    if (line.find_first_not_of(" \t\r\n", marks.size()) != std::string_view::npos)
+        return false;
+    return (!marks.empty() && marks.find_first_not_of('=') == std::string_view::npos)
+        || marks == "-" || marks == "--";
 }
 
 // A lazy line of verbatim text, left of the text of its item, is a paragraph's text, which
@@ -1363,7 +1376,10 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
             out.append(at > 0 && d == 0 && own >= 4 ? std::max<std::size_t>(moved, 4) : moved, ' ');
             std::string const spaced = at == 0 && code ? std::string(rest) : with_marker_tabs_as_spaces(rest, own);
             // A table's rows moved to its margin open no block there either; its delimiter row is one.
-            out += table && at > first_break + 1 ? escaped_block_start(spaced) : spaced;
+            // A paragraph's lazy line left of a verbatim item's text that now stands under it
+            // would underline the item's text as a heading.
+            bool const under_item = opened && at > 0 && own < opened->text_column && moved + column >= opened->text_column + margin;
+            out += (table && at > first_break + 1) || (under_item && is_underline(spaced)) ? escaped_block_start(spaced) : spaced;
         }
         at = end;
     }

@@ -524,6 +524,9 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "the same after a nested item with text", "-\n   -    - \n     -    -b\n\n\n         -\n  >" },
         // Verbatim text between two items ends the first: its text no longer holds the second's marker.
         { "verbatim code after a nested item whose code opened on its line, after verbatim text", "- *  -\n\t>\n     -  \ta\n      -\n  >" },
+        { "items whose children opened on their lines, over a quote the next one holds", "-    - \n      -    - \n           >" },
+        { "a lazy line of a dash left of a verbatim item's text, which moves left",
+            "-\n   -    - \n     -   \x80  - \n        -\n         -\n  >" },
         { "lazy lines under a verbatim item whose marker moves", "   -\n\t -  -\n\t -   -\n   -\n\t - >;\r\t>;\r\t>" },
     };
     for (auto const& c : cases) {
