@@ -1348,6 +1348,7 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
         && reads_as_table(first.substr(bytes), second);
     std::string out;
     out.reserve(text.size() + parent);
+    bool left_on_top = false;
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t const brk = lines::next_break(text, at);
@@ -1373,14 +1374,21 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
                 : opened && own >= opened->text_column ? own - column + margin
                 : base != UNKNOWN                      ? against_item(own)
                                                        : own - column + margin;
-            out.append(at > 0 && d == 0 && own >= 4 ? std::max<std::size_t>(moved, 4) : moved, ' ');
+            std::size_t const written = at > 0 && d == 0 && own >= 4 ? std::max<std::size_t>(moved, 4) : moved;
+            out.append(written, ' ');
             std::string const spaced = at == 0 && code ? std::string(rest) : with_marker_tabs_as_spaces(rest, own);
+            // A line left of a verbatim item's text that now stands under it is a paragraph's
+            // lazy line: it would underline the item's text as a heading, and on top, where
+            // four columns in it could only be lazy, it would open any block there.
+            bool const under_item = opened && at > 0 && own < opened->text_column && written + column >= opened->text_column + margin;
+            bool const lazy_on_top = under_item && d == 0 && own >= 4 && !left_on_top;
             // A table's rows moved to its margin open no block there either; its delimiter row is one.
-            // A paragraph's lazy line left of a verbatim item's text that now stands under it
-            // would underline the item's text as a heading.
-            bool const under_item = opened && at > 0 && own < opened->text_column && moved + column >= opened->text_column + margin;
-            out += (table && at > first_break + 1) || (under_item && is_underline(spaced)) ? escaped_block_start(spaced) : spaced;
+            bool const escaped = (table && at > first_break + 1) || (under_item && is_underline(spaced)) || lazy_on_top;
+            out += escaped ? escaped_block_start(spaced) : spaced;
         }
+        // A later line on top that opens another item holds the lines after it, which are no
+        // longer known to be lazy.
+        left_on_top = left_on_top || (at > 0 && d == 0 && own < 4 && item_opening(line, 0, 0));
         at = end;
     }
     return out;

@@ -527,6 +527,8 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "items whose children opened on their lines, over a quote the next one holds", "-    - \n      -    - \n           >" },
         { "a lazy line of a dash left of a verbatim item's text, which moves left",
             "-\n   -    - \n     -   \x80  - \n        -\n         -\n  >" },
+        { "a lazy line on top, four columns in, that a verbatim item moved left takes in", "   -\n\t -  x\n   -\n\t >a\n\t>\nb\n" },
+        { "the same after a line at the margin", "   -\n\t -  x\n   -\n\t >a\rb\r\t>\n-|\n" },
         { "lazy lines under a verbatim item whose marker moves", "   -\n\t -  -\n\t -   -\n   -\n\t - >;\r\t>;\r\t>" },
     };
     for (auto const& c : cases) {
