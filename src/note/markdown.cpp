@@ -1268,11 +1268,14 @@ bool is_underline(std::string_view line)
 
 // A lazy line of verbatim text, left of the text of its item, is a paragraph's text, which
 // a block it would start where it now stands, inside items written anew at other columns,
-// would take: its block start is escaped, which a reader takes for the same text.
+// would take: its block start is escaped, which a reader takes for the same text. HTML
+// that opens it stays: no HTML block that may stand there interrupts a paragraph, or it
+// would have as the note was read.
 std::string escaped_lazy_line(std::string_view line)
 {
     std::size_t const bytes = leading_white_space(line).second;
-    return std::string(line.substr(0, bytes)) + escaped_block_start(line.substr(bytes));
+    std::string_view const rest = line.substr(bytes);
+    return std::string(line.substr(0, bytes)) + (rest.starts_with('<') ? std::string(rest) : escaped_block_start(rest));
 }
 
 // `text`, verbatim text inside an item whose text was at `base` as read, with each lazy
@@ -1361,7 +1364,7 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
         bool const lazy = base != UNKNOWN && at > 0 && own < base;
         if (lazy && own >= parent) {
             out.append(own - (base - parent), ' ');
-            out += escaped_block_start(with_marker_tabs_as_spaces(rest, own));
+            out += escaped_lazy_line(with_marker_tabs_as_spaces(rest, own));
         } else if (lazy) {
             out += escaped_lazy_line(line);
         } else if (lines::is_blank(line) || ((base == UNKNOWN || at == 0) && own < column)) {
@@ -1383,8 +1386,8 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
             bool const under_item = opened && at > 0 && own < opened->text_column && written + column >= opened->text_column + margin;
             bool const lazy_on_top = under_item && d == 0 && own >= 4 && !left_on_top;
             // A table's rows moved to its margin open no block there either; its delimiter row is one.
-            bool const escaped = (table && at > first_break + 1) || (under_item && is_underline(spaced)) || lazy_on_top;
-            out += escaped ? escaped_block_start(spaced) : spaced;
+            bool const escaped = (table && at > first_break + 1) || (under_item && is_underline(spaced));
+            out += escaped ? escaped_block_start(spaced) : lazy_on_top ? escaped_lazy_line(spaced) : spaced;
         }
         // A later line on top that opens another item holds the lines after it, which are no
         // longer known to be lazy.
