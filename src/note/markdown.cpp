@@ -1363,7 +1363,7 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
         // or where that is inside the item written anew, keeps as far left of the item's text.
         bool const lazy = base != UNKNOWN && at > 0 && own < base;
         if (lazy && own >= parent) {
-            out.append(own - (base - parent), ' ');
+            out.append(own + parent > base ? own + parent - base : 0, ' ');
             out += escaped_lazy_line(with_marker_tabs_as_spaces(rest, own));
         } else if (lazy) {
             out += escaped_lazy_line(line);
