@@ -1140,10 +1140,17 @@ std::optional<std::size_t> Writer::outside_after(std::size_t i, std::size_t pare
     std::size_t j = past_blank_lines(i + 1);
     while (j < m_model.blocks.size() && m_model.blocks[j]->depth > d)
         j = past_blank_lines(j + 1);
-    if (j == m_model.blocks.size() || m_model.blocks[j]->depth != d || !m_model.blocks[j]->kind.is_list_item()
-        || !m_model.blocks[i]->kind.is_list_item())
+    if (j == m_model.blocks.size() || m_model.blocks[j]->depth != d || !m_model.blocks[i]->kind.is_list_item())
         return code;
     Block const& next = *m_model.blocks[j];
+    // A verbatim item stands where it stood against the parent's text.
+    if (next.kind.is(Tag::Raw) && next.item_column && item_opening(lines::first_line(next.text), 0, 0)) {
+        std::size_t const own = leading_white_space(lines::first_line(next.text)).first;
+        std::size_t const next_marker = column_against_item(own, next.item_column, parent);
+        return next_marker > parent && next_marker < parent + 4 ? std::max(code.value_or(0), next_marker) : code;
+    }
+    if (!next.kind.is_list_item())
+        return code;
     std::optional<std::size_t> next_text = held_text_column(j);
     if (auto const outside = next_text ? std::nullopt : outside_after(j, parent))
         next_text = *outside + 1;

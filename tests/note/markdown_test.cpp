@@ -522,6 +522,8 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
             "-\n   -    - \n     -    -\n         -\n  >" },
         { "verbatim code after a nested item whose code opened on its line", "-\n\t-\n     -  \ta\n      -\n  >" },
         { "the same after a nested item with text", "-\n   -    - \n     -    -b\n\n\n         -\n  >" },
+        { "verbatim code after a verbatim item whose child opened on its line, after a nested item",
+            "-\n   -    - \n     -    >a\n\n\n         -\n  >" },
         // Verbatim text between two items ends the first: its text no longer holds the second's marker.
         { "verbatim code after a nested item whose code opened on its line, after verbatim text", "- *  -\n\t>\n     -  \ta\n      -\n  >" },
         { "items whose children opened on their lines, over a quote the next one holds", "-    - \n      -    - \n           >" },
