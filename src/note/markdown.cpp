@@ -1276,13 +1276,15 @@ bool is_underline(std::string_view line)
 // A lazy line of verbatim text, left of the text of its item, is a paragraph's text, which
 // a block it would start where it now stands, inside items written anew at other columns,
 // would take: its block start is escaped, which a reader takes for the same text. HTML
-// that opens it stays: no HTML block that may stand there interrupts a paragraph, or it
-// would have as the note was read.
+// that opens it stays where it interrupts no paragraph, as the note had it: escaped it
+// would show as text.
 std::string escaped_lazy_line(std::string_view line)
 {
     std::size_t const bytes = leading_white_space(line).second;
     std::string_view const rest = line.substr(bytes);
-    return std::string(line.substr(0, bytes)) + (rest.starts_with('<') ? std::string(rest) : escaped_block_start(rest));
+    bool const inline_html = rest.starts_with('<')
+        && parse::top_level_tags("a\n" + std::string(lines::first_line(rest))) == std::vector { commonmark::Tag::Paragraph };
+    return std::string(line.substr(0, bytes)) + (inline_html ? std::string(rest) : escaped_block_start(rest));
 }
 
 // `text`, verbatim text inside an item whose text was at `base` as read, with each lazy

@@ -533,6 +533,7 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "the same after a line at the margin", "   -\n\t -  x\n   -\n\t >a\rb\r\t>\n-|\n" },
         // Moved left with its item's text, a lazy line further left than the item's parent stops at the margin.
         { "a lazy line further left of its item's text than the item's parent is", "-    - \n      -    - \n           > a\n      b\n" },
+        { "the same with HTML that interrupts a paragraph at the margin", "-    - \n      -    - \n           > a\n    <?>\n" },
         { "lazy lines under a verbatim item whose marker moves", "   -\n\t -  -\n\t -   -\n   -\n\t - >;\r\t>;\r\t>" },
     };
     for (auto const& c : cases) {
