@@ -55,11 +55,19 @@ enum class PieceKind : std::uint8_t {
     Raw,
 };
 
-// Whether a link as written, "[" and its label first, has a label of white space alone.
+// Whether a link as written, "[" and its label first, has a label of white space alone,
+// hard line breaks ("\\" before a line's end) among it.
 bool has_blank_label(std::string_view written)
 {
-    std::size_t const close = written.find_first_not_of(" \t\r\n", 1);
-    return written.starts_with('[') && close != std::string_view::npos && written[close] == ']';
+    std::size_t close = 1;
+    while (close < written.size()) {
+        if (written[close] == '\\' && close + 1 < written.size() && (written[close + 1] == '\n' || written[close + 1] == '\r'))
+            ++close;
+        else if (std::string_view(" \t\r\n").find(written[close]) == std::string_view::npos)
+            break;
+        ++close;
+    }
+    return written.starts_with('[') && close < written.size() && written[close] == ']';
 }
 
 // The pieces of one run of inline text as they come. A piece that joins the last one

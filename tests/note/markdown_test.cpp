@@ -425,6 +425,7 @@ TEST(NoteMarkdownWrite, EditedBlocksReadBackTheSame)
         { "inline HTML opening a paragraph after an em space", "\u2003<!A \n[>\n" },
         { "inline HTML alone on a paragraph's line before a hard break", "<a>\\\n`\t`\n" },
         { "links of white space alone", "> [ ](x)\n\n- a [\t](y) c\n\n>[\n]()\n" },
+        { "links of a hard line break alone", "> [\\\n](x)\n\n- a [\\\n](y) c\n" },
         { "inline HTML opening a link's text", "[<div>a</div>](x)\n\n[<!A>`\t`]()\n" },
         { "inline HTML and white space opening a link's text", "[<!A> b](x)\n" },
         { "inline HTML over two lines opening a link's text", "[<!A\nb> c](x)\n" },
