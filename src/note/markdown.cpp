@@ -1151,8 +1151,10 @@ std::optional<std::size_t> Writer::outside_after(std::size_t i, std::size_t pare
     }
     if (!next.kind.is_list_item())
         return code;
+    // Only the next item's own needs count, not those of the items after it: looking
+    // along the whole list from each of its items would cost the square of its length.
     std::optional<std::size_t> next_text = held_text_column(j);
-    if (auto const outside = next_text ? std::nullopt : outside_after(j, parent))
+    if (auto const outside = next_text ? std::nullopt : code_after(j, parent))
         next_text = *outside + 1;
     std::size_t const marker = next.kind.is_ordered() ? std::to_string(next.kind.start).size() + 1 : 1;
     if (!next_text || *next_text <= parent + marker + 1)
