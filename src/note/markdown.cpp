@@ -801,6 +801,9 @@ doc::LineEnding line_ending_of(std::string_view text)
 
 constexpr std::uint8_t MAX_HEADING_LEVEL = 6;
 
+// How many items on in its list an item written anew makes room for.
+constexpr std::size_t ITEMS_AHEAD = 8;
+
 // What a line of Markdown may hold and still be blank: spaces and tabs. Other white
 // space (a form feed, an em space) is text the reader keeps.
 bool is_blank_text(std::string_view text)
@@ -910,7 +913,7 @@ private:
     std::size_t past_blank_lines(std::size_t j) const;
     std::optional<std::size_t> code_after(std::size_t i, std::size_t parent) const;
     std::optional<std::size_t> held_text_column(std::size_t i) const;
-    std::optional<std::size_t> outside_after(std::size_t i, std::size_t parent) const;
+    std::optional<std::size_t> outside_after(std::size_t i, std::size_t parent, std::size_t reach = ITEMS_AHEAD) const;
     bool continues_top_list(Block const& block) const;
     std::optional<std::string> placed_raw(std::string_view text, std::uint8_t depth, std::optional<std::uint32_t> item_column) const;
     std::size_t kept_entry_size(std::size_t i, bool renumbered) const;
@@ -1133,7 +1136,7 @@ std::optional<std::size_t> Writer::held_text_column(std::size_t i) const
 // marker of the next item in its list, where that item's text must start so far in that
 // its marker moves in (an item's marker at or past the text of the item before it would
 // put it inside that item).
-std::optional<std::size_t> Writer::outside_after(std::size_t i, std::size_t parent) const
+std::optional<std::size_t> Writer::outside_after(std::size_t i, std::size_t parent, std::size_t reach) const
 {
     std::optional<std::size_t> const code = code_after(i, parent);
     std::size_t const d = m_model.blocks[i]->depth;
@@ -1151,10 +1154,10 @@ std::optional<std::size_t> Writer::outside_after(std::size_t i, std::size_t pare
     }
     if (!next.kind.is_list_item())
         return code;
-    // Only the next item's own needs count, not those of the items after it: looking
-    // along the whole list from each of its items would cost the square of its length.
+    // The needs of the items after it count as far as a few items on: looking along the
+    // whole list from each of its items would cost the square of its length.
     std::optional<std::size_t> next_text = held_text_column(j);
-    if (auto const outside = next_text ? std::nullopt : code_after(j, parent))
+    if (auto const outside = next_text ? std::nullopt : reach > 0 ? outside_after(j, parent, reach - 1) : code_after(j, parent))
         next_text = *outside + 1;
     std::size_t const marker = next.kind.is_ordered() ? std::to_string(next.kind.start).size() + 1 : 1;
     if (!next_text || *next_text <= parent + marker + 1)

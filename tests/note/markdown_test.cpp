@@ -522,6 +522,7 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "verbatim code after the second of two nested items whose children opened on their lines",
             "-\n   -    - \n     -    -\n         -\n  >" },
         { "verbatim code after a nested item whose code opened on its line", "-\n\t-\n     -  \ta\n      -\n  >" },
+        { "the same after two nested items, the first of which makes room for the second", "- a\n\n   -\n\t-\n     -  \ta\n      -\n  >" },
         { "the same after a nested item with text", "-\n   -    - \n     -    -b\n\n\n         -\n  >" },
         { "verbatim code after a verbatim item whose child opened on its line, after a nested item",
             "-\n   -    - \n     -    >a\n\n\n         -\n  >" },
