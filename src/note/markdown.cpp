@@ -896,8 +896,8 @@ public:
 private:
     // `kept` is the Markdown the block is written as when it is written as read.
     void separator(Block const& block, std::optional<std::string_view> kept);
-    // `gap`: the spaces between a list item's marker (or box) and its text. A list item
-    // whose line holds its parent's marker already (`line_open`) does not write `ind` there.
+    // `gap`: the spaces between a list item's marker (or box) and its text. A block whose
+    // line holds its parent's marker already (`line_open`) does not write `ind` there.
     void block_text(Block const& block, std::optional<std::uint64_t> number, std::string_view ind, std::size_t gap = 1, bool line_open = false);
     std::size_t indentation(Block const& block);
     std::string indentation_text(Block const& block, std::size_t width) const;
@@ -1184,14 +1184,16 @@ std::size_t Writer::past_blank_lines(std::size_t j) const
     return j;
 }
 
-// Whether the block after the list item at `i` is a list item inside it that is written
-// anew, and so may go on that item's line; kept Markdown opens a line of its own.
+// Whether the block after the list item at `i` is a list item, a code fence or a
+// divider inside it that is written anew, and so may go on that item's line, as a note
+// may have them ("-   - a", "-    ~~~"); kept Markdown opens a line of its own.
 bool Writer::child_can_join(std::size_t i) const
 {
     if (i + 1 >= m_model.blocks.size())
         return false;
     Block const& child = *m_model.blocks[i + 1];
-    return child.depth == m_model.blocks[i]->depth + 1 && child.kind.is_list_item() && !child.source_markdown && !child.source_entry;
+    bool const opens_on_line = child.kind.is_list_item() || child.kind.is(Tag::Code) || child.kind.is(Tag::Divider);
+    return child.depth == m_model.blocks[i]->depth + 1 && opens_on_line && !child.source_markdown && !child.source_entry;
 }
 
 // The column of the verbatim text after the list item at `i` and its children, at its
@@ -1485,7 +1487,8 @@ void Writer::block_text(Block const& block, std::optional<std::uint64_t> number,
         std::string_view const info = block.info_text();
         char const fence_char = info.find('`') == std::string_view::npos ? '`' : '~';
         std::string const fence(std::max<std::size_t>(3, unicode::chars::longest_run(block.text, fence_char) + 1), fence_char);
-        m_out += ind;
+        if (!line_open)
+            m_out += ind;
         m_out += fence;
         // A space keeps an info string that opens with a tilde out of the fence.
         if (fence_char == '~')
@@ -1511,8 +1514,10 @@ void Writer::block_text(Block const& block, std::optional<std::uint64_t> number,
         break;
     }
     case Tag::Divider:
-        m_out += ind;
-        m_out += "---";
+        // After an item's marker on its line, dashes would make the whole line one divider.
+        if (!line_open)
+            m_out += ind;
+        m_out += line_open ? "***" : "---";
         break;
     case Tag::Raw:
         m_out += block.text;
@@ -1575,7 +1580,7 @@ std::string Writer::run()
             if (child_column)
                 m_out.append(opening.gap, ' ');
         } else
-            block_text(block, numbers[i], indentation_text(block, indent));
+            block_text(block, numbers[i], indentation_text(block, indent), 1, line_open);
 
         // A list item kept verbatim has its children under its text as well.
         bool opens_item = false;

@@ -432,6 +432,11 @@ TEST(NoteMarkdownWrite, EditedBlocksReadBackTheSame)
         { "inline HTML and a line break opening a link's text", "[<!A>\nb](x)\n" },
         // The reader keeps no link over HTML alone; the HTML still opens no HTML block.
         { "a link of inline HTML alone opening a paragraph", "[<!-- c -->](x) d\n\n[<div>](x)\n" },
+        // An item without text whose text stood far in, held there by verbatim code after
+        // it, takes a fence or a divider that opened on its line there again.
+        { "verbatim code after a nested item whose fence opened on its line", "-\n   -    ~~~-\n       -\n  >" },
+        { "the same with a fence holding a line", "-\n   -    ```\n        a\n        ```\n       -\n  >" },
+        { "the same with a divider, which dashes would make the whole line", "-\n   -    ***\n       -\n  >" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
