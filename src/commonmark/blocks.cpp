@@ -98,6 +98,7 @@ uint32_t read_link_definitions(Document& document, Content& content, Block const
     }
     if (pos == 0)
         return 0;
+    document.definition_lines.push_back(Range { content.to_source(0), content.to_source(pos - 1) + 1 });
     uint32_t lines = static_cast<uint32_t>(std::count(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(pos), '\n'));
     if (pos >= run.size())
         lines = paragraph.lines_count;

@@ -165,6 +165,9 @@ public:
 
     std::string_view text() const;
     Options options() const;
+    // Whether link reference definitions, which give no events, lie in `range` of the
+    // text read so far.
+    bool holds_link_definitions(Range range) const;
 
 private:
     // Makes the next batch of events; false at the end of the text.

@@ -108,6 +108,9 @@ struct Document {
     // of `alignments`.
     std::vector<Range> details;
     std::unordered_map<std::string, LinkDefinition> links;   // by normalised label
+    // The source ranges of the lines that link reference definitions took, in order:
+    // they give no events.
+    std::vector<Range> definition_lines;
     std::unordered_set<std::string> footnotes;               // normalised labels
     std::deque<std::string> strings; // texts made while parsing; a deque never moves them
     size_t reference_bytes = 0;      // destinations and titles repeated by references so far

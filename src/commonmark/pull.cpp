@@ -443,6 +443,18 @@ bool Parser::refill()
     return true;
 }
 
+bool Parser::holds_link_definitions(Range range) const
+{
+    auto const holds = [&](Document const& doc) {
+        auto const base = static_cast<size_t>(doc.text.data() - m_state->whole.data());
+        auto const& lines = doc.definition_lines;
+        auto const after = std::partition_point(lines.begin(), lines.end(), [&](Range const& taken) { return taken.end + base <= range.start; });
+        return after != lines.end() && after->start + base < range.end;
+    };
+    auto const& earlier = m_state->earlier;
+    return holds(m_state->doc) || std::any_of(earlier.begin(), earlier.end(), [&](auto const& doc) { return holds(*doc); });
+}
+
 std::string_view Parser::text() const
 {
     return m_state->whole;

@@ -680,7 +680,7 @@ void Reader<D>::entry_blocks(TopBlock& entry, std::string_view source, std::stri
         return item_blocks(entry, source);
     case EntryKind::Continuation: {
         auto const depth = static_cast<std::uint8_t>(entry.number + 1);
-        auto children = collect<D>(entry.content, depth);
+        auto children = entry.holds_definitions ? std::nullopt : collect<D>(entry.content, depth);
         if (!children) {
             // Kept verbatim at the depth of the item it continues, as its indentation has it.
             auto raw = raw_block<D>(source);
@@ -692,7 +692,8 @@ void Reader<D>::entry_blocks(TopBlock& entry, std::string_view source, std::stri
     case EntryKind::Quote: {
         if (!only(TopContent::Kind::Quote))
             return fallback(source, lines);
-        auto paragraphs = quotes<D>(entry.content.front().children);
+        // Link definitions inside the quote are kept with it: its blocks hold none.
+        auto paragraphs = entry.holds_definitions ? std::nullopt : quotes<D>(entry.content.front().children);
         if (!paragraphs || paragraphs->empty())
             return add(raw_block<D>(source));
         return add_all(*paragraphs);
@@ -734,7 +735,9 @@ void Reader<D>::item_blocks(TopBlock& entry, std::string_view source)
     }
     auto& content = entry.content;
     bool const opens_with_text = !content.empty() && content.front().kind == TopContent::Kind::Paragraph;
-    auto children = collect<D>(std::span(content).subspan(opens_with_text ? 1 : 0), static_cast<std::uint8_t>(depth + 1));
+    // Link definitions inside the item are kept with it: its blocks hold none.
+    auto children = entry.holds_definitions ? std::nullopt
+                                            : collect<D>(std::span(content).subspan(opens_with_text ? 1 : 0), static_cast<std::uint8_t>(depth + 1));
     if (!children) {
         // Kept verbatim at the item's depth, so that what follows is written inside it or not as it was read.
         auto raw = raw_block<D>(source);

@@ -681,6 +681,7 @@ void Scan::push_lines_entry(std::uint64_t start, std::uint64_t end, ItemRecord r
     entry.depth = record.depth;
     entry.start = start;
     entry.end = end;
+    entry.holds_definitions = m_parser.holds_link_definitions({ start, end });
 }
 
 // An entry no later push can change: it goes out with the text before it.

@@ -107,6 +107,8 @@ struct TopBlock {
     std::uint64_t end { 0 };
     // Other: text between elements that no element covers, rather than an element.
     bool uncovered { false };
+    // Link reference definitions lie in its lines, which no content holds.
+    bool holds_definitions { false };
     // List items: where the item's marker starts (the entry may start earlier, as
     // the items in `bare` share its first line).
     std::uint64_t marker { 0 };

@@ -437,6 +437,10 @@ TEST(NoteMarkdownWrite, EditedBlocksReadBackTheSame)
         { "verbatim code after a nested item whose fence opened on its line", "-\n   -    ~~~-\n       -\n  >" },
         { "the same with a fence holding a line", "-\n   -    ```\n        a\n        ```\n       -\n  >" },
         { "the same with a divider, which dashes would make the whole line", "-\n   -    ***\n       -\n  >" },
+        // Link definitions give the reader no block: the item or quote that holds them is
+        // kept verbatim, or an edit would drop them and the links that use them.
+        { "link definitions inside list items and quotes",
+            "- [u]: x\n  ![u]\n\n- a\n\n  [u]: y\n\n  [b][u]\n\n> [v]: z\n> [c][v]\n\n1. a\n   - b\n\n   [w]: y\n\n   [w]\n" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
