@@ -823,6 +823,22 @@ std::string written_text(Block const& block, std::string_view continuation)
     return text;
 }
 
+// The white space that opens `text`, which the canonical form drops, written so that a
+// reader keeps it: a line break as a hard one (later lines open with `continuation`),
+// other white space as character references.
+std::string opening_white_space(std::string_view text, std::string_view continuation)
+{
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        auto const d = unicode::chars::decode(text, at);
+        if (!unicode::chars::is_white_space(d.ch))
+            break;
+        out += d.ch == '\n' ? "\\\n" + std::string(continuation) : "&#" + std::to_string(static_cast<std::uint32_t>(d.ch)) + ';';
+        at += d.len;
+    }
+    return out;
+}
+
 // A block's text that a reader would take for a blank line: spaces and tabs outside
 // code spans, whose white space is their content.
 bool is_blank_block(Block const& block)
@@ -1481,6 +1497,10 @@ void Writer::block_text(Block const& block, std::optional<std::uint64_t> number,
             std::string const escaped = "\\[!" + std::string(name) + "\\]";
             if (text.starts_with(escaped))
                 text.replace(0, escaped.size(), block.text.substr(0, found->name_end + 1));
+        } else if (text.starts_with("\\[!")) {
+            // White space before a callout's tag makes the quote none: without it, it
+            // would read back as one.
+            text.insert(0, opening_white_space(block.text, prefix));
         }
         m_out += text;
         break;
