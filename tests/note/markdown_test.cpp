@@ -547,6 +547,8 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         // Moved left with its item's text, a lazy line further left than the item's parent stops at the margin.
         { "a lazy line further left of its item's text than the item's parent is", "-    - \n      -    - \n           > a\n      b\n" },
         { "the same with HTML that interrupts a paragraph at the margin", "-    - \n      -    - \n           > a\n    <?>\n" },
+        // White space the canonical form drops opens no HTML block by going: the HTML goes inside the link.
+        { "a line break before inline HTML opening a link's text", "[\t\n<A>]()\n\n[\t\r<A>]()\n" },
         { "lazy lines under a verbatim item whose marker moves", "   -\n\t -  -\n\t -   -\n   -\n\t - >;\r\t>;\r\t>" },
     };
     for (auto const& c : cases) {

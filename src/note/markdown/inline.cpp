@@ -779,8 +779,18 @@ std::string with_html_kept_inline(std::string markdown, std::string_view text, s
     };
     if (!opens_html_block(markdown))
         return markdown;
+    // Where the HTML ends, which opens the text but for white space the canonical form drops.
+    std::optional<std::size_t> html;
+    std::size_t lead = 0;
+    for (Span const& span : spans) {
+        if (span.raw) {
+            if (text.substr(0, lead).find_first_not_of(" \t\r\n") == std::string_view::npos)
+                html = written_end(markdown, text.substr(lead, span.len));
+            break;
+        }
+        lead += span.len;
+    }
     // The white space between them, which the link's text had, goes into it again.
-    auto const html = spans.empty() || !spans.front().raw ? std::nullopt : written_end(markdown, text.substr(0, spans.front().len));
     std::size_t const bracket = html ? std::min(markdown.find_first_not_of(" \t\n", *html), markdown.size()) : markdown.size();
     std::string_view const after = std::string_view(markdown).substr(bracket);
     if (after.starts_with('[') && !after.starts_with("[[")) {
