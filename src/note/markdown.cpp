@@ -1182,11 +1182,13 @@ std::optional<std::size_t> Writer::outside_after(std::size_t i, std::size_t pare
     if (!next_text || *next_text <= parent + marker + 1)
         return code;
     // An item with text moves its text by the spaces after its marker first, then its
-    // marker as far as it must; one without has its text one column past its marker.
+    // marker as far as it must; one without has its text one column past its marker,
+    // or further only with its first child on its line (`item_written_opening`).
     bool const spaced = !next.text.empty() && !next.kind.is(Tag::Todo);
     std::size_t const alone = *next_text - marker - 1;
     std::size_t const further = *next_text - marker > MAX_MARKER_SPACES ? *next_text - marker - MAX_MARKER_SPACES : 0;
-    std::size_t const next_marker = spaced ? further : alone < parent + 4 ? alone : std::max(parent, further);
+    bool const joined = !next.kind.is(Tag::Todo) && child_can_join(j);
+    std::size_t const next_marker = spaced ? further : alone < parent + 4 ? alone : joined ? std::max(parent, further) : parent + 4;
     // Four columns past the parent's text a marker would open code: the next item cannot
     // move in so far, and this one need not make room for it.
     if (next_marker <= parent || next_marker >= parent + 4)

@@ -537,6 +537,8 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "the same after a nested item with text", "-\n   -    - \n     -    -b\n\n\n         -\n  >" },
         { "verbatim code after a verbatim item whose child opened on its line, after a nested item",
             "-\n   -    - \n     -    >a\n\n\n         -\n  >" },
+        { "a nested item without text after one, which cannot reach the column of its text as read",
+            "   -   -\n\t   -\n\t\t -\t>" },
         // Verbatim text between two items ends the first: its text no longer holds the second's marker.
         { "verbatim code after a nested item whose code opened on its line, after verbatim text", "- *  -\n\t>\n     -  \ta\n      -\n  >" },
         { "items whose children opened on their lines, over a quote the next one holds", "-    - \n      -    - \n           >" },
