@@ -494,12 +494,24 @@ void open_marker(InlineWriter& w, Marker const& marker, bool wiki_form)
 
 // Pending white space is written only once the next solid text is known, so that
 // markers close before it; a line break in it ends the line cleanly.
+// White space of the text as it stands, but for a carriage return (a note's line breaks
+// are line feeds there), which would end its line.
+void append_white_space(std::string& output, std::string_view white)
+{
+    for (char const c : white) {
+        if (c == '\r')
+            output += "&#13;";
+        else
+            output += c;
+    }
+}
+
 void flush_pending_space(InlineWriter& w)
 {
     std::string_view const pending = w.pending_space;
     std::size_t const lf = pending.find('\n');
     if (!w.at_line_start)
-        w.output += pending.substr(0, lf);
+        append_white_space(w.output, pending.substr(0, lf));
     if (lf != std::string_view::npos) {
         for (std::size_t at = lf; at != std::string_view::npos; at = pending.find('\n', at + 1)) {
             // Before any text a line break would only open the block with an empty line,
@@ -521,7 +533,7 @@ void flush_pending_space(InlineWriter& w)
         auto const line = pending.substr(lf == std::string_view::npos ? 0 : pending.rfind('\n') + 1);
         if (auto const tab = line.find('\t'); tab != std::string_view::npos) {
             w.output += "&#9;";
-            w.output += line.substr(tab + 1);
+            append_white_space(w.output, line.substr(tab + 1));
             w.at_line_start = false;
         }
     }
