@@ -1716,10 +1716,12 @@ std::string Writer::with_line_endings()
 
 }
 
-// The numbers of the ordered todos whose number as read is not the one they have in
-// their list: an ordered todo numbers on in its list, as a numbered item does.
+// The numbers of the ordered items whose number as read is not the one they have in
+// their list: an ordered todo numbers on in its list, as a numbered item does, and an
+// item after an empty paragraph, which ends a list, numbers on from the items before it
+// there, not from those of the list as a reader of the text had it.
 template <typename Blocks, typename Get>
-std::vector<std::optional<std::uint64_t>> todo_numbers(Blocks const& blocks, Get get)
+std::vector<std::optional<std::uint64_t>> list_item_numbers(Blocks const& blocks, Get get)
 {
     std::vector<std::pair<BlockKind, std::uint8_t>> items;
     items.reserve(blocks.size());
@@ -1727,7 +1729,7 @@ std::vector<std::optional<std::uint64_t>> todo_numbers(Blocks const& blocks, Get
         items.emplace_back(get(block).kind, get(block).depth);
     auto numbers = doc::list_numbers(items);
     for (std::size_t i = 0; i < items.size(); ++i)
-        if (!items[i].first.is(Tag::Todo) || numbers[i] == items[i].first.start)
+        if (!items[i].first.is_ordered() || numbers[i] == items[i].first.start)
             numbers[i].reset();
     return numbers;
 }
@@ -1739,7 +1741,7 @@ DocModel parse(std::string_view text)
     doc::LineEnding const ending = line_ending_of(view);
     DocModel model = Reader<Detail::Model>(std::move(whole), view, true).run();
     model.line_ending = ending;
-    auto const numbers = todo_numbers(model.blocks, [](doc::SharedBlock const& block) -> Block const& { return *block; });
+    auto const numbers = list_item_numbers(model.blocks, [](doc::SharedBlock const& block) -> Block const& { return *block; });
     for (std::size_t i = 0; i < model.blocks.size(); ++i) {
         if (numbers[i]) {
             Block numbered = model.blocks[i]->clone();
@@ -1753,7 +1755,7 @@ DocModel parse(std::string_view text)
 std::vector<TextBlock> parse_texts(std::string_view text)
 {
     std::vector<TextBlock> blocks = Reader<Detail::TextOnly>(nullptr, text, true).run();
-    auto const numbers = todo_numbers(blocks, [](TextBlock const& block) -> TextBlock const& { return block; });
+    auto const numbers = list_item_numbers(blocks, [](TextBlock const& block) -> TextBlock const& { return block; });
     for (std::size_t i = 0; i < blocks.size(); ++i)
         if (numbers[i])
             blocks[i].kind.start = *numbers[i];

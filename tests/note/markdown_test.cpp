@@ -437,6 +437,8 @@ TEST(NoteMarkdownWrite, EditedBlocksReadBackTheSame)
         { "verbatim code after a nested item whose fence opened on its line", "-\n   -    ~~~-\n       -\n  >" },
         { "the same with a fence holding a line", "-\n   -    ```\n        a\n        ```\n       -\n  >" },
         { "the same with a divider, which dashes would make the whole line", "-\n   -    ***\n       -\n  >" },
+        // An empty paragraph ends a list: the items after it number on from the first of them.
+        { "numbered items after an empty paragraph and an ordered todo", "1. a\n\n\n1. [ ] b\n1. c\n\n\n3. d\n1. [x] e\n1. f\n" },
         { "a carriage return of a character reference inside a line", "a&#13;> b\n\n- c&#13;d\n\n\x01&#13;#\n" },
         // The canonical form drops a text's opening white space; before a callout's tag it is kept.
         { "a quote whose callout tag follows white space", "> \\\n[!NOTE]\n> a\n\n> \u2003[!TIP]\n> b\n" },
