@@ -479,6 +479,7 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         { "a wiki link whose name opens with a space", "[[ &a]]`a``\n`" },
         { "a wiki link whose name opens with a tab, opening a later line", "` `[[\tP]]\n[[\tP]]" },
         { "a heading ending in an escaped run of #", "# foo \\#\n" },
+        { "emphasis over a wiki link after one to the same note, whose name opens with a space", "[[ a]]***[[ a]]**\"*" },
         { "an item of white space alone", "- \u2003\n1. \u2003\n" },
         { "an image in a quote over a lazy line", ">![](\n)" },
         { "an image in a nested quote over a lazy line", ">>![](\n)" },

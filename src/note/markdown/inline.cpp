@@ -1092,11 +1092,13 @@ void close_markers(InlineWriter& w, std::size_t depth)
 
 namespace {
 
-// A rendering, and whether it reads back as the styles it was made from rather than
-// as styles given up or as another text.
+// A rendering, whether it reads back as the styles it was made from rather than as
+// styles given up or as another text, and whether it is the first rendering tried, of
+// the styles nested as they close.
 struct Form {
     std::string markdown;
     bool settled { true };
+    bool nested { true };
 };
 
 Form inline_form(std::string_view text, std::vector<Span> const& spans)
@@ -1110,7 +1112,7 @@ Form inline_form(std::string_view text, std::vector<Span> const& spans)
     std::string nested = render(canon.text, canon.shared_spans, '*', false, true);
     auto const nested_back = read_back(nested, canon.text, canon.shared_spans, canon.shared_spans);
     if (nested_back.verdict == Verdict::Exact)
-        return { std::move(nested), true };
+        return { std::move(nested), true, true };
 
     bool const linked = std::any_of(canon.spans.begin(), canon.spans.end(), [](Span const& span) { return span.link != nullptr; });
     bool const coded = std::any_of(canon.spans.begin(), canon.spans.end(), [](Span const& span) { return span.code; });
@@ -1164,7 +1166,7 @@ Form inline_form(std::string_view text, std::vector<Span> const& spans)
         if (!first)
             first = markdown;
         if (back.verdict == Verdict::Exact && back.marks_kept)
-            return { std::move(markdown), candidate.spans == SpanChoice::Canonical };
+            return { std::move(markdown), candidate.spans == SpanChoice::Canonical, false };
         if (back.verdict != Verdict::Miss && back.marks_kept && !marked)
             marked = markdown;
         if (back.verdict == Verdict::Exact && !exact)
@@ -1175,8 +1177,8 @@ Form inline_form(std::string_view text, std::vector<Span> const& spans)
     // Links and verbatim text come first, then the styles of the rest.
     for (auto* kept : { &marked, &exact, &text_equal })
         if (*kept)
-            return { std::move(**kept), false };
-    return { std::move(*first), false };
+            return { std::move(**kept), false, false };
+    return { std::move(*first), false, false };
 }
 
 // How often a rendering that gave styles up is read back before the writer stops
@@ -1188,6 +1190,17 @@ constexpr int MAX_REWRITES = 32;
 std::string write_spans(doc::Block const& block, std::string_view continuation)
 {
     Form form = inline_form(block.text, block.spans);
+    // Another rendering that keeps the styles reads back as styles whose own rendering
+    // may be the first one tried, as where white space moved into or out of a style:
+    // that one is taken then, as a note written from what it reads back as has it.
+    if (form.settled && !form.nested) {
+        auto const back = parse(form.markdown);
+        if (back.blocks.size() == 1 && back.blocks.front()->kind.is(doc::BlockKind::Tag::Paragraph)) {
+            Form again = inline_form(back.blocks.front()->text, back.blocks.front()->spans);
+            if (again.nested)
+                form = std::move(again);
+        }
+    }
     // A rendering that gave styles up reads back as other styles, which may render
     // otherwise. Reading back and rendering again is followed until it settles: at a
     // rendering that keeps its own styles or is written the same again, or on a round
