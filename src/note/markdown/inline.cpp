@@ -492,8 +492,6 @@ void open_marker(InlineWriter& w, Marker const& marker, bool wiki_form)
     }
 }
 
-// Pending white space is written only once the next solid text is known, so that
-// markers close before it; a line break in it ends the line cleanly.
 // White space of the text as it stands, but for a carriage return (a note's line breaks
 // are line feeds there), which would end its line.
 void append_white_space(std::string& output, std::string_view white)
@@ -506,6 +504,8 @@ void append_white_space(std::string& output, std::string_view white)
     }
 }
 
+// Pending white space is written only once the next solid text is known, so that
+// markers close before it; a line break in it ends the line cleanly.
 void flush_pending_space(InlineWriter& w)
 {
     std::string_view const pending = w.pending_space;
