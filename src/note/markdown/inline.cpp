@@ -1185,6 +1185,15 @@ Form inline_form(std::string_view text, std::vector<Span> const& spans)
 // looking for one that settles.
 constexpr int MAX_REWRITES = 32;
 
+// The rendering of what `markdown` reads back as; none where that is not one paragraph.
+std::optional<Form> form_read_back(std::string const& markdown)
+{
+    auto const back = parse(markdown);
+    if (back.blocks.size() != 1 || !back.blocks.front()->kind.is(doc::BlockKind::Tag::Paragraph))
+        return std::nullopt;
+    return inline_form(back.blocks.front()->text, back.blocks.front()->spans);
+}
+
 }
 
 std::string write_spans(doc::Block const& block, std::string_view continuation)
@@ -1194,12 +1203,8 @@ std::string write_spans(doc::Block const& block, std::string_view continuation)
     // may be the first one tried, as where white space moved into or out of a style:
     // that one is taken then, as a note written from what it reads back as has it.
     if (form.settled && !form.nested) {
-        auto const back = parse(form.markdown);
-        if (back.blocks.size() == 1 && back.blocks.front()->kind.is(doc::BlockKind::Tag::Paragraph)) {
-            Form again = inline_form(back.blocks.front()->text, back.blocks.front()->spans);
-            if (again.nested)
-                form = std::move(again);
-        }
+        if (auto again = form_read_back(form.markdown); again && again->nested)
+            form = std::move(*again);
     }
     // A rendering that gave styles up reads back as other styles, which may render
     // otherwise. Reading back and rendering again is followed until it settles: at a
@@ -1209,8 +1214,8 @@ std::string write_spans(doc::Block const& block, std::string_view continuation)
     // the same end, so it is written the same again.
     std::vector<std::string> seen;
     while (!form.settled && seen.size() < MAX_REWRITES) {
-        auto const back = parse(form.markdown);
-        if (back.blocks.size() != 1 || !back.blocks.front()->kind.is(doc::BlockKind::Tag::Paragraph)) {
+        auto again = form_read_back(form.markdown);
+        if (!again) {
             // Written as it stands this would read back as other blocks; the one
             // before it read back as this paragraph.
             if (!seen.empty())
@@ -1218,7 +1223,7 @@ std::string write_spans(doc::Block const& block, std::string_view continuation)
             break;
         }
         seen.push_back(std::move(form.markdown));
-        form = inline_form(back.blocks.front()->text, back.blocks.front()->spans);
+        form = std::move(*again);
         auto const round = std::find(seen.begin(), seen.end(), form.markdown);
         if (round != seen.end()) {
             form.markdown = *std::min_element(round, seen.end());
