@@ -395,8 +395,9 @@ private:
         m_shaped.items.push_back(item);
     }
 
-    // Control characters draw nothing: a tab is as wide as four spaces (code keeps
-    // its indentation), every other one has no width. Neither shows a missing glyph.
+    // Control characters (C0, DEL and C1) draw nothing: a tab is as wide as four
+    // spaces (code keeps its indentation), every other one has no width. None shows
+    // a missing glyph.
     void hide_controls(detail::Face const& face, std::size_t first, float scale)
     {
         hb_codepoint_t space = 0;
@@ -404,11 +405,13 @@ private:
         float space_advance = static_cast<float>(hb_font_get_glyph_h_advance(face.hb_font, space)) * scale;
         for (std::size_t g = first; g < m_shaped.glyphs.size(); ++g) {
             auto& glyph = m_shaped.glyphs[g];
-            auto c = static_cast<unsigned char>(m_text[glyph.start]);
-            if (c >= 0x20 && c != 0x7F)
+            // Of the controls only C1 (U+0080 to U+009F) takes two bytes, all led by 0xC2.
+            auto lead = static_cast<unsigned char>(m_text[glyph.start]);
+            std::size_t at = glyph.start;
+            if ((lead >= 0x20 && lead != 0x7F && lead != 0xC2) || !unicode::is_control(unicode::decode_utf8(m_text, at)))
                 continue;
             glyph.id = static_cast<std::uint16_t>(space);
-            glyph.advance = c == '\t' ? space_advance * TAB_SPACES : 0;
+            glyph.advance = lead == '\t' ? space_advance * TAB_SPACES : 0;
             glyph.x_offset = 0;
             glyph.y_offset = 0;
         }

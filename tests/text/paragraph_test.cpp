@@ -472,6 +472,17 @@ TEST_F(ParagraphTest, ControlCharactersDrawNothing)
     EXPECT_EQ(glyphs[3].advance, 0);
     EXPECT_EQ(glyphs[1].id, glyphs[3].id);
     EXPECT_NE(glyphs[3].id, 0) << "no missing-glyph box";
+
+    // The C1 controls, two bytes each, as a name pasted from elsewhere may hold them.
+    float plain = Paragraph::make("ABCDE", settings())->width();
+    for (std::string_view c1 : { "\u0085", "\u009B", "\u0080", "\u009F" }) {
+        auto named = Paragraph::make("ABC" + std::string(c1) + "DE", settings());
+        SCOPED_TRACE(named->text());
+        EXPECT_FLOAT_EQ(named->width(), plain);
+        ASSERT_EQ(named->glyphs().size(), 6u);
+        EXPECT_EQ(named->glyphs()[3].advance, 0);
+        EXPECT_NE(named->glyphs()[3].id, 0) << "no missing-glyph box";
+    }
 }
 
 TEST_F(ParagraphTest, OffsetsInsideCharactersAreClipped)

@@ -128,6 +128,7 @@ TEST(PdfText, CopiesAsTheNodeReadsInEveryScript)
         { "emoji_sequences", "family 👨‍👩‍👧 flag 🇫🇷 thumbs 👍🏽" },
         { "combining_accent", "cafe\u0301 ne\u0301e" },
         { "controls", "bell\\u0007 esc\\u001b del\\u007f next\\u0085 end", "bell esc del next end" },
+        { "c1_controls_inside_a_word", "ABC\\u0085DE\\u009bF", "ABCDEF" },
     };
     // Letters before the text take the low codes, so a glyph read as its code would
     // show as a printable character, not as a control that is easy to overlook.
