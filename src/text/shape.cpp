@@ -148,8 +148,16 @@ public:
     // Beyond this many words the cache starts over.
     static constexpr std::size_t CAPACITY = 20000;
 
-    std::vector<CachedGlyph> const& shape(detail::Face const& face, FontId font, std::string_view word, bool rtl, hb_script_t script)
+    // The word [from, to) of `line`. A word cut by a change of style is shaped with
+    // the letters around it as context, so that Arabic keeps its joined forms
+    // across the cut; such a word is not kept, as its neighbours shape it.
+    std::vector<CachedGlyph> const& shape(
+        detail::Face const& face, FontId font, std::string_view line, std::uint32_t from, std::uint32_t to, bool rtl, hb_script_t script)
     {
+        std::string_view word = line.substr(from, to - from);
+        bool cut = (from > 0 && line[from - 1] != ' ') || (to < line.size() && line[to] != ' ');
+        if (cut)
+            return shaped(face, line, from, to, rtl, script);
         m_key.clear();
         m_key.append(reinterpret_cast<char const*>(&font), sizeof font);
         m_key.append(reinterpret_cast<char const*>(&script), sizeof script);
@@ -159,9 +167,22 @@ public:
             if (auto found = m_words.find(std::string_view(m_key)); found != m_words.end())
                 return found->second;
         }
+        shaped(face, word, 0, static_cast<std::uint32_t>(word.size()), rtl, script);
+        if (word.size() > LONGEST_WORD)
+            return m_scratch;
+        if (m_words.size() >= CAPACITY)
+            m_words.clear();
+        return m_words.emplace(m_key, m_scratch).first->second;
+    }
+
+private:
+    // Shapes [from, to) of `text`, the rest of it as context; clusters count from `from`.
+    std::vector<CachedGlyph> const& shaped(
+        detail::Face const& face, std::string_view text, std::uint32_t from, std::uint32_t to, bool rtl, hb_script_t script)
+    {
         hb_buffer_t* buffer = shaping_buffer();
         hb_buffer_clear_contents(buffer);
-        hb_buffer_add_utf8(buffer, word.data(), static_cast<int>(word.size()), 0, static_cast<int>(word.size()));
+        hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), from, static_cast<int>(to - from));
         hb_buffer_set_direction(buffer, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         hb_buffer_set_script(buffer, script);
         hb_buffer_set_language(buffer, hb_language_get_default());
@@ -171,15 +192,11 @@ public:
         hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
         m_scratch.clear();
         for (unsigned i = 0; i < count; ++i)
-            m_scratch.push_back({ infos[i].codepoint, infos[i].cluster, positions[i].x_advance, positions[i].x_offset, positions[i].y_offset });
-        if (word.size() > LONGEST_WORD)
-            return m_scratch;
-        if (m_words.size() >= CAPACITY)
-            m_words.clear();
-        return m_words.emplace(m_key, m_scratch).first->second;
+            m_scratch.push_back(
+                { infos[i].codepoint, infos[i].cluster - from, positions[i].x_advance, positions[i].x_offset, positions[i].y_offset });
+        return m_scratch;
     }
 
-private:
     std::unordered_map<std::string, std::vector<CachedGlyph>, StringHash, std::equal_to<>> m_words;
     std::string m_key;
     std::vector<CachedGlyph> m_scratch;
@@ -368,7 +385,7 @@ private:
             if (rtl)
                 std::reverse(words.begin(), words.end());
             for (auto [from, to] : words) {
-                auto const& glyphs = word_cache().shape(*face, piece.font, m_text.substr(from, to - from), rtl, script);
+                auto const& glyphs = word_cache().shape(*face, piece.font, m_text, from, to, rtl, script);
                 for (auto const& cached : glyphs) {
                     ShapedGlyph out = model;
                     out.id = static_cast<std::uint16_t>(cached.id);

@@ -485,6 +485,43 @@ TEST_F(ParagraphTest, ControlCharactersDrawNothing)
     }
 }
 
+// A word cut by changes of style keeps the letters it has whole: each glyph is the
+// one the word shaped whole in that glyph's style has at the same place, so Arabic
+// letters keep their joined forms across the cut.
+TEST_F(ParagraphTest, AWordCutByStylesShapesAsAWhole)
+{
+    text::RunStyle plain, bold, italic, coloured;
+    bold.font.weight = text::WEIGHT_SEMIBOLD;
+    italic.font.style = text::Style::Italic;
+    coloured.color = base::Color { 0, 0, 1, 1 };
+    struct Case {
+        char const* name;
+        std::vector<std::pair<std::string, text::RunStyle>> pieces;
+    };
+    std::vector<Case> const cases {
+        { "bold_inside_an_arabic_word", { { "مر", plain }, { "حب", bold }, { "ا", plain } } },
+        { "italic_inside_an_arabic_word", { { "مر", plain }, { "حب", italic }, { "ا", plain } } },
+        { "a_link_between_arabic_words", { { "نص", plain }, { "رابط", coloured }, { "نص", plain } } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        text::RichText cut;
+        for (auto const& [piece, style] : c.pieces)
+            cut.append(piece, style);
+        auto drawn = Paragraph::make(cut, settings());
+        for (auto const& glyph : drawn->glyphs()) {
+            auto const& style = cut.runs.at(glyph.run).style;
+            text::RichText whole;
+            whole.append(cut.text, { style.font, {}, {}, {} });
+            auto reference = Paragraph::make(whole, settings());
+            auto same = std::find_if(reference->glyphs().begin(), reference->glyphs().end(),
+                [&](text::Glyph const& g) { return g.start == glyph.start; });
+            ASSERT_NE(same, reference->glyphs().end());
+            EXPECT_EQ(glyph.id, same->id) << "at byte " << glyph.start;
+        }
+    }
+}
+
 TEST_F(ParagraphTest, OffsetsInsideCharactersAreClipped)
 {
     std::vector<text::Run> runs { { 0, 2, {} }, { 2, 99, {} } };
