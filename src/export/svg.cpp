@@ -120,10 +120,14 @@ void write_text(std::string& out, mindmap::scene::ExportText const& entry)
         fmt::format_to(sink, "<a href=\"{}\">\n", escape_xml(*entry.link));
     if (entry.text) {
         auto const& t = *entry.text;
+        // A name whose first strong letter reads right to left is a right-to-left
+        // paragraph, as the screen and the PNG lay it out: it starts at its right edge.
+        bool rtl = unicode::starts_right_to_left(t.text);
         fmt::format_to(sink,
             "<text x=\"{}\" y=\"{}\" font-size=\"{}\" font-weight=\"{}\" textLength=\"{}\" "
-            "lengthAdjust=\"spacingAndGlyphs\">{}</text>\n",
-            number(t.x), number(t.y), number(t.font_size), t.weight(), number(t.text_width), escape_xml(t.text));
+            "lengthAdjust=\"spacingAndGlyphs\"{}>{}</text>\n",
+            number(rtl ? t.x + t.text_width : t.x), number(t.y), number(t.font_size), t.weight(), number(t.text_width),
+            rtl ? " direction=\"rtl\" unicode-bidi=\"embed\"" : "", escape_xml(t.text));
     }
     if (entry.note_marker) {
         auto const& m = *entry.note_marker;
