@@ -254,7 +254,10 @@ std::string style_sheet(theme::Palette const& palette)
         "code,pre{{font-family:ui-monospace,SFMono-Regular,Menlo,Consolas,monospace;font-size:14px}}\n"
         ":not(pre)>code{{background:{4};border-radius:4px;padding:.1em .3em}}\n"
         "pre{{background:{4};border-radius:8px;padding:12px 16px;overflow-x:auto;line-height:1.5}}\n"
-        "blockquote{{margin:1em 0;padding:0 1em;border-left:3px solid {3};color:{5}}}\n"
+        "blockquote{{margin:1em 0;padding:0 1em;border-inline-start:3px solid {3};color:{5}}}\n"
+        // A quote's own direction is its first block's: the blocks inside carry their
+        // own, which a quote marked as automatic does not look into.
+        "blockquote:has(>:first-child:dir(rtl)){{direction:rtl}}\n"
         "hr{{border:0;border-top:1px solid {6};margin:2em 0}}\n"
         "table{{border-collapse:collapse}}\n"
         "th,td{{border:1px solid {6};padding:6px 12px}}\n"

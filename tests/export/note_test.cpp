@@ -7,11 +7,14 @@
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
+#include <unistd.h>
 
 namespace {
 
@@ -156,6 +159,50 @@ TEST(ExportNoteToHtml, BlocksCarryTheirDirection)
              "<ol start=\"3\" dir=\"auto\">\n<li dir=\"auto\">م", "<blockquote dir=\"auto\">\n<p dir=\"auto\">צ",
              "<th dir=\"auto\">א", "<td dir=\"auto\">ג" })
         EXPECT_NE(page.find(start), std::string::npos) << start << " not in " << page;
+}
+
+// The bar of a quote stands at the side its text starts from, as Chromium draws the
+// page: at the left of a left-to-right quote and at the right of a right-to-left one.
+TEST(ExportNoteToHtml, AQuoteBarStandsAtTheStartOfItsText)
+{
+    if (std::system("command -v chromium >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "chromium is not installed";
+    struct Case {
+        char const* name;
+        char const* text;
+        bool at_right;
+    };
+    Case const cases[] {
+        { "left_to_right", "> a quote that reads from the left\n", false },
+        { "right_to_left", "> ציטוט שנקרא מימין לשמאל\n", true },
+    };
+    constexpr int WIDTH = 800;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        NoteExport note;
+        note.text = c.text;
+        auto page = export_::note::note_to_html(note);
+        std::smatch bar;
+        ASSERT_TRUE(std::regex_search(page, bar, std::regex("blockquote\\{[^}]*3px solid #([0-9a-f]{6})")));
+        QRgb const colour = 0xFF000000u | static_cast<QRgb>(std::stoul(bar[1], nullptr, 16));
+        test::TempDir dir;
+        test::write_file(dir / "note.html", page);
+        std::string sandbox = geteuid() == 0 ? " --no-sandbox" : "";
+        std::system(("chromium --headless" + sandbox + " --disable-gpu --hide-scrollbars --window-size=" + std::to_string(WIDTH)
+            + ",400 --screenshot='" + (dir / "shot.png").string() + "' 'file://" + (dir / "note.html").string() + "' >/dev/null 2>&1")
+                        .c_str());
+        QImage shot(QString::fromStdString((dir / "shot.png").string()));
+        ASSERT_FALSE(shot.isNull());
+        long sum = 0, count = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixel(x, y) == colour) {
+                    sum += x;
+                    ++count;
+                }
+        ASSERT_GT(count, 0) << "no bar drawn";
+        EXPECT_EQ(sum / count > shot.width() / 2, c.at_right) << "the bar's middle is at x = " << sum / count;
+    }
 }
 
 TEST(ExportNoteToHtml, ImagesOverTheLimitStayLinks)
