@@ -6,6 +6,7 @@
 #include "unicode/chars.hpp"
 #include "unicode/normalize.hpp"
 #include "unicode/segment.hpp"
+#include "unicode/utf8.hpp"
 
 #include <algorithm>
 #include <array>
@@ -94,14 +95,41 @@ SearchSnapshot const& SnapshotCache::snapshot(FileIndex const& index)
     return m_snapshot;
 }
 
+namespace {
+
+bool ends_on_base(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    std::size_t last = unicode::prev_char(text, text.size());
+    return !unicode::extends_cluster(unicode::decode_utf8(text, last));
+}
+
+// The end of the cluster that holds the byte before `end`.
+std::size_t cluster_end(std::string_view haystack, std::size_t start, std::size_t end)
+{
+    if (unicode::may_start_cluster(haystack, end))
+        return end;
+    // A cluster is a few characters: a window past the match holds its end.
+    constexpr std::size_t WINDOW = 64;
+    std::string_view window = haystack.substr(start, unicode::floor_char_boundary(haystack, std::min(haystack.size(), end + WINDOW)) - start);
+    for (std::size_t boundary : unicode::grapheme_boundaries(window))
+        if (start + boundary >= end)
+            return start + boundary;
+    return start + window.size();
+}
+
+}
+
 TermSearcher::TermSearcher(std::string needle)
     : m_needle(std::move(needle))
-    , m_composed { m_needle, rarest_byte_index(m_needle) }
+    , m_composed { m_needle, rarest_byte_index(m_needle), ends_on_base(m_needle) }
 {
     std::string decomposed = unicode::to_nfd(m_needle);
     if (decomposed != m_needle) {
         std::size_t const rare = rarest_byte_index(decomposed);
-        m_decomposed = Needle { std::move(decomposed), rare };
+        bool const base = ends_on_base(decomposed);
+        m_decomposed = Needle { std::move(decomposed), rare, base };
     }
 }
 
@@ -118,9 +146,8 @@ std::optional<std::size_t> TermSearcher::find(std::string_view haystack, std::si
 
 std::size_t TermSearcher::length_at(std::string_view haystack, std::size_t offset) const
 {
-    if (m_decomposed && haystack.substr(offset).starts_with(m_decomposed->text))
-        return m_decomposed->text.size();
-    return m_needle.size();
+    std::size_t length = m_decomposed && haystack.substr(offset).starts_with(m_decomposed->text) ? m_decomposed->text.size() : m_needle.size();
+    return cluster_end(haystack, offset, offset + length) - offset;
 }
 
 std::optional<std::size_t> TermSearcher::Needle::find(std::string_view haystack, std::size_t from) const
@@ -140,10 +167,10 @@ std::optional<std::size_t> TermSearcher::Needle::find(std::string_view haystack,
         if (!found)
             return std::nullopt;
         std::size_t start = static_cast<std::size_t>(found - data) - rare;
-        // A match begins and ends on whole characters: "cafe" is not found in "café"
-        // written with a combining accent.
+        // A match begins on a whole character, and ends on one unless the needle ends
+        // on a base letter, as a word stem does: "नमस" is found in "नमस्ते".
         if (std::memcmp(data + start, text.data(), length) == 0 && unicode::may_start_cluster(haystack, start)
-            && unicode::may_start_cluster(haystack, start + length))
+            && (ends_on_base || unicode::may_start_cluster(haystack, start + length)))
             return start;
         at = static_cast<std::size_t>(found - data) + 1;
     }

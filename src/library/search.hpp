@@ -43,7 +43,10 @@ private:
 // read-only by the workers.
 // A folded, composed term, also found where the text holds its decomposed form
 // ("e" and a combining accent for "é"), so it matches however its accents were
-// written; a match begins and ends on whole characters.
+// written; a match begins on a whole character. It ends on one too, unless the
+// term ends on a base letter: then a word stem counts where the text goes on with a
+// mark, vowel sign or joiner of the same letter ("नमस" in "नमस्ते"), and the match
+// reaches the end of the cluster it ends in.
 class TermSearcher {
 public:
     explicit TermSearcher(std::string needle);
@@ -59,6 +62,8 @@ private:
         std::string text;
         // Its rarest byte, which candidates are searched by.
         std::size_t rare { 0 };
+        // It ends on a base letter, so it may end inside a cluster of the text.
+        bool ends_on_base { false };
         std::optional<std::size_t> find(std::string_view haystack, std::size_t from) const;
     };
     std::string m_needle;

@@ -81,9 +81,13 @@ TEST(SearchTermSearcher, FindsTheLeftmostOccurrence)
         { "q", "q", 1, std::nullopt },
         { "longer than", "short", 0, std::nullopt },
         { "über", "Übersicht über", 0, 11 },
-        { "cafe", "cafe\u0301 cafe", 0, 7 }, // never half of a character
+        { "cafe", "cafe\u0301 cafe", 0, 0 }, // a stem ending on a base letter
         { "caf\u00E9", "un cafe\u0301", 0, 3 }, // the decomposed form too
-        { "e", "e\u200D\u2764 e", 0, 8 },
+        { "e", "e\u200D\u2764 e", 0, 0 },
+        { "नमस", "नमस्ते दुनिया", 0, 0 }, // before a virama
+        { "लिख", "यह लिखा", 0, 7 }, // before a vowel sign
+        { "e\u0301", "e\u0301\u0323 e\u0301", 0, 6 }, // ending on a mark: never half of a character
+        { "नमस्", "नमस्े नमस्", 0, 16 },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(std::string(c.needle) + " in " + c.haystack);
@@ -259,6 +263,8 @@ TEST(SearchSnippet, CutsAroundTheMatchAtWords)
         { "non-ASCII terms", "Die Übersicht über alles", "ÜBER", "Die [Über]sicht [über] alles" },
         { "two-byte controls keep highlights on characters", "a\xc2\x85" "b plan \xc2\x9f plan", "plan", "a b [plan]   [plan]" },
         { "an accent written apart is found and marked whole", "un cafe\u0301 noir", "caf\u00E9", "un [cafe\u0301] noir" },
+        { "a word stem is marked to the end of the letter it ends in", "नमस्ते दुनिया", "नमस", "[नमस्ते] दुनिया" },
+        { "a stem before a vowel sign", "यह लिखा है", "लिख", "यह [लिखा] है" },
         // Each cell isolated, so right-to-left cells side by side keep the table's order.
         { "a table row keeps its cells left to right", "| \u05E9\u05DC\u05D5\u05DD | plan |", "plan",
             "\u2068\u05E9\u05DC\u05D5\u05DD\u2069 | \u2068[plan]\u2069" },
