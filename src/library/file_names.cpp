@@ -64,6 +64,8 @@ std::string file_name_from_title(std::string_view title)
         char32_t c = unicode::decode_utf8(title, offset);
         if (is_forbidden(c))
             c = '-';
+        if (unicode::is_bidi_control(c))
+            continue;
         if (unicode::is_control(c) || unicode::is_white_space(c)) {
             space_due = true;
             continue;
@@ -129,6 +131,22 @@ std::string title_from_path(Path const& path)
     if (dot != std::string::npos && dot != 0)
         name.resize(dot);
     return unicode::from_utf8_lossy(name);
+}
+
+std::string shown_title(Path const& path)
+{
+    std::string title = title_from_path(path);
+    std::string shown;
+    shown.reserve(title.size());
+    for (std::size_t i = 0; i < title.size();) {
+        std::size_t const start = i;
+        char32_t const c = unicode::decode_utf8(title, i);
+        if (unicode::is_bidi_control(c))
+            unicode::append_utf8(shown, unicode::REPLACEMENT_CHARACTER);
+        else
+            shown.append(title, start, i - start);
+    }
+    return shown;
 }
 
 std::string extension_from_path(Path const& path)

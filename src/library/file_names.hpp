@@ -17,7 +17,7 @@ using Path = std::filesystem::path;
 
 // A safe file name (without extension, never empty) for any title: the characters
 // other systems forbid become "-", control characters and runs of white space one
-// space, leading dots go, and the name is cut at 80 characters.
+// space, bidi controls go, leading dots go, and the name is cut at 80 characters.
 std::string file_name_from_title(std::string_view title);
 
 // The first free path in `folder` for `stem` and `extension` (empty: no dot):
@@ -28,6 +28,9 @@ Path unique_path(Path const& folder, std::string_view stem, std::string_view ext
 // The title of a file: its name without the last extension ("Untitled" for a path
 // without a name).
 std::string title_from_path(Path const& path);
+// The title as a list or a window shows it: a bidi control a file from elsewhere
+// holds shows as a visible mark (U+FFFD), so the name cannot disguise its extension.
+std::string shown_title(Path const& path);
 
 // The part of the file name after its last ".", when that "." is not the name's
 // first character; empty for a name without one, "..", and a path without a name.

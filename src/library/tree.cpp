@@ -90,7 +90,7 @@ void add_entry(fs::directory_entry const& entry, std::vector<TreeEntry>& out)
     auto info = storage::metadata(path);
     if (!info || info->is_folder)
         return;
-    auto title = title_from_path(path);
+    auto title = shown_title(path);
     auto lower = unicode::to_lower(title);
     out.push_back({ TreeEntry::File { path, std::move(title), std::move(lower), info->modified, *kind } });
 }

@@ -4,6 +4,7 @@
 #include "note/page/image_path.hpp"
 #include "png/encode.hpp"
 #include "unicode/chars.hpp"
+#include "unicode/properties.hpp"
 
 #include <array>
 #include <algorithm>
@@ -46,9 +47,11 @@ std::string clean_stem(std::string_view stem)
     std::string out;
     for (std::size_t at = 0; at < stem.size();) {
         unicode::chars::Decoded const d = unicode::chars::decode(stem, at);
+        // A bidi control is dropped: it would make the name read as another.
+        bool const dropped = unicode::is_bidi_control(d.ch);
         if (unicode::chars::is_alphanumeric(d.ch) || d.ch == '_' || d.ch == '.')
             out.append(stem.substr(at, d.len));
-        else if (out.empty() || out.back() != '-')
+        else if (!dropped && (out.empty() || out.back() != '-'))
             out += '-';
         at += d.len;
     }

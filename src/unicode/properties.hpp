@@ -22,6 +22,11 @@ bool is_control(char32_t);
 // that invisible bytes never reach a file.
 std::string without_controls(std::string_view);
 
+// The bidi embedding, override and isolate characters (U+202A to U+202E, U+2066 to
+// U+2069): invisible, they reorder the letters around them, so a name holding one
+// can read as another ("report" + U+202E + "fdp.exe" shows as "reportexe.pdf").
+bool is_bidi_control(char32_t);
+
 // Whether the first line of a text reads right to left: its first strong letter is
 // Hebrew, Arabic or another right-to-left script, as text laid out at its start
 // aligns it.

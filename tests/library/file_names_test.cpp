@@ -41,6 +41,10 @@ TEST(LibraryFileNameFromTitle, MakesSafeNames)
         { "   ", "Untitled" },
         { "...", "Untitled" },
         { "Übersicht 🌱 café", "Übersicht 🌱 café" },
+        // Bidi controls that would make a name read as another go.
+        { "report\u202Efdp.exe", "reportfdp.exe" },
+        { "\u202A\u202B\u202C\u202D\u202Ex\u2066\u2067\u2068\u2069", "x" },
+        { "\u2067שלום\u2069 notes", "שלום notes" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.title);
@@ -80,6 +84,26 @@ TEST(LibraryTitleFromPath, DropsLastExtension)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.path.string());
         EXPECT_EQ(library::title_from_path(c.path), c.expected);
+    }
+}
+
+// A file from elsewhere keeps its name on disk; lists show its bidi controls as
+// marks, so it reads as the name it has.
+TEST(LibraryShownTitle, MarksBidiControls)
+{
+    struct Case {
+        fs::path path;
+        std::string expected;
+    };
+    Case const cases[] {
+        { "notes/report\u202Efdp.exe.md", "report\uFFFDfdp.exe" },
+        { "\u2066a\u2069\u202Ab\u202C.tovra", "\uFFFDa\uFFFD\uFFFDb\uFFFD" },
+        { "notes/שלום עולם.md", "שלום עולם" },
+        { "Ideas.tovra", "Ideas" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        EXPECT_EQ(library::shown_title(c.path), c.expected);
     }
 }
 

@@ -75,6 +75,7 @@ TEST(NoteAttach, SavedNamesAreCleanAndUnique)
         { "r\u00e9sum\u00e9 scan.webp", "c", "attachments/r\u00e9sum\u00e9-scan.webp" },
         { "archive.tar.gif", "d", "attachments/archive.tar.gif" },
         { "noext", "e", "attachments/noext.png" },
+        { "scan\u202Egnp.exe.png", "f", "attachments/scangnp.exe.png" },
         // The same bytes again reuse the file; others take the next number.
         { "My Photo (1).JPG", "a", "attachments/My-Photo-1.jpg" },
         { "My Photo (1).JPG", "other", "attachments/My-Photo-1-2.jpg" },
@@ -87,7 +88,7 @@ TEST(NoteAttach, SavedNamesAreCleanAndUnique)
         EXPECT_EQ(*saved, c.link);
         EXPECT_EQ(test::read_file(dir / *saved), c.bytes);
     }
-    EXPECT_EQ(test::names_in(dir / "attachments").size(), 7u);
+    EXPECT_EQ(test::names_in(dir / "attachments").size(), 8u);
 }
 
 TEST(NoteAttach, CopiesWhatLiesOutsideTheNoteFolder)

@@ -3,6 +3,7 @@
 #include "app/sidebar/lookups.hpp"
 #include "app/sidebar/model.hpp"
 #include "base/paths.hpp"
+#include "library/file_names.hpp"
 #include "unicode/case.hpp"
 
 #include <algorithm>
@@ -197,7 +198,7 @@ void update_library_entries(LibraryEntries& library_entries, LibraryModel const*
     for (auto const& recent : model) {
         if (in_a_notebook(*recent.path))
             continue;
-        auto stem = sidebar::file_stem(*recent.path);
+        auto stem = library::shown_title(*recent.path);
         entries.push_back(sidebar::document_entry(notebooks, is_board, *recent.path, recent.kind, stem.empty() ? "Untitled" : stem));
     }
 

@@ -6,6 +6,7 @@
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
 #include "kit/widget/mouse_area.hpp"
+#include "library/file_names.hpp"
 
 namespace app::sidebar {
 
@@ -50,7 +51,7 @@ void favorites_section(Elements& out, SidebarContext const& ctx, std::vector<Sha
             out.push_back(row_frame(std::move(header), 0, std::nullopt, {}));
             any = true;
         }
-        out.push_back(document_row(ctx, path, kind, title ? *title : file_stem(path), SidebarSection::Favorites));
+        out.push_back(document_row(ctx, path, kind, title ? *title : library::shown_title(path), SidebarSection::Favorites));
     }
     if (any)
         out.push_back(divider());
@@ -58,7 +59,7 @@ void favorites_section(Elements& out, SidebarContext const& ctx, std::vector<Sha
 
 kit::Element recent_row(SidebarContext const& ctx, SidebarEntry const& entry)
 {
-    return recent_row_titled(ctx, *entry.path, entry.kind, entry.title ? *entry.title : file_stem(*entry.path));
+    return recent_row_titled(ctx, *entry.path, entry.kind, entry.title ? *entry.title : library::shown_title(*entry.path));
 }
 
 kit::Element recent_row_titled(SidebarContext const& ctx, Path const& path, DocumentKind kind, std::string const& title)

@@ -1,5 +1,7 @@
 #include "app/sidebar/recent_list.hpp"
 
+#include "library/file_names.hpp"
+
 #include <algorithm>
 
 namespace app::sidebar {
@@ -21,7 +23,7 @@ bool RecentList::refresh(SidebarModel const& model, Instant now)
     std::vector<RecentRow> fresh;
     fresh.reserve(model.size());
     for (auto const& entry : model)
-        fresh.push_back({ *entry.path, entry.title ? *entry.title : file_stem(*entry.path), entry.kind });
+        fresh.push_back({ *entry.path, entry.title ? *entry.title : library::shown_title(*entry.path), entry.kind });
     if (!built) {
         built = true;
         rows = std::move(fresh);

@@ -34,6 +34,7 @@
 #include "kit/widget/stack.hpp"
 #include "kit/widget/text.hpp"
 #include "kit/widget/tooltip.hpp"
+#include "library/file_names.hpp"
 #include "mindmap/canvas/backdrop.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/menu/menu.hpp"
@@ -271,7 +272,7 @@ kit::Element note_card(App const& app, Pane const& pane, PaneAddress address)
                      .font(ui::icons::FONT)
                      .line_height(text::LineHeight::relative(1.0f))
                      .color(ui::icons::tint(Icon::Note).value_or(role(ColorRole::Muted)));
-    auto title = kit::widget::text(note.path.stem().string()).size(14).font(inter(text::WEIGHT_SEMIBOLD)).line_height(text::LineHeight::relative(1.3f)).width(kit::Fill);
+    auto title = kit::widget::text(library::shown_title(note.path)).size(14).font(inter(text::WEIGHT_SEMIBOLD)).line_height(text::LineHeight::relative(1.3f)).width(kit::Fill);
     auto bar = row(std::move(glyph), std::move(title), mindmap::menu::label("Open", card_choice(address, NotePanelChoice::Open)),
         mindmap::menu::action_item(Icon::SplitRight, "Open in Split", card_choice(address, NotePanelChoice::OpenInSplit)),
         mindmap::menu::action_item(Icon::Close, "Close", card_choice(address, NotePanelChoice::Close)))
