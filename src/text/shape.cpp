@@ -1,6 +1,7 @@
 #include "text/shaped.hpp"
 
 #include "text/face.hpp"
+#include "unicode/bidi.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/segment.hpp"
 #include "unicode/utf8.hpp"
@@ -103,16 +104,6 @@ std::vector<std::uint8_t> bidi_levels(std::string_view line, bool& base_rtl)
     }
     ubidi_close(bidi);
     return levels;
-}
-
-bool may_hold_rtl(std::string_view line)
-{
-    // Hebrew, the first right-to-left script, starts at U+0590 (lead byte 0xD6);
-    // bidi controls lie above it too.
-    for (char c : line)
-        if (static_cast<unsigned char>(c) >= 0xD6)
-            return true;
-    return false;
 }
 
 hb_script_t script_of(char32_t c)
@@ -225,7 +216,7 @@ public:
         m_logical.first_item = static_cast<std::uint32_t>(m_shaped.items.size());
         m_logical.first_cluster = static_cast<std::uint32_t>(m_shaped.clusters.size());
         if (!m_text.empty()) {
-            if (may_hold_rtl(m_text)) {
+            if (unicode::may_hold_right_to_left(m_text)) {
                 m_levels = bidi_levels(m_text, m_logical.base_rtl);
                 m_logical.has_rtl = std::any_of(m_levels.begin(), m_levels.end(), [](std::uint8_t l) { return l % 2 == 1; });
             }

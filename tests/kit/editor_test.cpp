@@ -47,6 +47,11 @@ TEST(KitEditorContent, ActionsEditAndMoveAsTheirKindsSay)
         { "select and type over", "hello world", { 0, 11 }, { Action::select(Motion::WordLeft), Action::insert("there") }, "hello there", { 0, 11 } },
         { "move collapses a selection", "abc", { 0, 1 }, { Action::select(Motion::Right), Action::move(Motion::Left) }, "abc", { 0, 1 } },
         { "right wraps to the next line", "a\nb", { 0, 1 }, { Action::move(Motion::Right) }, "a\nb", { 1, 0 } },
+        // The arrows go the way they point: through Hebrew, Right steps back and Left on.
+        { "right in right-to-left text", "\u05E9\u05DC\u05D5\u05DD", { 0, 4 }, { Action::move(Motion::Right) }, "\u05E9\u05DC\u05D5\u05DD", { 0, 2 } },
+        { "left in right-to-left text", "\u05E9\u05DC\u05D5\u05DD", { 0, 0 }, { Action::move(Motion::Left) }, "\u05E9\u05DC\u05D5\u05DD", { 0, 2 } },
+        { "shift and left select in right-to-left text", "\u05E9\u05DC", { 0, 0 }, { Action::select(Motion::Left), Action::edit(Kind::Delete) }, "\u05DC", { 0, 0 } },
+        { "backspace stays logical in right-to-left text", "\u05E9\u05DC", { 0, 4 }, { Action::edit(Kind::Backspace) }, "\u05E9", { 0, 2 } },
         { "down keeps the column by graphemes", "abc\nx\nabcdef", { 0, 3 }, { Action::move(Motion::Down), Action::move(Motion::Down) }, "abc\nx\nabcdef", { 2, 3 } },
         { "up on the first line goes to its start", "abc", { 0, 2 }, { Action::move(Motion::Up) }, "abc", { 0, 0 } },
         { "word right skips spaces", "one  two", { 0, 0 }, { Action::move(Motion::WordRight), Action::move(Motion::WordRight) }, "one  two", { 0, 8 } },

@@ -124,6 +124,27 @@ TEST_F(Field, ShiftArrowsSelectAndTheClipboardKeysCopyCutAndPaste)
     EXPECT_EQ(value, "x");
 }
 
+// The arrows go the way they point on the screen: a Hebrew name starts at the right,
+// so Left walks into it and Right back towards its start.
+TEST_F(Field, ArrowsGoTheWayTheyPointInRightToLeftText)
+{
+    value = "\u05E9\u05DC\u05D5\u05DD abc";
+    focus();
+    key(named(Named::Home));
+    key(named(Named::ArrowLeft));
+    key(named(Named::ArrowLeft));
+    type("x");
+    EXPECT_EQ(value, "\u05E9\u05DCx\u05D5\u05DD abc");
+    key(named(Named::ArrowRight));
+    key(named(Named::ArrowRight));
+    type("y");
+    EXPECT_EQ(value, "\u05E9y\u05DCx\u05D5\u05DD abc");
+    key(named(Named::End));
+    key(named(Named::ArrowRight));
+    type("z");
+    EXPECT_EQ(value, "\u05E9y\u05DCx\u05D5\u05DD abzc");
+}
+
 TEST_F(Field, WordMovesAndWordDeletionFollowWordBoundaries)
 {
     value = "one, two  three";

@@ -1,6 +1,7 @@
 #include "kit/core/editor.hpp"
 
 #include "kit/core/text_edit.hpp"
+#include "unicode/bidi.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/segment.hpp"
 #include "unicode/utf8.hpp"
@@ -168,6 +169,16 @@ struct Content::Data {
             return vertical(motion, from);
         }
         return from;
+    }
+
+    // Left and Right as logical steps: the arrows go the way they point on the screen,
+    // so through right-to-left text Right steps back (Backspace and Delete stay logical).
+    Motion logical(Motion motion) const
+    {
+        if (motion != Motion::Left && motion != Motion::Right)
+            return motion;
+        std::string_view const line = std::string_view(lines[cursor.line]).substr(0, line_end(cursor.line));
+        return unicode::arrow_moves_forward(line, cursor.column, motion == Motion::Right) ? Motion::Right : Motion::Left;
     }
 
     Position vertical(Motion motion, Position from)
@@ -363,10 +374,10 @@ void Content::perform(Action const& action)
         else if (d.anchor && action.motion == Motion::Right)
             d.set_selection(std::nullopt, d.end());
         else
-            d.set_selection(std::nullopt, d.step(action.motion, d.cursor));
+            d.set_selection(std::nullopt, d.step(d.logical(action.motion), d.cursor));
         break;
     case Kind::Select:
-        d.set_selection(d.anchor.value_or(d.cursor), d.step(action.motion, d.cursor));
+        d.set_selection(d.anchor.value_or(d.cursor), d.step(d.logical(action.motion), d.cursor));
         break;
     case Kind::SelectWord: {
         auto const [from, to] = text_edit::segment_around(d.lines[d.cursor.line], d.cursor.column);

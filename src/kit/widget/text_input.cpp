@@ -7,6 +7,7 @@
 #include "kit/widget/container.hpp"
 #include "kit/widget/text_focus.hpp"
 #include "text/font_system.hpp"
+#include "unicode/bidi.hpp"
 #include "unicode/segment.hpp"
 #include "unicode/utf8.hpp"
 
@@ -402,17 +403,19 @@ bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell&
             }
             return true;
         case Named::ArrowLeft:
+        case Named::ArrowRight: {
+            bool const right = key.key.named == Named::ArrowRight;
             if (field.has_selection() && !shift)
-                move(field.start());
+                move(right ? field.end() : field.start());
+            else if (by_word)
+                move(right ? edit::word_end_after(value, field.cursor) : edit::word_start_before(value, field.cursor));
+            // The arrows go the way they point on the screen, also through right-to-left text.
+            else if (unicode::arrow_moves_forward(value, field.cursor, right))
+                move(unicode::next_grapheme(value, field.cursor));
             else
-                move(by_word ? edit::word_start_before(value, field.cursor) : unicode::prev_grapheme(value, field.cursor));
+                move(unicode::prev_grapheme(value, field.cursor));
             return true;
-        case Named::ArrowRight:
-            if (field.has_selection() && !shift)
-                move(field.end());
-            else
-                move(by_word ? edit::word_end_after(value, field.cursor) : unicode::next_grapheme(value, field.cursor));
-            return true;
+        }
         case Named::Home:
             move(0);
             return true;

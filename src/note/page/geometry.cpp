@@ -3,6 +3,7 @@
 #include "note/doc/steps.hpp"
 #include "note/page/lookup.hpp"
 #include "note/page/table.hpp"
+#include "unicode/bidi.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/segment.hpp"
 #include "unicode/utf8.hpp"
@@ -214,9 +215,11 @@ DocPos move_caret(Page const& page, PageState const& state, CaretMove unit, DocP
 
     switch (unit) {
     case CaretMove::GraphemeLeft:
-        return p > 0 ? DocPos { a, doc::prev_grapheme(t, p) } : end_of_previous();
     case CaretMove::GraphemeRight:
-        return p < n ? DocPos { a, doc::next_grapheme(t, p) } : start_of_next();
+        // The arrows go the way they point on the screen, also through right-to-left text.
+        if (unicode::arrow_moves_forward(t, p, unit == CaretMove::GraphemeRight))
+            return p < n ? DocPos { a, doc::next_grapheme(t, p) } : start_of_next();
+        return p > 0 ? DocPos { a, doc::prev_grapheme(t, p) } : end_of_previous();
     case CaretMove::WordLeft:
         return p > 0 ? DocPos { a, doc::prev_word_start(t, p) } : end_of_previous();
     case CaretMove::WordRight:

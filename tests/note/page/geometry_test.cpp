@@ -113,6 +113,43 @@ TEST_F(CaretGeometry, MovesByUnit)
     }
 }
 
+// In "مرحبا بالعالم abc 123 שלום", a line that reads from the right, the arrows move
+// the caret the way they point: from the line's start at the right, Left walks into
+// the Arabic word and Right back out of it; Right at the start leaves for the block
+// above.
+TEST_F(CaretGeometry, ArrowsGoTheWayTheyPointInRightToLeftText)
+{
+    LaidPage p("# Heading\n\n\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 abc 123 \u05E9\u05DC\u05D5\u05DD\n", 600);
+    ASSERT_EQ(p.model.blocks.size(), 2u);
+    constexpr std::uint64_t LATIN = 26;
+    auto x_of = [&](DocPos at) { return caret_rect(p.page, p.state, at.block, at.offset).value().x; };
+    struct Walk {
+        char const* name;
+        CaretMove unit;
+        DocPos from;
+        std::vector<std::uint64_t> offsets;
+    };
+    std::vector<Walk> const walks {
+        { "left from the start into the Arabic word", CaretMove::GraphemeLeft, { 1, 0 }, { 2, 4, 6, 8, 10 } },
+        { "right back out of it", CaretMove::GraphemeRight, { 1, 10 }, { 8, 6, 4, 2, 0 } },
+        { "left through the Hebrew word at the line's end", CaretMove::GraphemeLeft, { 1, LATIN + 8 }, { LATIN + 10, LATIN + 12, LATIN + 14, LATIN + 16 } },
+    };
+    for (auto const& walk : walks) {
+        SCOPED_TRACE(walk.name);
+        DocPos at = walk.from;
+        for (std::uint64_t offset : walk.offsets) {
+            DocPos const next = move_caret(p.page, p.state, walk.unit, at, 0, 400);
+            ASSERT_EQ(next, (DocPos { 1, offset }));
+            if (walk.unit == CaretMove::GraphemeLeft)
+                EXPECT_LT(x_of(next), x_of(at)) << "at " << offset;
+            else
+                EXPECT_GT(x_of(next), x_of(at)) << "at " << offset;
+            at = next;
+        }
+    }
+    EXPECT_EQ(move_caret(p.page, p.state, CaretMove::GraphemeRight, { 1, 0 }, 0, 400), (DocPos { 0, 7 }));
+}
+
 TEST_F(CaretGeometry, HomeAndEndStayInTheTableCell)
 {
     // The block's text is the table's Markdown: "bee" starts at 6, "2" at 28.
