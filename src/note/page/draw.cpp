@@ -419,7 +419,9 @@ void Page::draw(kit::Tree const& tree, kit::Renderer& renderer, kit::Theme const
             if (icon) {
                 kit::TextSpec spec;
                 spec.content = std::string(ui::icons::glyph(*icon));
-                spec.bounds = { it->x + origin.x - 15 - GUTTER * 0.5f, it->y + origin.y, GUTTER, laid->line_height };
+                // Beside the heading's start: at its right when it reads right to left.
+                float const centre = it->right_to_left ? it->x + it->width + 15 : it->x - 15;
+                spec.bounds = { centre + origin.x - GUTTER * 0.5f, it->y + origin.y, GUTTER, laid->line_height };
                 spec.size = 14;
                 spec.line_height = text::LineHeight::absolute(laid->line_height);
                 spec.font = ui::icons::FONT;

@@ -320,7 +320,10 @@ void Page::update(kit::Tree& tree, kit::Event const& event, kit::Layout layout, 
             if (bounds.contains(*at) && state.places.size() == doc->blocks.size()) {
                 if (auto const i = place_holding(state, p.y)) {
                     BlockPlace const& place = state.places[*i];
-                    if (doc->blocks[*i]->kind.is(Tag::Heading) && p.x >= place.x - 26 && p.x < place.x + place.width)
+                    // The heading and the gutter before it, at its right when it reads right to left.
+                    float const from = place.right_to_left ? place.x : place.x - 26;
+                    float const to = place.x + place.width + (place.right_to_left ? 26 : 0);
+                    if (doc->blocks[*i]->kind.is(Tag::Heading) && p.x >= from && p.x < to)
                         hover = *i;
                 }
             }

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 namespace {
@@ -62,6 +63,7 @@ struct Rendered {
     kit::core::Id id { "page" };
     bool minimap { false };
     bool in_scrollable { false };
+    std::set<std::uint64_t> folded;
     std::filesystem::path image_base;
     kit::Simulator sim;
 
@@ -80,6 +82,7 @@ struct Rendered {
         page.minimap = minimap;
         page.image_base = image_base;
         page.list_numbers = note::doc::list_numbers(model.blocks);
+        page.folded = folded;
         kit::Element content = kit::widget::container(kit::Element(std::move(page)))
                                    .width(kit::Fill)
                                    .style([](kit::Theme const&) -> kit::widget::Container::Style {
@@ -146,6 +149,40 @@ TEST_F(PageRender, RightToLeftMarkersStandBesideTheirText)
     int const left = int(column.left), right = int(column.left + column.text_width);
     EXPECT_EQ(ink(left - 30, left + 26), 0u) << "a marker at the far left";
     EXPECT_GT(ink(right - 26, right + 4), 100u) << "no marker beside the text";
+}
+
+// The fold arrow of a folded heading stands beside the heading's start: at the left
+// of a left-to-right heading, at the right of a right-to-left one.
+TEST_F(PageRender, TheFoldArrowStandsBesideTheHeadingsStart)
+{
+    struct Case {
+        char const* name;
+        char const* markdown;
+        bool at_right;
+    };
+    Case const cases[] {
+        { "left_to_right", "# Heading\n\nbody\n", false },
+        { "right_to_left", "# \u05DB\u05D5\u05EA\u05E8\u05EA\n\n\u05D2\u05D5\u05E3\n", true },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rendered r(c.markdown, { 760, 200 });
+        r.folded = { r.model.blocks.at(0)->id };
+        QImage const image = r.render(std::string("fold-arrow-") + c.name);
+        auto const column = note::page::column_for(760);
+        QRgb const background = image.pixel(2, 2) & 0xffffff;
+        auto ink = [&](int x0, int x1) {
+            std::size_t n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = std::max(x0, 0); x < std::min(x1, image.width()); ++x)
+                    n += (image.pixel(x, y) & 0xffffff) != background;
+            return n;
+        };
+        int const left = int(column.left), right = int(column.left + column.text_width);
+        std::size_t const before_left = ink(left - 30, left), after_right = ink(right, right + 30);
+        EXPECT_EQ(before_left > 0, !c.at_right) << before_left << " inked at the left of the column";
+        EXPECT_EQ(after_right > 0, c.at_right) << after_right << " inked at the right of the column";
+    }
 }
 
 TEST_F(PageRender, SelectionAndCaret)
