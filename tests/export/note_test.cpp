@@ -4,6 +4,7 @@
 
 #include "export/job.hpp"
 #include "export/note.hpp"
+#include "support/browser.hpp"
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
-#include <unistd.h>
 
 namespace {
 
@@ -165,7 +165,7 @@ TEST(ExportNoteToHtml, BlocksCarryTheirDirection)
 // page: at the left of a left-to-right quote and at the right of a right-to-left one.
 TEST(ExportNoteToHtml, AQuoteBarStandsAtTheStartOfItsText)
 {
-    if (std::system("command -v chromium >/dev/null 2>&1") != 0)
+    if (!test::has_browser())
         GTEST_SKIP() << "chromium is not installed";
     struct Case {
         char const* name;
@@ -187,10 +187,9 @@ TEST(ExportNoteToHtml, AQuoteBarStandsAtTheStartOfItsText)
         QRgb const colour = 0xFF000000u | static_cast<QRgb>(std::stoul(bar[1], nullptr, 16));
         test::TempDir dir;
         test::write_file(dir / "note.html", page);
-        std::string sandbox = geteuid() == 0 ? " --no-sandbox" : "";
-        std::system(("chromium --headless" + sandbox + " --disable-gpu --hide-scrollbars --window-size=" + std::to_string(WIDTH)
-            + ",400 --screenshot='" + (dir / "shot.png").string() + "' 'file://" + (dir / "note.html").string() + "' >/dev/null 2>&1")
-                        .c_str());
+        test::run_browser("--hide-scrollbars --window-size=" + std::to_string(WIDTH) + ",400 --screenshot='"
+                + (dir / "shot.png").string() + "'",
+            dir / "note.html", dir.path());
         QImage shot(QString::fromStdString((dir / "shot.png").string()));
         ASSERT_FALSE(shot.isNull());
         long sum = 0, count = 0;

@@ -8,6 +8,7 @@
 #include "mindmap/layout/layout.hpp"
 #include "mindmap/layout/text_measurer.hpp"
 #include "mindmap/scene/scene.hpp"
+#include "support/browser.hpp"
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
 #include "text/font_system.hpp"
@@ -19,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
-#include <unistd.h>
 
 namespace {
 
@@ -172,7 +172,7 @@ TEST_F(RightToLeftNames, SvgReadsAsThePngDraws)
 
 TEST_F(RightToLeftNames, HtmlReadsAsThePngDraws)
 {
-    if (!has_tool("chromium") || !has_tool("pdftotext"))
+    if (!test::has_browser() || !has_tool("pdftotext"))
         GTEST_SKIP() << "chromium or pdftotext is not installed";
     for (auto const& name : NAMES) {
         SCOPED_TRACE(name.label);
@@ -180,10 +180,7 @@ TEST_F(RightToLeftNames, HtmlReadsAsThePngDraws)
         Order drawn = drawn_order(*scene.scene.texts[0].text);
         test::TempDir dir;
         test::write_file(dir / "map.html", export_::map_html_page(scene.scene, "map"));
-        std::string sandbox = geteuid() == 0 ? " --no-sandbox" : "";
-        std::system(("chromium --headless" + sandbox + " --disable-gpu --no-pdf-header-footer --print-to-pdf='"
-            + (dir / "map.pdf").string() + "' 'file://" + (dir / "map.html").string() + "' >/dev/null 2>&1")
-                        .c_str());
+        test::run_browser("--no-pdf-header-footer --print-to-pdf='" + (dir / "map.pdf").string() + "'", dir / "map.html", dir.path());
         ASSERT_TRUE(fs::exists(dir / "map.pdf"));
         EXPECT_EQ(printed_order(dir / "map.pdf"), drawn);
     }
