@@ -106,7 +106,7 @@ Task App::open_argument(std::optional<PaneAddress> address, std::string const& a
     // An outline of an import format becomes a new map. Anything else that is not a
     // note is read as a map, whose error the user then sees.
     if (auto format = import_::format_from_extension(path))
-        return import_path(std::move(path), *format, notebook_for(address));
+        return import_path(std::move(path), *format, notebook_for(address), address);
     // A folder opens no document: the window stays as it is and says why.
     auto folder = folder_argument_text(path);
     auto folder_report = folder ? report_error(FOLDER_ARGUMENT_TITLE, *folder) : Task::none();

@@ -2,6 +2,7 @@
 #include "import/xml.hpp"
 
 #include "unicode/chars.hpp"
+#include "unicode/properties.hpp"
 
 namespace import_ {
 
@@ -31,9 +32,12 @@ bool breaks_line(std::string_view name)
     return false;
 }
 
-// Words of each line joined by single spaces; lines without words dropped.
-std::string tidy_rich_text(std::string_view buffer)
+// Without controls, the words of each line joined by single spaces; lines without
+// words dropped.
+std::string tidy_rich_text(std::string_view rich_text)
 {
+    std::string const kept = unicode::without_controls(rich_text);
+    std::string_view const buffer = kept;
     std::string tidy;
     std::size_t start = 0;
     while (start <= buffer.size()) {

@@ -2,6 +2,7 @@
 
 #include "commonmark/commonmark.hpp"
 #include "unicode/chars.hpp"
+#include "unicode/properties.hpp"
 
 #include <optional>
 
@@ -25,7 +26,8 @@ struct Walk {
     {
         if (!current)
             return;
-        auto text = unicode::chars::trim(current->text);
+        auto const kept = unicode::without_controls(current->text);
+        auto text = unicode::chars::trim(kept);
         if (!text.empty())
             items.push_back(OutlineItem { std::string(text), current->depth, false, ALTERNATE_SIDE });
         current.reset();

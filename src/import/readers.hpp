@@ -26,7 +26,8 @@ MapResult markdown_to_map(std::string_view text, std::string title);
 MapResult read_opml(std::string_view content, std::string title);
 // Nested node elements with their text, rich text, side and bold flag.
 MapResult read_freemind(std::string_view content, std::string title);
-// A zip archive with content.json or content.xml: the first sheet with its floating topics.
+// A zip archive with content.json or content.xml: the first sheet that is not blank,
+// with its floating topics.
 MapResult read_xmind(std::string_view content, std::string title);
 // Headings and list items as topics, nested by level.
 std::vector<OutlineItem> parse_markdown_outline(std::string_view text);

@@ -24,10 +24,34 @@ base::Err<ImportError> invalid(std::string message)
     return base::Err { ImportError::invalid(FORMAT, std::move(message)) };
 }
 
+// Groups as both readers collect them: 0 the root topic's, then one per floating topic.
+using Groups = std::vector<FloatingOutline>;
+
+// Workbooks often open with a blank sheet (a root without a title and nothing
+// hanging from it) before the real map, so such a sheet is passed over.
+bool holds_anything(Groups const& groups)
+{
+    if (groups.size() > 1)
+        return true;
+    return !groups.empty() && (groups.front().items.size() > 1 || !groups.front().items.front().text.empty());
+}
+
+// Without groups every sheet was blank, which `map_from_topics` reports as no topics.
+MapResult map_from_groups(Groups groups, std::string title)
+{
+    SheetOutline sheet;
+    if (!groups.empty()) {
+        sheet.attached = std::move(groups.front().items);
+        sheet.floating.assign(std::make_move_iterator(groups.begin() + 1), std::make_move_iterator(groups.end()));
+    }
+    return map_from_topics(std::move(sheet), std::move(title));
+}
+
 // ---------------------------------------------------------------------------
-// content.json, read event by event into the fields a map keeps: the first
-// sheet's root topic with its attached topics, and the root's detached topics
-// with their positions. Everything else is checked for its shape and dropped.
+// content.json, read event by event into the fields a map keeps: the root topic
+// of the first sheet that is not blank, with its attached topics, and the root's
+// detached topics with their positions. Everything else is checked for its shape
+// and dropped.
 
 enum class Type : std::uint8_t { Sheets, Sheet, Topic, Children, Topics, Position, Title, OptionalPosition, Number, Any };
 
@@ -65,7 +89,7 @@ bool is_record(Type type)
 // Where a topic's fields go.
 enum class Role : std::uint8_t {
     Dropped,
-    SheetRoot, // the first sheet's root topic: its detached topics float
+    SheetRoot, // the root topic of a sheet still in the running: its detached topics float
     FloatingRoot, // a detached topic of that root: its position is kept
     Attached,
 };
@@ -184,20 +208,18 @@ public:
             }
             if (frame.type == Type::Position && frame.role == Role::FloatingRoot)
                 m_groups[frame.group].position = FloatingOutline::Position { frame.numbers[0], frame.numbers[1] };
+            if (frame.type == Type::Sheet && frame.role == Role::SheetRoot) {
+                if (holds_anything(m_groups))
+                    m_taken = true;
+                else
+                    m_groups.clear();
+            }
         }
         return std::nullopt;
     }
 
-    base::Result<SheetOutline, std::string> take()
-    {
-        if (m_groups.empty())
-            return base::Err { std::string("it has no sheets") };
-        SheetOutline sheet;
-        sheet.attached = std::move(m_groups.front().items);
-        for (std::size_t i = 1; i < m_groups.size(); ++i)
-            sheet.floating.push_back(std::move(m_groups[i]));
-        return sheet;
-    }
+    bool has_sheets() const { return m_sheet_count > 0; }
+    Groups take() { return std::move(m_groups); }
 
 private:
     struct Slot {
@@ -263,7 +285,8 @@ private:
         auto& parent = m_frames.back();
         switch (frame.type) {
         case Type::Sheet:
-            frame.role = m_sheet_count++ == 0 ? Role::SheetRoot : Role::Dropped;
+            ++m_sheet_count;
+            frame.role = m_taken ? Role::Dropped : Role::SheetRoot;
             break;
         case Type::Topic:
             if (parent.type == Type::Sheet && parent.role == Role::SheetRoot) {
@@ -315,8 +338,9 @@ private:
 
     std::string_view m_text;
     std::vector<Frame> m_frames;
-    std::vector<FloatingOutline> m_groups; // 0: the root topic's; then one per floating topic
+    Groups m_groups;
     std::size_t m_sheet_count { 0 };
+    bool m_taken { false }; // a sheet that holds anything was read; later ones are dropped
 };
 
 MapResult read_content_json(std::string_view text, std::string title)
@@ -324,15 +348,14 @@ MapResult read_content_json(std::string_view text, std::string title)
     ContentJson reader(text);
     if (auto error = json::read_events(text, reader))
         return invalid(error->message());
-    auto sheet = reader.take();
-    if (!sheet)
-        return invalid(std::move(sheet).error());
-    return map_from_topics(std::move(*sheet), std::move(title));
+    if (!reader.has_sheets())
+        return invalid("it has no sheets");
+    return map_from_groups(reader.take(), std::move(title));
 }
 
 // ---------------------------------------------------------------------------
-// content.xml: the first sheet that holds a root topic; a detached topic at any
-// depth floats, placed by its own position element.
+// content.xml: the first sheet whose root topic is not blank; a detached topic at
+// any depth floats, placed by its own position element.
 
 enum Code : std::uint8_t { SHEET = 0, TOPIC = 1, TITLE = 2, CHILDREN = 3, TOPICS = 4, OTHER = 5 };
 
@@ -360,9 +383,10 @@ std::optional<float> parse_f32(std::optional<std::string> const& text)
 MapResult read_content_xml(std::string_view content, std::string title)
 {
     std::vector<Open> stack;
-    std::vector<FloatingOutline> groups;
+    Groups groups;
     std::vector<std::uint64_t> depths;
     bool detached = false;
+    bool rooted = false; // a sheet held a root topic, blank or not
     auto fault = xml::read_document(content, FORMAT, "xmap-content", [&](xml::Event const& event) -> base::Result<xml::Step, std::string> {
         switch (event.kind) {
         case xml::EventKind::Start: {
@@ -374,6 +398,7 @@ MapResult read_content_xml(std::string_view content, std::string title)
                 stack.push_back({ name == "sheet" ? SHEET : OTHER });
             } else if (top == SHEET) {
                 if (name == "topic" && groups.empty()) {
+                    rooted = true;
                     groups.push_back({ std::nullopt, { OutlineItem { {}, 0, false, ALTERNATE_SIDE } } });
                     depths.push_back(0);
                     stack.push_back({ TOPIC, detached, 0, 0 });
@@ -431,7 +456,9 @@ MapResult read_content_xml(std::string_view content, std::string title)
             } else if (open.code == TOPIC && !depths.empty()) {
                 depths.pop_back();
             } else if (open.code == SHEET && !groups.empty()) {
-                return xml::Step::Stop;
+                if (holds_anything(groups))
+                    return xml::Step::Stop;
+                groups.clear();
             }
             break;
         }
@@ -446,12 +473,9 @@ MapResult read_content_xml(std::string_view content, std::string title)
     });
     if (fault)
         return base::Err { std::move(*fault) };
-    if (groups.empty())
+    if (!rooted)
         return invalid("it has no sheets");
-    SheetOutline sheet;
-    sheet.attached = std::move(groups.front().items);
-    sheet.floating.assign(std::make_move_iterator(groups.begin() + 1), std::make_move_iterator(groups.end()));
-    return map_from_topics(std::move(sheet), std::move(title));
+    return map_from_groups(std::move(groups), std::move(title));
 }
 
 }

@@ -1,6 +1,7 @@
 #include "import/xml.hpp"
 
 #include "unicode/chars.hpp"
+#include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
 
 #include <fmt/format.h>
@@ -355,9 +356,11 @@ std::optional<ImportError> read_document(std::string_view content, ImportFormat 
     }
 }
 
-std::string clean_text(std::string_view text)
+std::string clean_text(std::string_view raw)
 {
-    text = unicode::chars::trim(text);
+    // Controls first, so that the blanks they stood between are trimmed too.
+    std::string const kept = unicode::without_controls(raw);
+    std::string_view text = unicode::chars::trim(kept);
     std::string cleaned;
     cleaned.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {

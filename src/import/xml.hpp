@@ -90,7 +90,8 @@ std::optional<ImportError> read_document(std::string_view content, ImportFormat 
 // ("it isn’t UTF-8 text").
 base::Result<std::string_view, ImportError> checked_text(std::string_view content, ImportFormat format);
 
-// A text value as the readers keep it: trimmed of White_Space, "\r\n" as "\n".
+// A text value as the readers keep it: without the controls pasting drops,
+// trimmed of White_Space, "\r\n" as "\n".
 std::string clean_text(std::string_view text);
 
 }

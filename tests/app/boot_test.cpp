@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include "storage/storage.hpp"
 #include "support/temp_dir.hpp"
+#include "app_driver.hpp"
 #include "task_probe.hpp"
 
 #include <gtest/gtest.h>
@@ -343,6 +344,37 @@ TEST_F(BootFixture, AnArgumentOtherThanAnOutlineOrNoteIsReadAsAMap)
         EXPECT_EQ(maps, c.maps);
         EXPECT_EQ(imports, 0u);
         EXPECT_EQ(booted.tasks.count<kit::core::task::MainThread>(), c.dialogs);
+    }
+}
+
+// An outline named at the start opens as a map in the first window's pane, shown
+// rather than the welcome screen, whether it is saved into a notebook or not.
+TEST_F(BootFixture, AnOutlineArgumentOpensInTheMainWindow)
+{
+    write(dir / "plan.opml", R"(<opml><body><outline text="Launch"><outline text="Ads"/></outline></body></opml>)");
+    struct Case {
+        char const* name;
+        bool notebook;
+        char const* title;
+    };
+    for (auto const& c : { Case { "no notebook", false, "Untitled" }, Case { "a notebook", true, "Launch" } }) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(config);
+        std::filesystem::remove_all(dir / "notebook");
+        if (c.notebook) {
+            std::filesystem::create_directories(dir / "notebook");
+            write(config / "config.toml", settings_text([&](auto& s) { s.notebooks = { { "Notebook", dir / "notebook" } }; }));
+        }
+        auto [app, task] = App::boot({ config, unsaved, (dir / "plan.opml").string(), {} });
+        (void)test::settle(app, std::move(task));
+        ASSERT_EQ(app.windows.size(), 1u);
+        auto const id = app.windows.begin()->first;
+        EXPECT_FALSE(app.is_window_blank(id)) << "the welcome screen would hide the map";
+        EXPECT_EQ(main_title(app), c.title);
+        auto const* shown = app.pane(*app.focused_pane(id));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->map.map.node(shown->map.map.main_topic()).text, "Launch");
+        EXPECT_FALSE(shown->chooser);
     }
 }
 

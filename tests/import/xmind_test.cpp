@@ -93,7 +93,56 @@ TEST(ImportXMind, WhichContentIsRead)
     EXPECT_EQ(read(both), "error: it isn’t a valid XMind file: it has no sheets");
     EXPECT_EQ(read(make_zip({ { "other.txt", "x" } })), "error: it isn’t a valid XMind file: it has neither content.json nor content.xml");
     EXPECT_EQ(read("not a zip"), "error: it isn’t a valid XMind file: it isn’t a zip archive");
-    EXPECT_EQ(read(make_zip({ { "content.json", R"([{"rootTopic":{}}])", 0 } })), "\n");
+    EXPECT_EQ(read(make_zip({ { "content.json", R"([{"rootTopic":{"title":"Stored"}}])", 0 } })), "Stored\n");
+}
+
+// Workbooks often open with a blank sheet (a root without a title or topics) before
+// the real map: the first sheet that holds anything is read.
+TEST(ImportXMind, BlankSheetsArePassedOver)
+{
+    struct Case {
+        char const* name;
+        std::string archive;
+        char const* tree;
+    };
+    auto xml = [](std::string const& sheets) { return xml_workbook("<xmap-content>" + sheets + "</xmap-content>"); };
+    std::string const no_topics = "error: it has no topics to make a map from";
+    Case const cases[] {
+        { "json: a blank sheet first",
+            json_workbook(R"([{"id":"s0","rootTopic":{"id":"t0"}},{"rootTopic":{"title":"Plan","children":{"attached":[{"title":"A"}]}}}])"),
+            "Plan\n  A >\n" },
+        { "json: only blank sheets",
+            json_workbook(R"([{"rootTopic":{}},{"rootTopic":{"title":" ","children":{"attached":[],"detached":[]}}},{"rootTopic":{"title":null}}])"),
+            no_topics.c_str() },
+        { "json: a blank sheet between two real ones",
+            json_workbook(R"([{"rootTopic":{"title":"First"}},{"rootTopic":{}},{"rootTopic":{"title":"Third"}}])"), "First\n" },
+        { "json: the blank sheet's detached topics are not kept",
+            json_workbook(R"([{"rootTopic":{"children":{"attached":[]}}},{"rootTopic":{"title":"R","children":{"detached":[{"title":"D","position":{"x":1,"y":2}}]}}}])"),
+            "R\n~ D @1,2\n" },
+        { "json: an untitled root with a floating topic holds something",
+            json_workbook(R"([{"rootTopic":{"children":{"detached":[{"title":"D","position":{"x":1,"y":2}}]}}},{"rootTopic":{"title":"Later"}}])"),
+            "\n~ D @1,2\n" },
+        { "json: a titled root alone is taken as it is", json_workbook(R"([{"rootTopic":{"title":"Solo"}},{"rootTopic":{"title":"Later"}}])"),
+            "Solo\n" },
+        { "xml: a blank sheet first",
+            xml(R"(<sheet id="s0"><topic id="t0"/></sheet><sheet><topic><title>Plan</title><children><topics type="attached"><topic><title>A</title></topic></topics></children></topic></sheet>)"),
+            "Plan\n  A >\n" },
+        { "xml: only blank sheets",
+            xml(R"(<sheet><topic/></sheet><sheet><topic><title> </title><children><topics type="attached"/></children></topic></sheet><sheet/>)"),
+            no_topics.c_str() },
+        { "xml: a blank sheet between two real ones",
+            xml(R"(<sheet><topic><title>First</title></topic></sheet><sheet><topic/></sheet><sheet><topic><title>Third</title></topic></sheet>)"),
+            "First\n" },
+        { "xml: an untitled root with an attached topic holds something",
+            xml(R"(<sheet><topic><children><topics><topic><title>A</title></topic></topics></children></topic></sheet><sheet><topic><title>Later</title></topic></sheet>)"),
+            "\n  A >\n" },
+        { "xml: a titled root alone is taken as it is", xml(R"(<sheet><topic><title>Solo</title></topic></sheet><sheet><topic><title>Later</title></topic></sheet>)"),
+            "Solo\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(c.archive), c.tree);
+    }
 }
 
 TEST(ImportXMindXml, SheetsTopicsAndFloatingTopics)

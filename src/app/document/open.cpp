@@ -216,9 +216,7 @@ Task App::install_map(PaneAddress address, Pane loaded)
         (void)opened;
         return open;
     }
-    if (!loaded.map.path)
-        return Task::none();
-    auto const path = *loaded.map.path;
+    auto const path = loaded.map.path;
     reset_pane(address);
     auto* target = pane(address);
     if (!target)
@@ -236,8 +234,11 @@ Task App::install_map(PaneAddress address, Pane loaded)
     // A map just read has no view yet; one kept from another pane keeps its own.
     if (!target->map.camera.has_viewport())
         mindmap::fit_to_pane(*target);
-    apply_pending_reveal(address, path);
-    return document::recent_and_save(*this, path);
+    // An imported map that went to no notebook has no file to reveal in or remember.
+    if (!path)
+        return Task::none();
+    apply_pending_reveal(address, *path);
+    return document::recent_and_save(*this, *path);
 }
 
 void App::apply_pending_reveal(PaneAddress address, Path const& path)

@@ -27,9 +27,15 @@ namespace app {
 
 namespace {
 
-Message imported_message(import_::Imported imported)
+Message imported_message(import_::Imported imported, std::optional<PaneAddress> into)
 {
-    return Message(msg::Imported { std::make_shared<ImportOutcome>(ImportOutcome { std::move(imported.result) }), std::move(imported.name) });
+    return Message(msg::Imported { std::make_shared<ImportOutcome>(ImportOutcome { std::move(imported.result) }), std::move(imported.name), into });
+}
+
+// A pane that may take a document from outside: it shows no file and holds no work.
+bool is_free(Pane const* pane)
+{
+    return pane && !pane->map.path && !pane->map.has_unsaved_changes();
 }
 
 Task load_map_task(Path path)
@@ -84,10 +90,12 @@ Task App::file_dropped(WindowId window, Path dropped)
     return import_path(std::move(path), *format, notebook_for(target));
 }
 
-Task App::import_path(Path path, import_::ImportFormat format, std::optional<Path> notebook)
+Task App::import_path(Path path, import_::ImportFormat format, std::optional<Path> notebook, std::optional<PaneAddress> into)
 {
     auto name = path.has_filename() ? unicode::from_utf8_lossy(path.filename().string()) : std::string();
-    return import_::import_file(name, std::move(path), std::move(notebook), format).map(imported_message);
+    return import_::import_file(name, std::move(path), std::move(notebook), format).map([into](import_::Imported imported) {
+        return imported_message(std::move(imported), into);
+    });
 }
 
 Task command::map_from_note(App& app, PaneAddress target)
@@ -100,7 +108,9 @@ Task command::map_from_note(App& app, PaneAddress target)
     std::optional<Path> folder;
     if (note.path.has_parent_path())
         folder = note.path.parent_path();
-    return import_::import_markdown(title, note.current_text(), title, std::move(folder)).map(imported_message);
+    return import_::import_markdown(title, note.current_text(), title, std::move(folder)).map([](import_::Imported imported) {
+        return imported_message(std::move(imported), std::nullopt);
+    });
 }
 
 Task App::open_paths(std::optional<Path> path, std::optional<PaneAddress> target)
@@ -118,7 +128,7 @@ Task App::open_paths(std::optional<Path> path, std::optional<PaneAddress> target
     return load_map_task(std::move(*path));
 }
 
-Task App::add_document(LoadedMap loaded)
+Task App::add_document(LoadedMap loaded, std::optional<PaneAddress> into)
 {
     if (auto plain = detach_document(loaded.path))
         return focus_pane(*plain);
@@ -129,14 +139,14 @@ Task App::add_document(LoadedMap loaded)
             known = mindmap::editor::FileStamp { *loaded.known, 0 };
         document = Pane::of_map(*loaded.map, loaded.path, known);
     }
-    if (auto window = target_window(*this)) {
-        auto address = focused_pane(*window);
-        auto const* target = address ? pane(*address) : nullptr;
-        if (target && !target->map.path && !target->map.has_unsaved_changes()) {
-            if (pending_start_pane == address)
-                pending_start_pane.reset();
-            return install_map(*address, std::move(*document));
-        }
+    auto address = into && is_free(pane(*into)) ? into : std::nullopt;
+    if (!address)
+        if (auto window = target_window(*this))
+            address = focused_pane(*window);
+    if (address && is_free(pane(*address))) {
+        if (pending_start_pane == address)
+            pending_start_pane.reset();
+        return install_map(*address, std::move(*document));
     }
     auto save = document::recent_and_save(*this, loaded.path);
     auto [opened, open] = open_window(std::move(*document), false);
@@ -170,13 +180,18 @@ Task handle(App& app, msg::Imported&& m)
     }
     auto& imported = result.value();
     if (!imported.saved) {
-        auto [opened, open] = app.open_window(Pane::of_map(std::move(imported.map), std::nullopt, std::nullopt), false);
+        auto pane = Pane::of_map(std::move(imported.map), std::nullopt, std::nullopt);
+        // Never saved, so it counts as unsaved work: closing asks, and the view shows it.
+        pane.map.saved_revision.reset();
+        if (m.into && is_free(app.pane(*m.into)))
+            return app.install_map(*m.into, std::move(pane));
+        auto [opened, open] = app.open_window(std::move(pane), false);
         (void)opened;
         return open;
     }
     auto const& saved = *imported.saved;
     LoadedMap loaded { saved.path, std::make_shared<mindmap::Map const>(std::move(imported.map)), saved.hash };
-    return Task::batch(app.add_document(std::move(loaded)), app.load_notebooks());
+    return Task::batch(app.add_document(std::move(loaded), m.into), app.load_notebooks());
 }
 
 Task handle(App& app, msg::OpenPaths&& m)
