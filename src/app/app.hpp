@@ -66,6 +66,13 @@ struct BootInput {
     static BootInput from_system(std::optional<std::string> argument, std::vector<std::string> not_opened = {});
 };
 
+// How a node revealed in a map just opened is shown: at the zoom the map opened at, or,
+// for a search hit, back at actual size when the map is shown below 0.6.
+enum class RevealZoom : std::uint8_t {
+    Keep,
+    Readable,
+};
+
 namespace unsaved {
 // The document the window's focused pane shows, when it holds unsaved changes.
 std::optional<Path> window_document(std::map<WindowId, Window> const& windows, WindowId window);
@@ -118,6 +125,7 @@ struct App {
         Path path;
         PaneAddress address;
         mindmap::NodeKey key;
+        RevealZoom zoom { RevealZoom::Keep };
     };
     std::optional<PendingReveal> pending_reveal {};
     // A place in a note to select once the note shows in that pane.

@@ -101,7 +101,7 @@ sleep 0.3
 typed " end"
 saved "First line end"
 # The "Aa" menu, closed with Escape, gives the page its keys back.
-xdotool mousemove --window "$win" 720 785 click 1
+xdotool mousemove --window "$win" 680 785 click 1
 sleep 0.5
 shot text-style-menu
 xdotool key Escape

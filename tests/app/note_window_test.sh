@@ -30,7 +30,7 @@ xdotool mousemove --window "$note" 520 101 click 1
 sleep 0.3
 xdotool key End Return
 # The toolbar's first button opens the commands menu; its field narrows the rows.
-xdotool mousemove --window "$note" 685 785 click 1
+xdotool mousemove --window "$note" 645 785 click 1
 sleep 0.5
 xdotool type --delay 50 "head"
 shot commands-menu
@@ -53,7 +53,7 @@ shot pasted
 # "Insert Image…" from the commands menu; the file dialog is answered with the
 # picture's path, which is copied into the attachments folder and linked.
 xdotool key Return
-xdotool mousemove --window "$note" 685 785 click 1
+xdotool mousemove --window "$note" 645 785 click 1
 sleep 0.5
 xdotool type --delay 50 "image"
 xdotool key Return

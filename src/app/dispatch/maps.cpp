@@ -74,7 +74,7 @@ std::vector<library::MovedNote> notes_after_move(app::App const& app, Path const
 
 }
 
-app::Task reveal_node_by_key(app::App& app, app::PaneAddress address, Path const& path, NodeKey key)
+app::Task reveal_node_by_key(app::App& app, app::PaneAddress address, Path const& path, NodeKey key, app::RevealZoom zoom)
 {
     if (auto shown = app::command_palette::find_map_pane(app, address, path)) {
         auto open = app.open_path(address, path);
@@ -84,7 +84,7 @@ app::Task reveal_node_by_key(app::App& app, app::PaneAddress address, Path const
     }
     // Stored before the open: a kept map is put into the pane at once, and takes the
     // reveal as it is installed.
-    app.pending_reveal = app::App::PendingReveal { path, address, key };
+    app.pending_reveal = app::App::PendingReveal { path, address, key, zoom };
     return app.open_path(address, path);
 }
 

@@ -8,8 +8,9 @@
 namespace mindmap {
 
 // Opens the map in the pane at the node: a pane already showing it plainly (or the
-// pane itself) reveals the node at once, else the map does once it is in the pane.
-app::Task reveal_node_by_key(app::App& app, app::PaneAddress address, app::Path const& path, NodeKey key);
+// pane itself) reveals the node at once, else the map does once it is in the pane,
+// at the zoom given.
+app::Task reveal_node_by_key(app::App& app, app::PaneAddress address, app::Path const& path, NodeKey key, app::RevealZoom zoom);
 // A file got a new name or folder: open and kept maps whose links named the note
 // follow it in memory, the notebook files that link to it are rewritten on disk, and
 // the notebooks are read again.

@@ -246,10 +246,15 @@ void App::apply_pending_reveal(PaneAddress address, Path const& path)
     if (!pending_reveal || pending_reveal->address != address || !same_path(pending_reveal->path, path))
         return;
     auto key = pending_reveal->key;
+    auto const zoom = pending_reveal->zoom;
     pending_reveal.reset();
     auto* target = pane(address);
     if (!target)
         return;
+    if (zoom == RevealZoom::Readable) {
+        target->select_and_reveal_node(key);
+        return;
+    }
     // The map keeps the zoom it was opened at, so a large map stays whole in view;
     // the camera only pans to the node.
     if (auto node = target->select_node(key))

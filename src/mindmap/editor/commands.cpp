@@ -1,6 +1,7 @@
 #include "base/overloaded.hpp"
 #include "mindmap/editor/editor.hpp"
 #include "mindmap/editor/message.hpp"
+#include "mindmap/editor/new_topic.hpp"
 #include "unicode/chars.hpp"
 
 #include <fmt/format.h>
@@ -219,15 +220,6 @@ MapTask MapEditor::open_link_picker(NodeId source, std::shared_ptr<std::vector<f
     return focus_text_input(input);
 }
 
-namespace {
-
-// The floating topic that "New Node" in the connect picker makes, beside the
-// source node's box, in map units.
-constexpr float NEW_TOPIC_GAP = 120;
-constexpr float NEW_TOPIC_RISE = 72;
-
-}
-
 void MapEditor::handle_picker(PickerEvent event)
 {
     if (!picker)
@@ -262,7 +254,11 @@ void MapEditor::handle_picker(PickerEvent event)
         return;
     begin_change();
     NodeId topic = map.add_node(typed, Side::Right);
-    map.roots.push_back({ box->x + box->width + NEW_TOPIC_GAP, box->y + box->height * 0.5f - NEW_TOPIC_RISE, topic });
+    // Laid out once where it may stand, for its size; then put where it covers no node.
+    map.roots.push_back({ box->x, box->y, topic });
+    auto const centre = new_topic_centre(layout::lay_out_for_export(map, measure_cache, map.shape, *m_measurer), chosen.source, topic);
+    map.roots.back().x = centre.x;
+    map.roots.back().y = centre.y;
     map.connections.push_back({ chosen.source, topic, Heads::One });
     record_change();
     select_only(topic);

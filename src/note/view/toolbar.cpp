@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include <vector>
+
 namespace note::view {
 
 namespace {
@@ -73,9 +75,6 @@ Button::StyleFn active_look(bool active)
     };
 }
 
-// The label button, the row's spacing and the divider after it.
-constexpr float LABEL_SLOT_WIDTH = 76 + 2 + 1;
-
 kit::Element label_group(BlockLabel label, bool page)
 {
     bool const has_code = label.on_press.has_value();
@@ -124,24 +123,19 @@ kit::Element toolbar_view(doc::Doc const& doc)
     // Groups of buttons, each ending in its divider, that stay together when a narrow
     // pane makes the bar wrap onto a second line.
     auto group = [](auto... items) { return kit::Element(row(std::move(items)...).spacing(2).align_y(kit::Alignment::Center)); };
-    // The label's slot keeps its width while the label comes, goes or changes, so
-    // the buttons after it never move under the pointer.
-    kit::Element slot = space(kit::Length(LABEL_SLOT_WIDTH), kit::Length(30));
+    // A block without a label (a paragraph, or the source) starts the bar at Commands.
+    std::vector<kit::Element> items;
     if (auto label = block_label(at))
-        slot = container(label_group(std::move(*label), page)).width(kit::Length(LABEL_SLOT_WIDTH));
-    auto bar = WrappingRow()
-                   .push(std::move(slot))
-                   .push(group(toolbar_button(Icon::Command, "Commands", doc.slash_menu.has_value(), in_page(page, commands)),
-                       with_tooltip(std::move(styles), "Text styles"), vertical_divider()))
-                   .push(group(toolbar_button(Icon::Checklist, "Checklist", is(BlockTag::Todo), in_page(page, format(9))),
-                       toolbar_button(Icon::BulletList, "Bulleted list", is(BlockTag::Bullet), in_page(page, format(7))),
-                       toolbar_button(Icon::NumberedList, "Numbered list", is(BlockTag::Numbered), in_page(page, format(8))),
-                       toolbar_button(Icon::Quote, "Block quote", is(BlockTag::Quote), in_page(page, format(10))), vertical_divider()))
-                   .push(group(toolbar_button(Icon::Link, "Link", doc.link_prompt.has_value(), in_page(page, format(4))), vertical_divider()))
-                   .push(group(toolbar_button(Icon::Source, "Markdown source", !page, message(format(14)))))
-                   .spacing(2)
-                   .line_spacing(2)
-                   .width(kit::Shrink);
+        items.push_back(label_group(std::move(*label), page));
+    items.push_back(group(toolbar_button(Icon::Command, "Commands", doc.slash_menu.has_value(), in_page(page, commands)),
+        with_tooltip(std::move(styles), "Text styles"), vertical_divider()));
+    items.push_back(group(toolbar_button(Icon::Checklist, "Checklist", is(BlockTag::Todo), in_page(page, format(9))),
+        toolbar_button(Icon::BulletList, "Bulleted list", is(BlockTag::Bullet), in_page(page, format(7))),
+        toolbar_button(Icon::NumberedList, "Numbered list", is(BlockTag::Numbered), in_page(page, format(8))),
+        toolbar_button(Icon::Quote, "Block quote", is(BlockTag::Quote), in_page(page, format(10))), vertical_divider()));
+    items.push_back(group(toolbar_button(Icon::Link, "Link", doc.link_prompt.has_value(), in_page(page, format(4))), vertical_divider()));
+    items.push_back(group(toolbar_button(Icon::Source, "Markdown source", !page, message(format(14)))));
+    auto bar = WrappingRow(std::move(items)).spacing(2).line_spacing(2).width(kit::Shrink);
     return popup_box(std::move(bar), 4);
 }
 

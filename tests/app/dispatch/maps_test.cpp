@@ -3,6 +3,7 @@
 // opened at a node from a note.
 
 #include "app/app.hpp"
+#include "app/command_palette/app.hpp"
 #include "app/dispatch/maps.hpp"
 #include "app/msg/pane.hpp"
 #include "app/sidebar/model.hpp"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -191,8 +193,9 @@ TEST_F(MapHandlersFixture, AMapForANewWindow)
 }
 
 // The canvas tells its size once; a map opened later into the same pane is fitted
-// to it at once, and a node found in it keeps that fit.
-TEST_F(MapHandlersFixture, AMapOpenedIntoAShownPaneIsFittedAndAFoundNodeKeepsTheFit)
+// to it at once. A node of it found from a backlink keeps that fit; a search hit is
+// shown at actual size, since the fit of a large map is too small to read.
+TEST_F(MapHandlersFixture, AMapOpenedIntoAShownPaneIsFittedAndAFoundNodeComesInToView)
 {
     auto big = mindmap::Map::from_main_topic("Big map");
     for (int i = 0; i < 80; ++i) {
@@ -215,15 +218,40 @@ TEST_F(MapHandlersFixture, AMapOpenedIntoAShownPaneIsFittedAndAFoundNodeKeepsThe
     EXPECT_EQ(camera.zoom, fit->zoom);
     ASSERT_LT(fit->zoom, 0.6f);
 
-    // A node of it found while no pane shows the map: selected, and panned to at the
-    // zoom that fits the map, not at 100 %.
-    (void)run(app.open_path(first, dir / "Plans.tovra"));
+    // A node of it found while no pane shows the map: selected, and brought into view.
     auto const& wanted = big.node(big.node(big.main_topic()).children[40]);
-    (void)run(mindmap::reveal_node_by_key(app, first, dir / "Big map.tovra", wanted.key));
-    auto const& shown = pane().map;
-    ASSERT_TRUE(shown.focused);
-    EXPECT_EQ(shown.map.text_of(*shown.focused), wanted.text);
-    EXPECT_EQ(shown.camera.base().zoom, fit->zoom);
+    struct Case {
+        char const* what;
+        std::function<app::Task()> reveal;
+        bool actual_size;
+    } const cases[] = {
+        { "a backlink's node", [&] { return mindmap::reveal_node_by_key(app, first, dir / "Big map.tovra", wanted.key, app::RevealZoom::Keep); }, false },
+        { "a palette hit", [&] { return app::command_palette::open_at(app, first, dir / "Big map.tovra", library::DocumentKind::Map, wanted.key); }, true },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        (void)run(app.open_path(first, dir / "Plans.tovra"));
+        (void)run(c.reveal());
+        auto const& shown = pane().map;
+        ASSERT_TRUE(shown.focused);
+        EXPECT_EQ(shown.map.text_of(*shown.focused), wanted.text);
+        auto const* box = shown.boxes.find(*shown.focused);
+        ASSERT_TRUE(box);
+        auto const base = shown.camera.base();
+        if (c.actual_size) {
+            EXPECT_EQ(base.zoom, 1.0f);
+            EXPECT_EQ(base.x, box->x + box->width * 0.5f);
+            EXPECT_EQ(base.y, box->y + box->height * 0.5f);
+        } else {
+            EXPECT_EQ(base.zoom, fit->zoom);
+        }
+        // Inside the view with the margin of 48 screen pixels.
+        float const margin = 48 / base.zoom;
+        EXPECT_GE(box->x, base.x - 400 / base.zoom + margin);
+        EXPECT_LE(box->right(), base.x + 400 / base.zoom - margin);
+        EXPECT_GE(box->y, base.y - 300 / base.zoom + margin);
+        EXPECT_LE(box->bottom(), base.y + 300 / base.zoom - margin);
+    }
 }
 
 TEST_F(MapHandlersFixture, NewMindMap)

@@ -122,7 +122,8 @@ TEST(MapCommands, ConnectPicker)
     EXPECT_FALSE(f.editor.picker);
     EXPECT_EQ(f.editor.map.connections, (std::vector<mindmap::Connection> { { b, f.id_of("A1"), Heads::One } }));
 
-    // A new name: Enter on the "New Node" row makes a floating topic beside B.
+    // A new name: Enter on the "New Node" row makes a floating topic beside B, on
+    // its outward side (B is on the left), where nothing stands.
     (void)f.editor.update(run(Kind::Connect));
     (void)f.editor.update({ MapMessage::Picker { { PickerEvent::Query { "  Later " } } } });
     auto rows = f.editor.picker->list.rows;
@@ -132,7 +133,7 @@ TEST(MapCommands, ConnectPicker)
     EXPECT_EQ(f.editor.focused, later);
     ASSERT_EQ(f.editor.map.roots.size(), 2u);
     auto const& source = *f.editor.boxes.find(b);
-    EXPECT_EQ(f.editor.map.roots[1].x, source.x + source.width + 120);
+    EXPECT_EQ(f.editor.map.roots[1].x, source.x - 120);
     EXPECT_EQ(f.editor.map.roots[1].y, source.y + source.height * 0.5f - 72);
     EXPECT_EQ(f.editor.map.connections.back(), (mindmap::Connection { b, later, Heads::One }));
     EXPECT_EQ(f.editor.history.undo_steps().size(), 2u);
@@ -147,6 +148,75 @@ TEST(MapCommands, ConnectPicker)
     EXPECT_EQ(f.editor.picker->list.selected, f.editor.picker->list.rows.size() - 1);
     (void)f.editor.update({ MapMessage::PickerKey { PickerKey::Other } });
     EXPECT_FALSE(f.editor.picker);
+}
+
+// Plan: Budget (right: Rent, Food), Website (right), Blog post (left: Outline, Images,
+// Draft, Edit, Publish, Share), and the floating Ideas beyond Website.
+constexpr std::string_view PLAN_MAP = R"({"version":1,"nodes":[
+{"id":"00000001","text":"Plan"},
+{"id":"00000002","parent":"00000001","text":"Budget","side":"right"},
+{"id":"00000003","parent":"00000002","text":"Rent"},
+{"id":"00000004","parent":"00000002","text":"Food and drink for the team"},
+{"id":"00000005","parent":"00000001","text":"Website","side":"right"},
+{"id":"00000006","parent":"00000001","text":"Blog post","side":"left"},
+{"id":"00000007","parent":"00000006","text":"Outline"},
+{"id":"00000008","parent":"00000006","text":"Images"},
+{"id":"0000000a","parent":"00000006","text":"Draft"},
+{"id":"0000000b","parent":"00000006","text":"Edit"},
+{"id":"0000000c","parent":"00000006","text":"Publish"},
+{"id":"0000000d","parent":"00000006","text":"Share"},
+{"id":"00000009","text":"Ideas","x":420,"y":40}
+]})";
+
+// A topic made from the connect picker stands on its source's outward side, clear of
+// every node: moved on past the source's own children and whatever else is there.
+TEST(MapCommands, ANewTopicFromThePickerCoversNoNode)
+{
+    struct Case {
+        char const* source;
+        bool left;
+        bool moved_on; // past Blog post's own children; past Food, from Website
+    } const cases[] = {
+        { "Blog post", true, true },
+        { "Outline", true, false },
+        { "Budget", false, false },
+        { "Rent", false, false },
+        { "Website", false, true },
+        { "Plan", false, false },
+        { "Ideas", false, false },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.source);
+        EditorFixture f(PLAN_MAP);
+        NodeId const source = f.id_of(c.source);
+        f.editor.select_only(source);
+        (void)f.editor.update(run(Kind::Connect));
+        (void)f.editor.update({ MapMessage::Picker { { PickerEvent::Query { "Risks" } } } });
+        (void)f.editor.update({ MapMessage::PickerKey { PickerKey::Enter } });
+        NodeId const topic = f.id_of("Risks");
+        auto const& boxes = f.editor.boxes;
+        auto const* made = boxes.find(topic);
+        auto const* from = boxes.find(source);
+        ASSERT_TRUE(made && from);
+        if (c.left)
+            EXPECT_LE(made->right(), from->x) << "not on the left of its source";
+        else
+            EXPECT_GE(made->x, from->right()) << "not on the right of its source";
+        EXPECT_EQ(made->y + made->height * 0.5f, from->y + from->height * 0.5f - 72);
+        // Its middle 120 out from the source's outward edge, or further when that is taken.
+        float const out = c.left ? from->x - (made->x + made->width * 0.5f) : made->x + made->width * 0.5f - from->right();
+        if (c.moved_on)
+            EXPECT_GT(out, 120);
+        else
+            EXPECT_EQ(out, 120);
+        for (NodeId id = 0; id < boxes.boxes.size(); ++id) {
+            auto const& other = boxes.boxes[id];
+            if (!other || id == topic)
+                continue;
+            bool const overlaps = other->x < made->right() && made->x < other->right() && other->y < made->bottom() && made->y < other->bottom();
+            EXPECT_FALSE(overlaps) << "over " << f.editor.map.node(id).text;
+        }
+    }
 }
 
 TEST(MapCommands, LinkPicker)

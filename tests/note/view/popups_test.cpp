@@ -16,6 +16,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -222,20 +223,37 @@ TEST_F(NotePopups, MenuRowWindowKeepsTheHighlightInView)
         EXPECT_EQ(note::view::row_window(c.highlighted, c.count, 9), c.rows);
 }
 
-// The block's label has a slot of its own, so the buttons after it stay under the
-// pointer wherever the caret goes.
-TEST_F(NotePopups, TheToolbarKeepsItsWidthWhateverTheBlock)
+// The first column of the toolbar's box, at its middle row, that shows anything but
+// the surface: the first control's ink.
+std::pair<QRect, int> first_ink(QImage const& image)
 {
-    auto doc = note::doc::Doc::create({ "/notes/pane.md", "# Title\n\nplain\n\n- item\n", {} });
-    std::vector<float> widths;
-    for (std::uint64_t block : { 0u, 1u, 2u }) {
-        doc.set_selection(note::doc::DocSelection::at({ block, 0 }));
-        kit::Tree tree;
-        kit::UserInterface ui(note::view::toolbar_view(doc), tree, { 800, 100 });
-        widths.push_back(ui.root_layout().size.width);
-    }
-    EXPECT_EQ(widths[0], widths[1]) << "a heading and a paragraph";
-    EXPECT_EQ(widths[1], widths[2]) << "a paragraph and a list item";
+    QRgb const surface = test::role_rgb(theme::ColorRole::Surface);
+    QRect const box = test::patch_of(image, surface, { 0, 500, 800, 100 }).bounds;
+    int x = box.left();
+    while (x < box.right() && test::shows(image, x, box.center().y(), surface))
+        ++x;
+    return { box, x };
+}
+
+// With the caret in a plain paragraph the bar starts with Commands; a block with a
+// label puts the label and its divider before it, and the bar grows by them.
+TEST_F(NotePopups, TheBlockLabelTakesRoomOnlyWhenShown)
+{
+    Pane pane("# Title\n\nplain\n");
+    auto shown = [&](std::uint64_t block) {
+        pane.doc.set_selection(note::doc::DocSelection::at({ block, 0 }));
+        pane.sim.render();
+        // A frame well after the label came in: it has slid into its place.
+        pane.sim.event(kit::core::window_event::RedrawRequested { std::chrono::steady_clock::now() + std::chrono::seconds(1) });
+        return first_ink(pane.sim.render());
+    };
+    auto const [plain_box, plain_ink] = shown(1);
+    ASSERT_GT(plain_box.width(), 100);
+    // The box's padding of 4 and half of what the 30-wide button leaves of its 15-px glyph.
+    EXPECT_LE(plain_ink - plain_box.left(), 4 + 8 + 4) << "an empty slot before Commands";
+    auto const [heading_box, heading_ink] = shown(0);
+    EXPECT_EQ(heading_box.width() - plain_box.width(), 76 + 2 + 1 + 2) << "the label, its divider and their spacing";
+    EXPECT_LE(heading_ink - heading_box.left(), 4 + 1) << "the label's button first";
 }
 
 // The rightmost edge of any node of the layout, in its root's frame.
@@ -247,7 +265,7 @@ float right_edge(kit::layout::Node const& node, float left = 0)
     return edge;
 }
 
-// In a narrow pane (three side by side) the bar wraps: every button stays inside it.
+// In a narrow pane (four side by side) the bar wraps: every button stays inside it.
 TEST_F(NotePopups, TheToolbarWrapsInANarrowPane)
 {
     auto doc = note::doc::Doc::create({ "/notes/pane.md", "plain\n", {} });
@@ -257,9 +275,9 @@ TEST_F(NotePopups, TheToolbarWrapsInANarrowPane)
         return ui.root_layout();
     };
     auto const wide = laid_out(800);
-    auto const narrow = laid_out(300);
+    auto const narrow = laid_out(240);
     EXPECT_LE(right_edge(wide), 800);
-    EXPECT_LE(right_edge(narrow), 300) << "a button is cut off";
+    EXPECT_LE(right_edge(narrow), 240) << "a button is cut off";
     EXPECT_GT(narrow.size.height, wide.size.height) << "the narrow bar takes a second line";
     EXPECT_LT(wide.size.height, 50) << "a wide pane keeps the bar on one line";
 }
@@ -335,7 +353,11 @@ TEST_F(NotePopups, ToolbarTipsHaveTheirOwnPlainBox)
         ++glyph;
     pane.sim.move_to({ float(glyph + 2), float(middle) });
     QImage const hovered = pane.sim.render();
-    int const x = glyph - 8;
+    // A column inside the hovered button, clear of its rounded corners and of the glyph.
+    int x = box.left();
+    while (x < glyph && !test::near(hovered.pixel(x, middle), test::role_rgb(theme::ColorRole::SurfaceHi), 4))
+        ++x;
+    x += 3;
     int const top = button_edge(hovered, x, middle, -1);
     // Above the toolbar's own border.
     int const above = rows_to_border(hovered, x, box.top() - 2, -1);

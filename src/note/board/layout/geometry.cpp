@@ -196,18 +196,14 @@ std::optional<BoardHit> hit_test(BoardLayout const& layout, float x, float y, st
     return std::nullopt;
 }
 
-void scroll_to_card(Board& board, std::uint64_t card_id)
+namespace {
+
+// Brings the column whose left edge is `left` fully in from the right, never past its
+// left edge, and the rows from `top` to `bottom` in from below, never past `top`.
+void scroll_into_view(Board& board, float left, float top, float bottom)
 {
-    BoardLayout const& layout = board.layout;
-    auto const it = std::find_if(layout.cards.begin(), layout.cards.end(), [&](CardLayout const& c) { return c.id == card_id; });
-    if (it == layout.cards.end())
-        return;
-    Rect const r = card_rect(layout, static_cast<std::size_t>(it - layout.cards.begin()));
     auto const [sx, sy] = board.scroll;
     auto const [vw, vh] = board.viewport;
-    float const left = r.x - CARD_INSET;
-    float const top = r.y - CARD_GAP;
-    float const bottom = r.y + r.height + CARD_GAP;
     float dx = 0;
     if (sx > left)
         dx = left - sx;
@@ -218,8 +214,31 @@ void scroll_to_card(Board& board, std::uint64_t card_id)
         dy = top - sy;
     else if (bottom > sy + vh)
         dy = std::min(bottom - sy - vh, top - sy);
-    auto const [cw, ch] = content_size(layout);
+    auto const [cw, ch] = content_size(board.layout);
     board.scroll = { std::min(std::max(cw - vw, 0.0f), std::max(sx + dx, 0.0f)), std::min(std::max(ch - vh, 0.0f), std::max(sy + dy, 0.0f)) };
+}
+
+}
+
+void scroll_to_card(Board& board, std::uint64_t card_id)
+{
+    BoardLayout const& layout = board.layout;
+    auto const it = std::find_if(layout.cards.begin(), layout.cards.end(), [&](CardLayout const& c) { return c.id == card_id; });
+    if (it == layout.cards.end())
+        return;
+    Rect const r = card_rect(layout, static_cast<std::size_t>(it - layout.cards.begin()));
+    scroll_into_view(board, r.x - CARD_INSET, r.y - CARD_GAP, r.y + r.height + CARD_GAP);
+}
+
+void scroll_to_column(Board& board, std::uint64_t column_id)
+{
+    BoardLayout const& layout = board.layout;
+    auto const it = std::find_if(layout.columns.begin(), layout.columns.end(), [&](ColumnLayout const& c) { return c.id == column_id; });
+    if (it == layout.columns.end())
+        return;
+    auto const c = static_cast<std::size_t>(it - layout.columns.begin());
+    float const top = column_top(layout, c);
+    scroll_into_view(board, column_x(*it), top, top + column_full_height(layout, c));
 }
 
 std::optional<TitleEditorPlace> title_editor_place(Board const& board)

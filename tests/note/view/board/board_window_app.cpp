@@ -1,7 +1,7 @@
 // A real window showing a board note, driven from outside by board_window_test.sh.
 // Every board action the view sends is applied to the note as the note pane applies
 // it and reported on standard output with the note's Markdown after it, and so is
-// every action of the card panel's title. Escape quits.
+// every action of the card panel's title and every title named in place. Escape quits.
 
 #include "kit/application.hpp"
 #include "kit/widget/container.hpp"
@@ -60,12 +60,15 @@ kit::core::Task<Message> update(State& state, Message message)
     } else if (auto* note = std::get_if<Note>(&message)) {
         bool const is_board = note->message.tag == note::NoteMessage::Tag::Board;
         bool const is_title = note->message.tag == note::NoteMessage::Tag::CardTitleAction;
+        bool const is_named = note->message.tag == note::NoteMessage::Tag::BoardTitleSubmitted;
         int const kind = is_board ? static_cast<int>(note->message.board.kind) : -1;
         auto task = state.doc.update(std::move(note->message));
         if (is_board && kind != static_cast<int>(note::board::BoardAction::Kind::Scroll) && kind != static_cast<int>(note::board::BoardAction::Kind::Resize))
             say("action " + std::to_string(kind) + " " + one_line(note::markdown::write(state.doc.model)));
         if (is_title)
             say("title " + one_line(note::markdown::write(state.doc.model)));
+        if (is_named)
+            say("named " + one_line(note::markdown::write(state.doc.model)));
         return std::move(task).map([](note::doc::DocRequest r) -> Message { return Request { std::move(r) }; });
     } else if (std::holds_alternative<Quit>(message)) {
         say("bye");

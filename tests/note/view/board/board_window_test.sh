@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Shows a board note in a real X window under Xvfb, drags a card to another column,
-# drags a column, opens a card's panel, types its title fast and closes it again with
-# xdotool, checks the note's Markdown after each, and keeps screenshots in
+# drags a column, opens a card's panel, types its title fast and closes it again, adds a
+# column and names it with xdotool, checks the note's Markdown after each, and keeps screenshots in
 # $TOVRA_SCREENSHOTS (default: a temporary folder, printed). Arguments: the board window program and the screenshot
 # program. Exit 77 skips when the tools are missing.
 set -euo pipefail
@@ -56,6 +56,16 @@ shot title-typed
 xdotool mousemove --window "$window" 950 600 click 1
 sleep 0.3
 shot closed
+# "+  Add a column" after the third column: the new one, past the right edge, comes
+# into view with its title field holding the keyboard.
+xdotool mousemove --window "$window" 920 90 click 1
+wait_for "action 11 .*"
+sleep 0.3
+shot column-added
+xdotool type --delay 15 -- "Later"
+xdotool key Return
+wait_for "named .*- Paint the fence\\\\n\\\\n## Later\\\\n"
+shot column-named
 xdotool windowfocus --sync "$window"
 xdotool key Escape
 wait_for "bye"

@@ -58,6 +58,12 @@ void circle(kit::Renderer& r, float cx, float cy, float radius, Color fill, Colo
     quad(r, { cx - radius, cy - radius, 2 * radius, 2 * radius }, fill, radius, border, width);
 }
 
+// An outline only: what lies beneath shows through its middle.
+void ring(kit::Renderer& r, float cx, float cy, float radius, Color colour, float width)
+{
+    circle(r, cx, cy, radius, Color { 0, 0, 0, 0 }, colour, width);
+}
+
 void text(kit::Renderer& r, L::TextRef const& laid, float x, float y, Color colour)
 {
     if (!laid || !laid->paragraph)
@@ -208,14 +214,14 @@ void draw_column(kit::Renderer& r, Scene const& s, std::size_t column, Rectangle
     if (c.titled) {
         bool const header_hovered = hover_is(s, Kind::ColumnHeader, column);
         bool const dot_hovered = hover_is(s, Kind::ColumnColorDot, column);
-        bool const picker_open = s.state.picker_column == column;
+        bool const picker_open = s.canvas.picker(s.state) == column;
         if (header_hovered)
             quad(r, { x + 24, y + 6, 210, 32 }, alpha(role(ColorRole::Text), 0.05f), 6);
         float const radius = dot_hovered ? 5.5f : 4.5f;
         if (colour)
             circle(r, x + 16, y + 22, radius, branch(*colour));
         else if (header_hovered || dot_hovered || picker_open)
-            circle(r, x + 16, y + 22, radius, {}, dot_hovered ? role(ColorRole::Muted) : alpha(role(ColorRole::Muted), 0.6f), 1.5f);
+            ring(r, x + 16, y + 22, radius, dot_hovered ? role(ColorRole::Muted) : alpha(role(ColorRole::Muted), 0.6f), 1.5f);
         if (s.canvas.editing != c.id)
             text(r, c.title, x + 30, y + 12.2f, role(ColorRole::Text));
         if (c.count_text) {
@@ -332,6 +338,9 @@ void draw_board(kit::Renderer& r, Scene const& s, Rectangle bounds)
         L::LaneLayout const& lane = layout.lanes[c.lane];
         float const px = static_cast<float>(c.index_in_lane) * L::COLUMN_STRIDE + L::MARGIN + 8;
         float const py = lane.top + lane.band + 44 - 4;
+        // A layer of its own: inside one layer text lies above every quad, and the
+        // column's "+  Add a card" would show through the panel.
+        r.start_layer(r.current_clip());
         quad(r, { px, py, 200, 32 }, role(ColorRole::SurfaceHi), 10, role(ColorRole::Border), 1, { Color { 0, 0, 0, 0.2f }, { 0, 4 }, 12 });
         auto const current = shown_colour(s, *picker);
         for (std::size_t i = 0; i < 8; ++i) {
@@ -343,12 +352,13 @@ void draw_board(kit::Renderer& r, Scene const& s, Rectangle bounds)
             bool const hovered = state.hover && state.hover->kind == Kind::Swatch && state.hover->index == *picker && state.hover->colour == choice;
             float const radius = hovered ? 8.0f : 7.0f;
             if (i == 0)
-                circle(r, cx, cy, radius, {}, role(ColorRole::Muted), 1.5f);
+                ring(r, cx, cy, radius, role(ColorRole::Muted), 1.5f);
             else
                 circle(r, cx, cy, radius, palette().branch(i - 1));
             if (choice == current)
-                circle(r, cx, cy, radius + 3, {}, role(ColorRole::Text), 1.5f);
+                ring(r, cx, cy, radius + 3, role(ColorRole::Text), 1.5f);
         }
+        r.end_layer();
     }
 
     auto const rect = dragged_rect(layout, state, s.canvas.scroll);
