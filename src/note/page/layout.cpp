@@ -166,6 +166,7 @@ float lay_out(Page const& page, PageState& state, float available)
 {
     auto const& blocks = page.doc->blocks;
     std::size_t const n = blocks.size();
+    ++state.layout_count;
 
     // Where moved blocks were drawn, before their places are replaced.
     std::unordered_map<std::uint64_t, float> old_tops;

@@ -197,13 +197,25 @@ MinimapPicture minimap_picture(Page const& page, PageState const& state, Minimap
     return picture;
 }
 
+MinimapPicture const& kept_minimap_picture(Page const& page, PageState const& state, MinimapGeometry const& g,
+    kit::Rectangle const& viewport)
+{
+    MinimapMemo const* memo = state.minimap_memo.get();
+    if (!memo || memo->layout != state.layout_count || !(memo->geometry == g) || !(memo->viewport == viewport)) {
+        state.minimap_memo = std::make_shared<MinimapMemo const>(
+            MinimapMemo { state.layout_count, g, viewport, minimap_picture(page, state, g, viewport) });
+        memo = state.minimap_memo.get();
+    }
+    return memo->picture;
+}
+
 void draw_minimap(Page const& page, PageState const& state, kit::Renderer& renderer, kit::Rectangle const& bounds,
     kit::Rectangle const& viewport)
 {
     auto const geometry = minimap_geometry(page, state, bounds, viewport);
     if (!geometry)
         return;
-    MinimapPicture const picture = minimap_picture(page, state, *geometry, viewport);
+    MinimapPicture const& picture = kept_minimap_picture(page, state, *geometry, viewport);
     kit::Color const text_color = theme::current_palette()[ColorRole::Text];
     renderer.start_layer(viewport);
     quad(renderer, picture.thumb, faded(text_color, 0.07f), 4);

@@ -81,9 +81,23 @@ struct MinimapPicture {
     std::vector<kit::Rectangle> boxes;
     // Text bars, merged along their rows.
     std::vector<MinimapBar> bars;
+
+    bool operator==(MinimapPicture const&) const = default;
 };
 
 MinimapPicture minimap_picture(Page const& page, PageState const& state, MinimapGeometry const& g, kit::Rectangle const& viewport);
+
+// The picture a frame draws: made once for a layout, a strip and a viewport, and kept
+// in the state for the frames that follow without a layout.
+MinimapPicture const& kept_minimap_picture(Page const& page, PageState const& state, MinimapGeometry const& g,
+    kit::Rectangle const& viewport);
+
+struct MinimapMemo {
+    std::uint64_t layout { 0 };
+    MinimapGeometry geometry;
+    kit::Rectangle viewport;
+    MinimapPicture picture;
+};
 
 void draw_minimap(Page const& page, PageState const& state, kit::Renderer& renderer, kit::Rectangle const& bounds,
     kit::Rectangle const& viewport);
