@@ -3,8 +3,9 @@
 // laid out and its first screen drawn) and a key typed into the middle of its first
 // screen as the pane types it (the edit with its undo step, the page record, the
 // relayout and the frame). The yardstick, in the same run: the same words as a note of
-// short paragraphs, opened and typed into the same way. The heap the opened page
-// keeps is given against the text's length. Goals: a 1 MB paragraph opens under
+// short paragraphs, opened and typed into the same way. The heap the opened note and
+// its page keep (the model, the text it was read from, the layout) is given against
+// the text's length. Goals: a 1 MB paragraph opens under
 // 300 ms and takes a key under 50 ms; a 20 MB paragraph opens within 3 s and takes a
 // key within 100 ms; the page keeps at most 3 times the text.
 //
@@ -73,9 +74,11 @@ std::string const& words(int megabytes, bool paragraphs)
     return text;
 }
 
+// Large blocks are mapped on their own, outside the arena's count.
 std::size_t heap_in_use()
 {
-    return mallinfo2().uordblks;
+    auto const info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 struct Pane {
@@ -134,16 +137,21 @@ void open(benchmark::State& state, bool paragraphs)
     int const megabytes = static_cast<int>(state.range(0));
     std::string const& text = words(megabytes, paragraphs);
     std::size_t kept = 0;
+    std::size_t by_page = 0;
     for (auto _ : state) {
         std::size_t const before = heap_in_use();
         auto pane = std::make_unique<Pane>(text);
+        std::size_t const read = heap_in_use();
         pane->frame();
         kept = heap_in_use() - before;
+        by_page = heap_in_use() - read;
         state.PauseTiming();
         pane.reset();
         state.ResumeTiming();
     }
-    state.counters["kept_per_text_byte"] = static_cast<double>(kept) / static_cast<double>(text.size());
+    double const bytes = static_cast<double>(text.size());
+    state.counters["kept_per_text_byte"] = static_cast<double>(kept) / bytes;
+    state.counters["page_per_text_byte"] = static_cast<double>(by_page) / bytes;
 }
 
 void type(benchmark::State& state, bool paragraphs)

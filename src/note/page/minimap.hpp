@@ -63,6 +63,8 @@ void push_minimap_bar(std::optional<MinimapBar>& pending, std::vector<MinimapBar
 
 // The picture of a block's paragraph: glyphs grouped by line and colour.
 std::vector<GlyphRect> const& glyph_rects(LaidBlock const& laid);
+// Adds those of one paragraph, `top` below the block's.
+void add_glyph_rects(text::Paragraph const& paragraph, float top, std::vector<GlyphRect>& rects);
 
 struct MinimapLabel {
     std::string text;
