@@ -122,8 +122,8 @@ std::vector<TextPiece> lay_pieces(LongText const& t, std::size_t start, std::siz
     return out;
 }
 
-// The rest of the text from `start`, its lines guessed from the pieces laid out.
-TextPiece rest_from(LaidBlock const& laid, LongText const& t, std::size_t start)
+// Text [start, end) not laid out, its lines guessed from the pieces laid out.
+TextPiece guessed(LaidBlock const& laid, LongText const& t, std::size_t start, std::size_t end)
 {
     std::size_t bytes = 0;
     std::size_t lines = 0;
@@ -138,11 +138,16 @@ TextPiece rest_from(LaidBlock const& laid, LongText const& t, std::size_t start)
         : std::max(std::floor(t.runs.settings.width.value_or(1e6f) / (t.runs.settings.size * 0.5f)), 1.0f);
     TextPiece rest;
     rest.start = start;
-    rest.end = shown_size(t);
-    rest.lines = static_cast<std::size_t>(std::ceil(static_cast<float>(rest.end - start) / per_line));
+    rest.end = end;
+    rest.lines = std::max<std::size_t>(static_cast<std::size_t>(std::ceil(static_cast<float>(end - start) / per_line)), 1);
     rest.height = static_cast<float>(rest.lines) * laid.line_height;
     rest.estimated = true;
     return rest;
+}
+
+TextPiece rest_from(LaidBlock const& laid, LongText const& t, std::size_t start)
+{
+    return guessed(laid, t, start, shown_size(t));
 }
 
 void restack(LaidBlock& laid)
@@ -152,6 +157,59 @@ void restack(LaidBlock& laid)
         piece.top = top;
         top += piece.height;
     }
+}
+
+// Lays out the guessed piece at `i` where it is wanted. Far into it, it is split
+// first at a guessed line start, so that what lies between is not shaped on the way:
+// those lines break from there on, and the lines before break as they come when
+// they are laid out, the last of them ending there.
+void lay_out_guessed(LaidBlock& laid, LongText const& t, std::size_t i, float near_top, float near_bottom,
+    std::span<std::uint64_t const> keep)
+{
+    TextPiece const piece = laid.pieces[i];
+    std::size_t const bytes = piece.end - piece.start;
+    // The first byte wanted: where the near stretch starts, by proportion, or a piece
+    // before a kept offset inside.
+    std::size_t target = piece.end;
+    std::size_t reach = 0;
+    if (piece.top + piece.height >= near_top && piece.top <= near_bottom) {
+        float const share = piece.height > 0 ? std::clamp((near_top - piece.top) / piece.height, 0.0f, 1.0f) : 0;
+        target = piece.start + static_cast<std::size_t>(share * static_cast<float>(bytes));
+    }
+    bool inside = target < piece.end;
+    for (std::uint64_t const offset : keep) {
+        if (offset >= piece.start && offset <= piece.end) {
+            target = std::min<std::size_t>(target, offset - std::min<std::size_t>(offset - piece.start, PIECE_BYTES));
+            reach = std::max<std::size_t>(reach, std::min<std::size_t>(offset + PIECE_BYTES, piece.end));
+            inside = true;
+        }
+    }
+    if (!inside) {
+        // Beside a kept piece: its lines next to that piece.
+        bool const before = std::ranges::any_of(keep, [&](std::uint64_t offset) { return offset >= piece.end; });
+        target = before ? piece.end - std::min(bytes, PIECE_BYTES) : piece.start;
+        reach = before ? piece.end : piece.start;
+    }
+    std::string_view const text = t.source->text;
+    std::size_t start = piece.start;
+    if (target > piece.start + 4 * PIECE_BYTES) {
+        std::size_t const space = text.rfind(' ', std::min(target, text.size() - 1));
+        if (space != std::string_view::npos && space + 1 > piece.start && space + 1 < piece.end)
+            start = space + 1;
+    }
+    std::vector<TextPiece> fresh;
+    if (start > piece.start)
+        fresh.push_back(guessed(laid, t, piece.start, start));
+    float const top = piece.top + (fresh.empty() ? 0 : fresh.front().height);
+    float const until = std::max(near_bottom, top);
+    std::vector<TextPiece> laid_out = lay_pieces(t, start, piece.end, top, until, reach);
+    std::size_t const end = laid_out.empty() ? start : laid_out.back().end;
+    fresh.insert(fresh.end(), std::make_move_iterator(laid_out.begin()), std::make_move_iterator(laid_out.end()));
+    if (end < piece.end)
+        fresh.push_back(guessed(laid, t, end, piece.end));
+    auto const at = laid.pieces.erase(laid.pieces.begin() + static_cast<std::ptrdiff_t>(i));
+    laid.pieces.insert(at, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    restack(laid);
 }
 
 // Lays out again the pieces an edit from `old` to the current text touched.
@@ -225,9 +283,6 @@ bool lay_out_long(LaidBlock& laid, doc::SharedBlock const& block, float wrap, No
 
     // The pieces to shape: near the view, and those holding a kept offset with one on
     // either side, so that the caret can step onto the lines next to its own.
-    std::size_t reach = 0;
-    for (std::uint64_t const offset : keep)
-        reach = std::max<std::size_t>(reach, offset);
     auto wanted = [&](std::size_t i) {
         TextPiece const& piece = laid.pieces[i];
         if (piece.top + piece.height >= near_top && piece.top <= near_bottom)
@@ -244,18 +299,7 @@ bool lay_out_long(LaidBlock& laid, doc::SharedBlock const& block, float wrap, No
         }
         TextPiece& piece = laid.pieces[i];
         if (piece.estimated) {
-            std::size_t const start = piece.start;
-            // One piece past the furthest kept offset.
-            std::size_t const past = reach >= start ? std::min(reach + PIECE_BYTES, shown_size(t)) : 0;
-            std::vector<TextPiece> fresh = lay_pieces(t, start, shown_size(t), piece.top, near_bottom, past);
-            laid.pieces.pop_back();
-            laid.pieces.insert(laid.pieces.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
-            std::size_t const end = laid.pieces.empty() ? 0 : laid.pieces.back().end;
-            if (end < shown_size(t)) {
-                TextPiece rest = rest_from(laid, t, end);
-                rest.top = laid.pieces.empty() ? 0 : laid.pieces.back().top + laid.pieces.back().height;
-                laid.pieces.push_back(std::move(rest));
-            }
+            lay_out_guessed(laid, t, i, near_top, near_bottom, keep);
             changed = true;
             continue;
         }

@@ -116,20 +116,32 @@ TEST_F(Pieces, OnlyPiecesNearTheWindowAreShaped)
     std::size_t const shaped_at_top = line_starts(top).size();
     EXPECT_LT(top.pieces.back().start, 20000u);
 
-    // Scrolled down, the pieces there are shaped, those at the top no longer.
-    float const down = p.place(1).y + 20000;
+    // A little way down, the pieces there follow on from those above: they break and
+    // place carets as the whole paragraph does.
+    LaidBlock const full = whole(p, 1);
+    p.relayout_in(p.place(1).y + 3000, 400);
+    std::size_t const near = p.laid(1).piece_at_y(3000);
+    ASSERT_TRUE(p.laid(1).pieces[near].paragraph);
+    EXPECT_FALSE(p.laid(1).pieces[near].estimated);
+    expect_same_carets(p.laid(1), *full.paragraph);
+
+    // Far down, the pieces there are shaped, from a line start guessed near them: what
+    // lies between is not laid out on the way, and the pieces at the top are dropped.
+    float const down = p.place(1).y + 60000;
     p.relayout_in(down, 400);
     LaidBlock const& laid = p.laid(1);
     EXPECT_FALSE(laid.pieces.front().paragraph);
-    std::size_t const k = laid.piece_at_y(20000);
+    std::size_t const k = laid.piece_at_y(60000);
     ASSERT_TRUE(laid.pieces[k].paragraph);
     EXPECT_FALSE(laid.pieces[k].estimated);
+    EXPECT_TRUE(std::any_of(laid.pieces.begin(), laid.pieces.begin() + static_cast<std::ptrdiff_t>(k),
+        [](TextPiece const& piece) { return piece.estimated; }));
     EXPECT_GE(laid.pieces.back().start, laid.pieces[k].end);
     EXPECT_GT(shaped_at_top, 0u);
 
-    // What is shaped there breaks and places carets as the whole paragraph does.
-    LaidBlock const full = whole(p, 1);
-    expect_same_carets(laid, *full.paragraph);
+    // Back at the top, the pieces there are shaped again as they were.
+    p.relayout_in(0, 400);
+    expect_same_carets(p.laid(1), *full.paragraph);
 }
 
 TEST_F(Pieces, AnEditShapesOnlyItsPiecesAndTheRestKeepTheirBreaks)
@@ -137,7 +149,6 @@ TEST_F(Pieces, AnEditShapesOnlyItsPiecesAndTheRestKeepTheirBreaks)
     test::LaidPage p(long_line(60000));
     LaidBlock const& before = p.laid(0);
     std::size_t const k = before.pieces.size() / 2;
-    std::vector<TextPiece const*> kept;
     std::vector<text::Paragraph const*> paragraphs;
     for (TextPiece const& piece : before.pieces)
         paragraphs.push_back(piece.paragraph.get());
@@ -155,8 +166,9 @@ TEST_F(Pieces, AnEditShapesOnlyItsPiecesAndTheRestKeepTheirBreaks)
     // Every line after the edited piece starts where it did, moved by the insertion.
     std::vector<std::size_t> const starts = line_starts(after);
     for (std::size_t s : old_starts) {
-        if (s >= old_end)
+        if (s >= old_end) {
             EXPECT_NE(std::find(starts.begin(), starts.end(), s + 5), starts.end()) << s;
+        }
     }
     // Here the reflow ends within the piece: the lines are those of the whole paragraph.
     LaidBlock const full = whole(p, 0);
