@@ -176,4 +176,41 @@ TEST_F(Pieces, AnEditShapesOnlyItsPiecesAndTheRestKeepTheirBreaks)
     expect_same_carets(after, *full.paragraph);
 }
 
+// Edits anywhere, across pieces too, leave pieces that cover the text end to end,
+// each starting where the one before ends, and the text near the window shaped.
+TEST_F(Pieces, EditsAnywhereKeepThePiecesWhole)
+{
+    test::LaidPage p(long_line(120000));
+    p.state = note::page::PageState {};
+    p.relayout_in(0, 400);
+    std::mt19937 random(5);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        std::string const& text = p.text(0);
+        std::size_t const at = random() % text.size();
+        auto& block = note::doc::block_mut(p.model.blocks, 0);
+        if (round % 3 == 2) {
+            std::size_t const end = std::min(text.size() - 1, at + random() % 9000);
+            block.delete_text(at, end);
+        } else {
+            block.insert_text(at, round % 3 == 0 ? "a few more words " : "x", {});
+        }
+        float const top = static_cast<float>(random() % 30000);
+        p.relayout_in(top, 400);
+        LaidBlock const& laid = p.laid(0);
+        ASSERT_FALSE(laid.pieces.empty());
+        EXPECT_EQ(laid.pieces.front().start, 0u);
+        for (std::size_t i = 1; i < laid.pieces.size(); ++i) {
+            EXPECT_EQ(laid.pieces[i].start, laid.pieces[i - 1].end) << i;
+            EXPECT_LT(laid.pieces[i].start, laid.pieces[i].end) << i;
+            EXPECT_FLOAT_EQ(laid.pieces[i].top, laid.pieces[i - 1].top + laid.pieces[i - 1].height) << i;
+        }
+        EXPECT_EQ(laid.pieces.back().end, p.text(0).size());
+        float const in_block = std::max(top - p.place(0).y, 0.0f);
+        if (in_block < laid.text_height()) {
+            EXPECT_TRUE(laid.pieces[laid.piece_at_y(in_block)].paragraph);
+        }
+    }
+}
+
 }
