@@ -1,13 +1,13 @@
-// Large notes in the note page. A note that is one huge paragraph, 1 MB and 20 MB of words on one line, opened
-// in a scroll area of a 1000 x 1000 window (the note read, the page record filled,
-// laid out and its first screen drawn) and a key typed into the middle of its first
-// screen as the pane types it (the edit with its undo step, the page record, the
+// Large notes in the note page. A note that is one huge paragraph, 1 MB and 20 MB of
+// words on one line, opened in a scroll area of a 1000 x 1000 window (the note read, the
+// page record filled, laid out and its first screen drawn), and a key typed a few lines
+// into it as the pane types it (the edit with its undo step, the page record, the
 // relayout and the frame). The yardstick, in the same run: the same words as a note of
-// short paragraphs, opened and typed into the same way. The heap the opened note and
-// its page keep (the model, the text it was read from, the layout) is given against
-// the text's length. Goals: a 1 MB paragraph opens under
-// 300 ms and takes a key under 50 ms; a 20 MB paragraph opens within 3 s and takes a
-// key within 100 ms; the page keeps at most 3 times the text.
+// short paragraphs, opened and typed into the same way. The heap the opened note keeps
+// (the text it was read from, the model and the page) and the page's share of it are
+// given against the text's length. Goals: a 1 MB paragraph opens under 300 ms and takes
+// a key under 50 ms; a 20 MB paragraph opens within 3 s and takes a key within 100 ms;
+// memory within 3 times the text.
 //
 // An idle note: the frame a caret's blink draws every half second with nothing typed
 // (no layout, the page and its minimap drawn again), on a 50 MB note of short
