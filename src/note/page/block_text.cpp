@@ -105,7 +105,7 @@ std::size_t run_end(std::size_t p, std::size_t span_end, std::vector<Mark> const
 // A code block of a known language: its gaps in the style colour, each token in its
 // kind's colour, all in the block's font and size.
 void append_code_runs(std::string_view source, highlight::Language const& language, TextStyle const& style,
-    theme::Palette const& palette, text::RichText& rich, std::vector<RunStyle>& runs)
+    theme::Palette const& palette, BlockRuns& out)
 {
     auto add = [&](std::uint64_t from, std::uint64_t to, theme::Color color) {
         if (from >= to)
@@ -114,8 +114,8 @@ void append_code_runs(std::string_view source, highlight::Language const& langua
         run_style.font = style.font;
         if (!(color == style.color))
             run_style.color = color;
-        rich.append(source.substr(from, to - from), std::move(run_style));
-        runs.push_back({ color, 0, style.size, MARK_NONE, false, false });
+        out.runs.push_back({ from, to, std::move(run_style) });
+        out.styles.push_back({ color, 0, style.size, MARK_NONE, false, false });
     };
     std::uint64_t at = 0;
     for (highlight::CodeSpan const& token : syntax::highlight_code(language, source)) {
@@ -153,6 +153,24 @@ void LaidBlock::rewrap(float wrap)
     paragraph = paragraph->rewrapped(std::isfinite(wrap) ? std::optional<float>(wrap) : std::nullopt);
     width = wrap;
     glyph_rects.reset();
+    pieces.assign(1, whole_piece(paragraph));
+}
+
+float LaidBlock::text_height() const
+{
+    return pieces.empty() ? 0 : pieces.back().top + pieces.back().height;
+}
+
+std::size_t LaidBlock::piece_at(std::uint64_t offset) const
+{
+    auto const after = std::upper_bound(pieces.begin(), pieces.end(), offset, [](std::uint64_t at, TextPiece const& piece) { return at < piece.start; });
+    return after == pieces.begin() ? 0 : static_cast<std::size_t>(after - pieces.begin()) - 1;
+}
+
+std::size_t LaidBlock::piece_at_y(float y) const
+{
+    auto const after = std::upper_bound(pieces.begin(), pieces.end(), y, [](float at, TextPiece const& piece) { return at < piece.top; });
+    return after == pieces.begin() ? 0 : static_cast<std::size_t>(after - pieces.begin()) - 1;
 }
 
 namespace {
@@ -235,7 +253,7 @@ TextStyle block_text_style(doc::Block const& block, bool in_callout, NoteFont fo
     return style;
 }
 
-LaidBlock layout_block(doc::Block const& block, float wrap, NoteFont font, theme::ThemeId theme_id, CalloutRole callout,
+BlockRuns block_runs(doc::Block const& block, float wrap, NoteFont font, theme::ThemeId theme_id, CalloutRole callout,
     bool marker_hidden)
 {
     theme::Palette const& palette = theme::palette(theme_id);
@@ -248,15 +266,14 @@ LaidBlock layout_block(doc::Block const& block, float wrap, NoteFont font, theme
     if (callout.role == ROLE_HEADER)
         header = alert::detect(source);
 
-    LaidBlock laid;
-    text::RichText rich;
-    rich.runs.reserve(std::max<std::size_t>(block.spans.size(), 1));
-    laid.runs.reserve(std::max<std::size_t>(block.spans.size(), 1));
+    BlockRuns out;
+    out.runs.reserve(std::max<std::size_t>(block.spans.size(), 1));
+    out.styles.reserve(std::max<std::size_t>(block.spans.size(), 1));
 
     // A code block of a known language takes its runs from its tokens, not its spans.
     highlight::Language const* language = block.kind.is(Tag::Code) ? highlight::language_for(block.info_text()) : nullptr;
     if (language)
-        append_code_runs(source, *language, style, palette, rich, laid.runs);
+        append_code_runs(source, *language, style, palette, out);
     std::size_t start = language ? source.size() : 0;
     for (std::size_t k = 0; k < block.spans.size() && !language; ++k) {
         doc::Span const& span = block.spans[k];
@@ -265,7 +282,6 @@ LaidBlock layout_block(doc::Block const& block, float wrap, NoteFont font, theme
         while (p < span_end) {
             std::uint8_t mark = MARK_NONE;
             std::size_t const end = run_end(p, span_end, marks, header, span.code, mark);
-            std::string piece(source.substr(p, end - p));
 
             text::FontDescriptor run_font = style.font;
             if (span.bold)
@@ -284,11 +300,13 @@ LaidBlock layout_block(doc::Block const& block, float wrap, NoteFont font, theme
                     if (marker_hidden) {
                         // The title spells the kind's name with as many bytes.
                         std::string_view const title = title_of(header->kind);
+                        std::string piece(source.substr(p, end - p));
                         for (std::size_t i = 0; i < piece.size(); ++i) {
                             std::size_t const at = p - header->name_start + i;
                             if (at < title.size())
                                 piece[i] = title[at];
                         }
+                        out.patches.emplace_back(p, std::move(piece));
                     }
                 } else if (marker_hidden) {
                     hidden = true;
@@ -321,43 +339,79 @@ LaidBlock layout_block(doc::Block const& block, float wrap, NoteFont font, theme
             if (span.code || hidden)
                 run_style.size = size;
             run_style.line_height = line_height;
-            rich.append(piece, std::move(run_style));
-            laid.runs.push_back({ color, k, size, mark, span.code, span.strikethrough });
+            out.runs.push_back({ p, end, std::move(run_style) });
+            out.styles.push_back({ color, k, size, mark, span.code, span.strikethrough });
             p = end;
         }
         start = span_end;
     }
     if (start < source.size()) {
         // Spans always cover the text; should one fall short, the rest still shows.
-        rich.append(source.substr(start), { style.font, {}, {}, {} });
-        laid.runs.push_back({ style.color, block.spans.size(), base, MARK_NONE, false, false });
+        out.runs.push_back({ start, source.size(), { style.font, {}, {}, {} } });
+        out.styles.push_back({ style.color, block.spans.size(), base, MARK_NONE, false, false });
     }
 
     if (source.empty()) {
-        rich.append("", { style.font, {}, {}, {} });
+        out.runs.push_back({ 0, 0, { style.font, {}, {}, {} } });
     } else if (source.back() == '\n') {
         // The empty last line needs a height and a place for the caret.
-        rich.append(" ", { style.font, {}, {}, {} });
-        laid.runs.push_back({ style.color, 0, base, MARK_NONE, false, false });
+        out.trailing_space = true;
+        out.runs.push_back({ source.size(), source.size() + 1, { style.font, {}, {}, {} } });
+        out.styles.push_back({ style.color, 0, base, MARK_NONE, false, false });
     }
 
-    text::ParagraphSettings settings;
     if (std::isfinite(wrap))
-        settings.width = wrap;
-    settings.size = base;
-    settings.line_height = text::LineHeight::absolute(base * LINE_FACTOR);
-    settings.font = style.font;
-    settings.align = text::Align::Start;
-    settings.wrap = text::Wrap::WordOrGlyph;
-    laid.paragraph = text::Paragraph::make(rich, settings);
+        out.settings.width = wrap;
+    out.settings.size = base;
+    out.settings.line_height = text::LineHeight::absolute(base * LINE_FACTOR);
+    out.settings.font = style.font;
+    out.settings.align = text::Align::Start;
+    out.settings.wrap = text::Wrap::WordOrGlyph;
+    out.line_height = base * LINE_FACTOR;
+    return out;
+}
+
+std::string shown_text(std::string_view source, BlockRuns const& runs, std::size_t start, std::size_t end)
+{
+    std::string text(source.substr(start, std::min(end, source.size()) - std::min(start, source.size())));
+    for (auto const& [at, bytes] : runs.patches) {
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (at + i >= start && at + i < start + text.size())
+                text[at + i - start] = bytes[i];
+        }
+    }
+    if (runs.trailing_space && end > source.size())
+        text += ' ';
+    return text;
+}
+
+LaidBlock layout_block(doc::Block const& block, float wrap, NoteFont font, theme::ThemeId theme_id, CalloutRole callout,
+    bool marker_hidden)
+{
+    BlockRuns runs = block_runs(block, wrap, font, theme_id, callout, marker_hidden);
+    LaidBlock laid;
+    std::string const text = shown_text(block.text, runs, 0, block.text.size() + (runs.trailing_space ? 1 : 0));
+    laid.paragraph = text::Paragraph::make(text, runs.runs, runs.settings);
+    laid.runs = std::move(runs.styles);
     laid.revision = block.revision;
     laid.width = wrap;
-    laid.line_height = base * LINE_FACTOR;
+    laid.line_height = runs.line_height;
     laid.font = font;
     laid.theme = theme_id;
     laid.marker_hidden = marker_hidden;
     laid.callout = callout;
+    laid.pieces.push_back(whole_piece(laid.paragraph));
     return laid;
+}
+
+TextPiece whole_piece(text::SharedParagraph paragraph)
+{
+    TextPiece piece;
+    piece.end = paragraph->text().size();
+    piece.height = paragraph->height();
+    piece.lines = paragraph->lines().size();
+    piece.paragraph = std::move(paragraph);
+    return piece;
 }
 
 }

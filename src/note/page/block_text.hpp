@@ -97,6 +97,29 @@ struct GlyphRect {
 
 struct PageTable;
 
+// A stretch of a block's text laid out as a paragraph of its own, starting where a
+// line of the whole text starts. An ordinary block is one piece; a long one is cut
+// into many, and only those near the view keep their shaped paragraph.
+struct TextPiece {
+    // Byte offsets in the block's text; the piece after the last one starts at end.
+    std::size_t start { 0 };
+    std::size_t end { 0 };
+    // Relative to the block's paragraph.
+    float top { 0 };
+    float height { 0 };
+    std::size_t lines { 0 };
+    // Where the piece's runs start among the block's.
+    std::size_t first_run { 0 };
+    // The runs it was shaped with, relative to its start.
+    std::vector<text::Run> runs;
+    // None far from the view.
+    text::SharedParagraph paragraph;
+    // The rest of a long text, not laid out yet: its height and lines are guessed.
+    bool estimated { false };
+};
+
+struct LongText;
+
 enum class TableState : std::uint8_t { NotParsed, NotTable, Table };
 
 struct LaidBlock {
@@ -118,6 +141,11 @@ struct LaidBlock {
     theme::ThemeId theme { 0 };
     bool marker_hidden { false };
     CalloutRole callout;
+    // The block's text in pieces, top to bottom; one for an ordinary block, whose
+    // paragraph is the piece's.
+    std::vector<TextPiece> pieces;
+    // What a long block's pieces are made from; none for an ordinary block.
+    std::shared_ptr<LongText> long_text;
 
     LaidBlock();
     LaidBlock(LaidBlock&&) noexcept;
@@ -126,7 +154,34 @@ struct LaidBlock {
 
     // Wraps the shaped paragraph to another width without shaping it again.
     void rewrap(float wrap);
+
+    float text_height() const;
+    // The piece holding a byte offset (the last one for the text's end), and the
+    // piece at a height, below the first and above the last counting as on them.
+    std::size_t piece_at(std::uint64_t offset) const;
+    std::size_t piece_at_y(float y) const;
 };
+
+// A block's runs over the text its paragraph shows: the block's text with the callout
+// title over its marker, and a space after a last line break, which gives the empty
+// last line a height and a place for the caret.
+struct BlockRuns {
+    std::vector<text::Run> runs;
+    std::vector<RunStyle> styles;
+    // Bytes put over the block's text, at their offsets.
+    std::vector<std::pair<std::size_t, std::string>> patches;
+    bool trailing_space { false };
+    text::ParagraphSettings settings;
+    float line_height { 0 };
+};
+
+BlockRuns block_runs(doc::Block const& block, float wrap, NoteFont font, theme::ThemeId theme, CalloutRole callout,
+    bool marker_hidden);
+
+// Bytes [start, end) of what the paragraph shows of `source`.
+std::string shown_text(std::string_view source, BlockRuns const& runs, std::size_t start, std::size_t end);
+
+TextPiece whole_piece(text::SharedParagraph paragraph);
 
 // The body family of the note font setting.
 std::string body_family(NoteFont font);

@@ -166,7 +166,7 @@ void draw_images(Page const& page, kit::Renderer& renderer, LaidBlock const& lai
 void fill_range(kit::Renderer& renderer, LaidBlock const& laid, kit::Point abs, std::uint64_t start, std::uint64_t end, bool goes_on,
     kit::Color color, float radius)
 {
-    for (kit::Rectangle const& r : range_rects(*laid.paragraph, start, end, goes_on))
+    for (kit::Rectangle const& r : range_rects(laid, start, end, goes_on))
         fill(renderer, r.translated({ abs.x, abs.y }), color, kit::Radius(radius));
 }
 
@@ -217,6 +217,22 @@ std::vector<kit::Rectangle> range_rects(text::Paragraph const& paragraph, std::u
     return rects;
 }
 
+std::vector<kit::Rectangle> range_rects(LaidBlock const& laid, std::uint64_t start, std::uint64_t end, bool goes_on_blocks)
+{
+    if (laid.pieces.size() == 1 && laid.pieces[0].paragraph)
+        return range_rects(*laid.pieces[0].paragraph, start, end, goes_on_blocks);
+    std::vector<kit::Rectangle> rects;
+    for (TextPiece const& piece : laid.pieces) {
+        if (!piece.paragraph || piece.end < start || piece.start > end)
+            continue;
+        std::uint64_t const from = start - std::min<std::uint64_t>(start, piece.start);
+        std::uint64_t const to = std::min<std::uint64_t>(end, piece.end) - piece.start;
+        for (kit::Rectangle const& r : range_rects(*piece.paragraph, from, to, goes_on_blocks || end > piece.end))
+            rects.push_back(r.translated({ 0, piece.top }));
+    }
+    return rects;
+}
+
 namespace {
 
 // An open input method composing nothing yet leaves the caret where it is.
@@ -235,12 +251,22 @@ bool caret_visible(PageFocus const& focus)
 
 void draw_paragraph(kit::Renderer& renderer, LaidBlock const& laid, kit::Point origin, kit::Color color, kit::Rectangle const& viewport)
 {
+    for (TextPiece const& piece : laid.pieces) {
+        if (!piece.paragraph || origin.y + piece.top > viewport.bottom() || origin.y + piece.top + piece.height < viewport.y)
+            continue;
+        draw_piece(renderer, laid, piece, { origin.x, origin.y + piece.top }, color, viewport);
+    }
+}
+
+void draw_piece(kit::Renderer& renderer, LaidBlock const& laid, TextPiece const& piece, kit::Point origin, kit::Color color,
+    kit::Rectangle const& viewport)
+{
     theme::Palette const& palette = theme::current_palette();
-    for (std::size_t i = 0; i < laid.runs.size(); ++i) {
-        RunStyle const& run = laid.runs[i];
+    for (std::size_t i = 0; i < piece.paragraph->runs().size() && piece.first_run + i < laid.runs.size(); ++i) {
+        RunStyle const& run = laid.runs[piece.first_run + i];
         if (run.mark == MARK_NONE && !run.code && !run.strike)
             continue;
-        for (text::Rect const& r : laid.paragraph->run_bounds(i)) {
+        for (text::Rect const& r : piece.paragraph->run_bounds(i)) {
             float const rx = origin.x + r.x;
             float const ry = origin.y + r.y;
             kit::Rectangle const background { rx - 3, ry + 2, r.width + 6, std::max(r.height - 4, run.size) };
@@ -254,7 +280,7 @@ void draw_paragraph(kit::Renderer& renderer, LaidBlock const& laid, kit::Point o
                 fill(renderer, { rx, std::round(ry + r.height * 0.55f), r.width, 1 }, run.color);
         }
     }
-    kit::draw_paragraph(renderer, laid.paragraph, origin, color, viewport);
+    kit::draw_paragraph(renderer, piece.paragraph, origin, color, viewport);
 }
 
 void draw_block(Page const& page, kit::Renderer& renderer, std::size_t index, LaidBlock const& laid, BlockPlace const& place,

@@ -20,12 +20,17 @@ namespace note::page {
 // relative to the paragraph. `goes_on` says the range continues into later blocks,
 // so its lines show the selected line break.
 std::vector<kit::Rectangle> range_rects(text::Paragraph const& paragraph, std::uint64_t start, std::uint64_t end, bool goes_on);
+// The same over a laid block's shaped pieces, relative to its paragraph.
+std::vector<kit::Rectangle> range_rects(LaidBlock const& laid, std::uint64_t start, std::uint64_t end, bool goes_on);
 
 // Whether the carets show at the focus record's instant: 500 ms on, 500 ms off.
 bool caret_visible(PageFocus const& focus);
 
 // Run backgrounds and strike lines, then the text.
 void draw_paragraph(kit::Renderer& renderer, LaidBlock const& laid, kit::Point origin, kit::Color color, kit::Rectangle const& viewport);
+// One shaped piece of it, at its own origin.
+void draw_piece(kit::Renderer& renderer, LaidBlock const& laid, TextPiece const& piece, kit::Point origin, kit::Color color,
+    kit::Rectangle const& viewport);
 
 void draw_block(Page const& page, kit::Renderer& renderer, std::size_t index, LaidBlock const& laid, BlockPlace const& place,
     kit::Point origin, Column column, PageState const& state, kit::Rectangle const& viewport);

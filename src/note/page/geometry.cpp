@@ -55,17 +55,39 @@ struct LineTarget {
     std::size_t line;
 };
 
+std::size_t line_count(LaidBlock const& laid)
+{
+    std::size_t lines = 0;
+    for (TextPiece const& piece : laid.pieces)
+        lines += piece.lines;
+    return lines;
+}
+
 DocPos at_column(Page const& page, PageState const& state, LineTarget target, float x, DocPos fallback)
 {
     LaidBlock const* laid = state.laid(target.block);
     if (!laid)
         return fallback;
-    auto const lines = laid->paragraph->lines();
-    if (lines.empty())
+    std::size_t const total = line_count(*laid);
+    if (total == 0)
         return { target.block, 0 };
-    text::VisualLine const& line = lines[std::min(target.line, lines.size() - 1)];
+    // The piece holding the line, and the line within it.
+    std::size_t line = std::min(target.line, total - 1);
+    std::size_t k = 0;
+    while (k + 1 < laid->pieces.size() && line >= laid->pieces[k].lines)
+        line -= laid->pieces[k++].lines;
+    TextPiece const& piece = laid->pieces[k];
+    if (!piece.paragraph)
+        return fallback;
+    auto const lines = piece.paragraph->lines();
+    if (lines.empty())
+        return { target.block, piece.start };
+    text::VisualLine const& visual = lines[std::min(line, lines.size() - 1)];
     BlockPlace const& place = state.places[target.block];
-    return { target.block, offset_at_x(*laid->paragraph, text_of(page, target.block), x - place.x, line.top + line.height * 0.5f) };
+    std::string_view const text = text_of(page, target.block);
+    std::uint64_t const offset = piece.start
+        + offset_at_x(*piece.paragraph, piece.paragraph->text(), x - place.x, visual.top + visual.height * 0.5f);
+    return { target.block, unicode::floor_char_boundary(text, std::min<std::uint64_t>(offset, text.size())) };
 }
 
 }
@@ -109,6 +131,19 @@ text::CaretPosition caret_at(text::Paragraph const& paragraph, std::uint64_t off
     return at;
 }
 
+std::optional<text::CaretPosition> caret_in(LaidBlock const& laid, std::uint64_t offset)
+{
+    std::size_t const k = laid.piece_at(offset);
+    TextPiece const& piece = laid.pieces[k];
+    if (!piece.paragraph)
+        return std::nullopt;
+    text::CaretPosition at = caret_at(*piece.paragraph, offset - std::min<std::uint64_t>(offset, piece.start));
+    at.top += piece.top;
+    for (std::size_t i = 0; i < k; ++i)
+        at.visual_line += laid.pieces[i].lines;
+    return at;
+}
+
 }
 
 std::optional<CaretRect> caret_rect(Page const& page, PageState const& state, std::uint64_t block, std::uint64_t offset)
@@ -119,9 +154,11 @@ std::optional<CaretRect> caret_rect(Page const& page, PageState const& state, st
     if (!laid)
         return std::nullopt;
     std::uint64_t const clamped = std::min<std::uint64_t>(offset, text_of(page, block).size());
-    text::CaretPosition const at = geometry::caret_at(*laid->paragraph, clamped);
+    auto const at = geometry::caret_in(*laid, clamped);
+    if (!at)
+        return std::nullopt;
     BlockPlace const& place = state.places[block];
-    return CaretRect { place.x + at.x, place.y + at.top, at.height, at.visual_line, place };
+    return CaretRect { place.x + at->x, place.y + at->top, at->height, at->visual_line, place };
 }
 
 std::uint64_t line_start_offset(std::string_view text, std::size_t n)
@@ -235,12 +272,15 @@ DocPos move_caret(Page const& page, PageState const& state, CaretMove unit, DocP
         // it, its Markdown: the caret never leaves the cell's text.
         if (auto const cell = table_cell_at(page, state, *laid, a, p))
             return { a, unit == CaretMove::LineStart ? cell->first : cell->second };
-        text::CaretPosition const at = geometry::caret_at(*laid->paragraph, p);
-        auto const lines = laid->paragraph->lines();
+        TextPiece const& piece = laid->pieces[laid->piece_at(p)];
+        if (!piece.paragraph)
+            return from;
+        text::CaretPosition const at = geometry::caret_at(*piece.paragraph, p - std::min<std::uint64_t>(p, piece.start));
+        auto const lines = piece.paragraph->lines();
         if (at.visual_line >= lines.size())
             return { a, unit == CaretMove::LineStart ? 0 : n };
         text::VisualLine const& line = lines[at.visual_line];
-        std::uint64_t const base = line_start_offset(t, line.logical_line);
+        std::uint64_t const base = piece.start + line_start_offset(piece.paragraph->text(), line.logical_line);
         if (unit == CaretMove::LineStart)
             return { a, std::min<std::uint64_t>(base + line.start, n) };
         std::uint64_t end = std::min<std::uint64_t>(base + line.end, n);
@@ -260,8 +300,11 @@ DocPos move_caret(Page const& page, PageState const& state, CaretMove unit, DocP
         LaidBlock const* laid = state.laid(a);
         if (!laid)
             return from;
-        std::size_t const k = geometry::caret_at(*laid->paragraph, p).visual_line;
-        std::size_t const m = laid->paragraph->lines().size();
+        auto const at = geometry::caret_in(*laid, p);
+        if (!at)
+            return from;
+        std::size_t const k = at->visual_line;
+        std::size_t const m = line_count(*laid);
         if (unit == CaretMove::LineUp) {
             if (k > 0)
                 return at_column(page, state, { a, k - 1 }, x, from);
@@ -269,7 +312,7 @@ DocPos move_caret(Page const& page, PageState const& state, CaretMove unit, DocP
             if (!prev)
                 return {};
             LaidBlock const* above = state.laid(*prev);
-            std::size_t const lines = above ? above->paragraph->lines().size() : 1;
+            std::size_t const lines = above ? line_count(*above) : 1;
             return at_column(page, state, { *prev, lines == 0 ? 0 : lines - 1 }, x, from);
         }
         if (k + 1 < m)

@@ -456,7 +456,7 @@ void Page::operate(kit::Tree& tree, kit::Layout layout, kit::Operation& operatio
             kit::Rectangle target { place.x, place.y, place.width, place.height };
             LaidBlock const* laid = state.laid(match.unit);
             if (laid && !place.has_table) {
-                auto const rects = range_rects(*laid->paragraph, match.start, match.end, false);
+                auto const rects = range_rects(*laid, match.start, match.end, false);
                 if (!rects.empty())
                     target = rects.front().translated({ place.x, place.y });
             }

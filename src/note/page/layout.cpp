@@ -3,6 +3,7 @@
 #include "kit/widget/lazy_column.hpp"
 #include "note/page/callout_roles.hpp"
 #include "note/page/image_links.hpp"
+#include "note/page/pieces.hpp"
 #include "note/page/table.hpp"
 #include "theme/theme.hpp"
 #include "unicode/properties.hpp"
@@ -166,6 +167,7 @@ float lay_out(Page const& page, PageState& state, float available)
 {
     auto const& blocks = page.doc->blocks;
     std::size_t const n = blocks.size();
+    ++state.layout_count;
 
     // Where moved blocks were drawn, before their places are replaced.
     std::unordered_map<std::uint64_t, float> old_tops;
@@ -322,12 +324,45 @@ float lay_out(Page const& page, PageState& state, float available)
         y = place.bottom;
     };
 
+    // A long block is laid out in pieces, those near the window shaped; far from it,
+    // it keeps its height, or gets one guessed.
+    auto lay_long = [&](std::size_t i, PlaceMemo const& m, Spacing const& s, float inset, float padding, float wrap,
+                        CalloutRole role, bool selected, bool same, bool marker_hidden) {
+        float const guess = same ? m.height : estimated_height(*blocks[i], wrap);
+        if (!is_kept(i) && !is_near(y, y + s.above + 2 * padding + guess + s.below)) {
+            bool const estimated = !same || m.estimated;
+            add_place(i, s, inset, padding, wrap, guess, role, false, false, estimated);
+            state.memo[i] = { wrap, guess, role, selected, false, false, estimated };
+            return;
+        }
+        std::vector<std::uint64_t> keep;
+        for (doc::DocPos const& at : { page.caret, page.anchor }) {
+            if (at.block == i)
+                keep.push_back(at.offset);
+        }
+        if (page.find && page.find->current && *page.find->current < page.find->matches.size()
+            && page.find->matches[*page.find->current].unit == i)
+            keep.push_back(page.find->matches[*page.find->current].start);
+        float const paragraph_top = y + s.above + padding;
+        float const from = window ? near_top - paragraph_top : -INFINITY;
+        float const to = window ? near_bottom - paragraph_top : INFINITY;
+        LaidBlock& laid = state.cache[blocks[i]->id];
+        lay_out_long(laid, blocks[i], wrap, page.font, theme_id, role, marker_hidden, from, to, keep);
+        float const h = std::max(laid.line_height, laid.text_height());
+        add_place(i, s, inset, padding, wrap, h, role, false, false, false);
+        state.memo[i] = { wrap, h, role, selected, false, false, false };
+    };
+
     // Places a shown block. An unchanged block keeps its height; image blocks are
     // measured again, since their images may have loaded meanwhile.
     auto lay_shown = [&](std::size_t i, Block const& b, PlaceMemo const& m, Spacing const& s, float inset, float padding,
                          float wrap, CalloutRole role, bool selected) {
         bool const marker_hidden = role.role == ROLE_HEADER && !selected;
         bool const same = m.wrap == wrap && m.callout == role && m.selected == selected && !m.has_images;
+        if (is_long(b)) {
+            lay_long(i, m, s, inset, padding, wrap, role, selected, same, marker_hidden);
+            return;
+        }
         if (same && (!m.estimated || (!is_kept(i) && !is_near(y, y + s.above + 2 * padding + m.height + s.below)))) {
             add_place(i, s, inset, padding, wrap, m.height, role, m.has_table, false, m.estimated);
             state.memo[i] = m;
@@ -356,7 +391,7 @@ float lay_out(Page const& page, PageState& state, float available)
             found->second.rewrap(wrap);
         }
         LaidBlock& laid = found->second;
-        float h = std::max(laid.line_height, laid.paragraph->height());
+        float h = std::max(laid.line_height, laid.text_height());
         bool has_table = false;
         bool has_images = false;
 

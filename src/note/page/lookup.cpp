@@ -25,6 +25,28 @@ std::uint64_t offset_of_hit(std::string_view text, std::optional<text::Hit> cons
     return unicode::floor_char_boundary(text, std::min(offset, text.size()));
 }
 
+// The offset under a point of a laid block's paragraph: in a piece not shaped, its start.
+std::uint64_t offset_in(LaidBlock const& laid, std::string_view text, float x, float y)
+{
+    TextPiece const& piece = laid.pieces[laid.piece_at_y(y)];
+    if (!piece.paragraph)
+        return std::min<std::uint64_t>(piece.start, text.size());
+    std::uint64_t const offset = piece.start + offset_of_hit(piece.paragraph->text(), piece.paragraph->hit_test(x, y - piece.top));
+    return unicode::floor_char_boundary(text, std::min<std::uint64_t>(offset, text.size()));
+}
+
+// The block's run under a point of a laid block's paragraph.
+std::optional<std::size_t> run_in(LaidBlock const& laid, float x, float y)
+{
+    TextPiece const& piece = laid.pieces[laid.piece_at_y(y)];
+    if (!piece.paragraph)
+        return std::nullopt;
+    auto const run = piece.paragraph->hit_run(x, y - piece.top);
+    if (!run)
+        return std::nullopt;
+    return piece.first_run + *run;
+}
+
 std::optional<std::string> link_of_run(doc::Block const& block, std::vector<RunStyle> const& runs, std::optional<std::size_t> run)
 {
     if (!run || *run >= runs.size())
@@ -102,7 +124,7 @@ doc::DocPos position_at(Page const& page, PageState const& state, float x, float
     }
     if (place.has_images)
         return { block, b.text.size() };
-    return { block, offset_of_hit(b.text, laid->paragraph->hit_test(lx, ly)) };
+    return { block, offset_in(*laid, b.text, lx, ly) };
 }
 
 std::optional<std::string> link_at(Page const& page, PageState const& state, float x, float y)
@@ -129,7 +151,7 @@ std::optional<std::string> link_at(Page const& page, PageState const& state, flo
     doc::Block const& b = *blocks[block];
     if (place.has_images || b.kind.is(Tag::Code))
         return std::nullopt;
-    return link_of_run(b, laid->runs, laid->paragraph->hit_run(lx, ly));
+    return link_of_run(b, laid->runs, run_in(*laid, lx, ly));
 }
 
 std::optional<std::size_t> checkbox_at(Page const& page, PageState const& state, float x, float y)
@@ -159,7 +181,7 @@ std::optional<std::string> tag_at_point(Page const& page, PageState const& state
     BlockPlace const& place = state.places[p.block];
     if (place.has_images || place.has_table)
         return std::nullopt;
-    auto const run = laid->paragraph->hit_run(x - place.x, y - place.y);
+    auto const run = run_in(*laid, x - place.x, y - place.y);
     if (!run || *run >= laid->runs.size() || laid->runs[*run].mark != MARK_TAG)
         return std::nullopt;
     std::string_view const text = page.doc->blocks[p.block]->text;

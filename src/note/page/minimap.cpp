@@ -115,7 +115,16 @@ std::vector<GlyphRect> const& glyph_rects(LaidBlock const& laid)
     if (laid.glyph_rects)
         return *laid.glyph_rects;
     std::vector<GlyphRect> rects;
-    text::Paragraph const& paragraph = *laid.paragraph;
+    for (TextPiece const& piece : laid.pieces) {
+        if (piece.paragraph)
+            add_glyph_rects(*piece.paragraph, piece.top, rects);
+    }
+    laid.glyph_rects = std::move(rects);
+    return *laid.glyph_rects;
+}
+
+void add_glyph_rects(text::Paragraph const& paragraph, float top, std::vector<GlyphRect>& rects)
+{
     for (text::VisualLine const& line : paragraph.lines()) {
         auto const glyphs = paragraph.glyphs(line);
         for (std::size_t i = 0; i < glyphs.size();) {
@@ -129,14 +138,12 @@ std::vector<GlyphRect> const& glyph_rects(LaidBlock const& laid)
                 rect.color = *color;
             rect.x = glyphs[i].x;
             rect.width = glyphs[j - 1].right() - glyphs[i].x;
-            rect.y = line.top + line.height * 0.25f;
+            rect.y = top + line.top + line.height * 0.25f;
             rect.height = line.height * 0.5f;
             rects.push_back(rect);
             i = j;
         }
     }
-    laid.glyph_rects = std::move(rects);
-    return *laid.glyph_rects;
 }
 
 MinimapPicture minimap_picture(Page const& page, PageState const& state, MinimapGeometry const& g, kit::Rectangle const& viewport)
@@ -197,13 +204,25 @@ MinimapPicture minimap_picture(Page const& page, PageState const& state, Minimap
     return picture;
 }
 
+MinimapPicture const& kept_minimap_picture(Page const& page, PageState const& state, MinimapGeometry const& g,
+    kit::Rectangle const& viewport)
+{
+    MinimapMemo const* memo = state.minimap_memo.get();
+    if (!memo || memo->layout != state.layout_count || !(memo->geometry == g) || !(memo->viewport == viewport)) {
+        state.minimap_memo = std::make_shared<MinimapMemo const>(
+            MinimapMemo { state.layout_count, g, viewport, minimap_picture(page, state, g, viewport) });
+        memo = state.minimap_memo.get();
+    }
+    return memo->picture;
+}
+
 void draw_minimap(Page const& page, PageState const& state, kit::Renderer& renderer, kit::Rectangle const& bounds,
     kit::Rectangle const& viewport)
 {
     auto const geometry = minimap_geometry(page, state, bounds, viewport);
     if (!geometry)
         return;
-    MinimapPicture const picture = minimap_picture(page, state, *geometry, viewport);
+    MinimapPicture const& picture = kept_minimap_picture(page, state, *geometry, viewport);
     kit::Color const text_color = theme::current_palette()[ColorRole::Text];
     renderer.start_layer(viewport);
     quad(renderer, picture.thumb, faded(text_color, 0.07f), 4);

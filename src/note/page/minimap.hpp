@@ -63,6 +63,8 @@ void push_minimap_bar(std::optional<MinimapBar>& pending, std::vector<MinimapBar
 
 // The picture of a block's paragraph: glyphs grouped by line and colour.
 std::vector<GlyphRect> const& glyph_rects(LaidBlock const& laid);
+// Adds those of one paragraph, `top` below the block's.
+void add_glyph_rects(text::Paragraph const& paragraph, float top, std::vector<GlyphRect>& rects);
 
 struct MinimapLabel {
     std::string text;
@@ -81,9 +83,23 @@ struct MinimapPicture {
     std::vector<kit::Rectangle> boxes;
     // Text bars, merged along their rows.
     std::vector<MinimapBar> bars;
+
+    bool operator==(MinimapPicture const&) const = default;
 };
 
 MinimapPicture minimap_picture(Page const& page, PageState const& state, MinimapGeometry const& g, kit::Rectangle const& viewport);
+
+// The picture a frame draws: made once for a layout, a strip and a viewport, and kept
+// in the state for the frames that follow without a layout.
+MinimapPicture const& kept_minimap_picture(Page const& page, PageState const& state, MinimapGeometry const& g,
+    kit::Rectangle const& viewport);
+
+struct MinimapMemo {
+    std::uint64_t layout { 0 };
+    MinimapGeometry geometry;
+    kit::Rectangle viewport;
+    MinimapPicture picture;
+};
 
 void draw_minimap(Page const& page, PageState const& state, kit::Renderer& renderer, kit::Rectangle const& bounds,
     kit::Rectangle const& viewport);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -92,8 +93,15 @@ struct PlaceMemo {
     bool estimated { false };
 };
 
+struct MinimapMemo;
+
 struct PageState {
     PlaceList places;
+    // Counts the layouts: what is made from one layout is kept until the next.
+    std::uint64_t layout_count { 0 };
+    // The minimap's picture of the last layout, which frames that only redraw (a
+    // caret's blink) draw again without walking every block.
+    mutable std::shared_ptr<MinimapMemo const> minimap_memo;
     std::vector<PlaceMemo> memo;
     // The blocks as laid out. Holding them keeps them shared, so an edit, which copies
     // a shared block, leaves them here: a block at the same address is unchanged.

@@ -248,3 +248,29 @@ TEST_F(Minimap, ThumbMarksTheViewport)
 }
 
 }
+
+namespace {
+
+// A frame that only draws again, as a caret's blink does, takes the picture its layout
+// made; the next layout makes it anew, from what changed.
+TEST_F(Minimap, PictureIsMadeOncePerLayout)
+{
+    test::LaidPage p("# Head\n\nsome words\n");
+    auto const g = strip(p, 1);
+    auto const& first = note::page::kept_minimap_picture(p.page, p.state, g, VIEWPORT);
+    auto const& again = note::page::kept_minimap_picture(p.page, p.state, g, VIEWPORT);
+    EXPECT_EQ(&first, &again);
+    EXPECT_EQ(first, note::page::minimap_picture(p.page, p.state, g, VIEWPORT));
+
+    p.model = note::markdown::parse("# Other\n\nsome words\n");
+    p.relayout();
+    auto const& relaid = note::page::kept_minimap_picture(p.page, p.state, g, VIEWPORT);
+    ASSERT_EQ(relaid.labels.size(), 1u);
+    EXPECT_EQ(relaid.labels[0].text, "Other");
+
+    kit::Rectangle const scrolled { 0, 100, 1200, 300 };
+    EXPECT_EQ(note::page::kept_minimap_picture(p.page, p.state, g, scrolled).thumb,
+        note::page::minimap_picture(p.page, p.state, g, scrolled).thumb);
+}
+
+}

@@ -1,0 +1,218 @@
+// Large notes in the note page. A note that is one huge paragraph, 1 MB and 20 MB of
+// words on one line, opened in a scroll area of a 1000 x 1000 window (the note read, the
+// page record filled, laid out and its first screen drawn), and a key typed a few lines
+// into it as the pane types it (the edit with its undo step, the page record, the
+// relayout and the frame). The yardstick, in the same run: the same words as a note of
+// short paragraphs, opened and typed into the same way. The heap the opened note keeps
+// (the text it was read from, the model and the page) and the page's share of it are
+// given against the text's length. Goals: a 1 MB paragraph opens under 300 ms and takes
+// a key under 50 ms; a 20 MB paragraph opens within 3 s and takes a key within 100 ms;
+// memory within 3 times the text.
+//
+// An idle note: the frame a caret's blink draws every half second with nothing typed
+// (no layout, the page and its minimap drawn again), on a 50 MB note of short
+// paragraphs against a 1 MB one. Goal: under 4 ms, whatever the note's size.
+
+#include "kit/renderer.hpp"
+#include "kit/theme.hpp"
+#include "kit/widget/lazy_column.hpp"
+#include "note/doc/editable.hpp"
+#include "note/edit/apply.hpp"
+#include "note/page/page.hpp"
+#include "note/view/page_record.hpp"
+#include "text/font_system.hpp"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <malloc.h>
+
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr float WIDTH = 1000;
+constexpr float HEIGHT = 1000;
+
+kit::Theme const& theme()
+{
+    static kit::Theme const t("Bench", { { 0, 0, 0, 1 }, { 1, 1, 1, 1 }, { 0, 0, 1, 1 }, { 0, 1, 0, 1 }, { 1, 1, 0, 1 }, { 1, 0, 0, 1 } });
+    return t;
+}
+
+// Words of a working note, `megabytes` of them, on one line or in paragraphs of
+// about 400 bytes.
+std::string const& words(int megabytes, bool paragraphs)
+{
+    static std::map<std::pair<int, bool>, std::string> made;
+    auto& text = made[{ megabytes, paragraphs }];
+    if (!text.empty())
+        return text;
+    static constexpr std::string_view WORDS[] = { "the", "release", "plan", "build", "takes", "minutes", "parser",
+        "change", "cache", "size", "of", "and", "logs", "staging", "production", "review", "with", "notes" };
+    std::mt19937 random(7);
+    std::size_t const bytes = static_cast<std::size_t>(megabytes) << 20;
+    std::size_t line = 0;
+    while (text.size() < bytes) {
+        std::string_view const word = WORDS[random() % std::size(WORDS)];
+        text += word;
+        line += word.size() + 1;
+        if (paragraphs && line > 400) {
+            text += "\n\n";
+            line = 0;
+        } else {
+            text += ' ';
+        }
+    }
+    text.back() = '\n';
+    return text;
+}
+
+// Large blocks are mapped on their own, outside the arena's count.
+std::size_t heap_in_use()
+{
+    auto const info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+struct Pane {
+    explicit Pane(std::string const& text)
+        : doc(note::doc::Doc::create({ "/notes/bench.md", text, {} }))
+    {
+        (void)doc.focus();
+    }
+
+    note::doc::Doc doc;
+    kit::Tree tree;
+    QImage image { int(WIDTH), int(HEIGHT), QImage::Format_ARGB32_Premultiplied };
+
+    note::page::Page page { doc.model };
+    kit::layout::Node node;
+
+    // Builds the page record, lays the page out in the scroll area's window at the
+    // top and draws what shows, as a frame of the pane does.
+    void frame()
+    {
+        page = note::view::page_for(doc, note::view::NoteFont::Sans, true);
+        tree.diff(page);
+        // The pane has the keyboard: its caret blinks.
+        if (auto& state = tree.state_as<note::page::PageState>(); !state.is_focused())
+            state.focus({});
+        kit::widget::ScrollWindow const window { 0, HEIGHT };
+        {
+            kit::widget::ScrollWindowScope scope(window);
+            node = page.layout(tree, kit::Limits({}, { WIDTH, kit::INFINITE }));
+        }
+        redraw();
+    }
+
+    // Draws the page as it was laid out last.
+    void redraw()
+    {
+        kit::Renderer renderer;
+        page.draw(tree, renderer, theme(), {}, kit::Layout(node, { 0, 0 }), kit::Cursor::unavailable(), { 0, 0, WIDTH, HEIGHT });
+        QPainter painter(&image);
+        renderer.flush(painter, 1);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+
+    // A character typed a few lines into the first block, as the page's input edits.
+    void type(note::doc::Instant now)
+    {
+        auto& caret = doc.selection;
+        if (caret.caret.offset == 0)
+            doc.set_selection(note::doc::DocSelection::at({ 0, std::min<std::uint64_t>(400, doc.model.blocks[0]->text.size()) }));
+        (void)note::edit::apply(doc, note::edit::EditAction::insert("x"), now);
+    }
+};
+
+void open(benchmark::State& state, bool paragraphs)
+{
+    int const megabytes = static_cast<int>(state.range(0));
+    std::string const& text = words(megabytes, paragraphs);
+    std::size_t kept = 0;
+    std::size_t by_page = 0;
+    for (auto _ : state) {
+        std::size_t const before = heap_in_use();
+        auto pane = std::make_unique<Pane>(text);
+        std::size_t const read = heap_in_use();
+        pane->frame();
+        kept = heap_in_use() - before;
+        by_page = heap_in_use() - read;
+        state.PauseTiming();
+        pane.reset();
+        state.ResumeTiming();
+    }
+    double const bytes = static_cast<double>(text.size());
+    state.counters["kept_per_text_byte"] = static_cast<double>(kept) / bytes;
+    state.counters["page_per_text_byte"] = static_cast<double>(by_page) / bytes;
+}
+
+void type(benchmark::State& state, bool paragraphs)
+{
+    Pane pane(words(static_cast<int>(state.range(0)), paragraphs));
+    pane.frame();
+    note::doc::Instant now {};
+    for (auto _ : state) {
+        now += std::chrono::milliseconds(100);
+        pane.type(now);
+        pane.frame();
+    }
+    if (pane.doc.model.blocks[0]->text.find('x') == std::string::npos)
+        state.SkipWithError("the character was not typed");
+}
+
+void BM_IdleBlinkFrame(benchmark::State& state)
+{
+    Pane pane(words(static_cast<int>(state.range(0)), true));
+    pane.frame();
+    for (auto _ : state)
+        pane.redraw();
+    state.counters["blocks"] = static_cast<double>(pane.doc.model.blocks.size());
+}
+BENCHMARK(BM_IdleBlinkFrame)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
+
+void BM_OneParagraphOpen(benchmark::State& state)
+{
+    open(state, false);
+}
+BENCHMARK(BM_OneParagraphOpen)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OneParagraphKey(benchmark::State& state)
+{
+    type(state, false);
+}
+BENCHMARK(BM_OneParagraphKey)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ShortParagraphsOpen(benchmark::State& state)
+{
+    open(state, true);
+}
+BENCHMARK(BM_ShortParagraphsOpen)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ShortParagraphsKey(benchmark::State& state)
+{
+    type(state, true);
+}
+BENCHMARK(BM_ShortParagraphsKey)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (!text::register_embedded_fonts())
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
