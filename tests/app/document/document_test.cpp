@@ -390,6 +390,76 @@ TEST_F(DocumentFixture, AFailedSaveOfADraftWhileClosingLetsTheWindowCloseLater)
     EXPECT_EQ(window_close().dialogs, 1u) << "the next close asks again";
 }
 
+TEST_F(DocumentFixture, EveryCloseOfAChangedDraftAsksAboutIt)
+{
+    using app::command::Kind;
+    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    struct Case {
+        char const* name;
+        std::function<app::Task()> close;
+    };
+    std::vector<Case> const cases {
+        { "Ctrl+W", [&] { return app::command::run(app, first, app::command::Command::of(Kind::Close)); } },
+        { "the tab's close", [&] { return app::command::run(app, first, app::command::Command::of(Kind::CloseTab)); } },
+        { "the window's close", [&] { return app.update(app::msg::WindowCloseRequested { first.window }); } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto made = library::make_new_note(*library::drafts_folder());
+        ASSERT_TRUE(made);
+        (void)run(app.open_path(first, made.value()));
+        pane().note = edited_trip(made.value(), " Draft words");
+        auto const asked = run(c.close());
+        EXPECT_EQ(asked.dialogs, 1u);
+        EXPECT_EQ(asked.closes, 0u);
+        ASSERT_TRUE(pane().note) << "the draft waits for the answer in its pane";
+        EXPECT_TRUE(app.kept_notes.empty());
+        (void)test::send(app, app::msg::CloseNoteAnswered { 2, first, pane().note->doc_id });
+        EXPECT_FALSE(app.windows.at(first.window).closing) << "Cancel stops the close";
+        EXPECT_TRUE(pane().note_has_unsaved_changes());
+        std::filesystem::remove(made.value());
+        pane() = app::Pane::blank();
+    }
+}
+
+TEST_F(DocumentFixture, TheWindowsRememberedAtTheEndNameWhereTheCloseQuestionPutTheDraft)
+{
+    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    struct Case {
+        char const* name;
+        bool save_as; // else "Don't Save"
+        std::vector<app::Path> windows;
+    };
+    std::vector<Case> const cases {
+        { "Save, and another place", true, { dir / "Trip.md" } },
+        { "Don't Save", false, {} },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        reopen_after_exit();
+        // Other work stays unsaved, so the file is written at the end.
+        auto const other = dir / "other.md";
+        test::write_file(other, "# Trip\n");
+        app.keep_note(edited_trip(other, " other"));
+        auto made = library::make_new_note(*library::drafts_folder());
+        ASSERT_TRUE(made);
+        (void)run(app.open_path(first, made.value()));
+        pane().note = edited_trip(made.value(), " Draft words");
+        ASSERT_EQ(window_close().dialogs, 1u);
+        auto const closing = c.save_as
+            ? test::send(app, app::msg::NoteSaveAsChosen { true, first, dir / "Trip.md", made.value() })
+            : test::send(app, app::msg::CloseNoteAnswered { 1, first, pane().note->doc_id });
+        EXPECT_EQ(closing.closed, std::vector { first.window });
+        EXPECT_EQ(test::send(app, app::msg::WindowClosed { first.window }).exits, 1u);
+        auto backup = app::unsaved::read_backup(test::read_file(dir / "unsaved.json"));
+        ASSERT_TRUE(backup);
+        EXPECT_EQ(backup.value().windows, c.windows);
+        app.kept_notes.clear();
+        app.window_documents.clear();
+        std::filesystem::remove(dir / "Trip.md");
+    }
+}
+
 TEST_F(DocumentFixture, NewMindMapLeavesAnUntitledMapWithChangesInItsPane)
 {
     using app::command::Kind;
