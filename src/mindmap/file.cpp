@@ -348,7 +348,7 @@ std::string MapFileError::message() const
 {
     switch (m_kind) {
     case Kind::Access:
-        if (m_io_error && (m_io_error->kind == base::IoErrorKind::InvalidData || m_io_error->kind == base::IoErrorKind::AlreadyExists))
+        if (m_io_error && (m_io_error->kind == base::IoErrorKind::InvalidData || m_io_error->kind == base::IoErrorKind::AlreadyExists || m_io_error->kind == base::IoErrorKind::ReadOnly))
             return m_io_error->text;
         return fmt::format("could not access file: {}", m_io_error ? m_io_error->text : std::string());
     case Kind::Invalid:
