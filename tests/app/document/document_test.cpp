@@ -28,6 +28,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -457,6 +459,36 @@ TEST_F(DocumentFixture, TheWindowsRememberedAtTheEndNameWhereTheCloseQuestionPut
         app.kept_notes.clear();
         app.window_documents.clear();
         std::filesystem::remove(dir / "Trip.md");
+    }
+}
+
+TEST_F(DocumentFixture, OpeningADocumentClearsWhatKilledSavesLeftBesideIt)
+{
+    ::pid_t const gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    struct Case {
+        char const* name;
+        app::Path path;
+    };
+    std::vector<Case> const cases {
+        { "a map", write_map("Trip.tovra", "Trip") },
+        { "a note", dir / "Trip.md" },
+    };
+    test::write_file(dir / "Trip.md", "# Trip\n");
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const name = c.path.filename().string();
+        auto const stale = dir / ("." + name + "." + std::to_string(gone) + "-1.tmp");
+        auto const running = dir / ("." + name + "." + std::to_string(::getpid()) + "-1.tmp");
+        test::write_file(stale, "half");
+        test::write_file(running, "half");
+        (void)run(app.open_path(first, c.path));
+        EXPECT_FALSE(std::filesystem::exists(stale));
+        EXPECT_TRUE(std::filesystem::exists(running)) << "a save still under way keeps its file";
+        std::filesystem::remove(running);
+        pane() = app::Pane::blank();
     }
 }
 
