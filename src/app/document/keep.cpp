@@ -135,7 +135,9 @@ Task App::window_closed(WindowId id)
     // What waits for the next tick is written now: there is no next tick.
     if (std::exchange(settings_dirty, false))
         (void)settings::save(settings::begin_save(settings, config_dir));
-    store_unsaved_now();
+    // The close stored the same work before the window went, and kept the window open
+    // when that failed; a failure now has no window left to tell.
+    (void)store_unsaved_now();
     return kit::core::exit();
 }
 

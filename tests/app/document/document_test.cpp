@@ -21,6 +21,7 @@
 #include "mindmap/file.hpp"
 #include "mindmap/writer.hpp"
 #include "note/board/edits.hpp"
+#include "../../support/file_limit.hpp"
 #include "../../support/files.hpp"
 #include "../../support/temp_dir.hpp"
 
@@ -576,6 +577,29 @@ TEST_F(DocumentFixture, ClosingTheLastWindowWritesTheKeptWork)
     EXPECT_EQ(backup.value().notes[0].path, path);
     EXPECT_EQ(backup.value().notes[0].base, "# Trip\n");
     EXPECT_NE(backup.value().notes[0].text, "# Trip\n");
+}
+
+TEST_F(DocumentFixture, AFullDiskAtTheLastCloseKeepsTheWindowOpenAndSaysSo)
+{
+    auto const note = dir / "trip.md";
+    test::write_file(note, "# Trip\n");
+    (void)run(app.open_path(first, note));
+    pane().note = edited_trip(note, " older");
+    ASSERT_TRUE(app.store_unsaved_now());
+    auto const older = test::read_file(dir / "unsaved.json");
+    pane().note = edited_trip(note, " older and a long paste " + std::string(2000, 'x'));
+    // The disk has no room for more than the store already there.
+    auto full = test::with_file_size_limit(older.size(), [&] { return window_close(); });
+    EXPECT_EQ(full.closes, 0u);
+    EXPECT_EQ(full.dialogs, 1u) << "Could not keep the unsaved work";
+    EXPECT_FALSE(app.windows.at(first.window).closing);
+    EXPECT_FALSE(app.quitting);
+    EXPECT_TRUE(pane().note_has_unsaved_changes());
+    EXPECT_EQ(test::read_file(dir / "unsaved.json"), older);
+    // With room again the close stores the whole work and goes.
+    auto closed = window_close();
+    EXPECT_EQ(closed.closed, std::vector { first.window });
+    EXPECT_NE(test::read_file(dir / "unsaved.json").find("a long paste"), std::string::npos);
 }
 
 TEST_F(DocumentFixture, ACardTitleBeingTypedIsKeptWhenTheBoardLeavesItsPane)
