@@ -6,6 +6,7 @@
 #include "merge/merge.hpp"
 #include "mindmap/writer.hpp"
 #include "storage/storage.hpp"
+#include "storage/text_faults.hpp"
 #include "unicode/utf8.hpp"
 
 namespace library {
@@ -61,6 +62,8 @@ base::Result<LoadedMap, MapFileError> load_map(Path const& path)
     auto bytes = storage::read_file(path);
     if (!bytes)
         return base::Err { access_error(std::move(bytes).error()) };
+    if (auto fault = storage::why_not_text(*bytes))
+        return base::Err { access_error(base::IoError::invalid_data(std::move(*fault))) };
     auto map = mindmap::read_map(*bytes);
     if (!map)
         return base::Err { std::move(map).error() };

@@ -300,6 +300,37 @@ TEST(LibrarySaveInBackground, AReadOnlyFileIsNotReplacedAndTheReportNamesIt)
     EXPECT_EQ(test::names_in(dir.path()), (std::vector<std::string> { "Frozen.md", "Frozen.tovra" }));
 }
 
+TEST(LibrarySaveInBackground, ASaveWhoseFolderWasRemovedSaysSo)
+{
+    test::TempDir dir;
+    auto const note = dir / "Synced" / "Trip.md";
+    auto saved = test::run_blocking(library::save_in_background(note, [&] { return library::save_note(note, "new\n", nullptr); }));
+    ASSERT_TRUE(saved && !*saved);
+    EXPECT_EQ(saved->error().report(), "Trip.md (in " + (dir / "Synced").string() + ")\nits folder no longer exists");
+}
+
+TEST(LibraryLoadMap, AFileWithoutTextSaysWhatItHolds)
+{
+    test::TempDir dir;
+    struct Case {
+        char const* name;
+        std::string bytes;
+        char const* reason;
+    };
+    std::vector<Case> const cases {
+        { "empty", "", "is empty" },
+        { "zeros", std::string(64, '\0'), "holds NUL bytes, not text" },
+        { "a map cut short by zeros", std::string("{\"version\":1,") + std::string(8, '\0'), "holds NUL bytes, not text" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::write_file(dir / "Trip.tovra", c.bytes);
+        auto loaded = library::load_map(dir / "Trip.tovra");
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.error().about(dir / "Trip.tovra").report(), "Trip.tovra (in " + dir.path().string() + ")\n" + c.reason);
+    }
+}
+
 TEST(LibrarySaveInBackground, LaterSaveLandsLast)
 {
     test::TempDir dir;

@@ -1,4 +1,5 @@
 #include "storage/storage.hpp"
+#include "storage/text_faults.hpp"
 
 #include "../support/file_limit.hpp"
 #include "../support/files.hpp"
@@ -135,12 +136,12 @@ TEST(StorageWriteAtomically, RefusesPathWithoutFileName)
     EXPECT_TRUE(test::names_in(dir / "sub").empty());
 }
 
-TEST(StorageWriteAtomically, FailsInMissingFolderWithNotFound)
+TEST(StorageWriteAtomically, FailsInMissingFolderSayingItIsGone)
 {
     test::TempDir dir;
     auto result = storage::write_atomically(dir / "missing/a.txt", "x");
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().kind, base::IoErrorKind::NotFound);
+    EXPECT_EQ(result.error(), storage::folder_gone());
 }
 
 TEST(StorageWriteAtomically, FolderTargetFailsAndStaysAsItWas)
