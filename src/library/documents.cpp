@@ -83,8 +83,14 @@ SaveResult write_checked(Path const& path, std::string_view bytes, bool write)
 {
     auto hash = storage::content_hash(bytes);
     if (write) {
-        if (auto written = storage::write_atomically(path, bytes); !written)
-            return base::Err { access_error(std::move(written).error()) };
+        if (auto written = storage::write_atomically(path, bytes); !written) {
+            auto error = std::move(written).error();
+            // The document's folder was there when it was opened: a sync tool removed it.
+            std::error_code ignored;
+            if (error.kind == base::IoErrorKind::NotFound && !std::filesystem::is_directory(folder_of(path), ignored))
+                error = storage::folder_gone();
+            return base::Err { access_error(std::move(error)) };
+        }
     }
     return SavedFile { path, std::nullopt, std::nullopt, hash, modified_time(path) };
 }

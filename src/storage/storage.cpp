@@ -1,7 +1,6 @@
 #include "storage.hpp"
 
 #include "base/siphash.hpp"
-#include "storage/text_faults.hpp"
 #include "kit/core/task.hpp"
 #include "unicode/utf8.hpp"
 
@@ -110,13 +109,8 @@ WriteResult write_through_temp(Path const& target, std::string_view bytes, Repla
         ::unlink(temp.c_str());
         return base::Err { std::move(error) };
     };
-    if (fd < 0) {
-        auto const error = errno;
-        std::error_code ignored;
-        if (error == ENOENT && !std::filesystem::is_directory(target.parent_path().empty() ? Path(".") : target.parent_path(), ignored))
-            return fail(folder_gone());
-        return fail(base::IoError::from_errno(error));
-    }
+    if (fd < 0)
+        return fail(last_error());
     if (auto written = write_all(fd, bytes); !written)
         return fail(written.error());
     struct stat mode_stat { };

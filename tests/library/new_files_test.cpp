@@ -337,7 +337,7 @@ TEST(LibrarySaveNoteAs, AFailedWriteDeletesNothing)
     fs::create_directories(draft.parent_path());
     test::write_file(draft, "draft");
     auto saved = library::write_note_as(draft, dir / "missing" / "Plan.md", "text");
-    EXPECT_EQ(error_text(saved), "its folder no longer exists");
+    EXPECT_EQ(error_text(saved), "could not access file: No such file or directory (os error 2)");
     EXPECT_EQ(test::read_file(draft), "draft");
 }
 

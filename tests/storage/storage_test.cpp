@@ -1,5 +1,4 @@
 #include "storage/storage.hpp"
-#include "storage/text_faults.hpp"
 
 #include "../support/file_limit.hpp"
 #include "../support/files.hpp"
@@ -136,12 +135,12 @@ TEST(StorageWriteAtomically, RefusesPathWithoutFileName)
     EXPECT_TRUE(test::names_in(dir / "sub").empty());
 }
 
-TEST(StorageWriteAtomically, FailsInMissingFolderSayingItIsGone)
+TEST(StorageWriteAtomically, FailsInMissingFolderWithNotFound)
 {
     test::TempDir dir;
     auto result = storage::write_atomically(dir / "missing/a.txt", "x");
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error(), storage::folder_gone());
+    EXPECT_EQ(result.error().kind, base::IoErrorKind::NotFound);
 }
 
 TEST(StorageWriteAtomically, FolderTargetFailsAndStaysAsItWas)
