@@ -324,7 +324,7 @@ struct App {
     Task autosave(std::chrono::steady_clock::time_point now);
     // Stores what is unsaved now: in the background, or on this thread, waiting, at the end.
     Task store_unsaved();
-    void store_unsaved_now();
+    unsaved::StoreResult store_unsaved_now();
     void unsaved_store_failed(std::uint64_t fingerprint);
 
     // Reads every notebook of the settings.

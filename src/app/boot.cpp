@@ -25,9 +25,9 @@ namespace {
 
 // A file of the last run that could not be taken is reported once, with where it is
 // now, so settings or work that seem gone can be found again.
-Task report_unread(std::string_view title, std::string reason, std::string where)
+Task report_unread(std::string_view title, std::string reason, std::string where, Path const& file = {})
 {
-    return App::report_error(title, fmt::format("{}.\n\n{}", std::move(reason), std::move(where)));
+    return App::report_error(title, fmt::format("{}.\n\n{}", std::move(reason), std::move(where)), file);
 }
 
 // Files given after the first are not opened; the user who gave several reads which.
@@ -47,10 +47,11 @@ Task load_keymap(std::optional<Path> const& folder)
         keymap::install(keymap::load(std::nullopt));
         return Task::none();
     }
-    auto loaded = keymap::load(keymap::file::read_from_disk(*folder / keymap::file::FILE_NAME));
+    auto const file = *folder / keymap::file::FILE_NAME;
+    auto loaded = keymap::load(keymap::file::read_from_disk(file));
     auto report = loaded.is_unreadable() && !loaded.errors().empty()
         ? report_unread("Could not read the keyboard shortcuts", loaded.errors().front(),
-              "The built-in shortcuts apply, and the file is left as it is.")
+              "The built-in shortcuts apply, and the file is left as it is.", file)
         : Task::none();
     keymap::install(std::move(loaded));
     return report;

@@ -41,10 +41,10 @@ platform::cli::ModeResult run_gui(platform::cli::Args args)
     std::optional<std::filesystem::path> own_folder;
     if (auto local = storage::local_data_dir())
         own_folder = *local / "instance";
-    if (auto place = platform::instance::place(own_folder)) {
-        if (auto server = platform::instance::become_first(*place)) {
+    if (auto places = platform::instance::places(own_folder); !places.empty()) {
+        if (auto server = platform::instance::become_first(places)) {
             std::thread([server = std::move(*server)]() mutable { server.serve(hand_over); }).detach();
-        } else if (platform::instance::send_to_running(*place, argument.value_or(""))) {
+        } else if (platform::instance::send_to_running(places, argument.value_or(""))) {
             return {};
         }
         // A request that could not be delivered starts this one as an instance of its own.

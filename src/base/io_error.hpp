@@ -12,6 +12,8 @@ enum class IoErrorKind {
     AlreadyExists,
     InvalidInput,
     InvalidData,
+    // A file the user made read-only, which is not replaced.
+    ReadOnly,
     Other,
 };
 
@@ -29,6 +31,7 @@ struct IoError {
     static IoError invalid_data(std::string text) { return { IoErrorKind::InvalidData, std::move(text) }; }
     // Bytes that are not UTF-8 where text was expected.
     static IoError not_utf8() { return invalid_data("is not UTF-8 text"); }
+    static IoError read_only() { return { IoErrorKind::ReadOnly, "is read-only" }; }
     static IoError other(std::string text) { return { IoErrorKind::Other, std::move(text) }; }
 
     bool operator==(IoError const&) const = default;

@@ -4,6 +4,7 @@
 #include "json/json.hpp"
 #include "json/write.hpp"
 #include "storage/storage.hpp"
+#include "storage/text_faults.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
 
@@ -321,6 +322,8 @@ Found read_from_disk(std::filesystem::path const& path)
             return Found::missing();
         return Found::unreadable(bytes.error().text);
     }
+    if (auto fault = storage::why_not_text(*bytes))
+        return Found::unreadable(std::move(*fault));
     if (!unicode::is_valid_utf8(*bytes))
         return Found::unreadable("the file isn’t UTF-8 text");
     return Found::of_text(std::move(bytes).value());

@@ -6,6 +6,7 @@
 #include "merge/merge.hpp"
 #include "mindmap/writer.hpp"
 #include "storage/storage.hpp"
+#include "storage/text_faults.hpp"
 #include "unicode/utf8.hpp"
 
 namespace library {
@@ -61,6 +62,8 @@ base::Result<LoadedMap, MapFileError> load_map(Path const& path)
     auto bytes = storage::read_file(path);
     if (!bytes)
         return base::Err { access_error(std::move(bytes).error()) };
+    if (auto fault = storage::why_not_text(*bytes))
+        return base::Err { access_error(base::IoError::invalid_data(std::move(*fault))) };
     auto map = mindmap::read_map(*bytes);
     if (!map)
         return base::Err { std::move(map).error() };
@@ -80,8 +83,14 @@ SaveResult write_checked(Path const& path, std::string_view bytes, bool write)
 {
     auto hash = storage::content_hash(bytes);
     if (write) {
-        if (auto written = storage::write_atomically(path, bytes); !written)
-            return base::Err { access_error(std::move(written).error()) };
+        if (auto written = storage::write_atomically(path, bytes); !written) {
+            auto error = std::move(written).error();
+            // The document's folder was there when it was opened: a sync tool removed it.
+            std::error_code ignored;
+            if (error.kind == base::IoErrorKind::NotFound && !std::filesystem::is_directory(folder_of(path), ignored))
+                error = storage::folder_gone();
+            return base::Err { access_error(std::move(error)) };
+        }
     }
     return SavedFile { path, std::nullopt, std::nullopt, hash, modified_time(path) };
 }

@@ -1,6 +1,7 @@
 #include "mindmap/file.hpp"
 
 #include "base/to_float.hpp"
+#include "storage/text_faults.hpp"
 #include "unicode/utf8.hpp"
 
 #include <fmt/format.h>
@@ -348,7 +349,9 @@ std::string MapFileError::message() const
 {
     switch (m_kind) {
     case Kind::Access:
-        if (m_io_error && (m_io_error->kind == base::IoErrorKind::InvalidData || m_io_error->kind == base::IoErrorKind::AlreadyExists))
+        if (m_io_error && storage::is_folder_gone(*m_io_error))
+            return m_io_error->text;
+        if (m_io_error && (m_io_error->kind == base::IoErrorKind::InvalidData || m_io_error->kind == base::IoErrorKind::AlreadyExists || m_io_error->kind == base::IoErrorKind::ReadOnly))
             return m_io_error->text;
         return fmt::format("could not access file: {}", m_io_error ? m_io_error->text : std::string());
     case Kind::Invalid:

@@ -85,26 +85,31 @@ std::string name()
     return "tovra-" + std::to_string(::getuid());
 }
 
-std::optional<Place> place(std::optional<std::filesystem::path> const& fallback)
+std::vector<Place> places(std::optional<std::filesystem::path> const& fallback)
 {
     auto at = [](std::filesystem::path const& folder) { return Place { folder / name(), folder / (name() + ".lock") }; };
+    std::vector<Place> found;
     char const* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && *runtime == '/' && is_private_folder(runtime, ::stat))
-        return at(runtime);
+        found.push_back(at(runtime));
     // Without a runtime folder every start would be an instance of its own, and all of
-    // them would write the same settings and unsaved work.
+    // them would write the same settings and unsaved work; a start with one must find
+    // an instance that started without it.
     if (!fallback || !fallback->is_absolute())
-        return std::nullopt;
+        return found;
     std::error_code ignored;
     std::filesystem::create_directories(fallback->parent_path(), ignored);
     (void)::mkdir(fallback->c_str(), 0700);
     if (!is_private_folder(fallback->c_str(), ::lstat))
-        return std::nullopt;
-    return at(*fallback);
+        return found;
+    auto own = at(*fallback);
+    if (found.empty() || !std::filesystem::equivalent(found.front().socket.parent_path(), *fallback, ignored))
+        found.push_back(std::move(own));
+    return found;
 }
 
 Server::Server(Server&& other) noexcept
-    : m_lock(std::exchange(other.m_lock, -1))
+    : m_locks(std::exchange(other.m_locks, {}))
     , m_socket(std::exchange(other.m_socket, -1))
 {
 }
@@ -113,39 +118,53 @@ Server::~Server()
 {
     if (m_socket >= 0)
         ::close(m_socket);
-    if (m_lock >= 0)
-        ::close(m_lock);
+    for (int lock : m_locks)
+        ::close(lock);
 }
 
-std::optional<Server> become_first(Place const& place)
+std::optional<Server> become_first(std::vector<Place> const& places)
 {
+    if (places.empty())
+        return std::nullopt;
+    auto const& place = places.front();
     auto const address = address_of(place.socket);
     if (!address)
         return std::nullopt;
-    int const lock = ::open(place.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock < 0)
+    std::vector<int> locks;
+    auto give_up = [&] {
+        for (int lock : locks)
+            ::close(lock);
         return std::nullopt;
-    // The lock ends with the process that holds it, so a crash leaves none behind.
-    if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
-        ::close(lock);
-        return std::nullopt;
+    };
+    for (auto const& each : places) {
+        int const lock = ::open(each.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (lock < 0)
+            return give_up();
+        locks.push_back(lock);
+        // The lock ends with the process that holds it, so a crash leaves none behind.
+        if (::flock(lock, LOCK_EX | LOCK_NB) != 0)
+            return give_up();
     }
     // Whatever socket is there was left by an instance that has ended.
     ::unlink(place.socket.c_str());
     int const fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        ::close(lock);
-        return std::nullopt;
-    }
+    if (fd < 0)
+        return give_up();
     auto const old_mask = ::umask(0077);
     bool const bound = ::bind(fd, reinterpret_cast<sockaddr const*>(&*address), sizeof(*address)) == 0;
     ::umask(old_mask);
     if (!bound || ::listen(fd, 8) != 0) {
         ::close(fd);
-        ::close(lock);
-        return std::nullopt;
+        return give_up();
     }
-    return Server(lock, fd);
+    // A start that knows only another place reaches this socket through a link there.
+    for (auto const& other : places) {
+        if (&other == &place)
+            continue;
+        ::unlink(other.socket.c_str());
+        (void)::symlink(place.socket.c_str(), other.socket.c_str());
+    }
+    return Server(std::move(locks), fd);
 }
 
 void Server::serve(std::function<void(std::string)> on_request)
@@ -171,23 +190,28 @@ void Server::stop()
     ::shutdown(m_socket, SHUT_RDWR);
 }
 
-bool send_to_running(Place const& place, std::string_view argument)
+bool send_to_running(std::vector<Place> const& places, std::string_view argument)
 {
     if (!unicode::is_valid_utf8(argument))
         return false;
-    auto const address = address_of(place.socket);
-    if (!address)
+    std::vector<sockaddr_un> addresses;
+    for (auto const& place : places)
+        if (auto address = address_of(place.socket))
+            addresses.push_back(*address);
+    if (addresses.empty())
         return false;
     for (int attempt = 0; attempt < SEND_TRIES; ++attempt) {
-        int const fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0)
-            return false;
-        if (::connect(fd, reinterpret_cast<sockaddr const*>(&*address), sizeof(*address)) == 0) {
-            bool const written = write_all(fd, argument);
+        for (auto const& address : addresses) {
+            int const fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd < 0)
+                return false;
+            if (::connect(fd, reinterpret_cast<sockaddr const*>(&address), sizeof(address)) == 0) {
+                bool const written = write_all(fd, argument);
+                ::close(fd);
+                return written;
+            }
             ::close(fd);
-            return written;
         }
-        ::close(fd);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;

@@ -1,8 +1,9 @@
 #pragma once
 
 // One running instance per user. The first start holds a lock file and listens on a
-// local socket in the user's private runtime folder; a later start writes its first
-// argument to that socket and ends. Requests are the argument's bytes, ended by closing
+// local socket in the user's private runtime folder, and holds the lock of its own
+// folder too, where a link leads to that socket; a later start, with or without the
+// runtime folder, writes its first argument to that socket and ends. Requests are the argument's bytes, ended by closing
 // the connection; an empty one asks the running instance to come forward.
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::instance {
 
@@ -25,9 +27,10 @@ struct Place {
 // "tovra-" and the numeric user id.
 std::string name();
 // In $XDG_RUNTIME_DIR when that is a folder of this user that only they can enter;
-// else in `fallback`, made when missing, when that is such a folder and no link. None
-// otherwise, and the program then runs without a single instance.
-std::optional<Place> place(std::optional<std::filesystem::path> const& fallback);
+// then in `fallback`, made when missing, when that is such a folder and no link. The
+// first is where the socket is; a start without the runtime folder finds the running
+// instance in the second. None, and the program runs without a single instance.
+std::vector<Place> places(std::optional<std::filesystem::path> const& fallback);
 
 // The listening side of the first instance: the held lock and the socket.
 class Server {
@@ -44,23 +47,25 @@ public:
     void stop();
 
 private:
-    friend std::optional<Server> become_first(Place const&);
-    Server(int lock, int socket)
-        : m_lock(lock)
+    friend std::optional<Server> become_first(std::vector<Place> const&);
+    Server(std::vector<int> locks, int socket)
+        : m_locks(std::move(locks))
         , m_socket(socket)
     {
     }
-    int m_lock { -1 };
+    std::vector<int> m_locks {};
     int m_socket { -1 };
 };
 
-// Takes the lock and listens, removing a socket a crashed instance left; none when
-// another instance holds the lock or the socket cannot be made.
-std::optional<Server> become_first(Place const& place);
+// Takes the lock of every place and listens at the first, removing a socket a crashed
+// instance left and linking the other places' sockets to it; none when another
+// instance holds any of the locks or the socket cannot be made.
+std::optional<Server> become_first(std::vector<Place> const& places);
 
-// Hands the argument to the running instance: up to 20 tries, 50 ms apart. False
-// when it was not delivered (the argument is not UTF-8, nobody listens, a write failed).
-bool send_to_running(Place const& place, std::string_view argument);
+// Hands the argument to the instance running at any of the places: up to 20 tries,
+// 50 ms apart. False when it was not delivered (the argument is not UTF-8, nobody
+// listens, a write failed).
+bool send_to_running(std::vector<Place> const& places, std::string_view argument);
 
 // A received request's text: none when it is not UTF-8 or holds a NUL, which no path
 // or link holds; trimmed of white space, so an empty text asks for activation.

@@ -128,6 +128,16 @@ WriteResult write_through_temp(Path const& target, std::string_view bytes, Repla
     return base::Ok {};
 }
 
+// A file nobody may write, or this user may not: renaming over it would still work
+// in a folder the user may write, and would undo what the user chose.
+bool is_read_only(Path const& target)
+{
+    struct stat info { };
+    if (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    return (info.st_mode & 0222) == 0 || (::access(target.c_str(), W_OK) != 0 && errno == EACCES);
+}
+
 std::optional<Path> xdg_dir(char const* variable, char const* fallback_under_home)
 {
     // The base-directory rules ignore relative values.
@@ -166,6 +176,8 @@ WriteResult write_atomically(Path const& path, std::string_view bytes)
     if (!has_file_name(path))
         return base::Err { not_a_file() };
     auto target = resolve_target(path);
+    if (is_read_only(target))
+        return base::Err { base::IoError::read_only() };
     return write_through_temp(target, bytes, Replace::Yes, &target);
 }
 

@@ -25,8 +25,8 @@ using WriteResult = base::Result<void, base::IoError>;
 // Writes the whole file through a temporary file beside the target that is flushed
 // and renamed over it, so a reader never sees half a file. The target keeps its
 // permission bits; a symbolic link is written through to the file it names. A path
-// without a final name is refused ("not a file"). On failure the target is as it was
-// and no temporary file is left.
+// without a final name is refused ("not a file"), a file the user made read-only too
+// ("is read-only"). On failure the target is as it was and no temporary file is left.
 WriteResult write_atomically(Path const& path, std::string_view bytes);
 
 // The same write for a file that must not exist yet: the temporary file is linked in

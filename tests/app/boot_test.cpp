@@ -12,7 +12,11 @@
 #include "storage/storage.hpp"
 #include "support/temp_dir.hpp"
 #include "app_driver.hpp"
+#include "dialog_probe.hpp"
+#include "platform/dialog.hpp"
 #include "task_probe.hpp"
+
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +97,38 @@ struct StoredCase {
     // Error dialogs among the first tasks: a file that exists and could not be taken.
     std::size_t reports;
 };
+
+// The report names the file, and says in plain words what is wrong with it.
+TEST_F(BootFixture, AnUnreadableKeymapIsReportedByItsFile)
+{
+    auto const qt = platform::dialog::start_application();
+    struct Case {
+        char const* name;
+        std::string bytes;
+        std::string reason; // empty: the reader's own words
+    };
+    std::vector<Case> const cases {
+        { "an object where a list is", "{}", "" },
+        { "empty", "", "is empty" },
+        { "zeros", std::string(32, '\0'), "holds NUL bytes, not text" },
+    };
+    auto const named = "keymap.json (in " + config.string() + ")\n";
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(config / "keymap.json", c.bytes);
+        auto [app, task] = App::boot({ config, unsaved, std::nullopt, {} });
+        std::string shown;
+        EXPECT_TRUE(test::with_shown_dialog(std::move(task), [&](QWidget* widget) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+                shown = box->text().toStdString();
+                box->reject();
+            }
+        }));
+        EXPECT_TRUE(shown.starts_with(named)) << shown;
+        if (!c.reason.empty())
+            EXPECT_EQ(shown, named + c.reason + ".\n\nThe built-in shortcuts apply, and the file is left as it is.");
+    }
+}
 
 class BootStored : public BootFixture, public testing::WithParamInterface<StoredCase> { };
 

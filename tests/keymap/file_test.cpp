@@ -196,6 +196,14 @@ TEST(KeymapFileReadFromDisk, MissingTextAndUnreadable)
     EXPECT_EQ(latin1.errors(), (std::vector<std::string> { "the file isn’t UTF-8 text" }));
     EXPECT_EQ(latin1.bindings().size(), 95u);
 
+    // Nor one without text, which says what it holds.
+    for (auto const& [bytes, why] : { std::pair<std::string, char const*> { "", "is empty" }, { std::string(8, '\0'), "holds NUL bytes, not text" } }) {
+        test::write_file(path, bytes);
+        auto empty = load(read_from_disk(path));
+        EXPECT_TRUE(empty.is_unreadable());
+        EXPECT_EQ(empty.errors(), (std::vector<std::string> { why }));
+    }
+
     // Neither is a folder in its place.
     std::filesystem::remove(path);
     std::filesystem::create_directory(path);

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <thread>
 
@@ -268,6 +269,66 @@ TEST(LibrarySaveNote, WritesWhenFileIsKnownOrUnknown)
     auto folder = library::save_note(dir / "folder.md", "x", nullptr);
     ASSERT_FALSE(folder);
     EXPECT_EQ(folder.error().message(), "could not access file: not a file");
+}
+
+TEST(LibrarySaveInBackground, AReadOnlyFileIsNotReplacedAndTheReportNamesIt)
+{
+    test::TempDir dir;
+    auto const note = dir / "Frozen.md";
+    auto const map = dir / "Frozen.tovra";
+    test::write_file(note, "old\n");
+    auto const known = put_map(map, map_titled("Old"));
+    struct Case {
+        char const* name;
+        fs::path path;
+        std::function<library::SaveResult()> save;
+    };
+    std::vector<Case> const cases {
+        { "a note", note, [&] { return library::save_note(note, "new\n", std::make_shared<std::string const>("old\n")); } },
+        { "a map", map, [&] { return library::save_map(known, map, map_titled("New"), false); } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const before = test::read_file(c.path);
+        ::chmod(c.path.c_str(), 0444);
+        auto saved = test::run_blocking(library::save_in_background(c.path, c.save));
+        ASSERT_TRUE(saved && !*saved);
+        EXPECT_EQ(saved->error().report(), c.path.filename().string() + " (in " + dir.path().string() + ")\nis read-only");
+        EXPECT_EQ(test::read_file(c.path), before);
+        ::chmod(c.path.c_str(), 0644);
+    }
+    EXPECT_EQ(test::names_in(dir.path()), (std::vector<std::string> { "Frozen.md", "Frozen.tovra" }));
+}
+
+TEST(LibrarySaveInBackground, ASaveWhoseFolderWasRemovedSaysSo)
+{
+    test::TempDir dir;
+    auto const note = dir / "Synced" / "Trip.md";
+    auto saved = test::run_blocking(library::save_in_background(note, [&] { return library::save_note(note, "new\n", nullptr); }));
+    ASSERT_TRUE(saved && !*saved);
+    EXPECT_EQ(saved->error().report(), "Trip.md (in " + (dir / "Synced").string() + ")\nits folder no longer exists");
+}
+
+TEST(LibraryLoadMap, AFileWithoutTextSaysWhatItHolds)
+{
+    test::TempDir dir;
+    struct Case {
+        char const* name;
+        std::string bytes;
+        char const* reason;
+    };
+    std::vector<Case> const cases {
+        { "empty", "", "is empty" },
+        { "zeros", std::string(64, '\0'), "holds NUL bytes, not text" },
+        { "a map cut short by zeros", std::string("{\"version\":1,") + std::string(8, '\0'), "holds NUL bytes, not text" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::write_file(dir / "Trip.tovra", c.bytes);
+        auto loaded = library::load_map(dir / "Trip.tovra");
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.error().about(dir / "Trip.tovra").report(), "Trip.tovra (in " + dir.path().string() + ")\n" + c.reason);
+    }
 }
 
 TEST(LibrarySaveInBackground, LaterSaveLandsLast)

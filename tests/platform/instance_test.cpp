@@ -85,23 +85,24 @@ TEST(InstancePlace, APrivateRuntimeFolderElseAFolderOfTheUsersOwn)
         mode_t mode;
         std::function<void()> prepare;
         std::optional<std::filesystem::path> fallback;
-        std::optional<std::filesystem::path> found;
+        std::vector<std::filesystem::path> found;
     };
     auto nothing = [] {};
     auto remove_own = [&] { std::filesystem::remove_all(own); };
     for (auto const& c : std::vector<Case> {
-             { "private", runtime.string(), 0700, nothing, own, runtime },
-             { "readable by others", runtime.string(), 0755, remove_own, own, own },
-             { "relative", "run", 0700, remove_own, own, own },
-             { "unset: the own folder is made", std::nullopt, 0700, remove_own, own, own },
-             { "unset: the own folder is there", std::nullopt, 0700, nothing, own, own },
-             { "unset: the own folder is open to others", std::nullopt, 0700, [&] { ::chmod(own.c_str(), 0755); }, own, std::nullopt },
+             { "private, then the own folder", runtime.string(), 0700, nothing, own, { runtime, own } },
+             { "private, no own folder", runtime.string(), 0700, nothing, std::nullopt, { runtime } },
+             { "readable by others", runtime.string(), 0755, remove_own, own, { own } },
+             { "relative", "run", 0700, remove_own, own, { own } },
+             { "unset: the own folder is made", std::nullopt, 0700, remove_own, own, { own } },
+             { "unset: the own folder is there", std::nullopt, 0700, nothing, own, { own } },
+             { "unset: the own folder is open to others", std::nullopt, 0700, [&] { ::chmod(own.c_str(), 0755); }, own, {} },
              { "unset: the own folder is a link", std::nullopt, 0700, [&] {
                   remove_own();
                   std::filesystem::create_directory_symlink(elsewhere, own);
-              }, own, std::nullopt },
-             { "unset: no own folder", std::nullopt, 0700, nothing, std::nullopt, std::nullopt },
-             { "unset: a relative own folder", std::nullopt, 0700, nothing, std::filesystem::path("data/instance"), std::nullopt } }) {
+              }, own, {} },
+             { "unset: no own folder", std::nullopt, 0700, nothing, std::nullopt, {} },
+             { "unset: a relative own folder", std::nullopt, 0700, nothing, std::filesystem::path("data/instance"), {} } }) {
         SCOPED_TRACE(c.name);
         ::chmod(runtime.c_str(), c.mode);
         c.prepare();
@@ -109,11 +110,11 @@ TEST(InstancePlace, APrivateRuntimeFolderElseAFolderOfTheUsersOwn)
             ::setenv("XDG_RUNTIME_DIR", c.runtime->c_str(), 1);
         else
             ::unsetenv("XDG_RUNTIME_DIR");
-        auto found = place(c.fallback);
-        EXPECT_EQ(found.has_value(), c.found.has_value());
-        if (found && c.found) {
-            EXPECT_EQ(found->socket, *c.found / name());
-            EXPECT_EQ(found->lock, *c.found / (name() + ".lock"));
+        auto found = places(c.fallback);
+        ASSERT_EQ(found.size(), c.found.size());
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].socket, c.found[i] / name());
+            EXPECT_EQ(found[i].lock, c.found[i] / (name() + ".lock"));
         }
     }
     ::chmod(runtime.c_str(), 0700);
@@ -125,47 +126,47 @@ TEST(InstancePlace, APrivateRuntimeFolderElseAFolderOfTheUsersOwn)
 
 TEST_F(InstanceFixture, TheFirstStartServesAndLaterOnesHandOver)
 {
-    auto first = become_first(place);
+    auto first = become_first({ place });
     ASSERT_TRUE(first);
     // While the first holds the lock no other start becomes first.
-    EXPECT_FALSE(become_first(place));
+    EXPECT_FALSE(become_first({ place }));
     {
         Serving serving(std::move(*first));
-        EXPECT_TRUE(send_to_running(place, "  /notes/Other.tovra\n"));
-        EXPECT_TRUE(send_to_running(place, ""));
-        EXPECT_TRUE(send_to_running(place, " \n\t "));
+        EXPECT_TRUE(send_to_running({ place }, "  /notes/Other.tovra\n"));
+        EXPECT_TRUE(send_to_running({ place }, ""));
+        EXPECT_TRUE(send_to_running({ place }, " \n\t "));
         EXPECT_EQ(serving.wait_for(3), (std::vector<std::string> { "/notes/Other.tovra", "", "" }));
     }
     // Serving ended with its thread, so the server and its lock are gone.
-    EXPECT_TRUE(become_first(place));
+    EXPECT_TRUE(become_first({ place }));
 }
 
 TEST_F(InstanceFixture, LongRequestsArriveWholeAndTooLongOnesAreDropped)
 {
-    auto first = become_first(place);
+    auto first = become_first({ place });
     ASSERT_TRUE(first);
     Serving serving(std::move(*first));
     std::string const longest(REQUEST_LIMIT, 'a');
-    EXPECT_TRUE(send_to_running(place, longest));
+    EXPECT_TRUE(send_to_running({ place }, longest));
     // Delivered as far as the sender can tell, but the server reads no further.
-    (void)send_to_running(place, std::string(REQUEST_LIMIT + 1, 'b'));
-    EXPECT_TRUE(send_to_running(place, "/after.md"));
+    (void)send_to_running({ place }, std::string(REQUEST_LIMIT + 1, 'b'));
+    EXPECT_TRUE(send_to_running({ place }, "/after.md"));
     EXPECT_EQ(serving.wait_for(2), (std::vector<std::string> { longest, "/after.md" }));
 }
 
 TEST_F(InstanceFixture, ASocketLeftBehindIsReplaced)
 {
     {
-        auto crashed = become_first(place);
+        auto crashed = become_first({ place });
         ASSERT_TRUE(crashed);
         // The server object goes, its socket file stays, as after a crash.
     }
     ASSERT_TRUE(std::filesystem::exists(place.socket));
-    EXPECT_FALSE(send_to_running(place, "/lost.md"));
-    auto next = become_first(place);
+    EXPECT_FALSE(send_to_running({ place }, "/lost.md"));
+    auto next = become_first({ place });
     ASSERT_TRUE(next);
     Serving serving(std::move(*next));
-    EXPECT_TRUE(send_to_running(place, "/found.md"));
+    EXPECT_TRUE(send_to_running({ place }, "/found.md"));
     EXPECT_EQ(serving.wait_for(1), std::vector<std::string> { "/found.md" });
     struct stat info {};
     ASSERT_EQ(::stat(place.socket.c_str(), &info), 0);
@@ -174,11 +175,37 @@ TEST_F(InstanceFixture, ASocketLeftBehindIsReplaced)
 
 TEST_F(InstanceFixture, NobodyListeningIsNotDelivered)
 {
-    EXPECT_FALSE(send_to_running(place, "/a.md"));
+    EXPECT_FALSE(send_to_running({ place }, "/a.md"));
     // An argument that is not UTF-8 is never sent.
-    auto first = become_first(place);
+    auto first = become_first({ place });
     ASSERT_TRUE(first);
-    EXPECT_FALSE(send_to_running(place, "/a\xff.md"));
+    EXPECT_FALSE(send_to_running({ place }, "/a\xff.md"));
+}
+
+// One start finds the runtime folder and another does not (a desktop session and a
+// shell without it): whichever came first, the later one hands over.
+TEST_F(InstanceFixture, StartsWithAndWithoutTheRuntimeFolderFindEachOther)
+{
+    std::filesystem::create_directory(dir / "run");
+    std::filesystem::create_directory(dir / "own");
+    Place const runtime { dir / "run" / "tovra-test", dir / "run" / "tovra-test.lock" };
+    Place const own { dir / "own" / "tovra-test", dir / "own" / "tovra-test.lock" };
+    std::vector<Place> const with_runtime { runtime, own };
+    std::vector<Place> const without { own };
+    struct Case {
+        char const* name;
+        std::vector<Place> first;
+        std::vector<Place> later;
+    };
+    for (auto const& c : { Case { "without, then with", without, with_runtime }, Case { "with, then without", with_runtime, without } }) {
+        SCOPED_TRACE(c.name);
+        auto first = become_first(c.first);
+        ASSERT_TRUE(first);
+        EXPECT_FALSE(become_first(c.later)) << "a second instance";
+        Serving serving(std::move(*first));
+        EXPECT_TRUE(send_to_running(c.later, "/notes/Trip.md"));
+        EXPECT_EQ(serving.wait_for(1), std::vector<std::string> { "/notes/Trip.md" });
+    }
 }
 
 TEST(InstanceRequest, DecodedAndTrimmed)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -62,6 +64,67 @@ TEST(PlatformMoveToTrash, MovesFilesAndFoldersIntoTheTrash)
     EXPECT_EQ(test::names_in(trashed), (std::vector<std::string> { "Old", "Plan.md" }));
     EXPECT_EQ(test::read_file(trashed / "Plan.md"), "plan");
     EXPECT_EQ(test::read_file(trashed / "Old" / "a.md"), "a");
+}
+
+// What a command prints, or nothing when it cannot be run.
+std::optional<std::string> output_of(std::string const& command)
+{
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return std::nullopt;
+    std::string out;
+    std::array<char, 512> chunk {};
+    while (auto n = std::fread(chunk.data(), 1, chunk.size(), pipe))
+        out.append(chunk.data(), n);
+    return ::pclose(pipe) == 0 ? std::optional(out) : std::nullopt;
+}
+
+struct NamedInTrash {
+    char const* name;
+    char const* path_key; // as the info file names it, below the folder
+};
+NamedInTrash const NAMES_IN_TRASH[] {
+    { "100% done #1.md", "100%25%20done%20%231.md" },
+    { "Q1%20plan.md", "Q1%2520plan.md" },
+    { "Plan.md", "Plan.md" },
+};
+
+TEST(PlatformMoveToTrash, TheInfoFileNamesTheEntryPercentEncoded)
+{
+    test::TempDir dir;
+    PrivateHome home(dir.path());
+    fs::create_directory(dir / "book");
+    for (auto const& c : NAMES_IN_TRASH) {
+        SCOPED_TRACE(c.name);
+        test::write_file(dir / "book" / c.name, c.name);
+        ASSERT_TRUE(platform::move_to_trash(dir / "book" / c.name));
+        auto const info = test::read_file(dir / "data" / "Trash" / "info" / (std::string(c.name) + ".trashinfo"));
+        EXPECT_NE(info.find("\nPath=" + (dir / "book").string() + "/" + c.path_key + "\n"), std::string::npos) << info;
+    }
+}
+
+// Another trash tool lists and restores each entry under its own name.
+TEST(PlatformMoveToTrash, AnotherTrashToolRestoresEveryNameAsItWas)
+{
+    if (!output_of("command -v trash-list && command -v trash-restore"))
+        GTEST_SKIP() << "trash-cli is not installed";
+    test::TempDir dir;
+    PrivateHome home(dir.path());
+    fs::create_directory(dir / "book");
+    for (auto const& c : NAMES_IN_TRASH) {
+        test::write_file(dir / "book" / c.name, c.name);
+        ASSERT_TRUE(platform::move_to_trash(dir / "book" / c.name));
+    }
+    auto listed = output_of("trash-list 2>/dev/null");
+    ASSERT_TRUE(listed);
+    for (auto const& c : NAMES_IN_TRASH) {
+        SCOPED_TRACE(c.name);
+        auto const original = (dir / "book" / c.name).string();
+        EXPECT_NE(listed->find(" " + original + "\n"), std::string::npos) << *listed;
+        (void)output_of("echo 0 | trash-restore '" + original + "' >/dev/null 2>&1");
+        EXPECT_EQ(test::read_file(dir / "book" / c.name), c.name);
+    }
+    EXPECT_EQ(test::names_in(dir / "book").size(), std::size(NAMES_IN_TRASH));
 }
 
 TEST(PlatformMoveToTrash, AFailureIsReportedWithItsText)

@@ -101,6 +101,26 @@ TEST(StorageWriteAtomically, WritesThroughSymbolicLink)
     EXPECT_EQ(test::names_in(dir / "real"), std::vector<std::string> { "note.md" });
 }
 
+// Even for a user the system lets write anything: the mode is the user's word.
+TEST(StorageWriteAtomically, RefusesAFileMadeReadOnly)
+{
+    test::TempDir dir;
+    test::write_file(dir / "Frozen.md", "old");
+    ::chmod((dir / "Frozen.md").c_str(), 0444);
+    fs::create_symlink(dir / "Frozen.md", dir / "Linked.md");
+    for (auto const* name : { "Frozen.md", "Linked.md" }) {
+        SCOPED_TRACE(name);
+        auto result = storage::write_atomically(dir / name, "new");
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(), base::IoError::read_only());
+    }
+    EXPECT_EQ(test::read_file(dir / "Frozen.md"), "old");
+    EXPECT_EQ(test::names_in(dir.path()), (std::vector<std::string> { "Frozen.md", "Linked.md" }));
+    // Another name beside it is written as ever.
+    ASSERT_TRUE(storage::write_atomically(dir / "Thawed.md", "new"));
+    ::chmod((dir / "Frozen.md").c_str(), 0644);
+}
+
 TEST(StorageWriteAtomically, RefusesPathWithoutFileName)
 {
     test::TempDir dir;

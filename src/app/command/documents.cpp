@@ -220,8 +220,10 @@ Task close(App& app, PaneAddress target)
     auto const* pane = app.pane(target);
     if (!w || !pane)
         return Task::none();
-    // A changed map is asked about even under a note, which would otherwise hide it.
-    if (w->pane_count() > 1 || pane->map.has_unsaved_changes() || pane->shows_chooser())
+    // A changed map is asked about even under a note, which would otherwise hide it;
+    // a changed draft too, since once put away it has no row to be found by.
+    bool const changed_draft = pane->note_has_unsaved_changes() && library::is_draft(pane->note->path);
+    if (w->pane_count() > 1 || pane->map.has_unsaved_changes() || pane->shows_chooser() || changed_draft)
         return split::close_pane_document(app, target);
     // The window's last document goes; the window stays open on its start pane.
     return app.show_chooser(target);

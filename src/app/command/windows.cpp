@@ -60,7 +60,8 @@ Task quit(App& app)
         // Nothing closes that would store the unsaved work: it is written here, at once.
         app.saved_fingerprint = app.unsaved_fingerprint();
         if (app.unsaved_file)
-            unsaved::write_backup(*app.unsaved_file, app.collect_backup());
+            // FIXME: with no window left there is none to keep open and tell.
+            (void)unsaved::write_backup(*app.unsaved_file, app.collect_backup());
         return kit::core::exit();
     }
     app.quitting = true;

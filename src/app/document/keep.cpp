@@ -98,6 +98,8 @@ void App::discard_note(PaneAddress address)
     auto const path = note->path;
     note.reset();
     forget_kept_under(path);
+    // Its file goes: the next start has nothing to show for it.
+    std::erase_if(window_documents, [&](Path const& remembered) { return same_path(remembered, path); });
     side_tasks.push_back(remove_draft(path));
 }
 
@@ -107,6 +109,10 @@ Task App::document_moved(PaneAddress address, Path old_path, bool close, Path ne
         (void)target->take_note();
     }
     forget_kept_under(old_path);
+    // A window remembered for the next start shows the note where it is now.
+    for (auto& remembered : window_documents)
+        if (same_path(remembered, old_path))
+            remembered = new_path;
     if (close)
         return split::close_tab(*this, address);
     auto open = open_path(address, std::move(new_path));
@@ -129,7 +135,9 @@ Task App::window_closed(WindowId id)
     // What waits for the next tick is written now: there is no next tick.
     if (std::exchange(settings_dirty, false))
         (void)settings::save(settings::begin_save(settings, config_dir));
-    store_unsaved_now();
+    // The close stored the same work before the window went, and kept the window open
+    // when that failed; a failure now has no window left to tell.
+    (void)store_unsaved_now();
     return kit::core::exit();
 }
 

@@ -12,6 +12,7 @@
 #include "library/documents.hpp"
 #include "library/new_files.hpp"
 #include "note/edit/apply.hpp"
+#include "storage/temp_files.hpp"
 
 namespace app {
 
@@ -19,6 +20,12 @@ namespace {
 
 using settings::same_path;
 
+// A save killed midway left its temporary file beside the document; a document opened
+// outside any notebook has no notebook read to clear it, so its opening does.
+void clear_stale_temps_beside(Path const& path)
+{
+    storage::remove_stale_temp_files(path.parent_path());
+}
 
 }
 
@@ -45,7 +52,10 @@ NoteResult document::read_note_file(Path const& path)
 
 Task document::map_load_task(PaneAddress address, Path path)
 {
-    return Task::perform([address, path = std::move(path)]() -> Message { return msg::MapOpened { address, document::read_map_file(path), path }; });
+    return Task::perform([address, path = std::move(path)]() -> Message {
+        clear_stale_temps_beside(path);
+        return msg::MapOpened { address, document::read_map_file(path), path };
+    });
 }
 
 Task document::first_readable_map_task(PaneAddress address, std::vector<Path> candidates)
@@ -65,7 +75,10 @@ namespace {
 
 Task note_load_task(PaneAddress address, Path path)
 {
-    return Task::perform([address, path = std::move(path)]() -> Message { return msg::NoteOpened { address, document::read_note_file(path), path }; });
+    return Task::perform([address, path = std::move(path)]() -> Message {
+        clear_stale_temps_beside(path);
+        return msg::NoteOpened { address, document::read_note_file(path), path };
+    });
 }
 
 // Takes the entry out by moving the last one into its place.

@@ -8,6 +8,7 @@
 #include "app/msg/note_reread.hpp"
 #include "app/msg/notebook_files_changed.hpp"
 #include "app/msg/open_files_changed.hpp"
+#include "app/opening/watched.hpp"
 #include "note/images/cache.hpp"
 #include "note/images/notify.hpp"
 
@@ -19,7 +20,9 @@ Task follow_changes(App& app, WatchBatch const& batch)
 {
     if (!batch.paths)
         return Task::none();
-    return Task::batch(app.reload_changed(*batch.paths), app.check_open_paths(batch.paths));
+    // A note opened through a link reads again when the file it names changes.
+    auto changed = with_linked_documents(app, *batch.paths);
+    return Task::batch(app.reload_changed(changed), app.check_open_paths(batch.paths));
 }
 
 }

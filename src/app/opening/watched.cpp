@@ -42,15 +42,44 @@ std::optional<Path> watched_folder(settings::Settings const& settings, Path cons
     return document.parent_path();
 }
 
+std::optional<Path> link_target(Path const& document)
+{
+    std::error_code error;
+    if (!std::filesystem::is_symlink(document, error))
+        return std::nullopt;
+    auto target = std::filesystem::canonical(document, error);
+    if (error)
+        return std::nullopt;
+    return target;
+}
+
 std::set<Path> open_document_folders(App const& app)
 {
     std::set<Path> folders;
     for (auto const& [id, window] : app.windows)
         for (auto const& tab : window.tabs)
-            for (auto const& path : watched_paths(tab))
+            for (auto const& path : watched_paths(tab)) {
                 if (auto folder = watched_folder(app.settings, path))
                     folders.insert(std::move(*folder));
+                // An edit of the file the link names touches nothing beside the link.
+                if (auto target = link_target(path))
+                    if (auto folder = watched_folder(app.settings, *target))
+                        folders.insert(std::move(*folder));
+            }
     return folders;
+}
+
+std::vector<Path> with_linked_documents(App const& app, std::vector<Path> changed)
+{
+    std::vector<Path> linked;
+    auto is_changed = [&](Path const& path) { return std::ranges::any_of(changed, [&](Path const& c) { return settings::same_path(c, path); }); };
+    for (auto const& [id, window] : app.windows)
+        for (auto const& tab : window.tabs)
+            for (auto const& path : watched_paths(tab))
+                if (auto target = link_target(path); target && is_changed(*target) && !is_changed(path))
+                    linked.push_back(path);
+    changed.insert(changed.end(), std::make_move_iterator(linked.begin()), std::make_move_iterator(linked.end()));
+    return changed;
 }
 
 std::vector<kit::core::Subscription<Message>> watch_subscriptions(App const& app)

@@ -103,6 +103,30 @@ namespace split {
 
 namespace {
 
+// The window goes. When every window is closing the program ends with this one, so the
+// unsaved work is stored first: a store that fails (a full disk) keeps every window
+// open and says so, and the user can save the documents or make room.
+Task close_for_good(App& app, WindowId id)
+{
+    bool const ends_program = std::ranges::all_of(app.windows, [](auto const& entry) { return entry.second.closing; });
+    if (!ends_program)
+        return kit::core::window::close(id);
+    auto stored = app.store_unsaved_now();
+    if (stored)
+        return kit::core::window::close(id);
+    // The close has put this window's document away already: it is shown again.
+    std::optional<Path> put_away;
+    for (auto const& path : app.window_documents)
+        if (!put_away && !app.find_pane_showing(path))
+            put_away = path;
+    for (auto& [open, w] : app.windows)
+        app.cancel_close(open);
+    auto report = App::report_error("Could not keep the unsaved work", stored.error().text, app.unsaved_file.value_or(Path {}));
+    auto const& tab = app.window(id)->active_tab();
+    auto shown = put_away ? app.open_path({ id, tab.id, tab.focused }, std::move(*put_away)) : Task::none();
+    return Task::batch(std::move(report), std::move(shown));
+}
+
 // The pane leaves its window; a start pane waiting for the notebook read waits no more.
 void remove_pane(App& app, Window& w, PaneAddress address)
 {
@@ -128,7 +152,7 @@ Task close_window(App& app, WindowId id)
                 w->focus_pane(tab.id, pane_id);
                 return close_pane_document(app, address);
             }
-    return kit::core::window::close(id);
+    return close_for_good(app, id);
 }
 
 Task close_tab(App& app, PaneAddress address)
@@ -142,7 +166,7 @@ Task close_tab(App& app, PaneAddress address)
             remove_pane(app, *w, address);
             return close_window(app, address.window);
         }
-        return kit::core::window::close(address.window);
+        return close_for_good(app, address.window);
     }
     if (panes == 1)
         return close_window(app, address.window);

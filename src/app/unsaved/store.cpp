@@ -177,11 +177,12 @@ Task App::store_unsaved()
         kit::core::AnyMessage(Message(msg::UnsavedStoreFailed { fingerprint })) } });
 }
 
-void App::store_unsaved_now()
+unsaved::StoreResult App::store_unsaved_now()
 {
     saved_fingerprint = unsaved_fingerprint();
-    if (unsaved_file)
-        (void)unsaved::write_in_turn(unsaved::next_generation(), *unsaved_file, collect_backup());
+    if (!unsaved_file)
+        return base::Ok {};
+    return unsaved::write_in_turn(unsaved::next_generation(), *unsaved_file, collect_backup());
 }
 
 void App::unsaved_store_failed(std::uint64_t fingerprint)

@@ -262,16 +262,16 @@ bool holds_work(Backup const& backup)
     return std::ranges::any_of(backup.notes, writable) || std::ranges::any_of(backup.maps, writable);
 }
 
-bool write_backup(std::filesystem::path const& file, Backup const& backup)
+StoreResult write_backup(std::filesystem::path const& file, Backup const& backup)
 {
     // Window paths alone bring nothing back: there is no work to show in them.
     if (!holds_work(backup)) {
         std::error_code error;
         std::filesystem::remove(file, error);
-        return true;
+        return base::Ok {};
     }
     // It holds the whole text of every unsaved note.
-    return storage::write_private(file, write_text(backup)).has_value();
+    return storage::write_private(file, write_text(backup));
 }
 
 namespace {
@@ -284,12 +284,12 @@ std::atomic<std::uint64_t> last_taken { 0 };
 
 std::uint64_t next_generation() { return ++last_taken; }
 
-bool write_in_turn(std::uint64_t generation, std::filesystem::path const& file, Backup const& backup)
+StoreResult write_in_turn(std::uint64_t generation, std::filesystem::path const& file, Backup const& backup)
 {
     std::lock_guard lock(write_turn);
     // A later collection was written already: this older one would undo it.
     if (generation < last_written)
-        return true;
+        return base::Ok {};
     last_written = generation;
     return write_backup(file, backup);
 }

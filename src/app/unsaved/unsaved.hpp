@@ -3,6 +3,7 @@
 // The unsaved-work file, unsaved.json: its records, its reader, and the copy kept
 // aside before boot drops any of its content.
 
+#include "base/io_error.hpp"
 #include "base/result.hpp"
 #include "mindmap/mindmap.hpp"
 
@@ -65,13 +66,15 @@ namespace app::unsaved {
 std::string write_text(Backup const& backup);
 // Some note or map of the backup can be written.
 bool holds_work(Backup const& backup);
-// Writes unsaved.json, or deletes it when no note or map is unsaved. False when the
-// write failed (a failed delete counts as done).
-bool write_backup(std::filesystem::path const& file, Backup const& backup);
+using StoreResult = base::Result<void, base::IoError>;
+
+// Writes unsaved.json, or deletes it when no note or map is unsaved; the error when
+// the write failed (a failed delete counts as done).
+StoreResult write_backup(std::filesystem::path const& file, Backup const& backup);
 
 // The writes of the file happen one at a time, and a collection is never written over
 // a later one: each takes the next generation when it is collected.
 std::uint64_t next_generation();
-bool write_in_turn(std::uint64_t generation, std::filesystem::path const& file, Backup const& backup);
+StoreResult write_in_turn(std::uint64_t generation, std::filesystem::path const& file, Backup const& backup);
 
 }

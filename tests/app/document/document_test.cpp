@@ -21,6 +21,7 @@
 #include "mindmap/file.hpp"
 #include "mindmap/writer.hpp"
 #include "note/board/edits.hpp"
+#include "../../support/file_limit.hpp"
 #include "../../support/files.hpp"
 #include "../../support/temp_dir.hpp"
 
@@ -28,6 +29,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -390,6 +393,106 @@ TEST_F(DocumentFixture, AFailedSaveOfADraftWhileClosingLetsTheWindowCloseLater)
     EXPECT_EQ(window_close().dialogs, 1u) << "the next close asks again";
 }
 
+TEST_F(DocumentFixture, EveryCloseOfAChangedDraftAsksAboutIt)
+{
+    using app::command::Kind;
+    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    struct Case {
+        char const* name;
+        std::function<app::Task()> close;
+    };
+    std::vector<Case> const cases {
+        { "Ctrl+W", [&] { return app::command::run(app, first, app::command::Command::of(Kind::Close)); } },
+        { "the tab's close", [&] { return app::command::run(app, first, app::command::Command::of(Kind::CloseTab)); } },
+        { "the window's close", [&] { return app.update(app::msg::WindowCloseRequested { first.window }); } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto made = library::make_new_note(*library::drafts_folder());
+        ASSERT_TRUE(made);
+        (void)run(app.open_path(first, made.value()));
+        pane().note = edited_trip(made.value(), " Draft words");
+        auto const asked = run(c.close());
+        EXPECT_EQ(asked.dialogs, 1u);
+        EXPECT_EQ(asked.closes, 0u);
+        ASSERT_TRUE(pane().note) << "the draft waits for the answer in its pane";
+        EXPECT_TRUE(app.kept_notes.empty());
+        (void)test::send(app, app::msg::CloseNoteAnswered { 2, first, pane().note->doc_id });
+        EXPECT_FALSE(app.windows.at(first.window).closing) << "Cancel stops the close";
+        EXPECT_TRUE(pane().note_has_unsaved_changes());
+        std::filesystem::remove(made.value());
+        pane() = app::Pane::blank();
+    }
+}
+
+TEST_F(DocumentFixture, TheWindowsRememberedAtTheEndNameWhereTheCloseQuestionPutTheDraft)
+{
+    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    struct Case {
+        char const* name;
+        bool save_as; // else "Don't Save"
+        std::vector<app::Path> windows;
+    };
+    std::vector<Case> const cases {
+        { "Save, and another place", true, { dir / "Trip.md" } },
+        { "Don't Save", false, {} },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        reopen_after_exit();
+        // Other work stays unsaved, so the file is written at the end.
+        auto const other = dir / "other.md";
+        test::write_file(other, "# Trip\n");
+        app.keep_note(edited_trip(other, " other"));
+        auto made = library::make_new_note(*library::drafts_folder());
+        ASSERT_TRUE(made);
+        (void)run(app.open_path(first, made.value()));
+        pane().note = edited_trip(made.value(), " Draft words");
+        ASSERT_EQ(window_close().dialogs, 1u);
+        auto const closing = c.save_as
+            ? test::send(app, app::msg::NoteSaveAsChosen { true, first, dir / "Trip.md", made.value() })
+            : test::send(app, app::msg::CloseNoteAnswered { 1, first, pane().note->doc_id });
+        EXPECT_EQ(closing.closed, std::vector { first.window });
+        EXPECT_EQ(test::send(app, app::msg::WindowClosed { first.window }).exits, 1u);
+        auto backup = app::unsaved::read_backup(test::read_file(dir / "unsaved.json"));
+        ASSERT_TRUE(backup);
+        EXPECT_EQ(backup.value().windows, c.windows);
+        app.kept_notes.clear();
+        app.window_documents.clear();
+        std::filesystem::remove(dir / "Trip.md");
+    }
+}
+
+TEST_F(DocumentFixture, OpeningADocumentClearsWhatKilledSavesLeftBesideIt)
+{
+    ::pid_t const gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    struct Case {
+        char const* name;
+        app::Path path;
+    };
+    std::vector<Case> const cases {
+        { "a map", write_map("Trip.tovra", "Trip") },
+        { "a note", dir / "Trip.md" },
+    };
+    test::write_file(dir / "Trip.md", "# Trip\n");
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const name = c.path.filename().string();
+        auto const stale = dir / ("." + name + "." + std::to_string(gone) + "-1.tmp");
+        auto const running = dir / ("." + name + "." + std::to_string(::getpid()) + "-1.tmp");
+        test::write_file(stale, "half");
+        test::write_file(running, "half");
+        (void)run(app.open_path(first, c.path));
+        EXPECT_FALSE(std::filesystem::exists(stale));
+        EXPECT_TRUE(std::filesystem::exists(running)) << "a save still under way keeps its file";
+        std::filesystem::remove(running);
+        pane() = app::Pane::blank();
+    }
+}
+
 TEST_F(DocumentFixture, NewMindMapLeavesAnUntitledMapWithChangesInItsPane)
 {
     using app::command::Kind;
@@ -474,6 +577,29 @@ TEST_F(DocumentFixture, ClosingTheLastWindowWritesTheKeptWork)
     EXPECT_EQ(backup.value().notes[0].path, path);
     EXPECT_EQ(backup.value().notes[0].base, "# Trip\n");
     EXPECT_NE(backup.value().notes[0].text, "# Trip\n");
+}
+
+TEST_F(DocumentFixture, AFullDiskAtTheLastCloseKeepsTheWindowOpenAndSaysSo)
+{
+    auto const note = dir / "trip.md";
+    test::write_file(note, "# Trip\n");
+    (void)run(app.open_path(first, note));
+    pane().note = edited_trip(note, " older");
+    ASSERT_TRUE(app.store_unsaved_now());
+    auto const older = test::read_file(dir / "unsaved.json");
+    pane().note = edited_trip(note, " older and a long paste " + std::string(2000, 'x'));
+    // The disk has no room for more than the store already there.
+    auto full = test::with_file_size_limit(older.size(), [&] { return window_close(); });
+    EXPECT_EQ(full.closes, 0u);
+    EXPECT_EQ(full.dialogs, 1u) << "Could not keep the unsaved work";
+    EXPECT_FALSE(app.windows.at(first.window).closing);
+    EXPECT_FALSE(app.quitting);
+    EXPECT_TRUE(pane().note_has_unsaved_changes());
+    EXPECT_EQ(test::read_file(dir / "unsaved.json"), older);
+    // With room again the close stores the whole work and goes.
+    auto closed = window_close();
+    EXPECT_EQ(closed.closed, std::vector { first.window });
+    EXPECT_NE(test::read_file(dir / "unsaved.json").find("a long paste"), std::string::npos);
 }
 
 TEST_F(DocumentFixture, ACardTitleBeingTypedIsKeptWhenTheBoardLeavesItsPane)

@@ -104,6 +104,44 @@ TEST_F(NotebookFixture, FoldersOfOpenDocumentsOutsideTheNotebooksAreWatchedOnceE
     EXPECT_EQ(app::watched_folder(app.settings, Path("/")), std::nullopt);
 }
 
+// Edited in place or replaced by a new file renamed over it, the file a link names is
+// read again, as a plain note is.
+TEST_F(NotebookFixture, ANoteOpenedThroughALinkFollowsTheFileItNames)
+{
+    auto const outside = dir / "Elsewhere";
+    std::filesystem::create_directories(outside);
+    auto const real = outside / "Real.md";
+    struct Case {
+        char const* name;
+        Path link;
+        bool replaced; // a new file renamed over the old one
+    };
+    std::vector<Case> const cases {
+        { "a link in the notebook, edited in place", notebook / "Linked.md", false },
+        { "a link outside, replaced", dir / "Linked.md", true },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::write_file(real, "# Real\n\nold\n");
+        std::filesystem::create_symlink(real, c.link);
+        (void)run(app.open_path(first, c.link));
+        ASSERT_TRUE(pane().note);
+        EXPECT_TRUE(app::open_document_folders(app).contains(outside));
+        if (c.replaced) {
+            test::write_file(outside / ".Real.md.new", "# Real\n\nnew\n");
+            std::filesystem::rename(outside / ".Real.md.new", real);
+        } else {
+            test::write_file(real, "# Real\n\nnew\n");
+        }
+        auto const shared = std::make_shared<std::vector<Path> const>(std::vector<Path> { real });
+        (void)run(app.update(app::Message(app::msg::OpenFilesChanged { { outside, shared } })));
+        ASSERT_TRUE(pane().note);
+        EXPECT_EQ(pane().note->current_text(), "# Real\n\nnew\n");
+        std::filesystem::remove(c.link);
+        pane() = app::Pane::blank();
+    }
+}
+
 // A start pane closed before the notebook is read has nothing waiting for it: the read
 // opens no Getting Started beside the pane that took its place.
 TEST_F(NotebookFixture, AStartPaneClosedBeforeTheReadIsNotFilled)

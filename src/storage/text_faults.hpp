@@ -1,0 +1,26 @@
+#pragma once
+
+#include "base/io_error.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace storage {
+
+// Why a file that must hold text holds none, in words that follow its name: "is empty"
+// or "holds NUL bytes, not text"; none when it may be text.
+std::optional<std::string> why_not_text(std::string_view bytes);
+
+// A write whose folder is gone (a sync tool removed it), said after the file's name.
+inline constexpr std::string_view FOLDER_GONE = "its folder no longer exists";
+inline base::IoError folder_gone()
+{
+    return { base::IoErrorKind::NotFound, std::string(FOLDER_GONE) };
+}
+inline bool is_folder_gone(base::IoError const& error)
+{
+    return error == folder_gone();
+}
+
+}
