@@ -26,8 +26,6 @@ std::optional<TagMatch> tag_at(std::string_view text, std::size_t offset);
 struct TextRange {
     std::size_t start { 0 };
     std::size_t end { 0 };
-
-    bool operator==(TextRange const&) const = default;
 };
 // Ascending, none overlapping another.
 using LinkRanges = std::span<TextRange const>;
