@@ -6,6 +6,7 @@
 #include "unicode/utf8.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace fuzzy {
 
@@ -49,7 +50,7 @@ std::u32string query_chars(std::string_view text)
     return chars;
 }
 
-Score fuzzy_score(std::u32string_view query, std::string_view label)
+Score fuzzy_score(std::u32string_view query, std::string_view label, std::string_view then)
 {
     if (query.empty())
         return { true, 0 };
@@ -66,9 +67,14 @@ Score fuzzy_score(std::u32string_view query, std::string_view label)
         char32_t c = U'.';
         if (dots_left > 0) {
             --dots_left;
-        } else {
-            if (at >= label.size())
+        } else if (at >= label.size()) {
+            if (then.empty())
                 return { false, 0 };
+            // A space between the label and what it reads on with.
+            label = std::exchange(then, std::string_view());
+            at = 0;
+            c = U' ';
+        } else {
             c = unicode::decode_utf8(label, at);
             if (c == ELLIPSIS) {
                 c = U'.';
@@ -113,7 +119,7 @@ void rank_matches(FilterList& list, std::string_view query)
     if (list.entries) {
         auto const& entries = *list.entries;
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            auto result = fuzzy_score(chars, entries[i].key);
+            auto result = fuzzy_score(chars, entries[i].key, entries[i].label_key);
             if (!entries[i].label_key.empty()) {
                 auto by_label = fuzzy_score(chars, entries[i].label_key);
                 if (by_label.matched && (!result.matched || by_label.score > result.score))

@@ -20,8 +20,9 @@ struct Score {
 
 // A greedy subsequence match of the query in the label: hits at word starts and
 // runs of adjacent hits score, skipped characters cost. Characters compare
-// exactly; callers lower-case both sides.
-Score fuzzy_score(std::u32string_view query, std::string_view label);
+// exactly; callers lower-case both sides. With `then`, the label reads on after a
+// space with it (a name, then its folder), so the query may go on into it.
+Score fuzzy_score(std::u32string_view query, std::string_view label, std::string_view then = {});
 
 struct FuzzyMatch {
     std::int32_t score { 0 };
@@ -36,7 +37,8 @@ struct FilterEntry {
     // What the query is matched against: the title in lower case.
     std::string key;
     // The text shown beside the title that tells entries of one title apart (a
-    // document's folder); the query matches it too, lower-cased in `label_key`.
+    // document's folder); the query matches it too, lower-cased in `label_key`, alone
+    // or after the key.
     std::string label {};
     std::string label_key {};
     std::uint8_t kind { 0 }; // of a document: 0 a map, 1 a note

@@ -2,11 +2,14 @@
 
 #include "base/paths.hpp"
 #include "library/documents.hpp"
+#include "library/link_keys.hpp"
 #include "mindmap/writer.hpp"
 #include "note/relative_links.hpp"
 #include "note/wiki.hpp"
 #include "storage/storage.hpp"
 #include "unicode/utf8.hpp"
+
+#include <algorithm>
 
 
 namespace library {
@@ -50,13 +53,17 @@ RewriteResult update_map_links(Path const& map_path, std::string_view old_name, 
     });
 }
 
-RewriteResult update_note_links(Path const& note_path, std::string_view old_name, std::string_view new_name, Path const& old_folder)
+RewriteResult update_note_links(Path const& note_path, std::string_view old_name, std::string_view new_name, Path const& old_folder,
+    std::vector<std::string> const& keys)
 {
     auto folder = unicode::from_utf8_lossy(old_folder.native());
+    note::wiki::TargetTest keyed;
+    if (!keys.empty())
+        keyed = [&keys](std::string_view target) { return std::ranges::find(keys, link_keys::of_target(target)) != keys.end(); };
     return rewrite_file(note_path, [&](std::string const& bytes) -> base::Result<std::optional<std::string>, MapFileError> {
         if (!unicode::is_valid_utf8(bytes))
             return base::Err { access_error(base::IoError::not_utf8()) };
-        return note::wiki::rewrite_links(bytes, old_name, new_name, folder);
+        return note::wiki::rewrite_links(bytes, old_name, new_name, folder, keyed);
     });
 }
 
@@ -96,11 +103,13 @@ kit::core::Task<RewriteResult> update_map_file(Path map_path, std::string old_na
     });
 }
 
-kit::core::Task<RewriteResult> rewrite_links_task(Path note_path, std::string old_name, std::string new_name, Path old_folder)
+kit::core::Task<RewriteResult> rewrite_links_task(Path note_path, std::string old_name, std::string new_name, Path old_folder,
+    std::vector<std::string> keys)
 {
-    return file_job_in_turn<std::vector<Rewritten>>(note_path, [note_path, old_name = std::move(old_name), new_name = std::move(new_name), old_folder = std::move(old_folder)] {
-        return update_note_links(note_path, old_name, new_name, old_folder);
-    });
+    return file_job_in_turn<std::vector<Rewritten>>(note_path,
+        [note_path, old_name = std::move(old_name), new_name = std::move(new_name), old_folder = std::move(old_folder), keys = std::move(keys)] {
+            return update_note_links(note_path, old_name, new_name, old_folder, keys);
+        });
 }
 
 kit::core::Task<MoveResult> resave_map(Path map_path, std::string new_title)

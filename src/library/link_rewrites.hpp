@@ -19,8 +19,10 @@ using RewriteResult = base::Result<std::vector<Rewritten>, MapFileError>;
 // The map's node links to `old_name` point to `new_name`; an unchanged map keeps
 // its bytes and time.
 RewriteResult update_map_links(Path const& map_path, std::string_view old_name, std::string_view new_name);
-// The note's wiki links to the note that left `old_folder` under `old_name`.
-RewriteResult update_note_links(Path const& note_path, std::string_view old_name, std::string_view new_name, Path const& old_folder);
+// The note's wiki links to the note that left `old_folder` under `old_name`; with
+// `keys`, only the links whose key (library/link_keys.hpp) is one of them.
+RewriteResult update_note_links(Path const& note_path, std::string_view old_name, std::string_view new_name, Path const& old_folder,
+    std::vector<std::string> const& keys = {});
 // The map's main topic becomes the title and its file follows that name.
 MoveResult rename_map(Path const& map_path, std::string_view new_title);
 
@@ -36,7 +38,8 @@ struct MovedNote {
 RewriteResult update_relative_links(MovedNote const& note, PathPair const& moved);
 
 kit::core::Task<RewriteResult> update_map_file(Path map_path, std::string old_name, std::string new_name);
-kit::core::Task<RewriteResult> rewrite_links_task(Path note_path, std::string old_name, std::string new_name, Path old_folder);
+kit::core::Task<RewriteResult> rewrite_links_task(Path note_path, std::string old_name, std::string new_name, Path old_folder,
+    std::vector<std::string> keys = {});
 kit::core::Task<MoveResult> resave_map(Path map_path, std::string new_title);
 // `update_relative_links` for each note in turn, in one job: a notebook may hold many.
 // The first failure is the result; the other notes are still done.

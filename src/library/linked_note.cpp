@@ -26,13 +26,71 @@ std::vector<std::string_view> link_components(std::string_view text)
     return parts;
 }
 
-std::vector<std::string> path_components(Path const& path)
+// The folders of a path lower-cased, so that they compare as the link's do.
+std::vector<std::string> lower_components(Path const& path)
 {
     std::vector<std::string> parts;
     for (auto const& part : path)
-        parts.push_back(part.string());
+        parts.push_back(unicode::to_lower(part.string()));
     return parts;
 }
+
+// What a link asks for: the lower-cased name, the lower-cased folders it names and
+// the folders of the linking file.
+struct LinkQuery {
+    std::string name;
+    std::vector<std::string> folder;
+    std::optional<std::vector<std::string>> home;
+
+    LinkQuery(std::optional<Path> const& from, std::string_view link)
+        : name(unicode::to_lower(tags::link_target_name(link)))
+    {
+        if (auto part = tags::link_folder(link))
+            for (auto component : link_components(*part))
+                folder.push_back(unicode::to_lower(component));
+        if (from)
+            home = lower_components(from->parent_path());
+    }
+};
+
+// Keeps the nearest of the candidates the link names.
+class Nearest {
+public:
+    Nearest(LinkQuery const& query, bool notes_only)
+        : m_query(query)
+        , m_notes_only(notes_only)
+    {
+    }
+
+    void consider(library::TreeEntry::File const& file)
+    {
+        if (file.name_lower != m_query.name || (m_notes_only && file.kind != library::DocumentKind::Note))
+            return;
+        auto at = lower_components(file.path.parent_path());
+        auto const& folder = m_query.folder;
+        if (folder.size() > at.size() || !std::equal(folder.rbegin(), folder.rend(), at.rbegin()))
+            return;
+        std::size_t distance = 0;
+        if (auto const& home = m_query.home) {
+            auto shared = std::size_t(std::mismatch(home->begin(), home->end(), at.begin(), at.end()).first - home->begin());
+            distance = (home->size() - shared) + (at.size() - shared);
+        }
+        bool better = !m_best || distance < m_distance
+            || (distance == m_distance && file.kind == library::DocumentKind::Note && m_best->kind != library::DocumentKind::Note);
+        if (better) {
+            m_best = &file;
+            m_distance = distance;
+        }
+    }
+
+    library::TreeEntry::File const* best() const { return m_best; }
+
+private:
+    LinkQuery const& m_query;
+    bool m_notes_only;
+    library::TreeEntry::File const* m_best { nullptr };
+    std::size_t m_distance { 0 };
+};
 
 }
 
@@ -55,34 +113,8 @@ std::optional<Path> relative_link_path(std::string_view link)
 library::TreeEntry::File const* resolve_note_link(std::vector<std::vector<library::TreeEntry> const*> const& trees,
     std::optional<Path> const& map_path, std::string_view link, bool notes_only)
 {
-    std::string name = unicode::to_lower(tags::link_target_name(link));
-    std::vector<std::string_view> folder;
-    if (auto part = tags::link_folder(link))
-        folder = link_components(*part);
-    std::optional<std::vector<std::string>> home;
-    if (map_path)
-        home = path_components(map_path->parent_path());
-
-    library::TreeEntry::File const* best = nullptr;
-    std::size_t best_distance = 0;
-    auto consider = [&](library::TreeEntry::File const& file) {
-        if (file.name_lower != name || (notes_only && file.kind != library::DocumentKind::Note))
-            return;
-        auto at = path_components(file.path.parent_path());
-        if (folder.size() > at.size() || !std::equal(folder.rbegin(), folder.rend(), at.rbegin()))
-            return;
-        std::size_t distance = 0;
-        if (home) {
-            auto shared = std::size_t(std::mismatch(home->begin(), home->end(), at.begin(), at.end()).first - home->begin());
-            distance = (home->size() - shared) + (at.size() - shared);
-        }
-        bool better = !best || distance < best_distance
-            || (distance == best_distance && file.kind == library::DocumentKind::Note && best->kind != library::DocumentKind::Note);
-        if (better) {
-            best = &file;
-            best_distance = distance;
-        }
-    };
+    LinkQuery const query(map_path, link);
+    Nearest nearest(query, notes_only);
     for (auto const* tree : trees) {
         std::vector<library::TreeEntry const*> stack;
         for (auto entry = tree->rbegin(); entry != tree->rend(); ++entry)
@@ -91,14 +123,32 @@ library::TreeEntry::File const* resolve_note_link(std::vector<std::vector<librar
             auto const* entry = stack.back();
             stack.pop_back();
             if (auto const* file = entry->file()) {
-                consider(*file);
+                nearest.consider(*file);
             } else if (auto const* folder_entry = entry->folder()) {
                 for (auto child = folder_entry->children.rbegin(); child != folder_entry->children.rend(); ++child)
                     stack.push_back(&*child);
             }
         }
     }
-    return best;
+    return nearest.best();
+}
+
+LinkResolver::LinkResolver(std::vector<library::TreeEntry::File const*> const& files)
+{
+    for (auto const* file : files)
+        m_by_name[file->name_lower].push_back(file);
+}
+
+library::TreeEntry::File const* LinkResolver::resolve(std::optional<Path> const& from, std::string_view link, bool notes_only) const
+{
+    LinkQuery const query(from, link);
+    auto found = m_by_name.find(query.name);
+    if (found == m_by_name.end())
+        return nullptr;
+    Nearest nearest(query, notes_only);
+    for (auto const* file : found->second)
+        nearest.consider(*file);
+    return nearest.best();
 }
 
 LinkedNote linked_note(std::optional<std::vector<std::vector<library::TreeEntry> const*>> const& trees,

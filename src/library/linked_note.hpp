@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -25,9 +26,23 @@ std::optional<Path> relative_link_path(std::string_view link);
 
 // The file of the trees that the link names, nearest to the map's folder by
 // folder steps; a note before a map at equal distance, else the first in tree
-// order. With a folder part only files in folders ending with those folders.
+// order. With a folder part only files in folders ending with those folders
+// (names compared lower-cased, as the note's name is).
 library::TreeEntry::File const* resolve_note_link(std::vector<std::vector<library::TreeEntry> const*> const& trees,
     std::optional<Path> const& map_path, std::string_view link, bool notes_only);
+
+// The same resolution over files listed once by name, for the many links of the
+// backlinks and the graph: each link looks only at the files of its name.
+class LinkResolver {
+public:
+    LinkResolver() = default;
+    // The files in tree order; they must outlive the resolver.
+    explicit LinkResolver(std::vector<library::TreeEntry::File const*> const& files);
+    library::TreeEntry::File const* resolve(std::optional<Path> const& from, std::string_view link, bool notes_only) const;
+
+private:
+    std::unordered_map<std::string, std::vector<library::TreeEntry::File const*>> m_by_name;
+};
 
 struct OpenLinkedNote {
     Path path;

@@ -2,6 +2,8 @@
 
 #include "tags/tags.hpp"
 
+#include <algorithm>
+
 namespace library::search {
 
 std::optional<TaggedLine> next_tagged_line(TaggedLineCursor& cursor)
@@ -15,6 +17,8 @@ std::optional<TaggedLine> next_tagged_line(TaggedLineCursor& cursor)
         std::string line = file.line(index);
         tags::TagScan scan { line };
         while (auto tag = tags::next_tag(scan)) {
+            if (std::binary_search(file.link_hashes.begin(), file.link_hashes.end(), start + tag->start))
+                continue;
             if (!tags::tag_matches(tag->tag, cursor.query, false))
                 continue;
             auto folded = std::string_view(file.text_folded).substr(start + tag->start, tag->end - tag->start);

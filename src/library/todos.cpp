@@ -24,6 +24,23 @@ namespace {
 // Lists nest at most this deep as far as a todo's depth is concerned.
 constexpr std::size_t MAX_LIST_DEPTH = 255;
 
+// A note's text is valid UTF-8, which never holds this byte: while a todo's or a
+// heading's text is put together it stands for a "#" of a link's text, which opens
+// no tag, and becomes "#" again once the text is cleaned.
+constexpr char LINK_HASH = '\xFF';
+
+void append_link_text(std::string& out, std::string_view text)
+{
+    std::size_t const from = out.size();
+    out.append(text);
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '#', LINK_HASH);
+}
+
+void restore_link_hashes(std::string& text)
+{
+    std::replace(text.begin(), text.end(), LINK_HASH, '#');
+}
+
 // Tags kept each once, as first written; two that differ only in ASCII case are one.
 class DistinctTags {
 public:
@@ -135,6 +152,7 @@ private:
                 m_list_depth = std::min(m_list_depth + 1, MAX_LIST_DEPTH);
                 break;
             case Tag::Link:
+                ++m_link_depth;
                 if (event.link_kind == commonmark::LinkKind::Wiki)
                     m_links.add(DistinctNames::name_of(event.destination));
                 break;
@@ -160,6 +178,10 @@ private:
                 if (m_list_depth > 0)
                     --m_list_depth;
                 break;
+            case Tag::Link:
+                if (m_link_depth > 0)
+                    --m_link_depth;
+                break;
             case Tag::Paragraph:
             case Tag::Item:
                 finish_todo();
@@ -169,7 +191,7 @@ private:
             }
             break;
         case EventKind::Text:
-            if (!m_pending && !m_in_code)
+            if (!m_pending && !m_in_code && m_link_depth == 0)
                 m_tags.add_all(event.text);
             append_text(event.text, event.range);
             break;
@@ -192,8 +214,9 @@ private:
     {
         if (!m_heading_buffer)
             return;
-        auto heading = tags::strip_trailing_tags(unicode::chars::trim(*m_heading_buffer));
-        m_heading = heading.empty() ? nullptr : std::make_shared<std::string const>(heading);
+        std::string heading(tags::strip_trailing_tags(unicode::chars::trim(*m_heading_buffer)));
+        restore_link_hashes(heading);
+        m_heading = heading.empty() ? nullptr : std::make_shared<std::string const>(std::move(heading));
         m_heading_buffer.reset();
     }
 
@@ -228,10 +251,13 @@ private:
 
     void append(std::string_view text)
     {
-        if (m_heading_buffer)
-            m_heading_buffer->append(text);
-        else if (m_pending)
-            m_pending->todo.text.append(text);
+        std::string* out = m_heading_buffer ? &*m_heading_buffer : m_pending ? &m_pending->todo.text : nullptr;
+        if (!out)
+            return;
+        if (m_link_depth > 0)
+            append_link_text(*out, text);
+        else
+            out->append(text);
     }
 
     void finish_todo()
@@ -256,6 +282,7 @@ private:
     DistinctNames m_links;
     std::size_t m_quote_depth { 0 };
     std::size_t m_list_depth { 0 };
+    std::size_t m_link_depth { 0 };
     bool m_in_code { false };
     std::optional<std::string> m_heading_buffer;
     std::shared_ptr<std::string const> m_heading;
@@ -371,6 +398,7 @@ CleanText clean_todo_text(std::string text)
         text.resize(tags::strip_trailing_tags(text).size());
     }
     out.text = unicode::chars::trim(text);
+    restore_link_hashes(out.text);
     return out;
 }
 
@@ -434,7 +462,18 @@ bool set_checked_in_doc(std::span<std::shared_ptr<note::doc::Block> const> block
     for (std::size_t i = 0; i < blocks.size(); ++i)
         if (blocks[i]->kind.is(note::doc::BlockKind::Tag::Todo))
             todo_blocks.push_back(i);
-    auto reads_text = [&](std::size_t block) { return clean_todo_text(blocks[block]->text).text == text; };
+    auto reads_text = [&](std::size_t block) {
+        auto const& b = *blocks[block];
+        std::string written;
+        std::size_t at = 0;
+        for (auto const& link : note::doc::link_ranges(b)) {
+            written.append(b.text, at, link.start - at);
+            append_link_text(written, std::string_view(b.text).substr(link.start, link.end - link.start));
+            at = link.end;
+        }
+        written.append(b.text, at);
+        return clean_todo_text(std::move(written)).text == text;
+    };
     std::optional<std::size_t> target;
     if (index < todo_blocks.size() && reads_text(todo_blocks[index]))
         target = todo_blocks[index];

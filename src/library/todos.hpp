@@ -75,7 +75,8 @@ FileScan scan_map(Path path, Time modified, std::string_view bytes);
 std::vector<FileScan> scan(std::span<ScanFile const> files);
 
 // A todo's text cleaned as the scan cleans it: the last due date, the tags, and the
-// text without date tokens and trailing tags, trimmed.
+// text without date tokens and trailing tags, trimmed. A byte 0xFF (never in UTF-8)
+// stands for a "#" of a link's text: it opens no tag and is "#" again in the result.
 struct CleanText {
     std::string text;
     std::vector<std::string> tags;

@@ -1,5 +1,6 @@
 #include "note/doc.hpp"
 
+#include <algorithm>
 #include <atomic>
 
 namespace note::doc {
@@ -133,6 +134,23 @@ Span Span::styled(std::uint64_t len, SpanStyle const& style)
 SpanStyle Span::style() const
 {
     return { link, bold, italic, strikethrough, code, raw };
+}
+
+std::vector<tags::TextRange> link_ranges(Block const& block)
+{
+    std::vector<tags::TextRange> ranges;
+    std::size_t at = 0;
+    for (Span const& span : block.spans) {
+        std::size_t const end = std::min(block.text.size(), at + static_cast<std::size_t>(span.len));
+        if (span.link && end > at) {
+            if (!ranges.empty() && ranges.back().end == at)
+                ranges.back().end = end;
+            else
+                ranges.push_back({ at, end });
+        }
+        at = end;
+    }
+    return ranges;
 }
 
 bool Span::same_style(Span const& other) const

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "note/doc/position.hpp"
+#include "tags/tags.hpp"
 
 // The in-memory form of a Markdown note: a flat list of blocks, each with plain
 // text and inline spans laid over it. Blocks are shared between a document and
@@ -266,6 +267,8 @@ struct DocModel {
 };
 
 SharedBlock share(Block block);
+// The parts of the block's text that its links cover, in order: a "#" there opens no tag.
+std::vector<tags::TextRange> link_ranges(Block const& block);
 
 // Copy-on-write access: a block shared with snapshots or other documents is first
 // replaced by a private copy. Either way it gets a new revision (its id stays) and

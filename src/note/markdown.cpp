@@ -184,12 +184,19 @@ BlockOf<D> inline_block(BlockKind kind, std::vector<InlinePiece> const& pieces)
         size += piece.text.size();
     std::string text;
     text.reserve(size);
-    for (auto const& piece : pieces)
+    std::vector<std::uint32_t> link_hashes;
+    for (auto const& piece : pieces) {
+        for (auto at : piece.link_hashes)
+            link_hashes.push_back(static_cast<std::uint32_t>(text.size() + at));
         text += piece.text;
-    if constexpr (D == Detail::Model)
+    }
+    if constexpr (D == Detail::Model) {
         return new_block<D>(kind, std::move(text), spans_of(pieces));
-    else
-        return new_block<D>(kind, std::move(text));
+    } else {
+        auto block = new_block<D>(kind, std::move(text));
+        block.link_hashes = std::move(link_hashes);
+        return block;
+    }
 }
 
 template <Detail D>
@@ -202,7 +209,9 @@ BlockOf<D> inline_block(BlockKind kind, std::vector<InlinePiece>&& pieces)
         auto spans = spans_of(pieces);
         return new_block<D>(kind, std::move(pieces.front().text), std::move(spans));
     } else {
-        return new_block<D>(kind, std::move(pieces.front().text));
+        auto block = new_block<D>(kind, std::move(pieces.front().text));
+        block.link_hashes = std::move(pieces.front().link_hashes);
+        return block;
     }
 }
 

@@ -92,11 +92,13 @@ public:
     void push_range(InlineStyle const& style, PieceKind kind, std::uint64_t start, std::uint64_t end, std::string_view text)
     {
         if (!m_pieces.empty() && (m_detail == Detail::TextOnly || joins_last(style, kind, start, end, text))) {
+            note_link_hashes(style, kind, text, m_open_text.size());
             m_open_text += text;
             m_pieces.back().end = end;
             return;
         }
         open(style, kind, start, end, text);
+        note_link_hashes(style, kind, text, 0);
     }
 
     std::vector<InlinePiece> take()
@@ -108,6 +110,15 @@ public:
 
 private:
     static bool linked(InlineStyle const& style, PieceKind kind) { return style.in_link && kind != PieceKind::Raw; }
+
+    // The text alone keeps no links, but where their texts hold a "#": it opens no tag.
+    void note_link_hashes(InlineStyle const& style, PieceKind kind, std::string_view text, std::size_t base)
+    {
+        if (m_detail != Detail::TextOnly || !linked(style, kind))
+            return;
+        for (auto at = text.find('#'); at != std::string_view::npos; at = text.find('#', at + 1))
+            m_pieces.back().link_hashes.push_back(static_cast<std::uint32_t>(base + at));
+    }
 
     bool joins_last(InlineStyle const& style, PieceKind kind, std::uint64_t start, std::uint64_t end, std::string_view text) const
     {
@@ -339,9 +350,12 @@ std::vector<InlinePiece> Scan::inline_text()
                     break;
                 }
             }
-            // The text alone has no styles, and no links.
-            if (m_detail == Detail::TextOnly)
+            // The text alone has no styles, and of links only where they are.
+            if (m_detail == Detail::TextOnly) {
+                if (start.tag == Tag::Link)
+                    style.in_link = true;
                 break;
+            }
             saved.push_back(style);
             if (start.tag == Tag::Emphasis) {
                 style.italic = true;
@@ -370,6 +384,8 @@ std::vector<InlinePiece> Scan::inline_text()
         case EventKind::End:
             if (!is_inline_tag(event->tag))
                 return pieces.take();
+            if (m_detail == Detail::TextOnly && event->tag == Tag::Link)
+                style.in_link = false;
             take();
             if (!saved.empty()) {
                 style = saved.back();

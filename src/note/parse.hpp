@@ -47,6 +47,8 @@ struct InlinePiece {
     bool in_link { false };
     // Source Markdown, written back verbatim.
     bool raw { false };
+    // Read for the text alone: where in `text` a link's text holds a "#".
+    std::vector<std::uint32_t> link_hashes;
 };
 
 struct TopContent;
@@ -122,8 +124,8 @@ enum class Detail : std::uint8_t {
     // Everything: inline pieces of one style and link each, with their ranges.
     Model,
     // The text alone: each run of inline text is one unstyled piece, without a link,
-    // whose start is that of the run; code lines are pieces as for the model, and code
-    // has no info string.
+    // whose start is that of the run, knowing only where a link's text holds a "#";
+    // code lines are pieces as for the model, and code has no info string.
     TextOnly,
 };
 

@@ -39,7 +39,8 @@ bool folder_matches(std::string_view target, std::string_view old_folder)
 
 }
 
-std::optional<std::string> rewrite_links(std::string_view text, std::string_view old_name, std::string_view new_name, std::string_view old_folder)
+std::optional<std::string> rewrite_links(std::string_view text, std::string_view old_name, std::string_view new_name, std::string_view old_folder,
+    TargetTest const& leads_there)
 {
     auto folder = folder_to_compare(old_folder);
     std::vector<LinkEdit> edits;
@@ -52,7 +53,7 @@ std::optional<std::string> rewrite_links(std::string_view text, std::string_view
             continue;
         auto inner = source.substr(2);
         auto target = inner.substr(0, inner.find_first_of("|]"));
-        if (!folder_matches(target, folder))
+        if (!folder_matches(target, folder) || (leads_there && !leads_there(target)))
             continue;
         auto renamed = tags::relink(target, old_name, new_name);
         if (!renamed)

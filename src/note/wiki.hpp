@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,10 @@ namespace note::wiki {
 // ignored) and its folder part, if it has one, is the end of `old_folder` (the folder
 // that held the note), compared by whole folder names. Only the targets change;
 // labels, fragments and every other byte stay.
-std::optional<std::string> rewrite_links(std::string_view text, std::string_view old_name, std::string_view new_name, std::string_view old_folder);
+// With `leads_there`, a link matches only when it also holds for the link's target:
+// the caller knows which of the targets opened the old note.
+using TargetTest = std::function<bool(std::string_view target)>;
+std::optional<std::string> rewrite_links(std::string_view text, std::string_view old_name, std::string_view new_name, std::string_view old_folder,
+    TargetTest const& leads_there = {});
 
 }

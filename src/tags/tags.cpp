@@ -4,7 +4,9 @@
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace tags {
@@ -51,6 +53,12 @@ std::size_t trimmed_end(std::string_view text, std::size_t end)
         end = before;
     }
     return end;
+}
+
+bool in_link(LinkRanges links, std::size_t offset)
+{
+    auto after = std::upper_bound(links.begin(), links.end(), offset, [](std::size_t at, TextRange const& range) { return at < range.start; });
+    return after != links.begin() && offset < std::prev(after)->end;
 }
 
 std::string_view trim(std::string_view text)
@@ -104,6 +112,8 @@ std::optional<TagMatch> next_tag(TagScan& scan)
             break;
         std::size_t hash = static_cast<std::size_t>(found - scan.text.data());
         scan.offset = hash + 1;
+        if (in_link(scan.links, hash))
+            continue;
         if (auto match = tag_at(scan.text, hash))
             return match;
     }
@@ -111,10 +121,10 @@ std::optional<TagMatch> next_tag(TagScan& scan)
     return std::nullopt;
 }
 
-std::string_view strip_trailing_tags(std::string_view text)
+std::string_view strip_trailing_tags(std::string_view text, LinkRanges links)
 {
     std::vector<std::pair<std::size_t, std::size_t>> found;
-    TagScan scan { text };
+    TagScan scan { text, 0, links };
     while (auto match = next_tag(scan))
         found.emplace_back(match->start, match->end);
     std::size_t end = trimmed_end(text, text.size());

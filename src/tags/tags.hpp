@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 
 // The one #tag grammar of the program: a "#" at the start of a text, after white
@@ -20,15 +21,25 @@ struct TagMatch {
 // The tag opened by the "#" at `offset`, if it opens one.
 std::optional<TagMatch> tag_at(std::string_view text, std::size_t offset);
 
-// The tags of a text in order of position.
+// Bytes [start, end) of a text that a link's text or shown target covers. A "#" there
+// is the link's own (a heading it names, a word of its label), so it opens no tag.
+struct TextRange {
+    std::size_t start { 0 };
+    std::size_t end { 0 };
+};
+// Ascending, none overlapping another.
+using LinkRanges = std::span<TextRange const>;
+
+// The tags of a text in order of position; none opens inside `links`.
 struct TagScan {
     std::string_view text;
     std::size_t offset { 0 };
+    LinkRanges links {};
 };
 std::optional<TagMatch> next_tag(TagScan& scan);
 
 // The text without the run of tags at its end and without trailing white space.
-std::string_view strip_trailing_tags(std::string_view text);
+std::string_view strip_trailing_tags(std::string_view text, LinkRanges links = {});
 
 // Whether `tag` satisfies `query` (both without "#", case ignored): exactly or as an
 // ancestor ("work" finds "work/meetings"), or with `prefix` as typed-so-far.

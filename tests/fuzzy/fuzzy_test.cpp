@@ -126,4 +126,20 @@ TEST(CommandPaletteRankMatches, TheLabelTellsEntriesOfOneTitleApart)
     EXPECT_EQ(list.rows, (std::vector<fuzzy::FilterRow> { FilterRow::item(1), FilterRow::query() }));
     rank_matches(list, "plan");
     EXPECT_EQ(list.rows, (std::vector<fuzzy::FilterRow> { FilterRow::item(0), FilterRow::item(1) })) << "a title match needs no new row";
+    // The query goes on from the title into the folder's words.
+    rank_matches(list, "plan ho");
+    EXPECT_EQ(list.rows, (std::vector<fuzzy::FilterRow> { FilterRow::item(1), FilterRow::query() }));
+}
+
+TEST(CommandPaletteFuzzyScore, ReadsOnFromTheLabelIntoWhatFollowsAfterASpace)
+{
+    auto const query = fuzzy::query_chars("seo he");
+    auto const alone = fuzzy::fuzzy_score(query, "seo");
+    EXPECT_FALSE(alone.matched);
+    auto const after = fuzzy::fuzzy_score(query, "seo", "he/docs");
+    ASSERT_TRUE(after.matched);
+    // The space meets the one between them: "seo" 9+6+6, " " 1+5, "h" 9+5, "e" 1+5.
+    EXPECT_EQ(after.score, 47);
+    EXPECT_EQ(fuzzy::fuzzy_score(fuzzy::query_chars("seo"), "seo", "he").score, fuzzy::fuzzy_score(fuzzy::query_chars("seo"), "seo").score)
+        << "a query the label holds scores as before";
 }

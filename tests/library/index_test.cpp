@@ -2,6 +2,7 @@
 #include "library/file_index.hpp"
 #include "library/file_names.hpp"
 #include "library/index.hpp"
+#include "library/tagged_lines.hpp"
 
 #include "mindmap/writer.hpp"
 #include "support/run_task.hpp"
@@ -119,6 +120,9 @@ TEST(LibraryLoadFile, NoteBlocksBecomeLines)
         { "soft break stays inside the line", "first\nsecond\n\n---\n\nafter\n",
             { "first\nsecond", "", "after" }, {} },
         { "loose items keep their first paragraph", "- a\n\n  more\n\n- b\n", { "a", "more", "b" }, {} },
+        { "a hash in a link's text or target opens no tag",
+            "[[#Abrir o Publish]]\n\n- **[[#Tags]]**\n\nSee [[#Supported types]] and [the #list](#x)\n\n[[#Tags]] #real\n",
+            { "#Abrir o Publish", "#Tags", "See #Supported types and the #list", "#Tags #real" }, { 3 } },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,6 +131,23 @@ TEST(LibraryLoadFile, NoteBlocksBecomeLines)
         EXPECT_EQ(summary.tagged_lines, c.tagged);
         EXPECT_TRUE(summary.line_keys.empty());
     }
+}
+
+TEST(LibraryLoadFile, TheTagsViewFindsOnlyTheTagsOutsideLinks)
+{
+    test::TempDir dir;
+    put(dir / "note.md", "Properties: [[#Tags]] and #Tags\n\n- **[[#Tags]]**\n");
+    library::FileIndex index;
+    (void)index.request_loads({ { dir / "note.md", DocumentKind::Note, Time {} } });
+    library::search::IndexLoad load;
+    load.requested.push_back(dir / "note.md");
+    load.summaries.push_back(std::make_shared<library::FileSummary const>(library::load_file(dir / "note.md", DocumentKind::Note, Time {})));
+    index.merge(load);
+    auto files = library::search::tagged_lines(index, "tags");
+    ASSERT_EQ(files.size(), 1u);
+    ASSERT_EQ(files[0].lines.size(), 1u) << "one line, once";
+    EXPECT_EQ(files[0].lines[0].text, "Properties: #Tags and #Tags");
+    EXPECT_EQ(files[0].lines[0].start, 22u) << "the tag after the link";
 }
 
 TEST(LibraryLoadFile, UnreadableFilesGiveNoLines)

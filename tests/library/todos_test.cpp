@@ -129,6 +129,21 @@ TEST(TodosScanNote, CollectsTagsAndLinksOutsideTodos)
     EXPECT_TRUE(scan.node_links.empty());
 }
 
+TEST(TodosScanNote, AHashInALinksTextOrTargetOpensNoTag)
+{
+    auto scan = note("# Overview [[#Tags]]\n\n[[#Abrir o Publish]] and [[#Accountberichten]]\n\n- **[[#Tags]]**\n\n"
+                     "See [[#Supported types]] or [the #list](#Supported-types) and #real\n\n"
+                     "- [ ] read [[Guide#Setup]] and [[#Tags]] #todo\n- [ ] then [[#Tags]]\n");
+    EXPECT_EQ(scan.tags, (std::vector<std::string> { "real" }));
+    ASSERT_EQ(scan.todos.size(), 2u);
+    EXPECT_EQ(scan.todos[0].text, "read Guide#Setup and #Tags");
+    EXPECT_EQ(scan.todos[0].tags, (std::vector<std::string> { "todo" }));
+    EXPECT_EQ(scan.todos[1].text, "then #Tags") << "a link's text at the end is no trailing tag";
+    EXPECT_TRUE(scan.todos[1].tags.empty());
+    ASSERT_TRUE(scan.todos[0].heading);
+    EXPECT_EQ(*scan.todos[0].heading, "Overview #Tags");
+}
+
 TEST(TodosScanNote, LeavesOutTheArchiveOfABoard)
 {
     struct Case {
@@ -276,6 +291,7 @@ TEST(TodosSetCheckedInDoc, TicksOnlyTheBlockThatStillReadsTheTodo)
         { "equal texts, other index", "- [ ] y\n- [ ] x\n- [ ] x\n", false, 0, "x", true, true, 1 },
         { "cleaned like the scan", "Intro\n\n- [ ] Buy milk #Home @due(2025-03-14)\n", false, 0, "Buy milk", true, true, 1 },
         { "nested todo", "- [ ] a\n  - [ ] b\n", false, 1, "b", true, true, 1 },
+        { "a link's hash stays in the text", "- [ ] see [[#Tags]]\n", false, 0, "see #Tags", true, true, 0 },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -65,20 +65,25 @@ namespace {
 struct FolderDetail {
     std::string text;
     bool says_kind { false };
+    std::string key {}; // the text lower-cased, matched after the title
 };
 
 FolderDetail folder_detail(std::vector<SharedNotebook> const& notebooks, Path const& path)
 {
     auto const* notebook = sidebar::notebook_for_path(notebooks, path);
-    if (!notebook)
-        return { path.parent_path().string(), false };
+    if (!notebook) {
+        auto text = path.parent_path().string();
+        auto key = unicode::to_lower(text);
+        return { std::move(text), false, std::move(key) };
+    }
     if (!path.has_parent_path())
         return {};
     auto label = folder_label(notebooks.size(), notebook->folder, path.parent_path());
     if (!label)
         return {};
     bool const says_kind = label->empty();
-    return { std::move(*label), says_kind };
+    auto key = unicode::to_lower(*label);
+    return { std::move(*label), says_kind, std::move(key) };
 }
 
 Icon document_icon(DocumentKind kind, bool board)
@@ -96,6 +101,7 @@ PaletteEntry entry_in_folder(FolderDetail const& folder, bool board, Path const&
         entry.detail = kind == DocumentKind::Map ? "Map" : board ? "Board" : "Note";
     else
         entry.detail = folder.text;
+    entry.detail_key = folder.key;
     entry.icon = document_icon(kind, board);
     return entry;
 }

@@ -28,7 +28,7 @@ void rank_entries(CommandPalette& palette, std::string const& query)
     std::vector<fuzzy::FuzzyMatch> matches;
     std::vector<std::size_t> matched;
     auto rank = [&](std::size_t i) {
-        auto result = fuzzy::fuzzy_score(chars, palette.entries[i].key);
+        auto result = fuzzy::fuzzy_score(chars, palette.entries[i].key, palette.entries[i].detail_key);
         if (result.matched) {
             matches.push_back({ result.score, i });
             matched.push_back(i);

@@ -88,6 +88,8 @@ struct PaletteEntry {
     std::string key {};
     std::string title {};
     std::string detail {};
+    // A document's folder lower-cased: the query may go on into it after the title.
+    std::string detail_key {};
     std::optional<library::search::Snippet> snippet {}; // search hits only
     std::optional<Icon> icon {};
 };

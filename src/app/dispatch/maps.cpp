@@ -29,10 +29,11 @@ std::vector<std::vector<library::TreeEntry> const*> notebook_trees(app::App cons
     return trees;
 }
 
+// Whether opening the link from `from` reaches `target`: from a map, among notes only.
 bool resolves_to(std::vector<std::vector<library::TreeEntry> const*> const& trees, std::optional<Path> const& from,
-    std::string const& link, Path const& target)
+    std::string const& link, Path const& target, bool notes_only = true)
 {
-    auto const* file = library::resolve_note_link(trees, from, link, true);
+    auto const* file = library::resolve_note_link(trees, from, link, notes_only);
     return file && base::paths::same(file->path, target);
 }
 
@@ -108,15 +109,21 @@ app::Task on_note_moved(app::App& app, Path const& old_path, Path const& new_pat
             follow(kept);
         auto const name = unicode::to_lower(old_stem);
         for (auto const& [file, scan] : app.todo_index.files) {
-            bool const names_it = std::ranges::any_of(scan.link_names, [&](std::string const& key) { return library::link_keys::name(key) == name; });
-            if (!names_it || base::paths::same(file, old_path))
-                continue;
             if (std::ranges::any_of(changed_in_memory, [&](Path const& p) { return base::paths::same(p, file); }))
                 continue;
-            if (!resolves_to(trees, file, old_stem, old_path))
+            // The links of the file that opened the moved note, as opening them would
+            // have: a note's among all files, a map node's among notes.
+            bool const is_note = file.extension() == ".md";
+            std::vector<std::string> keys;
+            for (auto const& key : scan.link_names)
+                if (library::link_keys::name(key) == name && resolves_to(trees, file, key, old_path, !is_note))
+                    keys.push_back(key);
+            if (keys.empty())
                 continue;
-            if (file.extension() == ".md")
-                tasks.push_back(links_rewritten(library::rewrite_links_task(file, old_stem, new_stem, old_path.parent_path())));
+            // The moved note's links to itself are in its new file.
+            if (is_note)
+                tasks.push_back(links_rewritten(library::rewrite_links_task(base::paths::same(file, old_path) ? new_path : file, old_stem, new_stem,
+                    old_path.parent_path(), std::move(keys))));
             else
                 tasks.push_back(links_rewritten(library::update_map_file(file, old_stem, new_stem)));
         }

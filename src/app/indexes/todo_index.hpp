@@ -6,6 +6,7 @@
 // files whose scan changed only while the library's files stay the same.
 
 #include "base/paths.hpp"
+#include "library/linked_note.hpp"
 #include "library/todos.hpp"
 
 #include <chrono>
@@ -126,6 +127,9 @@ struct TodoIndex {
         std::map<std::string, std::map<std::string, std::size_t>> spellings;
     };
     Built built;
+    // The files of the last rebuild by name, for resolving the links of the backlinks
+    // as opening them does.
+    library::LinkResolver resolver;
 
     FileScan const* scan(library::Path const& path) const;
     // A note whose front matter shows it as a board.

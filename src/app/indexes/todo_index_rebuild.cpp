@@ -271,6 +271,8 @@ void rebuild_changed(TodoIndex& index, std::vector<Change> const& changes)
 void rebuild_index(TodoIndex& index, std::vector<SharedNotebook> const& notebooks)
 {
     auto walk = library_files(notebooks);
+    // The notebooks that `walk` points into are kept by `built` in both branches below.
+    index.resolver = library::LinkResolver(walk);
     if (index.built.walk.empty() || !same_walk(walk, index.built.walk)) {
         rebuild_whole(index, notebooks, std::move(walk));
     } else {

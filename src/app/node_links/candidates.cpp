@@ -16,23 +16,6 @@ namespace app::node_links {
 
 namespace {
 
-// The meaningful components of `path` below `folder`; none when it is not below it.
-std::optional<std::vector<std::string>> folders_below(Path const& path, Path const& folder)
-{
-    if (!path.has_parent_path() || !base::paths::starts_with(path.parent_path(), folder))
-        return std::nullopt;
-    std::vector<std::string> parts;
-    for (auto const& part : path.parent_path())
-        if (!part.empty() && part != ".")
-            parts.push_back(unicode::from_utf8_lossy(part.string()));
-    std::size_t skip = 0;
-    for (auto const& part : folder)
-        if (!part.empty() && part != ".")
-            ++skip;
-    parts.erase(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(std::min(skip, parts.size())));
-    return parts;
-}
-
 std::vector<library::TreeEntry::File const*> all_files(std::vector<SharedNotebook> const& notebooks)
 {
     std::vector<library::TreeEntry::File const*> files;
@@ -54,7 +37,7 @@ std::vector<std::string> link_texts(std::vector<SharedNotebook> const& notebooks
         std::string link = file->name;
         if (per_name[unicode::to_lower(file->name)] >= 2) {
             auto const* notebook = sidebar::notebook_for_path(notebooks, file->path);
-            auto parts = notebook ? folders_below(file->path, notebook->folder) : std::nullopt;
+            auto parts = notebook ? sidebar::folders_below(file->path, notebook->folder) : std::nullopt;
             if (parts && !parts->empty())
                 link = fmt::format("{}/{}", fmt::join(*parts, "/"), file->name);
         }
@@ -73,17 +56,7 @@ LinkCandidate candidate(std::vector<SharedNotebook> const& notebooks, library::T
 
 std::string note_label(std::vector<SharedNotebook> const& notebooks, Path const& path, bool with_notebook_name)
 {
-    auto const* notebook = sidebar::notebook_for_path(notebooks, path);
-    if (!notebook)
-        return {};
-    auto parts = folders_below(path, notebook->folder).value_or(std::vector<std::string> {});
-    std::string separator(1, static_cast<char>(Path::preferred_separator));
-    std::string relative = fmt::format("{}", fmt::join(parts, separator));
-    auto notebook_name = notebook->folder.filename().empty() ? notebook->folder.parent_path().filename() : notebook->folder.filename();
-    if (!with_notebook_name || notebook_name.empty())
-        return relative;
-    auto name = unicode::from_utf8_lossy(notebook_name.string());
-    return relative.empty() ? name : fmt::format("{} / {}", name, relative);
+    return sidebar::folder_label(notebooks, path, with_notebook_name);
 }
 
 NoteLinkChoices note_link_choices(std::vector<SharedNotebook> const& notebooks)

@@ -132,7 +132,11 @@ Task fill_start_pane(App& app)
             pane->chooser.reset();
             pane_task = document::save_map_task(pane->map.save_request(false, true), current->path, address);
         } else if (newest.empty()) {
+            // What was typed into the start page while the notebook was read stays.
+            std::string typed = pane->chooser ? pane->chooser->query : std::string();
             pane_task = app.show_chooser(address);
+            if (auto* shown = app.pane(address); shown && shown->chooser && !typed.empty())
+                command_palette::filter(*shown->chooser, std::move(typed));
         } else {
             pane_task = document::first_readable_map_task(address, std::move(newest));
         }

@@ -1,8 +1,44 @@
 #include "app/sidebar/lookups.hpp"
 
+#include "unicode/utf8.hpp"
+
 #include <algorithm>
 
 namespace app::sidebar {
+
+std::optional<std::vector<std::string>> folders_below(Path const& path, Path const& folder)
+{
+    if (!path.has_parent_path() || !base::paths::starts_with(path.parent_path(), folder))
+        return std::nullopt;
+    std::vector<std::string> parts;
+    for (auto const& part : path.parent_path())
+        if (!part.empty() && part != ".")
+            parts.push_back(unicode::from_utf8_lossy(part.string()));
+    std::size_t skip = 0;
+    for (auto const& part : folder)
+        if (!part.empty() && part != ".")
+            ++skip;
+    parts.erase(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(std::min(skip, parts.size())));
+    return parts;
+}
+
+std::string folder_label(std::vector<SharedNotebook> const& notebooks, Path const& path, bool with_notebook_name)
+{
+    auto const* notebook = notebook_for_path(notebooks, path);
+    if (!notebook)
+        return {};
+    std::string relative;
+    for (auto const& part : folders_below(path, notebook->folder).value_or(std::vector<std::string> {})) {
+        if (!relative.empty())
+            relative += static_cast<char>(Path::preferred_separator);
+        relative += part;
+    }
+    auto notebook_name = notebook->folder.filename().empty() ? notebook->folder.parent_path().filename() : notebook->folder.filename();
+    if (!with_notebook_name || notebook_name.empty())
+        return relative;
+    auto name = unicode::from_utf8_lossy(notebook_name.string());
+    return relative.empty() ? name : name + " / " + relative;
+}
 
 library::NotebookIndex const* notebook_for_path(std::vector<SharedNotebook> const& notebooks, Path const& path)
 {

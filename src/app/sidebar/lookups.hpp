@@ -20,6 +20,14 @@ using FileEntry = TreeEntry::File;
 // list on equal depth.
 library::NotebookIndex const* notebook_for_path(std::vector<SharedNotebook> const& notebooks, Path const& path);
 
+// The meaningful components of the folder of `path` below `folder`; none when it is
+// not below it.
+std::optional<std::vector<std::string>> folders_below(Path const& path, Path const& folder);
+// The folder of a document below its notebook's, its names joined by the platform's
+// separator; with the notebook's name, after the notebook folder's name and " / ".
+// Empty outside every notebook.
+std::string folder_label(std::vector<SharedNotebook> const& notebooks, Path const& path, bool with_notebook_name);
+
 // The file entry at or below `entry` whose path is `path`; folders the path is not in
 // are not entered.
 FileEntry const* find_tree_entry(Path const& path, TreeEntry const& entry);

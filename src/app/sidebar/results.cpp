@@ -16,8 +16,12 @@ kit::Element search_results(SidebarContext const& ctx, TreeModel const& model)
         rows.push_back(muted_text("No matches"));
         return column_of(std::move(rows));
     }
-    for (auto const* file : files)
-        rows.push_back(tree_file_row(ctx, *file, 0, display_path(ctx.settings, file->path)));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        // A row of a shared name shows its folder, so that its note can be told apart.
+        auto const& folder = i < model.match_folders.size() ? model.match_folders[i] : std::string();
+        auto trailing = folder.empty() ? display_path(ctx.settings, files[i]->path) : std::optional(trailing_text(folder));
+        rows.push_back(tree_file_row(ctx, *files[i], 0, std::move(trailing)));
+    }
     if (!todos.empty()) {
         rows.push_back(row_frame(sidebar::row(icon_text(Icon::Todos), header_text("Todos"), std::nullopt), 0, std::nullopt, {}));
         for (auto const& match : todos)

@@ -29,16 +29,21 @@ kit::Element icon_text(Icon icon)
     return glyph_text(icon, 14).color(tint ? *tint : colour(ColorRole::Muted));
 }
 
+kit::Element trailing_text(std::string text)
+{
+    return label_text(std::move(text), 11)
+        .color(colour(ColorRole::Comment))
+        .wrapping(text::Wrap::None)
+        .align_x(text::Align::Right)
+        .width(kit::Fill);
+}
+
 std::optional<kit::Element> display_path(settings::Settings const& settings, Path const& path)
 {
     auto text = display_path_text(settings, path);
     if (!text)
         return std::nullopt;
-    return label_text(std::move(*text), 11)
-        .color(colour(ColorRole::Comment))
-        .wrapping(text::Wrap::None)
-        .align_x(text::Align::Right)
-        .width(kit::Fill);
+    return trailing_text(std::move(*text));
 }
 
 kit::Element row(kit::Element icon, kit::Element label, std::optional<kit::Element> trailing)

@@ -21,6 +21,8 @@ using ui::style::ListRowFlags;
 // Row kit.
 kit::Element muted_text(std::string text);
 kit::Element icon_text(Icon icon);
+// Muted text at a row's end, such as the notebook or folder a file lies in.
+kit::Element trailing_text(std::string text);
 std::optional<kit::Element> display_path(settings::Settings const& settings, Path const& path);
 kit::Element row(kit::Element icon, kit::Element label, std::optional<kit::Element> trailing);
 kit::Element row_frame(kit::Element content, std::size_t depth, std::optional<std::size_t> highlight, ListRowFlags flags);

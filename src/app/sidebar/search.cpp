@@ -1,11 +1,13 @@
 #include "app/sidebar/search.hpp"
 
+
 #include "tags/tags.hpp"
 #include "unicode/case.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace app::sidebar {
 
@@ -33,6 +35,61 @@ bool starts_with_lower(std::string_view tag, std::string_view filter)
     return unicode::to_lower(tag).starts_with(filter);
 }
 
+// The folder a file lies in, as the "[[" picker shows it.
+std::string shown_folder(LibraryModel const& library, Path const& path)
+{
+    return folder_label(library.notebooks, path, library.notebooks.size() >= 2);
+}
+
+// The words of a text between white space.
+std::vector<std::string_view> words_of(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    for (std::size_t at = 0; at < text.size();) {
+        auto const end = std::min(text.find(' ', at), text.size());
+        if (end > at)
+            words.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
+}
+
+// The name holds the text; or a part of it before a space, and the folder each word after.
+bool name_and_folder_match(LibraryModel const& library, FileEntry const& file, std::string const& text)
+{
+    if (file.name_lower.find(text) != std::string::npos)
+        return true;
+    std::optional<std::string> folder;
+    for (auto space = text.find(' '); space != std::string::npos; space = text.find(' ', space + 1)) {
+        auto const head = std::string_view(text).substr(0, space);
+        if (head.empty() || file.name_lower.find(head) == std::string::npos)
+            continue;
+        if (!folder)
+            folder = unicode::to_lower(shown_folder(library, file.path));
+        auto const words = words_of(std::string_view(text).substr(space + 1));
+        if (std::all_of(words.begin(), words.end(), [&](std::string_view word) { return folder->find(word) != std::string::npos; }))
+            return true;
+    }
+    return false;
+}
+
+}
+
+std::vector<std::string> shared_name_folders(LibraryModel const& library, std::vector<FileEntry const*> const& files)
+{
+    std::vector<std::string> folders(files.size());
+    if (files.empty())
+        return folders;
+    std::vector<FileEntry const*> all;
+    for (auto const& notebook : library.notebooks)
+        collect_files(notebook->tree, all);
+    std::unordered_map<std::string_view, std::size_t> counts;
+    for (auto const* file : all)
+        ++counts[file->name_lower];
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (counts[files[i]->name_lower] >= 2)
+            folders[i] = shown_folder(library, files[i]->path);
+    return folders;
 }
 
 std::string search_text(std::string_view query)
@@ -62,7 +119,7 @@ std::vector<FileEntry const*> file_matches(LibraryModel const& library, TodoInde
         collect_files(notebook->tree, files);
     std::erase_if(files, [&](FileEntry const* file) {
         if (!tag)
-            return file->name_lower.find(text) == std::string::npos;
+            return !name_and_folder_match(library, *file, text);
         auto const* record = todos.scan(file->path);
         if (!record)
             return true;
@@ -73,10 +130,23 @@ std::vector<FileEntry const*> file_matches(LibraryModel const& library, TodoInde
             [&](auto const& todo) { return std::any_of(todo.tags.begin(), todo.tags.end(), carries); });
     });
     if (files.size() >= 2) {
-        if (sort == settings::SortOrder::Modified)
+        if (sort == settings::SortOrder::Modified) {
             std::stable_sort(files.begin(), files.end(), [](auto* a, auto* b) { return a->modified > b->modified; });
-        else
-            std::stable_sort(files.begin(), files.end(), [](auto* a, auto* b) { return a->name_lower < b->name_lower; });
+        } else {
+            // Files of one name follow the order of their folders.
+            std::unordered_map<FileEntry const*, std::string> folders;
+            auto folder_of = [&](FileEntry const* file) -> std::string const& {
+                auto [at, added] = folders.try_emplace(file);
+                if (added)
+                    at->second = unicode::to_lower(shown_folder(library, file->path));
+                return at->second;
+            };
+            std::stable_sort(files.begin(), files.end(), [&](auto* a, auto* b) {
+                if (a->name_lower != b->name_lower)
+                    return a->name_lower < b->name_lower;
+                return folder_of(a) < folder_of(b);
+            });
+        }
     }
     return files;
 }

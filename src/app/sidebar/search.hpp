@@ -18,9 +18,16 @@ std::string search_text(std::string_view query);
 // "#" and then only letters, digits, "-", "/" and "_": the tag after the "#".
 std::optional<std::string> tag_filter(std::string_view search_text);
 
-// The files of every open notebook that match, ordered by the sort setting.
+// The files of every open notebook that match, ordered by the sort setting; files of
+// one name by their folders. A file matches when its name holds the text, or a part
+// of the text before a space while each word after it is in the file's folder (as the
+// "[[" picker shows it).
 std::vector<FileEntry const*> file_matches(LibraryModel const& library, TodoIndex const& todos, std::string const& text,
     std::optional<std::string> const& tag, settings::SortOrder sort);
+
+// For each file, its folder as the "[[" picker shows it when another file of the
+// library has its name, so that rows of one name tell their notes apart; else empty.
+std::vector<std::string> shared_name_folders(LibraryModel const& library, std::vector<FileEntry const*> const& files);
 
 struct TodoMatch {
     NoteTodos const* file { nullptr };

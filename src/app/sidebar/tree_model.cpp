@@ -227,6 +227,7 @@ void find_matches(TreeModel& model, LibraryModel const& library, TodoIndex const
 {
     auto tag = tag_filter(model.search);
     model.file_matches = file_matches(library, index, model.search, tag, model.sort);
+    model.match_folders = shared_name_folders(library, model.file_matches);
     TodoMatcher matcher(index, model.search, tag);
     while (model.todo_matches.size() < TODO_MATCH_LIMIT) {
         auto match = matcher.next();

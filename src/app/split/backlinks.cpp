@@ -17,9 +17,13 @@ std::vector<note::view::Backlink> backlinks_for(TodoIndex const& index, std::fil
         [&](SharedNotebook const& notebook) { return base::paths::starts_with(note, notebook->folder); });
     if (!listed)
         return out;
-    // Links by the note's name alone, then those that also name its folders.
+    // Links by the note's name alone, then those that also name its folders; each one
+    // only when it leads here, as opening it would (a node's link to notes only).
     for (auto const& key : library::link_keys::of_file(note)) {
         for (auto const& link : index.backlinks_to(key)) {
+            auto const* target = index.resolver.resolve(link.source, key, link.from_node);
+            if (!target || !base::paths::same(target->path, note))
+                continue;
             Backlink row;
             row.kind = link.from_node ? Backlink::Kind::MapNode : Backlink::Kind::Note;
             row.node = link.node_key;

@@ -142,7 +142,8 @@ std::optional<DocTask> menu_trigger(Doc& doc, std::string_view text)
     }
     if (text == "@" && doc.caret_after_space_in_todo())
         return doc.open_due_menu();
-    if (text == "#" && doc::caret_after_space(doc))
+    // A "#" typed into a link's text opens no tag, as it would open none there when read.
+    if (text == "#" && doc::caret_after_space(doc) && !doc.current_style().link)
         return doc.open_tag_menu();
     return std::nullopt;
 }

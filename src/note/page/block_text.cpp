@@ -42,7 +42,8 @@ std::vector<Mark> find_marks(doc::Block const& block)
         }
     }
     if (!block.kind.is(Tag::Code) && !block.kind.is(Tag::Raw) && text.find('#') != std::string_view::npos) {
-        tags::TagScan scan { text, 0 };
+        auto const links = doc::link_ranges(block);
+        tags::TagScan scan { text, 0, links };
         while (auto tag = tags::next_tag(scan))
             marks.push_back({ tag->start, tag->end, MARK_TAG });
     }

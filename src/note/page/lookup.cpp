@@ -184,10 +184,11 @@ std::optional<std::string> tag_at_point(Page const& page, PageState const& state
     auto const run = run_in(*laid, x - place.x, y - place.y);
     if (!run || *run >= laid->runs.size() || laid->runs[*run].mark != MARK_TAG)
         return std::nullopt;
-    std::string_view const text = page.doc->blocks[p.block]->text;
-    for (std::size_t at = text.find('#'); at != std::string_view::npos; at = text.find('#', at + 1)) {
-        auto const tag = tags::tag_at(text, at);
-        if (tag && tag->start <= p.offset && p.offset <= tag->end)
+    doc::Block const& block = *page.doc->blocks[p.block];
+    auto const links = doc::link_ranges(block);
+    tags::TagScan scan { block.text, 0, links };
+    while (auto const tag = tags::next_tag(scan)) {
+        if (tag->start <= p.offset && p.offset <= tag->end)
             return std::string(tag->tag);
     }
     return std::nullopt;

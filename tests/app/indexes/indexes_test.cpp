@@ -11,6 +11,7 @@
 #include "app/split/split.hpp"
 #include "note/view/note_view.hpp"
 #include "settings/settings.hpp"
+#include "unicode/case.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,7 @@ using library::TreeEntry;
 TreeEntry note_entry(Path path)
 {
     auto name = path.stem().string();
-    auto lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    auto lower = unicode::to_lower(name);
     auto kind = path.extension() == ".md" ? library::DocumentKind::Note : library::DocumentKind::Map;
     return TreeEntry { TreeEntry::File { std::move(path), name, lower, {}, kind } };
 }
@@ -104,7 +104,8 @@ TEST(NotebookIndexes, ALinkNamingFoldersIsABacklinkOfTheNoteInThemOnly)
             out.push_back(row.path);
         return out;
     };
-    EXPECT_EQ(sources("/nb/Work/Plan.md"), (std::vector<std::string> { "/nb/Plain.md", "/nb/Picked.md" })) << "not from itself";
+    EXPECT_EQ(sources("/nb/Work/Plan.md"), (std::vector<std::string> { "/nb/Picked.md" })) << "not from itself";
+    // A plain link from between the two opens the first in the tree: a backlink of that one alone.
     EXPECT_EQ(sources("/nb/Home/Plan.md"), (std::vector<std::string> { "/nb/Plain.md" }));
 }
 

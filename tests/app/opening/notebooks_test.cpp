@@ -5,6 +5,7 @@
 #include "../../support/temp_dir.hpp"
 #include "../app_driver.hpp"
 #include "app/app.hpp"
+#include "app/command_palette/model.hpp"
 #include "app/msg/existence_checked.hpp"
 #include "app/msg/moved_to_recycle_bin.hpp"
 #include "app/msg/notebook_files_changed.hpp"
@@ -450,6 +451,20 @@ TEST_F(NotebookFixture, TheStartPaneOpensTheNewestMapThatReadsAndReportsNothing)
     EXPECT_EQ(run(app.open_path(second, notebook / "zero.tovra")).dialogs, 0u);
     EXPECT_FALSE(app.unreadable_maps.contains(notebook / "zero.tovra"));
     EXPECT_TRUE(app.unreadable_maps.contains(notebook / "notjson.tovra"));
+}
+
+TEST_F(NotebookFixture, WhatWasTypedIntoTheStartPageWhileTheNotebookWasReadStays)
+{
+    test::write_file(notebook / "Sub" / "Barra laterale.md", "# Barra\n");
+    test::write_file(notebook / "Other.md", "# Other\n");
+    ASSERT_TRUE(pane().shows_chooser());
+    app::command_palette::filter(*pane().chooser, "barra lat");
+    app.pending_start_pane = first;
+    (void)run(app.load_notebook(notebook));
+    ASSERT_TRUE(pane().shows_chooser());
+    EXPECT_EQ(pane().chooser->query, "barra lat");
+    ASSERT_FALSE(pane().chooser->rows.empty());
+    EXPECT_EQ(pane().chooser->entries[pane().chooser->rows.front()].title, "Barra laterale");
 }
 
 TEST_F(NotebookFixture, AReadPrunesWhatNoLongerExistsInsideItsNotebook)

@@ -232,6 +232,20 @@ TEST(NoteTyping, UndoStepsOfShortcutsAndTyping)
     EXPECT_EQ(all.undo_stack.size(), 1u);
 }
 
+TEST(NoteTyping, AHashTypedIntoALinksTextOpensNoTagMenu)
+{
+    Doc doc = doc_of("see [[Guide|the guide]] now\n");
+    doc.selection = DocSelection::at({ 0, 8 });
+    press(doc, "#");
+    EXPECT_FALSE(doc.tag_menu);
+    EXPECT_EQ(doc.model.blocks[0]->text, "see the #guide now");
+
+    Doc after = doc_of("see [[Guide|the guide]] now\n");
+    after.selection = DocSelection::at({ 0, 14 });
+    press(after, "#");
+    EXPECT_TRUE(after.tag_menu) << "after the link";
+}
+
 TEST(NoteTyping, MenuTriggersKeepTheirKey)
 {
     Doc doc = doc_of("- [ ] a\n");

@@ -52,7 +52,9 @@ TEST_F(BlockText, TagsAndDateTokensAreMarked)
     std::vector<Case> const cases {
         { "see #work @due(2026-01-02) now", { "see ", "#work", " @due(2026-01-02) now" }, { MARK_NONE, MARK_TAG, MARK_NONE } },
         { "- [ ] call #work @due(2026-01-02)", { "call ", "#work", " ", "@due(2026-01-02)" }, { MARK_NONE, MARK_TAG, MARK_NONE, MARK_DATE } },
-        { "[a #tag link](x)", { "a ", "#tag", " link" }, { MARK_NONE, MARK_TAG, MARK_NONE } },
+        { "[a #tag link](x) #real", { "a #tag link", " ", "#real" }, { MARK_NONE, MARK_NONE, MARK_TAG } },
+        { "[[#Supported types]]", { "#Supported types" }, { MARK_NONE } },
+        { "- **[[#Tags]]**", { "#Tags" }, { MARK_NONE } },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.markdown);
@@ -75,7 +77,7 @@ TEST_F(BlockText, RunColours)
     std::vector<Case> const cases {
         { "- [ ] x @due(2026-01-02)", 1, ColorRole::Accent },
         { "[a #tag link](x)", 0, ColorRole::Accent },
-        { "[a #tag link](x)", 1, ColorRole::Muted },
+        { "[a link](x) #tag", 2, ColorRole::Muted },
         { "~~[struck](x)~~", 0, ColorRole::Muted },
         { "> a quote", 0, ColorRole::Muted },
         { "- [x] done", 0, ColorRole::Muted },

@@ -1,6 +1,6 @@
 #include "app/graph/web/collect.hpp"
 
-#include "library/link_keys.hpp"
+#include "library/linked_note.hpp"
 #include "settings/settings.hpp"
 #include "unicode/utf8.hpp"
 
@@ -68,28 +68,24 @@ Collected collect_graph(Notebooks notebooks, LinkTargets const& links)
     for (auto const& notebook : notebooks)
         library::collect_files(notebook->tree, files);
 
-    // Links to a name reach the first file that has it; links that name folders too,
-    // the first file of that name in them.
-    std::unordered_map<std::string_view, NodeIndex> by_name;
-    by_name.reserve(files.size());
+    // A link reaches the file that opening it from its file reaches: of the files of
+    // its name (in its folders, when it names some), the nearest; a node's link notes only.
+    library::LinkResolver const resolver(files);
+    std::unordered_map<library::TreeEntry::File const*, NodeIndex> index_of;
+    index_of.reserve(files.size());
     for (NodeIndex i = 0; i < files.size(); ++i)
-        by_name.try_emplace(files[i]->name_lower, i);
-    auto target_of = [&](std::string_view key) -> std::optional<NodeIndex> {
-        auto const name = library::link_keys::name(key);
-        if (name.size() == key.size()) {
-            auto const found = by_name.find(key);
-            return found == by_name.end() ? std::nullopt : std::optional(found->second);
-        }
-        for (NodeIndex j = 0; j < files.size(); ++j)
-            if (files[j]->name_lower == name && library::link_keys::names(key, files[j]->path))
-                return j;
-        return std::nullopt;
+        index_of.emplace(files[i], i);
+    auto target_of = [&](NodeIndex from, std::string_view key) -> std::optional<NodeIndex> {
+        auto const* file = resolver.resolve(files[from]->path, key, files[from]->kind == library::DocumentKind::Map);
+        if (!file)
+            return std::nullopt;
+        return index_of.at(file);
     };
 
     Collected out;
     for (NodeIndex i = 0; i < files.size(); ++i) {
         for (auto const& target : links(files[i]->path)) {
-            auto const found = target_of(target);
+            auto const found = target_of(i, target);
             if (found && *found != i)
                 out.edges.emplace_back(std::min(i, *found), std::max(i, *found));
         }

@@ -206,12 +206,10 @@ CardLayout build_card(Measure& m, doc::DocModel const& model, Board const& board
     }
     bool const plain_text_card = block.kind.is(Tag::Code) || block.kind.is(Tag::Raw);
     if (!plain_text_card) {
-        for (std::size_t at = trim_trailing_tokens(text); at < text.size(); ++at) {
-            if (text[at] != '#')
-                continue;
-            if (auto const tag = tags::tag_at(text, at))
-                chips.push_back({ "#" + std::string(tag->tag), ChipKind::Tag, 0 });
-        }
+        auto const links = doc::link_ranges(block);
+        tags::TagScan scan { text, trim_trailing_tokens(text, links), links };
+        while (auto const tag = tags::next_tag(scan))
+            chips.push_back({ "#" + std::string(tag->tag), ChipKind::Tag, 0 });
     }
     if (!chips.empty()) {
         float row_y = y + 6;
@@ -245,7 +243,8 @@ TextRef card_parts(Block const& block, float width, std::uint8_t theme_id)
 {
     std::string_view const text = block.text;
     bool const whole = block.kind.is(Tag::Code) || block.kind.is(Tag::Raw);
-    std::size_t const visible = whole ? text.size() : trim_trailing_tokens(text);
+    auto const links = doc::link_ranges(block);
+    std::size_t const visible = whole ? text.size() : trim_trailing_tokens(text, links);
     std::string_view const shown = text.substr(0, visible);
 
     Ranges ranges;
@@ -253,7 +252,7 @@ TextRef card_parts(Block const& block, float width, std::uint8_t theme_id)
         if (auto const token = dates::date_token_at(shown, at))
             ranges.dates.emplace_back(token->start, token->end);
     }
-    tags::TagScan scan { shown, 0 };
+    tags::TagScan scan { shown, 0, links };
     while (auto const tag = tags::next_tag(scan))
         ranges.tags.emplace_back(tag->start, tag->end);
 
@@ -336,12 +335,12 @@ TextRef card_text(std::vector<doc::SharedBlock> const& blocks, std::size_t start
     return shaper().plain(text, wrapped(12.5f, 400, width));
 }
 
-std::size_t trim_trailing_tokens(std::string_view text)
+std::size_t trim_trailing_tokens(std::string_view text, tags::LinkRanges links)
 {
     std::size_t end = unicode::chars::trim_end(text).size();
     while (true) {
         std::string_view const head = text.substr(0, end);
-        std::size_t const stripped = tags::strip_trailing_tags(head).size();
+        std::size_t const stripped = tags::strip_trailing_tags(head, links).size();
         if (stripped < end) {
             end = stripped;
             continue;

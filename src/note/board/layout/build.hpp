@@ -20,6 +20,6 @@ TextRef card_parts(doc::Block const& block, float width, std::uint8_t theme);
 // The details of the card over blocks [start, end).
 TextRef card_text(std::vector<doc::SharedBlock> const& blocks, std::size_t start, std::size_t end, float width);
 // The byte length of the text without the tags and date tokens at its end.
-std::size_t trim_trailing_tokens(std::string_view text);
+std::size_t trim_trailing_tokens(std::string_view text, tags::LinkRanges links = {});
 
 }

@@ -52,7 +52,7 @@ TEST(GraphCollect, EdgesOnePerLinkedPair)
         { "several times, later file first", { { "/nb/Gamma.md", { "alpha", "alpha" } }, { "/nb/Beta.md", { "gamma" } } }, { { 0, 4 }, { 1, 4 } } },
         { "name shared by a note and a map reaches the first", { { "/nb/Gamma.md", { "plan" } }, { "/nb/plan.tovra", { "alpha" } } }, { { 0, 3 }, { 2, 4 } } },
         { "unknown name", { { "/nb/Alpha.md", { "nowhere", "beta" } } }, { { 0, 1 } } },
-        { "exact bytes only", { { "/nb/Alpha.md", { "Beta", "beta " } } }, {} },
+        { "names read as opening the link reads them", { { "/nb/Alpha.md", { "Beta", "beta " } } }, { { 0, 1 } } },
         { "file without a record", { { "/nb/Missing.md", { "alpha" } } }, {} },
     };
     for (auto const& c : cases) {
