@@ -10,6 +10,7 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRawFont>
 
 #include <bit>
@@ -17,6 +18,17 @@
 #include <cstring>
 #include <map>
 #include <unordered_map>
+
+#if QT_CONFIG(freetype)
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_MODULE_H
+
+QT_BEGIN_NAMESPACE
+// Qt's FreeType library of the calling thread; QtGui exports it.
+FT_Library qt_getFreetype();
+QT_END_NAMESPACE
+#endif
 
 namespace kit {
 
@@ -42,8 +54,24 @@ RawFonts& raw_fonts()
     return *fonts;
 }
 
+// Qt darkens the stems of small CFF glyphs and blends them gamma-corrected, which no
+// TrueType face gets: text in a CFF face (Inter, Loma) would look a weight heavier
+// than the TrueType faces that draw the other scripts of its run, by more on dark
+// themes, and heavier than the exports draw it. Every face is drawn as FreeType
+// renders it, as the engine's own rasters are. Before the first Qt font engine only.
+void draw_every_face_alike()
+{
+#if QT_CONFIG(freetype)
+    [[maybe_unused]] static bool const done = [] {
+        FT_Bool const no_darkening = true;
+        return FT_Property_Set(qt_getFreetype(), "cff", "no-stem-darkening", &no_darkening) == 0;
+    }();
+#endif
+}
+
 QRawFont const& raw_font(text::FontId id, float size)
 {
+    draw_every_face_alike();
     RawFonts& cache = raw_fonts();
     auto const key = std::make_pair(id, std::bit_cast<std::uint32_t>(size));
     if (auto it = cache.find(key); it != cache.end())
@@ -110,6 +138,50 @@ void draw_colour_glyph(QPainter& painter, text::Glyph const& g, QPointF at)
     QRectF const target((whole + drawn->left) / scale, (baseline + drawn->top) / scale, drawn->image.width() / scale,
         drawn->image.height() / scale);
     painter.drawImage(target, drawn->image);
+}
+
+struct GlyphKeyHash {
+    std::size_t operator()(text::GlyphKey const& key) const
+    {
+        return std::hash<std::uint64_t>()((std::uint64_t(key.font) << 32) ^ (std::uint64_t(key.glyph) << 16) ^ (std::uint64_t(key.weight) << 4) ^ key.flags);
+    }
+};
+
+// A glyph drawn heavier than its face, as the engine's widened outline at 1000 units
+// to the em with y down: the same shape the PNG and PDF exports draw, widened across
+// and along, rather than a copy shifted sideways whose soft edges darken twice. Main
+// thread only.
+QPainterPath const& emboldened_outline(text::GlyphKey const& key)
+{
+    static std::unordered_map<text::GlyphKey, QPainterPath, GlyphKeyHash> cache;
+    // A text that cycles through more glyphs than this starts over.
+    constexpr std::size_t MOST_KEPT = 8192;
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+    if (cache.size() >= MOST_KEPT)
+        cache.clear();
+    QPainterPath path;
+    using Verb = text::PathCommand::Verb;
+    for (auto const& c : text::glyph_outline(key).value_or(std::vector<text::PathCommand> {})) {
+        switch (c.verb) {
+        case Verb::Move:
+            path.moveTo(c.x, -c.y);
+            break;
+        case Verb::Line:
+            path.lineTo(c.x, -c.y);
+            break;
+        case Verb::Quad:
+            path.quadTo(c.x1, -c.y1, c.x, -c.y);
+            break;
+        case Verb::Cubic:
+            path.cubicTo(c.x1, -c.y1, c.x2, -c.y2, c.x, -c.y);
+            break;
+        case Verb::Close:
+            path.closeSubpath();
+            break;
+        }
+    }
+    return cache.emplace(key, std::move(path)).first->second;
 }
 
 struct RunKey {
@@ -200,13 +272,26 @@ public:
     void forget_pen() { m_pen.reset(); }
 
 private:
-    // Synthetic bold draws the run a second time, shifted by as much as the glyphs
-    // should widen.
+    // Synthetic bold fills the widened outlines; synthetic italic is the painter's
+    // slant, so the outlines are taken upright.
     void draw_run(QGlyphRun const& run, RunKey const& key)
     {
-        m_painter.drawGlyphRun(QPointF(), run);
-        if (float const bold = text::synthetic_bold(key.font, key.weight, key.flags); bold > 0)
-            m_painter.drawGlyphRun(QPointF(bold * key.size, 0), run);
+        if (text::synthetic_bold(key.font, key.weight, key.flags) <= 0) {
+            m_painter.drawGlyphRun(QPointF(), run);
+            return;
+        }
+        qreal const scale = key.size / 1000.0;
+        QPainterPath glyphs;
+        glyphs.setFillRule(Qt::WindingFill);
+        for (qsizetype i = 0; i < ids().size(); ++i) {
+            text::GlyphKey const glyph { key.font, static_cast<std::uint16_t>(ids()[i]), key.weight, key.flags & ~text::FLAG_SYNTHETIC_ITALIC };
+            QPointF const at = positions()[i];
+            glyphs.addPath(QTransform(scale, 0, 0, scale, at.x(), at.y()).map(emboldened_outline(glyph)));
+        }
+        m_painter.save();
+        m_painter.setRenderHint(QPainter::Antialiasing);
+        m_painter.fillPath(glyphs, to_qcolor(key.color));
+        m_painter.restore();
     }
 
     static QVector<quint32>& ids()

@@ -37,8 +37,9 @@ struct Piece {
     std::uint8_t level { 0 };
 };
 
-// A fallback face without the style asked for is slanted, and one a weight step or
-// more lighter than asked is emboldened, so that a run keeps one look across the
+// A face without the style asked for is slanted, and one a weight step or more
+// lighter than asked is emboldened, the run's own family's as a fallback's (bold in a
+// semibold heading, where Inter has no bold), so that a run keeps one look across the
 // fonts that draw it. A heavier face is the nearest there is and stays as it is.
 std::uint32_t synthetic_flags(detail::Face const* chosen, FontDescriptor const& wanted)
 {
@@ -297,7 +298,7 @@ private:
             std::size_t cursor = 0;
             char32_t base = unicode::decode_utf8(cluster, cursor);
             FontId font = match.font;
-            std::uint32_t flags = match.synthetic_italic ? FLAG_SYNTHETIC_ITALIC : 0;
+            std::uint32_t flags = synthetic_flags(primary, *segment.font);
             if (primary != nullptr && !covers(*primary, cluster) && !unicode::is_white_space(base) && base >= 0x20) {
                 font = detail::fallback(match.font, base, segment.font->weight, segment.font->style);
                 flags = synthetic_flags(detail::face(font), *segment.font);

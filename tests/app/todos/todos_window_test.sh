@@ -38,13 +38,15 @@ TOML
 colour_count() { python3 "$window_support_dir/png_colour_count.py" "$shots/$1.png" "$2" "${@:3}"; }
 overdue=f7768e today_colour=7aa2f7 later=565f89
 # The due label at the right of the page's row centred at $2 in the screenshot $1: the
-# label colour most of its pixels are near, or "none".
+# first label colour, in this order, that many of its pixels are near, or "none". The
+# soft edges of the bright labels on the dark page pass near the dim later colour, never
+# the other way, so a bright colour wins where it shows.
 due_label() {
   local counts
   read -r -d '' -a counts < <(colour_count "$1" "1060,$(($2 - 10)),1160,$(($2 + 10))" $overdue $today_colour $later) || true
-  local names=(yesterday today later) best=none most=20 i
-  for i in 0 1 2; do ((counts[i] > most)) && { most=${counts[i]}; best=${names[i]}; }; done
-  echo "$best"
+  local names=(yesterday today later) i
+  for i in 0 1 2; do ((counts[i] > 20)) && { echo "${names[i]}"; return; }; done
+  echo none
 }
 # Whether the page's checkbox of the row centred at $2 in the screenshot $1 is ticked:
 # filled with the accent colour.

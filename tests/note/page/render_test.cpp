@@ -309,9 +309,19 @@ TEST_F(PageRender, ImagesArriveFromTheCache)
     QImage const image = r.render("images-drawn");
     // Inside its rounded corners the picture is all there.
     EXPECT_GT(green(image), 60u * 40 - 100);
-    // The broken file is a placeholder with its label in the muted colour.
+    // The broken file is a placeholder with its label in the muted colour: pixels near
+    // it, as a small label's thin strokes seldom cover a pixel whole.
     auto const& p = theme::current_palette();
-    EXPECT_GT(count_colour(image, p[theme::ColorRole::Muted], 40, 80, 400, 200), 20u);
+    auto const muted = p[theme::ColorRole::Muted];
+    std::size_t near_muted = 0;
+    for (int y = 80; y < 200; ++y) {
+        for (int x = 40; x < 400; ++x) {
+            QRgb const c = image.pixel(x, y);
+            near_muted += std::abs(qRed(c) - base::channel_byte(muted.r)) <= 24 && std::abs(qGreen(c) - base::channel_byte(muted.g)) <= 24
+                && std::abs(qBlue(c) - base::channel_byte(muted.b)) <= 24;
+        }
+    }
+    EXPECT_GT(near_muted, 20u);
 }
 
 // The pane scrolls the page: the strip stays at the viewport's top right, its thumb
