@@ -1,0 +1,114 @@
+// The keys go to the pane the window names in its title, in a window driven headless:
+// after the focus moves to another pane, by a key or a click, the letters, Enter and Tab
+// the user types act on that pane's document and no other.
+
+#include "window_loop.hpp"
+#include "mindmap/writer.hpp"
+#include "../../support/files.hpp"
+#include "../../support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using app::PaneAddress;
+using app::PaneId;
+
+struct KeysFollow : test::WindowLoop {
+    test::TempDir dir;
+
+    app::Path note(std::string const& name)
+    {
+        auto const path = dir / (name + ".md");
+        test::write_file(path, "# " + name + "\n\nline\n");
+        return path;
+    }
+    app::Path map(std::string const& name)
+    {
+        auto const path = dir / (name + ".tovra");
+        test::write_file(path, "{\"version\":1,\"nodes\":[{\"id\":\"00000001\",\"text\":\"" + name + "\"}]}");
+        return path;
+    }
+    app::Window& window() { return app.windows.at(first.window); }
+    PaneAddress focused() { return *app.focused_pane(first.window); }
+    app::Pane& pane(PaneId id) { return *window().active_tab().pane(id); }
+    std::string text_of(PaneId id) { return pane(id).note->current_text(); }
+};
+
+// The names of the main topic's children.
+std::vector<std::string> kids(app::Pane const& pane)
+{
+    auto const& map = pane.map.map;
+    std::vector<std::string> out;
+    for (auto id : map.node(map.main_topic()).children)
+        out.push_back(map.node(id).text);
+    return out;
+}
+
+TEST_F(KeysFollow, KeysGoToThePaneThatCtrlBracketsReach)
+{
+    run(app.open_path(first, note("Gamma")));
+    run(app.open_in_split(first.window, kit::core::SplitAxis::Vertical, note("Delta")));
+    auto const gamma = first.pane;
+    auto const delta = focused().pane;
+    ASSERT_NE(gamma, delta);
+    type("dd");
+    ASSERT_EQ(text_of(delta), "# ddDelta\n\nline\n");
+    keys({ "ctrl-[" });
+    ASSERT_EQ(focused().pane, gamma);
+    type("gg");
+    EXPECT_EQ(text_of(delta), "# ddDelta\n\nline\n") << "Delta takes no more keys";
+    EXPECT_EQ(text_of(gamma), "# ggGamma\n\nline\n");
+    keys({ "ctrl-]" });
+    ASSERT_EQ(focused().pane, delta);
+    type("e");
+    EXPECT_EQ(text_of(delta), "# ddeDelta\n\nline\n");
+
+    // A map in a third pane, reached from Delta: Tab, a name and Enter make its child.
+    run(app.open_in_split(first.window, kit::core::SplitAxis::Horizontal, map("Plans")));
+    auto const plans = focused().pane;
+    keys({ "ctrl-[" });
+    ASSERT_EQ(focused().pane, delta);
+    type("f");
+    keys({ "ctrl-]" });
+    ASSERT_EQ(focused().pane, plans);
+    keys({ "tab" });
+    type("kid");
+    keys({ "enter" });
+    EXPECT_EQ(kids(pane(plans)), std::vector<std::string> { "kid" });
+    EXPECT_EQ(text_of(delta), "# ddefDelta\n\nline\n") << "Enter splits no heading of Delta";
+    EXPECT_EQ(text_of(gamma), "# ggGamma\n\nline\n");
+}
+
+// A click on the map's main topic, or on the empty canvas beside it.
+struct KeysFollowAClick : KeysFollow, testing::WithParamInterface<bool> { };
+
+TEST_P(KeysFollowAClick, OnTheMapGivesItTheKeys)
+{
+    bool const on_topic = GetParam();
+    deliver(kit::core::window_event::Resized { { 1200, 800 } });
+    run(app.open_path(first, map("Plans")));
+    run(app.open_in_split(first.window, kit::core::SplitAxis::Vertical, note("Delta")));
+    auto const plans = first.pane;
+    auto const delta = focused().pane;
+    type("dd");
+    ASSERT_EQ(text_of(delta), "# ddDelta\n\nline\n");
+    // The map's main topic lies in the middle of its pane.
+    auto const& w = window();
+    float const left = (app.settings.shown_sidebar_width() + 1) * app.sidebar_reveal();
+    kit::core::Rectangle const content { 0, 0, w.size.width - left, w.size.height - w.top_bar_height() };
+    auto const region = w.active_tab().grid.regions(content, app::PANE_SPACING, app::PANE_MIN_SIZE).at(plans);
+    kit::Point const topic { left + region.x + region.width / 2, w.top_bar_height() + region.y + region.height / 2 };
+    click(on_topic ? topic : kit::Point { topic.x - 150, topic.y + 200 });
+    ASSERT_EQ(focused().pane, plans);
+    keys({ "tab" });
+    type("kid");
+    keys({ "enter" });
+    EXPECT_EQ(text_of(delta), "# ddDelta\n\nline\n") << "the note takes no key";
+    if (on_topic)
+        EXPECT_EQ(kids(pane(plans)), std::vector<std::string> { "kid" });
+}
+
+INSTANTIATE_TEST_SUITE_P(TopicOrCanvas, KeysFollowAClick, testing::Bool());
+
+}
