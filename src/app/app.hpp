@@ -422,6 +422,9 @@ struct App {
     // new focused pane: the chooser's field or the note, else to no field at all, so
     // that the keys reach the map or view there.
     Task keyboard_follows_focus(std::vector<PaneAddress> const& before);
+    // The pane's note and chooser field give up the keyboard, when a click gave the
+    // focus to another pane and what the click pressed there holds the keys.
+    Task keyboard_leaves_pane(PaneAddress address);
     // The palette just put into the window takes the keyboard; one that opened over no
     // palette first notes the widget that held it.
     Task keyboard_to_palette(WindowId window, bool opened_over_palette);

@@ -59,6 +59,21 @@ Task App::keyboard_follows_focus(std::vector<PaneAddress> const& before)
     return Task::batch(std::move(tasks));
 }
 
+Task App::keyboard_leaves_pane(PaneAddress address)
+{
+    auto const* left = pane(address);
+    if (!left)
+        return Task::none();
+    std::vector<Task> tasks;
+    if (left->note) {
+        tasks.push_back(Task(kit::core::blur(left->note->page_id)));
+        tasks.push_back(Task(kit::core::blur(left->note->source_id)));
+    }
+    if (left->chooser)
+        tasks.push_back(Task(kit::core::blur(left->chooser->input)));
+    return Task::batch(std::move(tasks));
+}
+
 std::optional<PaneAddress> App::find_pane_showing(Path const& path) const
 {
     std::optional<PaneAddress> found;

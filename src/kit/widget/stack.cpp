@@ -61,13 +61,9 @@ void Stack::operate(Tree& tree, Layout layout, Operation& op)
 void Stack::update(Tree& tree, Event const& event, Layout layout, Cursor cursor, Shell& shell, Rectangle const& viewport)
 {
     Cursor c = cursor;
-    // A layer that takes the event hides it from the layers below; a widget beside the
-    // stack that took it first does not, so a press elsewhere still reaches them all
-    // (and a page below takes its keyboard focus away).
-    bool const taken_before = shell.is_event_captured();
     for (std::size_t i = m_layers.size(); i-- > 0;) {
         m_layers[i].widget().update(tree.children[i], event, layout.child(i), c, shell, viewport);
-        if (!taken_before && shell.is_event_captured())
+        if (shell.is_event_captured())
             return;
         if (c.is_available() && m_layers[i].widget().mouse_interaction(tree.children[i], layout.child(i), c, viewport) != Interaction::None)
             c = Cursor::unavailable();
