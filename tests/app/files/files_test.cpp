@@ -519,15 +519,13 @@ TEST_F(FilesFixture, NewNotesAndBoardsGoToTheChosenFolderTheNotebookOrDrafts)
     auto const& rename = app.window(first.window)->sidebar.rename;
     ASSERT_TRUE(rename) << "a new file in a notebook is";
     EXPECT_EQ(rename->path, a / "Untitled Board.md");
-    // Its name field takes the keys once the notebook's read lists the file, with the
-    // proposed name selected so typing replaces it.
-    app.window(first.window)->sidebar.rename->shown = false;
+    // Its name field waits for a click: the notebook's read that lists the file leaves
+    // the keys with the new document.
     std::vector<Message> read = test::TaskProbe(app.load_notebook(a)).messages();
     ASSERT_EQ(read.size(), 1u);
     test::TaskProbe shown(app.update(std::move(read[0])));
     ASSERT_TRUE(rename->field);
-    EXPECT_TRUE(shown.focuses(*rename->field));
-    EXPECT_TRUE(shown.selects_all(*rename->field));
+    EXPECT_FALSE(shown.focuses(*rename->field));
     auto chosen = notebook("Chosen");
     (void)run(app.new_note_task(first, chosen));
     EXPECT_EQ(pane().note->path, chosen / "Untitled.md");

@@ -3,7 +3,10 @@
 // the user types act on that pane's document and no other.
 
 #include "window_loop.hpp"
-#include "mindmap/writer.hpp"
+#include "app/msg/pane.hpp"
+#include "app/sidebar/message.hpp"
+#include "command/command.hpp"
+#include "mindmap/editor/message.hpp"
 #include "../../support/files.hpp"
 #include "../../support/temp_dir.hpp"
 
@@ -110,5 +113,66 @@ TEST_P(KeysFollowAClick, OnTheMapGivesItTheKeys)
 }
 
 INSTANTIATE_TEST_SUITE_P(TopicOrCanvas, KeysFollowAClick, testing::Bool());
+
+}
+
+namespace {
+
+using mindmap::editor::MapMessage;
+
+app::Message pane_message(PaneAddress address, MapMessage m)
+{
+    return app::Message(app::msg::Pane { address, std::make_shared<MapMessage>(std::move(m)) });
+}
+
+app::Message command_for(PaneAddress address, app::command::Kind kind)
+{
+    return pane_message(address, MapMessage { MapMessage::Command { app::command::Command::of(kind) } });
+}
+
+app::Message sidebar_for(PaneAddress address, app::sidebar::SidebarMessage m)
+{
+    auto shared = std::make_shared<app::sidebar::SidebarMessage const>(std::move(m));
+    return pane_message(address, MapMessage { MapMessage::Sidebar { std::move(shared) } });
+}
+
+// Every way of making a note in a notebook: what is typed at once goes below its
+// heading, while its name waits open in the sidebar for a click.
+TEST_F(KeysFollow, ANewNoteTakesTheTypingAtOnceEveryWayItIsMade)
+{
+    using app::sidebar::SidebarMessage;
+    struct Case {
+        char const* name;
+        std::function<void()> make;
+    };
+    std::vector<Case> const cases {
+        { "the start page's New Note or the palette's row", [&] { run(app.update(command_for(focused(), app::command::Kind::NewNote))); } },
+        { "Ctrl+T, then New Note", [&] {
+             keys({ "ctrl-t" });
+             run(app.update(command_for(focused(), app::command::Kind::NewNote)));
+         } },
+        { "the sidebar's New menu", [&] {
+             run(app.update(sidebar_for(focused(), SidebarMessage { SidebarMessage::ToggleNewMenu {} })));
+             run(app.update(sidebar_for(focused(), SidebarMessage { SidebarMessage::NewDocument { 1 } })));
+         } },
+    };
+    app.settings.notebooks.push_back({ "Notes", dir.path() });
+    app.settings.notebook = dir.path();
+    run(app.load_notebooks());
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        auto const made = focused();
+        ASSERT_TRUE(app.pane(made)->note);
+        auto const path = app.pane(made)->note->path;
+        ASSERT_EQ(path.parent_path(), dir.path());
+        type("Hello");
+        EXPECT_EQ(app.pane(made)->note->current_text(), "# " + path.stem().string() + "\n\nHello\n");
+        auto const& rename = window().sidebar.rename;
+        ASSERT_TRUE(rename) << "the name waits in the sidebar";
+        EXPECT_EQ(rename->text, path.stem().string()) << "and takes no key";
+        window().sidebar.rename.reset();
+    }
+}
 
 }
