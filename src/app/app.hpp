@@ -425,6 +425,15 @@ struct App {
     // The keyboard goes to what shows in front of the window now that what was over it
     // or beside it closed: the focused pane's chooser field, else its note.
     Task keyboard_to_front(WindowId window);
+    // The focused pane of every window, for keyboard_follows_focus.
+    std::vector<PaneAddress> focused_panes() const;
+    // A window whose focused pane is no longer the one it was gives the keyboard to its
+    // new focused pane: the chooser's field or the note, else to no field at all, so
+    // that the keys reach the map or view there.
+    Task keyboard_follows_focus(std::vector<PaneAddress> const& before);
+    // The pane's note and chooser field give up the keyboard, when a click gave the
+    // focus to another pane and what the click pressed there holds the keys.
+    Task keyboard_leaves_pane(PaneAddress address);
     // The palette just put into the window takes the keyboard; one that opened over no
     // palette first notes the widget that held it.
     Task keyboard_to_palette(WindowId window, bool opened_over_palette);

@@ -10,7 +10,12 @@ namespace app {
 Task App::update(Message message)
 {
     auto const kind = message.kind();
+    auto const focused_before = focused_panes();
     Task task = dispatch(*this, std::move(message));
+    // A click gave the keyboard to what it pressed already; the keyboard follows every
+    // other move of the focus, before what the update itself focuses.
+    if (kind != MessageKind::PaneClicked)
+        task = Task::batch(keyboard_follows_focus(focused_before), std::move(task));
     task = Task::batch(std::move(task), command::start_waiting_saves(*this));
     if (!side_tasks.empty()) {
         side_tasks.push_back(std::move(task));

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 #include <QThread>
 
 #include <cstdio>
@@ -46,11 +48,35 @@ std::optional<Path> chosen_path(QFileDialog const& d, int result)
     return base::paths::normal(Path(files.front().toStdString()));
 }
 
-// Shows the dialog on its own and calls `done` with its result once it closes.
-void show_without_owner(QDialog* d, std::function<void(int)> done)
+// The window a dialog belongs to: the one the user is in (a dialog asked from a dialog
+// belongs to that dialog's window), else the one last found so, else the first shown.
+QWindow* asking_window()
+{
+    static QPointer<QWindow> last;
+    QWindow* w = QGuiApplication::focusWindow();
+    while (w && w->transientParent())
+        w = w->transientParent();
+    if (w)
+        last = w;
+    if (last && last->isVisible())
+        return last;
+    for (auto* top : QGuiApplication::topLevelWindows())
+        if (top->isVisible() && !top->transientParent() && top->type() == Qt::Window)
+            return top;
+    return nullptr;
+}
+
+// Shows the dialog without waiting for it, above the window that asked and keeping
+// that window's input meanwhile, and calls `done` with its result once it closes.
+void show_for_window(QDialog* d, std::function<void(int)> done)
 {
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->setModal(false);
+    if (auto* owner = asking_window()) {
+        d->setWindowModality(Qt::WindowModal);
+        d->winId();
+        d->windowHandle()->setTransientParent(owner);
+    }
     QObject::connect(d, &QDialog::finished, d, [done = std::move(done)](int result) { done(result); });
     d->show();
 }
@@ -68,7 +94,7 @@ kit::core::task::Node message_task(std::string caption, std::string text)
     return on_main_thread([caption = std::move(caption), text = std::move(text)](Reply reply) {
         auto* box = message_box(Level::Error, caption, text);
         box->addButton(QMessageBox::Ok);
-        show_without_owner(box, [reply](int) { reply(std::nullopt); });
+        show_for_window(box, [reply](int) { reply(std::nullopt); });
     });
 }
 
@@ -78,7 +104,7 @@ kit::core::task::Node confirm(std::string text, std::string caption, std::string
         auto* box = message_box(Level::Information, caption, text);
         auto* ok = box->addButton(QString::fromStdString(ok_label), QMessageBox::AcceptRole);
         box->addButton(QMessageBox::Cancel);
-        show_without_owner(box, [box, ok, reply, answer](int) { reply(answer(box->clickedButton() == ok)); });
+        show_for_window(box, [box, ok, reply, answer](int) { reply(answer(box->clickedButton() == ok)); });
     });
 }
 
@@ -102,7 +128,7 @@ kit::core::task::Node pick_file(std::string title, std::vector<Filter> filters, 
     return on_main_thread([=](Reply reply) {
         auto* d = new QFileDialog(nullptr, QString::fromStdString(title), start_folder(start), name_filters(filters));
         d->setFileMode(QFileDialog::ExistingFile);
-        show_without_owner(d, [d, reply, answer](int result) { reply(answer(chosen_path(*d, result))); });
+        show_for_window(d, [d, reply, answer](int result) { reply(answer(chosen_path(*d, result))); });
     });
 }
 
@@ -111,7 +137,7 @@ kit::core::task::Node pick_files(std::string title, std::vector<Filter> filters,
     return on_main_thread([=](Reply reply) {
         auto* d = new QFileDialog(nullptr, QString::fromStdString(title), start_folder(std::nullopt), name_filters(filters));
         d->setFileMode(QFileDialog::ExistingFiles);
-        show_without_owner(d, [d, reply, answer](int result) {
+        show_for_window(d, [d, reply, answer](int result) {
             std::vector<Path> chosen;
             if (result == QDialog::Accepted)
                 for (auto const& file : d->selectedFiles())
@@ -128,7 +154,7 @@ kit::core::task::Node pick_folder(std::string title, std::optional<Path> start, 
         auto* d = new QFileDialog(nullptr, QString::fromStdString(title), start_folder(start));
         d->setFileMode(QFileDialog::Directory);
         d->setOption(QFileDialog::ShowDirsOnly);
-        show_without_owner(d, [d, reply, answer](int result) { reply(answer(chosen_path(*d, result))); });
+        show_for_window(d, [d, reply, answer](int result) { reply(answer(chosen_path(*d, result))); });
     });
 }
 
@@ -156,7 +182,7 @@ kit::core::task::Node pick_save_path(std::string title, Filter filter, std::stri
         auto const suggested = folder.isEmpty() ? QString::fromStdString(name) : folder + QStringLiteral("/") + QString::fromStdString(name);
         auto* d = new QFileDialog(nullptr, QString::fromStdString(title), suggested, name_filters({ filter }));
         d->setAcceptMode(QFileDialog::AcceptSave);
-        show_without_owner(d, [d, reply, answer, ext](int result) {
+        show_for_window(d, [d, reply, answer, ext](int result) {
             auto chosen = chosen_path(*d, result);
             if (!chosen)
                 return reply(answer(std::nullopt));
@@ -169,7 +195,7 @@ kit::core::task::Node pick_save_path(std::string title, Filter filter, std::stri
             auto* box = message_box(Level::Information, "Replace file", replace_question(path));
             auto* ok = box->addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
             box->addButton(QMessageBox::Cancel);
-            show_without_owner(box, [box, ok, reply, answer, path](int) {
+            show_for_window(box, [box, ok, reply, answer, path](int) {
                 reply(answer(box->clickedButton() == ok ? std::optional<Path>(path) : std::nullopt));
             });
         });
@@ -206,7 +232,7 @@ kit::core::task::Node ask_save_changes(std::string name, std::function<AnyMessag
         auto* discard = box->addButton(QString::fromUtf8("Don\u2019t Save"), QMessageBox::DestructiveRole);
         box->addButton(QMessageBox::Cancel);
         box->setDefaultButton(save);
-        show_without_owner(box, [box, save, discard, reply, answer](int) {
+        show_for_window(box, [box, save, discard, reply, answer](int) {
             auto const* clicked = box->clickedButton();
             reply(answer(clicked == save ? SaveAnswer::Save : clicked == discard ? SaveAnswer::DontSave : SaveAnswer::Cancel));
         });
@@ -259,7 +285,7 @@ std::optional<std::size_t> ask_and_wait(platform::Question const& question)
                 auto const role = i == 0 ? QMessageBox::AcceptRole : i + 1 == question.buttons.size() ? QMessageBox::RejectRole : QMessageBox::ActionRole;
                 buttons.push_back(box->addButton(QString::fromStdString(question.buttons[i]), role));
             }
-            show_without_owner(box, [box, buttons, answer](int) {
+            show_for_window(box, [box, buttons, answer](int) {
                 std::optional<std::size_t> chosen;
                 for (std::size_t i = 0; i < buttons.size(); ++i)
                     if (box->clickedButton() == buttons[i])

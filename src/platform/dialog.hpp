@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-// The system's own file and message dialogs. Each opens without an owner and without
-// blocking: the task shows it and its answer comes back as one message, so the event
-// loop never runs nested inside an update. A dialog given no folder opens in the
-// user's Documents folder.
+// The system's own file and message dialogs. Each opens above the window the user is
+// in, which takes no input while it is open, and without blocking: the task shows it
+// and its answer comes back as one message, so the event loop never runs nested inside
+// an update. A dialog given no folder opens in the user's Documents folder.
 
 #include "kit/core/task.hpp"
 #include "question.hpp"
@@ -69,7 +69,7 @@ Path with_md_extension(Path chosen);
 std::string replace_question(Path const& path);
 
 // For a thread other than the main one (the update checks): shows the question on
-// the main thread, without an owner, and waits for its answer. None when the dialog
+// the main thread, above the window in front, and waits for its answer. None when the dialog
 // was closed otherwise, or the program ended first.
 std::optional<std::size_t> ask_and_wait(platform::Question const& question);
 

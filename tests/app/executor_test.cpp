@@ -427,7 +427,7 @@ TEST_F(ExecutorFixture, KeyboardShortcutsOpenAfreshAndTheKeymapFileIsMadeWhenMis
     EXPECT_EQ(app.shortcuts.query, "");
     EXPECT_FALSE(app.shortcuts.recording);
     EXPECT_NE(app.shortcuts.search_field, old_field);
-    EXPECT_EQ(opened.count<kit::core::task::Operate>(), 1u) << "the search field takes the focus";
+    EXPECT_TRUE(opened.focuses(app.shortcuts.search_field)) << "the search field takes the focus";
     // Asked again from the first tab: the open one is shown, its state kept.
     window().active = 0;
     app.shortcuts.query = "kept";
@@ -436,7 +436,7 @@ TEST_F(ExecutorFixture, KeyboardShortcutsOpenAfreshAndTheKeymapFileIsMadeWhenMis
     EXPECT_EQ(*app.focused_pane(first.window), view);
     EXPECT_EQ(app.shortcuts.query, "kept");
     EXPECT_EQ(again.count<kit::core::task::window::RestoreAndRaise>(), 1u);
-    EXPECT_EQ(again.count<kit::core::task::Operate>(), 1u);
+    EXPECT_TRUE(again.focuses(app.shortcuts.search_field));
 
     // "Edit keymap.json": the file is made with its starter text, then kept as it is.
     auto const file = dir / "keymap.json";

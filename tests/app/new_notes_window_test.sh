@@ -3,9 +3,9 @@
 # xdotool: Tab, F2 and Enter typed in the sidebar's "Find…" field leave the map alone
 # while Ctrl+P opens the palette from there and closes it again; a map node's menu
 # opened from that field, a sidebar row's context menu and the New menu answer the
-# arrows and Enter; a note made from the New menu takes its name in the sidebar, then
-# the typing below its heading, which it gets back after a menu; a quick note takes
-# typing at once. Screenshots are left in $TOVRA_SCREENSHOTS. Exit 77 skips when
+# arrows and Enter; a note made from the New menu takes the typing below its heading at
+# once and its name in the sidebar after a click there, and gets the keys back after a
+# menu; a quick note takes typing at once. Screenshots are left in $TOVRA_SCREENSHOTS. Exit 77 skips when
 # the tools are missing.
 set -euo pipefail
 . "$(dirname "$0")/../support/window_harness.sh"
@@ -28,6 +28,7 @@ find_field=(125 68)
 note_row=(44 153)
 new_button=(43 802)
 markdown_row=(88 710)
+name_field=(150 238)
 main_topic=(761 435)
 click() { xdotool mousemove --window "$win" "$1" "$2" click "${3:-1}"; sleep 0.5; }
 
@@ -75,22 +76,24 @@ titled "$win" "Note"
 shot menu-chose
 
 # The New menu: Up from nothing lights its last row, Home its first, Down the second,
-# "Markdown Note". The new note's name field takes the name in place of the proposed
-# one, then the page below its heading takes the typing.
+# "Markdown Note". The page of the new note takes the typing below its heading at once,
+# while its name waits open in the sidebar; a click there takes the name in place of
+# the proposed one, and Enter gives the page the keys back.
 click "${new_button[@]}"
 xdotool key Up Home Down
 shot new-menu-lit
 xdotool key Return
 titled "$win" "Untitled"
-sleep 1
-xdotool type --delay 50 "Groceries"
-xdotool key Return
-holds "$notes/Groceries.md" "# Untitled"
 xdotool type --delay 50 "Milk"
 xdotool key ctrl+s
-holds "$notes/Groceries.md" "Milk"
-grep -q '^# Untitled$' "$notes/Groceries.md" || fail "the typing went into the heading: $(cat "$notes/Groceries.md")"
+holds "$notes/Untitled.md" "Milk"
+grep -q '^# Untitled$' "$notes/Untitled.md" || fail "the typing went into the heading: $(cat "$notes/Untitled.md")"
 shot new-note-typed
+click "${name_field[@]}"
+xdotool key ctrl+a
+xdotool type --delay 50 "Groceries"
+xdotool key Return
+eventually '[[ -f $notes/Groceries.md ]]' "the new note was not renamed: $(ls "$notes")"
 
 # A menu closed with Escape or a click outside gives the keys back to the page.
 click "${note_row[@]}" 3

@@ -55,9 +55,16 @@ Task handle(App& app, msg::ModifiersChanged&& m)
 
 Task handle(App& app, msg::PaneClicked&& m)
 {
-    if (auto* window = app.window(m.address.window))
-        window->focus_pane(m.address.tab, m.address.pane);
-    return Task::none();
+    auto* window = app.window(m.address.window);
+    if (!window)
+        return Task::none();
+    auto const before = app.focused_pane(m.address.window);
+    window->focus_pane(m.address.tab, m.address.pane);
+    if (!before || *before == m.address)
+        return Task::none();
+    // What the press landed on took the keys, or nothing did and they go to the pane
+    // as keys of the map; the pane left behind keeps none.
+    return app.keyboard_leaves_pane(*before);
 }
 
 Task handle(App& app, msg::PointerEvent&& m)

@@ -36,6 +36,12 @@ Task App::apply_map_message(PaneAddress address, mindmap::editor::MapMessage mes
         return Task::none();
     if (auto const* c = std::get_if<mindmap::editor::MapMessage::Command>(&message.value); c && command::is_app_command(c->command))
         return command::run(*this, address, c->command);
+    // The close button of the note's notice closes that notice, not the map's below.
+    if (std::holds_alternative<mindmap::editor::MapMessage::DismissNotice>(message.value) && target->note_notice
+        && target->shown_notice() && !target->shows_map_notice()) {
+        target->note_notice.reset();
+        return Task::none();
+    }
     if (auto task = route_graph_pane_message(*this, address, message))
         return std::move(*task);
     if (auto const* c = std::get_if<mindmap::editor::MapMessage::Command>(&message.value))

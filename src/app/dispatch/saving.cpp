@@ -155,7 +155,9 @@ Task handle(App& app, msg::MapLoadedForNewWindow&& m)
     std::optional<mindmap::editor::FileStamp> known;
     if (loaded.known)
         known = mindmap::editor::FileStamp { *loaded.known, 0 };
-    return mindmap::open_map_in_new_window(app, Pane::of_map(*loaded.map, loaded.path, known));
+    // Listed in Recent as every document opened is.
+    auto recent = document::recent_and_save(app, loaded.path);
+    return Task::batch(mindmap::open_map_in_new_window(app, Pane::of_map(*loaded.map, loaded.path, known)), std::move(recent));
 }
 
 }

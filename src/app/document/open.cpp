@@ -134,12 +134,10 @@ note::doc::DocTask take_keyboard(note::doc::Doc& note)
 }
 
 // A note just made takes typing at its end; after a heading, in a new block below it.
-// While its name is being given in the sidebar, the keyboard stays with that field and
-// comes back to the note when the rename ends.
-note::doc::DocTask caret_at_end(note::doc::Doc& note, bool naming)
+note::doc::DocTask caret_at_end(note::doc::Doc& note)
 {
     if (note.is_board_note() || note.mode.is_source())
-        return naming ? note::doc::DocTask() : take_keyboard(note);
+        return take_keyboard(note);
     auto const last = note.model.blocks.size() - 1;
     note.set_selection(note::doc::DocSelection::at({ last, note.model.blocks[last]->text.size() }));
     note::doc::DocTask enter;
@@ -150,19 +148,7 @@ note::doc::DocTask caret_at_end(note::doc::Doc& note, bool naming)
         if (was_saved && note.reads_as_saved())
             note.saved_revision = note.revision;
     }
-    if (naming)
-        return enter;
     return std::move(enter).chain(take_keyboard(note));
-}
-
-// The window's sidebar edits the name of this note for this pane.
-bool named_in_sidebar(App const& app, PaneAddress address, Path const& path)
-{
-    auto const* w = app.window(address.window);
-    if (!w || !w->sidebar.rename)
-        return false;
-    auto const& rename = *w->sidebar.rename;
-    return rename.back_to == address && same_path(rename.path, path);
 }
 
 bool take_pending(std::optional<std::pair<PaneAddress, Path>>& pending, PaneAddress address, Path const& path)
@@ -329,7 +315,7 @@ Task show_loaded_note(App& app, PaneAddress address, note::doc::Doc note)
     std::vector<Task> tasks;
     tasks.push_back(std::move(save));
     if (made)
-        tasks.push_back(command::note_stream_task(caret_at_end(shown, named_in_sidebar(app, address, shown.path)), address));
+        tasks.push_back(command::note_stream_task(caret_at_end(shown), address));
     else if (place)
         tasks.push_back(command::note_stream_task(shown.select_matching(place->line, place->start, place->end, *place->matched), address));
     else

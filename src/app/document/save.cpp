@@ -123,18 +123,18 @@ note::NoteMessage saved_message(NoteSaveOutcome const& outcome)
 
 namespace {
 
-// Where a text that had to go beside its file went: the pane's notice under a note
-// shown over its map, else a dialog (the map's notice does not show over a note in
-// its own pane).
-Task report_saved_beside(Pane& shown, NoteSaveOutcome const& outcome)
+// Where a text that had to go beside its file went, told in the pane as the map tells
+// its own: under a note card in the map's notice, else in the note's. It takes no keys
+// from the typing that goes on.
+void report_saved_beside(Pane& shown, NoteSaveOutcome const& outcome)
 {
     if (!outcome.saved || !outcome.saved->new_path)
-        return Task::none();
+        return;
     auto text = mindmap::editor::two_texts(shown.note->path, *outcome.saved->new_path);
-    if (!shown.note_panel)
-        return App::report_error("The note was saved beside its file", text);
-    shown.map.notice = std::move(text);
-    return Task::none();
+    if (shown.note_panel)
+        shown.map.notice = std::move(text);
+    else
+        shown.note_notice = Pane::NoteNotice { shown.note->doc_id, std::move(text) };
 }
 
 }
@@ -201,11 +201,11 @@ Task App::save_note_result(std::uint64_t document, NoteSaveOutcome const& outcom
     });
     if (found) {
         auto* shown = pane(*found);
-        auto beside = report_saved_beside(*shown, outcome);
+        report_saved_beside(*shown, outcome);
         // A note card keeps the map in view: its failure also shows in the map's status line.
         if (outcome.error && shown->note_panel)
             shown->map.notice = "Could not save the note: " + *outcome.error;
-        return Task::batch(apply_note_message(*found, document::saved_message(outcome)), std::move(report), std::move(beside));
+        return Task::batch(apply_note_message(*found, document::saved_message(outcome)), std::move(report));
     }
     auto kept = std::find_if(kept_notes.begin(), kept_notes.end(), [&](note::doc::Doc const& n) { return n.doc_id == document; });
     if (kept == kept_notes.end())

@@ -135,8 +135,9 @@ Task App::move_entry(Path source, Path folder)
 
 namespace {
 
-// A draft only opens, with the caret at its end. A new file in a notebook also waits in
-// the window's sidebar with its name open for renaming until the notebook read lists it.
+// A draft only opens, with the caret at its end and the keyboard. A new file in a
+// notebook also shows in the window's sidebar with its name open for renaming, which
+// waits for a click: the keys typed at once go into the new document.
 Task new_file_made(App& app, PaneAddress address, FileResult<Path> result)
 {
     if (result.has_error())
@@ -146,6 +147,8 @@ Task new_file_made(App& app, PaneAddress address, FileResult<Path> result)
     if (library::is_draft(path))
         return app.open_path(address, std::move(path));
     auto rename = app.start_sidebar_rename(address, path, false);
+    if (auto* w = app.window(address.window); w && w->sidebar.rename)
+        w->sidebar.rename->shown = true;
     auto open = app.open_path(address, path);
     return Task::batch(std::move(rename), std::move(open), app.load_notebooks());
 }

@@ -41,8 +41,9 @@ struct Rename {
     Path path;
     std::string text;
     std::optional<kit::core::Id> field;
-    // The field was focused; one for an entry that is not in the tree yet waits for
-    // the notebook read that lists it.
+    // The field was focused, or never asks for the keyboard (the name of a document
+    // just made); one for an entry that is not in the tree yet waits for the notebook
+    // read that lists it.
     bool shown { true };
     // The pane whose note gets the keyboard back when the rename ends.
     std::optional<PaneAddress> back_to {};

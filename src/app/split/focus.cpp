@@ -32,6 +32,48 @@ Task App::keyboard_to_front(WindowId id)
     return keyboard_to_note(address);
 }
 
+std::vector<PaneAddress> App::focused_panes() const
+{
+    std::vector<PaneAddress> out;
+    for (auto const& [id, w] : windows)
+        if (auto address = focused_pane(id))
+            out.push_back(*address);
+    return out;
+}
+
+Task App::keyboard_follows_focus(std::vector<PaneAddress> const& before)
+{
+    std::vector<Task> tasks;
+    for (auto const& was : before) {
+        auto const now = focused_pane(was.window);
+        if (!now || *now == was)
+            continue;
+        auto const* front = pane(*now);
+        if (front && front->shows_chooser())
+            tasks.push_back(focus_pane_field(*now));
+        else if (front && front->note)
+            tasks.push_back(keyboard_to_note(now));
+        else
+            tasks.push_back(Task(kit::core::unfocus()));
+    }
+    return Task::batch(std::move(tasks));
+}
+
+Task App::keyboard_leaves_pane(PaneAddress address)
+{
+    auto const* left = pane(address);
+    if (!left)
+        return Task::none();
+    std::vector<Task> tasks;
+    if (left->note) {
+        tasks.push_back(Task(kit::core::blur(left->note->page_id)));
+        tasks.push_back(Task(kit::core::blur(left->note->source_id)));
+    }
+    if (left->chooser)
+        tasks.push_back(Task(kit::core::blur(left->chooser->input)));
+    return Task::batch(std::move(tasks));
+}
+
 std::optional<PaneAddress> App::find_pane_showing(Path const& path) const
 {
     std::optional<PaneAddress> found;

@@ -6,7 +6,10 @@
 #include "base/paths.hpp"
 #include "app/command_palette/app.hpp"
 #include "app/split/split.hpp"
+#include "app/document/document.hpp"
 #include "app/files/start_argument.hpp"
+#include "app/msg/map_loaded_for_new_window.hpp"
+#include "import/import.hpp"
 #include "kit/core/task.hpp"
 #include "mindmap/editor/message.hpp"
 
@@ -137,9 +140,19 @@ Task App::open_requested(std::string const& text)
         auto raise = last_focused_window ? Task(kit::core::window::restore_and_raise(*last_focused_window)) : Task::none();
         return Task::batch(std::move(raise), report_error(FOLDER_ARGUMENT_TITLE, *folder));
     }
+    auto raise = last_focused_window ? Task(kit::core::window::restore_and_raise(*last_focused_window)) : Task::none();
+    bool const note = document_kind(path) == DocumentKind::Note;
+    bool const import = import_::format_from_extension(path).has_value();
+    // A file that is not there opens no window: the window in front says so in the
+    // words the first start would use. The read fails at once, as the path names no
+    // file to read.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return Task::none();
+    if (!std::filesystem::is_regular_file(path, error)) {
+        if (note)
+            return Task::batch(std::move(raise), report_error("Could not open the note", document::read_note_file(path).error()));
+        if (!import)
+            return Task::batch(std::move(raise), report_error("Could not open the mind map", document::read_map_file(path).error()));
+    }
     if (auto plain = detach_document(path))
         return Task::batch(Task(kit::core::window::restore_and_raise(plain->window)), focus_pane(*plain));
     std::optional<WindowId> start;
@@ -152,6 +165,10 @@ Task App::open_requested(std::string const& text)
         auto address = *focused_pane(*start);
         return Task::batch(Task(kit::core::window::restore_and_raise(*start)), focus_pane(address), open_argument(address, text));
     }
+    // A map gets a window of its own once it has read: one that does not read opens
+    // none, and the window in front says why.
+    if (!note && !import)
+        return Task::perform([path]() -> Message { return msg::MapLoadedForNewWindow { document::read_map_file(path) }; });
     auto [address, open] = open_window(Pane::new_start(command_palette::start_chooser(*this)), false);
     return Task::batch(std::move(open), open_argument(address, text));
 }

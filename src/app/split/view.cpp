@@ -328,7 +328,8 @@ kit::Element with_status(kit::Element content, Pane const& pane, PaneAddress add
 {
     // The content keeps its place in the tree while a message comes and goes.
     auto layers = stack(std::move(content)).width(kit::Fill).height(kit::Fill);
-    if (!pane.shows_map_notice())
+    auto const notice = pane.shown_notice();
+    if (!notice)
         return layers;
     auto dismiss = std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::DismissNotice {} });
     kit::Padding inner;
@@ -336,7 +337,7 @@ kit::Element with_status(kit::Element content, Pane const& pane, PaneAddress add
     inner.left = 14;
     inner.right = 8;
     auto close = button(icon_text(Icon::Close, 12)).padding(2).style(ui::style::ghost_button).on_press(message(msg::Pane { address, dismiss }));
-    auto line = row(kit::widget::text(*pane.map.notice).size(13).line_height(text::LineHeight::relative(1.3f)), std::move(close))
+    auto line = row(kit::widget::text(std::string(*notice)).size(13).line_height(text::LineHeight::relative(1.3f)), std::move(close))
                     .spacing(10)
                     .align_y(kit::Alignment::Center);
     auto box = container(std::move(line))

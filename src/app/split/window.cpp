@@ -163,6 +163,15 @@ bool Pane::shows_map_notice() const
     return !shows_something_over_map() || (note && note_panel && !view && !new_pane);
 }
 
+std::optional<std::string_view> Pane::shown_notice() const
+{
+    if (note_notice && note && note->doc_id == note_notice->document && !view && !new_pane)
+        return note_notice->text;
+    if (shows_map_notice())
+        return *map.notice;
+    return std::nullopt;
+}
+
 bool Pane::is_clean_for_closing() const
 {
     // The saved revision is known and current, and no rename would change the map.

@@ -90,6 +90,13 @@ struct Pane {
     std::optional<Path> todos_note {};
     // What the Todos view lists, while the pane shows it: kept across view passes.
     std::shared_ptr<todos::ListModel const> todos_list {};
+    // What the user is told about the note shown, until closed: where its text went
+    // when its file changed elsewhere. It shows only while that note does.
+    struct NoteNotice {
+        std::uint64_t document { 0 };
+        std::string text;
+    };
+    std::optional<NoteNotice> note_notice {};
     // Made to receive a document being opened; "New Pane" until one is installed.
     bool new_pane { false };
     // The size of the pane's canvas, (0, 0) until laid out.
@@ -123,6 +130,9 @@ struct Pane {
     // The map's notice is about the map, so it shows only where the map does: alone
     // or under a note card.
     bool shows_map_notice() const;
+    // The notice shown over the pane's content: the note's own while it shows, else
+    // the map's where it shows.
+    std::optional<std::string_view> shown_notice() const;
     bool note_has_unsaved_changes() const { return note && note->has_unsaved_changes(); }
     // Nothing would be lost by closing it.
     bool is_clean_for_closing() const;

@@ -23,6 +23,19 @@ struct Focus final : Operation {
     }
 };
 
+struct Blur final : Operation {
+    Id target;
+    explicit Blur(Id id)
+        : target(std::move(id))
+    {
+    }
+    void focusable(std::optional<Id> const& id, Rectangle, Focusable& state) override
+    {
+        if (id == target)
+            state.unfocus();
+    }
+};
+
 struct QueryFocus final : Operation {
     Id target { std::string() };
     std::function<AnyMessage(FocusState)> to_message;
@@ -129,6 +142,11 @@ std::unique_ptr<Operation> focus(Id id)
 std::unique_ptr<Operation> unfocus()
 {
     return focus(Id::unique());
+}
+
+std::unique_ptr<Operation> blur(Id id)
+{
+    return std::make_unique<Blur>(std::move(id));
 }
 
 std::unique_ptr<Operation> focus_state(Id id, std::function<AnyMessage(FocusState)> to_message)

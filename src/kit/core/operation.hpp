@@ -72,6 +72,8 @@ namespace operation {
 std::unique_ptr<Operation> focus(Id id);
 // Every focusable loses the focus (a focus on an id nobody carries).
 std::unique_ptr<Operation> unfocus();
+// The widget with this id loses the focus; every other keeps what it has.
+std::unique_ptr<Operation> blur(Id id);
 std::unique_ptr<Operation> focus_state(Id id, std::function<AnyMessage(FocusState)> to_message);
 std::unique_ptr<Operation> select_all(Id id);
 std::unique_ptr<Operation> move_cursor_to_end(Id id);

@@ -80,6 +80,11 @@ Effect unfocus()
     return operate(operation::unfocus());
 }
 
+Effect blur(Id id)
+{
+    return operate(operation::blur(std::move(id)));
+}
+
 Effect select_all(Id id)
 {
     return operate(operation::select_all(std::move(id)));

@@ -321,6 +321,7 @@ Task<T> stream(Receiver receiver)
 
 Effect focus(Id id);
 Effect unfocus();
+Effect blur(Id id);
 Effect select_all(Id id);
 Effect move_cursor_to_end(Id id);
 Effect scroll_to(Id scrollable, float y);

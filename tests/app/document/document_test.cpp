@@ -249,7 +249,13 @@ TEST_F(DocumentFixture, ANoteSavedBesideAChangedFileSaysWhereTheCopyWent)
     test::write_file(path, "# Trip elsewhere\n");
     auto const saved = run(app.save_pane(first, false));
     EXPECT_EQ(test::read_file(dir / "Handwritten 2.md"), "# Trip plans\n");
-    EXPECT_EQ(saved.dialogs, 1u) << "a note in its own pane says it in a dialog";
+    EXPECT_EQ(saved.dialogs, 0u) << "no box takes the keys from the typing";
+    EXPECT_EQ(pane().shown_notice(), "“Handwritten” was changed elsewhere, so your changes were saved to “Handwritten 2” beside it")
+        << "the note's pane says it";
+    EXPECT_FALSE(pane().shows_map_notice()) << "the map's notice stays the map's";
+    using mindmap::editor::MapMessage;
+    (void)run(app.apply_map_message(first, MapMessage { MapMessage::DismissNotice {} }));
+    EXPECT_FALSE(pane().shown_notice()) << "its close button closes it";
 
     app::NoteSaveOutcome beside;
     beside.revision = pane().note->revision;

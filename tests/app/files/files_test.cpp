@@ -436,6 +436,32 @@ TEST_F(FilesFixture, APathHandedOverWithDotsIsOpenedAndRememberedInItsNormalForm
     });
 }
 
+// A later start's file that does not open opens no window: the window in front says
+// why, with the title the first start would show; a map that reads gets a window.
+TEST_F(FilesFixture, ALaterStartsFileThatDoesNotOpenOpensNoWindowAndSaysWhy)
+{
+    app.settings.onboarded = true;
+    test::write_file(dir / "Shown.md", "# Shown\n");
+    (void)run(app.open_path(first, dir / "Shown.md"));
+    ASSERT_TRUE(app.pane(first)->note) << "the window in front is no start window";
+    test::write_file(dir / "readme.txt", "plain words\n");
+    test::write_file(dir / "broken.tovra", "not a map");
+    test::write_file(dir / "Good.tovra", mindmap::serialize_map(mindmap::Map::from_main_topic("Good")));
+    struct Case {
+        char const* file;
+        std::size_t dialogs;
+        std::size_t windows;
+    };
+    for (auto const& c : { Case { "nope.md", 1, 1 }, Case { "nope.tovra", 1, 1 }, Case { "readme.txt", 1, 1 }, Case { "broken.tovra", 1, 1 },
+             Case { "Good.tovra", 0, 2 } }) {
+        SCOPED_TRACE(c.file);
+        auto const effects = send(Message(msg::OpenRequested { (dir / c.file).string() }));
+        EXPECT_EQ(effects.dialogs, c.dialogs);
+        EXPECT_EQ(app.windows.size(), c.windows);
+    }
+    EXPECT_EQ(app.title(first.window), "Shown");
+}
+
 TEST_F(FilesFixture, ADroppedOutlineIsImportedIntoTheNotebookAndShownInTheBlankPane)
 {
     auto a = notebook("A");
@@ -519,15 +545,13 @@ TEST_F(FilesFixture, NewNotesAndBoardsGoToTheChosenFolderTheNotebookOrDrafts)
     auto const& rename = app.window(first.window)->sidebar.rename;
     ASSERT_TRUE(rename) << "a new file in a notebook is";
     EXPECT_EQ(rename->path, a / "Untitled Board.md");
-    // Its name field takes the keys once the notebook's read lists the file, with the
-    // proposed name selected so typing replaces it.
-    app.window(first.window)->sidebar.rename->shown = false;
+    // Its name field waits for a click: the notebook's read that lists the file leaves
+    // the keys with the new document.
     std::vector<Message> read = test::TaskProbe(app.load_notebook(a)).messages();
     ASSERT_EQ(read.size(), 1u);
     test::TaskProbe shown(app.update(std::move(read[0])));
     ASSERT_TRUE(rename->field);
-    EXPECT_TRUE(shown.focuses(*rename->field));
-    EXPECT_TRUE(shown.selects_all(*rename->field));
+    EXPECT_FALSE(shown.focuses(*rename->field));
     auto chosen = notebook("Chosen");
     (void)run(app.new_note_task(first, chosen));
     EXPECT_EQ(pane().note->path, chosen / "Untitled.md");

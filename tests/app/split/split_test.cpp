@@ -313,13 +313,12 @@ TEST_F(SplitFixture, ASecondStartsPathGoesToAStartWindowElseANewOne)
 
 TEST_F(SplitFixture, ARequestThatNamesNoFileOpensNothing)
 {
-    // A folder is told about instead (ASecondStartsPathGoesToAStartWindowElseANewOne).
+    // A folder is told about instead (ASecondStartsPathGoesToAStartWindowElseANewOne), and
+    // so is a file that is not there (the files tests).
     for (std::string const& request : {
              std::string("\0\0\0", 3),
              std::string(5000, 'A'),
              map("a").string() + std::string("\0junk", 5),
-             (dir / "missing.tovra").string(),
-             "file://" + (dir / "missing.md").string(),
          }) {
         SCOPED_TRACE(request.substr(0, 80));
         auto const before = shape(app);

@@ -1,0 +1,178 @@
+// The keys go to the pane the window names in its title, in a window driven headless:
+// after the focus moves to another pane, by a key or a click, the letters, Enter and Tab
+// the user types act on that pane's document and no other.
+
+#include "window_loop.hpp"
+#include "app/msg/pane.hpp"
+#include "app/sidebar/message.hpp"
+#include "command/command.hpp"
+#include "mindmap/editor/message.hpp"
+#include "../../support/files.hpp"
+#include "../../support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using app::PaneAddress;
+using app::PaneId;
+
+struct KeysFollow : test::WindowLoop {
+    test::TempDir dir;
+
+    app::Path note(std::string const& name)
+    {
+        auto const path = dir / (name + ".md");
+        test::write_file(path, "# " + name + "\n\nline\n");
+        return path;
+    }
+    app::Path map(std::string const& name)
+    {
+        auto const path = dir / (name + ".tovra");
+        test::write_file(path, "{\"version\":1,\"nodes\":[{\"id\":\"00000001\",\"text\":\"" + name + "\"}]}");
+        return path;
+    }
+    app::Window& window() { return app.windows.at(first.window); }
+    PaneAddress focused() { return *app.focused_pane(first.window); }
+    app::Pane& pane(PaneId id) { return *window().active_tab().pane(id); }
+    std::string text_of(PaneId id) { return pane(id).note->current_text(); }
+};
+
+// The names of the main topic's children.
+std::vector<std::string> kids(app::Pane const& pane)
+{
+    auto const& map = pane.map.map;
+    std::vector<std::string> out;
+    for (auto id : map.node(map.main_topic()).children)
+        out.push_back(map.node(id).text);
+    return out;
+}
+
+TEST_F(KeysFollow, KeysGoToThePaneThatCtrlBracketsReach)
+{
+    run(app.open_path(first, note("Gamma")));
+    run(app.open_in_split(first.window, kit::core::SplitAxis::Vertical, note("Delta")));
+    auto const gamma = first.pane;
+    auto const delta = focused().pane;
+    ASSERT_NE(gamma, delta);
+    type("dd");
+    ASSERT_EQ(text_of(delta), "# ddDelta\n\nline\n");
+    keys({ "ctrl-[" });
+    ASSERT_EQ(focused().pane, gamma);
+    type("gg");
+    EXPECT_EQ(text_of(delta), "# ddDelta\n\nline\n") << "Delta takes no more keys";
+    EXPECT_EQ(text_of(gamma), "# ggGamma\n\nline\n");
+    keys({ "ctrl-]" });
+    ASSERT_EQ(focused().pane, delta);
+    type("e");
+    EXPECT_EQ(text_of(delta), "# ddeDelta\n\nline\n");
+
+    // A map in a third pane, reached from Delta: Tab, a name and Enter make its child.
+    run(app.open_in_split(first.window, kit::core::SplitAxis::Horizontal, map("Plans")));
+    auto const plans = focused().pane;
+    keys({ "ctrl-[" });
+    ASSERT_EQ(focused().pane, delta);
+    type("f");
+    keys({ "ctrl-]" });
+    ASSERT_EQ(focused().pane, plans);
+    keys({ "tab" });
+    type("kid");
+    keys({ "enter" });
+    EXPECT_EQ(kids(pane(plans)), std::vector<std::string> { "kid" });
+    EXPECT_EQ(text_of(delta), "# ddefDelta\n\nline\n") << "Enter splits no heading of Delta";
+    EXPECT_EQ(text_of(gamma), "# ggGamma\n\nline\n");
+}
+
+// A click on the map's main topic, or on the empty canvas beside it.
+struct KeysFollowAClick : KeysFollow, testing::WithParamInterface<bool> { };
+
+TEST_P(KeysFollowAClick, OnTheMapGivesItTheKeys)
+{
+    bool const on_topic = GetParam();
+    deliver(kit::core::window_event::Resized { { 1200, 800 } });
+    run(app.open_path(first, map("Plans")));
+    run(app.open_in_split(first.window, kit::core::SplitAxis::Vertical, note("Delta")));
+    auto const plans = first.pane;
+    auto const delta = focused().pane;
+    type("dd");
+    ASSERT_EQ(text_of(delta), "# ddDelta\n\nline\n");
+    // The map's main topic lies in the middle of its pane.
+    auto const& w = window();
+    float const left = (app.settings.shown_sidebar_width() + 1) * app.sidebar_reveal();
+    kit::core::Rectangle const content { 0, 0, w.size.width - left, w.size.height - w.top_bar_height() };
+    auto const region = w.active_tab().grid.regions(content, app::PANE_SPACING, app::PANE_MIN_SIZE).at(plans);
+    kit::Point const topic { left + region.x + region.width / 2, w.top_bar_height() + region.y + region.height / 2 };
+    click(on_topic ? topic : kit::Point { topic.x - 150, topic.y + 200 });
+    ASSERT_EQ(focused().pane, plans);
+    keys({ "tab" });
+    type("kid");
+    keys({ "enter" });
+    EXPECT_EQ(text_of(delta), "# ddDelta\n\nline\n") << "the note takes no key";
+    if (on_topic)
+        EXPECT_EQ(kids(pane(plans)), std::vector<std::string> { "kid" });
+}
+
+INSTANTIATE_TEST_SUITE_P(TopicOrCanvas, KeysFollowAClick, testing::Bool());
+
+}
+
+namespace {
+
+using mindmap::editor::MapMessage;
+
+app::Message pane_message(PaneAddress address, MapMessage m)
+{
+    return app::Message(app::msg::Pane { address, std::make_shared<MapMessage>(std::move(m)) });
+}
+
+app::Message command_for(PaneAddress address, app::command::Kind kind)
+{
+    return pane_message(address, MapMessage { MapMessage::Command { app::command::Command::of(kind) } });
+}
+
+app::Message sidebar_for(PaneAddress address, app::sidebar::SidebarMessage m)
+{
+    auto shared = std::make_shared<app::sidebar::SidebarMessage const>(std::move(m));
+    return pane_message(address, MapMessage { MapMessage::Sidebar { std::move(shared) } });
+}
+
+// Every way of making a note in a notebook: what is typed at once goes below its
+// heading, while its name waits open in the sidebar for a click.
+TEST_F(KeysFollow, ANewNoteTakesTheTypingAtOnceEveryWayItIsMade)
+{
+    using app::sidebar::SidebarMessage;
+    struct Case {
+        char const* name;
+        std::function<void()> make;
+    };
+    std::vector<Case> const cases {
+        { "the start page's New Note or the palette's row", [&] { run(app.update(command_for(focused(), app::command::Kind::NewNote))); } },
+        { "Ctrl+T, then New Note", [&] {
+             keys({ "ctrl-t" });
+             run(app.update(command_for(focused(), app::command::Kind::NewNote)));
+         } },
+        { "the sidebar's New menu", [&] {
+             run(app.update(sidebar_for(focused(), SidebarMessage { SidebarMessage::ToggleNewMenu {} })));
+             run(app.update(sidebar_for(focused(), SidebarMessage { SidebarMessage::NewDocument { 1 } })));
+         } },
+    };
+    app.settings.notebooks.push_back({ "Notes", dir.path() });
+    app.settings.notebook = dir.path();
+    run(app.load_notebooks());
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        auto const made = focused();
+        ASSERT_TRUE(app.pane(made)->note);
+        auto const path = app.pane(made)->note->path;
+        ASSERT_EQ(path.parent_path(), dir.path());
+        type("Hello");
+        EXPECT_EQ(app.pane(made)->note->current_text(), "# " + path.stem().string() + "\n\nHello\n");
+        auto const& rename = window().sidebar.rename;
+        ASSERT_TRUE(rename) << "the name waits in the sidebar";
+        EXPECT_EQ(rename->text, path.stem().string()) << "and takes no key";
+        window().sidebar.rename.reset();
+    }
+}
+
+}
