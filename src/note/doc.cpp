@@ -184,6 +184,7 @@ void Block::forget_reading()
     source.reset();
     source_markdown.reset();
     source_entry.reset();
+    origin.reset();
 }
 
 Block Block::plain(BlockKind kind, std::string text)

@@ -182,6 +182,9 @@ struct Block {
     SharedText source_markdown;
     // On the first block of an entry that gave several blocks.
     std::shared_ptr<SourceEntry const> source_entry;
+    // Once a block read with its own Markdown is edited: that block as read, from which
+    // the writer keeps the bytes of the text the edits left.
+    std::shared_ptr<Block const> origin;
     // 0 at top level; n for an item nested in n lists; an item's further content one deeper.
     std::uint8_t depth { 0 };
     // Verbatim text inside a list item: the column at which that item's text started
@@ -194,8 +197,8 @@ struct Block {
     static Block plain(BlockKind kind, std::string text);
     // A copy that keeps everything, id and revision included.
     Block clone() const { return *this; }
-    // Forgets how the block was read (its memo, its Markdown, its entry): the writer
-    // writes it anew, as after an edit.
+    // Forgets how the block was read (its memo, its Markdown, its entry, its origin):
+    // the writer writes it anew.
     void forget_reading();
 
     std::string_view info_text() const { return text_of(info); }
@@ -269,7 +272,7 @@ SharedBlock share(Block block);
 
 // Copy-on-write access: a block shared with snapshots or other documents is first
 // replaced by a private copy. Either way it gets a new revision (its id stays) and
-// loses the Markdown it was read from.
+// loses the Markdown it was read from, which its origin keeps.
 Block& block_mut(std::vector<SharedBlock>& blocks, std::size_t index);
 
 // The starts of the lines (split at line feeds) that meet the closed range.

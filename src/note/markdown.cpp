@@ -3,6 +3,7 @@
 #include "note/alert.hpp"
 #include "note/lines.hpp"
 #include "note/markdown/inline.hpp"
+#include "note/markdown/splice.hpp"
 #include "note/parse.hpp"
 #include "unicode/chars.hpp"
 
@@ -941,6 +942,9 @@ private:
     // note's own ending at the end. A gap's first line feed ends the line of the block
     // before it: unless that block stands before it as read, it is written anew too.
     void keep(std::string_view text);
+    // Text kept whose end stands at `until` in the note as read.
+    void keep(std::string_view text, char const* until);
+    std::optional<std::string> spliced(Block const& block);
     void keep_gap(std::string_view gap);
     std::string with_line_endings();
 
@@ -957,6 +961,8 @@ private:
     // The kind of the last item written at the top level while its list goes on.
     std::optional<BlockKind> m_top_item;
     std::uint64_t m_blanks { 0 };
+    // The note's link definitions, gathered when an edited block is first spliced.
+    std::optional<std::string> m_definitions;
 };
 
 bool memo_matches(ParseSource const& memo, std::optional<Previous> const& previous, std::uint64_t blanks)
@@ -1578,10 +1584,13 @@ std::string Writer::run()
             continue;
         }
         std::optional<std::string_view> kept_markdown;
+        std::optional<std::string> const splice = kept == 0 && !block.source_markdown && !renumbered ? spliced(block) : std::nullopt;
         if (kept > 0)
             kept_markdown = *block.source_entry->markdown;
         else if (block.source_markdown && !renumbered)
             kept_markdown = *block.source_markdown;
+        else if (splice)
+            kept_markdown = *splice;
         separator(block, kept_markdown);
         // Verbatim text is placed before the indentation of a top-level block forgets the list above it.
         std::optional<std::string> placed;
@@ -1596,6 +1605,9 @@ std::string Writer::run()
         std::optional<std::size_t> child_column;
         if (placed)
             keep(*placed);
+        else if (splice)
+            // The line break after it is the one its last line had as read.
+            keep(*splice, doc::text_of(block.origin->source_markdown).data() + block.origin->source_markdown.view().size());
         else if (kept_markdown)
             keep(*kept_markdown);
         else if (block.kind.is_list_item()) {
@@ -1670,12 +1682,34 @@ std::string Writer::run()
 
 void Writer::keep(std::string_view text)
 {
+    keep(text, text.data() + text.size());
+}
+
+void Writer::keep(std::string_view text, char const* until)
+{
     if (!m_kept.empty() && m_kept.back().second == m_out.size())
         m_kept.back().second += text.size();
     else
         m_kept.emplace_back(m_out.size(), m_out.size() + text.size());
     m_out += text;
-    m_kept_until = text.data() + text.size();
+    m_kept_until = until;
+}
+
+// An edited block whose origin holds the Markdown it was read from, written from it.
+std::optional<std::string> Writer::spliced(Block const& block)
+{
+    if (!block.origin || !block.origin->source_markdown)
+        return std::nullopt;
+    if (!m_definitions) {
+        m_definitions.emplace();
+        for (auto const& shared : m_model.blocks) {
+            if (shared->kind.is(Tag::Raw) && shared->text.find("]:") != std::string::npos) {
+                *m_definitions += shared->text;
+                *m_definitions += "\n\n";
+            }
+        }
+    }
+    return splice::spliced(block, *block.origin, *m_definitions, m_model.line_ending);
 }
 
 void Writer::keep_gap(std::string_view gap)

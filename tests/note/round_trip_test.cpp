@@ -1,3 +1,4 @@
+#include "note/doc/steps.hpp"
 #include "note/markdown.hpp"
 
 #include "model_text.hpp"
@@ -212,6 +213,91 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoteCanonicalRoundTrip,
     testing::Values(Sample { "CodeInANestedItem", "* [ ] a\n  * b\n  * ```\n    code\n    ```\n" },
         Sample { "CodeInAnItem", "- ```\n  code\n  ```\n" }),
     sample_name);
+
+// The lines of a text, split at line feeds.
+std::vector<std::string_view> lines_of(std::string_view text)
+{
+    std::vector<std::string_view> out;
+    std::size_t at = 0;
+    while (true) {
+        std::size_t const lf = text.find('\n', at);
+        out.push_back(text.substr(at, lf == std::string_view::npos ? lf : lf - at));
+        if (lf == std::string_view::npos)
+            return out;
+        at = lf + 1;
+    }
+}
+
+// How many lines of `written` differ from those of `read`; a different count of lines
+// counts as every line.
+std::size_t lines_changed(std::string_view read, std::string_view written)
+{
+    auto const a = lines_of(read);
+    auto const b = lines_of(written);
+    if (a.size() != b.size())
+        return std::max(a.size(), b.size());
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        changed += a[i] != b[i] ? 1 : 0;
+    return changed;
+}
+
+// The lines that differ, read and written, for a failure's message.
+std::string changed_lines(std::string_view read, std::string_view written)
+{
+    auto const a = lines_of(read);
+    auto const b = lines_of(written);
+    std::string out;
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        std::string_view const x = i < a.size() ? a[i] : "(none)";
+        std::string_view const y = i < b.size() ? b[i] : "(none)";
+        if (x != y)
+            out += "line " + std::to_string(i + 1) + ": \"" + std::string(x) + "\" -> \"" + std::string(y) + "\"\n";
+    }
+    return out;
+}
+
+// Text typed at the end of the first line of block `index`, as the page types it.
+note::doc::DocModel typed_at_first_line_end(note::doc::DocModel model, std::size_t index, std::string_view typed)
+{
+    auto const& block = *model.blocks[index];
+    std::uint64_t const offset = std::min(block.text.find('\n'), block.text.size());
+    auto const style = block.kind.is(note::doc::BlockKind::Tag::Code) ? note::doc::SpanStyle {} : note::doc::style_at(block.spans, offset);
+    model.insert_text(index, offset, typed, style);
+    return model;
+}
+
+// The blocks a user types into: those with text that are not verbatim Markdown. The
+// blocks of one source entry (a list item with further blocks inside it, items that
+// share a line, a quote of several paragraphs) are written anew together once one of
+// them is edited, and are left out.
+bool takes_typing(note::doc::Block const& block)
+{
+    using Tag = note::doc::BlockKind::Tag;
+    return !block.text.empty() && !block.kind.is(Tag::Raw) && !block.kind.is(Tag::Divider) && block.source_markdown;
+}
+
+// Each block of a note edited in turn as typing does it changes one line of the file,
+// the one typed into: the other lines of that block and of the note keep their bytes.
+class NoteEditKeepsLines : public testing::TestWithParam<Sample> {
+};
+
+TEST_P(NoteEditKeepsLines, TypingChangesOneLine)
+{
+    auto const& markdown = GetParam().markdown;
+    auto const model = note::markdown::parse(markdown);
+    for (std::size_t i = 0; i < model.blocks.size(); ++i) {
+        if (!takes_typing(*model.blocks[i]))
+            continue;
+        auto const edited = typed_at_first_line_end(model, i, " Z");
+        std::string const written = note::markdown::write(edited);
+        EXPECT_EQ(lines_changed(markdown, written), 1u) << "block " << i << " edited:\n" << changed_lines(markdown, written);
+        EXPECT_EQ(test::model_text(note::markdown::parse(written)), test::model_text(edited)) << "block " << i << " edited:\n" << written;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, NoteEditKeepsLines, testing::ValuesIn(fixtures()), sample_name);
+INSTANTIATE_TEST_SUITE_P(OtherNotes, NoteEditKeepsLines, testing::ValuesIn(other_notes()), sample_name);
 
 // Whatever ends its lines, a note reads as the same blocks: the reader takes a
 // carriage return alone, or before a line feed, for the end of a line.
@@ -516,21 +602,20 @@ TEST(NoteEditedRoundTrip, OtherBlocksKeepTheirShape)
 // The reader ends a line at a line feed, at a carriage return with a line feed and at
 // a carriage return alone, and takes a form feed or a vertical tab for text. Read so,
 // a note with any mix of them is its bytes again when unedited; typing in one block
-// writes every other line with its own ending, the block's own lines with the ending
-// most lines have, and the note reads back as the same blocks.
+// keeps every line's own ending, and the note reads back as the same blocks.
 TEST(NoteEditedRoundTrip, OtherLinesKeepTheirEndings)
 {
     TypingCase const cases[] {
         { "2. a\r2. b\n1. c\n2. d\n", "a", "2. a!\r2. b\n1. c\n2. d\n" },
-        { "2. a\r2. b\n1. c\n2. d\n", "d", "2. a\r2. b\n1. c\n5. d!\n" },
+        { "2. a\r2. b\n1. c\n2. d\n", "d", "2. a\r2. b\n1. c\n2. d!\n" },
         { "- a\r\n- b\r- c\n", "b", "- a\r\n- b!\r- c\n" },
         { "# T\r\rtext\r\nmore\r", "T", "# T!\r\rtext\r\nmore\r" },
-        { "# T\r\rtext\r\nmore\r", "text\nmore", "# T\r\rtext\rmore!\r" },
-        { "- [ ]\r  below\r", "below", "- [ ]\rbelow!\r" },
-        { "1. x\n\f\n- y\n", "x\n\f", "1. x\n   &#12;!\n- y\n" },
-        { "- \f\r- b\r", "\f", "- &#12;!\r- b\r" },
-        { "a\n\f\n", "a\n\f", "a\n&#12;!\n" },
-        { "> \v\r\rtext\r", "\v", "> &#11;!\r\rtext\r" },
+        { "# T\r\rtext\r\nmore\r", "text\nmore", "# T\r\rtext\r\nmore!\r" },
+        { "- [ ]\r  below\r", "below", "- [ ]\r  below!\r" },
+        { "1. x\n\f\n- y\n", "x\n\f", "1. x\n\f!\n- y\n" },
+        { "- \f\r- b\r", "\f", "- \f!\r- b\r" },
+        { "a\n\f\n", "a\n\f", "a\n\f!\n" },
+        { "> \v\r\rtext\r", "\v", "> \v!\r\rtext\r" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.markdown);

@@ -210,7 +210,8 @@ TEST(NoteTyping, SeveralCarets)
     stars.selection = DocSelection::at({ 0, 2 });
     stars.extra_selections = { DocSelection::at({ 1, 2 }) };
     press(stars, "*");
-    EXPECT_EQ(markdown(stars), "\\*a\\*\n\n\\*b\\*\n");
+    // The typed star is escaped; the one the note had stays as it was written.
+    EXPECT_EQ(markdown(stars), "*a\\*\n\n*b\\*\n");
 }
 
 TEST(NoteTyping, UndoStepsOfShortcutsAndTyping)
