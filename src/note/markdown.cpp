@@ -703,8 +703,9 @@ void Reader<D>::entry_blocks(TopBlock& entry, std::string_view source, std::stri
         if (!only(TopContent::Kind::Code))
             return fallback(source, lines);
         auto code = code_block<D>(entry.content.front().pieces);
+        // Indented code has no info string, whatever its first line holds.
         if constexpr (D == Detail::Model)
-            code.info = code_info(source);
+            code.info = entry.content.front().info.empty() ? nullptr : code_info(source);
         return add(std::move(code));
     }
     case EntryKind::Rule:

@@ -1,7 +1,7 @@
-#include "note/doc/steps.hpp"
 #include "note/markdown.hpp"
 
 #include "model_text.hpp"
+#include "typed_lines.hpp"
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
@@ -169,6 +169,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoteRoundTrip,
         Sample { "NumberedItemsInBareBullets", "* 1.\n* 1." }, Sample { "BareItemsOpeningTheirLines", "1. - apples\n   - pears\n2. - soap\n" }),
     sample_name);
 
+// The lines that differ, read and written, for a failure's message.
+std::string changed_lines(std::string_view read, std::string_view written)
+{
+    auto const a = test::lines_of(read);
+    auto const b = test::lines_of(written);
+    std::string out;
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        std::string_view const x = i < a.size() ? a[i] : "(none)";
+        std::string_view const y = i < b.size() ? b[i] : "(none)";
+        if (x != y)
+            out += "line " + std::to_string(i + 1) + ": \"" + std::string(x) + "\" -> \"" + std::string(y) + "\"\n";
+    }
+    return out;
+}
+
 // Once every block of a real note has been edited, the note is written in the
 // canonical form, which must read back as the same blocks, and stay as it is.
 class NoteCanonicalRoundTrip : public testing::TestWithParam<Sample> {
@@ -203,6 +218,26 @@ TEST_P(NoteCanonicalRoundTrip, ReadsBackTheSameBlocks)
     EXPECT_EQ(note::markdown::write(test::without_memos(reread)), written);
 }
 
+// Typing at the end of a block's first line leaves the lines before the block and
+// after it as they were, and the note reads back as typed.
+TEST_P(NoteCanonicalRoundTrip, TypingKeepsTheLinesAroundItsBlock)
+{
+    if (is_lossy_by_rule(GetParam().name))
+        GTEST_SKIP() << "lossy by a rule of the writer";
+    auto const& markdown = GetParam().markdown;
+    auto const model = note::markdown::parse(markdown);
+    auto const offsets = test::read_offsets(markdown, model);
+    for (std::size_t i = 0; i < model.blocks.size(); ++i) {
+        if (!test::takes_typing(*model.blocks[i]) || offsets[i] == std::string_view::npos)
+            continue;
+        auto const edited = test::typed_at_first_line_end(model, i, " Z");
+        std::string const written = note::markdown::write(edited);
+        EXPECT_EQ(test::model_text(note::markdown::parse(written)), test::model_text(edited)) << "block " << i << " edited:\n" << written;
+        EXPECT_TRUE(test::keeps_lines_around(markdown, written, *model.blocks[i], offsets[i])) << "block " << i << " edited:\n"
+                                                                                                  << changed_lines(markdown, written);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(SpecExamples, NoteCanonicalRoundTrip, testing::ValuesIn(spec_examples()), sample_name);
 INSTANTIATE_TEST_SUITE_P(Fixtures, NoteCanonicalRoundTrip, testing::ValuesIn(fixtures()), sample_name);
 INSTANTIATE_TEST_SUITE_P(OtherNotes, NoteCanonicalRoundTrip, testing::ValuesIn(other_notes()), sample_name);
@@ -214,69 +249,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoteCanonicalRoundTrip,
         Sample { "CodeInAnItem", "- ```\n  code\n  ```\n" }),
     sample_name);
 
-// The lines of a text, split at line feeds.
-std::vector<std::string_view> lines_of(std::string_view text)
-{
-    std::vector<std::string_view> out;
-    std::size_t at = 0;
-    while (true) {
-        std::size_t const lf = text.find('\n', at);
-        out.push_back(text.substr(at, lf == std::string_view::npos ? lf : lf - at));
-        if (lf == std::string_view::npos)
-            return out;
-        at = lf + 1;
-    }
-}
-
-// How many lines of `written` differ from those of `read`; a different count of lines
-// counts as every line.
-std::size_t lines_changed(std::string_view read, std::string_view written)
-{
-    auto const a = lines_of(read);
-    auto const b = lines_of(written);
-    if (a.size() != b.size())
-        return std::max(a.size(), b.size());
-    std::size_t changed = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        changed += a[i] != b[i] ? 1 : 0;
-    return changed;
-}
-
-// The lines that differ, read and written, for a failure's message.
-std::string changed_lines(std::string_view read, std::string_view written)
-{
-    auto const a = lines_of(read);
-    auto const b = lines_of(written);
-    std::string out;
-    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-        std::string_view const x = i < a.size() ? a[i] : "(none)";
-        std::string_view const y = i < b.size() ? b[i] : "(none)";
-        if (x != y)
-            out += "line " + std::to_string(i + 1) + ": \"" + std::string(x) + "\" -> \"" + std::string(y) + "\"\n";
-    }
-    return out;
-}
-
-// Text typed at the end of the first line of block `index`, as the page types it.
-note::doc::DocModel typed_at_first_line_end(note::doc::DocModel model, std::size_t index, std::string_view typed)
-{
-    auto const& block = *model.blocks[index];
-    std::uint64_t const offset = std::min(block.text.find('\n'), block.text.size());
-    auto const style = block.kind.is(note::doc::BlockKind::Tag::Code) ? note::doc::SpanStyle {} : note::doc::style_at(block.spans, offset);
-    model.insert_text(index, offset, typed, style);
-    return model;
-}
-
-// The blocks a user types into: those with text that are not verbatim Markdown. The
-// blocks of one source entry (a list item with further blocks inside it, items that
-// share a line, a quote of several paragraphs) are written anew together once one of
-// them is edited, and are left out.
-bool takes_typing(note::doc::Block const& block)
-{
-    using Tag = note::doc::BlockKind::Tag;
-    return !block.text.empty() && !block.kind.is(Tag::Raw) && !block.kind.is(Tag::Divider) && block.source_markdown;
-}
-
 // Each block of a note edited in turn as typing does it changes one line of the file,
 // the one typed into: the other lines of that block and of the note keep their bytes.
 class NoteEditKeepsLines : public testing::TestWithParam<Sample> {
@@ -287,11 +259,11 @@ TEST_P(NoteEditKeepsLines, TypingChangesOneLine)
     auto const& markdown = GetParam().markdown;
     auto const model = note::markdown::parse(markdown);
     for (std::size_t i = 0; i < model.blocks.size(); ++i) {
-        if (!takes_typing(*model.blocks[i]))
+        if (!test::takes_typing(*model.blocks[i]))
             continue;
-        auto const edited = typed_at_first_line_end(model, i, " Z");
+        auto const edited = test::typed_at_first_line_end(model, i, " Z");
         std::string const written = note::markdown::write(edited);
-        EXPECT_EQ(lines_changed(markdown, written), 1u) << "block " << i << " edited:\n" << changed_lines(markdown, written);
+        EXPECT_EQ(test::lines_changed(markdown, written), 1u) << "block " << i << " edited:\n" << changed_lines(markdown, written);
         EXPECT_EQ(test::model_text(note::markdown::parse(written)), test::model_text(edited)) << "block " << i << " edited:\n" << written;
     }
 }

@@ -49,10 +49,10 @@ struct Placed {
 // escaped, or as a character reference; what lies between (markers, escapes of other
 // characters, line openings, destinations) belongs to no character. Indexed by the
 // first byte of each character; none where a character is not found.
-std::optional<std::vector<Placed>> placed_characters(std::string_view text, std::string_view source)
+std::optional<std::vector<Placed>> placed_characters(std::string_view text, std::string_view source, std::size_t from)
 {
     std::vector<Placed> placed(text.size());
-    std::size_t j = 0;
+    std::size_t j = from;
     for (std::size_t i = 0; i < text.size();) {
         std::size_t len = 1;
         while (i + len < text.size() && is_continuation_byte(text[i + len]))
@@ -86,6 +86,18 @@ std::optional<std::vector<Placed>> placed_characters(std::string_view text, std:
         i += len;
     }
     return placed;
+}
+
+// Where the block's text may start in its Markdown: past the fence line of fenced code,
+// whose marks the text may hold too.
+std::size_t text_start(Block const& block, std::string_view source)
+{
+    if (!block.kind.is(BlockKind::Tag::Code))
+        return 0;
+    std::size_t const first = source.find_first_not_of(" \t");
+    bool const fenced = first != std::string_view::npos && (source.substr(first).starts_with("```") || source.substr(first).starts_with("~~~"));
+    std::size_t const lf = source.find('\n');
+    return fenced && lf != std::string_view::npos ? lf + 1 : 0;
 }
 
 // The start of the character that ends just before `at`.
@@ -156,7 +168,7 @@ public:
         if (model.blocks.size() != 1 + m_definition_blocks)
             return false;
         Block const& got = *model.blocks.front();
-        return same_kind(got.kind, want.kind) && got.text == want.text && got.spans == want.spans;
+        return same_kind(got.kind, want.kind) && got.text == want.text && got.spans == want.spans && got.info_text() == want.info_text();
     }
 
 private:
@@ -300,7 +312,7 @@ std::optional<std::string> spliced(Block const& block, Block const& origin, std:
         return std::nullopt;
     if (prefix == before.size() && prefix == after.size())
         return std::string(source);
-    auto const placed = placed_characters(before, source);
+    auto const placed = placed_characters(before, source, text_start(block, source));
     if (!placed)
         return std::nullopt;
 
