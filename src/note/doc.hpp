@@ -288,5 +288,7 @@ std::size_t section_end(std::vector<SharedBlock> const& blocks, std::size_t inde
 std::vector<std::optional<std::uint64_t>> list_numbers(std::vector<SharedBlock> const& blocks);
 // The same for list items given by kind and depth.
 std::vector<std::optional<std::uint64_t>> list_numbers(std::vector<std::pair<BlockKind, std::uint8_t>> const& items);
+// For every ordered list item given by kind and depth, the index of its list's first item.
+std::vector<std::optional<std::size_t>> list_firsts(std::vector<std::pair<BlockKind, std::uint8_t>> const& items);
 
 }

@@ -1572,12 +1572,63 @@ std::size_t Writer::kept_entry_size(std::size_t i, bool renumbered) const
     return entry->blocks.size();
 }
 
+// The number an ordered item's marker had as read, from the Markdown it (or, edited,
+// its origin) was read from.
+std::optional<std::uint64_t> number_as_read(Block const& block)
+{
+    doc::SharedText const& read = block.source_markdown || !block.origin ? block.source_markdown : block.origin->source_markdown;
+    if (!block.kind.is_ordered() || !read)
+        return std::nullopt;
+    return list_number(read.view());
+}
+
+// The lists whose items as read all had one number, as notes that number every item
+// "1." have them: each of their items, a new one too, is written with that number.
+// `numbers` takes it; the result tells the items of those lists.
+std::vector<bool> keep_repeated_numbers(std::vector<SharedBlock> const& blocks, std::vector<std::optional<std::uint64_t>>& numbers)
+{
+    std::vector<std::pair<BlockKind, std::uint8_t>> items;
+    items.reserve(blocks.size());
+    for (auto const& block : blocks)
+        items.emplace_back(block->kind, block->depth);
+    auto const firsts = doc::list_firsts(items);
+    // By the list's first item: the number its items had, how many had it, and whether
+    // another one stood among them.
+    struct Seen {
+        std::uint64_t number { 0 };
+        std::size_t count { 0 };
+        bool mixed { false };
+    };
+    std::vector<Seen> seen(blocks.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        auto const read = firsts[i] ? number_as_read(*blocks[i]) : std::nullopt;
+        if (!read)
+            continue;
+        Seen& list = seen[*firsts[i]];
+        list.mixed = list.mixed || (list.count > 0 && list.number != *read);
+        list.number = *read;
+        ++list.count;
+    }
+    std::vector<bool> repeated(blocks.size(), false);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (!firsts[i])
+            continue;
+        Seen const& list = seen[*firsts[i]];
+        if (list.count >= 2 && !list.mixed) {
+            numbers[i] = list.number;
+            repeated[i] = true;
+        }
+    }
+    return repeated;
+}
+
 std::string Writer::run()
 {
-    auto const numbers = doc::list_numbers(m_model.blocks);
+    auto numbers = doc::list_numbers(m_model.blocks);
+    auto const repeated = keep_repeated_numbers(m_model.blocks, numbers);
     for (std::size_t i = 0; i < m_model.blocks.size(); ++i) {
         Block const& block = *m_model.blocks[i];
-        bool const renumbered = block.kind.is_ordered() && numbers[i] != block.kind.start;
+        bool const renumbered = block.kind.is_ordered() && (repeated[i] ? number_as_read(block) != numbers[i] : numbers[i] != block.kind.start);
         std::size_t const kept = kept_entry_size(i, renumbered);
         if (kept == 0 && !is_written(block)) {
             if (counts_as_blank_line(block))

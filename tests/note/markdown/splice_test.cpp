@@ -82,3 +82,29 @@ TEST(NoteMarkdownSplice, TypedTextReadsBackAsTyped)
     bold.insert_text(0, 3, "B", style);
     EXPECT_EQ(markdown::write(bold), "one**B**\ntwo\n");
 }
+
+// A list keeps its way of numbering: where every item had one number ("1." each, as
+// many authors write them), a new item has it too and the items after it keep theirs;
+// elsewhere the items after it number on.
+TEST(NoteMarkdownSplice, NewItemsNumberAsTheirList)
+{
+    struct Case {
+        std::string_view markdown;
+        std::size_t after;
+        std::string_view expected;
+    };
+    Case const cases[] {
+        { "1. Item 1\n1. Item 2\n1. Item 3\n   1. Item 3a\n   1. Item 3b\n1. Item 4\n", 3,
+            "1. Item 1\n1. Item 2\n1. Item 3\n   1. Item 3a\n   1. new\n   1. Item 3b\n1. Item 4\n" },
+        { "1. Item 1\n1. Item 2\n1. Item 3\n", 0, "1. Item 1\n1. new\n1. Item 2\n1. Item 3\n" },
+        { "1. a\n2. b\n", 0, "1. a\n2. new\n3. b\n" },
+        { "3) a\n3) b\n", 1, "3) a\n3) b\n3) new\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.markdown);
+        auto model = markdown::parse(c.markdown);
+        auto const at = model.split_block(c.after, model.blocks[c.after]->text.size());
+        model.insert_text(at.block, at.offset, "new", {});
+        EXPECT_EQ(markdown::write(model), c.expected);
+    }
+}
