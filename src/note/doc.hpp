@@ -236,6 +236,9 @@ struct DocModel {
     std::optional<ParseSource> source;
     // The ending most lines of the text had as read; text written anew takes it.
     LineEnding line_ending { LineEnding::Lf };
+    // The text opened with a byte order mark, which is no part of its first block and
+    // is written again.
+    bool byte_order_mark { false };
     // Never empty: a note without content holds one empty paragraph.
     std::vector<SharedBlock> blocks;
 

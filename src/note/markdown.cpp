@@ -1820,13 +1820,20 @@ std::vector<std::optional<std::uint64_t>> list_item_numbers(Blocks const& blocks
     return numbers;
 }
 
+// The byte order mark a Windows editor may open a UTF-8 text with.
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
 DocModel parse(std::string_view text)
 {
+    bool const byte_order_mark = text.starts_with(BYTE_ORDER_MARK);
+    if (byte_order_mark)
+        text.remove_prefix(BYTE_ORDER_MARK.size());
     doc::SharedText whole = doc::share(std::string(text));
     std::string_view const view = whole.view();
     doc::LineEnding const ending = line_ending_of(view);
     DocModel model = Reader<Detail::Model>(std::move(whole), view, true).run();
     model.line_ending = ending;
+    model.byte_order_mark = byte_order_mark;
     auto const numbers = list_item_numbers(model.blocks, [](doc::SharedBlock const& block) -> Block const& { return *block; });
     for (std::size_t i = 0; i < model.blocks.size(); ++i) {
         if (numbers[i]) {
@@ -1840,6 +1847,8 @@ DocModel parse(std::string_view text)
 
 std::vector<TextBlock> parse_texts(std::string_view text)
 {
+    if (text.starts_with(BYTE_ORDER_MARK))
+        text.remove_prefix(BYTE_ORDER_MARK.size());
     std::vector<TextBlock> blocks = Reader<Detail::TextOnly>(nullptr, text, true).run();
     auto const numbers = list_item_numbers(blocks, [](TextBlock const& block) -> TextBlock const& { return block; });
     for (std::size_t i = 0; i < blocks.size(); ++i)
@@ -1884,7 +1893,10 @@ std::vector<SharedBlock> unshare_blocks(std::vector<SharedBlock> blocks)
 
 std::string write(DocModel const& model)
 {
-    return Writer(model).run();
+    std::string text = Writer(model).run();
+    if (model.byte_order_mark)
+        text.insert(0, BYTE_ORDER_MARK);
+    return text;
 }
 
 std::string blocks_to_text(std::vector<Block> blocks)

@@ -566,3 +566,17 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         EXPECT_EQ(markdown::write(test::without_memos(back)), written);
     }
 }
+
+// A note a Windows editor saved opens with a byte order mark: its first block reads
+// as if the mark were not there, and the mark is written again, however the blocks
+// after it were edited.
+TEST(NoteMarkdownParse, ReadsPastAByteOrderMark)
+{
+    std::string_view const text = "\xEF\xBB\xBF# BOM note\n\ntext\n";
+    auto m = markdown::parse(text);
+    EXPECT_EQ(test::model_text(m), "heading1 0 \"BOM note\" [8]\nparagraph 0 \"text\" [4]\n");
+    EXPECT_EQ(markdown::write(m), text);
+    EXPECT_EQ(markdown::parse_texts(text).front().text, "BOM note");
+    m.remove_block(0);
+    EXPECT_EQ(markdown::write(m), "\xEF\xBB\xBFtext\n");
+}

@@ -395,3 +395,19 @@ TEST(NoteUndo, AnyEditsUndoneGiveTheOriginalBytesBack)
         EXPECT_EQ(markdown(doc), text);
     }
 }
+
+// How a file ends its lines and its byte order mark are the file's: undo takes back
+// an edit, not them, and what is typed after it ends its lines as the file does.
+TEST(NoteUndo, KeepsTheFilesLineEndingsAndByteOrderMark)
+{
+    Doc doc = doc_of("\xEF\xBB\xBF" "a\r\n\r\nb\r\n");
+    Instant const now {};
+    doc.set_selection(DocSelection::at({ 0, 1 }));
+    type(doc, "x", now);
+    undo_all(doc);
+    EXPECT_EQ(markdown(doc), "\xEF\xBB\xBF" "a\r\n\r\nb\r\n");
+    doc.set_selection(DocSelection::at({ 1, 1 }));
+    enter(doc, now);
+    type(doc, "c", now);
+    EXPECT_EQ(markdown(doc), "\xEF\xBB\xBF" "a\r\n\r\nb\r\n\r\nc\r\n");
+}
