@@ -214,6 +214,9 @@ struct Doc {
     bool joins_edit_group(Instant now) const;
 
     static std::vector<Block> copy_range(DocModel const& model, DocPos start, DocPos end);
+    // The range as the clipboard takes it, in Markdown: inside one block its text with
+    // its styles, without the block's marker; across blocks their lines, markers and all.
+    static std::string copy_text(DocModel const& model, DocPos start, DocPos end);
 
     // ---- Selection and caret ----
 

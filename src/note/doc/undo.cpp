@@ -167,6 +167,20 @@ std::vector<Block> Doc::copy_range(DocModel const& model, DocPos start, DocPos e
     return blocks;
 }
 
+std::string Doc::copy_text(DocModel const& model, DocPos start, DocPos end)
+{
+    auto blocks = copy_range(model, start, end);
+    if (blocks.size() == 1) {
+        Block& part = blocks.front();
+        // Code and verbatim Markdown are their text; other blocks' text goes as a paragraph's.
+        if (part.kind.is(BlockKind::Tag::Code) || part.kind.is(BlockKind::Tag::Raw))
+            return part.text;
+        part.kind = BlockKind::paragraph();
+        part.depth = 0;
+    }
+    return markdown::blocks_to_text(std::move(blocks));
+}
+
 Block copy_block_part(DocModel const& model, DocPos start, DocPos end, std::size_t index)
 {
     Block const& from = *model.blocks[index];
