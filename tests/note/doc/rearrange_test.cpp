@@ -103,6 +103,11 @@ TEST(NoteRearrange, MoveAndDuplicate)
         { "code last line down", "```\nab\ncd\n```\n", at(0, 4), DOWN, "```\nab\ncd\n```\n", at(0, 4) },
         { "code line duplicate", "```\nab\ncd\n```\n", at(0, 1), DUPLICATE, "```\nab\nab\ncd\n```\n", at(0, 4) },
         { "two paragraphs duplicate", "a\n\nb\n\nc\n", { { 0, 0 }, { 1, 1 } }, DUPLICATE, "a\n\nb\n\na\n\nb\n\nc\n", { { 2, 0 }, { 3, 1 } } },
+        // A nested item moved where nothing holds it comes out of its nesting, and what
+        // is nested in it with it.
+        { "nested item above its parent", "- [ ] Beta\n  - ***bold***\n", at(1, 0), UP, "- ***bold***\n- [ ] Beta\n", at(0, 0) },
+        { "nested items above their parent", "- a\n  - b\n    - c\n", { { 1, 0 }, { 2, 1 } }, UP, "- b\n  - c\n- a\n", { { 0, 0 }, { 1, 1 } } },
+        { "parent below its child", "- a\n  - b\n", at(0, 0), DOWN, "- b\n- a\n", at(1, 0) },
     };
     for (auto const& c : cases)
         check(c);
