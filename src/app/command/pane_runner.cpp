@@ -28,7 +28,7 @@ bool is_input(MapMessage const& message)
             return std::is_same_v<T, M::Command> || std::is_same_v<T, M::Canvas> || std::is_same_v<T, M::StartRenameWithText>
                 || std::is_same_v<T, M::RenameText> || std::is_same_v<T, M::CommitRename> || std::is_same_v<T, M::CancelRename>
                 || std::is_same_v<T, M::Navigate> || std::is_same_v<T, M::ClearSelection> || std::is_same_v<T, M::WheelZoom>
-                || std::is_same_v<T, M::Paste> || std::is_same_v<T, M::Find>;
+                || std::is_same_v<T, M::Paste> || std::is_same_v<T, M::PasteIntoName> || std::is_same_v<T, M::Find>;
         },
         message.value);
 }
