@@ -458,6 +458,7 @@ private:
     // The blocks from `first` on were read from `source`, which starts at `start`.
     void emitted(std::size_t first, std::uint64_t start, std::string_view source, std::uint64_t blanks);
     void remember_source(std::span<ItemOf<D> const> blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks);
+    void remember_entry_parts(std::span<ItemOf<D> const> blocks, std::string_view source);
     // Verbatim text inside an item learns that item's text column; the items the entry's
     // first line opens become the items that hold what follows.
     void remember_item_columns(std::span<ItemOf<D> const> blocks, std::string_view source);
@@ -638,6 +639,35 @@ void Reader<D>::remember_source(std::span<ItemOf<D> const> blocks, std::uint64_t
         for (auto const& block : blocks)
             entry->blocks.push_back({ block->id, block->revision });
         first.source_entry = std::move(entry);
+        remember_entry_parts(blocks, source);
+    }
+}
+
+// Each block of an entry read as several keeps its own Markdown and the blank lines
+// before it, so that once one of them is edited the others are written as read.
+template <Detail D>
+void Reader<D>::remember_entry_parts(std::span<ItemOf<D> const> blocks, std::string_view source)
+{
+    auto const parts = splice::entry_parts(source, blocks);
+    if (!parts)
+        return;
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+        Block& block = *blocks[k];
+        block.source_markdown = part((*parts)[k].markdown);
+        if (k == 0)
+            continue;
+        Block const& before = *blocks[k - 1];
+        ParseSource memo;
+        memo.prev_id = before.id;
+        memo.gap = part((*parts)[k].gap);
+        memo.prev_kind = before.kind.code_number();
+        memo.prev_depth = before.depth;
+        memo.kind = block.kind.code_number();
+        memo.depth = block.depth;
+        std::string_view const own = (*parts)[k].markdown;
+        if (std::size_t const indent = own.find_first_not_of(" \t"); indent > 0 && indent != std::string_view::npos)
+            memo.indent = part(own.substr(0, indent));
+        block.source = std::move(memo);
     }
 }
 

@@ -562,11 +562,11 @@ TEST(NoteEditedRoundTrip, OtherBlocksKeepTheirShape)
         { "1. [ ] a\n2. [x] b\n", "a", "1. [ ] a!\n2. [x] b\n" },
         { "3) [ ] a\n", "a", "3) [ ] a!\n" },
         { "1. a\n\n<!-- -->\n\n1. b\n", "b", "1. a\n\n<!-- -->\n\n1. b!\n" },
-        // An item written anew because the paragraph read with it was edited.
+        // An item read with a paragraph that was edited keeps its own Markdown.
         { "- *foo **bar** baz*\n\n  typed\n", "typed", "- *foo **bar** baz*\n\n  typed!\n" },
         { "- ~~a [link](/u) b~~\n\n  typed\n", "typed", "- ~~a [link](/u) b~~\n\n  typed!\n" },
         { "- ` a` and `b `\n\n  typed\n", "typed", "- ` a` and `b `\n\n  typed!\n" },
-        { "- <https://e.com/\\[\\>\n\n  typed\n", "typed", "- [https://e.com/\\\\\\[\\\\](<https://e.com/\\\\[\\\\>)\n\n  typed!\n" },
+        { "- <https://e.com/\\[\\>\n\n  typed\n", "typed", "- <https://e.com/\\[\\>\n\n  typed!\n" },
     };
     expect_typing_writes(cases);
 }

@@ -30,10 +30,9 @@ inline std::vector<std::string_view> lines_of(std::string_view text)
     }
 }
 
-// The blocks a user types into: those with text that are not verbatim Markdown. The
-// blocks of one source entry (a list item with further blocks inside it, items that
-// share a line, a quote of several paragraphs) are written anew together once one of
-// them is edited, and are left out.
+// The blocks a user types into: those with text that are not verbatim Markdown. Those
+// read without Markdown of their own, as the items of one line ("1. - apples") are,
+// are written anew when edited, and are left out.
 inline bool takes_typing(note::doc::Block const& block)
 {
     using Tag = note::doc::BlockKind::Tag;

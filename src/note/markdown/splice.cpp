@@ -359,4 +359,67 @@ std::optional<std::string> spliced(Block const& block, Block const& origin, std:
     return std::nullopt;
 }
 
+namespace {
+
+// A line of spaces, tabs and quote marks alone, between the blocks of one entry.
+bool is_blank_line(std::string_view line)
+{
+    return line.find_first_not_of(" \t>\r") == std::string_view::npos;
+}
+
+// The end of the line that holds `at`, before its line feed.
+std::size_t line_end(std::string_view text, std::size_t at)
+{
+    return std::min(text.find('\n', at), text.size());
+}
+
+bool opens_fence(std::string_view line)
+{
+    std::size_t const first = line.find_first_not_of(" \t>");
+    return first != std::string_view::npos && (line.substr(first).starts_with("```") || line.substr(first).starts_with("~~~"));
+}
+
+}
+
+std::optional<std::vector<EntryPart>> entry_parts(std::string_view markdown, std::span<doc::SharedBlock const> blocks)
+{
+    std::vector<EntryPart> parts;
+    std::size_t cursor = 0;
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+        Block const& block = *blocks[k];
+        if (block.text.empty() || block.kind.is(BlockKind::Tag::Raw) || block.kind.is(BlockKind::Tag::Divider))
+            return std::nullopt;
+        // Past the blank lines after the block before.
+        std::size_t start = cursor;
+        while (k > 0 && start < markdown.size()) {
+            std::size_t const end = line_end(markdown, start);
+            if (!is_blank_line(markdown.substr(start, end - start)))
+                break;
+            start = end + 1;
+        }
+        if (start >= markdown.size())
+            return std::nullopt;
+        std::string_view const first_line = markdown.substr(start, line_end(markdown, start) - start);
+        bool const fenced = block.kind.is(BlockKind::Tag::Code) && opens_fence(first_line);
+        std::size_t const text_from = fenced ? line_end(markdown, start) + 1 : start;
+        auto const placed = placed_characters(block.text, markdown, std::min(text_from, markdown.size()));
+        if (!placed)
+            return std::nullopt;
+        // The text starts on the block's first line (after a fence, on the next one).
+        if ((*placed)[0].begin > line_end(markdown, text_from))
+            return std::nullopt;
+        std::size_t end = line_end(markdown, (*placed)[previous_char(block.text, block.text.size())].end - 1);
+        if (fenced) {
+            if (end >= markdown.size() || !opens_fence(markdown.substr(end + 1, line_end(markdown, end + 1) - end - 1)))
+                return std::nullopt;
+            end = line_end(markdown, end + 1);
+        }
+        parts.push_back({ markdown.substr(start, end - start), markdown.substr(cursor, start - cursor) });
+        cursor = end;
+    }
+    if (markdown.substr(cursor).find_first_not_of(" \t\r\n") != std::string_view::npos)
+        return std::nullopt;
+    return parts;
+}
+
 }
