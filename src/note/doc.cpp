@@ -162,7 +162,7 @@ bool ParseSource::operator==(ParseSource const& other) const
 {
     return prev_id == other.prev_id && same_text(gap, other.gap) && blank_paragraphs == other.blank_paragraphs
         && prev_kind == other.prev_kind && prev_depth == other.prev_depth && kind == other.kind
-        && depth == other.depth && same_text(indent, other.indent);
+        && depth == other.depth && same_text(indent, other.indent) && joined == other.joined;
 }
 
 Block Block::make(BlockKind kind, std::string text, std::vector<Span> spans)

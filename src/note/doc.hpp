@@ -148,6 +148,9 @@ struct ParseSource {
     // The spaces and tabs that open the block's first line as read; none at the
     // margin. A list item written anew keeps its tabs where they read the same.
     SharedText indent;
+    // Read in one entry with the block before it: a quote's later paragraph, a block
+    // inside a list item after its text.
+    bool joined { false };
 
     bool operator==(ParseSource const& other) const;
 

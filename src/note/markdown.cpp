@@ -664,6 +664,7 @@ void Reader<D>::remember_entry_parts(std::span<ItemOf<D> const> blocks, std::str
         memo.prev_depth = before.depth;
         memo.kind = block.kind.code_number();
         memo.depth = block.depth;
+        memo.joined = true;
         std::string_view const own = (*parts)[k].markdown;
         if (std::size_t const indent = own.find_first_not_of(" \t"); indent > 0 && indent != std::string_view::npos)
             memo.indent = part(own.substr(0, indent));
