@@ -5,7 +5,6 @@
 #include "note/markdown/inline.hpp"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 namespace note::markdown::splice {
