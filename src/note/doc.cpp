@@ -180,7 +180,7 @@ bool ParseSource::operator==(ParseSource const& other) const
 {
     return prev_id == other.prev_id && same_text(gap, other.gap) && blank_paragraphs == other.blank_paragraphs
         && prev_kind == other.prev_kind && prev_depth == other.prev_depth && kind == other.kind
-        && depth == other.depth && same_text(indent, other.indent);
+        && depth == other.depth && same_text(indent, other.indent) && joined == other.joined;
 }
 
 Block Block::make(BlockKind kind, std::string text, std::vector<Span> spans)
@@ -202,6 +202,7 @@ void Block::forget_reading()
     source.reset();
     source_markdown.reset();
     source_entry.reset();
+    origin.reset();
 }
 
 Block Block::plain(BlockKind kind, std::string text)
@@ -244,36 +245,52 @@ std::vector<std::optional<std::uint64_t>> list_numbers(std::vector<SharedBlock> 
 
 std::vector<std::optional<std::uint64_t>> list_numbers(std::vector<std::pair<BlockKind, std::uint8_t>> const& items)
 {
-    std::vector<std::optional<std::uint64_t>> numbers;
-    numbers.reserve(items.size());
-    // The number last given at each depth of the list being walked, with its
-    // delimiter: "1." and "1)" items never belong to one list.
-    struct Last {
-        std::uint64_t number { 0 };
+    auto const firsts = list_firsts(items);
+    std::vector<std::optional<std::uint64_t>> numbers(items.size());
+    // The number last given in each list, by the list's first item.
+    std::vector<std::uint64_t> last(items.size(), 0);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!firsts[i])
+            continue;
+        std::size_t const first = *firsts[i];
+        last[first] = first == i ? items[i].first.start : last[first] + 1;
+        numbers[i] = last[first];
+    }
+    return numbers;
+}
+
+std::vector<std::optional<std::size_t>> list_firsts(std::vector<std::pair<BlockKind, std::uint8_t>> const& items)
+{
+    std::vector<std::optional<std::size_t>> firsts;
+    firsts.reserve(items.size());
+    // The first item of the list being walked at each depth, with its delimiter: "1."
+    // and "1)" items never belong to one list.
+    struct Open {
+        std::size_t first { 0 };
         char delimiter { 0 };
     };
-    std::vector<std::optional<Last>> stack;
+    std::vector<std::optional<Open>> stack;
     for (auto const& [kind, item_depth] : items) {
         std::size_t const depth = item_depth;
         if (!kind.is_list_item()) {
             if (stack.size() > depth)
                 stack.resize(depth);
-            numbers.emplace_back();
+            firsts.emplace_back();
             continue;
         }
         stack.resize(depth + 1);
         if (kind.is_ordered()) {
             auto const& previous = stack[depth];
             bool const continues = previous && previous->delimiter == kind.delimiter;
-            std::uint64_t const number = continues ? previous->number + 1 : kind.start;
-            stack[depth] = Last { number, kind.delimiter };
-            numbers.emplace_back(number);
+            std::size_t const first = continues ? previous->first : firsts.size();
+            stack[depth] = Open { first, kind.delimiter };
+            firsts.emplace_back(first);
         } else {
             stack[depth].reset();
-            numbers.emplace_back();
+            firsts.emplace_back();
         }
     }
-    return numbers;
+    return firsts;
 }
 
 }

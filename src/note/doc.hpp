@@ -149,6 +149,9 @@ struct ParseSource {
     // The spaces and tabs that open the block's first line as read; none at the
     // margin. A list item written anew keeps its tabs where they read the same.
     SharedText indent;
+    // Read in one entry with the block before it: a quote's later paragraph, a block
+    // inside a list item after its text.
+    bool joined { false };
 
     bool operator==(ParseSource const& other) const;
 
@@ -183,6 +186,9 @@ struct Block {
     SharedText source_markdown;
     // On the first block of an entry that gave several blocks.
     std::shared_ptr<SourceEntry const> source_entry;
+    // Once a block read with its own Markdown is edited: that block as read, from which
+    // the writer keeps the bytes of the text the edits left.
+    std::shared_ptr<Block const> origin;
     // 0 at top level; n for an item nested in n lists; an item's further content one deeper.
     std::uint8_t depth { 0 };
     // Verbatim text inside a list item: the column at which that item's text started
@@ -195,8 +201,8 @@ struct Block {
     static Block plain(BlockKind kind, std::string text);
     // A copy that keeps everything, id and revision included.
     Block clone() const { return *this; }
-    // Forgets how the block was read (its memo, its Markdown, its entry): the writer
-    // writes it anew, as after an edit.
+    // Forgets how the block was read (its memo, its Markdown, its entry, its origin):
+    // the writer writes it anew.
     void forget_reading();
 
     std::string_view info_text() const { return text_of(info); }
@@ -234,6 +240,9 @@ struct DocModel {
     std::optional<ParseSource> source;
     // The ending most lines of the text had as read; text written anew takes it.
     LineEnding line_ending { LineEnding::Lf };
+    // The text opened with a byte order mark, which is no part of its first block and
+    // is written again.
+    bool byte_order_mark { false };
     // Never empty: a note without content holds one empty paragraph.
     std::vector<SharedBlock> blocks;
 
@@ -272,7 +281,7 @@ std::vector<tags::TextRange> link_ranges(Block const& block);
 
 // Copy-on-write access: a block shared with snapshots or other documents is first
 // replaced by a private copy. Either way it gets a new revision (its id stays) and
-// loses the Markdown it was read from.
+// loses the Markdown it was read from, which its origin keeps.
 Block& block_mut(std::vector<SharedBlock>& blocks, std::size_t index);
 
 // The starts of the lines (split at line feeds) that meet the closed range.
@@ -288,5 +297,7 @@ std::size_t section_end(std::vector<SharedBlock> const& blocks, std::size_t inde
 std::vector<std::optional<std::uint64_t>> list_numbers(std::vector<SharedBlock> const& blocks);
 // The same for list items given by kind and depth.
 std::vector<std::optional<std::uint64_t>> list_numbers(std::vector<std::pair<BlockKind, std::uint8_t>> const& items);
+// For every ordered list item given by kind and depth, the index of its list's first item.
+std::vector<std::optional<std::size_t>> list_firsts(std::vector<std::pair<BlockKind, std::uint8_t>> const& items);
 
 }

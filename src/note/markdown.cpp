@@ -3,6 +3,7 @@
 #include "note/alert.hpp"
 #include "note/lines.hpp"
 #include "note/markdown/inline.hpp"
+#include "note/markdown/splice.hpp"
 #include "note/parse.hpp"
 #include "unicode/chars.hpp"
 
@@ -466,6 +467,7 @@ private:
     // The blocks from `first` on were read from `source`, which starts at `start`.
     void emitted(std::size_t first, std::uint64_t start, std::string_view source, std::uint64_t blanks);
     void remember_source(std::span<ItemOf<D> const> blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks);
+    void remember_entry_parts(std::span<ItemOf<D> const> blocks, std::string_view source);
     // Verbatim text inside an item learns that item's text column; the items the entry's
     // first line opens become the items that hold what follows.
     void remember_item_columns(std::span<ItemOf<D> const> blocks, std::string_view source);
@@ -646,6 +648,36 @@ void Reader<D>::remember_source(std::span<ItemOf<D> const> blocks, std::uint64_t
         for (auto const& block : blocks)
             entry->blocks.push_back({ block->id, block->revision });
         first.source_entry = std::move(entry);
+        remember_entry_parts(blocks, source);
+    }
+}
+
+// Each block of an entry read as several keeps its own Markdown and the blank lines
+// before it, so that once one of them is edited the others are written as read.
+template <Detail D>
+void Reader<D>::remember_entry_parts(std::span<ItemOf<D> const> blocks, std::string_view source)
+{
+    auto const parts = splice::entry_parts(source, blocks);
+    if (!parts)
+        return;
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+        Block& block = *blocks[k];
+        block.source_markdown = part((*parts)[k].markdown);
+        if (k == 0)
+            continue;
+        Block const& before = *blocks[k - 1];
+        ParseSource memo;
+        memo.prev_id = before.id;
+        memo.gap = part((*parts)[k].gap);
+        memo.prev_kind = before.kind.code_number();
+        memo.prev_depth = before.depth;
+        memo.kind = block.kind.code_number();
+        memo.depth = block.depth;
+        memo.joined = true;
+        std::string_view const own = (*parts)[k].markdown;
+        if (std::size_t const indent = own.find_first_not_of(" \t"); indent > 0 && indent != std::string_view::npos)
+            memo.indent = part(own.substr(0, indent));
+        block.source = std::move(memo);
     }
 }
 
@@ -711,8 +743,9 @@ void Reader<D>::entry_blocks(TopBlock& entry, std::string_view source, std::stri
         if (!only(TopContent::Kind::Code))
             return fallback(source, lines);
         auto code = code_block<D>(entry.content.front().pieces);
+        // Indented code has no info string, whatever its first line holds.
         if constexpr (D == Detail::Model)
-            code.info = code_info(source);
+            code.info = entry.content.front().info.empty() ? nullptr : code_info(source);
         return add(std::move(code));
     }
     case EntryKind::Rule:
@@ -950,6 +983,9 @@ private:
     // note's own ending at the end. A gap's first line feed ends the line of the block
     // before it: unless that block stands before it as read, it is written anew too.
     void keep(std::string_view text);
+    // Text kept whose end stands at `until` in the note as read.
+    void keep(std::string_view text, char const* until);
+    std::optional<std::string> spliced(Block const& block);
     void keep_gap(std::string_view gap);
     std::string with_line_endings();
 
@@ -966,6 +1002,8 @@ private:
     // The kind of the last item written at the top level while its list goes on.
     std::optional<BlockKind> m_top_item;
     std::uint64_t m_blanks { 0 };
+    // The note's link definitions, gathered when an edited block is first spliced.
+    std::optional<std::string> m_definitions;
 };
 
 bool memo_matches(ParseSource const& memo, std::optional<Previous> const& previous, std::uint64_t blanks)
@@ -1574,12 +1612,63 @@ std::size_t Writer::kept_entry_size(std::size_t i, bool renumbered) const
     return entry->blocks.size();
 }
 
+// The number an ordered item's marker had as read, from the Markdown it (or, edited,
+// its origin) was read from.
+std::optional<std::uint64_t> number_as_read(Block const& block)
+{
+    doc::SharedText const& read = block.source_markdown || !block.origin ? block.source_markdown : block.origin->source_markdown;
+    if (!block.kind.is_ordered() || !read)
+        return std::nullopt;
+    return list_number(read.view());
+}
+
+// The lists whose items as read all had one number, as notes that number every item
+// "1." have them: each of their items, a new one too, is written with that number.
+// `numbers` takes it; the result tells the items of those lists.
+std::vector<bool> keep_repeated_numbers(std::vector<SharedBlock> const& blocks, std::vector<std::optional<std::uint64_t>>& numbers)
+{
+    std::vector<std::pair<BlockKind, std::uint8_t>> items;
+    items.reserve(blocks.size());
+    for (auto const& block : blocks)
+        items.emplace_back(block->kind, block->depth);
+    auto const firsts = doc::list_firsts(items);
+    // By the list's first item: the number its items had, how many had it, and whether
+    // another one stood among them.
+    struct Seen {
+        std::uint64_t number { 0 };
+        std::size_t count { 0 };
+        bool mixed { false };
+    };
+    std::vector<Seen> seen(blocks.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        auto const read = firsts[i] ? number_as_read(*blocks[i]) : std::nullopt;
+        if (!read)
+            continue;
+        Seen& list = seen[*firsts[i]];
+        list.mixed = list.mixed || (list.count > 0 && list.number != *read);
+        list.number = *read;
+        ++list.count;
+    }
+    std::vector<bool> repeated(blocks.size(), false);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (!firsts[i])
+            continue;
+        Seen const& list = seen[*firsts[i]];
+        if (list.count >= 2 && !list.mixed) {
+            numbers[i] = list.number;
+            repeated[i] = true;
+        }
+    }
+    return repeated;
+}
+
 std::string Writer::run()
 {
-    auto const numbers = doc::list_numbers(m_model.blocks);
+    auto numbers = doc::list_numbers(m_model.blocks);
+    auto const repeated = keep_repeated_numbers(m_model.blocks, numbers);
     for (std::size_t i = 0; i < m_model.blocks.size(); ++i) {
         Block const& block = *m_model.blocks[i];
-        bool const renumbered = block.kind.is_ordered() && numbers[i] != block.kind.start;
+        bool const renumbered = block.kind.is_ordered() && (repeated[i] ? number_as_read(block) != numbers[i] : numbers[i] != block.kind.start);
         std::size_t const kept = kept_entry_size(i, renumbered);
         if (kept == 0 && !is_written(block)) {
             if (counts_as_blank_line(block))
@@ -1587,10 +1676,13 @@ std::string Writer::run()
             continue;
         }
         std::optional<std::string_view> kept_markdown;
+        std::optional<std::string> const splice = kept == 0 && !block.source_markdown && !renumbered ? spliced(block) : std::nullopt;
         if (kept > 0)
             kept_markdown = *block.source_entry->markdown;
         else if (block.source_markdown && !renumbered)
             kept_markdown = *block.source_markdown;
+        else if (splice)
+            kept_markdown = *splice;
         separator(block, kept_markdown);
         // Verbatim text is placed before the indentation of a top-level block forgets the list above it.
         std::optional<std::string> placed;
@@ -1605,6 +1697,9 @@ std::string Writer::run()
         std::optional<std::size_t> child_column;
         if (placed)
             keep(*placed);
+        else if (splice)
+            // The line break after it is the one its last line had as read.
+            keep(*splice, doc::text_of(block.origin->source_markdown).data() + block.origin->source_markdown.view().size());
         else if (kept_markdown)
             keep(*kept_markdown);
         else if (block.kind.is_list_item()) {
@@ -1679,12 +1774,34 @@ std::string Writer::run()
 
 void Writer::keep(std::string_view text)
 {
+    keep(text, text.data() + text.size());
+}
+
+void Writer::keep(std::string_view text, char const* until)
+{
     if (!m_kept.empty() && m_kept.back().second == m_out.size())
         m_kept.back().second += text.size();
     else
         m_kept.emplace_back(m_out.size(), m_out.size() + text.size());
     m_out += text;
-    m_kept_until = text.data() + text.size();
+    m_kept_until = until;
+}
+
+// An edited block whose origin holds the Markdown it was read from, written from it.
+std::optional<std::string> Writer::spliced(Block const& block)
+{
+    if (!block.origin || !block.origin->source_markdown)
+        return std::nullopt;
+    if (!m_definitions) {
+        m_definitions.emplace();
+        for (auto const& shared : m_model.blocks) {
+            if (shared->kind.is(Tag::Raw) && shared->text.find("]:") != std::string::npos) {
+                *m_definitions += shared->text;
+                *m_definitions += "\n\n";
+            }
+        }
+    }
+    return splice::spliced(block, *block.origin, *m_definitions, m_model.line_ending);
 }
 
 void Writer::keep_gap(std::string_view gap)
@@ -1743,13 +1860,20 @@ std::vector<std::optional<std::uint64_t>> list_item_numbers(Blocks const& blocks
     return numbers;
 }
 
+// The byte order mark a Windows editor may open a UTF-8 text with.
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
 DocModel parse(std::string_view text)
 {
+    bool const byte_order_mark = text.starts_with(BYTE_ORDER_MARK);
+    if (byte_order_mark)
+        text.remove_prefix(BYTE_ORDER_MARK.size());
     doc::SharedText whole = doc::share(std::string(text));
     std::string_view const view = whole.view();
     doc::LineEnding const ending = line_ending_of(view);
     DocModel model = Reader<Detail::Model>(std::move(whole), view, true).run();
     model.line_ending = ending;
+    model.byte_order_mark = byte_order_mark;
     auto const numbers = list_item_numbers(model.blocks, [](doc::SharedBlock const& block) -> Block const& { return *block; });
     for (std::size_t i = 0; i < model.blocks.size(); ++i) {
         if (numbers[i]) {
@@ -1763,6 +1887,8 @@ DocModel parse(std::string_view text)
 
 std::vector<TextBlock> parse_texts(std::string_view text)
 {
+    if (text.starts_with(BYTE_ORDER_MARK))
+        text.remove_prefix(BYTE_ORDER_MARK.size());
     std::vector<TextBlock> blocks = Reader<Detail::TextOnly>(nullptr, text, true).run();
     auto const numbers = list_item_numbers(blocks, [](TextBlock const& block) -> TextBlock const& { return block; });
     for (std::size_t i = 0; i < blocks.size(); ++i)
@@ -1807,7 +1933,10 @@ std::vector<SharedBlock> unshare_blocks(std::vector<SharedBlock> blocks)
 
 std::string write(DocModel const& model)
 {
-    return Writer(model).run();
+    std::string text = Writer(model).run();
+    if (model.byte_order_mark)
+        text.insert(0, BYTE_ORDER_MARK);
+    return text;
 }
 
 std::string blocks_to_text(std::vector<Block> blocks)

@@ -46,7 +46,9 @@ DocTask take_row(Doc& doc, std::size_t position)
         return {};
     TagRow const row = menu.rows[position];
     std::string const tag = row.kind == TagRow::Kind::New ? std::string(unicode::chars::trim(menu.query)) : (*menu.known)[row.tag];
-    return take(doc, tag, false);
+    // A tag is followed by the space the user would type next, at the end of the text
+    // too: without it the next word typed joins the tag ("#travel/eusoon").
+    return take(doc, tag, true);
 }
 
 DocTask query_changed(Doc& doc, std::string const& text)

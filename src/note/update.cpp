@@ -116,7 +116,10 @@ DocTask handle(Doc& doc, NoteMessage& m)
         return DocTask::done({ DocRequest::Kind::OpenExternally, std::move(m.text) });
     case Tag::SourceAction:
         doc.perform_source_action(m.action);
-        return {};
+        // A click or a drag puts the caret where the pointer is, which is in view.
+        if (m.action.kind == kit::core::editor::Kind::Click || m.action.kind == kit::core::editor::Kind::Drag)
+            return {};
+        return doc.source_caret_in_view();
     case Tag::StyleMenuToggled:
         return commands::toggle_style_menu(doc, m.flag);
     case Tag::Find:

@@ -30,12 +30,18 @@ using test::typed;
 struct Submitted {
 };
 
+struct PastedLines {
+    std::string text;
+};
+
 // A field over a value the test owns, as an application would keep it: every input
 // message replaces the value.
 struct Field : test::Gui {
     std::string value;
     int submits { 0 };
     bool enabled { true };
+    bool takes_lines { false };
+    std::vector<std::string> pasted_lines;
     kit::Simulator sim { [this] { return view(); }, { 300, 40 }, test::text_theme() };
 
     static constexpr float LEFT = 5;
@@ -44,6 +50,8 @@ struct Field : test::Gui {
     kit::Element view()
     {
         auto input = kit::widget::text_input("Type here", value).id(kit::core::Id("field")).on_submit(Submitted {});
+        if (takes_lines)
+            input = std::move(input).on_paste_lines([](std::string s) { return kit::core::AnyMessage(PastedLines { std::move(s) }); });
         if (enabled)
             return std::move(input).on_input([](std::string s) { return kit::core::AnyMessage(std::move(s)); });
         return input;
@@ -56,6 +64,8 @@ struct Field : test::Gui {
         for (auto& m : sim.take_messages()) {
             if (m.type() == typeid(Submitted))
                 ++submits;
+            else if (m.type() == typeid(PastedLines))
+                pasted_lines.push_back(std::any_cast<PastedLines>(m).text);
             else
                 inputs.push_back(value = std::any_cast<std::string>(m));
         }
@@ -143,6 +153,22 @@ TEST_F(Field, ArrowsGoTheWayTheyPointInRightToLeftText)
     key(named(Named::ArrowRight));
     type("z");
     EXPECT_EQ(value, "\u05E9y\u05DCx\u05D5\u05DD abzc");
+}
+
+// A field that hands on pasted lines takes text of one line itself, and gives text of
+// several lines (a line break at its end aside) to its owner whole.
+TEST_F(Field, PastedLinesGoToTheirOwnerWhole)
+{
+    takes_lines = true;
+    value = "ab";
+    focus();
+    sim.clipboard().write("one line\n");
+    key(ctrl('v'));
+    EXPECT_EQ(value, "abone line ");
+    sim.clipboard().write("two\nlines");
+    key(ctrl('v'));
+    EXPECT_EQ(value, "abone line ");
+    EXPECT_EQ(pasted_lines, std::vector<std::string> { "two\nlines" });
 }
 
 TEST_F(Field, WordMovesAndWordDeletionFollowWordBoundaries)

@@ -125,11 +125,14 @@ TEST(NoteMarkdownParse, RemembersTheTextBetweenBlocks)
     EXPECT_EQ(para.source->blank_paragraphs, 1u);
     EXPECT_EQ(doc::text_of(para.source->gap), "\n");
 
-    // Blocks that share a source entry: only the first has the memo, none the Markdown.
+    // Blocks that share a source entry: the first holds the entry, and each its own
+    // Markdown and the lines before it, for when another one of them is edited.
     auto const quote = markdown::parse("> a\n>\n> b");
-    EXPECT_TRUE(quote.blocks[0]->source.has_value());
-    EXPECT_FALSE(quote.blocks[1]->source.has_value());
-    EXPECT_FALSE(quote.blocks[0]->source_markdown);
+    EXPECT_TRUE(quote.blocks[0]->source_entry);
+    EXPECT_EQ(doc::text_of(quote.blocks[0]->source_markdown), "> a");
+    EXPECT_EQ(doc::text_of(quote.blocks[1]->source_markdown), "> b");
+    ASSERT_TRUE(quote.blocks[1]->source.has_value());
+    EXPECT_EQ(doc::text_of(quote.blocks[1]->source->gap), "\n>\n");
 
     auto const loose = markdown::parse("- a\n\n- b");
     EXPECT_EQ(doc::text_of(loose.blocks[1]->source->gap), "\n\n");
@@ -330,20 +333,21 @@ TEST(NoteMarkdownWrite, KeepsParagraphsThatReadAsBlank)
 }
 
 // A list item with further paragraphs, or a quote of several, is one source entry
-// for several blocks: unedited it comes back as read, edited it is written afresh.
+// for several blocks: unedited it comes back as read; once one of them is edited,
+// that one is written anew and the others as they were read.
 TEST(NoteMarkdownWrite, WritesMultiBlockEntriesAsReadUntilEdited)
 {
     std::string_view const text = "-   a\n\n    b\n\n> one\n> \n> two\n";
     auto const m = markdown::parse(text);
     ASSERT_EQ(test::model_text(m), "bullet(-) 0 \"a\" [1]\nparagraph 1 \"b\" [1]\nquote 0 \"one\" [3]\nquote 0 \"two\" [3]\n");
     EXPECT_EQ(markdown::write(m), text);
-    EXPECT_EQ(markdown::write(edited(m, 1, "B")), "- a\n\n  B\n\n> one\n> \n> two\n");
-    EXPECT_EQ(markdown::write(edited(m, 3, "2")), "-   a\n\n    b\n\n> one\n>\n> 2\n");
+    EXPECT_EQ(markdown::write(edited(m, 1, "B")), "-   a\n\n    B\n\n> one\n> \n> two\n");
+    EXPECT_EQ(markdown::write(edited(m, 3, "2")), "-   a\n\n    b\n\n> one\n> \n> 2\n");
 
     // A block taken out of the entry also ends its kept form.
     auto removed = m;
     removed.blocks.erase(removed.blocks.begin() + 1);
-    EXPECT_EQ(markdown::write(removed), "- a\n\n> one\n> \n> two\n");
+    EXPECT_EQ(markdown::write(removed), "-   a\n\n> one\n> \n> two\n");
 }
 
 TEST(NoteMarkdownWrite, EditedHeadingsKeepTheirLines)
@@ -565,4 +569,18 @@ TEST(NoteMarkdownWrite, OwnTextIsWrittenTheSameAgain)
         EXPECT_EQ(kinds_and_depths(back), kinds_and_depths(m)) << written;
         EXPECT_EQ(markdown::write(test::without_memos(back)), written);
     }
+}
+
+// A note a Windows editor saved opens with a byte order mark: its first block reads
+// as if the mark were not there, and the mark is written again, however the blocks
+// after it were edited.
+TEST(NoteMarkdownParse, ReadsPastAByteOrderMark)
+{
+    std::string_view const text = "\xEF\xBB\xBF# BOM note\n\ntext\n";
+    auto m = markdown::parse(text);
+    EXPECT_EQ(test::model_text(m), "heading1 0 \"BOM note\" [8]\nparagraph 0 \"text\" [4]\n");
+    EXPECT_EQ(markdown::write(m), text);
+    EXPECT_EQ(markdown::parse_texts(text).front().text, "BOM note");
+    m.remove_block(0);
+    EXPECT_EQ(markdown::write(m), "\xEF\xBB\xBFtext\n");
 }

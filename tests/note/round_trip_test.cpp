@@ -1,6 +1,7 @@
 #include "note/markdown.hpp"
 
 #include "model_text.hpp"
+#include "typed_lines.hpp"
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
@@ -168,6 +169,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoteRoundTrip,
         Sample { "NumberedItemsInBareBullets", "* 1.\n* 1." }, Sample { "BareItemsOpeningTheirLines", "1. - apples\n   - pears\n2. - soap\n" }),
     sample_name);
 
+// The lines that differ, read and written, for a failure's message.
+std::string changed_lines(std::string_view read, std::string_view written)
+{
+    auto const a = test::lines_of(read);
+    auto const b = test::lines_of(written);
+    std::string out;
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        std::string_view const x = i < a.size() ? a[i] : "(none)";
+        std::string_view const y = i < b.size() ? b[i] : "(none)";
+        if (x != y)
+            out += "line " + std::to_string(i + 1) + ": \"" + std::string(x) + "\" -> \"" + std::string(y) + "\"\n";
+    }
+    return out;
+}
+
 // Once every block of a real note has been edited, the note is written in the
 // canonical form, which must read back as the same blocks, and stay as it is.
 class NoteCanonicalRoundTrip : public testing::TestWithParam<Sample> {
@@ -202,6 +218,26 @@ TEST_P(NoteCanonicalRoundTrip, ReadsBackTheSameBlocks)
     EXPECT_EQ(note::markdown::write(test::without_memos(reread)), written);
 }
 
+// Typing at the end of a block's first line leaves the lines before the block and
+// after it as they were, and the note reads back as typed.
+TEST_P(NoteCanonicalRoundTrip, TypingKeepsTheLinesAroundItsBlock)
+{
+    if (is_lossy_by_rule(GetParam().name))
+        GTEST_SKIP() << "lossy by a rule of the writer";
+    auto const& markdown = GetParam().markdown;
+    auto const model = note::markdown::parse(markdown);
+    auto const offsets = test::read_offsets(markdown, model);
+    for (std::size_t i = 0; i < model.blocks.size(); ++i) {
+        if (!test::takes_typing(*model.blocks[i]) || offsets[i] == std::string_view::npos)
+            continue;
+        auto const edited = test::typed_at_first_line_end(model, i, " Z");
+        std::string const written = note::markdown::write(edited);
+        EXPECT_EQ(test::model_text(note::markdown::parse(written)), test::model_text(edited)) << "block " << i << " edited:\n" << written;
+        EXPECT_TRUE(test::keeps_lines_around(markdown, written, *model.blocks[i], offsets[i])) << "block " << i << " edited:\n"
+                                                                                                  << changed_lines(markdown, written);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(SpecExamples, NoteCanonicalRoundTrip, testing::ValuesIn(spec_examples()), sample_name);
 INSTANTIATE_TEST_SUITE_P(Fixtures, NoteCanonicalRoundTrip, testing::ValuesIn(fixtures()), sample_name);
 INSTANTIATE_TEST_SUITE_P(OtherNotes, NoteCanonicalRoundTrip, testing::ValuesIn(other_notes()), sample_name);
@@ -212,6 +248,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoteCanonicalRoundTrip,
     testing::Values(Sample { "CodeInANestedItem", "* [ ] a\n  * b\n  * ```\n    code\n    ```\n" },
         Sample { "CodeInAnItem", "- ```\n  code\n  ```\n" }),
     sample_name);
+
+// Each block of a note edited in turn as typing does it changes one line of the file,
+// the one typed into: the other lines of that block and of the note keep their bytes.
+class NoteEditKeepsLines : public testing::TestWithParam<Sample> {
+};
+
+TEST_P(NoteEditKeepsLines, TypingChangesOneLine)
+{
+    auto const& markdown = GetParam().markdown;
+    auto const model = note::markdown::parse(markdown);
+    for (std::size_t i = 0; i < model.blocks.size(); ++i) {
+        if (!test::takes_typing(*model.blocks[i]))
+            continue;
+        auto const edited = test::typed_at_first_line_end(model, i, " Z");
+        std::string const written = note::markdown::write(edited);
+        EXPECT_EQ(test::lines_changed(markdown, written), 1u) << "block " << i << " edited:\n" << changed_lines(markdown, written);
+        EXPECT_EQ(test::model_text(note::markdown::parse(written)), test::model_text(edited)) << "block " << i << " edited:\n" << written;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, NoteEditKeepsLines, testing::ValuesIn(fixtures()), sample_name);
+INSTANTIATE_TEST_SUITE_P(OtherNotes, NoteEditKeepsLines, testing::ValuesIn(other_notes()), sample_name);
 
 // Whatever ends its lines, a note reads as the same blocks: the reader takes a
 // carriage return alone, or before a line feed, for the end of a line.
@@ -504,11 +562,11 @@ TEST(NoteEditedRoundTrip, OtherBlocksKeepTheirShape)
         { "1. [ ] a\n2. [x] b\n", "a", "1. [ ] a!\n2. [x] b\n" },
         { "3) [ ] a\n", "a", "3) [ ] a!\n" },
         { "1. a\n\n<!-- -->\n\n1. b\n", "b", "1. a\n\n<!-- -->\n\n1. b!\n" },
-        // An item written anew because the paragraph read with it was edited.
+        // An item read with a paragraph that was edited keeps its own Markdown.
         { "- *foo **bar** baz*\n\n  typed\n", "typed", "- *foo **bar** baz*\n\n  typed!\n" },
         { "- ~~a [link](/u) b~~\n\n  typed\n", "typed", "- ~~a [link](/u) b~~\n\n  typed!\n" },
         { "- ` a` and `b `\n\n  typed\n", "typed", "- ` a` and `b `\n\n  typed!\n" },
-        { "- <https://e.com/\\[\\>\n\n  typed\n", "typed", "- [https://e.com/\\\\\\[\\\\](<https://e.com/\\\\[\\\\>)\n\n  typed!\n" },
+        { "- <https://e.com/\\[\\>\n\n  typed\n", "typed", "- <https://e.com/\\[\\>\n\n  typed!\n" },
     };
     expect_typing_writes(cases);
 }
@@ -516,21 +574,20 @@ TEST(NoteEditedRoundTrip, OtherBlocksKeepTheirShape)
 // The reader ends a line at a line feed, at a carriage return with a line feed and at
 // a carriage return alone, and takes a form feed or a vertical tab for text. Read so,
 // a note with any mix of them is its bytes again when unedited; typing in one block
-// writes every other line with its own ending, the block's own lines with the ending
-// most lines have, and the note reads back as the same blocks.
+// keeps every line's own ending, and the note reads back as the same blocks.
 TEST(NoteEditedRoundTrip, OtherLinesKeepTheirEndings)
 {
     TypingCase const cases[] {
         { "2. a\r2. b\n1. c\n2. d\n", "a", "2. a!\r2. b\n1. c\n2. d\n" },
-        { "2. a\r2. b\n1. c\n2. d\n", "d", "2. a\r2. b\n1. c\n5. d!\n" },
+        { "2. a\r2. b\n1. c\n2. d\n", "d", "2. a\r2. b\n1. c\n2. d!\n" },
         { "- a\r\n- b\r- c\n", "b", "- a\r\n- b!\r- c\n" },
         { "# T\r\rtext\r\nmore\r", "T", "# T!\r\rtext\r\nmore\r" },
-        { "# T\r\rtext\r\nmore\r", "text\nmore", "# T\r\rtext\rmore!\r" },
-        { "- [ ]\r  below\r", "below", "- [ ]\rbelow!\r" },
-        { "1. x\n\f\n- y\n", "x\n\f", "1. x\n   &#12;!\n- y\n" },
-        { "- \f\r- b\r", "\f", "- &#12;!\r- b\r" },
-        { "a\n\f\n", "a\n\f", "a\n&#12;!\n" },
-        { "> \v\r\rtext\r", "\v", "> &#11;!\r\rtext\r" },
+        { "# T\r\rtext\r\nmore\r", "text\nmore", "# T\r\rtext\r\nmore!\r" },
+        { "- [ ]\r  below\r", "below", "- [ ]\r  below!\r" },
+        { "1. x\n\f\n- y\n", "x\n\f", "1. x\n\f!\n- y\n" },
+        { "- \f\r- b\r", "\f", "- \f!\r- b\r" },
+        { "a\n\f\n", "a\n\f", "a\n\f!\n" },
+        { "> \v\r\rtext\r", "\v", "> \v!\r\rtext\r" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.markdown);

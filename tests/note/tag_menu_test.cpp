@@ -66,8 +66,11 @@ TEST(NoteTagMenu, RowsAndTheirChoice)
     run(doc, note::commands::PREVIOUS);
     run(doc, note::commands::ACCEPT);
     EXPECT_FALSE(doc.tag_menu);
-    EXPECT_EQ(doc.model.blocks[0]->text, "Note #subproject");
+    // The space the user would type next follows the tag, so the next word stays apart.
+    EXPECT_EQ(doc.model.blocks[0]->text, "Note #subproject ");
     EXPECT_TRUE(doc.page_focused);
+    type(doc, "soon");
+    EXPECT_EQ(doc.model.blocks[0]->text, "Note #subproject soon");
 }
 
 TEST(NoteTagMenu, NewTagAndEscapeWritesBack)

@@ -8,7 +8,6 @@
 #include "app/split/split.hpp"
 #include "mindmap/editor/message.hpp"
 #include "note/commands.hpp"
-#include "note/markdown.hpp"
 #include "note/message.hpp"
 
 namespace app::command {
@@ -29,7 +28,7 @@ bool is_input(MapMessage const& message)
             return std::is_same_v<T, M::Command> || std::is_same_v<T, M::Canvas> || std::is_same_v<T, M::StartRenameWithText>
                 || std::is_same_v<T, M::RenameText> || std::is_same_v<T, M::CommitRename> || std::is_same_v<T, M::CancelRename>
                 || std::is_same_v<T, M::Navigate> || std::is_same_v<T, M::ClearSelection> || std::is_same_v<T, M::WheelZoom>
-                || std::is_same_v<T, M::Paste> || std::is_same_v<T, M::Find>;
+                || std::is_same_v<T, M::Paste> || std::is_same_v<T, M::PasteIntoName> || std::is_same_v<T, M::Find>;
         },
         message.value);
 }
@@ -191,7 +190,7 @@ std::optional<std::string> selected_markdown(note::doc::Doc const& doc)
 {
     if (doc.mode.is_source() || doc.selection.is_empty())
         return std::nullopt;
-    auto text = note::markdown::blocks_to_text(note::doc::Doc::copy_range(doc.model, doc.selection.start(), doc.selection.end()));
+    auto text = note::doc::Doc::copy_text(doc.model, doc.selection.start(), doc.selection.end());
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     return text;

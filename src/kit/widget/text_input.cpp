@@ -372,8 +372,14 @@ bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell&
             if (c == "x" || c == "X")
                 replace_selection("");
         } else if (c == "v" || c == "V") {
-            if (auto const pasted = shell.clipboard().read())
-                replace_selection(edit::single_line(*pasted));
+            if (auto const pasted = shell.clipboard().read()) {
+                // Text of several lines goes to whoever takes it whole, if anyone does.
+                std::string_view const lines = std::string_view(*pasted).substr(0, pasted->find_last_not_of("\r\n") + 1);
+                if (m_on_paste_lines && lines.find_first_of("\r\n") != std::string_view::npos)
+                    shell.publish(m_on_paste_lines(*pasted));
+                else
+                    replace_selection(edit::single_line(*pasted));
+            }
         } else {
             return false;
         }

@@ -54,6 +54,9 @@ public:
     TextInput id_maybe(std::optional<Id> i) && { return m_id = std::move(i), std::move(*this); }
     TextInput on_input(std::function<AnyMessage(std::string)> f) && { return m_on_input = std::move(f), std::move(*this); }
     TextInput on_submit(AnyMessage m) && { return m_on_submit = std::move(m), std::move(*this); }
+    // Pasted text of several lines is handed to `f` whole instead of going into the
+    // field as one line.
+    TextInput on_paste_lines(std::function<AnyMessage(std::string)> f) && { return m_on_paste_lines = std::move(f), std::move(*this); }
     TextInput size(float s) && { return m_size = s, std::move(*this); }
     TextInput line_height(text::LineHeight h) && { return m_line_height = h, std::move(*this); }
     TextInput padding(Padding p) && { return m_padding = p, std::move(*this); }
@@ -88,6 +91,7 @@ private:
     std::optional<Id> m_id {};
     std::function<AnyMessage(std::string)> m_on_input {};
     std::optional<AnyMessage> m_on_submit {};
+    std::function<AnyMessage(std::string)> m_on_paste_lines {};
     float m_size { 16 };
     text::LineHeight m_line_height {};
     Padding m_padding { DEFAULT_PADDING };

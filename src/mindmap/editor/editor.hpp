@@ -184,6 +184,10 @@ public:
     // nodes under the focused node.
     MapTask copy_outline();
     void paste_outline(std::string_view text);
+    // Text of several lines pasted into the name field, as the outline it is: the
+    // renamed node takes its first item's text and children, the items after it follow
+    // the node in its parent's list (the main topic's children for the main topic).
+    void paste_into_name(std::string_view text);
 
     // One pointer event of the canvas.
     MapTask handle_canvas_event(MapCanvasEvent event);

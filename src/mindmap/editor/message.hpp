@@ -71,6 +71,10 @@ struct MapMessage {
     struct Paste {
         std::optional<std::string> text;
     };
+    // Text of several lines pasted into the name field.
+    struct PasteIntoName {
+        std::string text;
+    };
     struct FileResult {
         std::uint64_t document_id { 0 };
         SaveAnswer answer;
@@ -113,7 +117,7 @@ struct MapMessage {
     };
 
     std::variant<Command, Canvas, StartRenameWithText, RenameText, CommitRename, CancelRename, Navigate, ClearSelection,
-        WheelZoom, Paste, FileResult, DismissNotice, Picker, PickerKey, Find, NotePreviewLoaded, Graph, Sidebar, Todos, SwitchDocument, Palette, NotePanel>
+        WheelZoom, Paste, PasteIntoName, FileResult, DismissNotice, Picker, PickerKey, Find, NotePreviewLoaded, Graph, Sidebar, Todos, SwitchDocument, Palette, NotePanel>
         value;
 };
 

@@ -28,4 +28,29 @@ void MapEditor::paste_outline(std::string_view text)
     reveal_node(tops.back());
 }
 
+void MapEditor::paste_into_name(std::string_view text)
+{
+    auto items = ::outline::read_outline(unicode::without_controls(text));
+    if (!rename || !map.is_live(rename->node) || items.empty()) {
+        commit_rename();
+        paste_outline(text);
+        return;
+    }
+    NodeId const node = rename->node;
+    ::outline::PastedItem first = std::move(items.front());
+    items.erase(items.begin());
+    set_rename_text(node, std::move(first.text));
+    commit_rename();
+    if (!map.is_live(node) || (first.children.empty() && items.empty()))
+        return;
+    auto const parent = std::as_const(map).parent_of(node);
+    begin_change();
+    outline::insert_outline(map, node, first.children);
+    outline::insert_outline(map, parent ? *parent : node, items);
+    record_change();
+    lay_out();
+    select_only(node);
+    reveal_node(node);
+}
+
 }

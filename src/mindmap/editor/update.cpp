@@ -64,6 +64,10 @@ MapTask MapEditor::update(MapMessage message)
                               paste_outline(m.text ? std::string_view(*m.text) : std::string_view());
                               return none();
                           },
+                          [&](M::PasteIntoName& m) {
+                              paste_into_name(m.text);
+                              return none();
+                          },
                           [&](M::FileResult& m) {
                               // An answer for a map this pane no longer holds.
                               if (m.document_id == document_id)

@@ -66,9 +66,15 @@ Doc Doc::create(LoadedNote const& loaded)
 
 std::string Doc::current_text() const
 {
-    if (mode.is_source())
-        return mode.source->text();
-    return markdown::write(model);
+    if (!mode.is_source())
+        return markdown::write(model);
+    std::string text = mode.source->text();
+    // Text typed on the empty line after the last line break takes that break away; the
+    // file keeps the final line break it had.
+    std::string_view const saved = saved_text.view();
+    if (!text.empty() && !text.ends_with('\n') && !text.ends_with('\r') && (saved.ends_with('\n') || saved.ends_with('\r')))
+        text += saved.ends_with("\r\n") ? "\r\n" : saved.substr(saved.size() - 1);
+    return text;
 }
 
 bool Doc::has_unsaved_changes() const

@@ -187,7 +187,8 @@ struct Doc {
     void refresh();
     [[nodiscard]] DocTask toggle_source();
     [[nodiscard]] DocTask set_board_view(bool on);
-    // The current text: the source editor's, else the model written as Markdown.
+    // The current text: the source editor's, with the final line break the file had,
+    // else the model written as Markdown.
     std::string current_text() const;
     // A title being typed on the board counts: it is committed before the note is put away.
     bool has_unsaved_changes() const;
@@ -214,6 +215,9 @@ struct Doc {
     bool joins_edit_group(Instant now) const;
 
     static std::vector<Block> copy_range(DocModel const& model, DocPos start, DocPos end);
+    // The range as the clipboard takes it, in Markdown: inside one block its text with
+    // its styles, without the block's marker; across blocks their lines, markers and all.
+    static std::string copy_text(DocModel const& model, DocPos start, DocPos end);
 
     // ---- Selection and caret ----
 
@@ -276,6 +280,9 @@ struct Doc {
     // An action of the source editor; edits are undoable, typing coalesces.
     void perform_source_action(kit::core::editor::Action const& action, Instant now);
     void perform_source_action(kit::core::editor::Action const& action);
+    // Scrolls the source editor so that its caret's line is in view, clear of the
+    // format toolbar.
+    [[nodiscard]] DocTask source_caret_in_view() const;
     bool is_board_note() const;
     // The slash-command menu, the note-link picker, the due menu or the tag menu: the
     // one of them that is open takes Escape, Up, Down and Enter.

@@ -136,8 +136,14 @@ bool Block::same_content(Block const& a, Block const& b)
 Block& block_mut(std::vector<SharedBlock>& blocks, std::size_t index)
 {
     auto& slot = blocks[index];
+    // The first edit of a block read with its own Markdown keeps that block as read.
+    std::shared_ptr<Block const> origin;
+    if (slot->source_markdown && !slot->origin)
+        origin = slot.use_count() > 1 ? slot : std::make_shared<Block const>(*slot);
     if (slot.use_count() > 1)
         slot = std::make_shared<Block>(*slot);
+    if (origin)
+        slot->origin = std::move(origin);
     slot->revision = next_counter();
     slot->source_markdown.reset();
     return *slot;

@@ -24,6 +24,15 @@ std::chrono::nanoseconds elapsed(Instant from, Instant now)
     return now > from ? now - from : std::chrono::nanoseconds(0);
 }
 
+// Content taken back from a snapshot keeps the file's own form: how its lines end and
+// its byte order mark belong to the file, not to an edit.
+DocModel with_file_form(DocModel restored, DocModel const& current)
+{
+    restored.line_ending = current.line_ending;
+    restored.byte_order_mark = current.byte_order_mark;
+    return restored;
+}
+
 }
 
 DocSnapshot Doc::snapshot() const
@@ -40,7 +49,7 @@ DocTask Doc::restore(DocSnapshot snapshot)
 {
     end_edit_group();
     extra_selections.clear();
-    model = snapshot.model();
+    model = with_file_form(snapshot.model(), model);
     selection = clamp(model, snapshot.selection);
     retain_folded();
     pending_style.reset();
@@ -133,7 +142,7 @@ void Doc::end_card_edit()
         // edit of its own, so that the other change stays.
         bool const own_entry_newest = edit.inserted_entry && !undo_stack.empty() && undo_stack.back().id == *edit.inserted_entry;
         if (own_entry_newest) {
-            model = undo_stack.back().model();
+            model = with_file_form(undo_stack.back().model(), model);
             undo_stack.pop_back();
             clamp_selection();
             revision += 1;
@@ -156,6 +165,20 @@ std::vector<Block> Doc::copy_range(DocModel const& model, DocPos start, DocPos e
     for (std::uint64_t i = start.block; i <= end.block; ++i)
         blocks.push_back(copy_block_part(model, start, end, i));
     return blocks;
+}
+
+std::string Doc::copy_text(DocModel const& model, DocPos start, DocPos end)
+{
+    auto blocks = copy_range(model, start, end);
+    if (blocks.size() == 1) {
+        Block& part = blocks.front();
+        // Code and verbatim Markdown are their text; other blocks' text goes as a paragraph's.
+        if (part.kind.is(BlockKind::Tag::Code) || part.kind.is(BlockKind::Tag::Raw))
+            return part.text;
+        part.kind = BlockKind::paragraph();
+        part.depth = 0;
+    }
+    return markdown::blocks_to_text(std::move(blocks));
 }
 
 Block copy_block_part(DocModel const& model, DocPos start, DocPos end, std::size_t index)

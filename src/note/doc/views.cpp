@@ -3,6 +3,8 @@
 #include "note/edit/blocks.hpp"
 #include "unicode/chars.hpp"
 
+#include <algorithm>
+
 namespace note::doc {
 
 DocTask Doc::write_back(DocSelection range, std::string_view text)
@@ -135,6 +137,18 @@ void Doc::perform_source_action(kit::core::editor::Action const& action, Instant
 void Doc::perform_source_action(kit::core::editor::Action const& action)
 {
     perform_source_action(action, std::chrono::steady_clock::now());
+}
+
+DocTask Doc::source_caret_in_view() const
+{
+    if (!mode.is_source())
+        return {};
+    // Lines below the caret's that stay in view too, so that the format toolbar over
+    // the pane's bottom never covers it.
+    constexpr float LINES_BELOW = 3;
+    float const lines = static_cast<float>(std::max<std::size_t>(1, mode.source->line_count()));
+    float const line = static_cast<float>(mode.source->cursor().line);
+    return kit::core::scroll_into_view(source_id, { line / lines, (line + 1 + LINES_BELOW) / lines });
 }
 
 void Doc::move_caret_out_of_fold()

@@ -81,6 +81,22 @@ std::uint8_t depth_limit(DocModel const& model, std::size_t i)
     return limit;
 }
 
+// List items from `from` on that a move left deeper than anything before them can
+// hold come out of their nesting as far as they must, and the items nested in them
+// with them: the page then shows what the file reads back as.
+void lift_orphaned_items(DocModel& model, std::size_t from, std::size_t to)
+{
+    for (std::size_t i = from; i < model.blocks.size(); ++i) {
+        Block const& block = *model.blocks[i];
+        std::uint8_t const limit = depth_limit(model, i);
+        bool const orphaned = block.kind.is_list_item() && block.depth > limit;
+        if (orphaned)
+            doc::block_mut(model.blocks, i).depth = limit;
+        else if (i >= to)
+            break;
+    }
+}
+
 // The blocks a move or a copy takes: [a, b), hidden blocks after it included.
 std::pair<std::size_t, std::size_t> block_range(DocModel const& model, DocSelection selection, std::vector<bool> const& hidden)
 {
@@ -222,6 +238,8 @@ DocSelection move_lines(DocModel& model, DocSelection selection, bool up, std::v
         std::rotate(at(a), at(b), at(c));
         shift = static_cast<std::int64_t>(c - b);
     }
+    std::size_t const moved_from = up ? a - static_cast<std::size_t>(-shift) : a;
+    lift_orphaned_items(model, moved_from, (up ? b : a + static_cast<std::size_t>(shift) + (b - a)) + 1);
     move_if_in(selection.anchor, a, b, shift);
     move_if_in(selection.caret, a, b, shift);
     return selection;

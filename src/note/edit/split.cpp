@@ -160,6 +160,8 @@ DocPos split_at_caret(DocModel& model, doc::DocSelection selection)
     case Tag::Raw:
         if (auto below = leave_table(model, { i, p }))
             return *below;
+        if (auto added = add_row_in_table(model, { i, p }))
+            return *added;
         return line_feed_at(model, { i, p });
     }
     return { i, p };

@@ -12,6 +12,7 @@ namespace {
 
 using doc::DocModel;
 using doc::DocPos;
+using doc::Block;
 using doc::DocSelection;
 
 bool is_cell_padding(char c)
@@ -22,13 +23,19 @@ bool is_cell_padding(char c)
 CellText cell_text(std::string_view text, parse::TopTableCell const& cell)
 {
     std::uint64_t const end = std::min<std::uint64_t>(cell.end, text.size());
-    std::uint64_t start = std::min(cell.start, end);
-    while (start < end && is_cell_padding(text[start]))
-        ++start;
+    std::uint64_t const start = std::min(cell_content_start(text, cell), end);
     std::uint64_t last = start;
     for (auto const& piece : cell.pieces)
         last = std::max(last, std::min<std::uint64_t>(piece.end, end));
     return { start, last };
+}
+
+// The start of the line that holds `at`, and its end before the line feed.
+std::pair<std::size_t, std::size_t> line_around(std::string_view text, std::size_t at)
+{
+    std::size_t const feed = at == 0 ? std::string_view::npos : text.rfind('\n', at - 1);
+    std::size_t const start = feed == std::string_view::npos ? 0 : feed + 1;
+    return { start, std::min(text.find('\n', at), text.size()) };
 }
 
 bool in_one_raw_block(DocModel const& model, DocSelection selection)
@@ -37,6 +44,22 @@ bool in_one_raw_block(DocModel const& model, DocSelection selection)
         && model.blocks[selection.caret.block]->kind.is(doc::BlockKind::Tag::Raw);
 }
 
+}
+
+std::uint64_t cell_content_start(std::string_view text, parse::TopTableCell const& cell)
+{
+    std::uint64_t const end = std::min<std::uint64_t>(cell.end, text.size());
+    std::uint64_t at = std::min(cell.start, end);
+    if (!cell.pieces.empty()) {
+        while (at < end && is_cell_padding(text[at]))
+            ++at;
+        return at;
+    }
+    // An empty cell is read at its closing pipe, past its padding.
+    std::uint64_t open = at;
+    while (open > 0 && (text[open - 1] == ' ' || text[open - 1] == '\t'))
+        --open;
+    return open < at ? open + 1 : at;
 }
 
 std::vector<std::vector<CellText>> table_cells(std::string_view text)
@@ -86,12 +109,45 @@ std::optional<DocSelection> tab_in_table(DocModel& model, DocSelection selection
         return DocSelection { { b, to.start }, { b, to.end } };
     }
     // A new row of empty cells after the last one's line.
-    std::size_t const line_end = std::min(text.find('\n', cells.back().end), text.size());
+    std::size_t const line_end = line_around(text, cells.back().end).second;
     std::string row = "\n|";
     for (std::size_t i = 0; i < rows.front().size(); ++i)
         row += "   |";
     model.insert_text(b, line_end, row, {});
     return DocSelection::at({ b, line_end + 3 });
+}
+
+std::optional<DocPos> add_row_in_table(DocModel& model, DocPos caret)
+{
+    if (!in_one_raw_block(model, DocSelection::at(caret)))
+        return std::nullopt;
+    std::string_view const text = model.blocks[caret.block]->text;
+    auto const rows = table_cells(text);
+    auto const [line_start, line_end] = line_around(text, caret.offset);
+    auto const row = std::find_if(rows.begin(), rows.end(), [&](std::vector<CellText> const& cells) {
+        return cells.front().start >= line_start && cells.front().start <= line_end;
+    });
+    if (row == rows.end())
+        return std::nullopt;
+    // The caret's cell, or on the padding after the last one, that one.
+    auto const holding = std::find_if(row->begin(), row->end(), [&](CellText const& c) { return c.end >= caret.offset; });
+    std::size_t const column = holding == row->end() ? row->size() - 1 : static_cast<std::size_t>(holding - row->begin());
+    CellText const cell = (*row)[column];
+    std::uint64_t const tail_from = std::clamp<std::uint64_t>(caret.offset, cell.start, cell.end);
+    std::string const tail(text.substr(tail_from, cell.end - tail_from));
+    // Below the header the delimiter row stays first.
+    std::size_t const below = row == rows.begin() ? line_around(text, std::min(line_end + 1, text.size())).second : line_end;
+    std::string added = "\n|";
+    std::uint64_t caret_at = 0;
+    for (std::size_t c = 0; c < rows.front().size(); ++c) {
+        if (c == column)
+            caret_at = added.size() + 1;
+        added += c == column && !tail.empty() ? " " + tail + " |" : "   |";
+    }
+    Block& block = doc::block_mut(model.blocks, caret.block);
+    block.insert_text(below, added, {});
+    block.delete_text(tail_from, cell.end);
+    return DocPos { caret.block, below - tail.size() + caret_at };
 }
 
 std::optional<DocPos> leave_table(DocModel& model, DocPos caret)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "note/doc.hpp"
+#include "note/parse.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -17,6 +18,10 @@ struct CellText {
     std::uint64_t end { 0 };
 };
 
+// Where the text of a cell as read starts in the table's Markdown: at its text, and in
+// an empty cell one space past its opening pipe, where typing starts.
+std::uint64_t cell_content_start(std::string_view text, parse::TopTableCell const& cell);
+
 // The cells of a text that is exactly one table, row by row, the header row first;
 // empty for any other text.
 std::vector<std::vector<CellText>> table_cells(std::string_view text);
@@ -29,5 +34,10 @@ std::optional<doc::DocSelection> tab_in_table(doc::DocModel& model, doc::DocSele
 // Enter on the empty last row of a table block: the row goes, and a paragraph after the
 // table takes the caret. None anywhere else.
 std::optional<doc::DocPos> leave_table(doc::DocModel& model, doc::DocPos caret);
+
+// Enter elsewhere in a table block's row: a row goes in below it (below the delimiter
+// row for the header), the text of the caret's cell after the caret moving into the
+// new row's cell, which takes the caret. None outside a table's rows.
+std::optional<doc::DocPos> add_row_in_table(doc::DocModel& model, doc::DocPos caret);
 
 }

@@ -18,7 +18,9 @@ std::optional<alert::Alert> header_of(Block const& b)
 
 bool continues(Block const& b, OpenCallout const& open)
 {
-    return b.kind.is(Tag::Quote) && b.depth == open.depth && !b.source && !header_of(b);
+    // A quote read as a quote of its own starts one; one read with the quote before it
+    // or made by an edit goes on with it.
+    return b.kind.is(Tag::Quote) && b.depth == open.depth && (!b.source || b.source->joined) && !header_of(b);
 }
 
 }

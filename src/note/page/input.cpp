@@ -2,7 +2,6 @@
 
 #include "kit/shell.hpp"
 #include "note/doc/editable.hpp"
-#include "note/markdown.hpp"
 #include "note/page/draw.hpp"
 #include "note/page/geometry.hpp"
 #include "note/page/keys.hpp"
@@ -95,7 +94,7 @@ void on_key(Page const& page, PageState& state, kit::core::keyboard::KeyPressed 
             if (anchor != caret) {
                 DocPos const from = std::min(anchor, caret);
                 DocPos const to = std::max(anchor, caret);
-                shell.clipboard().write(markdown::blocks_to_text(doc::Doc::copy_range(*page.doc, from, to)));
+                shell.clipboard().write(doc::Doc::copy_text(*page.doc, from, to));
                 if (c == "x" || c == "X")
                     out.push_back(PageMessage::of_edit({ PageEdit::Kind::DeleteSelection, {}, {} }));
             }

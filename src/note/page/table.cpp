@@ -1,5 +1,6 @@
 #include "note/page/table.hpp"
 
+#include "note/edit/table.hpp"
 #include "note/markdown.hpp"
 #include "note/parse.hpp"
 
@@ -28,15 +29,6 @@ std::uint8_t alignment_code(commonmark::Alignment a)
     return 0;
 }
 
-std::uint64_t content_start_of(std::string_view markdown, parse::TopTableCell const& cell)
-{
-    std::uint64_t at = cell.start;
-    std::uint64_t const end = std::min<std::uint64_t>(cell.end, markdown.size());
-    while (at < end && (markdown[at] == ' ' || markdown[at] == '\t' || markdown[at] == '|'))
-        ++at;
-    return at;
-}
-
 CellSource cell_source(std::string_view markdown, parse::TopTableCell const& cell, bool header)
 {
     CellSource source;
@@ -52,7 +44,7 @@ CellSource cell_source(std::string_view markdown, parse::TopTableCell const& cel
             span.bold = true;
         doc::Span::normalize(source.block);
     }
-    source.content_start = content_start_of(markdown, cell);
+    source.content_start = edit::cell_content_start(markdown, cell);
     return source;
 }
 

@@ -171,3 +171,28 @@ TEST(OutlineText, DeepAndWideOutlinesPasteWithoutRecursion)
 }
 
 }
+
+// Lines pasted into the name field of a new node go in as the outline they are: the
+// node takes the first line as its name and its children, the lines after it follow
+// the node, and the name never holds the other lines.
+TEST(OutlineText, LinesPastedIntoTheNameFieldAreAnOutline)
+{
+    EditorFixture f(R"({"version":1,"nodes":[{"id":"00000001","text":"Main"},{"id":"00000002","parent":"00000001","text":"B","side":"left"}]})");
+    (void)f.editor.add_child(f.id_of("B"));
+    ASSERT_TRUE(f.editor.rename);
+    (void)f.editor.update({ MapMessage::PasteIntoName { "one\n  two\nthree\n" } });
+    EXPECT_FALSE(f.editor.rename);
+    EXPECT_EQ(shape(f.editor.map), "Main\n.B<\n..one\n...two\n..three\n");
+    f.editor.undo();
+    EXPECT_EQ(shape(f.editor.map), "Main\n.B<\n..one\n");
+
+    // Many lines stay many nodes, each of one line.
+    std::string many;
+    for (int i = 0; i < 2000; ++i)
+        many += "line " + std::to_string(i) + "\n";
+    EditorFixture g(R"({"version":1,"nodes":[{"id":"00000001","text":"Main"}]})");
+    (void)g.editor.add_child(g.editor.map.main_topic());
+    (void)g.editor.update({ MapMessage::PasteIntoName { many } });
+    EXPECT_EQ(g.editor.map.node(g.editor.map.main_topic()).children.size(), 2000u);
+    EXPECT_EQ(g.editor.map.node(g.editor.map.node(g.editor.map.main_topic()).children.front()).text, "line 0");
+}

@@ -1,4 +1,5 @@
 // Tab, Shift+Tab, moving and duplicating lines and blocks through the pane.
+#include "note/edit/table.hpp"
 #include "note/message.hpp"
 
 #include "doc_driver.hpp"
@@ -38,6 +39,7 @@ DocSelection at(std::uint64_t block, std::uint64_t offset)
 }
 
 auto const TAB = EditAction::of(Kind::Indent);
+auto const ENTER = EditAction::of(Kind::Enter);
 auto const SHIFT_TAB = EditAction::of(Kind::Outdent);
 auto const UP = EditAction::move_lines(true);
 auto const DOWN = EditAction::move_lines(false);
@@ -85,6 +87,11 @@ TEST(NoteRearrange, TabMovesThroughATablesCells)
         { "shift-tab selects the cell before", table, at(0, 23), SHIFT_TAB, table, { { 0, 6 }, { 0, 7 } } },
         { "shift-tab in the first cell stays", table, at(0, 2), SHIFT_TAB, table, at(0, 2) },
         { "tab in the last cell adds a row", table, at(0, 27), TAB, "| 1 | 2 |\n|---|---|\n| a | b |\n|   |   |\n", at(0, 32) },
+        // Enter adds a row below the caret's, the cell's text after the caret moving into it.
+        { "enter after a cell's text", "| a | b |\n|---|---|\n| ink  | 5   |\n", at(0, 30), ENTER,
+            "| a | b |\n|---|---|\n| ink  | 5   |\n|   |   |\n", at(0, 41) },
+        { "enter inside a cell's text", table, at(0, 26), ENTER, "| 1 | 2 |\n|---|---|\n| a |  |\n|   | b |\n", at(0, 35) },
+        { "enter in the header", table, at(0, 3), ENTER, "| 1 | 2 |\n|---|---|\n|   |   |\n| a | b |\n", at(0, 22) },
         { "other raw text indents as lines", "<div>\nx\n</div>\n", at(0, 6), TAB, "<div>\n    x\n</div>\n", at(0, 10) },
     };
     for (auto const& c : cases)
@@ -103,6 +110,11 @@ TEST(NoteRearrange, MoveAndDuplicate)
         { "code last line down", "```\nab\ncd\n```\n", at(0, 4), DOWN, "```\nab\ncd\n```\n", at(0, 4) },
         { "code line duplicate", "```\nab\ncd\n```\n", at(0, 1), DUPLICATE, "```\nab\nab\ncd\n```\n", at(0, 4) },
         { "two paragraphs duplicate", "a\n\nb\n\nc\n", { { 0, 0 }, { 1, 1 } }, DUPLICATE, "a\n\nb\n\na\n\nb\n\nc\n", { { 2, 0 }, { 3, 1 } } },
+        // A nested item moved where nothing holds it comes out of its nesting, and what
+        // is nested in it with it.
+        { "nested item above its parent", "- [ ] Beta\n  - ***bold***\n", at(1, 0), UP, "- ***bold***\n- [ ] Beta\n", at(0, 0) },
+        { "nested items above their parent", "- a\n  - b\n    - c\n", { { 1, 0 }, { 2, 1 } }, UP, "- b\n  - c\n- a\n", { { 0, 0 }, { 1, 1 } } },
+        { "parent below its child", "- a\n  - b\n", at(0, 0), DOWN, "- b\n- a\n", at(1, 0) },
     };
     for (auto const& c : cases)
         check(c);
@@ -126,4 +138,18 @@ TEST(NoteRearrange, FoldedSectionsMoveAsOne)
     (void)source.toggle_source();
     EXPECT_TRUE(source.update(NoteMessage::of_edit(EditAction::of(Kind::Duplicate))).is_none());
     EXPECT_EQ(source.current_text(), "a\n\nb\n");
+}
+
+// What is typed into an empty cell goes one space past its opening pipe, where the
+// page puts the caret, not after the padding; Tab into it selects that place.
+TEST(NoteRearrange, EmptyCellsTakeTypingAfterTheirPipe)
+{
+    EXPECT_EQ(note::edit::table_cells("| 1 | 2 |\n|---|---|\n|   |   |\n")[1][1].start, 26u);
+    Doc doc = doc_of("| 1 | 2 |\n|---|---|\n| a | b |\n");
+    doc.selection = at(0, 27);
+    (void)doc.update(NoteMessage::of_edit(TAB));
+    type(doc, "9", Instant {});
+    EXPECT_EQ(markdown(doc), "| 1 | 2 |\n|---|---|\n| a | b |\n| 9  |   |\n");
+    (void)doc.update(NoteMessage::of_edit(TAB));
+    EXPECT_EQ(doc.selection, at(0, 37));
 }

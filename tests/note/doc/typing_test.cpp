@@ -153,8 +153,9 @@ TEST(NoteTyping, EnterLeavesATableByAnEmptyLastRow)
         { "Enter at the last row's end opens a row, a second one leaves the table", table, { 0, 29 }, "\n\nafter table",
             "| 1 | 2 |\n|---|---|\n| a | b |\n\nafter table\n", { 1, 11 } },
         { "an empty row of cells goes too", "| 1 | 2 |\n|---|---|\n|   |   |\n", { 0, 22 }, "\nx", "| 1 | 2 |\n|---|---|\n\nx\n", { 1, 1 } },
-        { "Enter inside the table stays a line break", table, { 0, 9 }, "\n", "| 1 | 2 |\n\n|---|---|\n| a | b |\n", { 0, 10 } },
-        { "a row with text is kept", table, { 0, 22 }, "\n", "| 1 | 2 |\n|---|---|\n| \na | b |\n", { 0, 23 } },
+        // Enter inside the table adds a row, never splitting a row's line.
+        { "Enter after the header adds a row below the delimiter row", table, { 0, 9 }, "\n", "| 1 | 2 |\n|---|---|\n|   |   |\n| a | b |\n", { 0, 26 } },
+        { "Enter before a cell's text moves it into a new row", table, { 0, 22 }, "\n", "| 1 | 2 |\n|---|---|\n|  | b |\n| a |   |\n", { 0, 31 } },
     };
     for (auto const& c : cases)
         check(c);
@@ -210,7 +211,8 @@ TEST(NoteTyping, SeveralCarets)
     stars.selection = DocSelection::at({ 0, 2 });
     stars.extra_selections = { DocSelection::at({ 1, 2 }) };
     press(stars, "*");
-    EXPECT_EQ(markdown(stars), "\\*a\\*\n\n\\*b\\*\n");
+    // The typed star is escaped; the one the note had stays as it was written.
+    EXPECT_EQ(markdown(stars), "*a\\*\n\n*b\\*\n");
 }
 
 TEST(NoteTyping, UndoStepsOfShortcutsAndTyping)

@@ -395,3 +395,43 @@ TEST(NoteUndo, AnyEditsUndoneGiveTheOriginalBytesBack)
         EXPECT_EQ(markdown(doc), text);
     }
 }
+
+// How a file ends its lines and its byte order mark are the file's: undo takes back
+// an edit, not them, and what is typed after it ends its lines as the file does.
+TEST(NoteUndo, KeepsTheFilesLineEndingsAndByteOrderMark)
+{
+    Doc doc = doc_of("\xEF\xBB\xBF" "a\r\n\r\nb\r\n");
+    Instant const now {};
+    doc.set_selection(DocSelection::at({ 0, 1 }));
+    type(doc, "x", now);
+    undo_all(doc);
+    EXPECT_EQ(markdown(doc), "\xEF\xBB\xBF" "a\r\n\r\nb\r\n");
+    doc.set_selection(DocSelection::at({ 1, 1 }));
+    enter(doc, now);
+    type(doc, "c", now);
+    EXPECT_EQ(markdown(doc), "\xEF\xBB\xBF" "a\r\n\r\nb\r\n\r\nc\r\n");
+}
+
+// What a copy puts on the clipboard: inside one block its text, styles as Markdown,
+// without the block's marker; across blocks whole lines with their markers.
+TEST(NoteUndo, CopyTextLeavesTheMarkerOfOneBlock)
+{
+    struct Case {
+        char const* note;
+        DocPos start;
+        DocPos end;
+        char const* copied;
+    };
+    Case const cases[] {
+        { "- Pasted **bold** text\n", { 0, 0 }, { 0, 6 }, "Pasted" },
+        { "- Pasted **bold** text\n", { 0, 7 }, { 0, 11 }, "**bold**" },
+        { "## Title here\n", { 0, 0 }, { 0, 5 }, "Title" },
+        { "```\nsome *code*\n```\n", { 0, 5 }, { 0, 11 }, "*code*" },
+        { "a\n\n- Pasted **bold** text\n", { 0, 0 }, { 1, 6 }, "a\n\n- Pasted" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.note);
+        Doc doc = doc_of(c.note);
+        EXPECT_EQ(Doc::copy_text(doc.model, c.start, c.end), c.copied);
+    }
+}

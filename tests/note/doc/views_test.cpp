@@ -1,4 +1,5 @@
 #include "doc_driver.hpp"
+#include "note/message.hpp"
 
 #include <gtest/gtest.h>
 
@@ -151,4 +152,39 @@ TEST(NoteSourceEdits, ImageLinksArePastedAtTheCursor)
     EXPECT_TRUE(doc.insert_images({ "a.png", "b c.png" }).is_none());
     EXPECT_EQ(doc.mode.source->text(), "text\n![](a.png)\n![](b c.png)");
     EXPECT_EQ(doc.undo_stack.size(), 1u);
+}
+
+// In the source editor, typing and keys that move the caret keep its line in view (a
+// click puts it where the pointer is), and the file keeps the final line break it had
+// when text is typed on the empty line after it.
+TEST(NoteSourceEdits, CaretStaysInViewAndTheFinalLineBreakStays)
+{
+    using kit::core::editor::Action;
+    using kit::core::editor::Kind;
+    auto const act = [](Doc& doc, Action action) {
+        note::NoteMessage m { note::NoteMessage::Tag::SourceAction };
+        m.action = std::move(action);
+        return doc.update(std::move(m));
+    };
+    Doc doc = doc_of("a\n");
+    (void)doc.toggle_source();
+    EXPECT_FALSE(act(doc, Action::move(kit::core::editor::Motion::DocumentEnd)).is_none());
+    EXPECT_FALSE(act(doc, Action::insert("b")).is_none());
+    EXPECT_FALSE(act(doc, Action::edit(Kind::Enter)).is_none());
+    EXPECT_FALSE(act(doc, Action::insert("c")).is_none());
+    Action click { Kind::Click };
+    EXPECT_TRUE(act(doc, click).is_none());
+    EXPECT_EQ(doc.mode.source->text(), "a\nb\nc");
+    EXPECT_EQ(doc.current_text(), "a\nb\nc\n");
+
+    Doc crlf = doc_of("a\r\n");
+    (void)crlf.toggle_source();
+    (void)act(crlf, Action::move(kit::core::editor::Motion::DocumentEnd));
+    (void)act(crlf, Action::insert("b"));
+    EXPECT_EQ(crlf.current_text(), crlf.mode.source->text() + "\r\n");
+
+    Doc bare = doc_of("a");
+    (void)bare.toggle_source();
+    (void)act(bare, Action::insert("b"));
+    EXPECT_EQ(bare.current_text(), bare.mode.source->text());
 }

@@ -1,0 +1,110 @@
+#include "note/markdown/splice.hpp"
+
+#include "note/doc/steps.hpp"
+#include "note/markdown.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace note;
+
+namespace {
+
+// The note with " Z" typed at the end of line `line` of block `block`'s text.
+std::string typed_on_line(std::string_view markdown, std::size_t block, std::size_t line)
+{
+    auto model = markdown::parse(markdown);
+    std::string_view const text = model.blocks.at(block)->text;
+    std::size_t offset = 0;
+    for (std::size_t k = 0; k < line; ++k)
+        offset = text.find('\n', offset) + 1;
+    offset = std::min(text.find('\n', offset), text.size());
+    model.insert_text(block, offset, " Z", doc::style_at(model.blocks[block]->spans, offset));
+    return markdown::write(model);
+}
+
+}
+
+// Typing on one line of a block leaves its other lines, and the rest of the typed
+// line, as they were written: whatever the writer would write anew in their place.
+TEST(NoteMarkdownSplice, TypingKeepsTheOtherLinesOfItsBlock)
+{
+    struct Case {
+        char const* name;
+        std::string_view markdown;
+        std::size_t block;
+        std::size_t line;
+        std::string_view expected;
+    };
+    std::vector<Case> const cases {
+        { "a hard line break of two spaces", "first line  \nsecond line\n", 0, 1, "first line  \nsecond line Z\n" },
+        { "a callout with a title", "> [!warning] Custom title\n> body text\n", 0, 1, "> [!warning] Custom title\n> body text Z\n" },
+        { "a folded callout", "> [!TIP]- Folded\n> body\n", 0, 1, "> [!TIP]- Folded\n> body Z\n" },
+        { "a callout without a title", "> [!info]\n> body\n", 0, 1, "> [!info]\n> body Z\n" },
+        { "brackets, a backslash and an autolink", "See [1], C:\\Users and <https://x>\nnext\n", 0, 1,
+            "See [1], C:\\Users and <https://x>\nnext Z\n" },
+        { "the same on the typed line", "See [1], C:\\Users and <https://x>\nnext\n", 0, 0,
+            "See [1], C:\\Users and <https://x> Z\nnext\n" },
+        { "reference links", "A [link][r1] and [name][]\nnext\n\n[r1]: https://a\n[name]: https://b\n", 0, 1,
+            "A [link][r1] and [name][]\nnext Z\n\n[r1]: https://a\n[name]: https://b\n" },
+        { "underscore emphasis", "_must_ and __bold__\nnext\n", 0, 1, "_must_ and __bold__\nnext Z\n" },
+        { "no-break spaces on another line", "When\u00a0**Strict Line Breaks**\u00a0is\nnext\n", 0, 1,
+            "When\u00a0**Strict Line Breaks**\u00a0is\nnext Z\n" },
+        { "no-break spaces on the typed line", "When\u00a0**Strict Line Breaks**\u00a0is\nnext\n", 0, 0,
+            "When\u00a0**Strict Line Breaks**\u00a0is Z\nnext\n" },
+        { "a trailing space in an item", "- item one \n  more\n- item two\n", 0, 1, "- item one \n  more Z\n- item two\n" },
+        { "a line of an item under a line with a trailing space", "- one \n- two\n", 1, 0, "- one \n- two Z\n" },
+        { "bold text continued", "**bold** text\nnext\n", 0, 0, "**bold** text Z\nnext\n" },
+        { "a line ending in bold", "plain **bold**\nnext\n", 0, 0, "plain **bold Z**\nnext\n" },
+        { "a nested item's second line", "- a\n    - b\n      c\n", 1, 1, "- a\n    - b\n      c Z\n" },
+        { "a heading closed by hashes", "## Title ##\n", 0, 0, "## Title Z ##\n" },
+        { "a code block's first line", "```js\nlet a\n  let b\n```\n", 0, 0, "```js\nlet a Z\n  let b\n```\n" },
+        { "lines ending in carriage returns", "one\r\ntwo\r\n", 0, 1, "one\r\ntwo Z\r\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(typed_on_line(c.markdown, c.block, c.line), c.expected);
+    }
+}
+
+// What is typed is written so that it reads back as typed: marks that would open
+// Markdown are escaped, styles are marked.
+TEST(NoteMarkdownSplice, TypedTextReadsBackAsTyped)
+{
+    auto model = markdown::parse("one\ntwo\n");
+    model.insert_text(0, 3, " *x* [y]", {});
+    std::string const written = markdown::write(model);
+    EXPECT_EQ(written, "one \\*x\\* \\[y\\]\ntwo\n");
+    EXPECT_EQ(markdown::parse(written).blocks[0]->text, "one *x* [y]\ntwo");
+
+    auto bold = markdown::parse("one\ntwo\n");
+    doc::SpanStyle style;
+    style.bold = true;
+    bold.insert_text(0, 3, "B", style);
+    EXPECT_EQ(markdown::write(bold), "one**B**\ntwo\n");
+}
+
+// A list keeps its way of numbering: where every item had one number ("1." each, as
+// many authors write them), a new item has it too and the items after it keep theirs;
+// elsewhere the items after it number on.
+TEST(NoteMarkdownSplice, NewItemsNumberAsTheirList)
+{
+    struct Case {
+        std::string_view markdown;
+        std::size_t after;
+        std::string_view expected;
+    };
+    Case const cases[] {
+        { "1. Item 1\n1. Item 2\n1. Item 3\n   1. Item 3a\n   1. Item 3b\n1. Item 4\n", 3,
+            "1. Item 1\n1. Item 2\n1. Item 3\n   1. Item 3a\n   1. new\n   1. Item 3b\n1. Item 4\n" },
+        { "1. Item 1\n1. Item 2\n1. Item 3\n", 0, "1. Item 1\n1. new\n1. Item 2\n1. Item 3\n" },
+        { "1. a\n2. b\n", 0, "1. a\n2. new\n3. b\n" },
+        { "3) a\n3) b\n", 1, "3) a\n3) b\n3) new\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.markdown);
+        auto model = markdown::parse(c.markdown);
+        auto const at = model.split_block(c.after, model.blocks[c.after]->text.size());
+        model.insert_text(at.block, at.offset, "new", {});
+        EXPECT_EQ(markdown::write(model), c.expected);
+    }
+}
