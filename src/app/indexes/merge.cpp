@@ -12,6 +12,7 @@
 #include "app/todos/tagged.hpp"
 
 #include <algorithm>
+#include <optional>
 
 namespace app {
 
@@ -84,6 +85,44 @@ void refresh_tag_views(App& app)
     });
 }
 
+// What follows a change of the index: the reminders, the graphs, and the scans of the
+// files found out of date.
+Task notebook_state_changed(App& app, std::vector<library::todos::ScanFile> to_scan)
+{
+    for (auto const& file : to_scan)
+        app.todo_index.scanning.insert(file.path);
+    auto reminder = todos::remind_due_todos(app);
+    refresh_graphs(app);
+    if (to_scan.empty())
+        return reminder;
+    return Task::batch(std::move(reminder), scan_tasks(std::move(to_scan)));
+}
+
+// After a scan answer over the library the index was built from, only the answer's
+// files are gone through: those no longer in the library lose their scan, those that
+// changed since the scan was asked for are scanned again.
+std::optional<Task> merge_scanned_files(App& app, std::vector<Path> const& paths)
+{
+    auto& index = app.todo_index;
+    if (!built_over(index, app.library->notebooks))
+        return std::nullopt;
+    std::vector<library::todos::ScanFile> to_scan;
+    for (auto const& path : paths) {
+        auto place = index.built.order.find(path);
+        if (place == index.built.order.end()) {
+            index.files.erase(path);
+            continue;
+        }
+        auto const& file = *index.built.walk[place->second];
+        auto const* scan = index.scan(path);
+        if ((scan && scan->modified == file.modified) || index.scanning.contains(path))
+            continue;
+        to_scan.push_back({ file.path, file.modified });
+    }
+    update_index(index, app.library->notebooks, paths);
+    return notebook_state_changed(app, std::move(to_scan));
+}
+
 }
 
 Task App::rebuild_notebook_state()
@@ -102,14 +141,8 @@ Task App::rebuild_notebook_state()
         to_scan.push_back({ file->path, file->modified });
     }
     drop_unlisted_scans(index, files, listed_scans, library->notebooks.size() == 1);
-    for (auto const& file : to_scan)
-        index.scanning.insert(file.path);
     rebuild_index(index, library->notebooks);
-    auto reminder = todos::remind_due_todos(*this);
-    refresh_graphs(*this);
-    if (to_scan.empty())
-        return reminder;
-    return Task::batch(std::move(reminder), scan_tasks(std::move(to_scan)));
+    return notebook_state_changed(*this, std::move(to_scan));
 }
 
 Task App::update_entries_after_change()
@@ -138,9 +171,12 @@ Task App::notebook_scanned(library::todos::NotebookScan scan)
     if (job_failed(scan.requested.size(), scan.scans.size()))
         return Task::none();
     bool boards_changed = false;
+    std::vector<Path> answered;
+    answered.reserve(scan.scans.size());
     for (auto& record : scan.scans) {
         auto const* before = index.scan(record.path);
         boards_changed = boards_changed || (before && before->board) != record.board;
+        answered.push_back(record.path);
         auto path = record.path;
         index.files.insert_or_assign(std::move(path), FileScan::of(std::move(record)));
     }
@@ -151,6 +187,8 @@ Task App::notebook_scanned(library::todos::NotebookScan scan)
         ++board_changes;
         command_palette::refresh(*this);
     }
+    if (auto merged = merge_scanned_files(*this, answered))
+        return std::move(*merged);
     return rebuild_notebook_state();
 }
 

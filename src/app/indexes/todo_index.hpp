@@ -56,7 +56,9 @@ struct NoteTodos {
 struct Backlink {
     bool from_node { false };
     std::uint64_t node_key { 0 }; // when from a node
-    library::Path source;
+    // The source's path as text: a path's copy also copies the list of its parts, and
+    // the index holds one of these for every link of the library.
+    std::string source;
 
     bool operator==(Backlink const&) const = default;
 };
@@ -147,6 +149,14 @@ struct TodoIndex {
 // the files whose scan was added, replaced or removed since are gone through again, and
 // the lists come out as a whole rebuild makes them.
 void rebuild_index(TodoIndex& index, std::vector<SharedNotebook> const& notebooks);
+// Whether the last rebuild went over these notebooks (the same records) with each of
+// their files once, so its places in the library's walk still hold.
+bool built_over(TodoIndex const& index, std::vector<SharedNotebook> const& notebooks);
+// Over the notebooks of the last rebuild, redoes the derived lists for the named files
+// alone, whose scans were added, replaced or removed since, as a rebuild would make them;
+// the scans of other files are left for a later rebuild. Over other notebooks it does
+// nothing and gives false: a rebuild is needed.
+bool update_index(TodoIndex& index, std::vector<SharedNotebook> const& notebooks, std::vector<library::Path> const& paths);
 // Holds out the todo under the caret while its file's scan still has as many checklist
 // items as the note and the item is unchecked.
 void resolve_todo_at_caret(TodoIndex& index);

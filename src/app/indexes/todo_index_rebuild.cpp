@@ -36,16 +36,20 @@ bool same_walk(Walk const& a, Walk const& b)
 // Puts the file's backlinks after those of the files before it in the walk (`order`).
 void add_backlinks(TodoIndex& index, File const& file, std::size_t order, FileScan const& scan)
 {
+    if (scan.link_names.empty())
+        return;
+    // The keys that name the file itself, worked out once for all its links.
+    auto const own_keys = library::link_keys::of_file(file.path);
     for (auto const& name : scan.link_names) {
         auto node = std::find_if(scan.node_links.begin(), scan.node_links.end(), [&](auto const& link) { return link.name == name; });
         bool from_node = node != scan.node_links.end();
         // A note does not link back to itself; a map's node naming the map does.
-        if (!from_node && library::link_keys::names(name, file.path))
+        if (!from_node && std::find(own_keys.begin(), own_keys.end(), name) != own_keys.end())
             continue;
         auto& list = index.backlinks[name];
         auto& orders = index.built.backlink_orders[name];
         auto at = std::upper_bound(orders.begin(), orders.end(), order) - orders.begin();
-        list.insert(list.begin() + at, Backlink { from_node, from_node ? node->key.value : 0, file.path });
+        list.insert(list.begin() + at, Backlink { from_node, from_node ? node->key.value : 0, file.path.native() });
         orders.insert(orders.begin() + at, order);
     }
 }
@@ -62,7 +66,8 @@ void remove_backlinks(TodoIndex& index, std::unordered_set<std::string> const& n
         for (std::size_t i = 0; i < orders.size(); ++i) {
             if (changed.contains(orders[i]))
                 continue;
-            list->second[kept] = std::move(list->second[i]);
+            if (kept != i) // a string moved onto itself may come out empty
+                list->second[kept] = std::move(list->second[i]);
             orders[kept++] = orders[i];
         }
         list->second.resize(kept);
@@ -191,6 +196,27 @@ std::vector<Change> changes_since_built(TodoIndex const& index)
     return changes;
 }
 
+// The changes of the named files only, each once.
+std::vector<Change> changes_of(TodoIndex const& index, std::vector<Path> const& paths)
+{
+    std::vector<Change> changes;
+    PathSet seen;
+    for (auto const& path : paths) {
+        if (!seen.insert(path).second)
+            continue;
+        auto after = index.files.find(path);
+        auto before = index.built.scans.find(path);
+        auto const* now = after == index.files.end() ? nullptr : &after->second;
+        auto const* then = before == index.built.scans.end() ? nullptr : &before->second;
+        if (!now && !then)
+            continue;
+        if (now && then && *now == *then)
+            continue;
+        changes.push_back({ now ? &after->first : &before->first, then, now });
+    }
+    return changes;
+}
+
 void replace_notes_with_todos(TodoIndex& index, std::unordered_set<std::size_t> const& changed, std::vector<std::pair<std::size_t, NoteTodos>> added)
 {
     std::sort(added.begin(), added.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
@@ -283,6 +309,20 @@ void rebuild_index(TodoIndex& index, std::vector<SharedNotebook> const& notebook
     }
     index.note_names_ready = true;
     ++index.revision;
+}
+
+bool built_over(TodoIndex const& index, std::vector<SharedNotebook> const& notebooks)
+{
+    return !index.built.walk.empty() && index.built.notebooks == notebooks;
+}
+
+bool update_index(TodoIndex& index, std::vector<SharedNotebook> const& notebooks, std::vector<Path> const& paths)
+{
+    if (!built_over(index, notebooks))
+        return false;
+    rebuild_changed(index, changes_of(index, paths));
+    ++index.revision;
+    return true;
 }
 
 }

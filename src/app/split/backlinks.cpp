@@ -27,7 +27,7 @@ std::vector<note::view::Backlink> backlinks_for(TodoIndex const& index, std::fil
             Backlink row;
             row.kind = link.from_node ? Backlink::Kind::MapNode : Backlink::Kind::Note;
             row.node = link.node_key;
-            row.path = link.source.string();
+            row.path = link.source;
             bool const seen = std::any_of(out.begin(), out.end(), [&](Backlink const& b) { return b.kind == row.kind && b.node == row.node && b.path == row.path; });
             if (!seen)
                 out.push_back(std::move(row));

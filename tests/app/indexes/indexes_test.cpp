@@ -263,6 +263,60 @@ TEST(NotebookIndexes, ARebuildAfterChangedScansEqualsAWholeRebuild)
     }
 }
 
+TEST(NotebookIndexes, AnUpdateForTheFilesOfAScanAnswerEqualsAWholeRebuild)
+{
+    std::vector<TreeEntry> entries;
+    for (auto const* path : { "/nb/a.md", "/nb/b.md", "/nb/c.md", "/nb/d.tovra", "/nb/e.md" })
+        entries.push_back(note_entry(path));
+    auto const notebooks = one_notebook(std::move(entries));
+    auto start = [](TodoIndex& index) {
+        index.files.insert_or_assign("/nb/a.md", todo_scan({ "b", "c", "a" }, { "Work" }, { false, true }));
+        index.files.insert_or_assign("/nb/c.md", todo_scan({ "a", "b" }, {}, { false }));
+        index.files.insert_or_assign("/nb/d.tovra", scan_of({ "a", "d" }, {}, { { mindmap::NodeKey { 7 }, "a" } }));
+    };
+    struct Case {
+        char const* name;
+        std::function<void(TodoIndex&)> answer;
+        std::vector<Path> named;
+    };
+    std::vector<Case> const cases {
+        { "new scans before, between and after the others", [](TodoIndex& i) {
+             i.files.insert_or_assign("/nb/b.md", todo_scan({ "a", "c" }, { "work/home" }, { false }));
+             i.files.insert_or_assign("/nb/e.md", todo_scan({ "a" }, { "WORK" }, { true, false }));
+         }, { "/nb/e.md", "/nb/b.md" } },
+        { "a scan replaced: links, todos and tags", [](TodoIndex& i) { i.files.insert_or_assign("/nb/a.md", todo_scan({ "e" }, { "Travel" }, { false })); },
+            { "/nb/a.md" } },
+        { "todos gone", [](TodoIndex& i) { i.files.insert_or_assign("/nb/c.md", todo_scan({ "a", "b" }, {}, {})); }, { "/nb/c.md" } },
+        { "a scan removed", [](TodoIndex& i) { i.files.erase("/nb/a.md"); }, { "/nb/a.md" } },
+        { "a map's scan replaced", [](TodoIndex& i) { i.files.insert_or_assign("/nb/d.tovra", scan_of({ "c" }, {}, { { mindmap::NodeKey { 9 }, "c" } })); },
+            { "/nb/d.tovra" } },
+        { "a file named twice, one unchanged, one without a scan", [](TodoIndex& i) { i.files.insert_or_assign("/nb/c.md", todo_scan({ "d" }, { "Home" }, { false })); },
+            { "/nb/c.md", "/nb/a.md", "/nb/c.md", "/nb/b.md" } },
+        { "a file outside the library", [](TodoIndex& i) { i.files.insert_or_assign("/elsewhere/x.md", todo_scan({ "a" }, { "Far" }, { false })); },
+            { "/elsewhere/x.md" } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TodoIndex kept;
+        start(kept);
+        app::rebuild_index(kept, notebooks);
+        c.answer(kept);
+        EXPECT_TRUE(app::update_index(kept, notebooks, c.named));
+        TodoIndex whole;
+        whole.files = kept.files;
+        app::rebuild_index(whole, notebooks);
+        EXPECT_TRUE(Derived(kept) == Derived(whole));
+        // A rebuild after the update finds nothing more to do.
+        app::rebuild_index(kept, notebooks);
+        EXPECT_TRUE(Derived(kept) == Derived(whole));
+    }
+    // Over other notebooks, or before any rebuild, only a rebuild will do.
+    TodoIndex index;
+    EXPECT_FALSE(app::update_index(index, notebooks, { "/nb/a.md" }));
+    app::rebuild_index(index, notebooks);
+    EXPECT_FALSE(app::update_index(index, one_notebook({ note_entry("/nb/a.md") }), { "/nb/a.md" }));
+}
+
 TEST(NotebookIndexes, AFileInTwoNestedNotebooksCountsInEachAlsoAfterAChange)
 {
     std::vector<app::SharedNotebook> const nested {
