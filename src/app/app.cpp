@@ -107,8 +107,9 @@ Task App::open_argument(std::optional<PaneAddress> address, std::string const& a
     // note is read as a map, whose error the user then sees.
     if (auto format = import_::format_from_extension(path))
         return import_path(std::move(path), *format, notebook_for(address), address);
-    // A folder opens no document: the window stays as it is and says why.
-    auto folder = folder_argument_text(path);
+    // A folder opens no document: the window stays as it is and says why. A document
+    // with unsaved changes is opened whatever now stands at its path.
+    auto folder = is_unsaved(path) ? std::nullopt : folder_argument_text(path);
     auto folder_report = folder ? report_error(FOLDER_ARGUMENT_TITLE, *folder) : Task::none();
     if (!address) {
         auto [opened, open] = open_window(Pane::new_start(command_palette::start_chooser(*this)), false);

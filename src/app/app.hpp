@@ -145,6 +145,8 @@ struct App {
     std::optional<std::uint64_t> saved_fingerprint {};
     std::optional<std::pair<std::uint64_t, std::chrono::steady_clock::time_point>> autosave_pending {};
     std::unordered_set<Path, PathHash> unsaved_paths {};
+    // Shown or kept with unsaved changes: such a document stays within reach.
+    bool is_unsaved(Path const& path) const { return unsaved_paths.contains(path); }
     // The one modal dialog, over one window.
     std::optional<whats_new::WhatsNew> modal {};
     // Each pane's visited documents, for going back and forward.

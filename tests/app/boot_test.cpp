@@ -1,6 +1,7 @@
 // Boot from the stored files and the start argument, to the state and first tasks.
 
 #include "app/app.hpp"
+#include "app/command_palette/app.hpp"
 #include "app/msg/map_opened.hpp"
 #include "app/msg/note_opened.hpp"
 #include "dates/dates.hpp"
@@ -321,6 +322,64 @@ TEST_F(BootFixture, AKeptMapWithoutAFileComesBackInAWindowOfItsOwn)
         }
     });
     EXPECT_EQ(untitled, 1u);
+}
+
+// A note kept with unsaved changes stays within reach whatever now stands at its path:
+// its Recent row and its palette entry outlast a restart and eight other documents
+// opened after it, and naming its path opens it instead of the folder there.
+TEST_F(BootFixture, AKeptNoteWhosePathBecameAFolderStaysWithinReach)
+{
+    auto const notebook = dir / "nb";
+    auto const fold = notebook / "Fold.md";
+    write(fold / "Inside.md", "# Inside\n");
+    std::vector<Path> others;
+    for (int i = 0; i < 8; ++i) {
+        others.push_back(notebook / fmt::format("Other {}.md", i));
+        write(others.back(), fmt::format("# Other {}\n", i));
+    }
+    write(config / "config.toml", settings_text([&](auto& s) {
+        s.notebooks = { { "Notebook", notebook } };
+        s.add_recent(fold);
+    }));
+    nlohmann::json backup { { "notes", { { { "path", fold.string() }, { "base", "# Fold\n" }, { "text", "# Fold\n\nkept words\n" } } } },
+        { "maps", nlohmann::json::array() }, { "windows", nlohmann::json::array() } };
+    write(unsaved, backup.dump());
+
+    auto [app, task] = App::boot({ config, unsaved, std::nullopt, {} });
+    (void)test::settle(app, std::move(task));
+    ASSERT_TRUE(app.library);
+    auto const main = *app.focused_pane(app.windows.begin()->first);
+    auto listed = [&](char const* when) {
+        SCOPED_TRACE(when);
+        app.refresh_sidebar(std::chrono::steady_clock::now());
+        EXPECT_TRUE(std::ranges::any_of(app.recent_list.rows, [&](auto const& row) { return row.path == fold; })) << "in Recent";
+        auto const palette = app::command_palette::library_palette(app, app::command_palette::PaletteMode::of(app::command_palette::PaletteMode::Tag::OpenInThisPane));
+        EXPECT_TRUE(std::ranges::any_of(palette.entries, [&](auto const& entry) {
+            auto const* open = std::get_if<app::command_palette::OpenDocument>(&entry.action);
+            return open && open->path == fold;
+        })) << "among the palette's documents";
+    };
+    listed("after a restart");
+    for (auto const& other : others)
+        (void)test::settle(app, app.open_path(main, other));
+    ASSERT_EQ(app.kept_notes.size(), 1u);
+    listed("after eight other documents");
+
+    auto shows_fold = [&](App const& app) {
+        bool found = false;
+        app.for_each_pane([&](app::PaneAddress, app::Pane const& pane) {
+            found = found || (pane.note && pane.note->path == fold && pane.note->current_text() == "# Fold\n\nkept words\n");
+        });
+        return found;
+    };
+    auto const named = test::settle(app, app.open_requested(fold.string()));
+    EXPECT_EQ(named.dialogs, 0u) << "not said to be a folder";
+    EXPECT_TRUE(shows_fold(app)) << "a later start's path opens the kept note";
+
+    auto [started, first] = App::boot({ config, unsaved, fold.string(), {} });
+    auto const at_start = test::settle(started, std::move(first));
+    EXPECT_EQ(at_start.dialogs, 0u);
+    EXPECT_TRUE(shows_fold(started)) << "the start argument opens the kept note";
 }
 
 // ---- the start argument and the restored windows ----

@@ -177,7 +177,7 @@ command_palette::PaletteEntry document_entry(std::vector<SharedNotebook> const& 
 namespace command_palette {
 
 void update_library_entries(LibraryEntries& library_entries, LibraryModel const* library, sidebar::BoardLookup const& is_board,
-    settings::Settings const& settings)
+    settings::Settings const& settings, std::function<bool(library::Path const&)> const& is_unsaved)
 {
     if (!library) {
         library_entries = {};
@@ -194,15 +194,16 @@ void update_library_entries(LibraryEntries& library_entries, LibraryModel const*
         sidebar::collect_files(notebook->tree, files);
     auto entries = file_entries(notebooks, is_board, files, std::move(earlier));
 
-    auto in_a_notebook = [&](Path const& path) {
-        for (auto const& notebook : notebooks)
-            if (base::paths::starts_with(path, notebook->folder))
-                return true;
-        return false;
+    // The notebooks' files have their entries above; a recent document no tree lists
+    // (outside every notebook, or kept with unsaved changes where its file went) gets
+    // one here.
+    auto listed = [&](Path const& path) {
+        auto const* notebook = sidebar::notebook_for_path(notebooks, path);
+        return notebook && sidebar::find_tree_entry(path, notebook->tree);
     };
-    auto const model = sidebar::build_model(settings, *library);
+    auto const model = sidebar::build_model(settings, *library, is_unsaved);
     for (auto const& recent : model) {
-        if (in_a_notebook(*recent.path))
+        if (listed(*recent.path))
             continue;
         auto stem = library::shown_title(*recent.path);
         entries.push_back(sidebar::document_entry(notebooks, is_board, *recent.path, recent.kind, stem.empty() ? "Untitled" : stem));
@@ -223,10 +224,10 @@ void update_library_entries(LibraryEntries& library_entries, LibraryModel const*
 }
 
 CommandPalette from_library(LibraryModel const* library, sidebar::BoardLookup const& is_board, settings::Settings const& settings,
-    PaletteMode mode)
+    PaletteMode mode, std::function<bool(library::Path const&)> const& is_unsaved)
 {
     LibraryEntries built;
-    update_library_entries(built, library, is_board, settings);
+    update_library_entries(built, library, is_board, settings, is_unsaved);
     return make_palette(mode, std::move(built.entries), std::move(built.recents));
 }
 

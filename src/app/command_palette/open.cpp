@@ -20,6 +20,11 @@ sidebar::BoardLookup board_lookup(App const& app)
 
 namespace {
 
+std::function<bool(Path const&)> unsaved_lookup(App const& app)
+{
+    return [&app](Path const& path) { return app.is_unsaved(path); };
+}
+
 std::vector<SharedNotebook> const& open_notebooks(App const& app)
 {
     static std::vector<SharedNotebook> const none;
@@ -89,7 +94,7 @@ Window* window_for_palette(App& app, WindowId id)
 
 CommandPalette library_palette(App const& app, PaletteMode mode)
 {
-    return from_library(app.library ? &*app.library : nullptr, board_lookup(app), app.settings, mode);
+    return from_library(app.library ? &*app.library : nullptr, board_lookup(app), app.settings, mode, unsaved_lookup(app));
 }
 
 CommandPalette start_chooser(App const& app)
@@ -175,6 +180,11 @@ std::size_t chooser_inputs(App const& app)
     }
     if (app.settings.recent_cleared)
         mix(seed, static_cast<std::size_t>(app.settings.recent_cleared->time_since_epoch().count()));
+    // A recent document's entry lasts while it has unsaved changes; the set has no order.
+    std::size_t unsaved = 0;
+    for (auto const& path : app.unsaved_paths)
+        unsaved += base::paths::hash(path);
+    mix(seed, unsaved);
     return seed;
 }
 
@@ -187,7 +197,7 @@ void refresh(App& app)
     auto const inputs = chooser_inputs(app);
     if (std::exchange(app.chooser_inputs, inputs) == inputs)
         return;
-    update_library_entries(app.chooser_entries, app.library ? &*app.library : nullptr, board_lookup(app), app.settings);
+    update_library_entries(app.chooser_entries, app.library ? &*app.library : nullptr, board_lookup(app), app.settings, unsaved_lookup(app));
     auto const& fresh = app.chooser_entries;
     app.for_each_pane([&](PaneAddress, Pane& pane) {
         if (pane.chooser)

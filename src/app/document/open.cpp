@@ -165,7 +165,7 @@ Task document::recent_and_save(App& app, Path const& path)
 {
     if (library::is_draft(path))
         return Task::none();
-    app.settings.add_recent(path);
+    app.settings.add_recent(path, [&app](Path const& listed) { return app.is_unsaved(listed); });
     return app.save_settings();
 }
 

@@ -10,19 +10,21 @@ SidebarModel build_model(settings::Settings const& settings, LibraryModel const&
     struct Candidate {
         SidebarEntry entry;
         bool opened; // from the recent list, or a notebook file the user also opened
+        bool unsaved;
     };
     std::vector<Candidate> candidates;
     candidates.reserve(settings.recent.size() + library.recent_files.size());
     for (auto const& recent : settings.recent) {
-        auto found = row_kind(library.notebooks, recent.path, is_unsaved && is_unsaved(recent.path));
+        bool const unsaved = is_unsaved && is_unsaved(recent.path);
+        auto found = row_kind(library.notebooks, recent.path, unsaved);
         if (!found.kind)
             continue;
-        candidates.push_back({ { &recent.path, found.title, Clock::time_point(recent.opened), *found.kind }, true });
+        candidates.push_back({ { &recent.path, found.title, Clock::time_point(recent.opened), *found.kind }, true, unsaved });
     }
     for (auto const& file : library.recent_files) {
         if (settings.recent_cleared && Clock::time_point(file.modified) <= Clock::time_point(*settings.recent_cleared))
             continue;
-        candidates.push_back({ { &file.path, &file.name, file.modified, file.kind }, false });
+        candidates.push_back({ { &file.path, &file.name, file.modified, file.kind }, false, is_unsaved && is_unsaved(file.path) });
     }
     // Stable: a recent-list entry goes before a notebook file of the same time.
     std::stable_sort(candidates.begin(), candidates.end(), [](auto const& a, auto const& b) { return a.entry.time > b.entry.time; });
@@ -34,13 +36,17 @@ SidebarModel build_model(settings::Settings const& settings, LibraryModel const&
         else
             kept->opened = kept->opened || candidate.opened;
     }
-    auto const opened = static_cast<std::size_t>(std::count_if(unique.begin(), unique.end(), [](auto const& c) { return c.opened; }));
-    std::size_t room = MODEL_LIMIT - std::min(opened, MODEL_LIMIT);
+    // A document with unsaved changes always has its row; the documents the user opened
+    // fill what room is left before the notebooks' newest files do.
+    auto const held = static_cast<std::size_t>(std::ranges::count_if(unique, [](auto const& c) { return c.unsaved; }));
+    auto const opened = static_cast<std::size_t>(std::ranges::count_if(unique, [](auto const& c) { return c.opened && !c.unsaved; }));
+    std::size_t const left = MODEL_LIMIT - std::min(held, MODEL_LIMIT);
+    std::size_t opened_room = std::min(opened, left);
+    std::size_t file_room = left - opened_room;
     SidebarModel model;
     for (auto const& candidate : unique) {
-        if (model.size() == MODEL_LIMIT)
-            break;
-        if (!candidate.opened) {
+        auto& room = candidate.opened ? opened_room : file_room;
+        if (!candidate.unsaved) {
             if (room == 0)
                 continue;
             --room;

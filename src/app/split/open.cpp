@@ -136,7 +136,9 @@ Task App::open_requested(std::string const& text)
     // Normal before it is compared, so "x/../a.md" finds the open "a.md".
     Path const path = base::paths::normal(given);
     // A folder needs no window of its own: the last one comes forward and says why.
-    if (auto folder = folder_argument_text(path)) {
+    // A document with unsaved changes opens whatever now stands at its path.
+    bool const unsaved = is_unsaved(path);
+    if (auto folder = unsaved ? std::nullopt : folder_argument_text(path)) {
         auto raise = last_focused_window ? Task(kit::core::window::restore_and_raise(*last_focused_window)) : Task::none();
         return Task::batch(std::move(raise), report_error(FOLDER_ARGUMENT_TITLE, *folder));
     }
@@ -147,7 +149,7 @@ Task App::open_requested(std::string const& text)
     // words the first start would use. The read fails at once, as the path names no
     // file to read.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+    if (!unsaved && !std::filesystem::is_regular_file(path, error)) {
         if (note)
             return Task::batch(std::move(raise), report_error("Could not open the note", document::read_note_file(path).error()));
         if (!import)

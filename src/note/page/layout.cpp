@@ -201,7 +201,12 @@ float lay_out(Page const& page, PageState& state, float available)
     std::vector<std::pair<std::size_t, std::size_t>> ranges;
     // The first block the window showed, by the last layout.
     std::optional<std::size_t> anchor;
-    bool const full = state.memo_theme != theme_id || state.memo_font != page.font || state.memo_available != available
+    // A note whose folder moved looks its images up again under the new folder.
+    bool const moved = state.memo_image_base != page.image_base;
+    if (moved)
+        for (auto& [id, laid] : state.cache)
+            laid.image_refs.reset();
+    bool const full = moved || state.memo_theme != theme_id || state.memo_font != page.font || state.memo_available != available
         || state.memo.size() != state.places.size() || state.roles.size() != state.places.size()
         || state.laid_blocks.size() != state.places.size();
     if (full) {
@@ -488,6 +493,7 @@ float lay_out(Page const& page, PageState& state, float available)
     state.memo_theme = theme_id;
     state.memo_font = page.font;
     state.memo_available = available;
+    state.memo_image_base = page.image_base;
     state.memo_hidden = page.hidden;
     state.memo_selection = selection;
     if (window)

@@ -111,6 +111,8 @@ struct PageState {
     theme::ThemeId memo_theme { 0 };
     NoteFont memo_font { NoteFont::Sans };
     float memo_available { -1 };
+    // The folder the cached image links were resolved against.
+    std::filesystem::path memo_image_base;
     std::vector<bool> memo_hidden;
     // The blocks shown as their source, first and last; none while unfocused.
     std::optional<std::pair<std::size_t, std::size_t>> memo_selection;

@@ -459,6 +459,32 @@ TEST_F(PageLayout, LoadedImagesFitTheWrapWidth)
     EXPECT_EQ(p.laid(1).image_boxes.at(1).width, 200);
 }
 
+// The note's folder moved on disk while the note stayed open: its images are looked up
+// under the new folder, not left failed at the old one.
+TEST_F(PageLayout, ImagesAreLookedUpAgainUnderTheNotesNewFolder)
+{
+    struct InOneFolder final : note::images::ImageSource {
+        note::images::ImageSize size_of(std::filesystem::path const& path) override
+        {
+            using note::images::ImageState;
+            return path.parent_path() == "/notes/New" ? note::images::ImageSize { ImageState::Ready, 100, 50 } : note::images::ImageSize { ImageState::Failed, 0, 0 };
+        }
+        std::optional<kit::Image> handle_for_draw(std::filesystem::path const&) override { return std::nullopt; }
+    };
+    LaidPage p("![pic](pic.png)\n\nwords\n", 1000);
+    InOneFolder images;
+    p.page.images = &images;
+    p.page.image_base = "/notes/Old";
+    p.state = {};
+    p.relayout(1000);
+    ASSERT_EQ(p.laid(0).image_boxes.at(0).status, note::page::IMAGE_FAILED);
+    p.page.image_base = "/notes/New";
+    p.relayout(1000);
+    EXPECT_EQ((**p.laid(0).image_refs).at(0).path, std::filesystem::path("/notes/New/pic.png"));
+    EXPECT_EQ(p.laid(0).image_boxes.at(0), (note::page::ImageBox { 100, 50, note::page::IMAGE_LOADED, 100, 50 }));
+    EXPECT_EQ(p.place(0).height, 50);
+}
+
 // An image that loads while its block lies above the window is measured when the
 // block comes near, and the window moves with it.
 TEST_F(PageLayout, AnImageMeasuredAgainAboveTheWindowKeepsWhatItShowsInPlace)
