@@ -147,7 +147,7 @@ kit::Element panel(App const& app, WindowId id)
                      .on_double_click(kit::AnyMessage(Message(msg::ToggleMaximize { id })));
     auto body = column(std::move(strip), container(std::move(search)).width(kit::Fill).padding({ 0, 12, 10, 12 }),
         // A thin rail, as the other lists have, so it stays clear of the counts at the rows' right.
-        scrollable(std::move(content)).width(kit::Fill).height(kit::Fill).scrollbar({ 4, 4, 0 }), line(), bottom_bar(address))
+        scrollable(std::move(content)).id(window.sidebar.list).width(kit::Fill).height(kit::Fill).scrollbar({ 4, 4, 0 }), line(), bottom_bar(address))
                     .width(kit::Length(app.settings.shown_sidebar_width()))
                     .height(kit::Fill);
     auto dragging = mouse_area(std::move(body)).on_release(drag_ended).on_exit(drag_ended);
