@@ -148,7 +148,11 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                 return context_menu::give_back_keys(*this, address.window);
             } else if constexpr (std::is_same_v<M, SidebarMessage::PointerInside>) {
                 state.pointer_inside = m.inside;
-                return Task::none();
+                if (m.inside) {
+                    ++sidebar_pointer_moves;
+                    return Task::none();
+                }
+                return release_held_reads();
             } else if constexpr (std::is_same_v<M, SidebarMessage::FolderToggled>) {
                 bool opening = state.expanded.erase(*m.path) == 0;
                 if (opening)

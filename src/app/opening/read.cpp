@@ -8,11 +8,13 @@
 #include "app/document/document.hpp"
 #include "app/dispatch/handlers.hpp"
 #include "app/msg/notebook_read.hpp"
+#include "app/msg/sidebar_still.hpp"
 #include "app/opening/results.hpp"
 #include "app/opening/reread.hpp"
 #include "app/command_palette/app.hpp"
 #include "app/sidebar/lookups.hpp"
 #include "library/file_job.hpp"
+#include "ui/clock.hpp"
 #include "kit/core/operation.hpp"
 #include "unicode/case.hpp"
 
@@ -266,13 +268,51 @@ Task App::notebook_read(Path const& folder, library::TreeRead read)
         std::move(summaries));
 }
 
+namespace {
+
+bool pointer_over_a_sidebar(App const& app)
+{
+    return std::any_of(app.windows.begin(), app.windows.end(), [](auto const& w) { return w.second.sidebar.pointer_inside; });
+}
+
+Task wait_for_rest(App const& app)
+{
+    return ui::clock::delayed(std::chrono::seconds(1), Message(msg::SidebarStill { app.sidebar_pointer_moves }));
+}
+
+}
+
+Task App::release_held_reads()
+{
+    std::vector<Task> merged;
+    for (auto& [folder, outcome] : std::exchange(held_notebook_reads, {}))
+        merged.push_back(notebook_read(folder, std::move(outcome->read)));
+    return Task::batch(std::move(merged));
+}
+
+// A read would re-sort the rows the pointer is over: it waits until the pointer leaves
+// the sidebar or rests there, and so do the reads after it, to keep their order.
 Task handle(App& app, msg::NotebookRead&& m)
 {
     if (!m.outcome) {
         app.loading_notebooks.erase(m.folder);
         return Task::none();
     }
+    if (pointer_over_a_sidebar(app) || !app.held_notebook_reads.empty()) {
+        bool const first = app.held_notebook_reads.empty();
+        app.held_notebook_reads.emplace_back(m.folder, std::move(m.outcome));
+        return first ? wait_for_rest(app) : Task::none();
+    }
     return app.notebook_read(m.folder, std::move(m.outcome->read));
+}
+
+Task handle(App& app, msg::SidebarStill&& m)
+{
+    if (app.held_notebook_reads.empty())
+        return Task::none();
+    if (m.moves != app.sidebar_pointer_moves && pointer_over_a_sidebar(app))
+        return wait_for_rest(app);
+    return app.release_held_reads();
 }
 
 }

@@ -155,6 +155,7 @@ kit::Element panel(App const& app, WindowId id)
         dragging = std::move(dragging).interaction(kit::Interaction::Grabbing);
     auto area = mouse_area(std::move(dragging))
                     .on_enter(sidebar_message(address, { SidebarMessage::PointerInside { true } }))
+                    .on_move([address](kit::Point) { return sidebar_message(address, { SidebarMessage::PointerInside { true } }); })
                     .on_exit(sidebar_message(address, { SidebarMessage::PointerInside { false } }));
     // No line crosses the title bar: the divider's top is the bar's colour.
     auto divider = column(container(space(kit::Length(1), kit::Length(TOP_STRIP_HEIGHT))).style([](kit::Theme const&) { return fill(ColorRole::BgDark); }),
