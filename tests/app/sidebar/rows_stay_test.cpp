@@ -69,10 +69,12 @@ struct HeldReads : testing::Test {
         }
     }
     // The notebook as a read gives it, Budget and Second last saved at these times.
-    void read(library::Time budget, library::Time second)
+    void read(library::Time budget, library::Time second, std::vector<library::TreeEntry> more = {})
     {
         app.loading_notebooks.insert("/n");
-        library::TreeRead tree { "/n", std::vector<library::TreeEntry> { file("/n/Second.md", second), file("/n/Budget.md", budget) } };
+        more.push_back(file("/n/Second.md", second));
+        more.push_back(file("/n/Budget.md", budget));
+        library::TreeRead tree { "/n", std::move(more) };
         send(app::Message(app::msg::NotebookRead { std::make_shared<app::NotebookReadOutcome>(app::NotebookReadOutcome { std::move(tree) }), "/n" }));
     }
     void sidebar(SidebarMessage m)
@@ -104,6 +106,15 @@ TEST_F(HeldReads, AReadWaitsWhileThePointerIsOverTheSidebarUntilItLeaves)
 
     // Outside the sidebar a read applies at once.
     read(at(8min), at(7min));
+    EXPECT_EQ(rows(), "Budget Second");
+}
+
+TEST_F(HeldReads, AReadThatMovesNoRowAgainstAnotherAppliesAtOnce)
+{
+    sidebar({ SidebarMessage::PointerInside { true } });
+    read(at(2min), at(1min), { file("/n/Cash.md", at(9min)) }); // a new note, first in the tree
+    EXPECT_EQ(rows(), "Cash Budget Second");
+    read(at(2min), at(1min)); // gone again
     EXPECT_EQ(rows(), "Budget Second");
 }
 
