@@ -158,6 +158,11 @@ struct App {
     std::set<Path, base::paths::Less> loading_notebooks {};
     // Notebooks changed again while being read: each is read once more when its read ends.
     std::set<Path, base::paths::Less> notebook_repeats {};
+    // Notebook reads that came while the pointer was over a sidebar, in the order they
+    // came: merged once it leaves or rests, so no row moves under it.
+    std::vector<std::pair<Path, std::shared_ptr<NotebookReadOutcome>>> held_notebook_reads {};
+    // The pointer's moves over the sidebars, counted; a rest is a second without one.
+    std::uint64_t sidebar_pointer_moves { 0 };
     // The text of the last notebook read error shown; a successful read clears it.
     std::optional<std::string> last_notebook_error {};
     // A pane that waits for the current notebook before it chooses what to show, and a
@@ -336,6 +341,8 @@ struct App {
     Task load_notebook(Path const& folder);
     // Merges a read of a notebook's folder.
     Task notebook_read(Path const& folder, library::TreeRead read);
+    // Merges the notebook reads held back for the pointer over a sidebar.
+    Task release_held_reads();
     // Scans the files that are new or changed since their last scan, rebuilds the
     // derived lists and collects the graphs anew.
     Task rebuild_notebook_state();

@@ -88,6 +88,9 @@ struct NoteMessage {
         ShowAs = 61,
         // A press on the empty space below the page's last block.
         PressedBelowPage = 62,
+        // A press on a label or on the space between the card panel's fields: `text`
+        // names the field nearest to it, which takes the keys.
+        PressedInCardPanel = 63,
     };
 
     Tag tag { Tag::Select };

@@ -193,6 +193,7 @@ DocTask handle(Doc& doc, NoteMessage& m)
     case Tag::TaskRemoved:
     case Tag::CloseCard:
     case Tag::EditSelectedCard:
+    case Tag::PressedInCardPanel:
         return board::update(doc, m);
     case Tag::PressedBelowPage:
         return press_below_page(doc);

@@ -44,7 +44,8 @@ inline Effects settle(app::App& app, app::Task first)
 }
 
 // One key as a person presses it: "tab", "enter", "escape", "up", "down", "home", "end",
-// "f3" or a letter, with "ctrl-" and then "shift-" before it for Ctrl and Shift held.
+// "f3", "control" (the Control key itself, which holds Ctrl as it goes down) or a letter,
+// with "ctrl-" and then "shift-" before it for Ctrl and Shift held.
 inline kit::core::keyboard::KeyPressed press_of(std::string_view text)
 {
     namespace kb = kit::core::keyboard;
@@ -73,6 +74,10 @@ inline kit::core::keyboard::KeyPressed press_of(std::string_view text)
         k.key = kb::Key::of(kb::Named::Home);
     else if (text == "end")
         k.key = kb::Key::of(kb::Named::End);
+    else if (text == "control") {
+        k.key = kb::Key::of(kb::Named::Control);
+        k.modifiers.bits |= kb::Modifiers::CTRL;
+    }
     else {
         k.key = kb::Key::of(std::string(text));
         k.physical = static_cast<kb::Code>(static_cast<int>(kb::Code::KeyA) + (text[0] - 'a'));

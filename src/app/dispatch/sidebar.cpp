@@ -134,8 +134,11 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
             } else if constexpr (std::is_same_v<M, SidebarMessage::RenameSubmit>) {
                 return rename_document(address.window);
             } else if constexpr (std::is_same_v<M, SidebarMessage::Query>) {
+                // A new query shows its results from the first.
+                if (state.query == m.text)
+                    return Task::none();
                 state.query = m.text;
-                return Task::none();
+                return Task(kit::core::scroll_to(state.list, 0));
             } else if constexpr (std::is_same_v<M, SidebarMessage::ToggleNewMenu>) {
                 state.new_menu_open = !state.new_menu_open;
                 window->second.menu_choice.reset();
@@ -145,7 +148,11 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                 return context_menu::give_back_keys(*this, address.window);
             } else if constexpr (std::is_same_v<M, SidebarMessage::PointerInside>) {
                 state.pointer_inside = m.inside;
-                return Task::none();
+                if (m.inside) {
+                    ++sidebar_pointer_moves;
+                    return Task::none();
+                }
+                return release_held_reads();
             } else if constexpr (std::is_same_v<M, SidebarMessage::FolderToggled>) {
                 bool opening = state.expanded.erase(*m.path) == 0;
                 if (opening)

@@ -92,6 +92,15 @@ bool is_find_command(MapMessage const& message)
     return c && (c->command.kind == Kind::Find || c->command.kind == Kind::FindNext || c->command.kind == Kind::FindPrevious);
 }
 
+// Shift, Control, Alt or Super pressed on its own: the user is about to hold it for the
+// next chord, so it is no key of a sequence.
+bool is_modifier_alone(KeyPress const& press)
+{
+    using kit::core::keyboard::Named;
+    auto const& key = press.key.key;
+    return key.is(Named::Shift) || key.is(Named::Control) || key.is(Named::Alt) || key.is(Named::Super);
+}
+
 bool is_escape(KeyPress const& press)
 {
     return press.key.key.is(kit::core::keyboard::Named::Escape);
@@ -265,7 +274,7 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
         return std::move(*recorded);
 
     auto const address = app.focused_pane(window);
-    if (!address || app.is_window_blank(window))
+    if (!address || app.is_window_blank(window) || is_modifier_alone(press))
         return Task::none();
     auto const* pane = app.pane(*address);
     auto const set = pane_context_set(*pane);

@@ -8,15 +8,18 @@
 #include "app/document/document.hpp"
 #include "app/dispatch/handlers.hpp"
 #include "app/msg/notebook_read.hpp"
+#include "app/msg/sidebar_still.hpp"
 #include "app/opening/results.hpp"
 #include "app/opening/reread.hpp"
 #include "app/command_palette/app.hpp"
 #include "app/sidebar/lookups.hpp"
 #include "library/file_job.hpp"
+#include "ui/clock.hpp"
 #include "kit/core/operation.hpp"
 #include "unicode/case.hpp"
 
 #include <algorithm>
+#include <set>
 #include <system_error>
 
 namespace app {
@@ -266,13 +269,101 @@ Task App::notebook_read(Path const& folder, library::TreeRead read)
         std::move(summaries));
 }
 
+namespace {
+
+bool pointer_over_a_sidebar(App const& app)
+{
+    return std::any_of(app.windows.begin(), app.windows.end(), [](auto const& w) { return w.second.sidebar.pointer_inside; });
+}
+
+std::vector<Path> file_paths(std::vector<library::TreeEntry> const& tree)
+{
+    std::vector<library::TreeEntry::File const*> files;
+    library::collect_files(tree, files);
+    std::vector<Path> out;
+    for (auto const* file : files)
+        out.push_back(file->path);
+    return out;
+}
+
+std::vector<Path> recent_paths(LibraryModel const& library)
+{
+    std::vector<Path> out;
+    for (auto const& file : library.recent_files)
+        out.push_back(file.path);
+    return out;
+}
+
+// Whether the rows both lists hold keep their order: a row added or gone moves none.
+bool same_order(std::vector<Path> const& before, std::vector<Path> const& after)
+{
+    auto common = [](std::vector<Path> const& rows, std::vector<Path> const& other) {
+        std::set<Path, base::paths::Less> const in_other(other.begin(), other.end());
+        std::vector<Path> out;
+        for (auto const& row : rows)
+            if (in_other.contains(row))
+                out.push_back(row);
+        return out;
+    };
+    return common(before, after) == common(after, before);
+}
+
+// Whether merging the read would re-sort rows the sidebar shows, in the notebook's
+// tree or in Recent.
+bool read_moves_rows(App const& app, Path const& folder, library::TreeRead const& read)
+{
+    if (!app.library || read.tree.has_error())
+        return false;
+    auto notebooks = app.library->notebooks;
+    auto const shown = std::find_if(notebooks.begin(), notebooks.end(), [&](auto const& n) { return base::paths::same(n->folder, folder); });
+    if (shown == notebooks.end())
+        return false;
+    auto entries = read.tree.value();
+    App::sort_tree(entries, app.settings.sort);
+    if (!same_order(file_paths((*shown)->tree), file_paths(entries)))
+        return true;
+    *shown = std::make_shared<library::NotebookIndex const>(library::NotebookIndex { folder, std::move(entries), static_cast<std::uint8_t>(app.settings.sort) });
+    return !same_order(recent_paths(*app.library), recent_paths(LibraryModel::of(std::move(notebooks), app.own_writes)));
+}
+
+Task wait_for_rest(App const& app)
+{
+    return ui::clock::delayed(std::chrono::seconds(1), Message(msg::SidebarStill { app.sidebar_pointer_moves }));
+}
+
+}
+
+Task App::release_held_reads()
+{
+    std::vector<Task> merged;
+    for (auto& [folder, outcome] : std::exchange(held_notebook_reads, {}))
+        merged.push_back(notebook_read(folder, std::move(outcome->read)));
+    return Task::batch(std::move(merged));
+}
+
+// A read that would re-sort the rows the pointer is over waits until the pointer leaves
+// the sidebar or rests there, and so do the reads after it, to keep their order.
 Task handle(App& app, msg::NotebookRead&& m)
 {
     if (!m.outcome) {
         app.loading_notebooks.erase(m.folder);
         return Task::none();
     }
+    if (!app.held_notebook_reads.empty() || (pointer_over_a_sidebar(app) && read_moves_rows(app, m.folder, m.outcome->read))) {
+        bool const first = app.held_notebook_reads.empty();
+        app.held_notebook_reads.emplace_back(m.folder, std::move(m.outcome));
+        return first ? wait_for_rest(app) : Task::none();
+    }
     return app.notebook_read(m.folder, std::move(m.outcome->read));
+}
+
+Task handle(App& app, msg::SidebarStill&& m)
+{
+    if (app.held_notebook_reads.empty())
+        return Task::none();
+    if (m.moves != app.sidebar_pointer_moves && pointer_over_a_sidebar(app))
+        return wait_for_rest(app);
+    return app.release_held_reads();
 }
 
 }

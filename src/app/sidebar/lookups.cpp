@@ -3,6 +3,7 @@
 #include "unicode/utf8.hpp"
 
 #include <algorithm>
+#include <tuple>
 
 namespace app::sidebar {
 
@@ -127,7 +128,12 @@ LibraryModel LibraryModel::of(std::vector<SharedNotebook> notebooks, std::vector
     });
     auto count = std::min<std::size_t>(files.size(), 8);
     std::partial_sort(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(count), files.end(),
-        [](auto const* a, auto const* b) { return a->modified > b->modified; });
+        [](auto const* a, auto const* b) {
+            // Files of the same time keep one order, by name, from one read to the next.
+            if (a->modified != b->modified)
+                return a->modified > b->modified;
+            return std::tie(a->name_lower, a->path) < std::tie(b->name_lower, b->path);
+        });
     LibraryModel model;
     for (std::size_t i = 0; i < count; ++i)
         model.recent_files.push_back(*files[i]);

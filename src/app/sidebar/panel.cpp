@@ -147,7 +147,7 @@ kit::Element panel(App const& app, WindowId id)
                      .on_double_click(kit::AnyMessage(Message(msg::ToggleMaximize { id })));
     auto body = column(std::move(strip), container(std::move(search)).width(kit::Fill).padding({ 0, 12, 10, 12 }),
         // A thin rail, as the other lists have, so it stays clear of the counts at the rows' right.
-        scrollable(std::move(content)).width(kit::Fill).height(kit::Fill).scrollbar({ 4, 4, 0 }), line(), bottom_bar(address))
+        scrollable(std::move(content)).id(window.sidebar.list).width(kit::Fill).height(kit::Fill).scrollbar({ 4, 4, 0 }), line(), bottom_bar(address))
                     .width(kit::Length(app.settings.shown_sidebar_width()))
                     .height(kit::Fill);
     auto dragging = mouse_area(std::move(body)).on_release(drag_ended).on_exit(drag_ended);
@@ -155,6 +155,7 @@ kit::Element panel(App const& app, WindowId id)
         dragging = std::move(dragging).interaction(kit::Interaction::Grabbing);
     auto area = mouse_area(std::move(dragging))
                     .on_enter(sidebar_message(address, { SidebarMessage::PointerInside { true } }))
+                    .on_move([address](kit::Point) { return sidebar_message(address, { SidebarMessage::PointerInside { true } }); })
                     .on_exit(sidebar_message(address, { SidebarMessage::PointerInside { false } }));
     // No line crosses the title bar: the divider's top is the bar's colour.
     auto divider = column(container(space(kit::Length(1), kit::Length(TOP_STRIP_HEIGHT))).style([](kit::Theme const&) { return fill(ColorRole::BgDark); }),

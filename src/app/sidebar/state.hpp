@@ -97,6 +97,8 @@ struct SidebarState {
     // The search field above the sidebar, and what it holds.
     kit::core::Id search_field = kit::core::Id::unique();
     std::string query;
+    // The scrolling list below the field: the tree, or the results of the query.
+    kit::core::Id list = kit::core::Id::unique();
     std::optional<Rename> rename;
     std::optional<HoveredRow> hovered;
     // The row a context menu was opened on, lit while that menu is open.

@@ -141,7 +141,7 @@ std::unique_ptr<Overlay> Tooltip::overlay(Tree& tree, Layout layout, Vector tran
 {
     std::vector<std::unique_ptr<Overlay>> found;
     found.push_back(control().widget().overlay(tree.children[0], layout.child(0), translation));
-    if (tree.state_as<TipState>().is_hovered)
+    if (tree.state_as<TipState>().is_hovered && !m_hidden)
         found.push_back(std::make_unique<TipOverlay>(m_parts[1], tree.children[1], layout.bounds().translated(translation), m_position, m_gap, m_padding));
     return OverlayGroup::of(std::move(found));
 }

@@ -21,6 +21,8 @@ public:
 
     Tooltip gap(float g) && { return m_gap = g, std::move(*this); }
     Tooltip padding(float p) && { return m_padding = p, std::move(*this); }
+    // While the control's own menu is open the tip stays hidden, not to cover the menu.
+    Tooltip hidden(bool h) && { return m_hidden = h, std::move(*this); }
 
     Sizing size() const override { return control().widget().size(); }
     Sizing size_hint() const override { return control().widget().size_hint(); }
@@ -44,6 +46,7 @@ private:
     Position m_position;
     float m_gap { 0 };
     float m_padding { 0 };
+    bool m_hidden { false };
 };
 
 inline Tooltip tooltip(Element control, Element tip, Tooltip::Position position)

@@ -107,6 +107,7 @@ DocTask update(Doc& doc, NoteMessage& m)
     case Tag::CardDetailsAction:
     case Tag::NewTaskSubmitted:
     case Tag::CloseCard:
+    case Tag::PressedInCardPanel:
         finish_task_edit(doc, false, 0);
         break;
     case Tag::TaskToggled:
@@ -232,6 +233,8 @@ DocTask update(Doc& doc, NoteMessage& m)
     case Tag::CloseCard:
         board.card_panel.reset();
         return {};
+    case Tag::PressedInCardPanel:
+        return focus_field(kit::core::Id(m.text), true);
     default:
         return {};
     }

@@ -60,9 +60,9 @@ Container::Style tooltip_style(kit::Theme const&)
     return s;
 }
 
-kit::Element with_tooltip(kit::Element control, std::string text)
+kit::Element with_tooltip(kit::Element control, std::string text, bool menu_open)
 {
-    return tooltip(std::move(control), tip_text(std::move(text), tooltip_style), Tooltip::Position::Top).gap(6).padding(5);
+    return tooltip(std::move(control), tip_text(std::move(text), tooltip_style), Tooltip::Position::Top).gap(6).padding(5).hidden(menu_open);
 }
 
 Button::Style menu_row_style(bool highlighted, ui::style::ButtonStatus status)
@@ -105,7 +105,7 @@ kit::Element toolbar_button(Icon icon, std::string tip, bool pressed, std::optio
                            return s;
                        })
                        .on_press_maybe(std::move(on_press));
-    return with_tooltip(std::move(control), std::move(tip));
+    return with_tooltip(std::move(control), std::move(tip), false);
 }
 
 kit::Element line(kit::Length width, kit::Length height)

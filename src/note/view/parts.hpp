@@ -34,8 +34,9 @@ kit::Element tip_text(std::string text, kit::widget::Container::StyleFn look);
 kit::Element with_tip(kit::Element control, std::string text, kit::widget::Tooltip::Position position, float gap);
 // The plain box of the toolbar's tips: surface, a thin border, no shadow.
 kit::widget::Container::Style tooltip_style(kit::Theme const&);
-// A toolbar tip above its control, in the tooltip style.
-kit::Element with_tooltip(kit::Element control, std::string text);
+// A toolbar tip above its control, in the tooltip style; hidden while the control's
+// menu is open.
+kit::Element with_tooltip(kit::Element control, std::string text, bool menu_open);
 
 // The rows of an inline menu: the highlighted one, the hovered one, the others.
 kit::widget::Button::Style menu_row_style(bool highlighted, ui::style::ButtonStatus status);

@@ -128,7 +128,7 @@ kit::Element toolbar_view(doc::Doc const& doc)
     if (auto label = block_label(at))
         items.push_back(label_group(std::move(*label), page));
     items.push_back(group(toolbar_button(Icon::Command, "Commands", doc.slash_menu.has_value(), in_page(page, commands)),
-        with_tooltip(std::move(styles), "Text styles"), vertical_divider()));
+        with_tooltip(std::move(styles), "Text styles", doc.style_menu_open), vertical_divider()));
     items.push_back(group(toolbar_button(Icon::Checklist, "Checklist", is(BlockTag::Todo), in_page(page, format(9))),
         toolbar_button(Icon::BulletList, "Bulleted list", is(BlockTag::Bullet), in_page(page, format(7))),
         toolbar_button(Icon::NumberedList, "Numbered list", is(BlockTag::Numbered), in_page(page, format(8))),

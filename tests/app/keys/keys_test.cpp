@@ -95,6 +95,9 @@ TEST(Keys, PressesRunTheirBindingsUnderThePanesContexts)
         { "a sequence's prefix waits and runs nothing", sequence, { "g" }, "1 nodes, 0 under root" },
         { "a broken-off sequence runs its prefix's binding, not the breaking key's text", sequence, { "g", "h" },
             "2 nodes, 1 under root, renaming \"\"" },
+        { "the Control key pressed again between the chords of a sequence leaves it waiting",
+            R"([{"context": "map", "bindings": {"ctrl-k ctrl-t": "add-child"}}])", { "ctrl-k", "control", "ctrl-t" },
+            "2 nodes, 1 under root, renaming \"\"" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -390,3 +390,21 @@ TEST_F(NotePopups, FindArrowTipsTouchTheirButtons)
 }
 
 }
+
+// The "Aa" button's tip would cover the last rows of the menu it opened: with the menu
+// open, the pointer over the button changes nothing outside the button.
+TEST_F(NotePopups, TheTextStyleTipHidesWhileItsMenuIsOpen)
+{
+    Pane pane("plain\n");
+    pane.doc.style_menu_open = true;
+    QImage const before = pane.sim.render();
+    // The open menu gives "Aa" the selection colour, in the toolbar at the bottom.
+    QRect const button = test::patch_of(before, test::role_rgb(theme::ColorRole::Selection), { 0, 500, 800, 100 }).bounds;
+    ASSERT_GT(button.width(), 20);
+    pane.sim.move_to({ float(button.center().x()), float(button.center().y()) });
+    QImage const hovered = pane.sim.render();
+    QRect const around = button.adjusted(-60, -60, 60, 0);
+    for (int y = around.top(); y < button.top() - 1; ++y)
+        for (int x = around.left(); x <= around.right(); ++x)
+            ASSERT_EQ(hovered.pixel(x, y), before.pixel(x, y)) << "a tip over the menu at " << x << ", " << y;
+}

@@ -77,6 +77,12 @@ kit::Element label(std::string text, float size, std::uint16_t weight, ColorRole
     return w::text(std::move(text)).size(size).line_height(text::LineHeight::relative(1.3f)).font(inter(weight)).color(role(colour));
 }
 
+// A press on the element that no field inside takes gives the keys to the named field.
+kit::Element keys_to(std::string_view field, kit::Element element)
+{
+    return w::mouse_area(std::move(element)).on_press(message(NoteMessage::with_text(Tag::PressedInCardPanel, std::string(field))));
+}
+
 bool is_empty_content(kit::core::editor::Content const& content)
 {
     std::string const text = content.text();
@@ -124,7 +130,7 @@ kit::Element tasks_section(CardPanel const& panel)
                    .on_input([](std::string text) { return message(NoteMessage::with_text(Tag::NewTaskChanged, std::move(text))); })
                    .on_submit(message(NoteMessage::of(Tag::NewTaskSubmitted)));
     section.push_back(std::move(add));
-    return w::Column(std::move(section)).spacing(8).width(kit::Fill);
+    return keys_to(board::NEW_TASK_FIELD, w::Column(std::move(section)).spacing(8).width(kit::Fill));
 }
 
 kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const& panel, settings::NoteFont font)
@@ -145,6 +151,7 @@ kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const
     if (checkbox)
         header.push_back(Check(panel.card, 20, *checkbox, message(with_index(Tag::TaskToggled, panel.card))));
     header.push_back(w::TextEditor(panel.title_content)
+                                        .id(kit::core::Id(std::string(board::CARD_TITLE_FIELD)))
                                         .width(kit::Fill)
                                         .padding(0)
                                         .min_height(0)
@@ -161,11 +168,13 @@ kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const
     header.push_back(w::button(ui::icons::view(Icon::Close, 14)).padding(6).style(ui::style::ghost_button).on_press(message(NoteMessage::of(Tag::CloseCard))));
 
     std::vector<kit::Element> body;
-    body.push_back(w::Row(std::move(header)).spacing(12).width(kit::Fill).align_y(kit::Alignment::Center));
+    body.push_back(keys_to(board::CARD_TITLE_FIELD, w::Row(std::move(header)).spacing(12).width(kit::Fill).align_y(kit::Alignment::Center)));
     if (column_name)
-        body.push_back(label("In " + *column_name, 12, text::WEIGHT_NORMAL, ColorRole::Muted));
-    if (card != board.cards.end() && board::card_details(doc.model.blocks, board.cards, panel.card)) {
+        body.push_back(keys_to(board::CARD_TITLE_FIELD, label("In " + *column_name, 12, text::WEIGHT_NORMAL, ColorRole::Muted)));
+    bool const has_tasks = card != board.cards.end() && board::card_details(doc.model.blocks, board.cards, panel.card);
+    if (has_tasks) {
         auto details = w::TextEditor(panel.details_content)
+                           .id(kit::core::Id(std::string(board::CARD_DETAILS_FIELD)))
                            .placeholder("Add details…")
                            .font(note_font(font))
                            .size(14)
@@ -179,12 +188,17 @@ kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const
                                m.action = std::move(action);
                                return message(std::move(m));
                            });
-        body.push_back(w::column(label("Details", 13, text::WEIGHT_SEMIBOLD, ColorRole::Text), std::move(details)).spacing(8).width(kit::Fill));
+        body.push_back(keys_to(board::CARD_DETAILS_FIELD,
+            w::column(label("Details", 13, text::WEIGHT_SEMIBOLD, ColorRole::Text), std::move(details)).spacing(8).width(kit::Fill)));
         body.push_back(tasks_section(panel));
     }
 
     w::Scrollable::Scrollbar bar;
-    auto box = w::container(w::scrollable(w::container(w::Column(std::move(body)).spacing(20).width(kit::Fill)).padding(24).width(kit::Fill)).scrollbar(bar))
+    // The space between the sections and round them: the tasks' field when the card has
+    // one, else its title.
+    auto content = keys_to(has_tasks ? board::NEW_TASK_FIELD : board::CARD_TITLE_FIELD,
+        w::container(w::Column(std::move(body)).spacing(20).width(kit::Fill)).padding(24).width(kit::Fill));
+    auto box = w::container(w::scrollable(std::move(content)).scrollbar(bar))
                    .width(kit::Length(560))
                    .style([](kit::Theme const& t) {
                        auto s = ui::style::popup(t);

@@ -138,3 +138,94 @@ TEST_F(BoardView, ANewColumnComesIntoViewWithItsPickerClear)
 }
 
 }
+
+// The focusable fields of the open card's panel, in order (title, details, the tasks,
+// "Add a task"), and whether each holds the keys.
+struct PanelFields final : kit::core::Operation {
+    std::vector<std::pair<kit::core::Rectangle, bool>> fields;
+    void focusable(std::optional<kit::core::Id> const&, kit::core::Rectangle bounds, kit::core::Focusable& field) override
+    {
+        fields.emplace_back(bounds, field.is_focused());
+    }
+};
+
+// The focus operations of a task, run on the window as the runtime runs them.
+void run_operations(kit::Simulator& sim, kit::core::task::Node& node)
+{
+    namespace task = kit::core::task;
+    if (auto* operate = std::get_if<task::Operate>(&node.action))
+        sim.operate(*operate->operation);
+    else if (auto* batch = std::get_if<task::Batch>(&node.action))
+        for (auto& inner : batch->tasks)
+            run_operations(sim, inner);
+    else if (auto* chain = std::get_if<task::Chain>(&node.action)) {
+        run_operations(sim, *chain->first);
+        run_operations(sim, *chain->second);
+    } else if (auto* map = std::get_if<task::Map>(&node.action))
+        run_operations(sim, *map->inner);
+}
+
+struct CardPanelKeys : BoardView {
+    void pump_running()
+    {
+        for (auto& m : sim.take<NoteMessage>()) {
+            auto node = doc.update(std::move(m)).node();
+            run_operations(sim, node);
+        }
+        sim.frame();
+    }
+    void click(kit::core::Point at)
+    {
+        sim.frame();
+        sim.click(at);
+        pump_running();
+    }
+    void type(std::string_view text)
+    {
+        for (char c : text) {
+            kit::core::keyboard::KeyPressed k;
+            k.key = kit::core::keyboard::Key::of(std::string(1, c));
+            k.modified_key = k.key;
+            k.text = std::string(1, c);
+            sim.key(std::move(k));
+            pump_running();
+        }
+    }
+    std::vector<std::pair<kit::core::Rectangle, bool>> fields()
+    {
+        PanelFields find;
+        sim.frame();
+        sim.operate(find);
+        return find.fields;
+    }
+    std::string details() const { return doc.board->card_panel->details_content.text(); }
+};
+
+// A press on a label or on the space between the fields gives the keys to the field
+// nearest to it, never to nothing.
+TEST_F(CardPanelKeys, APressBetweenFieldsGivesTheKeysToTheNearestField)
+{
+    sim.frame();
+    pump();
+    open(0);
+    auto before = fields();
+    ASSERT_EQ(before.size(), 6u) << "title, details, three tasks, Add a task";
+    auto const details_box = before[1].first;
+    auto const add = before[5].first;
+
+    // In the space just above "Add a task", between it and the last task.
+    click({ add.x + 40, add.y - 4 });
+    type("Pay");
+    EXPECT_EQ(doc.board->card_panel->new_task, "Pay");
+    EXPECT_TRUE(fields()[5].second) << "Add a task has the keys";
+
+    // On the "Tasks" label, above the progress row and the tasks.
+    click({ add.x + 10, before[2].first.y - 34 });
+    type("!");
+    EXPECT_EQ(doc.board->card_panel->new_task, "Pay!");
+
+    // On the "Details" label, above the details.
+    click({ details_box.x + 10, details_box.y - 12 });
+    type("More");
+    EXPECT_NE(details().find("More"), std::string::npos) << details();
+}
