@@ -47,12 +47,18 @@ struct FixtureScene {
     mindmap::scene::ExportScene scene;
 
     explicit FixtureScene(std::string_view fixture)
-        : map(*mindmap::read_map(test::read_file(export_fixture(fixture))))
+        : FixtureScene(*mindmap::read_map(test::read_file(export_fixture(fixture))), true)
+    {
+    }
+
+    // Any map, with or without the grid.
+    FixtureScene(mindmap::Map given, bool grid)
+        : map(std::move(given))
     {
         EXPECT_TRUE(text::register_embedded_fonts());
         mindmap::layout::TextMeasurer measurer;
         boxes = mindmap::layout::lay_out_for_export(map, measures, map.shape, measurer);
-        scene = mindmap::scene::build_scene({ links, map, boxes, measures, 0, true });
+        scene = mindmap::scene::build_scene({ links, map, boxes, measures, 0, grid });
     }
 
     // Every node's text as the export shows it.

@@ -4,9 +4,8 @@
 
 #include "export/job.hpp"
 #include "export/svg.hpp"
+#include "export/fixture_scene.hpp"
 #include "mindmap/file.hpp"
-#include "mindmap/layout/layout.hpp"
-#include "mindmap/layout/text_measurer.hpp"
 #include "mindmap/scene/scene.hpp"
 #include "support/browser.hpp"
 #include "support/files.hpp"
@@ -132,21 +131,11 @@ Name const NAMES[] = {
     { "latin_first", "Meeting פגישה 3" },
 };
 
-struct Scene {
-    mindmap::Map map;
-    mindmap::layout::MeasureCache measures;
-    mindmap::layout::NodeBoxes boxes;
-    mindmap::scene::NoteLinks links;
-    mindmap::scene::ExportScene scene;
-
-    explicit Scene(std::string_view name)
-        : map(*mindmap::read_map(R"({"version":1,"nodes":[{"id":"00000001","text":")" + std::string(name) + "\"}]}"))
-    {
-        mindmap::layout::TextMeasurer measurer;
-        boxes = mindmap::layout::lay_out_for_export(map, measures, map.shape, measurer);
-        scene = mindmap::scene::build_scene({ links, map, boxes, measures, 0, false });
-    }
-};
+// A map of one node of that name, as the exports draw it.
+test::FixtureScene scene_of(std::string_view name)
+{
+    return { *mindmap::read_map(R"({"version":1,"nodes":[{"id":"00000001","text":")" + std::string(name) + "\"}]}"), false };
+}
 
 class RightToLeftNames : public testing::Test {
 protected:
@@ -159,7 +148,7 @@ TEST_F(RightToLeftNames, SvgReadsAsThePngDraws)
         GTEST_SKIP() << "rsvg-convert or pdftotext is not installed";
     for (auto const& name : NAMES) {
         SCOPED_TRACE(name.label);
-        Scene scene(name.text);
+        auto scene = scene_of(name.text);
         ASSERT_EQ(scene.scene.texts.size(), 1u);
         Order drawn = drawn_order(*scene.scene.texts[0].text);
         ASSERT_FALSE(drawn.words.empty());
@@ -176,7 +165,7 @@ TEST_F(RightToLeftNames, HtmlReadsAsThePngDraws)
         GTEST_SKIP() << "chromium or pdftotext is not installed";
     for (auto const& name : NAMES) {
         SCOPED_TRACE(name.label);
-        Scene scene(name.text);
+        auto scene = scene_of(name.text);
         Order drawn = drawn_order(*scene.scene.texts[0].text);
         test::TempDir dir;
         test::write_file(dir / "map.html", export_::map_html_page(scene.scene, "map"));
