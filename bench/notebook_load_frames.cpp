@@ -5,8 +5,8 @@
 // notebook is added; the run ends once its 10,000 scans and summaries are in. Run it
 // under a display (`xvfb-run -a build/bench/bench_notebook_load_frames`).
 
-#include "app/app.hpp"
-#include "app/msg/noop.hpp"
+#include "app/state/app.hpp"
+#include "app/base/msg/noop.hpp"
 #include "generated_notebook.hpp"
 #include "kit/application.hpp"
 #include "platform/dialog.hpp"

@@ -6,11 +6,11 @@
 // the palette with the pane's map in front, which costs the palette's own work. Also a
 // letter added to the palette's query with the map in front, the commonest keystroke.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/command/run.hpp"
-#include "app/command_palette/message.hpp"
-#include "app/msg/pane.hpp"
-#include "app/todos/message.hpp"
+#include "app/command_palette/model/message.hpp"
+#include "app/base/msg/pane.hpp"
+#include "app/todos/model/message.hpp"
 #include "app/todos/update.hpp"
 #include "app_driver.hpp"
 #include "generated_notebook.hpp"

@@ -5,8 +5,8 @@
 // typed letter by letter from an empty field. Also the chooser's build from the library,
 // and its entries brought up to a notebook read again, as the refresh after a read does.
 
-#include "app/command_palette/command_rows.hpp"
-#include "app/command_palette/entries.hpp"
+#include "app/command_palette/model/command_rows.hpp"
+#include "app/command_palette/model/entries.hpp"
 #include "keymap/keymap.hpp"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 // the sidebar's scroll area of a window's height, as the window lays it out (the rows
 // near the view alone), and with nothing around it (every row).
 
-#include "app/sidebar/model.hpp"
+#include "app/sidebar/model/model.hpp"
 #include "app/sidebar/view.hpp"
 #include "kit/user_interface.hpp"
 #include "kit/widget/scrollable.hpp"

@@ -7,8 +7,8 @@
 // note's current text written from its model, and a copy of the file text it started
 // from, the yardstick of a plain copy of that many bytes, and the file's JSON text.
 
-#include "app/app.hpp"
-#include "app/unsaved/unsaved.hpp"
+#include "app/state/app.hpp"
+#include "app/unsaved/model/unsaved.hpp"
 #include "note/doc/editable.hpp"
 #include "note/markdown.hpp"
 #include "note_text.hpp"

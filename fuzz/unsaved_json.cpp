@@ -1,7 +1,7 @@
 // libFuzzer entry for unsaved.json: a backup read is written as a text that reads
 // back as a backup written the same.
 
-#include "app/unsaved/unsaved.hpp"
+#include "app/unsaved/model/unsaved.hpp"
 #include "rewrite_check.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)

@@ -1,9 +1,9 @@
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 
 #include "base/paths.hpp"
 #include "base/siphash.hpp"
 #include "platform/dialog.hpp"
-#include "app/msg/window_opened.hpp"
+#include "app/base/msg/window_opened.hpp"
 #include "app/command_palette/app.hpp"
 #include "app/files/start_argument.hpp"
 #include "app/files/files.hpp"

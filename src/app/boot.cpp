@@ -1,7 +1,7 @@
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 
-#include "app/msg/noop.hpp"
-#include "app/settings_view.hpp"
+#include "app/base/msg/noop.hpp"
+#include "app/settings_view/settings_view.hpp"
 #include "dates/dates.hpp"
 #include "keymap/file.hpp"
 #include "keymap/keymap.hpp"

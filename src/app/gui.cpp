@@ -1,6 +1,6 @@
 #include "app/gui.hpp"
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/files/start_argument.hpp"
 #include "platform/dialog.hpp"
 #include "kit/application.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/message.hpp"
+#include "app/base/message.hpp"
 #include "kit/core/event.hpp"
 
 #include <optional>

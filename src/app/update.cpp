@@ -1,8 +1,8 @@
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/command/handlers.hpp"
-#include "app/dispatch/dispatch.hpp"
+#include "app/state/dispatch.hpp"
 #include "app/command_palette/app.hpp"
-#include "app/todos/pane.hpp"
+#include "app/view_pane.hpp"
 #include "app/todos/writing.hpp"
 
 namespace app {

@@ -1,14 +1,14 @@
 // The title and the element tree of every window: the welcome screen for a new user,
 // else the main view, with the caption buttons over the top edge.
 
-#include "app/app.hpp"
-#include "app/caption.hpp"
-#include "app/msg/drag_window.hpp"
-#include "app/msg/pane.hpp"
-#include "app/msg/show_system_menu.hpp"
-#include "app/msg/toggle_maximize.hpp"
+#include "app/state/app.hpp"
+#include "app/split/caption.hpp"
+#include "app/base/msg/drag_window.hpp"
+#include "app/base/msg/pane.hpp"
+#include "app/base/msg/show_system_menu.hpp"
+#include "app/base/msg/toggle_maximize.hpp"
 #include "app/split/split.hpp"
-#include "app/view_parts.hpp"
+#include "app/base/view_parts.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
 #include "kit/widget/space.hpp"

@@ -1,10 +1,10 @@
 // What happens when a window opens: its title bar and icon, its scale, and for the
 // first window of the process the automatic update check and the themed icon.
 
-#include "app/app.hpp"
-#include "app/dispatch/handlers.hpp"
-#include "app/msg/app_icon_rendered.hpp"
-#include "app/msg/window_rescaled.hpp"
+#include "app/state/app.hpp"
+#include "app/state/handlers.hpp"
+#include "app/base/msg/app_icon_rendered.hpp"
+#include "app/base/msg/window_rescaled.hpp"
 #include "platform/title_bar/title_bar.hpp"
 #include "platform/update_services.hpp"
 #include "theme/theme.hpp"

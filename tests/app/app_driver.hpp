@@ -3,7 +3,7 @@
 // Drives the application headless: messages in, every message their tasks end in fed
 // back until nothing is left, with the effects that reach no message counted.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "task_probe.hpp"
 
 #include <cctype>

@@ -1,9 +1,9 @@
 // Boot from the stored files and the start argument, to the state and first tasks.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/command_palette/app.hpp"
-#include "app/msg/map_opened.hpp"
-#include "app/msg/note_opened.hpp"
+#include "app/base/msg/map_opened.hpp"
+#include "app/base/msg/note_opened.hpp"
 #include "dates/dates.hpp"
 #include "keymap/keymap.hpp"
 #include "mindmap/writer.hpp"

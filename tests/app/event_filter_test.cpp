@@ -1,7 +1,7 @@
 // Which window, keyboard and pointer events become messages, captured or not.
 
-#include "app/message.hpp"
-#include "app/msg/key_pressed.hpp"
+#include "app/base/message.hpp"
+#include "app/base/msg/key_pressed.hpp"
 #include "app/subscription.hpp"
 
 #include <gtest/gtest.h>

@@ -2,14 +2,14 @@
 // tabs, settings and documents, the pane runner's road to a note or the map, saves
 // asked for while a save runs, and journal entries and quick notes.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/command/handlers.hpp"
-#include "app/command_palette/message.hpp"
-#include "app/msg/command.hpp"
-#include "app/msg/map_copy_failed.hpp"
-#include "app/msg/pane.hpp"
-#include "app/msg/shortcuts.hpp"
-#include "app/msg/tick.hpp"
+#include "app/command_palette/model/message.hpp"
+#include "app/base/msg/command.hpp"
+#include "app/base/msg/map_copy_failed.hpp"
+#include "app/base/msg/pane.hpp"
+#include "app/base/msg/shortcuts.hpp"
+#include "app/base/msg/tick.hpp"
 #include "app/command_palette/app.hpp"
 #include "app_driver.hpp"
 #include "keymap/file.hpp"

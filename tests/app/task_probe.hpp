@@ -3,7 +3,7 @@
 // Looks into an application task without running the toolkit: its effects in order,
 // and the messages its jobs end in, as the runtime would deliver them.
 
-#include "app/message.hpp"
+#include "app/base/message.hpp"
 #include "kit/core/operation.hpp"
 
 #include <functional>

@@ -1,11 +1,11 @@
 // A window's set-up as the dispatch hands it to the toolkit, and the themed icon's
 // round trip, headless.
 
-#include "app/app.hpp"
-#include "app/caption.hpp"
-#include "app/msg/app_icon_rendered.hpp"
-#include "app/msg/command.hpp"
-#include "app/msg/window_opened.hpp"
+#include "app/state/app.hpp"
+#include "app/split/caption.hpp"
+#include "app/base/msg/app_icon_rendered.hpp"
+#include "app/base/msg/command.hpp"
+#include "app/base/msg/window_opened.hpp"
 #include "task_probe.hpp"
 
 #include <gtest/gtest.h>

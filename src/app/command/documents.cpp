@@ -1,13 +1,13 @@
 // The commands on the document a pane shows: new, open, import, save, save-all
 // and close, and the queries the executor asks first.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/command/handlers.hpp"
 #include "app/document/document.hpp"
 #include "app/command_palette/app.hpp"
-#include "app/msg/import_paths.hpp"
-#include "app/msg/note_save_as_chosen.hpp"
-#include "app/msg/open_paths.hpp"
+#include "app/base/msg/import_paths.hpp"
+#include "app/base/msg/note_save_as_chosen.hpp"
+#include "app/base/msg/open_paths.hpp"
 #include "app/split/split.hpp"
 #include "base/paths.hpp"
 #include "platform/dialog.hpp"

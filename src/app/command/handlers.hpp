@@ -4,8 +4,8 @@
 // and the queries it makes before acting. Each takes the command's target, an
 // optional pane address, and checks that its window, tab and pane still exist.
 
-#include "app/message.hpp"
-#include "app/split/pane_address.hpp"
+#include "app/base/message.hpp"
+#include "app/base/pane_address.hpp"
 #include "dates/local_clock.hpp"
 #include "settings/settings.hpp"
 

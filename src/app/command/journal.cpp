@@ -1,10 +1,10 @@
 // Journal entries and quick notes: the note is made from its template by the library
 // and opened in its pane when the file exists.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/command/handlers.hpp"
-#include "app/msg/note_created.hpp"
-#include "app/msg/quick_note_created.hpp"
+#include "app/base/msg/note_created.hpp"
+#include "app/base/msg/quick_note_created.hpp"
 #include "library/journal.hpp"
 #include "library/new_files.hpp"
 

@@ -1,10 +1,10 @@
 // Who takes a pane's message: nobody, the note shown over the pane's map, or the map
 // editor. The pane commands of the command table become the note's own messages.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/command/run.hpp"
-#include "app/msg/noop.hpp"
-#include "app/msg/pane.hpp"
+#include "app/base/msg/noop.hpp"
+#include "app/base/msg/pane.hpp"
 #include "app/split/split.hpp"
 #include "mindmap/editor/message.hpp"
 #include "note/commands.hpp"

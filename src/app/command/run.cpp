@@ -2,16 +2,16 @@
 // with a target pane and what without. The settings toggles and families are carried
 // out here; the rest hands over to the handlers of documents, windows and views.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/command/handlers.hpp"
 #include "app/command/run.hpp"
-#include "app/dispatch/maps.hpp"
+#include "app/document/maps.hpp"
 #include "app/files/export.hpp"
 #include "app/graph/pane.hpp"
-#include "app/keys/shortcuts.hpp"
-#include "app/msg/notebook_folder_chosen.hpp"
+#include "app/keys/model/shortcuts.hpp"
+#include "app/base/msg/notebook_folder_chosen.hpp"
 #include "app/command_palette/app.hpp"
-#include "app/todos/message.hpp"
+#include "app/todos/model/message.hpp"
 #include "app/todos/remind.hpp"
 #include "app/todos/update.hpp"
 #include "platform/update_services.hpp"

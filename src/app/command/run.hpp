@@ -4,8 +4,8 @@
 // optional target pane; everything else addressed to a pane's content goes through
 // the pane command runner to the note shown in the pane or to its map.
 
-#include "app/message.hpp"
-#include "app/split/pane_address.hpp"
+#include "app/base/message.hpp"
+#include "app/base/pane_address.hpp"
 #include "command/command.hpp"
 
 #include <optional>

@@ -1,11 +1,11 @@
 // The commands on windows and the application: the notebook dialogs, quitting, and
 // the Settings and Keyboard Shortcuts tabs.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/command/handlers.hpp"
-#include "app/keys/shortcuts.hpp"
-#include "app/msg/notebook_folder_chosen.hpp"
-#include "app/settings_view.hpp"
+#include "app/keys/model/shortcuts.hpp"
+#include "app/base/msg/notebook_folder_chosen.hpp"
+#include "app/settings_view/settings_view.hpp"
 #include "app/split/split.hpp"
 #include "platform/dialog.hpp"
 #include "platform/known_folders.hpp"

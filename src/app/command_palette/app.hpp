@@ -3,10 +3,10 @@
 // The palette in the application: opening it in its modes, its messages, the refresh
 // of the start panes' document choosers and the notebook search hits merged into it.
 
-#include "app/command_palette/entries.hpp"
-#include "app/command_palette/message.hpp"
-#include "app/message.hpp"
-#include "app/split/pane_address.hpp"
+#include "app/command_palette/model/entries.hpp"
+#include "app/command_palette/model/message.hpp"
+#include "app/base/message.hpp"
+#include "app/base/pane_address.hpp"
 #include "library/search.hpp"
 
 #include <optional>

@@ -1,10 +1,10 @@
 // Opening palettes: the window palette in its modes, the start panes' choosers built
 // from the library, and their refresh after every message.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/command/handlers.hpp"
-#include "app/command_palette/command_rows.hpp"
-#include "app/command_palette/entries.hpp"
+#include "app/command_palette/model/command_rows.hpp"
+#include "app/command_palette/model/entries.hpp"
 #include "app/command_palette/app.hpp"
 #include "app/context_menu/keyboard.hpp"
 #include "keymap/keymap.hpp"

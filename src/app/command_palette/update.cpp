@@ -1,14 +1,14 @@
 // A palette's messages: typing, the selection, the wheel, choosing a row and closing,
 // and what a chosen row does in each mode.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/command/handlers.hpp"
-#include "app/command_palette/entries.hpp"
+#include "app/command_palette/model/entries.hpp"
 #include "app/command_palette/app.hpp"
 #include "app/todos/update.hpp"
-#include "app/dispatch/handlers.hpp"
-#include "app/dispatch/maps.hpp"
-#include "app/msg/palette_documents.hpp"
+#include "app/state/handlers.hpp"
+#include "app/document/maps.hpp"
+#include "app/base/msg/palette_documents.hpp"
 #include "mindmap/editor/message.hpp"
 #include "unicode/case.hpp"
 

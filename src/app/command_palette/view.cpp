@@ -1,8 +1,8 @@
 #include "app/command_palette/view.hpp"
 
-#include "app/command_palette/message.hpp"
-#include "app/msg/pane.hpp"
-#include "app/view_parts.hpp"
+#include "app/command_palette/model/message.hpp"
+#include "app/base/msg/pane.hpp"
+#include "app/base/view_parts.hpp"
 #include "command/text.hpp"
 #include "kit/widget/flex.hpp"
 #include "kit/widget/mouse_area.hpp"

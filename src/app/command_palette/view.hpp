@@ -4,8 +4,8 @@
 // rows with section headings, an empty-state text and a scroll indicator. Both send
 // their messages to the pane at the address.
 
-#include "app/command_palette/model.hpp"
-#include "app/split/pane_address.hpp"
+#include "app/command_palette/model/model.hpp"
+#include "app/base/pane_address.hpp"
 #include "kit/element.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"

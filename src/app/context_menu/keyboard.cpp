@@ -1,8 +1,8 @@
 #include "app/context_menu/keyboard.hpp"
 
-#include "app/app.hpp"
-#include "app/dispatch/handlers.hpp"
-#include "app/msg/menu_took_keys.hpp"
+#include "app/state/app.hpp"
+#include "app/state/handlers.hpp"
+#include "app/base/msg/menu_took_keys.hpp"
 #include "kit/core/operation.hpp"
 
 namespace app {

@@ -3,8 +3,8 @@
 // While a menu is open it takes the keys: the widget that held the keyboard lets go
 // when the menu opens and has it back when the menu closes, whichever menu it is.
 
-#include "app/message.hpp"
-#include "app/split/pane_address.hpp"
+#include "app/base/message.hpp"
+#include "app/base/pane_address.hpp"
 
 namespace app {
 

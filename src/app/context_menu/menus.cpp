@@ -1,15 +1,15 @@
 // Opening and closing context menus: the target a right press hit, the entries it
 // offers, and the messages that place, dismiss and choose from the open menu.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/context_menu/keyboard.hpp"
 #include "app/context_menu/menus.hpp"
-#include "app/dispatch/handlers.hpp"
-#include "app/msg/context_menu_closed.hpp"
-#include "app/msg/menu_action_chosen.hpp"
-#include "app/msg/pane.hpp"
-#include "app/msg/pointer_moved.hpp"
-#include "app/sidebar/lookups.hpp"
+#include "app/state/handlers.hpp"
+#include "app/base/msg/context_menu_closed.hpp"
+#include "app/base/msg/menu_action_chosen.hpp"
+#include "app/base/msg/pane.hpp"
+#include "app/base/msg/pointer_moved.hpp"
+#include "app/sidebar/model/lookups.hpp"
 #include "mindmap/editor/message.hpp"
 #include "note/message.hpp"
 

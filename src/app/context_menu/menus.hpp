@@ -3,8 +3,8 @@
 // What context menus do in the application: a right press on a map or board opens
 // the menu of what it hit, and a chosen entry runs for the target it was opened on.
 
-#include "app/context_menu/items.hpp"
-#include "app/message.hpp"
+#include "app/context_menu/model/items.hpp"
+#include "app/base/message.hpp"
 
 #include <optional>
 

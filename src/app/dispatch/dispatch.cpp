@@ -1,6 +1,6 @@
-#include "app/dispatch/dispatch.hpp"
+#include "app/state/dispatch.hpp"
 
-#include "app/dispatch/handlers.hpp"
+#include "app/state/handlers.hpp"
 
 namespace app {
 
@@ -13,7 +13,7 @@ Task dispatch(App& app, Message message)
 #define MESSAGE_KIND(Name) \
     case MessageKind::Name: \
         return handle(app, std::move(message.get<msg::Name>()));
-#include "app/message_kinds.inc"
+#include "app/base/message_kinds.inc"
     }
     return Task::none();
 }

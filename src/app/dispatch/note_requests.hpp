@@ -4,8 +4,8 @@
 // answers itself before the note sees them (tags, backlinks, menu candidates, find
 // steps), and the requests its updates end in (links to open, images to pick).
 
-#include "app/message.hpp"
-#include "app/split/pane_address.hpp"
+#include "app/base/message.hpp"
+#include "app/base/pane_address.hpp"
 
 #include <optional>
 #include <string>

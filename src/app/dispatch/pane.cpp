@@ -1,13 +1,13 @@
 // The route of a pane's own messages: application commands run with the pane as
 // their target, the rest reaches the note it shows or its map.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/command/run.hpp"
 #include "app/context_menu/menus.hpp"
 #include "app/graph/pane.hpp"
-#include "app/dispatch/handlers.hpp"
-#include "app/msg/noop.hpp"
-#include "app/msg/pane.hpp"
+#include "app/state/handlers.hpp"
+#include "app/base/msg/noop.hpp"
+#include "app/base/msg/pane.hpp"
 #include "app/node_links/node_links.hpp"
 #include "app/dispatch/note_requests.hpp"
 #include "app/command_palette/app.hpp"

@@ -1,14 +1,14 @@
 // The arms of the settings the application core keeps itself: each change is saved
 // at once, but the journal template, typed a key at a time, waits for the autosave.
 
-#include "app/app.hpp"
-#include "app/dispatch/handlers.hpp"
-#include "app/msg/date_format_changed.hpp"
-#include "app/msg/journal_template_edited.hpp"
-#include "app/msg/remove_journal.hpp"
-#include "app/msg/remove_recent.hpp"
-#include "app/msg/sort_changed.hpp"
-#include "app/msg/week_start_changed.hpp"
+#include "app/state/app.hpp"
+#include "app/state/handlers.hpp"
+#include "app/base/msg/date_format_changed.hpp"
+#include "app/base/msg/journal_template_edited.hpp"
+#include "app/base/msg/remove_journal.hpp"
+#include "app/base/msg/remove_recent.hpp"
+#include "app/base/msg/sort_changed.hpp"
+#include "app/base/msg/week_start_changed.hpp"
 #include "dates/dates.hpp"
 
 namespace app {

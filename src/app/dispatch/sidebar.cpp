@@ -1,17 +1,17 @@
 // The sidebar's messages for a window, and what the application derives for the
 // sidebar after every message.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/command/run.hpp"
 #include "app/context_menu/keyboard.hpp"
 #include "app/graph/pane.hpp"
-#include "app/dispatch/handlers.hpp"
-#include "app/dispatch/maps.hpp"
-#include "app/msg/file_moved.hpp"
-#include "app/msg/file_renamed.hpp"
+#include "app/state/handlers.hpp"
+#include "app/document/maps.hpp"
+#include "app/base/msg/file_moved.hpp"
+#include "app/base/msg/file_renamed.hpp"
 #include "app/command_palette/app.hpp"
-#include "app/sidebar/model.hpp"
-#include "app/sidebar/tree_model.hpp"
+#include "app/sidebar/model/model.hpp"
+#include "app/sidebar/model/tree_model.hpp"
 #include "library/file_moves.hpp"
 
 #include <algorithm>

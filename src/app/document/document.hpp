@@ -3,9 +3,9 @@
 // Saving documents: the map save task, the outcomes that come back from map and note
 // saves, the start of a note save, and putting a loaded note into its pane.
 
-#include "app/document/loaded.hpp"
-#include "app/message.hpp"
-#include "app/split/pane_address.hpp"
+#include "app/base/loaded.hpp"
+#include "app/base/message.hpp"
+#include "app/base/pane_address.hpp"
 #include "mindmap/editor/message.hpp"
 #include "note/doc/editable.hpp"
 

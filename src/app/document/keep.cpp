@@ -1,9 +1,9 @@
 // Keeping documents that leave their pane with unsaved changes, discarding notes,
 // following a moved note, and the end of a closed window.
 
-#include "app/app.hpp"
-#include "app/dispatch/handlers.hpp"
-#include "app/msg/conflict_copy_failed.hpp"
+#include "app/state/app.hpp"
+#include "app/state/handlers.hpp"
+#include "app/base/msg/conflict_copy_failed.hpp"
 #include "app/split/split.hpp"
 #include "library/documents.hpp"
 #include "library/new_files.hpp"

@@ -1,12 +1,12 @@
 // Opening documents in panes: the one road every open takes, the answers of the load
 // tasks, and what a loaded note or map does to the pane that waited for it.
 
-#include "app/app.hpp"
-#include "app/dispatch/maps.hpp"
+#include "app/state/app.hpp"
+#include "app/document/maps.hpp"
 #include "app/command/run.hpp"
 #include "app/document/document.hpp"
-#include "app/msg/map_opened.hpp"
-#include "app/msg/note_opened.hpp"
+#include "app/base/msg/map_opened.hpp"
+#include "app/base/msg/note_opened.hpp"
 #include "app/split/split.hpp"
 #include "app/todos/update.hpp"
 #include "library/documents.hpp"

@@ -1,15 +1,15 @@
 // Saving documents: the map save task with its dialog, the note save start, and the
 // outcomes that come back to the document wherever it is by then.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/command/handlers.hpp"
 #include "app/document/document.hpp"
 #include "library/file_names.hpp"
-#include "app/msg/map_save_path_chosen.hpp"
-#include "app/msg/map_saved.hpp"
-#include "app/msg/map_saved_for_close.hpp"
-#include "app/msg/note_saved.hpp"
-#include "app/msg/pane.hpp"
+#include "app/base/msg/map_save_path_chosen.hpp"
+#include "app/base/msg/map_saved.hpp"
+#include "app/base/msg/map_saved_for_close.hpp"
+#include "app/base/msg/note_saved.hpp"
+#include "app/base/msg/pane.hpp"
 #include "app/split/split.hpp"
 #include "platform/dialog.hpp"
 #include "library/documents.hpp"

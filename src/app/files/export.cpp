@@ -2,9 +2,9 @@
 
 #include "app/files/export.hpp"
 
-#include "app/msg/export_path_chosen.hpp"
-#include "app/msg/map_copy_failed.hpp"
-#include "app/msg/map_export_failed.hpp"
+#include "app/base/msg/export_path_chosen.hpp"
+#include "app/base/msg/map_copy_failed.hpp"
+#include "app/base/msg/map_export_failed.hpp"
 #include "commonmark/commonmark.hpp"
 #include "export/outline.hpp"
 #include "export/png/clipboard.hpp"

@@ -3,7 +3,7 @@
 // Export and copy of the focused pane's document: the job prepared on the main thread,
 // the save dialog, the bytes made and written on the blocking pool, the clipboard.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "export/job.hpp"
 #include "export_format/format.hpp"
 #include "platform/dialog.hpp"

@@ -2,12 +2,12 @@
 // folder or to the Recycle Bin. Neither move starts while a document at or under
 // the path is being saved, as the save would make the file again behind it.
 
-#include "app/app.hpp"
-#include "app/dispatch/handlers.hpp"
-#include "app/msg/board_created.hpp"
-#include "app/msg/file_moved.hpp"
-#include "app/msg/moved_to_recycle_bin.hpp"
-#include "app/msg/untitled_note_created.hpp"
+#include "app/state/app.hpp"
+#include "app/state/handlers.hpp"
+#include "app/base/msg/board_created.hpp"
+#include "app/base/msg/file_moved.hpp"
+#include "app/base/msg/moved_to_recycle_bin.hpp"
+#include "app/base/msg/untitled_note_created.hpp"
 #include "app/split/split.hpp"
 #include "library/file_moves.hpp"
 #include "library/new_files.hpp"

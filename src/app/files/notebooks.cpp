@@ -1,14 +1,14 @@
 // Notebooks added from the folder dialogs, with the example documents of a new user's
 // first one, and notebooks taken out of the application again (their files stay).
 
-#include "app/app.hpp"
-#include "app/examples.hpp"
+#include "app/state/app.hpp"
+#include "app/files/examples.hpp"
 #include "app/graph/pane.hpp"
-#include "app/dispatch/handlers.hpp"
-#include "app/msg/examples_added.hpp"
-#include "app/msg/notebook_folder_chosen.hpp"
-#include "app/msg/open_getting_started.hpp"
-#include "app/msg/remove_notebook.hpp"
+#include "app/state/handlers.hpp"
+#include "app/base/msg/examples_added.hpp"
+#include "app/base/msg/notebook_folder_chosen.hpp"
+#include "app/base/msg/open_getting_started.hpp"
+#include "app/base/msg/remove_notebook.hpp"
 #include "library/example_files.hpp"
 #include "unicode/utf8.hpp"
 

@@ -1,10 +1,10 @@
 // What the sidebar of a window does with its entries beyond hovering and folding:
 // opening them in the pane or a new tab, and renaming them.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/split/split.hpp"
-#include "app/msg/file_renamed.hpp"
-#include "app/sidebar/lookups.hpp"
+#include "app/base/msg/file_renamed.hpp"
+#include "app/sidebar/model/lookups.hpp"
 #include "keymap/chord.hpp"
 #include "library/file_moves.hpp"
 #include "library/link_rewrites.hpp"

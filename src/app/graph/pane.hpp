@@ -3,8 +3,8 @@
 // The graph of links in a pane: installing it, routing the pane's messages to it,
 // its animation frames and its view.
 
-#include "app/message.hpp"
-#include "app/split/pane_address.hpp"
+#include "app/base/message.hpp"
+#include "app/base/pane_address.hpp"
 #include "kit/core/event.hpp"
 #include "kit/element.hpp"
 

@@ -1,13 +1,13 @@
 // The keyboard messages' handlers hand the keys to the key handling.
 
-#include "app/dispatch/handlers.hpp"
+#include "app/state/handlers.hpp"
 #include "app/keys/key_handling.hpp"
-#include "app/msg/arrow_pressed.hpp"
-#include "app/msg/escape_pressed.hpp"
-#include "app/msg/key_pressed.hpp"
-#include "app/msg/key_sequence_timeout.hpp"
-#include "app/msg/shortcuts.hpp"
-#include "app/keys/shortcuts.hpp"
+#include "app/base/msg/arrow_pressed.hpp"
+#include "app/base/msg/escape_pressed.hpp"
+#include "app/base/msg/key_pressed.hpp"
+#include "app/base/msg/key_sequence_timeout.hpp"
+#include "app/base/msg/shortcuts.hpp"
+#include "app/keys/model/shortcuts.hpp"
 
 namespace app {
 

@@ -4,9 +4,9 @@
 // is resolved through the keymap under the focused pane's contexts, sequences wait
 // a second for their next key, and what resolves to nothing types into the pane.
 
-#include "app/keys/key_press.hpp"
-#include "app/message.hpp"
-#include "app/split/pane_address.hpp"
+#include "app/base/key_press.hpp"
+#include "app/base/message.hpp"
+#include "app/base/pane_address.hpp"
 #include "keymap/keys.hpp"
 #include "mindmap/editor/message.hpp"
 

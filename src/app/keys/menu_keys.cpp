@@ -1,9 +1,9 @@
 #include "app/keys/menu_keys.hpp"
 
-#include "app/app.hpp"
-#include "app/dispatch/dispatch.hpp"
-#include "app/msg/menu_action_chosen.hpp"
-#include "app/msg/pane.hpp"
+#include "app/state/app.hpp"
+#include "app/state/dispatch.hpp"
+#include "app/base/msg/menu_action_chosen.hpp"
+#include "app/base/msg/pane.hpp"
 #include "app/split/menus.hpp"
 #include "mindmap/editor/message.hpp"
 

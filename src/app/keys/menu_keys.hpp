@@ -3,8 +3,8 @@
 // The keys of the window's open context menu or New menu: Up, Down, Home and End light
 // its rows in turn, past dividers and greyed-out rows, and Enter chooses the lit row.
 
-#include "app/message.hpp"
-#include "app/split/pane_address.hpp"
+#include "app/base/message.hpp"
+#include "app/base/pane_address.hpp"
 #include "kit/core/event.hpp"
 
 #include <optional>

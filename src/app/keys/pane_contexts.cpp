@@ -1,6 +1,6 @@
 #include "app/keys/pane_contexts.hpp"
 
-#include "app/split/window.hpp"
+#include "app/state/window.hpp"
 #include "keymap/context.hpp"
 
 namespace app::keys {

@@ -1,6 +1,6 @@
 #include "app/keys/recording.hpp"
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 
 #include <fmt/format.h>
 

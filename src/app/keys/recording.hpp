@@ -2,8 +2,8 @@
 
 // The key press that the Keyboard Shortcuts window records as a new binding.
 
-#include "app/keys/shortcuts.hpp"
-#include "app/split/pane_address.hpp"
+#include "app/keys/model/shortcuts.hpp"
+#include "app/base/pane_address.hpp"
 
 #include <optional>
 #include <span>

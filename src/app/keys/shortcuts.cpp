@@ -1,8 +1,8 @@
-#include "app/keys/shortcuts.hpp"
+#include "app/keys/model/shortcuts.hpp"
 
-#include "app/app.hpp"
-#include "app/msg/keymap_loaded.hpp"
-#include "app/msg/shortcuts.hpp"
+#include "app/state/app.hpp"
+#include "app/base/msg/keymap_loaded.hpp"
+#include "app/base/msg/shortcuts.hpp"
 #include "base/overloaded.hpp"
 #include "keymap/disk.hpp"
 #include "platform/shell.hpp"

@@ -1,6 +1,6 @@
 #include "app/keys/shortcuts_view.hpp"
 
-#include "app/view_parts.hpp"
+#include "app/base/view_parts.hpp"
 #include "command/text.hpp"
 #include "fuzzy/fuzzy.hpp"
 #include "kit/widget/button.hpp"

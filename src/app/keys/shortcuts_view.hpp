@@ -3,7 +3,7 @@
 // The Keyboard Shortcuts window: every action a key binding can run, with its keys,
 // a search field, and the controls that record, remove and reset bindings.
 
-#include "app/keys/shortcuts.hpp"
+#include "app/keys/model/shortcuts.hpp"
 #include "kit/element.hpp"
 
 #include <string>

@@ -1,8 +1,8 @@
 // The candidates of the note-link pickers and the link texts a node stores.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/node_links/node_links.hpp"
-#include "app/sidebar/lookups.hpp"
+#include "app/sidebar/model/lookups.hpp"
 #include "base/paths.hpp"
 #include "fuzzy/fuzzy.hpp"
 #include "unicode/case.hpp"

@@ -1,10 +1,10 @@
 // The commands on a node's note link, and the answers of the notes they make.
 
-#include "app/app.hpp"
-#include "app/msg/linked_note_created.hpp"
-#include "app/msg/node_note_created.hpp"
+#include "app/state/app.hpp"
+#include "app/base/msg/linked_note_created.hpp"
+#include "app/base/msg/node_note_created.hpp"
 #include "app/node_links/node_links.hpp"
-#include "app/sidebar/lookups.hpp"
+#include "app/sidebar/model/lookups.hpp"
 #include "app/split/split.hpp"
 #include "base/paths.hpp"
 #include "command/command.hpp"

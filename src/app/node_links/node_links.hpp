@@ -4,10 +4,10 @@
 // candidates of both note-link pickers, following a wiki link from a note, and the
 // preview of a node's linked note.
 
-#include "app/document/loaded.hpp"
-#include "app/message.hpp"
-#include "app/opening/library_model.hpp"
-#include "app/split/pane_address.hpp"
+#include "app/base/loaded.hpp"
+#include "app/base/message.hpp"
+#include "app/indexes/library_model.hpp"
+#include "app/base/pane_address.hpp"
 #include "fuzzy/fuzzy.hpp"
 #include "mindmap/mindmap.hpp"
 #include "settings/settings.hpp"

@@ -1,9 +1,9 @@
 // Following wiki links from notes, and the preview of a node's linked note.
 
-#include "app/app.hpp"
-#include "app/dispatch/maps.hpp"
-#include "app/msg/note_created.hpp"
-#include "app/msg/pane.hpp"
+#include "app/state/app.hpp"
+#include "app/document/maps.hpp"
+#include "app/base/msg/note_created.hpp"
+#include "app/base/msg/pane.hpp"
 #include "app/node_links/node_links.hpp"
 #include "base/paths.hpp"
 #include "library/documents.hpp"

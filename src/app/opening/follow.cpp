@@ -1,7 +1,7 @@
 // Following files that moved outside the program or went to the Recycle Bin: every
 // place that remembers a path by value takes the new one, or forgets it.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "base/paths.hpp"
 #include "library/new_files.hpp"
 

@@ -3,16 +3,16 @@
 // entries that pointed into the folder, the start pane that waited for it, the
 // documents whose files changed and the derived indexes.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/split/split.hpp"
 #include "app/document/document.hpp"
-#include "app/dispatch/handlers.hpp"
-#include "app/msg/notebook_read.hpp"
-#include "app/msg/sidebar_still.hpp"
+#include "app/state/handlers.hpp"
+#include "app/base/msg/notebook_read.hpp"
+#include "app/base/msg/sidebar_still.hpp"
 #include "app/opening/results.hpp"
 #include "app/opening/reread.hpp"
 #include "app/command_palette/app.hpp"
-#include "app/sidebar/lookups.hpp"
+#include "app/sidebar/model/lookups.hpp"
 #include "library/file_job.hpp"
 #include "ui/clock.hpp"
 #include "kit/core/operation.hpp"

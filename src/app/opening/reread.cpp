@@ -1,12 +1,12 @@
 #include "app/opening/reread.hpp"
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/document/document.hpp"
-#include "app/msg/existence_checked.hpp"
-#include "app/msg/map_reread.hpp"
-#include "app/msg/map_reverted.hpp"
-#include "app/msg/note_reread.hpp"
-#include "app/msg/note_reverted.hpp"
+#include "app/base/msg/existence_checked.hpp"
+#include "app/base/msg/map_reread.hpp"
+#include "app/base/msg/map_reverted.hpp"
+#include "app/base/msg/note_reread.hpp"
+#include "app/base/msg/note_reverted.hpp"
 #include "library/file_moves.hpp"
 #include "settings/settings.hpp"
 

@@ -2,8 +2,8 @@
 
 // Reading an open document's file again for its pane, and which documents may be.
 
-#include "app/message.hpp"
-#include "app/split/pane_address.hpp"
+#include "app/base/message.hpp"
+#include "app/base/pane_address.hpp"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 
 #include "unicode/case.hpp"
 

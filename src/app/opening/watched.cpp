@@ -1,9 +1,9 @@
 #include "app/opening/watched.hpp"
 
-#include "app/app.hpp"
-#include "app/msg/config_folder_changed.hpp"
-#include "app/msg/notebook_files_changed.hpp"
-#include "app/msg/open_files_changed.hpp"
+#include "app/state/app.hpp"
+#include "app/base/msg/config_folder_changed.hpp"
+#include "app/base/msg/notebook_files_changed.hpp"
+#include "app/base/msg/open_files_changed.hpp"
 #include "library/watch.hpp"
 #include "settings/settings.hpp"
 

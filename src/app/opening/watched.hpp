@@ -4,7 +4,7 @@
 // folders of documents open outside the notebooks (their own entries only), and the
 // configuration folder.
 
-#include "app/message.hpp"
+#include "app/base/message.hpp"
 #include "kit/core/subscription.hpp"
 
 #include <filesystem>

@@ -1,9 +1,9 @@
 #include "app/sidebar/panel.hpp"
 
-#include "app/app.hpp"
-#include "app/msg/drag_window.hpp"
-#include "app/msg/pane.hpp"
-#include "app/msg/toggle_maximize.hpp"
+#include "app/state/app.hpp"
+#include "app/base/msg/drag_window.hpp"
+#include "app/base/msg/pane.hpp"
+#include "app/base/msg/toggle_maximize.hpp"
 #include "app/sidebar/view.hpp"
 #include "app/sidebar/view_text.hpp"
 #include "ui/icons.hpp"

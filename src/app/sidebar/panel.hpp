@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/sidebar/state.hpp"
-#include "app/split/pane_address.hpp"
+#include "app/sidebar/model/state.hpp"
+#include "app/base/pane_address.hpp"
 #include "kit/element.hpp"
 
 namespace app {

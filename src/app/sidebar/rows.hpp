@@ -3,7 +3,7 @@
 // The row kit of the sidebar and the builders of its sections: pure view functions
 // that read the context and return elements.
 
-#include "app/sidebar/context.hpp"
+#include "app/sidebar/model/context.hpp"
 #include "ui/icons.hpp"
 #include "kit/element.hpp"
 #include "ui/style.hpp"

@@ -4,7 +4,7 @@
 #include "app/sidebar/view.hpp"
 
 #include "app/sidebar/rows.hpp"
-#include "app/sidebar/search.hpp"
+#include "app/sidebar/model/search.hpp"
 #include "app/sidebar/styles.hpp"
 #include "app/sidebar/view_text.hpp"
 #include "command/command.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/sidebar/context.hpp"
+#include "app/sidebar/model/context.hpp"
 #include "kit/element.hpp"
 
 namespace app::sidebar {

@@ -1,12 +1,12 @@
 // The tab bar and closing: tabs selected and dragged, and closing from the outside in
 // (a window walks its panes and asks about unsaved work one pane at a time).
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/command/handlers.hpp"
 #include "app/document/document.hpp"
-#include "app/msg/close_map_answered.hpp"
-#include "app/msg/close_note_answered.hpp"
-#include "app/msg/note_save_as_chosen.hpp"
+#include "app/base/msg/close_map_answered.hpp"
+#include "app/base/msg/close_note_answered.hpp"
+#include "app/base/msg/note_save_as_chosen.hpp"
 #include "app/split/split.hpp"
 #include "platform/dialog.hpp"
 #include "library/new_files.hpp"

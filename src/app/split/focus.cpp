@@ -1,7 +1,7 @@
 // Focus: which tab and pane of a window commands act on, finding the pane that shows
 // a map, and the keyboard focus of the chooser's and the palette's fields.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/split/split.hpp"
 
 namespace app {

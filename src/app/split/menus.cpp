@@ -1,13 +1,13 @@
 // The floating context menu of a window: its entries with icons and shortcut texts,
 // placed at the right press that opened it and kept inside the window.
 
-#include "app/msg/context_menu_closed.hpp"
-#include "app/msg/menu_action_chosen.hpp"
-#include "app/msg/pane.hpp"
-#include "app/sidebar/message.hpp"
+#include "app/base/msg/context_menu_closed.hpp"
+#include "app/base/msg/menu_action_chosen.hpp"
+#include "app/base/msg/pane.hpp"
+#include "app/sidebar/model/message.hpp"
 #include "app/split/menus.hpp"
-#include "app/view_parts.hpp"
-#include "app/split/window.hpp"
+#include "app/base/view_parts.hpp"
+#include "app/state/window.hpp"
 #include "keymap/keymap.hpp"
 #include "mindmap/editor/message.hpp"
 #include "kit/widget/button.hpp"

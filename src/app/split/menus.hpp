@@ -2,9 +2,9 @@
 
 // The floating menus of the main window view.
 
-#include "app/context_menu/items.hpp"
-#include "app/split/pane_address.hpp"
-#include "app/sidebar/message.hpp"
+#include "app/context_menu/model/items.hpp"
+#include "app/base/pane_address.hpp"
+#include "app/sidebar/model/message.hpp"
 #include "ui/icons.hpp"
 #include "kit/element.hpp"
 #include "kit/widget/button.hpp"

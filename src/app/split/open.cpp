@@ -2,13 +2,13 @@
 // window, a pane turned back into a start pane, and taking a map out of a pane that
 // hides it so that it can move.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "base/paths.hpp"
 #include "app/command_palette/app.hpp"
 #include "app/split/split.hpp"
 #include "app/document/document.hpp"
 #include "app/files/start_argument.hpp"
-#include "app/msg/map_loaded_for_new_window.hpp"
+#include "app/base/msg/map_loaded_for_new_window.hpp"
 #include "import/import.hpp"
 #include "kit/core/task.hpp"
 #include "mindmap/editor/message.hpp"

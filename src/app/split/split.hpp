@@ -2,8 +2,8 @@
 
 // Closing windows, tabs and panes, and the main window view.
 
-#include "app/message.hpp"
-#include "app/split/pane_address.hpp"
+#include "app/base/message.hpp"
+#include "app/base/pane_address.hpp"
 #include "kit/element.hpp"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "app/todos/remind.hpp"
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "dates/local_clock.hpp"
 #include "platform/shell.hpp"
 

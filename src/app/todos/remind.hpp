@@ -4,7 +4,7 @@
 // platform may show on the application's icon.
 
 #include "app/indexes/todo_index.hpp"
-#include "app/message.hpp"
+#include "app/base/message.hpp"
 #include "dates/dates.hpp"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "app/todos/tagged.hpp"
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 
 namespace app::todos {
 

@@ -1,8 +1,8 @@
 #include "app/todos/update.hpp"
 
-#include "app/app.hpp"
-#include "app/msg/checked_todo_expired.hpp"
-#include "app/msg/todo_changed.hpp"
+#include "app/state/app.hpp"
+#include "app/base/msg/checked_todo_expired.hpp"
+#include "app/base/msg/todo_changed.hpp"
 #include "app/command_palette/app.hpp"
 #include "app/todos/remind.hpp"
 #include "app/todos/tagged.hpp"

@@ -4,10 +4,10 @@
 // sections: checking todos (the index at once, then the open note or the file),
 // opening notes, showing the views and their filters, folding sections.
 
-#include "app/document/loaded.hpp"
-#include "app/message.hpp"
-#include "app/split/pane_address.hpp"
-#include "app/todos/message.hpp"
+#include "app/base/loaded.hpp"
+#include "app/base/message.hpp"
+#include "app/base/pane_address.hpp"
+#include "app/todos/model/message.hpp"
 
 #include <chrono>
 #include <cstddef>

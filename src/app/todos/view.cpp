@@ -5,11 +5,11 @@
 
 #include "app/todos/view.hpp"
 
-#include "app/sidebar/rules.hpp"
+#include "app/sidebar/model/rules.hpp"
 #include "app/sidebar/styles.hpp"
 #include "app/sidebar/view_text.hpp"
 #include "app/todos/list_model.hpp"
-#include "app/todos/message.hpp"
+#include "app/todos/model/message.hpp"
 #include "command/command.hpp"
 #include "keymap/keymap.hpp"
 #include "kit/widget/button.hpp"

@@ -1,6 +1,6 @@
 #include "app/todos/writing.hpp"
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "note/doc/editable.hpp"
 
 namespace app::todos {

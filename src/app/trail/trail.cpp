@@ -1,6 +1,6 @@
-#include "app/trail/trail.hpp"
+#include "app/trail/model/trail.hpp"
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "base/paths.hpp"
 
 #include <system_error>

@@ -2,8 +2,8 @@
 // from the panes and the kept documents, the documents windows show, and the tick that
 // writes unsaved.json once that set has stayed the same for a second.
 
-#include "app/app.hpp"
-#include "app/msg/unsaved_store_failed.hpp"
+#include "app/state/app.hpp"
+#include "app/base/msg/unsaved_store_failed.hpp"
 #include "base/paths.hpp"
 #include "base/siphash.hpp"
 #include "mindmap/writer.hpp"

@@ -2,7 +2,7 @@
 
 #include "app/whats_new/modal.hpp"
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 
 namespace app {
 

@@ -1,10 +1,10 @@
 // The palette in the application, driven headless: opening it in its modes, typing,
 // choosing rows, closing, the start pane's chooser and the notebook search's hits.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/command/handlers.hpp"
-#include "app/msg/palette_documents.hpp"
-#include "app/msg/pane.hpp"
+#include "app/base/msg/palette_documents.hpp"
+#include "app/base/msg/pane.hpp"
 #include "app/command_palette/app.hpp"
 #include "../app_driver.hpp"
 #include "mindmap/editor/message.hpp"

@@ -1,6 +1,6 @@
-#include "app/command_palette/entries.hpp"
+#include "app/command_palette/model/entries.hpp"
 
-#include "app/command_palette/model.hpp"
+#include "app/command_palette/model/model.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/command_palette/model.hpp"
+#include "app/command_palette/model/model.hpp"
 
 #include <gtest/gtest.h>
 

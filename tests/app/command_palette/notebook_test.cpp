@@ -2,9 +2,9 @@
 // across the notebooks, its hits open their document at the place they were found in,
 // and palettes follow the files as they change: searched again, boards shown as such.
 
-#include "app/app.hpp"
-#include "app/msg/notebook_files_changed.hpp"
-#include "app/msg/pane.hpp"
+#include "app/state/app.hpp"
+#include "app/base/msg/notebook_files_changed.hpp"
+#include "app/base/msg/pane.hpp"
 #include "app/command_palette/app.hpp"
 #include "app/todos/update.hpp"
 #include "../app_driver.hpp"

@@ -1,4 +1,4 @@
-#include "app/command_palette/command_rows.hpp"
+#include "app/command_palette/model/command_rows.hpp"
 #include "keymap/keymap.hpp"
 
 #include <gtest/gtest.h>

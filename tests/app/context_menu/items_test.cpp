@@ -1,7 +1,7 @@
 // Which entries each context-menu target offers, in order, and where a menu is
 // placed in its window.
 
-#include "app/context_menu/items.hpp"
+#include "app/context_menu/model/items.hpp"
 
 #include <gtest/gtest.h>
 

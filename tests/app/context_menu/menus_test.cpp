@@ -1,14 +1,14 @@
 // Context menus in a window: a right press opens the menu of what it hit, a choice
 // runs once for that target and closes the menu, and pressing it away forgets it.
 
-#include "app/app.hpp"
-#include "app/msg/context_menu_closed.hpp"
-#include "app/msg/escape_pressed.hpp"
-#include "app/msg/key_pressed.hpp"
-#include "app/msg/menu_action_chosen.hpp"
-#include "app/msg/pane.hpp"
-#include "app/msg/pointer_moved.hpp"
-#include "app/sidebar/message.hpp"
+#include "app/state/app.hpp"
+#include "app/base/msg/context_menu_closed.hpp"
+#include "app/base/msg/escape_pressed.hpp"
+#include "app/base/msg/key_pressed.hpp"
+#include "app/base/msg/menu_action_chosen.hpp"
+#include "app/base/msg/pane.hpp"
+#include "app/base/msg/pointer_moved.hpp"
+#include "app/sidebar/model/message.hpp"
 #include "app/split/menus.hpp"
 #include "../app_driver.hpp"
 #include "mindmap/editor/message.hpp"

@@ -2,11 +2,11 @@
 // stored maps and notes; a map opened in a window of its own; New Mind Map; a map
 // opened at a node from a note.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/command_palette/app.hpp"
-#include "app/dispatch/maps.hpp"
-#include "app/msg/pane.hpp"
-#include "app/sidebar/model.hpp"
+#include "app/document/maps.hpp"
+#include "app/base/msg/pane.hpp"
+#include "app/sidebar/model/model.hpp"
 #include "../app_driver.hpp"
 #include "note/message.hpp"
 #include "library/tree.hpp"

@@ -3,10 +3,10 @@
 // need a question or the desktop's opener; the known tags of its tag menu; its tags,
 // backlinks and find steps; and the failed attachment of a note card.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/command/run.hpp"
-#include "app/msg/link_question_answered.hpp"
-#include "app/msg/pane.hpp"
+#include "app/base/msg/link_question_answered.hpp"
+#include "app/base/msg/pane.hpp"
 #include "app/dispatch/note_requests.hpp"
 #include "../app_driver.hpp"
 #include "note/doc/editable.hpp"

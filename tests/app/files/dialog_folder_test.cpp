@@ -2,7 +2,7 @@
 // pane's document, else in the current notebook, else in the Documents folder, never
 // in the process's working folder. The dialogs are shown on the offscreen platform.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/command/handlers.hpp"
 #include "../dialog_probe.hpp"
 #include "platform/dialog.hpp"

@@ -2,11 +2,11 @@
 // dialog's texts, the files every format writes (read back by the outside tools the
 // command-line export is checked with), the failures and the clipboard.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/files/export.hpp"
-#include "app/msg/export_path_chosen.hpp"
-#include "app/msg/map_copy_failed.hpp"
-#include "app/msg/map_export_failed.hpp"
+#include "app/base/msg/export_path_chosen.hpp"
+#include "app/base/msg/map_copy_failed.hpp"
+#include "app/base/msg/map_export_failed.hpp"
 #include "../app_driver.hpp"
 #include "commonmark/commonmark.hpp"
 #include "library/tree.hpp"

@@ -1,10 +1,10 @@
 // The graph of links in a pane, driven headless through the application's messages.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/graph/web/graph.hpp"
 #include "app/graph/pane.hpp"
-#include "app/msg/pane.hpp"
-#include "app/msg/tick.hpp"
+#include "app/base/msg/pane.hpp"
+#include "app/base/msg/tick.hpp"
 #include "../app_driver.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/layout/measure.hpp"

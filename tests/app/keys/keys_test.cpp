@@ -1,13 +1,13 @@
 // Key presses in a window resolved to what they do in the focused pane: under the
 // pane's contexts, with sequences waiting for their next key, and typed text.
 
-#include "app/app.hpp"
-#include "app/context_menu/items.hpp"
-#include "app/msg/escape_pressed.hpp"
-#include "app/msg/key_pressed.hpp"
-#include "app/msg/key_sequence_timeout.hpp"
-#include "app/msg/pane.hpp"
-#include "app/whats_new/whats_new.hpp"
+#include "app/state/app.hpp"
+#include "app/context_menu/model/items.hpp"
+#include "app/base/msg/escape_pressed.hpp"
+#include "app/base/msg/key_pressed.hpp"
+#include "app/base/msg/key_sequence_timeout.hpp"
+#include "app/base/msg/pane.hpp"
+#include "app/whats_new/model/whats_new.hpp"
 #include "../app_driver.hpp"
 #include "keymap/keymap.hpp"
 #include "note/board/model.hpp"

@@ -1,11 +1,11 @@
 // keymap.json followed while the program runs, and changed from the Keyboard
 // Shortcuts window: edits, resets and recorded keys, checked as the file's text.
 
-#include "app/app.hpp"
-#include "app/keys/shortcuts.hpp"
+#include "app/state/app.hpp"
+#include "app/keys/model/shortcuts.hpp"
 #include "app/keys/shortcuts_view.hpp"
-#include "app/msg/config_folder_changed.hpp"
-#include "app/msg/key_pressed.hpp"
+#include "app/base/msg/config_folder_changed.hpp"
+#include "app/base/msg/key_pressed.hpp"
 #include "../app_driver.hpp"
 #include "keymap/keymap.hpp"
 #include "../../support/files.hpp"

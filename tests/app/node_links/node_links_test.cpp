@@ -5,7 +5,7 @@
 #include "../../support/files.hpp"
 #include "../../support/temp_dir.hpp"
 #include "../app_driver.hpp"
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/node_links/node_links.hpp"
 #include "command/command.hpp"
 #include "mindmap/editor/message.hpp"

@@ -2,7 +2,7 @@
 
 // Notebooks built in memory, as a read of their folders would give them.
 
-#include "app/opening/library_model.hpp"
+#include "app/indexes/library_model.hpp"
 #include "app/indexes/todo_index.hpp"
 
 #include <algorithm>

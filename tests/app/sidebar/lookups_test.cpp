@@ -1,4 +1,4 @@
-#include "app/sidebar/lookups.hpp"
+#include "app/sidebar/model/lookups.hpp"
 
 #include "fixture.hpp"
 

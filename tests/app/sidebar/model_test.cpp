@@ -1,4 +1,4 @@
-#include "app/sidebar/model.hpp"
+#include "app/sidebar/model/model.hpp"
 
 #include "fixture.hpp"
 

@@ -1,12 +1,12 @@
 // The sidebar's rows stay where the user points: rows of the same time keep one order,
 // and a notebook read that would move them waits while the pointer is over the sidebar.
 
-#include "app/app.hpp"
-#include "app/msg/notebook_read.hpp"
-#include "app/msg/pane.hpp"
-#include "app/msg/sidebar_still.hpp"
+#include "app/state/app.hpp"
+#include "app/base/msg/notebook_read.hpp"
+#include "app/base/msg/pane.hpp"
+#include "app/base/msg/sidebar_still.hpp"
 #include "app/opening/results.hpp"
-#include "app/sidebar/message.hpp"
+#include "app/sidebar/model/message.hpp"
 #include "mindmap/editor/message.hpp"
 #include "fixture.hpp"
 #include "../app_driver.hpp"

@@ -1,6 +1,6 @@
-#include "app/sidebar/recent_list.hpp"
-#include "app/sidebar/rules.hpp"
-#include "app/sidebar/todo_groups.hpp"
+#include "app/sidebar/model/recent_list.hpp"
+#include "app/sidebar/model/rules.hpp"
+#include "app/sidebar/model/todo_groups.hpp"
 
 #include "fixture.hpp"
 

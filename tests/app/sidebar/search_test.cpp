@@ -1,4 +1,4 @@
-#include "app/sidebar/search.hpp"
+#include "app/sidebar/model/search.hpp"
 
 #include "fixture.hpp"
 #include "unicode/case.hpp"

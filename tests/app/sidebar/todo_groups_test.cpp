@@ -1,7 +1,7 @@
 // The Todos section's groups as the todos change: when they come in and leave, which
 // rows keep their motion, and what the tick takes away.
 
-#include "app/sidebar/todo_groups.hpp"
+#include "app/sidebar/model/todo_groups.hpp"
 #include "fixture.hpp"
 
 #include <gtest/gtest.h>

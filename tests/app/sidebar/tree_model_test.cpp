@@ -1,4 +1,4 @@
-#include "app/sidebar/tree_model.hpp"
+#include "app/sidebar/model/tree_model.hpp"
 
 #include "fixture.hpp"
 

@@ -2,7 +2,7 @@
 // note by its path, not by a bare "Untitled". The question is shown on the offscreen
 // platform and read back.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "app/split/split.hpp"
 #include "../dialog_probe.hpp"
 #include "library/new_files.hpp"

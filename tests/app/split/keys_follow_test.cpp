@@ -3,8 +3,8 @@
 // the user types act on that pane's document and no other.
 
 #include "window_loop.hpp"
-#include "app/msg/pane.hpp"
-#include "app/sidebar/message.hpp"
+#include "app/base/msg/pane.hpp"
+#include "app/sidebar/model/message.hpp"
 #include "command/command.hpp"
 #include "mindmap/editor/message.hpp"
 #include "../../support/files.hpp"

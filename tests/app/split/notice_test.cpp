@@ -1,7 +1,7 @@
 // A map's notice in the window's tree headless: it offers a control that looks
 // pressable, and pressing that control closes the notice.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "kit/gui.hpp"
 #include "kit/simulator.hpp"
 #include "kit/text_keys.hpp"

@@ -2,7 +2,7 @@
 
 // One window of an onboarded user, its view driven headless at 1200 × 800.
 
-#include "app/app.hpp"
+#include "app/state/app.hpp"
 #include "kit/gui.hpp"
 #include "kit/simulator.hpp"
 #include "kit/text_keys.hpp"

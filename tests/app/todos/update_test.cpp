@@ -2,15 +2,15 @@
 // then the note open in a pane (as an undoable edit) or else the file; a file changed
 // since it was read refuses and is read again. The daily reminder's rules and texts.
 
-#include "app/app.hpp"
-#include "app/msg/todos_scanned.hpp"
+#include "app/state/app.hpp"
+#include "app/base/msg/todos_scanned.hpp"
 #include "app/opening/results.hpp"
 #include "app/todos/remind.hpp"
 #include "app/todos/update.hpp"
-#include "app/msg/noop.hpp"
-#include "app/msg/pane.hpp"
+#include "app/base/msg/noop.hpp"
+#include "app/base/msg/pane.hpp"
 #include "app/todos/list_model.hpp"
-#include "app/sidebar/tree_model.hpp"
+#include "app/sidebar/model/tree_model.hpp"
 #include "note/message.hpp"
 #include "../app_driver.hpp"
 #include "support/files.hpp"

@@ -2,7 +2,7 @@
 // publishes the opposite state; the rest of the row opens the note at the todo. The Todos
 // view of many notes makes only the rows near the part in sight, each where it lays out.
 
-#include "app/todos/message.hpp"
+#include "app/todos/model/message.hpp"
 #include "app/todos/view.hpp"
 #include "kit/gui.hpp"
 #include "kit/simulator.hpp"

@@ -1,9 +1,9 @@
 // The trail of visited documents: the refresh after each message moves it by what the
 // pane shows, and going back and forward announces the step the refresh then takes.
 
-#include "app/app.hpp"
-#include "app/msg/mouse_back_forward.hpp"
-#include "app/whats_new/whats_new.hpp"
+#include "app/state/app.hpp"
+#include "app/base/msg/mouse_back_forward.hpp"
+#include "app/whats_new/model/whats_new.hpp"
 #include "../app_driver.hpp"
 #include "mindmap/writer.hpp"
 #include "../../support/files.hpp"

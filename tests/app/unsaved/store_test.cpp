@@ -1,9 +1,9 @@
 // The store of unsaved work: the file as written, the tick that waits for a pause,
 // the documents windows show, and stores that fail or come out of order.
 
-#include "app/app.hpp"
-#include "app/msg/unsaved_store_failed.hpp"
-#include "app/unsaved/unsaved.hpp"
+#include "app/state/app.hpp"
+#include "app/base/msg/unsaved_store_failed.hpp"
+#include "app/unsaved/model/unsaved.hpp"
 #include "../app_driver.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/writer.hpp"

@@ -1,7 +1,7 @@
 // The reader of unsaved.json: both forms of every record, and the faults that make
 // the whole file unusable.
 
-#include "app/unsaved/unsaved.hpp"
+#include "app/unsaved/model/unsaved.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // What's New: versions, the changelog's pieces and items, which sections show and which
 // are new, and when the overlay opens and closes.
 
-#include "app/app.hpp"
-#include "app/msg/close_modal.hpp"
-#include "app/msg/escape_pressed.hpp"
-#include "app/msg/window_closed.hpp"
-#include "app/whats_new/whats_new.hpp"
+#include "app/state/app.hpp"
+#include "app/base/msg/close_modal.hpp"
+#include "app/base/msg/escape_pressed.hpp"
+#include "app/base/msg/window_closed.hpp"
+#include "app/whats_new/model/whats_new.hpp"
 #include "../app_driver.hpp"
 #include "../../kit/gui.hpp"
 #include "kit/simulator.hpp"

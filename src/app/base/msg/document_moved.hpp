@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/base/message.hpp"
+#include "app/base/loaded.hpp"
+#include "app/base/pane_address.hpp"
+
+namespace app::msg {
+
+// A document's file was moved: (new path, old path).
+struct DocumentMoved {
+    static constexpr MessageKind KIND = MessageKind::DocumentMoved;
+
+    bool closing { false };
+    PaneAddress address {};
+    FileResult<PathPair> result;
+};
+
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/base/message.hpp"
+#include "app/base/later_types.hpp"
+#include "app/base/pane_address.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace app::msg {
+
+// An import finished.
+struct Imported {
+    static constexpr MessageKind KIND = MessageKind::Imported;
+
+    std::shared_ptr<ImportOutcome> outcome {};
+    std::string source_name {};
+    // The pane that takes the map when it is still free: an outline named at the start goes to the first window's.
+    std::optional<PaneAddress> into {};
+};
+
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/base/message.hpp"
+#include "app/base/later_types.hpp"
+#include "app/base/pane_address.hpp"
+
+#include <memory>
+
+namespace app::msg {
+
+// A notebook folder was read.
+struct NotebookRead {
+    static constexpr MessageKind KIND = MessageKind::NotebookRead;
+
+    std::shared_ptr<NotebookReadOutcome> outcome {};
+    Path folder {};
+};
+
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/base/message.hpp"
+#include "app/base/pane_address.hpp"
+
+#include <memory>
+
+namespace mindmap::editor {
+struct MapMessage;
+}
+namespace note {
+struct NoteMessage;
+}
+namespace note::doc {
+struct DocRequest;
+}
+
+namespace app::msg {
+
+// A message of a pane's content: of its map, or of the note it shows, or what that
+// note asks of the application.
+struct Pane {
+    static constexpr MessageKind KIND = MessageKind::Pane;
+
+    PaneAddress address {};
+    std::shared_ptr<mindmap::editor::MapMessage> message {};
+    std::shared_ptr<note::NoteMessage> note {};
+    std::shared_ptr<note::doc::DocRequest const> request {};
+};
+
+}

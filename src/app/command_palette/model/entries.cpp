@@ -1,0 +1,292 @@
+#include "app/command_palette/model/entries.hpp"
+
+#include "app/sidebar/model/lookups.hpp"
+#include "app/sidebar/model/model.hpp"
+#include "base/paths.hpp"
+#include "library/file_names.hpp"
+#include "unicode/case.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
+namespace app {
+
+namespace {
+
+using library::DocumentKind;
+using library::Path;
+
+
+// The folder's path below the notebook's folder as text; empty for the notebook's folder.
+std::optional<std::string> relative_folder(Path const& folder, Path const& notebook)
+{
+    if (!base::paths::starts_with(folder, notebook))
+        return std::nullopt;
+    auto relative = folder.lexically_relative(notebook);
+    if (relative.empty() && !base::paths::same(folder, notebook))
+        return std::nullopt;
+    if (relative == ".")
+        return std::string {};
+    return relative.string();
+}
+
+std::string folder_name(Path const& folder)
+{
+    auto name = folder.filename();
+    if (name.empty())
+        name = folder.parent_path().filename(); // a trailing separator
+    return name.string();
+}
+
+// "{notebook} / {folder}" with several notebooks open, else the folder alone; none when
+// the folder is not below the notebook.
+std::optional<std::string> folder_label(std::size_t open_notebooks, Path const& notebook, Path const& folder)
+{
+    auto relative = relative_folder(folder, notebook);
+    if (!relative)
+        return std::nullopt;
+    auto const name = folder_name(notebook);
+    if (open_notebooks > 1 && !name.empty())
+        return relative->empty() ? name : name + " / " + *relative;
+    return relative;
+}
+
+}
+
+namespace command_palette {
+
+namespace {
+
+// What a document's detail says of the folder it lies in: the folder below its notebook,
+// empty at a notebook's top where the kind is said instead; the folder's full path
+// outside every notebook. The same for every document of one folder.
+struct FolderDetail {
+    std::string text;
+    bool says_kind { false };
+    std::string key {}; // the text lower-cased, matched after the title
+};
+
+FolderDetail folder_detail(std::vector<SharedNotebook> const& notebooks, Path const& path)
+{
+    auto const* notebook = sidebar::notebook_for_path(notebooks, path);
+    if (!notebook) {
+        auto text = path.parent_path().string();
+        auto key = unicode::to_lower(text);
+        return { std::move(text), false, std::move(key) };
+    }
+    if (!path.has_parent_path())
+        return {};
+    auto label = folder_label(notebooks.size(), notebook->folder, path.parent_path());
+    if (!label)
+        return {};
+    bool const says_kind = label->empty();
+    auto key = unicode::to_lower(*label);
+    return { std::move(*label), says_kind, std::move(key) };
+}
+
+Icon document_icon(DocumentKind kind, bool board)
+{
+    return board ? Icon::Board : kind == DocumentKind::Map ? Icon::MindMap : Icon::Note;
+}
+
+PaletteEntry entry_in_folder(FolderDetail const& folder, bool board, Path const& path, DocumentKind kind, std::string_view title)
+{
+    PaletteEntry entry;
+    entry.action = OpenDocument { path };
+    entry.title = std::string(title);
+    entry.key = unicode::to_lower(title);
+    if (folder.says_kind)
+        entry.detail = kind == DocumentKind::Map ? "Map" : board ? "Board" : "Note";
+    else
+        entry.detail = folder.text;
+    entry.detail_key = folder.key;
+    entry.icon = document_icon(kind, board);
+    return entry;
+}
+
+bool is_board_note(sidebar::BoardLookup const& is_board, Path const& path, DocumentKind kind)
+{
+    return kind == DocumentKind::Note && is_board && is_board(path);
+}
+
+std::string_view file_title(library::TreeEntry::File const& file)
+{
+    return file.name.empty() ? std::string_view("Untitled") : std::string_view(file.name);
+}
+
+std::vector<std::string> sorted_folders(std::vector<SharedNotebook> const& notebooks)
+{
+    std::vector<std::string> folders;
+    for (auto const& notebook : notebooks)
+        folders.push_back(notebook->folder.native());
+    std::sort(folders.begin(), folders.end());
+    return folders;
+}
+
+// The entries of the files, in their order, taking over the earlier entry of a file
+// whose title, kind and board flag are unchanged; the details of one folder are worked
+// out once.
+std::vector<PaletteEntry> file_entries(std::vector<SharedNotebook> const& notebooks, sidebar::BoardLookup const& is_board,
+    std::vector<library::TreeEntry::File const*> const& files, std::vector<PaletteEntry> earlier)
+{
+    std::unordered_map<std::string_view, std::size_t> by_path(earlier.size());
+    for (std::size_t i = 0; i < earlier.size(); ++i)
+        if (auto const* open = std::get_if<OpenDocument>(&earlier[i].action))
+            by_path.emplace(open->path.native(), i);
+    std::vector<PaletteEntry> entries;
+    entries.reserve(files.size());
+    std::optional<Path> folder;
+    FolderDetail detail;
+    for (auto const* file : files) {
+        bool const board = is_board_note(is_board, file->path, file->kind);
+        auto const title = file_title(*file);
+        if (auto found = by_path.find(file->path.native()); found != by_path.end()) {
+            auto& entry = earlier[found->second];
+            by_path.erase(found); // a file listed twice, in nested notebooks, gets a second entry
+            if (entry.icon == document_icon(file->kind, board) && entry.title == title) {
+                entries.push_back(std::move(entry));
+                continue;
+            }
+        }
+        auto parent = file->path.parent_path();
+        if (!folder || folder->native() != parent.native()) {
+            detail = folder_detail(notebooks, file->path);
+            folder = std::move(parent);
+        }
+        entries.push_back(entry_in_folder(detail, board, file->path, file->kind, title));
+    }
+    return entries;
+}
+
+}
+
+}
+
+namespace sidebar {
+
+command_palette::PaletteEntry document_entry(std::vector<SharedNotebook> const& notebooks, BoardLookup const& is_board, Path const& path,
+    DocumentKind kind, std::string_view title)
+{
+    return command_palette::entry_in_folder(command_palette::folder_detail(notebooks, path), command_palette::is_board_note(is_board, path, kind), path, kind, title);
+}
+
+}
+
+namespace command_palette {
+
+void update_library_entries(LibraryEntries& library_entries, LibraryModel const* library, sidebar::BoardLookup const& is_board,
+    settings::Settings const& settings, std::function<bool(library::Path const&)> const& is_unsaved)
+{
+    if (!library) {
+        library_entries = {};
+        return;
+    }
+    auto const& notebooks = library->notebooks;
+    auto folders = sorted_folders(notebooks);
+    // Another set of notebooks changes the details of every file.
+    std::vector<PaletteEntry> earlier;
+    if (folders == library_entries.folders)
+        earlier = std::move(library_entries.entries);
+    std::vector<library::TreeEntry::File const*> files;
+    for (auto const& notebook : notebooks)
+        sidebar::collect_files(notebook->tree, files);
+    auto entries = file_entries(notebooks, is_board, files, std::move(earlier));
+
+    // The notebooks' files have their entries above; a recent document no tree lists
+    // (outside every notebook, or kept with unsaved changes where its file went) gets
+    // one here.
+    auto listed = [&](Path const& path) {
+        auto const* notebook = sidebar::notebook_for_path(notebooks, path);
+        return notebook && sidebar::find_tree_entry(path, notebook->tree);
+    };
+    auto const model = sidebar::build_model(settings, *library, is_unsaved);
+    for (auto const& recent : model) {
+        if (listed(*recent.path))
+            continue;
+        auto stem = library::shown_title(*recent.path);
+        entries.push_back(sidebar::document_entry(notebooks, is_board, *recent.path, recent.kind, stem.empty() ? "Untitled" : stem));
+    }
+
+    // The later of two entries of one path is the one a recent row points at.
+    std::unordered_map<Path, std::size_t, base::paths::Hash, base::paths::Equal> recent_entry;
+    for (auto const& recent : model)
+        recent_entry.emplace(*recent.path, entries.size());
+    for (std::size_t i = 0; i < entries.size() && !recent_entry.empty(); ++i)
+        if (auto found = recent_entry.find(std::get<OpenDocument>(entries[i].action).path); found != recent_entry.end())
+            found->second = i;
+    std::vector<std::size_t> recents;
+    for (auto const& recent : model)
+        if (auto index = recent_entry.at(*recent.path); index < entries.size())
+            recents.push_back(index);
+    library_entries = { std::move(entries), std::move(recents), std::move(folders) };
+}
+
+CommandPalette from_library(LibraryModel const* library, sidebar::BoardLookup const& is_board, settings::Settings const& settings,
+    PaletteMode mode, std::function<bool(library::Path const&)> const& is_unsaved)
+{
+    LibraryEntries built;
+    update_library_entries(built, library, is_board, settings, is_unsaved);
+    return make_palette(mode, std::move(built.entries), std::move(built.recents));
+}
+
+PaletteEntry folder_entry(std::vector<SharedNotebook> const& notebooks, Path const& folder)
+{
+    PaletteEntry entry;
+    entry.action = JournalFolder { folder };
+    auto name = folder_name(folder);
+    entry.title = name.empty() ? folder.string() : std::move(name);
+    entry.key = unicode::to_lower(entry.title);
+    entry.detail = "Notebook";
+    auto const* notebook = sidebar::notebook_for_path(notebooks, folder);
+    bool const own = notebook && base::paths::same(notebook->folder, folder);
+    if (notebook && !own && folder.has_parent_path())
+        if (auto label = folder_label(notebooks.size(), notebook->folder, folder.parent_path()))
+            entry.detail = std::move(*label);
+    entry.icon = own ? Icon::Notebook : Icon::Folder;
+    return entry;
+}
+
+void folder_entries(std::vector<library::TreeEntry> const& entries, std::vector<SharedNotebook> const& notebooks, std::vector<PaletteEntry>& out)
+{
+    for (auto const& entry : entries) {
+        if (auto const* folder = entry.folder()) {
+            out.push_back(folder_entry(notebooks, folder->path));
+            folder_entries(folder->children, notebooks, out);
+        }
+    }
+}
+
+namespace {
+
+bool tree_has_folder(std::vector<library::TreeEntry> const& entries, Path const& path)
+{
+    for (auto const& entry : entries) {
+        auto const* folder = entry.folder();
+        if (!folder || !base::paths::starts_with(path, folder->path))
+            continue;
+        if (base::paths::same(folder->path, path) || tree_has_folder(folder->children, path))
+            return true;
+    }
+    return false;
+}
+
+}
+
+std::vector<Path> usable_journal_folders(std::vector<SharedNotebook> const& notebooks, settings::Settings const& settings)
+{
+    std::vector<Path> usable;
+    for (auto const& folder : settings.journals) {
+        auto const* notebook = sidebar::notebook_for_path(notebooks, folder);
+        bool const in_tree = notebook && tree_has_folder(notebook->tree, folder);
+        bool const is_notebook = std::any_of(notebooks.begin(), notebooks.end(), [&](auto const& n) { return base::paths::same(n->folder, folder); });
+        if (in_tree || is_notebook)
+            usable.push_back(folder);
+    }
+    return usable;
+}
+
+}
+
+}

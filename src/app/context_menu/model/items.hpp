@@ -1,0 +1,115 @@
+#pragma once
+
+// The vocabulary of context menus: the entries they can hold, which entries a
+// target offers, and where a menu is placed in its window.
+
+#include "app/context_menu/model/target.hpp"
+#include "command/command.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace app::context_menu {
+
+// The entries; ids with the same label are different actions (Open opens a file or
+// a card, Rename renames a file, a node, a card or a column).
+enum class ContextMenuAction : std::uint8_t {
+    Open = 0,
+    OpenInNewTab = 1,
+    OpenInNewWindow = 2,
+    NewMindMap = 3,
+    NewMarkdownNote = 4,
+    NewBoard = 5,
+    NewFolder = 6,
+    NewJournalEntry = 7,
+    UseAsJournal = 8,
+    Rename = 9,
+    Duplicate = 10,
+    ShowInFileManager = 11,
+    CopyPath = 12,
+    MoveToRecycleBin = 13,
+    AddToFavorites = 14,
+    RemoveFromFavorites = 15,
+    RemoveFromSidebar = 16,
+    AddChild = 17,
+    AddSibling = 18,
+    RenameNode = 19,
+    Bold = 20,
+    LinkToNote = 21,
+    NewNoteFromNode = 22,
+    OpenLinkedNote = 23,
+    RemoveLink = 24,
+    ConnectTo = 25,
+    GoToConnectedNode = 26,
+    ArrowOneWay = 27,
+    ArrowsBothWays = 28,
+    NoArrows = 29,
+    ReverseDirection = 30,
+    RemoveConnection = 31,
+    Cut = 32,
+    Copy = 33,
+    Paste = 34,
+    Delete = 35,
+    NewNode = 36,
+    SelectAll = 37,
+    ZoomToFit = 38,
+    OpenCard = 39,
+    RenameCard = 40,
+    Done = 41,
+    Archive = 42,
+    AddCard = 43,
+    RenameColumn = 44,
+    ArchiveAllCards = 45,
+    DeleteColumn = 46,
+};
+inline constexpr std::uint8_t LAST_ACTION = 46;
+
+struct MenuItem {
+    enum class Kind : std::uint8_t { Action = 0, Toggle = 1, Divider = 2 };
+
+    Kind kind { Kind::Divider };
+    ContextMenuAction id { ContextMenuAction::Open };
+    // An action: enabled (else greyed out); a toggle: checked.
+    bool flag { false };
+
+    static MenuItem action(ContextMenuAction id, bool enabled = true) { return { Kind::Action, id, enabled }; }
+    static MenuItem toggle(ContextMenuAction id, bool checked) { return { Kind::Toggle, id, checked }; }
+    static MenuItem divider() { return {}; }
+
+    bool operator==(MenuItem const&) const = default;
+};
+
+// The label as the menu shows it; empty for an id above the last.
+std::string_view label(std::uint8_t id);
+// The command an entry stands for and whose shortcut it shows (Add Child … Delete,
+// Select All, Zoom to Fit, Archive); none for the others.
+std::optional<command::Command> action_command(std::uint8_t id);
+
+// The entries of each target kind.
+std::vector<MenuItem> file_menu_items(std::filesystem::path const& path, bool favorite);
+std::vector<MenuItem> folder_menu_items(bool journal, bool notebook);
+std::vector<MenuItem> node_menu_items(ContextMenuTarget const& node);
+std::vector<MenuItem> connection_menu_items(std::uint8_t heads);
+std::vector<MenuItem> background_menu_items();
+std::vector<MenuItem> card_menu_items(ContextMenuTarget const& card);
+std::vector<MenuItem> column_menu_items(bool headed, bool archivable);
+// The entries of any target; favorite and journal only count for files, folders and
+// notebooks.
+std::vector<MenuItem> menu_items(ContextMenuTarget const& target, bool favorite, bool journal);
+// Rename of a file or folder goes where the entry is not in an open notebook's
+// tree; the dividers stay as they are.
+void drop_file_rename(std::vector<MenuItem>& items);
+
+// Placement in a window of size (width, height): estimated height, the left edge
+// kept inside, and upwards when the menu would leave the bottom.
+inline constexpr float MENU_WIDTH = 220;
+float estimated_height(std::vector<MenuItem> const& items);
+struct MenuPlace {
+    float x { 0 };
+    float y { 0 };
+};
+MenuPlace place_menu(float x, float y, float width, float height, std::vector<MenuItem> const& items);
+
+}

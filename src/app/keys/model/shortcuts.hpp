@@ -1,0 +1,99 @@
+#pragma once
+
+// The Keyboard Shortcuts window's state, kept once in the App for every pane that
+// shows the window, and the messages its controls send.
+
+#include "app/base/message.hpp"
+#include "app/base/pane_address.hpp"
+#include "kit/core/id.hpp"
+#include "keymap/edit.hpp"
+#include "keymap/keymap.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace app {
+
+struct App;
+
+// What the window records keys for.
+struct KeyRecording {
+    keymap::Action action {};
+    // The binding the recorded keys replace; none when a binding is added.
+    std::optional<keymap::KeymapEdit> replacing {};
+
+    bool operator==(KeyRecording const&) const = default;
+};
+
+// The action last bound by recording, and a note about a binding of the same keys.
+struct ShortcutNotice {
+    keymap::Action action {};
+    std::optional<std::string> text {};
+};
+
+struct ShortcutsState {
+    std::string query {};
+    kit::core::Id search_field = kit::core::Id::unique();
+    std::optional<KeyRecording> recording {};
+    // The error of the last save of keymap.json; none after a save that worked.
+    std::optional<std::string> saved_error {};
+    std::optional<ShortcutNotice> notice {};
+};
+
+struct ShortcutsMessage {
+    struct Query {
+        std::string text;
+    };
+    struct StartRecording {
+        KeyRecording recording;
+    };
+    struct CancelRecording { };
+    struct Edit {
+        keymap::KeymapEdit edit;
+    };
+    struct Reset {
+        keymap::Action action;
+    };
+    struct OpenKeymapFile { };
+    struct KeymapFileReady {
+        std::optional<std::filesystem::path> path;
+    };
+    struct Saved {
+        std::optional<std::string> error;
+    };
+
+    std::variant<Query, StartRecording, CancelRecording, Edit, Reset, OpenKeymapFile, KeymapFileReady, Saved> value;
+};
+
+// The message as the application carries it.
+Message shortcuts_message(ShortcutsMessage message);
+
+namespace keys {
+
+Task on_shortcuts_message(App& app, ShortcutsMessage message);
+
+// The path of keymap.json; none without a configuration folder.
+std::optional<std::filesystem::path> keymap_file_path(App const& app);
+// Whether the last component of any of the paths is the name, byte for byte.
+bool lists_file_name(std::vector<std::filesystem::path> const& paths, std::string_view name);
+// Starts reading keymap.json again when it is among the changed paths.
+Task on_config_folder_changed(App& app, std::vector<std::filesystem::path> const& paths);
+// What was read of keymap.json: installed when it differs from the installed keymap.
+void on_keymap_text(keymap::file::Found const& found);
+
+// Installs a keymap built from the edited sections and saves them.
+Task install_and_save(App& app, std::vector<keymap::file::Section> sections);
+// The task that makes sure keymap.json exists and then opens it with the system.
+Task open_keymap_file(App const& app);
+
+// A Keyboard Shortcuts window opened afresh: an empty search, nothing recorded or
+// noted; the task gives its search field the focus.
+Task start_shortcuts_window(App& app);
+// The task that gives the window's search field the focus.
+Task focus_shortcuts_search(App const& app);
+
+}
+
+}

@@ -1,0 +1,144 @@
+#include "app/sidebar/model/lookups.hpp"
+
+#include "unicode/utf8.hpp"
+
+#include <algorithm>
+#include <tuple>
+
+namespace app::sidebar {
+
+std::optional<std::vector<std::string>> folders_below(Path const& path, Path const& folder)
+{
+    if (!path.has_parent_path() || !base::paths::starts_with(path.parent_path(), folder))
+        return std::nullopt;
+    std::vector<std::string> parts;
+    for (auto const& part : path.parent_path())
+        if (!part.empty() && part != ".")
+            parts.push_back(unicode::from_utf8_lossy(part.string()));
+    std::size_t skip = 0;
+    for (auto const& part : folder)
+        if (!part.empty() && part != ".")
+            ++skip;
+    parts.erase(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(std::min(skip, parts.size())));
+    return parts;
+}
+
+std::string folder_label(std::vector<SharedNotebook> const& notebooks, Path const& path, bool with_notebook_name)
+{
+    auto const* notebook = notebook_for_path(notebooks, path);
+    if (!notebook)
+        return {};
+    std::string relative;
+    for (auto const& part : folders_below(path, notebook->folder).value_or(std::vector<std::string> {})) {
+        if (!relative.empty())
+            relative += static_cast<char>(Path::preferred_separator);
+        relative += part;
+    }
+    auto notebook_name = notebook->folder.filename().empty() ? notebook->folder.parent_path().filename() : notebook->folder.filename();
+    if (!with_notebook_name || notebook_name.empty())
+        return relative;
+    auto name = unicode::from_utf8_lossy(notebook_name.string());
+    return relative.empty() ? name : name + " / " + relative;
+}
+
+library::NotebookIndex const* notebook_for_path(std::vector<SharedNotebook> const& notebooks, Path const& path)
+{
+    library::NotebookIndex const* best = nullptr;
+    std::size_t best_depth = 0;
+    for (auto const& notebook : notebooks) {
+        if (!base::paths::starts_with(path, notebook->folder))
+            continue;
+        auto depth = base::paths::depth(notebook->folder);
+        if (!best || depth >= best_depth) {
+            best = notebook.get();
+            best_depth = depth;
+        }
+    }
+    return best;
+}
+
+FileEntry const* find_tree_entry(Path const& path, TreeEntry const& entry)
+{
+    if (auto const* folder = entry.folder()) {
+        if (!base::paths::starts_with(path, folder->path))
+            return nullptr;
+        return find_tree_entry(path, folder->children);
+    }
+    auto const* file = entry.file();
+    return base::paths::same(file->path, path) ? file : nullptr;
+}
+
+FileEntry const* find_tree_entry(Path const& path, std::vector<TreeEntry> const& entries)
+{
+    for (auto const& child : entries) {
+        if (auto const* hit = find_tree_entry(path, child))
+            return hit;
+    }
+    return nullptr;
+}
+
+DocumentKind kind_by_extension(Path const& path)
+{
+    return path.filename().extension() == ".md" ? DocumentKind::Note : DocumentKind::Map;
+}
+
+std::string file_stem(Path const& path)
+{
+    return path.filename().stem().string();
+}
+
+std::string rename_text(std::vector<SharedNotebook> const& notebooks, Path const& path)
+{
+    if (auto known = document_kind(notebooks, path); known.title)
+        return *known.title;
+    if (path.filename().extension() == ".md")
+        return file_stem(path);
+    return path.filename().string();
+}
+
+KindAndTitle document_kind(std::vector<SharedNotebook> const& notebooks, Path const& path)
+{
+    if (auto const* notebook = notebook_for_path(notebooks, path)) {
+        if (auto const* entry = find_tree_entry(path, notebook->tree))
+            return { entry->kind, &entry->name };
+        return {};
+    }
+    return { kind_by_extension(path), nullptr };
+}
+
+KindAndTitle row_kind(std::vector<SharedNotebook> const& notebooks, Path const& path, bool unsaved)
+{
+    auto found = document_kind(notebooks, path);
+    if (!found.kind && unsaved)
+        found.kind = kind_by_extension(path);
+    return found;
+}
+
+}
+
+namespace app {
+
+LibraryModel LibraryModel::of(std::vector<SharedNotebook> notebooks, std::vector<library::Rewritten> const& own_writes)
+{
+    std::vector<sidebar::FileEntry const*> files;
+    for (auto const& notebook : notebooks)
+        sidebar::collect_files(notebook->tree, files);
+    std::erase_if(files, [&](auto const* file) {
+        return std::ranges::any_of(own_writes, [&](auto const& own) { return own.modified == file->modified && base::paths::same(own.path, file->path); });
+    });
+    auto count = std::min<std::size_t>(files.size(), 8);
+    std::partial_sort(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(count), files.end(),
+        [](auto const* a, auto const* b) {
+            // Files of the same time keep one order, by name, from one read to the next.
+            if (a->modified != b->modified)
+                return a->modified > b->modified;
+            return std::tie(a->name_lower, a->path) < std::tie(b->name_lower, b->path);
+        });
+    LibraryModel model;
+    for (std::size_t i = 0; i < count; ++i)
+        model.recent_files.push_back(*files[i]);
+    model.notebooks = std::move(notebooks);
+    return model;
+}
+
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/indexes/library_model.hpp"
+#include "base/paths.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Which notebook, tree entry and kind a path is: the answers every part of the program
+// takes for the same file and for inside this folder. All read only and never fail.
+namespace app::sidebar {
+
+using library::DocumentKind;
+using library::Path;
+using library::TreeEntry;
+using FileEntry = TreeEntry::File;
+
+// The open notebook whose folder holds the path: the deepest one, the later one in the
+// list on equal depth.
+library::NotebookIndex const* notebook_for_path(std::vector<SharedNotebook> const& notebooks, Path const& path);
+
+// The meaningful components of the folder of `path` below `folder`; none when it is
+// not below it.
+std::optional<std::vector<std::string>> folders_below(Path const& path, Path const& folder);
+// The folder of a document below its notebook's, its names joined by the platform's
+// separator; with the notebook's name, after the notebook folder's name and " / ".
+// Empty outside every notebook.
+std::string folder_label(std::vector<SharedNotebook> const& notebooks, Path const& path, bool with_notebook_name);
+
+// The file entry at or below `entry` whose path is `path`; folders the path is not in
+// are not entered.
+FileEntry const* find_tree_entry(Path const& path, TreeEntry const& entry);
+FileEntry const* find_tree_entry(Path const& path, std::vector<TreeEntry> const& entries);
+
+// A document's kind and, when a notebook tree lists it, that entry's title. Inside an
+// open notebook whose tree lacks it: none. Outside every notebook: by the extension
+// alone, "md" a note and anything else a map.
+struct KindAndTitle {
+    std::optional<DocumentKind> kind;
+    std::string const* title { nullptr };
+};
+KindAndTitle document_kind(std::vector<SharedNotebook> const& notebooks, Path const& path);
+// The same for a row of Favorites or Recent, where a document with unsaved changes
+// keeps its row, by its extension, until it is saved or discarded: the tree may lack it
+// because its file went or became a folder.
+KindAndTitle row_kind(std::vector<SharedNotebook> const& notebooks, Path const& path, bool unsaved);
+
+// The kind of a path that no notebook lists: a note for exactly "md", else a map.
+DocumentKind kind_by_extension(Path const& path);
+// The file name without its extension (".md" keeps its whole name).
+std::string file_stem(Path const& path);
+// What a rename field starts with: the tree entry's name when a notebook lists the
+// file, else the stem of a note and the whole name of anything else, so a folder
+// "2024.01" keeps its dot.
+std::string rename_text(std::vector<SharedNotebook> const& notebooks, Path const& path);
+
+// Appends every file entry below `entries`, depth first in stored order.
+using library::collect_files;
+
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/sidebar/model/lookups.hpp"
+#include "settings/settings.hpp"
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+namespace app::sidebar {
+
+using Clock = std::chrono::system_clock;
+
+// One row of the Recent list. It borrows from the settings and the library it was
+// built from and lives no longer than they do.
+struct SidebarEntry {
+    Path const* path { nullptr };
+    // The tree entry's title when a notebook lists the document.
+    std::string const* title { nullptr };
+    Clock::time_point time {};
+    DocumentKind kind { DocumentKind::Map };
+};
+
+// At most this many documents besides those with unsaved changes, newest first, no
+// path twice.
+inline constexpr std::size_t MODEL_LIMIT = 8;
+using SidebarModel = std::vector<SidebarEntry>;
+
+// The recently opened documents and the notebooks' recently modified files, merged.
+// The files fill only the rows the opened documents leave: a notebook whose files are
+// all newer (a folder of generated notes just added) does not push the user's out.
+// A recent document with unsaved changes (`is_unsaved`) keeps its row (`row_kind`),
+// however many others come after it.
+SidebarModel build_model(settings::Settings const& settings, LibraryModel const& library,
+    std::function<bool(Path const&)> const& is_unsaved = {});
+
+}

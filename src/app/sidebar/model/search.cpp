@@ -1,0 +1,189 @@
+#include "app/sidebar/model/search.hpp"
+
+
+#include "tags/tags.hpp"
+#include "unicode/case.hpp"
+#include "unicode/properties.hpp"
+#include "unicode/utf8.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace app::sidebar {
+
+namespace {
+
+std::string_view trim(std::string_view text)
+{
+    auto is_space = [](std::string_view t, std::size_t at) {
+        auto offset = at;
+        return unicode::is_white_space(unicode::decode_utf8(t, offset));
+    };
+    while (!text.empty() && is_space(text, 0))
+        text.remove_prefix(unicode::next_char(text, 0));
+    while (!text.empty()) {
+        auto last = unicode::prev_char(text, text.size());
+        if (!is_space(text, last))
+            break;
+        text.remove_suffix(text.size() - last);
+    }
+    return text;
+}
+
+bool starts_with_lower(std::string_view tag, std::string_view filter)
+{
+    return unicode::to_lower(tag).starts_with(filter);
+}
+
+// The folder a file lies in, as the "[[" picker shows it.
+std::string shown_folder(LibraryModel const& library, Path const& path)
+{
+    return folder_label(library.notebooks, path, library.notebooks.size() >= 2);
+}
+
+// The words of a text between white space.
+std::vector<std::string_view> words_of(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    for (std::size_t at = 0; at < text.size();) {
+        auto const end = std::min(text.find(' ', at), text.size());
+        if (end > at)
+            words.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
+}
+
+// The name holds the text; or a part of it before a space, and the folder each word after.
+bool name_and_folder_match(LibraryModel const& library, FileEntry const& file, std::string const& text)
+{
+    if (file.name_lower.find(text) != std::string::npos)
+        return true;
+    std::optional<std::string> folder;
+    for (auto space = text.find(' '); space != std::string::npos; space = text.find(' ', space + 1)) {
+        auto const head = std::string_view(text).substr(0, space);
+        if (head.empty() || file.name_lower.find(head) == std::string::npos)
+            continue;
+        if (!folder)
+            folder = unicode::to_lower(shown_folder(library, file.path));
+        auto const words = words_of(std::string_view(text).substr(space + 1));
+        if (std::all_of(words.begin(), words.end(), [&](std::string_view word) { return folder->find(word) != std::string::npos; }))
+            return true;
+    }
+    return false;
+}
+
+}
+
+std::vector<std::string> shared_name_folders(LibraryModel const& library, std::vector<FileEntry const*> const& files)
+{
+    std::vector<std::string> folders(files.size());
+    if (files.empty())
+        return folders;
+    std::vector<FileEntry const*> all;
+    for (auto const& notebook : library.notebooks)
+        collect_files(notebook->tree, all);
+    std::unordered_map<std::string_view, std::size_t> counts;
+    for (auto const* file : all)
+        ++counts[file->name_lower];
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (counts[files[i]->name_lower] >= 2)
+            folders[i] = shown_folder(library, files[i]->path);
+    return folders;
+}
+
+std::string search_text(std::string_view query)
+{
+    return unicode::to_lower(trim(query));
+}
+
+std::optional<std::string> tag_filter(std::string_view text)
+{
+    if (text.size() < 2 || text[0] != '#')
+        return std::nullopt;
+    auto rest = text.substr(1);
+    for (std::size_t at = 0; at < rest.size();) {
+        auto c = unicode::decode_utf8(rest, at);
+        bool allowed = unicode::is_alphabetic(c) || unicode::is_numeric(c) || c == '-' || c == '/' || c == '_';
+        if (!allowed)
+            return std::nullopt;
+    }
+    return std::string(rest);
+}
+
+std::vector<FileEntry const*> file_matches(LibraryModel const& library, TodoIndex const& todos, std::string const& text,
+    std::optional<std::string> const& tag, settings::SortOrder sort)
+{
+    std::vector<FileEntry const*> files;
+    for (auto const& notebook : library.notebooks)
+        collect_files(notebook->tree, files);
+    std::erase_if(files, [&](FileEntry const* file) {
+        if (!tag)
+            return !name_and_folder_match(library, *file, text);
+        auto const* record = todos.scan(file->path);
+        if (!record)
+            return true;
+        auto carries = [&](std::string const& t) { return tags::tag_matches(t, *tag, true); };
+        if (std::any_of(record->tags->begin(), record->tags->end(), carries))
+            return false;
+        return std::none_of(record->todos->begin(), record->todos->end(),
+            [&](auto const& todo) { return std::any_of(todo.tags.begin(), todo.tags.end(), carries); });
+    });
+    if (files.size() >= 2) {
+        if (sort == settings::SortOrder::Modified) {
+            std::stable_sort(files.begin(), files.end(), [](auto* a, auto* b) { return a->modified > b->modified; });
+        } else {
+            // Files of one name follow the order of their folders.
+            std::unordered_map<FileEntry const*, std::string> folders;
+            auto folder_of = [&](FileEntry const* file) -> std::string const& {
+                auto [at, added] = folders.try_emplace(file);
+                if (added)
+                    at->second = unicode::to_lower(shown_folder(library, file->path));
+                return at->second;
+            };
+            std::stable_sort(files.begin(), files.end(), [&](auto* a, auto* b) {
+                if (a->name_lower != b->name_lower)
+                    return a->name_lower < b->name_lower;
+                return folder_of(a) < folder_of(b);
+            });
+        }
+    }
+    return files;
+}
+
+TodoMatcher::TodoMatcher(TodoIndex const& index, std::string text, std::optional<std::string> tag)
+    : m_index(index)
+    , m_text(std::move(text))
+{
+    if (tag)
+        m_tag = unicode::to_lower(*tag);
+}
+
+bool TodoMatcher::matches(NoteTodos const& file, library::todos::Todo const& todo) const
+{
+    if (!m_index.is_open(file.path, todo.mark, todo.checked))
+        return false;
+    if (!m_tag)
+        return todo.text_lower.find(m_text) != std::string::npos;
+    if (std::any_of(todo.tags.begin(), todo.tags.end(), [&](auto const& t) { return starts_with_lower(t, *m_tag); }))
+        return true;
+    return file.tags && std::any_of(file.tags->begin(), file.tags->end(), [&](auto const& t) { return tags::tag_matches(t, *m_tag, true); });
+}
+
+std::optional<TodoMatch> TodoMatcher::next()
+{
+    auto const& files = m_index.notes_with_todos;
+    for (; m_file < files.size(); ++m_file, m_todo = 0) {
+        auto const& file = files[m_file];
+        if (!file.todos)
+            continue;
+        while (m_todo < file.todos->size()) {
+            auto const& todo = (*file.todos)[m_todo++];
+            if (matches(file, todo))
+                return TodoMatch { &file, &todo };
+        }
+    }
+    return std::nullopt;
+}
+
+}

@@ -1,0 +1,307 @@
+#include "app/sidebar/model/tree_model.hpp"
+
+#include "app/sidebar/model/rules.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace app::sidebar {
+
+namespace {
+
+using library::todos::Todo;
+
+bool same_key(TodoKey const& a, TodoKey const& b)
+{
+    return a.second == b.second && a.first.native() == b.first.native();
+}
+
+bool same_held_out(std::optional<TodoKey> const& a, std::optional<TodoKey> const& b)
+{
+    return a.has_value() == b.has_value() && (!a || same_key(*a, *b));
+}
+
+bool same_checked(std::vector<TodoKey> const& kept, TodoIndex const& index)
+{
+    return std::equal(kept.begin(), kept.end(), index.recently_checked.begin(), index.recently_checked.end(),
+        [](TodoKey const& a, auto const& entry) { return same_key(a, entry.first); });
+}
+
+bool same_path(std::optional<Path> const& a, std::optional<Path> const& b)
+{
+    return a.has_value() == b.has_value() && (!a || a->native() == b->native());
+}
+
+// The folds that run for rows of the trees; the sections' own folds are the view's.
+std::vector<FoldKey> tree_folds(SidebarState const& state)
+{
+    std::vector<FoldKey> keys;
+    for (auto const& [key, fold] : state.folds)
+        if (key.kind == FoldKind::Entry || key.kind == FoldKind::ShowAll)
+            keys.push_back(key);
+    return keys;
+}
+
+bool same_folds(std::vector<FoldKey> const& kept, std::vector<FoldKey> const& now)
+{
+    return std::equal(kept.begin(), kept.end(), now.begin(), now.end(),
+        [](FoldKey const& a, FoldKey const& b) { return a.kind == b.kind && a.path.native() == b.path.native(); });
+}
+
+std::optional<Path> renaming(SidebarState const& state)
+{
+    return state.rename ? std::optional(state.rename->path) : std::nullopt;
+}
+
+bool unchanged(TreeModel const& model, LibraryModel const& library, TodoIndex const& index, settings::Settings const& settings,
+    SidebarState const& state)
+{
+    return model.notebooks == library.notebooks && model.index_revision == index.revision && same_held_out(model.held_out, index.todo_held_out)
+        && same_checked(model.recently_checked, index) && model.folded == settings.folded && model.show_all == state.show_all
+        && same_folds(model.folding, tree_folds(state)) && same_path(model.renaming, renaming(state)) && model.search == search_text(state.query)
+        && (model.search.empty() || model.sort == settings.sort);
+}
+
+// Walks the trees into the model's rows.
+class Rows {
+public:
+    Rows(TreeModel& model, TodoIndex const& index, settings::Settings const& settings, SidebarState const& state)
+        : m_model(model)
+        , m_index(index)
+        , m_settings(settings)
+        , m_state(state)
+    {
+        find_notes_by_entry();
+    }
+
+    void notebook(library::NotebookIndex const& notebook)
+    {
+        bool open = !m_settings.folded.contains(notebook.folder);
+        push({ .kind = TreeRow::Kind::Notebook, .flag = open, .notebook = &notebook });
+        folding({ .fold = FoldKind::Entry, .notebook = &notebook }, open, [&] { tree(notebook.tree); });
+    }
+
+    void gap() { push({ .kind = TreeRow::Kind::Gap }); }
+
+private:
+    // The index's notes with todos by their tree entries, when it was built over the
+    // same trees; a pointer is found without working out a path's hash.
+    void find_notes_by_entry()
+    {
+        auto const& built = m_index.built;
+        m_by_entry_ready = !built.walk.empty() && built.notebooks == m_model.notebooks && built.todo_orders.size() == m_index.notes_with_todos.size();
+        if (!m_by_entry_ready)
+            return;
+        m_by_entry.reserve(m_index.notes_with_todos.size());
+        for (std::size_t i = 0; i < m_index.notes_with_todos.size(); ++i)
+            m_by_entry.emplace(built.walk[built.todo_orders[i]], &m_index.notes_with_todos[i].todos);
+    }
+
+    TodoList const* todos_of(FileEntry const& file) const
+    {
+        if (m_by_entry_ready) {
+            auto found = m_by_entry.find(&file);
+            return found == m_by_entry.end() ? nullptr : found->second;
+        }
+        auto const* scan = m_index.scan(file.path);
+        return scan ? &scan->todos : nullptr;
+    }
+
+    bool is_open(FileEntry const& note, Todo const& todo) const
+    {
+        // Most todos are unchecked with none held out: no path to compare.
+        if (!todo.checked && !m_index.todo_held_out)
+            return true;
+        return m_index.is_open(note.path, todo.mark, todo.checked);
+    }
+
+    void push(TreeRow row)
+    {
+        if (m_nesting == 0) {
+            bool named = (row.kind == TreeRow::Kind::Folder || row.kind == TreeRow::Kind::File) && m_state.rename && !m_model.kept
+                && m_state.is_renaming(row.path());
+            if (named)
+                m_model.kept = m_model.top.size();
+            m_model.top.push_back(static_cast<std::uint32_t>(m_model.rows.size()));
+        }
+        m_model.rows.push_back(row);
+    }
+
+    // Rows that show when open; while their fold runs, behind one fold row that counts them.
+    template<typename Build>
+    void folding(TreeRow fold, bool open, Build build)
+    {
+        bool runs = !m_model.folding.empty() && m_state.fold_fraction(fold.fold_key());
+        if (!runs) {
+            if (open)
+                build();
+            return;
+        }
+        auto const at = m_model.rows.size();
+        fold.kind = TreeRow::Kind::Fold;
+        fold.flag = open;
+        push(fold);
+        ++m_nesting;
+        build();
+        --m_nesting;
+        m_model.rows[at].count = static_cast<std::uint32_t>(m_model.rows.size() - at - 1);
+    }
+
+    void tree(std::vector<TreeEntry> const& entries)
+    {
+        if (entries.empty()) {
+            push({ .kind = TreeRow::Kind::NoNotes });
+            return;
+        }
+        // At the top of a notebook folders come first; inside a folder the stored order holds.
+        for (auto const& entry : entries)
+            if (auto const* folder = entry.folder())
+                folder_block(*folder, 1);
+        for (auto const& entry : entries)
+            if (auto const* file = entry.file())
+                file_block(*file, 1);
+    }
+
+    void folder_block(TreeEntry::Folder const& folder, std::uint16_t depth)
+    {
+        bool open = !m_settings.folded.contains(folder.path);
+        push({ .kind = TreeRow::Kind::Folder, .flag = open, .depth = depth, .folder = &folder });
+        folding({ .fold = FoldKind::Entry, .folder = &folder }, open, [&] {
+            for (auto const& entry : folder.children) {
+                if (auto const* inner = entry.folder())
+                    folder_block(*inner, static_cast<std::uint16_t>(depth + 1));
+                else
+                    file_block(*entry.file(), static_cast<std::uint16_t>(depth + 1));
+            }
+        });
+    }
+
+    void file_block(FileEntry const& file, std::uint16_t depth)
+    {
+        std::vector<Todo const*> open;
+        if (file.kind == DocumentKind::Note) {
+            if (auto const* todos = todos_of(file); todos && *todos) {
+                for (auto const& todo : **todos)
+                    if (is_open(file, todo))
+                        open.push_back(&todo);
+                if (!open.empty())
+                    m_model.lists.push_back(*todos);
+            }
+        }
+        if (open.empty()) {
+            push({ .kind = TreeRow::Kind::File, .depth = depth, .file = &file });
+            return;
+        }
+        bool folded = m_settings.folded.contains(file.path);
+        auto count = static_cast<std::uint32_t>(open.size());
+        push({ .kind = TreeRow::Kind::File, .flag = folded, .depth = depth, .count = count, .file = &file });
+        folding({ .fold = FoldKind::Entry, .file = &file }, !folded, [&] { todo_rows(file, open, depth); });
+    }
+
+    void todo_rows(FileEntry const& note, std::vector<Todo const*> const& open, std::uint16_t depth)
+    {
+        auto todo_row = [&](Todo const* todo) { push({ .kind = TreeRow::Kind::Todo, .depth = depth, .file = &note, .todo = todo }); };
+        for (std::size_t i = 0; i < open.size() && i < TODOS_SHOWN; ++i)
+            todo_row(open[i]);
+        bool all = m_state.show_all.contains(note.path);
+        folding({ .fold = FoldKind::ShowAll, .file = &note }, all, [&] {
+            for (std::size_t i = TODOS_SHOWN; i < open.size(); ++i)
+                todo_row(open[i]);
+        });
+        if (open.size() > TODOS_SHOWN)
+            push({ .kind = TreeRow::Kind::ShowAll, .flag = all, .depth = depth, .count = static_cast<std::uint32_t>(open.size()), .file = &note });
+    }
+
+private:
+    TreeModel& m_model;
+    TodoIndex const& m_index;
+    settings::Settings const& m_settings;
+    SidebarState const& m_state;
+    std::unordered_map<FileEntry const*, TodoList const*> m_by_entry;
+    bool m_by_entry_ready { false };
+    int m_nesting { 0 };
+};
+
+// The files and todos that match the search.
+void find_matches(TreeModel& model, LibraryModel const& library, TodoIndex const& index)
+{
+    auto tag = tag_filter(model.search);
+    model.file_matches = file_matches(library, index, model.search, tag, model.sort);
+    model.match_folders = shared_name_folders(library, model.file_matches);
+    TodoMatcher matcher(index, model.search, tag);
+    while (model.todo_matches.size() < TODO_MATCH_LIMIT) {
+        auto match = matcher.next();
+        if (!match)
+            break;
+        model.todo_matches.push_back({ match->file->path, match->file->name, match->todo });
+        if (model.lists.empty() || model.lists.back() != match->file->todos)
+            model.lists.push_back(match->file->todos);
+    }
+}
+
+}
+
+Path const& TreeRow::path() const
+{
+    if (notebook)
+        return notebook->folder;
+    return folder ? folder->path : file->path;
+}
+
+FoldKey TreeRow::fold_key() const
+{
+    return FoldKey { fold, path() };
+}
+
+float row_height(TreeRow::Kind kind)
+{
+    switch (kind) {
+    case TreeRow::Kind::Gap:
+        return NOTEBOOK_GAP;
+    case TreeRow::Kind::NoNotes:
+        return CAPTION_HEIGHT;
+    case TreeRow::Kind::Notebook:
+    case TreeRow::Kind::Folder:
+    case TreeRow::Kind::File:
+        return ROW_HEIGHT;
+    case TreeRow::Kind::Todo:
+    case TreeRow::Kind::ShowAll:
+        return TREE_TODO_ROW_HEIGHT;
+    case TreeRow::Kind::Fold:
+        return 0;
+    }
+    return 0;
+}
+
+void refresh(std::shared_ptr<TreeModel const>& model, LibraryModel const& library, TodoIndex const& index,
+    settings::Settings const& settings, SidebarState const& state)
+{
+    if (model && unchanged(*model, library, index, settings, state))
+        return;
+    auto made = std::make_shared<TreeModel>();
+    made->notebooks = library.notebooks;
+    made->index_revision = index.revision;
+    made->held_out = index.todo_held_out;
+    for (auto const& entry : index.recently_checked)
+        made->recently_checked.push_back(entry.first);
+    made->folded = settings.folded;
+    made->show_all = state.show_all;
+    made->folding = tree_folds(state);
+    made->renaming = renaming(state);
+    made->search = search_text(state.query);
+    made->sort = settings.sort;
+    if (!made->search.empty()) {
+        find_matches(*made, library, index);
+    } else {
+        Rows rows(*made, index, settings, state);
+        bool first = true;
+        for (auto const& notebook : library.notebooks) {
+            if (!std::exchange(first, false))
+                rows.gap();
+            rows.notebook(*notebook);
+        }
+    }
+    model = std::move(made);
+}
+
+}

@@ -1,0 +1,487 @@
+#pragma once
+
+// The one state of the application, owned by the main thread, and the functions the
+// toolkit runs it with: boot, update, view, title and subscription.
+
+#include "app/app_icon/icon.hpp"
+#include "app/command_palette/model/entries.hpp"
+#include "app/base/loaded.hpp"
+#include "app/indexes/todo_index.hpp"
+#include "app/keys/model/shortcuts.hpp"
+#include "app/base/later_types.hpp"
+#include "app/base/message.hpp"
+#include "app/indexes/library_model.hpp"
+#include "app/sidebar/model/message.hpp"
+#include "app/sidebar/model/recent_list.hpp"
+#include "app/sidebar/model/rules.hpp"
+#include "app/sidebar/model/todo_groups.hpp"
+#include "app/state/window.hpp"
+#include "app/todos/model/message.hpp"
+#include "app/trail/model/trail.hpp"
+#include "app/unsaved/model/unsaved.hpp"
+#include "app/whats_new/model/whats_new.hpp"
+#include "base/product.hpp"
+#include "import/error.hpp"
+#include "keymap/keys.hpp"
+#include "kit/core/editor.hpp"
+#include "kit/core/subscription.hpp"
+#include "kit/element.hpp"
+#include "library/file_index.hpp"
+#include "library/search.hpp"
+#include "settings/settings.hpp"
+#include "ui/toolkit_theme.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace mindmap::file {
+class MapFileError;
+}
+namespace note {
+struct NoteMessage;
+}
+
+namespace app {
+
+using base::RUNNING_VERSION;
+
+// What boot reads besides the clock: the configuration folder, the place of
+// unsaved.json and the first command-line argument.
+struct BootInput {
+    std::optional<Path> config_dir {};
+    std::optional<Path> unsaved_file {};
+    std::optional<std::string> argument {};
+    // The arguments after the first, which are not opened: the window names them.
+    std::vector<std::string> not_opened {};
+
+    // The folders of the running user and the process's arguments.
+    static BootInput from_system(std::optional<std::string> argument, std::vector<std::string> not_opened = {});
+};
+
+// How a node revealed in a map just opened is shown: at the zoom the map opened at, or,
+// for a search hit, back at actual size when the map is shown below 0.6.
+enum class RevealZoom : std::uint8_t {
+    Keep,
+    Readable,
+};
+
+namespace unsaved {
+// The document the window's focused pane shows, when it holds unsaved changes.
+std::optional<Path> window_document(std::map<WindowId, Window> const& windows, WindowId window);
+}
+
+struct App;
+
+namespace trail {
+// The document a pane counts as showing: none for a view or a map without a file.
+std::optional<Path> pane_place(Pane const& pane);
+// Appends a place that exists and is not the list's last; the oldest goes past the limit.
+void record(std::vector<Path>& list, std::optional<Path> place);
+// Moves every pane's trail after a message by what the pane shows now.
+void refresh(App& app);
+// go-back and go-forward in the pane: the step is announced, the document opened.
+Task go(App& app, PaneAddress address, bool forward);
+}
+
+struct PathHash {
+    std::size_t operator()(Path const& path) const;
+};
+
+struct App {
+    std::map<WindowId, Window> windows {};
+    std::optional<WindowId> last_focused_window {};
+    std::optional<WindowId> focused_window {};
+
+    settings::Settings settings {};
+    bool settings_dirty { false };
+    // The toolkit's theme that every window is drawn with: built again only when the
+    // theme changes, and shared by every view pass.
+    kit::Theme toolkit_theme = ui::built_in_theme(theme::CURRENT);
+    // Where config.toml and keymap.json live; none: nothing is read or written there.
+    std::optional<Path> config_dir {};
+    // The open notebooks; none until they are first loaded.
+    std::optional<LibraryModel> library {};
+    // The files the program rewrote on its own, each once, as its last write left it;
+    // they stay out of the library's newest files.
+    std::vector<library::Rewritten> own_writes {};
+    // unsaved.json; none: unsaved work is not stored.
+    std::optional<Path> unsaved_file {};
+    // File work that operations returning nothing started; the update sends it out.
+    std::vector<Task> side_tasks {};
+
+    // Documents with unsaved changes that no pane shows: at most one per path, oldest first.
+    std::vector<note::doc::Doc> kept_notes {};
+    std::vector<Pane> kept_maps {};
+    // A node to show in a map that is still loading into the pane.
+    struct PendingReveal {
+        Path path;
+        PaneAddress address;
+        mindmap::NodeKey key;
+        RevealZoom zoom { RevealZoom::Keep };
+    };
+    std::optional<PendingReveal> pending_reveal {};
+    // A place in a note to select once the note shows in that pane.
+    struct PendingOpen {
+        Path path;
+        PaneAddress address;
+        library::search::NoteRange place;
+    };
+    std::optional<PendingOpen> pending_open {};
+    // A note opened from a map node, to become that pane's note card.
+    std::optional<std::pair<PaneAddress, Path>> pending_note_panel {};
+    // A note file just made, whose caret goes to its end once it shows in that pane.
+    std::optional<std::pair<PaneAddress, Path>> pending_new_note {};
+    // The documents of windows closed during a quit, for the next start.
+    std::vector<Path> window_documents {};
+    // What the last store collected; none before any store or after a failed one.
+    std::optional<std::uint64_t> saved_fingerprint {};
+    std::optional<std::pair<std::uint64_t, std::chrono::steady_clock::time_point>> autosave_pending {};
+    std::unordered_set<Path, PathHash> unsaved_paths {};
+    // Shown or kept with unsaved changes: such a document stays within reach.
+    bool is_unsaved(Path const& path) const { return unsaved_paths.contains(path); }
+    // The one modal dialog, over one window.
+    std::optional<whats_new::WhatsNew> modal {};
+    // Each pane's visited documents, for going back and forward.
+    std::map<PaneAddress, Trail> trails {};
+    // Notes and maps (by document id) saved again while their save ran: each gets one
+    // save with its then current text once that save has ended.
+    std::set<std::uint64_t> note_saves_waiting {}, map_saves_waiting {};
+
+    std::set<Path, base::paths::Less> loading_notebooks {};
+    // Notebooks changed again while being read: each is read once more when its read ends.
+    std::set<Path, base::paths::Less> notebook_repeats {};
+    // Notebook reads that came while the pointer was over a sidebar, in the order they
+    // came: merged once it leaves or rests, so no row moves under it.
+    std::vector<std::pair<Path, std::shared_ptr<NotebookReadOutcome>>> held_notebook_reads {};
+    // The pointer's moves over the sidebars, counted; a rest is a second without one.
+    std::uint64_t sidebar_pointer_moves { 0 };
+    // The text of the last notebook read error shown; a successful read clears it.
+    std::optional<std::string> last_notebook_error {};
+    // A pane that waits for the current notebook before it chooses what to show, and a
+    // document to open beside it then.
+    std::optional<PaneAddress> pending_start_pane {};
+    std::optional<Path> pending_split_document {};
+    // Maps of the notebooks that did not read, each with the modification time its
+    // tree entry had then: the sidebar marks them until the file changes.
+    PathMap<library::Time> unreadable_maps {};
+    TodoIndex todo_index {};
+    // A todo to put the caret at once its note shows in that pane.
+    struct PendingTodo {
+        Path path;
+        PaneAddress address;
+        std::size_t index { 0 };
+    };
+    std::optional<PendingTodo> pending_todo {};
+    // The due todos last told to the platform.
+    std::size_t due_count { 0 };
+    // The summaries of the library's files for search and the Tag views, the files whose
+    // summaries load, and the snapshot searches are handed until the summaries change.
+    library::FileIndex file_summaries {};
+    library::search::SnapshotCache search_snapshot {};
+    // The sidebar sliding in or out, in every window at once; none at rest.
+    std::optional<sidebar::FoldAnimation> sidebar_slide {};
+    // The sidebar's Recent list with its motion, and the groups of its Todos section.
+    sidebar::RecentList recent_list {};
+    // None until the first scan was merged.
+    std::optional<std::vector<sidebar::TodoGroup>> todo_groups {};
+
+    // What the start panes' choosers were last refreshed from, the entries they were
+    // given, and how often a scan found a note that became or stopped being a board.
+    std::size_t chooser_inputs { 0 };
+    command_palette::LibraryEntries chooser_entries {};
+    std::size_t board_changes { 0 };
+    std::uint32_t modifiers { 0 };
+    // What the context menu opened last was opened on, and from which pane; an action
+    // chosen from it takes it out.
+    std::optional<std::pair<PaneAddress, ContextMenuTarget>> context_menu {};
+    // The unfinished key sequence, whichever window it was typed in.
+    keymap::keys::PendingKeys pending_keys {};
+    ShortcutsState shortcuts {};
+    // What the Settings window's template editor shows, made from journal_template.
+    kit::core::editor::Content journal_editor {};
+    bool quitting { false };
+    bool updates_started { false };
+    // The themed window icon last applied (none: the built-in one), and the theme it
+    // was last asked for (255: none, or the setting was turned off).
+    app_icon::Icon app_icon {};
+    std::uint8_t app_icon_theme { 255 };
+
+    // Builds the state from the stored files and the start argument; the task opens
+    // the main window and the documents asked for.
+    static std::pair<App, Task> boot(BootInput input);
+
+    // One message: the dispatch, then the refresh of the state derived from the rest.
+    Task update(Message message);
+    kit::Element view(WindowId window) const;
+    std::string title(WindowId window) const;
+    kit::core::Subscription<Message> subscription() const;
+
+    // The welcome test: nothing shows earlier use.
+    static bool is_new_user(settings::Settings const& settings);
+    // The window shows the welcome screen.
+    bool is_window_blank(WindowId window) const;
+
+    // The window's active tab and its focused pane; none for a window that is gone.
+    std::optional<PaneAddress> focused_pane(WindowId window) const;
+    Window* window(WindowId id);
+    Window const* window(WindowId id) const;
+    Pane* pane(PaneAddress address);
+    Pane const* pane(PaneAddress address) const;
+    // Every pane of every window: windows by id, tabs in tab-bar order, panes by id.
+    void for_each_pane(std::function<void(PaneAddress, Pane&)> const& visit);
+    void for_each_pane(std::function<void(PaneAddress, Pane const&)> const& visit) const;
+
+    // ---- Windows, tabs and focus ----
+
+    // Opens a window around the pane, 1280 x 820 unless told; the first one is centred.
+    std::pair<PaneAddress, Task> open_window(Pane pane, bool centred, kit::core::Size size = { 1280, 820 });
+    // Focuses the pane in its window and brings the window forward.
+    Task focus_pane(PaneAddress address);
+    // The pane whose map has the file; notes are not looked at.
+    std::optional<PaneAddress> find_pane_showing(Path const& path) const;
+    // Focuses the chooser's search field when that is what the focused pane shows.
+    Task focus_pane_field(PaneAddress address);
+    // Replaces the window's palette by one in the mode over the library's documents.
+    Task open_palette(WindowId window, command_palette::PaletteMode mode);
+    // The notebook search palette: closes it when open, else replaces any palette by it.
+    Task toggle_palette_mode(WindowId window);
+    Task select_tab(WindowId window, TabId tab);
+    void hover_tab(WindowId window, TabId tab, bool entered);
+    Task switch_tab(WindowId window, bool forward);
+    std::vector<PaneAddress> tab_pane_addresses(WindowId window, TabId tab) const;
+    Task close_tab_panes(WindowId window, TabId tab);
+    Task save_for_close(PaneAddress address);
+    // Stops a close or a quit under way, as a Cancel answer does.
+    void cancel_close(WindowId window);
+    void rescale_window(WindowId window, float scale);
+    Task route_pointer_to_pane(WindowId window, float x, float y, float wheel);
+
+    // ---- Opening in tabs, splits and windows ----
+
+    // The pane that shows the map with nothing over it; else the map is taken out of a
+    // pane that hides it, to be opened elsewhere.
+    std::optional<PaneAddress> detach_document(Path const& path);
+    Task open_in_split(WindowId window, kit::core::SplitAxis axis, Path path);
+    Task open_in_new_tab(WindowId window, Path path);
+    // A fresh "Start" map in place of the pane's content, which is put away.
+    void reset_pane(PaneAddress address);
+    // The same, but the map goes with its changes: the user chose not to save them.
+    void discard_pane_map(PaneAddress address);
+    Task show_chooser(PaneAddress address);
+    Task open_new_window();
+    Task open_requested(std::string const& text);
+    Task note_panel_choice(PaneAddress address, NotePanelChoice choice);
+    Task open_in_focused_pane(bool split, PaneAddress address, Path path);
+
+    // ---- Context menus ----
+
+    // Builds the target's entries and opens them in the address's window; the task
+    // gives the menu the keys.
+    Task open_context_menu(PaneAddress address, ContextMenuTarget target);
+    // Closes the window's context menu, forgetting its target, or else its New menu;
+    // the task gives the keys back. None when neither was open.
+    std::optional<Task> close_window_menu(WindowId window);
+
+    // ---- Documents in panes ----
+
+    // Opens the path in the pane: a kept copy first, else the file is read.
+    Task open_path(PaneAddress address, Path path);
+    Task map_loaded(PaneAddress address, LoadedMap loaded);
+    Task note_loaded(PaneAddress address, LoadedNote loaded);
+    // Puts a loaded or kept map into the pane.
+    Task install_map(PaneAddress address, Pane loaded);
+    // Reveals the node waiting for this map in this pane, if one does.
+    void apply_pending_reveal(PaneAddress address, Path const& path);
+    // The pane shows its own map again; its note is put away.
+    void show_pane_map(PaneAddress address);
+    Task close_pane_if_marked(PaneAddress address);
+    // A start argument or a second start's request: a path or a file:// link.
+    Task open_argument(std::optional<PaneAddress> address, std::string const& argument);
+    // Reopens the documents the windows of the previous run showed.
+    Task restore_windows(std::optional<PaneAddress> first, std::vector<Path> paths);
+    // A message of the pane's map or note; none when the pane is gone.
+    Task apply_map_message(PaneAddress address, mindmap::editor::MapMessage message);
+    Task apply_note_message(PaneAddress address, note::NoteMessage message);
+    // Starts the save of what the pane shows in place.
+    Task save_pane(PaneAddress address, bool save_as);
+
+    // ---- Saving and keeping ----
+
+    Task save_map_result(std::uint64_t document, mindmap::editor::SaveAnswer answer);
+    Task save_note_result(std::uint64_t document, NoteSaveOutcome const& outcome);
+    Task after_save_for_close(PaneAddress address, std::uint64_t document, mindmap::editor::SaveAnswer answer);
+    void keep_note(note::doc::Doc note);
+    void keep_pane_content(Pane pane);
+    void forget_kept_under(Path const& path);
+    void discard_note(PaneAddress address);
+    Task document_moved(PaneAddress address, Path old_path, bool close, Path new_path);
+    Task window_closed(WindowId window);
+    void remember_window_document(WindowId window);
+    unsaved::Backup collect_backup() const;
+    // The tick of the unsaved-work store: writes once the set of unsaved changes has
+    // stayed the same for a second; also runs a deferred settings save.
+    Task autosave(std::chrono::steady_clock::time_point now);
+    // Stores what is unsaved now: in the background, or on this thread, waiting, at the end.
+    Task store_unsaved();
+    unsaved::StoreResult store_unsaved_now();
+    void unsaved_store_failed(std::uint64_t fingerprint);
+
+    // Reads every notebook of the settings.
+    Task load_notebooks();
+    // Reads the notebook's folder; one that is being read is read once more afterwards,
+    // however often this is asked meanwhile.
+    Task load_notebook(Path const& folder);
+    // Merges a read of a notebook's folder.
+    Task notebook_read(Path const& folder, library::TreeRead read);
+    // Merges the notebook reads held back for the pointer over a sidebar.
+    Task release_held_reads();
+    // Scans the files that are new or changed since their last scan, rebuilds the
+    // derived lists and collects the graphs anew.
+    Task rebuild_notebook_state();
+    // Loads the summaries of the files that are new or changed, forgets those of files
+    // that left the library.
+    Task update_entries_after_change();
+    Task notebook_scanned(library::todos::NotebookScan scan);
+    Task library_changed(library::search::IndexLoad load);
+    // A message of a window's sidebar, from the pane it addresses.
+    Task update_window_sidebar(PaneAddress address, sidebar::SidebarMessage message);
+    // What the sidebar derives from the rest after every message.
+    void refresh_sidebar(std::chrono::steady_clock::time_point now);
+    // Whether a fold, the Recent list or the sidebar itself moves, so animation frames
+    // are wanted.
+    bool sidebar_animates() const;
+    // How much of the sidebar shows: 0 hidden, 1 shown, between while it slides.
+    float sidebar_reveal() const;
+    // Shows or hides the sidebar, sliding from where it stands now.
+    Task toggle_sidebar(std::chrono::steady_clock::time_point now);
+    // Open documents follow their files: the panes whose unchanged document's file is
+    // among the changed paths read it again; the documents below a changed path are
+    // checked for having moved.
+    Task reload_changed(std::vector<Path> const& changed);
+    Task check_open_paths(std::shared_ptr<std::vector<Path> const> const& changed);
+    void note_reread(PaneAddress address, LoadedNote loaded);
+    void map_reread(PaneAddress address, std::uint64_t document, LoadedMap loaded);
+    // Reads the pane's document again to replace it whatever it holds; nothing while
+    // its save is in flight.
+    Task revert_pane(PaneAddress address);
+    void note_reverted(PaneAddress address, LoadedNote loaded);
+    void map_reverted(PaneAddress address, std::uint64_t document, LoadedMap loaded);
+    // Every pane, kept document and setting that remembers a moved path follows it; the
+    // recent list keeps the old names.
+    Task follow_moved_paths(std::vector<PathPair> const& moves);
+    Task follow_moved_path(Path const& from, Path const& to);
+    // A map's file appeared, moved or went in a save: Recent gains it outside the Drafts
+    // folder, favourites of a file that moved follow it, and the notebooks are read again.
+    Task follow_map_path(std::optional<Path> const& before, std::optional<Path> const& after);
+    // What lay at or below the path went to the Recycle Bin: notes shown from there
+    // close, panes whose map was there become start panes, kept copies and favourites
+    // there are forgotten, and the notebooks are read again.
+    Task recycled(Path const& path);
+
+    // A window has opened: its title bar, icon and scale; the first also starts the
+    // automatic update check and the themed icon.
+    Task start_updates(WindowId window);
+    // Draws everything in the theme from now on: the palette and the toolkit's theme.
+    void use_theme(theme::ThemeId id);
+    // Renders the themed icon when the settings ask for one it lacks, or goes back to
+    // the built-in icon on every window when they no longer do.
+    Task update_app_icon();
+    // A themed icon came back: put it on every window, unless it answers an older request.
+    Task set_app_icon(std::uint8_t theme, app_icon::Icon icon);
+
+    // What's New over the window, in place of any modal open; closing empties the slot.
+    void open_modal(whats_new::WhatsNew modal);
+    void close_modal();
+    // The whats-new command: closes What's New over the window, else shows it there.
+    Task toggle_whats_new(WindowId window);
+
+    // ---- Notebooks added and removed, files from outside (app/files) ----
+
+    // Makes the folder a listed notebook and the current one; a new user's first
+    // folder gets the example documents before it is read.
+    Task add_notebook(Path const& folder);
+    Task examples_added(Path const& folder, FileResult<std::optional<Path>> result);
+    // Takes the notebook out of the settings and the library; no file is touched.
+    Task remove_notebook(Path const& folder);
+    // Keeps, in order, the notebooks whose folder is one of the roots.
+    static void drop_entries_under(std::vector<SharedNotebook>& notebooks, std::vector<Path> const& roots);
+    // The notebook of the pane's note or map, else the current notebook.
+    std::optional<Path> notebook_for(std::optional<PaneAddress> address) const;
+    Task file_dropped(WindowId window, Path path);
+    // The map goes into the pane `into` when that pane is free by the time it is made.
+    Task import_path(Path path, import_::ImportFormat format, std::optional<Path> notebook, std::optional<PaneAddress> into = std::nullopt);
+    Task open_paths(std::optional<Path> path, std::optional<PaneAddress> target);
+    // A map loaded for no pane: into `into` or else the focused pane when free, else a new window.
+    Task add_document(LoadedMap loaded, std::optional<PaneAddress> into = std::nullopt);
+    Task new_note_task(PaneAddress address, std::optional<Path> folder);
+    Task new_board_task(PaneAddress address, std::optional<Path> folder);
+    // A map or note at or under the path is being saved: moving or recycling it waits.
+    bool is_saving_under(Path const& path) const;
+    Task recycle_task(Path const& path);
+    Task move_entry(Path source, Path folder);
+    // Commits the window's sidebar rename.
+    Task rename_document(WindowId window);
+    // Gives the keyboard back to the pane's note, after a sidebar rename or the palette.
+    Task keyboard_to_note(std::optional<PaneAddress> address);
+    // The keyboard goes to what shows in front of the window now that what was over it
+    // or beside it closed: the focused pane's chooser field, else its note.
+    Task keyboard_to_front(WindowId window);
+    // The focused pane of every window, for keyboard_follows_focus.
+    std::vector<PaneAddress> focused_panes() const;
+    // A window whose focused pane is no longer the one it was gives the keyboard to its
+    // new focused pane: the chooser's field or the note, else to no field at all, so
+    // that the keys reach the map or view there.
+    Task keyboard_follows_focus(std::vector<PaneAddress> const& before);
+    // The pane's note and chooser field give up the keyboard, when a click gave the
+    // focus to another pane and what the click pressed there holds the keys.
+    Task keyboard_leaves_pane(PaneAddress address);
+    // The palette just put into the window takes the keyboard; one that opened over no
+    // palette first notes the widget that held it.
+    Task keyboard_to_palette(WindowId window, bool opened_over_palette);
+    // Closes the window's palette: the keyboard goes back to the widget that held it
+    // when the palette opened, else to the pane's note.
+    Task close_palette(PaneAddress address);
+    // Opens the entry's name for editing in the window's sidebar; its name field takes
+    // the keyboard now, or, for an entry no tree lists yet, after the read that lists it.
+    Task begin_sidebar_rename(PaneAddress address, Path path, bool listed);
+    // The same after the folders above the entry were unfolded, the fold state saved.
+    Task start_sidebar_rename(PaneAddress address, Path path, bool listed);
+    // With Ctrl held in a new tab, else in the pane.
+    Task open_path_by_modifier(PaneAddress address, Path path);
+
+    // ---- Settings changes ----
+
+    // Orders every folder's entries: folders first, by name; files newest first or
+    // by name.
+    static void sort_tree(std::vector<library::TreeEntry>& entries, settings::SortOrder order);
+    // Brings every notebook's tree to the order; one already in it is left alone.
+    static void set_entries_flag(std::vector<SharedNotebook>& notebooks, settings::SortOrder order);
+    Task remove_journal(Path const& folder);
+    // Takes every entry of the path out of the recent list; the settings are saved
+    // whether or not it was listed.
+    Task remove_recent(Path const& path);
+
+    // The task that writes config.toml with a copy of the settings.
+    Task save_settings() const;
+    std::uint64_t unsaved_fingerprint() const;
+    void refresh_unsaved_paths();
+
+    // The one way an error reaches the user: a dialog under `title` that names the
+    // file first (its name and folder), then what went wrong. No file is named when
+    // the error is about none, or its text was made naming it (off the main thread).
+    static Task report_error(std::string_view title, std::string_view reason, Path const& file = {});
+    static Task report_error(std::string_view title, mindmap::file::MapFileError const& error);
+};
+
+// The sidebar's file order: a change reorders the open notebooks and is saved.
+Task set_file_order(App& app, settings::SortOrder order);
+
+}

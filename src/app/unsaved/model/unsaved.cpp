@@ -1,0 +1,297 @@
+#include "app/unsaved/model/unsaved.hpp"
+
+#include "json/json.hpp"
+#include "json/write.hpp"
+#include "storage/private_file.hpp"
+#include "storage/storage.hpp"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <fmt/format.h>
+
+namespace app::unsaved {
+
+namespace {
+
+using json::Value;
+using Fail = base::Err<std::string>;
+
+std::optional<std::string> take_string(Value& value)
+{
+    if (auto* s = value.as_string())
+        return std::move(*s);
+    return std::nullopt;
+}
+
+// Each member of the object into its slot by name. A member of another name is one a
+// later version wrote, or a misspelt one: written back without it, the file would lose
+// it, so the file is not taken.
+base::Result<void, std::string> named_members(json::Object& object, std::array<std::string_view, 3> names, std::array<Value*, 3>& out)
+{
+    for (auto& member : object) {
+        auto const slot = std::find(names.begin(), names.end(), member.key);
+        if (slot == names.end())
+            return Fail { fmt::format("unknown field `{}`, expected one of `{}`, `{}`, `{}`", member.key, names[0], names[1], names[2]) };
+        auto& value = out[static_cast<std::size_t>(slot - names.begin())];
+        if (value)
+            return Fail { fmt::format("duplicate field `{}`", member.key) };
+        value = &member.value;
+    }
+    return base::Ok {};
+}
+
+// The record's values in their order, from an object (named members, each at most
+// once, others skipped) or from an array of exactly as many elements.
+base::Result<std::array<Value*, 3>, std::string> fields(Value& value, std::array<std::string_view, 3> names,
+    std::string_view what, std::size_t optional_index)
+{
+    std::array<Value*, 3> out {};
+    if (auto* array = value.as_array()) {
+        if (array->size() != 3)
+            return Fail { fmt::format("invalid length {}, expected {} with 3 elements", array->size(), what) };
+        for (std::size_t i = 0; i < 3; ++i)
+            out[i] = &(*array)[i];
+        return out;
+    }
+    auto* object = value.as_object();
+    if (!object)
+        return Fail { fmt::format("invalid type: {}, expected {}", value.describe(), what) };
+    if (auto named = named_members(*object, names, out); !named)
+        return Fail { std::move(named).error() };
+    for (std::size_t i = 0; i < 3; ++i)
+        if (!out[i] && i != optional_index)
+            return Fail { fmt::format("missing field `{}`", names[i]) };
+    return out;
+}
+
+base::Result<std::vector<KeptNote>, std::string> read_notes(Value& value)
+{
+    auto* array = value.as_array();
+    if (!array)
+        return Fail { "invalid type: " + value.describe() + ", expected a sequence" };
+    std::vector<KeptNote> notes;
+    for (auto& item : *array) {
+        auto f = fields(item, { "path", "base", "text" }, "struct KeptNote", 3);
+        if (!f)
+            return Fail { std::move(f).error() };
+        auto path = take_string(*f.value()[0]);
+        auto base = take_string(*f.value()[1]);
+        auto text = take_string(*f.value()[2]);
+        if (!path || !base || !text)
+            return Fail { "invalid type, expected a string" };
+        notes.push_back({ std::filesystem::path(*path), std::move(*base), std::move(*text) });
+    }
+    return notes;
+}
+
+base::Result<std::vector<KeptMap>, std::string> read_maps(Value& value)
+{
+    auto* array = value.as_array();
+    if (!array)
+        return Fail { "invalid type: " + value.describe() + ", expected a sequence" };
+    std::vector<KeptMap> maps;
+    for (auto& item : *array) {
+        // The array form gives path, known, map; the object form names them.
+        auto f = fields(item, { "path", "known", "map" }, "struct KeptMap", 1);
+        if (!f)
+            return Fail { std::move(f).error() };
+        auto path = take_string(*f.value()[0]);
+        auto map = take_string(*f.value()[2]);
+        if (!path || !map)
+            return Fail { "invalid type, expected a string" };
+        std::optional<std::uint64_t> known;
+        if (Value* k = f.value()[1]; k && !k->is_null()) {
+            known = k->as_u64();
+            if (!known)
+                return Fail { "invalid value: " + k->describe() + ", expected u64" };
+        }
+        maps.push_back({ std::filesystem::path(*path), known, std::move(*map) });
+    }
+    return maps;
+}
+
+base::Result<std::vector<std::filesystem::path>, std::string> read_windows(Value& value)
+{
+    auto* array = value.as_array();
+    if (!array)
+        return Fail { "invalid type: " + value.describe() + ", expected a sequence" };
+    std::vector<std::filesystem::path> windows;
+    for (auto& item : *array) {
+        auto path = take_string(item);
+        if (!path)
+            return Fail { "invalid type: " + item.describe() + ", expected a string" };
+        windows.emplace_back(*path);
+    }
+    return windows;
+}
+
+}
+
+base::Result<Backup, std::string> read_backup(std::string_view text)
+{
+    auto parsed = json::parse(text);
+    if (!parsed)
+        return Fail { parsed.error().message() };
+    Value& root = parsed.value().root;
+    std::array<Value*, 3> parts {};
+    if (auto* array = root.as_array()) {
+        if (array->size() > 3)
+            return Fail { "invalid length, expected struct Backup with 3 elements" };
+        for (std::size_t i = 0; i < array->size(); ++i)
+            parts[i] = &(*array)[i];
+    } else if (auto* object = root.as_object()) {
+        if (auto named = named_members(*object, { "notes", "maps", "windows" }, parts); !named)
+            return Fail { std::move(named).error() };
+    } else {
+        return Fail { "invalid type: " + root.describe() + ", expected struct Backup" };
+    }
+    Backup backup;
+    if (parts[0]) {
+        auto notes = read_notes(*parts[0]);
+        if (!notes)
+            return Fail { std::move(notes).error() };
+        backup.notes = std::move(notes).value();
+    }
+    if (parts[1]) {
+        auto maps = read_maps(*parts[1]);
+        if (!maps)
+            return Fail { std::move(maps).error() };
+        backup.maps = std::move(maps).value();
+    }
+    if (parts[2]) {
+        auto windows = read_windows(*parts[2]);
+        if (!windows)
+            return Fail { std::move(windows).error() };
+        backup.windows = std::move(windows).value();
+    }
+    return backup;
+}
+
+std::optional<std::filesystem::path> keep_aside(std::filesystem::path const& file)
+{
+    auto bytes = storage::read_file(file);
+    if (!bytes)
+        return std::nullopt;
+    auto const name = file.filename().string();
+    for (int n = 1; n < 1000; ++n) {
+        auto const aside = file.parent_path() / (n == 1 ? name + ".bak" : fmt::format("{} {}.bak", name, n));
+        if (storage::write_new_file(aside, bytes.value())) {
+            std::error_code ignored;
+            std::filesystem::permissions(aside, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ignored);
+            return aside;
+        }
+        if (!storage::metadata(aside))
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}
+
+namespace app::unsaved {
+
+namespace {
+
+bool is_utf8(std::string const& text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto const c = static_cast<unsigned char>(text[i]);
+        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > text.size())
+            return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2)
+                return false;
+        i += n;
+    }
+    return true;
+}
+
+}
+
+std::string write_text(Backup const& backup)
+{
+    std::string out = "{\"notes\":[";
+    bool first = true;
+    for (auto const& note : backup.notes) {
+        if (!is_utf8(note.path.string()))
+            continue;
+        out += first ? "{\"path\":" : ",{\"path\":";
+        first = false;
+        json::write_string(note.path.string(), out);
+        out += ",\"base\":";
+        json::write_string(note.base, out);
+        out += ",\"text\":";
+        json::write_string(note.text, out);
+        out += "}";
+    }
+    out += "],\"maps\":[";
+    first = true;
+    for (auto const& map : backup.maps) {
+        if (!is_utf8(map.path.string()))
+            continue;
+        out += first ? "{\"path\":" : ",{\"path\":";
+        first = false;
+        json::write_string(map.path.string(), out);
+        if (map.known)
+            out += fmt::format(",\"known\":{}", *map.known);
+        out += ",\"map\":";
+        json::write_string(map.map, out);
+        out += "}";
+    }
+    out += "],\"windows\":[";
+    first = true;
+    for (auto const& path : backup.windows) {
+        if (!is_utf8(path.string()))
+            continue;
+        if (!first)
+            out += ",";
+        first = false;
+        json::write_string(path.string(), out);
+    }
+    out += "]}";
+    return out;
+}
+
+bool holds_work(Backup const& backup)
+{
+    auto writable = [](auto const& record) { return is_utf8(record.path.string()); };
+    return std::ranges::any_of(backup.notes, writable) || std::ranges::any_of(backup.maps, writable);
+}
+
+StoreResult write_backup(std::filesystem::path const& file, Backup const& backup)
+{
+    // Window paths alone bring nothing back: there is no work to show in them.
+    if (!holds_work(backup)) {
+        std::error_code error;
+        std::filesystem::remove(file, error);
+        return base::Ok {};
+    }
+    // It holds the whole text of every unsaved note.
+    return storage::write_private(file, write_text(backup));
+}
+
+namespace {
+
+std::mutex write_turn;
+std::uint64_t last_written { 0 };
+std::atomic<std::uint64_t> last_taken { 0 };
+
+}
+
+std::uint64_t next_generation() { return ++last_taken; }
+
+StoreResult write_in_turn(std::uint64_t generation, std::filesystem::path const& file, Backup const& backup)
+{
+    std::lock_guard lock(write_turn);
+    // A later collection was written already: this older one would undo it.
+    if (generation < last_written)
+        return base::Ok {};
+    last_written = generation;
+    return write_backup(file, backup);
+}
+
+}
