@@ -46,17 +46,14 @@ struct Fixture {
         (void)test::settle(app, app.load_notebooks());
     }
 
-    app::Message in_pane(mindmap::editor::MapMessage message) const
-    {
-        return app::Message(app::msg::Pane { pane, std::make_shared<mindmap::editor::MapMessage>(std::move(message)) });
-    }
+    app::Message in_pane(app::PaneEvent event) const { return app::Message(app::msg::Pane::of(pane, std::move(event))); }
     void show_todos(bool shown)
     {
         if (shown)
             (void)test::settle(app, app::todos::update(app, pane, TodosMessage { TodosMessage::ShowTodos {} }));
         else
             app.pane(pane)->view.reset();
-        (void)test::settle(app, app.update(in_pane(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Todos { std::make_shared<TodosMessage const>(TodosMessage { TodosMessage::FilterChanged { "" } }) } })));
+        (void)test::settle(app, app.update(in_pane({ app::PaneEvent::Todos { std::make_shared<TodosMessage const>(TodosMessage { TodosMessage::FilterChanged { "" } }) } })));
     }
     void open_palette() { (void)test::settle(app, app::command::run(app, pane, app::command::Command::of(app::command::Kind::CommandPalette))); }
     void close_palette() { app.window(pane.window)->palette.reset(); }
@@ -85,7 +82,7 @@ void keystroke(Fixture& f, kit::Tree& tree, app::Message message)
 app::Message palette_query(Fixture const& f, std::string text)
 {
     auto query = app::command_palette::PaletteMessage::query(std::move(text));
-    return f.in_pane(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Palette { std::make_shared<app::command_palette::PaletteMessage const>(std::move(query)) } });
+    return f.in_pane({ app::PaneEvent::Palette { std::make_shared<app::command_palette::PaletteMessage const>(std::move(query)) } });
 }
 
 void palette_keystrokes(benchmark::State& bench, bool todos)
@@ -145,7 +142,7 @@ void BM_TodosFilterKey(benchmark::State& bench)
     std::size_t n = 0;
     for (auto _ : bench) {
         auto filter = TodosMessage { TodosMessage::FilterChanged { typed(n++, "garden") } };
-        keystroke(f, tree, f.in_pane(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Todos { std::make_shared<TodosMessage const>(std::move(filter)) } }));
+        keystroke(f, tree, f.in_pane({ app::PaneEvent::Todos { std::make_shared<TodosMessage const>(std::move(filter)) } }));
     }
     bench.SetLabel("goal < 16 ms");
 }

@@ -14,7 +14,7 @@ kit::Element pane_view(App const& app, Pane const& pane, PaneAddress address)
         ? tags::view(*pane.view, app.todo_index, app.settings.notebooks)
         : view(app.todo_index, app.settings, { pane.todos_filter, pane.todos_tag, pane.todos_note }, pane.todos_list);
     return std::move(content).map<TodosMessage>([address](TodosMessage m) {
-        return Message(msg::Pane { address, std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Todos { std::make_shared<TodosMessage const>(std::move(m)) } }) });
+        return Message(msg::Pane::of(address, { PaneEvent::Todos { std::make_shared<TodosMessage const>(std::move(m)) } }));
     });
 }
 

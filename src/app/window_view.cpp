@@ -259,7 +259,7 @@ kit::Element note_view(App const& app, Pane const& pane, PaneAddress address, bo
 
 kit::AnyMessage card_choice(PaneAddress address, NotePanelChoice choice)
 {
-    return message(msg::Pane { address, std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::NotePanel { choice } }) });
+    return message(msg::Pane::of(address, { PaneEvent::NotePanel { choice } }));
 }
 
 // A note shown over its map: the map under a scrim that closes the card when pressed,
@@ -358,8 +358,8 @@ kit::Element with_status(kit::Element content, Pane const& pane, PaneAddress add
 // is open.
 kit::Element switch_button(Pane const& pane, PaneAddress address)
 {
-    auto press = std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::SwitchDocument {} });
-    auto icon = button(ui::icons::view(Icon::Reverse, 14)).padding(kit::Padding(4)).style(ui::style::ghost_button).on_press(message(msg::Pane { address, std::move(press) }));
+    auto press = msg::Pane::of(address, { PaneEvent::SwitchDocument {} });
+    auto icon = button(ui::icons::view(Icon::Reverse, 14)).padding(kit::Padding(4)).style(ui::style::ghost_button).on_press(message(std::move(press)));
     kit::Padding tip_padding;
     tip_padding.top = tip_padding.bottom = 4;
     tip_padding.left = tip_padding.right = 8;

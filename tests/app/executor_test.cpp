@@ -518,8 +518,8 @@ TEST_F(ExecutorFixture, NewJournalEntryTakesTheOneUsableFolderOrAsksWhich)
     (void)command(Kind::NewJournalEntry);
     ASSERT_TRUE(window().palette);
     using app::command_palette::PaletteMessage;
-    (void)test::send(app, app::msg::Pane { first, std::make_shared<MapMessage>(MapMessage { MapMessage::Palette { std::make_shared<PaletteMessage const>(PaletteMessage::query("home")) } }) });
-    (void)test::send(app, app::msg::Pane { first, std::make_shared<MapMessage>(MapMessage { MapMessage::Palette { std::make_shared<PaletteMessage const>(PaletteMessage::of(PaletteMessage::Tag::Submit)) } }) });
+    (void)test::send(app, app::msg::Pane::of(first, { app::PaneEvent::Palette { std::make_shared<PaletteMessage const>(PaletteMessage::query("home")) } }));
+    (void)test::send(app, app::msg::Pane::of(first, { app::PaneEvent::Palette { std::make_shared<PaletteMessage const>(PaletteMessage::of(PaletteMessage::Tag::Submit)) } }));
     EXPECT_FALSE(window().palette);
     EXPECT_EQ(entry_folder(), home);
     EXPECT_EQ(app.settings.journals.front(), home);

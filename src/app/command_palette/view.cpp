@@ -26,8 +26,8 @@ constexpr float THUMB_PORTION = VISIBLE_ROWS;
 
 kit::AnyMessage publish(PaneAddress address, PaletteMessage message)
 {
-    auto palette = mindmap::editor::MapMessage::Palette { std::make_shared<PaletteMessage const>(std::move(message)) };
-    return kit::AnyMessage(Message(msg::Pane { address, std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { std::move(palette) }) }));
+    auto palette = PaneEvent::Palette { std::make_shared<PaletteMessage const>(std::move(message)) };
+    return kit::AnyMessage(Message(msg::Pane::of(address, { std::move(palette) })));
 }
 
 text::LineHeight relative(float factor)

@@ -15,6 +15,7 @@
 #include "app/todos/update.hpp"
 #include "mindmap/editor/message.hpp"
 #include "note/message.hpp"
+#include "base/overloaded.hpp"
 
 namespace app {
 
@@ -73,6 +74,21 @@ bool is_find_submit(mindmap::editor::MapMessage const& message)
     return find && std::holds_alternative<mindmap::editor::FindEvent::Submit>(find->event.value);
 }
 
+// The sidebar's messages are the window's, the palette's the window's or the chooser's:
+// none of them is the pane's content's.
+Task around_content(App& app, PaneAddress address, PaneEvent const& event)
+{
+    return std::visit(
+        base::Overloaded {
+            [&](PaneEvent::Sidebar const& s) { return s.message ? app.update_window_sidebar(address, *s.message) : Task::none(); },
+            [&](PaneEvent::Todos const& t) { return t.message ? todos::update(app, address, *t.message) : Task::none(); },
+            [&](PaneEvent::Palette const& p) { return p.message ? command_palette::update(app, address, *p.message) : Task::none(); },
+            [&](PaneEvent::SwitchDocument const&) { return command_palette::switch_document(app, address); },
+            [&](PaneEvent::NotePanel const& card) { return app.note_panel_choice(address, card.choice); },
+        },
+        event.value);
+}
+
 mindmap::editor::MapMessage find_step(App const& app)
 {
     if (kit::core::keyboard::Modifiers { app.modifiers }.shift())
@@ -93,19 +109,10 @@ Task handle(App& app, msg::Pane&& m)
             return std::move(*task);
         return app.apply_note_message(m.address, std::move(*m.note));
     }
+    if (m.event)
+        return around_content(app, m.address, *m.event);
     if (!m.message)
         return Task::none();
-    // The sidebar's messages are the window's, not the pane's content's.
-    if (auto const* s = std::get_if<mindmap::editor::MapMessage::Sidebar>(&m.message->value); s && s->message)
-        return app.update_window_sidebar(m.address, *s->message);
-    if (auto const* t = std::get_if<mindmap::editor::MapMessage::Todos>(&m.message->value); t && t->message)
-        return todos::update(app, m.address, *t->message);
-    if (auto const* p = std::get_if<mindmap::editor::MapMessage::Palette>(&m.message->value); p && p->message)
-        return command_palette::update(app, m.address, *p->message);
-    if (std::holds_alternative<mindmap::editor::MapMessage::SwitchDocument>(m.message->value))
-        return command_palette::switch_document(app, m.address);
-    if (auto const* card = std::get_if<mindmap::editor::MapMessage::NotePanel>(&m.message->value))
-        return app.note_panel_choice(m.address, card->choice);
     if (is_find_submit(*m.message))
         return app.apply_map_message(m.address, find_step(app));
     return app.apply_map_message(m.address, std::move(*m.message));

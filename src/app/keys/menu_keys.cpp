@@ -46,7 +46,7 @@ Task choose(App& app, PaneAddress address, Window const& window, std::size_t row
     if (window.context_menu)
         return dispatch(app, Message(msg::MenuActionChosen { static_cast<std::uint8_t>((*window.context_menu)[row].id) }));
     auto sidebar = std::make_shared<sidebar::SidebarMessage const>(split::new_menu_rows()[row].message);
-    return dispatch(app, Message(msg::Pane { address, std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Sidebar { std::move(sidebar) } }) }));
+    return dispatch(app, Message(msg::Pane::of(address, { PaneEvent::Sidebar { std::move(sidebar) } })));
 }
 
 }

@@ -33,7 +33,7 @@ Message pane_message(PaneAddress address, mindmap::editor::MapMessage message)
 
 kit::AnyMessage sidebar_message(PaneAddress address, SidebarMessage message)
 {
-    return kit::AnyMessage(pane_message(address, { mindmap::editor::MapMessage::Sidebar { std::make_shared<SidebarMessage const>(std::move(message)) } }));
+    return kit::AnyMessage(Message(msg::Pane::of(address, { PaneEvent::Sidebar { std::make_shared<SidebarMessage const>(std::move(message)) } })));
 }
 
 // The handle is this wide, centred on the line right of the sidebar.
@@ -59,7 +59,7 @@ kit::Element bottom_bar(PaneAddress address)
     auto new_button = button(std::move(new_face))
                           .height(kit::Length(24))
                           .style(ui::style::ghost_button)
-                          .on_press(kit::AnyMessage(pane_message(address, { mindmap::editor::MapMessage::Sidebar { std::make_shared<SidebarMessage const>(SidebarMessage { SidebarMessage::ToggleNewMenu {} }) } })));
+                          .on_press(sidebar_message(address, { SidebarMessage::ToggleNewMenu {} }));
     auto hide = button(glyph(Icon::Sidebar))
                     .style(ui::style::ghost_button)
                     .on_press(kit::AnyMessage(pane_message(address, { mindmap::editor::MapMessage::Command { command::Command::of(command::Kind::ToggleSidebar) } })));
@@ -124,10 +124,10 @@ kit::Element panel(App const& app, WindowId id)
 
     auto content = view(ctx)
                        .map<SidebarMessage>([address](SidebarMessage m) {
-                           return pane_message(address, { mindmap::editor::MapMessage::Sidebar { std::make_shared<SidebarMessage const>(std::move(m)) } });
+                           return Message(msg::Pane::of(address, { PaneEvent::Sidebar { std::make_shared<SidebarMessage const>(std::move(m)) } }));
                        })
                        .map<todos::TodosMessage>([address](todos::TodosMessage m) {
-                           return pane_message(address, { mindmap::editor::MapMessage::Todos { std::make_shared<todos::TodosMessage const>(std::move(m)) } });
+                           return Message(msg::Pane::of(address, { PaneEvent::Todos { std::make_shared<todos::TodosMessage const>(std::move(m)) } }));
                        })
                        .map<command::Command>([address](command::Command c) { return pane_message(address, { mindmap::editor::MapMessage::Command { c } }); });
     auto search = text_input("Find…", window.sidebar.query)
@@ -137,8 +137,7 @@ kit::Element panel(App const& app, WindowId id)
                       .width(kit::Fill)
                       .style(ui::style::text_input)
                       .on_input([address](std::string text) {
-                          return kit::AnyMessage(pane_message(address,
-                              { mindmap::editor::MapMessage::Sidebar { std::make_shared<SidebarMessage const>(SidebarMessage { SidebarMessage::Query { std::move(text) } }) } }));
+                          return sidebar_message(address, { SidebarMessage::Query { std::move(text) } });
                       });
     auto drag_ended = sidebar_message(address, { SidebarMessage::DragEnded {} });
     // The strip at the top moves the window as the title row beside it does.

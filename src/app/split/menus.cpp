@@ -194,7 +194,7 @@ std::optional<kit::Element> new_menu_layer(Window const& w, PaneAddress address)
     auto outside = mouse_area(space(kit::Fill, kit::Fill)).on_press(kit::AnyMessage(SidebarMessage { SidebarMessage::CloseNewMenu {} }));
     return kit::Element(stack(std::move(outside), std::move(placed)).width(kit::Fill).height(kit::Fill)).map<SidebarMessage>([address](SidebarMessage m) {
         auto shared = std::make_shared<SidebarMessage const>(std::move(m));
-        return Message(msg::Pane { address, std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Sidebar { std::move(shared) } }) });
+        return Message(msg::Pane::of(address, { PaneEvent::Sidebar { std::move(shared) } }));
     });
 }
 

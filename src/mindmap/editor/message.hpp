@@ -19,19 +19,6 @@
 #include <string>
 #include <variant>
 
-namespace app::sidebar {
-struct SidebarMessage;
-}
-namespace app::todos {
-struct TodosMessage;
-}
-namespace app::command_palette {
-struct PaletteMessage;
-}
-namespace app {
-enum class NotePanelChoice : std::uint8_t;
-}
-
 namespace mindmap::editor {
 
 // A save that went through: where the map now is and which revision it holds.
@@ -97,27 +84,9 @@ struct MapMessage {
     struct Graph {
         graph_event::GraphEvent event;
     };
-    // A message of the window's sidebar, and of its Todos and Tags sections.
-    struct Sidebar {
-        std::shared_ptr<app::sidebar::SidebarMessage const> message;
-    };
-    struct Todos {
-        std::shared_ptr<app::todos::TodosMessage const> message;
-    };
-    // The pane's Switch button: the pane takes the focus and the palette opens to
-    // choose what it shows.
-    struct SwitchDocument { };
-    // A message of the window's palette, or of the pane's document chooser.
-    struct Palette {
-        std::shared_ptr<app::command_palette::PaletteMessage const> message;
-    };
-    // A button of the note card shown over the map, or a press beside the card.
-    struct NotePanel {
-        app::NotePanelChoice choice;
-    };
 
     std::variant<Command, Canvas, StartRenameWithText, RenameText, CommitRename, CancelRename, Navigate, ClearSelection,
-        WheelZoom, Paste, PasteIntoName, FileResult, DismissNotice, Picker, PickerKey, Find, NotePreviewLoaded, Graph, Sidebar, Todos, SwitchDocument, Palette, NotePanel>
+        WheelZoom, Paste, PasteIntoName, FileResult, DismissNotice, Picker, PickerKey, Find, NotePreviewLoaded, Graph>
         value;
 };
 

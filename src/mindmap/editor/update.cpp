@@ -94,12 +94,6 @@ MapTask MapEditor::update(MapMessage message)
                           },
                           // Only a pane that shows the graph has a use for its events.
                           [&](M::Graph&) { return none(); },
-                          // The application takes these before a map sees them.
-                          [&](M::Sidebar&) { return none(); },
-                          [&](M::Todos&) { return none(); },
-                          [&](M::SwitchDocument&) { return none(); },
-                          [&](M::Palette&) { return none(); },
-                          [&](M::NotePanel&) { return none(); },
                       },
         message.value);
 }

@@ -54,9 +54,7 @@ struct PaletteFixture : testing::Test {
     test::Effects run(app::Task task) { return test::settle(app, std::move(task)); }
     test::Effects palette(PaneAddress address, PaletteMessage message)
     {
-        auto m = std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage {
-            mindmap::editor::MapMessage::Palette { std::make_shared<PaletteMessage const>(std::move(message)) } });
-        return test::send(app, app::msg::Pane { address, std::move(m) });
+        return test::send(app, app::msg::Pane::of(address, { app::PaneEvent::Palette { std::make_shared<PaletteMessage const>(std::move(message)) } }));
     }
     std::vector<std::string> titles(app::CommandPalette const& p) const
     {
@@ -130,9 +128,8 @@ TEST_F(PaletteFixture, ClosingThePaletteGivesTheKeyboardBackToTheNote)
         (void)run(app::command_palette::open_for_mode(app, first.window));
         ASSERT_TRUE(window().palette);
         (void)palette(first, PaletteMessage::query(c.query));
-        auto m = std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage {
-            mindmap::editor::MapMessage::Palette { std::make_shared<PaletteMessage const>(PaletteMessage::of(c.closing)) } });
-        test::TaskProbe const closed(app.update(app::msg::Pane { first, std::move(m) }));
+        auto m = app::msg::Pane::of(first, { app::PaneEvent::Palette { std::make_shared<PaletteMessage const>(PaletteMessage::of(c.closing)) } });
+        test::TaskProbe const closed(app.update(std::move(m)));
         EXPECT_FALSE(window().palette);
         EXPECT_TRUE(closed.focuses(page));
     }
@@ -157,8 +154,7 @@ TEST_F(PaletteFixture, DocumentModesOpenInANewPaneOrTheTargetPane)
     EXPECT_EQ(pane_names(), (std::vector<std::string> { "alpha", "beta" }));
 
     // The Switch button focuses its pane and asks what to show there.
-    auto switch_message = std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::SwitchDocument {} });
-    (void)test::send(app, app::msg::Pane { right, std::move(switch_message) });
+    (void)test::send(app, app::msg::Pane::of(right, { app::PaneEvent::SwitchDocument {} }));
     EXPECT_EQ(focused(), right);
     ASSERT_TRUE(window().palette);
     EXPECT_TRUE(window().palette->in_mode(ModeTag::OpenInThisPane));

@@ -56,9 +56,7 @@ struct PaletteSearch : testing::Test {
     test::Effects run(app::Task task) { return test::settle(app, std::move(task)); }
     test::Effects palette(PaletteMessage message)
     {
-        auto m = std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage {
-            mindmap::editor::MapMessage::Palette { std::make_shared<PaletteMessage const>(std::move(message)) } });
-        return test::send(app, app::msg::Pane { first, std::move(m) });
+        return test::send(app, app::msg::Pane::of(first, { app::PaneEvent::Palette { std::make_shared<PaletteMessage const>(std::move(message)) } }));
     }
     app::CommandPalette const& window_palette() { return *app.windows.at(first.window).palette; }
     std::vector<std::string> titles(app::CommandPalette const& p) const

@@ -62,8 +62,7 @@ struct Menus : ::testing::Test {
     test::Effects sidebar(app::sidebar::SidebarMessage message)
     {
         auto shared = std::make_shared<app::sidebar::SidebarMessage const>(std::move(message));
-        MapMessage m { MapMessage::Sidebar { std::move(shared) } };
-        return test::send(app, app::Message(app::msg::Pane { address, std::make_shared<MapMessage>(std::move(m)) }));
+        return test::send(app, app::Message(app::msg::Pane::of(address, { app::PaneEvent::Sidebar { std::move(shared) } })));
     }
 
     void escape()
@@ -295,7 +294,7 @@ TEST_F(Menus, EveryMenuTakesTheKeysFromTheFieldThatHoldsThem)
     };
     auto on_sidebar = [&](SidebarMessage message) {
         auto shared = std::make_shared<SidebarMessage const>(std::move(message));
-        return app::Message(app::msg::Pane { address, std::make_shared<MapMessage>(MapMessage { MapMessage::Sidebar { std::move(shared) } }) });
+        return app::Message(app::msg::Pane::of(address, { app::PaneEvent::Sidebar { std::move(shared) } }));
     };
     auto on_board = [&](BK kind) {
         auto& pane = *app.pane(address);

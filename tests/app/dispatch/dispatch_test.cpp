@@ -28,6 +28,7 @@
 #include "app/base/msg/window_opened.hpp"
 #include "app/base/msg/window_unfocused.hpp"
 #include "app/base/msg/pane.hpp"
+#include "app/todos/model/message.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/writer.hpp"
 #include "platform/dialog.hpp"
@@ -295,6 +296,27 @@ TEST_F(DispatchFixture, APanesApplicationCommandRunsForThatPane)
     // The welcome screen's "Create Notebook" asks for a folder.
     EXPECT_EQ(dialogs(send(pane_command(app::command::Kind::NewNotebook))), 1u);
     EXPECT_TRUE(send(Message(app::msg::Pane { first, nullptr })).is_empty());
+}
+
+// The parts around a pane's content send their events to the pane's address; each
+// reaches its own part, and one that carries nothing gives nothing.
+TEST_F(DispatchFixture, APanesEventsReachThePartsAroundItsContent)
+{
+    using app::PaneEvent;
+    auto& pane = *app.pane(first);
+    pane.note = note::doc::Doc::create({ "/n/card.md", "card", std::nullopt });
+    pane.note_panel = true;
+    auto const event = [&](PaneEvent e) { return send(Message(app::msg::Pane::of(first, std::move(e)))); };
+
+    (void)event({ PaneEvent::Todos { std::make_shared<app::todos::TodosMessage const>(app::todos::TodosMessage { app::todos::TodosMessage::FilterChanged { "milk" } }) } });
+    EXPECT_EQ(app.pane(first)->todos_filter, "milk");
+    (void)event({ PaneEvent::NotePanel { app::NotePanelChoice::Open } });
+    EXPECT_FALSE(app.pane(first)->note_panel) << "the card's Open shows the note in the pane";
+    EXPECT_TRUE(app.pane(first)->note);
+    for (auto empty : { PaneEvent { PaneEvent::Sidebar {} }, PaneEvent { PaneEvent::Todos {} }, PaneEvent { PaneEvent::Palette {} } })
+        EXPECT_TRUE(event(std::move(empty)).is_empty());
+    (void)event({ PaneEvent::SwitchDocument {} });
+    EXPECT_TRUE(app.windows.at(first.window).palette) << "the Switch button opens the palette";
 }
 
 TEST_F(DispatchFixture, OnlyAChangedKeymapFileIsReadAgain)

@@ -496,7 +496,7 @@ TEST(Keys, TheNewMenusNotebookRowGivesTheKeysBackForWhenItsDialogCloses)
     auto const page = show_note(f, "words\n").page_id;
     f.focused = page;
     auto toggle = std::make_shared<app::sidebar::SidebarMessage const>(app::sidebar::SidebarMessage { app::sidebar::SidebarMessage::ToggleNewMenu {} });
-    test::TaskProbe opened(f.app.update(app::Message(app::msg::Pane { f.address, std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Sidebar { toggle } }) })));
+    test::TaskProbe opened(f.app.update(app::Message(app::msg::Pane::of(f.address, { app::PaneEvent::Sidebar { toggle } }))));
     for (auto& m : opened.messages(f.focused))
         test::send(f.app, std::move(m));
     ASSERT_TRUE(f.app.window(f.address.window)->sidebar.new_menu_open);

@@ -79,8 +79,7 @@ struct HeldReads : testing::Test {
     }
     void sidebar(SidebarMessage m)
     {
-        mindmap::editor::MapMessage message { mindmap::editor::MapMessage::Sidebar { std::make_shared<SidebarMessage const>(std::move(m)) } };
-        send(app::Message(app::msg::Pane { first, std::make_shared<mindmap::editor::MapMessage>(std::move(message)) }));
+        send(app::Message(app::msg::Pane::of(first, { app::PaneEvent::Sidebar { std::make_shared<SidebarMessage const>(std::move(m)) } })));
     }
     std::string rows() const
     {

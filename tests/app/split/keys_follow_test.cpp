@@ -133,7 +133,7 @@ app::Message command_for(PaneAddress address, app::command::Kind kind)
 app::Message sidebar_for(PaneAddress address, app::sidebar::SidebarMessage m)
 {
     auto shared = std::make_shared<app::sidebar::SidebarMessage const>(std::move(m));
-    return pane_message(address, MapMessage { MapMessage::Sidebar { std::move(shared) } });
+    return app::msg::Pane::of(address, { app::PaneEvent::Sidebar { std::move(shared) } });
 }
 
 // Every way of making a note in a notebook: what is typed at once goes below its
