@@ -5,7 +5,7 @@
 #include "platform/dialog.hpp"
 #include "app/base/msg/window_opened.hpp"
 #include "app/command_palette/app.hpp"
-#include "app/files/start_argument.hpp"
+#include "app/document/start_argument.hpp"
 #include "app/files/files.hpp"
 #include "import/import.hpp"
 #include "storage/storage.hpp"

@@ -1,7 +1,7 @@
 #include "app/gui.hpp"
 
 #include "app/state/app.hpp"
-#include "app/files/start_argument.hpp"
+#include "app/document/start_argument.hpp"
 #include "platform/dialog.hpp"
 #include "kit/application.hpp"
 #include "platform/instance.hpp"

@@ -6,7 +6,7 @@
 #include "app/command/handlers.hpp"
 #include "app/command/run.hpp"
 #include "app/document/maps.hpp"
-#include "app/files/export.hpp"
+#include "app/document/export.hpp"
 #include "app/graph/pane.hpp"
 #include "app/keys/model/shortcuts.hpp"
 #include "app/base/msg/notebook_folder_chosen.hpp"

@@ -2,8 +2,8 @@
 // of the other file results.
 
 #include "app/state/app.hpp"
-#include "app/files/export.hpp"
-#include "app/files/start_argument.hpp"
+#include "app/document/export.hpp"
+#include "app/document/start_argument.hpp"
 #include "app/base/msg/export_path_chosen.hpp"
 #include "app/state/handlers.hpp"
 #include "app/base/msg/document_moved.hpp"

@@ -3,7 +3,7 @@
 // command-line export is checked with), the failures and the clipboard.
 
 #include "app/state/app.hpp"
-#include "app/files/export.hpp"
+#include "app/document/export.hpp"
 #include "app/base/msg/export_path_chosen.hpp"
 #include "app/base/msg/map_copy_failed.hpp"
 #include "app/base/msg/map_export_failed.hpp"

@@ -1,4 +1,4 @@
-#include "app/files/start_argument.hpp"
+#include "app/document/start_argument.hpp"
 
 #include <gtest/gtest.h>
 

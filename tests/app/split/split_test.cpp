@@ -2,7 +2,7 @@
 // and shows in a shape string of windows, tabs and panes.
 
 #include "app/state/app.hpp"
-#include "app/files/start_argument.hpp"
+#include "app/document/start_argument.hpp"
 #include "app/base/msg/close_tab_requested.hpp"
 #include "app/base/msg/map_opened.hpp"
 #include "app/base/msg/mouse_released.hpp"

@@ -7,7 +7,7 @@
 #include "app/command_palette/app.hpp"
 #include "app/split/split.hpp"
 #include "app/document/document.hpp"
-#include "app/files/start_argument.hpp"
+#include "app/document/start_argument.hpp"
 #include "app/base/msg/map_loaded_for_new_window.hpp"
 #include "import/import.hpp"
 #include "kit/core/task.hpp"

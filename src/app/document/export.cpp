@@ -1,6 +1,6 @@
 // Export and copy of maps and notes from a window.
 
-#include "app/files/export.hpp"
+#include "app/document/export.hpp"
 
 #include "app/base/msg/export_path_chosen.hpp"
 #include "app/base/msg/map_copy_failed.hpp"
