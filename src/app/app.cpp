@@ -7,6 +7,7 @@
 #include "app/command_palette/app.hpp"
 #include "app/document/start_argument.hpp"
 #include "app/files/files.hpp"
+#include "app/chooser/chooser.hpp"
 #include "import/import.hpp"
 #include "storage/storage.hpp"
 
@@ -112,7 +113,7 @@ Task App::open_argument(std::optional<PaneAddress> address, std::string const& a
     auto folder = is_unsaved(path) ? std::nullopt : folder_argument_text(path);
     auto folder_report = folder ? report_error(FOLDER_ARGUMENT_TITLE, *folder) : Task::none();
     if (!address) {
-        auto [opened, open] = open_window(Pane::new_start(command_palette::start_chooser(*this)), false);
+        auto [opened, open] = open_window(Pane::new_start(chooser::start_chooser(*this)), false);
         return Task::batch(std::move(open), folder ? std::move(folder_report) : open_path(opened, std::move(path)));
     }
     return folder ? std::move(folder_report) : open_path(*address, std::move(path));
@@ -126,7 +127,7 @@ Task App::restore_windows(std::optional<PaneAddress> first, std::vector<Path> pa
             tasks.push_back(open_path(*first, std::move(paths[i])));
             continue;
         }
-        auto [address, open] = open_window(Pane::new_start(command_palette::start_chooser(*this)), false);
+        auto [address, open] = open_window(Pane::new_start(chooser::start_chooser(*this)), false);
         tasks.push_back(std::move(open));
         tasks.push_back(open_path(address, std::move(paths[i])));
     }

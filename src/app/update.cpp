@@ -4,6 +4,7 @@
 #include "app/command_palette/app.hpp"
 #include "app/view_pane.hpp"
 #include "app/todos/writing.hpp"
+#include "app/trail/trail.hpp"
 
 namespace app {
 

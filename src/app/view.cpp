@@ -9,6 +9,7 @@
 #include "app/base/msg/toggle_maximize.hpp"
 #include "app/split/split.hpp"
 #include "app/base/view_parts.hpp"
+#include "app/window_view.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
 #include "kit/widget/space.hpp"
@@ -67,7 +68,7 @@ kit::Element App::view(WindowId id) const
     // The welcome screen has no caption of its own to move the window by.
     auto root = welcome ? platform::title_bar::wrap(welcome_view(*focused_pane(id), settings.grid_hidden),
                               { message(msg::DragWindow { id }), message(msg::ToggleMaximize { id }), message(msg::ShowSystemMenu { id }) })
-                        : split::view(*this, it->second, id);
+                        : window_view(*this, it->second, id);
     auto backdrop = container(std::move(root)).width(kit::Fill).height(kit::Fill).style([](kit::Theme const&) {
         Container::Style s;
         s.background = role(ColorRole::Bg);

@@ -23,6 +23,7 @@
 #include "app/split/split.hpp"
 #include "app/view_pane.hpp"
 #include "app/base/view_parts.hpp"
+#include "app/window_view.hpp"
 #include "dates/local_clock.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
@@ -402,10 +403,7 @@ kit::Element pane_grid(App const& app, Window const& w, WindowId id)
 
 
 }
-
-namespace split {
-
-kit::Element view(App const& app, Window const& w, WindowId id)
+kit::Element window_view(App const& app, Window const& w, WindowId id)
 {
     float const reveal = app.sidebar_reveal();
     auto content = column(title_row(w, id, app.settings, reveal), divider_line()).width(kit::Fill).height(kit::Fill);
@@ -424,17 +422,15 @@ kit::Element view(App const& app, Window const& w, WindowId id)
     if (reveal >= 1)
         layers.push_back(sidebar::resize_layer(app, id));
     // A context menu opens where the right press that opened it was.
-    if (auto menu = new_menu_layer(w, { id, w.active_tab().id, w.active_tab().focused }))
+    if (auto menu = split::new_menu_layer(w, { id, w.active_tab().id, w.active_tab().focused }))
         layers.push_back(std::move(*menu));
     if (w.palette)
         layers.push_back(command_palette::palette_layer(*w.palette, { id, w.active_tab().id, w.active_tab().focused }));
     kit::Element pressed = ui::RightPress(std::move(layers), [id](kit::Point at) { return message(msg::PointerMoved { id, at.x, at.y }); });
     auto top = stack(std::move(pressed)).width(kit::Fill).height(kit::Fill);
-    if (auto menu = context_menu_layer(w, id))
+    if (auto menu = split::context_menu_layer(w, id))
         top.push_back(std::move(*menu));
     return top;
-}
-
 }
 
 }

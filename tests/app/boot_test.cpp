@@ -4,6 +4,7 @@
 #include "app/command_palette/app.hpp"
 #include "app/base/msg/map_opened.hpp"
 #include "app/base/msg/note_opened.hpp"
+#include "app/chooser/chooser.hpp"
 #include "dates/dates.hpp"
 #include "keymap/keymap.hpp"
 #include "mindmap/writer.hpp"
@@ -353,7 +354,7 @@ TEST_F(BootFixture, AKeptNoteWhosePathBecameAFolderStaysWithinReach)
         SCOPED_TRACE(when);
         app.refresh_sidebar(std::chrono::steady_clock::now());
         EXPECT_TRUE(std::ranges::any_of(app.recent_list.rows, [&](auto const& row) { return row.path == fold; })) << "in Recent";
-        auto const palette = app::command_palette::library_palette(app, app::command_palette::PaletteMode::of(app::command_palette::PaletteMode::Tag::OpenInThisPane));
+        auto const palette = app::chooser::library_palette(app, app::command_palette::PaletteMode::of(app::command_palette::PaletteMode::Tag::OpenInThisPane));
         EXPECT_TRUE(std::ranges::any_of(palette.entries, [&](auto const& entry) {
             auto const* open = std::get_if<app::command_palette::OpenDocument>(&entry.action);
             return open && open->path == fold;

@@ -11,6 +11,7 @@
 #include "app/base/msg/shortcuts.hpp"
 #include "app/base/msg/tick.hpp"
 #include "app/command_palette/app.hpp"
+#include "app/files/journal.hpp"
 #include "app_driver.hpp"
 #include "keymap/file.hpp"
 #include "library/journal.hpp"
@@ -303,9 +304,9 @@ TEST(Journal, TextsAndTheJournalFoldersList)
 TEST_F(ExecutorFixture, AJournalEntryIsMadeOncePerDayAndOpensInThePane)
 {
     app.settings.date_format = settings::DateFormat::DayMonthYearDots;
-    app::command::LocalTime const now { std::chrono::year(2026) / 3 / 5, 9, 7 };
+    dates::LocalTime const now { std::chrono::year(2026) / 3 / 5, 9, 7 };
     auto const folder = dir / "Journal";
-    (void)run(app::command::new_journal_entry_at(app, first, folder, now));
+    (void)run(app::files::new_journal_entry_at(app, first, folder, now));
     auto const entry = folder / "05.03.2026.md";
     EXPECT_EQ(test::read_file(entry), "# 05.03.2026\n");
     ASSERT_TRUE(pane().note);
@@ -315,23 +316,23 @@ TEST_F(ExecutorFixture, AJournalEntryIsMadeOncePerDayAndOpensInThePane)
     test::write_file(entry, "# 05.03.2026\n\nwritten\n");
     app.show_pane_map(first);
     // The folder first already: the creation alone, no settings save beside it.
-    auto const second = test::TaskProbe(app::command::new_journal_entry_at(app, first, folder, now)).leaves().size();
-    auto const elsewhere = test::TaskProbe(app::command::new_journal_entry_at(app, first, dir / "Other", now)).leaves().size();
+    auto const second = test::TaskProbe(app::files::new_journal_entry_at(app, first, folder, now)).leaves().size();
+    auto const elsewhere = test::TaskProbe(app::files::new_journal_entry_at(app, first, dir / "Other", now)).leaves().size();
     EXPECT_EQ(second + 1, elsewhere);
     EXPECT_EQ(app.settings.journals.front(), dir / "Other");
-    (void)run(app::command::new_journal_entry_at(app, first, folder, now));
+    (void)run(app::files::new_journal_entry_at(app, first, folder, now));
     EXPECT_EQ(test::read_file(entry), "# 05.03.2026\n\nwritten\n");
 }
 
 TEST_F(ExecutorFixture, AQuickNoteGoesToTheNotebooksQuickNotesInASmallWindow)
 {
     app.settings.date_format = settings::DateFormat::YearMonthDay;
-    app::command::LocalTime const now { std::chrono::year(2026) / 12 / 14, 21, 45 };
-    (void)run(app::command::new_quick_note_at(app, now));
+    dates::LocalTime const now { std::chrono::year(2026) / 12 / 14, 21, 45 };
+    (void)run(app::files::new_quick_note_at(app, now));
     ASSERT_EQ(app.windows.size(), 2u) << "without a notebook, a start window";
     EXPECT_TRUE(app.windows.rbegin()->second.active_tab().focused_pane().shows_chooser());
     app.settings.notebooks = { { "Notes", dir / "Notes" } };
-    (void)run(app::command::new_quick_note_at(app, now));
+    (void)run(app::files::new_quick_note_at(app, now));
     ASSERT_EQ(app.windows.size(), 3u);
     auto const& made = app.windows.rbegin()->second;
     EXPECT_EQ(made.size.width, 820);

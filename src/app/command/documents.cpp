@@ -9,19 +9,13 @@
 #include "app/base/msg/note_save_as_chosen.hpp"
 #include "app/base/msg/open_paths.hpp"
 #include "app/split/split.hpp"
+#include "app/document/close.hpp"
+#include "app/chooser/chooser.hpp"
 #include "base/paths.hpp"
 #include "platform/dialog.hpp"
 #include "library/new_files.hpp"
 
 namespace app::command {
-
-bool in_a_notebook(settings::Settings const& settings, std::optional<Path> const& path)
-{
-    if (!path)
-        return false;
-    return std::any_of(settings.notebooks.begin(), settings.notebooks.end(),
-        [&](auto const& notebook) { return base::paths::starts_with(*path, notebook.path); });
-}
 
 namespace {
 
@@ -83,7 +77,7 @@ Task new_tab(App& app, WindowId window)
         return Task::none();
     // The chooser lists the library's documents from the start: a refresh builds choosers
     // again only when the library or the recent list change.
-    return app.focus_pane_field(w->insert_tab(window, Pane::new_start(command_palette::start_chooser(app))));
+    return app.focus_pane_field(w->insert_tab(window, Pane::new_start(chooser::start_chooser(app))));
 }
 
 Task open(App const& app, std::optional<PaneAddress> target)
@@ -128,7 +122,7 @@ Task save_map(App& app, mindmap::editor::MapEditor& map)
         app.map_saves_waiting.insert(map.document_id);
         return Task::none();
     }
-    return document::save_map_as(map.save_request(false, in_a_notebook(app.settings, map.path)), std::nullopt, app.notebook_for(std::nullopt));
+    return document::save_map_as(map.save_request(false, document::in_a_notebook(app.settings, map.path)), std::nullopt, app.notebook_for(std::nullopt));
 }
 
 }
@@ -150,7 +144,7 @@ Task save(App& app, PaneAddress target, bool save_as)
     if (!shows_own_map(*pane))
         return Task::none();
     if (save_as)
-        return document::save_map_as(pane->map.save_request(true, in_a_notebook(app.settings, pane->map.path)), std::nullopt, app.notebook_for(target));
+        return document::save_map_as(pane->map.save_request(true, document::in_a_notebook(app.settings, pane->map.path)), std::nullopt, app.notebook_for(target));
     return save_map(app, pane->map);
 }
 
@@ -224,9 +218,18 @@ Task close(App& app, PaneAddress target)
     // a changed draft too, since once put away it has no row to be found by.
     bool const changed_draft = pane->note_has_unsaved_changes() && library::is_draft(pane->note->path);
     if (w->pane_count() > 1 || pane->map.has_unsaved_changes() || pane->shows_chooser() || changed_draft)
-        return split::close_pane_document(app, target);
+        return document::close_pane_document(app, target);
     // The window's last document goes; the window stays open on its start pane.
     return app.show_chooser(target);
+}
+
+}
+
+namespace app {
+
+Task App::save_pane(PaneAddress address, bool save_as)
+{
+    return command::save(*this, address, save_as);
 }
 
 }

@@ -12,6 +12,11 @@
 #include "app/base/msg/map_loaded_for_new_window.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/base/msg/remove_notebook.hpp"
+#include "app/command/run.hpp"
+#include "app/context_menu/keyboard.hpp"
+#include "app/state/handlers.hpp"
+#include "app/base/msg/menu_action_chosen.hpp"
+#include "app/files/journal.hpp"
 #include "library/file_moves.hpp"
 #include "library/new_files.hpp"
 #include "mindmap/editor/message.hpp"
@@ -98,7 +103,7 @@ Task run_on_entry(App& app, PaneAddress address, A action, ContextMenuTarget con
     case A::MoveToRecycleBin:
         return kind == Target::Notebook ? Task::none() : app.recycle_task(path);
     case A::NewJournalEntry:
-        return folder ? command::new_journal_entry(app, address, path) : Task::none();
+        return folder ? files::new_journal_entry(app, address, path) : Task::none();
     default:
         return Task::none();
     }
@@ -173,6 +178,32 @@ Task run_menu_action(App& app, context_menu::ContextMenuAction action)
         return Task::none();
     }
     return Task::none();
+}
+
+}
+
+namespace app {
+
+Task handle(App& app, msg::MenuActionChosen&& m)
+{
+    std::vector<WindowId> closed;
+    for (auto& [id, w] : app.windows)
+        if (std::exchange(w.context_menu, std::nullopt))
+            closed.push_back(id);
+    auto const focused_before = app.focused_window;
+    auto const pane_before = focused_before ? app.focused_pane(*focused_before) : std::nullopt;
+    auto action = command::run_menu_action(app, static_cast<context_menu::ContextMenuAction>(m.action));
+    // An entry that shows another pane leaves the keys to it; the others give them back
+    // first, so a field the entry focuses (a rename) takes them after.
+    bool const stayed = app.focused_window == focused_before && (focused_before ? app.focused_pane(*focused_before) : std::nullopt) == pane_before;
+    std::vector<Task> tasks;
+    for (auto id : closed) {
+        auto back = context_menu::give_back_keys(app, id);
+        if (stayed)
+            tasks.push_back(std::move(back));
+    }
+    tasks.push_back(std::move(action));
+    return Task::batch(std::move(tasks));
 }
 
 }

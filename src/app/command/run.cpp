@@ -14,6 +14,9 @@
 #include "app/todos/model/message.hpp"
 #include "app/todos/remind.hpp"
 #include "app/todos/update.hpp"
+#include "app/files/files.hpp"
+#include "app/files/journal.hpp"
+#include "app/trail/trail.hpp"
 #include "platform/update_services.hpp"
 
 namespace app::command {
@@ -54,7 +57,7 @@ Task with_pane(App& app, Command command, PaneAddress target)
     case Kind::NewTab:
         return blank ? Task::none() : new_tab(app, target.window);
     case Kind::MapFromNote:
-        return map_from_note(app, target);
+        return files::map_from_note(app, target);
     case Kind::Save:
         return save(app, target, false);
     case Kind::SaveAs:
@@ -136,7 +139,7 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
             return mindmap::new_map(app, std::nullopt, std::nullopt);
         break;
     case Kind::QuickNote:
-        return new_quick_note(app);
+        return files::new_quick_note(app);
     case Kind::NewWindow:
         return app.open_new_window();
     case Kind::Open:

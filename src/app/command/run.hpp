@@ -1,21 +1,15 @@
 #pragma once
 
-// The two roads of a command: application commands run in the executor with an
-// optional target pane; everything else addressed to a pane's content goes through
-// the pane command runner to the note shown in the pane or to its map.
+// Application commands run in the executor with an optional target pane; everything
+// else addressed to a pane's content goes through the pane runner (app/split/split.hpp)
+// to the note shown in the pane or to its map.
 
 #include "app/base/message.hpp"
 #include "app/base/pane_address.hpp"
+#include "app/context_menu/model/items.hpp"
 #include "command/command.hpp"
 
 #include <optional>
-
-namespace mindmap::editor {
-struct MapMessage;
-}
-namespace note::doc {
-struct DocRequest;
-}
 
 namespace app {
 
@@ -25,10 +19,9 @@ namespace command {
 
 // Runs one application command; a command that is not one gives no task.
 Task run(App& app, std::optional<PaneAddress> target, Command command);
-// Gives the message to nobody, to the note over the pane's map or to the map editor.
-Task run_in_pane(App& app, PaneAddress address, mindmap::editor::MapMessage message);
-// The note's requests: its own answers come back to its pane, the rest is dropped.
-Task note_stream_task(kit::core::Task<note::doc::DocRequest> task, PaneAddress address);
+// Carries a context menu's entry out for the stored target, which it takes; without
+// one, nothing.
+Task run_menu_action(App& app, context_menu::ContextMenuAction action);
 
 }
 

@@ -7,6 +7,7 @@
 #include "app/base/msg/notebook_folder_chosen.hpp"
 #include "app/settings_view/settings_view.hpp"
 #include "app/split/split.hpp"
+#include "app/document/close.hpp"
 #include "platform/dialog.hpp"
 #include "platform/known_folders.hpp"
 
@@ -71,7 +72,7 @@ Task quit(App& app)
     std::vector<Task> closes;
     for (auto id : ids) {
         app.remember_window_document(id);
-        closes.push_back(split::close_window(app, id));
+        closes.push_back(document::close_window(app, id));
     }
     return Task::batch(std::move(closes));
 }

@@ -19,14 +19,6 @@ struct App;
 
 namespace app::command_palette {
 
-// A note is known as a board when its last scan found its front matter asking for one.
-sidebar::BoardLookup board_lookup(App const& app);
-
-// A palette in the mode over the library's documents, as window palettes of the
-// document modes and start panes' choosers are built.
-CommandPalette library_palette(App const& app, PaletteMode mode);
-// The document chooser of a start pane.
-CommandPalette start_chooser(App const& app);
 
 // The command-palette command: opens the window palette of commands, documents,
 // todos and tags; closes any window palette that is open instead.
@@ -44,12 +36,6 @@ Task switch_document(App& app, PaneAddress address);
 CommandPalette* addressed_palette(App& app, PaneAddress address);
 Task update(App& app, PaneAddress address, PaletteMessage message);
 
-// Opens the document in the pane and goes to the place: a node of a map already shown
-// is revealed there at once, other places once the document is shown.
-Task open_at(App& app, PaneAddress address, Path const& path, library::DocumentKind kind, library::search::HitLocation place);
-// The pane where a node of the map can be revealed: the pane showing it when that is
-// the addressed one or shows nothing over the map.
-std::optional<PaneAddress> find_map_pane(App const& app, PaneAddress address, Path const& path);
 
 // Every start pane's chooser takes the library's entries afresh, keeping its query,
 // search hits and, where the rows allow, its selection.

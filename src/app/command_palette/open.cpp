@@ -2,28 +2,19 @@
 // from the library, and their refresh after every message.
 
 #include "app/state/app.hpp"
-#include "app/command/handlers.hpp"
 #include "app/command_palette/model/command_rows.hpp"
 #include "app/command_palette/model/entries.hpp"
 #include "app/command_palette/app.hpp"
+#include "app/chooser/chooser.hpp"
 #include "app/context_menu/keyboard.hpp"
+#include "app/files/journal.hpp"
 #include "keymap/keymap.hpp"
 
 namespace app {
 
 namespace command_palette {
 
-sidebar::BoardLookup board_lookup(App const& app)
-{
-    return [&app](Path const& path) { return app.todo_index.is_board(path); };
-}
-
 namespace {
-
-std::function<bool(Path const&)> unsaved_lookup(App const& app)
-{
-    return [&app](Path const& path) { return app.is_unsaved(path); };
-}
 
 std::vector<SharedNotebook> const& open_notebooks(App const& app)
 {
@@ -92,16 +83,6 @@ Window* window_for_palette(App& app, WindowId id)
 
 }
 
-CommandPalette library_palette(App const& app, PaletteMode mode)
-{
-    return from_library(app.library ? &*app.library : nullptr, board_lookup(app), app.settings, mode, unsaved_lookup(app));
-}
-
-CommandPalette start_chooser(App const& app)
-{
-    return library_palette(app, PaletteMode::of(PaletteMode::Tag::Chooser));
-}
-
 Task open_for_mode(App& app, WindowId id)
 {
     auto* w = app.window(id);
@@ -116,7 +97,7 @@ Task open_for_mode(App& app, WindowId id)
     command_items(command_state(pane, app.settings), *keymap::current(), entries);
     if (app.library) {
         auto const& notebooks = app.library->notebooks;
-        auto const is_board = board_lookup(app);
+        auto const is_board = chooser::board_lookup(app);
         std::vector<library::TreeEntry::File const*> files;
         for (auto const& notebook : notebooks)
             sidebar::collect_files(notebook->tree, files);
@@ -137,7 +118,7 @@ Task open(App& app, WindowId id)
     auto const usable = usable_journal_folders(notebooks, app.settings);
     if (usable.size() == 1) {
         auto const address = app.focused_pane(id);
-        return address ? command::new_journal_entry(app, *address, usable.front()) : Task::none();
+        return address ? files::new_journal_entry(app, *address, usable.front()) : Task::none();
     }
     auto* w = window_for_palette(app, id);
     if (!w)
@@ -197,7 +178,7 @@ void refresh(App& app)
     auto const inputs = chooser_inputs(app);
     if (std::exchange(app.chooser_inputs, inputs) == inputs)
         return;
-    update_library_entries(app.chooser_entries, app.library ? &*app.library : nullptr, board_lookup(app), app.settings, unsaved_lookup(app));
+    update_library_entries(app.chooser_entries, app.library ? &*app.library : nullptr, chooser::board_lookup(app), app.settings, chooser::unsaved_lookup(app));
     auto const& fresh = app.chooser_entries;
     app.for_each_pane([&](PaneAddress, Pane& pane) {
         if (pane.chooser)
@@ -213,7 +194,7 @@ Task App::open_palette(WindowId id, command_palette::PaletteMode mode)
     if (!w)
         return Task::none();
     bool const over_palette = w->palette.has_value();
-    w->palette = command_palette::library_palette(*this, mode);
+    w->palette = chooser::library_palette(*this, mode);
     return keyboard_to_palette(id, over_palette);
 }
 

@@ -2,13 +2,14 @@
 // and what a chosen row does in each mode.
 
 #include "app/state/app.hpp"
-#include "app/command/handlers.hpp"
 #include "app/command_palette/model/entries.hpp"
 #include "app/command_palette/app.hpp"
 #include "app/todos/update.hpp"
 #include "app/state/handlers.hpp"
 #include "app/document/maps.hpp"
 #include "app/base/msg/palette_documents.hpp"
+#include "app/files/journal.hpp"
+#include "app/chooser/chooser.hpp"
 #include "mindmap/editor/message.hpp"
 #include "unicode/case.hpp"
 
@@ -46,11 +47,11 @@ Task run_action(App& app, PaneAddress address, PaletteMode mode, PaletteAction a
             } else if constexpr (std::is_same_v<A, OpenTodo>) {
                 return todos::update(app, address, todos::TodosMessage { todos::TodosMessage::OpenNote { a.path, a.index } });
             } else if constexpr (std::is_same_v<A, JournalFolder>) {
-                return command::new_journal_entry(app, address, a.path);
+                return files::new_journal_entry(app, address, a.path);
             } else if constexpr (std::is_same_v<A, ShowTag>) {
                 return todos::update(app, address, todos::TodosMessage { todos::TodosMessage::ShowTag { a.name } });
             } else {
-                return open_at(app, address, a.path, a.kind, a.place);
+                return document::open_at(app, address, a.path, a.kind, a.place);
             }
         },
         action);
@@ -177,29 +178,6 @@ Task App::close_palette(PaneAddress address)
 
 namespace command_palette {
 
-std::optional<PaneAddress> find_map_pane(App const& app, PaneAddress address, Path const& path)
-{
-    auto found = app.find_pane_showing(path);
-    if (!found)
-        return std::nullopt;
-    if (*found == address)
-        return found;
-    auto const* pane = app.pane(*found);
-    return pane && !pane->shows_something_over_map() ? found : std::nullopt;
-}
-
-Task open_at(App& app, PaneAddress address, Path const& path, library::DocumentKind kind, library::search::HitLocation place)
-{
-    // One place waits at a time: a newer open replaces what an older one left.
-    app.pending_open.reset();
-    if (auto const* key = std::get_if<mindmap::NodeKey>(&place); key && kind == library::DocumentKind::Map)
-        return mindmap::reveal_node_by_key(app, address, path, *key, RevealZoom::Readable);
-    app.pending_reveal.reset();
-    if (auto const* range = std::get_if<library::search::NoteRange>(&place); range && kind == library::DocumentKind::Note)
-        app.pending_open = App::PendingOpen { path, address, *range };
-    return app.open_path(address, path);
-}
-
 void add_palette_results(App& app, PaneAddress address, std::string const& query, std::vector<library::search::SearchHit> hits)
 {
     auto* palette = addressed_palette(app, address);
@@ -210,7 +188,7 @@ void add_palette_results(App& app, PaneAddress address, std::string const& query
     for (auto& hit : hits) {
         PaletteEntry entry;
         if (app.library) {
-            entry = sidebar::document_entry(app.library->notebooks, board_lookup(app), hit.path, hit.kind, hit.title);
+            entry = sidebar::document_entry(app.library->notebooks, chooser::board_lookup(app), hit.path, hit.kind, hit.title);
         } else {
             entry.title = hit.title;
             entry.key = unicode::to_lower(hit.title);

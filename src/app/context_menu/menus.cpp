@@ -205,26 +205,4 @@ Task handle(App& app, msg::ContextMenuClosed&& m)
     return context_menu::give_back_keys(app, m.window);
 }
 
-Task handle(App& app, msg::MenuActionChosen&& m)
-{
-    std::vector<WindowId> closed;
-    for (auto& [id, w] : app.windows)
-        if (std::exchange(w.context_menu, std::nullopt))
-            closed.push_back(id);
-    auto const focused_before = app.focused_window;
-    auto const pane_before = focused_before ? app.focused_pane(*focused_before) : std::nullopt;
-    auto action = command::run_menu_action(app, static_cast<context_menu::ContextMenuAction>(m.action));
-    // An entry that shows another pane leaves the keys to it; the others give them back
-    // first, so a field the entry focuses (a rename) takes them after.
-    bool const stayed = app.focused_window == focused_before && (focused_before ? app.focused_pane(*focused_before) : std::nullopt) == pane_before;
-    std::vector<Task> tasks;
-    for (auto id : closed) {
-        auto back = context_menu::give_back_keys(app, id);
-        if (stayed)
-            tasks.push_back(std::move(back));
-    }
-    tasks.push_back(std::move(action));
-    return Task::batch(std::move(tasks));
-}
-
 }

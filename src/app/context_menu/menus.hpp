@@ -19,11 +19,4 @@ struct Pane;
 // opened. None for every other pane message.
 std::optional<Task> context_menu_press(App& app, msg::Pane& message);
 
-namespace command {
-
-// Carries the entry out for the stored target, which it takes; without one, nothing.
-Task run_menu_action(App& app, context_menu::ContextMenuAction action);
-
-}
-
 }

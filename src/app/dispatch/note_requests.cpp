@@ -7,6 +7,7 @@
 #include "app/base/msg/pane.hpp"
 #include "app/node_links/node_links.hpp"
 #include "app/todos/update.hpp"
+#include "app/split/split.hpp"
 #include "platform/dialog.hpp"
 #include "note/attach.hpp"
 #include "note/doc/editable.hpp"
@@ -116,7 +117,7 @@ Task answer(App& app, PaneAddress address, note::doc::DocRequest const& request)
     using Kind = note::doc::DocRequest::Kind;
     switch (request.kind) {
     case Kind::PickImages:
-        return command::note_stream_task(note::attach::pick_images_task(Path(request.text), image_chooser()), address);
+        return split::note_stream_task(note::attach::pick_images_task(Path(request.text), image_chooser()), address);
     case Kind::ConfirmOpenLink:
         return confirm_link(app, address, request.text);
     case Kind::OpenExternally:

@@ -50,7 +50,7 @@ Task App::apply_map_message(PaneAddress address, mindmap::editor::MapMessage mes
             return std::move(*task);
     auto const before = target->map.path;
     auto linked = node_links::route_map_message(*this, address, message);
-    auto own = command::run_in_pane(*this, address, std::move(message));
+    auto own = split::run_in_pane(*this, address, std::move(message));
     if (auto const* after = pane(address))
         own = Task::batch(std::move(own), follow_map_path(before, after->map.path));
     return linked ? Task::batch(std::move(own), std::move(*linked)) : std::move(own);
@@ -61,7 +61,7 @@ Task App::apply_note_message(PaneAddress address, note::NoteMessage message)
     auto* target = pane(address);
     if (!target || !target->note)
         return Task::none();
-    return command::note_stream_task(target->note->update(std::move(message)), address);
+    return split::note_stream_task(target->note->update(std::move(message)), address);
 }
 
 namespace {

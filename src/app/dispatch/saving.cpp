@@ -16,6 +16,7 @@
 #include "app/base/msg/document_moved.hpp"
 #include "app/base/msg/unsaved_store_failed.hpp"
 #include "app/split/split.hpp"
+#include "app/document/close.hpp"
 #include "platform/dialog.hpp"
 #include "library/new_files.hpp"
 
@@ -96,7 +97,7 @@ Task handle(App& app, msg::CloseMapAnswered&& m)
         // The map is dropped first, so closing the window's last pane asks nothing more,
         // and it is not kept: its changes must not come back at the next start.
         app.discard_pane_map(m.address);
-        return split::close_tab(app, m.address);
+        return document::close_tab(app, m.address);
     case platform::dialog::SaveAnswer::Cancel:
         break;
     }
@@ -119,7 +120,7 @@ Task handle(App& app, msg::CloseNoteAnswered&& m)
     }
     case platform::dialog::SaveAnswer::DontSave:
         app.discard_note(m.address);
-        return split::close_pane_document(app, m.address);
+        return document::close_pane_document(app, m.address);
     case platform::dialog::SaveAnswer::Cancel:
         break;
     }

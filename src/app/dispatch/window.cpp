@@ -25,6 +25,7 @@
 #include "app/base/msg/window_rescaled.hpp"
 #include "app/base/msg/window_resized.hpp"
 #include "app/base/msg/window_unfocused.hpp"
+#include "app/document/close.hpp"
 
 namespace app {
 
@@ -55,7 +56,7 @@ Task handle(App& app, msg::WindowCloseRequested&& m)
     // A close under way waits for its answers; asking again changes nothing.
     if (!window || window->closing)
         return Task::none();
-    return split::close_window(app, m.window);
+    return document::close_window(app, m.window);
 }
 
 Task handle(App& app, msg::WindowClosed&& m)

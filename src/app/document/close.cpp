@@ -2,7 +2,7 @@
 // (a window walks its panes and asks about unsaved work one pane at a time).
 
 #include "app/state/app.hpp"
-#include "app/command/handlers.hpp"
+#include "app/document/close.hpp"
 #include "app/document/document.hpp"
 #include "app/base/msg/close_map_answered.hpp"
 #include "app/base/msg/close_note_answered.hpp"
@@ -79,7 +79,7 @@ Task App::close_tab_panes(WindowId id, TabId tab)
     // Collected first: each close may remove panes or the tab.
     std::vector<Task> tasks;
     for (auto address : tab_pane_addresses(id, tab))
-        tasks.push_back(split::close_pane_document(*this, address));
+        tasks.push_back(document::close_pane_document(*this, address));
     return Task::batch(std::move(tasks));
 }
 
@@ -88,7 +88,7 @@ Task App::save_for_close(PaneAddress address)
     auto* target = pane(address);
     if (!target)
         return Task::none();
-    return document::save_map_as(target->map.save_request(false, command::in_a_notebook(settings, target->map.path)), address, notebook_for(address));
+    return document::save_map_as(target->map.save_request(false, document::in_a_notebook(settings, target->map.path)), address, notebook_for(address));
 }
 
 void App::cancel_close(WindowId id)
@@ -99,7 +99,7 @@ void App::cancel_close(WindowId id)
     window_documents.clear();
 }
 
-namespace split {
+namespace document {
 
 namespace {
 

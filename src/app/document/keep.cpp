@@ -5,6 +5,7 @@
 #include "app/state/handlers.hpp"
 #include "app/base/msg/conflict_copy_failed.hpp"
 #include "app/split/split.hpp"
+#include "app/document/close.hpp"
 #include "library/documents.hpp"
 #include "library/new_files.hpp"
 #include "note/board/edits.hpp"
@@ -114,7 +115,7 @@ Task App::document_moved(PaneAddress address, Path old_path, bool close, Path ne
         if (same_path(remembered, old_path))
             remembered = new_path;
     if (close)
-        return split::close_tab(*this, address);
+        return document::close_tab(*this, address);
     auto open = open_path(address, std::move(new_path));
     return Task::batch(std::move(open), load_notebooks());
 }

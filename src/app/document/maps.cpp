@@ -1,6 +1,5 @@
 #include "app/document/maps.hpp"
 
-#include "app/command_palette/app.hpp"
 #include "app/document/document.hpp"
 #include "app/base/msg/note_links_updated.hpp"
 #include "app/sidebar/model/lookups.hpp"
@@ -77,7 +76,7 @@ std::vector<library::MovedNote> notes_after_move(app::App const& app, Path const
 
 app::Task reveal_node_by_key(app::App& app, app::PaneAddress address, Path const& path, NodeKey key, app::RevealZoom zoom)
 {
-    if (auto shown = app::command_palette::find_map_pane(app, address, path)) {
+    if (auto shown = app::document::find_map_pane(app, address, path)) {
         auto open = app.open_path(address, path);
         if (auto* pane = app.pane(*shown))
             pane->select_and_reveal_node(key);

@@ -38,3 +38,14 @@ void open_tab_centred(app::Pane& pane, Map map, std::optional<app::Path> path, s
 void fit_to_pane(app::Pane& pane);
 
 }
+
+namespace app::document {
+
+// Opens the document in the pane and goes to the place: a node of a map already shown
+// is revealed there at once, other places once the document is shown.
+Task open_at(App& app, PaneAddress address, Path const& path, library::DocumentKind kind, library::search::HitLocation place);
+// The pane where a node of the map can be revealed: the pane showing it when that is
+// the addressed one or shows nothing over the map.
+std::optional<PaneAddress> find_map_pane(App const& app, PaneAddress address, Path const& path);
+
+}

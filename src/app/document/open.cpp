@@ -3,12 +3,11 @@
 
 #include "app/state/app.hpp"
 #include "app/document/maps.hpp"
-#include "app/command/run.hpp"
 #include "app/document/document.hpp"
 #include "app/base/msg/map_opened.hpp"
 #include "app/base/msg/note_opened.hpp"
 #include "app/split/split.hpp"
-#include "app/todos/update.hpp"
+#include "app/document/close.hpp"
 #include "library/documents.hpp"
 #include "library/new_files.hpp"
 #include "note/edit/apply.hpp"
@@ -17,6 +16,27 @@
 namespace app {
 
 namespace {
+
+// The pane's pending todo, when it waits for this note in this pane: the caret goes
+// to the end of that todo.
+void take_pending_todo(App& app, PaneAddress address, note::doc::Doc& note)
+{
+    auto const& pending = app.pending_todo;
+    if (!pending || pending->address != address || !base::paths::same(pending->path, note.path))
+        return;
+    std::size_t wanted = pending->index;
+    app.pending_todo.reset();
+    std::size_t seen = 0;
+    auto const& blocks = note.model.blocks;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (!blocks[i]->kind.is(note::doc::BlockKind::Tag::Todo))
+            continue;
+        if (seen++ == wanted) {
+            note.set_selection(note::doc::DocSelection::at({ i, blocks[i]->text.size() }));
+            return;
+        }
+    }
+}
 
 using settings::same_path;
 
@@ -286,7 +306,7 @@ Task App::close_pane_if_marked(PaneAddress address)
     auto const* target = pane(address);
     if (!target || !target->new_pane)
         return Task::none();
-    return split::close_tab(*this, address);
+    return document::close_tab(*this, address);
 }
 
 namespace document {
@@ -310,16 +330,16 @@ Task show_loaded_note(App& app, PaneAddress address, note::doc::Doc note)
     target->note = std::move(note);
     target->note_panel = as_panel;
     auto& shown = *target->note;
-    todos::take_pending_todo(app, address, shown);
+    take_pending_todo(app, address, shown);
     auto const place = take_pending_open(app, address, shown.path);
     std::vector<Task> tasks;
     tasks.push_back(std::move(save));
     if (made)
-        tasks.push_back(command::note_stream_task(caret_at_end(shown), address));
+        tasks.push_back(split::note_stream_task(caret_at_end(shown), address));
     else if (place)
-        tasks.push_back(command::note_stream_task(shown.select_matching(place->line, place->start, place->end, *place->matched), address));
+        tasks.push_back(split::note_stream_task(shown.select_matching(place->line, place->start, place->end, *place->matched), address));
     else
-        tasks.push_back(command::note_stream_task(take_keyboard(shown), address));
+        tasks.push_back(split::note_stream_task(take_keyboard(shown), address));
     if (before)
         app.keep_note(std::move(*before));
     return Task::batch(std::move(tasks));

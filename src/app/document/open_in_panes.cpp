@@ -4,11 +4,11 @@
 
 #include "app/state/app.hpp"
 #include "base/paths.hpp"
-#include "app/command_palette/app.hpp"
 #include "app/split/split.hpp"
 #include "app/document/document.hpp"
 #include "app/document/start_argument.hpp"
 #include "app/base/msg/map_loaded_for_new_window.hpp"
+#include "app/chooser/chooser.hpp"
 #include "import/import.hpp"
 #include "kit/core/task.hpp"
 #include "mindmap/editor/message.hpp"
@@ -99,7 +99,7 @@ void App::discard_pane_map(PaneAddress address)
 
 Task App::show_chooser(PaneAddress address)
 {
-    auto chooser = command_palette::start_chooser(*this);
+    auto chooser = chooser::start_chooser(*this);
     reset_pane(address);
     auto* target = pane(address);
     if (!target)
@@ -110,7 +110,7 @@ Task App::show_chooser(PaneAddress address)
 
 Task App::open_new_window()
 {
-    auto [address, open] = open_window(Pane::new_start(command_palette::start_chooser(*this)), false);
+    auto [address, open] = open_window(Pane::new_start(chooser::start_chooser(*this)), false);
     (void)address;
     return open;
 }
@@ -171,7 +171,7 @@ Task App::open_requested(std::string const& text)
     // none, and the window in front says why.
     if (!note && !import)
         return Task::perform([path]() -> Message { return msg::MapLoadedForNewWindow { document::read_map_file(path) }; });
-    auto [address, open] = open_window(Pane::new_start(command_palette::start_chooser(*this)), false);
+    auto [address, open] = open_window(Pane::new_start(chooser::start_chooser(*this)), false);
     return Task::batch(std::move(open), open_argument(address, text));
 }
 

@@ -2,7 +2,6 @@
 // outcomes that come back to the document wherever it is by then.
 
 #include "app/state/app.hpp"
-#include "app/command/handlers.hpp"
 #include "app/document/document.hpp"
 #include "library/file_names.hpp"
 #include "app/base/msg/map_save_path_chosen.hpp"
@@ -11,6 +10,7 @@
 #include "app/base/msg/note_saved.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/split/split.hpp"
+#include "app/document/close.hpp"
 #include "platform/dialog.hpp"
 #include "library/documents.hpp"
 #include "mindmap/editor/message.hpp"
@@ -39,6 +39,14 @@ mindmap::editor::SaveAnswer answer_of(library::SaveResult result, std::uint64_t 
 }
 
 namespace document {
+
+bool in_a_notebook(settings::Settings const& settings, std::optional<Path> const& path)
+{
+    if (!path)
+        return false;
+    return std::any_of(settings.notebooks.begin(), settings.notebooks.end(),
+        [&](auto const& notebook) { return base::paths::starts_with(*path, notebook.path); });
+}
 
 Path with_map_extension(Path chosen)
 {
@@ -139,11 +147,6 @@ void report_saved_beside(Pane& shown, NoteSaveOutcome const& outcome)
 
 }
 
-Task App::save_pane(PaneAddress address, bool save_as)
-{
-    return command::save(*this, address, save_as);
-}
-
 Task App::save_map_result(std::uint64_t document, mindmap::editor::SaveAnswer answer)
 {
     std::optional<PaneAddress> found;
@@ -228,7 +231,7 @@ Task App::after_save_for_close(PaneAddress address, std::uint64_t document, mind
     bool const saved = std::holds_alternative<mindmap::editor::SavedMap>(answer) && target && target->map.document_id == document;
     Task applied = apply_map_message(address, mindmap::editor::MapMessage { mindmap::editor::MapMessage::FileResult { document, std::move(answer) } });
     if (saved)
-        return Task::batch(std::move(applied), split::close_tab(*this, address));
+        return Task::batch(std::move(applied), document::close_tab(*this, address));
     cancel_close(address.window);
     return applied;
 }

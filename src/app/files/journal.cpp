@@ -2,13 +2,13 @@
 // and opened in its pane when the file exists.
 
 #include "app/state/app.hpp"
-#include "app/command/handlers.hpp"
+#include "app/files/journal.hpp"
 #include "app/base/msg/note_created.hpp"
 #include "app/base/msg/quick_note_created.hpp"
 #include "library/journal.hpp"
 #include "library/new_files.hpp"
 
-namespace app::command {
+namespace app::files {
 
 namespace {
 

@@ -4,7 +4,6 @@
 // window.
 
 #include "app/state/app.hpp"
-#include "app/command/handlers.hpp"
 #include "app/document/document.hpp"
 #include "app/files/files.hpp"
 #include "app/files/import_outcome.hpp"
@@ -14,7 +13,7 @@
 #include "app/base/msg/imported.hpp"
 #include "app/base/msg/map_file_loaded.hpp"
 #include "app/base/msg/open_paths.hpp"
-#include "app/command_palette/app.hpp"
+#include "app/chooser/chooser.hpp"
 #include "base/paths.hpp"
 #include "import/import.hpp"
 #include "note/message.hpp"
@@ -98,7 +97,7 @@ Task App::import_path(Path path, import_::ImportFormat format, std::optional<Pat
     });
 }
 
-Task command::map_from_note(App& app, PaneAddress target)
+Task files::map_from_note(App& app, PaneAddress target)
 {
     auto const* shown = app.pane(target);
     if (!shown || !shown->note)
@@ -122,7 +121,7 @@ Task App::open_paths(std::optional<Path> path, std::optional<PaneAddress> target
     if (import_::extension_of(*path) == "md") {
         if (target && pane(*target))
             return open_path(*target, std::move(*path));
-        auto [opened, open] = open_window(Pane::new_start(command_palette::start_chooser(*this)), false);
+        auto [opened, open] = open_window(Pane::new_start(chooser::start_chooser(*this)), false);
         return Task::batch(std::move(open), open_path(opened, std::move(*path)));
     }
     return load_map_task(std::move(*path));

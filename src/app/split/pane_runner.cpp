@@ -2,7 +2,6 @@
 // editor. The pane commands of the command table become the note's own messages.
 
 #include "app/state/app.hpp"
-#include "app/command/run.hpp"
 #include "app/base/msg/noop.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/split/split.hpp"
@@ -10,7 +9,10 @@
 #include "note/commands.hpp"
 #include "note/message.hpp"
 
-namespace app::command {
+namespace app::split {
+
+using command::Command;
+using command::Kind;
 
 namespace {
 
@@ -276,7 +278,7 @@ Task run_in_pane(App& app, PaneAddress address, MapMessage message)
     if (!pane->note) {
         if (input && (pane->view || pane->new_pane || pane->chooser))
             return Task::none();
-        return split::pane_stream_task(pane->map.update(std::move(message)), address);
+        return pane_stream_task(pane->map.update(std::move(message)), address);
     }
     if (command)
         return run_note_command(app, address, *pane->note, command->command);
@@ -291,7 +293,7 @@ Task run_in_pane(App& app, PaneAddress address, MapMessage message)
     // Typing, canvas events, renames, the wheel and pastes are not for the map under a note.
     if (input)
         return Task::none();
-    return split::pane_stream_task(pane->map.update(std::move(message)), address);
+    return pane_stream_task(pane->map.update(std::move(message)), address);
 }
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// Closing windows, tabs and panes, and the main window view.
+// What the windows, tabs and splits do for the rest: the pane runner, the tasks that
+// come back to a pane, focus, where new files go and backlinks.
 
 #include "app/base/message.hpp"
 #include "app/base/pane_address.hpp"
@@ -12,6 +13,9 @@
 
 namespace mindmap::editor {
 struct MapMessage;
+}
+namespace note::doc {
+struct DocRequest;
 }
 namespace note::view {
 struct Backlink;
@@ -25,17 +29,15 @@ struct TodoIndex;
 
 namespace split {
 
-// Closes the window, asking about unsaved work one pane at a time.
-Task close_window(App& app, WindowId window);
-// Removes the pane, its tab with its last pane, and closes the window with its last.
-Task close_tab(App& app, PaneAddress address);
-// Closes what the pane shows, asking first where work would be lost.
-Task close_pane_document(App& app, PaneAddress address);
 // Focuses the text input, selects its text and scrolls it into view in the scrolling
 // area around it.
 Task focus_field_task(kit::core::Id input);
 // The task's outputs become messages of the addressed pane.
 Task pane_stream_task(kit::core::Task<mindmap::editor::MapMessage> task, PaneAddress address);
+// Gives the message to nobody, to the note over the pane's map or to the map editor.
+Task run_in_pane(App& app, PaneAddress address, mindmap::editor::MapMessage message);
+// The note's requests: its own answers come back to its pane, the rest is dropped.
+Task note_stream_task(kit::core::Task<note::doc::DocRequest> task, PaneAddress address);
 // Where a new note or board goes: the chosen folder, else the pane's notebook, else
 // the Drafts folder; none when not even that is known.
 std::optional<Path> drafts_target(App const& app, PaneAddress address, std::optional<Path> folder);
@@ -43,8 +45,6 @@ std::optional<Path> drafts_target(App const& app, PaneAddress address, std::opti
 // without extension, lower-cased; none when no document links there or the note lies
 // outside every notebook.
 std::vector<note::view::Backlink> backlinks_for(TodoIndex const& index, std::filesystem::path const& note);
-// The whole main view of one window.
-kit::Element view(App const& app, Window const& window, WindowId id);
 
 }
 

@@ -73,23 +73,7 @@ enum class RevealZoom : std::uint8_t {
     Readable,
 };
 
-namespace unsaved {
-// The document the window's focused pane shows, when it holds unsaved changes.
-std::optional<Path> window_document(std::map<WindowId, Window> const& windows, WindowId window);
-}
-
 struct App;
-
-namespace trail {
-// The document a pane counts as showing: none for a view or a map without a file.
-std::optional<Path> pane_place(Pane const& pane);
-// Appends a place that exists and is not the list's last; the oldest goes past the limit.
-void record(std::vector<Path>& list, std::optional<Path> place);
-// Moves every pane's trail after a message by what the pane shows now.
-void refresh(App& app);
-// go-back and go-forward in the pane: the step is announced, the document opened.
-Task go(App& app, PaneAddress address, bool forward);
-}
 
 struct PathHash {
     std::size_t operator()(Path const& path) const;

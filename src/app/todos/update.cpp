@@ -3,9 +3,9 @@
 #include "app/state/app.hpp"
 #include "app/base/msg/checked_todo_expired.hpp"
 #include "app/base/msg/todo_changed.hpp"
-#include "app/command_palette/app.hpp"
 #include "app/todos/remind.hpp"
 #include "app/todos/tagged.hpp"
+#include "app/document/maps.hpp"
 #include "base/paths.hpp"
 #include "library/file_job.hpp"
 #include "library/todos.hpp"
@@ -174,7 +174,7 @@ Task update(App& app, PaneAddress address, TodosMessage message)
                 library::search::HitLocation place;
                 if (m.place)
                     place = library::search::NoteRange { m.place->line, m.place->start, m.place->end, m.place->tag };
-                return command_palette::open_at(app, address, m.note, library::DocumentKind::Note, std::move(place));
+                return document::open_at(app, address, m.note, library::DocumentKind::Note, std::move(place));
             }
         },
         message.value);
@@ -201,25 +201,6 @@ void on_todo_settled(App& app, Path const& path, std::size_t mark, Clock::time_p
     auto it = checked.find(TodoKey { path, mark });
     if (it != checked.end() && now - it->second >= SETTLE_TIME)
         checked.erase(it);
-}
-
-void take_pending_todo(App& app, PaneAddress address, note::doc::Doc& note)
-{
-    auto const& pending = app.pending_todo;
-    if (!pending || pending->address != address || !base::paths::same(pending->path, note.path))
-        return;
-    std::size_t wanted = pending->index;
-    app.pending_todo.reset();
-    std::size_t seen = 0;
-    auto const& blocks = note.model.blocks;
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        if (!blocks[i]->kind.is(note::doc::BlockKind::Tag::Todo))
-            continue;
-        if (seen++ == wanted) {
-            note.set_selection(note::doc::DocSelection::at({ i, blocks[i]->text.size() }));
-            return;
-        }
-    }
 }
 
 }

@@ -35,8 +35,4 @@ Task on_todo_changed(App& app, Path const& path, FileResult<std::monostate> cons
 // The todo leaves the open lists once its last check is SETTLE_TIME old.
 void on_todo_settled(App& app, Path const& path, std::size_t mark, std::chrono::steady_clock::time_point now);
 
-// The pane's pending todo, when it waits for this note in this pane: the caret goes
-// to the end of that todo.
-void take_pending_todo(App& app, PaneAddress address, note::doc::Doc& note);
-
 }

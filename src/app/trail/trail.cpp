@@ -1,6 +1,7 @@
 #include "app/trail/model/trail.hpp"
 
 #include "app/state/app.hpp"
+#include "app/trail/trail.hpp"
 #include "base/paths.hpp"
 
 #include <system_error>

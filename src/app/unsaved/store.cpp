@@ -4,6 +4,7 @@
 
 #include "app/state/app.hpp"
 #include "app/base/msg/unsaved_store_failed.hpp"
+#include "app/unsaved/store.hpp"
 #include "base/paths.hpp"
 #include "base/siphash.hpp"
 #include "mindmap/writer.hpp"

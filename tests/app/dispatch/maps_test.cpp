@@ -226,7 +226,7 @@ TEST_F(MapHandlersFixture, AMapOpenedIntoAShownPaneIsFittedAndAFoundNodeComesInT
         bool actual_size;
     } const cases[] = {
         { "a backlink's node", [&] { return mindmap::reveal_node_by_key(app, first, dir / "Big map.tovra", wanted.key, app::RevealZoom::Keep); }, false },
-        { "a palette hit", [&] { return app::command_palette::open_at(app, first, dir / "Big map.tovra", library::DocumentKind::Map, wanted.key); }, true },
+        { "a palette hit", [&] { return app::document::open_at(app, first, dir / "Big map.tovra", library::DocumentKind::Map, wanted.key); }, true },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);

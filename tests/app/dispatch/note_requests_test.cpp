@@ -8,6 +8,7 @@
 #include "app/base/msg/link_question_answered.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/dispatch/note_requests.hpp"
+#include "app/split/split.hpp"
 #include "../app_driver.hpp"
 #include "note/doc/editable.hpp"
 #include "note/message.hpp"
@@ -167,7 +168,7 @@ TEST_F(NoteRequestsTest, TheWindowAsksAboutOneLinkAtATime)
 TEST_F(NoteRequestsTest, TheTagMenuGetsTheLibrarysTagsAndFiltersThemByWhatWasTypedMeanwhile)
 {
     app.todo_index.tags = std::make_shared<std::vector<std::string> const>(std::vector<std::string> { "home", "travel", "work/travel" });
-    auto opened = app::command::note_stream_task(note().open_tag_menu(), first);
+    auto opened = app::split::note_stream_task(note().open_tag_menu(), first);
     ASSERT_TRUE(note().tag_menu);
     NoteMessage typed { Tag::TagMenu };
     typed.tag_menu.query = "trav";

@@ -33,6 +33,7 @@
 #include "app/base/msg/window_unfocused.hpp"
 #include "app/sidebar/model/message.hpp"
 #include "app/sidebar/panel.hpp"
+#include "app/files/journal.hpp"
 #include "dates/dates.hpp"
 #include "kit/gui.hpp"
 #include "kit/simulator.hpp"
@@ -301,11 +302,11 @@ TEST_F(FilesFixture, TodaysJournalEntryOpensAgainAfterTheNameFormatChanged)
     auto const journal = a / "Ideas";
     dates::LocalTime const now { std::chrono::year(2026) / 12 / 18, 9, 30 };
     (void)send(Message(msg::DateFormatChanged { settings::DateFormat::YearMonthDay }));
-    (void)run(app::command::new_journal_entry_at(app, first, journal, now));
+    (void)run(app::files::new_journal_entry_at(app, first, journal, now));
     ASSERT_TRUE(pane().note);
     EXPECT_EQ(pane().note->path, journal / "2026-12-18.md");
     (void)send(Message(msg::DateFormatChanged { settings::DateFormat::DayMonthYearDots }));
-    (void)run(app::command::new_journal_entry_at(app, first, journal, now));
+    (void)run(app::files::new_journal_entry_at(app, first, journal, now));
     ASSERT_TRUE(pane().note);
     EXPECT_EQ(pane().note->path, journal / "2026-12-18.md");
     EXPECT_FALSE(std::filesystem::exists(journal / "18.12.2026.md"));

@@ -13,6 +13,7 @@
 #include "app/graph/web/collect.hpp"
 #include "app/sidebar/model/search.hpp"
 #include "app/split/split.hpp"
+#include "app/chooser/chooser.hpp"
 #include "library/tagged_lines.hpp"
 #include "note/view/note_view.hpp"
 #include "settings/settings.hpp"
@@ -136,7 +137,7 @@ TEST_F(SharedNames, TheSidebarsFindAndThePaletteTellNotesOfOneNameApartByFolder)
     EXPECT_EQ(find("Ind"), (std::vector<std::string> { "Index " })) << "a name of its own shows no folder";
     EXPECT_TRUE(find("SEO fr").empty());
 
-    auto palette = app::command_palette::start_chooser(app);
+    auto palette = app::chooser::start_chooser(app);
     app::command_palette::filter(palette, "SEO he");
     ASSERT_FALSE(palette.rows.empty());
     EXPECT_EQ(palette.entries[palette.rows.front()].title, "SEO");

@@ -13,6 +13,7 @@
 #include "app/base/msg/open_files_changed.hpp"
 #include "app/opening/watched.hpp"
 #include "app/split/split.hpp"
+#include "app/document/close.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/file.hpp"
 #include "mindmap/writer.hpp"
@@ -154,7 +155,7 @@ TEST_F(NotebookFixture, AStartPaneClosedBeforeTheReadIsNotFilled)
     app.pending_split_document = tour;
     (void)run(app.open_in_split(first.window, kit::core::SplitAxis::Vertical, plan));
     ASSERT_EQ(app.windows.at(first.window).pane_count(), 2u);
-    (void)run(app::split::close_pane_document(app, first));
+    (void)run(app::document::close_pane_document(app, first));
     EXPECT_FALSE(app.pending_start_pane);
     (void)run(app.load_notebooks());
     EXPECT_EQ(app.windows.at(first.window).pane_count(), 1u) << "no split for the tour";

@@ -4,6 +4,7 @@
 
 #include "app/state/app.hpp"
 #include "app/split/split.hpp"
+#include "app/document/close.hpp"
 #include "../dialog_probe.hpp"
 #include "library/new_files.hpp"
 #include "note/doc/editable.hpp"
@@ -50,7 +51,7 @@ TEST(CloseQuestion, NamesAChangedDraftByItsPath)
     (void)note.finish_edit(before);
     app.pane(address)->note = std::move(note);
 
-    EXPECT_EQ(question(app::split::close_pane_document(app, address)), platform::dialog::save_changes_question(draft.string()));
+    EXPECT_EQ(question(app::document::close_pane_document(app, address)), platform::dialog::save_changes_question(draft.string()));
     EXPECT_TRUE(app.pane(address)->note) << "the note waits for the answer";
 }
 

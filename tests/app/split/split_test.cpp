@@ -15,6 +15,7 @@
 #include "app/base/msg/close_map_answered.hpp"
 #include "app/base/msg/window_close_requested.hpp"
 #include "app/split/split.hpp"
+#include "app/document/close.hpp"
 #include "../app_driver.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/writer.hpp"
@@ -113,7 +114,7 @@ TEST_F(SplitFixture, OpenSplitCloseAndMoveKeepTheFocusedPane)
              return send(app::msg::MouseReleased { first.window });
          }, "[c d a'|b*]" },
         { "hovering without a press moves nothing", [&] { return send(app::msg::TabHovered { first.window, tab_id(0), true }); }, "[c d a'|b*]" },
-        { "close the focused pane of the split", [&] { return run(app::split::close_pane_document(app, focused())); }, "[c d b*]" },
+        { "close the focused pane of the split", [&] { return run(app::document::close_pane_document(app, focused())); }, "[c d b*]" },
         { "close the active last tab", [&] { return send(app::msg::CloseTabRequested { first.window, tab_id(2) }); }, "[c d*]" },
         { "select the first tab", [&] { return send(app::msg::TabPressed { first.window, tab_id(0) }); }, "[c* d]" },
         { "close the active first tab", [&] { return send(app::msg::CloseTabRequested { first.window, tab_id(0) }); }, "[d*]" },
@@ -158,11 +159,11 @@ TEST_F(SplitFixture, FocusMovesToThePaneTakingTheClosedPanesPlace)
     // An unfocused pane's close keeps the focus where it was.
     (void)send(app::msg::PaneClicked { first });
     auto tab = window().active_tab().id;
-    (void)run(app::split::close_tab(app, { first.window, tab, PaneId { 1 } }));
+    (void)run(app::document::close_tab(app, { first.window, tab, PaneId { 1 } }));
     expect_invariants(app);
     EXPECT_EQ(shape(app), "[start'|b*]");
     // The focused pane's close gives the focus to the sibling's first pane.
-    (void)run(app::split::close_tab(app, first));
+    (void)run(app::document::close_tab(app, first));
     expect_invariants(app);
     EXPECT_EQ(shape(app), "[b*]");
     EXPECT_EQ(window().active_tab().focused, (PaneId { 3 }));

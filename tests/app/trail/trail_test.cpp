@@ -4,6 +4,7 @@
 #include "app/state/app.hpp"
 #include "app/base/msg/mouse_back_forward.hpp"
 #include "app/whats_new/model/whats_new.hpp"
+#include "app/trail/trail.hpp"
 #include "../app_driver.hpp"
 #include "mindmap/writer.hpp"
 #include "../../support/files.hpp"

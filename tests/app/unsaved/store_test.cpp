@@ -4,6 +4,7 @@
 #include "app/state/app.hpp"
 #include "app/base/msg/unsaved_store_failed.hpp"
 #include "app/unsaved/model/unsaved.hpp"
+#include "app/unsaved/store.hpp"
 #include "../app_driver.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/writer.hpp"

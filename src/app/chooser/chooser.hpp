@@ -1,0 +1,31 @@
+#pragma once
+
+// The palettes built from the state over the library's documents: the window palette's
+// document modes and the start panes' document choosers.
+
+#include "app/command_palette/model/entries.hpp"
+#include "app/command_palette/model/model.hpp"
+
+#include <functional>
+
+namespace app {
+struct App;
+}
+
+namespace app::chooser {
+
+using command_palette::CommandPalette;
+using command_palette::PaletteMode;
+
+// A note is known as a board when its last scan found its front matter asking for one.
+sidebar::BoardLookup board_lookup(App const& app);
+// A document is unsaved when a pane shows it or a copy is kept with unsaved changes.
+std::function<bool(Path const&)> unsaved_lookup(App const& app);
+
+// A palette in the mode over the library's documents, as window palettes of the
+// document modes and start panes' choosers are built.
+CommandPalette library_palette(App const& app, PaletteMode mode);
+// The document chooser of a start pane.
+CommandPalette start_chooser(App const& app);
+
+}
