@@ -106,12 +106,12 @@ Subscription<Message> App::subscription() const
     std::vector<Sub> subs;
     if (settings_dirty || unsaved_fingerprint() != saved_fingerprint)
         subs.push_back(every(std::chrono::milliseconds(500)).map([](Instant) { return Message(msg::AutosaveTick {}); }));
-    for (auto& watcher : watch_subscriptions(*this))
+    for (auto& watcher : opening::watch_subscriptions(*this))
         subs.push_back(std::move(watcher));
     subs.push_back(note::images::loaded().map([](note::images::ImagesLoaded) { return Message(msg::ImagesLoaded {}); }));
     if (!settings.reminders_off)
         subs.push_back(every(std::chrono::seconds(60)).map([](Instant) { return Message(msg::RemindersTick {}); }));
-    if (any_map_animates(*this) || graphs_animate(*this) || sidebar_animates())
+    if (any_map_animates(*this) || graph::graphs_animate(*this) || sidebar_animates())
         subs.push_back(frames().map([](Instant now) { return Message(msg::Tick { now }); }));
     subs.push_back(listen_with<Message>(event_to_message));
     subs.push_back(window::close_requests().map([](WindowId w) { return Message(msg::WindowCloseRequested { w }); }));

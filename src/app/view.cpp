@@ -75,7 +75,7 @@ kit::Element App::view(WindowId id) const
         s.text_color = role(ColorRole::Text);
         return s;
     });
-    auto caption = column(caption_bar(id, it->second, focused_window == id), vertical_space()).width(kit::Fill).height(kit::Fill);
+    auto caption = column(split::caption_bar(id, it->second, focused_window == id), vertical_space()).width(kit::Fill).height(kit::Fill);
     auto layers = stack(std::move(backdrop), std::move(caption)).width(kit::Fill).height(kit::Fill);
     if (modal && modal->window == id)
         layers.push_back(whats_new::view(*modal));

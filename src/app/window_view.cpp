@@ -113,8 +113,8 @@ float sidebar_term(settings::Settings const& settings, float reveal)
 // Shows the hidden sidebar; it sits after the caption buttons placed at the left.
 kit::Element show_sidebar_button(PaneAddress address)
 {
-    auto const places = caption_layout();
-    auto const left_buttons = std::count_if(places.begin(), places.begin() + 3, [](CaptionButton b) { return b != CaptionButton::Empty; });
+    auto const places = split::caption_layout();
+    auto const left_buttons = std::count_if(places.begin(), places.begin() + 3, [](split::CaptionButton b) { return b != split::CaptionButton::Empty; });
     kit::Padding padding;
     padding.left = 8 + static_cast<float>(left_buttons) * platform::title_bar::CAPTION_BUTTON_WIDTH;
     auto toggle = button(icon_text(Icon::Sidebar, 16))
@@ -311,7 +311,7 @@ kit::Element pane_content(App const& app, Pane const& pane, PaneAddress address)
         case PaneView::Kind::Tag:
             return todos::pane_view(app, pane, address);
         case PaneView::Kind::Graph:
-            return graph_pane_view(*pane.view, address);
+            return graph::graph_pane_view(*pane.view, address);
         }
     }
     if (pane.new_pane)

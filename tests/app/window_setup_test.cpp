@@ -112,8 +112,8 @@ TEST_F(WindowSetup, CheckForUpdatesStartsACheckEachTime)
 
 TEST(Caption, LayoutLeavesTheLeftEndEmpty)
 {
-    using app::CaptionButton;
-    EXPECT_EQ(app::caption_layout(),
+    using app::split::CaptionButton;
+    EXPECT_EQ(app::split::caption_layout(),
         (std::array { CaptionButton::Empty, CaptionButton::Empty, CaptionButton::Empty, CaptionButton::Minimize, CaptionButton::Maximize, CaptionButton::Close }));
 }
 

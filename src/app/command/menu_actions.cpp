@@ -95,7 +95,7 @@ Task run_on_entry(App& app, PaneAddress address, A action, ContextMenuTarget con
     case A::RemoveFromSidebar:
         return kind == Target::Notebook ? dispatch(app, Message(msg::RemoveNotebook { path })) : Task::none();
     case A::NewMindMap:
-        return folder ? mindmap::new_map(app, address, path) : Task::none();
+        return folder ? document::new_map(app, address, path) : Task::none();
     case A::NewMarkdownNote:
         return folder ? app.new_note_task(address, path) : Task::none();
     case A::NewBoard:

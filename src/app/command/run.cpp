@@ -47,7 +47,7 @@ Task with_pane(App& app, Command command, PaneAddress target)
     case Kind::NewFile:
         return blank ? Task::none() : new_file(app, target);
     case Kind::New:
-        return mindmap::new_map(app, target, std::nullopt);
+        return document::new_map(app, target, std::nullopt);
     case Kind::NewNote:
         return app.new_note_task(target, std::nullopt);
     case Kind::NewBoard:
@@ -83,7 +83,7 @@ Task with_pane(App& app, Command command, PaneAddress target)
         return Task::none();
     case Kind::ShowGraph:
         if (auto address = target_window(app, target))
-            show_graph(app, *address);
+            graph::show_graph(app, *address);
         return Task::none();
     case Kind::SearchNotebooks:
         return palette_allowed(app, target.window) ? app.toggle_palette_mode(target.window) : Task::none();
@@ -136,7 +136,7 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
         break;
     case Kind::New:
         if (!target)
-            return mindmap::new_map(app, std::nullopt, std::nullopt);
+            return document::new_map(app, std::nullopt, std::nullopt);
         break;
     case Kind::QuickNote:
         return files::new_quick_note(app);
@@ -150,10 +150,10 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
     case Kind::SaveAll:
         return save_all(app);
     case Kind::Export:
-        return export_(app, target, command.export_format());
+        return document::export_(app, target, command.export_format());
     case Kind::CopyMapAsImage:
     case Kind::CopyMapAsOutline:
-        return copy_map(app, target, command.kind == Kind::CopyMapAsImage);
+        return document::copy_map(app, target, command.kind == Kind::CopyMapAsImage);
     case Kind::NewNotebook:
         return new_notebook();
     case Kind::OpenNotebook:

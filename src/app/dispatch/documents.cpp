@@ -98,7 +98,7 @@ Task handle(App&, msg::ExportPathChosen&& m)
 {
     if (!m.chosen)
         return Task::none();
-    return files::write_export_file(std::move(m.job), std::move(*m.chosen));
+    return document::write_export_file(std::move(m.job), std::move(*m.chosen));
 }
 
 Task handle(App&, msg::MapCopyFailed&& m)

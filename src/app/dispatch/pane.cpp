@@ -19,17 +19,6 @@
 
 namespace app {
 
-namespace split {
-
-Task pane_stream_task(kit::core::Task<mindmap::editor::MapMessage> task, PaneAddress address)
-{
-    return std::move(task).map([address](mindmap::editor::MapMessage m) {
-        return Message(msg::Pane { address, std::make_shared<mindmap::editor::MapMessage>(std::move(m)) });
-    });
-}
-
-}
-
 Task App::apply_map_message(PaneAddress address, mindmap::editor::MapMessage message)
 {
     auto* target = pane(address);
@@ -43,7 +32,7 @@ Task App::apply_map_message(PaneAddress address, mindmap::editor::MapMessage mes
         target->note_notice.reset();
         return Task::none();
     }
-    if (auto task = route_graph_pane_message(*this, address, message))
+    if (auto task = graph::route_graph_pane_message(*this, address, message))
         return std::move(*task);
     if (auto const* c = std::get_if<mindmap::editor::MapMessage::Command>(&message.value))
         if (auto task = node_links::run_command(*this, address, c->command))

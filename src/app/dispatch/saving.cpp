@@ -158,7 +158,7 @@ Task handle(App& app, msg::MapLoadedForNewWindow&& m)
         known = mindmap::editor::FileStamp { *loaded.known, 0 };
     // Listed in Recent as every document opened is.
     auto recent = document::recent_and_save(app, loaded.path);
-    return Task::batch(mindmap::open_map_in_new_window(app, Pane::of_map(*loaded.map, loaded.path, known)), std::move(recent));
+    return Task::batch(document::open_map_in_new_window(app, Pane::of_map(*loaded.map, loaded.path, known)), std::move(recent));
 }
 
 }

@@ -40,14 +40,14 @@ Task handle(App& app, msg::FileMoved&& m)
 {
     if (m.result.has_error())
         return App::report_error("Could not move the file", m.result.error());
-    return mindmap::on_note_moved(app, m.result.value().first, m.result.value().second);
+    return document::on_note_moved(app, m.result.value().first, m.result.value().second);
 }
 
 Task handle(App& app, msg::FileRenamed&& m)
 {
     if (m.result.has_error())
         return App::report_error("Could not rename the file", m.result.error());
-    return mindmap::on_note_moved(app, m.result.value().first, m.result.value().second);
+    return document::on_note_moved(app, m.result.value().first, m.result.value().second);
 }
 
 Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)

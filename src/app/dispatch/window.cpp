@@ -164,7 +164,7 @@ Task handle(App& app, msg::Tick&& m)
     app.recent_list.advance(m.now);
     if (app.todo_groups)
         sidebar::advance_todo_groups(*app.todo_groups, m.now);
-    return tick_graphs(app, m.now);
+    return graph::tick_graphs(app, m.now);
 }
 
 }

@@ -15,9 +15,12 @@
 
 #include <array>
 
-namespace mindmap {
+namespace app::document {
 
 namespace {
+
+using mindmap::NodeId;
+using mindmap::Walk;
 
 std::vector<std::vector<library::TreeEntry> const*> notebook_trees(app::App const& app)
 {
@@ -97,7 +100,7 @@ std::optional<std::pair<std::string, export_::ExportJob>> prepare_export(app::Ap
 
 }
 
-namespace app::files {
+namespace app::document {
 
 namespace {
 
@@ -167,23 +170,23 @@ Task copy_map_as_image(export_::ExportJob job)
 
 }
 
-namespace app::command {
+namespace app::document {
 
 Task export_(App& app, std::optional<PaneAddress> target, export_format::ExportFormat format)
 {
-    auto prepared = mindmap::prepare_export(app, target, format);
+    auto prepared = document::prepare_export(app, target, format);
     if (!prepared)
         return Task::none();
-    return files::export_document(std::move(prepared->first), std::move(prepared->second), format);
+    return document::export_document(std::move(prepared->first), std::move(prepared->second), format);
 }
 
 Task copy_map(App& app, std::optional<PaneAddress> target, bool image)
 {
     if (image) {
-        auto prepared = mindmap::prepare_export(app, target, export_format::ExportFormat::Png);
+        auto prepared = document::prepare_export(app, target, export_format::ExportFormat::Png);
         if (!prepared)
             return Task::none();
-        return files::copy_map_as_image(std::move(prepared->second));
+        return document::copy_map_as_image(std::move(prepared->second));
     }
     auto const* pane = target ? app.pane(*target) : nullptr;
     if (!pane || pane->shows_something_over_map())

@@ -16,7 +16,7 @@ namespace commonmark {
 class Parser;
 }
 
-namespace mindmap {
+namespace app::document {
 
 // The document's suggested name and its job; none for a pane that shows a view, a
 // start page, or a note in any format but HTML.
@@ -28,7 +28,7 @@ std::optional<std::string> next_wiki_target(commonmark::Parser& parser);
 
 }
 
-namespace app::command {
+namespace app::document {
 
 // The export-* commands ("export" is a keyword): the dialog and the export, or nothing.
 Task export_(App& app, std::optional<PaneAddress> target, export_format::ExportFormat format);
@@ -37,7 +37,7 @@ Task copy_map(App& app, std::optional<PaneAddress> target, bool image);
 
 }
 
-namespace app::files {
+namespace app::document {
 
 // Asks where the export goes; the answer comes back as `ExportPathChosen`.
 Task export_document(std::string name, export_::ExportJob job, export_format::ExportFormat format);

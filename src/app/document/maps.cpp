@@ -14,7 +14,11 @@
 
 #include <algorithm>
 
-namespace mindmap {
+namespace app::document {
+
+using mindmap::Map;
+using mindmap::NodeKey;
+namespace editor = mindmap::editor;
 
 namespace {
 
@@ -152,7 +156,7 @@ app::Task open_map_in_new_window(app::App& app, app::Pane loaded)
 
 }
 
-namespace mindmap {
+namespace app::document {
 
 app::Task start_rename_in_tab(app::App& app, app::PaneAddress address)
 {

@@ -5,12 +5,12 @@
 
 #include "app/state/app.hpp"
 
-namespace mindmap {
+namespace app::document {
 
 // Opens the map in the pane at the node: a pane already showing it plainly (or the
 // pane itself) reveals the node at once, else the map does once it is in the pane,
 // at the zoom given.
-app::Task reveal_node_by_key(app::App& app, app::PaneAddress address, app::Path const& path, NodeKey key, app::RevealZoom zoom);
+app::Task reveal_node_by_key(app::App& app, app::PaneAddress address, app::Path const& path, mindmap::NodeKey key, app::RevealZoom zoom);
 // A file got a new name or folder: open and kept maps whose links named the note
 // follow it in memory, the notebook files that link to it are rewritten on disk, and
 // the notebooks are read again.
@@ -19,9 +19,6 @@ app::Task on_note_moved(app::App& app, app::Path const& old_path, app::Path cons
 // unsaved copy kept aside goes to the new window with its history.
 app::Task open_map_in_new_window(app::App& app, app::Pane loaded);
 
-}
-
-namespace mindmap {
 
 // New Mind Map: a fresh "Start" map in the pane, or in a new window when the pane holds
 // an untitled map with changes; its main topic is renamed and it is saved into the folder.
@@ -33,13 +30,9 @@ app::Task start_rename_in_tab(app::App& app, app::PaneAddress address);
 app::Task save_new_map_task(app::App& app, app::PaneAddress address, std::optional<app::Path> folder);
 // The pane becomes a fresh one holding the map, keeping its viewport size and zoom; with
 // a known viewport the camera fits the map at once.
-void open_tab_centred(app::Pane& pane, Map map, std::optional<app::Path> path, std::optional<editor::FileStamp> known);
+void open_tab_centred(app::Pane& pane, mindmap::Map map, std::optional<app::Path> path, std::optional<mindmap::editor::FileStamp> known);
 // The map fitted to the pane's canvas size, when the pane knows it.
 void fit_to_pane(app::Pane& pane);
-
-}
-
-namespace app::document {
 
 // Opens the document in the pane and goes to the place: a node of a map already shown
 // is revealed there at once, other places once the document is shown.

@@ -252,7 +252,7 @@ Task App::install_map(PaneAddress address, Pane loaded)
     target->scale = scale;
     // A map just read has no view yet; one kept from another pane keeps its own.
     if (!target->map.camera.has_viewport())
-        mindmap::fit_to_pane(*target);
+        document::fit_to_pane(*target);
     // An imported map that went to no notebook has no file to reveal in or remember.
     if (!path)
         return Task::none();

@@ -21,7 +21,7 @@ Task open_at(App& app, PaneAddress address, Path const& path, library::DocumentK
     // One place waits at a time: a newer open replaces what an older one left.
     app.pending_open.reset();
     if (auto const* key = std::get_if<mindmap::NodeKey>(&place); key && kind == library::DocumentKind::Map)
-        return mindmap::reveal_node_by_key(app, address, path, *key, RevealZoom::Readable);
+        return document::reveal_node_by_key(app, address, path, *key, RevealZoom::Readable);
     app.pending_reveal.reset();
     if (auto const* range = std::get_if<library::search::NoteRange>(&place); range && kind == library::DocumentKind::Note)
         app.pending_open = App::PendingOpen { path, address, *range };

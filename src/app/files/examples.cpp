@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace app::examples {
+namespace app::files {
 
 namespace {
 

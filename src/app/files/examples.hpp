@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace app::examples {
+namespace app::files {
 
 inline constexpr std::string_view GETTING_STARTED_TITLE = "Getting Started";
 

@@ -35,7 +35,7 @@ std::string notebook_name(Path const& folder)
 // nothing a user would see.
 Task write_examples(Path const& folder)
 {
-    return library::save_into_folder(folder, folder, examples::welcome_map(), examples::getting_started_note(), std::string(examples::GETTING_STARTED_TITLE))
+    return library::save_into_folder(folder, folder, files::welcome_map(), files::getting_started_note(), std::string(files::GETTING_STARTED_TITLE))
         .map([](library::ExamplesAdded added) { return Message(msg::ExamplesAdded { std::move(added.result), std::move(added.notebook) }); });
 }
 

@@ -13,7 +13,7 @@
 #include "mindmap/editor/message.hpp"
 #include "theme/theme.hpp"
 
-namespace app {
+namespace app::graph {
 
 namespace {
 
@@ -106,16 +106,6 @@ Task tick_graphs(App& app, kit::core::Instant now)
     return Task::batch(std::move(steps));
 }
 
-Task handle(App& app, msg::GraphStepped&& m)
-{
-    auto* graph = graph_of(app.pane(m.address));
-    if (!graph)
-        return Task::none();
-    if (auto job = graph::web::take_steps(*graph, *m.result))
-        return run_steps(m.address, std::move(*job));
-    return Task::none();
-}
-
 bool graphs_animate(App const& app)
 {
     bool any = false;
@@ -140,6 +130,20 @@ kit::Element graph_pane_view(PaneView const& view, PaneAddress address)
     return graph::web::graph_canvas(*view.graph).map<GraphEvent>([address](GraphEvent event) {
         return Message(msg::Pane { address, std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Graph { std::move(event) } }) });
     });
+}
+
+}
+
+namespace app {
+
+Task handle(App& app, msg::GraphStepped&& m)
+{
+    auto* graph = graph::graph_of(app.pane(m.address));
+    if (!graph)
+        return Task::none();
+    if (auto job = graph::web::take_steps(*graph, *m.result))
+        return graph::run_steps(m.address, std::move(*job));
+    return Task::none();
 }
 
 }

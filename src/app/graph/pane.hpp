@@ -15,9 +15,11 @@ struct MapMessage;
 }
 
 namespace app {
-
 struct App;
 struct PaneView;
+}
+
+namespace app::graph {
 
 // show-graph: the pane's view becomes a fresh graph of the open notebooks, with the
 // document it showed as the current one. Nothing without the pane, or while no

@@ -90,7 +90,7 @@ std::optional<Task> route_note_message(App& app, PaneAddress address, note::Note
     if (message.tag == Tag::BacklinkPressed)
         return app.open_path(address, message.text);
     if (message.tag == Tag::BacklinkNodePressed)
-        return mindmap::reveal_node_by_key(app, address, message.text, mindmap::NodeKey { message.index }, RevealZoom::Keep);
+        return document::reveal_node_by_key(app, address, message.text, mindmap::NodeKey { message.index }, RevealZoom::Keep);
     if (message.tag == Tag::LinkPickerOpened) {
         link_candidates(app, address);
         return Task::none();

@@ -21,7 +21,7 @@ Task follow_changes(App& app, WatchBatch const& batch)
     if (!batch.paths)
         return Task::none();
     // A note opened through a link reads again when the file it names changes.
-    auto changed = with_linked_documents(app, *batch.paths);
+    auto changed = opening::with_linked_documents(app, *batch.paths);
     return Task::batch(app.reload_changed(changed), app.check_open_paths(batch.paths));
 }
 

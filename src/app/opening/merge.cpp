@@ -92,7 +92,7 @@ Task notebook_state_changed(App& app, std::vector<library::todos::ScanFile> to_s
     for (auto const& file : to_scan)
         app.todo_index.scanning.insert(file.path);
     auto reminder = todos::remind_due_todos(app);
-    refresh_graphs(app);
+    graph::refresh_graphs(app);
     if (to_scan.empty())
         return reminder;
     return Task::batch(std::move(reminder), scan_tasks(std::move(to_scan)));

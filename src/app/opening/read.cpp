@@ -166,11 +166,11 @@ Task recheck_open_documents(App& app)
     std::vector<Task> notes;
     auto const& library = *app.library;
     app.for_each_pane([&](PaneAddress address, Pane const& pane) {
-        if (notebooks::map_is_rereadable(pane.map) && listed_entry(library, *pane.map.path))
-            maps.push_back(notebooks::map_reread_task(address, pane.map.document_id, *pane.map.path));
+        if (opening::map_is_rereadable(pane.map) && listed_entry(library, *pane.map.path))
+            maps.push_back(opening::map_reread_task(address, pane.map.document_id, *pane.map.path));
     });
     app.for_each_pane([&](PaneAddress address, Pane const& pane) {
-        if (!pane.note || !notebooks::note_is_rereadable(*pane.note))
+        if (!pane.note || !opening::note_is_rereadable(*pane.note))
             return;
         auto const* entry = listed_entry(library, pane.note->path);
         if (!entry)
@@ -178,7 +178,7 @@ Task recheck_open_documents(App& app)
         auto const& known = pane.note->disk_stamp.modified;
         if (known && std::chrono::file_clock::to_sys(*known) == entry->modified)
             return;
-        notes.push_back(notebooks::note_reread_task(address, pane.note->path));
+        notes.push_back(opening::note_reread_task(address, pane.note->path));
     });
     std::move(notes.begin(), notes.end(), std::back_inserter(maps));
     return Task::batch(std::move(maps));

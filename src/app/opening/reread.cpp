@@ -23,24 +23,24 @@ bool is_among(Path const& path, std::vector<Path> const& changed)
     return std::any_of(changed.begin(), changed.end(), [&](Path const& p) { return same_path(p, path); });
 }
 
-using notebooks::map_is_rereadable;
-using notebooks::map_reread_task;
-using notebooks::note_is_rereadable;
-using notebooks::note_reread_task;
+using opening::map_is_rereadable;
+using opening::map_reread_task;
+using opening::note_is_rereadable;
+using opening::note_reread_task;
 
 }
 
-bool notebooks::map_is_rereadable(mindmap::editor::MapEditor const& map)
+bool opening::map_is_rereadable(mindmap::editor::MapEditor const& map)
 {
     return map.path && !map.has_unsaved_changes() && !map.saving && !map.rename_pending();
 }
 
-bool notebooks::note_is_rereadable(note::doc::Doc const& note)
+bool opening::note_is_rereadable(note::doc::Doc const& note)
 {
     return !note.has_unsaved_changes() && !note.saving;
 }
 
-Task notebooks::map_reread_task(PaneAddress address, std::uint64_t document, Path path)
+Task opening::map_reread_task(PaneAddress address, std::uint64_t document, Path path)
 {
     return Task::perform([address, document, path = std::move(path)]() -> Message {
         auto read = document::read_map_file(path);
@@ -48,7 +48,7 @@ Task notebooks::map_reread_task(PaneAddress address, std::uint64_t document, Pat
     });
 }
 
-Task notebooks::note_reread_task(PaneAddress address, Path path)
+Task opening::note_reread_task(PaneAddress address, Path path)
 {
     return Task::perform([address, path = std::move(path)]() -> Message {
         auto read = document::read_note_file(path);

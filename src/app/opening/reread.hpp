@@ -14,7 +14,7 @@ namespace note::doc {
 struct Doc;
 }
 
-namespace app::notebooks {
+namespace app::opening {
 
 // A map with a file, no unsaved changes, no save in flight and no rename open.
 bool map_is_rereadable(mindmap::editor::MapEditor const& map);

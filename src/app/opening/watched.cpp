@@ -7,7 +7,7 @@
 #include "library/watch.hpp"
 #include "settings/settings.hpp"
 
-namespace app {
+namespace app::opening {
 
 namespace {
 

@@ -17,9 +17,11 @@ struct Settings;
 }
 
 namespace app {
-
 struct App;
 struct Tab;
+}
+
+namespace app::opening {
 
 using Path = std::filesystem::path;
 

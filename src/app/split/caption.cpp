@@ -14,7 +14,7 @@
 #include "platform/title_bar/title_bar.hpp"
 #include "ui/style.hpp"
 
-namespace app {
+namespace app::split {
 
 namespace {
 

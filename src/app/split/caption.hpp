@@ -11,8 +11,10 @@
 #include <span>
 
 namespace app {
-
 struct Window;
+}
+
+namespace app::split {
 
 enum class CaptionButton : std::uint8_t { Minimize = 0, Maximize = 1, Close = 2, Empty = 255 };
 

@@ -234,6 +234,11 @@ Task run_note_command(App& app, PaneAddress address, note::doc::Doc& doc, Comman
 
 }
 
+Task pane_stream_task(kit::core::Task<MapMessage> task, PaneAddress address)
+{
+    return std::move(task).map([address](MapMessage m) { return Message(msg::Pane { address, std::make_shared<MapMessage>(std::move(m)) }); });
+}
+
 Task note_stream_task(kit::core::Task<note::doc::DocRequest> task, PaneAddress address)
 {
     // The note's own answers and its menus' wishes come back to it as note messages;

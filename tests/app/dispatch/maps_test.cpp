@@ -100,7 +100,7 @@ TEST_F(MapHandlersFixture, ANoteRenamedIsFollowedByTheLinksThatNamedIt)
     (void)run(app.open_path(near, dir / "sub" / "Near.tovra"));
 
     std::filesystem::rename(dir / "Ideas.md", dir / "Thoughts.md");
-    (void)run(mindmap::on_note_moved(app, dir / "Ideas.md", dir / "Thoughts.md"));
+    (void)run(app::document::on_note_moved(app, dir / "Ideas.md", dir / "Thoughts.md"));
     EXPECT_EQ(first_link(pane().map.map), "Thoughts");
     EXPECT_EQ(first_link(app.kept_maps[0].map.map), "Thoughts") << "a kept map follows in memory";
     EXPECT_EQ(first_link(app.pane(near)->map.map), "Ideas") << "its own folder's Ideas is nearer";
@@ -115,8 +115,8 @@ TEST_F(MapHandlersFixture, ANoteRenamedIsFollowedByTheLinksThatNamedIt)
 
     // A move to another folder under the same name, or a map renamed, changes no link.
     auto const revision = app.kept_maps[0].map.revision;
-    (void)run(mindmap::on_note_moved(app, dir / "Thoughts.md", dir / "sub" / "deeper" / "Thoughts.md"));
-    (void)run(mindmap::on_note_moved(app, dir / "Disk.tovra", dir / "Thoughts.tovra"));
+    (void)run(app::document::on_note_moved(app, dir / "Thoughts.md", dir / "sub" / "deeper" / "Thoughts.md"));
+    (void)run(app::document::on_note_moved(app, dir / "Disk.tovra", dir / "Thoughts.tovra"));
     EXPECT_EQ(app.kept_maps[0].map.revision, revision);
 }
 
@@ -138,7 +138,7 @@ TEST_F(MapHandlersFixture, FilesWhoseLinksARenameRewroteStayOutOfRecent)
     };
 
     std::filesystem::rename(dir / "Ideas.md", dir / "Thoughts.md");
-    (void)run(mindmap::on_note_moved(app, dir / "Ideas.md", dir / "Thoughts.md"));
+    (void)run(app::document::on_note_moved(app, dir / "Ideas.md", dir / "Thoughts.md"));
     ASSERT_EQ(test::read_file(dir / "Notes.md"), "See [[Thoughts]].\n");
     ASSERT_EQ(link_on_disk(dir / "Disk.tovra"), "Thoughts");
     read_notebook({});
@@ -163,7 +163,7 @@ TEST_F(MapHandlersFixture, ANoteNamedWithACapitalOutsideAsciiIsFollowed)
         read_notebook({ { folder / "b.md", { unicode::to_lower(old_name) } }, { folder / "Closed.tovra", { unicode::to_lower(old_name) } } });
 
         std::filesystem::rename(folder / (old_name + ".md"), folder / "Neu.md");
-        (void)run(mindmap::on_note_moved(app, folder / (old_name + ".md"), folder / "Neu.md"));
+        (void)run(app::document::on_note_moved(app, folder / (old_name + ".md"), folder / "Neu.md"));
         EXPECT_EQ(test::read_file(folder / "b.md"), "See [[Neu]].\n");
         EXPECT_EQ(link_on_disk(folder / "Closed.tovra"), "Neu");
     }
@@ -176,7 +176,7 @@ TEST_F(MapHandlersFixture, AMapForANewWindow)
     // Shown plainly: that pane is focused, no second copy.
     (void)run(app.open_path(first, dir / "Plans.tovra"));
     auto const windows = app.windows.size();
-    (void)run(mindmap::open_map_in_new_window(app, loaded()));
+    (void)run(app::document::open_map_in_new_window(app, loaded()));
     EXPECT_EQ(app.windows.size(), windows);
     // Kept aside with its changes and history: those move to the new window.
     pane().map.begin_change();
@@ -184,7 +184,7 @@ TEST_F(MapHandlersFixture, AMapForANewWindow)
     pane().map.record_change();
     app.reset_pane(first);
     ASSERT_EQ(app.kept_maps.size(), 1u);
-    (void)run(mindmap::open_map_in_new_window(app, loaded()));
+    (void)run(app::document::open_map_in_new_window(app, loaded()));
     EXPECT_EQ(app.windows.size(), windows + 1);
     EXPECT_TRUE(app.kept_maps.empty());
     auto const& moved = app.windows.rbegin()->second.active_tab().focused_pane();
@@ -225,7 +225,7 @@ TEST_F(MapHandlersFixture, AMapOpenedIntoAShownPaneIsFittedAndAFoundNodeComesInT
         std::function<app::Task()> reveal;
         bool actual_size;
     } const cases[] = {
-        { "a backlink's node", [&] { return mindmap::reveal_node_by_key(app, first, dir / "Big map.tovra", wanted.key, app::RevealZoom::Keep); }, false },
+        { "a backlink's node", [&] { return app::document::reveal_node_by_key(app, first, dir / "Big map.tovra", wanted.key, app::RevealZoom::Keep); }, false },
         { "a palette hit", [&] { return app::document::open_at(app, first, dir / "Big map.tovra", library::DocumentKind::Map, wanted.key); }, true },
     };
     for (Case const& c : cases) {
@@ -262,7 +262,7 @@ TEST_F(MapHandlersFixture, NewMindMap)
     pane() = app::Pane::blank();
     pane().map.saved_revision.reset();
     auto const windows = app.windows.size();
-    (void)run(mindmap::new_map(app, first, std::nullopt));
+    (void)run(app::document::new_map(app, first, std::nullopt));
     EXPECT_EQ(app.windows.size(), windows + 1);
     EXPECT_TRUE(pane().map.has_unsaved_changes());
     // A pane with a saved map: a fresh "Start" in its place, renamed and saved in the notebook.
@@ -270,7 +270,7 @@ TEST_F(MapHandlersFixture, NewMindMap)
     write_map(dir / "Plans.tovra", "Plans", "Ideas");
     (void)run(app.open_path(first, dir / "Plans.tovra"));
     pane().viewport = { 800, 600 };
-    auto made = mindmap::new_map(app, first, std::nullopt);
+    auto made = app::document::new_map(app, first, std::nullopt);
     EXPECT_TRUE(pane().map.rename) << "renaming at once";
     (void)run(std::move(made));
     EXPECT_FALSE(pane().map.path == std::optional(dir / "Plans.tovra"));
@@ -287,13 +287,13 @@ TEST_F(MapHandlersFixture, NewMindMap)
     };
     auto const maps = maps_in_notebook();
     app.settings.notebook = dir / "Removed";
-    (void)run(mindmap::save_new_map_task(app, other, std::nullopt));
+    (void)run(app::document::save_new_map_task(app, other, std::nullopt));
     EXPECT_EQ(maps_in_notebook(), maps + 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "Removed"));
     // Without a notebook nothing is saved.
     app.settings.notebooks.clear();
     app.settings.notebook.reset();
-    EXPECT_TRUE(test::TaskProbe(mindmap::save_new_map_task(app, other, std::nullopt)).is_empty());
+    EXPECT_TRUE(test::TaskProbe(app::document::save_new_map_task(app, other, std::nullopt)).is_empty());
 }
 
 TEST_F(MapHandlersFixture, ANotesBacklinkOpensTheMapAtItsNode)

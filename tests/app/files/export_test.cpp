@@ -62,7 +62,7 @@ struct ExportFixture : testing::Test {
     // The export written to `path` as the dialog's answer would have it.
     test::Effects export_to(ExportFormat format, app::Path path)
     {
-        auto prepared = mindmap::prepare_export(app, first, format);
+        auto prepared = app::document::prepare_export(app, first, format);
         EXPECT_TRUE(prepared);
         if (!prepared)
             return {};
@@ -93,17 +93,17 @@ TEST_F(ExportFixture, WhatEachPaneGivesToExport)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         c.set_up();
-        auto prepared = mindmap::prepare_export(app, first, c.format);
+        auto prepared = app::document::prepare_export(app, first, c.format);
         EXPECT_EQ(prepared ? std::optional(prepared->first) : std::nullopt, c.exported_name);
         // The command opens the dialog exactly when there is something to export.
-        test::TaskProbe probe(app::command::export_(app, first, c.format));
+        test::TaskProbe probe(app::document::export_(app, first, c.format));
         EXPECT_EQ(probe.count<kit::core::task::MainThread>(), c.exported_name ? 1u : 0u);
     }
-    EXPECT_FALSE(mindmap::prepare_export(app, std::nullopt, ExportFormat::Svg));
-    EXPECT_FALSE(mindmap::prepare_export(app, PaneAddress { first.window, first.tab, app::PaneId { 99 } }, ExportFormat::Svg));
-    EXPECT_EQ(app::files::export_title(ExportFormat::Pdf), "Export as PDF");
-    EXPECT_EQ(app::files::export_filter(ExportFormat::Pdf).name, "PDF document");
-    EXPECT_EQ(app::files::export_filter(ExportFormat::Markdown).extensions, std::vector<std::string> { "md" });
+    EXPECT_FALSE(app::document::prepare_export(app, std::nullopt, ExportFormat::Svg));
+    EXPECT_FALSE(app::document::prepare_export(app, PaneAddress { first.window, first.tab, app::PaneId { 99 } }, ExportFormat::Svg));
+    EXPECT_EQ(app::document::export_title(ExportFormat::Pdf), "Export as PDF");
+    EXPECT_EQ(app::document::export_filter(ExportFormat::Pdf).name, "PDF document");
+    EXPECT_EQ(app::document::export_filter(ExportFormat::Markdown).extensions, std::vector<std::string> { "md" });
 }
 
 TEST_F(ExportFixture, LinksResolveOnceTheNotebooksAreRead)
@@ -112,7 +112,7 @@ TEST_F(ExportFixture, LinksResolveOnceTheNotebooksAreRead)
     test::write_file(dir / "Plans.tovra", mindmap::serialize_map(mindmap::Map::from_main_topic("Plans")));
     show_note("See [[Plans]], [[Trip|the trip]], [[Nowhere]] and [a](Trip.md).\n");
     auto page = [&] {
-        auto prepared = mindmap::prepare_export(app, first, ExportFormat::Html);
+        auto prepared = app::document::prepare_export(app, first, ExportFormat::Html);
         return std::get<export_::ExportJob::NotePage>(prepared->second.job).note;
     };
     EXPECT_TRUE(page().note_paths.empty()) << "nothing resolves before the notebooks are read";
@@ -123,9 +123,9 @@ TEST_F(ExportFixture, LinksResolveOnceTheNotebooksAreRead)
     EXPECT_EQ(links.at("Trip"), dir / "Trip.md");
     EXPECT_EQ(page().folder, dir.path());
     commonmark::Parser parser("[[a]] [b](c) [[d|e]]", commonmark::Options::notes());
-    EXPECT_EQ(mindmap::next_wiki_target(parser), "a");
-    EXPECT_EQ(mindmap::next_wiki_target(parser), "d");
-    EXPECT_EQ(mindmap::next_wiki_target(parser), std::nullopt);
+    EXPECT_EQ(app::document::next_wiki_target(parser), "a");
+    EXPECT_EQ(app::document::next_wiki_target(parser), "d");
+    EXPECT_EQ(app::document::next_wiki_target(parser), std::nullopt);
 }
 
 TEST_F(ExportFixture, EveryFormatWritesAFileTheOutsideToolsRead)
@@ -173,24 +173,24 @@ TEST_F(ExportFixture, FailuresAndCancelsAndTheClipboard)
     std::filesystem::create_directory(dir / "Plans.svg");
     EXPECT_EQ(export_to(ExportFormat::Svg, dir / "Plans.svg").dialogs, 1u);
     // A cancelled dialog writes and shows nothing.
-    auto prepared = mindmap::prepare_export(app, first, ExportFormat::Opml);
+    auto prepared = app::document::prepare_export(app, first, ExportFormat::Opml);
     auto job = std::make_shared<export_::ExportJob const>(std::move(prepared->second));
     EXPECT_TRUE(test::TaskProbe(app.update(app::msg::ExportPathChosen { job, ExportFormat::Opml, std::nullopt })).is_empty());
     // Copy as outline: the map's outline as text, nothing for the start page or a note.
-    test::TaskProbe outline(app::command::copy_map(app, first, false));
+    test::TaskProbe outline(app::document::copy_map(app, first, false));
     auto writes = outline.all<kit::core::task::clipboard::WriteText>();
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0]->text, "# Plans\n\n- [[Trip|Ideas]]\n");
     // Copy as image: the picture drawn, then put on the clipboard by the main thread.
-    auto image = test::TaskProbe(app::command::copy_map(app, first, true)).messages();
+    auto image = test::TaskProbe(app::document::copy_map(app, first, true)).messages();
     ASSERT_EQ(image.size(), 1u);
     ASSERT_TRUE(image[0].get<app::msg::MapCopyFailed>().image);
     EXPECT_EQ(test::TaskProbe(app.update(std::move(image[0]))).count<kit::core::task::clipboard::WriteImage>(), 1u);
     show_note("# Trip\n");
-    EXPECT_TRUE(test::TaskProbe(app::command::copy_map(app, first, false)).is_empty());
-    EXPECT_TRUE(test::TaskProbe(app::command::copy_map(app, first, true)).is_empty());
+    EXPECT_TRUE(test::TaskProbe(app::document::copy_map(app, first, false)).is_empty());
+    EXPECT_TRUE(test::TaskProbe(app::document::copy_map(app, first, true)).is_empty());
     pane() = app::Pane::new_start({});
-    EXPECT_TRUE(test::TaskProbe(app::command::copy_map(app, first, false)).is_empty());
+    EXPECT_TRUE(test::TaskProbe(app::document::copy_map(app, first, false)).is_empty());
 }
 
 }

@@ -104,7 +104,7 @@ struct FilesFixture : testing::Test {
 
 TEST(Examples, TheWelcomeMapHasItsFourBoldBranchesOnTheirSides)
 {
-    auto map = app::examples::welcome_map();
+    auto map = app::files::welcome_map();
     auto const& root = map.node(map.main_topic());
     EXPECT_EQ(root.text, "Welcome to Tovra");
     ASSERT_EQ(root.children.size(), 4u);
@@ -127,7 +127,7 @@ TEST(Examples, TheWelcomeMapHasItsFourBoldBranchesOnTheirSides)
 TEST(Examples, EveryShortcutPlaceOfTheTourIsFilledEscapedOrLeftEmpty)
 {
     // Every command's shortcut is the same awkward text, so each place shows up.
-    auto note = app::examples::getting_started_note([](app::command::Action) { return std::string("K_[x]"); });
+    auto note = app::files::getting_started_note([](app::command::Action) { return std::string("K_[x]"); });
     auto count = [&](std::string_view needle) {
         std::size_t n = 0;
         for (auto at = note.find(needle); at != std::string::npos; at = note.find(needle, at + 1))
@@ -143,7 +143,7 @@ TEST(Examples, EveryShortcutPlaceOfTheTourIsFilledEscapedOrLeftEmpty)
     for (auto section : { "## The basics", "## Mind maps", "## Notes", "## Boards", "## Your workspace" })
         EXPECT_NE(note.find(section), std::string::npos) << section;
 
-    auto unbound = app::examples::getting_started_note([](app::command::Action) { return std::string(); });
+    auto unbound = app::files::getting_started_note([](app::command::Action) { return std::string(); });
     EXPECT_NE(unbound.find("Todos view ()"), std::string::npos);
 }
 

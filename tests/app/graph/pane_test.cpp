@@ -76,7 +76,7 @@ TEST_F(GraphPane, ShowGraphInstallsAFreshGraphOfTheNotebooks)
     EXPECT_EQ(graph()->edges.size(), 1u);
     EXPECT_EQ(graph()->current, dir / "Plan.tovra");
     EXPECT_FALSE(graph()->is_running()); // small graphs settle at once
-    EXPECT_FALSE(app::graphs_animate(app));
+    EXPECT_FALSE(app::graph::graphs_animate(app));
 
     // Again: a fresh layout and camera.
     graph()->scale = 2.5f;
@@ -102,13 +102,13 @@ TEST_F(GraphPane, ZoomCommandsAndCanvasEventsReachTheGraph)
 
     // A drag warms the simulation: frames come until it cools.
     to_pane(M { M::Graph { { GraphEvent::DragStart { 0 } } } });
-    EXPECT_TRUE(app::graphs_animate(app));
+    EXPECT_TRUE(app::graph::graphs_animate(app));
     kit::core::Instant const now { std::chrono::hours(3) };
     test::send(app, app::msg::Tick { now });
     EXPECT_EQ(graph()->last_tick, now);
     to_pane(M { M::Graph { { GraphEvent::DragEnd {} } } });
     test::send(app, app::msg::Tick { now + std::chrono::seconds(2) }); // after a pause: up to 1000 steps
-    EXPECT_FALSE(app::graphs_animate(app));
+    EXPECT_FALSE(app::graph::graphs_animate(app));
 }
 
 // A frame's steps run on a worker: the window draws on while they run, and their

@@ -108,7 +108,7 @@ TEST_F(SharedNames, ARenameRewritesTheLinksThatReachedTheNoteItsOwnToo)
 {
     auto const renamed = notebook / "zh" / "SEO zh.md";
     std::filesystem::rename(seo("zh"), renamed);
-    (void)test::settle(app, mindmap::on_note_moved(app, seo("zh"), renamed));
+    (void)test::settle(app, app::document::on_note_moved(app, seo("zh"), renamed));
 
     EXPECT_EQ(test::read_file(guide("zh")), "# Guide\n\n- **[[#Tags]]**\n\n[[#Abrir o Publish]]\n\nRead [[SEO zh]] and [[SEO zh#Intro|the intro]].\n");
     EXPECT_EQ(test::read_file(notebook / "Index.md"), "[[zh/SEO zh]] and [[ja/SEO#Intro]]\n\n```\n[[SEO]]\n```\n");

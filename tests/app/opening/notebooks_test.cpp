@@ -97,13 +97,13 @@ TEST_F(NotebookFixture, FoldersOfOpenDocumentsOutsideTheNotebooksAreWatchedOnceE
             (void)std::move(open);
             (void)test::settle(fresh, fresh.open_path(address, path));
         }
-        EXPECT_EQ(app::open_document_folders(fresh), c.folders);
+        EXPECT_EQ(app::opening::open_document_folders(fresh), c.folders);
     }
     App untitled;
     auto [address, open] = untitled.open_window(app::Pane::new_start({}), true);
     (void)std::move(open);
-    EXPECT_TRUE(app::open_document_folders(untitled).empty()) << "an untitled map without a note adds nothing";
-    EXPECT_EQ(app::watched_folder(app.settings, Path("/")), std::nullopt);
+    EXPECT_TRUE(app::opening::open_document_folders(untitled).empty()) << "an untitled map without a note adds nothing";
+    EXPECT_EQ(app::opening::watched_folder(app.settings, Path("/")), std::nullopt);
 }
 
 // Edited in place or replaced by a new file renamed over it, the file a link names is
@@ -128,7 +128,7 @@ TEST_F(NotebookFixture, ANoteOpenedThroughALinkFollowsTheFileItNames)
         std::filesystem::create_symlink(real, c.link);
         (void)run(app.open_path(first, c.link));
         ASSERT_TRUE(pane().note);
-        EXPECT_TRUE(app::open_document_folders(app).contains(outside));
+        EXPECT_TRUE(app::opening::open_document_folders(app).contains(outside));
         if (c.replaced) {
             test::write_file(outside / ".Real.md.new", "# Real\n\nnew\n");
             std::filesystem::rename(outside / ".Real.md.new", real);
