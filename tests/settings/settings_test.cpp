@@ -1,11 +1,13 @@
 #include "settings/settings.hpp"
 
+#include "settings/fields.hpp"
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -384,8 +386,8 @@ TEST(SettingsRead, AnyWrongValueFailsTheWholeReadWithItsPosition)
     EXPECT_EQ(theme_error.substr(0, 46), "unknown variant `Nord`, expected `tokyo-night`");
 }
 
-// A value no key takes (a TOML date) names what the key takes, and boot goes on
-// with the default record.
+// A value no field takes (a TOML date) names what the field takes, and boot goes
+// on with the default record.
 TEST(SettingsRead, WrongTypeForEachKeyNamesWhatItTakes)
 {
     struct Case {
@@ -423,19 +425,24 @@ TEST(SettingsRead, WrongTypeForEachKeyNamesWhatItTakes)
         { "journal_template", "a string" },
         { "last_version", "a string" },
     };
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.key);
-        auto text = fmt::format("{} = 1979-05-27\n", c.key);
+    std::size_t walked = 0;
+    fields::for_each([&](auto const& field) {
+        SCOPED_TRACE(field.key);
+        ++walked;
+        auto c = std::find_if(std::begin(cases), std::end(cases), [&](Case const& c) { return c.key == field.key; });
+        ASSERT_NE(c, std::end(cases)) << "no case for this field";
+        auto text = fmt::format("{} = 1979-05-27\n", c->key);
         auto settings = read(text);
         ASSERT_FALSE(settings);
         EXPECT_EQ(settings.error().text(),
-            fmt::format("line 1, column {}: invalid type: date, expected {} for key `{}`", c.key.size() + 4, c.takes, c.key));
+            fmt::format("line 1, column {}: invalid type: date, expected {} for key `{}`", c->key.size() + 4, c->takes, c->key));
         test::TempDir dir;
         test::write_file(dir / "config.toml", text);
         auto loaded = load(dir.path());
         EXPECT_TRUE(loaded.error);
         EXPECT_EQ(loaded.settings, Settings {});
-    }
+    });
+    EXPECT_EQ(walked, std::size(cases));
 }
 
 // ---- Writing ----
@@ -578,6 +585,28 @@ TEST(SettingsRender, WriteThenReadGivesTheRecordBack)
 {
     EXPECT_EQ(round_trip(Settings {}), Settings {});
     EXPECT_EQ(round_trip(full_record()), full_record());
+}
+
+TEST(SettingsFields, DefaultsAreTheRecordsDefaults)
+{
+    Settings const record;
+    fields::for_each([&](auto const& field) {
+        SCOPED_TRACE(field.key);
+        EXPECT_TRUE(record.*field.member == field.fallback);
+    });
+}
+
+// Each field on its own, at the value of the record that sets them all.
+TEST(SettingsFields, EachFieldReadsBackWhatIsWritten)
+{
+    auto const full = full_record();
+    fields::for_each([&](auto const& field) {
+        SCOPED_TRACE(field.key);
+        Settings one;
+        one.*field.member = full.*field.member;
+        EXPECT_FALSE(one.*field.member == field.fallback) << "the full record leaves this field at its default";
+        EXPECT_TRUE(round_trip(one).*field.member == one.*field.member) << render(one);
+    });
 }
 
 TEST(SettingsRender, EveryEnumWordReadsBack)
