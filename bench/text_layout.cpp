@@ -1,5 +1,6 @@
 // Shaping and wrapping a few thousand paragraphs, beside QTextLayout on the same
-// texts, font and widths. The goal is to be no slower than Qt.
+// texts, font and widths. The goal is to be no slower than Qt. The same words as one
+// paragraph (about 400 KB on one line) should cost about what the paragraphs cost.
 
 #include "text/font_system.hpp"
 #include "text/paragraph.hpp"
@@ -82,6 +83,25 @@ void TovraRewrap(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * PARAGRAPHS);
 }
 
+std::string const& one_line()
+{
+    static std::string const result = [] {
+        std::string line;
+        for (auto const& paragraph : texts())
+            line += paragraph + ' ';
+        return line;
+    }();
+    return result;
+}
+
+void TovraOneLongLine(benchmark::State& state)
+{
+    auto s = settings(static_cast<float>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(text::Paragraph::make(one_line(), s)->height());
+    state.SetItemsProcessed(state.iterations() * PARAGRAPHS);
+}
+
 void QtLayout(benchmark::State& state)
 {
     std::vector<QString> paragraphs;
@@ -112,6 +132,7 @@ void QtLayout(benchmark::State& state)
 
 BENCHMARK(TovraLayout)->Arg(120)->Arg(300)->Arg(800)->Unit(benchmark::kMillisecond);
 BENCHMARK(QtLayout)->Arg(120)->Arg(300)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(TovraOneLongLine)->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(TovraRewrap)->Arg(120)->Arg(300)->Arg(800)->Unit(benchmark::kMillisecond);
 
 }

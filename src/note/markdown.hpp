@@ -3,8 +3,6 @@
 #include "note/doc.hpp"
 #include "note/parse.hpp"
 
-#include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,12 +35,6 @@ std::string blocks_to_text(std::vector<doc::Block> blocks);
 // A block of the given kind over the pieces' texts and styles.
 doc::Block block_from_inlines(doc::BlockKind kind, std::vector<parse::InlinePiece> const& pieces);
 doc::Block block_from_inlines(doc::BlockKind kind, std::vector<parse::InlinePiece>&& pieces);
-// The blocks of a list item's further content at `depth`, or none when an element
-// (a heading, quote, list, table, raw text) has no block of its own at that depth.
-std::optional<std::vector<doc::Block>> collect_blocks(std::span<parse::TopContent const> elements, std::uint8_t depth);
-// One quote block per element when all of them are paragraphs.
-std::optional<std::vector<doc::Block>> quote_blocks(std::vector<parse::TopContent> const& elements);
-doc::Block code_block_from_lines(std::vector<parse::InlinePiece> const& pieces);
 
 // Blocks no one else holds are taken over as they are; shared ones are copied.
 std::vector<doc::SharedBlock> unshare_blocks(std::vector<doc::SharedBlock> blocks);

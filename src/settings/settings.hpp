@@ -79,7 +79,8 @@ struct Notebook {
 };
 
 // Every setting of the user. The field order is the order of the keys in the
-// file, and each key is its field's name.
+// file, and each key is its field's name; each field has its row in the table
+// of settings/fields.hpp, which the reader and the writer of the file follow.
 struct Settings {
     std::optional<std::filesystem::path> notebook;
     // Newest first, at most 8 once the program has touched it.

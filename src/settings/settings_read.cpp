@@ -2,12 +2,14 @@
 
 #include "base/paths.hpp"
 #include "base/to_float.hpp"
+#include "settings/fields.hpp"
 
 #include <fmt/format.h>
 #include <toml++/toml.h>
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 
 namespace settings {
 
@@ -96,18 +98,18 @@ Read<std::filesystem::path> path(toml::node const& node)
     return path_from_utf8(*text);
 }
 
-template<std::size_t N>
-Read<std::size_t> word(toml::node const& node, std::array<std::string_view, N> const& words)
+Read<std::size_t> word(toml::node const& node, fields::Words words)
 {
     auto text = string(node);
     if (!text)
         return base::Err { std::move(text).error() };
-    auto found = std::find(words.begin(), words.end(), *text);
-    if (found != words.end())
-        return static_cast<std::size_t>(found - words.begin());
+    for (std::size_t place = 0; place < words.count; ++place) {
+        if (words.word(place) == *text)
+            return place;
+    }
     std::string expected;
-    for (std::size_t i = 0; i < N; ++i)
-        expected += fmt::format("{}`{}`", i == 0 ? "" : i + 1 == N ? " or " : ", ", words[i]);
+    for (std::size_t i = 0; i < words.count; ++i)
+        expected += fmt::format("{}`{}`", i == 0 ? "" : i + 1 == words.count ? " or " : ", ", words.word(i));
     return fail(node, fmt::format("unknown variant `{}`, expected {}", *text, expected));
 }
 
@@ -218,7 +220,7 @@ Read<std::vector<T>> list(toml::node const& node, Each each)
     return items;
 }
 
-// ---- Field by field ----
+// ---- Each shape of value ----
 
 template<typename T>
 Taken store(Read<T> value, T& field)
@@ -229,178 +231,98 @@ Taken store(Read<T> value, T& field)
     return base::Ok {};
 }
 
-template<typename T>
-Taken store(Read<T> value, std::optional<T>& field)
+Taken take(fields::Flag, toml::node const& node, bool& field)
 {
-    if (!value)
-        return base::Err { std::move(value).error() };
-    field = std::move(value).value();
+    return store(boolean(node), field);
+}
+
+Taken take(fields::Text, toml::node const& node, std::string& field)
+{
+    return store(string(node), field);
+}
+
+Taken take(fields::Path, toml::node const& node, std::filesystem::path& field)
+{
+    return store(path(node), field);
+}
+
+Taken take(fields::Paths, toml::node const& node, std::vector<std::filesystem::path>& field)
+{
+    return store(list<std::filesystem::path>(node, path), field);
+}
+
+Taken take(fields::Paths, toml::node const& node, std::set<std::filesystem::path, PathLess>& field)
+{
+    auto paths = list<std::filesystem::path>(node, path);
+    if (!paths)
+        return base::Err { std::move(paths).error() };
+    field = { paths->begin(), paths->end() };
     return base::Ok {};
 }
 
-template<typename E, std::size_t N>
-Taken store_word(toml::node const& node, std::array<std::string_view, N> const& words, E& field)
-{
-    auto index = word(node, words);
-    if (!index)
-        return base::Err { std::move(index).error() };
-    field = static_cast<E>(*index);
-    return base::Ok {};
-}
-
-template<bool Settings::*Flag>
-Taken take_flag(Settings& settings, toml::node const& node)
-{
-    return store(boolean(node), settings.*Flag);
-}
-
-template<std::optional<std::string> Settings::*Text>
-Taken take_text(Settings& settings, toml::node const& node)
-{
-    return store(string(node), settings.*Text);
-}
-
-template<std::vector<std::filesystem::path> Settings::*Paths>
-Taken take_paths(Settings& settings, toml::node const& node)
-{
-    return store(list<std::filesystem::path>(node, path), settings.*Paths);
-}
-
-Taken take_notebook(Settings& settings, toml::node const& node)
-{
-    return store(path(node), settings.notebook);
-}
-
-Taken take_recent(Settings& settings, toml::node const& node)
-{
-    auto taken = store(list<Recent>(node,
-                     [](toml::node const& element) -> Read<Recent> {
-                         if (auto entry = recent_entry(element))
-                             return *entry;
-                         return fail(element, std::string(RECENT_MISMATCH));
-                     }),
-        settings.recent);
-    if (!taken)
-        return taken;
-    // Paths that became equal in their normal form are one document, listed where it
-    // was opened last.
-    std::vector<Recent> once;
-    for (auto& entry : settings.recent)
-        if (std::none_of(once.begin(), once.end(), [&](Recent const& kept) { return same_path(kept.path, entry.path); }))
-            once.push_back(std::move(entry));
-    settings.recent = std::move(once);
-    return taken;
-}
-
-Taken take_recent_cleared(Settings& settings, toml::node const& node)
-{
-    return store(time(node), settings.recent_cleared);
-}
-
-Taken take_sidebar_width(Settings& settings, toml::node const& node)
+Taken take(fields::Width, toml::node const& node, float& field)
 {
     if (auto const* value = node.as_floating_point())
-        settings.sidebar_width = base::to_float(value->get());
+        field = base::to_float(value->get());
     else if (auto const* whole = node.as_integer())
-        settings.sidebar_width = static_cast<float>(whole->get());
+        field = static_cast<float>(whole->get());
     else
         return wrong_type(node, "a float");
     return base::Ok {};
 }
 
-Taken take_sort(Settings& settings, toml::node const& node)
+template<typename E>
+    requires std::is_enum_v<E> || std::is_integral_v<E>
+Taken take(fields::Words words, toml::node const& node, E& field)
 {
-    return store_word(node, SORT_ORDER_KEYS, settings.sort);
-}
-
-Taken take_theme(Settings& settings, toml::node const& node)
-{
-    std::array<std::string_view, theme::COUNT> words;
-    for (theme::ThemeId id = 0; id < theme::COUNT; ++id)
-        words[id] = theme::key(id);
-    return store_word(node, words, settings.theme);
-}
-
-Taken take_note_font(Settings& settings, toml::node const& node)
-{
-    return store_word(node, NOTE_FONT_KEYS, settings.note_font);
-}
-
-Taken take_node_shape(Settings& settings, toml::node const& node)
-{
-    return store_word(node, mindmap::NODE_SHAPE_WORDS, settings.node_shape);
-}
-
-Taken take_line_style(Settings& settings, toml::node const& node)
-{
-    return store_word(node, mindmap::LINE_STYLE_WORDS, settings.line_style);
-}
-
-Taken take_folded(Settings& settings, toml::node const& node)
-{
-    auto paths = list<std::filesystem::path>(node, path);
-    if (!paths)
-        return base::Err { std::move(paths).error() };
-    settings.folded = { paths->begin(), paths->end() };
+    auto place = word(node, words);
+    if (!place)
+        return base::Err { std::move(place).error() };
+    field = static_cast<E>(*place);
     return base::Ok {};
 }
 
-Taken take_notebooks(Settings& settings, toml::node const& node)
+Taken take(fields::TimeTable, toml::node const& node, Time& field)
 {
-    return store(list<Notebook>(node, notebook), settings.notebooks);
+    return store(time(node), field);
 }
 
-Taken take_date_format(Settings& settings, toml::node const& node)
+Taken take(fields::RecentList, toml::node const& node, std::vector<Recent>& field)
 {
-    return store_word(node, DATE_FORMAT_KEYS, settings.date_format);
+    auto taken = store(list<Recent>(node,
+                           [](toml::node const& element) -> Read<Recent> {
+                               if (auto entry = recent_entry(element))
+                                   return *entry;
+                               return fail(element, std::string(RECENT_MISMATCH));
+                           }),
+        field);
+    if (!taken)
+        return taken;
+    // Paths that became equal in their normal form are one document, listed where it
+    // was opened last.
+    std::vector<Recent> once;
+    for (auto& entry : field)
+        if (std::none_of(once.begin(), once.end(), [&](Recent const& kept) { return same_path(kept.path, entry.path); }))
+            once.push_back(std::move(entry));
+    field = std::move(once);
+    return taken;
 }
 
-Taken take_week_start(Settings& settings, toml::node const& node)
+Taken take(fields::NotebookList, toml::node const& node, std::vector<Notebook>& field)
 {
-    return store_word(node, WEEK_START_KEYS, settings.week_start);
+    return store(list<Notebook>(node, notebook), field);
 }
 
-Taken take_journal_template(Settings& settings, toml::node const& node)
+// An optional field is set once its value is taken.
+template<typename Shape, typename T>
+Taken take(Shape shape, toml::node const& node, std::optional<T>& field)
 {
-    return store(string(node), settings.journal_template);
+    T value {};
+    auto taken = take(shape, node, value);
+    if (taken)
+        field = std::move(value);
+    return taken;
 }
-
-struct Field {
-    std::string_view key;
-    Taken (*take)(Settings&, toml::node const&);
-};
-
-constexpr Field FIELDS[] {
-    { "notebook", take_notebook },
-    { "recent", take_recent },
-    { "recent_cleared", take_recent_cleared },
-    { "favorites", take_paths<&Settings::favorites> },
-    { "sidebar_hidden", take_flag<&Settings::sidebar_hidden> },
-    { "sidebar_width", take_sidebar_width },
-    { "grid_hidden", take_flag<&Settings::grid_hidden> },
-    { "hints_hidden", take_flag<&Settings::hints_hidden> },
-    { "toolbar_hidden", take_flag<&Settings::toolbar_hidden> },
-    { "minimap_hidden", take_flag<&Settings::minimap_hidden> },
-    { "sort", take_sort },
-    { "theme", take_theme },
-    { "app_icon_themed", take_flag<&Settings::app_icon_themed> },
-    { "reminders_off", take_flag<&Settings::reminders_off> },
-    { "reminded_on", take_text<&Settings::reminded_on> },
-    { "note_font", take_note_font },
-    { "node_shape", take_node_shape },
-    { "line_style", take_line_style },
-    { "todos_folded", take_flag<&Settings::todos_folded> },
-    { "completed_folded", take_flag<&Settings::completed_folded> },
-    { "tags_folded", take_flag<&Settings::tags_folded> },
-    { "folded", take_folded },
-    { "notebooks", take_notebooks },
-    { "onboarded", take_flag<&Settings::onboarded> },
-    { "journals", take_paths<&Settings::journals> },
-    { "date_format", take_date_format },
-    { "week_start", take_week_start },
-    { "journal_template", take_journal_template },
-    { "last_version", take_text<&Settings::last_version> },
-};
 
 }
 
@@ -421,24 +343,27 @@ base::Result<Settings, ReadError> read(std::string_view text)
     }
 
     // Keys in the order they stand in the file, so the first fault is the one reported.
-    std::vector<std::pair<Field const*, toml::node const*>> keys;
-    for (auto const& [key, value] : document) {
-        auto field = std::find_if(std::begin(FIELDS), std::end(FIELDS), [&](Field const& f) { return f.key == key.str(); });
-        if (field != std::end(FIELDS))
-            keys.emplace_back(field, &value);
-    }
+    std::vector<std::pair<std::string_view, toml::node const*>> keys;
+    for (auto const& [key, value] : document)
+        keys.emplace_back(key.str(), &value);
     std::sort(keys.begin(), keys.end(), [](auto const& a, auto const& b) {
         auto const& x = a.second->source().begin;
         auto const& y = b.second->source().begin;
         return std::pair(x.line, x.column) < std::pair(y.line, y.column);
     });
 
+    // Every field starts at its default; keys the table does not name are skipped.
     Settings settings;
-    for (auto const& [field, value] : keys) {
-        auto taken = field->take(settings, *value);
+    fields::for_each([&](auto const& field) { settings.*field.member = field.fallback; });
+    for (auto const& [key, value] : keys) {
+        Taken taken = base::Ok {};
+        fields::for_each([&](auto const& field) {
+            if (field.key == key)
+                taken = take(field.shape, *value, settings.*field.member);
+        });
         if (!taken) {
             auto error = std::move(taken).error();
-            error.message += fmt::format(" for key `{}`", field->key);
+            error.message += fmt::format(" for key `{}`", key);
             return base::Err { std::move(error) };
         }
     }

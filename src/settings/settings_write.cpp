@@ -1,5 +1,6 @@
 #include "settings/settings.hpp"
 
+#include "settings/fields.hpp"
 #include "unicode/utf8.hpp"
 
 #include <fmt/format.h>
@@ -7,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <system_error>
+#include <type_traits>
 
 namespace settings {
 
@@ -243,14 +245,10 @@ private:
     std::string m_out;
 };
 
-struct WrittenRecent {
-    std::string path;
-    Time opened;
-};
-
-struct WrittenNotebook {
-    std::string name;
-    std::string path;
+// The key-value lines come first; the keys written as tables follow them.
+struct Sections {
+    Writer lines;
+    Writer tables;
 };
 
 template<typename Paths>
@@ -264,90 +262,110 @@ std::vector<std::string> path_texts(Paths const& paths)
     return texts;
 }
 
+// ---- Each shape of value ----
+
+// What cannot be written (a path or text that is not valid UTF-8, a time before
+// 1970) is left out, the entry or the whole key.
+
+void put(Sections& out, fields::Flag, std::string_view key, bool value)
+{
+    out.lines.flag(key, value);
+}
+
+void put(Sections& out, fields::Text, std::string_view key, std::string const& value)
+{
+    if (auto text = utf8_of(value))
+        out.lines.string(key, *text);
+}
+
+void put(Sections& out, fields::Path, std::string_view key, std::filesystem::path const& value)
+{
+    if (auto text = utf8_of(value))
+        out.lines.string(key, *text);
+}
+
+template<typename List>
+void put(Sections& out, fields::Paths, std::string_view key, List const& value)
+{
+    auto texts = path_texts(value);
+    if (!texts.empty())
+        out.lines.strings(key, texts);
+}
+
+void put(Sections& out, fields::Width, std::string_view key, float value)
+{
+    out.lines.raw(key, float_text(value));
+}
+
+template<typename E>
+    requires std::is_enum_v<E> || std::is_integral_v<E>
+void put(Sections& out, fields::Words words, std::string_view key, E value)
+{
+    out.lines.string(key, words.word(static_cast<std::size_t>(value)));
+}
+
+void put(Sections& out, fields::TimeTable, std::string_view key, Time value)
+{
+    if (value < EPOCH)
+        return;
+    out.tables.header(fmt::format("[{}]", key));
+    out.tables.time(value);
+}
+
+void put(Sections& out, fields::RecentList, std::string_view key, std::vector<Recent> const& value)
+{
+    bool any = false;
+    for (auto const& entry : value) {
+        auto path = utf8_of(entry.path);
+        if (!path || entry.opened < EPOCH)
+            continue;
+        any = true;
+        out.tables.header(fmt::format("[[{}]]", key));
+        out.tables.string("path", *path);
+        out.tables.header(fmt::format("[{}.opened]", key));
+        out.tables.time(entry.opened);
+    }
+    if (!any)
+        out.lines.raw(key, "[]");
+}
+
+void put(Sections& out, fields::NotebookList, std::string_view key, std::vector<Notebook> const& value)
+{
+    bool any = false;
+    for (auto const& entry : value) {
+        auto name = utf8_of(entry.name);
+        auto path = utf8_of(entry.path);
+        if (!name || !path)
+            continue;
+        any = true;
+        out.tables.header(fmt::format("[[{}]]", key));
+        out.tables.string("name", *name);
+        out.tables.string("path", *path);
+    }
+    if (!any)
+        out.lines.raw(key, "[]");
+}
+
+// An optional field is written only when it is set.
+template<typename Shape, typename T>
+void put(Sections& out, Shape shape, std::string_view key, std::optional<T> const& value)
+{
+    if (value)
+        put(out, shape, key, *value);
+}
+
 }
 
 std::string render(Settings const& settings)
 {
-    // What cannot be written is left out here, before any line is made.
-    std::vector<WrittenRecent> recent;
-    for (auto const& entry : settings.recent) {
-        auto path = utf8_of(entry.path);
-        if (path && entry.opened >= EPOCH)
-            recent.push_back({ std::move(*path), entry.opened });
-    }
-    std::vector<WrittenNotebook> notebooks;
-    for (auto const& entry : settings.notebooks) {
-        auto name = utf8_of(entry.name);
-        auto path = utf8_of(entry.path);
-        if (name && path)
-            notebooks.push_back({ std::move(*name), std::move(*path) });
-    }
-    auto notebook = settings.notebook ? utf8_of(*settings.notebook) : std::nullopt;
-    auto recent_cleared = settings.recent_cleared.value_or(EPOCH) >= EPOCH ? settings.recent_cleared : std::nullopt;
-    auto favorites = path_texts(settings.favorites);
-    auto folded = path_texts(settings.folded);
-    auto journals = path_texts(settings.journals);
-    auto reminded_on = settings.reminded_on ? utf8_of(*settings.reminded_on) : std::nullopt;
-    auto journal_template = utf8_of(settings.journal_template).value_or("");
-    auto last_version = settings.last_version ? utf8_of(*settings.last_version) : std::nullopt;
-
-    Writer out;
-    if (notebook)
-        out.string("notebook", *notebook);
-    if (recent.empty())
-        out.raw("recent", "[]");
-    if (!favorites.empty())
-        out.strings("favorites", favorites);
-    out.flag("sidebar_hidden", settings.sidebar_hidden);
-    if (settings.sidebar_width)
-        out.raw("sidebar_width", float_text(*settings.sidebar_width));
-    out.flag("grid_hidden", settings.grid_hidden);
-    out.flag("hints_hidden", settings.hints_hidden);
-    out.flag("toolbar_hidden", settings.toolbar_hidden);
-    out.flag("minimap_hidden", settings.minimap_hidden);
-    out.string("sort", key(settings.sort));
-    out.string("theme", theme::key(settings.theme));
-    out.flag("app_icon_themed", settings.app_icon_themed);
-    out.flag("reminders_off", settings.reminders_off);
-    if (reminded_on)
-        out.string("reminded_on", *reminded_on);
-    out.string("note_font", key(settings.note_font));
-    out.string("node_shape", mindmap::word(settings.node_shape));
-    out.string("line_style", mindmap::word(settings.line_style));
-    out.flag("todos_folded", settings.todos_folded);
-    out.flag("completed_folded", settings.completed_folded);
-    out.flag("tags_folded", settings.tags_folded);
-    if (!folded.empty())
-        out.strings("folded", folded);
-    if (notebooks.empty())
-        out.raw("notebooks", "[]");
-    if (settings.onboarded)
-        out.flag("onboarded", true);
-    if (!journals.empty())
-        out.strings("journals", journals);
-    out.string("date_format", key(settings.date_format));
-    out.string("week_start", key(settings.week_start));
-    if (!journal_template.empty())
-        out.string("journal_template", journal_template);
-    if (last_version)
-        out.string("last_version", *last_version);
-
-    for (auto const& entry : recent) {
-        out.header("[[recent]]");
-        out.string("path", entry.path);
-        out.header("[recent.opened]");
-        out.time(entry.opened);
-    }
-    if (recent_cleared) {
-        out.header("[recent_cleared]");
-        out.time(*recent_cleared);
-    }
-    for (auto const& entry : notebooks) {
-        out.header("[[notebooks]]");
-        out.string("name", entry.name);
-        out.string("path", entry.path);
-    }
-    return out.take();
+    Sections out;
+    fields::for_each([&](auto const& field) {
+        auto const& value = settings.*field.member;
+        if (field.written == fields::UnlessDefault && value == field.fallback)
+            return;
+        put(out, field.shape, field.key, value);
+    });
+    return out.lines.take() + out.tables.take();
 }
 
 }

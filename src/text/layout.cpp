@@ -66,6 +66,44 @@ struct LinePiece {
     std::uint32_t count;
 };
 
+// The glyphs of one item not yet given to a visual line. Lines come in logical order, so
+// an item whose glyphs are in logical order gives them from its front and one shaped
+// right to left, whose glyphs are in visual order, from its back: each glyph is looked
+// at about once however long the item is.
+struct Unplaced {
+    std::uint32_t first;
+    std::uint32_t last;
+    bool from_back;
+
+    Unplaced(Item const& item, std::vector<ShapedGlyph> const& glyphs)
+        : first(item.first_glyph)
+        , last(item.first_glyph + item.glyph_count)
+        , from_back(item.glyph_count > 1 && glyphs[first].start > glyphs[last - 1].start)
+    {
+    }
+
+    // The glyphs starting in [start, end), taken out of what is left.
+    LinePiece take(Item const& item, std::vector<ShapedGlyph> const& glyphs, std::uint32_t start, std::uint32_t end)
+    {
+        auto before = [&](std::uint32_t g) { return glyphs[g].start < start; };
+        auto within = [&](std::uint32_t g) { return glyphs[g].start >= start && glyphs[g].start < end; };
+        if (!from_back) {
+            while (first < last && before(first))
+                ++first;
+            std::uint32_t from = first;
+            while (first < last && within(first))
+                ++first;
+            return { &item, from, first - from };
+        }
+        while (last > first && before(last - 1))
+            --last;
+        std::uint32_t to = last;
+        while (last > first && within(last - 1))
+            --last;
+        return { &item, last, to - last };
+    }
+};
+
 // Rule L2 of the bidi algorithm on whole pieces: from the highest level down to the
 // lowest odd one, reverse every run of pieces at that level or above.
 void reorder(std::vector<LinePiece>& pieces)
@@ -118,6 +156,11 @@ void Paragraph::lay_out()
             top += line.height;
             continue;
         }
+        std::vector<Unplaced> unplaced;
+        unplaced.reserve(items.size());
+        for (auto const& item : items)
+            unplaced.emplace_back(item, shaped.glyphs);
+        std::size_t next_item = 0;
         for (auto const& range : wrap(clusters, m_settings.wrap, m_settings.width)) {
             VisualLine line;
             line.logical_line = l;
@@ -132,17 +175,12 @@ void Paragraph::lay_out()
             std::size_t hang_from = visible_end < clusters.size() ? clusters[visible_end].start : logical.length;
 
             std::vector<LinePiece> pieces;
-            for (auto const& item : items) {
-                if (item.end <= line.start || item.start >= line.end)
-                    continue;
-                std::uint32_t first = item.first_glyph, last = item.first_glyph + item.glyph_count;
-                while (first < last && (shaped.glyphs[first].start < line.start || shaped.glyphs[first].start >= line.end))
-                    ++first;
-                std::uint32_t end = first;
-                while (end < last && shaped.glyphs[end].start >= line.start && shaped.glyphs[end].start < line.end)
-                    ++end;
-                if (end > first)
-                    pieces.push_back({ &item, first, end - first });
+            while (next_item < items.size() && items[next_item].end <= line.start)
+                ++next_item;
+            for (std::size_t i = next_item; i < items.size() && items[i].start < line.end; ++i) {
+                auto piece = unplaced[i].take(items[i], shaped.glyphs, static_cast<std::uint32_t>(line.start), static_cast<std::uint32_t>(line.end));
+                if (piece.count > 0)
+                    pieces.push_back(piece);
             }
             if (logical.has_rtl)
                 reorder(pieces);

@@ -1,11 +1,13 @@
 #include "settings/settings.hpp"
 
+#include "settings/fields.hpp"
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -384,6 +386,65 @@ TEST(SettingsRead, AnyWrongValueFailsTheWholeReadWithItsPosition)
     EXPECT_EQ(theme_error.substr(0, 46), "unknown variant `Nord`, expected `tokyo-night`");
 }
 
+// A value no field takes (a TOML date) names what the field takes, and boot goes
+// on with the default record.
+TEST(SettingsRead, WrongTypeForEachKeyNamesWhatItTakes)
+{
+    struct Case {
+        std::string_view key;
+        char const* takes;
+    };
+    Case const cases[] {
+        { "notebook", "a string" },
+        { "recent", "an array" },
+        { "recent_cleared", "a table" },
+        { "favorites", "an array" },
+        { "sidebar_hidden", "a boolean" },
+        { "sidebar_width", "a float" },
+        { "grid_hidden", "a boolean" },
+        { "hints_hidden", "a boolean" },
+        { "toolbar_hidden", "a boolean" },
+        { "minimap_hidden", "a boolean" },
+        { "sort", "a string" },
+        { "theme", "a string" },
+        { "app_icon_themed", "a boolean" },
+        { "reminders_off", "a boolean" },
+        { "reminded_on", "a string" },
+        { "note_font", "a string" },
+        { "node_shape", "a string" },
+        { "line_style", "a string" },
+        { "todos_folded", "a boolean" },
+        { "completed_folded", "a boolean" },
+        { "tags_folded", "a boolean" },
+        { "folded", "an array" },
+        { "notebooks", "an array" },
+        { "onboarded", "a boolean" },
+        { "journals", "an array" },
+        { "date_format", "a string" },
+        { "week_start", "a string" },
+        { "journal_template", "a string" },
+        { "last_version", "a string" },
+    };
+    std::size_t walked = 0;
+    fields::for_each([&](auto const& field) {
+        SCOPED_TRACE(field.key);
+        ++walked;
+        auto c = std::find_if(std::begin(cases), std::end(cases), [&](Case const& c) { return c.key == field.key; });
+        ASSERT_NE(c, std::end(cases)) << "no case for this field";
+        auto text = fmt::format("{} = 1979-05-27\n", c->key);
+        auto settings = read(text);
+        ASSERT_FALSE(settings);
+        EXPECT_EQ(settings.error().text(),
+            fmt::format("line 1, column {}: invalid type: date, expected {} for key `{}`", c->key.size() + 4, c->takes, c->key));
+        test::TempDir dir;
+        test::write_file(dir / "config.toml", text);
+        auto loaded = load(dir.path());
+        EXPECT_TRUE(loaded.error);
+        EXPECT_EQ(loaded.settings, Settings {});
+    });
+    EXPECT_EQ(walked, std::size(cases));
+}
+
 // ---- Writing ----
 
 TEST(SettingsRender, DefaultRecordPinned)
@@ -410,6 +471,7 @@ TEST(SettingsRender, DefaultRecordPinned)
         "week_start = \"system\"\n");
 }
 
+// Every field away from its default, so the pinned text shows how each one is written.
 Settings full_record()
 {
     Settings s;
@@ -420,7 +482,9 @@ Settings full_record()
     s.sidebar_hidden = true;
     s.sidebar_width = 312.5f;
     s.grid_hidden = true;
+    s.hints_hidden = true;
     s.toolbar_hidden = true;
+    s.minimap_hidden = true;
     s.sort = SortOrder::Name;
     s.theme = 8;
     s.app_icon_themed = true;
@@ -430,6 +494,7 @@ Settings full_record()
     s.node_shape = mindmap::NodeShape::Rounded;
     s.line_style = mindmap::LineStyle::Angled;
     s.todos_folded = true;
+    s.completed_folded = true;
     s.tags_folded = true;
     s.folded = { "/home/ann/Notes/b", "/home/ann/Notes/a" };
     s.notebooks = { { "Notes", "/home/ann/Notes" }, { "Work \"2026\"", "/srv/work" } };
@@ -453,9 +518,9 @@ TEST(SettingsRender, FullRecordPinned)
         "sidebar_hidden = true\n"
         "sidebar_width = 312.5\n"
         "grid_hidden = true\n"
-        "hints_hidden = false\n"
+        "hints_hidden = true\n"
         "toolbar_hidden = true\n"
-        "minimap_hidden = false\n"
+        "minimap_hidden = true\n"
         "sort = \"name\"\n"
         "theme = \"nord\"\n"
         "app_icon_themed = true\n"
@@ -465,7 +530,7 @@ TEST(SettingsRender, FullRecordPinned)
         "node_shape = \"rounded\"\n"
         "line_style = \"angled\"\n"
         "todos_folded = true\n"
-        "completed_folded = false\n"
+        "completed_folded = true\n"
         "tags_folded = true\n"
         "folded = [\n"
         "    \"/home/ann/Notes/a\",\n"
@@ -520,6 +585,28 @@ TEST(SettingsRender, WriteThenReadGivesTheRecordBack)
 {
     EXPECT_EQ(round_trip(Settings {}), Settings {});
     EXPECT_EQ(round_trip(full_record()), full_record());
+}
+
+TEST(SettingsFields, DefaultsAreTheRecordsDefaults)
+{
+    Settings const record;
+    fields::for_each([&](auto const& field) {
+        SCOPED_TRACE(field.key);
+        EXPECT_TRUE(record.*field.member == field.fallback);
+    });
+}
+
+// Each field on its own, at the value of the record that sets them all.
+TEST(SettingsFields, EachFieldReadsBackWhatIsWritten)
+{
+    auto const full = full_record();
+    fields::for_each([&](auto const& field) {
+        SCOPED_TRACE(field.key);
+        Settings one;
+        one.*field.member = full.*field.member;
+        EXPECT_FALSE(one.*field.member == field.fallback) << "the full record leaves this field at its default";
+        EXPECT_TRUE(round_trip(one).*field.member == one.*field.member) << render(one);
+    });
 }
 
 TEST(SettingsRender, EveryEnumWordReadsBack)
@@ -640,23 +727,49 @@ TEST(SettingsRender, WidthIsTheShortestPlainDecimal)
 TEST(SettingsRender, ValueThatCannotBeWrittenIsLeftOutAndTheRestWritten)
 {
     fs::path const broken = "/n/caf\xE9";
-    Settings settings;
-    settings.notebook = broken;
-    settings.recent = { { "/n/a.md", at(3) }, { broken, at(4) }, { "/n/b.md", at(-1) } };
-    settings.recent_cleared = at(-5);
-    settings.favorites = { broken, "/n/a.md" };
-    settings.folded = { broken };
-    settings.notebooks = { { "Notes", "/n" }, { "Broken", broken }, { "caf\xE9", "/m" } };
-    settings.journals = { broken, broken };
-    settings.journal_template = "caf\xE9";
-    settings.theme = 3;
-
-    Settings expected;
-    expected.recent = { { "/n/a.md", at(3) } };
-    expected.favorites = { "/n/a.md" };
-    expected.notebooks = { { "Notes", "/n" } };
-    expected.theme = 3;
-    EXPECT_EQ(round_trip(settings), expected);
+    struct Case {
+        char const* name;
+        std::function<void(Settings&)> given;
+        std::function<void(Settings&)> written;
+    };
+    Case const cases[] {
+        { "beside values that can be written",
+            [&](Settings& s) {
+                s.notebook = broken;
+                s.recent = { { "/n/a.md", at(3) }, { broken, at(4) }, { "/n/b.md", at(-1) } };
+                s.recent_cleared = at(-5);
+                s.favorites = { broken, "/n/a.md" };
+                s.folded = { broken };
+                s.notebooks = { { "Notes", "/n" }, { "Broken", broken }, { "caf\xE9", "/m" } };
+                s.journals = { broken, broken };
+                s.journal_template = "caf\xE9";
+                s.theme = 3;
+            },
+            [](Settings& s) {
+                s.recent = { { "/n/a.md", at(3) } };
+                s.favorites = { "/n/a.md" };
+                s.notebooks = { { "Notes", "/n" } };
+                s.theme = 3;
+            } },
+        { "nothing left in any list or text",
+            [&](Settings& s) {
+                s.recent = { { broken, at(4) } };
+                s.favorites = { broken };
+                s.notebooks = { { "Broken", broken } };
+                s.reminded_on = "caf\xE9";
+                s.last_version = "\xFF";
+            },
+            [](Settings&) {} },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings given;
+        c.given(given);
+        Settings expected;
+        c.written(expected);
+        EXPECT_EQ(render(given), render(expected));
+        EXPECT_EQ(round_trip(given), expected);
+    }
 }
 
 // ---- The file ----

@@ -563,3 +563,43 @@ TEST_F(ParagraphTest, MissingCharactersFallBackToSystemFonts)
         }
     }
 }
+
+// Wrapping hands each glyph to the visual line that holds its text, in either
+// direction, and loses none: a long wrapped paragraph has the glyphs of the same text
+// laid out on one line.
+TEST_F(ParagraphTest, WrappedLinesTakeEveryGlyphOnce)
+{
+    struct Case {
+        char const* name;
+        std::string word;
+        text::Shaping shaping;
+    };
+    // Without spaces a run of one script is one shaped item, broken inside itself.
+    Case const cases[] = {
+        { "Latin", "notebook ", text::Shaping::Advanced },
+        { "Latin without spaces", "notebook", text::Shaping::Advanced },
+        { "Hebrew", "\u05E9\u05DC\u05D5\u05DD ", text::Shaping::Advanced },
+        { "Hebrew without spaces", "\u05E9\u05DC\u05D5\u05DD", text::Shaping::Advanced },
+        { "Latin and Hebrew", "map \u05DE\u05E4\u05D4 ", text::Shaping::Advanced },
+        { "Hebrew shaped one character at a time", "\u05E9\u05DC\u05D5\u05DD", text::Shaping::Basic },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text;
+        for (int i = 0; i < 300; ++i)
+            text += c.word;
+        auto wide = settings();
+        wide.shaping = c.shaping;
+        auto narrow = settings(16, 1.3f, 90, Wrap::WordOrGlyph);
+        narrow.shaping = c.shaping;
+        auto one_line = Paragraph::make(text, wide);
+        auto wrapped = Paragraph::make(text, narrow);
+        ASSERT_GT(wrapped->lines().size(), 50u);
+        EXPECT_EQ(wrapped->glyphs().size(), one_line->glyphs().size());
+        for (auto const& line : wrapped->lines())
+            for (auto const& glyph : wrapped->glyphs(line)) {
+                EXPECT_GE(glyph.start, line.start);
+                EXPECT_LT(glyph.start, line.end);
+            }
+    }
+}
