@@ -6,8 +6,6 @@
 
 #include "app/base/message.hpp"
 #include "app/base/pane_address.hpp"
-#include "dates/local_clock.hpp"
-#include "settings/settings.hpp"
 
 #include <array>
 #include <optional>

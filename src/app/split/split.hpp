@@ -5,7 +5,6 @@
 
 #include "app/base/message.hpp"
 #include "app/base/pane_address.hpp"
-#include "kit/element.hpp"
 
 #include <filesystem>
 #include <optional>
