@@ -81,8 +81,11 @@ void gather(ListModel& model, TodoIndex const& index, bool completed, std::vecto
 
 // The groups of one list under a filter that narrows the one `wider` was made with:
 // only the todos it listed are looked at again.
-void narrow(ListModel& model, std::vector<NoteGroup> const& wider, bool completed, std::vector<NoteGroup>& groups, std::vector<ListRow>& rows)
+void narrow(ListModel& model, std::vector<NoteGroup> const& wider, std::size_t wider_rows, bool completed, std::vector<NoteGroup>& groups,
+    std::vector<ListRow>& rows)
 {
+    groups.reserve(wider.size());
+    rows.reserve(wider_rows);
     for (auto const& group : wider) {
         auto const& place = model.notes->places[static_cast<std::size_t>(group.file - model.notes->notes.data())];
         if (auto narrowed = narrowed_group(group, place, model.filter, completed))
@@ -125,8 +128,8 @@ void refresh(std::shared_ptr<ListModel const>& model, TodoIndex const& index, No
     made->scope = scope_of(index, filters.note);
     made->filter = parse_filter(filters.text, filters.tag);
     if (open_kept && narrows(made->filter, model->filter)) {
-        narrow(*made, model->open, false, made->open, made->open_rows);
-        narrow(*made, model->completed, true, made->completed, made->completed_rows);
+        narrow(*made, model->open, model->open_rows.size(), false, made->open, made->open_rows);
+        narrow(*made, model->completed, model->completed_rows.size(), true, made->completed, made->completed_rows);
     } else {
         gather(*made, index, false, made->open, made->open_rows);
         gather(*made, index, true, made->completed, made->completed_rows);

@@ -100,9 +100,10 @@ void finish_group(NoteGroup& group, TodoFilter const& filter, bool completed)
     // A heading shows above the first todo under it; a todo without one makes the
     // next heading new again, and a heading that repeats the title never shows.
     std::string const* previous = nullptr;
+    group.shows_heading.reserve(group.todos.size());
     for (auto const* todo : group.todos) {
         std::string const* heading = todo->heading ? todo->heading.get() : nullptr;
-        bool is_new = heading && (!previous || *previous != *heading);
+        bool is_new = heading && (!previous || (previous != heading && *previous != *heading));
         bool is_title = is_new && same_ascii_folded(*heading, group.file->name);
         group.shows_heading.push_back(is_new && !is_title);
         previous = heading;
@@ -224,6 +225,7 @@ bool narrows(TodoFilter const& narrower, TodoFilter const& wider)
 std::optional<NoteGroup> narrowed_group(NoteGroup const& group, NotePlace const& place, TodoFilter const& filter, bool completed)
 {
     NoteGroup narrowed { group.file, {}, {}, {}, {} };
+    narrowed.todos.reserve(group.todos.size());
     bool const note_matches = matches_place(filter, place);
     auto const& note_tags = group.file->tags ? *group.file->tags : no_tags();
     for (auto const* todo : group.todos) {
