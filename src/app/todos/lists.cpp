@@ -182,6 +182,9 @@ std::optional<NoteGroup> next_group(GroupWalk& walk)
             continue;
         if (!file.todos || file.todos->empty())
             continue;
+        // Only checked todos are completed; most notes have none.
+        if (walk.completed && file.unchecked == file.todos->size())
+            continue;
         NoteGroup group { &file, {}, {}, {}, {} };
         bool note_matches = filter.text.empty();
         auto const* place = walk.places ? &(*walk.places)[walk.next - 1] : nullptr;
@@ -194,7 +197,9 @@ std::optional<NoteGroup> next_group(GroupWalk& walk)
         }
         auto const& note_tags = file.tags ? *file.tags : no_tags();
         for (auto const& todo : *file.todos) {
-            if (walk.index.is_open(file.path, todo.mark, todo.checked) == walk.completed)
+            // Not open is not yet completed: the todo being written is in neither list.
+            bool const open = walk.index.is_open(file.path, todo.mark, todo.checked);
+            if (walk.completed ? open || !todo.checked : !open)
                 continue;
             if (todo_passes(filter, note_matches, note_tags, todo))
                 group.todos.push_back(&todo);
