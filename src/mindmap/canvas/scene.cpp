@@ -284,7 +284,7 @@ void Scene::make(Input const& in, std::vector<NodeId> const& excluded, std::opti
 
     auto visited = visit_order(in, excluded);
 
-    FanMerge fans(cull, FAN_TOLERANCE / zoom);
+    FanMerge fans(cull, zoom > 0 ? FAN_TOLERANCE / zoom : 0);
     for (auto const& [id, box] : visited) {
         if (!box->parent || !box->side)
             continue;
