@@ -17,16 +17,7 @@ class Keymap;
 namespace app::command_palette {
 
 // What the focused pane shows, as the palette's command rows see it.
-enum class PaletteContext : std::uint8_t {
-    Note = 0,
-    Source = 1,
-    Start = 2,
-    Map = 3,
-    Board = 5,
-    Todos = 6,
-    Graph = 7,
-    Settings = 8,
-};
+using PaletteContext = command::Context;
 
 enum class FavoriteState : std::uint8_t { NoDocument, Favorite, NotFavorite };
 

@@ -96,17 +96,11 @@ std::optional<Task> run_command(App& app, PaneAddress address, command::Command 
         || command.kind == Kind::OpenLinkedNoteInSplit;
     if (!ours || !focused_map_ready(app, address))
         return std::nullopt;
-    switch (command.kind) {
-    case Kind::LinkToNote:
+    if (command.kind == Kind::LinkToNote)
         return link_to_note(app, address);
-    case Kind::NewNoteFromNode:
+    if (command.kind == Kind::NewNoteFromNode)
         return new_note_from_node(app, address);
-    case Kind::OpenLinkedNote:
-    case Kind::OpenLinkedNoteInSplit:
-        return open_linked_note(app, address, *app.pane(address)->map.focused, command.kind == Kind::OpenLinkedNoteInSplit);
-    default:
-        return std::nullopt;
-    }
+    return open_linked_note(app, address, *app.pane(address)->map.focused, command.kind == Kind::OpenLinkedNoteInSplit);
 }
 
 Task open_linked_note(App& app, PaneAddress address, mindmap::NodeId node, bool split)
