@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace app::command {
+namespace command {
 
 namespace {
 

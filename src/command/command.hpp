@@ -11,7 +11,7 @@
 #include <optional>
 #include <string_view>
 
-namespace app::command {
+namespace command {
 
 // Every kind of command, numbered in the order of the command table.
 enum class Kind : std::uint8_t {

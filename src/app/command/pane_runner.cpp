@@ -14,6 +14,8 @@ namespace app::command {
 
 namespace {
 
+using ::command::Command;
+using ::command::Kind;
 using mindmap::editor::MapMessage;
 using note::NoteMessage;
 using Tag = NoteMessage::Tag;

@@ -20,6 +20,9 @@ namespace app::command {
 
 namespace {
 
+using ::command::Command;
+using ::command::Kind;
+
 Task flip(App& app, bool& flag)
 {
     flag = !flag;

@@ -12,31 +12,31 @@ namespace app::command_palette {
 
 namespace {
 
-using command::Command;
-using command::Kind;
+using ::command::Command;
+using ::command::Kind;
 using Context = PaletteContext;
 
-bool needs_met(command::Needs needs, CommandState const& state)
+bool needs_met(::command::Needs needs, CommandState const& state)
 {
     bool const map = state.context == Context::Map;
     switch (needs) {
-    case command::Needs::Nothing:
+    case ::command::Needs::Nothing:
         return true;
-    case command::Needs::Document:
+    case ::command::Needs::Document:
         return state.favorite != FavoriteState::NoDocument;
-    case command::Needs::FocusedNode:
+    case ::command::Needs::FocusedNode:
         return !map || state.focused_node;
-    case command::Needs::PlainNode:
+    case ::command::Needs::PlainNode:
         return !map || (state.focused_node && !state.linked_node);
-    case command::Needs::LinkedNode:
+    case ::command::Needs::LinkedNode:
         return !map || (state.focused_node && state.linked_node);
-    case command::Needs::Connections:
+    case ::command::Needs::Connections:
         return !map || state.connections_apply;
     }
     return false;
 }
 
-bool listed(command::TitleRow const& row, CommandState const& state)
+bool listed(::command::TitleRow const& row, CommandState const& state)
 {
     return row.listed.has(state.context) && needs_met(row.needs, state);
 }
@@ -45,13 +45,13 @@ bool listed(command::TitleRow const& row, CommandState const& state)
 
 bool row_listed(Command command, CommandState const& state)
 {
-    auto const* row = command::title_row(command);
+    auto const* row = ::command::title_row(command);
     return row && listed(*row, state);
 }
 
 int context_first(Command command, Context context)
 {
-    auto const* row = command::title_row(command);
+    auto const* row = ::command::title_row(command);
     return row && row->first.has(context) ? 0 : 1;
 }
 
@@ -103,8 +103,8 @@ constexpr std::array<std::string_view, 3> LINE_NAMES { "Curved", "Straight", "An
 
 void command_items(CommandState const& state, keymap::Keymap const& keymap, std::vector<PaletteEntry>& out)
 {
-    std::vector<command::TitleRow const*> shown;
-    for (auto const& row : command::TITLES)
+    std::vector<::command::TitleRow const*> shown;
+    for (auto const& row : ::command::TITLES)
         if (listed(row, state))
             shown.push_back(&row);
     // The rows particular to the context first, each part in list order.
@@ -116,17 +116,17 @@ void command_items(CommandState const& state, keymap::Keymap const& keymap, std:
     for (theme::ThemeId id = 0; id < theme::COUNT; ++id)
         family_row(out, Command::theme(id), "Theme", theme::display_name(id), id == state.theme);
     for (std::size_t i = 0; i < FONT_NAMES.size(); ++i) {
-        auto const font = static_cast<command::NoteFont>(i);
+        auto const font = static_cast<::command::NoteFont>(i);
         family_row(out, Command::note_font(font), "Note Font", FONT_NAMES[i], font == state.note_font);
     }
     if (state.context != Context::Map)
         return;
     for (std::size_t i = 0; i < SHAPE_NAMES.size(); ++i) {
-        auto const shape = static_cast<command::NodeShape>(i);
+        auto const shape = static_cast<::command::NodeShape>(i);
         family_row(out, Command::map_node_shape(shape), "Map Node Shape", SHAPE_NAMES[i], state.node_shape == shape);
     }
     for (std::size_t i = 0; i < LINE_NAMES.size(); ++i) {
-        auto const style = static_cast<command::LineStyle>(i);
+        auto const style = static_cast<::command::LineStyle>(i);
         family_row(out, Command::map_lines(style), "Map Lines", LINE_NAMES[i], state.line_style == style);
     }
 }

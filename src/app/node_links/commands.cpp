@@ -89,9 +89,9 @@ std::optional<Path> pane_notebook(App const& app, PaneAddress address)
     return std::nullopt;
 }
 
-std::optional<Task> run_command(App& app, PaneAddress address, command::Command command)
+std::optional<Task> run_command(App& app, PaneAddress address, ::command::Command command)
 {
-    using command::Kind;
+    using ::command::Kind;
     bool const ours = command.kind == Kind::LinkToNote || command.kind == Kind::NewNoteFromNode || command.kind == Kind::OpenLinkedNote
         || command.kind == Kind::OpenLinkedNoteInSplit;
     if (!ours || !focused_map_ready(app, address))

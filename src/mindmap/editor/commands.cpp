@@ -12,9 +12,9 @@ namespace mindmap::editor {
 
 namespace {
 
-using app::command::Command;
-using app::command::Direction;
-using app::command::Kind;
+using command::Command;
+using command::Direction;
+using command::Kind;
 
 }
 

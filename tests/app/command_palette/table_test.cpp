@@ -14,9 +14,9 @@
 #include <vector>
 
 using namespace app::command_palette;
-using app::command::Action;
-using app::command::Command;
-using app::command::Kind;
+using ::command::Action;
+using ::command::Command;
+using ::command::Kind;
 using Context = PaletteContext;
 
 namespace {
@@ -30,15 +30,15 @@ std::string icon_text(std::optional<Icon> icon)
 std::string commands_by_name()
 {
     std::vector<std::string> lines;
-    for (std::size_t k = 0; k < app::command::KIND_COUNT; ++k) {
+    for (std::size_t k = 0; k < ::command::KIND_COUNT; ++k) {
         auto const kind = static_cast<Kind>(k);
-        for (std::size_t m = 0; m < app::command::member_count(kind); ++m) {
+        for (std::size_t m = 0; m < ::command::member_count(kind); ++m) {
             auto const n = static_cast<std::uint8_t>(m);
-            Command const command = kind == Kind::Notebook ? Command::notebook_at(n) : Command { kind, app::command::is_family(kind) ? n : std::uint8_t(0), 0 };
+            Command const command = kind == Kind::Notebook ? Command::notebook_at(n) : Command { kind, ::command::is_family(kind) ? n : std::uint8_t(0), 0 };
             auto const name = command.name();
             auto const back = Action::from_name(name);
-            lines.push_back(std::string(name) + " | " + icon_text(command.icon()) + " | " + (app::command::is_app_command(command) ? "app" : "pane") + " | "
-                + std::string(app::command::action_title(command)) + (back && *back == Action(command) ? "" : " | NOT FOUND BY NAME"));
+            lines.push_back(std::string(name) + " | " + icon_text(command.icon()) + " | " + (::command::is_app_command(command) ? "app" : "pane") + " | "
+                + std::string(::command::action_title(command)) + (back && *back == Action(command) ? "" : " | NOT FOUND BY NAME"));
         }
     }
     std::sort(lines.begin(), lines.end());
@@ -51,7 +51,7 @@ std::string commands_by_name()
 std::string titles_in_order()
 {
     std::string out;
-    for (auto const& row : app::command::TITLES)
+    for (auto const& row : ::command::TITLES)
         out += std::string(row.command.name()) + " | " + std::string(row.title) + "\n";
     return out;
 }

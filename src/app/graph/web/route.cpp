@@ -10,9 +10,9 @@ constexpr float ZOOM_IN = 1.2f;
 constexpr float ZOOM_OUT = 0.8333333f;
 
 // The graph takes the zoom commands only.
-bool run_command(Graph& graph, command::Command command)
+bool run_command(Graph& graph, ::command::Command command)
 {
-    using K = command::Kind;
+    using K = ::command::Kind;
     if (command.kind == K::ZoomIn)
         graph.apply({ GraphEvent::Zoom { {}, ZOOM_IN } });
     else if (command.kind == K::ZoomOut)
