@@ -44,8 +44,8 @@ namespace {
 
 using mindmap::editor::MapEditor;
 using mindmap::editor::MapMessage;
-using Kind = app::command::Kind;
-using Direction = app::command::Direction;
+using Kind = command::Kind;
+using Direction = command::Direction;
 constexpr kit::Size SCREEN { 1920, 1080 };
 
 double ms_since(std::chrono::steady_clock::time_point start)
@@ -74,7 +74,7 @@ struct Screen {
 
     // The editor's answer to a message; its tasks are not run.
     void send(MapMessage message) { (void)editor->update(std::move(message)); }
-    void command(Kind kind) { send({ MapMessage::Command { app::command::Command::of(kind) } }); }
+    void command(Kind kind) { send({ MapMessage::Command { command::Command::of(kind) } }); }
 
     // What the canvas made of the pointer, handed to the editor as the pane does.
     void forward_canvas_events()

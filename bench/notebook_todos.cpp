@@ -58,7 +58,7 @@ struct Fixture {
             app.pane(pane)->view.reset();
         (void)test::settle(app, app.update(in_pane(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Todos { std::make_shared<TodosMessage const>(TodosMessage { TodosMessage::FilterChanged { "" } }) } })));
     }
-    void open_palette() { (void)test::settle(app, app::command::run(app, pane, app::command::Command::of(app::command::Kind::CommandPalette))); }
+    void open_palette() { (void)test::settle(app, app::command::run(app, pane, command::Command::of(command::Kind::CommandPalette))); }
     void close_palette() { app.window(pane.window)->palette.reset(); }
 };
 

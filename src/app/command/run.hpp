@@ -24,7 +24,7 @@ struct App;
 namespace command {
 
 // Runs one application command; a command that is not one gives no task.
-Task run(App& app, std::optional<PaneAddress> target, Command command);
+Task run(App& app, std::optional<PaneAddress> target, ::command::Command command);
 // Gives the message to nobody, to the note over the pane's map or to the map editor.
 Task run_in_pane(App& app, PaneAddress address, mindmap::editor::MapMessage message);
 // The note's requests: its own answers come back to its pane, the rest is dropped.

@@ -46,7 +46,7 @@ struct SavedMap {
 
 struct MapMessage {
     struct Command {
-        app::command::Command command;
+        command::Command command;
     };
     struct Canvas {
         MapCanvasEvent event;
@@ -60,7 +60,7 @@ struct MapMessage {
     struct CommitRename { };
     struct CancelRename { };
     struct Navigate {
-        app::command::Direction direction;
+        command::Direction direction;
     };
     struct ClearSelection { };
     struct WheelZoom {
