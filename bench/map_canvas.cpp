@@ -44,8 +44,8 @@ namespace {
 
 using mindmap::editor::MapEditor;
 using mindmap::editor::MapMessage;
-using Kind = app::command::Kind;
-using Direction = app::command::Direction;
+using Kind = command::Kind;
+using Direction = command::Direction;
 constexpr kit::Size SCREEN { 1920, 1080 };
 
 double ms_since(std::chrono::steady_clock::time_point start)
@@ -74,7 +74,7 @@ struct Screen {
 
     // The editor's answer to a message; its tasks are not run.
     void send(MapMessage message) { (void)editor->update(std::move(message)); }
-    void command(Kind kind) { send({ MapMessage::Command { app::command::Command::of(kind) } }); }
+    void command(Kind kind) { send({ MapMessage::Command { command::Command::of(kind) } }); }
 
     // What the canvas made of the pointer, handed to the editor as the pane does.
     void forward_canvas_events()
@@ -341,15 +341,18 @@ struct Memory {
 // The window's share of a paste of many lines, one node each, under the main topic of
 // a small map: the paste with its first frame (relayout, scene, drawing), the frame
 // after it once the motion is over (the tiles), and the memory all of it keeps, then
-// the same after an undo. The model's share alone is `bench_map_editor`'s PasteLines.
+// the same after an undo; beside them, a key typed just after the paste (it shows once
+// the paste's frame and its own are drawn) and the same key on the settled map. The
+// resident memory after the undo is given as the window has it and after the heap's
+// free memory is handed back. The model's share alone is `bench_map_editor`'s PasteLines.
 // The larger paste runs first, on a heap as fresh as a window's.
 void BM_PasteLinesInWindow(benchmark::State& state)
 {
     std::string text;
     for (std::int64_t i = 0; i < state.range(0); ++i)
         text += "Pasted line " + std::to_string(i) + "\n";
-    double paste = 0, next = 0, undo = 0;
-    Memory kept, after_undo;
+    double paste = 0, next = 0, undo = 0, update = 0, key_after_paste = 0, idle_key = 0;
+    Memory kept, untrimmed, after_undo;
     for (auto _ : state) {
         state.PauseTiming();
         auto screen = std::make_unique<Screen>(1);
@@ -360,12 +363,21 @@ void BM_PasteLinesInWindow(benchmark::State& state)
         state.ResumeTiming();
         auto t = std::chrono::steady_clock::now();
         screen->send({ MapMessage::Paste { text } });
+        update = ms_since(t);
         screen->frame();
         paste = ms_since(t);
+        // A key typed just after the paste shows once the paste's frame and its own are drawn.
+        screen->send({ MapMessage::Navigate { Direction::Up } });
+        screen->frame();
+        key_after_paste = ms_since(t);
         screen->editor->tick(std::chrono::steady_clock::now() + std::chrono::seconds(10));
         t = std::chrono::steady_clock::now();
         screen->frame();
         next = ms_since(t);
+        t = std::chrono::steady_clock::now();
+        screen->send({ MapMessage::Navigate { Direction::Up } });
+        screen->frame();
+        idle_key = ms_since(t);
         state.PauseTiming();
         kept = Memory::now() - before;
         state.ResumeTiming();
@@ -377,21 +389,26 @@ void BM_PasteLinesInWindow(benchmark::State& state)
         screen->editor->tick(std::chrono::steady_clock::now() + std::chrono::seconds(10));
         screen->frame();
         screen->frame();
+        untrimmed = Memory::now() - before;
         malloc_trim(0);
         after_undo = Memory::now() - before;
         screen.reset();
         state.ResumeTiming();
     }
     state.counters["paste_frame_ms"] = paste;
+    state.counters["paste_update_ms"] = update;
+    state.counters["key_after_paste_ms"] = key_after_paste;
+    state.counters["idle_key_ms"] = idle_key;
     state.counters["next_frame_ms"] = next;
     state.counters["undo_frame_ms"] = undo;
     state.counters["kept_heap"] = kept.heap;
     state.counters["kept_system"] = kept.system;
     state.counters["kept_resident"] = kept.resident;
+    state.counters["after_undo_untrimmed_resident"] = untrimmed.resident;
     state.counters["after_undo_heap"] = after_undo.heap;
     state.counters["after_undo_system"] = after_undo.system;
     state.counters["after_undo_resident"] = after_undo.resident;
-    state.SetLabel("goal: a frame within 200 ms, under 100 MB kept");
+    state.SetLabel("goal: a key within 200 ms of the paste, under 100 MB kept");
 }
 BENCHMARK(BM_PasteLinesInWindow)->Arg(20'000)->Arg(2'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

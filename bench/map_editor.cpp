@@ -56,7 +56,7 @@ namespace {
 using mindmap::editor::MapEditor;
 using mindmap::editor::MapMessage;
 using mindmap::NodeId;
-using Kind = app::command::Kind;
+using Kind = command::Kind;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t NODES = 10'000;
@@ -86,7 +86,7 @@ std::unique_ptr<MapEditor> editor_for_bench()
     return std::make_unique<MapEditor>(generated_map(NODES), std::nullopt, std::nullopt, std::make_shared<mindmap::layout::TextMeasurer>());
 }
 
-MapMessage command(Kind kind) { return { MapMessage::Command { app::command::Command::of(kind) } }; }
+MapMessage command(Kind kind) { return { MapMessage::Command { command::Command::of(kind) } }; }
 
 double ms_since(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 

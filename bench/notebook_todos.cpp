@@ -55,7 +55,7 @@ struct Fixture {
             app.pane(pane)->view.reset();
         (void)test::settle(app, app.update(in_pane({ app::PaneEvent::Todos { std::make_shared<TodosMessage const>(TodosMessage { TodosMessage::FilterChanged { "" } }) } })));
     }
-    void open_palette() { (void)test::settle(app, app::command::run(app, pane, app::command::Command::of(app::command::Kind::CommandPalette))); }
+    void open_palette() { (void)test::settle(app, app::command::run(app, pane, command::Command::of(command::Kind::CommandPalette))); }
     void close_palette() { app.window(pane.window)->palette.reset(); }
 };
 
@@ -134,19 +134,51 @@ void BM_PaletteKeyMapInFront(benchmark::State& bench)
 }
 BENCHMARK(BM_PaletteKeyMapInFront)->Unit(benchmark::kMillisecond);
 
+app::Message filter_text(Fixture const& f, std::string text)
+{
+    auto filter = TodosMessage { TodosMessage::FilterChanged { std::move(text) } };
+    return f.in_pane({ app::PaneEvent::Todos { std::make_shared<TodosMessage const>(std::move(filter)) } });
+}
+
 void BM_TodosFilterKey(benchmark::State& bench)
 {
     auto& f = fixture();
     f.show_todos(true);
     kit::Tree tree;
     std::size_t n = 0;
-    for (auto _ : bench) {
-        auto filter = TodosMessage { TodosMessage::FilterChanged { typed(n++, "garden") } };
-        keystroke(f, tree, f.in_pane({ app::PaneEvent::Todos { std::make_shared<TodosMessage const>(std::move(filter)) } }));
-    }
+    for (auto _ : bench)
+        keystroke(f, tree, filter_text(f, typed(n++, "garden")));
     bench.SetLabel("goal < 16 ms");
 }
 BENCHMARK(BM_TodosFilterKey)->Unit(benchmark::kMillisecond);
+
+// The two halves of the key above apart: the filter typed before the timed key is typed
+// first, outside the timing. A letter added narrows what was listed; one taken back
+// goes over every note again.
+void filter_keys(benchmark::State& bench, std::string_view before, std::string_view after)
+{
+    auto& f = fixture();
+    f.show_todos(true);
+    kit::Tree tree;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        keystroke(f, tree, filter_text(f, std::string(before)));
+        bench.ResumeTiming();
+        keystroke(f, tree, filter_text(f, std::string(after)));
+    }
+}
+
+void BM_TodosFilterLetterAdded(benchmark::State& bench)
+{
+    filter_keys(bench, "garde", "garden");
+}
+BENCHMARK(BM_TodosFilterLetterAdded)->Unit(benchmark::kMillisecond);
+
+void BM_TodosFilterLetterTakenBack(benchmark::State& bench)
+{
+    filter_keys(bench, "garden", "garde");
+}
+BENCHMARK(BM_TodosFilterLetterTakenBack)->Unit(benchmark::kMillisecond);
 
 }
 

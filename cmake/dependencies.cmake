@@ -23,7 +23,9 @@ set(TOVRA_NPM_DIR ${PROJECT_SOURCE_DIR}/third_party/npm/node_modules)
 
 # Flags shared by every target of ours.
 add_library(tovra_options INTERFACE)
-target_compile_options(tovra_options INTERFACE -Wall -Wextra)
+# A switch over an enum that misses one of its values does not compile: adding a command
+# without its handler, or any enum value without its case, stops the build.
+target_compile_options(tovra_options INTERFACE -Wall -Wextra -Werror=switch)
 target_link_libraries(tovra_options INTERFACE Threads::Threads)
 # mold links the hundreds of programs many times faster than the default linker.
 find_program(TOVRA_MOLD mold)

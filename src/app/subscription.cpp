@@ -122,7 +122,7 @@ Subscription<Message> App::subscription() const
         return Message(msg::MaximizedChanged { e.window, static_cast<std::uint8_t>(e.kind), e.value });
     }));
     subs.push_back(slot_stream<platform::Unit>("quit", platform::quit_requests,
-        [](platform::Unit) { return Message(msg::Command { command::Command::of(command::Kind::Quit) }); }));
+        [](platform::Unit) { return Message(msg::Command { ::command::Command::of(::command::Kind::Quit) }); }));
     return Sub::batch(std::move(subs));
 }
 

@@ -36,8 +36,8 @@ using view_parts::role;
 // behind it unless the grid is hidden.
 kit::Element welcome_view(PaneAddress address, bool grid_hidden)
 {
-    auto command = [address](command::Kind kind) {
-        auto pane_message = std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { command::Command::of(kind) } });
+    auto command = [address](::command::Kind kind) {
+        auto pane_message = std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { ::command::Command::of(kind) } });
         return message(msg::Pane { address, std::move(pane_message) });
     };
     auto body = column(kit::widget::text("Welcome to Tovra").size(26).font(inter(text::WEIGHT_SEMIBOLD)).line_height(text::LineHeight::relative(1.3f)),
@@ -47,8 +47,8 @@ kit::Element welcome_view(PaneAddress address, bool grid_hidden)
             .align_x(text::Align::Center)
             .color(role(ColorRole::Muted)),
         space(kit::Shrink, kit::Length(8)),
-        ui::style::text_button("Create Notebook", command(command::Kind::NewNotebook), ui::style::primary_button),
-        ui::style::text_button("Open Folder as Notebook", command(command::Kind::OpenNotebook), ui::style::secondary_button))
+        ui::style::text_button("Create Notebook", command(::command::Kind::NewNotebook), ui::style::primary_button),
+        ui::style::text_button("Open Folder as Notebook", command(::command::Kind::OpenNotebook), ui::style::secondary_button))
                     .spacing(12)
                     .align_x(kit::Alignment::Center);
     auto centred = container(container(std::move(body)).max_width(380)).center();

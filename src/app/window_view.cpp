@@ -120,7 +120,7 @@ kit::Element show_sidebar_button(PaneAddress address)
     auto toggle = button(icon_text(Icon::Sidebar, 16))
                       .padding(5)
                       .style(ui::style::ghost_button)
-                      .on_press(kit::AnyMessage(to_pane(address)(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { command::Command::of(command::Kind::ToggleSidebar) } })));
+                      .on_press(kit::AnyMessage(to_pane(address)(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { ::command::Command::of(::command::Kind::ToggleSidebar) } })));
     return container(std::move(toggle)).padding(padding).height(kit::Fill).align_y(kit::Alignment::Center);
 }
 
@@ -192,7 +192,7 @@ kit::Element tab_bar(Window const& w, WindowId id)
     kit::Padding padding;
     padding.left = 4;
     padding.right = 4;
-    bar.push_back(container(button(icon_text(Icon::Plus, 14)).padding(5).style(ui::style::ghost_button).on_press(message(msg::Command { command::Command::of(command::Kind::NewTab) })))
+    bar.push_back(container(button(icon_text(Icon::Plus, 14)).padding(5).style(ui::style::ghost_button).on_press(message(msg::Command { ::command::Command::of(::command::Kind::NewTab) })))
                       .padding(padding)
                       .height(kit::Fill)
                       .align_y(kit::Alignment::Center));
@@ -203,8 +203,8 @@ kit::Element tab_bar(Window const& w, WindowId id)
 // bottom.
 kit::Element start_page(CommandPalette const& chooser, PaneAddress address, bool show_grid)
 {
-    using command::Command;
-    using command::Kind;
+    using ::command::Command;
+    using ::command::Kind;
     auto items = row(mindmap::menu::command_item(Icon::MindMap, "New Mind Map", Command::of(Kind::New)), mindmap::menu::command_item(Icon::Note, "New Note", Command::of(Kind::NewNote)),
         mindmap::menu::command_item(Icon::Board, "New Board", Command::of(Kind::NewBoard)), mindmap::menu::command_item(Icon::FolderOpen, "Open\u2026", Command::of(Kind::Open)))
                      .spacing(2)

@@ -11,142 +11,62 @@
 #include <optional>
 #include <string_view>
 
-namespace app::command {
+namespace command {
 
-// Every kind of command, numbered in table order; the application/pane split of
-// `is_app_command` is made of ranges of these numbers.
+// Every kind of command, numbered in the order of the command table.
 enum class Kind : std::uint8_t {
-    NewFile,
-    New,
-    NewNote,
-    NewBoard,
-    NewJournalEntry,
-    QuickNote,
-    NewWindow,
-    NewTab,
-    Open,
-    Import,
-    ImportMarkdown,
-    MapFromNote,
-    Save,
-    SaveAll,
-    SaveAs,
-    Revert,
-    Export,
-    CopyMapAsImage,
-    CopyMapAsOutline,
-    NewNotebook,
-    OpenNotebook,
-    Quit,
-    Undo,
-    Redo,
-    Cut,
-    Copy,
-    Paste,
-    SelectAll,
-    MoveLineUp,
-    MoveLineDown,
-    DuplicateLine,
-    SelectNextOccurrence,
-    SortTodosAscending,
-    SortTodosDescending,
-    Delete,
-    AddChild,
-    AddSibling,
-    Rename,
-    ToggleBold,
-    Italic,
-    Strikethrough,
-    InlineCode,
-    Link,
-    LinkToNote,
-    NewNoteFromNode,
-    OpenLinkedNote,
-    OpenLinkedNoteInSplit,
-    RemoveNoteLink,
-    Connect,
-    FollowConnection,
-    ReverseConnection,
-    Arrowheads,
-    RemoveConnections,
-    Heading1,
-    Heading2,
-    Heading3,
-    Heading4,
-    Heading5,
-    Heading6,
-    BodyText,
-    BulletList,
-    NumberedList,
-    Checklist,
-    Quote,
-    CodeBlock,
-    InsertImage,
-    MarkdownCommands,
-    EditSource,
-    ToggleBoard,
-    FoldSection,
-    FoldAllSections,
-    UnfoldAllSections,
-    OpenCard,
-    ToggleCardDone,
-    ArchiveCard,
-    ArchiveColumn,
-    ShowArchivedCards,
-    MoveCardUp,
-    MoveCardDown,
-    MoveCardLeft,
-    MoveCardRight,
-    ExpandAllSubtasks,
-    CollapseAllSubtasks,
-    Find,
-    FindNext,
-    FindPrevious,
-    ZoomIn,
-    ZoomOut,
-    ActualSize,
-    FitView,
-    ToggleSidebar,
-    ToggleGrid,
-    ToggleHints,
-    ToggleToolbar,
-    ToggleMinimap,
-    ToggleAppIcon,
-    ToggleReminders,
-    CommandPalette,
-    Settings,
-    KeyboardShortcuts,
-    OpenKeymapFile,
-    ClearRecent,
-    ToggleFavorite,
-    ShowTodos,
-    ShowGraph,
-    SearchNotebooks,
-    SplitRight,
-    SplitDown,
-    Replace,
-    Close,
-    GoBack,
-    GoForward,
-    NextPane,
-    PreviousPane,
-    NextTab,
-    PreviousTab,
-    CloseTab,
-    Theme,
-    NoteFont,
-    NodeShape,
-    Lines,
-    MapNodeShape,
-    MapLines,
-    CheckForUpdates,
-    ToggleNightlyUpdates,
-    AddToAppMenu,
-    RemoveFromAppMenu,
-    WhatsNew,
-    Notebook,
+#define COMMAND(kind, ...) kind,
+#define MEMBER(...)
+#include "command/commands.inc"
+#undef COMMAND
+#undef MEMBER
 };
-inline constexpr std::size_t KIND_COUNT = 129;
+inline constexpr std::size_t KIND_COUNT = 0
+#define COMMAND(...) +1
+#define MEMBER(...)
+#include "command/commands.inc"
+#undef COMMAND
+#undef MEMBER
+    ;
+
+// Who runs a command: the application's executor, or the focused pane.
+enum class Runs : std::uint8_t { App, Pane };
+
+// The members a kind carries: none (Single), a family's, or a notebook's number.
+enum class Family : std::uint8_t { Single, Export, Heads, Theme, NoteFont, NodeShape, LineStyle, Notebook };
+
+// What the focused pane shows, as the palette's command rows see it.
+enum class Context : std::uint8_t {
+    Note = 0,
+    Source = 1,
+    Start = 2,
+    Map = 3,
+    Board = 5,
+    Todos = 6,
+    Graph = 7,
+    Settings = 8,
+};
+
+// A set of contexts, one bit per context.
+struct Contexts {
+    std::uint16_t bits { 0 };
+
+    constexpr bool has(Context c) const { return (bits >> static_cast<unsigned>(c)) & 1u; }
+    constexpr Contexts operator|(Contexts other) const { return { static_cast<std::uint16_t>(bits | other.bits) }; }
+    constexpr Contexts operator&(Contexts other) const { return { static_cast<std::uint16_t>(bits & other.bits) }; }
+    constexpr Contexts operator~() const { return { static_cast<std::uint16_t>(~bits) }; }
+};
+
+// What a palette row needs of the focused pane besides its context. The node and
+// connection needs are of the map: in other contexts they hold.
+enum class Needs : std::uint8_t {
+    Nothing,
+    Document, // a document with a file path
+    FocusedNode,
+    PlainNode, // a focused node without a note link
+    LinkedNode, // a focused node with a note link
+    Connections, // the map's connection commands apply to the selection
+};
 
 // Members of the command families, in member order.
 using export_format::ExportFormat;
@@ -241,11 +161,24 @@ bool is_app_command(Command);
 struct TitleRow {
     Command command;
     std::string_view title;
+    // The palette contexts the row is listed in, and those it comes first in.
+    Contexts listed;
+    Contexts first;
+    Needs needs;
 };
-inline constexpr std::size_t TITLE_COUNT = 128;
+inline constexpr std::size_t TITLE_COUNT = 0
+#define COMMAND(kind, name, icon, family, runs, title, ...) +(sizeof(title) > 1 ? 1 : 0)
+#define MEMBER(...) +1
+#include "command/commands.inc"
+#undef COMMAND
+#undef MEMBER
+    ;
 // The titles in list order: the order of the palette and of the Keyboard
 // Shortcuts window, "New…" first and "Exit" last.
 extern std::array<TitleRow, TITLE_COUNT> const TITLES;
+
+// The row of the command in TITLES; none for commands without a title.
+TitleRow const* title_row(Command);
 
 // The title under which key bindings of the action are listed or reported.
 std::string_view action_title(Action);

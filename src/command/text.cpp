@@ -3,7 +3,7 @@
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
 
-namespace app::command_text {
+namespace command {
 
 std::string_view trim(std::string_view text)
 {

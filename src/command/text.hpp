@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace app::command_text {
+namespace command {
 
 // The text without Unicode white space at either end, as command names, key
 // texts and palette queries are read.

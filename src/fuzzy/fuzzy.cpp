@@ -111,7 +111,7 @@ void sort_matches(std::vector<FuzzyMatch>& matches)
 
 void rank_matches(FilterList& list, std::string_view query)
 {
-    auto search = unicode::to_lower(app::command_text::trim(query));
+    auto search = unicode::to_lower(command::trim(query));
     auto chars = query_chars(search);
 
     std::vector<FuzzyMatch> matches;

@@ -154,7 +154,7 @@ char32_t key_character(char32_t c)
 
 std::optional<Chord> parse_chord(std::string_view input)
 {
-    auto rest = app::command_text::trim(input);
+    auto rest = command::trim(input);
     if (rest.empty())
         return std::nullopt;
     std::uint8_t modifiers = 0;

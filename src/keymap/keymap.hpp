@@ -16,7 +16,7 @@
 
 namespace keymap {
 
-using app::command::Action;
+using command::Action;
 
 // One compiled key binding.
 struct Binding {

@@ -13,7 +13,7 @@
 // sequences carried across presses, and the text a press types.
 namespace keymap::keys {
 
-using app::command::Direction;
+using command::Direction;
 
 // A key as the toolkit names it.
 struct Key {

@@ -27,8 +27,8 @@ namespace {
 
 using app::App;
 using app::PaneAddress;
-using app::command::Command;
-using app::command::Kind;
+using ::command::Command;
+using ::command::Kind;
 using mindmap::editor::MapMessage;
 using namespace std::chrono_literals;
 
@@ -159,7 +159,7 @@ TEST_F(ExecutorFixture, MapCommandsReachTheMapAndNothingReachesAView)
     EXPECT_EQ(live_nodes(), 2u);
     pane().view = app::PaneView { app::PaneView::Kind::Todos };
     (void)command(Kind::AddChild);
-    (void)run(app.apply_map_message(first, MapMessage { MapMessage::Navigate { app::command::Direction::Up } }));
+    (void)run(app.apply_map_message(first, MapMessage { MapMessage::Navigate { ::command::Direction::Up } }));
     EXPECT_EQ(live_nodes(), 2u);
     // A start page takes no input either.
     pane().view.reset();

@@ -105,7 +105,7 @@ TEST_F(WindowSetup, ThemedIconAnswersOnlyTheLastRequest)
 TEST_F(WindowSetup, CheckForUpdatesStartsACheckEachTime)
 {
     for (int i = 0; i < 2; ++i) {
-        auto const check = send(app::msg::Command { app::command::Command::of(app::command::Kind::CheckForUpdates) });
+        auto const check = send(app::msg::Command { ::command::Command::of(::command::Kind::CheckForUpdates) });
         EXPECT_EQ(check.count<task::Perform>(), 1u);
     }
 }

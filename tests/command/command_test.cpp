@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-using namespace app::command;
+using namespace command;
 
 namespace {
 

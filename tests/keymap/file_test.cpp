@@ -185,7 +185,7 @@ TEST(KeymapFileReadFromDisk, MissingTextAndUnreadable)
     test::write_file(path, "[{\"bindings\": {\"f9\": \"save\"}}]");
     auto found = read_from_disk(path);
     EXPECT_EQ(found.state, Found::State::Text);
-    EXPECT_EQ(load(found).shortcut_text(app::command::Command::of(app::command::Kind::Save)), "F9");
+    EXPECT_EQ(load(found).shortcut_text(command::Command::of(command::Kind::Save)), "F9");
 
     // A file that is there but not UTF-8 is not taken for no file: its bindings
     // are not in force, and edits are refused so it is never written over.

@@ -6,8 +6,8 @@
 #include <thread>
 
 using namespace keymap;
-using app::command::Command;
-using app::command::Kind;
+using command::Command;
+using command::Kind;
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 using namespace keymap;
 using namespace keymap::keys;
-using app::command::Command;
-using app::command::Direction;
-using app::command::Kind;
+using command::Command;
+using command::Direction;
+using command::Kind;
 
 namespace {
 

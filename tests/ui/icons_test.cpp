@@ -75,8 +75,8 @@ TEST(Icons, TintsOnlyTheFileKindsAndSidebarSections)
 // icon but not its colour.
 TEST(Icons, CommandsWearTheTintOfTheirOwnKind)
 {
-    using app::command::Command;
-    using app::command::Kind;
+    using command::Command;
+    using command::Kind;
     struct Case {
         Kind command;
         std::optional<ColorRole> tint;

@@ -23,6 +23,9 @@ namespace app::command {
 
 namespace {
 
+using ::command::Command;
+using ::command::Kind;
+
 Task flip(App& app, bool& flag)
 {
     flag = !flag;
@@ -39,83 +42,10 @@ bool change(T& setting, T value)
     return true;
 }
 
-// The commands that need a pane: none without a target whose pane still exists.
-Task with_pane(App& app, Command command, PaneAddress target)
+// Whether the target's window is blank in the welcome state; true without a target.
+bool blank(App const& app, std::optional<PaneAddress> target)
 {
-    bool const blank = app.is_window_blank(target.window);
-    switch (command.kind) {
-    case Kind::NewFile:
-        return blank ? Task::none() : new_file(app, target);
-    case Kind::New:
-        return document::new_map(app, target, std::nullopt);
-    case Kind::NewNote:
-        return app.new_note_task(target, std::nullopt);
-    case Kind::NewBoard:
-        return app.new_board_task(target, std::nullopt);
-    case Kind::NewJournalEntry:
-        return command_palette::open(app, target.window);
-    case Kind::NewTab:
-        return blank ? Task::none() : new_tab(app, target.window);
-    case Kind::MapFromNote:
-        return files::map_from_note(app, target);
-    case Kind::Save:
-        return save(app, target, false);
-    case Kind::SaveAs:
-        return save(app, target, true);
-    case Kind::Revert:
-        return app.revert_pane(target);
-    case Kind::CommandPalette:
-        return palette_allowed(app, target.window) ? command_palette::open_for_mode(app, target.window) : Task::none();
-    case Kind::Settings:
-        return open_settings(app, target.window);
-    case Kind::KeyboardShortcuts:
-        return open_keyboard_shortcuts(app, target.window);
-    case Kind::ToggleFavorite: {
-        auto path = focused_path(app, target);
-        if (!path)
-            return Task::none();
-        app.settings.toggle_favorite(*path);
-        return app.save_settings();
-    }
-    case Kind::ShowTodos:
-        if (auto address = target_window(app, target))
-            return todos::update(app, *address, todos::TodosMessage { todos::TodosMessage::ShowTodos {} });
-        return Task::none();
-    case Kind::ShowGraph:
-        if (auto address = target_window(app, target))
-            graph::show_graph(app, *address);
-        return Task::none();
-    case Kind::SearchNotebooks:
-        return palette_allowed(app, target.window) ? app.toggle_palette_mode(target.window) : Task::none();
-    case Kind::SplitRight:
-    case Kind::SplitDown: {
-        auto const direction = command.kind == Kind::SplitRight ? command_palette::SplitDirection::Right : command_palette::SplitDirection::Down;
-        return blank ? Task::none() : app.open_palette(target.window, command_palette::PaletteMode::in_new_pane(direction));
-    }
-    case Kind::Replace:
-        if (auto address = target_window(app, target))
-            return app.open_palette(address->window, command_palette::PaletteMode::in_this_pane(*address));
-        return Task::none();
-    case Kind::Close:
-        return close(app, target);
-    case Kind::GoBack:
-    case Kind::GoForward:
-        return trail::go(app, target, command.kind == Kind::GoForward);
-    case Kind::NextPane:
-    case Kind::PreviousPane:
-        if (auto* w = app.window(target.window))
-            w->cycle_pane(command.kind == Kind::NextPane);
-        return Task::none();
-    case Kind::NextTab:
-    case Kind::PreviousTab:
-        return app.switch_tab(target.window, command.kind == Kind::NextTab);
-    case Kind::CloseTab:
-        return app.close_tab_panes(target.window, target.tab);
-    case Kind::WhatsNew:
-        return app.toggle_whats_new(target.window);
-    default:
-        return Task::none();
-    }
+    return !target || app.is_window_blank(target->window);
 }
 
 }
@@ -128,27 +58,42 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
     if (target && !app.pane(*target))
         return Task::none();
     auto& settings = app.settings;
+    // Most commands need a target; without one they do nothing.
     switch (command.kind) {
     case Kind::NewFile:
-    case Kind::NewTab:
         if (!target)
             return app.open_new_window();
-        break;
+        return blank(app, target) ? Task::none() : new_file(app, *target);
     case Kind::New:
-        if (!target)
-            return document::new_map(app, std::nullopt, std::nullopt);
-        break;
+        return document::new_map(app, target, std::nullopt);
+    case Kind::NewNote:
+        return target ? app.new_note_task(*target, std::nullopt) : Task::none();
+    case Kind::NewBoard:
+        return target ? app.new_board_task(*target, std::nullopt) : Task::none();
+    case Kind::NewJournalEntry:
+        return target ? command_palette::open(app, target->window) : Task::none();
     case Kind::QuickNote:
         return files::new_quick_note(app);
     case Kind::NewWindow:
         return app.open_new_window();
+    case Kind::NewTab:
+        if (!target)
+            return app.open_new_window();
+        return blank(app, target) ? Task::none() : new_tab(app, target->window);
     case Kind::Open:
         return open(app, target);
     case Kind::Import:
     case Kind::ImportMarkdown:
         return import(app, target, command.kind == Kind::ImportMarkdown);
+    case Kind::MapFromNote:
+        return target ? files::map_from_note(app, *target) : Task::none();
+    case Kind::Save:
+    case Kind::SaveAs:
+        return target ? save(app, *target, command.kind == Kind::SaveAs) : Task::none();
     case Kind::SaveAll:
         return save_all(app);
+    case Kind::Revert:
+        return target ? app.revert_pane(*target) : Task::none();
     case Kind::Export:
         return document::export_(app, target, command.export_format());
     case Kind::CopyMapAsImage:
@@ -178,11 +123,58 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
         auto save = flip(app, settings.reminders_off);
         return Task::batch(todos::remind_due_todos(app), std::move(save));
     }
+    case Kind::CommandPalette:
+        return target && palette_allowed(app, target->window) ? command_palette::open_for_mode(app, target->window) : Task::none();
+    case Kind::Settings:
+        return target ? open_settings(app, target->window) : Task::none();
+    case Kind::KeyboardShortcuts:
+        return target ? open_keyboard_shortcuts(app, target->window) : Task::none();
     case Kind::OpenKeymapFile:
         return keys::open_keymap_file(app);
     case Kind::ClearRecent:
         settings.clear_recent();
         return app.save_settings();
+    case Kind::ToggleFavorite: {
+        auto path = target ? focused_path(app, target) : std::nullopt;
+        if (!path)
+            return Task::none();
+        app.settings.toggle_favorite(*path);
+        return app.save_settings();
+    }
+    case Kind::ShowTodos:
+        if (auto address = target_window(app, target))
+            return todos::update(app, *address, todos::TodosMessage { todos::TodosMessage::ShowTodos {} });
+        return Task::none();
+    case Kind::ShowGraph:
+        if (auto address = target_window(app, target))
+            graph::show_graph(app, *address);
+        return Task::none();
+    case Kind::SearchNotebooks:
+        return target && palette_allowed(app, target->window) ? app.toggle_palette_mode(target->window) : Task::none();
+    case Kind::SplitRight:
+    case Kind::SplitDown: {
+        auto const direction = command.kind == Kind::SplitRight ? command_palette::SplitDirection::Right : command_palette::SplitDirection::Down;
+        return blank(app, target) ? Task::none() : app.open_palette(target->window, command_palette::PaletteMode::in_new_pane(direction));
+    }
+    case Kind::Replace:
+        if (auto address = target_window(app, target))
+            return app.open_palette(address->window, command_palette::PaletteMode::in_this_pane(*address));
+        return Task::none();
+    case Kind::Close:
+        return target ? close(app, *target) : Task::none();
+    case Kind::GoBack:
+    case Kind::GoForward:
+        return target ? trail::go(app, *target, command.kind == Kind::GoForward) : Task::none();
+    case Kind::NextPane:
+    case Kind::PreviousPane:
+        if (auto* w = target ? app.window(target->window) : nullptr)
+            w->cycle_pane(command.kind == Kind::NextPane);
+        return Task::none();
+    case Kind::NextTab:
+    case Kind::PreviousTab:
+        return target ? app.switch_tab(target->window, command.kind == Kind::NextTab) : Task::none();
+    case Kind::CloseTab:
+        return target ? app.close_tab_panes(target->window, target->tab) : Task::none();
     case Kind::Theme:
         if (command.theme_id() >= theme::COUNT || !change(settings.theme, command.theme_id()))
             return Task::none();
@@ -207,16 +199,86 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
     case Kind::RemoveFromAppMenu:
         // Titled and bindable, but with nothing to carry out on this system.
         return Task::none();
+    case Kind::WhatsNew:
+        return target ? app.toggle_whats_new(target->window) : Task::none();
     case Kind::Notebook:
         if (command.notebook >= settings.notebooks.size())
             return Task::none();
         return Task::done(Message(msg::NotebookFolderChosen { settings.notebooks[command.notebook].path }));
-    default:
+    // The pane's own commands; the focused pane runs them.
+    case Kind::Undo:
+    case Kind::Redo:
+    case Kind::Cut:
+    case Kind::Copy:
+    case Kind::Paste:
+    case Kind::SelectAll:
+    case Kind::MoveLineUp:
+    case Kind::MoveLineDown:
+    case Kind::DuplicateLine:
+    case Kind::SelectNextOccurrence:
+    case Kind::SortTodosAscending:
+    case Kind::SortTodosDescending:
+    case Kind::Delete:
+    case Kind::AddChild:
+    case Kind::AddSibling:
+    case Kind::Rename:
+    case Kind::ToggleBold:
+    case Kind::Italic:
+    case Kind::Strikethrough:
+    case Kind::InlineCode:
+    case Kind::Link:
+    case Kind::LinkToNote:
+    case Kind::NewNoteFromNode:
+    case Kind::OpenLinkedNote:
+    case Kind::OpenLinkedNoteInSplit:
+    case Kind::RemoveNoteLink:
+    case Kind::Connect:
+    case Kind::FollowConnection:
+    case Kind::ReverseConnection:
+    case Kind::Arrowheads:
+    case Kind::RemoveConnections:
+    case Kind::Heading1:
+    case Kind::Heading2:
+    case Kind::Heading3:
+    case Kind::Heading4:
+    case Kind::Heading5:
+    case Kind::Heading6:
+    case Kind::BodyText:
+    case Kind::BulletList:
+    case Kind::NumberedList:
+    case Kind::Checklist:
+    case Kind::Quote:
+    case Kind::CodeBlock:
+    case Kind::InsertImage:
+    case Kind::MarkdownCommands:
+    case Kind::EditSource:
+    case Kind::ToggleBoard:
+    case Kind::FoldSection:
+    case Kind::FoldAllSections:
+    case Kind::UnfoldAllSections:
+    case Kind::OpenCard:
+    case Kind::ToggleCardDone:
+    case Kind::ArchiveCard:
+    case Kind::ArchiveColumn:
+    case Kind::ShowArchivedCards:
+    case Kind::MoveCardUp:
+    case Kind::MoveCardDown:
+    case Kind::MoveCardLeft:
+    case Kind::MoveCardRight:
+    case Kind::ExpandAllSubtasks:
+    case Kind::CollapseAllSubtasks:
+    case Kind::Find:
+    case Kind::FindNext:
+    case Kind::FindPrevious:
+    case Kind::ZoomIn:
+    case Kind::ZoomOut:
+    case Kind::ActualSize:
+    case Kind::FitView:
+    case Kind::MapNodeShape:
+    case Kind::MapLines:
         break;
     }
-    if (!target)
-        return Task::none();
-    return with_pane(app, command, *target);
+    return Task::none();
 }
 
 }

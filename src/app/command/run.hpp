@@ -18,7 +18,7 @@ struct App;
 namespace command {
 
 // Runs one application command; a command that is not one gives no task.
-Task run(App& app, std::optional<PaneAddress> target, Command command);
+Task run(App& app, std::optional<PaneAddress> target, ::command::Command command);
 // Carries a context menu's entry out for the stored target, which it takes; without
 // one, nothing.
 Task run_menu_action(App& app, context_menu::ContextMenuAction action);

@@ -173,7 +173,7 @@ kit::Element palette_layer(CommandPalette const& palette, PaneAddress address)
 {
     auto column_box = column(search_input(palette, address)).width(kit::Fill);
     // The notebook search shows its rows only once a query is typed.
-    if (!palette.in_mode(PaletteMode::Tag::SearchNotebooks) || !command_text::trim(palette.query).empty()) {
+    if (!palette.in_mode(PaletteMode::Tag::SearchNotebooks) || !::command::trim(palette.query).empty()) {
         column_box.push_back(container(space(kit::Fill, kit::Length(1))).width(kit::Fill).height(kit::Length(1)).style([](kit::Theme const&) {
             Container::Style s;
             s.background = role(ColorRole::SurfaceHi);

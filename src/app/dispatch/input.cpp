@@ -26,7 +26,7 @@ Task handle(App& app, msg::Command&& m)
     std::optional<PaneAddress> target;
     if (app.last_focused_window)
         target = app.focused_pane(*app.last_focused_window);
-    if (command::is_app_command(m.command))
+    if (::command::is_app_command(m.command))
         return command::run(app, target, m.command);
     // A window that shows the welcome screen holds no document for a pane command.
     if (!target || app.is_window_blank(target->window))
@@ -107,7 +107,7 @@ Task handle(App& app, msg::MouseBackForward&& m)
     // Nothing moves behind What's New.
     if (app.is_window_blank(m.window) || (app.modal && app.modal->window == m.window))
         return Task::none();
-    auto const command = command::Command::of(m.back ? command::Kind::GoBack : command::Kind::GoForward);
+    auto const command = ::command::Command::of(m.back ? ::command::Kind::GoBack : ::command::Kind::GoForward);
     return command::run(app, app.focused_pane(m.window), command);
 }
 

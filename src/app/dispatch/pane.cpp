@@ -24,7 +24,7 @@ Task App::apply_map_message(PaneAddress address, mindmap::editor::MapMessage mes
     auto* target = pane(address);
     if (!target)
         return Task::none();
-    if (auto const* c = std::get_if<mindmap::editor::MapMessage::Command>(&message.value); c && command::is_app_command(c->command))
+    if (auto const* c = std::get_if<mindmap::editor::MapMessage::Command>(&message.value); c && ::command::is_app_command(c->command))
         return command::run(*this, address, c->command);
     // The close button of the note's notice closes that notice, not the map's below.
     if (std::holds_alternative<mindmap::editor::MapMessage::DismissNotice>(message.value) && target->note_notice

@@ -181,12 +181,12 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                 // What the row makes takes the keys; the notebook's folder dialog opens
                 // nothing in the window, which has them back for when it closes.
                 if constexpr (std::is_same_v<M, SidebarMessage::OpenNotebook>)
-                    return Task::batch(context_menu::give_back_keys(*this, address.window), command::run(*this, address, command::Command::of(command::Kind::OpenNotebook)));
+                    return Task::batch(context_menu::give_back_keys(*this, address.window), command::run(*this, address, ::command::Command::of(::command::Kind::OpenNotebook)));
                 window->second.keys_before_menu.reset();
-                auto kind = command::Kind::NewBoard;
+                auto kind = ::command::Kind::NewBoard;
                 if constexpr (std::is_same_v<M, SidebarMessage::NewDocument>)
-                    kind = m.kind == 0 ? command::Kind::New : command::Kind::NewNote;
-                return command::run(*this, address, command::Command::of(kind));
+                    kind = m.kind == 0 ? ::command::Kind::New : ::command::Kind::NewNote;
+                return command::run(*this, address, ::command::Command::of(kind));
             }
         },
         message.value);

@@ -45,7 +45,7 @@ mindmap::Map welcome_map()
 std::string getting_started_note(ShortcutText const& shortcut)
 {
     auto key = [&](std::string_view name) {
-        auto action = command::Action::from_name(name);
+        auto action = ::command::Action::from_name(name);
         return action ? tags::escape_markdown(shortcut(*action)) : std::string();
     };
     auto const todos = key("show-todos");
@@ -106,7 +106,7 @@ std::string getting_started_note(ShortcutText const& shortcut)
 
 std::string getting_started_note()
 {
-    return getting_started_note([](command::Action action) { return std::string(keymap::shortcut_text(action)); });
+    return getting_started_note([](::command::Action action) { return std::string(keymap::shortcut_text(action)); });
 }
 
 }

@@ -17,7 +17,7 @@ inline constexpr std::string_view GETTING_STARTED_TITLE = "Getting Started";
 mindmap::Map welcome_map();
 
 // The display text of a command's shortcut; empty when it has no binding.
-using ShortcutText = std::function<std::string(command::Action)>;
+using ShortcutText = std::function<std::string(::command::Action)>;
 
 // The tour's Markdown text, each shortcut escaped for Markdown.
 std::string getting_started_note(ShortcutText const& shortcut);

@@ -36,7 +36,7 @@ bool command_modifiers(std::uint8_t modifiers)
     return (modifiers & (keymap::modifier::CTRL | keymap::modifier::ALT | keymap::modifier::SUPER)) != 0;
 }
 
-std::optional<MapMessage> message_of(command::Action const& action)
+std::optional<MapMessage> message_of(::command::Action const& action)
 {
     if (action.is_command())
         return MapMessage { MapMessage::Command { action.command } };
@@ -88,7 +88,7 @@ std::optional<command_palette::PaletteMessage> palette_key(App& app, PaneAddress
 bool is_find_command(MapMessage const& message)
 {
     auto const* c = std::get_if<MapMessage::Command>(&message.value);
-    using command::Kind;
+    using ::command::Kind;
     return c && (c->command.kind == Kind::Find || c->command.kind == Kind::FindNext || c->command.kind == Kind::FindPrevious);
 }
 
@@ -145,7 +145,7 @@ bool node_text_is_blank(mindmap::editor::MapEditor const& map)
 
 // An arrow while a freshly added node is still empty moves the selection on, as in the
 // map outside editing.
-std::optional<command::Direction> arrow_while_renaming(Pane const& pane, std::span<Chord const> chords)
+std::optional<::command::Direction> arrow_while_renaming(Pane const& pane, std::span<Chord const> chords)
 {
     if (!shows_map(pane) || !node_text_is_blank(pane.map))
         return std::nullopt;

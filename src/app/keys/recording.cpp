@@ -44,7 +44,7 @@ std::optional<std::string> conflict_text(keymap::Keymap const& keymap, keymap::C
             continue;
         if (contexts_differ(binding.context_text, context))
             continue;
-        return fmt::format("{} also runs {}.", keymap::display_chord(chord), command::action_title(binding.action));
+        return fmt::format("{} also runs {}.", keymap::display_chord(chord), ::command::action_title(binding.action));
     }
     return std::nullopt;
 }

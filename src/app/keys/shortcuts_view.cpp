@@ -183,16 +183,16 @@ kit::Element entry(ShortcutsState const& state, keymap::Keymap const& keymap, Li
 std::vector<ListedAction> const& listed_actions()
 {
     static std::vector<ListedAction> const actions = [] {
-        using app::command::Command;
-        using app::command::Direction;
-        using app::command::Kind;
+        using ::command::Command;
+        using ::command::Direction;
+        using ::command::Kind;
         std::vector<ListedAction> list;
-        for (auto const& row : command::TITLES)
+        for (auto const& row : ::command::TITLES)
             list.push_back({ row.command, row.title });
         list.push_back({ Command::of(Kind::CommandPalette), "Command Palette…" });
         for (auto d : { Direction::Up, Direction::Down, Direction::Left, Direction::Right }) {
             auto action = keymap::Action::navigate(d);
-            list.push_back({ action, command::action_title(action) });
+            list.push_back({ action, ::command::action_title(action) });
         }
         return list;
     }();
@@ -236,7 +236,7 @@ kit::Element small_button(std::string text_label, ShortcutsMessage message)
 
 kit::Element shortcuts_view(ShortcutsState const& state, keymap::Keymap const& keymap)
 {
-    auto const query = unicode::to_lower(command_text::trim(state.query));
+    auto const query = unicode::to_lower(::command::trim(state.query));
     auto list = column().spacing(2);
     bool any = false;
     for (auto const& listed : listed_actions()) {

@@ -89,24 +89,18 @@ std::optional<Path> pane_notebook(App const& app, PaneAddress address)
     return std::nullopt;
 }
 
-std::optional<Task> run_command(App& app, PaneAddress address, command::Command command)
+std::optional<Task> run_command(App& app, PaneAddress address, ::command::Command command)
 {
-    using command::Kind;
+    using ::command::Kind;
     bool const ours = command.kind == Kind::LinkToNote || command.kind == Kind::NewNoteFromNode || command.kind == Kind::OpenLinkedNote
         || command.kind == Kind::OpenLinkedNoteInSplit;
     if (!ours || !focused_map_ready(app, address))
         return std::nullopt;
-    switch (command.kind) {
-    case Kind::LinkToNote:
+    if (command.kind == Kind::LinkToNote)
         return link_to_note(app, address);
-    case Kind::NewNoteFromNode:
+    if (command.kind == Kind::NewNoteFromNode)
         return new_note_from_node(app, address);
-    case Kind::OpenLinkedNote:
-    case Kind::OpenLinkedNoteInSplit:
-        return open_linked_note(app, address, *app.pane(address)->map.focused, command.kind == Kind::OpenLinkedNoteInSplit);
-    default:
-        return std::nullopt;
-    }
+    return open_linked_note(app, address, *app.pane(address)->map.focused, command.kind == Kind::OpenLinkedNoteInSplit);
 }
 
 Task open_linked_note(App& app, PaneAddress address, mindmap::NodeId node, bool split)

@@ -19,11 +19,11 @@
 #include <string_view>
 #include <vector>
 
-namespace app {
-struct App;
 namespace command {
 struct Command;
 }
+namespace app {
+struct App;
 }
 namespace mindmap::editor {
 struct MapMessage;
@@ -76,7 +76,7 @@ void link_candidates(App& app, PaneAddress address);
 bool focused_map_ready(App const& app, PaneAddress address);
 // Runs link-to-note, new-note-from-node, open-linked-note and open-linked-note-in-split
 // for a pane whose map is ready; none for every other command or pane.
-std::optional<Task> run_command(App& app, PaneAddress address, command::Command command);
+std::optional<Task> run_command(App& app, PaneAddress address, ::command::Command command);
 // Opens the node's linked note in the pane or a split; a link that names no note makes it.
 Task open_linked_note(App& app, PaneAddress address, mindmap::NodeId node, bool split);
 // The folder of the open notebook holding the pane's document, else the first one.

@@ -8,6 +8,7 @@
 #include "app/document/document.hpp"
 #include "app/state/handlers.hpp"
 #include "app/base/msg/notebook_read.hpp"
+#include "app/base/msg/notebook_indexes_due.hpp"
 #include "app/base/msg/sidebar_still.hpp"
 #include "app/opening/results.hpp"
 #include "app/opening/reread.hpp"
@@ -263,10 +264,10 @@ Task App::notebook_read(Path const& folder, library::TreeRead read)
     auto start = fill_start_pane(*this);
     auto rereads = recheck_open_documents(*this);
     auto fields = focus_waiting_fields(*this);
-    auto scans = rebuild_notebook_state();
-    auto summaries = update_entries_after_change();
-    return Task::batch(std::move(repeat), std::move(save), std::move(start), std::move(rereads), std::move(fields), std::move(scans),
-        std::move(summaries));
+    // The todo index and the summaries each take as long as this merge over a large
+    // notebook: they follow in updates of their own.
+    auto indexes = Task::done(Message(msg::NotebookIndexesDue { msg::NotebookIndexesDue::Step::TodoIndex }));
+    return Task::batch(std::move(repeat), std::move(save), std::move(start), std::move(rereads), std::move(fields), std::move(indexes));
 }
 
 namespace {
@@ -355,6 +356,13 @@ Task handle(App& app, msg::NotebookRead&& m)
         return first ? wait_for_rest(app) : Task::none();
     }
     return app.notebook_read(m.folder, std::move(m.outcome->read));
+}
+
+Task handle(App& app, msg::NotebookIndexesDue&& m)
+{
+    if (m.step == msg::NotebookIndexesDue::Step::Summaries)
+        return app.update_entries_after_change();
+    return Task::batch(app.rebuild_notebook_state(), Task::done(Message(msg::NotebookIndexesDue { msg::NotebookIndexesDue::Step::Summaries })));
 }
 
 Task handle(App& app, msg::SidebarStill&& m)

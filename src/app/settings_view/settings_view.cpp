@@ -33,8 +33,8 @@ namespace app::settings_view {
 namespace {
 
 using namespace kit::widget;
-using command::Command;
-using command::Kind;
+using ::command::Command;
+using ::command::Kind;
 using theme::ColorRole;
 using view_parts::inter;
 using view_parts::role;
@@ -452,7 +452,7 @@ kit::Element notebooks(settings::Settings const& s)
             content = std::move(content).push(label("Current", 12, ColorRole::Muted));
         content = std::move(content).push(remove_button(message(Message(msg::RemoveNotebook { notebook.path }))));
         std::optional<kit::AnyMessage> open;
-        if (!current && i < command::NOTEBOOK_COUNT)
+        if (!current && i < ::command::NOTEBOOK_COUNT)
             open = command_message(Command::notebook_at(static_cast<std::uint8_t>(i)));
         rows = std::move(rows).push(button(std::move(content)).width(kit::Fill).padding(kit::Padding(6, 10)).style(notebook_row_style(current)).on_press_maybe(std::move(open)));
     }

@@ -62,7 +62,7 @@ kit::Element bottom_bar(PaneAddress address)
                           .on_press(sidebar_message(address, { SidebarMessage::ToggleNewMenu {} }));
     auto hide = button(glyph(Icon::Sidebar))
                     .style(ui::style::ghost_button)
-                    .on_press(kit::AnyMessage(pane_message(address, { mindmap::editor::MapMessage::Command { command::Command::of(command::Kind::ToggleSidebar) } })));
+                    .on_press(kit::AnyMessage(pane_message(address, { mindmap::editor::MapMessage::Command { ::command::Command::of(::command::Kind::ToggleSidebar) } })));
     return container(row(std::move(new_button), space(kit::Fill, kit::Length(0)), std::move(hide)).align_y(kit::Alignment::Center).width(kit::Fill))
         .width(kit::Fill)
         .padding(6);
@@ -129,7 +129,7 @@ kit::Element panel(App const& app, WindowId id)
                        .map<todos::TodosMessage>([address](todos::TodosMessage m) {
                            return Message(msg::Pane::of(address, { PaneEvent::Todos { std::make_shared<todos::TodosMessage const>(std::move(m)) } }));
                        })
-                       .map<command::Command>([address](command::Command c) { return pane_message(address, { mindmap::editor::MapMessage::Command { c } }); });
+                       .map<::command::Command>([address](::command::Command c) { return pane_message(address, { mindmap::editor::MapMessage::Command { c } }); });
     auto search = text_input("Find…", window.sidebar.query)
                       .id(window.sidebar.search_field)
                       .size(13)

@@ -98,7 +98,7 @@ void recent_block(SidebarContext const& ctx, Elements& out)
         clear = button(label_text("Clear", 12))
                     .padding({ 0, 4, 0, 4 })
                     .style(ui::style::ghost_button)
-                    .on_press(kit::AnyMessage(command::Command::of(command::Kind::ClearRecent)));
+                    .on_press(kit::AnyMessage(::command::Command::of(::command::Kind::ClearRecent)));
     }
     auto header = row_frame(sidebar::row(icon_text(Icon::Recent), header_text("Recent"), std::move(clear)), 0, std::nullopt, {});
     out.push_back(mouse_area(std::move(header))

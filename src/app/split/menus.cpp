@@ -133,7 +133,7 @@ kit::Element entry(MenuItem const& item, bool icon_column, bool lit)
     }
     content.push_back(kit::widget::text(std::string(context_menu::label(id))).size(13).line_height(text::LineHeight::relative(1.3f)).width(kit::Fill));
     if (auto command = context_menu::action_command(id)) {
-        auto keys = keymap::shortcut_text(command::Action(*command));
+        auto keys = keymap::shortcut_text(::command::Action(*command));
         if (!keys.empty())
             content.push_back(kit::widget::text(std::string(keys)).size(11).line_height(text::LineHeight::relative(1.3f)).color(role(ColorRole::Muted)));
     }

@@ -11,11 +11,10 @@
 
 namespace app::split {
 
-using command::Command;
-using command::Kind;
-
 namespace {
 
+using ::command::Command;
+using ::command::Kind;
 using mindmap::editor::MapMessage;
 using note::NoteMessage;
 using Tag = NoteMessage::Tag;
@@ -81,111 +80,6 @@ note::FindMessage::Kind find_kind(mindmap::editor::FindEvent const& event)
         event.value);
 }
 
-// The note's message for a pane command; none for the commands a note has no use for.
-std::optional<NoteMessage> note_message_of(note::doc::Doc const& doc, Command command)
-{
-    using note::edit::EditAction;
-    switch (command.kind) {
-    case Kind::SelectAll:
-        return NoteMessage::of_edit(EditAction::of(EditAction::Kind::SelectAll));
-    case Kind::MoveLineUp:
-        return NoteMessage::of_edit(EditAction::move_lines(true));
-    case Kind::MoveLineDown:
-        return NoteMessage::of_edit(EditAction::move_lines(false));
-    case Kind::DuplicateLine:
-        return NoteMessage::of_edit(EditAction::of(EditAction::Kind::Duplicate));
-    case Kind::SelectNextOccurrence:
-        return NoteMessage::of(Tag::SelectNextOccurrence);
-    case Kind::SortTodosAscending:
-        return NoteMessage::with_flag(Tag::SortTodos, false);
-    case Kind::SortTodosDescending:
-        return NoteMessage::with_flag(Tag::SortTodos, true);
-    case Kind::Delete:
-        if (doc.board)
-            return NoteMessage::of(Tag::DeleteSelectedCards);
-        return std::nullopt;
-    case Kind::Rename:
-        if (doc.board)
-            return NoteMessage::of(Tag::EditSelectedCard);
-        return std::nullopt;
-    case Kind::ToggleBold:
-        return format(0);
-    case Kind::Italic:
-        return format(1);
-    case Kind::Strikethrough:
-        return format(2);
-    case Kind::InlineCode:
-        return format(3);
-    case Kind::Link:
-        return format(4);
-    case Kind::LinkToNote:
-        return format(5);
-    case Kind::Heading1:
-    case Kind::Heading2:
-    case Kind::Heading3:
-    case Kind::Heading4:
-    case Kind::Heading5:
-    case Kind::Heading6:
-        return format(6, static_cast<std::uint8_t>(static_cast<int>(command.kind) - static_cast<int>(Kind::Heading1) + 1));
-    case Kind::BodyText:
-        return format(6);
-    case Kind::BulletList:
-        return format(7);
-    case Kind::NumberedList:
-        return format(8);
-    case Kind::Checklist:
-        return format(9);
-    case Kind::Quote:
-        return format(10);
-    case Kind::CodeBlock:
-        return format(11);
-    case Kind::InsertImage:
-        return format(13);
-    case Kind::MarkdownCommands:
-        return with_kind(Tag::RunCommand, note::commands::OPEN_SLASH_MENU);
-    case Kind::EditSource:
-        return format(14);
-    case Kind::ToggleBoard:
-        return format(15);
-    case Kind::FoldSection:
-        return NoteMessage::of(Tag::ToggleFoldAtCaret);
-    case Kind::FoldAllSections:
-        return NoteMessage::with_flag(Tag::FoldAll, true);
-    case Kind::UnfoldAllSections:
-        return NoteMessage::with_flag(Tag::FoldAll, false);
-    case Kind::OpenCard:
-        return NoteMessage::of(Tag::OpenSelectedCard);
-    case Kind::ToggleCardDone:
-        return NoteMessage::of(Tag::ToggleSelectedCardsDone);
-    case Kind::ArchiveCard:
-        return NoteMessage::of(Tag::ArchiveSelectedCards);
-    case Kind::ArchiveColumn:
-        // No column named: the note takes the column of its focused card.
-        return NoteMessage::of(Tag::ArchiveColumn);
-    case Kind::ShowArchivedCards:
-        return NoteMessage::of(Tag::ToggleShowArchived);
-    case Kind::MoveCardUp:
-    case Kind::MoveCardDown:
-    case Kind::MoveCardLeft:
-    case Kind::MoveCardRight:
-        return with_kind(Tag::MoveSelectedCards, static_cast<std::uint8_t>(static_cast<int>(command.kind) - static_cast<int>(Kind::MoveCardUp)));
-    case Kind::ExpandAllSubtasks:
-        return NoteMessage::with_flag(Tag::SetSubtasksExpanded, true);
-    case Kind::CollapseAllSubtasks:
-        return NoteMessage::with_flag(Tag::SetSubtasksExpanded, false);
-    case Kind::Find:
-        return find(note::FindMessage::Kind::Open);
-    case Kind::FindNext:
-        return find(note::FindMessage::Kind::Next);
-    case Kind::FindPrevious:
-        return find(note::FindMessage::Kind::Previous);
-    default:
-        // The map's own commands (nodes, links, connections, zoom, shapes and lines)
-        // and the application's.
-        return std::nullopt;
-    }
-}
-
 // The selection as Markdown, trailing line ends trimmed; none in the source mode or
 // with nothing selected.
 std::optional<std::string> selected_markdown(note::doc::Doc const& doc)
@@ -198,8 +92,12 @@ std::optional<std::string> selected_markdown(note::doc::Doc const& doc)
     return text;
 }
 
+// A pane command in a note: the clipboard and the history here, the rest as the note's
+// own messages; none for the commands a note has no use for.
 Task run_note_command(App& app, PaneAddress address, note::doc::Doc& doc, Command command)
 {
+    using note::edit::EditAction;
+    auto send = [&](NoteMessage message) { return app.apply_note_message(address, std::move(message)); };
     switch (command.kind) {
     case Kind::Undo:
         return note_stream_task(doc.undo(), address);
@@ -223,13 +121,180 @@ Task run_note_command(App& app, PaneAddress address, note::doc::Doc& doc, Comman
             auto m = NoteMessage::of_edit(note::edit::EditAction::paste(text.value_or(std::string())));
             return Message(msg::Pane { address, {}, std::make_shared<NoteMessage>(std::move(m)) });
         });
-    default:
-        break;
-    }
-    auto message = note_message_of(doc, command);
-    if (!message)
+    case Kind::SelectAll:
+        return send(NoteMessage::of_edit(EditAction::of(EditAction::Kind::SelectAll)));
+    case Kind::MoveLineUp:
+        return send(NoteMessage::of_edit(EditAction::move_lines(true)));
+    case Kind::MoveLineDown:
+        return send(NoteMessage::of_edit(EditAction::move_lines(false)));
+    case Kind::DuplicateLine:
+        return send(NoteMessage::of_edit(EditAction::of(EditAction::Kind::Duplicate)));
+    case Kind::SelectNextOccurrence:
+        return send(NoteMessage::of(Tag::SelectNextOccurrence));
+    case Kind::SortTodosAscending:
+        return send(NoteMessage::with_flag(Tag::SortTodos, false));
+    case Kind::SortTodosDescending:
+        return send(NoteMessage::with_flag(Tag::SortTodos, true));
+    case Kind::Delete:
+        if (doc.board)
+            return send(NoteMessage::of(Tag::DeleteSelectedCards));
         return Task::none();
-    return app.apply_note_message(address, std::move(*message));
+    case Kind::Rename:
+        if (doc.board)
+            return send(NoteMessage::of(Tag::EditSelectedCard));
+        return Task::none();
+    case Kind::ToggleBold:
+        return send(format(0));
+    case Kind::Italic:
+        return send(format(1));
+    case Kind::Strikethrough:
+        return send(format(2));
+    case Kind::InlineCode:
+        return send(format(3));
+    case Kind::Link:
+        return send(format(4));
+    case Kind::LinkToNote:
+        return send(format(5));
+    case Kind::Heading1:
+    case Kind::Heading2:
+    case Kind::Heading3:
+    case Kind::Heading4:
+    case Kind::Heading5:
+    case Kind::Heading6:
+        return send(format(6, static_cast<std::uint8_t>(static_cast<int>(command.kind) - static_cast<int>(Kind::Heading1) + 1)));
+    case Kind::BodyText:
+        return send(format(6));
+    case Kind::BulletList:
+        return send(format(7));
+    case Kind::NumberedList:
+        return send(format(8));
+    case Kind::Checklist:
+        return send(format(9));
+    case Kind::Quote:
+        return send(format(10));
+    case Kind::CodeBlock:
+        return send(format(11));
+    case Kind::InsertImage:
+        return send(format(13));
+    case Kind::MarkdownCommands:
+        return send(with_kind(Tag::RunCommand, note::commands::OPEN_SLASH_MENU));
+    case Kind::EditSource:
+        return send(format(14));
+    case Kind::ToggleBoard:
+        return send(format(15));
+    case Kind::FoldSection:
+        return send(NoteMessage::of(Tag::ToggleFoldAtCaret));
+    case Kind::FoldAllSections:
+        return send(NoteMessage::with_flag(Tag::FoldAll, true));
+    case Kind::UnfoldAllSections:
+        return send(NoteMessage::with_flag(Tag::FoldAll, false));
+    case Kind::OpenCard:
+        return send(NoteMessage::of(Tag::OpenSelectedCard));
+    case Kind::ToggleCardDone:
+        return send(NoteMessage::of(Tag::ToggleSelectedCardsDone));
+    case Kind::ArchiveCard:
+        return send(NoteMessage::of(Tag::ArchiveSelectedCards));
+    case Kind::ArchiveColumn:
+        // No column named: the note takes the column of its focused card.
+        return send(NoteMessage::of(Tag::ArchiveColumn));
+    case Kind::ShowArchivedCards:
+        return send(NoteMessage::of(Tag::ToggleShowArchived));
+    case Kind::MoveCardUp:
+    case Kind::MoveCardDown:
+    case Kind::MoveCardLeft:
+    case Kind::MoveCardRight:
+        return send(with_kind(Tag::MoveSelectedCards, static_cast<std::uint8_t>(static_cast<int>(command.kind) - static_cast<int>(Kind::MoveCardUp))));
+    case Kind::ExpandAllSubtasks:
+        return send(NoteMessage::with_flag(Tag::SetSubtasksExpanded, true));
+    case Kind::CollapseAllSubtasks:
+        return send(NoteMessage::with_flag(Tag::SetSubtasksExpanded, false));
+    case Kind::Find:
+        return send(find(note::FindMessage::Kind::Open));
+    case Kind::FindNext:
+        return send(find(note::FindMessage::Kind::Next));
+    case Kind::FindPrevious:
+        return send(find(note::FindMessage::Kind::Previous));
+    // The map's own commands.
+    case Kind::AddChild:
+    case Kind::AddSibling:
+    case Kind::RemoveNoteLink:
+    case Kind::NewNoteFromNode:
+    case Kind::OpenLinkedNote:
+    case Kind::OpenLinkedNoteInSplit:
+    case Kind::Connect:
+    case Kind::FollowConnection:
+    case Kind::ReverseConnection:
+    case Kind::Arrowheads:
+    case Kind::RemoveConnections:
+    case Kind::ZoomIn:
+    case Kind::ZoomOut:
+    case Kind::ActualSize:
+    case Kind::FitView:
+    case Kind::MapNodeShape:
+    case Kind::MapLines:
+    // The application's, which never come to a pane.
+    case Kind::NewFile:
+    case Kind::New:
+    case Kind::NewNote:
+    case Kind::NewBoard:
+    case Kind::NewJournalEntry:
+    case Kind::QuickNote:
+    case Kind::NewWindow:
+    case Kind::NewTab:
+    case Kind::Open:
+    case Kind::Import:
+    case Kind::ImportMarkdown:
+    case Kind::MapFromNote:
+    case Kind::Save:
+    case Kind::SaveAll:
+    case Kind::SaveAs:
+    case Kind::Revert:
+    case Kind::Export:
+    case Kind::CopyMapAsImage:
+    case Kind::CopyMapAsOutline:
+    case Kind::NewNotebook:
+    case Kind::OpenNotebook:
+    case Kind::Quit:
+    case Kind::ToggleSidebar:
+    case Kind::ToggleGrid:
+    case Kind::ToggleHints:
+    case Kind::ToggleToolbar:
+    case Kind::ToggleMinimap:
+    case Kind::ToggleAppIcon:
+    case Kind::ToggleReminders:
+    case Kind::CommandPalette:
+    case Kind::Settings:
+    case Kind::KeyboardShortcuts:
+    case Kind::OpenKeymapFile:
+    case Kind::ClearRecent:
+    case Kind::ToggleFavorite:
+    case Kind::ShowTodos:
+    case Kind::ShowGraph:
+    case Kind::SearchNotebooks:
+    case Kind::SplitRight:
+    case Kind::SplitDown:
+    case Kind::Replace:
+    case Kind::Close:
+    case Kind::GoBack:
+    case Kind::GoForward:
+    case Kind::NextPane:
+    case Kind::PreviousPane:
+    case Kind::NextTab:
+    case Kind::PreviousTab:
+    case Kind::CloseTab:
+    case Kind::Theme:
+    case Kind::NoteFont:
+    case Kind::NodeShape:
+    case Kind::Lines:
+    case Kind::CheckForUpdates:
+    case Kind::ToggleNightlyUpdates:
+    case Kind::AddToAppMenu:
+    case Kind::RemoveFromAppMenu:
+    case Kind::WhatsNew:
+    case Kind::Notebook:
+        return Task::none();
+    }
+    return Task::none();
 }
 
 }

@@ -38,10 +38,10 @@ bool same_set(NoteSet const& set, TodoIndex const& index, Notebooks const& noteb
     return set.notebooks == notebooks && same_notes(set.notes, index.notes_with_todos);
 }
 
-bool unchanged(ListModel const& model, TodoIndex const& index, Notebooks const& notebooks, TodosViewFilters const& filters)
+// Over the same notes, the same todos are open and the scope is the same.
+bool same_open(ListModel const& model, TodoIndex const& index, std::optional<Path> const& picked)
 {
-    return model.typed == filters.text && model.tag == filters.tag && model.picked == filters.note && same_held_out(model.held_out, index.todo_held_out)
-        && same_checked(model.recently_checked, index) && same_set(*model.notes, index, notebooks);
+    return model.picked == picked && same_held_out(model.held_out, index.todo_held_out) && same_checked(model.recently_checked, index);
 }
 
 std::shared_ptr<NoteSet const> note_set(TodoIndex const& index, Notebooks const& notebooks)
@@ -56,21 +56,40 @@ std::shared_ptr<NoteSet const> note_set(TodoIndex const& index, Notebooks const&
     return set;
 }
 
+void add_group(NoteGroup group, std::vector<NoteGroup>& groups, std::vector<ListRow>& rows)
+{
+    auto const g = static_cast<std::uint32_t>(groups.size());
+    rows.push_back({ ListRow::Kind::NoteHeader, g, 0 });
+    rows.push_back({ ListRow::Kind::Divider, g, 0 });
+    for (std::uint32_t t = 0; t < group.todos.size(); ++t) {
+        if (group.shows_heading[t])
+            rows.push_back({ ListRow::Kind::Heading, g, t });
+        rows.push_back({ ListRow::Kind::Todo, g, t });
+    }
+    groups.push_back(std::move(group));
+}
+
 // The groups of one list, pointing into the model's copy of the notes, and their rows.
 void gather(ListModel& model, TodoIndex const& index, bool completed, std::vector<NoteGroup>& groups, std::vector<ListRow>& rows)
 {
     GroupWalk walk { index, model.notes->notebooks, model.filter, model.scope, completed, &model.notes->places };
     while (auto group = next_group(walk)) {
         group->file = &model.notes->notes[static_cast<std::size_t>(group->file - index.notes_with_todos.data())];
-        auto const g = static_cast<std::uint32_t>(groups.size());
-        rows.push_back({ ListRow::Kind::NoteHeader, g, 0 });
-        rows.push_back({ ListRow::Kind::Divider, g, 0 });
-        for (std::uint32_t t = 0; t < group->todos.size(); ++t) {
-            if (group->shows_heading[t])
-                rows.push_back({ ListRow::Kind::Heading, g, t });
-            rows.push_back({ ListRow::Kind::Todo, g, t });
-        }
-        groups.push_back(std::move(*group));
+        add_group(std::move(*group), groups, rows);
+    }
+}
+
+// The groups of one list under a filter that narrows the one `wider` was made with:
+// only the todos it listed are looked at again.
+void narrow(ListModel& model, std::vector<NoteGroup> const& wider, std::size_t wider_rows, bool completed, std::vector<NoteGroup>& groups,
+    std::vector<ListRow>& rows)
+{
+    groups.reserve(wider.size());
+    rows.reserve(wider_rows);
+    for (auto const& group : wider) {
+        auto const& place = model.notes->places[static_cast<std::size_t>(group.file - model.notes->notes.data())];
+        if (auto narrowed = narrowed_group(group, place, model.filter, completed))
+            add_group(std::move(*narrowed), groups, rows);
     }
 }
 
@@ -94,7 +113,9 @@ float row_height(ListRow::Kind kind)
 
 void refresh(std::shared_ptr<ListModel const>& model, TodoIndex const& index, Notebooks const& notebooks, TodosViewFilters const& filters)
 {
-    if (model && unchanged(*model, index, notebooks, filters))
+    bool const notes_kept = model && same_set(*model->notes, index, notebooks);
+    bool const open_kept = notes_kept && same_open(*model, index, filters.note);
+    if (open_kept && model->typed == filters.text && model->tag == filters.tag)
         return;
     auto made = std::make_shared<ListModel>();
     made->held_out = index.todo_held_out;
@@ -103,11 +124,16 @@ void refresh(std::shared_ptr<ListModel const>& model, TodoIndex const& index, No
     made->typed = filters.text;
     made->tag = filters.tag;
     made->picked = filters.note;
-    made->notes = model && same_set(*model->notes, index, notebooks) ? model->notes : note_set(index, notebooks);
+    made->notes = notes_kept ? model->notes : note_set(index, notebooks);
     made->scope = scope_of(index, filters.note);
     made->filter = parse_filter(filters.text, filters.tag);
-    gather(*made, index, false, made->open, made->open_rows);
-    gather(*made, index, true, made->completed, made->completed_rows);
+    if (open_kept && narrows(made->filter, model->filter)) {
+        narrow(*made, model->open, model->open_rows.size(), false, made->open, made->open_rows);
+        narrow(*made, model->completed, model->completed_rows.size(), true, made->completed, made->completed_rows);
+    } else {
+        gather(*made, index, false, made->open, made->open_rows);
+        gather(*made, index, true, made->completed, made->completed_rows);
+    }
     made->open_count = open_count_text(index);
     model = std::move(made);
 }

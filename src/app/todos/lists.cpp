@@ -74,6 +74,48 @@ bool tag_query_matches(std::vector<std::string> const& tags, TagQuery const& que
     return std::any_of(tags.begin(), tags.end(), [&](std::string const& tag) { return tags::tag_matches(tag, query.tag, query.prefix); });
 }
 
+std::vector<std::string> const& no_tags()
+{
+    static std::vector<std::string> const none;
+    return none;
+}
+
+// Every todo of a note passes the text when the note's title or location holds it.
+bool matches_place(TodoFilter const& filter, NotePlace const& place)
+{
+    return filter.text.empty() || place.lower_title.find(filter.text) != std::string::npos
+        || place.lower_location.find(filter.text) != std::string::npos;
+}
+
+bool todo_passes(TodoFilter const& filter, bool note_matches, std::vector<std::string> const& note_tags, Todo const& todo)
+{
+    bool tags_match = std::all_of(filter.tags.begin(), filter.tags.end(),
+        [&](TagQuery const& q) { return tag_query_matches(todo.tags, q) || tag_query_matches(note_tags, q); });
+    return tags_match && (note_matches || todo.text_lower.find(filter.text) != std::string::npos);
+}
+
+// What follows from a group's todos: which show their heading, and its count.
+void finish_group(NoteGroup& group, TodoFilter const& filter, bool completed)
+{
+    // A heading shows above the first todo under it; a todo without one makes the
+    // next heading new again, and a heading that repeats the title never shows.
+    std::string const* previous = nullptr;
+    group.shows_heading.reserve(group.todos.size());
+    for (auto const* todo : group.todos) {
+        std::string const* heading = todo->heading ? todo->heading.get() : nullptr;
+        bool is_new = heading && (!previous || (previous != heading && *previous != *heading));
+        bool is_title = is_new && same_ascii_folded(*heading, group.file->name);
+        group.shows_heading.push_back(is_new && !is_title);
+        previous = heading;
+    }
+    bool const filtered = !filter.text.empty() || !filter.tags.empty();
+    std::size_t count = filtered
+        ? static_cast<std::size_t>(std::count_if(group.todos.begin(), group.todos.end(), [](Todo const* t) { return !t->checked; }))
+        : group.file->unchecked;
+    if (!completed && count > 0)
+        group.count = count;
+}
+
 }
 
 TodoFilter parse_filter(std::string_view typed, std::optional<std::string> const& chip)
@@ -134,58 +176,72 @@ std::optional<Path> scope_of(TodoIndex const& index, std::optional<Path> const& 
 std::optional<NoteGroup> next_group(GroupWalk& walk)
 {
     auto const& filter = walk.filter;
-    bool const filtered = !filter.text.empty() || !filter.tags.empty();
     while (walk.next < walk.index.notes_with_todos.size()) {
         auto const& file = walk.index.notes_with_todos[walk.next++];
         if (walk.scope && !base::paths::starts_with(file.path, *walk.scope))
             continue;
         if (!file.todos || file.todos->empty())
             continue;
+        // Only checked todos are completed; most notes have none.
+        if (walk.completed && file.unchecked == file.todos->size())
+            continue;
         NoteGroup group { &file, {}, {}, {}, {} };
         bool note_matches = filter.text.empty();
-        if (walk.places) {
-            auto const& place = (*walk.places)[walk.next - 1];
-            group.location = place.location;
-            note_matches = note_matches || place.lower_title.find(filter.text) != std::string::npos
-                || place.lower_location.find(filter.text) != std::string::npos;
+        auto const* place = walk.places ? &(*walk.places)[walk.next - 1] : nullptr;
+        if (place) {
+            note_matches = matches_place(filter, *place);
         } else {
             group.location = location(file.path, walk.notebooks);
             note_matches = note_matches || unicode::to_lower(file.name).find(filter.text) != std::string::npos
                 || unicode::to_lower(group.location).find(filter.text) != std::string::npos;
         }
-        static std::vector<std::string> const no_tags;
-        auto const& note_tags = file.tags ? *file.tags : no_tags;
+        auto const& note_tags = file.tags ? *file.tags : no_tags();
         for (auto const& todo : *file.todos) {
-            if (walk.index.is_open(file.path, todo.mark, todo.checked) == walk.completed)
+            // Not open is not yet completed: the todo being written is in neither list.
+            bool const open = walk.index.is_open(file.path, todo.mark, todo.checked);
+            if (walk.completed ? open || !todo.checked : !open)
                 continue;
-            bool tags_match = std::all_of(filter.tags.begin(), filter.tags.end(),
-                [&](TagQuery const& q) { return tag_query_matches(todo.tags, q) || tag_query_matches(note_tags, q); });
-            if (!tags_match)
-                continue;
-            if (!note_matches && todo.text_lower.find(filter.text) == std::string::npos)
-                continue;
-            group.todos.push_back(&todo);
+            if (todo_passes(filter, note_matches, note_tags, todo))
+                group.todos.push_back(&todo);
         }
         if (group.todos.empty())
             continue;
-        // A heading shows above the first todo under it; a todo without one makes the
-        // next heading new again, and a heading that repeats the title never shows.
-        std::string const* previous = nullptr;
-        for (auto const* todo : group.todos) {
-            std::string const* heading = todo->heading ? todo->heading.get() : nullptr;
-            bool is_new = heading && (!previous || *previous != *heading);
-            bool is_title = is_new && same_ascii_folded(*heading, file.name);
-            group.shows_heading.push_back(is_new && !is_title);
-            previous = heading;
-        }
-        std::size_t count = filtered
-            ? static_cast<std::size_t>(std::count_if(group.todos.begin(), group.todos.end(), [](Todo const* t) { return !t->checked; }))
-            : file.unchecked;
-        if (!walk.completed && count > 0)
-            group.count = count;
+        // Copied only now: most notes show no todo under a filter.
+        if (place)
+            group.location = place->location;
+        finish_group(group, filter, walk.completed);
         return group;
     }
     return std::nullopt;
+}
+
+bool narrows(TodoFilter const& narrower, TodoFilter const& wider)
+{
+    if (narrower.text.find(wider.text) == std::string::npos)
+        return false;
+    // Each tag term of the wider filter holds wherever some term of the narrower one does.
+    return std::all_of(wider.tags.begin(), wider.tags.end(), [&](TagQuery const& wide) {
+        return std::any_of(narrower.tags.begin(), narrower.tags.end(), [&](TagQuery const& narrow) {
+            return narrow == wide || (wide.prefix && unicode::to_lower(narrow.tag).starts_with(unicode::to_lower(wide.tag)));
+        });
+    });
+}
+
+std::optional<NoteGroup> narrowed_group(NoteGroup const& group, NotePlace const& place, TodoFilter const& filter, bool completed)
+{
+    NoteGroup narrowed { group.file, {}, {}, {}, {} };
+    narrowed.todos.reserve(group.todos.size());
+    bool const note_matches = matches_place(filter, place);
+    auto const& note_tags = group.file->tags ? *group.file->tags : no_tags();
+    for (auto const* todo : group.todos) {
+        if (todo_passes(filter, note_matches, note_tags, *todo))
+            narrowed.todos.push_back(todo);
+    }
+    if (narrowed.todos.empty())
+        return std::nullopt;
+    narrowed.location = group.location;
+    finish_group(narrowed, filter, completed);
+    return narrowed;
 }
 
 std::string open_count_text(TodoIndex const& index)

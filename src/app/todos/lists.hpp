@@ -87,6 +87,14 @@ struct GroupWalk {
 };
 std::optional<NoteGroup> next_group(GroupWalk& walk);
 
+// Whether every todo that `narrower` lets through, `wider` lets through too: then the
+// lists under `narrower` are those under `wider` with some todos left out.
+bool narrows(TodoFilter const& narrower, TodoFilter const& wider);
+
+// A group of a list under a wider filter (over the same index and scope), under
+// `filter`; none when no todo of it passes. `place` is the group's note's.
+std::optional<NoteGroup> narrowed_group(NoteGroup const& group, NotePlace const& place, TodoFilter const& filter, bool completed);
+
 // The line under the Todos view's title: "Nothing left to do", "1 todo", "{} todos"
 // or "{} todos in {} notes", whatever the filters.
 std::string open_count_text(TodoIndex const& index);

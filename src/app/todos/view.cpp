@@ -278,7 +278,7 @@ kit::Element view(TodoIndex const& index, settings::Settings const& settings, To
 {
     if (!model)
         refresh(model, index, settings.notebooks, filters);
-    auto shortcut = keymap::shortcut_text(command::Command::of(command::Kind::Checklist));
+    auto shortcut = keymap::shortcut_text(::command::Command::of(::command::Kind::Checklist));
     auto head = column(header_block(index, model, filters)).spacing(32).padding({ 40, 0, 0, 0 }).width(kit::Fill);
     // The notice may wrap, so it stays in the head, which is laid out whole.
     if (auto notice = open_list_notice(index, model->filter, model->scope.has_value(), !model->open.empty(), shortcut))

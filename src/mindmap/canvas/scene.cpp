@@ -1,5 +1,6 @@
 #include "mindmap/canvas/scene.hpp"
 
+#include "mindmap/canvas/fan.hpp"
 #include "mindmap/canvas/scene_parts.hpp"
 
 #include <algorithm>
@@ -28,6 +29,11 @@ constexpr float CULL_MARGIN = 8;
 constexpr float AREA_MARGIN = 0.5f;
 constexpr std::size_t DASHES_PER_SHAPE = 8;
 constexpr float PIECE_LENGTH = 400;
+// How far, in pixels at the zoom of the build, a branch may run from the one drawn
+// before it in its fan and be left out; zooming in past ZOOM_REACH times that zoom
+// builds again.
+constexpr float FAN_TOLERANCE = 0.2f;
+constexpr float ZOOM_REACH = 1.25f;
 
 kit::Point point(shapes::Point p) { return { p.x, p.y }; }
 
@@ -240,9 +246,10 @@ std::optional<Handout> Scene::build(Input const& in, std::vector<NodeId> const& 
     // A transition needs the ranges of its own subtree; dropping one only restores colours.
     bool other_transition = transition && (!m_key || m_key->transition_node != transition->node);
     bool outside = !covers(m_area, visible.expand(CULL_MARGIN));
-    if (!m_key || !(*m_key == key) || other_transition || outside) {
+    bool sharper = m_merged_at && camera.scale_x > *m_merged_at * ZOOM_REACH;
+    if (!m_key || !(*m_key == key) || other_transition || outside || sharper) {
         m_area = area_for(visible, in.motion != nullptr);
-        make(in, excluded, transition, m_area);
+        make(in, excluded, transition, m_area, camera.scale_x);
         m_key = std::move(key);
     }
     recolor(transition);
@@ -254,9 +261,10 @@ std::optional<Handout> Scene::build(Input const& in, std::vector<NodeId> const& 
 }
 
 void Scene::make(Input const& in, std::vector<NodeId> const& excluded, std::optional<ColorTransition> const& transition,
-    kit::Rectangle cull)
+    kit::Rectangle cull, float zoom)
 {
     ++m_builds;
+    m_merged_at.reset();
     m_mesh.clear();
     m_labels.clear();
     m_recolor_ranges.clear();
@@ -276,6 +284,7 @@ void Scene::make(Input const& in, std::vector<NodeId> const& excluded, std::opti
 
     auto visited = visit_order(in, excluded);
 
+    FanMerge fans(cull, zoom > 0 ? FAN_TOLERANCE / zoom : 0);
     for (auto const& [id, box] : visited) {
         if (!box->parent || !box->side)
             continue;
@@ -287,7 +296,13 @@ void Scene::make(Input const& in, std::vector<NodeId> const& excluded, std::opti
         auto const path = shapes::branch_path(start, end, map.lines);
         auto const pen = stroke(color, shapes::branch_width(map.shape, box->depth));
         bool const long_one = std::abs(end.x - start.x) + std::abs(end.y - start.y) > PIECE_LENGTH;
-        add(recorded(id), color, [&] {
+        bool const record = recorded(id);
+        // A recoloured branch changes colour apart from its fan's.
+        if (long_one && !record && fans.covered(*box->parent, *box->side, color, pen.width, path)) {
+            m_merged_at = zoom;
+            continue;
+        }
+        add(record, color, [&] {
             if (!long_one) {
                 m_mesh.stroke(path_of(path), pen);
                 return;

@@ -107,7 +107,7 @@ private:
     };
 
     void make(Input const&, std::vector<NodeId> const& excluded, std::optional<ColorTransition> const&,
-        kit::Rectangle area);
+        kit::Rectangle area, float zoom);
     void recolor(std::optional<ColorTransition> const&);
 
     // A connection's dashes as a build made them, with the curve and the area they
@@ -127,6 +127,8 @@ private:
     std::optional<ColorTransition> m_applied;
     std::uint64_t m_builds { 0 };
     std::uint64_t m_dashes_walked { 0 };
+    // The zoom of the last build when it left out branches close to others of their fan.
+    std::optional<float> m_merged_at;
     kit::SceneTiles m_tiles;
     // Of the last build, by the connection's place in the map's list.
     std::vector<std::optional<Dashed>> m_dashed;

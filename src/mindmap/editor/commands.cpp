@@ -12,9 +12,9 @@ namespace mindmap::editor {
 
 namespace {
 
-using app::command::Command;
-using app::command::Direction;
-using app::command::Kind;
+using command::Command;
+using command::Direction;
+using command::Kind;
 
 }
 
@@ -102,7 +102,110 @@ MapTask MapEditor::run_command(Command command)
     case Kind::MapLines:
         set_style(command.line_style(), map.shape);
         break;
-    default:
+    // Those of notes, and of the application and its node links.
+    case Kind::NewFile:
+    case Kind::New:
+    case Kind::NewNote:
+    case Kind::NewBoard:
+    case Kind::NewJournalEntry:
+    case Kind::QuickNote:
+    case Kind::NewWindow:
+    case Kind::NewTab:
+    case Kind::Open:
+    case Kind::Import:
+    case Kind::ImportMarkdown:
+    case Kind::MapFromNote:
+    case Kind::Save:
+    case Kind::SaveAll:
+    case Kind::SaveAs:
+    case Kind::Revert:
+    case Kind::Export:
+    case Kind::CopyMapAsImage:
+    case Kind::CopyMapAsOutline:
+    case Kind::NewNotebook:
+    case Kind::OpenNotebook:
+    case Kind::Quit:
+    case Kind::MoveLineUp:
+    case Kind::MoveLineDown:
+    case Kind::DuplicateLine:
+    case Kind::SelectNextOccurrence:
+    case Kind::SortTodosAscending:
+    case Kind::SortTodosDescending:
+    case Kind::Italic:
+    case Kind::Strikethrough:
+    case Kind::InlineCode:
+    case Kind::Link:
+    case Kind::LinkToNote:
+    case Kind::NewNoteFromNode:
+    case Kind::OpenLinkedNote:
+    case Kind::OpenLinkedNoteInSplit:
+    case Kind::Heading1:
+    case Kind::Heading2:
+    case Kind::Heading3:
+    case Kind::Heading4:
+    case Kind::Heading5:
+    case Kind::Heading6:
+    case Kind::BodyText:
+    case Kind::BulletList:
+    case Kind::NumberedList:
+    case Kind::Checklist:
+    case Kind::Quote:
+    case Kind::CodeBlock:
+    case Kind::InsertImage:
+    case Kind::MarkdownCommands:
+    case Kind::EditSource:
+    case Kind::ToggleBoard:
+    case Kind::FoldSection:
+    case Kind::FoldAllSections:
+    case Kind::UnfoldAllSections:
+    case Kind::OpenCard:
+    case Kind::ToggleCardDone:
+    case Kind::ArchiveCard:
+    case Kind::ArchiveColumn:
+    case Kind::ShowArchivedCards:
+    case Kind::MoveCardUp:
+    case Kind::MoveCardDown:
+    case Kind::MoveCardLeft:
+    case Kind::MoveCardRight:
+    case Kind::ExpandAllSubtasks:
+    case Kind::CollapseAllSubtasks:
+    case Kind::ToggleSidebar:
+    case Kind::ToggleGrid:
+    case Kind::ToggleHints:
+    case Kind::ToggleToolbar:
+    case Kind::ToggleMinimap:
+    case Kind::ToggleAppIcon:
+    case Kind::ToggleReminders:
+    case Kind::CommandPalette:
+    case Kind::Settings:
+    case Kind::KeyboardShortcuts:
+    case Kind::OpenKeymapFile:
+    case Kind::ClearRecent:
+    case Kind::ToggleFavorite:
+    case Kind::ShowTodos:
+    case Kind::ShowGraph:
+    case Kind::SearchNotebooks:
+    case Kind::SplitRight:
+    case Kind::SplitDown:
+    case Kind::Replace:
+    case Kind::Close:
+    case Kind::GoBack:
+    case Kind::GoForward:
+    case Kind::NextPane:
+    case Kind::PreviousPane:
+    case Kind::NextTab:
+    case Kind::PreviousTab:
+    case Kind::CloseTab:
+    case Kind::Theme:
+    case Kind::NoteFont:
+    case Kind::NodeShape:
+    case Kind::Lines:
+    case Kind::CheckForUpdates:
+    case Kind::ToggleNightlyUpdates:
+    case Kind::AddToAppMenu:
+    case Kind::RemoveFromAppMenu:
+    case Kind::WhatsNew:
+    case Kind::Notebook:
         break;
     }
     return MapTask::none();

@@ -151,8 +151,8 @@ public:
 
     // The pane's message handler: runs the operation each message names.
     MapTask update(MapMessage message);
-    MapTask run_command(app::command::Command command);
-    void navigate(app::command::Direction direction);
+    MapTask run_command(command::Command command);
+    void navigate(command::Direction direction);
     void set_style(LineStyle lines, NodeShape shape);
     void handle_file_result(SaveAnswer answer);
     void handle_picker(PickerEvent event);

@@ -33,7 +33,7 @@ struct SavedMap {
 
 struct MapMessage {
     struct Command {
-        app::command::Command command;
+        command::Command command;
     };
     struct Canvas {
         MapCanvasEvent event;
@@ -47,7 +47,7 @@ struct MapMessage {
     struct CommitRename { };
     struct CancelRename { };
     struct Navigate {
-        app::command::Direction direction;
+        command::Direction direction;
     };
     struct ClearSelection { };
     struct WheelZoom {

@@ -1,6 +1,33 @@
 #include "mindmap/editor/editor.hpp"
 
+#include <algorithm>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace mindmap::editor {
+
+namespace {
+
+// An undo or redo that takes this many nodes out of the laid-out map frees their
+// boxes and measured texts, tens of megabytes for a large paste, which the heap
+// would otherwise keep from the system.
+constexpr std::size_t LARGE_DROP = 2'000;
+
+std::size_t shown_nodes(mindmap::layout::NodeBoxes const& boxes)
+{
+    return std::size_t(std::count_if(boxes.boxes.begin(), boxes.boxes.end(), [](auto const& box) { return box.has_value(); }));
+}
+
+void give_back_free_memory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+}
 
 void MapEditor::begin_change()
 {
@@ -59,7 +86,10 @@ void MapEditor::redo()
 void MapEditor::show_restored_state()
 {
     selected_connection.reset();
+    std::size_t const shown_before = shown_nodes(boxes);
     lay_out();
+    if (shown_before > shown_nodes(boxes) + LARGE_DROP)
+        give_back_free_memory();
     if (focused)
         reveal_node(*focused);
 }

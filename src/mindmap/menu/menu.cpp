@@ -41,10 +41,10 @@ kit::Element action_item(Icon icon, std::string label, kit::AnyMessage on_press)
     return button(std::move(face)).padding({ 5, 10 }).style(ui::style::ghost_button).on_press(std::move(on_press));
 }
 
-kit::Element command_item(Icon icon, std::string label, app::command::Command command)
+kit::Element command_item(Icon icon, std::string label, command::Command command)
 {
     auto control = action_item(icon, std::move(label), kit::AnyMessage(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { command } }));
-    auto const keys = keymap::shortcut_text(app::command::Action(command));
+    auto const keys = keymap::shortcut_text(command::Action(command));
     if (keys.empty())
         return control;
     text::FontDescriptor medium;

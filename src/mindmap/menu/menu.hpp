@@ -18,7 +18,7 @@ namespace mindmap::menu {
 
 // An icon and a label in a ghost button that runs the command (as the map message
 // that carries it), with the command's shortcut in a tooltip above when it has one.
-kit::Element command_item(Icon icon, std::string label, app::command::Command command);
+kit::Element command_item(Icon icon, std::string label, command::Command command);
 // An icon and a label in a ghost button that sends the message.
 kit::Element action_item(Icon icon, std::string label, kit::AnyMessage on_press);
 // The text at size 13 in a ghost button.

@@ -29,8 +29,8 @@ namespace mindmap {
 namespace {
 
 using namespace kit::widget;
-using app::command::Command;
-using app::command::Kind;
+using command::Command;
+using command::Kind;
 using theme::ColorRole;
 
 constexpr float EDGE_MARGIN = 16;
@@ -120,7 +120,7 @@ std::optional<kit::Element> rename_layer(editor::MapEditor const& editor)
 
 std::string with_shortcut(std::string label, Kind kind)
 {
-    auto shortcut = keymap::shortcut_text(app::command::Action(Command::of(kind)));
+    auto shortcut = keymap::shortcut_text(command::Action(Command::of(kind)));
     return shortcut.empty() ? label : fmt::format("{}  {}", label, shortcut);
 }
 
@@ -228,7 +228,7 @@ kit::Element bottom_left_layer(editor::MapEditor const& editor, MapPaneContext c
             { Kind::AddChild, "Child" }, { Kind::AddSibling, "Sibling" }, { Kind::Rename, "Rename" }, { Kind::Delete, "Delete" }
         };
         for (auto const& [kind, label] : commands) {
-            auto shortcut = keymap::shortcut_text(app::command::Action(Command::of(kind)));
+            auto shortcut = keymap::shortcut_text(command::Action(Command::of(kind)));
             if (!shortcut.empty())
                 hints.push_back(mindmap::menu::map_item_with_hint(std::string(shortcut), label));
         }

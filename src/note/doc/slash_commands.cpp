@@ -6,7 +6,7 @@ namespace note::doc {
 
 namespace {
 
-using app::command::Kind;
+using command::Kind;
 
 constexpr std::optional<std::uint8_t> NO_ICON = std::nullopt;
 

@@ -12,7 +12,7 @@ namespace note::doc {
 // One row of the slash-command menu: the command whose shortcut it shows, what the
 // menu filters by, what it shows, and the formatting code it sends.
 struct SlashCommand {
-    std::optional<app::command::Kind> command;
+    std::optional<command::Kind> command;
     std::string_view title;
     std::string_view keywords;
     // A glyph text, or else the icon font's variant number.

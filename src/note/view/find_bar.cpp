@@ -23,9 +23,9 @@ kit::AnyMessage find_message(FindMessage::Kind kind, std::string query = {})
 }
 
 // "Label  Ctrl+G" when the command has a key, else the label alone.
-std::string with_shortcut(std::string label, app::command::Kind command)
+std::string with_shortcut(std::string label, command::Kind command)
 {
-    std::string_view const keys = keymap::shortcut_text(app::command::Command::of(command));
+    std::string_view const keys = keymap::shortcut_text(command::Command::of(command));
     return keys.empty() ? label : label + "  " + std::string(keys);
 }
 
@@ -60,8 +60,8 @@ kit::Element find_bar(doc::Doc const& doc)
     auto close = with_tip(button(container(std::move(close_glyph)).align_x(kit::Alignment::Center)).padding(5).style(ui::style::ghost_button).on_press(find_message(FindMessage::Kind::Close)),
         "Close  Escape", Tooltip::Position::Bottom, 6);
     auto bar = row(std::move(field), std::move(status),
-        find_button(any, FindMessage::Kind::Previous, "\u2191", with_shortcut("Previous Match", app::command::Kind::FindPrevious)),
-        find_button(any, FindMessage::Kind::Next, "\u2193", with_shortcut("Next Match", app::command::Kind::FindNext)), std::move(close))
+        find_button(any, FindMessage::Kind::Previous, "\u2191", with_shortcut("Previous Match", command::Kind::FindPrevious)),
+        find_button(any, FindMessage::Kind::Next, "\u2193", with_shortcut("Next Match", command::Kind::FindNext)), std::move(close))
                    .spacing(2)
                    .align_y(kit::Alignment::Center);
     return container(std::move(bar)).padding(4).style(ui::style::popup);

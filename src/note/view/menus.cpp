@@ -121,7 +121,7 @@ std::optional<kit::Element> slash_menu_view(doc::Doc const& doc)
     auto const [first, last] = row_window(menu.highlighted, menu.rows.size(), SLASH_ROWS);
     for (std::size_t i = first; i < last; ++i) {
         doc::SlashCommand const& r = table[menu.rows[i]];
-        std::string const keys = r.command ? std::string(keymap::shortcut_text(app::command::Command::of(*r.command))) : std::string();
+        std::string const keys = r.command ? std::string(keymap::shortcut_text(command::Command::of(*r.command))) : std::string();
         auto content = row(glyph_box(slash_glyph(r)), row_title(std::string(r.title)), row_hint(keys)).spacing(8).width(kit::Fill).align_y(kit::Alignment::Center);
         rows.push_back(menu_row(std::move(content), i == menu.highlighted, message(run_command(r.kind(), r.level()))));
     }

@@ -81,7 +81,7 @@ TEST_F(PaletteFixture, TheCommandPaletteOpensClosesAndRunsItsRows)
     auto& p = *window().palette;
     EXPECT_TRUE(p.in_mode(ModeTag::Commands));
     // The map's own rows lead; documents follow the commands and families.
-    EXPECT_EQ(std::get<app::command_palette::RunCommand>(p.entries.front().action).command.kind, app::command::Kind::Export);
+    EXPECT_EQ(std::get<app::command_palette::RunCommand>(p.entries.front().action).command.kind, ::command::Kind::Export);
     EXPECT_EQ(p.entries.back().title, "gamma");
 
     (void)palette(first, PaletteMessage::query("gamma"));

@@ -8,8 +8,8 @@
 #include <vector>
 
 using namespace app::command_palette;
-using app::command::Command;
-using app::command::Kind;
+using ::command::Command;
+using ::command::Kind;
 using Context = PaletteContext;
 
 namespace {
@@ -104,8 +104,8 @@ TEST(PaletteCommandRows, FavoritesBoardsAndFamilies)
 
     auto favorite = in(Context::Map);
     favorite.favorite = FavoriteState::Favorite;
-    favorite.node_shape = app::command::NodeShape::Pill;
-    favorite.line_style = app::command::LineStyle::Angled;
+    favorite.node_shape = ::command::NodeShape::Pill;
+    favorite.line_style = ::command::LineStyle::Angled;
     favorite.theme = 3;
     auto rows = rows_for(favorite);
     auto const* remove = find_title(rows, "Remove from Favorites");

@@ -140,8 +140,8 @@ TEST(ContextMenu, RenameGoesOutsideTheNotebooksLeavingTheDividers)
 
 TEST(ContextMenu, EntriesStandForTheCommandsWhoseShortcutsTheyShow)
 {
-    using app::command::Command;
-    using app::command::Kind;
+    using ::command::Command;
+    using ::command::Kind;
     EXPECT_EQ(action_command(std::uint8_t(A::AddChild)), Command::of(Kind::AddChild));
     EXPECT_EQ(action_command(std::uint8_t(A::ArrowsBothWays)), Command::arrowheads(mindmap::Heads::Both));
     EXPECT_EQ(action_command(std::uint8_t(A::Delete)), Command::of(Kind::Delete));

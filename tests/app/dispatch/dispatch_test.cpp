@@ -276,25 +276,25 @@ TEST_F(DispatchFixture, SecondStartsRaiseAndOpen)
 TEST_F(DispatchFixture, CommandsOfTheWelcomeScreenAndTheMouseButtons)
 {
     // No window was ever focused: an application command still runs, a pane command does nothing.
-    EXPECT_EQ(dialogs(send(app::msg::Command { app::command::Command::of(app::command::Kind::OpenNotebook) })), 1u);
-    EXPECT_TRUE(send(app::msg::Command { app::command::Command::of(app::command::Kind::Undo) }).is_empty());
+    EXPECT_EQ(dialogs(send(app::msg::Command { ::command::Command::of(::command::Kind::OpenNotebook) })), 1u);
+    EXPECT_TRUE(send(app::msg::Command { ::command::Command::of(::command::Kind::Undo) }).is_empty());
     // The Back button on the welcome screen's blank window does nothing.
     EXPECT_TRUE(send(app::msg::MouseBackForward { first.window, true }).is_empty());
     // Quit closes every window.
     auto const other = second_window();
-    auto quit = send(app::msg::Command { app::command::Command::of(app::command::Kind::Quit) });
+    auto quit = send(app::msg::Command { ::command::Command::of(::command::Kind::Quit) });
     EXPECT_EQ(quit.count<task::window::Close>(), 2u);
     (void)other;
 }
 
 TEST_F(DispatchFixture, APanesApplicationCommandRunsForThatPane)
 {
-    auto pane_command = [&](app::command::Kind kind) {
-        auto m = std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { app::command::Command::of(kind) } });
+    auto pane_command = [&](::command::Kind kind) {
+        auto m = std::make_shared<mindmap::editor::MapMessage>(mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { ::command::Command::of(kind) } });
         return Message(app::msg::Pane { first, std::move(m) });
     };
     // The welcome screen's "Create Notebook" asks for a folder.
-    EXPECT_EQ(dialogs(send(pane_command(app::command::Kind::NewNotebook))), 1u);
+    EXPECT_EQ(dialogs(send(pane_command(::command::Kind::NewNotebook))), 1u);
     EXPECT_TRUE(send(Message(app::msg::Pane { first, nullptr })).is_empty());
 }
 
@@ -344,7 +344,7 @@ TEST_F(DispatchFixture, ACancelledOpenDoesNothing)
 
 TEST(MessageKinds, EveryKindHasItsName)
 {
-    EXPECT_EQ(app::MESSAGE_KIND_COUNT, 106u);
+    EXPECT_EQ(app::MESSAGE_KIND_COUNT, 107u);
     EXPECT_EQ(app::kind_name(app::MessageKind::Pane), "Pane");
     EXPECT_EQ(app::kind_name(app::MessageKind::WindowMoved), "WindowMoved");
     EXPECT_EQ(app::kind_name(app::MessageKind::OpenRequested), "OpenRequested");

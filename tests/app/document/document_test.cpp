@@ -86,7 +86,7 @@ struct DocumentFixture : testing::Test {
     {
         // The map shows, not the start page's chooser, which takes no input.
         pane().chooser.reset();
-        (void)run(app.apply_map_message(first, MapMessage { MapMessage::Command { app::command::Command::of(app::command::Kind::AddChild) } }));
+        (void)run(app.apply_map_message(first, MapMessage { MapMessage::Command { ::command::Command::of(::command::Kind::AddChild) } }));
         (void)run(app.apply_map_message(first, MapMessage { MapMessage::RenameText { std::move(text) } }));
         (void)run(app.apply_map_message(first, MapMessage { MapMessage::CommitRename {} }));
     }
@@ -334,8 +334,8 @@ TEST_F(DocumentFixture, StaleSaveAnswersAreDroppedAndStopTheClose)
 
 TEST_F(DocumentFixture, ClosingAsksAboutEveryChangedMapAndPutsOtherNotesAway)
 {
-    using app::command::Kind;
-    auto ctrl_w = [&] { return run(app::command::run(app, first, app::command::Command::of(Kind::Close))); };
+    using ::command::Kind;
+    auto ctrl_w = [&] { return run(app::command::run(app, first, ::command::Command::of(Kind::Close))); };
     struct Case {
         char const* name;
         bool titled;     // the map has a file
@@ -401,15 +401,15 @@ TEST_F(DocumentFixture, AFailedSaveOfADraftWhileClosingLetsTheWindowCloseLater)
 
 TEST_F(DocumentFixture, EveryCloseOfAChangedDraftAsksAboutIt)
 {
-    using app::command::Kind;
+    using ::command::Kind;
     ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
     struct Case {
         char const* name;
         std::function<app::Task()> close;
     };
     std::vector<Case> const cases {
-        { "Ctrl+W", [&] { return app::command::run(app, first, app::command::Command::of(Kind::Close)); } },
-        { "the tab's close", [&] { return app::command::run(app, first, app::command::Command::of(Kind::CloseTab)); } },
+        { "Ctrl+W", [&] { return app::command::run(app, first, ::command::Command::of(Kind::Close)); } },
+        { "the tab's close", [&] { return app::command::run(app, first, ::command::Command::of(Kind::CloseTab)); } },
         { "the window's close", [&] { return app.update(app::msg::WindowCloseRequested { first.window }); } },
     };
     for (auto const& c : cases) {
@@ -501,14 +501,14 @@ TEST_F(DocumentFixture, OpeningADocumentClearsWhatKilledSavesLeftBesideIt)
 
 TEST_F(DocumentFixture, NewMindMapLeavesAnUntitledMapWithChangesInItsPane)
 {
-    using app::command::Kind;
+    using ::command::Kind;
     using app::sidebar::SidebarMessage;
     struct Case {
         char const* name;
         std::function<app::Task()> make_new;
     };
     std::vector<Case> const cases {
-        { "the palette's command", [&] { return app::command::run(app, first, app::command::Command::of(Kind::New)); } },
+        { "the palette's command", [&] { return app::command::run(app, first, ::command::Command::of(Kind::New)); } },
         { "the sidebar's New menu", [&] { return app.update_window_sidebar(first, SidebarMessage { SidebarMessage::NewDocument { 0 } }); } },
     };
     for (auto const& c : cases) {
@@ -528,13 +528,13 @@ TEST_F(DocumentFixture, NewMindMapLeavesAnUntitledMapWithChangesInItsPane)
     // A map without changes gives its pane to the new one.
     pane() = app::Pane::blank();
     auto const windows = app.windows.size();
-    (void)run(app::command::run(app, first, app::command::Command::of(Kind::New)));
+    (void)run(app::command::run(app, first, ::command::Command::of(Kind::New)));
     EXPECT_EQ(app.windows.size(), windows);
 }
 
 TEST_F(DocumentFixture, DontSaveForTheLastPaneClosesTheWindowWithoutAskingAgainAndKeepsNothing)
 {
-    using app::command::Kind;
+    using ::command::Kind;
     struct Case {
         char const* name;
         bool titled; // the map has a file
@@ -553,7 +553,7 @@ TEST_F(DocumentFixture, DontSaveForTheLastPaneClosesTheWindowWithoutAskingAgainA
         if (c.titled)
             (void)run(app.open_path(first, path));
         add_child("Important idea");
-        auto close = c.by_window ? window_close() : run(app::command::run(app, first, app::command::Command::of(Kind::Close)));
+        auto close = c.by_window ? window_close() : run(app::command::run(app, first, ::command::Command::of(Kind::Close)));
         ASSERT_EQ(close.dialogs, 1u);
         auto answer = test::send(app, app::msg::CloseMapAnswered { 1, first, pane().map.document_id });
         EXPECT_EQ(answer.dialogs, 0u);
@@ -610,7 +610,7 @@ TEST_F(DocumentFixture, AFullDiskAtTheLastCloseKeepsTheWindowOpenAndSaysSo)
 
 TEST_F(DocumentFixture, ACardTitleBeingTypedIsKeptWhenTheBoardLeavesItsPane)
 {
-    using app::command::Kind;
+    using ::command::Kind;
     std::string const board = "---\nview: board\n---\n\n## To do\n\n- Card one\n- Card two\n";
     auto const path = dir / "Plan.md";
     auto const other = dir / "Other.md";
@@ -621,7 +621,7 @@ TEST_F(DocumentFixture, ACardTitleBeingTypedIsKeptWhenTheBoardLeavesItsPane)
     };
     std::vector<Case> const cases {
         { "another note opens in the pane", [&] { return run(app.open_path(first, other)); } },
-        { "its only pane closes", [&] { return run(app::command::run(app, first, app::command::Command::of(Kind::Close))); } },
+        { "its only pane closes", [&] { return run(app::command::run(app, first, ::command::Command::of(Kind::Close))); } },
         { "its window closes", [&] { return window_close(); } },
     };
     for (auto const& c : cases) {

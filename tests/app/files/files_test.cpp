@@ -127,7 +127,7 @@ TEST(Examples, TheWelcomeMapHasItsFourBoldBranchesOnTheirSides)
 TEST(Examples, EveryShortcutPlaceOfTheTourIsFilledEscapedOrLeftEmpty)
 {
     // Every command's shortcut is the same awkward text, so each place shows up.
-    auto note = app::files::getting_started_note([](app::command::Action) { return std::string("K_[x]"); });
+    auto note = app::files::getting_started_note([](::command::Action) { return std::string("K_[x]"); });
     auto count = [&](std::string_view needle) {
         std::size_t n = 0;
         for (auto at = note.find(needle); at != std::string::npos; at = note.find(needle, at + 1))
@@ -143,7 +143,7 @@ TEST(Examples, EveryShortcutPlaceOfTheTourIsFilledEscapedOrLeftEmpty)
     for (auto section : { "## The basics", "## Mind maps", "## Notes", "## Boards", "## Your workspace" })
         EXPECT_NE(note.find(section), std::string::npos) << section;
 
-    auto unbound = app::files::getting_started_note([](app::command::Action) { return std::string(); });
+    auto unbound = app::files::getting_started_note([](::command::Action) { return std::string(); });
     EXPECT_NE(unbound.find("Todos view ()"), std::string::npos);
 }
 
@@ -571,8 +571,8 @@ TEST_F(FilesFixture, NewNotesAndBoardsGoToTheChosenFolderTheNotebookOrDrafts)
 
 TEST_F(FilesFixture, CommandsAndAFoldersMenuMakeNotesBoardsAndJournalEntriesAndRecycle)
 {
-    using app::command::Command;
-    using app::command::Kind;
+    using ::command::Command;
+    using ::command::Kind;
     using A = app::context_menu::ContextMenuAction;
     auto a = notebook("A");
     auto sub = notebook("A/Sub");
@@ -686,8 +686,8 @@ TEST_F(FilesFixture, TheRecycleBinGetsTheUnsavedEditsOfWhatItTakes)
 
 TEST_F(FilesFixture, MapFromNoteImportsTheNotesOutlineAsAMapOfItsFolder)
 {
-    using app::command::Command;
-    using app::command::Kind;
+    using ::command::Command;
+    using ::command::Kind;
     auto a = notebook("A");
     app.settings.onboarded = true;
     list(a);

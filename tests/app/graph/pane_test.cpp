@@ -21,7 +21,7 @@ using app::App;
 using app::PaneAddress;
 using graph_event::GraphEvent;
 using M = mindmap::editor::MapMessage;
-using app::command::Kind;
+using ::command::Kind;
 
 struct GraphPane : testing::Test {
     test::TempDir dir;
@@ -52,7 +52,7 @@ struct GraphPane : testing::Test {
         app.todo_index.files.insert_or_assign(dir / "Notes.md", std::move(notes));
     }
     test::Effects to_pane(M message) { return test::send(app, app::msg::Pane { address, std::make_shared<M>(std::move(message)), {} }); }
-    test::Effects command(Kind kind) { return to_pane(M { M::Command { app::command::Command::of(kind) } }); }
+    test::Effects command(Kind kind) { return to_pane(M { M::Command { ::command::Command::of(kind) } }); }
     app::Pane& pane() { return *app.pane(address); }
     app::graph::web::Graph* graph() { return pane().view && pane().view->graph ? pane().view->graph.get() : nullptr; }
 };

@@ -8,6 +8,7 @@
 #include "app/state/app.hpp"
 #include "app/indexes/todo_index.hpp"
 #include "app/base/msg/notebook_files_changed.hpp"
+#include "app/base/msg/notebook_indexes_due.hpp"
 #include "app/split/split.hpp"
 #include "note/view/note_view.hpp"
 #include "settings/settings.hpp"
@@ -19,6 +20,7 @@
 #include <cctype>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -357,6 +359,21 @@ struct LiveNotebook : testing::Test {
         auto shared = std::make_shared<std::vector<Path> const>(std::move(paths));
         (void)test::settle(app, app.update(app::Message(app::msg::NotebookFilesChanged { { notebook, shared } })));
     }
+    // Merges a notebook read and the steps that follow it, each in its own update, and
+    // gives what else their tasks end in, unanswered.
+    std::vector<app::Message> merge_read(app::Message read)
+    {
+        std::vector<app::Message> out;
+        std::vector<app::Message> due;
+        due.push_back(std::move(read));
+        while (!due.empty()) {
+            auto next = std::move(due.back());
+            due.pop_back();
+            for (auto& m : test::TaskProbe(app.update(std::move(next))).messages())
+                (m.kind() == app::MessageKind::NotebookIndexesDue ? due : out).push_back(std::move(m));
+        }
+        return out;
+    }
     std::vector<std::string> names_with_todos() const
     {
         std::vector<std::string> names;
@@ -416,7 +433,7 @@ TEST_F(LiveNotebook, AnUnchangedReadStartsNoScanAndNoLoad)
     (void)test::settle(app, app.load_notebooks());
     auto again = test::TaskProbe(app.load_notebook(notebook)).messages();
     ASSERT_EQ(again.size(), 1u);
-    auto after = test::TaskProbe(app.update(std::move(again.front()))).messages();
+    auto after = merge_read(std::move(again.front()));
     auto scans_or_loads = std::count_if(after.begin(), after.end(),
         [](auto const& m) { return m.kind() == app::MessageKind::TodosScanned || m.kind() == app::MessageKind::LibraryChanged; });
     EXPECT_EQ(scans_or_loads, 0);
@@ -428,7 +445,7 @@ TEST_F(LiveNotebook, AFailedJobClearsEveryRequestedMarkAndAsksForNothingAtOnce)
     auto read = test::TaskProbe(app.load_notebook(notebook)).messages();
     ASSERT_EQ(read.size(), 1u);
     // The read's own scan and load are left unanswered: both jobs "fail".
-    (void)test::TaskProbe(app.update(std::move(read.front()))).messages();
+    (void)merge_read(std::move(read.front()));
     ASSERT_TRUE(app.todo_index.scanning.contains(notebook / "a.md"));
     ASSERT_TRUE(app.file_summaries.is_loading(notebook / "a.md"));
     auto scan_answer = app.notebook_scanned(library::todos::NotebookScan { { notebook / "a.md" }, {} });
@@ -441,6 +458,34 @@ TEST_F(LiveNotebook, AFailedJobClearsEveryRequestedMarkAndAsksForNothingAtOnce)
     (void)test::settle(app, app.load_notebook(notebook));
     EXPECT_TRUE(app.todo_index.scan(notebook / "a.md"));
     EXPECT_TRUE(app.file_summaries.find(notebook / "a.md"));
+}
+
+TEST_F(LiveNotebook, AReadsTodoIndexAndSummariesFollowInUpdatesOfTheirOwn)
+{
+    write(notebook / "a.md", "- [ ] one\n");
+    auto read = test::TaskProbe(app.load_notebook(notebook)).messages();
+    ASSERT_EQ(read.size(), 1u);
+    auto const revision = app.todo_index.revision;
+    auto after_read = test::TaskProbe(app.update(std::move(read.front()))).messages();
+    ASSERT_TRUE(app.library);
+    EXPECT_EQ(app.todo_index.revision, revision);
+    EXPECT_TRUE(app.todo_index.scanning.empty());
+    EXPECT_FALSE(app.file_summaries.is_loading(notebook / "a.md"));
+    auto due = [](std::vector<app::Message>& messages) {
+        auto found = std::find_if(messages.begin(), messages.end(), [](auto const& m) { return m.kind() == app::MessageKind::NotebookIndexesDue; });
+        return found == messages.end() ? std::optional<app::Message>() : std::optional(std::move(*found));
+    };
+    auto index_step = due(after_read);
+    ASSERT_TRUE(index_step);
+
+    auto after_index = test::TaskProbe(app.update(std::move(*index_step))).messages();
+    EXPECT_NE(app.todo_index.revision, revision);
+    EXPECT_TRUE(app.todo_index.scanning.contains(notebook / "a.md"));
+    EXPECT_FALSE(app.file_summaries.is_loading(notebook / "a.md"));
+    auto summaries_step = due(after_index);
+    ASSERT_TRUE(summaries_step);
+    (void)test::TaskProbe(app.update(std::move(*summaries_step))).messages();
+    EXPECT_TRUE(app.file_summaries.is_loading(notebook / "a.md"));
 }
 
 }

@@ -257,8 +257,8 @@ TEST(ShortcutsList, FiltersByTitleNameOrKeysAndHidesOverriddenBindings)
     EXPECT_TRUE(passing("qqqq").empty());
 
     auto const& listed = app::keys::listed_actions();
-    EXPECT_EQ(listed.size(), app::command::TITLE_COUNT + 5);
-    EXPECT_EQ(listed[app::command::TITLE_COUNT].title, "Command Palette…");
+    EXPECT_EQ(listed.size(), ::command::TITLE_COUNT + 5);
+    EXPECT_EQ(listed[::command::TITLE_COUNT].title, "Command Palette…");
     EXPECT_EQ(listed.back().action.name(), "navigate-right");
     keymap::install(keymap::build({}));
 }

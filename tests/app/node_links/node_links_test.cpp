@@ -137,7 +137,7 @@ TEST_F(NodeLinksTest, ANoteFromANodeOfAnUnsavedMapLandsInThePanesNotebook)
     auto& map = pane().map;
     auto topic = map.map.main_topic();
     map.select_only(topic);
-    auto task = app::node_links::run_command(app, first, app::command::Command::of(app::command::Kind::NewNoteFromNode));
+    auto task = app::node_links::run_command(app, first, ::command::Command::of(::command::Kind::NewNoteFromNode));
     ASSERT_TRUE(task);
     (void)run(std::move(*task));
     EXPECT_TRUE(std::filesystem::exists(notes / "Start.md"));
@@ -146,7 +146,7 @@ TEST_F(NodeLinksTest, ANoteFromANodeOfAnUnsavedMapLandsInThePanesNotebook)
     ASSERT_TRUE(pane().note);
     EXPECT_EQ(pane().note->path.filename(), "Start.md");
     // With a note over the map the commands are not the node links'.
-    EXPECT_FALSE(app::node_links::run_command(app, first, app::command::Command::of(app::command::Kind::LinkToNote)));
+    EXPECT_FALSE(app::node_links::run_command(app, first, ::command::Command::of(::command::Kind::LinkToNote)));
 }
 
 TEST_F(NodeLinksTest, ANoteMadeFromANodeOpensEvenWhenThePaneMovedOn)

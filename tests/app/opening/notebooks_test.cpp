@@ -56,7 +56,7 @@ struct NotebookFixture : testing::Test {
     app::Pane& pane() { return *app.pane(first); }
     void add_child(std::string text)
     {
-        (void)run(app.apply_map_message(first, MapMessage { MapMessage::Command { app::command::Command::of(app::command::Kind::AddChild) } }));
+        (void)run(app.apply_map_message(first, MapMessage { MapMessage::Command { ::command::Command::of(::command::Kind::AddChild) } }));
         (void)run(app.apply_map_message(first, MapMessage { MapMessage::RenameText { std::move(text) } }));
         (void)run(app.apply_map_message(first, MapMessage { MapMessage::CommitRename {} }));
     }

@@ -3,6 +3,8 @@
 #include "fixture.hpp"
 
 #include <functional>
+#include <optional>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +154,118 @@ TEST(SidebarTreeModel, TheRowUnderRenameIsKeptWhereverItLies)
     refresh(model, library, todos, settings, state);
     ASSERT_TRUE(model->kept);
     EXPECT_EQ(model->rows[model->top[*model->kept]].file->path, "/n/a.md");
+}
+
+
+// A note's scan in an answer: its todos, or none when the scan is gone.
+struct Scanned {
+    Path path;
+    std::optional<std::vector<library::todos::Todo>> todos;
+};
+
+// Every field of every row, the column's rows and the row kept for a rename, and
+// whether each todo row points into a list the model keeps.
+std::vector<std::string> described(TreeModel const& model)
+{
+    std::vector<std::string> out;
+    for (auto const& row : model.rows) {
+        std::ostringstream line;
+        line << static_cast<int>(row.kind) << ' ' << row.flag << ' ' << row.depth << ' ' << row.count << ' ' << row.notebook << ' ' << row.folder
+             << ' ' << row.file << ' ' << row.todo;
+        if (row.todo) {
+            bool kept = std::any_of(model.lists.begin(), model.lists.end(),
+                [&](app::TodoList const& list) { return row.todo >= list->data() && row.todo < list->data() + list->size(); });
+            line << (kept ? " kept" : " dangling");
+        }
+        out.push_back(line.str());
+    }
+    std::ostringstream top;
+    for (auto i : model.top)
+        top << i << ' ';
+    out.push_back(top.str());
+    out.push_back(model.kept ? std::to_string(*model.kept) : "none kept");
+    out.push_back(std::to_string(model.lists.size()) + " lists");
+    return out;
+}
+
+TEST(SidebarTreeModel, AfterScanAnswersTheRowsAreThoseOfAWholeMake)
+{
+    using library::todos::Todo;
+    auto const todos_of = [](std::size_t count) {
+        std::vector<Todo> out;
+        for (std::size_t i = 0; i < count; ++i)
+            out.push_back(todo("t" + std::to_string(i), 10 * (i + 1)));
+        return out;
+    };
+    auto const scan_of = [](std::vector<Todo> todos) {
+        for (std::size_t i = 0; i < todos.size(); ++i)
+            todos[i].index = i;
+        app::FileScan scan;
+        scan.checklist_count = todos.size();
+        scan.todos = std::make_shared<std::vector<Todo> const>(std::move(todos));
+        scan.tags = std::make_shared<std::vector<std::string> const>();
+        return scan;
+    };
+    struct Case {
+        char const* name;
+        std::vector<std::vector<Scanned>> answers;
+        // The rows are made after each answer; else once after all of them.
+        bool refresh_each { true };
+        bool renaming { false };
+    };
+    std::vector<Case> const cases {
+        { "todos come to a note that had none", { { { "/n/f/c.md", todos_of(2) } } } },
+        { "more todos than shown", { { { "/n/f/b.md", todos_of(5) } } } },
+        { "the todos of a note showing all go", { { { "/n/a.md", todos_of(0) } } } },
+        { "a scan removed", { { { "/n/f/b.md", std::nullopt } } } },
+        { "a folded note and a note in a folded folder", { { { "/n/d.md", todos_of(1) }, { "/n/g/h.md", todos_of(3) } } } },
+        { "only checked todos", { { { "/n/f/c.md", std::vector<Todo> { todo("done", 5, {}, true) } } } } },
+        { "a map and a file outside the library", { { { "/n/e.tovra", todos_of(0) }, { "/elsewhere/x.md", todos_of(1) } } } },
+        { "the other notebook's note", { { { "/m/x.md", todos_of(4) } } } },
+        { "answers one after another",
+            { { { "/n/a.md", todos_of(1) } }, { { "/n/f/b.md", todos_of(0) }, { "/n/f/c.md", todos_of(3) } }, { { "/n/a.md", todos_of(6) } } } },
+        { "two answers before the rows are made", { { { "/n/a.md", todos_of(1) } }, { { "/n/f/c.md", todos_of(2) } } }, false },
+        { "a note renamed meanwhile", { { { "/n/d.md", todos_of(0) } }, { { "/n/f/c.md", todos_of(2) } } }, true, true },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings::Settings settings;
+        settings.folded = { "/n/g", "/n/d.md" };
+        SidebarState state;
+        state.show_all.insert("/n/a.md");
+        if (c.renaming)
+            state.rename = Rename { "/n/f/c.md", "c", std::nullopt };
+        auto const library = app::LibraryModel::of({
+            notebook("/n",
+                { folder("/n/f", { file("/n/f/b.md"), file("/n/f/c.md") }), folder("/n/g", { file("/n/g/h.md") }), file("/n/a.md"), file("/n/d.md"),
+                    file("/n/e.tovra") }),
+            notebook("/m", { file("/m/x.md") }),
+        });
+        app::TodoIndex index;
+        set_file(index, "/n/a.md", todos_of(4));
+        set_file(index, "/n/f/b.md", todos_of(1));
+        set_file(index, "/n/d.md", todos_of(2));
+        app::rebuild_index(index, library.notebooks);
+        std::shared_ptr<TreeModel const> model;
+        refresh(model, library, index, settings, state);
+        for (auto const& answer : c.answers) {
+            std::vector<Path> named;
+            for (auto const& scanned : answer) {
+                named.push_back(scanned.path);
+                if (scanned.todos)
+                    index.files.insert_or_assign(scanned.path, scan_of(*scanned.todos));
+                else
+                    index.files.erase(scanned.path);
+            }
+            ASSERT_TRUE(app::update_index(index, library.notebooks, named));
+            if (c.refresh_each)
+                refresh(model, library, index, settings, state);
+        }
+        refresh(model, library, index, settings, state);
+        std::shared_ptr<TreeModel const> whole;
+        refresh(whole, library, index, settings, state);
+        EXPECT_EQ(described(*model), described(*whole));
+    }
 }
 
 }

@@ -125,9 +125,9 @@ app::Message pane_message(PaneAddress address, MapMessage m)
     return app::Message(app::msg::Pane { address, std::make_shared<MapMessage>(std::move(m)) });
 }
 
-app::Message command_for(PaneAddress address, app::command::Kind kind)
+app::Message command_for(PaneAddress address, ::command::Kind kind)
 {
-    return pane_message(address, MapMessage { MapMessage::Command { app::command::Command::of(kind) } });
+    return pane_message(address, MapMessage { MapMessage::Command { ::command::Command::of(kind) } });
 }
 
 app::Message sidebar_for(PaneAddress address, app::sidebar::SidebarMessage m)
@@ -146,10 +146,10 @@ TEST_F(KeysFollow, ANewNoteTakesTheTypingAtOnceEveryWayItIsMade)
         std::function<void()> make;
     };
     std::vector<Case> const cases {
-        { "the start page's New Note or the palette's row", [&] { run(app.update(command_for(focused(), app::command::Kind::NewNote))); } },
+        { "the start page's New Note or the palette's row", [&] { run(app.update(command_for(focused(), ::command::Kind::NewNote))); } },
         { "Ctrl+T, then New Note", [&] {
              keys({ "ctrl-t" });
-             run(app.update(command_for(focused(), app::command::Kind::NewNote)));
+             run(app.update(command_for(focused(), ::command::Kind::NewNote)));
          } },
         { "the sidebar's New menu", [&] {
              run(app.update(sidebar_for(focused(), SidebarMessage { SidebarMessage::ToggleNewMenu {} })));

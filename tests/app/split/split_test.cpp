@@ -260,7 +260,7 @@ TEST_F(SplitFixture, AMapHiddenUnderANoteMovesWithItsChanges)
 {
     (void)run(app.open_path(first, map("a")));
     auto& holder = *app.pane(first);
-    (void)run(app.apply_map_message(first, mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { app::command::Command::of(app::command::Kind::AddChild) } }));
+    (void)run(app.apply_map_message(first, mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { ::command::Command::of(::command::Kind::AddChild) } }));
     (void)run(app.apply_map_message(first, mindmap::editor::MapMessage { mindmap::editor::MapMessage::RenameText { "x" } }));
     (void)run(app.apply_map_message(first, mindmap::editor::MapMessage { mindmap::editor::MapMessage::CommitRename {} }));
     ASSERT_TRUE(holder.map.has_unsaved_changes());
@@ -360,7 +360,7 @@ TEST_F(SplitFixture, DirtyPanesAreAskedAboutInOrderAndCancelStops)
     auto dirty = [&](PaneAddress address) {
         // The map shows, not the start page's chooser, which takes no input.
         app.pane(address)->chooser.reset();
-        (void)run(app.apply_map_message(address, mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { app::command::Command::of(app::command::Kind::AddChild) } }));
+        (void)run(app.apply_map_message(address, mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { ::command::Command::of(::command::Kind::AddChild) } }));
         (void)run(app.apply_map_message(address, mindmap::editor::MapMessage { mindmap::editor::MapMessage::RenameText { "x" } }));
         (void)run(app.apply_map_message(address, mindmap::editor::MapMessage { mindmap::editor::MapMessage::CommitRename {} }));
     };

@@ -143,6 +143,12 @@ TEST_F(TodoListsTest, CountsOpenTodosAndSplitsOpenFromCompleted)
     index.recently_checked[{ "/n/Other.md", 30 }] = {};
     EXPECT_EQ(shown(index, notebooks, {}, false)[2].todos.size(), 3u);
     EXPECT_TRUE(shown(index, notebooks, {}, true).empty());
+    // The todo being written (never a checked one) shows in neither list.
+    index.recently_checked.clear();
+    index.todo_held_out = app::TodoKey { "/n/Other.md", 10 };
+    EXPECT_EQ(shown(index, notebooks, {}, false)[2].todos, (std::vector<std::string> { "Sleep" }));
+    EXPECT_EQ(shown(index, notebooks, {}, true), (std::vector<Shown> { { "Other", { "Done" }, std::nullopt } }));
+    index.todo_held_out.reset();
     // A scope keeps its note alone.
     EXPECT_EQ(shown(index, notebooks, {}, false, Path("/n/plan/Trip.md")).size(), 1u);
 }

@@ -92,7 +92,7 @@ struct StoreFixture : testing::Test {
     }
     void add_child(std::string text)
     {
-        (void)run(app.apply_map_message(first, MapMessage { MapMessage::Command { app::command::Command::of(app::command::Kind::AddChild) } }));
+        (void)run(app.apply_map_message(first, MapMessage { MapMessage::Command { ::command::Command::of(::command::Kind::AddChild) } }));
         (void)run(app.apply_map_message(first, MapMessage { MapMessage::RenameText { std::move(text) } }));
         (void)run(app.apply_map_message(first, MapMessage { MapMessage::CommitRename {} }));
     }

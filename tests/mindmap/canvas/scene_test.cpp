@@ -92,6 +92,31 @@ TEST_F(SceneTest, OnlyTheNearPiecesOfAFarBranchAreBuilt)
     EXPECT_EQ(shapes(), before + 1) << "not its hundreds of pieces far below, nor the near ones each apart";
 }
 
+// The column of a paste of thousands of lines sends a branch to each node far below
+// through the view beside the main topic, most within a fraction of a pixel of the
+// one before: those are left out, the ones that stand apart are drawn, and zooming in
+// far enough to tell them apart builds again.
+TEST_F(SceneTest, BranchesOfAFanCloserThanAPixelAreDrawnOnce)
+{
+    ASSERT_TRUE(build());
+    std::size_t const before = shapes();
+    std::size_t const column = 400;
+    for (std::size_t i = 0; i < column; ++i)
+        add(main, Side::Right, { 100, 1000 + 50 * float(i), 60, 30 }, 1);
+    boxes.generation = mindmap::layout::next_generation();
+    ASSERT_TRUE(build());
+    std::size_t const at_one = shapes() - before;
+    EXPECT_GT(at_one, 1u) << "the fan's spread is more than a pixel wide";
+    EXPECT_LT(at_one, column / 4) << "not a shape for each branch";
+
+    auto const builds = scene.builds();
+    build(kit::Transform::scale(1.2f));
+    EXPECT_EQ(scene.builds(), builds) << "within the reach of the tolerance";
+    build(kit::Transform::scale(4));
+    EXPECT_EQ(scene.builds(), builds + 1);
+    EXPECT_GT(shapes() - before, at_one) << "at four times the zoom more of them stand apart";
+}
+
 // A relayout moves few connections: a build keeps the dashes of the others, and the
 // scene is the one a fresh build makes.
 TEST_F(SceneTest, ABuildWalksTheDashesOfMovedConnectionsAlone)

@@ -185,7 +185,7 @@ TEST(MapFindBar, ClosingSelectsTheMatchUnlessMovedByHand)
         (void)f.editor.find({ FindEvent::Open {} });
         (void)f.editor.find({ FindEvent::Query { "ab" } });
         if (moved)
-            (void)f.editor.update({ mindmap::editor::MapMessage::Navigate { app::command::Direction::Right } });
+            (void)f.editor.update({ mindmap::editor::MapMessage::Navigate { command::Direction::Right } });
         NodeId before = *f.editor.focused;
         (void)f.editor.find({ FindEvent::Close {} });
         EXPECT_EQ(f.editor.focused, moved ? before : f.id_of("Ab"));
@@ -205,8 +205,8 @@ constexpr char const* HUB = R"({"version":1,"nodes":[
 // Every edit lays the map out again; an open find follows the edited map.
 TEST(MapFindBar, FollowsEditsOfTheMap)
 {
-    using app::command::Command;
-    using app::command::Kind;
+    using command::Command;
+    using command::Kind;
     using mindmap::editor::MapMessage;
     auto command = [](Kind kind) { return MapMessage { MapMessage::Command { Command::of(kind) } }; };
     struct Case {

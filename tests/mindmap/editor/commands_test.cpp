@@ -6,9 +6,9 @@
 
 namespace {
 
-using app::command::Command;
-using app::command::Direction;
-using app::command::Kind;
+using command::Command;
+using command::Direction;
+using command::Kind;
 using mindmap::Heads;
 using mindmap::editor::MapMessage;
 using mindmap::NodeId;

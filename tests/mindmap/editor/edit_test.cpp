@@ -8,8 +8,8 @@
 
 namespace {
 
-using app::command::Command;
-using app::command::Kind;
+using command::Command;
+using command::Kind;
 using mindmap::editor::MapEditor;
 using mindmap::editor::MapMessage;
 using mindmap::NodeId;

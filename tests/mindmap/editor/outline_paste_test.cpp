@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 using mindmap::editor::MapMessage;
@@ -170,6 +172,43 @@ TEST(OutlineText, DeepAndWideOutlinesPasteWithoutRecursion)
     EXPECT_EQ(g.editor.selected.size(), 10'000u);
 }
 
+}
+
+// An undo of a paste large enough to give memory back to the system, and its redo,
+// show exactly the map, selection and boxes they showed before.
+TEST(OutlineText, ALargePasteUndoesAndRedoesToTheSameMap)
+{
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += std::string(i % 3 == 2 ? 2 : 0, ' ') + "- line " + std::to_string(i) + "\n";
+    EditorFixture f;
+    auto const boxes = [&] {
+        std::vector<std::optional<std::array<float, 4>>> out;
+        for (auto const& box : f.editor.boxes.boxes)
+            out.push_back(box ? std::optional(std::array { box->x, box->y, box->width, box->height }) : std::nullopt);
+        while (!out.empty() && !out.back())
+            out.pop_back();
+        return out;
+    };
+    auto const before = shape(f.editor.map);
+    auto const boxes_before = boxes();
+    (void)f.editor.update({ MapMessage::Paste { text } });
+    auto const pasted = shape(f.editor.map);
+    auto const boxes_pasted = boxes();
+    auto const selected = f.editor.selected;
+    auto const focused = f.editor.focused;
+    ASSERT_EQ(selected.size(), 2000u);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        f.editor.undo();
+        EXPECT_EQ(shape(f.editor.map), before);
+        EXPECT_EQ(boxes(), boxes_before);
+        f.editor.redo();
+        EXPECT_EQ(shape(f.editor.map), pasted);
+        EXPECT_EQ(boxes(), boxes_pasted);
+        EXPECT_EQ(f.editor.selected, selected);
+        EXPECT_EQ(f.editor.focused, focused);
+    }
 }
 
 // Lines pasted into the name field of a new node go in as the outline they are: the

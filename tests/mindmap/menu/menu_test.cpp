@@ -14,8 +14,8 @@
 
 namespace {
 
-using app::command::Command;
-using app::command::Kind;
+using command::Command;
+using command::Kind;
 
 kit::Theme test_theme()
 {

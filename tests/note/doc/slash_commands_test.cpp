@@ -25,7 +25,7 @@ TEST(NoteSlashCommands, RowsInMenuOrderWithTheirCommands)
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(expected[i].title);
         EXPECT_EQ(rows[i].title, expected[i].title);
-        EXPECT_EQ(rows[i].command ? app::command::Command::of(*rows[i].command).name() : "", expected[i].command);
+        EXPECT_EQ(rows[i].command ? command::Command::of(*rows[i].command).name() : "", expected[i].command);
         EXPECT_EQ(rows[i].kind(), expected[i].kind);
         EXPECT_EQ(rows[i].level(), expected[i].level);
         EXPECT_NE(rows[i].glyph.empty(), !rows[i].icon.has_value());

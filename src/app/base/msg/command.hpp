@@ -9,7 +9,7 @@ namespace app::msg {
 struct Command {
     static constexpr MessageKind KIND = MessageKind::Command;
 
-    command::Command command {};
+    ::command::Command command {};
 };
 
 }

@@ -17,16 +17,7 @@ class Keymap;
 namespace app::command_palette {
 
 // What the focused pane shows, as the palette's command rows see it.
-enum class PaletteContext : std::uint8_t {
-    Note = 0,
-    Source = 1,
-    Start = 2,
-    Map = 3,
-    Board = 5,
-    Todos = 6,
-    Graph = 7,
-    Settings = 8,
-};
+using PaletteContext = ::command::Context;
 
 enum class FavoriteState : std::uint8_t { NoDocument, Favorite, NotFavorite };
 
@@ -38,16 +29,16 @@ struct CommandState {
     bool connections_apply { false };
     FavoriteState favorite { FavoriteState::NoDocument };
     // In the map context: the map's own style.
-    std::optional<command::NodeShape> node_shape {};
-    std::optional<command::LineStyle> line_style {};
+    std::optional<::command::NodeShape> node_shape {};
+    std::optional<::command::LineStyle> line_style {};
     theme::ThemeId theme { 0 };
-    command::NoteFont note_font { command::NoteFont::Sans };
+    ::command::NoteFont note_font { ::command::NoteFont::Sans };
 };
 
 // Whether a row of the command titles is listed in the state's context.
-bool row_listed(command::Command command, CommandState const& state);
+bool row_listed(::command::Command command, CommandState const& state);
 // The rows particular to the context come first (0), the others after them (1).
-int context_first(command::Command command, PaletteContext context);
+int context_first(::command::Command command, PaletteContext context);
 
 // Appends the listed command rows in their order, then the family rows.
 void command_items(CommandState const& state, keymap::Keymap const& keymap, std::vector<PaletteEntry>& out);

@@ -135,7 +135,7 @@ void filter(CommandPalette& palette, std::string query)
         else
             rank_entries(palette, query);
     }
-    if (command_text::trim(query).empty()) {
+    if (::command::trim(query).empty()) {
         palette.entries.resize(palette.base_count);
     } else if (palette.entries.size() > palette.base_count) {
         if (!palette.rows.empty())

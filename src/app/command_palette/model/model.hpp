@@ -63,7 +63,7 @@ struct OpenHit {
     library::DocumentKind kind { library::DocumentKind::Note };
 };
 struct RunCommand {
-    command::Command command {};
+    ::command::Command command {};
 };
 struct OpenDocument {
     Path path {};

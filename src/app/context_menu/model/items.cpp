@@ -9,8 +9,8 @@ namespace app::context_menu {
 namespace {
 
 using A = ContextMenuAction;
-using command::Command;
-using command::Kind;
+using ::command::Command;
+using ::command::Kind;
 
 constexpr std::array<std::string_view, LAST_ACTION + 1> LABELS = {
     "Open",
@@ -95,7 +95,7 @@ std::string_view label(std::uint8_t id)
     return id <= LAST_ACTION ? LABELS[id] : std::string_view {};
 }
 
-std::optional<command::Command> action_command(std::uint8_t id)
+std::optional<::command::Command> action_command(std::uint8_t id)
 {
     if (id >= std::uint8_t(A::AddChild) && id <= std::uint8_t(A::Delete))
         return NODE_COMMANDS[id - std::uint8_t(A::AddChild)];

@@ -85,7 +85,7 @@ struct MenuItem {
 std::string_view label(std::uint8_t id);
 // The command an entry stands for and whose shortcut it shows (Add Child … Delete,
 // Select All, Zoom to Fit, Archive); none for the others.
-std::optional<command::Command> action_command(std::uint8_t id);
+std::optional<::command::Command> action_command(std::uint8_t id);
 
 // The entries of each target kind.
 std::vector<MenuItem> file_menu_items(std::filesystem::path const& path, bool favorite);

@@ -9,27 +9,23 @@ namespace {
 constexpr float ZOOM_IN = 1.2f;
 constexpr float ZOOM_OUT = 0.8333333f;
 
-bool run_command(Graph& graph, command::Command command)
+// The graph takes the zoom commands only.
+bool run_command(Graph& graph, ::command::Command command)
 {
-    using K = command::Kind;
-    switch (command.kind) {
-    case K::ZoomIn:
+    using K = ::command::Kind;
+    if (command.kind == K::ZoomIn)
         graph.apply({ GraphEvent::Zoom { {}, ZOOM_IN } });
-        return true;
-    case K::ZoomOut:
+    else if (command.kind == K::ZoomOut)
         graph.apply({ GraphEvent::Zoom { {}, ZOOM_OUT } });
-        return true;
-    case K::ActualSize:
+    else if (command.kind == K::ActualSize) {
         graph.fit_pending = false;
         graph.scale = 1;
         graph.cache.clear();
-        return true;
-    case K::FitView:
+    } else if (command.kind == K::FitView)
         graph.start_fit();
-        return true;
-    default:
+    else
         return false;
-    }
+    return true;
 }
 
 }

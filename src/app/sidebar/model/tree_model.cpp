@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace app::sidebar {
 
@@ -53,25 +54,37 @@ std::optional<Path> renaming(SidebarState const& state)
     return state.rename ? std::optional(state.rename->path) : std::nullopt;
 }
 
-bool unchanged(TreeModel const& model, LibraryModel const& library, TodoIndex const& index, settings::Settings const& settings,
+// Whether all the model was made from but the todo index's revision is the same.
+bool unchanged_but_index(TreeModel const& model, LibraryModel const& library, TodoIndex const& index, settings::Settings const& settings,
     SidebarState const& state)
 {
-    return model.notebooks == library.notebooks && model.index_revision == index.revision && same_held_out(model.held_out, index.todo_held_out)
-        && same_checked(model.recently_checked, index) && model.folded == settings.folded && model.show_all == state.show_all
-        && same_folds(model.folding, tree_folds(state)) && same_path(model.renaming, renaming(state)) && model.search == search_text(state.query)
-        && (model.search.empty() || model.sort == settings.sort);
+    return model.notebooks == library.notebooks && same_held_out(model.held_out, index.todo_held_out) && same_checked(model.recently_checked, index)
+        && model.folded == settings.folded && model.show_all == state.show_all && same_folds(model.folding, tree_folds(state))
+        && same_path(model.renaming, renaming(state)) && model.search == search_text(state.query) && (model.search.empty() || model.sort == settings.sort);
+}
+
+// Whether the index changed since the model only by an update of named files over the
+// model's trees, and no fold runs, so those files' blocks of rows can be made again alone.
+bool files_alone_changed(TreeModel const& model, TodoIndex const& index)
+{
+    return index.last_files_update.revision == index.revision && model.index_revision + 1 == index.revision && model.search.empty()
+        && model.folding.empty() && built_over(index, model.notebooks);
 }
 
 // Walks the trees into the model's rows.
 class Rows {
 public:
-    Rows(TreeModel& model, TodoIndex const& index, settings::Settings const& settings, SidebarState const& state)
+    // Walking every file, the notes with todos are first found by their entries; for a few
+    // files each is looked up alone.
+    enum class Walk : bool { Every, Few };
+
+    Rows(TreeModel& model, TodoIndex const& index, settings::Settings const& settings, SidebarState const& state, Walk walk = Walk::Every)
         : m_model(model)
         , m_index(index)
         , m_settings(settings)
         , m_state(state)
     {
-        find_notes_by_entry();
+        find_notes_by_entry(walk);
     }
 
     void notebook(library::NotebookIndex const& notebook)
@@ -83,14 +96,25 @@ public:
 
     void gap() { push({ .kind = TreeRow::Kind::Gap }); }
 
+    void file(FileEntry const& file, std::uint16_t depth) { file_block(file, depth); }
+
+    // A row of an earlier model, with the todo list its rows point into when it has one.
+    void keep(TreeRow const& row, TodoList const* list)
+    {
+        if (list)
+            m_model.lists.push_back(*list);
+        push(row);
+    }
+
 private:
     // The index's notes with todos by their tree entries, when it was built over the
     // same trees; a pointer is found without working out a path's hash.
-    void find_notes_by_entry()
+    void find_notes_by_entry(Walk walk)
     {
         auto const& built = m_index.built;
         m_by_entry_ready = !built.walk.empty() && built.notebooks == m_model.notebooks && built.todo_orders.size() == m_index.notes_with_todos.size();
-        if (!m_by_entry_ready)
+        m_few = walk == Walk::Few;
+        if (!m_by_entry_ready || m_few)
             return;
         m_by_entry.reserve(m_index.notes_with_todos.size());
         for (std::size_t i = 0; i < m_index.notes_with_todos.size(); ++i)
@@ -99,12 +123,28 @@ private:
 
     TodoList const* todos_of(FileEntry const& file) const
     {
+        if (m_by_entry_ready && m_few)
+            return todos_by_order(file);
         if (m_by_entry_ready) {
             auto found = m_by_entry.find(&file);
             return found == m_by_entry.end() ? nullptr : found->second;
         }
         auto const* scan = m_index.scan(file.path);
         return scan ? &scan->todos : nullptr;
+    }
+
+    // The todos of the file's place in the library's walk; the notes with todos keep
+    // the walk's order.
+    TodoList const* todos_by_order(FileEntry const& file) const
+    {
+        auto const& built = m_index.built;
+        auto place = built.order.find(file.path);
+        if (place == built.order.end())
+            return nullptr;
+        auto found = std::lower_bound(built.todo_orders.begin(), built.todo_orders.end(), place->second);
+        if (found == built.todo_orders.end() || *found != place->second)
+            return nullptr;
+        return &m_index.notes_with_todos[static_cast<std::size_t>(found - built.todo_orders.begin())].todos;
     }
 
     bool is_open(FileEntry const& note, Todo const& todo) const
@@ -219,8 +259,43 @@ private:
     SidebarState const& m_state;
     std::unordered_map<FileEntry const*, TodoList const*> m_by_entry;
     bool m_by_entry_ready { false };
+    bool m_few { false };
     int m_nesting { 0 };
 };
+
+// Copies the earlier model's rows into the new one, making the blocks of the updated
+// files again. With no fold running every row is in the column, and a file's block is
+// its row and the todo and show-all rows under it; a file row with open todos owns the
+// next of the model's todo lists.
+void splice_files(TreeModel& made, TreeModel const& earlier, TodoIndex const& index, settings::Settings const& settings, SidebarState const& state)
+{
+    std::unordered_set<FileEntry const*> const updated(index.last_files_update.files.begin(), index.last_files_update.files.end());
+    Rows rows(made, index, settings, state, Rows::Walk::Few);
+    made.rows.reserve(earlier.rows.size());
+    made.top.reserve(earlier.top.size());
+    std::size_t list = 0;
+    auto const& old = earlier.rows;
+    for (std::size_t i = 0; i < old.size();) {
+        auto const& row = old[i];
+        if (row.kind != TreeRow::Kind::File) {
+            rows.keep(row, nullptr);
+            ++i;
+            continue;
+        }
+        auto end = i + 1;
+        while (end < old.size() && (old[end].kind == TreeRow::Kind::Todo || old[end].kind == TreeRow::Kind::ShowAll) && old[end].file == row.file)
+            ++end;
+        auto const* owned = row.count > 0 ? &earlier.lists[list++] : nullptr;
+        if (updated.contains(row.file)) {
+            rows.file(*row.file, row.depth);
+        } else {
+            rows.keep(row, owned);
+            for (auto k = i + 1; k < end; ++k)
+                rows.keep(old[k], nullptr);
+        }
+        i = end;
+    }
+}
 
 // The files and todos that match the search.
 void find_matches(TreeModel& model, LibraryModel const& library, TodoIndex const& index)
@@ -276,7 +351,8 @@ float row_height(TreeRow::Kind kind)
 void refresh(std::shared_ptr<TreeModel const>& model, LibraryModel const& library, TodoIndex const& index,
     settings::Settings const& settings, SidebarState const& state)
 {
-    if (model && unchanged(*model, library, index, settings, state))
+    bool const same = model && unchanged_but_index(*model, library, index, settings, state);
+    if (same && model->index_revision == index.revision)
         return;
     auto made = std::make_shared<TreeModel>();
     made->notebooks = library.notebooks;
@@ -290,7 +366,9 @@ void refresh(std::shared_ptr<TreeModel const>& model, LibraryModel const& librar
     made->renaming = renaming(state);
     made->search = search_text(state.query);
     made->sort = settings.sort;
-    if (!made->search.empty()) {
+    if (same && files_alone_changed(*model, index)) {
+        splice_files(*made, *model, index, settings, state);
+    } else if (!made->search.empty()) {
         find_matches(*made, library, index);
     } else {
         Rows rows(*made, index, settings, state);

@@ -102,7 +102,8 @@ struct TreeModel {
 
 // Makes the model again when the library, the todo index, the folds, the notes showing
 // all their todos, the rename, the search or its sort order differ from what it was
-// made from; otherwise keeps it.
+// made from; otherwise keeps it. When only the index changed, by an update of some
+// files' scans, the rows of those files alone are made again and the rest copied.
 void refresh(std::shared_ptr<TreeModel const>& model, LibraryModel const& library, TodoIndex const& index,
     settings::Settings const& settings, SidebarState const& state);
 

@@ -228,8 +228,8 @@ TEST(GraphCamera, HitTestsTopmostFirstWithASlopOfFour)
 TEST(GraphRoute, ZoomCommandsWheelAndCanvasEventsAreTheGraphs)
 {
     using M = mindmap::editor::MapMessage;
-    using app::command::Command;
-    using app::command::Kind;
+    using ::command::Command;
+    using ::command::Kind;
     auto command = [](Kind kind) { return M { M::Command { Command::of(kind) } }; };
     Graph g = with_boxes({ { { 0, 0 }, { 50, 29 } } });
     g.viewport = { 400, 300 };
@@ -262,7 +262,7 @@ TEST(GraphRoute, ZoomCommandsWheelAndCanvasEventsAreTheGraphs)
     // Everything else goes on to the pane as for any pane.
     for (Kind other : { Kind::Save, Kind::Undo, Kind::ShowGraph, Kind::AddChild })
         EXPECT_FALSE(route_graph_message(g, command(other)));
-    EXPECT_FALSE(route_graph_message(g, M { M::Navigate { app::command::Direction::Up } }));
+    EXPECT_FALSE(route_graph_message(g, M { M::Navigate { ::command::Direction::Up } }));
 }
 
 }

@@ -39,7 +39,7 @@ struct Tick {
     kit::core::Instant now;
 };
 struct Command {
-    app::command::Kind kind;
+    ::command::Kind kind;
 };
 struct Quit { };
 using Message = std::variant<Opened, Canvas, Tick, Command, Quit>;
@@ -149,7 +149,7 @@ kit::core::Task<Message> update(State& state, Message message)
             say("settled scale " + std::to_string(state.graph.scale));
         }
     } else if (auto* command = std::get_if<Command>(&message)) {
-        route_graph_message(state.graph, mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { app::command::Command::of(command->kind) } });
+        route_graph_message(state.graph, mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { ::command::Command::of(command->kind) } });
         say("scale " + std::to_string(state.graph.scale));
     } else if (std::holds_alternative<Quit>(message)) {
         std::error_code ignored;
@@ -199,9 +199,9 @@ int main()
             if (key->key.is(kit::core::keyboard::Named::Escape))
                 return Quit {};
             if (key->text == "f")
-                return Command { app::command::Kind::FitView };
+                return Command { ::command::Kind::FitView };
             if (key->text == "+")
-                return Command { app::command::Kind::ZoomIn };
+                return Command { ::command::Kind::ZoomIn };
             return std::nullopt;
         }));
         subs.push_back(kit::core::window::close_requests().map([](kit::core::WindowId) -> Message { return Quit {}; }));

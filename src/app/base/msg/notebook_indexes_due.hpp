@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/base/message.hpp"
+
+#include <cstdint>
+
+namespace app::msg {
+
+// A notebook read was merged into the library; what is derived from its files follows,
+// each step in an update of its own so that the window draws between them.
+struct NotebookIndexesDue {
+    static constexpr MessageKind KIND = MessageKind::NotebookIndexesDue;
+
+    enum class Step : std::uint8_t {
+        TodoIndex, // the todo index and the scans of files new or changed
+        Summaries, // the summaries of files new or changed
+    };
+    Step step { Step::TodoIndex };
+};
+
+}

@@ -1,0 +1,174 @@
+// The Todos view's list model over a run of keys typed into the Filter field: each key's
+// model, made from the model of the key before, lists what a model made afresh lists.
+
+#include "app/todos/list_model.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <tuple>
+
+namespace {
+
+using app::TodoIndex;
+using library::Path;
+using library::todos::Todo;
+
+Todo todo(std::string text, std::size_t mark, std::vector<std::string> tags = {}, bool checked = false, char const* heading = nullptr)
+{
+    Todo t;
+    t.text_lower = text;
+    t.text = std::move(text);
+    t.mark = mark;
+    t.index = mark;
+    t.tags = std::move(tags);
+    t.checked = checked;
+    if (heading)
+        t.heading = std::make_shared<std::string const>(heading);
+    return t;
+}
+
+void add_note(TodoIndex& index, Path path, std::string title, std::vector<Todo> todos, std::vector<std::string> tags = {})
+{
+    auto open = static_cast<std::size_t>(std::count_if(todos.begin(), todos.end(), [](Todo const& t) { return !t.checked; }));
+    auto shared = std::make_shared<std::vector<Todo> const>(std::move(todos));
+    index.notes_with_todos.push_back({ std::move(path), std::move(title), shared, std::make_shared<std::vector<std::string> const>(std::move(tags)), open });
+}
+
+struct Listed {
+    std::string path;
+    std::string location;
+    std::vector<std::string> todos;
+    std::vector<bool> shows_heading;
+    std::optional<std::size_t> count;
+    bool operator==(Listed const&) const = default;
+};
+
+using Row = std::tuple<app::todos::ListRow::Kind, std::uint32_t, std::uint32_t>;
+
+struct Lists {
+    std::vector<Listed> open;
+    std::vector<Listed> completed;
+    std::vector<Row> open_rows;
+    std::vector<Row> completed_rows;
+    std::string open_count;
+    std::optional<Path> scope;
+    bool operator==(Lists const&) const = default;
+};
+
+void PrintTo(Lists const& lists, std::ostream* out)
+{
+    auto print = [&](char const* name, std::vector<Listed> const& groups, std::vector<Row> const& rows) {
+        *out << name << " (" << rows.size() << " rows):";
+        for (auto const& g : groups) {
+            *out << " [" << g.path << " @" << g.location << " count " << (g.count ? std::to_string(*g.count) : "none") << ":";
+            for (std::size_t t = 0; t < g.todos.size(); ++t)
+                *out << (g.shows_heading[t] ? " ^" : " ") << g.todos[t];
+            *out << "]";
+        }
+        *out << "; ";
+    };
+    print("open", lists.open, lists.open_rows);
+    print("completed", lists.completed, lists.completed_rows);
+    *out << lists.open_count;
+}
+
+std::vector<Listed> listed(std::vector<app::todos::NoteGroup> const& groups)
+{
+    std::vector<Listed> out;
+    for (auto const& group : groups) {
+        Listed l { group.file->path.string(), group.location, {}, group.shows_heading, group.count };
+        for (auto const* t : group.todos)
+            l.todos.push_back(t->text);
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+std::vector<Row> rows_of(std::vector<app::todos::ListRow> const& rows)
+{
+    std::vector<Row> out;
+    for (auto const& row : rows)
+        out.emplace_back(row.kind, row.group, row.todo);
+    return out;
+}
+
+Lists lists_of(app::todos::ListModel const& model)
+{
+    return { listed(model.open), listed(model.completed), rows_of(model.open_rows), rows_of(model.completed_rows), model.open_count, model.scope };
+}
+
+// One key: the Filter field's text after it, and the chip, note and index it meets.
+struct Key {
+    std::string typed;
+    std::optional<std::string> chip {};
+    std::optional<Path> picked {};
+    bool trip_checked_lingers { false }; // the checked todo of Trip was just ticked
+};
+
+TEST(TodosListModel, EachKeyListsWhatAFreshModelLists)
+{
+    TodoIndex index;
+    app::todos::Notebooks notebooks { { "Notes", "/n" } };
+    add_note(index, "/n/Garden.md", "Garden",
+        { todo("water plants", 10, { "home" }), todo("dig beds", 20, {}, false, "Beds"), todo("weed", 30, {}, true, "Beds"),
+            todo("buy seeds", 40, { "proj/alpha" }, false, "Shop") });
+    add_note(index, "/n/work/Plan.md", "Plan",
+        { todo("garden party", 10, { "proj" }), todo("book the hall", 20, { "Project" }, false, "Garden"), todo("gardening gloves", 30, {}, true, "Garden"),
+            todo("send invites", 40, {}, false, "Garden") });
+    add_note(index, "/n/garden/Trip.md", "Trip", { todo("pack", 10), todo("train", 20, {}, true), todo("go", 30) }, { "work" });
+    add_note(index, "/n/Greek.md", "Greek", { todo("οδοσα", 10), todo("οδος", 20) });
+
+    std::vector<Key> const keys {
+        { "" },
+        { "g" },
+        { "ga" },
+        { "gar" },
+        { "ga" }, // a letter taken back
+        { "gard" },
+        { "garden" },
+        { "garden " },
+        { "garden p" },
+        { "xyz" }, // pasted over the whole text
+        { "garden" },
+        { "garden", {}, {}, true },
+        { "gardening", {}, {}, true },
+        { "gardening" },
+        { "#" },
+        { "#p" },
+        { "#pro" },
+        { "#pro " }, // the whole tag pro, which no todo has
+        { "#proj" },
+        { "#proj " },
+        { "#proj g" },
+        { "#proj/a" },
+        { "#PRO" },
+        { "#PROJ" },
+        { "", std::string("home") },
+        { "w", std::string("home") },
+        { "wa", std::string("proj") },
+        { "g", {}, Path("/n/work/Plan.md") },
+        { "ga", {}, Path("/n/work/Plan.md") },
+        { "ga" },
+        { "Ο" },
+        { "ΟΔΟΣ" }, // a final sigma, lower-cased as such
+        { "ΟΔΟΣΑ" }, // no longer final: the text does not hold the one before
+        { "" },
+    };
+    std::shared_ptr<app::todos::ListModel const> kept;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        auto const& key = keys[k];
+        SCOPED_TRACE(testing::Message() << "key " << k << ": \"" << key.typed << "\"");
+        index.recently_checked.clear();
+        if (key.trip_checked_lingers)
+            index.recently_checked[{ "/n/garden/Trip.md", 20 }] = {};
+        app::todos::TodosViewFilters filters { key.typed, key.chip, key.picked };
+        app::todos::refresh(kept, index, notebooks, filters);
+        std::shared_ptr<app::todos::ListModel const> fresh;
+        app::todos::refresh(fresh, index, notebooks, filters);
+        EXPECT_EQ(lists_of(*kept), lists_of(*fresh));
+    }
+}
+
+}
