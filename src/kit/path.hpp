@@ -48,8 +48,6 @@ public:
     Path& quadratic_to(Point control, Point to);
     Path& cubic_to(Point c1, Point c2, Point to);
     Path& close();
-    // Angles in radians, clockwise from the x axis (y grows down).
-    Path& arc(Point center, float radius, float start, float end);
     Path& circle(Point center, float radius);
     Path& rectangle(Rectangle);
     Path& rounded_rectangle(Rectangle, Radius);

@@ -101,8 +101,7 @@ public:
     void with_transform(Transform, std::function<void()> const& draw);
     void with_translation(Vector, std::function<void()> const& draw);
 
-    // The transform of what is drawn now, and its clip in the same coordinates as what is drawn.
-    Transform current_transform() const;
+    // The clip of what is drawn now, in the same coordinates as what is drawn.
     Rectangle current_clip() const;
 
     // Paints the recording at the painter's device pixel ratio, then forgets it.
