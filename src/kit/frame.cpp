@@ -2,6 +2,7 @@
 
 #include "kit/kept_path.hpp"
 #include "kit/qt_convert.hpp"
+#include "kit/renderer.hpp"
 #include "kit/text_draw.hpp"
 #include "text/paragraph.hpp"
 

@@ -3,7 +3,6 @@
 #include "kit/fwd.hpp"
 #include "kit/core/geometry.hpp"
 #include "kit/path.hpp"
-#include "kit/renderer.hpp"
 
 #include <cstdint>
 #include <functional>

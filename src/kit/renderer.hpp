@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/fwd.hpp"
+#include "kit/border.hpp"
 #include "kit/core/geometry.hpp"
 #include "kit/image.hpp"
 #include "kit/path.hpp"
@@ -14,18 +15,6 @@
 class QPainter;
 
 namespace kit {
-
-struct Border {
-    Color color { 0, 0, 0, 0 };
-    float width { 0 };
-    Radius radius {};
-};
-
-struct Shadow {
-    Color color { 0, 0, 0, 0 };
-    Vector offset {};
-    float blur { 0 };
-};
 
 struct Quad {
     Rectangle bounds {};
