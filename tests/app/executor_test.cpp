@@ -40,7 +40,7 @@ struct ExecutorFixture : testing::Test {
     {
         app.settings.onboarded = true;
         app.config_dir = dir.path();
-        auto [address, open] = app.open_window(app::Pane::of_map(mindmap::Map::from_main_topic("root"), std::nullopt, std::nullopt), true);
+        auto [address, open] = app.open_window(app::Pane::of_map(mindmap::Map::from_main_topic("root"), std::nullopt, std::nullopt), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
         app.focused_window = app.last_focused_window = first.window;
@@ -241,7 +241,7 @@ TEST_F(ExecutorFixture, NewFileKeepsAnUntitledMapWithChangesAndIsIgnoredInABlank
     EXPECT_EQ(app.windows.size(), 2u) << "a new window, not the map replaced";
     EXPECT_EQ(live_nodes(), 2u);
     App fresh;
-    auto [address, open] = fresh.open_window(app::Pane::blank(), true);
+    auto [address, open] = fresh.open_window(app::Pane::blank(), app::WindowPlacement::Centred);
     (void)std::move(open);
     (void)test::send(fresh, pane_command(Command::of(Kind::NewFile), address));
     (void)test::send(fresh, pane_command(Command::of(Kind::NewTab), address));

@@ -56,9 +56,9 @@ Task with_pane(App& app, Command command, PaneAddress target)
     case Kind::MapFromNote:
         return map_from_note(app, target);
     case Kind::Save:
-        return save(app, target, false);
+        return save(app, target, SaveMode::Save);
     case Kind::SaveAs:
-        return save(app, target, true);
+        return save(app, target, SaveMode::SaveAs);
     case Kind::Revert:
         return app.revert_pane(target);
     case Kind::CommandPalette:

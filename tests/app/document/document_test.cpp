@@ -47,7 +47,7 @@ struct DocumentFixture : testing::Test {
     {
         app.settings.onboarded = true;
         app.unsaved_file = dir / "unsaved.json";
-        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
     }
@@ -76,7 +76,7 @@ struct DocumentFixture : testing::Test {
     {
         if (!app.windows.empty())
             return;
-        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
     }
@@ -122,7 +122,7 @@ TEST_F(DocumentFixture, MapSavePathsEndInTheirMessagesAndFiles)
         add_child("Ideas");
         EXPECT_TRUE(pane().map.has_unsaved_changes());
         c.meddle(path);
-        auto effects = run(app.save_pane(first, false));
+        auto effects = run(app.save_pane(first, app::SaveMode::Save));
         EXPECT_EQ(effects.dialogs, 0u) << "a pane shows its own save problems";
         EXPECT_FALSE(pane().map.saving);
         EXPECT_EQ(!pane().map.has_unsaved_changes(), c.saved);
@@ -165,7 +165,7 @@ TEST_F(DocumentFixture, NoteSavesMergeAndReachOtherPanesOfTheFile)
     test::write_file(path, "# Trip\n\nday one\n");
     (void)run(app.open_path(first, path));
     ASSERT_TRUE(pane().note);
-    auto [second, open] = app.open_window(app::Pane::blank(), false);
+    auto [second, open] = app.open_window(app::Pane::blank(), app::WindowPlacement::System);
     (void)std::move(open);
     (void)run(app.open_path(second, path));
     // Edited in the first pane; changed on disk meanwhile in another line.
@@ -175,7 +175,7 @@ TEST_F(DocumentFixture, NoteSavesMergeAndReachOtherPanesOfTheFile)
     (void)note.type_over_selection(" plans", {});
     (void)note.finish_edit(before);
     test::write_file(path, "# Trip\n\nday one\n\nday two\n");
-    auto effects = run(app.save_pane(first, false));
+    auto effects = run(app.save_pane(first, app::SaveMode::Save));
     EXPECT_EQ(effects.dialogs, 0u);
     EXPECT_EQ(test::read_file(path), "# Trip plans\n\nday one\n\nday two\n");
     EXPECT_FALSE(pane().note->has_unsaved_changes());
@@ -191,7 +191,7 @@ TEST_F(DocumentFixture, AMapsSaveNoticeGoesWithTheNextGoodSaveAndStaysOffOtherDo
     add_child("Ideas");
     std::filesystem::remove(path);
     std::filesystem::create_directory(path);
-    (void)run(app.save_pane(first, false));
+    (void)run(app.save_pane(first, app::SaveMode::Save));
     ASSERT_TRUE(pane().map.notice);
     EXPECT_TRUE(pane().shows_map_notice());
     // A board shown in the pane covers the map, and so does the map's notice.
@@ -203,7 +203,7 @@ TEST_F(DocumentFixture, AMapsSaveNoticeGoesWithTheNextGoodSaveAndStaysOffOtherDo
     EXPECT_TRUE(pane().shows_map_notice());
     // The cause gone, the next save succeeds and the notice goes with it.
     std::filesystem::remove(path);
-    (void)run(app.save_pane(first, false));
+    (void)run(app.save_pane(first, app::SaveMode::Save));
     EXPECT_FALSE(pane().map.has_unsaved_changes());
     EXPECT_FALSE(pane().map.notice);
 }
@@ -221,7 +221,7 @@ TEST_F(DocumentFixture, AFailedNoteSaveIsReportedAndACardAlsoShowsItOverItsMap)
         // A folder in the file's place: the write cannot go through.
         std::filesystem::remove(path);
         std::filesystem::create_directory(path);
-        auto effects = run(app.save_pane(first, false));
+        auto effects = run(app.save_pane(first, app::SaveMode::Save));
         EXPECT_EQ(effects.dialogs, 1u) << "Could not save the note";
         EXPECT_TRUE(pane().note->has_unsaved_changes());
         EXPECT_EQ(pane().map.notice.has_value(), card);
@@ -247,7 +247,7 @@ TEST_F(DocumentFixture, ANoteSavedBesideAChangedFileSaysWhereTheCopyWent)
     (void)note.type_over_selection(" plans", {});
     (void)note.finish_edit(before);
     test::write_file(path, "# Trip elsewhere\n");
-    auto const saved = run(app.save_pane(first, false));
+    auto const saved = run(app.save_pane(first, app::SaveMode::Save));
     EXPECT_EQ(test::read_file(dir / "Handwritten 2.md"), "# Trip plans\n");
     EXPECT_EQ(saved.dialogs, 0u) << "no box takes the keys from the typing";
     EXPECT_EQ(pane().shown_notice(), "“Handwritten” was changed elsewhere, so your changes were saved to “Handwritten 2” beside it")

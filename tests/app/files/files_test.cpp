@@ -72,7 +72,7 @@ struct FilesFixture : testing::Test {
         app.config_dir = dir / "config";
         // The Drafts folder lies in the local data folder, which is ours here.
         setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
         app.last_focused_window = first.window;
@@ -376,7 +376,7 @@ TEST_F(FilesFixture, FoldersComeFirstAndFilesFollowTheChosenOrder)
 
 TEST_F(FilesFixture, ASecondStartRaisesTheWindowLastFocusedOrOpensOne)
 {
-    auto [second, open] = app.open_window(app::Pane::new_start({}), false);
+    auto [second, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::System);
     (void)std::move(open);
     (void)send(Message(msg::WindowFocused { first.window }));
     (void)send(Message(msg::WindowFocused { second.window }));
@@ -560,7 +560,7 @@ TEST_F(FilesFixture, NewNotesAndBoardsGoToTheChosenFolderTheNotebookOrDrafts)
     auto home = std::getenv("HOME");
     unsetenv("HOME");
     App nowhere;
-    auto [address, open] = nowhere.open_window(app::Pane::new_start({}), true);
+    auto [address, open] = nowhere.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
     (void)std::move(open);
     EXPECT_TRUE(test::TaskProbe(nowhere.new_note_task(address, std::nullopt)).is_empty());
     EXPECT_TRUE(test::TaskProbe(nowhere.new_board_task(address, std::nullopt)).is_empty());
@@ -701,7 +701,7 @@ TEST_F(FilesFixture, MapFromNoteImportsTheNotesOutlineAsAMapOfItsFolder)
     EXPECT_NE(app::sidebar::find_tree_entry(a / "Trip.tovra", app.library->notebooks.back()->tree), nullptr);
 
     // A pane that shows no note makes nothing.
-    auto [blank, open] = app.open_window(app::Pane::new_start({}), false);
+    auto [blank, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::System);
     (void)std::move(open);
     EXPECT_TRUE(test::TaskProbe(app::command::run(app, blank, Command::of(Kind::MapFromNote))).is_empty());
 }
@@ -740,7 +740,7 @@ TEST_F(FilesFixture, AMapSavedUnderANewNameIsFollowedByFavoritesRecentAndTheNote
     app.settings.recent.clear();
     // The main topic renamed: the save moves the file after it.
     pane().map.rename_main_topic("Budget");
-    (void)run(app.save_pane(first, false));
+    (void)run(app.save_pane(first, app::SaveMode::Save));
     auto const budget = a / "Budget.tovra";
     ASSERT_TRUE(std::filesystem::exists(budget));
     EXPECT_EQ(app.settings.favorites, std::vector { budget });
@@ -770,7 +770,7 @@ TEST_F(FilesFixture, MovesAndTheRecycleBinWaitWhileAMapOrNoteBelowIsBeingSaved)
     app.settings.onboarded = true;
     list(a);
     (void)send(Message(msg::OpenPaths { plan, std::nullopt }));
-    auto [second, open] = app.open_window(app::Pane::new_start({}), false);
+    auto [second, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::System);
     (void)std::move(open);
     (void)run(app.open_path(second, a / "Sub" / "Note.md"));
     ASSERT_TRUE(app.pane(second)->note);
@@ -878,7 +878,7 @@ TEST_F(FilesFixture, ASidebarRenameStartsFromTheWholeNameOfAFolderAndEscapeDrops
         char const* field; // what the rename field starts with
     };
     for (auto c : { Case { "2024.01", "2024.01" }, Case { "Note.md", "Note" }, Case { "Plan.tovra", "Plan" } }) {
-        (void)run(app.start_sidebar_rename(first, a / c.entry, true));
+        (void)run(app.start_sidebar_rename(first, a / c.entry, app::Listing::Listed));
         ASSERT_TRUE(rename) << c.entry;
         EXPECT_EQ(rename->text, c.field) << c.entry;
         // Submitting the text unchanged renames nothing.
@@ -887,7 +887,7 @@ TEST_F(FilesFixture, ASidebarRenameStartsFromTheWholeNameOfAFolderAndEscapeDrops
     }
 
     // Escape in the field drops the rename: a later commit finds nothing to do.
-    (void)run(app.start_sidebar_rename(first, a / "Note.md", true));
+    (void)run(app.start_sidebar_rename(first, a / "Note.md", app::Listing::Listed));
     (void)side(SidebarMessage::RenameText { "Renamed" });
     (void)send(Message(msg::EscapePressed { first.window }));
     EXPECT_FALSE(rename);

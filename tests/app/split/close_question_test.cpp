@@ -37,7 +37,7 @@ TEST(CloseQuestion, NamesAChangedDraftByItsPath)
     ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
     auto const qt = platform::dialog::start_application();
     app::App app;
-    auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+    auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
     (void)std::move(open);
 
     auto drafts = library::drafts_folder();
