@@ -7,6 +7,7 @@
 #include "app/command_palette/message.hpp"
 #include "app/msg/command.hpp"
 #include "app/msg/map_copy_failed.hpp"
+#include "app/msg/notebook_folder_chosen.hpp"
 #include "app/msg/pane.hpp"
 #include "app/msg/shortcuts.hpp"
 #include "app/msg/tick.hpp"
@@ -205,10 +206,19 @@ TEST_F(ExecutorFixture, TheToolkitThemeIsBuiltOncePerThemeChange)
     EXPECT_FALSE(app.toolkit_theme == dracula);
 }
 
-TEST_F(ExecutorFixture, NotebookNumbersPastTheListDoNothing)
+TEST_F(ExecutorFixture, NotebookNumbersChooseTheirNotebookAndPastTheListDoNothing)
 {
     app.settings.notebooks = { { "One", dir / "one" }, { "Two", dir / "two" } };
-    EXPECT_TRUE(test::TaskProbe(start(Kind::Notebook)).is_empty() == false);
+    auto chosen = [&](Command command) -> std::optional<app::Path> {
+        auto const messages = test::TaskProbe(app.update(pane_command(command, first))).messages();
+        if (messages.size() != 1)
+            return std::nullopt;
+        auto const* m = messages.front().get_if<app::msg::NotebookFolderChosen>();
+        return m ? m->folder : std::nullopt;
+    };
+    EXPECT_EQ(chosen(Command::of(Kind::Notebook)), dir / "one");
+    EXPECT_EQ(chosen(Command::notebook_at(1)), dir / "two");
+    EXPECT_TRUE(test::TaskProbe(app.update(pane_command(Command::notebook_at(2), first))).is_empty());
     EXPECT_TRUE(test::TaskProbe(app.update(pane_command(Command::notebook_at(3), first))).is_empty());
 }
 

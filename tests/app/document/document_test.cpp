@@ -23,6 +23,7 @@
 #include "note/board/edits.hpp"
 #include "../../support/file_limit.hpp"
 #include "../../support/files.hpp"
+#include "../../support/local_data_dir.hpp"
 #include "../../support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -300,7 +301,7 @@ TEST_F(DocumentFixture, AConflictCopyThatCannotBeWrittenIsReported)
 
 TEST_F(DocumentFixture, ADraftGoesOnlyWhileItHoldsWhatItWasMadeWith)
 {
-    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    test::LocalDataDir const data(dir.path());
     auto drafts = library::drafts_folder();
     ASSERT_TRUE(drafts);
     auto made = library::make_new_note(*drafts);
@@ -382,7 +383,7 @@ TEST_F(DocumentFixture, ClosingAsksAboutEveryChangedMapAndPutsOtherNotesAway)
 
 TEST_F(DocumentFixture, AFailedSaveOfADraftWhileClosingLetsTheWindowCloseLater)
 {
-    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    test::LocalDataDir const data(dir.path());
     auto drafts = library::drafts_folder();
     ASSERT_TRUE(drafts);
     auto made = library::make_new_note(*drafts);
@@ -402,7 +403,7 @@ TEST_F(DocumentFixture, AFailedSaveOfADraftWhileClosingLetsTheWindowCloseLater)
 TEST_F(DocumentFixture, EveryCloseOfAChangedDraftAsksAboutIt)
 {
     using app::command::Kind;
-    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    test::LocalDataDir const data(dir.path());
     struct Case {
         char const* name;
         std::function<app::Task()> close;
@@ -433,7 +434,7 @@ TEST_F(DocumentFixture, EveryCloseOfAChangedDraftAsksAboutIt)
 
 TEST_F(DocumentFixture, TheWindowsRememberedAtTheEndNameWhereTheCloseQuestionPutTheDraft)
 {
-    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    test::LocalDataDir const data(dir.path());
     struct Case {
         char const* name;
         bool save_as; // else "Don't Save"
@@ -651,7 +652,7 @@ TEST_F(DocumentFixture, ACardTitleBeingTypedIsKeptWhenTheBoardLeavesItsPane)
 
 TEST_F(DocumentFixture, ACardTitleBeingTypedOnADraftBoardIsSavedWhenItsCloseIsAnswered)
 {
-    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    test::LocalDataDir const data(dir.path());
     auto const draft = *library::drafts_folder() / "Plan.md";
     std::filesystem::create_directories(draft.parent_path());
     test::write_file(draft, "---\nview: board\n---\n\n## To do\n\n- Card one\n");

@@ -41,6 +41,7 @@
 #include "mindmap/file.hpp"
 #include "mindmap/writer.hpp"
 #include "settings/settings.hpp"
+#include "storage/storage.hpp"
 
 #include <QImage>
 
@@ -317,11 +318,15 @@ TEST_F(FilesFixture, OfOverlappingSettingsSavesTheLastStartedLands)
     test::TaskProbe earlier(app.save_settings());
     app.settings.journal_template = "second";
     test::TaskProbe later(app.save_settings());
-    // The later write runs first and waits for the earlier one's turn.
-    std::thread runs_first([&] { (void)later.messages(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Both saves hold their turns from the moment they started, so a write of the file
+    // begun now waits for them; and the later save's job, however soon the pool runs
+    // it, waits for the earlier one.
+    auto next = storage::take_write_turn(dir / "config" / "config.toml");
+    EXPECT_FALSE(next.is_current());
+    next.release();
+    std::thread runs_later([&] { (void)later.messages(); });
     (void)earlier.messages();
-    runs_first.join();
+    runs_later.join();
     EXPECT_EQ(config(), settings::render(app.settings));
 }
 
@@ -383,15 +388,21 @@ TEST_F(FilesFixture, ASecondStartRaisesTheWindowLastFocusedOrOpensOne)
     (void)send(Message(msg::WindowUnfocused { second.window }));
     EXPECT_FALSE(app.focused_window);
     EXPECT_EQ(app.last_focused_window, second.window);
+    // The window focused last is raised though none has the focus, not the first one.
     test::TaskProbe raise(app.update(Message(msg::ActivateRequested {})));
-    EXPECT_FALSE(raise.is_empty());
+    auto const raised = raise.all<kit::core::task::window::RestoreAndRaise>();
+    ASSERT_EQ(raised.size(), 1u);
+    EXPECT_EQ(raised.front()->id, second.window);
+    EXPECT_EQ(raise.count<kit::core::task::window::Open>(), 0u);
     EXPECT_EQ(app.windows.size(), 2u);
 
     (void)send(Message(msg::WindowResized { kit::core::WindowId { 999 }, 10, 10 }));
     EXPECT_EQ(app.windows.size(), 2u);
 
     App none;
-    (void)test::TaskProbe(none.update(Message(msg::ActivateRequested {})));
+    test::TaskProbe opens(none.update(Message(msg::ActivateRequested {})));
+    EXPECT_EQ(opens.count<kit::core::task::window::Open>(), 1u);
+    EXPECT_EQ(opens.count<kit::core::task::window::RestoreAndRaise>(), 0u);
     EXPECT_EQ(none.windows.size(), 1u);
 }
 
