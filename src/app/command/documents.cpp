@@ -133,8 +133,9 @@ Task save_map(App& app, mindmap::editor::MapEditor& map)
 
 }
 
-Task save(App& app, PaneAddress target, bool save_as)
+Task save(App& app, PaneAddress target, SaveMode mode)
 {
+    bool const save_as = mode == SaveMode::SaveAs;
     auto* pane = app.pane(target);
     if (!pane)
         return Task::none();

@@ -10,12 +10,14 @@
 #include "settings/settings.hpp"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 namespace app {
 
 struct App;
+enum class SaveMode : std::uint8_t;
 
 namespace command {
 
@@ -38,7 +40,7 @@ Task import(App const& app, std::optional<PaneAddress> target, bool markdown);
 // The outline of the pane's note becomes a new map beside the note; nothing for a pane
 // without a note.
 Task map_from_note(App& app, PaneAddress target);
-Task save(App& app, PaneAddress target, bool save_as);
+Task save(App& app, PaneAddress target, SaveMode mode);
 Task save_all(App& app);
 Task close(App& app, PaneAddress target);
 Task new_notebook();

@@ -139,9 +139,9 @@ void report_saved_beside(Pane& shown, NoteSaveOutcome const& outcome)
 
 }
 
-Task App::save_pane(PaneAddress address, bool save_as)
+Task App::save_pane(PaneAddress address, SaveMode mode)
 {
-    return command::save(*this, address, save_as);
+    return command::save(*this, address, mode);
 }
 
 Task App::save_map_result(std::uint64_t document, mindmap::editor::SaveAnswer answer)
