@@ -40,7 +40,7 @@ struct Fixture {
         app.settings.onboarded = true;
         app.settings.reminders_off = true;
         app.settings.notebooks.push_back({ "Generated", notebook.folder });
-        auto [address, open] = app.open_window(app::Pane::blank(), true);
+        auto [address, open] = app.open_window(app::Pane::blank(), app::WindowPlacement::Centred);
         (void)std::move(open);
         pane = address;
         (void)test::settle(app, app.load_notebooks());

@@ -45,7 +45,7 @@ struct Fixture {
         folder = fs::temp_directory_path() / ("tovra-bench-unsaved-" + std::to_string(::getpid()) + "-" + std::to_string(megabytes));
         fs::create_directories(folder);
         app.unsaved_file = folder / app::unsaved::FILE_NAME;
-        auto [address, open] = app.open_window(app::Pane::blank(), true);
+        auto [address, open] = app.open_window(app::Pane::blank(), app::WindowPlacement::Centred);
         (void)std::move(open);
         pane = address;
         auto doc = note::doc::Doc::create({ folder / "Large.md", note_of(megabytes), std::nullopt });

@@ -81,11 +81,11 @@ void App::for_each_pane(std::function<void(PaneAddress, Pane const&)> const& vis
         w.for_each_pane([&](Tab const& tab, PaneId pane_id, Pane const& pane) { visit({ id, tab.id, pane_id }, pane); });
 }
 
-std::pair<PaneAddress, Task> App::open_window(Pane pane, bool centred, kit::core::Size size)
+std::pair<PaneAddress, Task> App::open_window(Pane pane, WindowPlacement placement, kit::core::Size size)
 {
     kit::core::WindowSettings settings;
     settings.size = size;
-    settings.position = centred ? kit::core::WindowPosition::Centered : kit::core::WindowPosition::System;
+    settings.position = placement == WindowPlacement::Centred ? kit::core::WindowPosition::Centered : kit::core::WindowPosition::System;
     // The view draws the caption and its buttons itself, and a close request reaches
     // the application, which closes the window once nothing would be lost.
     settings.decorations = false;
@@ -113,7 +113,7 @@ Task App::open_argument(std::optional<PaneAddress> address, std::string const& a
     auto folder = is_unsaved(path) ? std::nullopt : folder_argument_text(path);
     auto folder_report = folder ? report_error(FOLDER_ARGUMENT_TITLE, *folder) : Task::none();
     if (!address) {
-        auto [opened, open] = open_window(Pane::new_start(chooser::start_chooser(*this)), false);
+        auto [opened, open] = open_window(Pane::new_start(chooser::start_chooser(*this)), WindowPlacement::System);
         return Task::batch(std::move(open), folder ? std::move(folder_report) : open_path(opened, std::move(path)));
     }
     return folder ? std::move(folder_report) : open_path(*address, std::move(path));
@@ -127,7 +127,7 @@ Task App::restore_windows(std::optional<PaneAddress> first, std::vector<Path> pa
             tasks.push_back(open_path(*first, std::move(paths[i])));
             continue;
         }
-        auto [address, open] = open_window(Pane::new_start(chooser::start_chooser(*this)), false);
+        auto [address, open] = open_window(Pane::new_start(chooser::start_chooser(*this)), WindowPlacement::System);
         tasks.push_back(std::move(open));
         tasks.push_back(open_path(address, std::move(paths[i])));
     }

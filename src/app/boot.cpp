@@ -163,7 +163,7 @@ Task restore_kept(App& app, Restored& restored)
         // Never saved, so it counts as changed.
         pane.map.saved_revision.reset();
         if (untitled)
-            windows.push_back(app.open_window(std::move(pane), false).second);
+            windows.push_back(app.open_window(std::move(pane), WindowPlacement::System).second);
         else
             app.keep_pane_content(std::move(pane));
     }
@@ -193,7 +193,7 @@ std::pair<App, Task> App::boot(BootInput input)
     app.saved_fingerprint = app.unsaved_fingerprint();
     app.refresh_unsaved_paths();
 
-    auto [main_pane, open_main] = app.open_window(Pane::new_start({}), true);
+    auto [main_pane, open_main] = app.open_window(Pane::new_start({}), WindowPlacement::Centred);
     if (!input.not_opened.empty())
         reports = Task::batch(std::move(reports), report_not_opened(input.not_opened));
     Task documents;

@@ -24,8 +24,6 @@ constexpr std::size_t STACK_SIZE = 2 * (ContextExpr::MAX_NESTING + 1) + 1;
 
 }
 
-std::string_view context_name(Context c) { return NAMES[static_cast<std::size_t>(c)]; }
-
 ContextSet pane_contexts(PaneFacts const& pane)
 {
     using View = PaneFacts::View;

@@ -12,8 +12,6 @@ namespace keymap {
 enum class Context : std::uint8_t { Map, Note, Source, Todos, Graph, Start, Editing, Board };
 inline constexpr std::size_t CONTEXT_COUNT = 8;
 
-std::string_view context_name(Context);
-
 // The contexts a pane is in, one bit per context.
 struct ContextSet {
     std::uint8_t bits { 0 };

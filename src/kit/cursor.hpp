@@ -22,8 +22,6 @@ public:
     bool is_available() const { return m_position.has_value(); }
     std::optional<Point> position() const { return m_position; }
     bool is_over(Rectangle const& bounds) const { return m_position && bounds.contains(*m_position); }
-    // The position relative to the bounds' corner, when over them.
-    std::optional<Point> position_in(Rectangle const& bounds) const;
     std::optional<Point> position_over(Rectangle const& bounds) const { return is_over(bounds) ? m_position : std::nullopt; }
     Cursor translated(float dx, float dy) const { return m_position ? Cursor(Point { m_position->x + dx, m_position->y + dy }) : Cursor(); }
 

@@ -2,6 +2,7 @@
 
 #include "kit/kept_path.hpp"
 #include "kit/qt_convert.hpp"
+#include "kit/renderer.hpp"
 #include "kit/text_draw.hpp"
 #include "text/paragraph.hpp"
 
@@ -61,11 +62,6 @@ void Frame::fill(Path const& path, Color color)
     m_ops.push_back({ FillOp { path.qt(), to_qcolor(color) } });
 }
 
-void Frame::fill_rectangle(Rectangle r, Color color)
-{
-    fill(Path::of_rectangle(r), color);
-}
-
 void Frame::stroke(Path const& path, Stroke const& stroke)
 {
     m_ops.push_back({ StrokeOp { path.qt(), to_qpen(stroke) } });
@@ -103,13 +99,6 @@ void Frame::scale(float s)
 void Frame::clip(Rectangle r)
 {
     m_ops.push_back({ Clip { r } });
-}
-
-void Frame::with_save(std::function<void(Frame&)> const& draw)
-{
-    save();
-    draw(*this);
-    restore();
 }
 
 Geometry Frame::into_geometry() &&

@@ -3,7 +3,6 @@
 #include "kit/fwd.hpp"
 #include "kit/core/geometry.hpp"
 #include "kit/path.hpp"
-#include "kit/renderer.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -43,7 +42,6 @@ public:
     Point center() const { return { m_size.width / 2, m_size.height / 2 }; }
 
     void fill(Path const&, Color);
-    void fill_rectangle(Rectangle, Color);
     void stroke(Path const&, Stroke const&);
     // One line of text centred both ways on `center`, in Inter of `weight` with line
     // height 1.3.
@@ -54,7 +52,6 @@ public:
     void translate(Vector);
     void scale(float);
     void clip(Rectangle);
-    void with_save(std::function<void(Frame&)> const& draw);
 
     Geometry into_geometry() &&;
 

@@ -63,13 +63,6 @@ Limits Limits::height(Length h) const
     return out;
 }
 
-Limits Limits::min_width(float v) const
-{
-    Limits out = *this;
-    out.m_min.width = std::clamp(v, m_min.width, m_max.width);
-    return out;
-}
-
 Limits Limits::max_width(float v) const
 {
     Limits out = *this;

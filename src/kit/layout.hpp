@@ -37,7 +37,6 @@ struct Length {
 
     // 0 for Shrink and Fixed; the share of the free space otherwise.
     std::uint16_t fill_factor() const;
-    bool is_fill() const { return fill_factor() != 0; }
     bool operator==(Length const&) const = default;
 };
 
@@ -74,7 +73,6 @@ public:
 
     Limits width(Length) const;
     Limits height(Length) const;
-    Limits min_width(float) const;
     Limits max_width(float) const;
     Limits min_height(float) const;
     Limits max_height(float) const;

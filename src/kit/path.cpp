@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace kit {
 
@@ -43,19 +42,6 @@ Path& Path::cubic_to(Point c1, Point c2, Point to)
 Path& Path::close()
 {
     m_path.closeSubpath();
-    return *this;
-}
-
-Path& Path::arc(Point c, float r, float start, float end)
-{
-    // Qt counts degrees anticlockwise with y up; ours are radians clockwise with y down.
-    constexpr double to_degrees = 180.0 / std::numbers::pi;
-    QRectF const box(c.x - r, c.y - r, 2 * r, 2 * r);
-    double const start_deg = -start * to_degrees;
-    double const sweep_deg = -(end - start) * to_degrees;
-    if (m_path.elementCount() == 0)
-        m_path.arcMoveTo(box, start_deg);
-    m_path.arcTo(box, start_deg, sweep_deg);
     return *this;
 }
 

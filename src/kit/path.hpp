@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/fwd.hpp"
+#include "kit/border.hpp"
 #include "kit/core/geometry.hpp"
 #include "kit/theme.hpp"
 
@@ -9,33 +10,6 @@
 #include <vector>
 
 namespace kit {
-
-// Per-corner radii.
-struct Radius {
-    float top_left { 0 };
-    float top_right { 0 };
-    float bottom_right { 0 };
-    float bottom_left { 0 };
-
-    constexpr Radius() = default;
-    constexpr Radius(float all)
-        : top_left(all)
-        , top_right(all)
-        , bottom_right(all)
-        , bottom_left(all)
-    {
-    }
-    constexpr Radius(float tl, float tr, float br, float bl)
-        : top_left(tl)
-        , top_right(tr)
-        , bottom_right(br)
-        , bottom_left(bl)
-    {
-    }
-    bool is_zero() const { return top_left == 0 && top_right == 0 && bottom_right == 0 && bottom_left == 0; }
-    float max() const;
-    bool operator==(Radius const&) const = default;
-};
 
 // A 2-D path of lines and curves, in the coordinates of whoever draws it.
 class Path {
@@ -48,8 +22,6 @@ public:
     Path& quadratic_to(Point control, Point to);
     Path& cubic_to(Point c1, Point c2, Point to);
     Path& close();
-    // Angles in radians, clockwise from the x axis (y grows down).
-    Path& arc(Point center, float radius, float start, float end);
     Path& circle(Point center, float radius);
     Path& rectangle(Rectangle);
     Path& rounded_rectangle(Rectangle, Radius);

@@ -573,11 +573,6 @@ Layer& Renderer::current()
     return *m_layers[m_stack.back()];
 }
 
-Transform Renderer::current_transform() const
-{
-    return m_layers[m_stack.back()]->transform;
-}
-
 Rectangle Renderer::current_clip() const
 {
     auto const& layer = *m_layers[m_stack.back()];

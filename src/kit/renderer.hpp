@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/fwd.hpp"
+#include "kit/border.hpp"
 #include "kit/core/geometry.hpp"
 #include "kit/image.hpp"
 #include "kit/path.hpp"
@@ -14,18 +15,6 @@
 class QPainter;
 
 namespace kit {
-
-struct Border {
-    Color color { 0, 0, 0, 0 };
-    float width { 0 };
-    Radius radius {};
-};
-
-struct Shadow {
-    Color color { 0, 0, 0, 0 };
-    Vector offset {};
-    float blur { 0 };
-};
 
 struct Quad {
     Rectangle bounds {};
@@ -101,8 +90,7 @@ public:
     void with_transform(Transform, std::function<void()> const& draw);
     void with_translation(Vector, std::function<void()> const& draw);
 
-    // The transform of what is drawn now, and its clip in the same coordinates as what is drawn.
-    Transform current_transform() const;
+    // The clip of what is drawn now, in the same coordinates as what is drawn.
     Rectangle current_clip() const;
 
     // Paints the recording at the painter's device pixel ratio, then forgets it.

@@ -25,7 +25,6 @@ Status Simulator::event(Event const& e)
     shell.set_now(m_now);
     auto const statuses = ui.update(std::span(&e, 1), m_cursor, shell);
     m_redraw = shell.redraw_request();
-    m_layout_invalidated = shell.is_layout_invalid();
     if (std::holds_alternative<window_event::RedrawRequested>(e))
         m_input_method = shell.input_method();
     return statuses.front();

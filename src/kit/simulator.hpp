@@ -47,7 +47,6 @@ public:
     }
     RedrawRequest redraw_request() const { return m_redraw; }
     std::optional<InputMethod> const& input_method() const { return m_input_method; }
-    bool layout_invalidated() const { return m_layout_invalidated; }
     Interaction interaction();
     Cursor cursor() const { return m_cursor; }
     Instant now() const { return m_now; }
@@ -67,7 +66,6 @@ private:
     MemoryClipboard m_clipboard;
     RedrawRequest m_redraw;
     std::optional<InputMethod> m_input_method;
-    bool m_layout_invalidated { false };
 };
 
 }

@@ -7,6 +7,7 @@
 #include "app/command_palette/model/message.hpp"
 #include "app/base/msg/command.hpp"
 #include "app/base/msg/map_copy_failed.hpp"
+#include "app/base/msg/notebook_folder_chosen.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/base/msg/shortcuts.hpp"
 #include "app/base/msg/tick.hpp"
@@ -41,7 +42,7 @@ struct ExecutorFixture : testing::Test {
     {
         app.settings.onboarded = true;
         app.config_dir = dir.path();
-        auto [address, open] = app.open_window(app::Pane::of_map(mindmap::Map::from_main_topic("root"), std::nullopt, std::nullopt), true);
+        auto [address, open] = app.open_window(app::Pane::of_map(mindmap::Map::from_main_topic("root"), std::nullopt, std::nullopt), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
         app.focused_window = app.last_focused_window = first.window;
@@ -206,10 +207,19 @@ TEST_F(ExecutorFixture, TheToolkitThemeIsBuiltOncePerThemeChange)
     EXPECT_FALSE(app.toolkit_theme == dracula);
 }
 
-TEST_F(ExecutorFixture, NotebookNumbersPastTheListDoNothing)
+TEST_F(ExecutorFixture, NotebookNumbersChooseTheirNotebookAndPastTheListDoNothing)
 {
     app.settings.notebooks = { { "One", dir / "one" }, { "Two", dir / "two" } };
-    EXPECT_TRUE(test::TaskProbe(start(Kind::Notebook)).is_empty() == false);
+    auto chosen = [&](Command command) -> std::optional<app::Path> {
+        auto const messages = test::TaskProbe(app.update(pane_command(command, first))).messages();
+        if (messages.size() != 1)
+            return std::nullopt;
+        auto const* m = messages.front().get_if<app::msg::NotebookFolderChosen>();
+        return m ? m->folder : std::nullopt;
+    };
+    EXPECT_EQ(chosen(Command::of(Kind::Notebook)), dir / "one");
+    EXPECT_EQ(chosen(Command::notebook_at(1)), dir / "two");
+    EXPECT_TRUE(test::TaskProbe(app.update(pane_command(Command::notebook_at(2), first))).is_empty());
     EXPECT_TRUE(test::TaskProbe(app.update(pane_command(Command::notebook_at(3), first))).is_empty());
 }
 
@@ -242,7 +252,7 @@ TEST_F(ExecutorFixture, NewFileKeepsAnUntitledMapWithChangesAndIsIgnoredInABlank
     EXPECT_EQ(app.windows.size(), 2u) << "a new window, not the map replaced";
     EXPECT_EQ(live_nodes(), 2u);
     App fresh;
-    auto [address, open] = fresh.open_window(app::Pane::blank(), true);
+    auto [address, open] = fresh.open_window(app::Pane::blank(), app::WindowPlacement::Centred);
     (void)std::move(open);
     (void)test::send(fresh, pane_command(Command::of(Kind::NewFile), address));
     (void)test::send(fresh, pane_command(Command::of(Kind::NewTab), address));

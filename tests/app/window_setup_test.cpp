@@ -27,8 +27,8 @@ struct WindowSetup : testing::Test {
     {
         // Whatever runs here, no check may leave this machine.
         ::setenv("TOVRA_UPDATE_URL", "https://127.0.0.1:1", 1);
-        first = app.open_window(app::Pane::new_start({}), true).first.window;
-        second = app.open_window(app::Pane::new_start({}), false).first.window;
+        first = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred).first.window;
+        second = app.open_window(app::Pane::new_start({}), app::WindowPlacement::System).first.window;
     }
     test::TaskProbe send(app::Message m) { return test::TaskProbe(app.update(std::move(m))); }
     static app::app_icon::Icon icon(std::size_t bytes) { return std::make_shared<std::vector<std::uint8_t> const>(bytes, std::uint8_t(7)); }

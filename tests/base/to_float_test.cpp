@@ -10,7 +10,7 @@ namespace {
 constexpr float INF = std::numeric_limits<float>::infinity();
 constexpr float MAX = std::numeric_limits<float>::max();
 
-TEST(ToFloat, RoundsAsIeeeDoesAndSaturatesToInfinity)
+TEST(BaseToFloat, RoundsAsIeeeDoesAndSaturatesToInfinity)
 {
     struct Case {
         double in;

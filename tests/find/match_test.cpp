@@ -8,7 +8,7 @@ using find::ByteRange;
 using find::find_in_block;
 using find::fold_query;
 
-TEST(MapLayoutFind, FoldQuery)
+TEST(FindMatch, FoldQuery)
 {
     EXPECT_FALSE(fold_query(""));
     auto ascii = fold_query("AbC");
@@ -24,7 +24,7 @@ TEST(MapLayoutFind, FoldQuery)
     EXPECT_FALSE(dotted->ascii);
 }
 
-TEST(MapLayoutFind, MatchesInText)
+TEST(FindMatch, MatchesInText)
 {
     struct Case {
         char const* query;
@@ -59,7 +59,7 @@ TEST(MapLayoutFind, MatchesInText)
     }
 }
 
-TEST(MapLayoutFind, Status)
+TEST(FindMatch, Status)
 {
     EXPECT_EQ(find::find_status(0, 0), "No matches");
     EXPECT_EQ(find::find_status(1, 3), "2 of 3");

@@ -10,7 +10,7 @@ using find::TextFind;
 using find::TextMatch;
 using find::TextSource;
 
-struct MapLayoutTextFind : testing::Test {
+struct FindText : testing::Test {
     TextFind find;
     std::vector<FindBlock> blocks {
         { 1, 1, "one cat", false },
@@ -26,7 +26,7 @@ struct MapLayoutTextFind : testing::Test {
     TextSource rendered() const { return { FindMode::Rendered, blocks, {}, 0 }; }
 };
 
-TEST_F(MapLayoutTextFind, RenderedBlocksAndDividers)
+TEST_F(FindText, RenderedBlocksAndDividers)
 {
     blocks[1].text = "cat"; // a divider never matches, whatever its text
     EXPECT_TRUE(find::find_in_text(find, rendered()));
@@ -34,7 +34,7 @@ TEST_F(MapLayoutTextFind, RenderedBlocksAndDividers)
     EXPECT_FALSE(find::find_in_text(find, rendered())); // nothing changed
 }
 
-TEST_F(MapLayoutTextFind, OnlyChangedBlocksAreSearchedAgain)
+TEST_F(FindText, OnlyChangedBlocksAreSearchedAgain)
 {
     ASSERT_TRUE(find::find_in_text(find, rendered()));
     blocks[0] = { 1, 2, "no match now", false };
@@ -48,7 +48,7 @@ TEST_F(MapLayoutTextFind, OnlyChangedBlocksAreSearchedAgain)
     EXPECT_EQ(find.matches, (std::vector<TextMatch> { { 0, 1, 2 } }));
 }
 
-TEST_F(MapLayoutTextFind, SourceLinesByRevision)
+TEST_F(FindText, SourceLinesByRevision)
 {
     TextSource source { FindMode::Source, {}, "a cat\r\n\ncat\nlast cat", 7 };
     EXPECT_TRUE(find::find_in_text(find, source));
@@ -61,7 +61,7 @@ TEST_F(MapLayoutTextFind, SourceLinesByRevision)
     EXPECT_TRUE(find.matches.empty());
 }
 
-TEST_F(MapLayoutTextFind, ClosedOrEmptyQueryDoesNothing)
+TEST_F(FindText, ClosedOrEmptyQueryDoesNothing)
 {
     find.open = false;
     EXPECT_FALSE(find::find_in_text(find, rendered()));
@@ -71,7 +71,7 @@ TEST_F(MapLayoutTextFind, ClosedOrEmptyQueryDoesNothing)
     EXPECT_TRUE(find.matches.empty());
 }
 
-TEST_F(MapLayoutTextFind, EntryTakesTheFirstMatchAtOrAfterThePosition)
+TEST_F(FindText, EntryTakesTheFirstMatchAtOrAfterThePosition)
 {
     struct Case {
         std::size_t index;
@@ -93,7 +93,7 @@ TEST_F(MapLayoutTextFind, EntryTakesTheFirstMatchAtOrAfterThePosition)
     EXPECT_EQ(find.status, "No matches");
 }
 
-TEST(MapLayoutStepMatch, WrapsBothWays)
+TEST(FindStepMatch, WrapsBothWays)
 {
     using find::step_match;
     EXPECT_EQ(step_match(2, 3, true), 0u);

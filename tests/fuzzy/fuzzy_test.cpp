@@ -6,7 +6,7 @@
 
 using namespace fuzzy;
 
-TEST(CommandPaletteFuzzyScore, Scores)
+TEST(FuzzyScore, Scores)
 {
     struct Case {
         std::string_view query;
@@ -53,7 +53,7 @@ TEST(CommandPaletteFuzzyScore, Scores)
     }
 }
 
-TEST(CommandPaletteSortMatches, BestFirstAndStable)
+TEST(FuzzySortMatches, BestFirstAndStable)
 {
     std::vector<fuzzy::FuzzyMatch> matches = { { 3, 0 }, { 7, 1 }, { 3, 2 }, { -2, 3 }, { 7, 4 } };
     fuzzy::sort_matches(matches);
@@ -81,7 +81,7 @@ FilterList list_of(std::vector<std::string> titles)
 
 }
 
-TEST(CommandPaletteRankMatches, TrimsLowerCasesAndOffersTheQuery)
+TEST(FuzzyRankMatches, TrimsLowerCasesAndOffersTheQuery)
 {
     auto list = list_of({ "Planning", "Plan", "Other plans", "Xylophone" });
     list.selected = 3;
@@ -99,7 +99,7 @@ TEST(CommandPaletteRankMatches, TrimsLowerCasesAndOffersTheQuery)
     EXPECT_EQ(list.rows, (std::vector<FilterRow> { FilterRow::query() }));
 }
 
-TEST(CommandPaletteRankMatches, BlankQueryKeepsEveryEntryInOrder)
+TEST(FuzzyRankMatches, BlankQueryKeepsEveryEntryInOrder)
 {
     auto list = list_of({ "b", "a", "c" });
     for (std::string_view blank : { "", "   ", "\u00a0" }) {
@@ -108,7 +108,7 @@ TEST(CommandPaletteRankMatches, BlankQueryKeepsEveryEntryInOrder)
     }
 }
 
-TEST(CommandPaletteRankMatches, QueryRowOnlyWhenNoKeyIsExactlyTheText)
+TEST(FuzzyRankMatches, QueryRowOnlyWhenNoKeyIsExactlyTheText)
 {
     auto list = list_of({ "Plan", "Planning" });
     fuzzy::rank_matches(list, "plan");
@@ -117,7 +117,7 @@ TEST(CommandPaletteRankMatches, QueryRowOnlyWhenNoKeyIsExactlyTheText)
     EXPECT_EQ(list.rows, (std::vector<fuzzy::FilterRow> { FilterRow::query() }));
 }
 
-TEST(CommandPaletteRankMatches, TheLabelTellsEntriesOfOneTitleApart)
+TEST(FuzzyRankMatches, TheLabelTellsEntriesOfOneTitleApart)
 {
     fuzzy::FilterList list;
     list.entries = std::make_shared<std::vector<fuzzy::FilterEntry> const>(std::vector<FilterEntry> {
@@ -131,7 +131,7 @@ TEST(CommandPaletteRankMatches, TheLabelTellsEntriesOfOneTitleApart)
     EXPECT_EQ(list.rows, (std::vector<fuzzy::FilterRow> { FilterRow::item(1), FilterRow::query() }));
 }
 
-TEST(CommandPaletteFuzzyScore, ReadsOnFromTheLabelIntoWhatFollowsAfterASpace)
+TEST(FuzzyScore, ReadsOnFromTheLabelIntoWhatFollowsAfterASpace)
 {
     auto const query = fuzzy::query_chars("seo he");
     auto const alone = fuzzy::fuzzy_score(query, "seo");

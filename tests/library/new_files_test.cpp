@@ -2,6 +2,7 @@
 
 #include "library/file_names.hpp"
 #include "support/files.hpp"
+#include "support/local_data_dir.hpp"
 #include "support/run_task.hpp"
 #include "support/temp_dir.hpp"
 
@@ -17,27 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The local data folder of the tests, so drafts live in a temporary folder.
-class LocalDataDir {
-public:
-    explicit LocalDataDir(fs::path const& path)
-    {
-        if (char const* old = std::getenv("XDG_DATA_HOME"))
-            m_old = old;
-        ::setenv("XDG_DATA_HOME", path.c_str(), 1);
-    }
-    ~LocalDataDir()
-    {
-        if (m_old)
-            ::setenv("XDG_DATA_HOME", m_old->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
-    }
-
-private:
-    std::optional<std::string> m_old;
-};
 
 std::string error_text(library::FileResult const& result)
 {
@@ -298,7 +278,7 @@ TEST(LibraryCreateNoteForTitle, HeadsWithTheTrimmedTitle)
 TEST(LibrarySaveNoteAs, MovesDraftsAndCopiesOthers)
 {
     test::TempDir dir;
-    LocalDataDir local(dir / "local");
+    test::LocalDataDir const local(dir / "local");
     auto drafts = *library::drafts_folder();
     EXPECT_EQ(drafts, dir / "local" / "Tovra" / "Drafts");
     fs::create_directories(drafts);
@@ -332,7 +312,7 @@ TEST(LibrarySaveNoteAs, MovesDraftsAndCopiesOthers)
 TEST(LibrarySaveNoteAs, AFailedWriteDeletesNothing)
 {
     test::TempDir dir;
-    LocalDataDir local(dir / "local");
+    test::LocalDataDir const local(dir / "local");
     auto draft = *library::drafts_folder() / "Untitled.md";
     fs::create_directories(draft.parent_path());
     test::write_file(draft, "draft");
@@ -344,7 +324,7 @@ TEST(LibrarySaveNoteAs, AFailedWriteDeletesNothing)
 TEST(LibraryIsDraft, ComparesComponents)
 {
     test::TempDir dir;
-    LocalDataDir local(dir.path());
+    test::LocalDataDir const local(dir.path());
     auto drafts = dir / "Tovra" / "Drafts";
     EXPECT_TRUE(library::is_draft(drafts / "a.md"));
     EXPECT_TRUE(library::is_draft(drafts / "sub" / "a.md"));

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(LibraryMergeThreeWay, MergesOrRefuses)
+TEST(MergeThreeWay, MergesOrRefuses)
 {
     struct Case {
         char const* name;
@@ -42,7 +42,7 @@ TEST(LibraryMergeThreeWay, MergesOrRefuses)
 
 // Changes far apart in a larger text merge whatever else matches: this runs the
 // diff through its middle-snake split rather than only its prefix and suffix.
-TEST(LibraryMergeThreeWay, MergesScatteredEditsInLongText)
+TEST(MergeThreeWay, MergesScatteredEditsInLongText)
 {
     std::mt19937 random(7);
     std::string base, ours, theirs, expected;
@@ -65,7 +65,7 @@ TEST(LibraryMergeThreeWay, MergesScatteredEditsInLongText)
 
 // Merging a side with itself against any base must give that side back: only a
 // correct diff (kept lines in order, on both sides) makes this hold for random texts.
-TEST(LibraryMergeThreeWay, RandomTextsMergeWithUnchangedSide)
+TEST(MergeThreeWay, RandomTextsMergeWithUnchangedSide)
 {
     std::mt19937 random(42);
     auto random_text = [&] {

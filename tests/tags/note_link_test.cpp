@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(MindmapLinkFolder, IsTheTextBeforeTheLastSlashWithoutOuterSlashes)
+TEST(TagsLinkFolder, IsTheTextBeforeTheLastSlashWithoutOuterSlashes)
 {
     struct Case {
         std::string_view link;
@@ -28,7 +28,7 @@ TEST(MindmapLinkFolder, IsTheTextBeforeTheLastSlashWithoutOuterSlashes)
     }
 }
 
-TEST(MindmapRelink, ChangesOnlyTheNameOfALinkToTheOldNote)
+TEST(TagsRelink, ChangesOnlyTheNameOfALinkToTheOldNote)
 {
     struct Case {
         std::string_view link;
@@ -56,7 +56,7 @@ TEST(MindmapRelink, ChangesOnlyTheNameOfALinkToTheOldNote)
     EXPECT_EQ(tags::relink("ÄRGER", "ärger", "Freude"), "Freude");
 }
 
-TEST(MapEscapeMarkdown, EscapesOnlyMarkdownPunctuation)
+TEST(TagsEscapeMarkdown, EscapesOnlyMarkdownPunctuation)
 {
     EXPECT_EQ(tags::escape_markdown("my_file [draft] *1* `x` a\\b 42"), "my\\_file \\[draft\\] \\*1\\* \\`x\\` a\\\\b 42");
 }

@@ -33,7 +33,7 @@ void PrintTo(Found const& f, std::ostream* os)
     *os << "{" << f.start << ", " << f.end << ", " << f.tag << "}";
 }
 
-TEST(LibraryTagsScan, FindsTagsByGrammar)
+TEST(TagsScan, FindsTagsByGrammar)
 {
     struct Case {
         std::string text;
@@ -66,14 +66,14 @@ TEST(LibraryTagsScan, FindsTagsByGrammar)
     }
 }
 
-TEST(LibraryTagsTagAt, AnswersForTheHashGiven)
+TEST(TagsTagAt, AnswersForTheHashGiven)
 {
     std::string_view text = "a #b c#d";
     EXPECT_EQ(tags::tag_at(text, 2), (TagMatch { 2, 4, text.substr(3, 1) }));
     EXPECT_EQ(tags::tag_at(text, 6), std::nullopt);
 }
 
-TEST(LibraryTagsStripTrailing, CutsOnlyTheFinalRun)
+TEST(TagsStripTrailing, CutsOnlyTheFinalRun)
 {
     struct Case {
         std::string_view text;
@@ -94,7 +94,7 @@ TEST(LibraryTagsStripTrailing, CutsOnlyTheFinalRun)
     }
 }
 
-TEST(LibraryTagsMatches, ExactWithDescendantsOrPrefix)
+TEST(TagsMatches, ExactWithDescendantsOrPrefix)
 {
     struct Case {
         std::string_view tag;
@@ -123,7 +123,7 @@ TEST(LibraryTagsMatches, ExactWithDescendantsOrPrefix)
     }
 }
 
-TEST(LibraryTagsLinkTargetName, ReducesTargetToNoteName)
+TEST(TagsLinkTargetName, ReducesTargetToNoteName)
 {
     struct Case {
         std::string_view target;

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(NoteChars, TrimsWhiteSpaceOfAnyWidth)
+TEST(UnicodeChars, TrimsWhiteSpaceOfAnyWidth)
 {
     struct Case {
         std::string input;

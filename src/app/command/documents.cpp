@@ -127,8 +127,9 @@ Task save_map(App& app, mindmap::editor::MapEditor& map)
 
 }
 
-Task save(App& app, PaneAddress target, bool save_as)
+Task save(App& app, PaneAddress target, SaveMode mode)
 {
+    bool const save_as = mode == SaveMode::SaveAs;
     auto* pane = app.pane(target);
     if (!pane)
         return Task::none();
@@ -227,9 +228,9 @@ Task close(App& app, PaneAddress target)
 
 namespace app {
 
-Task App::save_pane(PaneAddress address, bool save_as)
+Task App::save_pane(PaneAddress address, SaveMode mode)
 {
-    return command::save(*this, address, save_as);
+    return command::save(*this, address, mode);
 }
 
 }

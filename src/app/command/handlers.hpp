@@ -8,12 +8,14 @@
 #include "app/base/pane_address.hpp"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 namespace app {
 
 struct App;
+enum class SaveMode : std::uint8_t;
 
 namespace command {
 
@@ -31,7 +33,7 @@ inline constexpr std::array<std::string_view, 5> OPEN_EXTENSIONS { "tovra", "md"
 // The dialogs open in the notebook of the target's document, else the current one.
 Task open(App const& app, std::optional<PaneAddress> target);
 Task import(App const& app, std::optional<PaneAddress> target, bool markdown);
-Task save(App& app, PaneAddress target, bool save_as);
+Task save(App& app, PaneAddress target, SaveMode mode);
 Task save_all(App& app);
 Task close(App& app, PaneAddress target);
 Task new_notebook();

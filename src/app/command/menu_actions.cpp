@@ -74,7 +74,7 @@ Task run_on_entry(App& app, PaneAddress address, A action, ContextMenuTarget con
         if (kind == Target::Notebook)
             return Task::none();
         // The entry shows before its name becomes editable: the folders above it unfold.
-        return app.start_sidebar_rename(address, path, true);
+        return app.start_sidebar_rename(address, path, Listing::Listed);
     }
     case A::Duplicate:
         if (!file)

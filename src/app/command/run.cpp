@@ -89,7 +89,7 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
         return target ? files::map_from_note(app, *target) : Task::none();
     case Kind::Save:
     case Kind::SaveAs:
-        return target ? save(app, *target, command.kind == Kind::SaveAs) : Task::none();
+        return target ? save(app, *target, command.kind == Kind::SaveAs ? SaveMode::SaveAs : SaveMode::Save) : Task::none();
     case Kind::SaveAll:
         return save_all(app);
     case Kind::Revert:

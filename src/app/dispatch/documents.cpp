@@ -141,7 +141,7 @@ Task handle(App& app, msg::FolderCreated&& m)
     return report_or(m.result, "Could not create the folder", [&](Path const& path) {
         auto address = app.focused_pane(m.window);
         // The new folder's name is edited once the notebook read lists it.
-        auto rename = address ? app.start_sidebar_rename(*address, path, false) : Task::none();
+        auto rename = address ? app.start_sidebar_rename(*address, path, Listing::NotYet) : Task::none();
         return Task::batch(std::move(rename), app.load_notebooks());
     });
 }

@@ -126,7 +126,7 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                 target.path = *m.path;
                 return open_context_menu(address, std::move(target));
             } else if constexpr (std::is_same_v<M, SidebarMessage::StartRename>) {
-                return begin_sidebar_rename(address, *m.path, true);
+                return begin_sidebar_rename(address, *m.path, Listing::Listed);
             } else if constexpr (std::is_same_v<M, SidebarMessage::RenameText>) {
                 if (state.rename)
                     state.rename->text = m.text;

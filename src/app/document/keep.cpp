@@ -32,6 +32,8 @@ Task remove_draft(Path path)
 {
     if (!library::is_draft(path))
         return Task::none();
+    // A draft that cannot be removed stays an ordinary note in its notebook, where the
+    // sidebar shows it, so nothing is lost and nothing needs saying.
     return blocking([path = std::move(path)] { (void)library::remove_draft_as_made(path); });
 }
 
@@ -133,7 +135,9 @@ Task App::window_closed(WindowId id)
         pending_start_pane.reset();
     if (!windows.empty())
         return Task::none();
-    // What waits for the next tick is written now: there is no next tick.
+    // What waits for the next tick is written now: there is no next tick. A settings
+    // write that fails is never reported, here as at any tick: the file keeps the
+    // settings of the last write that worked.
     if (std::exchange(settings_dirty, false))
         (void)settings::save(settings::begin_save(settings, config_dir));
     // The close stored the same work before the window went, and kept the window open

@@ -151,7 +151,7 @@ app::Task open_map_in_new_window(app::App& app, app::Pane loaded)
         loaded = std::move(*kept);
         app.kept_maps.erase(kept);
     }
-    return app.open_window(std::move(loaded), false).second;
+    return app.open_window(std::move(loaded), app::WindowPlacement::System).second;
 }
 
 }
@@ -220,7 +220,7 @@ app::Task new_map(app::App& app, std::optional<app::PaneAddress> address, std::o
             app.pending_note_panel.reset();
     } else {
         // Untitled work in the pane stays where it is.
-        std::tie(target, open) = app.open_window(app::Pane::blank(), false);
+        std::tie(target, open) = app.open_window(app::Pane::blank(), app::WindowPlacement::System);
     }
     auto save = save_new_map_task(app, target, std::move(folder));
     return app::Task::batch(std::move(open), std::move(save), start_rename_in_tab(app, target));

@@ -231,7 +231,7 @@ Task App::install_map(PaneAddress address, Pane loaded)
 {
     if (auto const* target = pane(address); target && !target->map.path && target->map.has_unsaved_changes()) {
         // The untitled work stays where it is; the map goes to a window of its own.
-        auto [opened, open] = open_window(std::move(loaded), false);
+        auto [opened, open] = open_window(std::move(loaded), WindowPlacement::System);
         (void)opened;
         return open;
     }

@@ -110,7 +110,7 @@ Task App::show_chooser(PaneAddress address)
 
 Task App::open_new_window()
 {
-    auto [address, open] = open_window(Pane::new_start(chooser::start_chooser(*this)), false);
+    auto [address, open] = open_window(Pane::new_start(chooser::start_chooser(*this)), WindowPlacement::System);
     (void)address;
     return open;
 }
@@ -171,7 +171,7 @@ Task App::open_requested(std::string const& text)
     // none, and the window in front says why.
     if (!note && !import)
         return Task::perform([path]() -> Message { return msg::MapLoadedForNewWindow { document::read_map_file(path) }; });
-    auto [address, open] = open_window(Pane::new_start(chooser::start_chooser(*this)), false);
+    auto [address, open] = open_window(Pane::new_start(chooser::start_chooser(*this)), WindowPlacement::System);
     return Task::batch(std::move(open), open_argument(address, text));
 }
 

@@ -54,7 +54,7 @@ Task new_quick_note_at(App& app, LocalTime now)
         return app.open_new_window();
     auto title = library::journal::quick_note_title(settings::format(now.date, app.settings.date_format), now.hour, now.minute);
     auto text = "# " + title + "\n";
-    auto [address, open] = app.open_window(Pane::blank(), false, { 820, 600 });
+    auto [address, open] = app.open_window(Pane::blank(), WindowPlacement::System, { 820, 600 });
     auto create = library::create_titled_file(*notebook / library::journal::QUICK_NOTES_FOLDER, std::move(title), std::move(text))
                       .map([address](library::FileResult result) { return Message(msg::QuickNoteCreated { address, std::move(result) }); });
     return Task::batch(std::move(open), std::move(create));

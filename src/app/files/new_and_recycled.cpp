@@ -146,7 +146,7 @@ Task new_file_made(App& app, PaneAddress address, FileResult<Path> result)
     app.pending_new_note = std::pair { address, path };
     if (library::is_draft(path))
         return app.open_path(address, std::move(path));
-    auto rename = app.start_sidebar_rename(address, path, false);
+    auto rename = app.start_sidebar_rename(address, path, Listing::NotYet);
     if (auto* w = app.window(address.window); w && w->sidebar.rename)
         w->sidebar.rename->shown = true;
     auto open = app.open_path(address, path);

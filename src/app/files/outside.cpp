@@ -121,7 +121,7 @@ Task App::open_paths(std::optional<Path> path, std::optional<PaneAddress> target
     if (import_::extension_of(*path) == "md") {
         if (target && pane(*target))
             return open_path(*target, std::move(*path));
-        auto [opened, open] = open_window(Pane::new_start(chooser::start_chooser(*this)), false);
+        auto [opened, open] = open_window(Pane::new_start(chooser::start_chooser(*this)), WindowPlacement::System);
         return Task::batch(std::move(open), open_path(opened, std::move(*path)));
     }
     return load_map_task(std::move(*path));
@@ -148,7 +148,7 @@ Task App::add_document(LoadedMap loaded, std::optional<PaneAddress> into)
         return install_map(*address, std::move(*document));
     }
     auto save = document::recent_and_save(*this, loaded.path);
-    auto [opened, open] = open_window(std::move(*document), false);
+    auto [opened, open] = open_window(std::move(*document), WindowPlacement::System);
     (void)opened;
     return Task::batch(std::move(open), std::move(save));
 }
@@ -184,7 +184,7 @@ Task handle(App& app, msg::Imported&& m)
         pane.map.saved_revision.reset();
         if (m.into && is_free(app.pane(*m.into)))
             return app.install_map(*m.into, std::move(pane));
-        auto [opened, open] = app.open_window(std::move(pane), false);
+        auto [opened, open] = app.open_window(std::move(pane), WindowPlacement::System);
         (void)opened;
         return open;
     }

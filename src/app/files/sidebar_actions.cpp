@@ -40,8 +40,9 @@ Task App::open_path_by_modifier(PaneAddress address, Path path)
     return open_path(address, std::move(path));
 }
 
-Task App::begin_sidebar_rename(PaneAddress address, Path path, bool listed)
+Task App::begin_sidebar_rename(PaneAddress address, Path path, Listing listing)
 {
+    bool const listed = listing == Listing::Listed;
     auto* w = window(address.window);
     if (!w)
         return Task::none();
@@ -54,10 +55,10 @@ Task App::begin_sidebar_rename(PaneAddress address, Path path, bool listed)
     return split::focus_field_task(field);
 }
 
-Task App::start_sidebar_rename(PaneAddress address, Path path, bool listed)
+Task App::start_sidebar_rename(PaneAddress address, Path path, Listing listing)
 {
     auto const unfolded = std::erase_if(settings.folded, [&](Path const& f) { return base::paths::starts_with(path, f) && !base::paths::same(path, f); });
-    auto rename = begin_sidebar_rename(address, std::move(path), listed);
+    auto rename = begin_sidebar_rename(address, std::move(path), listing);
     if (unfolded == 0)
         return rename;
     return Task::batch(save_settings(), std::move(rename));

@@ -73,6 +73,25 @@ enum class RevealZoom : std::uint8_t {
     Readable,
 };
 
+// Where a new window appears: where the desktop puts it, or centred on the screen.
+enum class WindowPlacement : std::uint8_t {
+    System,
+    Centred,
+};
+
+// A save in place (a draft still asks for its place), or one that asks for a new place.
+enum class SaveMode : std::uint8_t {
+    Save,
+    SaveAs,
+};
+
+// Whether a sidebar entry to rename is already in a tree the sidebar lists, or only
+// will be after the next read.
+enum class Listing : std::uint8_t {
+    Listed,
+    NotYet,
+};
+
 struct App;
 
 struct PathHash {
@@ -226,7 +245,7 @@ struct App {
     // ---- Windows, tabs and focus ----
 
     // Opens a window around the pane, 1280 x 820 unless told; the first one is centred.
-    std::pair<PaneAddress, Task> open_window(Pane pane, bool centred, kit::core::Size size = { 1280, 820 });
+    std::pair<PaneAddress, Task> open_window(Pane pane, WindowPlacement placement, kit::core::Size size = { 1280, 820 });
     // Focuses the pane in its window and brings the window forward.
     Task focus_pane(PaneAddress address);
     // The pane whose map has the file; notes are not looked at.
@@ -295,7 +314,7 @@ struct App {
     Task apply_map_message(PaneAddress address, mindmap::editor::MapMessage message);
     Task apply_note_message(PaneAddress address, note::NoteMessage message);
     // Starts the save of what the pane shows in place.
-    Task save_pane(PaneAddress address, bool save_as);
+    Task save_pane(PaneAddress address, SaveMode mode);
 
     // ---- Saving and keeping ----
 
@@ -435,9 +454,9 @@ struct App {
     Task close_palette(PaneAddress address);
     // Opens the entry's name for editing in the window's sidebar; its name field takes
     // the keyboard now, or, for an entry no tree lists yet, after the read that lists it.
-    Task begin_sidebar_rename(PaneAddress address, Path path, bool listed);
+    Task begin_sidebar_rename(PaneAddress address, Path path, Listing listing);
     // The same after the folders above the entry were unfolded, the fold state saved.
-    Task start_sidebar_rename(PaneAddress address, Path path, bool listed);
+    Task start_sidebar_rename(PaneAddress address, Path path, Listing listing);
     // With Ctrl held in a new tab, else in the pane.
     Task open_path_by_modifier(PaneAddress address, Path path);
 

@@ -188,7 +188,10 @@ unsaved::StoreResult App::store_unsaved_now()
 
 void App::unsaved_store_failed(std::uint64_t fingerprint)
 {
-    // Another store may have started since; only the failed one is forgotten.
+    // The tick stores the same work again a second later, and closing the last window
+    // stores it at once and reports a failure there, so a failed store in the
+    // background is only forgotten. Another store may have started since; only the
+    // failed one is.
     if (saved_fingerprint == fingerprint)
         saved_fingerprint.reset();
 }

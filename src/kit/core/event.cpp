@@ -37,20 +37,6 @@ Click Click::next(Point position, Button button, Instant time, std::optional<Cli
 
 }
 
-bool is_pointer_event(Event const& e)
-{
-    return std::holds_alternative<mouse::CursorEntered>(e) || std::holds_alternative<mouse::CursorLeft>(e)
-        || std::holds_alternative<mouse::CursorMoved>(e) || std::holds_alternative<mouse::ButtonPressed>(e)
-        || std::holds_alternative<mouse::ButtonReleased>(e) || std::holds_alternative<mouse::WheelScrolled>(e)
-        || std::holds_alternative<mouse::Zoomed>(e);
-}
-
-bool is_keyboard_event(Event const& e)
-{
-    return std::holds_alternative<keyboard::KeyPressed>(e) || std::holds_alternative<keyboard::KeyReleased>(e)
-        || std::holds_alternative<keyboard::ModifiersChanged>(e);
-}
-
 bool is_window_event(Event const& e)
 {
     return e.index() >= Event(window_event::Opened {}).index();

@@ -285,8 +285,6 @@ enum class Status : std::uint8_t {
     Captured,
 };
 
-bool is_pointer_event(Event const&);
-bool is_keyboard_event(Event const&);
 bool is_window_event(Event const&);
 
 }

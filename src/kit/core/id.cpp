@@ -16,11 +16,4 @@ Id Id::unique()
     return Id(next.fetch_add(1, std::memory_order_relaxed));
 }
 
-std::string Id::debug_text() const
-{
-    if (auto const* name = std::get_if<std::string>(&m_value))
-        return *name;
-    return "#" + std::to_string(std::get<std::uint64_t>(m_value));
-}
-
 }

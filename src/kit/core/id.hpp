@@ -32,7 +32,6 @@ public:
     static Id unique();
 
     bool operator==(Id const&) const = default;
-    std::string debug_text() const;
 
 private:
     explicit Id(std::uint64_t number)

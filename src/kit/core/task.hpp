@@ -224,18 +224,6 @@ public:
     {
         return from_node({ task::Perform { [job = std::move(job)]() mutable -> std::optional<AnyMessage> { return AnyMessage(M(job())); } } });
     }
-    // As `perform`, for a job that may end without a message.
-    template<typename F>
-        requires std::is_convertible_v<std::invoke_result_t<F>, std::optional<M>>
-    static Task perform_maybe(F job)
-    {
-        return from_node({ task::Perform { [job = std::move(job)]() mutable -> std::optional<AnyMessage> {
-            std::optional<M> m = job();
-            if (!m)
-                return std::nullopt;
-            return AnyMessage(std::move(*m));
-        } } });
-    }
 
     template<typename... Tasks>
     static Task batch(Tasks... tasks)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "kit/fwd.hpp"
+#include "kit/border.hpp"
 #include "kit/element.hpp"
-#include "kit/renderer.hpp"
 
 #include <functional>
 #include <optional>

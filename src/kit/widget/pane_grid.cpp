@@ -3,6 +3,7 @@
 #include "kit/children.hpp"
 #include "kit/core/operation.hpp"
 #include "kit/overlay.hpp"
+#include "kit/renderer.hpp"
 #include "kit/shell.hpp"
 
 #include <algorithm>

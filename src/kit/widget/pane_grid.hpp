@@ -3,7 +3,7 @@
 #include "kit/fwd.hpp"
 #include "kit/core/pane_grid.hpp"
 #include "kit/element.hpp"
-#include "kit/renderer.hpp"
+#include "kit/theme.hpp"
 
 #include <functional>
 #include <optional>

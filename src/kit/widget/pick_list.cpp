@@ -2,6 +2,7 @@
 
 #include "kit/overlay.hpp"
 #include "kit/path.hpp"
+#include "kit/renderer.hpp"
 #include "kit/shell.hpp"
 #include "kit/text_draw.hpp"
 #include "kit/widget/container.hpp"

@@ -1,5 +1,7 @@
 #include "kit/widget/progress_bar.hpp"
 
+#include "kit/renderer.hpp"
+
 #include <algorithm>
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/fwd.hpp"
-#include "kit/renderer.hpp"
+#include "kit/border.hpp"
 #include "kit/widget.hpp"
 
 #include <functional>

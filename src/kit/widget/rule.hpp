@@ -55,7 +55,4 @@ private:
     rule::StyleFn m_style { rule::standard };
 };
 
-inline Rule horizontal_rule(float thickness) { return { Rule::Direction::Horizontal, thickness }; }
-inline Rule vertical_rule(float thickness) { return { Rule::Direction::Vertical, thickness }; }
-
 }

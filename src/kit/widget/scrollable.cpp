@@ -2,6 +2,7 @@
 
 #include "kit/core/operation.hpp"
 #include "kit/overlay.hpp"
+#include "kit/renderer.hpp"
 #include "kit/shell.hpp"
 #include "kit/widget/lazy_column.hpp"
 

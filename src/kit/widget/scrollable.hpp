@@ -1,9 +1,9 @@
 #pragma once
 
 #include "kit/fwd.hpp"
+#include "kit/border.hpp"
 #include "kit/core/id.hpp"
 #include "kit/element.hpp"
-#include "kit/renderer.hpp"
 #include "kit/widget/container.hpp"
 
 #include <functional>

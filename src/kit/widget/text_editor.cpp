@@ -1,6 +1,7 @@
 #include "kit/widget/text_editor.hpp"
 
 #include "kit/core/operation.hpp"
+#include "kit/renderer.hpp"
 #include "kit/shell.hpp"
 #include "kit/text_draw.hpp"
 #include "kit/widget/container.hpp"

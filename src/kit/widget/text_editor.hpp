@@ -1,15 +1,15 @@
 #pragma once
 
 #include "kit/fwd.hpp"
+#include "kit/border.hpp"
 #include "kit/core/editor.hpp"
 #include "kit/core/highlighter.hpp"
 #include "kit/core/id.hpp"
 #include "kit/core/message.hpp"
-#include "kit/renderer.hpp"
 #include "kit/widget.hpp"
-#include "kit/widget/text_input.hpp"
 #include "kit/widget/text_editor/binding.hpp"
 #include "kit/widget/text_editor/line_layouts.hpp"
+#include "kit/widget/text_input.hpp"
 #include "text/font.hpp"
 #include "text/paragraph.hpp"
 

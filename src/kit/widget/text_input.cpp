@@ -2,6 +2,7 @@
 
 #include "kit/core/operation.hpp"
 #include "kit/core/text_edit.hpp"
+#include "kit/renderer.hpp"
 #include "kit/shell.hpp"
 #include "kit/text_draw.hpp"
 #include "kit/widget/container.hpp"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "kit/fwd.hpp"
+#include "kit/border.hpp"
 #include "kit/core/id.hpp"
 #include "kit/core/message.hpp"
-#include "kit/renderer.hpp"
 #include "kit/widget.hpp"
 #include "text/font.hpp"
 #include "text/paragraph.hpp"

@@ -1,5 +1,6 @@
 #include "kit/widget/toggler.hpp"
 
+#include "kit/renderer.hpp"
 #include "kit/shell.hpp"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "kit/fwd.hpp"
 #include "kit/core/message.hpp"
-#include "kit/renderer.hpp"
+#include "kit/theme.hpp"
 #include "kit/widget.hpp"
 
 #include <functional>

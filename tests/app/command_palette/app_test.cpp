@@ -45,7 +45,7 @@ struct PaletteFixture : testing::Test {
             tree.push_back(file_entry(path));
         }
         app.library = app::LibraryModel::of({ std::make_shared<library::NotebookIndex const>(library::NotebookIndex { dir.path(), std::move(tree) }) });
-        auto [address, open] = app.open_window(app::Pane::blank(), true);
+        auto [address, open] = app.open_window(app::Pane::blank(), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
     }

@@ -41,7 +41,7 @@ struct PaletteSearch : testing::Test {
         auto child = map.add_node("Tomato seeds", mindmap::Side::Right);
         map.attach(child, map.main_topic(), std::nullopt, mindmap::Side::Right);
         write(notebook / "Seeds.tovra", mindmap::serialize_map(map));
-        auto [address, open] = app.open_window(app::Pane::blank(), true);
+        auto [address, open] = app.open_window(app::Pane::blank(), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
         (void)run(app.load_notebooks());

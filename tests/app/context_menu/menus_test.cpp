@@ -41,7 +41,7 @@ struct Menus : ::testing::Test {
         auto map = mindmap::Map::from_main_topic("root");
         child = map.add_node("child", mindmap::Side::Right);
         map.attach(child, map.main_topic(), std::nullopt, mindmap::Side::Right);
-        auto [a, open] = app.open_window(app::Pane::of_map(std::move(map), std::nullopt, std::nullopt), true);
+        auto [a, open] = app.open_window(app::Pane::of_map(std::move(map), std::nullopt, std::nullopt), app::WindowPlacement::Centred);
         (void)std::move(open);
         address = a;
         app.focused_window = a.window;

@@ -57,14 +57,14 @@ struct DispatchFixture : testing::Test {
 
     DispatchFixture()
     {
-        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
         first = address;
         (void)std::move(open);
     }
     test::TaskProbe send(Message m) { return test::TaskProbe(app.update(std::move(m))); }
     PaneAddress second_window()
     {
-        auto [address, open] = app.open_window(app::Pane::new_start({}), false);
+        auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::System);
         (void)std::move(open);
         return address;
     }

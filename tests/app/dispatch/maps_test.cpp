@@ -56,7 +56,7 @@ struct MapHandlersFixture : testing::Test {
     MapHandlersFixture()
     {
         app.settings.onboarded = true;
-        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
     }
@@ -95,7 +95,7 @@ TEST_F(MapHandlersFixture, ANoteRenamedIsFollowedByTheLinksThatNamedIt)
     pane().map.saved_revision.reset();
     (void)run(app.open_path(first, dir / "Plans.tovra"));
     ASSERT_EQ(app.kept_maps.size(), 1u);
-    auto [near, open] = app.open_window(app::Pane::blank(), false);
+    auto [near, open] = app.open_window(app::Pane::blank(), app::WindowPlacement::System);
     (void)std::move(open);
     (void)run(app.open_path(near, dir / "sub" / "Near.tovra"));
 
@@ -278,7 +278,7 @@ TEST_F(MapHandlersFixture, NewMindMap)
     EXPECT_TRUE(pane().map.rename) << "the main topic is being renamed";
     EXPECT_EQ(pane().viewport.width, 800.0f);
     EXPECT_TRUE(std::filesystem::exists(dir / "Start.tovra"));
-    auto [other, open] = app.open_window(app::Pane::blank(), false);
+    auto [other, open] = app.open_window(app::Pane::blank(), app::WindowPlacement::System);
     (void)std::move(open);
     // A current notebook no longer listed is not where new maps go: the listed one is.
     auto maps_in_notebook = [&] {
@@ -324,7 +324,7 @@ TEST_F(MapHandlersFixture, ANotesBacklinkOpensTheMapAtItsNode)
     EXPECT_FALSE(app.pending_reveal);
 
     // Shown plainly in another pane: that pane selects it without loading anything.
-    auto [other, open] = app.open_window(app::Pane::blank(), false);
+    auto [other, open] = app.open_window(app::Pane::blank(), app::WindowPlacement::System);
     (void)std::move(open);
     (void)run(app.open_path(other, dir / "Ideas.md"));
     pane().map.select_only(pane().map.map.main_topic());

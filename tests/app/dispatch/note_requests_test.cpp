@@ -36,7 +36,7 @@ struct NoteRequestsTest : testing::Test {
     NoteRequestsTest()
     {
         app.settings.onboarded = true;
-        auto [address, open] = app.open_window(app::Pane::blank(), true);
+        auto [address, open] = app.open_window(app::Pane::blank(), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
         notes = dir / "Notes";

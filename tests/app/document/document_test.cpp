@@ -23,6 +23,7 @@
 #include "note/board/edits.hpp"
 #include "../../support/file_limit.hpp"
 #include "../../support/files.hpp"
+#include "../../support/local_data_dir.hpp"
 #include "../../support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ struct DocumentFixture : testing::Test {
     {
         app.settings.onboarded = true;
         app.unsaved_file = dir / "unsaved.json";
-        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
     }
@@ -76,7 +77,7 @@ struct DocumentFixture : testing::Test {
     {
         if (!app.windows.empty())
             return;
-        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
     }
@@ -122,7 +123,7 @@ TEST_F(DocumentFixture, MapSavePathsEndInTheirMessagesAndFiles)
         add_child("Ideas");
         EXPECT_TRUE(pane().map.has_unsaved_changes());
         c.meddle(path);
-        auto effects = run(app.save_pane(first, false));
+        auto effects = run(app.save_pane(first, app::SaveMode::Save));
         EXPECT_EQ(effects.dialogs, 0u) << "a pane shows its own save problems";
         EXPECT_FALSE(pane().map.saving);
         EXPECT_EQ(!pane().map.has_unsaved_changes(), c.saved);
@@ -165,7 +166,7 @@ TEST_F(DocumentFixture, NoteSavesMergeAndReachOtherPanesOfTheFile)
     test::write_file(path, "# Trip\n\nday one\n");
     (void)run(app.open_path(first, path));
     ASSERT_TRUE(pane().note);
-    auto [second, open] = app.open_window(app::Pane::blank(), false);
+    auto [second, open] = app.open_window(app::Pane::blank(), app::WindowPlacement::System);
     (void)std::move(open);
     (void)run(app.open_path(second, path));
     // Edited in the first pane; changed on disk meanwhile in another line.
@@ -175,7 +176,7 @@ TEST_F(DocumentFixture, NoteSavesMergeAndReachOtherPanesOfTheFile)
     (void)note.type_over_selection(" plans", {});
     (void)note.finish_edit(before);
     test::write_file(path, "# Trip\n\nday one\n\nday two\n");
-    auto effects = run(app.save_pane(first, false));
+    auto effects = run(app.save_pane(first, app::SaveMode::Save));
     EXPECT_EQ(effects.dialogs, 0u);
     EXPECT_EQ(test::read_file(path), "# Trip plans\n\nday one\n\nday two\n");
     EXPECT_FALSE(pane().note->has_unsaved_changes());
@@ -191,7 +192,7 @@ TEST_F(DocumentFixture, AMapsSaveNoticeGoesWithTheNextGoodSaveAndStaysOffOtherDo
     add_child("Ideas");
     std::filesystem::remove(path);
     std::filesystem::create_directory(path);
-    (void)run(app.save_pane(first, false));
+    (void)run(app.save_pane(first, app::SaveMode::Save));
     ASSERT_TRUE(pane().map.notice);
     EXPECT_TRUE(pane().shows_map_notice());
     // A board shown in the pane covers the map, and so does the map's notice.
@@ -203,7 +204,7 @@ TEST_F(DocumentFixture, AMapsSaveNoticeGoesWithTheNextGoodSaveAndStaysOffOtherDo
     EXPECT_TRUE(pane().shows_map_notice());
     // The cause gone, the next save succeeds and the notice goes with it.
     std::filesystem::remove(path);
-    (void)run(app.save_pane(first, false));
+    (void)run(app.save_pane(first, app::SaveMode::Save));
     EXPECT_FALSE(pane().map.has_unsaved_changes());
     EXPECT_FALSE(pane().map.notice);
 }
@@ -221,7 +222,7 @@ TEST_F(DocumentFixture, AFailedNoteSaveIsReportedAndACardAlsoShowsItOverItsMap)
         // A folder in the file's place: the write cannot go through.
         std::filesystem::remove(path);
         std::filesystem::create_directory(path);
-        auto effects = run(app.save_pane(first, false));
+        auto effects = run(app.save_pane(first, app::SaveMode::Save));
         EXPECT_EQ(effects.dialogs, 1u) << "Could not save the note";
         EXPECT_TRUE(pane().note->has_unsaved_changes());
         EXPECT_EQ(pane().map.notice.has_value(), card);
@@ -247,7 +248,7 @@ TEST_F(DocumentFixture, ANoteSavedBesideAChangedFileSaysWhereTheCopyWent)
     (void)note.type_over_selection(" plans", {});
     (void)note.finish_edit(before);
     test::write_file(path, "# Trip elsewhere\n");
-    auto const saved = run(app.save_pane(first, false));
+    auto const saved = run(app.save_pane(first, app::SaveMode::Save));
     EXPECT_EQ(test::read_file(dir / "Handwritten 2.md"), "# Trip plans\n");
     EXPECT_EQ(saved.dialogs, 0u) << "no box takes the keys from the typing";
     EXPECT_EQ(pane().shown_notice(), "“Handwritten” was changed elsewhere, so your changes were saved to “Handwritten 2” beside it")
@@ -300,7 +301,7 @@ TEST_F(DocumentFixture, AConflictCopyThatCannotBeWrittenIsReported)
 
 TEST_F(DocumentFixture, ADraftGoesOnlyWhileItHoldsWhatItWasMadeWith)
 {
-    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    test::LocalDataDir const data(dir.path());
     auto drafts = library::drafts_folder();
     ASSERT_TRUE(drafts);
     auto made = library::make_new_note(*drafts);
@@ -382,7 +383,7 @@ TEST_F(DocumentFixture, ClosingAsksAboutEveryChangedMapAndPutsOtherNotesAway)
 
 TEST_F(DocumentFixture, AFailedSaveOfADraftWhileClosingLetsTheWindowCloseLater)
 {
-    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    test::LocalDataDir const data(dir.path());
     auto drafts = library::drafts_folder();
     ASSERT_TRUE(drafts);
     auto made = library::make_new_note(*drafts);
@@ -402,7 +403,7 @@ TEST_F(DocumentFixture, AFailedSaveOfADraftWhileClosingLetsTheWindowCloseLater)
 TEST_F(DocumentFixture, EveryCloseOfAChangedDraftAsksAboutIt)
 {
     using ::command::Kind;
-    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    test::LocalDataDir const data(dir.path());
     struct Case {
         char const* name;
         std::function<app::Task()> close;
@@ -433,7 +434,7 @@ TEST_F(DocumentFixture, EveryCloseOfAChangedDraftAsksAboutIt)
 
 TEST_F(DocumentFixture, TheWindowsRememberedAtTheEndNameWhereTheCloseQuestionPutTheDraft)
 {
-    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    test::LocalDataDir const data(dir.path());
     struct Case {
         char const* name;
         bool save_as; // else "Don't Save"
@@ -651,7 +652,7 @@ TEST_F(DocumentFixture, ACardTitleBeingTypedIsKeptWhenTheBoardLeavesItsPane)
 
 TEST_F(DocumentFixture, ACardTitleBeingTypedOnADraftBoardIsSavedWhenItsCloseIsAnswered)
 {
-    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    test::LocalDataDir const data(dir.path());
     auto const draft = *library::drafts_folder() / "Plan.md";
     std::filesystem::create_directories(draft.parent_path());
     test::write_file(draft, "---\nview: board\n---\n\n## To do\n\n- Card one\n");

@@ -46,7 +46,7 @@ TEST(DialogFolders, OpenInTheFocusedPanesNotebookElseTheCurrentOneElseDocuments)
 
     App app;
     app.config_dir = dir / "config";
-    auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+    auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
     (void)std::move(open);
 
     struct Command {

@@ -34,7 +34,7 @@ struct ExportFixture : testing::Test {
     ExportFixture()
     {
         app.settings.onboarded = true;
-        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
     }

@@ -42,6 +42,7 @@
 #include "mindmap/file.hpp"
 #include "mindmap/writer.hpp"
 #include "settings/settings.hpp"
+#include "storage/storage.hpp"
 
 #include <QImage>
 
@@ -73,7 +74,7 @@ struct FilesFixture : testing::Test {
         app.config_dir = dir / "config";
         // The Drafts folder lies in the local data folder, which is ours here.
         setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
         app.last_focused_window = first.window;
@@ -318,11 +319,15 @@ TEST_F(FilesFixture, OfOverlappingSettingsSavesTheLastStartedLands)
     test::TaskProbe earlier(app.save_settings());
     app.settings.journal_template = "second";
     test::TaskProbe later(app.save_settings());
-    // The later write runs first and waits for the earlier one's turn.
-    std::thread runs_first([&] { (void)later.messages(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Both saves hold their turns from the moment they started, so a write of the file
+    // begun now waits for them; and the later save's job, however soon the pool runs
+    // it, waits for the earlier one.
+    auto next = storage::take_write_turn(dir / "config" / "config.toml");
+    EXPECT_FALSE(next.is_current());
+    next.release();
+    std::thread runs_later([&] { (void)later.messages(); });
     (void)earlier.messages();
-    runs_first.join();
+    runs_later.join();
     EXPECT_EQ(config(), settings::render(app.settings));
 }
 
@@ -377,22 +382,28 @@ TEST_F(FilesFixture, FoldersComeFirstAndFilesFollowTheChosenOrder)
 
 TEST_F(FilesFixture, ASecondStartRaisesTheWindowLastFocusedOrOpensOne)
 {
-    auto [second, open] = app.open_window(app::Pane::new_start({}), false);
+    auto [second, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::System);
     (void)std::move(open);
     (void)send(Message(msg::WindowFocused { first.window }));
     (void)send(Message(msg::WindowFocused { second.window }));
     (void)send(Message(msg::WindowUnfocused { second.window }));
     EXPECT_FALSE(app.focused_window);
     EXPECT_EQ(app.last_focused_window, second.window);
+    // The window focused last is raised though none has the focus, not the first one.
     test::TaskProbe raise(app.update(Message(msg::ActivateRequested {})));
-    EXPECT_FALSE(raise.is_empty());
+    auto const raised = raise.all<kit::core::task::window::RestoreAndRaise>();
+    ASSERT_EQ(raised.size(), 1u);
+    EXPECT_EQ(raised.front()->id, second.window);
+    EXPECT_EQ(raise.count<kit::core::task::window::Open>(), 0u);
     EXPECT_EQ(app.windows.size(), 2u);
 
     (void)send(Message(msg::WindowResized { kit::core::WindowId { 999 }, 10, 10 }));
     EXPECT_EQ(app.windows.size(), 2u);
 
     App none;
-    (void)test::TaskProbe(none.update(Message(msg::ActivateRequested {})));
+    test::TaskProbe opens(none.update(Message(msg::ActivateRequested {})));
+    EXPECT_EQ(opens.count<kit::core::task::window::Open>(), 1u);
+    EXPECT_EQ(opens.count<kit::core::task::window::RestoreAndRaise>(), 0u);
     EXPECT_EQ(none.windows.size(), 1u);
 }
 
@@ -561,7 +572,7 @@ TEST_F(FilesFixture, NewNotesAndBoardsGoToTheChosenFolderTheNotebookOrDrafts)
     auto home = std::getenv("HOME");
     unsetenv("HOME");
     App nowhere;
-    auto [address, open] = nowhere.open_window(app::Pane::new_start({}), true);
+    auto [address, open] = nowhere.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
     (void)std::move(open);
     EXPECT_TRUE(test::TaskProbe(nowhere.new_note_task(address, std::nullopt)).is_empty());
     EXPECT_TRUE(test::TaskProbe(nowhere.new_board_task(address, std::nullopt)).is_empty());
@@ -702,7 +713,7 @@ TEST_F(FilesFixture, MapFromNoteImportsTheNotesOutlineAsAMapOfItsFolder)
     EXPECT_NE(app::sidebar::find_tree_entry(a / "Trip.tovra", app.library->notebooks.back()->tree), nullptr);
 
     // A pane that shows no note makes nothing.
-    auto [blank, open] = app.open_window(app::Pane::new_start({}), false);
+    auto [blank, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::System);
     (void)std::move(open);
     EXPECT_TRUE(test::TaskProbe(app::command::run(app, blank, Command::of(Kind::MapFromNote))).is_empty());
 }
@@ -741,7 +752,7 @@ TEST_F(FilesFixture, AMapSavedUnderANewNameIsFollowedByFavoritesRecentAndTheNote
     app.settings.recent.clear();
     // The main topic renamed: the save moves the file after it.
     pane().map.rename_main_topic("Budget");
-    (void)run(app.save_pane(first, false));
+    (void)run(app.save_pane(first, app::SaveMode::Save));
     auto const budget = a / "Budget.tovra";
     ASSERT_TRUE(std::filesystem::exists(budget));
     EXPECT_EQ(app.settings.favorites, std::vector { budget });
@@ -771,7 +782,7 @@ TEST_F(FilesFixture, MovesAndTheRecycleBinWaitWhileAMapOrNoteBelowIsBeingSaved)
     app.settings.onboarded = true;
     list(a);
     (void)send(Message(msg::OpenPaths { plan, std::nullopt }));
-    auto [second, open] = app.open_window(app::Pane::new_start({}), false);
+    auto [second, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::System);
     (void)std::move(open);
     (void)run(app.open_path(second, a / "Sub" / "Note.md"));
     ASSERT_TRUE(app.pane(second)->note);
@@ -879,7 +890,7 @@ TEST_F(FilesFixture, ASidebarRenameStartsFromTheWholeNameOfAFolderAndEscapeDrops
         char const* field; // what the rename field starts with
     };
     for (auto c : { Case { "2024.01", "2024.01" }, Case { "Note.md", "Note" }, Case { "Plan.tovra", "Plan" } }) {
-        (void)run(app.start_sidebar_rename(first, a / c.entry, true));
+        (void)run(app.start_sidebar_rename(first, a / c.entry, app::Listing::Listed));
         ASSERT_TRUE(rename) << c.entry;
         EXPECT_EQ(rename->text, c.field) << c.entry;
         // Submitting the text unchanged renames nothing.
@@ -888,7 +899,7 @@ TEST_F(FilesFixture, ASidebarRenameStartsFromTheWholeNameOfAFolderAndEscapeDrops
     }
 
     // Escape in the field drops the rename: a later commit finds nothing to do.
-    (void)run(app.start_sidebar_rename(first, a / "Note.md", true));
+    (void)run(app.start_sidebar_rename(first, a / "Note.md", app::Listing::Listed));
     (void)side(SidebarMessage::RenameText { "Renamed" });
     (void)send(Message(msg::EscapePressed { first.window }));
     EXPECT_FALSE(rename);

@@ -32,7 +32,7 @@ struct GraphPane : testing::Test {
     {
         app::set_map_measurer(std::make_shared<test::FakeMeasurer>());
         app.settings.onboarded = true;
-        auto [a, open] = app.open_window(app::Pane::new_start({}), true);
+        auto [a, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
         (void)std::move(open);
         address = a;
         test::write_file(dir / "Plan.tovra", mindmap::serialize_map(mindmap::Map::from_main_topic("Plan")));

@@ -52,7 +52,7 @@ struct SharedNames : testing::Test {
         std::filesystem::create_directories(notebook);
         test::write_file(notebook / "Index.md", "[[zh/SEO]] and [[ja/SEO#Intro]]\n\n```\n[[SEO]]\n```\n");
         app.settings.notebooks.push_back(settings::Notebook { "", notebook });
-        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
         (void)std::move(open);
         read();
     }

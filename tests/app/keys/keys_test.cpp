@@ -36,7 +36,7 @@ struct KeysFixture {
     KeysFixture()
     {
         app.settings.onboarded = true;
-        auto [a, open] = app.open_window(app::Pane::of_map(mindmap::Map::from_main_topic("root"), std::nullopt, std::nullopt), true);
+        auto [a, open] = app.open_window(app::Pane::of_map(mindmap::Map::from_main_topic("root"), std::nullopt, std::nullopt), app::WindowPlacement::Centred);
         (void)std::move(open);
         address = a;
         app.focused_window = a.window;
@@ -334,7 +334,7 @@ TEST(Keys, ClosingWhatsNewGivesTheKeyboardBackToTheChooserItCovered)
 {
     App app;
     app.settings.onboarded = true;
-    auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+    auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
     (void)std::move(open);
     app.focused_window = address.window;
     ASSERT_TRUE(app.pane(address)->shows_chooser());
@@ -443,7 +443,7 @@ TEST(Keys, EscapeClosesTheMapsPicker)
 TEST(Keys, AModalOverAnotherWindowLeavesEscapeToThisOne)
 {
     KeysFixture f;
-    auto [other, open] = f.app.open_window(app::Pane::of_map(mindmap::Map::from_main_topic("other"), std::nullopt, std::nullopt), true);
+    auto [other, open] = f.app.open_window(app::Pane::of_map(mindmap::Map::from_main_topic("other"), std::nullopt, std::nullopt), app::WindowPlacement::Centred);
     (void)std::move(open);
     f.app.open_modal(app::whats_new::sections(other.window, std::nullopt));
     f.press("ctrl-p");

@@ -55,7 +55,7 @@ struct ShortcutsFixture {
         app.config_dir = folder.path();
         auto pane = app::Pane::of_map(mindmap::Map::from_main_topic("Start"), std::nullopt, std::nullopt);
         pane.view = app::PaneView { app::PaneView::Kind::KeyboardShortcuts };
-        auto [a, open] = app.open_window(std::move(pane), true);
+        auto [a, open] = app.open_window(std::move(pane), app::WindowPlacement::Centred);
         (void)std::move(open);
         address = a;
         app.focused_window = a.window;

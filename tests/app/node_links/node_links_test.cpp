@@ -32,7 +32,7 @@ struct NodeLinksTest : testing::Test {
     NodeLinksTest()
     {
         app.settings.onboarded = true;
-        auto [address, open] = app.open_window(app::Pane::blank(), true);
+        auto [address, open] = app.open_window(app::Pane::blank(), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
     }

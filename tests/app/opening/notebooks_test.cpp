@@ -43,7 +43,7 @@ struct NotebookFixture : testing::Test {
         notebook = dir / "Notebook";
         std::filesystem::create_directories(notebook / "Sub");
         app.settings.notebooks.push_back(settings::Notebook { "", notebook });
-        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
     }
@@ -93,14 +93,14 @@ TEST_F(NotebookFixture, FoldersOfOpenDocumentsOutsideTheNotebooksAreWatchedOnceE
                 test::write_file(path, "# Note\n");
             else
                 write_map(path, "Map");
-            auto [address, open] = fresh.open_window(app::Pane::new_start({}), true);
+            auto [address, open] = fresh.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
             (void)std::move(open);
             (void)test::settle(fresh, fresh.open_path(address, path));
         }
         EXPECT_EQ(app::opening::open_document_folders(fresh), c.folders);
     }
     App untitled;
-    auto [address, open] = untitled.open_window(app::Pane::new_start({}), true);
+    auto [address, open] = untitled.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
     (void)std::move(open);
     EXPECT_TRUE(app::opening::open_document_folders(untitled).empty()) << "an untitled map without a note adds nothing";
     EXPECT_EQ(app::opening::watched_folder(app.settings, Path("/")), std::nullopt);
@@ -182,7 +182,7 @@ TEST_F(NotebookFixture, AMapChangedOnDiskIsReadAgainUnlessItHoldsWorkOfItsOwn)
     EXPECT_NE(test::read_file(path).find("Theirs"), std::string::npos);
 
     // The echo of the pane's own save keeps the map with its selection.
-    (void)run(app.save_pane(first, false));
+    (void)run(app.save_pane(first, app::SaveMode::Save));
     ASSERT_FALSE(pane().map.has_unsaved_changes());
     changed_in_notebook({ path });
     EXPECT_EQ(shown(), mine);
@@ -322,10 +322,10 @@ TEST_F(NotebookFixture, RecyclingAFolderClosesWhatWasInsideIt)
     auto note = folder / "note.md";
     test::write_file(note, "# Note\n");
     (void)run(app.open_path(first, map));
-    auto [second, open] = app.open_window(app::Pane::new_start({}), false);
+    auto [second, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::System);
     (void)run(std::move(open));
     (void)run(app.open_path(second, map));
-    auto [third, open_third] = app.open_window(app::Pane::new_start({}), false);
+    auto [third, open_third] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::System);
     (void)run(std::move(open_third));
     (void)run(app.open_path(third, note));
     ASSERT_TRUE(app.pane(third)->note);
@@ -438,7 +438,7 @@ TEST_F(NotebookFixture, TheStartPaneOpensTheNewestMapThatReadsAndReportsNothing)
 
     // None reads: the pane offers the documents, still without a dialog.
     std::filesystem::remove(notebook / "good.tovra");
-    auto [second, open] = app.open_window(app::Pane::new_start({}), true);
+    auto [second, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
     (void)run(std::move(open));
     app.pending_start_pane = second;
     read = run(app.load_notebook(notebook));
@@ -496,7 +496,7 @@ TEST_F(NotebookFixture, ANotebookReadRechecksShownNotesByTheirFilesTimes)
     test::write_file(inside, "# One\n");
     test::write_file(outside, "# Out\n");
     (void)run(app.open_path(first, inside));
-    auto [second, open] = app.open_window(app::Pane::new_start({}), false);
+    auto [second, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::System);
     (void)run(std::move(open));
     (void)run(app.open_path(second, outside));
     ASSERT_TRUE(pane().note && app.pane(second)->note);

@@ -50,7 +50,7 @@ struct HeldReads : testing::Test {
     {
         app.settings.onboarded = true;
         app.settings.notebooks = { { "Notes", "/n" } };
-        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
         read(at(2min), at(1min));

@@ -9,13 +9,13 @@
 #include "library/new_files.hpp"
 #include "note/doc/editable.hpp"
 #include "platform/dialog.hpp"
+#include "../../support/local_data_dir.hpp"
 #include "../../support/temp_dir.hpp"
 
 #include <QMessageBox>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 namespace {
 
@@ -35,10 +35,10 @@ std::optional<std::string> question(app::Task task)
 TEST(CloseQuestion, NamesAChangedDraftByItsPath)
 {
     test::TempDir dir;
-    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    test::LocalDataDir const data(dir.path());
     auto const qt = platform::dialog::start_application();
     app::App app;
-    auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+    auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
     (void)std::move(open);
 
     auto drafts = library::drafts_folder();
@@ -51,7 +51,8 @@ TEST(CloseQuestion, NamesAChangedDraftByItsPath)
     (void)note.finish_edit(before);
     app.pane(address)->note = std::move(note);
 
-    EXPECT_EQ(question(app::document::close_pane_document(app, address)), platform::dialog::save_changes_question(draft.string()));
+    EXPECT_EQ(question(app::document::close_pane_document(app, address)),
+        "Do you want to save the changes made to \u201c" + draft.string() + "\u201d? Your changes will be lost if you don\u2019t save them.");
     EXPECT_TRUE(app.pane(address)->note) << "the note waits for the answer";
 }
 

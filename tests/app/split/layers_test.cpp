@@ -1,7 +1,7 @@
 // The window's tree headless: menus come and go as layers above the window's content,
 // which keeps its widgets' state meanwhile.
 
-#include "window_view.hpp"
+#include "window_loop.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 
 using kit::core::FocusState;
 
-struct Layers : test::WindowView {
+struct Layers : test::WindowLoop {
     app::Window& window() { return app.windows.at(first.window); }
 
     FocusState search_field()
@@ -20,7 +20,8 @@ struct Layers : test::WindowView {
         auto query = kit::core::operation::focus_state(window().sidebar.search_field, [](FocusState s) { return kit::core::AnyMessage(s); });
         sim->operate(*query);
         for (auto& m : sim->take_messages())
-            state = std::any_cast<FocusState>(m);
+            if (m.type() == typeid(FocusState))
+                state = std::any_cast<FocusState>(m);
         return state.value_or(FocusState::NoSuchField);
     }
 };
@@ -34,11 +35,20 @@ TEST_F(Layers, MenusAndHoverLeaveTheSidebarsFieldFocused)
         char const* name;
         std::function<void()> act;
     };
+    auto hover = [&](kit::Point at) { deliver(kit::core::mouse::CursorMoved { at }); };
     std::vector<Step> const steps {
-        { "a context menu opens", [&] { window().context_menu = std::vector { app::context_menu::MenuItem::action(app::context_menu::ContextMenuAction::Open) }; } },
+        { "a context menu opens", [&] {
+             window().right_press = { 400, 300 };
+             window().context_menu = std::vector { app::context_menu::MenuItem::action(app::context_menu::ContextMenuAction::Open) };
+         } },
+        { "the pointer moves over the menu", [&] { hover({ 410, 310 }); } },
+        { "the pointer moves over the sidebar below it", [&] { hover({ 80, 300 }); } },
         { "it closes", [&] { window().context_menu.reset(); } },
         { "the New menu opens", [&] { window().sidebar.new_menu_open = true; } },
+        { "the pointer moves over the window", [&] { hover({ 700, 400 }); } },
         { "it closes", [&] { window().sidebar.new_menu_open = false; } },
+        { "the pointer moves over the sidebar", [&] { hover({ 80, 200 }); } },
+        { "the pointer leaves the window", [&] { deliver(kit::core::mouse::CursorLeft {}); } },
     };
     for (auto const& step : steps) {
         SCOPED_TRACE(step.name);

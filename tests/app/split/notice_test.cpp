@@ -21,7 +21,7 @@ struct Notice : test::Gui {
     {
         app.settings.onboarded = true;
         app.settings.last_version = "1.2.2";
-        auto [address, open] = app.open_window(app::Pane::of_map(mindmap::Map::from_main_topic("Plan"), std::nullopt, std::nullopt), true);
+        auto [address, open] = app.open_window(app::Pane::of_map(mindmap::Map::from_main_topic("Plan"), std::nullopt, std::nullopt), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
         sim = std::make_unique<kit::Simulator>([this] { return app.view(first.window); }, kit::Size { 1200, 800 }, test::text_theme());

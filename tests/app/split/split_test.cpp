@@ -81,7 +81,7 @@ struct SplitFixture : testing::Test {
     SplitFixture()
     {
         app.settings.onboarded = true;
-        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
         for (auto name : { "a", "b", "c", "d" })
@@ -180,7 +180,7 @@ TEST_F(SplitFixture, PointerEventsReachThePaneUnderThemInTheirOwnWindow)
 {
     (void)run(app.open_path(first, map("a")));
     (void)run(app.open_in_split(first.window, SplitAxis::Vertical, map("b")));
-    auto [other, open] = app.open_window(app::Pane::blank(), false);
+    auto [other, open] = app.open_window(app::Pane::blank(), app::WindowPlacement::System);
     (void)std::move(open);
     // The other window was focused last; the event names the first window all the same.
     app.last_focused_window = other.window;
@@ -228,7 +228,7 @@ TEST_F(SplitFixture, RescalingReachesEveryPaneOfEveryTab)
     EXPECT_EQ(scaled, 6u);
     // A later window takes the scale of the one focused last.
     app.last_focused_window = first.window;
-    auto [other, open] = app.open_window(app::Pane::blank(), false);
+    auto [other, open] = app.open_window(app::Pane::blank(), app::WindowPlacement::System);
     (void)std::move(open);
     EXPECT_EQ(app.windows.at(other.window).scale, 1.5f);
 }
@@ -236,7 +236,7 @@ TEST_F(SplitFixture, RescalingReachesEveryPaneOfEveryTab)
 TEST_F(SplitFixture, FindingAndFocusingPanes)
 {
     (void)run(app.open_path(first, map("a")));
-    auto [second, open] = app.open_window(app::Pane::blank(), false);
+    auto [second, open] = app.open_window(app::Pane::blank(), app::WindowPlacement::System);
     (void)std::move(open);
     (void)run(app.open_path(second, map("a")));
     // The lowest window first, whatever the spelling of the path.
@@ -282,7 +282,7 @@ TEST_F(SplitFixture, AMapHiddenUnderANoteMovesWithItsChanges)
 TEST_F(SplitFixture, ASecondStartsPathGoesToAStartWindowElseANewOne)
 {
     (void)run(app.open_path(first, map("a")));
-    auto [start, open] = app.open_window(app::Pane::new_start({}), false);
+    auto [start, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::System);
     (void)std::move(open);
     app.last_focused_window = first.window;
     (void)run(app.open_requested(map("b").string()));

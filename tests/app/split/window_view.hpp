@@ -20,7 +20,7 @@ struct WindowView : Gui {
     {
         app.settings.onboarded = true;
         app.settings.last_version = "1.2.2";
-        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
         sim = std::make_unique<kit::Simulator>([this] { return app.view(first.window); }, kit::Size { 1200, 800 }, text_theme());

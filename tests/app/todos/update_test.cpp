@@ -37,7 +37,7 @@ struct TodosUpdateTest : testing::Test {
     {
         app.settings.onboarded = true;
         note = dir / "Groceries.md";
-        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
     }

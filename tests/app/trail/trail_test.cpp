@@ -27,7 +27,7 @@ struct TrailFixture : testing::Test {
     TrailFixture()
     {
         app.settings.onboarded = true;
-        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
         p = make("P.tovra");

@@ -77,7 +77,7 @@ struct StoreFixture : testing::Test {
     {
         app.settings.onboarded = true;
         app.unsaved_file = dir / "unsaved.json";
-        auto [address, open] = app.open_window(app::Pane::new_start({}), true);
+        auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
         app.saved_fingerprint = app.unsaved_fingerprint();
@@ -107,7 +107,7 @@ TEST_F(StoreFixture, TheTickWaitsForASecondWithoutChanges)
     add_child("Saved");
     (void)run(app.autosave(t0 - 2s));
     ASSERT_TRUE(app.autosave_pending);
-    (void)run(app.save_pane(first, false));
+    (void)run(app.save_pane(first, app::SaveMode::Save));
     (void)run(app.autosave(t0 - 1s));
     EXPECT_FALSE(app.autosave_pending);
     EXPECT_FALSE(stored());
@@ -131,7 +131,7 @@ TEST_F(StoreFixture, TheTickWaitsForASecondWithoutChanges)
     (void)run(app.autosave(t0 + 4000ms));
     EXPECT_EQ(stored_text().find("Later"), std::string::npos);
     // Saving the last unsaved document: the next store deletes the file.
-    (void)run(app.save_pane(first, false));
+    (void)run(app.save_pane(first, app::SaveMode::Save));
     ASSERT_FALSE(pane().map.has_unsaved_changes());
     (void)run(app.autosave(t0 + 8000ms));
     (void)run(app.autosave(t0 + 9000ms));

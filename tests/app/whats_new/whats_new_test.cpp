@@ -120,8 +120,8 @@ TEST(WhatsNewModal, OpensClosesAndMoves)
 {
     App app;
     app.settings.onboarded = true;
-    auto [a, open_a] = app.open_window(app::Pane::blank(), true);
-    auto [b, open_b] = app.open_window(app::Pane::blank(), false);
+    auto [a, open_a] = app.open_window(app::Pane::blank(), app::WindowPlacement::Centred);
+    auto [b, open_b] = app.open_window(app::Pane::blank(), app::WindowPlacement::System);
     (void)std::move(open_a);
     (void)std::move(open_b);
     (void)app.toggle_whats_new(a.window);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "kit/fwd.hpp"
+#include "kit/border.hpp"
 #include "kit/core/message.hpp"
-#include "kit/renderer.hpp"
 #include "kit/tree.hpp"
 #include "text/font.hpp"
 #include "text/paragraph.hpp"

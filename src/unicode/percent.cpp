@@ -1,0 +1,54 @@
+#include "unicode/percent.hpp"
+
+#include "unicode/utf8.hpp"
+
+namespace unicode {
+
+namespace {
+
+int hex_digit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<char> escaped_byte(char first, char second, PercentSign sign)
+{
+    int const low = hex_digit(second);
+    if (low < 0)
+        return std::nullopt;
+    if (first == '+' && sign == PercentSign::Accepted)
+        return static_cast<char>(low);
+    int const high = hex_digit(first);
+    if (high < 0)
+        return std::nullopt;
+    return static_cast<char>(high * 16 + low);
+}
+
+}
+
+std::optional<std::string> percent_decode(std::string_view text, PercentSign sign)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            if (auto byte = escaped_byte(text[i + 1], text[i + 2], sign)) {
+                out.push_back(*byte);
+                i += 2;
+                continue;
+            }
+        }
+        out.push_back(text[i]);
+    }
+    if (!is_valid_utf8(out) || out.find('\0') != std::string::npos)
+        return std::nullopt;
+    return out;
+}
+
+}

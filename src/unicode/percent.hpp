@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace unicode {
+
+// Whether "%+5" reads as the byte 5, as a number parser that takes a sign would read
+// the two characters; start arguments have always been read so.
+enum class PercentSign { Rejected, Accepted };
+
+// Percent escapes ("%" and two hexadecimal digits) replaced by their bytes; a "%"
+// without a number after it stays as written. None when the decoded bytes are not
+// valid UTF-8 or hold a NUL, so no truncated or garbled name is ever formed: each
+// caller says what stands in for the text then.
+std::optional<std::string> percent_decode(std::string_view text, PercentSign sign);
+
+}
