@@ -9,6 +9,7 @@
 #include "kit/core/event.hpp"
 #include "kit/widget.hpp"
 #include "mindmap/canvas/hit.hpp"
+#include "mindmap/canvas/labels.hpp"
 #include "mindmap/canvas/scene.hpp"
 #include "mindmap/editor/canvas_event.hpp"
 #include "mindmap/layout/layout.hpp"
@@ -79,6 +80,7 @@ struct MapCanvasState {
     std::optional<kit::Instant> fade_tick;
     BranchColourFade colour_fade;
     mutable scene::Scene scene; // built and reused by the draw
+    mutable LabelParagraphs label_paragraphs; // of the scene's labels, made by the draw
     std::vector<HandleFade> handle_fades;
     std::optional<NodeId> note_hover;
     NodeHit hover;

@@ -140,6 +140,7 @@ void MapCanvas::draw_labels(kit::Renderer& renderer, MapCanvasState const& s, ki
 
     bool underline = map->shape == NodeShape::Underline;
     Color text = role(ColorRole::Text);
+    s.label_paragraphs.keep(s.scene.labels(), s.scene.builds());
     for (NodeId id : s.scene.labels()) {
         auto const* box = boxes->find(id);
         auto const* measure = measures->find(id);
@@ -152,7 +153,7 @@ void MapCanvas::draw_labels(kit::Renderer& renderer, MapCanvasState const& s, ki
         float x = underline && k >= 1 ? box->x + inset_x : box->x + (box->width - room - measure->laid_out.width) * 0.5f;
         float y = box->y + inset_y;
         float o = opacity(id);
-        kit::draw_paragraph(renderer, measure->laid_out.paragraph, { x, y }, alpha(text, o), visible);
+        kit::draw_paragraph(renderer, s.label_paragraphs.of(id, *measure), { x, y }, alpha(text, o), visible);
         auto const& marker = measures->note_markers[k];
         if (note && marker && map->is_live(id)) {
             Color c = note_known(id) ? branch_colour(id) : alpha(role(ColorRole::Muted), 0.6f);

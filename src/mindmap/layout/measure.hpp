@@ -24,18 +24,23 @@ class Paragraph;
 
 namespace mindmap::layout {
 
-// One line of laid-out text: the paragraph (none from a fake measurer), the width
-// of its widest line and the baseline of its first line below its top.
+// One line of laid-out text: the paragraph, the width of its widest line and the
+// baseline of its first line below its top. A node text's paragraph is not kept (a
+// large map would hold a few kilobytes of glyphs for every node, most never drawn):
+// `shaped` says that the text engine measured it, and `node_paragraph`
+// (text_measurer.hpp) makes it again where it is drawn. A fake measurer shapes none.
 struct LaidOutText {
     std::shared_ptr<text::Paragraph const> paragraph;
     float width { 0 };
     std::optional<float> baseline;
+    bool shaped { false };
 };
 
 class Measurer {
 public:
     virtual ~Measurer() = default;
-    // A node text on one line, in Inter at `size` with `weight`, line height 1.3.
+    // A node text on one line, in Inter at `size` with `weight`, line height 1.3;
+    // its size only, the paragraph left out.
     virtual LaidOutText node_text(std::string_view text, float size, std::uint16_t weight) = 0;
     // The note icon of the icon font at `size`, line height 1.0.
     virtual LaidOutText note_marker(float size) = 0;

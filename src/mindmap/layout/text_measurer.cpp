@@ -22,12 +22,10 @@ LaidOutText lay_out(std::string_view text, text::ParagraphSettings const& settin
     auto paragraph = text::Paragraph::make(text, settings);
     auto width = paragraph->width();
     auto baseline = first_baseline(*paragraph);
-    return { std::move(paragraph), width, baseline };
+    return { std::move(paragraph), width, baseline, true };
 }
 
-}
-
-LaidOutText TextMeasurer::node_text(std::string_view text, float size, std::uint16_t weight)
+text::ParagraphSettings node_settings(float size, std::uint16_t weight)
 {
     text::ParagraphSettings settings;
     settings.size = size;
@@ -37,7 +35,16 @@ LaidOutText TextMeasurer::node_text(std::string_view text, float size, std::uint
     settings.shaping = text::Shaping::Advanced;
     settings.wrap = text::Wrap::None;
     settings.align = text::Align::Start;
-    return lay_out(text, settings);
+    return settings;
+}
+
+}
+
+LaidOutText TextMeasurer::node_text(std::string_view text, float size, std::uint16_t weight)
+{
+    auto laid_out = lay_out(text, node_settings(size, weight));
+    laid_out.paragraph.reset();
+    return laid_out;
 }
 
 LaidOutText TextMeasurer::note_marker(float size)
@@ -49,6 +56,14 @@ LaidOutText TextMeasurer::note_marker(float size)
     settings.shaping = text::Shaping::Basic;
     settings.wrap = text::Wrap::None;
     return lay_out(unicode::to_utf8(NOTE_ICON), settings);
+}
+
+std::shared_ptr<text::Paragraph const> node_paragraph(NodeMeasure const& measure)
+{
+    if (measure.laid_out.paragraph || !measure.laid_out.shaped)
+        return measure.laid_out.paragraph;
+    auto k = measure.depth_class;
+    return text::Paragraph::make(display_text(measure.text), node_settings(text_size(k), text_weight(k, measure.bold)));
 }
 
 bool is_below_top(text::VisualLine const& line) { return line.baseline() + line.descent >= 0; }

@@ -7,12 +7,16 @@
 
 namespace mindmap::layout {
 
-// Its paragraphs are shared with the scenes that draw them.
+// Node texts are measured without keeping their paragraphs; note markers keep theirs.
 class TextMeasurer final : public Measurer {
 public:
     LaidOutText node_text(std::string_view text, float size, std::uint16_t weight) override;
     LaidOutText note_marker(float size) override;
 };
+
+// The paragraph of a measured node text, made again as `TextMeasurer` measured
+// it; none when a fake measurer measured it.
+std::shared_ptr<text::Paragraph const> node_paragraph(NodeMeasure const&);
 
 // Whether a line's bottom (baseline + descent) is not above its paragraph's top:
 // lines that are wholly above it are not drawn.

@@ -114,7 +114,7 @@ std::optional<ExportText> export_walk(ExportSource const& source, theme::Palette
     if (!node.text.empty() && measure && measure->laid_out.baseline) {
         ExportText::TextPart part;
         part.text = mindmap::layout::display_text(node.text);
-        if (auto const& paragraph = measure->laid_out.paragraph)
+        if (auto paragraph = mindmap::layout::node_paragraph(*measure))
             part.glyphs = place_glyphs(*paragraph, { text_x, text_top });
         part.x = text_x;
         part.y = text_top + *measure->laid_out.baseline;

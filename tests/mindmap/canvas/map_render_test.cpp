@@ -413,3 +413,63 @@ TEST_F(Render, AThemeChangeOrAnEditDropsTheTiles)
 }
 
 }
+
+// Measures keep the sizes of node texts, not their shaped paragraphs: the canvas
+// shapes the labels it draws and keeps them only for the nodes of its built area. A
+// label drawn again after its node was renamed shows the new text, as a canvas
+// that never drew the old one shows it.
+TEST_F(Render, LabelsAreShapedWhereTheyAreDrawnAndFollowTheirText)
+{
+    add_columns();
+    mindmap::layout::TextMeasurer measurer;
+    auto measure_all = [&] {
+        for (NodeId id = 0; id < map.slot_count(); ++id)
+            if (map.is_live(id))
+                mindmap::layout::measure(measures, measurer, { .id = id, .depth = boxes.find(id)->depth, .text = map.node(id).text, .boxed = true });
+    };
+    for (NodeId id = 0; id < map.slot_count(); ++id)
+        if (map.is_live(id))
+            map.node(id).text = "Node " + std::to_string(id);
+    measure_all();
+    for (auto const& entry : measures.entries) {
+        if (entry) {
+            ASSERT_FALSE(entry->laid_out.paragraph) << entry->text;
+        }
+    }
+
+    QRgb text = test::role_rgb(ColorRole::Text);
+    auto label_pixels = [&](QImage const& image, NodeId id) {
+        auto const& box = *boxes.find(id);
+        int count = 0;
+        for (float y = box.y; y < box.bottom(); ++y)
+            for (float x = box.x; x < box.right(); ++x) {
+                auto p = at(x, y);
+                count += test::near(image.pixel(int(p.x), int(p.y)) & 0xffffff, text, 40) ? 1 : 0;
+            }
+        return count;
+    };
+    render();
+    render();
+    QImage before = image;
+    ASSERT_GT(label_pixels(before, b), 0);
+
+    map.node(b).text = "WWWWWWWWWWWW";
+    measure_all();
+    boxes.generation = mindmap::layout::next_generation();
+    render();
+    EXPECT_GT(label_pixels(image, b), label_pixels(before, b)) << "the new text is drawn";
+    EXPECT_TRUE(image == fresh(1));
+
+    auto const& state = sim.tree().state_as<mindmap::canvas::MapCanvasState>();
+    ASSERT_TRUE(state.label_paragraphs.holds(b));
+    auto const builds = state.scene.builds();
+    centre = { 500, -900 };
+    render();
+    ASSERT_GT(state.scene.builds(), builds);
+    EXPECT_FALSE(state.label_paragraphs.holds(b)) << "a label far from the built area is let go";
+    NodeId top_right = 0; // the right column's first node, in view
+    for (NodeId id = 0; id < map.slot_count(); ++id)
+        if (auto const* box = boxes.find(id); box && box->x == 400 && box->y == -1000)
+            top_right = id;
+    EXPECT_TRUE(state.label_paragraphs.holds(top_right)) << "one in view is kept";
+}
