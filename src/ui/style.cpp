@@ -93,7 +93,7 @@ kit::widget::Button::Style ghost_button(kit::Theme const&, ButtonStatus status)
     return s;
 }
 
-kit::widget::Button::Style caption_button(CaptionButtonKind kind, ButtonStatus status, bool focused, bool close)
+kit::widget::Button::Style caption_button(CaptionButtonKind kind, ButtonStatus status, bool focused, CaptionRole role_of_button)
 {
     bool const touched = status == ButtonStatus::Hovered || status == ButtonStatus::Pressed;
     kit::widget::Button::Style s { std::nullopt, role(focused || touched ? ColorRole::Text : ColorRole::Muted), {}, {}, SNAP };
@@ -103,7 +103,7 @@ kit::widget::Button::Style caption_button(CaptionButtonKind kind, ButtonStatus s
         if (!touched)
             return;
         bool const pressing = status == ButtonStatus::Pressed;
-        if (close) {
+        if (role_of_button == CaptionRole::Close) {
             s.background = Color::from_rgb8(close_red).with_alpha(pressing ? close_pressed : 1);
             s.text_color = WHITE;
         } else {

@@ -26,8 +26,15 @@ enum class CaptionButtonKind : std::uint8_t {
     Round10,
 };
 
-// `focused`: the window is the focused one; `close`: this is the close button.
-kit::widget::Button::Style caption_button(CaptionButtonKind, ButtonStatus, bool focused, bool close);
+// What a caption button does, as far as its look goes: the close button turns red
+// under the pointer.
+enum class CaptionRole : std::uint8_t {
+    Other,
+    Close,
+};
+
+// `focused`: the window is the focused one.
+kit::widget::Button::Style caption_button(CaptionButtonKind, ButtonStatus, bool focused, CaptionRole);
 
 struct ListRowFlags {
     // The row the view marks as its current one.

@@ -73,7 +73,7 @@ struct TextInputCase {
 
 inline kit::widget::Button::StyleFn caption(Kind kind, bool focused, bool close)
 {
-    return [=](kit::Theme const&, Status s) { return ui::style::caption_button(kind, s, focused, close); };
+    return [=](kit::Theme const&, Status s) { return ui::style::caption_button(kind, s, focused, close ? ui::style::CaptionRole::Close : ui::style::CaptionRole::Other); };
 }
 
 inline std::vector<ButtonCase> plain_buttons()

@@ -34,14 +34,14 @@ kit::Element glyph(Icon icon)
 
 // Maximize is a button here: the toolkit sees the pointer over it, so its hover
 // and press are the toolkit's, and the system maximizes the window on its message.
-kit::Element caption_button(Icon icon, Message on_press, bool focused, bool close)
+kit::Element caption_button(Icon icon, Message on_press, bool focused, ui::style::CaptionRole role)
 {
     return button(glyph(icon))
         .width(kit::Length(CAPTION_BUTTON_WIDTH))
         .height(kit::Length(CAPTION_HEIGHT))
         .padding(0)
-        .style([focused, close](kit::Theme const&, ui::style::ButtonStatus status) {
-            return ui::style::caption_button(ui::style::CaptionButtonKind::Square, status, focused, close);
+        .style([focused, role](kit::Theme const&, ui::style::ButtonStatus status) {
+            return ui::style::caption_button(ui::style::CaptionButtonKind::Square, status, focused, role);
         })
         .on_press(kit::AnyMessage(std::move(on_press)));
 }
@@ -59,13 +59,13 @@ kit::Element caption_buttons(std::span<CaptionButton const> places, WindowId id,
     for (auto place : places) {
         switch (place) {
         case CaptionButton::Minimize:
-            buttons.push_back(caption_button(Icon::Minimize, msg::MinimizeWindow { id }, focused, false));
+            buttons.push_back(caption_button(Icon::Minimize, msg::MinimizeWindow { id }, focused, ui::style::CaptionRole::Other));
             break;
         case CaptionButton::Maximize:
-            buttons.push_back(caption_button(window.maximized ? Icon::Restore : Icon::Maximize, msg::ToggleMaximize { id }, focused, false));
+            buttons.push_back(caption_button(window.maximized ? Icon::Restore : Icon::Maximize, msg::ToggleMaximize { id }, focused, ui::style::CaptionRole::Other));
             break;
         case CaptionButton::Close:
-            buttons.push_back(caption_button(Icon::Close, msg::WindowCloseRequested { id }, focused, true));
+            buttons.push_back(caption_button(Icon::Close, msg::WindowCloseRequested { id }, focused, ui::style::CaptionRole::Close));
             break;
         case CaptionButton::Empty:
             break;
