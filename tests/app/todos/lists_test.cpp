@@ -4,6 +4,7 @@
 
 #include "app/tags/view.hpp"
 #include "app/todos/lists.hpp"
+#include "todo_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,7 @@ using app::todos::TagQuery;
 using app::todos::TodoFilter;
 using library::todos::Todo;
 
-Todo todo(std::string text, std::size_t mark, std::vector<std::string> tags = {}, bool checked = false, char const* heading = nullptr)
-{
-    Todo t;
-    t.text_lower = text;
-    t.text = std::move(text);
-    t.mark = mark;
-    t.index = mark;
-    t.tags = std::move(tags);
-    t.checked = checked;
-    if (heading)
-        t.heading = std::make_shared<std::string const>(heading);
-    return t;
-}
+using test::todo;
 
 void add_note(TodoIndex& index, Path path, std::string title, std::vector<Todo> todos, std::vector<std::string> tags = {})
 {

@@ -139,15 +139,15 @@ TEST_F(TodosUpdateTest, OpenNotePutsTheCaretAtTheTodoAndAHeaderClearsThePendingO
     index_note("# List\n\n- [ ] Milk\n- [ ] Bread\n");
     (void)run(app::todos::update(app, first, TodosMessage { TodosMessage::OpenNote { note, 1 } }));
     auto const& doc = *app.pane(first)->note;
-    EXPECT_FALSE(app.pending_todo);
+    EXPECT_FALSE(app.pending_work.todo);
     auto caret = doc.selection.caret;
     ASSERT_LT(caret.block, doc.model.blocks.size());
     EXPECT_EQ(doc.model.blocks[caret.block]->text, "Bread");
     EXPECT_EQ(caret.offset, 5u);
 
-    app.pending_todo = App::PendingTodo { note, first, 0 };
+    app.pending_work.todo = app::PendingWork::Todo { note, first, 0 };
     (void)run(app::todos::update(app, first, TodosMessage { TodosMessage::OpenNote { note, std::nullopt } }));
-    EXPECT_FALSE(app.pending_todo);
+    EXPECT_FALSE(app.pending_work.todo);
 }
 
 TEST_F(TodosUpdateTest, TheTodoBeingWrittenStaysOutOfTheListsWhileTheCaretIsInIt)
