@@ -110,7 +110,7 @@ Task App::open_argument(std::optional<PaneAddress> address, std::string const& a
         return import_path(std::move(path), *format, notebook_for(address), address);
     // A folder opens no document: the window stays as it is and says why. A document
     // with unsaved changes is opened whatever now stands at its path.
-    auto folder = is_unsaved(path) ? std::nullopt : folder_argument_text(path);
+    auto folder = saving.is_unsaved(path) ? std::nullopt : folder_argument_text(path);
     auto folder_report = folder ? report_error(FOLDER_ARGUMENT_TITLE, *folder) : Task::none();
     if (!address) {
         auto [opened, open] = open_window(Pane::new_start(chooser::start_chooser(*this)), WindowPlacement::System);
@@ -156,9 +156,9 @@ void for_each_unsaved(App const& app, std::function<void(Path const&, std::uint6
         if (pane.note_has_unsaved_changes())
             visit(pane.note->path, pane.note->revision);
     });
-    for (auto const& note : app.kept_notes)
+    for (auto const& note : app.saving.kept_notes)
         visit(note.path, note.revision);
-    for (auto const& kept : app.kept_maps)
+    for (auto const& kept : app.saving.kept_maps)
         if (kept.map.path)
             visit(*kept.map.path, kept.map.revision);
 }
@@ -171,13 +171,13 @@ void App::refresh_unsaved_paths()
     for_each_unsaved(*this, [&](Path const& path, std::uint64_t) { candidates.push_back(path); });
     std::size_t held = 0;
     for (auto const& path : candidates) {
-        if (!unsaved_paths.contains(path))
+        if (!saving.unsaved_paths.contains(path))
             break;
         ++held;
     }
-    if (held == candidates.size() && candidates.size() == unsaved_paths.size())
+    if (held == candidates.size() && candidates.size() == saving.unsaved_paths.size())
         return;
-    unsaved_paths = std::unordered_set<Path, PathHash>(candidates.begin(), candidates.end());
+    saving.unsaved_paths = std::unordered_set<Path, PathHash>(candidates.begin(), candidates.end());
 }
 
 Task App::report_error(std::string_view title, std::string_view reason, Path const& file)

@@ -190,7 +190,7 @@ std::pair<App, Task> App::boot(BootInput input)
     auto restored = read_unsaved(input.unsaved_file);
     reports = Task::batch(std::move(reports), std::move(restored.report));
     auto untitled_windows = restore_kept(app, restored);
-    app.saved_fingerprint = app.unsaved_fingerprint();
+    app.saving.saved_fingerprint = app.unsaved_fingerprint();
     app.refresh_unsaved_paths();
 
     auto [main_pane, open_main] = app.open_window(Pane::new_start({}), WindowPlacement::Centred);

@@ -104,7 +104,7 @@ bool any_map_animates(App const& app)
 Subscription<Message> App::subscription() const
 {
     std::vector<Sub> subs;
-    if (settings_dirty || unsaved_fingerprint() != saved_fingerprint)
+    if (settings_dirty || unsaved_fingerprint() != saving.saved_fingerprint)
         subs.push_back(every(std::chrono::milliseconds(500)).map([](Instant) { return Message(msg::AutosaveTick {}); }));
     for (auto& watcher : opening::watch_subscriptions(*this))
         subs.push_back(std::move(watcher));

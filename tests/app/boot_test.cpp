@@ -232,16 +232,16 @@ TEST_P(BootUnsaved, RestoresWhatItCanAndKeepsTheRestAside)
     auto const& c = GetParam();
     write(unsaved, c.text);
     auto booted = boot();
-    EXPECT_EQ(booted.app.kept_notes.size(), c.notes);
-    EXPECT_EQ(booted.app.kept_maps.size(), c.maps);
+    EXPECT_EQ(booted.app.saving.kept_notes.size(), c.notes);
+    EXPECT_EQ(booted.app.saving.kept_maps.size(), c.maps);
     EXPECT_EQ(std::filesystem::exists(unsaved.parent_path() / "unsaved.json.bak"), c.kept_aside);
     if (c.kept_aside) {
         EXPECT_EQ(read(unsaved.parent_path() / "unsaved.json.bak"), c.text);
     }
     // The file itself stays as it was; the restored work counts as stored already.
     EXPECT_EQ(read(unsaved), c.text);
-    EXPECT_EQ(booted.app.saved_fingerprint, booted.app.unsaved_fingerprint());
-    EXPECT_EQ(booted.app.unsaved_paths.size(), c.notes + c.maps);
+    EXPECT_EQ(booted.app.saving.saved_fingerprint, booted.app.unsaved_fingerprint());
+    EXPECT_EQ(booted.app.saving.unsaved_paths.size(), c.notes + c.maps);
     // What was kept aside is reported, once.
     EXPECT_EQ(booted.tasks.count<kit::core::task::MainThread>(), c.kept_aside ? 1u : 0u);
 }
@@ -268,14 +268,14 @@ std::string backup_of_maps(std::vector<std::string> const& texts)
 TEST_F(BootFixture, KeptMapsThatDoNotReadAreDroppedAfterTheFileIsKeptAside)
 {
     write(unsaved, backup_of_maps({ map_text("One"), map_text("Two") }));
-    EXPECT_EQ(boot().app.kept_maps.size(), 2u);
+    EXPECT_EQ(boot().app.saving.kept_maps.size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(unsaved.parent_path() / "unsaved.json.bak"));
 
     auto const broken = backup_of_maps({ map_text("One"), "{\"format\": 99}" });
     write(unsaved, broken);
     auto booted = boot();
-    ASSERT_EQ(booted.app.kept_maps.size(), 1u);
-    EXPECT_EQ(booted.app.kept_maps[0].map.path, Path("/n/m0.tovra"));
+    ASSERT_EQ(booted.app.saving.kept_maps.size(), 1u);
+    EXPECT_EQ(booted.app.saving.kept_maps[0].map.path, Path("/n/m0.tovra"));
     EXPECT_EQ(read(unsaved.parent_path() / "unsaved.json.bak"), broken);
     EXPECT_EQ(booted.tasks.count<kit::core::task::MainThread>(), 1u) << "reported";
     // A second start with the same file takes the next free name; the first copy stays.
@@ -313,7 +313,7 @@ TEST_F(BootFixture, AKeptMapWithoutAFileComesBackInAWindowOfItsOwn)
     ASSERT_NE(at, std::string::npos);
     write(unsaved, text.erase(at, std::string_view("/n/m0.tovra").size()));
     auto booted = boot();
-    EXPECT_TRUE(booted.app.kept_maps.empty());
+    EXPECT_TRUE(booted.app.saving.kept_maps.empty());
     EXPECT_EQ(booted.tasks.all<kit::core::task::window::Open>().size(), 2u);
     std::size_t untitled = 0;
     std::as_const(booted.app).for_each_pane([&](app::PaneAddress, app::Pane const& pane) {
@@ -363,7 +363,7 @@ TEST_F(BootFixture, AKeptNoteWhosePathBecameAFolderStaysWithinReach)
     listed("after a restart");
     for (auto const& other : others)
         (void)test::settle(app, app.open_path(main, other));
-    ASSERT_EQ(app.kept_notes.size(), 1u);
+    ASSERT_EQ(app.saving.kept_notes.size(), 1u);
     listed("after eight other documents");
 
     auto shows_fold = [&](App const& app) {

@@ -130,7 +130,7 @@ TEST_F(ExecutorFixture, PaneCommandsReachTheNoteOverTheMapAsItsOwnMessages)
         EXPECT_EQ(live_nodes(), nodes);
         EXPECT_EQ(pane().map.camera.zoom, zoom);
         app.show_pane_map(first);
-        app.kept_notes.clear();
+        app.saving.kept_notes.clear();
     }
 }
 
@@ -282,7 +282,7 @@ TEST_F(ExecutorFixture, ASaveAskedForWhileTheSaveRunsStartsOnceItEndsWithTheThen
     EXPECT_FALSE(pane().map.has_unsaved_changes());
     auto written = test::read_file(path);
     EXPECT_NE(written.find("two"), std::string::npos) << written;
-    EXPECT_TRUE(app.map_saves_waiting.empty());
+    EXPECT_TRUE(app.saving.map_saves_waiting.empty());
 }
 
 TEST(Journal, TextsAndTheJournalFoldersList)
@@ -392,7 +392,7 @@ TEST_F(ExecutorFixture, ExportsAndCopiesRunForTheTargetsDocument)
         }
         EXPECT_EQ(pictures, c.effect == Effect::PictureJob ? 1 : 0);
         app.show_pane_map(first);
-        app.kept_notes.clear();
+        app.saving.kept_notes.clear();
     }
 }
 

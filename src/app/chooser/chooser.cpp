@@ -11,7 +11,7 @@ sidebar::BoardLookup board_lookup(App const& app)
 
 std::function<bool(Path const&)> unsaved_lookup(App const& app)
 {
-    return [&app](Path const& path) { return app.is_unsaved(path); };
+    return [&app](Path const& path) { return app.saving.is_unsaved(path); };
 }
 
 CommandPalette library_palette(App const& app, PaletteMode mode)

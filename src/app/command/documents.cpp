@@ -110,7 +110,7 @@ namespace {
 Task save_note(App& app, note::doc::Doc& note)
 {
     if (note.saving) {
-        app.note_saves_waiting.insert(note.doc_id);
+        app.saving.note_saves_waiting.insert(note.doc_id);
         return Task::none();
     }
     return document::save_note_task(note);
@@ -119,7 +119,7 @@ Task save_note(App& app, note::doc::Doc& note)
 Task save_map(App& app, mindmap::editor::MapEditor& map)
 {
     if (map.saving) {
-        app.map_saves_waiting.insert(map.document_id);
+        app.saving.map_saves_waiting.insert(map.document_id);
         return Task::none();
     }
     return document::save_map_as(map.save_request(false, document::in_a_notebook(app.settings, map.path)), std::nullopt, app.notebook_for(std::nullopt));
@@ -159,38 +159,38 @@ Task save_all(App& app)
         if (pane.map.path && pane.map.has_unsaved_changes())
             saves.push_back(save_map(app, pane.map));
     });
-    for (auto& note : app.kept_notes)
+    for (auto& note : app.saving.kept_notes)
         saves.push_back(save_note(app, note));
-    for (auto& kept : app.kept_maps)
+    for (auto& kept : app.saving.kept_maps)
         saves.push_back(save_map(app, kept.map));
     return Task::batch(std::move(saves));
 }
 
 Task start_waiting_saves(App& app)
 {
-    if (app.note_saves_waiting.empty() && app.map_saves_waiting.empty())
+    if (app.saving.note_saves_waiting.empty() && app.saving.map_saves_waiting.empty())
         return Task::none();
     std::vector<Task> saves;
     std::set<std::uint64_t> held_notes;
     std::set<std::uint64_t> held_maps;
     // A document whose save has ended is saved once more, when it still has changes.
     auto settle_note = [&](note::doc::Doc& note) {
-        if (!app.note_saves_waiting.contains(note.doc_id))
+        if (!app.saving.note_saves_waiting.contains(note.doc_id))
             return;
         held_notes.insert(note.doc_id);
         if (note.saving)
             return;
-        app.note_saves_waiting.erase(note.doc_id);
+        app.saving.note_saves_waiting.erase(note.doc_id);
         if (note.has_unsaved_changes())
             saves.push_back(document::save_note_task(note));
     };
     auto settle_map = [&](mindmap::editor::MapEditor& map) {
-        if (!app.map_saves_waiting.contains(map.document_id))
+        if (!app.saving.map_saves_waiting.contains(map.document_id))
             return;
         held_maps.insert(map.document_id);
         if (map.saving)
             return;
-        app.map_saves_waiting.erase(map.document_id);
+        app.saving.map_saves_waiting.erase(map.document_id);
         if (map.path && map.has_unsaved_changes())
             saves.push_back(save_map(app, map));
     };
@@ -199,13 +199,13 @@ Task start_waiting_saves(App& app)
             settle_note(*pane.note);
         settle_map(pane.map);
     });
-    for (auto& note : app.kept_notes)
+    for (auto& note : app.saving.kept_notes)
         settle_note(note);
-    for (auto& kept : app.kept_maps)
+    for (auto& kept : app.saving.kept_maps)
         settle_map(kept.map);
     // Documents that are gone have nothing left to save.
-    std::erase_if(app.note_saves_waiting, [&](std::uint64_t id) { return !held_notes.contains(id); });
-    std::erase_if(app.map_saves_waiting, [&](std::uint64_t id) { return !held_maps.contains(id); });
+    std::erase_if(app.saving.note_saves_waiting, [&](std::uint64_t id) { return !held_notes.contains(id); });
+    std::erase_if(app.saving.map_saves_waiting, [&](std::uint64_t id) { return !held_maps.contains(id); });
     return Task::batch(std::move(saves));
 }
 

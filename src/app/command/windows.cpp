@@ -59,7 +59,7 @@ Task quit(App& app)
 {
     if (app.windows.empty()) {
         // Nothing closes that would store the unsaved work: it is written here, at once.
-        app.saved_fingerprint = app.unsaved_fingerprint();
+        app.saving.saved_fingerprint = app.unsaved_fingerprint();
         if (app.unsaved_file)
             // FIXME: with no window left there is none to keep open and tell.
             (void)unsaved::write_backup(*app.unsaved_file, app.collect_backup());

@@ -163,7 +163,7 @@ std::size_t chooser_inputs(App const& app)
         mix(seed, static_cast<std::size_t>(app.settings.recent_cleared->time_since_epoch().count()));
     // A recent document's entry lasts while it has unsaved changes; the set has no order.
     std::size_t unsaved = 0;
-    for (auto const& path : app.unsaved_paths)
+    for (auto const& path : app.saving.unsaved_paths)
         unsaved += base::paths::hash(path);
     mix(seed, unsaved);
     return seed;

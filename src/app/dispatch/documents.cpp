@@ -154,7 +154,7 @@ Task handle(App& app, msg::NoteCreated&& m)
 Task handle(App& app, msg::QuickNoteCreated&& m)
 {
     return report_or(m.result, "Could not create the note", [&](Path const& path) {
-        app.pending_new_note = std::pair { m.address, path };
+        app.pending_work.new_note = std::pair { m.address, path };
         return Task::batch(app.open_path(m.address, path), app.load_notebooks());
     });
 }

@@ -196,7 +196,7 @@ void App::refresh_sidebar(Clock::time_point now)
 {
     if (library) {
         // The choosers' recent rows follow the sidebar's.
-        if (recent_list.refresh(sidebar::build_model(settings, *library, [this](Path const& path) { return is_unsaved(path); }), now))
+        if (recent_list.refresh(sidebar::build_model(settings, *library, [this](Path const& path) { return saving.is_unsaved(path); }), now))
             command_palette::refresh(*this);
     } else {
         recent_list.reset();

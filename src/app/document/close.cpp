@@ -96,7 +96,7 @@ void App::cancel_close(WindowId id)
     if (auto* w = window(id))
         w->closing = false;
     quitting = false;
-    window_documents.clear();
+    saving.window_documents.clear();
 }
 
 namespace document {
@@ -116,7 +116,7 @@ Task close_for_good(App& app, WindowId id)
         return kit::core::window::close(id);
     // The close has put this window's document away already: it is shown again.
     std::optional<Path> put_away;
-    for (auto const& path : app.window_documents)
+    for (auto const& path : app.saving.window_documents)
         if (!put_away && !app.find_pane_showing(path))
             put_away = path;
     for (auto& [open, w] : app.windows)
@@ -131,8 +131,8 @@ Task close_for_good(App& app, WindowId id)
 void remove_pane(App& app, Window& w, PaneAddress address)
 {
     (void)w.remove_pane(address.tab, address.pane);
-    if (app.pending_start_pane == address)
-        app.pending_start_pane.reset();
+    if (app.pending_work.start_pane == address)
+        app.pending_work.start_pane.reset();
 }
 
 }

@@ -63,15 +63,15 @@ void App::keep_note(note::doc::Doc note)
         side_tasks.push_back(remove_draft(note.path));
         return;
     }
-    for (auto it = kept_notes.begin(); it != kept_notes.end();) {
+    for (auto it = saving.kept_notes.begin(); it != saving.kept_notes.end();) {
         if (same_path(it->path, note.path)) {
             side_tasks.push_back(save_conflict_copy(*it));
-            it = kept_notes.erase(it);
+            it = saving.kept_notes.erase(it);
         } else {
             ++it;
         }
     }
-    kept_notes.push_back(std::move(note));
+    saving.kept_notes.push_back(std::move(note));
 }
 
 void App::keep_pane_content(Pane pane)
@@ -80,14 +80,14 @@ void App::keep_pane_content(Pane pane)
         keep_note(std::move(*note));
     if (!pane.map.path || !pane.map.has_unsaved_changes())
         return;
-    std::erase_if(kept_maps, [&](Pane const& kept) { return kept.map.path && same_path(*kept.map.path, *pane.map.path); });
-    kept_maps.push_back(std::move(pane));
+    std::erase_if(saving.kept_maps, [&](Pane const& kept) { return kept.map.path && same_path(*kept.map.path, *pane.map.path); });
+    saving.kept_maps.push_back(std::move(pane));
 }
 
 void App::forget_kept_under(Path const& path)
 {
-    std::erase_if(kept_notes, [&](note::doc::Doc const& note) { return path_starts_with(note.path, path); });
-    std::erase_if(kept_maps, [&](Pane const& kept) { return kept.map.path && path_starts_with(*kept.map.path, path); });
+    std::erase_if(saving.kept_notes, [&](note::doc::Doc const& note) { return path_starts_with(note.path, path); });
+    std::erase_if(saving.kept_maps, [&](Pane const& kept) { return kept.map.path && path_starts_with(*kept.map.path, path); });
 }
 
 void App::discard_note(PaneAddress address)
@@ -102,7 +102,7 @@ void App::discard_note(PaneAddress address)
     note.reset();
     forget_kept_under(path);
     // Its file goes: the next start has nothing to show for it.
-    std::erase_if(window_documents, [&](Path const& remembered) { return same_path(remembered, path); });
+    std::erase_if(saving.window_documents, [&](Path const& remembered) { return same_path(remembered, path); });
     side_tasks.push_back(remove_draft(path));
 }
 
@@ -113,7 +113,7 @@ Task App::document_moved(PaneAddress address, Path old_path, bool close, Path ne
     }
     forget_kept_under(old_path);
     // A window remembered for the next start shows the note where it is now.
-    for (auto& remembered : window_documents)
+    for (auto& remembered : saving.window_documents)
         if (same_path(remembered, old_path))
             remembered = new_path;
     if (close)
@@ -131,8 +131,8 @@ Task App::window_closed(WindowId id)
         focused_window.reset();
     if (last_focused_window == id)
         last_focused_window = windows.empty() ? std::nullopt : std::optional(windows.begin()->first);
-    if (pending_start_pane && pending_start_pane->window == id)
-        pending_start_pane.reset();
+    if (pending_work.start_pane && pending_work.start_pane->window == id)
+        pending_work.start_pane.reset();
     if (!windows.empty())
         return Task::none();
     // What waits for the next tick is written now: there is no next tick. A settings

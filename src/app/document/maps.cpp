@@ -88,7 +88,7 @@ app::Task reveal_node_by_key(app::App& app, app::PaneAddress address, Path const
     }
     // Stored before the open: a kept map is put into the pane at once, and takes the
     // reveal as it is installed.
-    app.pending_reveal = app::App::PendingReveal { path, address, key, zoom };
+    app.pending_work.reveal = PendingWork::Reveal { path, address, key, zoom };
     return app.open_path(address, path);
 }
 
@@ -108,7 +108,7 @@ app::Task on_note_moved(app::App& app, Path const& old_path, Path const& new_pat
         };
         app.for_each_pane([&](app::PaneAddress, app::Pane& pane) { follow(pane); });
         // Kept maps too: their next save would otherwise hold the old links.
-        for (auto& kept : app.kept_maps)
+        for (auto& kept : app.saving.kept_maps)
             follow(kept);
         auto const name = unicode::to_lower(old_stem);
         for (auto const& [file, scan] : app.todo_index.files) {
@@ -146,10 +146,10 @@ app::Task open_map_in_new_window(app::App& app, app::Pane loaded)
     auto const path = *loaded.map.path;
     if (auto shown = app.detach_document(path))
         return app.focus_pane(*shown);
-    auto kept = std::ranges::find_if(app.kept_maps, [&](app::Pane const& pane) { return pane.map.path && base::paths::same(*pane.map.path, path); });
-    if (kept != app.kept_maps.end()) {
+    auto kept = std::ranges::find_if(app.saving.kept_maps, [&](app::Pane const& pane) { return pane.map.path && base::paths::same(*pane.map.path, path); });
+    if (kept != app.saving.kept_maps.end()) {
         loaded = std::move(*kept);
-        app.kept_maps.erase(kept);
+        app.saving.kept_maps.erase(kept);
     }
     return app.open_window(std::move(loaded), app::WindowPlacement::System).second;
 }
@@ -216,8 +216,8 @@ app::Task new_map(app::App& app, std::optional<app::PaneAddress> address, std::o
         target = *address;
         app.reset_pane(target);
         open_tab_centred(*app.pane(target), Map::from_main_topic("Start"), std::nullopt, std::nullopt);
-        if (app.pending_note_panel && app.pending_note_panel->first == target)
-            app.pending_note_panel.reset();
+        if (app.pending_work.note_panel && app.pending_work.note_panel->first == target)
+            app.pending_work.note_panel.reset();
     } else {
         // Untitled work in the pane stays where it is.
         std::tie(target, open) = app.open_window(app::Pane::blank(), app::WindowPlacement::System);

@@ -21,11 +21,11 @@ namespace {
 // to the end of that todo.
 void take_pending_todo(App& app, PaneAddress address, note::doc::Doc& note)
 {
-    auto const& pending = app.pending_todo;
+    auto const& pending = app.pending_work.todo;
     if (!pending || pending->address != address || !base::paths::same(pending->path, note.path))
         return;
     std::size_t wanted = pending->index;
-    app.pending_todo.reset();
+    app.pending_work.todo.reset();
     std::size_t seen = 0;
     auto const& blocks = note.model.blocks;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
@@ -114,16 +114,16 @@ T take_swapped(std::vector<T>& list, std::size_t index)
 
 std::optional<std::size_t> kept_note_index(App const& app, Path const& path)
 {
-    for (std::size_t i = 0; i < app.kept_notes.size(); ++i)
-        if (same_path(app.kept_notes[i].path, path))
+    for (std::size_t i = 0; i < app.saving.kept_notes.size(); ++i)
+        if (same_path(app.saving.kept_notes[i].path, path))
             return i;
     return std::nullopt;
 }
 
 std::optional<std::size_t> kept_map_index(App const& app, Path const& path)
 {
-    for (std::size_t i = 0; i < app.kept_maps.size(); ++i)
-        if (app.kept_maps[i].map.path && same_path(*app.kept_maps[i].map.path, path))
+    for (std::size_t i = 0; i < app.saving.kept_maps.size(); ++i)
+        if (app.saving.kept_maps[i].map.path && same_path(*app.saving.kept_maps[i].map.path, path))
             return i;
     return std::nullopt;
 }
@@ -132,11 +132,11 @@ std::optional<std::size_t> kept_map_index(App const& app, Path const& path)
 // selected when its text is still there (else where the text is found first).
 std::optional<library::search::NoteRange> take_pending_open(App& app, PaneAddress address, Path const& path)
 {
-    auto const& pending = app.pending_open;
+    auto const& pending = app.pending_work.open;
     if (!pending || pending->address != address || !same_path(pending->path, path))
         return std::nullopt;
     auto place = std::move(pending->place);
-    app.pending_open.reset();
+    app.pending_work.open.reset();
     if (!place.matched)
         return std::nullopt;
     return place;
@@ -185,7 +185,7 @@ Task document::recent_and_save(App& app, Path const& path)
 {
     if (library::is_draft(path))
         return Task::none();
-    app.settings.add_recent(path, [&app](Path const& listed) { return app.is_unsaved(listed); });
+    app.settings.add_recent(path, [&app](Path const& listed) { return app.saving.is_unsaved(listed); });
     return app.save_settings();
 }
 
@@ -194,14 +194,14 @@ std::optional<Pane> document::take_kept_map(App& app, Path const& path)
     auto kept = kept_map_index(app, path);
     if (!kept)
         return std::nullopt;
-    return take_swapped(app.kept_maps, *kept);
+    return take_swapped(app.saving.kept_maps, *kept);
 }
 
 Task App::open_path(PaneAddress address, Path path)
 {
     if (document_kind(path) == DocumentKind::Note) {
         if (auto kept = kept_note_index(*this, path))
-            return document::show_loaded_note(*this, address, take_swapped(kept_notes, *kept));
+            return document::show_loaded_note(*this, address, take_swapped(saving.kept_notes, *kept));
         return note_load_task(address, std::move(path));
     }
     if (auto showing = find_pane_showing(path); showing && *showing == address) {
@@ -211,7 +211,7 @@ Task App::open_path(PaneAddress address, Path path)
     if (auto plain = detach_document(path))
         return focus_pane(*plain);
     if (auto kept = kept_map_index(*this, path))
-        return install_map(address, take_swapped(kept_maps, *kept));
+        return install_map(address, take_swapped(saving.kept_maps, *kept));
     return document::map_load_task(address, std::move(path));
 }
 
@@ -220,7 +220,7 @@ Task App::map_loaded(PaneAddress address, LoadedMap loaded)
     if (auto plain = detach_document(loaded.path))
         return Task::batch(close_pane_if_marked(address), focus_pane(*plain));
     if (auto kept = kept_map_index(*this, loaded.path))
-        return install_map(address, take_swapped(kept_maps, *kept));
+        return install_map(address, take_swapped(saving.kept_maps, *kept));
     std::optional<mindmap::editor::FileStamp> known;
     if (loaded.known)
         known = mindmap::editor::FileStamp { *loaded.known, 0 };
@@ -262,11 +262,11 @@ Task App::install_map(PaneAddress address, Pane loaded)
 
 void App::apply_pending_reveal(PaneAddress address, Path const& path)
 {
-    if (!pending_reveal || pending_reveal->address != address || !same_path(pending_reveal->path, path))
+    if (!pending_work.reveal || pending_work.reveal->address != address || !same_path(pending_work.reveal->path, path))
         return;
-    auto key = pending_reveal->key;
-    auto const zoom = pending_reveal->zoom;
-    pending_reveal.reset();
+    auto key = pending_work.reveal->key;
+    auto const zoom = pending_work.reveal->zoom;
+    pending_work.reveal.reset();
     auto* target = pane(address);
     if (!target)
         return;
@@ -292,7 +292,7 @@ void App::show_pane_map(PaneAddress address)
 Task App::note_loaded(PaneAddress address, LoadedNote loaded)
 {
     if (auto kept = kept_note_index(*this, loaded.path))
-        return document::show_loaded_note(*this, address, take_swapped(kept_notes, *kept));
+        return document::show_loaded_note(*this, address, take_swapped(saving.kept_notes, *kept));
     if (auto* target = pane(address); target && target->note && same_path(target->note->path, loaded.path)) {
         auto note = std::move(*target->take_note());
         note.set_text(loaded.text, note::doc::stamp_of(loaded.text, loaded.modified));
@@ -314,8 +314,8 @@ namespace document {
 Task show_loaded_note(App& app, PaneAddress address, note::doc::Doc note)
 {
     Task save = recent_and_save(app, note.path);
-    bool const made = take_pending(app.pending_new_note, address, note.path);
-    bool const as_panel = take_pending(app.pending_note_panel, address, note.path);
+    bool const made = take_pending(app.pending_work.new_note, address, note.path);
+    bool const as_panel = take_pending(app.pending_work.note_panel, address, note.path);
     auto* target = app.pane(address);
     if (!target) {
         app.keep_note(std::move(note));

@@ -19,12 +19,12 @@ std::optional<PaneAddress> find_map_pane(App const& app, PaneAddress address, Pa
 Task open_at(App& app, PaneAddress address, Path const& path, library::DocumentKind kind, library::search::HitLocation place)
 {
     // One place waits at a time: a newer open replaces what an older one left.
-    app.pending_open.reset();
+    app.pending_work.open.reset();
     if (auto const* key = std::get_if<mindmap::NodeKey>(&place); key && kind == library::DocumentKind::Map)
         return document::reveal_node_by_key(app, address, path, *key, RevealZoom::Readable);
-    app.pending_reveal.reset();
+    app.pending_work.reveal.reset();
     if (auto const* range = std::get_if<library::search::NoteRange>(&place); range && kind == library::DocumentKind::Note)
-        app.pending_open = App::PendingOpen { path, address, *range };
+        app.pending_work.open = PendingWork::Open { path, address, *range };
     return app.open_path(address, path);
 }
 

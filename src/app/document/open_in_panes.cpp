@@ -137,7 +137,7 @@ Task App::open_requested(std::string const& text)
     Path const path = base::paths::normal(given);
     // A folder needs no window of its own: the last one comes forward and says why.
     // A document with unsaved changes opens whatever now stands at its path.
-    bool const unsaved = is_unsaved(path);
+    bool const unsaved = saving.is_unsaved(path);
     if (auto folder = unsaved ? std::nullopt : folder_argument_text(path)) {
         auto raise = last_focused_window ? Task(kit::core::window::restore_and_raise(*last_focused_window)) : Task::none();
         return Task::batch(std::move(raise), report_error(FOLDER_ARGUMENT_TITLE, *folder));
@@ -205,7 +205,7 @@ Task App::open_in_focused_pane(bool split, PaneAddress address, Path path)
             w->focus_pane(address.tab, address.pane);
         return open_in_split(address.window, kit::core::SplitAxis::Vertical, std::move(path));
     }
-    pending_note_panel = { address, path };
+    pending_work.note_panel = { address, path };
     return open_path(address, std::move(path));
 }
 

@@ -156,8 +156,8 @@ Task App::save_map_result(std::uint64_t document, mindmap::editor::SaveAnswer an
     });
     if (found)
         return apply_map_message(*found, mindmap::editor::MapMessage { mindmap::editor::MapMessage::FileResult { document, std::move(answer) } });
-    auto kept = std::find_if(kept_maps.begin(), kept_maps.end(), [&](Pane const& p) { return p.map.document_id == document; });
-    if (kept == kept_maps.end())
+    auto kept = std::find_if(saving.kept_maps.begin(), saving.kept_maps.end(), [&](Pane const& p) { return p.map.document_id == document; });
+    if (kept == saving.kept_maps.end())
         return Task::none();
     std::optional<mindmap::MapFileError> error;
     if (auto const* failed = std::get_if<mindmap::MapFileError>(&answer))
@@ -166,10 +166,10 @@ Task App::save_map_result(std::uint64_t document, mindmap::editor::SaveAnswer an
     kept->map.handle_file_result(std::move(answer));
     auto reload = follow_map_path(before, kept->map.path);
     if (!kept->map.has_unsaved_changes()) {
-        auto index = static_cast<std::size_t>(kept - kept_maps.begin());
-        if (index + 1 != kept_maps.size())
-            kept_maps[index] = std::move(kept_maps.back());
-        kept_maps.pop_back();
+        auto index = static_cast<std::size_t>(kept - saving.kept_maps.begin());
+        if (index + 1 != saving.kept_maps.size())
+            saving.kept_maps[index] = std::move(saving.kept_maps.back());
+        saving.kept_maps.pop_back();
     }
     if (error)
         return Task::batch(report_error("Could not save the mind map", *error), std::move(reload));
@@ -185,7 +185,7 @@ Task App::save_note_result(std::uint64_t document, NoteSaveOutcome const& outcom
             if (pane.note && pane.note->doc_id == document)
                 saved_path = pane.note->path;
         });
-        for (auto const& note : kept_notes)
+        for (auto const& note : saving.kept_notes)
             if (note.doc_id == document)
                 saved_path = note.path;
     }
@@ -210,16 +210,16 @@ Task App::save_note_result(std::uint64_t document, NoteSaveOutcome const& outcom
             shown->map.notice = "Could not save the note: " + *outcome.error;
         return Task::batch(apply_note_message(*found, document::saved_message(outcome)), std::move(report));
     }
-    auto kept = std::find_if(kept_notes.begin(), kept_notes.end(), [&](note::doc::Doc const& n) { return n.doc_id == document; });
-    if (kept == kept_notes.end())
+    auto kept = std::find_if(saving.kept_notes.begin(), saving.kept_notes.end(), [&](note::doc::Doc const& n) { return n.doc_id == document; });
+    if (kept == saving.kept_notes.end())
         return Task::none();
     // The note's own follow-up work needs its pane; a kept note has none.
     (void)kept->update(document::saved_message(outcome));
     if (!kept->has_unsaved_changes()) {
-        auto index = static_cast<std::size_t>(kept - kept_notes.begin());
-        if (index + 1 != kept_notes.size())
-            kept_notes[index] = std::move(kept_notes.back());
-        kept_notes.pop_back();
+        auto index = static_cast<std::size_t>(kept - saving.kept_notes.begin());
+        if (index + 1 != saving.kept_notes.size())
+            saving.kept_notes[index] = std::move(saving.kept_notes.back());
+        saving.kept_notes.pop_back();
     }
     return report;
 }

@@ -51,18 +51,18 @@ Task App::new_board_task(PaneAddress address, std::optional<Path> folder)
 bool App::is_saving_under(Path const& path) const
 {
     auto under = [&](Path const& file) { return base::paths::starts_with(file, path); };
-    bool saving = false;
+    bool pane_saving = false;
     for_each_pane([&](PaneAddress, Pane const& pane) {
         if (pane.map.saving && pane.map.path && under(*pane.map.path))
-            saving = true;
+            pane_saving = true;
         if (pane.note && pane.note->saving && under(pane.note->path))
-            saving = true;
+            pane_saving = true;
     });
-    if (saving)
+    if (pane_saving)
         return true;
     auto kept_note_saving = [&](note::doc::Doc const& note) { return note.saving && under(note.path); };
     auto kept_map_saving = [&](Pane const& kept) { return kept.map.saving && kept.map.path && under(*kept.map.path); };
-    return std::any_of(kept_notes.begin(), kept_notes.end(), kept_note_saving) || std::any_of(kept_maps.begin(), kept_maps.end(), kept_map_saving);
+    return std::any_of(saving.kept_notes.begin(), saving.kept_notes.end(), kept_note_saving) || std::any_of(saving.kept_maps.begin(), saving.kept_maps.end(), kept_map_saving);
 }
 
 namespace {
@@ -90,8 +90,8 @@ std::vector<PendingText> unsaved_texts_under(App const& app, Path const& path)
         if (pane.note)
             take_note(*pane.note);
     });
-    std::for_each(app.kept_maps.begin(), app.kept_maps.end(), take_map);
-    std::for_each(app.kept_notes.begin(), app.kept_notes.end(), take_note);
+    std::for_each(app.saving.kept_maps.begin(), app.saving.kept_maps.end(), take_map);
+    std::for_each(app.saving.kept_notes.begin(), app.saving.kept_notes.end(), take_note);
     return texts;
 }
 
@@ -143,7 +143,7 @@ Task new_file_made(App& app, PaneAddress address, FileResult<Path> result)
     if (result.has_error())
         return App::report_error("Could not create the note", result.error());
     auto path = std::move(result).value();
-    app.pending_new_note = std::pair { address, path };
+    app.pending_work.new_note = std::pair { address, path };
     if (library::is_draft(path))
         return app.open_path(address, std::move(path));
     auto rename = app.start_sidebar_rename(address, path, Listing::NotYet);

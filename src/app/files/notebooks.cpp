@@ -52,11 +52,11 @@ Task App::add_notebook(Path const& folder)
     settings.folded.erase(folder);
     std::vector<Task> tasks;
     if (new_user) {
-        if (!pending_start_pane && last_focused_window) {
+        if (!pending_work.start_pane && last_focused_window) {
             auto address = focused_pane(*last_focused_window);
             auto const* start = address ? pane(*address) : nullptr;
             if (start && !start->map.path && !start->map.has_unsaved_changes())
-                pending_start_pane = address;
+                pending_work.start_pane = address;
         }
         // The notebook is read once the examples are written.
         if (!listed)
@@ -73,7 +73,7 @@ Task App::examples_added(Path const& folder, FileResult<std::optional<Path>> res
     auto load = load_notebook(folder);
     if (result.has_error())
         return Task::batch(std::move(load), report_error("Could not add the examples", result.error()));
-    pending_split_document = std::move(result).value();
+    pending_work.split_document = std::move(result).value();
     return load;
 }
 
@@ -103,7 +103,7 @@ Task App::remove_notebook(Path const& folder)
         library.reset();
         loading_notebooks.clear();
         notebook_repeats.clear();
-        pending_start_pane.reset();
+        pending_work.start_pane.reset();
     } else if (library) {
         drop_entries_under(library->notebooks, roots);
         *library = LibraryModel::of(std::move(library->notebooks), own_writes);

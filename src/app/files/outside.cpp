@@ -143,8 +143,8 @@ Task App::add_document(LoadedMap loaded, std::optional<PaneAddress> into)
         if (auto window = target_window(*this))
             address = focused_pane(*window);
     if (address && is_free(pane(*address))) {
-        if (pending_start_pane == address)
-            pending_start_pane.reset();
+        if (pending_work.start_pane == address)
+            pending_work.start_pane.reset();
         return install_map(*address, std::move(*document));
     }
     auto save = document::recent_and_save(*this, loaded.path);

@@ -79,9 +79,9 @@ Task App::follow_moved_path(Path const& from, Path const& to)
         if (pane.note)
             follow(pane.note->path, from, to);
     });
-    for (auto& note : kept_notes)
+    for (auto& note : saving.kept_notes)
         follow(note.path, from, to);
-    for (auto& kept : kept_maps)
+    for (auto& kept : saving.kept_maps)
         if (kept.map.path)
             follow(*kept.map.path, from, to);
     // A recent document keeps its place in the list under its new name.

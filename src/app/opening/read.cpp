@@ -119,14 +119,14 @@ std::vector<Path> maps_newest_first(LibraryModel const& library)
 Task fill_start_pane(App& app)
 {
     auto const* current = current_notebook(app.settings);
-    if (!current || !app.pending_start_pane || !app.library)
+    if (!current || !app.pending_work.start_pane || !app.library)
         return Task::none();
     auto loaded = std::any_of(app.library->notebooks.begin(), app.library->notebooks.end(),
         [&](auto const& n) { return base::paths::same(n->folder, current->path); });
     if (!loaded)
         return Task::none();
-    auto address = *app.pending_start_pane;
-    app.pending_start_pane.reset();
+    auto address = *app.pending_work.start_pane;
+    app.pending_work.start_pane.reset();
     auto newest = maps_newest_first(*app.library);
     Task pane_task = Task::none();
     auto* pane = app.pane(address);
@@ -146,7 +146,7 @@ Task fill_start_pane(App& app)
         }
     }
     Task split_task = Task::none();
-    if (auto document = std::exchange(app.pending_split_document, std::nullopt))
+    if (auto document = std::exchange(app.pending_work.split_document, std::nullopt))
         split_task = app.open_in_split(address.window, kit::core::SplitAxis::Vertical, std::move(*document));
     return Task::batch(std::move(pane_task), std::move(split_task));
 }
@@ -258,7 +258,7 @@ Task App::notebook_read(Path const& folder, library::TreeRead read)
     library = LibraryModel::of(std::move(notebooks), own_writes);
     last_notebook_error.reset();
     command_palette::refresh(*this);
-    settings_changed = prune_recent(settings, unsaved_paths) || settings_changed;
+    settings_changed = prune_recent(settings, saving.unsaved_paths) || settings_changed;
 
     auto save = settings_changed ? save_settings() : Task::none();
     auto start = fill_start_pane(*this);

@@ -110,7 +110,7 @@ kit::Element panel(App const& app, WindowId id)
     }
     SidebarContext ctx { lit ? *lit : window.sidebar, app.settings, app.recent_list, app.todo_groups ? *app.todo_groups : no_groups, app.todo_index };
     ctx.state_copy = std::move(lit);
-    ctx.unsaved.assign(app.unsaved_paths.begin(), app.unsaved_paths.end());
+    ctx.unsaved.assign(app.saving.unsaved_paths.begin(), app.saving.unsaved_paths.end());
     ctx.library = app.library ? &*app.library : nullptr;
     ctx.unreadable = &app.unreadable_maps;
     ctx.rows = window.sidebar_rows;

@@ -15,6 +15,8 @@
 #include "app/sidebar/model/recent_list.hpp"
 #include "app/sidebar/model/rules.hpp"
 #include "app/sidebar/model/todo_groups.hpp"
+#include "app/state/pending_work.hpp"
+#include "app/state/saving.hpp"
 #include "app/state/window.hpp"
 #include "app/todos/model/message.hpp"
 #include "app/trail/model/trail.hpp"
@@ -66,13 +68,6 @@ struct BootInput {
     static BootInput from_system(std::optional<std::string> argument, std::vector<std::string> not_opened = {});
 };
 
-// How a node revealed in a map just opened is shown: at the zoom the map opened at, or,
-// for a search hit, back at actual size when the map is shown below 0.6.
-enum class RevealZoom : std::uint8_t {
-    Keep,
-    Readable,
-};
-
 // Where a new window appears: where the desktop puts it, or centred on the screen.
 enum class WindowPlacement : std::uint8_t {
     System,
@@ -93,10 +88,6 @@ enum class Listing : std::uint8_t {
 };
 
 struct App;
-
-struct PathHash {
-    std::size_t operator()(Path const& path) const;
-};
 
 struct App {
     std::map<WindowId, Window> windows {};
@@ -120,43 +111,12 @@ struct App {
     // File work that operations returning nothing started; the update sends it out.
     std::vector<Task> side_tasks {};
 
-    // Documents with unsaved changes that no pane shows: at most one per path, oldest first.
-    std::vector<note::doc::Doc> kept_notes {};
-    std::vector<Pane> kept_maps {};
-    // A node to show in a map that is still loading into the pane.
-    struct PendingReveal {
-        Path path;
-        PaneAddress address;
-        mindmap::NodeKey key;
-        RevealZoom zoom { RevealZoom::Keep };
-    };
-    std::optional<PendingReveal> pending_reveal {};
-    // A place in a note to select once the note shows in that pane.
-    struct PendingOpen {
-        Path path;
-        PaneAddress address;
-        library::search::NoteRange place;
-    };
-    std::optional<PendingOpen> pending_open {};
-    // A note opened from a map node, to become that pane's note card.
-    std::optional<std::pair<PaneAddress, Path>> pending_note_panel {};
-    // A note file just made, whose caret goes to its end once it shows in that pane.
-    std::optional<std::pair<PaneAddress, Path>> pending_new_note {};
-    // The documents of windows closed during a quit, for the next start.
-    std::vector<Path> window_documents {};
-    // What the last store collected; none before any store or after a failed one.
-    std::optional<std::uint64_t> saved_fingerprint {};
-    std::optional<std::pair<std::uint64_t, std::chrono::steady_clock::time_point>> autosave_pending {};
-    std::unordered_set<Path, PathHash> unsaved_paths {};
-    // Shown or kept with unsaved changes: such a document stays within reach.
-    bool is_unsaved(Path const& path) const { return unsaved_paths.contains(path); }
+    PendingWork pending_work {};
+    Saving saving {};
     // The one modal dialog, over one window.
     std::optional<whats_new::WhatsNew> modal {};
     // Each pane's visited documents, for going back and forward.
     std::map<PaneAddress, Trail> trails {};
-    // Notes and maps (by document id) saved again while their save ran: each gets one
-    // save with its then current text once that save has ended.
-    std::set<std::uint64_t> note_saves_waiting {}, map_saves_waiting {};
 
     std::set<Path, base::paths::Less> loading_notebooks {};
     // Notebooks changed again while being read: each is read once more when its read ends.
@@ -168,21 +128,10 @@ struct App {
     std::uint64_t sidebar_pointer_moves { 0 };
     // The text of the last notebook read error shown; a successful read clears it.
     std::optional<std::string> last_notebook_error {};
-    // A pane that waits for the current notebook before it chooses what to show, and a
-    // document to open beside it then.
-    std::optional<PaneAddress> pending_start_pane {};
-    std::optional<Path> pending_split_document {};
     // Maps of the notebooks that did not read, each with the modification time its
     // tree entry had then: the sidebar marks them until the file changes.
     PathMap<library::Time> unreadable_maps {};
     TodoIndex todo_index {};
-    // A todo to put the caret at once its note shows in that pane.
-    struct PendingTodo {
-        Path path;
-        PaneAddress address;
-        std::size_t index { 0 };
-    };
-    std::optional<PendingTodo> pending_todo {};
     // The due todos last told to the platform.
     std::size_t due_count { 0 };
     // The summaries of the library's files for search and the Tag views, the files whose

@@ -58,7 +58,7 @@ bool check_in_open_note(App& app, Path const& path, std::size_t index, std::stri
         if (pane.note)
             try_note(*pane.note);
     });
-    for (auto& note : app.kept_notes)
+    for (auto& note : app.saving.kept_notes)
         try_note(note);
     return handled;
 }
@@ -136,9 +136,9 @@ Task update(App& app, PaneAddress address, TodosMessage message)
                 return set_checked(app, m);
             } else if constexpr (std::is_same_v<M, TodosMessage::OpenNote>) {
                 if (m.index)
-                    app.pending_todo = App::PendingTodo { m.note, address, *m.index };
+                    app.pending_work.todo = PendingWork::Todo { m.note, address, *m.index };
                 else
-                    app.pending_todo.reset();
+                    app.pending_work.todo.reset();
                 return app.open_path(address, m.note);
             } else if constexpr (std::is_same_v<M, TodosMessage::ShowTodos>) {
                 show_view(app, address, PaneView { PaneView::Kind::Todos });
@@ -170,7 +170,7 @@ Task update(App& app, PaneAddress address, TodosMessage message)
                 return Task::none();
             } else {
                 static_assert(std::is_same_v<M, TodosMessage::OpenLocation>);
-                app.pending_todo.reset();
+                app.pending_work.todo.reset();
                 library::search::HitLocation place;
                 if (m.place)
                     place = library::search::NoteRange { m.place->line, m.place->start, m.place->end, m.place->tag };

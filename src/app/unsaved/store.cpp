@@ -81,12 +81,12 @@ Collected collect(App const& app)
         if (pane.note_has_unsaved_changes())
             add_note(collected, *pane.note);
     });
-    for (auto const& note : app.kept_notes)
+    for (auto const& note : app.saving.kept_notes)
         add_note(collected, note);
     app.for_each_pane([&](PaneAddress, Pane const& pane) { add_map(collected, pane); });
-    for (auto const& kept : app.kept_maps)
+    for (auto const& kept : app.saving.kept_maps)
         add_map(collected, kept);
-    collected.windows = app.window_documents;
+    collected.windows = app.saving.window_documents;
     for (auto const& [id, w] : app.windows)
         add_path_once(collected.windows, unsaved::window_document(app.windows, id));
     return collected;
@@ -142,11 +142,11 @@ std::uint64_t App::unsaved_fingerprint() const
             feed.number(pane.note->revision);
         }
     });
-    for (auto const& note : kept_notes) {
+    for (auto const& note : saving.kept_notes) {
         feed.path(note.path);
         feed.number(note.revision);
     }
-    for (auto const& kept : kept_maps)
+    for (auto const& kept : saving.kept_maps)
         feed.map(kept.map);
     return base::siphash13(feed.bytes);
 }
@@ -158,13 +158,13 @@ unsaved::Backup App::collect_backup() const
 
 void App::remember_window_document(WindowId id)
 {
-    add_path_once(window_documents, unsaved::window_document(windows, id));
+    add_path_once(saving.window_documents, unsaved::window_document(windows, id));
 }
 
 Task App::store_unsaved()
 {
     auto const fingerprint = unsaved_fingerprint();
-    saved_fingerprint = fingerprint;
+    saving.saved_fingerprint = fingerprint;
     if (!unsaved_file)
         return Task::none();
     auto collected = std::make_shared<Collected const>(collect(*this));
@@ -180,7 +180,7 @@ Task App::store_unsaved()
 
 unsaved::StoreResult App::store_unsaved_now()
 {
-    saved_fingerprint = unsaved_fingerprint();
+    saving.saved_fingerprint = unsaved_fingerprint();
     if (!unsaved_file)
         return base::Ok {};
     return unsaved::write_in_turn(unsaved::next_generation(), *unsaved_file, collect_backup());
@@ -192,8 +192,8 @@ void App::unsaved_store_failed(std::uint64_t fingerprint)
     // stores it at once and reports a failure there, so a failed store in the
     // background is only forgotten. Another store may have started since; only the
     // failed one is.
-    if (saved_fingerprint == fingerprint)
-        saved_fingerprint.reset();
+    if (saving.saved_fingerprint == fingerprint)
+        saving.saved_fingerprint.reset();
 }
 
 Task App::autosave(std::chrono::steady_clock::time_point now)
@@ -205,15 +205,15 @@ Task App::autosave(std::chrono::steady_clock::time_point now)
     }
     auto const fingerprint = unsaved_fingerprint();
     Task store;
-    if (saved_fingerprint == fingerprint) {
-        autosave_pending.reset();
-    } else if (autosave_pending && autosave_pending->first == fingerprint) {
-        if (now >= autosave_pending->second && now - autosave_pending->second >= std::chrono::seconds(1)) {
-            autosave_pending.reset();
+    if (saving.saved_fingerprint == fingerprint) {
+        saving.autosave_pending.reset();
+    } else if (saving.autosave_pending && saving.autosave_pending->first == fingerprint) {
+        if (now >= saving.autosave_pending->second && now - saving.autosave_pending->second >= std::chrono::seconds(1)) {
+            saving.autosave_pending.reset();
             store = store_unsaved();
         }
     } else {
-        autosave_pending = { fingerprint, now };
+        saving.autosave_pending = { fingerprint, now };
     }
     return Task::batch(std::move(settings_save), std::move(store));
 }

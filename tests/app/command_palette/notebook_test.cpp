@@ -105,7 +105,7 @@ TEST_F(PaletteSearch, TypedWordsFindNotesAndMapsAndEnterOpensTheNoteAtTheMatch)
     EXPECT_EQ(pane->note->path, notebook / "Garden.md");
     // The match is selected as written, though the query was lower case.
     EXPECT_EQ(selected_text(), "Tomato");
-    EXPECT_FALSE(app.pending_open);
+    EXPECT_FALSE(app.pending_work.open);
 }
 
 TEST_F(PaletteSearch, AMapHitSelectsItsNodeOnceTheMapHasLoaded)
@@ -120,7 +120,7 @@ TEST_F(PaletteSearch, AMapHitSelectsItsNodeOnceTheMapHasLoaded)
     ASSERT_EQ(map.path, notebook / "Seeds.tovra");
     ASSERT_TRUE(map.focused);
     EXPECT_EQ(map.map.node(*map.focused).text, "Tomato seeds");
-    EXPECT_FALSE(app.pending_reveal);
+    EXPECT_FALSE(app.pending_work.reveal);
 }
 
 TEST_F(PaletteSearch, TheStartPanesChooserSearchesAsItIsTypedInto)
@@ -161,7 +161,7 @@ TEST_F(PaletteSearch, ATaggedLineOfTheTagsViewOpensWithItsTagSelected)
     // The note's header opens it without a place.
     (void)run(app::todos::update(app, first, app::todos::TodosMessage { app::todos::TodosMessage::OpenLocation { notebook / "Garden.md", std::nullopt } }));
     EXPECT_EQ(app.pane(first)->note->path, notebook / "Garden.md");
-    EXPECT_FALSE(app.pending_open);
+    EXPECT_FALSE(app.pending_work.open);
 }
 
 TEST_F(PaletteSearch, ANoteThatBecomesABoardShowsAsOneInTheChooser)

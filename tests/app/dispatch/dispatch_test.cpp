@@ -110,11 +110,11 @@ TEST_F(DispatchFixture, ClosingTheLastWindowEndsTheProgram)
     // Asked twice while closing: one close.
     EXPECT_TRUE(send(app::msg::WindowCloseRequested { first.window }).is_empty());
     (void)send(app::msg::WindowFocused { first.window });
-    app.pending_start_pane = first;
+    app.pending_work.start_pane = first;
     auto closed = send(app::msg::WindowClosed { first.window });
     EXPECT_EQ(closed.count<task::Exit>(), 0u);
     EXPECT_EQ(app.last_focused_window, other.window);
-    EXPECT_FALSE(app.pending_start_pane) << "no start pane waits in a closed window";
+    EXPECT_FALSE(app.pending_work.start_pane) << "no start pane waits in a closed window";
     EXPECT_EQ(send(app::msg::WindowClosed { other.window }).count<task::Exit>(), 1u);
     EXPECT_TRUE(app.windows.empty());
 }
@@ -169,10 +169,10 @@ TEST_F(DispatchFixture, FailedResultsAreReportedWithTheirTitles)
     EXPECT_EQ(invalid.message(), "file is not a valid mind map: expected value");
     EXPECT_EQ(denied.message(), "could not access file: Permission denied (os error 13)");
     // A map and a note whose windows were closed while they were saved.
-    app.kept_maps.push_back(app::Pane::of_map(mindmap::Map::from_main_topic("Plan"), "/home/u/Notes/Plan.tovra", std::nullopt));
-    auto const map_document = app.kept_maps.back().map.document_id;
-    app.kept_notes.push_back(note::doc::Doc::create({ "/home/u/Notes/Trip.md", "trip", std::nullopt }));
-    auto const note_document = app.kept_notes.back().doc_id;
+    app.saving.kept_maps.push_back(app::Pane::of_map(mindmap::Map::from_main_topic("Plan"), "/home/u/Notes/Plan.tovra", std::nullopt));
+    auto const map_document = app.saving.kept_maps.back().map.document_id;
+    app.saving.kept_notes.push_back(note::doc::Doc::create({ "/home/u/Notes/Trip.md", "trip", std::nullopt }));
+    auto const note_document = app.saving.kept_notes.back().doc_id;
     auto note_not_saved = std::make_shared<app::NoteSaveOutcome>();
     note_not_saved->error = denied.about("/home/u/Notes/Trip.md").report();
     // The jobs name the file of every error (the library's own tests show they do).
@@ -218,13 +218,13 @@ TEST_F(DispatchFixture, ModifiersAreKeptWithoutTheRefresh)
 {
     auto note = note::doc::Doc::create({ "/n/a.md", "a", std::nullopt });
     note.revision += 1;
-    app.kept_notes.push_back(std::move(note));
+    app.saving.kept_notes.push_back(std::move(note));
     EXPECT_TRUE(send(app::msg::ModifiersChanged { 3 }).is_empty());
     EXPECT_EQ(app.modifiers, 3u);
     // The refresh was skipped: the kept note is not among the unsaved paths yet.
-    EXPECT_TRUE(app.unsaved_paths.empty());
+    EXPECT_TRUE(app.saving.unsaved_paths.empty());
     (void)send(app::msg::PaneClicked { first });
-    EXPECT_EQ(app.unsaved_paths.size(), 1u);
+    EXPECT_EQ(app.saving.unsaved_paths.size(), 1u);
 }
 
 TEST_F(DispatchFixture, HoveredPaneFollowsTheActiveTabOnly)

@@ -94,7 +94,7 @@ TEST_F(MapHandlersFixture, ANoteRenamedIsFollowedByTheLinksThatNamedIt)
     (void)run(app.open_path(first, dir / "Kept.tovra"));
     pane().map.saved_revision.reset();
     (void)run(app.open_path(first, dir / "Plans.tovra"));
-    ASSERT_EQ(app.kept_maps.size(), 1u);
+    ASSERT_EQ(app.saving.kept_maps.size(), 1u);
     auto [near, open] = app.open_window(app::Pane::blank(), app::WindowPlacement::System);
     (void)std::move(open);
     (void)run(app.open_path(near, dir / "sub" / "Near.tovra"));
@@ -102,7 +102,7 @@ TEST_F(MapHandlersFixture, ANoteRenamedIsFollowedByTheLinksThatNamedIt)
     std::filesystem::rename(dir / "Ideas.md", dir / "Thoughts.md");
     (void)run(app::document::on_note_moved(app, dir / "Ideas.md", dir / "Thoughts.md"));
     EXPECT_EQ(first_link(pane().map.map), "Thoughts");
-    EXPECT_EQ(first_link(app.kept_maps[0].map.map), "Thoughts") << "a kept map follows in memory";
+    EXPECT_EQ(first_link(app.saving.kept_maps[0].map.map), "Thoughts") << "a kept map follows in memory";
     EXPECT_EQ(first_link(app.pane(near)->map.map), "Ideas") << "its own folder's Ideas is nearer";
     EXPECT_EQ(test::read_file(dir / "Notes.md"), "See [[Thoughts]].\n");
     EXPECT_EQ(link_on_disk(dir / "Disk.tovra"), "Thoughts");
@@ -114,10 +114,10 @@ TEST_F(MapHandlersFixture, ANoteRenamedIsFollowedByTheLinksThatNamedIt)
     EXPECT_EQ(first_link(pane().map.map), "Ideas");
 
     // A move to another folder under the same name, or a map renamed, changes no link.
-    auto const revision = app.kept_maps[0].map.revision;
+    auto const revision = app.saving.kept_maps[0].map.revision;
     (void)run(app::document::on_note_moved(app, dir / "Thoughts.md", dir / "sub" / "deeper" / "Thoughts.md"));
     (void)run(app::document::on_note_moved(app, dir / "Disk.tovra", dir / "Thoughts.tovra"));
-    EXPECT_EQ(app.kept_maps[0].map.revision, revision);
+    EXPECT_EQ(app.saving.kept_maps[0].map.revision, revision);
 }
 
 // The index lowers names with the full Unicode case mapping; the rename must find
@@ -183,10 +183,10 @@ TEST_F(MapHandlersFixture, AMapForANewWindow)
     pane().map.map.node(pane().map.map.main_topic()).text = "Changed";
     pane().map.record_change();
     app.reset_pane(first);
-    ASSERT_EQ(app.kept_maps.size(), 1u);
+    ASSERT_EQ(app.saving.kept_maps.size(), 1u);
     (void)run(app::document::open_map_in_new_window(app, loaded()));
     EXPECT_EQ(app.windows.size(), windows + 1);
-    EXPECT_TRUE(app.kept_maps.empty());
+    EXPECT_TRUE(app.saving.kept_maps.empty());
     auto const& moved = app.windows.rbegin()->second.active_tab().focused_pane();
     EXPECT_EQ(moved.map.map.text_of(moved.map.map.main_topic()), "Changed");
     EXPECT_TRUE(moved.map.has_unsaved_changes());
@@ -321,7 +321,7 @@ TEST_F(MapHandlersFixture, ANotesBacklinkOpensTheMapAtItsNode)
     ASSERT_EQ(pane().map.path, std::optional(dir / "Plans.tovra"));
     EXPECT_FALSE(pane().note);
     EXPECT_EQ(focused_text(pane()), "Linked");
-    EXPECT_FALSE(app.pending_reveal);
+    EXPECT_FALSE(app.pending_work.reveal);
 
     // Shown plainly in another pane: that pane selects it without loading anything.
     auto [other, open] = app.open_window(app::Pane::blank(), app::WindowPlacement::System);

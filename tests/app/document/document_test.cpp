@@ -136,7 +136,7 @@ TEST_F(DocumentFixture, MapSavePathsEndInTheirMessagesAndFiles)
             EXPECT_TRUE(pane().map.notice && !pane().map.notice->empty());
         pane().map.notice.reset();
         app.reset_pane(first);
-        app.kept_maps.clear();
+        app.saving.kept_maps.clear();
     }
 }
 
@@ -148,14 +148,14 @@ TEST_F(DocumentFixture, AFailedSaveOfAKeptMapIsReportedAndStaysKept)
     auto request = pane().map.save_request(false, false);
     auto const document = request.document_id;
     app.reset_pane(first);
-    ASSERT_EQ(app.kept_maps.size(), 1u);
+    ASSERT_EQ(app.saving.kept_maps.size(), 1u);
     auto effects = run(app.save_map_result(document, mindmap::MapFileError::invalid(std::string("disk full"))));
     EXPECT_EQ(effects.dialogs, 1u);
-    EXPECT_EQ(app.kept_maps.size(), 1u);
+    EXPECT_EQ(app.saving.kept_maps.size(), 1u);
     // A save that went through takes it off the list.
     auto saved = run(app::document::save_map_as(std::move(request), std::nullopt));
     EXPECT_EQ(saved.dialogs, 0u);
-    EXPECT_TRUE(app.kept_maps.empty());
+    EXPECT_TRUE(app.saving.kept_maps.empty());
     // An answer for a document nobody holds does nothing.
     EXPECT_EQ(run(app.save_map_result(999999, std::monostate {})).dialogs, 0u);
 }
@@ -276,8 +276,8 @@ TEST_F(DocumentFixture, AKeptNoteReplacedByAnotherCopyIsSavedBesideIt)
     app.keep_note(edited_trip(path, " A"));
     app.keep_note(edited_trip(path, " B"));
     run_side_tasks();
-    ASSERT_EQ(app.kept_notes.size(), 1u);
-    EXPECT_EQ(app.kept_notes[0].current_text(), "# Trip B\n");
+    ASSERT_EQ(app.saving.kept_notes.size(), 1u);
+    EXPECT_EQ(app.saving.kept_notes[0].current_text(), "# Trip B\n");
     EXPECT_EQ(test::read_file(dir / "trip 2.md"), "# Trip A\n");
 }
 
@@ -295,8 +295,8 @@ TEST_F(DocumentFixture, AConflictCopyThatCannotBeWrittenIsReported)
     EXPECT_EQ(failed->note, path);
     EXPECT_FALSE(failed->error.empty());
     EXPECT_EQ(test::send(app, messages[0]).dialogs, 1u);
-    ASSERT_EQ(app.kept_notes.size(), 1u);
-    EXPECT_EQ(app.kept_notes[0].current_text(), "# Trip B\n");
+    ASSERT_EQ(app.saving.kept_notes.size(), 1u);
+    EXPECT_EQ(app.saving.kept_notes[0].current_text(), "# Trip B\n");
 }
 
 TEST_F(DocumentFixture, ADraftGoesOnlyWhileItHoldsWhatItWasMadeWith)
@@ -374,9 +374,9 @@ TEST_F(DocumentFixture, ClosingAsksAboutEveryChangedMapAndPutsOtherNotesAway)
             (void)test::send(app, app::msg::CloseMapAnswered { 2, first, pane().map.document_id });
             EXPECT_FALSE(app.windows.at(first.window).closing) << "Cancel stops the close";
         }
-        EXPECT_EQ(app.kept_notes.size(), c.note_over ? 1u : 0u) << "a note is kept without a question";
-        app.kept_notes.clear();
-        app.kept_maps.clear();
+        EXPECT_EQ(app.saving.kept_notes.size(), c.note_over ? 1u : 0u) << "a note is kept without a question";
+        app.saving.kept_notes.clear();
+        app.saving.kept_maps.clear();
         pane() = app::Pane::blank();
     }
 }
@@ -423,7 +423,7 @@ TEST_F(DocumentFixture, EveryCloseOfAChangedDraftAsksAboutIt)
         EXPECT_EQ(asked.dialogs, 1u);
         EXPECT_EQ(asked.closes, 0u);
         ASSERT_TRUE(pane().note) << "the draft waits for the answer in its pane";
-        EXPECT_TRUE(app.kept_notes.empty());
+        EXPECT_TRUE(app.saving.kept_notes.empty());
         (void)test::send(app, app::msg::CloseNoteAnswered { 2, first, pane().note->doc_id });
         EXPECT_FALSE(app.windows.at(first.window).closing) << "Cancel stops the close";
         EXPECT_TRUE(pane().note_has_unsaved_changes());
@@ -464,8 +464,8 @@ TEST_F(DocumentFixture, TheWindowsRememberedAtTheEndNameWhereTheCloseQuestionPut
         auto backup = app::unsaved::read_backup(test::read_file(dir / "unsaved.json"));
         ASSERT_TRUE(backup);
         EXPECT_EQ(backup.value().windows, c.windows);
-        app.kept_notes.clear();
-        app.window_documents.clear();
+        app.saving.kept_notes.clear();
+        app.saving.window_documents.clear();
         std::filesystem::remove(dir / "Trip.md");
     }
 }
@@ -638,15 +638,15 @@ TEST_F(DocumentFixture, ACardTitleBeingTypedIsKeptWhenTheBoardLeavesItsPane)
         note.board->title_edit->text = "Card two TWO";
         EXPECT_TRUE(note.has_unsaved_changes()) << "the title shows the unsaved dot while the title is typed";
         auto const left = c.leave();
-        ASSERT_EQ(app.kept_notes.size(), 1u);
-        EXPECT_NE(app.kept_notes[0].current_text().find("- Card two TWO\n"), std::string::npos) << app.kept_notes[0].current_text();
+        ASSERT_EQ(app.saving.kept_notes.size(), 1u);
+        EXPECT_NE(app.saving.kept_notes[0].current_text().find("- Card two TWO\n"), std::string::npos) << app.saving.kept_notes[0].current_text();
         EXPECT_EQ(test::read_file(path), board);
         if (left.closes) {
             // The program ends with the title in the unsaved work.
             (void)test::send(app, app::msg::WindowClosed { first.window });
             EXPECT_NE(test::read_file(dir / "unsaved.json").find("Card two TWO"), std::string::npos);
         }
-        app.kept_notes.clear();
+        app.saving.kept_notes.clear();
     }
 }
 
@@ -675,9 +675,9 @@ TEST_F(DocumentFixture, OpeningAgainBringsBackTheKeptCopy)
     add_child("Ideas");
     auto other = write_map("other.tovra", "Other");
     (void)run(app.open_path(first, other));
-    ASSERT_EQ(app.kept_maps.size(), 1u);
+    ASSERT_EQ(app.saving.kept_maps.size(), 1u);
     (void)run(app.open_path(first, path));
-    EXPECT_TRUE(app.kept_maps.size() == 0u);
+    EXPECT_TRUE(app.saving.kept_maps.size() == 0u);
     EXPECT_TRUE(pane().map.has_unsaved_changes());
     EXPECT_NE(mindmap::serialize_map(pane().map.map).find("Ideas"), std::string::npos);
     // An untitled map with changes is never replaced: the loaded map gets a window.
@@ -704,14 +704,14 @@ TEST_F(DocumentFixture, ANodeWaitingForItsMapIsRevealedInThatPaneOnly)
     // Meant for another pane: it stays pending.
     PaneAddress elsewhere = first;
     elsewhere.pane.value += 7;
-    app.pending_reveal = App::PendingReveal { path, elsewhere, key };
+    app.pending_work.reveal = app::PendingWork::Reveal { path, elsewhere, key };
     (void)run(app.open_path(first, path));
-    EXPECT_TRUE(app.pending_reveal);
+    EXPECT_TRUE(app.pending_work.reveal);
     EXPECT_EQ(pane().map.selected.size(), 1u);
     app.reset_pane(first);
-    app.pending_reveal = App::PendingReveal { path, first, key };
+    app.pending_work.reveal = app::PendingWork::Reveal { path, first, key };
     (void)run(app.open_path(first, path));
-    EXPECT_FALSE(app.pending_reveal);
+    EXPECT_FALSE(app.pending_work.reveal);
     ASSERT_TRUE(pane().map.focused);
     EXPECT_EQ(pane().map.map.node(*pane().map.focused).text, "Ideas");
 }
@@ -752,7 +752,7 @@ TEST_F(DocumentFixture, ANewNoteTakesTypingAtItsEnd)
         auto const& note = *pane().note;
         EXPECT_EQ(note.model.blocks.size(), c.blocks);
         EXPECT_EQ(note.selection, note::doc::DocSelection::at(c.caret));
-        EXPECT_FALSE(app.pending_new_note) << "the request is used once";
+        EXPECT_FALSE(app.pending_work.new_note) << "the request is used once";
         EXPECT_FALSE(note.has_unsaved_changes()) << "nothing was typed yet";
     }
 }
@@ -767,15 +767,15 @@ TEST_F(DocumentFixture, ANoteThatReadsAsItsFileIsNoUnsavedWork)
     kept.reload_text("# Untitled\n\n");
     kept.revision = kept.saved_revision + 1;
     app.keep_note(std::move(kept));
-    EXPECT_TRUE(app.kept_notes.empty());
+    EXPECT_TRUE(app.saving.kept_notes.empty());
     app.keep_note(edited_trip(dir / "trip.md", " plans"));
-    EXPECT_EQ(app.kept_notes.size(), 1u) << "a real change is kept";
+    EXPECT_EQ(app.saving.kept_notes.size(), 1u) << "a real change is kept";
 }
 
 TEST_F(DocumentFixture, ANewNoteFocusesItsPageAndScrollsToTheCaret)
 {
     auto const path = dir / "Quick.md";
-    app.pending_new_note = std::pair { first, path };
+    app.pending_work.new_note = std::pair { first, path };
     test::TaskProbe probe(app::document::show_loaded_note(app, first, note::doc::Doc::create({ path, "# Quick\n", std::nullopt })));
     ASSERT_TRUE(pane().note);
     EXPECT_TRUE(probe.focuses(pane().note->page_id));

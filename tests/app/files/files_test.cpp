@@ -169,7 +169,7 @@ TEST_F(FilesFixture, ANewUsersFirstFolderGetsTheExamplesAndIsReadAfterThem)
     });
     ASSERT_TRUE(note);
     EXPECT_EQ(note->window, first.window);
-    EXPECT_FALSE(app.pending_split_document);
+    EXPECT_FALSE(app.pending_work.split_document);
     ASSERT_TRUE(app.library);
     EXPECT_EQ(app.library->notebooks.size(), 1u);
     EXPECT_EQ(config(), settings::render(app.settings));
@@ -191,12 +191,12 @@ TEST_F(FilesFixture, AFolderInUseGetsNoExamplesButOneWithOnlyHiddenEntriesDoes)
     for (auto c : { Case { "notes.md", 1 }, Case { ".git", 3 } }) {
         App fresh;
         fresh.config_dir = dir / "config";
-        fresh.pending_split_document = Path("/earlier");
+        fresh.pending_work.split_document = Path("/earlier");
         auto folder = notebook(c.entry + 1);
         test::write_file(folder / c.entry, "x");
         (void)test::send(fresh, Message(msg::NotebookFolderChosen { folder }));
         EXPECT_EQ(test::names_in(folder).size(), c.names) << c.entry;
-        EXPECT_EQ(fresh.pending_split_document.has_value(), c.names == 3) << c.entry;
+        EXPECT_EQ(fresh.pending_work.split_document.has_value(), c.names == 3) << c.entry;
         EXPECT_TRUE(fresh.library) << c.entry;
     }
 }
@@ -690,8 +690,8 @@ TEST_F(FilesFixture, TheRecycleBinGetsTheUnsavedEditsOfWhatItTakes)
         EXPECT_NE(test::read_file(trash / c.in_trash).find(c.holds), std::string::npos) << test::read_file(trash / c.in_trash);
         // What was recycled is no longer open nor kept.
         EXPECT_FALSE(pane().note);
-        EXPECT_TRUE(app.kept_notes.empty());
-        EXPECT_TRUE(app.kept_maps.empty());
+        EXPECT_TRUE(app.saving.kept_notes.empty());
+        EXPECT_TRUE(app.saving.kept_maps.empty());
     }
 }
 
@@ -731,10 +731,10 @@ TEST_F(FilesFixture, AKeptMapWhoseSaveMovedItsFileIsListedUnderItsNewName)
     editor.record_change();
     auto request = editor.save_request(false, true);
     app.reset_pane(first);
-    ASSERT_EQ(app.kept_maps.size(), 1u);
+    ASSERT_EQ(app.saving.kept_maps.size(), 1u);
     // The file follows the main topic, and the notebook is read again to show it.
     (void)run(app::document::save_map_as(std::move(request), std::nullopt));
-    EXPECT_TRUE(app.kept_maps.empty());
+    EXPECT_TRUE(app.saving.kept_maps.empty());
     EXPECT_TRUE(std::filesystem::exists(a / "Roadmap.tovra"));
     auto const& tree = app.library->notebooks.back()->tree;
     EXPECT_NE(app::sidebar::find_tree_entry(a / "Roadmap.tovra", tree), nullptr);

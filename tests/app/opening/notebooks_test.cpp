@@ -151,12 +151,12 @@ TEST_F(NotebookFixture, AStartPaneClosedBeforeTheReadIsNotFilled)
     auto const tour = notebook / "Getting Started.md";
     test::write_file(tour, "# Getting Started\n");
     auto const plan = write_map(notebook / "plan.tovra", "Plan");
-    app.pending_start_pane = first;
-    app.pending_split_document = tour;
+    app.pending_work.start_pane = first;
+    app.pending_work.split_document = tour;
     (void)run(app.open_in_split(first.window, kit::core::SplitAxis::Vertical, plan));
     ASSERT_EQ(app.windows.at(first.window).pane_count(), 2u);
     (void)run(app::document::close_pane_document(app, first));
-    EXPECT_FALSE(app.pending_start_pane);
+    EXPECT_FALSE(app.pending_work.start_pane);
     (void)run(app.load_notebooks());
     EXPECT_EQ(app.windows.at(first.window).pane_count(), 1u) << "no split for the tour";
 }
@@ -211,7 +211,7 @@ TEST_F(NotebookFixture, ANewNoteReadAgainAsItsFileReadsKeepsItsCaretBelowTheHead
     // the empty block the caret waits in stays, so the typing still goes below the heading.
     auto path = notebook / "Untitled.md";
     test::write_file(path, "# Untitled\n");
-    app.pending_new_note = std::pair { first, path };
+    app.pending_work.new_note = std::pair { first, path };
     (void)run(app.open_path(first, path));
     ASSERT_TRUE(pane().note);
     ASSERT_EQ(pane().note->model.blocks.size(), 2u);
@@ -426,7 +426,7 @@ TEST_F(NotebookFixture, TheStartPaneOpensTheNewestMapThatReadsAndReportsNothing)
         }
     };
     write_all({ { "good.tovra", mindmap::serialize_map(mindmap::Map::from_main_topic("Good")), 3 }, { "notjson.tovra", "not json", 2 }, { "zero.tovra", "", 1 } });
-    app.pending_start_pane = first;
+    app.pending_work.start_pane = first;
     auto read = run(app.load_notebook(notebook));
     EXPECT_EQ(read.dialogs, 0u);
     ASSERT_TRUE(pane().map.path);
@@ -440,7 +440,7 @@ TEST_F(NotebookFixture, TheStartPaneOpensTheNewestMapThatReadsAndReportsNothing)
     std::filesystem::remove(notebook / "good.tovra");
     auto [second, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
     (void)run(std::move(open));
-    app.pending_start_pane = second;
+    app.pending_work.start_pane = second;
     read = run(app.load_notebook(notebook));
     EXPECT_EQ(read.dialogs, 0u);
     EXPECT_FALSE(app.pane(second)->map.path);
@@ -460,7 +460,7 @@ TEST_F(NotebookFixture, WhatWasTypedIntoTheStartPageWhileTheNotebookWasReadStays
     test::write_file(notebook / "Other.md", "# Other\n");
     ASSERT_TRUE(pane().shows_chooser());
     app::command_palette::filter(*pane().chooser, "barra lat");
-    app.pending_start_pane = first;
+    app.pending_work.start_pane = first;
     (void)run(app.load_notebook(notebook));
     ASSERT_TRUE(pane().shows_chooser());
     EXPECT_EQ(pane().chooser->query, "barra lat");
@@ -482,7 +482,7 @@ TEST_F(NotebookFixture, AReadPrunesWhatNoLongerExistsInsideItsNotebook)
     EXPECT_EQ(app.settings.recent.front().path, notebook / "Sub" / "kept.md");
     // A document with unsaved changes stays listed though its file went.
     app.settings.recent.push_back({ dir / "unsaved.md", {} });
-    app.unsaved_paths.insert(dir / "unsaved.md");
+    app.saving.unsaved_paths.insert(dir / "unsaved.md");
     (void)run(app.load_notebook(notebook));
     ASSERT_EQ(app.settings.recent.size(), 2u);
     EXPECT_EQ(app.settings.recent.back().path, dir / "unsaved.md");

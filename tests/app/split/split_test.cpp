@@ -274,7 +274,7 @@ TEST_F(SplitFixture, AMapHiddenUnderANoteMovesWithItsChanges)
     auto moved = *app.focused_pane(first.window);
     app.pane(moved)->viewport = { 300, 200 };
     (void)run(app.show_chooser(moved));
-    EXPECT_EQ(app.kept_maps.size(), 1u);
+    EXPECT_EQ(app.saving.kept_maps.size(), 1u);
     EXPECT_TRUE(app.pane(moved)->shows_chooser());
     EXPECT_EQ(app.pane(moved)->viewport, (kit::core::Size { 300, 200 }));
 }

@@ -80,7 +80,7 @@ struct StoreFixture : testing::Test {
         auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
-        app.saved_fingerprint = app.unsaved_fingerprint();
+        app.saving.saved_fingerprint = app.unsaved_fingerprint();
     }
     test::Effects run(app::Task task) { return test::settle(app, std::move(task)); }
     app::Pane& pane() { return *app.pane(first); }
@@ -106,10 +106,10 @@ TEST_F(StoreFixture, TheTickWaitsForASecondWithoutChanges)
     // Saved again before the store was due: nothing is written and nothing waits.
     add_child("Saved");
     (void)run(app.autosave(t0 - 2s));
-    ASSERT_TRUE(app.autosave_pending);
+    ASSERT_TRUE(app.saving.autosave_pending);
     (void)run(app.save_pane(first, app::SaveMode::Save));
     (void)run(app.autosave(t0 - 1s));
-    EXPECT_FALSE(app.autosave_pending);
+    EXPECT_FALSE(app.saving.autosave_pending);
     EXPECT_FALSE(stored());
     // Edits on every tick: nothing is written however long it goes on.
     for (int tick = 0; tick < 6; ++tick) {
@@ -123,8 +123,8 @@ TEST_F(StoreFixture, TheTickWaitsForASecondWithoutChanges)
     EXPECT_FALSE(stored());
     (void)run(app.autosave(t0 + 3500ms));
     EXPECT_NE(stored_text().find("Idea 5"), std::string::npos);
-    EXPECT_EQ(app.saved_fingerprint, app.unsaved_fingerprint());
-    EXPECT_FALSE(app.autosave_pending);
+    EXPECT_EQ(app.saving.saved_fingerprint, app.unsaved_fingerprint());
+    EXPECT_FALSE(app.saving.autosave_pending);
     // A clock that went backwards does not count as a pause.
     add_child("Later");
     (void)run(app.autosave(t0 + 5000ms));
@@ -147,16 +147,16 @@ TEST_F(StoreFixture, AFailedBackgroundStoreIsTriedAgain)
     app.unsaved_file = dir / "blocked" / "unsaved.json";
     (void)run(app.autosave(t0));
     (void)run(app.autosave(t0 + 1s));
-    EXPECT_FALSE(app.saved_fingerprint) << "the failed store is forgotten";
-    EXPECT_NE(app.unsaved_fingerprint(), app.saved_fingerprint) << "so the timer runs on";
+    EXPECT_FALSE(app.saving.saved_fingerprint) << "the failed store is forgotten";
+    EXPECT_NE(app.unsaved_fingerprint(), app.saving.saved_fingerprint) << "so the timer runs on";
     app.unsaved_file = dir / "unsaved.json";
     (void)run(app.autosave(t0 + 1500ms));
     (void)run(app.autosave(t0 + 2500ms));
     EXPECT_NE(stored_text().find("Ideas"), std::string::npos);
     // A failure reported after a later store started clears nothing.
-    auto const now = app.saved_fingerprint;
+    auto const now = app.saving.saved_fingerprint;
     (void)test::send(app, app::msg::UnsavedStoreFailed { *now + 1 });
-    EXPECT_EQ(app.saved_fingerprint, now);
+    EXPECT_EQ(app.saving.saved_fingerprint, now);
 }
 
 TEST_F(StoreFixture, WindowDocuments)

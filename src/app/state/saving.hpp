@@ -1,0 +1,39 @@
+#pragma once
+
+// What saving and keeping unsaved work remember between updates.
+
+#include "app/state/window.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace app {
+
+struct PathHash {
+    std::size_t operator()(Path const& path) const;
+};
+
+struct Saving {
+    // Documents with unsaved changes that no pane shows: at most one per path, oldest first.
+    std::vector<note::doc::Doc> kept_notes {};
+    std::vector<Pane> kept_maps {};
+    // The documents of windows closed during a quit, for the next start.
+    std::vector<Path> window_documents {};
+    // What the last store collected; none before any store or after a failed one.
+    std::optional<std::uint64_t> saved_fingerprint {};
+    std::optional<std::pair<std::uint64_t, std::chrono::steady_clock::time_point>> autosave_pending {};
+    std::unordered_set<Path, PathHash> unsaved_paths {};
+    // Notes and maps (by document id) saved again while their save ran: each gets one
+    // save with its then current text once that save has ended.
+    std::set<std::uint64_t> note_saves_waiting {}, map_saves_waiting {};
+
+    // Shown or kept with unsaved changes: such a document stays within reach.
+    bool is_unsaved(Path const& path) const { return unsaved_paths.contains(path); }
+};
+
+}
