@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace mindmap {
@@ -27,11 +26,5 @@ constexpr std::string_view word(Side side) { return SIDE_WORDS[std::size_t(side)
 constexpr std::string_view word(Heads heads) { return HEADS_WORDS[std::size_t(heads)]; }
 constexpr std::string_view word(NodeShape shape) { return NODE_SHAPE_WORDS[std::size_t(shape)]; }
 constexpr std::string_view word(LineStyle lines) { return LINE_STYLE_WORDS[std::size_t(lines)]; }
-
-// Exact words only: "Pill" is not a shape.
-std::optional<Side> side_from_word(std::string_view word);
-std::optional<Heads> heads_from_word(std::string_view word);
-std::optional<NodeShape> node_shape_from_word(std::string_view word);
-std::optional<LineStyle> line_style_from_word(std::string_view word);
 
 }

@@ -449,13 +449,4 @@ std::vector<NodeId> Map::nodes_in_order(std::set<NodeId> const& ids) const
     return ordered;
 }
 
-Selection selection_set(std::span<NodeId const> ids)
-{
-    Selection selection;
-    selection.ids.insert(ids.begin(), ids.end());
-    if (!ids.empty())
-        selection.focus = ids.back();
-    return selection;
-}
-
 }

@@ -229,13 +229,6 @@ private:
     RecordingLink m_recording;
 };
 
-// The ids as an ordered set, and the last of the list as the node to focus.
-struct Selection {
-    std::optional<NodeId> focus;
-    std::set<NodeId> ids;
-};
-Selection selection_set(std::span<NodeId const> ids);
-
 template<typename Visit>
 void Map::walk(Visit&& visit) const
 {

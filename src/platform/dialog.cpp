@@ -158,9 +158,9 @@ kit::core::task::Node pick_folder(std::string title, std::optional<Path> start, 
     });
 }
 
-Path with_md_extension(Path chosen)
+Path with_extension(Path chosen, std::string const& ext)
 {
-    chosen.replace_extension(".md");
+    chosen.replace_extension("." + ext);
     return chosen;
 }
 
@@ -186,8 +186,7 @@ kit::core::task::Node pick_save_path(std::string title, Filter filter, std::stri
             auto chosen = chosen_path(*d, result);
             if (!chosen)
                 return reply(answer(std::nullopt));
-            auto path = *chosen;
-            path.replace_extension("." + ext);
+            auto const path = with_extension(*chosen, ext);
             std::error_code ec;
             if (path == *chosen || !std::filesystem::exists(path, ec))
                 return reply(answer(path));

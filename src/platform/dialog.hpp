@@ -63,8 +63,8 @@ enum class SaveAnswer : std::uint8_t {
 kit::core::task::Node ask_save_changes(std::string name, std::function<kit::core::AnyMessage(SaveAnswer)> answer);
 std::string save_changes_question(std::string const& name);
 
-// "name.txt" to "name.md", "name" to "name.md".
-Path with_md_extension(Path chosen);
+// The chosen path ending in `ext`: "name.txt" to "name.md", "name" to "name.md".
+Path with_extension(Path chosen, std::string const& ext);
 // The question asked before a replaced extension names an existing file.
 std::string replace_question(Path const& path);
 

@@ -1,7 +1,6 @@
 #include "storage.hpp"
 
 #include "base/siphash.hpp"
-#include "kit/core/task.hpp"
 #include "unicode/utf8.hpp"
 
 #include <atomic>
@@ -424,19 +423,6 @@ WriteResult write_in_turn(WriteTurn turn, Path const& path, std::string_view byt
 {
     turn.wait();
     return write_atomically(path, bytes);
-}
-
-kit::core::Task<WriteResult> write_in_background(Path path, std::string bytes)
-{
-    // Jobs are copied around until they run; the turn is held once, shared.
-    auto turn = std::make_shared<WriteTurn>(take_write_turn(path));
-    return kit::core::blocking<WriteResult>([turn, path = std::move(path), bytes = std::move(bytes)] {
-        return write_in_turn(std::move(*turn), path, bytes);
-    }).map([](std::variant<WriteResult, kit::core::Incomplete> outcome) -> WriteResult {
-        if (auto* result = std::get_if<WriteResult>(&outcome))
-            return std::move(*result);
-        return base::Err { base::IoError::other("the background write did not finish") };
-    });
 }
 
 }

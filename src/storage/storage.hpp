@@ -130,11 +130,6 @@ WriteTurn take_write_turn(Path const& path);
 // Waits for the turn, writes atomically and ends the turn.
 WriteResult write_in_turn(WriteTurn turn, Path const& path, std::string_view bytes);
 
-// The atomic write as a task on the blocking pool. The write turn is taken here, when
-// the task is made on the main thread; a job that throws or never runs gives an
-// error of the kind other.
-kit::core::Task<WriteResult> write_in_background(Path path, std::string bytes);
-
 // ---- Todo boxes in notes on disk ----
 
 // Why a toggle refuses: the box is no longer where the note's todos were read.

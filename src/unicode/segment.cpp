@@ -212,13 +212,13 @@ std::vector<WordSegment> word_segments(std::string_view text)
 std::vector<LineBreak> line_breaks(std::string_view text)
 {
     std::vector<LineBreak> result;
-    bool ok = for_each_boundary(UBRK_LINE, text, [&](std::size_t boundary, int32_t status) {
-        result.push_back({ boundary, status >= UBRK_LINE_HARD && status < UBRK_LINE_HARD_LIMIT });
+    bool ok = for_each_boundary(UBRK_LINE, text, [&](std::size_t boundary, int32_t) {
+        result.push_back({ boundary });
     });
     if (!ok) {
         result.clear();
         if (!text.empty())
-            result.push_back({ text.size(), false });
+            result.push_back({ text.size() });
     }
     return result;
 }

@@ -38,8 +38,6 @@ std::vector<WordSegment> word_segments(std::string_view);
 
 struct LineBreak {
     std::size_t offset { 0 };
-    // A hard break (after a line feed and the like) rather than an opportunity.
-    bool is_mandatory { false };
 
     bool operator==(LineBreak const&) const = default;
 };

@@ -88,13 +88,8 @@ TEST(MindmapMap, NewMapHoldsOnlyTheMainTopicWithTheDefaults)
     EXPECT_EQ(Map::from_main_topic("x").shape, NodeShape::Underline);
 }
 
-TEST(MindmapMap, WordsAreExact)
+TEST(MindmapMap, StylesAreWrittenAsTheirWords)
 {
-    EXPECT_EQ(mindmap::node_shape_from_word("pill"), NodeShape::Pill);
-    EXPECT_EQ(mindmap::node_shape_from_word("Pill"), std::nullopt);
-    EXPECT_EQ(mindmap::line_style_from_word("angled"), LineStyle::Angled);
-    EXPECT_EQ(mindmap::side_from_word("left"), Side::Left);
-    EXPECT_EQ(mindmap::heads_from_word("none"), Heads::None);
     EXPECT_EQ(mindmap::word(NodeShape::Square), "square");
     EXPECT_EQ(mindmap::word(LineStyle::Straight), "straight");
 }
@@ -441,12 +436,6 @@ TEST(MindmapMap, WalksAndSelectionsGoDepthFirst)
     NodeId loose = map.add_node("loose", Side::Right);
     EXPECT_EQ(map.find_by_key(map.node(loose).key), std::nullopt);
     EXPECT_EQ(map.nodes_in_order({ loose }), std::vector<NodeId> {});
-
-    std::vector<NodeId> list { 7, 3 };
-    auto selection = mindmap::selection_set(list);
-    EXPECT_EQ(selection.ids, (std::set<NodeId> { 3, 7 }));
-    EXPECT_EQ(selection.focus, 3u); // the last listed, not the largest
-    EXPECT_EQ(mindmap::selection_set({}).focus, std::nullopt);
 }
 
 TEST(MindmapMap, DeepMapsNeedNoDeepStack)

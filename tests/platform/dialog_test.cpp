@@ -23,7 +23,7 @@ TEST(SaveNoteDialog, AnswersEndInMd)
     };
     for (auto const& c : std::vector<Case> { { "/n/Ideas.txt", "/n/Ideas.md" }, { "/n/Ideas", "/n/Ideas.md" }, { "/n/Ideas.md", "/n/Ideas.md" },
              { "/n/Trip.draft.txt", "/n/Trip.draft.md" }, { "/n/.hidden", "/n/.hidden.md" } })
-        EXPECT_EQ(platform::dialog::with_md_extension(c.chosen), std::filesystem::path(c.answer)) << c.chosen;
+        EXPECT_EQ(platform::dialog::with_extension(c.chosen, "md"), std::filesystem::path(c.answer)) << c.chosen;
 }
 
 TEST(SaveNoteDialog, AsksBeforeReplacingAnotherFile)

@@ -338,28 +338,4 @@ TEST(StorageWriteTurn, DroppedTurnGivesWay)
     EXPECT_TRUE(third.is_current());
 }
 
-TEST(StorageWriteInBackground, WritesInTurnOrReportsUnfinishedJob)
-{
-    test::TempDir dir;
-    auto path = dir / "keymap.json";
-    auto first = storage::write_in_background(path, "first");
-    auto second = storage::write_in_background(path, "second");
-    // The second job waits for the first one's turn, so it runs on its own thread.
-    std::optional<storage::WriteResult> later;
-    std::thread runner([&] { later = test::run_blocking(std::move(second)); });
-    auto earlier = test::run_blocking(std::move(first));
-    runner.join();
-    ASSERT_TRUE(earlier && *earlier);
-    ASSERT_TRUE(later && *later);
-    EXPECT_EQ(test::read_file(path), "second");
-
-    auto dropped = test::run_blocking(storage::write_in_background(path, "never"), true);
-    ASSERT_TRUE(dropped);
-    ASSERT_FALSE(*dropped);
-    EXPECT_EQ(dropped->error().kind, base::IoErrorKind::Other);
-    EXPECT_EQ(test::read_file(path), "second");
-    // The dropped job's turn ended with it: a new write is not held up.
-    EXPECT_TRUE(storage::take_write_turn(path).is_current());
-}
-
 }

@@ -56,9 +56,9 @@ TEST(UnicodeWords, SegmentsWithByteOffsets)
 TEST(UnicodeLines, BreakOpportunities)
 {
     using B = unicode::LineBreak;
-    EXPECT_EQ(unicode::line_breaks("ab cd"), (std::vector<B> { { 3, false }, { 5, false } }));
-    EXPECT_EQ(unicode::line_breaks("a\nb"), (std::vector<B> { { 2, true }, { 3, false } }));
-    EXPECT_EQ(unicode::line_breaks("well-known"), (std::vector<B> { { 5, false }, { 10, false } }));
+    EXPECT_EQ(unicode::line_breaks("ab cd"), (std::vector<B> { { 3 }, { 5 } }));
+    EXPECT_EQ(unicode::line_breaks("a\nb"), (std::vector<B> { { 2 }, { 3 } }));
+    EXPECT_EQ(unicode::line_breaks("well-known"), (std::vector<B> { { 5 }, { 10 } }));
     EXPECT_TRUE(unicode::line_breaks("").empty());
 }
 

@@ -116,14 +116,6 @@ NodeHit hit_node(Map const& map, NodeBoxes const& boxes, Point p, NodeHit const&
     return { *nearest, handle_at(*boxes.find(*nearest), map.shape, p), NodePart::Near };
 }
 
-std::optional<Rect> hover_zone(Map const& map, NodeBoxes const& boxes, NodeId id)
-{
-    auto const* box = live_box(map, boxes, id);
-    if (!box)
-        return std::nullopt;
-    return zone_of(*box, map.shape);
-}
-
 std::optional<NodeId> node_at(Map const& map, NodeBoxes const& boxes, Point p)
 {
     for (NodeId id = 0; id < boxes.boxes.size(); ++id)

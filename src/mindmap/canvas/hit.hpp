@@ -50,8 +50,6 @@ using ConnectionEnds = std::pair<NodeId, NodeId>; // from, to
 bool contains(Rect const&, Point);
 
 NodeHit hit_node(mindmap::Map const&, NodeBoxes const&, Point, NodeHit const& previous);
-// None for a node without a box.
-std::optional<Rect> hover_zone(mindmap::Map const&, NodeBoxes const&, NodeId);
 // The first node in NodeId order whose box contains the point.
 std::optional<NodeId> node_at(mindmap::Map const&, NodeBoxes const&, Point);
 // The caller has checked that the node has a note link and was measured with one.

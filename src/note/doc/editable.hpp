@@ -156,7 +156,6 @@ struct Doc {
     std::uint64_t doc_id { 0 };
     DocSelection selection;
     std::unique_ptr<board::Board> board;
-    std::optional<std::pair<std::uint64_t, std::shared_ptr<std::vector<std::uint64_t> const>>> sorted_todos;
     std::uint64_t revision { 0 };
     std::uint64_t saved_revision { 0 };
     // The blocks that just changed place, which the page animates, and the counter
@@ -224,7 +223,6 @@ struct Doc {
     void set_selection(DocSelection selection);
     void normalize_selections();
     void clamp_selection() { selection = clamp(model, selection); }
-    [[nodiscard]] DocTask select_todo(std::size_t n);
     // Alt+click: a caret added at `to`, or the one there taken away.
     void add_selection(DocPos from, DocPos to);
     // The word at the caret, else the next place holding the selected text.
@@ -294,8 +292,6 @@ struct Doc {
 // The target a link click hands on: a relative path without a scheme names a
 // file beside the note (percent escapes decoded), never one in the working folder.
 std::string link_target(std::filesystem::path const& note, std::string_view target);
-// The question asked before a link that is not a web page opens.
-std::string open_link_question(std::string_view link);
 inline constexpr std::string_view OPEN_LINK_TITLE = "Open this link?";
 inline constexpr std::string_view OPEN_LINK_BUTTON = "Open";
 

@@ -100,9 +100,4 @@ std::string link_target(std::filesystem::path const& note, std::string_view targ
     return (folder / edit::percent_decode(target)).lexically_normal().string();
 }
 
-std::string open_link_question(std::string_view link)
-{
-    return fmt::format("\u201c{}\u201d isn\u2019t a web page. It may open a file or another app.", link);
-}
-
 }

@@ -81,24 +81,6 @@ void Doc::normalize_selections()
         extra = clamp(model, extra);
 }
 
-DocTask Doc::select_todo(std::size_t n)
-{
-    if (mode.is_source())
-        return {};
-    std::size_t seen = 0;
-    for (std::size_t i = 0; i < model.blocks.size(); ++i) {
-        Block const& block = *model.blocks[i];
-        if (!block.kind.is(BlockKind::Tag::Todo))
-            continue;
-        if (seen++ != n)
-            continue;
-        set_selection(DocSelection::at({ i, block.text.size() }));
-        page_focused = true;
-        return DocTask(kit::core::focus(page_id)).chain(scroll_to_caret());
-    }
-    return {};
-}
-
 DocTask Doc::select_matching(std::uint64_t block, std::uint64_t start, std::uint64_t end, std::string_view expected)
 {
     if (expected.empty() || mode.is_source())

@@ -14,44 +14,6 @@
 // same text and spans is kept.
 namespace note::markdown::inline_ {
 
-struct StyledChar {
-    std::size_t offset { 0 };
-    char32_t ch { 0 };
-    std::size_t len { 1 };
-    doc::SharedText link;
-    bool bold { false };
-    bool italic { false };
-    bool strikethrough { false };
-    bool code { false };
-    bool raw { false };
-};
-
-struct Marker {
-    enum class Kind : std::uint8_t {
-        Link,
-        Bold,
-        Italic,
-        Strike,
-    };
-    Kind kind { Kind::Bold };
-    // Links only.
-    doc::SharedText target;
-
-    bool operator==(Marker const& other) const;
-};
-
-// The state of one rendering.
-struct InlineWriter {
-    std::string output;
-    std::vector<Marker> open;
-    std::string pending_space;
-    char emphasis { '*' };
-    bool escape_all { false };
-    bool at_line_start { true };
-    // A wiki link written whole when opened has nothing left to close.
-    bool wiki_closed { false };
-};
-
 // The inline Markdown of a block's text and spans; `continuation` follows every
 // line break of the result.
 std::string write_spans(doc::Block const& block, std::string_view continuation);
@@ -64,12 +26,5 @@ std::optional<std::size_t> line_start_escape(std::string_view piece, std::string
 // A block's text of white space alone that is not blank, as character references; later
 // lines open with `continuation`. Empty for spaces and tabs alone.
 std::string white_space_references(std::string_view text, std::string_view continuation);
-
-std::vector<StyledChar> styled_chars(std::string_view text, std::vector<doc::Span> const& spans);
-// The markers a span's style opens, outermost first: link, bold, italic, strike; a
-// wiki link, whose label holds no markers, innermost.
-std::vector<Marker> style_markers(doc::SpanStyle const& style);
-// Pops and writes closing markers until `depth` stay open.
-void close_markers(InlineWriter& writer, std::size_t depth);
 
 }

@@ -99,13 +99,6 @@ TEST_F(MapHitTest, NodesHandlesAndHoverZones)
     }
 }
 
-TEST_F(MapHitTest, HoverZoneSpansBoxAndHandles)
-{
-    EXPECT_EQ(hover_zone(map, boxes, right), (Rect { 88, -27, 60 + 48 + 24, 54 }));
-    EXPECT_EQ(hover_zone(map, boxes, 0), (Rect { -40 - 48 - 12, -32, 80 + 96 + 24, 64 }));
-    EXPECT_EQ(hover_zone(map, boxes, 9), std::nullopt);
-}
-
 TEST_F(MapHitTest, NodeAtSkipsRemovedSlots)
 {
     EXPECT_EQ(node_at(map, boxes, { 130, 0 }), right);

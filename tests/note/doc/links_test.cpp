@@ -77,5 +77,4 @@ TEST(NoteLinks, OpeningAsksForAllButWebLinks)
         SCOPED_TRACE(c.link);
         EXPECT_EQ(request_of(open_link(c.link)), (DocRequest { c.kind, c.link }));
     }
-    EXPECT_EQ(open_link_question("a.md"), "\u201c" "a.md\u201d isn\u2019t a web page. It may open a file or another app.");
 }

@@ -38,21 +38,6 @@ TEST(NoteSelection, CurrentStyleIsPlainInCode)
     EXPECT_TRUE(doc.current_style().italic);
 }
 
-TEST(NoteSelection, SelectTodoPutsTheCaretAtItsEnd)
-{
-    Doc doc = doc_of("- [ ] one\n- [x] two\n\npara\n");
-    auto task = doc.select_todo(1);
-    EXPECT_FALSE(task.is_none());
-    EXPECT_EQ(doc.selection, DocSelection::at({ 1, 3 }));
-    EXPECT_TRUE(doc.page_focused);
-
-    doc.page_focused = false;
-    EXPECT_TRUE(doc.select_todo(2).is_none());
-    (void)doc.toggle_source();
-    EXPECT_TRUE(doc.select_todo(0).is_none());
-    EXPECT_EQ(doc.selection, DocSelection::at({ 1, 3 }));
-}
-
 TEST(NoteSelection, SelectMatchingFindsWholeCharacters)
 {
     struct Case {

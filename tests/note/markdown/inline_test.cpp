@@ -1,4 +1,5 @@
 #include "note/markdown/inline.hpp"
+#include "note/markdown/inline/common.hpp"
 
 #include "note/markdown.hpp"
 
