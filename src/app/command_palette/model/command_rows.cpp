@@ -41,22 +41,6 @@ bool listed(::command::TitleRow const& row, CommandState const& state)
     return row.listed.has(state.context) && needs_met(row.needs, state);
 }
 
-}
-
-bool row_listed(Command command, CommandState const& state)
-{
-    auto const* row = ::command::title_row(command);
-    return row && listed(*row, state);
-}
-
-int context_first(Command command, Context context)
-{
-    auto const* row = ::command::title_row(command);
-    return row && row->first.has(context) ? 0 : 1;
-}
-
-namespace {
-
 std::string_view title_in(Command command, std::string_view title, CommandState const& state)
 {
     if (command.kind == Kind::LinkToNote && state.context == Context::Map)

@@ -35,11 +35,6 @@ struct CommandState {
     ::command::NoteFont note_font { ::command::NoteFont::Sans };
 };
 
-// Whether a row of the command titles is listed in the state's context.
-bool row_listed(::command::Command command, CommandState const& state);
-// The rows particular to the context come first (0), the others after them (1).
-int context_first(::command::Command command, PaletteContext context);
-
 // Appends the listed command rows in their order, then the family rows.
 void command_items(CommandState const& state, keymap::Keymap const& keymap, std::vector<PaletteEntry>& out);
 // Appends a row for every todo that is not checked, file by file.
