@@ -127,8 +127,9 @@ TEST_F(BootFixture, AnUnreadableKeymapIsReportedByItsFile)
             }
         }));
         EXPECT_TRUE(shown.starts_with(named)) << shown;
-        if (!c.reason.empty())
+        if (!c.reason.empty()) {
             EXPECT_EQ(shown, named + c.reason + ".\n\nThe built-in shortcuts apply, and the file is left as it is.");
+        }
     }
 }
 

@@ -134,10 +134,12 @@ TEST_F(KitTextWeight, EveryScriptOfARunIsDrawnAtTheRunsWeight)
         auto const& at = drawn[word];
         for (std::size_t w = 1; w < WEIGHTS.size(); ++w) {
             SCOPED_TRACE(WEIGHTS[w]);
-            if (at[w].font != at[w - 1].font || at[w].emboldened)
+            if (at[w].font != at[w - 1].font || at[w].emboldened) {
                 EXPECT_GT(at[w].gain, at[w - 1].gain * 1.04) << "no heavier than at " << WEIGHTS[w - 1];
-            if (at[w].emboldened)
+            }
+            if (at[w].emboldened) {
                 EXPECT_NEAR(at[w].gain, latin[w].gain, 0.15) << "emboldened to another weight than the Latin of its run";
+            }
         }
     }
 }

@@ -108,8 +108,9 @@ TEST_P(KeysFollowAClick, OnTheMapGivesItTheKeys)
     type("kid");
     keys({ "enter" });
     EXPECT_EQ(text_of(delta), "# ddDelta\n\nline\n") << "the note takes no key";
-    if (on_topic)
+    if (on_topic) {
         EXPECT_EQ(kids(pane(plans)), std::vector<std::string> { "kid" });
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(TopicOrCanvas, KeysFollowAClick, testing::Bool());
