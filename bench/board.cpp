@@ -15,6 +15,7 @@
 #include "note/board/panel.hpp"
 #include "note/doc/editable.hpp"
 #include "text/font_system.hpp"
+#include "gui_main.hpp"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -153,14 +154,5 @@ BENCHMARK(BM_BoardDragStep)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (!text::register_embedded_fonts())
-        return 1;
-    note::board::canvas::use_text_engine();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_gui_benchmarks(argc, argv, note::board::canvas::use_text_engine);
 }

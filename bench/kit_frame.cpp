@@ -8,6 +8,7 @@
 #include "kit/widget/text.hpp"
 #include "kit/user_interface.hpp"
 #include "text/font_system.hpp"
+#include "gui_main.hpp"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -98,13 +99,5 @@ BENCHMARK(BM_KitRebuildAndLayout)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // On the stack, so Qt's font caches go while Qt still stands, not at process exit.
-    QGuiApplication app(argc, argv);
-    text::register_embedded_fonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_gui_benchmarks(argc, argv);
 }

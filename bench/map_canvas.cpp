@@ -13,6 +13,7 @@
 // memory they keep.
 
 #include "generated_map.hpp"
+#include "gui_main.hpp"
 
 #include "kit/renderer.hpp"
 #include "kit/simulator.hpp"
@@ -425,12 +426,5 @@ BENCHMARK(BM_RelayoutAlone)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    text::register_embedded_fonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_gui_benchmarks(argc, argv);
 }

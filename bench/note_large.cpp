@@ -21,6 +21,7 @@
 #include "note/page/page.hpp"
 #include "note/view/page_record.hpp"
 #include "text/font_system.hpp"
+#include "gui_main.hpp"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -206,13 +207,5 @@ BENCHMARK(BM_ShortParagraphsKey)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (!text::register_embedded_fonts())
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_gui_benchmarks(argc, argv);
 }

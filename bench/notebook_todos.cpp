@@ -17,6 +17,7 @@
 #include "kit/user_interface.hpp"
 #include "mindmap/editor/message.hpp"
 #include "text/font_system.hpp"
+#include "gui_main.hpp"
 
 #include <QGuiApplication>
 
@@ -184,11 +185,5 @@ BENCHMARK(BM_TodosFilterLetterTakenBack)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    text::register_embedded_fonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return bench::run_gui_benchmarks(argc, argv);
 }

@@ -10,6 +10,7 @@
 #include "kit/user_interface.hpp"
 #include "kit/widget/scrollable.hpp"
 #include "text/font_system.hpp"
+#include "gui_main.hpp"
 
 #include <QGuiApplication>
 
@@ -123,11 +124,5 @@ BENCHMARK(BM_SidebarRebuildAndLayoutInView)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    text::register_embedded_fonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return bench::run_gui_benchmarks(argc, argv);
 }

@@ -9,6 +9,7 @@
 #include "kit/user_interface.hpp"
 #include "kit/widget/text_editor.hpp"
 #include "text/font_system.hpp"
+#include "gui_main.hpp"
 
 #include <QApplication>
 #include <QImage>
@@ -174,13 +175,5 @@ BENCHMARK(BM_QPlainTextEditOpen)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // On the stack, so Qt's font caches go while Qt still stands, not at process exit.
-    QApplication app(argc, argv);
-    text::register_embedded_fonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_gui_benchmarks<QApplication>(argc, argv);
 }
