@@ -89,7 +89,13 @@ bool SceneTiles::paint(QPainter& painter, SceneCache const& scene)
     Block const range { tile_of(area.left() - ox), tile_of(area.top() - oy), tile_of(area.left() + area.width() - 1 - ox),
         tile_of(area.top() + area.height() - 1 - oy) };
     if (key != m_key) {
-        bool const tiled = m_key && m_key->scale == scale && !area.isEmpty() && drop_changed(scene, scale, range);
+        // A scene that replaces one shown for more than a frame is likely to stay in turn
+        // (a paste, an edit): its tiles are drawn at once, whatever it changed. One that
+        // replaces a scene of a single frame is an animation's, drawn directly unless it
+        // changed little.
+        bool const steady = m_steady;
+        m_steady = false;
+        bool const tiled = m_key && m_key->scale == scale && !area.isEmpty() && (drop_changed(scene, scale, range) || steady);
         m_key = key;
         remember_shown(scene);
         if (!tiled) {
@@ -100,6 +106,8 @@ bool SceneTiles::paint(QPainter& painter, SceneCache const& scene)
             painter.restore();
             return true;
         }
+    } else {
+        m_steady = true;
     }
     if (area.isEmpty()) {
         painter.restore();

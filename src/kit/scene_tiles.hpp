@@ -74,6 +74,7 @@ private:
     void drop_far(Block const& range);
 
     std::optional<Key> m_key; // of the last paint, and of the tiles held
+    bool m_steady { false }; // the last paint's scene was painted before it too
     // A null image for a tile that nothing reaches.
     std::map<Place, QImage> m_tiles;
     std::vector<Shown> m_shown; // while tiles are held
