@@ -250,6 +250,8 @@ kit::Element note_view(App const& app, Pane const& pane, PaneAddress address, bo
     args.backlinks = backlinks;
     args.show_toolbar = !settings.toolbar_hidden;
     args.show_minimap = !settings.minimap_hidden && !card;
+    auto const* window = app.window(address.window);
+    args.focused = window && window->active_tab().id == address.tab && window->active_tab().focused == address.pane;
     args.font = settings.note_font;
     // A board takes the window's scale factor, by which it divides touchpad scrolls.
     args.board_param = pane.scale;
