@@ -53,16 +53,16 @@ paste_text " 二 三 "
 xdotool type --delay 8 "四"
 xdotool key Return
 xdotool type --delay 8 "See [["
-sleep 0.5
+sleep 1
 xdotool type --delay 8 "tod"
-sleep 0.3
+sleep 0.5
 xdotool key Return
 xdotool type --delay 8 "for more."
 xdotool key Return
 xdotool type --delay 8 "Also [["
-sleep 0.5
+sleep 1
 xdotool type --delay 8 "Headless"
-sleep 0.3
+sleep 0.5
 shot picker
 xdotool key Return
 xdotool type --delay 8 "here."
@@ -76,12 +76,12 @@ before="$(find "$notes" -maxdepth 1 -name '*.md' | sort)"
 xdotool key ctrl+p
 sleep 0.5
 xdotool type --delay 8 "New Journal Entry"
-sleep 0.3
-xdotool key Return
 sleep 0.5
-shot journal-folders
 xdotool key Return
 sleep 1
+shot journal-folders
+xdotool key Return
+sleep 1.5
 xdotool type --delay 8 "happy"
 xdotool key ctrl+s
 entry=""
