@@ -181,6 +181,25 @@ TEST_F(KeysFollow, ANewNoteTakesTheTypingAtOnceEveryWayItIsMade)
 
 }
 
+// Escape closes the link prompt as "Cancel" does, and the page has the keys again:
+// typed with the prompt's field focused and after a click took the focus from it.
+TEST_F(KeysFollow, EscapeClosesTheLinkPromptAndGivesThePageTheKeys)
+{
+    for (bool field_focused : { true, false }) {
+        SCOPED_TRACE(field_focused ? "the field focused" : "the field not focused");
+        run(app.open_path(first, note("Gamma")));
+        auto const address = focused();
+        keys({ "ctrl-end", "shift-home", "ctrl-k" });
+        ASSERT_TRUE(pane(address.pane).note->link_prompt) << "Ctrl+K opens the prompt";
+        if (!field_focused)
+            sim->operate(*kit::core::operation::focus(kit::core::Id::unique()));
+        keys({ "escape" });
+        EXPECT_FALSE(pane(address.pane).note->link_prompt) << "Escape closes the prompt";
+        type("zz");
+        EXPECT_EQ(text_of(address.pane), "# Gamma\n\nzz\n");
+    }
+}
+
 namespace {
 
 // Pixels of the selection colour, the look of an active control, in the bottom strip
