@@ -286,11 +286,7 @@ kit::Element note_card(App const& app, Pane const& pane, PaneAddress address)
     bar_padding.top = bar_padding.bottom = 6;
     bar_padding.left = bar_padding.right = 8;
     auto card = column(container(std::move(bar)).width(kit::Fill).padding(bar_padding), divider_line(), note_view(app, pane, address, true)).width(kit::Fill).height(kit::Fill);
-    auto framed = container(std::move(card)).width(kit::Fill).height(kit::Fill).max_width(760).clip().style([](kit::Theme const& t) {
-        auto s = ui::style::popup(t);
-        s.background = role(ColorRole::Surface);
-        return s;
-    });
+    auto framed = container(std::move(card)).width(kit::Fill).height(kit::Fill).max_width(760).clip().style(ui::style::opaque_popup);
     auto scrim = mouse_area(container(space(kit::Fill, kit::Fill)).width(kit::Fill).height(kit::Fill).style([](kit::Theme const&) {
         Container::Style s;
         s.background = kit::Color { 0, 0, 0, 0.35f };
