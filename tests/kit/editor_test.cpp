@@ -36,6 +36,7 @@ TEST(KitEditorContent, ActionsEditAndMoveAsTheirKindsSay)
         { "insert", "ab", { 0, 1 }, { Action::insert("x") }, "axb", { 0, 2 } },
         { "paste of lines", "ab", { 0, 1 }, { Action::paste("1\r\n2\n3") }, "a1\n2\n3b", { 2, 1 } },
         { "a paste drops control characters", "ab", { 0, 1 }, { Action::paste(std::string("1\x00" "2\x1b\t3\x7f", 7)) }, "a12\t3b", { 0, 5 } },
+        { "every line break of a paste is a line feed", "ab", { 0, 1 }, { Action::paste("1\u20282\u20293\r4") }, "a1\n2\n3\n4b", { 3, 1 } },
         { "enter", "ab", { 0, 1 }, { Action::edit(Kind::Enter) }, "a\nb", { 1, 0 } },
         { "backspace joins lines", "a\nb", { 1, 0 }, { Action::edit(Kind::Backspace) }, "ab", { 0, 1 } },
         { "backspace at the start", "ab", { 0, 0 }, { Action::edit(Kind::Backspace) }, "ab", { 0, 0 } },

@@ -31,23 +31,6 @@ std::vector<std::string> split_lines(std::string_view text)
     }
 }
 
-// Pasted and typed text takes "\n" alone as its line break.
-std::string normalize_breaks(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            out += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 std::size_t leading_spaces(std::string_view line)
 {
     std::size_t n = 0;
@@ -114,7 +97,7 @@ struct Content::Data {
 
     void insert(std::string_view typed)
     {
-        std::string const text = normalize_breaks(unicode::without_controls(typed));
+        std::string const text = unicode::as_pasted(typed);
         if (anchor)
             erase(start(), end());
         std::vector<std::string> pieces = split_lines(text);
