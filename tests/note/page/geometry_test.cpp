@@ -197,6 +197,37 @@ TEST_F(CaretGeometry, SelectionAcrossDirectionsCoversOnlyWhatIsSelected)
     }
 }
 
+// A whole line selected (Home, Shift+End) is highlighted over its text and the little
+// past its end, whichever way it reads: a right-to-left line, at the column's right,
+// is not highlighted out to the column's left edge.
+TEST_F(CaretGeometry, AWholeLineSelectedCoversItsText)
+{
+    for (std::string const text : { "hello world", "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645",
+             "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD" }) {
+        SCOPED_TRACE(text);
+        LaidPage p(text + "\n", 600);
+        text::Paragraph const& paragraph = *p.laid(0).paragraph;
+        auto const glyphs = paragraph.glyphs();
+        ASSERT_FALSE(glyphs.empty());
+        float left = glyphs.front().x, right = glyphs.front().right();
+        for (auto const& glyph : glyphs) {
+            left = std::min(left, glyph.x);
+            right = std::max(right, glyph.right());
+        }
+        auto const rects = note::page::range_rects(paragraph, 0, text.size(), false);
+        ASSERT_FALSE(rects.empty());
+        constexpr float PAST_THE_END = 6.5f;
+        for (auto const& r : rects) {
+            EXPECT_GE(r.x, left - PAST_THE_END);
+            EXPECT_LE(r.x + r.width, right + PAST_THE_END);
+        }
+        for (auto const& glyph : glyphs) {
+            float const middle = glyph.x + glyph.advance * 0.5f;
+            EXPECT_TRUE(std::any_of(rects.begin(), rects.end(), [&](kit::Rectangle const& r) { return middle > r.x && middle < r.x + r.width; }));
+        }
+    }
+}
+
 TEST_F(CaretGeometry, DownKeepsTheColumnAcrossAShortLine)
 {
     LaidPage p("a long line of text here\n\nab\n\na long line of text here\n", 700);
