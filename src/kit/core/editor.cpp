@@ -154,14 +154,19 @@ struct Content::Data {
         return from;
     }
 
-    // Left and Right as logical steps: the arrows go the way they point on the screen,
-    // so through right-to-left text Right steps back (Backspace and Delete stay logical).
+    // Left and Right, by letter or by word, as logical steps: the arrows go the way they
+    // point on the screen, so through right-to-left text Right steps back (Backspace and
+    // Delete stay logical).
     Motion logical(Motion motion) const
     {
-        if (motion != Motion::Left && motion != Motion::Right)
+        bool const by_word = motion == Motion::WordLeft || motion == Motion::WordRight;
+        if (motion != Motion::Left && motion != Motion::Right && !by_word)
             return motion;
         std::string_view const line = std::string_view(lines[cursor.line]).substr(0, line_end(cursor.line));
-        return unicode::arrow_moves_forward(line, cursor.column, motion == Motion::Right) ? Motion::Right : Motion::Left;
+        bool const forward = unicode::arrow_moves_forward(line, cursor.column, motion == Motion::Right || motion == Motion::WordRight);
+        if (by_word)
+            return forward ? Motion::WordRight : Motion::WordLeft;
+        return forward ? Motion::Right : Motion::Left;
     }
 
     Position vertical(Motion motion, Position from)

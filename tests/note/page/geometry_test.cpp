@@ -133,6 +133,9 @@ TEST_F(CaretGeometry, ArrowsGoTheWayTheyPointInRightToLeftText)
         { "left from the start into the Arabic word", CaretMove::GraphemeLeft, { 1, 0 }, { 2, 4, 6, 8, 10 } },
         { "right back out of it", CaretMove::GraphemeRight, { 1, 10 }, { 8, 6, 4, 2, 0 } },
         { "left through the Hebrew word at the line's end", CaretMove::GraphemeLeft, { 1, LATIN + 8 }, { LATIN + 10, LATIN + 12, LATIN + 14, LATIN + 16 } },
+        // By word the same way: Ctrl+Left from the start walks to the line's end.
+        { "word left from the start", CaretMove::WordLeft, { 1, 0 }, { 10, 25 } },
+        { "word right back to the start", CaretMove::WordRight, { 1, 25 }, { 11, 0 } },
     };
     for (auto const& walk : walks) {
         SCOPED_TRACE(walk.name);
@@ -140,7 +143,7 @@ TEST_F(CaretGeometry, ArrowsGoTheWayTheyPointInRightToLeftText)
         for (std::uint64_t offset : walk.offsets) {
             DocPos const next = move_caret(p.page, p.state, walk.unit, at, 0, 400);
             ASSERT_EQ(next, (DocPos { 1, offset }));
-            if (walk.unit == CaretMove::GraphemeLeft)
+            if (walk.unit == CaretMove::GraphemeLeft || walk.unit == CaretMove::WordLeft)
                 EXPECT_LT(x_of(next), x_of(at)) << "at " << offset;
             else
                 EXPECT_GT(x_of(next), x_of(at)) << "at " << offset;
@@ -148,6 +151,7 @@ TEST_F(CaretGeometry, ArrowsGoTheWayTheyPointInRightToLeftText)
         }
     }
     EXPECT_EQ(move_caret(p.page, p.state, CaretMove::GraphemeRight, { 1, 0 }, 0, 400), (DocPos { 0, 7 }));
+    EXPECT_EQ(move_caret(p.page, p.state, CaretMove::WordRight, { 1, 0 }, 0, 400), (DocPos { 0, 7 }));
 }
 
 TEST_F(CaretGeometry, HomeAndEndStayInTheTableCell)
