@@ -201,8 +201,16 @@ std::vector<kit::Rectangle> range_rects(text::Paragraph const& paragraph, std::u
                 stretches.emplace_back(g.x, g.right());
             open = selected;
         }
-        // A selection that goes on past the line covers its end and a little more.
-        if (goes_on_blocks || end >= last) {
+        // A selection that goes on past the line covers its end and a little more: the
+        // right of a line that reads left to right, the left of one that reads right to
+        // left, which starts at the right and needs nothing more there.
+        bool const goes_on = goes_on_blocks || end >= last;
+        if (goes_on && unicode::starts_right_to_left(paragraph.text().substr(base))) {
+            if (!stretches.empty() && stretches.front().first <= glyphs.front().x)
+                stretches.front().first -= OVERHANG;
+            else
+                stretches.emplace(stretches.begin(), glyphs.front().x - OVERHANG, glyphs.front().x);
+        } else if (goes_on) {
             if (start <= first && !stretches.empty() && stretches.front().first <= glyphs.front().x)
                 stretches.front().first = 0;
             if (!stretches.empty() && stretches.back().second >= line.width)

@@ -14,7 +14,7 @@ using note::edit::EditAction;
 namespace {
 
 // Each character is typed, but for "\n" Enter, "\b" Backspace, "\x7f" Delete,
-// "\r" a line break and "\t" Tab.
+// "\r" a line break, "\t" Tab and "\v" Shift+Tab.
 void press(Doc& doc, std::string_view keys)
 {
     std::size_t at = 0;
@@ -34,6 +34,8 @@ void press(Doc& doc, std::string_view keys)
             action = EditAction::of(EditAction::Kind::LineBreak);
         else if (key == "\t")
             action = EditAction::of(EditAction::Kind::Indent);
+        else if (key == "\v")
+            action = EditAction::of(EditAction::Kind::Outdent);
         (void)doc.update(NoteMessage::of_edit(std::move(action)));
         at = next;
     }
@@ -119,6 +121,11 @@ TEST(NoteTyping, EnterBackspaceDelete)
         { "Enter before a todo's text opens one above", "- [x] a\n", { 0, 0 }, "\n", "- [ ]\n- [x] a\n", { 1, 0 } },
         { "Enter at a heading's end opens a paragraph", "# H\n", { 0, 1 }, "\nx", "# H\n\nx\n", { 1, 1 } },
         { "Enter in an empty quote ends it", "> q\n", { 0, 1 }, "\n\n", "> q\n\n", { 1, 0 } },
+        // A callout's tag stands alone on its first line; its body follows on the next.
+        { "Enter after a typed callout tag continues it", "", { 0, 0 }, "> [!NOTE]\ncallout body here", "> [!NOTE]\n> callout body here\n", { 0, 25 } },
+        { "Enter after a callout tag read from the file", "> [!tip]\n> old\n\nnext\n", { 0, 6 }, "\nnew", "> [!tip]\n> new\n> old\n\nnext\n", { 0, 10 } },
+        { "Enter in a callout's body splits it", "> [!NOTE]\n> ab\n", { 0, 9 }, "\n", "> [!NOTE]\n> a\n>\n> b\n", { 1, 0 } },
+        { "Enter after a tag with more on its line splits it", "> [!NOTE] x\n", { 0, 11 }, "\ny", "> [!NOTE] x\n>\n> y\n", { 1, 1 } },
         { "Enter in code is a line break", "```\nab\n```\n", { 0, 1 }, "\n", "```\na\nb\n```\n", { 0, 2 } },
         { "two empty code lines close it", "```\na\n```\n", { 0, 1 }, "\n\n\nx", "```\na\n```\n\nx\n", { 1, 1 } },
         { "Enter in front matter is a line break", "---\na: 1\n---\n\nx\n", { 0, 8 }, "\nb: 2", "---\na: 1\nb: 2\n---\n\nx\n", { 0, 13 } },
@@ -141,6 +148,23 @@ TEST(NoteTyping, EnterBackspaceDelete)
         { "Delete at the end of the note", "a\n", { 0, 1 }, "\x7f", "a\n", { 0, 1 } },
         { "Delete keeps text out of the front matter", "---\na: 1\n---\n\nHello\n", { 0, 12 }, "\x7f", "---\na: 1\n---\n\nHello\n", { 0, 12 } },
         { "Delete keeps a table whole", "a\n\n| x |\n|---|\n", { 0, 1 }, "\x7f", "a\n\n| x |\n|---|\n", { 0, 1 } },
+    };
+    for (auto const& c : cases)
+        check(c);
+}
+
+// Tab and Shift+Tab select a cell's whole content, markers and all, so typing replaces
+// what is shown selected and leaves the other rows as they were.
+TEST(NoteTyping, TabSelectsACellsWholeContent)
+{
+    Typed const cases[] = {
+        { "code", "| k | v |\n|---|---|\n| d | `{{date}}` |\n| e | f |\n", { 0, 22 }, "\tX", "| k | v |\n|---|---|\n| d | X |\n| e | f |\n", { 0, 27 } },
+        { "double backticks", "| k | v |\n|---|---|\n| d | `` a`b `` |\n", { 0, 22 }, "\tX", "| k | v |\n|---|---|\n| d | X |\n", { 0, 27 } },
+        { "emphasis", "| k | v |\n|---|---|\n| d | *em* |\n", { 0, 22 }, "\tX", "| k | v |\n|---|---|\n| d | X |\n", { 0, 27 } },
+        { "a link", "| k | v |\n|---|---|\n| d | [l](u) |\n", { 0, 22 }, "\tX", "| k | v |\n|---|---|\n| d | X |\n", { 0, 27 } },
+        { "an escaped pipe", "| k | v |\n|---|---|\n| d | a \\| |\n", { 0, 22 }, "\tX", "| k | v |\n|---|---|\n| d | X |\n", { 0, 27 } },
+        { "no closing pipe", "| k | v |\n|---|---|\n| d | `x`\n", { 0, 22 }, "\tX", "| k | v |\n|---|---|\n| d | X\n", { 0, 27 } },
+        { "Shift+Tab back into code", "| k | v |\n|---|---|\n| `{{date}}` | e |\n", { 0, 35 }, "\vX", "| k | v |\n|---|---|\n| X | e |\n", { 0, 23 } },
     };
     for (auto const& c : cases)
         check(c);
