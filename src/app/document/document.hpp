@@ -41,6 +41,13 @@ namespace document {
 // A map or note file read for a pane, or the error that says why it could not be.
 MapResult read_map_file(Path const& path);
 NoteResult read_note_file(Path const& path);
+// The same for a document being opened, on every road that opens one: what a killed
+// save left beside it goes first (a document outside every notebook has no notebook
+// read to clear it).
+MapResult open_map_file(Path const& path);
+NoteResult open_note_file(Path const& path);
+// Reads the map for a window of its own; the answer is `msg::MapLoadedForNewWindow`.
+Task map_for_new_window_task(Path path);
 // Reads the map for the pane; the answer is `msg::MapOpened`.
 Task map_load_task(PaneAddress address, Path path);
 // Reads the candidates (at least one) in order for a pane the program fills on its own and answers

@@ -7,7 +7,6 @@
 #include "app/split/split.hpp"
 #include "app/document/document.hpp"
 #include "app/document/start_argument.hpp"
-#include "app/base/msg/map_loaded_for_new_window.hpp"
 #include "app/chooser/chooser.hpp"
 #include "import/import.hpp"
 #include "kit/core/task.hpp"
@@ -170,7 +169,7 @@ Task App::open_requested(std::string const& text)
     // A map gets a window of its own once it has read: one that does not read opens
     // none, and the window in front says why.
     if (!note && !import)
-        return Task::perform([path]() -> Message { return msg::MapLoadedForNewWindow { document::read_map_file(path) }; });
+        return document::map_for_new_window_task(path);
     auto [address, open] = open_window(Pane::new_start(chooser::start_chooser(*this)), WindowPlacement::System);
     return Task::batch(std::move(open), open_argument(address, text));
 }
