@@ -68,8 +68,8 @@ Task save_map_as(mindmap::editor::SaveRequest request, std::optional<PaneAddress
 Task save_map_task(mindmap::editor::SaveRequest request, Path folder, PaneAddress address);
 // Marks the note as being saved and starts writing its current text.
 Task save_note_task(note::doc::Doc& note);
-// A document that opened goes first in the recent list, unless it is a draft; the
-// task saves the settings.
+// A document that opened, or was saved to a new path, goes first in the recent list,
+// unless it is a draft; the task saves the settings.
 Task recent_and_save(App& app, Path const& path);
 // The kept copy of the map with unsaved changes, taken out of the kept maps.
 std::optional<Pane> take_kept_map(App& app, Path const& path);
