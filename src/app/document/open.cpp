@@ -194,7 +194,7 @@ Task document::recent_and_save(App& app, Path const& path)
 {
     if (library::is_draft(path))
         return Task::none();
-    app.settings.add_recent(path, [&app](Path const& listed) { return app.saving.is_unsaved(listed); });
+    app.settings.add_recent(path);
     return app.save_settings();
 }
 
