@@ -15,7 +15,7 @@ MapTask MapEditor::copy_outline()
 
 void MapEditor::paste_outline(std::string_view text)
 {
-    auto const items = ::outline::read_outline(unicode::without_controls(text));
+    auto const items = ::outline::read_outline(unicode::as_pasted(text));
     if (items.empty())
         return;
     NodeId parent = focused && map.is_live(*focused) ? *focused : map.main_topic();
@@ -30,7 +30,7 @@ void MapEditor::paste_outline(std::string_view text)
 
 void MapEditor::paste_into_name(std::string_view text)
 {
-    auto items = ::outline::read_outline(unicode::without_controls(text));
+    auto items = ::outline::read_outline(unicode::as_pasted(text));
     if (!rename || !map.is_live(rename->node) || items.empty()) {
         commit_rename();
         paste_outline(text);
