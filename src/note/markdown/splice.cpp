@@ -44,12 +44,15 @@ struct Placed {
     std::size_t end { 0 };
 };
 
-// The Markdown of each character of `text`, read from `source`: the character itself,
-// escaped, or as a character reference; what lies between (markers, escapes of other
+// The Markdown of each character of the block's text, read from `source`: the
+// character itself, escaped, or as a character reference, and a space of a code span
+// as the line break it was read from; what lies between (markers, escapes of other
 // characters, line openings, destinations) belongs to no character. Indexed by the
 // first byte of each character; none where a character is not found.
-std::optional<std::vector<Placed>> placed_characters(std::string_view text, std::string_view source, std::size_t from)
+std::optional<std::vector<Placed>> placed_characters(Block const& block, std::string_view source, std::size_t from)
 {
+    std::string_view const text = block.text;
+    auto const styles = span_per_byte(block);
     std::vector<Placed> placed(text.size());
     std::size_t j = from;
     for (std::size_t i = 0; i < text.size();) {
@@ -63,6 +66,10 @@ std::optional<std::vector<Placed>> placed_characters(std::string_view text, std:
             std::string_view const rest = source.substr(j);
             if (rest.starts_with(ch)) {
                 placed[i] = { j, j + len };
+                break;
+            }
+            if (ch == " " && styles[i]->code && (rest[0] == '\n' || rest[0] == '\r')) {
+                placed[i] = { j, j + (rest.starts_with("\r\n") ? 2 : 1) };
                 break;
             }
             if (rest.size() > 1 && rest[0] == '\\' && rest.substr(1).starts_with(ch) && len == 1 && commonmark::chars::is_ascii_punctuation(ch[0])) {
@@ -311,7 +318,7 @@ std::optional<std::string> spliced(Block const& block, Block const& origin, std:
         return std::nullopt;
     if (prefix == before.size() && prefix == after.size())
         return std::string(source);
-    auto const placed = placed_characters(before, source, text_start(block, source));
+    auto const placed = placed_characters(origin, source, text_start(block, source));
     if (!placed)
         return std::nullopt;
 
@@ -401,7 +408,7 @@ std::optional<std::vector<EntryPart>> entry_parts(std::string_view markdown, std
         std::string_view const first_line = markdown.substr(start, line_end(markdown, start) - start);
         bool const fenced = block.kind.is(BlockKind::Tag::Code) && opens_fence(first_line);
         std::size_t const text_from = fenced ? line_end(markdown, start) + 1 : start;
-        auto const placed = placed_characters(block.text, markdown, std::min(text_from, markdown.size()));
+        auto const placed = placed_characters(block, markdown, std::min(text_from, markdown.size()));
         if (!placed)
             return std::nullopt;
         // The text starts on the block's first line (after a fence, on the next one).

@@ -33,11 +33,7 @@ text::FontDescriptor inter(std::uint16_t weight)
 
 kit::Element popup_box(kit::Element content, float padding)
 {
-    return container(std::move(content)).padding(padding).style([](kit::Theme const& t) {
-        auto s = ui::style::popup(t);
-        s.background = role(ColorRole::Surface);
-        return s;
-    });
+    return container(std::move(content)).padding(padding).style(ui::style::opaque_popup);
 }
 
 kit::Element tip_text(std::string text, Container::StyleFn look)

@@ -60,7 +60,7 @@ std::optional<kit::Element> slash_menu_view(doc::Doc const& doc);
 std::optional<kit::Element> link_picker_view(doc::Doc const& doc);
 std::optional<kit::Element> due_picker_view(doc::Doc const& doc);
 std::optional<kit::Element> tag_menu_view(doc::Doc const& doc);
-kit::Element toolbar_view(doc::Doc const& doc);
+kit::Element toolbar_view(doc::Doc const& doc, bool focused);
 std::optional<kit::Element> style_menu_view(doc::Doc const& doc);
 
 }

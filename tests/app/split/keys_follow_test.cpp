@@ -7,9 +7,12 @@
 #include "app/sidebar/model/message.hpp"
 #include "command/command.hpp"
 #include "mindmap/editor/message.hpp"
+#include "theme/theme.hpp"
 #include "../../support/files.hpp"
 #include "../../support/temp_dir.hpp"
 
+#include <QColor>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -175,5 +178,67 @@ TEST_F(KeysFollow, ANewNoteTakesTheTypingAtOnceEveryWayItIsMade)
         window().sidebar.rename.reset();
     }
 }
+
+}
+
+namespace {
+
+// Pixels of the selection colour, the look of an active control, in the bottom strip
+// of the pane where the note's toolbar floats.
+std::size_t lit_pixels(QImage const& image, kit::core::Rectangle pane, float top_bar)
+{
+    auto const c = theme::current_palette()[theme::ColorRole::Selection];
+    QColor const lit = QColor::fromRgbF(c.r, c.g, c.b);
+    std::size_t n = 0;
+    for (int y = int(top_bar + pane.y + pane.height - 70); y < int(top_bar + pane.y + pane.height); ++y)
+        for (int x = int(pane.x); x < int(pane.x + pane.width); ++x)
+            n += image.pixelColor(x, y).rgb() == lit.rgb();
+    return n;
+}
+
+// Only the pane that takes the keys draws its toolbar active: once a click or a key
+// gives the map beside it the keys, the note's "Checklist" label and button are dim,
+// and they light again when the note has the keys back.
+struct ToolbarLit : KeysFollow, testing::WithParamInterface<bool> { };
+
+TEST_P(ToolbarLit, OnlyInTheFocusedPane)
+{
+    bool const by_click = GetParam();
+    deliver(kit::core::window_event::Resized { { 1200, 800 } });
+    run(app.open_path(first, map("Plans")));
+    auto const path = dir / "Tasks.md";
+    test::write_file(path, "- [ ] buy milk\n");
+    run(app.open_in_split(first.window, kit::core::SplitAxis::Vertical, path));
+    auto const tasks = focused().pane;
+    ASSERT_NE(tasks, first.pane);
+    auto& w = window();
+    float const left = (app.settings.shown_sidebar_width() + 1) * app.sidebar_reveal();
+    kit::core::Rectangle const content { 0, 0, w.size.width - left, w.size.height - w.top_bar_height() };
+    auto const regions = w.active_tab().grid.regions(content, app::PANE_SPACING, app::PANE_MIN_SIZE);
+    auto region = [&](PaneId id) {
+        auto r = regions.at(id);
+        r.x += left;
+        return r;
+    };
+    auto const plans = region(first.pane);
+    auto const note = region(tasks);
+    // A frame well after the label came in.
+    auto frame = [&] {
+        sim->event(kit::core::window_event::RedrawRequested { std::chrono::steady_clock::now() + std::chrono::seconds(1) });
+        return sim->render();
+    };
+    EXPECT_GT(lit_pixels(frame(), note, w.top_bar_height()), 100u) << "the focused note's toolbar is not lit";
+    if (by_click)
+        click({ plans.x + plans.width / 2, w.top_bar_height() + plans.y + plans.height / 2 });
+    else
+        keys({ "ctrl-[" });
+    ASSERT_EQ(focused().pane, first.pane);
+    EXPECT_EQ(lit_pixels(frame(), note, w.top_bar_height()), 0u) << "the note's toolbar stays lit beside the focused map";
+    keys({ "ctrl-]" });
+    ASSERT_EQ(focused().pane, tasks);
+    EXPECT_GT(lit_pixels(frame(), note, w.top_bar_height()), 100u) << "the note's toolbar does not light again";
+}
+
+INSTANTIATE_TEST_SUITE_P(ClickOrKey, ToolbarLit, testing::Bool());
 
 }

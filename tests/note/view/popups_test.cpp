@@ -271,7 +271,7 @@ TEST_F(NotePopups, TheToolbarWrapsInANarrowPane)
     auto doc = note::doc::Doc::create({ "/notes/pane.md", "plain\n", {} });
     auto laid_out = [&](float width) {
         kit::Tree tree;
-        kit::UserInterface ui(note::view::toolbar_view(doc), tree, { width, 200 });
+        kit::UserInterface ui(note::view::toolbar_view(doc, true), tree, { width, 200 });
         return ui.root_layout();
     };
     auto const wide = laid_out(800);
