@@ -156,6 +156,17 @@ TEST_F(Field, ArrowsGoTheWayTheyPointInRightToLeftText)
     key(named(Named::ArrowRight));
     type("z");
     EXPECT_EQ(value, "\u05E9y\u05DCx\u05D5\u05DD abzc");
+    // By word as well: Ctrl+Left from the start goes on past the Hebrew word, Ctrl+Right
+    // from the end goes back to the last word's start.
+    value = "\u05E9\u05DC\u05D5\u05DD abc";
+    key(named(Named::Home));
+    key(named(Named::ArrowLeft, Modifiers::CTRL));
+    type("x");
+    EXPECT_EQ(value, "\u05E9\u05DC\u05D5\u05DDx abc");
+    key(named(Named::End));
+    key(named(Named::ArrowRight, Modifiers::CTRL));
+    type("y");
+    EXPECT_EQ(value, "\u05E9\u05DC\u05D5\u05DDx yabc");
 }
 
 // A field that hands on pasted lines takes text of one line itself, and gives text of

@@ -1,3 +1,4 @@
+#include "text/face.hpp"
 #include "text/font_system.hpp"
 #include "text/glyph.hpp"
 #include "text/paragraph.hpp"
@@ -561,6 +562,34 @@ TEST_F(ParagraphTest, MissingCharactersFallBackToSystemFonts)
             EXPECT_NE(glyph.id, 0) << "drawn as the missing-glyph box";
             EXPECT_EQ(text::font_system().face(glyph.font)->has_color, c.color);
         }
+    }
+}
+
+// A mark with no letter of its own, after a space or after a letter of another
+// script, draws on a dotted circle as one that opens the text does, from a face that
+// has it: never as the missing-glyph box.
+TEST_F(ParagraphTest, AMarkWithoutALetterDrawsOnADottedCircle)
+{
+    struct Case {
+        char const* text;
+        std::uint32_t mark;
+    } const cases[] = {
+        { "\u0942\u0938\u093E", 0 }, // opening the text
+        { "abc \u0942\u0938\u093E end", 4 }, // after a space
+        { "\u0E01\u0942\u0938\u093E", 3 }, // after a Thai letter
+        { "\u0915 \u0942\u0938\u093E", 4 }, // after a Devanagari letter and a space
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto paragraph = Paragraph::make(c.text, settings(18, 1.3f, std::nullopt, Wrap::Word, "Inter"));
+        bool circle = false;
+        for (auto const& glyph : paragraph->glyphs()) {
+            EXPECT_NE(glyph.id, 0) << "drawn as the missing-glyph box at byte " << glyph.start;
+            hb_codepoint_t dotted = 0;
+            if (glyph.start == c.mark && hb_font_get_nominal_glyph(text::detail::face(glyph.font)->hb_font, 0x25CC, &dotted))
+                circle = circle || glyph.id == dotted;
+        }
+        EXPECT_TRUE(circle);
     }
 }
 

@@ -396,9 +396,10 @@ bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell&
     // on to the key bindings.
     if (is_shortcut(key.modifiers) && key.key.kind == keyboard::Key::Kind::Character) {
         std::string const& c = key.key.character;
-        // Undo stays the field's, so Ctrl+Z never undoes the document behind it.
+        // Undo stays the field's, so Ctrl+Z never undoes the document behind it, unless
+        // the field edits that document itself.
         if (c == "z" || c == "Z")
-            return true;
+            return !m_undo_goes_on;
         if (c == "a" || c == "A") {
             field.anchor = 0;
             field.cursor = value.size();
@@ -442,12 +443,14 @@ bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell&
         case Named::ArrowLeft:
         case Named::ArrowRight: {
             bool const right = key.key.named == Named::ArrowRight;
+            // The arrows go the way they point on the screen, by letter and by word, also
+            // through right-to-left text.
+            bool const forward = unicode::arrow_moves_forward(value, field.cursor, right);
             if (field.has_selection() && !shift)
                 move(right ? field.end() : field.start());
             else if (by_word)
-                move(right ? edit::word_end_after(value, field.cursor) : edit::word_start_before(value, field.cursor));
-            // The arrows go the way they point on the screen, also through right-to-left text.
-            else if (unicode::arrow_moves_forward(value, field.cursor, right))
+                move(forward ? edit::word_end_after(value, field.cursor) : edit::word_start_before(value, field.cursor));
+            else if (forward)
                 move(unicode::next_grapheme(value, field.cursor));
             else
                 move(unicode::prev_grapheme(value, field.cursor));

@@ -67,6 +67,9 @@ public:
     // field as one line. When the application then puts text in place of the
     // selection, the caret goes after it.
     TextInput on_paste_lines(std::function<AnyMessage(PastedLines)> f) && { return m_on_paste_lines = std::move(f), std::move(*this); }
+    // Ctrl+Z and Ctrl+Shift+Z go on to the key bindings: for a field that edits the
+    // document behind it directly, whose undo takes the field's edit back.
+    TextInput undo_goes_on() && { return m_undo_goes_on = true, std::move(*this); }
     TextInput size(float s) && { return m_size = s, std::move(*this); }
     TextInput line_height(text::LineHeight h) && { return m_line_height = h, std::move(*this); }
     TextInput padding(Padding p) && { return m_padding = p, std::move(*this); }
@@ -105,6 +108,7 @@ private:
     std::function<AnyMessage(std::string)> m_on_input {};
     std::optional<AnyMessage> m_on_submit {};
     std::function<AnyMessage(PastedLines)> m_on_paste_lines {};
+    bool m_undo_goes_on { false };
     float m_size { 16 };
     text::LineHeight m_line_height {};
     Padding m_padding { DEFAULT_PADDING };

@@ -16,7 +16,7 @@ MapTask MapEditor::copy_outline()
 
 void MapEditor::paste_outline(std::string_view text)
 {
-    auto const items = ::outline::read_outline(unicode::without_controls(text));
+    auto const items = ::outline::read_outline(unicode::as_pasted(text));
     if (items.empty())
         return;
     NodeId parent = focused && map.is_live(*focused) ? *focused : map.main_topic();
@@ -36,7 +36,7 @@ void MapEditor::paste_into_name(std::string_view text, std::string_view field, s
         paste_outline(text);
         return;
     }
-    auto items = ::outline::read_outline(unicode::without_controls(text));
+    auto items = ::outline::read_outline(unicode::as_pasted(text));
     if (items.empty())
         return;
     NodeId const node = rename->node;

@@ -285,6 +285,8 @@ struct Doc {
     // The slash-command menu, the note-link picker, the due menu or the tag menu: the
     // one of them that is open takes Escape, Up, Down and Enter.
     bool has_open_menu() const { return slash_menu || link_picker || due_menu || tag_menu; }
+    // A menu, a picker, the text-style menu or the link prompt is open over the page.
+    bool has_popup() const { return has_open_menu() || style_menu_open || link_prompt; }
 };
 
 // What following a link does: web and mail links open at once, others ask first.

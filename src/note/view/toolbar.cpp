@@ -128,13 +128,14 @@ kit::Element toolbar_view(doc::Doc const& doc, bool focused)
     std::vector<kit::Element> items;
     if (auto label = block_label(at))
         items.push_back(label_group(std::move(*label), page, focused));
-    items.push_back(group(toolbar_button(Icon::Command, "Commands", focused && doc.slash_menu.has_value(), in_page(page, commands)),
+    items.push_back(group(opening_toolbar_button(Icon::Command, "Commands", focused && doc.slash_menu.has_value(), doc.slash_menu.has_value(), in_page(page, commands)),
         with_tooltip(std::move(styles), "Text styles", doc.style_menu_open), vertical_divider()));
     items.push_back(group(toolbar_button(Icon::Checklist, "Checklist", is(BlockTag::Todo), in_page(page, format(9))),
         toolbar_button(Icon::BulletList, "Bulleted list", is(BlockTag::Bullet), in_page(page, format(7))),
         toolbar_button(Icon::NumberedList, "Numbered list", is(BlockTag::Numbered), in_page(page, format(8))),
         toolbar_button(Icon::Quote, "Block quote", is(BlockTag::Quote), in_page(page, format(10))), vertical_divider()));
-    items.push_back(group(toolbar_button(Icon::Link, "Link", focused && doc.link_prompt.has_value(), in_page(page, format(4))), vertical_divider()));
+    items.push_back(group(opening_toolbar_button(Icon::Link, "Link", focused && doc.link_prompt.has_value(), doc.link_prompt.has_value(), in_page(page, format(4))),
+        vertical_divider()));
     items.push_back(group(toolbar_button(Icon::Source, "Markdown source", focused && !page, message(format(14)))));
     auto bar = WrappingRow(std::move(items)).spacing(2).line_spacing(2).width(kit::Shrink);
     return popup_box(std::move(bar), 4);

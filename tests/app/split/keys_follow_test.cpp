@@ -181,6 +181,25 @@ TEST_F(KeysFollow, ANewNoteTakesTheTypingAtOnceEveryWayItIsMade)
 
 }
 
+// Escape closes the link prompt as "Cancel" does, and the page has the keys again:
+// typed with the prompt's field focused and after a click took the focus from it.
+TEST_F(KeysFollow, EscapeClosesTheLinkPromptAndGivesThePageTheKeys)
+{
+    for (bool field_focused : { true, false }) {
+        SCOPED_TRACE(field_focused ? "the field focused" : "the field not focused");
+        run(app.open_path(first, note("Gamma")));
+        auto const address = focused();
+        keys({ "ctrl-end", "shift-home", "ctrl-k" });
+        ASSERT_TRUE(pane(address.pane).note->link_prompt) << "Ctrl+K opens the prompt";
+        if (!field_focused)
+            sim->operate(*kit::core::operation::focus(kit::core::Id::unique()));
+        keys({ "escape" });
+        EXPECT_FALSE(pane(address.pane).note->link_prompt) << "Escape closes the prompt";
+        type("zz");
+        EXPECT_EQ(text_of(address.pane), "# Gamma\n\nzz\n");
+    }
+}
+
 namespace {
 
 // Pixels of the selection colour, the look of an active control, in the bottom strip
@@ -241,4 +260,44 @@ TEST_P(ToolbarLit, OnlyInTheFocusedPane)
 
 INSTANTIATE_TEST_SUITE_P(ClickOrKey, ToolbarLit, testing::Bool());
 
+}
+
+// Ctrl+Z typed into a node's name field is the map's undo, as its button is: a rename
+// that changed the name ends with the old name, and a node just added for its name
+// goes again.
+TEST_F(KeysFollow, CtrlZInANameFieldTakesTheRenameBack)
+{
+    struct Case {
+        char const* name;
+        std::vector<std::string_view> keys; // after "two" is selected
+        char const* typed;
+        std::vector<std::string> kids; // of the main topic after one Ctrl+Z
+    };
+    Case const cases[] = {
+        { "a letter on the node", {}, "X", { "two", "three" } },
+        { "F2 and End", { "f2", "end" }, "YY", { "two", "three" } },
+        { "Tab adds a child", { "tab" }, "New", { "two", "three" } },
+        { "Enter adds a sibling", { "enter" }, "New", { "two", "three" } },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const path = dir / "Plans.tovra";
+        test::write_file(path,
+            "{\"version\":1,\"nodes\":[{\"id\":\"00000001\",\"text\":\"Plans\"},"
+            "{\"id\":\"00000002\",\"parent\":\"00000001\",\"text\":\"two\",\"side\":\"right\"},"
+            "{\"id\":\"00000003\",\"parent\":\"00000001\",\"text\":\"three\",\"side\":\"right\"}]}");
+        run(app.open_path(first, path));
+        auto const address = focused();
+        auto& map = pane(address.pane).map;
+        auto const two = map.map.node(map.map.main_topic()).children.front();
+        map.selected = { two };
+        map.focused = two;
+        for (auto k : c.keys)
+            keys({ k });
+        type(c.typed);
+        ASSERT_TRUE(map.rename) << "the name field is open";
+        keys({ "ctrl-z" });
+        EXPECT_FALSE(map.rename) << "the rename is over";
+        EXPECT_EQ(kids(pane(address.pane)), c.kids);
+    }
 }

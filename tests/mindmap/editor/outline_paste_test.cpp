@@ -72,6 +72,7 @@ TEST(OutlineText, PastingBuildsTheTreeUnderTheFocus)
         { "a later line that goes back less far is a sibling of the parent", "a\n    b\n  c\nd",
             "Main\n.B<\n..a\n...b\n..c\n..d\n" },
         { "the least indent counts for the first line too", "    a\nb", "Main\n.B<\n..a\n..b\n" },
+        { "line and paragraph separators part lines", "a\u2028\tb\u2029c", "Main\n.B<\n..a\n...b\n..c\n" },
         { "control characters never reach a node", std::string("a\x00" "b\x1b" "c\x7f\n\x07\n\td\xC2\x9F", 13), "Main\n.B<\n..abc\n...d\n" },
     };
     for (auto const& c : cases) {

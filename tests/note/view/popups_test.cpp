@@ -108,6 +108,47 @@ TEST_F(NotePopups, FindBarTypesItsQuery)
     EXPECT_EQ(pane.doc.find.text.status, "2 of 2");
 }
 
+// Find over the Markdown source marks its matches in the source text, as the page
+// does: with matches, the lines that hold them are drawn otherwise than with none,
+// and each match apart; the current one is marked more strongly than the other.
+TEST_F(NotePopups, FindInTheSourceMarksItsMatches)
+{
+    auto shown = [](std::string query) {
+        Pane pane("# Notes\n\ngamma one\n\nbeta gamma\n");
+        NoteMessage source { Tag::ShowAs };
+        source.kind = 2;
+        pane.send(source);
+        EXPECT_TRUE(pane.doc.mode.is_source());
+        pane.find(std::move(query));
+        return pane.sim.render();
+    };
+    QImage const marked = shown("gamma");
+    QImage const plain = shown("qqqq");
+    // The left part of the pane, away from the find bar at its top right.
+    std::vector<std::pair<int, int>> bands; // rows that differ, top to bottom
+    std::vector<int> strongest;
+    for (int y = 0; y < 600; ++y) {
+        int differing = 0, strength = 0;
+        for (int x = 0; x < 400; ++x) {
+            QColor const a = marked.pixelColor(x, y), b = plain.pixelColor(x, y);
+            int const d = std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+            differing += d > 0;
+            strength = std::max(strength, d);
+        }
+        if (differing == 0)
+            continue;
+        if (!bands.empty() && bands.back().second == y - 1) {
+            bands.back().second = y;
+            strongest.back() = std::max(strongest.back(), strength);
+        } else {
+            bands.push_back({ y, y });
+            strongest.push_back(strength);
+        }
+    }
+    ASSERT_EQ(bands.size(), 2u) << "two matches, on two lines";
+    EXPECT_GT(strongest[0], strongest[1]) << "the current match, the first, is marked more strongly";
+}
+
 TEST_F(NotePopups, TagMenuTakesATypedTag)
 {
     Pane pane("Note\n");
@@ -407,4 +448,42 @@ TEST_F(NotePopups, TheTextStyleTipHidesWhileItsMenuIsOpen)
     for (int y = around.top(); y < button.top() - 1; ++y)
         for (int x = around.left(); x <= around.right(); ++x)
             ASSERT_EQ(hovered.pixel(x, y), before.pixel(x, y)) << "a tip over the menu at " << x << ", " << y;
+}
+
+// A toolbar button that opens something above the bar (the command menu, the link
+// prompt) hides its tip while that is open: a pointer resting on the button does not
+// put its tip over what the button opened.
+TEST_F(NotePopups, AToolbarTipHidesWhileWhatItOpenedIsOpen)
+{
+    struct Case {
+        char const* name;
+        NoteMessage open;
+        bool (*is_open)(note::doc::Doc const&);
+    };
+    NoteMessage commands { Tag::RunCommand };
+    commands.kind = 16;
+    NoteMessage link { Tag::Format };
+    link.kind = 4;
+    Case const cases[] = {
+        { "Commands", commands, [](note::doc::Doc const& d) { return d.slash_menu.has_value(); } },
+        { "Link", link, [](note::doc::Doc const& d) { return d.link_prompt.has_value(); } },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pane pane("plain words\n");
+        pane.send(c.open);
+        ASSERT_TRUE(c.is_open(pane.doc));
+        // The open thing gives its button the selection colour, in the toolbar at the bottom.
+        QRect const button = test::patch_of(pane.sim.render(), test::role_rgb(theme::ColorRole::Selection), { 0, 500, 800, 100 }).bounds;
+        ASSERT_GT(button.width(), 20);
+        pane.sim.move_to({ float(button.center().x()), float(button.center().y()) });
+        QImage const resting = pane.sim.render();
+        pane.sim.move_to({ 780, 40 });
+        QImage const away = pane.sim.render();
+        int covered = 0;
+        for (int y = button.top() - 40; y < button.top() - 1; ++y)
+            for (int x = button.left() - 60; x <= button.right() + 60; ++x)
+                covered += resting.pixel(x, y) != away.pixel(x, y);
+        EXPECT_EQ(covered, 0) << "pixels of a tip over what the button opened";
+    }
 }
