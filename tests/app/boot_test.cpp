@@ -242,12 +242,18 @@ TEST_P(BootUnsaved, RestoresWhatItCanAndKeepsTheRestAside)
     if (c.kept_aside) {
         EXPECT_EQ(read(unsaved.parent_path() / "unsaved.json.bak"), c.text);
     }
-    // The file itself stays as it was; the restored work counts as stored already.
-    EXPECT_EQ(read(unsaved), c.text);
-    EXPECT_EQ(booted.app.saving.saved_fingerprint, booted.app.unsaved_fingerprint());
+    // A file that was taken whole stays, its work counting as stored already; one that
+    // was not went aside.
+    EXPECT_EQ(std::filesystem::exists(unsaved), !c.kept_aside);
+    if (!c.kept_aside) {
+        EXPECT_EQ(read(unsaved), c.text);
+        EXPECT_EQ(booted.app.saving.saved_fingerprint, booted.app.unsaved_fingerprint());
+    }
     EXPECT_EQ(booted.app.saving.unsaved_paths.size(), c.notes + c.maps);
-    // What was kept aside is reported, once.
+    // What was kept aside is reported, once: the next start is quiet.
     EXPECT_EQ(booted.tasks.count<kit::core::task::MainThread>(), c.kept_aside ? 1u : 0u);
+    EXPECT_EQ(boot().tasks.count<kit::core::task::MainThread>(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(unsaved.parent_path() / "unsaved.json 2.bak"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BootUnsaved,
@@ -282,7 +288,12 @@ TEST_F(BootFixture, KeptMapsThatDoNotReadAreDroppedAfterTheFileIsKeptAside)
     EXPECT_EQ(booted.app.saving.kept_maps[0].map.path, Path("/n/m0.tovra"));
     EXPECT_EQ(read(unsaved.parent_path() / "unsaved.json.bak"), broken);
     EXPECT_EQ(booted.tasks.count<kit::core::task::MainThread>(), 1u) << "reported";
-    // A second start with the same file takes the next free name; the first copy stays.
+    // The map that was taken is in no file now, so the first tick stores it.
+    EXPECT_NE(booted.app.saving.saved_fingerprint, booted.app.unsaved_fingerprint());
+    EXPECT_FALSE(std::filesystem::exists(unsaved));
+
+    // Another broken file meets the first copy, which stays, and takes the next name.
+    write(unsaved, broken);
     (void)boot();
     EXPECT_EQ(read(unsaved.parent_path() / "unsaved.json 2.bak"), broken);
     EXPECT_EQ(read(unsaved.parent_path() / "unsaved.json.bak"), broken);
