@@ -238,7 +238,154 @@ std::optional<ByteRange> FoldedText::first(FindQuery const& query) const
     return found.front();
 }
 
-std::vector<ByteRange> find_in_block(FindQuery const& query, std::string_view text) { return FoldedText(text).matches(query); }
+std::optional<ByteRange> FoldedText::at_start(FindQuery const& query) const
+{
+    if (query.text.empty())
+        return std::nullopt;
+    if (m_ascii) {
+        auto found = query.ascii && query.text.size() <= m_text.size() && matches_ascii(query.text, m_text, 0);
+        return found ? std::optional(ByteRange { 0, query.text.size() }) : std::nullopt;
+    }
+    if (!std::string_view(m_folded).starts_with(query.text))
+        return std::nullopt;
+    auto found = folded_match_at(query, 0);
+    return found ? std::optional(found->first) : std::nullopt;
+}
+
+namespace {
+
+// The characters other than an ASCII one that fold to it alone: a query's letter may
+// stand for them too.
+std::string_view folds_to(char c)
+{
+    switch (c) {
+    case 'k':
+        return "\u212A"; // the Kelvin sign
+    case ';':
+        return "\u037E"; // the Greek question mark
+    case '`':
+        return "\u1FEF"; // the Greek varia
+    default:
+        return {};
+    }
+}
+
+// The match that begins at `start` of a query that begins with ASCII, where the text
+// is folded only if it holds more than ASCII there. An ASCII letter that another
+// ASCII character follows in the query stands for an ASCII letter of the text in
+// either case (or a character that folds to it alone); one before a mark or at the
+// end may be the base of an accented letter.
+std::optional<ByteRange> anchored_match_at(FindQuery const& query, std::string_view text, std::size_t start)
+{
+    std::size_t const n = query.text.size();
+    std::size_t at = start;
+    for (std::size_t i = 0; i < n; ++i, ++at) {
+        if (at >= text.size())
+            return std::nullopt;
+        auto const byte = static_cast<unsigned char>(text[at]);
+        if (byte >= 0x80 || static_cast<unsigned char>(query.text[i]) >= 0x80)
+            break;
+        if (ascii_lower(char(byte)) != query.text[i])
+            return std::nullopt;
+    }
+    if (at - start == n && (at == text.size() || static_cast<unsigned char>(text[at]) < 0x80))
+        return ByteRange { start, at };
+    // Something else than ASCII: the rule on a window of the text that holds the match
+    // and what follows it, widened while the match may reach the window's end.
+    for (std::size_t window = 4 * n + 128;; window *= 2) {
+        std::size_t const end = std::min(text.size(), unicode::floor_char_boundary(text, std::min(text.size(), start + window)));
+        auto found = FoldedText(text.substr(start, end - start)).at_start(query);
+        if (!found)
+            return std::nullopt;
+        if (end == text.size() || found->second + 64 < end - start)
+            return ByteRange { start + found->first, start + found->second };
+    }
+}
+
+// How many of the query's first letters are ASCII letters with another ASCII
+// character after them: each stands for one byte of the text, so one of them can be
+// looked for as a byte. Fewer than one means no letter can.
+std::size_t anchor_letters(std::string_view q)
+{
+    std::size_t ascii = 0;
+    while (ascii < q.size() && static_cast<unsigned char>(q[ascii]) < 0x80)
+        ++ascii;
+    return ascii < 2 ? 0 : ascii - 1;
+}
+
+std::vector<ByteRange> anchored_matches(FindQuery const& query, std::string_view text, std::size_t limit)
+{
+    std::string_view const q = query.text;
+    // The candidates are found by the rarest of the anchor letters that no character
+    // standing for another letter precedes, so it lies as far from the match's start
+    // in the text as in the query.
+    std::size_t last_anchor = anchor_letters(q) - 1;
+    for (std::size_t i = 0; i < last_anchor; ++i)
+        if (!folds_to(q[i]).empty()) {
+            last_anchor = i;
+            break;
+        }
+    std::size_t anchor = 0;
+    for (std::size_t i = 1; i <= last_anchor; ++i)
+        if (BYTE_RANKS[static_cast<unsigned char>(q[i])] < BYTE_RANKS[static_cast<unsigned char>(q[anchor])])
+            anchor = i;
+    char const lower = q[anchor];
+    char const upper = ascii_upper(lower);
+    std::string_view const other = folds_to(lower);
+    char const* const data = text.data();
+    std::size_t const size = text.size();
+    auto next_byte = [&](char byte, std::size_t from) {
+        auto const* found = from < size ? static_cast<char const*>(std::memchr(data + from, byte, size - from)) : nullptr;
+        return found ? static_cast<std::size_t>(found - data) : size;
+    };
+    auto next_other = [&](std::size_t from) {
+        auto found = other.empty() ? std::string_view::npos : text.find(other, from);
+        return found == std::string_view::npos ? size : found;
+    };
+    std::vector<ByteRange> out;
+    std::size_t from = 0;
+    std::size_t at = anchor;
+    std::size_t next_lower = next_byte(lower, at);
+    std::size_t next_upper = upper == lower ? size : next_byte(upper, at);
+    std::size_t next_folding = next_other(at);
+    while (at < size) {
+        if (next_lower < at)
+            next_lower = next_byte(lower, at);
+        if (upper != lower && next_upper < at)
+            next_upper = next_byte(upper, at);
+        if (next_folding < at)
+            next_folding = next_other(at);
+        std::size_t const hit = std::min({ next_lower, next_upper, next_folding });
+        if (hit >= size)
+            break;
+        std::optional<ByteRange> found;
+        if (hit >= from + anchor)
+            found = anchored_match_at(query, text, hit - anchor);
+        if (found) {
+            out.push_back(*found);
+            if (out.size() == limit)
+                break;
+            from = found->second;
+            at = std::max(hit + 1, from + anchor);
+        } else {
+            at = hit + 1;
+        }
+    }
+    return out;
+}
+
+}
+
+std::vector<ByteRange> find_matches(FindQuery const& query, std::string_view text, std::size_t limit)
+{
+    if (query.text.empty() || limit == 0)
+        return {};
+    if (anchor_letters(query.text) > 0)
+        return anchored_matches(query, text, limit);
+    return FoldedText(text).matches(query, limit);
+}
+
+std::vector<ByteRange> find_in_block(FindQuery const& query, std::string_view text) { return find_matches(query, text); }
 
 std::string find_status(std::size_t current, std::size_t count)
 {

@@ -40,8 +40,8 @@ std::optional<FindQuery> fold_query(std::string_view typed);
 
 using ByteRange = std::pair<std::size_t, std::size_t>;
 
-// A text folded once for any number of queries; the text must outlive it. Text of
-// ASCII alone is compared as it is.
+// A text folded whole, once, for any number of queries; the text must outlive it. Text
+// of ASCII alone is compared as it is.
 class FoldedText {
 public:
     explicit FoldedText(std::string_view text);
@@ -50,6 +50,8 @@ public:
     // the text.
     std::vector<ByteRange> matches(FindQuery const&, std::size_t limit = std::numeric_limits<std::size_t>::max()) const;
     std::optional<ByteRange> first(FindQuery const&) const;
+    // The match that begins at the text's start, if any.
+    std::optional<ByteRange> at_start(FindQuery const&) const;
 
 private:
     std::optional<ByteRange> next_ascii(FindQuery const&, std::size_t from) const;
@@ -64,6 +66,11 @@ private:
     std::vector<std::uint32_t> m_origin;
     std::vector<std::uint8_t> m_bounds;
 };
+
+// The first `limit` matches in a text, leftmost first, without overlaps. A query of
+// ASCII letters folds the text only around the places where its letters stand, so a
+// long text with a few accents is searched almost as fast as plain ASCII.
+std::vector<ByteRange> find_matches(FindQuery const&, std::string_view text, std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 // Every match in a text, leftmost first, without overlaps.
 std::vector<ByteRange> find_in_block(FindQuery const&, std::string_view text);

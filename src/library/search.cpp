@@ -79,14 +79,18 @@ QueryTerms query_terms(std::string_view query)
 
 std::optional<FileMatch> match_text(SharedSummary const& file, std::span<find::FindQuery const> terms, find::FindQuery const* phrase)
 {
-    find::FoldedText const text(file->text_folded);
-    find::FoldedText const title(file->title_folded);
+    std::string_view const text = file->text_folded;
+    std::string_view const title = file->title_folded;
+    auto first_in = [](find::FindQuery const& term, std::string_view in) {
+        auto found = find::find_matches(term, in, 1);
+        return found.empty() ? std::nullopt : std::optional(found.front());
+    };
     std::int64_t score = 0;
     bool all_in_title = true;
     std::optional<ByteRange> position;
     for (auto const& term : terms) {
-        bool in_title = title.first(term).has_value();
-        auto found = text.matches(term, COUNTED_OCCURRENCES);
+        bool in_title = first_in(term, title).has_value();
+        auto found = find::find_matches(term, text, COUNTED_OCCURRENCES);
         if (!in_title && found.empty())
             return std::nullopt;
         if (in_title)
@@ -97,17 +101,17 @@ std::optional<FileMatch> match_text(SharedSummary const& file, std::span<find::F
             continue;
         auto const [first, end] = found.front();
         score += PER_OCCURRENCE * static_cast<std::int64_t>(found.size());
-        if (at_word_start(file->text_folded, first))
+        if (at_word_start(text, first))
             score += AT_WORD_START;
         if (!position || first < position->offset)
             position = ByteRange { first, end - first };
     }
     if (all_in_title) {
-        auto begins = title.first(terms.front());
+        auto begins = first_in(terms.front(), title);
         score += begins && begins->first == 0 ? TITLE_BEGINS_WITH_FIRST_TERM : ALL_IN_TITLE;
     }
     if (phrase) {
-        if (auto found = text.first(*phrase)) {
+        if (auto found = first_in(*phrase, text)) {
             score += PHRASE;
             position = ByteRange { found->first, found->second - found->first };
         }

@@ -163,9 +163,8 @@ private:
 
 void term_matches(std::string_view stretch, std::span<find::FindQuery const> terms, std::uint64_t shift, std::vector<HighlightRange>& out)
 {
-    find::FoldedText const folded(stretch);
     for (auto const& term : terms)
-        for (auto [start, end] : folded.matches(term))
+        for (auto [start, end] : find::find_matches(term, stretch))
             out.push_back({ start + shift, end + shift });
 }
 

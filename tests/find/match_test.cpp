@@ -44,6 +44,8 @@ TEST(FindMatch, MatchesInText)
         { "straße", "STRASSE Straße", { { 8, 15 } } },
         { "abc", "ab", {} },
         { "k", "\u212A", { { 0, 3 } } }, // the Kelvin sign is a K
+        { "kelvin", "5 \u212Aelvin", { { 2, 10 } } },
+        { "ok", "O\u212A ok", { { 0, 4 }, { 5, 7 } } },
         { "ü", "", {} },
         { "plan", "a plan, a Plan", { { 2, 6 }, { 10, 14 } } },
         { "longer than", "short", {} },
@@ -73,6 +75,12 @@ TEST(FindMatch, MatchesInText)
         ASSERT_TRUE(query);
         EXPECT_EQ(find_in_block(*query, c.text), c.expected) << c.text;
     }
+    // A stem whose letter carries many marks reaches past all of them.
+    std::string marked = "ab";
+    for (int i = 0; i < 25; ++i)
+        marked += "\u0301";
+    EXPECT_EQ(find_in_block(*fold_query("ab"), marked + " ab"), (std::vector<ByteRange> { { 0, 52 }, { 53, 55 } }));
+    EXPECT_EQ(find::find_matches(*fold_query("ab"), "ab ab ab", 2), (std::vector<ByteRange> { { 0, 2 }, { 3, 5 } }));
 }
 
 TEST(FindMatch, Status)

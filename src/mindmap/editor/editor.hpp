@@ -191,10 +191,12 @@ public:
     // nodes under the focused node.
     MapTask copy_outline();
     void paste_outline(std::string_view text);
-    // Text of several lines pasted into the name field, as the outline it is: the
-    // renamed node takes its first item's text and children, the items after it follow
-    // the node in its parent's list (the main topic's children for the main topic).
-    void paste_into_name(std::string_view text);
+    // Text of several lines pasted into the name field, as the outline it is: its
+    // first item's text goes into the field's text in place of the selection, that
+    // item's children under the node, and the items after it follow the node in its
+    // parent's list (the main topic's children for the main topic). The rename stays
+    // open on the new text, and the name and the nodes are one undo step.
+    void paste_into_name(std::string_view text, std::string_view field, std::size_t from, std::size_t to);
 
     // One pointer event of the canvas.
     MapTask handle_canvas_event(MapCanvasEvent event);
