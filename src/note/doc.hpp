@@ -109,6 +109,9 @@ struct SpanStyle {
     bool strikethrough { false };
     bool code { false };
     bool raw { false };
+    // Italic written with underscores, as typed or read: how it is written, not a
+    // style, so styles compare without it.
+    bool underscore { false };
 
     // Links compare by their bytes.
     bool operator==(SpanStyle const& other) const;
@@ -125,6 +128,8 @@ struct Span {
     bool strikethrough { false };
     bool code { false };
     bool raw { false };
+    // As the style's: spans compare and merge without it.
+    bool underscore { false };
 
     static Span styled(std::uint64_t len, SpanStyle const& style);
     SpanStyle style() const;

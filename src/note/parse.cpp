@@ -45,6 +45,7 @@ struct InlineStyle {
     bool italic { false };
     bool strikethrough { false };
     bool in_link { false };
+    bool underscore { false };
 };
 
 // What a piece of a run holds besides its style: text, a code span's content, or
@@ -159,6 +160,7 @@ void Pieces::open(InlineStyle const& style, PieceKind kind, std::uint64_t start,
     piece.end = end;
     piece.bold = style.bold;
     piece.italic = style.italic;
+    piece.underscore = style.underscore;
     piece.strikethrough = style.strikethrough;
     piece.code = kind == PieceKind::Code;
     piece.in_link = linked(style, kind);
@@ -360,6 +362,7 @@ std::vector<InlinePiece> Scan::inline_text()
             saved.push_back(style);
             if (start.tag == Tag::Emphasis) {
                 style.italic = true;
+                style.underscore = start.range.start < m_text.size() && m_text[start.range.start] == '_';
             } else if (start.tag == Tag::Strong) {
                 style.bold = true;
             } else if (start.tag == Tag::Strikethrough) {

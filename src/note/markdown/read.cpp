@@ -131,6 +131,7 @@ std::vector<doc::Span> spans_of(std::vector<InlinePiece> const& pieces)
             span.link = piece.link;
         span.bold = piece.bold;
         span.italic = piece.italic;
+        span.underscore = piece.italic && piece.underscore;
         span.strikethrough = piece.strikethrough;
         span.code = piece.code;
         span.raw = piece.raw;
