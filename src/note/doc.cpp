@@ -136,13 +136,13 @@ SpanStyle Span::style() const
     return { link, bold, italic, strikethrough, code, raw };
 }
 
-std::vector<tags::TextRange> link_ranges(Block const& block)
+std::vector<tags::TextRange> untagged_ranges(Block const& block)
 {
     std::vector<tags::TextRange> ranges;
     std::size_t at = 0;
     for (Span const& span : block.spans) {
         std::size_t const end = std::min(block.text.size(), at + static_cast<std::size_t>(span.len));
-        if (span.link && end > at) {
+        if ((span.link || span.code) && end > at) {
             if (!ranges.empty() && ranges.back().end == at)
                 ranges.back().end = end;
             else

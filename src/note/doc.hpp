@@ -276,8 +276,9 @@ struct DocModel {
 };
 
 SharedBlock share(Block block);
-// The parts of the block's text that its links cover, in order: a "#" there opens no tag.
-std::vector<tags::TextRange> link_ranges(Block const& block);
+// The parts of the block's text that its links and code spans cover, in order: a "#"
+// there opens no tag.
+std::vector<tags::TextRange> untagged_ranges(Block const& block);
 
 // Copy-on-write access: a block shared with snapshots or other documents is first
 // replaced by a private copy. Either way it gets a new revision (its id stays) and

@@ -89,16 +89,8 @@ std::optional<mindmap::NodeId> Pane::select_node(mindmap::NodeKey key)
 
 void Pane::select_and_reveal_node(mindmap::NodeKey key)
 {
-    auto node = select_node(key);
-    if (!node)
-        return;
-    auto const* box = map.boxes.find(*node);
-    if (!box)
-        return;
-    auto base = map.camera.base();
-    if (base.zoom < 0.6f)
-        base = { box->x + box->width * 0.5f, box->y + box->height * 0.5f, 1.0f };
-    map.reveal_node_from(*node, base);
+    if (auto node = select_node(key))
+        map.reveal_node_readably(*node);
 }
 
 std::string Pane::map_name() const

@@ -251,6 +251,12 @@ bool has_preedit_text(PageState const& state)
 
 }
 
+kit::Color find_match_color(bool current)
+{
+    kit::Color const color = theme::current_palette()[ColorRole::B5];
+    return color.with_alpha(color.a * (current ? 0.7f : 0.3f));
+}
+
 bool caret_visible(PageFocus const& focus)
 {
     auto const elapsed = std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(focus.now - focus.updated_at).count());
@@ -392,9 +398,7 @@ void draw_block(Page const& page, kit::Renderer& renderer, std::size_t index, La
             doc::FindMatch const& match = page.find->matches[m];
             if (match.unit != index)
                 continue;
-            float const alpha = page.find->current == m ? 0.7f : 0.3f;
-            kit::Color const color = palette[ColorRole::B5];
-            fill_range(renderer, laid, abs, match.start, match.end, false, color.with_alpha(color.a * alpha), 3);
+            fill_range(renderer, laid, abs, match.start, match.end, false, find_match_color(page.find->current == m), 3);
         }
     }
 

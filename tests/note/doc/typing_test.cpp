@@ -14,7 +14,7 @@ using note::edit::EditAction;
 namespace {
 
 // Each character is typed, but for "\n" Enter, "\b" Backspace, "\x7f" Delete,
-// "\r" a line break and "\t" Tab.
+// "\r" a line break, "\t" Tab and "\v" Shift+Tab.
 void press(Doc& doc, std::string_view keys)
 {
     std::size_t at = 0;
@@ -34,6 +34,8 @@ void press(Doc& doc, std::string_view keys)
             action = EditAction::of(EditAction::Kind::LineBreak);
         else if (key == "\t")
             action = EditAction::of(EditAction::Kind::Indent);
+        else if (key == "\v")
+            action = EditAction::of(EditAction::Kind::Outdent);
         (void)doc.update(NoteMessage::of_edit(std::move(action)));
         at = next;
     }
@@ -146,6 +148,23 @@ TEST(NoteTyping, EnterBackspaceDelete)
         { "Delete at the end of the note", "a\n", { 0, 1 }, "\x7f", "a\n", { 0, 1 } },
         { "Delete keeps text out of the front matter", "---\na: 1\n---\n\nHello\n", { 0, 12 }, "\x7f", "---\na: 1\n---\n\nHello\n", { 0, 12 } },
         { "Delete keeps a table whole", "a\n\n| x |\n|---|\n", { 0, 1 }, "\x7f", "a\n\n| x |\n|---|\n", { 0, 1 } },
+    };
+    for (auto const& c : cases)
+        check(c);
+}
+
+// Tab and Shift+Tab select a cell's whole content, markers and all, so typing replaces
+// what is shown selected and leaves the other rows as they were.
+TEST(NoteTyping, TabSelectsACellsWholeContent)
+{
+    Typed const cases[] = {
+        { "code", "| k | v |\n|---|---|\n| d | `{{date}}` |\n| e | f |\n", { 0, 22 }, "\tX", "| k | v |\n|---|---|\n| d | X |\n| e | f |\n", { 0, 27 } },
+        { "double backticks", "| k | v |\n|---|---|\n| d | `` a`b `` |\n", { 0, 22 }, "\tX", "| k | v |\n|---|---|\n| d | X |\n", { 0, 27 } },
+        { "emphasis", "| k | v |\n|---|---|\n| d | *em* |\n", { 0, 22 }, "\tX", "| k | v |\n|---|---|\n| d | X |\n", { 0, 27 } },
+        { "a link", "| k | v |\n|---|---|\n| d | [l](u) |\n", { 0, 22 }, "\tX", "| k | v |\n|---|---|\n| d | X |\n", { 0, 27 } },
+        { "an escaped pipe", "| k | v |\n|---|---|\n| d | a \\| |\n", { 0, 22 }, "\tX", "| k | v |\n|---|---|\n| d | X |\n", { 0, 27 } },
+        { "no closing pipe", "| k | v |\n|---|---|\n| d | `x`\n", { 0, 22 }, "\tX", "| k | v |\n|---|---|\n| d | X\n", { 0, 27 } },
+        { "Shift+Tab back into code", "| k | v |\n|---|---|\n| `{{date}}` | e |\n", { 0, 35 }, "\vX", "| k | v |\n|---|---|\n| X | e |\n", { 0, 23 } },
     };
     for (auto const& c : cases)
         check(c);
