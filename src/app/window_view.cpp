@@ -250,6 +250,8 @@ kit::Element note_view(App const& app, Pane const& pane, PaneAddress address, bo
     args.backlinks = backlinks;
     args.show_toolbar = !settings.toolbar_hidden;
     args.show_minimap = !settings.minimap_hidden && !card;
+    auto const* window = app.window(address.window);
+    args.focused = window && window->active_tab().id == address.tab && window->active_tab().focused == address.pane;
     args.font = settings.note_font;
     // A board takes the window's scale factor, by which it divides touchpad scrolls.
     args.board_param = pane.scale;
@@ -284,11 +286,7 @@ kit::Element note_card(App const& app, Pane const& pane, PaneAddress address)
     bar_padding.top = bar_padding.bottom = 6;
     bar_padding.left = bar_padding.right = 8;
     auto card = column(container(std::move(bar)).width(kit::Fill).padding(bar_padding), divider_line(), note_view(app, pane, address, true)).width(kit::Fill).height(kit::Fill);
-    auto framed = container(std::move(card)).width(kit::Fill).height(kit::Fill).max_width(760).clip().style([](kit::Theme const& t) {
-        auto s = ui::style::popup(t);
-        s.background = role(ColorRole::Surface);
-        return s;
-    });
+    auto framed = container(std::move(card)).width(kit::Fill).height(kit::Fill).max_width(760).clip().style(ui::style::opaque_popup);
     auto scrim = mouse_area(container(space(kit::Fill, kit::Fill)).width(kit::Fill).height(kit::Fill).style([](kit::Theme const&) {
         Container::Style s;
         s.background = kit::Color { 0, 0, 0, 0.35f };

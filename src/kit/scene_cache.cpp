@@ -6,8 +6,43 @@
 #include <QPainter>
 
 #include <atomic>
+#include <cstring>
 
 namespace kit {
+
+namespace {
+
+std::uint64_t mixed(std::uint64_t h, std::uint64_t v)
+{
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h *= 0xff51afd7ed558ccdull;
+    return h ^ (h >> 32);
+}
+
+std::uint64_t bits(double v)
+{
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+std::uint64_t print_of(QPainterPath const& path, QPen const* pen)
+{
+    std::uint64_t h = mixed(0, std::uint64_t(path.fillRule()));
+    for (int i = 0, n = path.elementCount(); i < n; ++i) {
+        QPainterPath::Element const e = path.elementAt(i);
+        h = mixed(mixed(mixed(h, std::uint64_t(e.type)), bits(e.x)), bits(e.y));
+    }
+    if (pen) {
+        h = mixed(mixed(mixed(h, bits(pen->widthF())), std::uint64_t(pen->capStyle())), std::uint64_t(pen->joinStyle()));
+        h = mixed(mixed(mixed(h, bits(pen->miterLimit())), bits(pen->dashOffset())), std::uint64_t(pen->style()));
+        for (qreal dash : pen->dashPattern())
+            h = mixed(h, bits(dash));
+    }
+    return h;
+}
+
+}
 
 SceneCache::SceneCache()
 {
@@ -28,7 +63,8 @@ void SceneCache::fill(Path const& path, Color color, std::optional<std::uint32_t
     QPainterPath p = path.qt();
     p.setFillRule(Qt::WindingFill);
     QRectF const bounds = p.controlPointRect();
-    m_shapes.push_back({ std::move(p), color, group, bounds });
+    std::uint64_t const print = print_of(p, nullptr);
+    m_shapes.push_back({ std::move(p), color, group, bounds, std::nullopt, print });
     ++m_version;
 }
 
@@ -37,7 +73,7 @@ void SceneCache::stroke(Path const& path, Stroke const& stroke, std::optional<st
     QPen const pen = to_qpen(stroke);
     float const reach = stroke.width / 2 * (stroke.join == LineJoin::Miter ? 2 : 1);
     QRectF const bounds = path.qt().controlPointRect().adjusted(-reach, -reach, reach, reach);
-    m_shapes.push_back({ path.qt(), stroke.color, group, bounds, pen });
+    m_shapes.push_back({ path.qt(), stroke.color, group, bounds, pen, print_of(path.qt(), &pen), reach });
     ++m_version;
 }
 

@@ -28,6 +28,11 @@ public:
         // A stroke is drawn with its pen when shown rather than turned into its
         // outline when made: most shapes of a large map are never on screen.
         std::optional<QPen> pen {};
+        // The path's points and the pen, colour aside: two shapes of one print draw the
+        // same pixels in the same colour.
+        std::uint64_t print { 0 };
+        // How far the pen reaches past the path's points.
+        float reach { 0 };
     };
 
     SceneCache();

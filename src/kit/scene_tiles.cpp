@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace kit {
@@ -30,6 +33,39 @@ int tile_within(double device, int first, int last)
     return int(std::clamp(std::floor(device / SceneTiles::SIZE), double(first), double(last)));
 }
 
+// Where the pixels of a shape reach, in device pixels from the scene's origin:
+// antialiasing reaches a pixel past the shape.
+QRectF reach_of(QRectF const& bounds, double scale)
+{
+    return QRectF(bounds.x() * scale - 1, bounds.y() * scale - 1, bounds.width() * scale + 2, bounds.height() * scale + 2);
+}
+
+// The box around the points of each piece of a path (from one move to the next),
+// control points included, which holds its curves.
+template<typename F>
+void for_each_piece(QPainterPath const& path, F&& piece)
+{
+    double x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    auto flush = [&] {
+        if (x1 >= x0)
+            piece(QRectF(x0, y0, x1 - x0, y1 - y0));
+    };
+    for (int i = 0, n = path.elementCount(); i < n; ++i) {
+        QPainterPath::Element const e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            flush();
+            x0 = x1 = e.x;
+            y0 = y1 = e.y;
+            continue;
+        }
+        x0 = std::min(x0, e.x);
+        x1 = std::max(x1, e.x);
+        y0 = std::min(y0, e.y);
+        y1 = std::max(y1, e.y);
+    }
+    flush();
+}
+
 }
 
 bool SceneTiles::paint(QPainter& painter, SceneCache const& scene)
@@ -50,21 +86,33 @@ bool SceneTiles::paint(QPainter& painter, SceneCache const& scene)
     QTransform const from_device = QTransform::fromScale(1 / ratio, 1 / ratio);
     painter.save();
     Key const key { scene.id(), scene.version(), scale };
+    Block const range { tile_of(area.left() - ox), tile_of(area.top() - oy), tile_of(area.left() + area.width() - 1 - ox),
+        tile_of(area.top() + area.height() - 1 - oy) };
     if (key != m_key) {
-        m_tiles.clear();
+        // A scene that replaces one shown for more than a frame is likely to stay in turn
+        // (a paste, an edit): its tiles are drawn at once, whatever it changed. One that
+        // replaces a scene of a single frame is an animation's, drawn directly unless it
+        // changed little.
+        bool const steady = m_steady;
+        m_steady = false;
+        bool const tiled = m_key && m_key->scale == scale && !area.isEmpty() && (drop_changed(scene, scale, range) || steady);
         m_key = key;
-        painter.setWorldTransform(QTransform(scale, 0, 0, scale, ox, oy) * from_device);
-        QRectF const visible((area.x() - ox) / scale, (area.y() - oy) / scale, area.width() / scale, area.height() / scale);
-        scene.paint(painter, visible);
-        painter.restore();
-        return true;
+        remember_shown(scene);
+        if (!tiled) {
+            m_tiles.clear();
+            painter.setWorldTransform(QTransform(scale, 0, 0, scale, ox, oy) * from_device);
+            QRectF const visible((area.x() - ox) / scale, (area.y() - oy) / scale, area.width() / scale, area.height() / scale);
+            scene.paint(painter, visible);
+            painter.restore();
+            return true;
+        }
+    } else {
+        m_steady = true;
     }
     if (area.isEmpty()) {
         painter.restore();
         return true;
     }
-    Block const range { tile_of(area.left() - ox), tile_of(area.top() - oy), tile_of(area.left() + area.width() - 1 - ox),
-        tile_of(area.top() + area.height() - 1 - oy) };
     for (auto const& block : missing(range))
         draw(scene, scale, block);
     painter.setWorldTransform(from_device);
@@ -79,6 +127,103 @@ bool SceneTiles::paint(QPainter& painter, SceneCache const& scene)
     painter.restore();
     drop_far(range);
     return true;
+}
+
+// Drops the held tiles whose pixels the scene's shapes would draw otherwise than the
+// shapes they show: those reached by a shape that is new, gone, of another colour, or
+// drawn after a shape it was drawn before (a pixel's colour depends on the order of the
+// shapes over it). Shapes are matched by print and colour, each with the first unmatched
+// one of the same in the shown order. False when that leaves more than two thirds of
+// the view's tiles to draw: drawing tiles costs about a quarter more than drawing their
+// area directly, and blitting the kept ones is not free.
+bool SceneTiles::drop_changed(SceneCache const& scene, double scale, Block const& range)
+{
+    auto const& shapes = scene.shapes();
+    auto key_of = [](std::uint64_t print, Color const& c) {
+        std::uint64_t h = print;
+        for (float v : { c.r, c.g, c.b, c.a }) {
+            std::uint32_t b;
+            std::memcpy(&b, &v, sizeof b);
+            h = (h ^ b) * 0x100000001b3ull;
+        }
+        return h;
+    };
+    // Each shown shape's place, by key, in drawing order.
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> places;
+    places.reserve(m_shown.size());
+    for (std::uint32_t i = 0; i < m_shown.size(); ++i)
+        places[key_of(m_shown[i].print, m_shown[i].color)].push_back(i);
+    std::unordered_map<std::uint64_t, std::size_t> taken;
+    std::vector<char> matched(m_shown.size(), 0);
+    // Each piece of a path apart: an arrowhead and the dot at a connection's far end are
+    // one path, and a dash group runs across the screen.
+    std::vector<QRectF> changed;
+    auto add_changed = [&](QPainterPath const& path, float pen_reach) {
+        for_each_piece(path, [&](QRectF const& points) {
+            changed.push_back(reach_of(points.adjusted(-pen_reach, -pen_reach, pen_reach, pen_reach), scale));
+        });
+    };
+    std::int64_t latest = -1;
+    for (auto const& shape : shapes) {
+        std::uint64_t const k = key_of(shape.print, shape.color);
+        auto found = places.find(k);
+        std::optional<std::uint32_t> at;
+        if (found != places.end()) {
+            auto& next = taken[k];
+            if (next < found->second.size()) {
+                Shown const& shown = m_shown[found->second[next]];
+                if (shown.print == shape.print && shown.color == shape.color)
+                    at = found->second[next++];
+            }
+        }
+        if (!at) {
+            add_changed(shape.path, shape.reach);
+            continue;
+        }
+        matched[*at] = 1;
+        if (std::int64_t(*at) < latest)
+            add_changed(shape.path, shape.reach);
+        latest = std::max(latest, std::int64_t(*at));
+    }
+    for (std::size_t i = 0; i < m_shown.size(); ++i)
+        if (!matched[i])
+            add_changed(m_shown[i].path, m_shown[i].reach);
+
+    // Tiles are kept only within a tile of the view's range.
+    int const first_column = range.column0 - KEPT_AROUND, last_column = range.column1 + KEPT_AROUND;
+    int const first_row = range.row0 - KEPT_AROUND, last_row = range.row1 + KEPT_AROUND;
+    int const columns = last_column - first_column + 1;
+    std::vector<char> reached(std::size_t(columns * (last_row - first_row + 1)), 0);
+    for (auto const& reach : changed) {
+        if (reach.right() < double(first_column) * SIZE || reach.left() >= double(last_column + 1) * SIZE
+            || reach.bottom() < double(first_row) * SIZE || reach.top() >= double(last_row + 1) * SIZE)
+            continue;
+        int const c0 = tile_within(reach.left(), first_column, last_column), c1 = tile_within(reach.right(), first_column, last_column);
+        int const r0 = tile_within(reach.top(), first_row, last_row), r1 = tile_within(reach.bottom(), first_row, last_row);
+        for (int row = r0; row <= r1; ++row)
+            for (int column = c0; column <= c1; ++column)
+                reached[std::size_t((row - first_row) * columns + column - first_column)] = 1;
+    }
+    std::erase_if(m_tiles, [&](auto const& tile) {
+        auto [column, row] = tile.first;
+        return column < first_column || column > last_column || row < first_row || row > last_row
+            || reached[std::size_t((row - first_row) * columns + column - first_column)] != 0;
+    });
+    std::size_t in_view = 0, kept = 0;
+    for (int row = range.row0; row <= range.row1; ++row)
+        for (int column = range.column0; column <= range.column1; ++column) {
+            ++in_view;
+            kept += reached[std::size_t((row - first_row) * columns + column - first_column)] ? 0 : 1;
+        }
+    return 3 * kept >= in_view;
+}
+
+void SceneTiles::remember_shown(SceneCache const& scene)
+{
+    m_shown.clear();
+    m_shown.reserve(scene.shapes().size());
+    for (auto const& shape : scene.shapes())
+        m_shown.push_back({ shape.print, shape.color, shape.path, shape.reach });
 }
 
 // The tiles of the range that are missing, as blocks of whole tiles: the runs of
@@ -126,9 +271,7 @@ void SceneTiles::draw(SceneCache const& scene, double scale, Block const& block)
         painter.setPen(Qt::NoPen);
         painter.setTransform(QTransform(scale, 0, 0, scale, BLEED - double(block.column0) * SIZE, BLEED - double(block.row0) * SIZE));
         for (auto const& shape : scene.shapes()) {
-            // Antialiasing reaches a pixel past the shape.
-            QRectF const reach(shape.bounds.x() * scale - 1, shape.bounds.y() * scale - 1, shape.bounds.width() * scale + 2,
-                shape.bounds.height() * scale + 2);
+            QRectF const reach = reach_of(shape.bounds, scale);
             if (reach.right() < double(block.column0) * SIZE || reach.left() >= double(block.column1 + 1) * SIZE
                 || reach.bottom() < double(block.row0) * SIZE || reach.top() >= double(block.row1 + 1) * SIZE)
                 continue;

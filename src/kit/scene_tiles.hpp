@@ -5,13 +5,19 @@
 // anchored at the scene's origin scaled to device pixels, and the scene is placed
 // at the nearest whole device pixel, so that a tile's pixels depend only on the
 // scene, the scale and the tile's place in the grid: a tile drawn at one pan shows
-// the same at any other. Tiles are made only when one scene is drawn twice in a row
-// at one scale (an edit, a zoom step or an animation frame draws directly), dropped
-// when the scene or the scale changes, and kept only near the view.
+// the same at any other. A scene's first frame at a scale is drawn directly, and its
+// tiles are made when it is drawn again. When the scene changes at the same scale, the
+// tiles that a shape added, removed, recoloured or drawn in another order reaches are
+// dropped and drawn again from the new scene, the others kept (and, when the frame
+// before was drawn directly, all are drawn): an edit moves a few shapes. A change that
+// reaches more than two thirds of the view's tiles (most frames of an animation) drops
+// them all and draws directly. Tiles are kept only near the view.
 
 #include "kit/fwd.hpp"
+#include "kit/theme.hpp"
 
 #include <QImage>
+#include <QPainterPath>
 
 #include <cstdint>
 #include <map>
@@ -53,13 +59,25 @@ private:
         int row1 { 0 };
     };
 
+    // What the held tiles show of each shape, in drawing order.
+    struct Shown {
+        std::uint64_t print { 0 };
+        Color color {};
+        QPainterPath path {}; // shared with the scene's
+        float reach { 0 };
+    };
+
     std::vector<Block> missing(Block const& range) const;
+    bool drop_changed(SceneCache const&, double scale, Block const& range);
+    void remember_shown(SceneCache const&);
     void draw(SceneCache const&, double scale, Block const&);
     void drop_far(Block const& range);
 
     std::optional<Key> m_key; // of the last paint, and of the tiles held
+    bool m_steady { false }; // the last paint's scene was painted before it too
     // A null image for a tile that nothing reaches.
     std::map<Place, QImage> m_tiles;
+    std::vector<Shown> m_shown; // while tiles are held
     std::uint64_t m_drawn { 0 };
 };
 

@@ -84,6 +84,20 @@ bool is_input(QEvent::Type type)
     }
 }
 
+// The open dialog that keeps the window's input from it, if any.
+QWindow* blocking_dialog(QWindow const* window)
+{
+    QWindow* modal = QGuiApplication::modalWindow();
+    if (!modal || modal == window || !modal->isVisible())
+        return nullptr;
+    if (modal->modality() == Qt::ApplicationModal)
+        return modal;
+    for (QWindow const* w = modal->transientParent(); w; w = w->transientParent())
+        if (w == window)
+            return modal;
+    return nullptr;
+}
+
 std::string utf8(QString const& s)
 {
     QByteArray const b = s.toUtf8();
@@ -338,6 +352,13 @@ bool Window::event(QEvent* e)
         dispatch({ window_event::Moved { { float(x()), float(y()) } } });
         return true;
     case QEvent::FocusIn:
+        // A click on a window that its dialog blocks gives the window the keyboard,
+        // where no key can reach anything; the dialog takes it back, so that its keys
+        // (Escape, Enter) answer it.
+        if (auto* dialog = blocking_dialog(this)) {
+            dialog->requestActivate();
+            return true;
+        }
         track_modifiers(QGuiApplication::queryKeyboardModifiers(), events);
         events.push_back(window_event::Focused {});
         dispatch(std::move(events));

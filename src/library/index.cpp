@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <exception>
 #include <span>
@@ -24,6 +25,7 @@ namespace library {
 
 namespace {
 
+// Files per worker at most, and the files a worker takes at a time.
 constexpr std::size_t FILES_PER_WORKER = 16;
 
 // Builds the lines of a summary one after the other.
@@ -294,20 +296,25 @@ std::vector<SharedSummary> load_index(std::vector<FileStamp> files)
     if (workers < 2)
         return load_files(std::move(files));
 
-    std::size_t const chunk = (files.size() + workers - 1) / workers;
-    std::vector<std::vector<SharedSummary>> results(workers);
+    // Workers take the files a batch at a time, in order, rather than a fixed share
+    // each: on a busy machine a thread that is given less time, or a share of longer
+    // notes, would otherwise hold the whole load up.
+    std::vector<SharedSummary> summaries(files.size());
+    std::atomic<std::size_t> next { 0 };
     std::vector<std::exception_ptr> failures(workers);
     {
         std::vector<std::jthread> threads;
         threads.reserve(workers);
         for (std::size_t w = 0; w < workers; ++w) {
-            auto begin = std::min(files.size(), w * chunk);
-            auto end = std::min(files.size(), begin + chunk);
-            std::vector<FileStamp> part(std::make_move_iterator(files.begin() + static_cast<std::ptrdiff_t>(begin)),
-                std::make_move_iterator(files.begin() + static_cast<std::ptrdiff_t>(end)));
-            threads.emplace_back([&results, &failures, w, part = std::move(part)]() mutable {
+            threads.emplace_back([&files, &summaries, &next, &failures, w] {
                 try {
-                    results[w] = load_files(std::move(part));
+                    for (;;) {
+                        std::size_t const begin = next.fetch_add(FILES_PER_WORKER, std::memory_order_relaxed);
+                        if (begin >= files.size())
+                            return;
+                        for (std::size_t i = begin; i < std::min(files.size(), begin + FILES_PER_WORKER); ++i)
+                            summaries[i] = std::make_shared<FileSummary const>(load_file(files[i].path, files[i].kind, files[i].modified));
+                    }
                 } catch (...) {
                     failures[w] = std::current_exception();
                 }
@@ -317,11 +324,6 @@ std::vector<SharedSummary> load_index(std::vector<FileStamp> files)
     for (auto const& failure : failures)
         if (failure)
             std::rethrow_exception(failure);
-    std::vector<SharedSummary> summaries;
-    summaries.reserve(files.size());
-    for (auto& part : results)
-        for (auto& summary : part)
-            summaries.push_back(std::move(summary));
     return summaries;
 }
 

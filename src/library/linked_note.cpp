@@ -75,21 +75,28 @@ public:
             auto shared = std::size_t(std::mismatch(home->begin(), home->end(), at.begin(), at.end()).first - home->begin());
             distance = (home->size() - shared) + (at.size() - shared);
         }
-        bool better = !m_best || distance < m_distance
-            || (distance == m_distance && file.kind == library::DocumentKind::Note && m_best->kind != library::DocumentKind::Note);
+        bool const note = file.kind == library::DocumentKind::Note;
+        bool const best_note = m_best && m_best->kind == library::DocumentKind::Note;
+        bool better = !m_best || distance < m_distance || (distance == m_distance && note && !best_note);
         if (better) {
             m_best = &file;
             m_distance = distance;
+            m_tied = false;
+        } else if (distance == m_distance && note == best_note) {
+            m_tied = true;
         }
     }
 
     library::TreeEntry::File const* best() const { return m_best; }
+    // Another file as near as the best one, behind it only in tree order.
+    bool tied() const { return m_tied; }
 
 private:
     LinkQuery const& m_query;
     bool m_notes_only;
     library::TreeEntry::File const* m_best { nullptr };
     std::size_t m_distance { 0 };
+    bool m_tied { false };
 };
 
 }
@@ -149,6 +156,18 @@ library::TreeEntry::File const* LinkResolver::resolve(std::optional<Path> const&
     for (auto const* file : found->second)
         nearest.consider(*file);
     return nearest.best();
+}
+
+bool LinkResolver::opens_alone(std::optional<Path> const& from, std::string_view link, library::TreeEntry::File const& file) const
+{
+    LinkQuery const query(from, link);
+    auto found = m_by_name.find(query.name);
+    if (found == m_by_name.end())
+        return false;
+    Nearest nearest(query, false);
+    for (auto const* candidate : found->second)
+        nearest.consider(*candidate);
+    return nearest.best() == &file && !nearest.tied();
 }
 
 LinkedNote linked_note(std::optional<std::vector<std::vector<library::TreeEntry> const*>> const& trees,

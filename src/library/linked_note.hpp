@@ -39,6 +39,9 @@ public:
     // The files in tree order; they must outlive the resolver.
     explicit LinkResolver(std::vector<library::TreeEntry::File const*> const& files);
     library::TreeEntry::File const* resolve(std::optional<Path> const& from, std::string_view link, bool notes_only) const;
+    // Whether the link opens `file` from `from` as the one nearest file it names, not
+    // by tree order among files as near.
+    bool opens_alone(std::optional<Path> const& from, std::string_view link, library::TreeEntry::File const& file) const;
 
 private:
     std::unordered_map<std::string, std::vector<library::TreeEntry::File const*>> m_by_name;

@@ -176,6 +176,24 @@ void Map::swap_changes(MapChanges& changes)
     std::swap(shape, changes.shape);
 }
 
+void Map::take_contents(Map other)
+{
+    auto const count = std::max(m_nodes.size(), other.m_nodes.size());
+    m_nodes.resize(count);
+    for (std::size_t id = 0; id < count; ++id) {
+        std::optional<Node> next;
+        if (id < other.m_nodes.size())
+            next = std::move(other.m_nodes[id]);
+        if (m_nodes[id] != next)
+            slot_for_change(NodeId(id)) = std::move(next);
+    }
+    m_keys = std::move(other.m_keys);
+    roots = std::move(other.roots);
+    connections = std::move(other.connections);
+    lines = other.lines;
+    shape = other.shape;
+}
+
 NodeId Map::add_node(std::string text, Side side)
 {
     // A key another node holds would make the saved map unreadable.

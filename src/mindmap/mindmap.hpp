@@ -196,6 +196,9 @@ public:
     // Gives the map the values held in the changes, which take the map's values
     // in their place.
     void swap_changes(MapChanges& changes);
+    // Takes the other map's nodes, roots, connections and styles in place of its
+    // own, slot by slot, so that a recording keeps only what differs.
+    void take_contents(Map other);
 
     std::vector<RootTopic> roots; // never empty; roots[0] is the main topic
     std::vector<Connection> connections; // in the order they were made

@@ -69,7 +69,7 @@ DocTask take(Doc& doc, DueChoice choice)
     // A date is followed by the space the user would type next, at the end of the
     // text too: without it the next word typed joins the date ("@due(…)later").
     if (date)
-        return doc.insert_token(doc.selection, due_token(*date), true);
+        return doc.insert_token(doc.selection, due_token(*date), {}, true);
     return doc.focus();
 }
 

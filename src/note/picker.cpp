@@ -16,22 +16,23 @@ using fuzzy::FilterRow;
 constexpr std::string_view CLOSING = "]]";
 
 // Writes the link to the name where the picker opened, and closes it (the name is a
-// copy: closing drops the candidates it may come from).
-DocTask link_to(Doc& doc, std::string name)
+// copy: closing drops the candidates it may come from). A link written at the caret
+// is followed by the space the user would type next, as a tag is, unless the link
+// was closed by typing.
+DocTask link_to(Doc& doc, std::string name, bool closed_by_typing)
 {
     doc::DocSelection const range = doc::clamp(doc.model, doc.link_picker->range);
     doc.link_picker.reset();
     doc.selection = range;
-    doc.extra_selections.clear();
-    auto before = doc.begin_edit();
     std::string const target = "[[" + name;
     if (range.is_empty()) {
         doc::SpanStyle style = doc.current_style();
         style.link = doc::share(target);
-        doc.type_over_selection(name, style);
-    } else {
-        doc.model.set_link_on_range(range, target);
+        return doc.insert_token(range, name, style, !closed_by_typing);
     }
+    doc.extra_selections.clear();
+    auto before = doc.begin_edit();
+    doc.model.set_link_on_range(range, target);
     doc.finish_edit(std::move(before), doc::Coalesce::No);
     return doc.focus();
 }
@@ -43,9 +44,9 @@ DocTask take(Doc& doc, std::size_t position)
         return {};
     FilterRow const row = picker.list.rows[position];
     if (row.kind == FilterRow::Kind::Query)
-        return link_to(doc, std::string(unicode::chars::trim(picker.list.query)));
+        return link_to(doc, std::string(unicode::chars::trim(picker.list.query)), false);
     bool const linked_by_text = picker.links && row.entry < picker.links->size();
-    return link_to(doc, linked_by_text ? (*picker.links)[row.entry] : (*picker.list.entries)[row.entry].title);
+    return link_to(doc, linked_by_text ? (*picker.links)[row.entry] : (*picker.list.entries)[row.entry].title, false);
 }
 
 // The closing "]]" typed into the field ends the link as typed: a document of that
@@ -58,9 +59,9 @@ DocTask close_typed_link(Doc& doc, std::string_view query)
     if (entries) {
         auto const named = std::find_if(entries->begin(), entries->end(), [&](auto const& entry) { return entry.key == key; });
         if (named != entries->end())
-            return link_to(doc, named->title);
+            return link_to(doc, named->title, true);
     }
-    return link_to(doc, typed);
+    return link_to(doc, typed, true);
 }
 
 }

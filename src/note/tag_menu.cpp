@@ -36,7 +36,7 @@ DocTask take(Doc& doc, std::string const& tag, bool typed_space)
 {
     doc::DocSelection const range = doc.tag_menu->range;
     doc.tag_menu.reset();
-    return doc.insert_token(range, "#" + tag, typed_space);
+    return doc.insert_token(range, "#" + tag, {}, typed_space);
 }
 
 DocTask take_row(Doc& doc, std::size_t position)

@@ -84,7 +84,10 @@ void show_for_window(QDialog* d, std::function<void(int)> done)
 QMessageBox* message_box(Level level, std::string const& caption, std::string const& text)
 {
     auto const icon = level == Level::Error ? QMessageBox::Critical : level == Level::Warning ? QMessageBox::Warning : QMessageBox::Information;
-    return new QMessageBox(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::NoButton);
+    auto* box = new QMessageBox(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::NoButton);
+    // File names and file contents reach these texts: "<body>" in an error is text.
+    box->setTextFormat(Qt::PlainText);
+    return box;
 }
 
 }

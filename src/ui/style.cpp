@@ -159,6 +159,13 @@ kit::widget::Container::Style popup(kit::Theme const&)
         { BLACK.with_alpha(0.35f), { 0, 6 }, 18 }, SNAP };
 }
 
+kit::widget::Container::Style opaque_popup(kit::Theme const& theme)
+{
+    auto s = popup(theme);
+    s.background = role(ColorRole::Surface);
+    return s;
+}
+
 kit::widget::Container::Style bar(kit::Theme const&)
 {
     return { std::nullopt, role(ColorRole::BgDark), {}, {}, SNAP };

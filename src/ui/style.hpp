@@ -53,6 +53,8 @@ kit::widget::Button::Style list_row_button(ListRowFlags);
 
 kit::widget::Container::Style panel(kit::Theme const&);
 kit::widget::Container::Style popup(kit::Theme const&);
+// The popup look on the opaque surface colour, for boxes that cover what lies behind.
+kit::widget::Container::Style opaque_popup(kit::Theme const&);
 kit::widget::Container::Style bar(kit::Theme const&);
 kit::widget::Container::Style scrim(kit::Theme const&);
 kit::widget::Container::Style error_notice(kit::Theme const&);

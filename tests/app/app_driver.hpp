@@ -43,7 +43,7 @@ inline Effects settle(app::App& app, app::Task first)
     return effects;
 }
 
-// One key as a person presses it: "tab", "enter", "escape", "up", "down", "home", "end",
+// One key as a person presses it: "tab", "enter", "escape", "space", "up", "down", "home", "end",
 // "f3", "control" (the Control key itself, which holds Ctrl as it goes down) or a letter,
 // with "ctrl-" and then "shift-" before it for Ctrl and Shift held.
 inline kit::core::keyboard::KeyPressed press_of(std::string_view text)
@@ -66,6 +66,11 @@ inline kit::core::keyboard::KeyPressed press_of(std::string_view text)
         k.key = kb::Key::of(kb::Named::Enter);
     else if (text == "escape")
         k.key = kb::Key::of(kb::Named::Escape);
+    else if (text == "space") {
+        k.key = kb::Key::of(kb::Named::Space);
+        if (!k.modifiers.control())
+            k.text = " ";
+    }
     else if (text == "up")
         k.key = kb::Key::of(kb::Named::ArrowUp);
     else if (text == "down")

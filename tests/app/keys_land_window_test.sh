@@ -5,7 +5,7 @@
 # title names, and a click on a map takes the keys from a note beside it; a new note
 # takes typing at once; a note saved beside its changed file says so in its pane while
 # the typing goes on; "Open this link?" stays above its window, which takes no keys
-# meanwhile; a later start with a file that does not open opens no window and says
+# meanwhile, and keeps the keyboard after a click on the window; a later start with a file that does not open opens no window and says
 # why. Screenshots are left in $TOVRA_SCREENSHOTS. Exit 77 skips when the tools are
 # missing.
 set -euo pipefail
@@ -131,7 +131,7 @@ xdotool mousemove --window "$win" 900 500 click 1
 typed "abc"
 sleep 0.5
 shot link-question
-focus "$question"
+# The click gave the window the keyboard; the question takes it back and Escape answers it.
 xdotool key Escape
 gone "Open this link\?"
 focus "$win"

@@ -272,3 +272,101 @@ TEST_F(KitCanvas, ASceneFromTilesShowsItsDirectDrawingAtAWholeDevicePixel)
         }
     }
 }
+
+// A scene that changes at one scale is shown from its kept tiles, those the change
+// reaches drawn again: what drawing the changed scene directly shows, whatever the
+// change, with the tiles the change does not reach kept. A change reaching most of
+// the view is drawn into tiles when the scene before was shown for more than a frame,
+// directly when it was an animation's single frame.
+TEST_F(KitCanvas, AChangedSceneKeepsTheTilesItsChangeDoesNotReach)
+{
+    struct Box {
+        kit::Rectangle rect;
+        kit::Color color;
+    };
+    std::vector<Box> base;
+    for (int i = 0; i < 12; ++i)
+        base.push_back({ { float(i) * 110, float(i) * 70, 90, 40 }, { 0.2f, 0.6f, 0.9f, 1 } });
+    base.push_back({ { 400, 700, 120, 80 }, { 1, 0, 0, 0.7f } });
+    base.push_back({ { 440, 720, 120, 80 }, { 0, 1, 0, 0.7f } });
+    kit::SceneCache scene;
+    auto build = [&](std::vector<Box> const& boxes) {
+        scene.clear();
+        for (auto const& box : boxes)
+            scene.fill(kit::Path::of_rounded_rectangle(box.rect, kit::Radius(10)), box.color);
+        kit::Stroke line;
+        line.color = { 1, 0.5f, 0, 0.8f };
+        line.width = 2.5f;
+        // An arrowhead and a dot far apart on one path.
+        scene.stroke(kit::Path().move_to({ 20, 900 }).line_to({ 60, 880 }).move_to({ 1300, 100 }).line_to({ 1320, 110 }), line);
+    };
+    kit::Size const size { 1400, 1000 };
+    kit::Transform const camera { 1, 1, -10, 5 };
+    auto paint = [&](kit::SceneTiles* tiles) {
+        QImage image(int(size.width), int(size.height), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        kit::Renderer renderer;
+        renderer.draw_scene(scene, camera, { 0, 0, size.width, size.height }, tiles);
+        QPainter painter(&image);
+        renderer.flush(painter, 1);
+        painter.end();
+        return image;
+    };
+    enum class Shown { KeptTiles, AllTilesAgain, Directly };
+    struct Case {
+        char const* name;
+        std::function<void(std::vector<Box>&)> change;
+        Shown shown;
+        bool after_one_frame { false }; // the scene before was shown for one frame only
+    };
+    Case const cases[] = {
+        { "a box moved", [](auto& boxes) { boxes[3].rect.x += 7; }, Shown::KeptTiles },
+        { "a box recoloured", [](auto& boxes) { boxes[5].color = { 0.9f, 0.9f, 0.1f, 1 }; }, Shown::KeptTiles },
+        { "a box added", [](auto& boxes) { boxes.push_back({ { 1200, 850, 60, 60 }, { 1, 1, 1, 1 } }); }, Shown::KeptTiles },
+        { "a box removed", [](auto& boxes) { boxes.erase(boxes.begin() + 8); }, Shown::KeptTiles },
+        { "two overlapping boxes drawn in the other order", [](auto& boxes) { std::swap(boxes[12], boxes[13]); }, Shown::KeptTiles },
+        { "a box moved the same as another it now covers", [](auto& boxes) { boxes[7] = boxes[6]; }, Shown::KeptTiles },
+        { "a box moved after a frame of its own", [](auto& boxes) { boxes[3].rect.x += 7; }, Shown::KeptTiles, true },
+        { "a box over the whole view added", [](auto& boxes) { boxes.insert(boxes.begin(), Box { { 0, 0, 1400, 1000 }, { 0.1f, 0.1f, 0.1f, 1 } }); },
+            Shown::AllTilesAgain },
+        { "a box over the whole view added after a frame of its own",
+            [](auto& boxes) { boxes.insert(boxes.begin(), Box { { 0, 0, 1400, 1000 }, { 0.1f, 0.1f, 0.1f, 1 } }); }, Shown::Directly, true },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(base);
+        kit::SceneTiles tiles;
+        paint(&tiles);
+        paint(&tiles);
+        auto const all = tiles.drawn();
+        ASSERT_GT(all, 0u);
+        std::vector<Box> changed = base;
+        if (c.after_one_frame) {
+            // A frame of a scene that differs from the shown one in a box far off.
+            changed[11].rect.y += 1;
+            build(changed);
+            paint(&tiles);
+        }
+        auto const before = tiles.drawn();
+        c.change(changed);
+        build(changed);
+        QImage const shown = paint(&tiles);
+        QImage const direct = paint(nullptr);
+        EXPECT_LE(largest_difference(shown, direct), 2);
+        switch (c.shown) {
+        case Shown::KeptTiles:
+            EXPECT_GT(tiles.held(), 0u);
+            EXPECT_LT(tiles.drawn() - before, all) << "tiles the change does not reach are kept";
+            break;
+        case Shown::AllTilesAgain:
+            EXPECT_GT(tiles.held(), 0u);
+            EXPECT_EQ(tiles.drawn() - before, tiles.held());
+            break;
+        case Shown::Directly:
+            EXPECT_EQ(tiles.held(), 0u);
+            break;
+        }
+        // And the frame after shows the same from its tiles.
+        EXPECT_LE(largest_difference(paint(&tiles), direct), 2);
+    }
+}

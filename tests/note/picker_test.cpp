@@ -103,6 +103,66 @@ TEST(NotePicker, ChoosingACandidateWritesALinkedName)
     EXPECT_EQ(doc.undo_stack.size(), steps + 1);
 }
 
+// A link picked at the caret is followed by the space the next word needs, however
+// it was picked; one typed closed, or laid over a selection, is left as it is.
+TEST(NotePicker, APickedLinkIsFollowedByASpace)
+{
+    enum class Pick { Enter, Click, NewNote, TypedClose, Selection };
+    struct Case {
+        char const* name;
+        char const* note;
+        note::doc::DocPos caret;
+        Pick pick;
+        char const* then_typed;
+        char const* written;
+    };
+    Case const cases[] = {
+        { "Enter at the end of the text", "See\n", { 0, 3 }, Pick::Enter, "for more.", "See [[todo]] for more.\n" },
+        { "a click before a word", "See more.\n", { 0, 4 }, Pick::Click, "", "See [[todo]] more.\n" },
+        { "before a space no second one", "See  more.\n", { 0, 4 }, Pick::Enter, "", "See [[todo]] more.\n" },
+        { "the new note row", "See\n", { 0, 3 }, Pick::NewNote, "now", "See [[Zed]] now\n" },
+        { "closed by typed brackets", "See\n", { 0, 3 }, Pick::TypedClose, "s", "See [[todo]]s\n" },
+        { "over a selection", "See more.\n", { 0, 4 }, Pick::Selection, "", "See [[todo|more]].\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = open(c.note, c.caret);
+        if (c.pick == Pick::Selection) {
+            doc.set_selection({ c.caret, { c.caret.block, c.caret.offset + 4 } });
+            run(doc, 5);
+        } else {
+            // At the end of the text the user types the space before the brackets.
+            if (c.caret.offset == 3)
+                type(doc, " ");
+            type(doc, "[");
+            type(doc, "[");
+        }
+        ASSERT_TRUE(doc.link_picker);
+        give_candidates(doc, { "todo", "Plan" });
+        switch (c.pick) {
+        case Pick::Enter:
+            type_query(doc, "tod");
+            picker(doc, { PickerMessage::Kind::Submit });
+            break;
+        case Pick::Click:
+        case Pick::Selection:
+            picker(doc, { PickerMessage::Kind::Choose, {}, 0 });
+            break;
+        case Pick::NewNote:
+            type_query(doc, "Zed");
+            picker(doc, { PickerMessage::Kind::Submit });
+            break;
+        case Pick::TypedClose:
+            type_query(doc, "todo]]");
+            break;
+        }
+        EXPECT_FALSE(doc.link_picker);
+        for (char const ch : std::string_view(c.then_typed))
+            type(doc, std::string(1, ch));
+        EXPECT_EQ(markdown(doc), c.written);
+    }
+}
+
 TEST(NotePicker, ASelectionBecomesTheLinkText)
 {
     auto doc = open("my grocery list\n");

@@ -707,6 +707,51 @@ TEST(NoteEditedRoundTrip, EditedLinesTakeTheNoteLineEnding)
     EXPECT_EQ(note::markdown::write(model), "one\r\n\r\ntwo\r\n\r\nthree\r\n");
 }
 
+// A code span across a line break keeps the break where the author put it when
+// its paragraph is typed into, on the span's lines and on others; so do the other
+// shapes of the paragraph that a block written anew would change (underscores, a
+// collapsed reference link). Each line but the one typed into keeps its bytes.
+TEST(NoteEditedRoundTrip, CodeSpansKeepTheirLineBreaks)
+{
+    // Each "^" is a place typed at, one at a time: at a line's end, at the block's end,
+    // before a span.
+    std::string_view const notes[] = {
+        "Build it.^\nthen run `tool build\n--release` to finish.^\n",
+        "Build it.^\nuse ``a ` b\nc`` here^\n",
+        "Build it.^\r\nrun `tool build\r\n--release` ok^\r\n",
+        "> Build it.^\n> run `tool build\n> --release` ok^\n",
+        "- Build it.^\n  run `tool\n  build` ok^\n- next\n",
+        "Build it with _care_ now^\nand [Guide][], then run `tool build\n--release` to finish.^\n\n[Guide]: https://e.com/guide\n",
+        "Build^ `a\nb` and `c\nd`.^\n",
+    };
+    auto const without_marks = [](std::string_view text, std::size_t keep) {
+        std::string out;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text[i] != '^' || i == keep)
+                out += text[i];
+        return out;
+    };
+    for (std::string_view const marked : notes) {
+        std::string const markdown = without_marks(marked, std::string_view::npos);
+        auto const model = note::markdown::parse(markdown);
+        for (std::size_t at = marked.find('^'); at != std::string_view::npos; at = marked.find('^', at + 1)) {
+            SCOPED_TRACE(without_marks(marked, at));
+            // Where the place lies in the block's text: the mark read as text.
+            auto const with_mark = note::markdown::parse(without_marks(marked, at));
+            std::uint64_t const offset = with_mark.blocks[0]->text.find('^');
+            ASSERT_NE(offset, std::string::npos);
+            auto edited = model;
+            auto const& block = *model.blocks[0];
+            edited.insert_text(0, offset, " Z", note::doc::style_at(block.spans, offset));
+            std::string const written = note::markdown::write(edited);
+            std::string typed = without_marks(marked, at);
+            typed.replace(typed.find('^'), 1, " Z");
+            EXPECT_EQ(test::lines_of(written), test::lines_of(typed));
+            EXPECT_EQ(test::model_text(note::markdown::parse(written)), test::model_text(edited)) << written;
+        }
+    }
+}
+
 // A nested item read indented by tabs is written anew with them, as is a new item of
 // its list, where the tabs place it in the same list.
 TEST(NoteEditedRoundTrip, TabIndentedItemsKeepTheirTabs)

@@ -1,5 +1,6 @@
 // The answers of the "Save Note" dialog: the extension it puts on, and the question
-// asked when that names another file that exists; a question asked from another thread.
+// asked when that names another file that exists; a question asked from another thread;
+// texts shaped like markup shown as they are.
 
 #include "platform/dialog.hpp"
 
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QKeyEvent>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +78,65 @@ TEST(QuestionFromAnotherThread, AnswersWithTheButtonChosen)
         EXPECT_EQ(answer.get(), c.chosen) << c.name;
         QApplication::processEvents(); // the closed box is deleted
     }
+}
+
+QMessageBox* shown_box()
+{
+    for (auto* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+// A file's name or an error naming "<body>" is outside text: every message box shows
+// it as it is, never read as markup that drops or draws it.
+TEST(MessageBoxes, ShowMarkupAsText)
+{
+    auto const app = platform::dialog::start_application();
+    using kit::core::AnyMessage;
+    std::string const text = "it has no <body>.";
+    std::string const name = "<b>Plan</b>";
+    struct Case {
+        char const* name;
+        std::function<kit::core::task::Node()> task;
+        std::string shown;
+    };
+    std::vector<Case> const cases {
+        { "error", [&] { return platform::dialog::message_task("Could not import <i>it</i>", text); }, text },
+        { "confirm", [&] { return platform::dialog::confirm(text, "Delete", "Delete", [](bool) { return AnyMessage {}; }); }, text },
+        { "unsaved changes", [&] { return platform::dialog::ask_save_changes(name, [](platform::dialog::SaveAnswer) { return AnyMessage {}; }); },
+            platform::dialog::save_changes_question(name) },
+    };
+    for (auto const& c : cases) {
+        auto const task = c.task();
+        auto const* start = std::get_if<kit::core::task::MainThread>(&task.action);
+        ASSERT_NE(start, nullptr) << c.name;
+        start->start([](std::optional<AnyMessage>) {});
+        QApplication::processEvents();
+        auto* box = shown_box();
+        ASSERT_NE(box, nullptr) << c.name;
+        bool shown_as_text = false;
+        for (auto const* label : box->findChildren<QLabel*>())
+            shown_as_text |= label->text() == QString::fromStdString(c.shown) && label->textFormat() == Qt::PlainText;
+        EXPECT_TRUE(shown_as_text) << c.name;
+        box->done(0);
+        QApplication::processEvents();
+    }
+    // A question from a worker goes through the same box.
+    platform::Question const question { "Update <b>", text, platform::Level::Information, { "OK" } };
+    auto answer = std::async(std::launch::async, [&] { return platform::dialog::ask_and_wait(question); });
+    QMessageBox* box = nullptr;
+    for (int i = 0; i < 500 && !box; ++i) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        box = shown_box();
+    }
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    box->buttons().value(0)->click();
+    while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QApplication::processEvents();
+    QApplication::processEvents();
 }
 
 }

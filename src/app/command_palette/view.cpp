@@ -181,7 +181,7 @@ kit::Element palette_layer(CommandPalette const& palette, PaneAddress address)
         }));
         column_box.push_back(view(palette, address));
     }
-    auto framed = container(std::move(column_box)).width(kit::Length(560)).style(ui::style::popup);
+    auto framed = container(std::move(column_box)).width(kit::Length(560)).style(ui::style::opaque_popup);
     auto scrim = mouse_area(container(space(kit::Fill, kit::Fill)).width(kit::Fill).height(kit::Fill).style(ui::style::scrim)).on_press(publish(address, PaletteMessage::of(PaletteMessage::Tag::Close)));
     kit::Padding above;
     above.top = 72;

@@ -8,6 +8,7 @@
 #include "app/base/msg/close_map_answered.hpp"
 #include "app/base/msg/close_note_answered.hpp"
 #include "app/base/msg/map_loaded_for_new_window.hpp"
+#include "app/base/msg/note_loaded_for_new_window.hpp"
 #include "app/base/msg/map_save_path_chosen.hpp"
 #include "app/base/msg/map_saved.hpp"
 #include "app/base/msg/map_saved_for_close.hpp"
@@ -16,6 +17,7 @@
 #include "app/base/msg/document_moved.hpp"
 #include "app/base/msg/unsaved_store_failed.hpp"
 #include "app/split/split.hpp"
+#include "app/chooser/chooser.hpp"
 #include "app/document/close.hpp"
 #include "platform/dialog.hpp"
 #include "library/new_files.hpp"
@@ -160,6 +162,14 @@ Task handle(App& app, msg::MapLoadedForNewWindow&& m)
     // Listed in Recent as every document opened is.
     auto recent = document::recent_and_save(app, loaded.path);
     return Task::batch(document::open_map_in_new_window(app, Pane::of_map(*loaded.map, loaded.path, known)), std::move(recent));
+}
+
+Task handle(App& app, msg::NoteLoadedForNewWindow&& m)
+{
+    if (m.result.has_error())
+        return App::report_error("Could not open the note", m.result.error());
+    auto [address, open] = app.open_window(Pane::new_start(chooser::start_chooser(app)), WindowPlacement::System);
+    return Task::batch(std::move(open), app.note_loaded(address, std::move(m.result).value()));
 }
 
 }

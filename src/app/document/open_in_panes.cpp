@@ -8,6 +8,7 @@
 #include "app/document/document.hpp"
 #include "app/document/start_argument.hpp"
 #include "app/base/msg/map_loaded_for_new_window.hpp"
+#include "app/base/msg/note_loaded_for_new_window.hpp"
 #include "app/chooser/chooser.hpp"
 #include "import/import.hpp"
 #include "kit/core/task.hpp"
@@ -138,23 +139,9 @@ Task App::open_requested(std::string const& text)
     // A folder needs no window of its own: the last one comes forward and says why.
     // A document with unsaved changes opens whatever now stands at its path.
     bool const unsaved = saving.is_unsaved(path);
-    if (auto folder = unsaved ? std::nullopt : folder_argument_text(path)) {
-        auto raise = last_focused_window ? Task(kit::core::window::restore_and_raise(*last_focused_window)) : Task::none();
-        return Task::batch(std::move(raise), report_error(FOLDER_ARGUMENT_TITLE, *folder));
-    }
     auto raise = last_focused_window ? Task(kit::core::window::restore_and_raise(*last_focused_window)) : Task::none();
-    bool const note = document_kind(path) == DocumentKind::Note;
-    bool const import = import_::format_from_extension(path).has_value();
-    // A file that is not there opens no window: the window in front says so in the
-    // words the first start would use. The read fails at once, as the path names no
-    // file to read.
-    std::error_code error;
-    if (!unsaved && !std::filesystem::is_regular_file(path, error)) {
-        if (note)
-            return Task::batch(std::move(raise), report_error("Could not open the note", document::read_note_file(path).error()));
-        if (!import)
-            return Task::batch(std::move(raise), report_error("Could not open the mind map", document::read_map_file(path).error()));
-    }
+    if (auto folder = unsaved ? std::nullopt : folder_argument_text(path))
+        return Task::batch(std::move(raise), report_error(FOLDER_ARGUMENT_TITLE, *folder));
     if (auto plain = detach_document(path))
         return Task::batch(Task(kit::core::window::restore_and_raise(plain->window)), focus_pane(*plain));
     std::optional<WindowId> start;
@@ -167,12 +154,19 @@ Task App::open_requested(std::string const& text)
         auto address = *focused_pane(*start);
         return Task::batch(Task(kit::core::window::restore_and_raise(*start)), focus_pane(address), open_argument(address, text));
     }
-    // A map gets a window of its own once it has read: one that does not read opens
-    // none, and the window in front says why.
-    if (!note && !import)
-        return Task::perform([path]() -> Message { return msg::MapLoadedForNewWindow { document::read_map_file(path) }; });
-    auto [address, open] = open_window(Pane::new_start(chooser::start_chooser(*this)), WindowPlacement::System);
-    return Task::batch(std::move(open), open_argument(address, text));
+    // A document gets a window of its own once it has read: one that does not read (a
+    // file that is not there or may not be read, an outline that makes no map) opens
+    // none, and the window in front says why in the words the first start would use.
+    // Unsaved work opens as it stands, whatever is on disk.
+    if (unsaved) {
+        auto [address, open] = open_window(Pane::new_start(chooser::start_chooser(*this)), WindowPlacement::System);
+        return Task::batch(std::move(open), open_argument(address, text));
+    }
+    if (auto format = import_::format_from_extension(path))
+        return Task::batch(std::move(raise), import_path(path, *format, notebook_for(std::nullopt), std::nullopt, true));
+    if (document_kind(path) == DocumentKind::Note)
+        return Task::batch(std::move(raise), Task::perform([path]() -> Message { return msg::NoteLoadedForNewWindow { document::read_note_file(path) }; }));
+    return Task::batch(std::move(raise), Task::perform([path]() -> Message { return msg::MapLoadedForNewWindow { document::read_map_file(path) }; }));
 }
 
 Task App::note_panel_choice(PaneAddress address, NotePanelChoice choice)

@@ -26,9 +26,9 @@ namespace app {
 
 namespace {
 
-Message imported_message(import_::Imported imported, std::optional<PaneAddress> into)
+Message imported_message(import_::Imported imported, std::optional<PaneAddress> into, bool own_window = false)
 {
-    return Message(msg::Imported { std::make_shared<ImportOutcome>(ImportOutcome { std::move(imported.result) }), std::move(imported.name), into });
+    return Message(msg::Imported { std::make_shared<ImportOutcome>(ImportOutcome { std::move(imported.result) }), std::move(imported.name), into, own_window });
 }
 
 // A pane that may take a document from outside: it shows no file and holds no work.
@@ -89,11 +89,11 @@ Task App::file_dropped(WindowId window, Path dropped)
     return import_path(std::move(path), *format, notebook_for(target));
 }
 
-Task App::import_path(Path path, import_::ImportFormat format, std::optional<Path> notebook, std::optional<PaneAddress> into)
+Task App::import_path(Path path, import_::ImportFormat format, std::optional<Path> notebook, std::optional<PaneAddress> into, bool own_window)
 {
     auto name = path.has_filename() ? unicode::from_utf8_lossy(path.filename().string()) : std::string();
-    return import_::import_file(name, std::move(path), std::move(notebook), format).map([into](import_::Imported imported) {
-        return imported_message(std::move(imported), into);
+    return import_::import_file(name, std::move(path), std::move(notebook), format).map([into, own_window](import_::Imported imported) {
+        return imported_message(std::move(imported), into, own_window);
     });
 }
 
@@ -127,7 +127,7 @@ Task App::open_paths(std::optional<Path> path, std::optional<PaneAddress> target
     return load_map_task(std::move(*path));
 }
 
-Task App::add_document(LoadedMap loaded, std::optional<PaneAddress> into)
+Task App::add_document(LoadedMap loaded, std::optional<PaneAddress> into, bool own_window)
 {
     if (auto plain = detach_document(loaded.path))
         return focus_pane(*plain);
@@ -139,7 +139,7 @@ Task App::add_document(LoadedMap loaded, std::optional<PaneAddress> into)
         document = Pane::of_map(*loaded.map, loaded.path, known);
     }
     auto address = into && is_free(pane(*into)) ? into : std::nullopt;
-    if (!address)
+    if (!address && !own_window)
         if (auto window = target_window(*this))
             address = focused_pane(*window);
     if (address && is_free(pane(*address))) {
@@ -182,7 +182,7 @@ Task handle(App& app, msg::Imported&& m)
         auto pane = Pane::of_map(std::move(imported.map), std::nullopt, std::nullopt);
         // Never saved, so it counts as unsaved work: closing asks, and the view shows it.
         pane.map.saved_revision.reset();
-        if (m.into && is_free(app.pane(*m.into)))
+        if (!m.own_window && m.into && is_free(app.pane(*m.into)))
             return app.install_map(*m.into, std::move(pane));
         auto [opened, open] = app.open_window(std::move(pane), WindowPlacement::System);
         (void)opened;
@@ -190,7 +190,7 @@ Task handle(App& app, msg::Imported&& m)
     }
     auto const& saved = *imported.saved;
     LoadedMap loaded { saved.path, std::make_shared<mindmap::Map const>(std::move(imported.map)), saved.hash };
-    return Task::batch(app.add_document(std::move(loaded), m.into), app.load_notebooks());
+    return Task::batch(app.add_document(std::move(loaded), m.into, m.own_window), app.load_notebooks());
 }
 
 Task handle(App& app, msg::OpenPaths&& m)

@@ -113,7 +113,8 @@ note::doc::Doc const* shown_note(Pane const& pane)
 }
 
 // The message of a key for the note's open pop-up: Escape, Up and Down for its menus
-// and pickers (their own field takes Enter), Escape for the text-style menu.
+// and pickers (their own field takes Enter), Escape for the text-style menu and for the
+// link prompt, which it cancels as "Cancel" does.
 std::optional<note::NoteMessage> note_menu_key(note::doc::Doc const& doc, kit::core::keyboard::Key const& key)
 {
     using kit::core::keyboard::Named;
@@ -127,6 +128,8 @@ std::optional<note::NoteMessage> note_menu_key(note::doc::Doc const& doc, kit::c
     }
     if (doc.style_menu_open && key.is(Named::Escape))
         return note::NoteMessage::with_flag(note::NoteMessage::Tag::StyleMenuToggled, false);
+    if (doc.link_prompt && key.is(Named::Escape))
+        return note::NoteMessage::of(note::NoteMessage::Tag::LinkPromptCancelled);
     return std::nullopt;
 }
 
@@ -300,7 +303,7 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
 
     // An open menu or picker of the note takes the keys that move through it, and
     // no other key reaches the page meanwhile.
-    if (auto const* doc = shown_note(*pane); doc && (doc->has_open_menu() || doc->style_menu_open)) {
+    if (auto const* doc = shown_note(*pane); doc && doc->has_popup()) {
         if (auto message = note_menu_key(*doc, press.key.key))
             return send_to_note(app, *address, std::move(*message));
         if (doc->has_open_menu())
@@ -386,7 +389,7 @@ Task on_escape(App& app, WindowId window)
         w->sidebar.rename.reset();
         return app.keyboard_to_note(back);
     }
-    if (auto const* doc = shown_note(*app.pane(*address)); doc && (doc->has_open_menu() || doc->style_menu_open))
+    if (auto const* doc = shown_note(*app.pane(*address)); doc && doc->has_popup())
         return send_to_note(app, *address, *note_menu_key(*doc, kit::core::keyboard::Key::of(kit::core::keyboard::Named::Escape)));
     if (app.pane(*address)->shows_chooser())
         return command_palette::update(app, *address, command_palette::PaletteMessage::of(command_palette::PaletteMessage::Tag::Close));

@@ -34,7 +34,7 @@ keymap::ContextSet pane_context_set(Pane const& pane)
         facts.shows_source = note.mode.is_source();
         facts.note_takes_typing = note.page_focused;
         facts.is_editing_board_title = facts.is_board && note.board && note.board->title_edit;
-        facts.has_note_popup = note.style_menu_open || note.link_prompt || note.has_open_menu();
+        facts.has_note_popup = note.has_popup();
     }
     return keymap::pane_contexts(facts);
 }

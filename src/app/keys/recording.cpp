@@ -25,6 +25,27 @@ std::optional<std::string> context_of_new_binding(keymap::Keymap const& keymap, 
     return defaults.front().context;
 }
 
+// A key that types text when pressed without Ctrl, Alt or the Windows key.
+bool types_text(keymap::Chord const& chord)
+{
+    namespace m = keymap::modifier;
+    bool const typing_key = chord.kind == keymap::KeyKind::Character || chord.kind == keymap::KeyKind::Space;
+    return typing_key && (chord.modifiers & (m::CTRL | m::ALT | m::SUPER)) == 0;
+}
+
+// The context that keeps a typing key from the places where text is typed: the given
+// one joined with !editing, unless it already leaves editing out.
+std::string away_from_typing(std::optional<std::string> const& context)
+{
+    if (!context)
+        return "!editing";
+    if (context->find("!editing") != std::string::npos)
+        return *context;
+    if (context->find("||") != std::string::npos)
+        return "(" + *context + ") && !editing";
+    return *context + " && !editing";
+}
+
 }
 
 bool focused_pane_is_shortcuts(App const& app, WindowId window)
@@ -65,8 +86,20 @@ std::optional<Task> record_key(App& app, WindowId window, bool escape, std::span
     // Recorded bindings are one chord long.
     auto const chord = chords.front();
     auto const installed = keymap::current();
-    auto const context = context_of_new_binding(*installed, recording);
-    state.notice = ShortcutNotice { recording.action, conflict_text(*installed, chord, recording.action, context) };
+    auto context = context_of_new_binding(*installed, recording);
+    // A bare typing key bound everywhere would take its letter from every note and
+    // every name being typed; it is bound where no text is typed instead, and says so.
+    std::optional<std::string> typing_note;
+    if (types_text(chord)) {
+        auto kept = away_from_typing(context);
+        if (kept != context)
+            typing_note = fmt::format("{} runs {} where no text is being typed.", keymap::display_chord(chord), ::command::action_title(recording.action));
+        context = std::move(kept);
+    }
+    auto conflict = conflict_text(*installed, chord, recording.action, context);
+    if (typing_note && conflict)
+        typing_note = *typing_note + " " + *conflict;
+    state.notice = ShortcutNotice { recording.action, typing_note ? typing_note : conflict };
 
     auto const& replacing = recording.replacing;
     if (replacing && replacing->keys.size() == 1 && replacing->keys.front() == chord)

@@ -4,12 +4,14 @@
 #include "app/node_links/node_links.hpp"
 #include "app/sidebar/model/lookups.hpp"
 #include "base/paths.hpp"
+#include "library/linked_note.hpp"
 #include "fuzzy/fuzzy.hpp"
 #include "unicode/case.hpp"
 #include "unicode/utf8.hpp"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace app::node_links {
@@ -44,6 +46,21 @@ std::vector<std::string> link_texts(std::vector<SharedNotebook> const& notebooks
         links.push_back(std::move(link));
     }
     return links;
+}
+
+// The shortest text that opens the file from the note at `from` by the resolver's
+// rule, nearest folder first: its name, with its folders within its notebook put in
+// front one at a time, the nearest first; all of them where no shorter text does.
+std::string shortest_link(library::LinkResolver const& resolver, std::vector<SharedNotebook> const& notebooks, std::optional<Path> const& from,
+    library::TreeEntry::File const& file)
+{
+    std::string link = file.name;
+    auto const* notebook = sidebar::notebook_for_path(notebooks, file.path);
+    auto const folders = notebook ? sidebar::folders_below(file.path, notebook->folder) : std::nullopt;
+    std::size_t const count = folders ? folders->size() : 0;
+    for (std::size_t k = 0; k < count && !resolver.opens_alone(from, link, file); ++k)
+        link = (*folders)[count - 1 - k] + "/" + link;
+    return link;
 }
 
 LinkCandidate candidate(std::vector<SharedNotebook> const& notebooks, library::TreeEntry::File const& file, bool with_notebook_name)
@@ -98,8 +115,16 @@ void link_candidates(App& app, PaneAddress address)
     if (!pane)
         return;
     auto const& notebooks = app.library->notebooks;
-    CandidateWalk walk { all_files(notebooks), 0, pane->note ? std::optional(pane->note->path) : std::nullopt, notebooks, notebooks.size() >= 2 };
-    auto const texts = link_texts(notebooks, walk.files);
+    auto const from = pane->note ? std::optional(pane->note->path) : std::nullopt;
+    auto files = all_files(notebooks);
+    library::LinkResolver const resolver(files);
+    // The documents of the note's own folder come first, each group in tree order.
+    if (from)
+        std::stable_partition(files.begin(), files.end(), [&](auto const* file) { return base::paths::same(file->path.parent_path(), from->parent_path()); });
+    std::vector<std::string> texts;
+    for (auto const* file : files)
+        texts.push_back(shortest_link(resolver, notebooks, from, *file));
+    CandidateWalk walk { std::move(files), 0, from, notebooks, notebooks.size() >= 2 };
     auto entries = std::make_shared<std::vector<fuzzy::FilterEntry>>();
     auto links = std::make_shared<std::vector<std::string>>();
     while (auto c = next_link_candidate(walk)) {

@@ -78,6 +78,9 @@ Task on_note_created(App& app, PaneAddress address, FileResult<Path> const& resu
 {
     if (result.has_error())
         return App::report_error("Could not create the note", result.error());
+    // A journal entry or a linked note made from its template takes typing at its end,
+    // as every new note does.
+    app.pending_work.new_note = std::pair { address, result.value() };
     return Task::batch(app.open_path(address, result.value()), app.load_notebooks());
 }
 

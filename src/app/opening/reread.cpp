@@ -146,14 +146,10 @@ void App::map_reverted(PaneAddress address, std::uint64_t document, LoadedMap lo
     auto* target = pane(address);
     if (!target || target->map.document_id != document || target->map.saving || !target->map.path || !same_path(*target->map.path, loaded.path))
         return;
-    auto& map = target->map;
-    map.rename.reset();
-    // Without a known stamp the map is always replaced and counts as saved.
-    map.known.reset();
     std::optional<mindmap::editor::FileStamp> known;
     if (loaded.known)
         known = mindmap::editor::FileStamp { *loaded.known, 0 };
-    map.replace_map(*loaded.map, known);
+    target->map.revert_to(*loaded.map, known);
 }
 
 }

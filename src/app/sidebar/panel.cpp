@@ -13,6 +13,7 @@
 #include "kit/widget/mouse_area.hpp"
 #include "kit/widget/scrollable.hpp"
 #include "kit/widget/space.hpp"
+#include "kit/widget/stack.hpp"
 #include "kit/widget/text_input.hpp"
 #include "mindmap/editor/message.hpp"
 #include "ui/style.hpp"
@@ -172,22 +173,26 @@ kit::Element panel(App const& app, WindowId id)
 kit::Element resize_layer(App const& app, WindowId id)
 {
     auto address = *app.focused_pane(id);
-    if (app.windows.at(id).sidebar.resizing) {
-        auto ended = sidebar_message(address, { SidebarMessage::ResizeEnded {} });
-        return mouse_area(space(kit::Fill, kit::Fill))
-            .interaction(kit::Interaction::ResizeHorizontal)
-            .on_move([address](kit::Point at) { return sidebar_message(address, { SidebarMessage::Resized { at.x } }); })
-            .on_release(ended)
-            .on_exit(ended);
-    }
     auto handle = mouse_area(space(kit::Length(HANDLE_WIDTH), kit::Fill))
                       .interaction(kit::Interaction::ResizeHorizontal)
                       .on_press(sidebar_message(address, { SidebarMessage::ResizeStarted {} }))
                       .on_double_click(sidebar_message(address, { SidebarMessage::ResetWidth {} }));
     auto left = app.settings.shown_sidebar_width() + 0.5f - HANDLE_WIDTH / 2;
-    return column(space(kit::Fill, kit::Length(TOP_STRIP_HEIGHT)), row(space(kit::Length(left), kit::Fill), std::move(handle)).height(kit::Fill))
-        .width(kit::Fill)
-        .height(kit::Fill);
+    auto edge = column(space(kit::Fill, kit::Length(TOP_STRIP_HEIGHT)), row(space(kit::Length(left), kit::Fill), std::move(handle)).height(kit::Fill))
+                    .width(kit::Fill)
+                    .height(kit::Fill);
+    // The edge stays first in the stack while a drag's layer covers the window, so that
+    // it keeps its last click and the second click of a double click is known as one.
+    auto layer = stack(std::move(edge)).width(kit::Fill).height(kit::Fill);
+    if (app.windows.at(id).sidebar.resizing) {
+        auto ended = sidebar_message(address, { SidebarMessage::ResizeEnded {} });
+        layer.push_back(mouse_area(space(kit::Fill, kit::Fill))
+                .interaction(kit::Interaction::ResizeHorizontal)
+                .on_move([address](kit::Point at) { return sidebar_message(address, { SidebarMessage::Resized { at.x } }); })
+                .on_release(ended)
+                .on_exit(ended));
+    }
+    return layer;
 }
 
 }

@@ -370,10 +370,10 @@ struct App {
     std::optional<Path> notebook_for(std::optional<PaneAddress> address) const;
     Task file_dropped(WindowId window, Path path);
     // The map goes into the pane `into` when that pane is free by the time it is made.
-    Task import_path(Path path, import_::ImportFormat format, std::optional<Path> notebook, std::optional<PaneAddress> into = std::nullopt);
+    Task import_path(Path path, import_::ImportFormat format, std::optional<Path> notebook, std::optional<PaneAddress> into = std::nullopt, bool own_window = false);
     Task open_paths(std::optional<Path> path, std::optional<PaneAddress> target);
     // A map loaded for no pane: into `into` or else the focused pane when free, else a new window.
-    Task add_document(LoadedMap loaded, std::optional<PaneAddress> into = std::nullopt);
+    Task add_document(LoadedMap loaded, std::optional<PaneAddress> into = std::nullopt, bool own_window = false);
     Task new_note_task(PaneAddress address, std::optional<Path> folder);
     Task new_board_task(PaneAddress address, std::optional<Path> folder);
     // A map or note at or under the path is being saved: moving or recycling it waits.

@@ -360,9 +360,10 @@ bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell&
     // on to the key bindings.
     if (is_shortcut(key.modifiers) && key.key.kind == keyboard::Key::Kind::Character) {
         std::string const& c = key.key.character;
-        // Undo stays the field's, so Ctrl+Z never undoes the document behind it.
+        // Undo stays the field's, so Ctrl+Z never undoes the document behind it, unless
+        // the field edits that document itself.
         if (c == "z" || c == "Z")
-            return true;
+            return !m_undo_goes_on;
         if (c == "a" || c == "A") {
             field.anchor = 0;
             field.cursor = value.size();

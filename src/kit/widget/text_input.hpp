@@ -57,6 +57,9 @@ public:
     // Pasted text of several lines is handed to `f` whole instead of going into the
     // field as one line.
     TextInput on_paste_lines(std::function<AnyMessage(std::string)> f) && { return m_on_paste_lines = std::move(f), std::move(*this); }
+    // Ctrl+Z and Ctrl+Shift+Z go on to the key bindings: for a field that edits the
+    // document behind it directly, whose undo takes the field's edit back.
+    TextInput undo_goes_on() && { return m_undo_goes_on = true, std::move(*this); }
     TextInput size(float s) && { return m_size = s, std::move(*this); }
     TextInput line_height(text::LineHeight h) && { return m_line_height = h, std::move(*this); }
     TextInput padding(Padding p) && { return m_padding = p, std::move(*this); }
@@ -92,6 +95,7 @@ private:
     std::function<AnyMessage(std::string)> m_on_input {};
     std::optional<AnyMessage> m_on_submit {};
     std::function<AnyMessage(std::string)> m_on_paste_lines {};
+    bool m_undo_goes_on { false };
     float m_size { 16 };
     text::LineHeight m_line_height {};
     Padding m_padding { DEFAULT_PADDING };

@@ -55,6 +55,21 @@ void MapEditor::replace_map(Map map_, std::optional<FileStamp> known_)
     start_over();
 }
 
+void MapEditor::revert_to(Map map_, std::optional<FileStamp> known_)
+{
+    commit_rename();
+    known = known_;
+    begin_change();
+    map.take_contents(std::move(map_));
+    // A map already as its file is has nothing to take back.
+    (void)record_change_if_any();
+    saved_revision = revision;
+    selected = { map.main_topic() };
+    focused = map.main_topic();
+    selected_connection.reset();
+    lay_out();
+}
+
 void MapEditor::start_over()
 {
     selected = { map.main_topic() };

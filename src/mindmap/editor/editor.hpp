@@ -101,6 +101,9 @@ public:
     // The file was read again: a different file state replaces the map and its
     // history; the same state only takes the new stamp.
     void replace_map(Map map, std::optional<FileStamp> known);
+    // Revert to Saved: the map takes the file's content as one undo step, a rename in
+    // progress committed first, and counts as saved with the file's stamp.
+    void revert_to(Map map, std::optional<FileStamp> known);
     SaveRequest save_request(bool save_as, bool in_notebook);
 
     // Lays the map out again, starts the motion from what was shown to the new
@@ -117,6 +120,8 @@ public:
     // Undo history (app/history).
     void begin_change();
     void record_change();
+    // The same, but a change that left the map as it was is no step: false then.
+    bool record_change_if_any();
     void discard_change();
     void undo();
     void redo();
@@ -231,6 +236,7 @@ private:
     void end_motion();
     // After an undo or redo.
     void show_restored_state();
+    bool record(bool even_unchanged);
     void drop(MapCanvasEvent::Drop const& event);
 
     std::shared_ptr<layout::Measurer> m_measurer;

@@ -41,13 +41,28 @@ void MapEditor::begin_change()
 
 void MapEditor::record_change()
 {
+    (void)record(true);
+}
+
+bool MapEditor::record_change_if_any()
+{
+    return record(false);
+}
+
+bool MapEditor::record(bool even_unchanged)
+{
     if (!pending)
-        return;
+        return false;
     mindmap::history::MapSnapshot step = std::move(*pending);
     pending.reset();
     step.map = map.stop_recording();
+    auto const& changes = step.map;
+    bool const unchanged = changes.nodes.empty() && !changes.roots && !changes.connections && changes.lines == map.lines && changes.shape == map.shape;
+    if (unchanged && !even_unchanged)
+        return false;
     history.push(std::move(step));
     revision = next_revision++;
+    return true;
 }
 
 void MapEditor::discard_change()

@@ -120,11 +120,7 @@ std::vector<kit::Element> picker_layers(editor::MapPicker const& picker)
         for (std::size_t i = first; i < rows.size() && i < first + VISIBLE_ROWS; ++i)
             body.push_back(picker_row(picker, i));
     }
-    auto card = container(std::move(body)).width(kit::Length(320)).padding(6).style([](kit::Theme const& theme) {
-        auto s = ui::style::popup(theme);
-        s.background = role(ColorRole::Surface);
-        return s;
-    });
+    auto card = container(std::move(body)).width(kit::Length(320)).padding(6).style(ui::style::opaque_popup);
     std::vector<kit::Element> layers;
     layers.push_back(mouse_area(space(kit::Fill, kit::Fill)).on_press(message(editor::MapMessage::PickerKey { editor::PickerKey::Other })));
     layers.push_back(container(opaque(std::move(card)))

@@ -128,11 +128,7 @@ std::optional<kit::Element> preview_card(editor::MapEditor const& editor)
     auto card = container(column(std::move(header), std::move(body)).spacing(10).width(kit::Fill))
                     .width(kit::Length(CARD_WIDTH))
                     .padding({ 12, 14 })
-                    .style([](kit::Theme const& theme) {
-                        auto s = ui::style::popup(theme);
-                        s.background = role(ColorRole::Surface);
-                        return s;
-                    });
+                    .style(ui::style::opaque_popup);
 
     auto place = card_place(editor.camera, *box);
     kit::Padding margin { place.below ? place.top : 0, 0, place.below ? 0 : place.bottom, place.left };

@@ -112,7 +112,9 @@ std::optional<kit::Element> rename_layer(editor::MapEditor const& editor)
                      .style(ui::style::bare_text_input)
                      .on_input([](std::string text) { return view_parts::message(editor::MapMessage::RenameText { std::move(text) }); })
                      .on_paste_lines([](std::string text) { return view_parts::message(editor::MapMessage::PasteIntoName { std::move(text) }); })
-                     .on_submit(view_parts::message(editor::MapMessage::CommitRename {}));
+                     .on_submit(view_parts::message(editor::MapMessage::CommitRename {}))
+                     // The name is the map's: the map's undo takes the rename back.
+                     .undo_goes_on();
     kit::Point at { editor.camera.viewport_width / 2 + z * (box->x - editor.camera.x),
         editor.camera.viewport_height / 2 + z * (box->y - editor.camera.y) };
     return pin(std::move(field)).position(at).width(kit::Fill).height(kit::Fill);

@@ -278,9 +278,9 @@ struct Doc {
     // A menu's text typed back at the range it opened at, in the typing style, as
     // one undo step; the page takes the focus again.
     [[nodiscard]] DocTask write_back(DocSelection range, std::string_view text);
-    // A menu's token written unstyled over the range, with a blank after it unless
-    // white space follows; at the end of the text only when a typed space chose it.
-    [[nodiscard]] DocTask insert_token(DocSelection range, std::string_view token, bool typed_space);
+    // A menu's token written in `style` over the range, with an unstyled blank after it
+    // unless white space follows; at the end of the text only when `typed_space`.
+    [[nodiscard]] DocTask insert_token(DocSelection range, std::string_view token, SpanStyle const& style, bool typed_space);
     [[nodiscard]] DocTask apply_tag_menu();
     [[nodiscard]] DocTask apply_due_menu();
     [[nodiscard]] DocTask set_view(NoteView view);
@@ -301,6 +301,8 @@ struct Doc {
     // The slash-command menu, the note-link picker, the due menu or the tag menu: the
     // one of them that is open takes Escape, Up, Down and Enter.
     bool has_open_menu() const { return slash_menu || link_picker || due_menu || tag_menu; }
+    // A menu, a picker, the text-style menu or the link prompt is open over the page.
+    bool has_popup() const { return has_open_menu() || style_menu_open || link_prompt; }
 };
 
 // What following a link does: web and mail links open at once, others ask first.

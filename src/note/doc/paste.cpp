@@ -83,6 +83,42 @@ std::vector<Block> outline_blocks(std::string_view text)
     return blocks;
 }
 
+// The spaces and tabs that open the text's first line and end its last where those
+// lines hold more, and the text between them.
+struct Edges {
+    std::string_view lead;
+    std::string_view core;
+    std::string_view trail;
+};
+
+Edges edges_of(std::string_view text)
+{
+    std::size_t const first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return { {}, text, {} };
+    std::size_t const begin = text[first] == '\n' ? 0 : first;
+    std::size_t const last = text.find_last_not_of(" \t");
+    std::size_t const end = text[last] == '\n' ? text.size() : last + 1;
+    return { text.substr(0, begin), text.substr(begin, end - begin), text.substr(end) };
+}
+
+// Markdown drops the spaces at a paragraph's edges; pasted text keeps them where it
+// joins a line, as a text editor does, but code and verbatim Markdown never take them.
+void keep_edge_spaces(std::vector<Block>& blocks, Edges const& edges)
+{
+    auto const takes = [](Block const& block) { return !block.kind.is(Tag::Raw) && !block.kind.is(Tag::Code); };
+    if (blocks.empty())
+        return;
+    if (!edges.lead.empty() && takes(blocks.front())) {
+        Span const plain = Span::styled(edges.lead.size(), {});
+        blocks.front().insert_spans(0, edges.lead, std::span(&plain, 1));
+    }
+    if (!edges.trail.empty() && takes(blocks.back())) {
+        Span const plain = Span::styled(edges.trail.size(), {});
+        blocks.back().insert_spans(blocks.back().text.size(), edges.trail, std::span(&plain, 1));
+    }
+}
+
 std::vector<Block> pasted_blocks(std::string_view text)
 {
     DocModel const parsed = markdown::parse(text);
@@ -194,8 +230,12 @@ void Doc::paste(std::string_view pasted_text)
     std::string const text = without_carriage_returns(unicode::without_controls(pasted_text));
     DocPos caret;
     std::vector<Block> blocks;
-    if (!takes_plain_text(model, at.block))
-        blocks = pasted_blocks(text);
+    if (!takes_plain_text(model, at.block)) {
+        // Inside a line the spaces at the ends are the line's, not an indented block.
+        Edges const edges = edges_of(text);
+        blocks = pasted_blocks(model.blocks[at.block]->text.empty() ? text : edges.core);
+        keep_edge_spaces(blocks, edges);
+    }
     if (blocks.empty())
         caret = model.insert_text(at.block, at.offset, text, {});
     else if (blocks.size() == 1)

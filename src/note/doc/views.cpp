@@ -18,12 +18,12 @@ DocTask Doc::write_back(DocSelection range, std::string_view text)
     return focus();
 }
 
-DocTask Doc::insert_token(DocSelection range, std::string_view token, bool typed_space)
+DocTask Doc::insert_token(DocSelection range, std::string_view token, SpanStyle const& style, bool typed_space)
 {
     selection = clamp(model, range);
     extra_selections.clear();
     auto before = begin_edit();
-    DocPos const after = type_over_selection(token, SpanStyle {});
+    DocPos const after = type_over_selection(token, style);
     std::string_view const text = model.blocks[after.block]->text;
     bool const at_end = after.offset >= text.size();
     bool const space_follows = !at_end && unicode::chars::is_white_space(unicode::chars::decode(text, after.offset).ch);

@@ -1,5 +1,6 @@
 #include "note/edit/split.hpp"
 
+#include "note/alert.hpp"
 #include "note/edit/blocks.hpp"
 #include "note/edit/table.hpp"
 #include "unicode/properties.hpp"
@@ -149,6 +150,10 @@ DocPos split_at_caret(DocModel& model, doc::DocSelection selection)
             set_kind(model, i, BlockKind::paragraph());
         return { i, 0 };
     case Tag::Quote:
+        // A callout's tag stands alone on its first line: Enter there starts its body on
+        // the next line of the same paragraph.
+        if (auto const alert = alert::detect(block.text); alert && p > alert->name_end && p <= std::min(block.text.find('\n'), n))
+            return line_feed_at(model, { i, p });
         if (n > 0)
             return split(model, i, p);
         set_kind(model, i, BlockKind::paragraph());

@@ -49,13 +49,23 @@ std::size_t common_length(std::string_view a, std::string_view b)
     return k;
 }
 
-// The Markdown of the characters of `text` that start at the offsets `wanted` (in
-// order), read from `source`: the character itself, escaped, or as a character
-// reference; what lies between (markers, escapes of other characters, line openings,
+// The Markdown of the characters of the block's text that start at the offsets
+// `wanted` (in order), read from `source`: the character itself, escaped, or as a
+// character reference, and a space of a code span as the line break it was read from;
+// what lies between (markers, escapes of other characters, line openings,
 // destinations) belongs to no character. None where a character is not found. The
 // text is walked once, bytes that stand as they are many at a time.
-std::optional<std::vector<Placed>> placed_characters(std::string_view text, std::string_view source, std::size_t from, std::span<std::size_t const> wanted)
+std::optional<std::vector<Placed>> placed_characters(Block const& block, std::string_view source, std::size_t from, std::span<std::size_t const> wanted)
 {
+    std::string_view const text = block.text;
+    // The span over the byte at `i`, walked forward with it.
+    std::size_t span = 0;
+    std::size_t span_start = 0;
+    auto const in_code = [&](std::size_t i) {
+        while (span < block.spans.size() && span_start + block.spans[span].len <= i)
+            span_start += block.spans[span++].len;
+        return span < block.spans.size() && block.spans[span].code;
+    };
     std::vector<Placed> placed;
     placed.reserve(wanted.size());
     std::size_t j = from;
@@ -86,6 +96,10 @@ std::optional<std::vector<Placed>> placed_characters(std::string_view text, std:
             std::string_view const rest = source.substr(j);
             if (rest.starts_with(ch)) {
                 at = { j, j + len };
+                break;
+            }
+            if (ch == " " && (rest[0] == '\n' || rest[0] == '\r') && in_code(i)) {
+                at = { j, j + (rest.starts_with("\r\n") ? 2 : 1) };
                 break;
             }
             if (rest.size() > 1 && rest[0] == '\\' && rest.substr(1).starts_with(ch) && len == 1 && commonmark::chars::is_ascii_punctuation(ch[0])) {
@@ -356,8 +370,9 @@ using Cut = std::pair<std::size_t, std::size_t>;
 class Placements {
 public:
     // None where a character is not found.
-    static std::optional<Placements> of(std::string_view before, std::string_view source, std::size_t start, std::span<text_edits::Edit const> edits)
+    static std::optional<Placements> of(Block const& origin, std::string_view source, std::size_t start, std::span<text_edits::Edit const> edits)
     {
+        std::string_view const before = origin.text;
         std::vector<std::size_t> wanted { 0 };
         for (auto const& e : edits) {
             if (e.removed_begin > 0)
@@ -371,7 +386,7 @@ public:
         }
         std::sort(wanted.begin(), wanted.end());
         wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-        auto placed = placed_characters(before, source, start, wanted);
+        auto placed = placed_characters(origin, source, start, wanted);
         if (!placed)
             return std::nullopt;
         return Placements(std::move(wanted), std::move(*placed));
@@ -489,7 +504,7 @@ std::optional<std::string> spliced(Block const& block, Block const& origin, std:
         return std::nullopt;
     if (edits.empty())
         return std::string(source);
-    auto const placed = Placements::of(before, source, text_start(block, source), edits);
+    auto const placed = Placements::of(origin, source, text_start(block, source), edits);
     if (!placed)
         return std::nullopt;
     std::string const continuation = continuation_of(source, (*placed)[0].begin);
@@ -564,7 +579,7 @@ std::optional<std::vector<EntryPart>> entry_parts(std::string_view markdown, std
         bool const fenced = block.kind.is(BlockKind::Tag::Code) && opens_fence(first_line);
         std::size_t const text_from = fenced ? line_end(markdown, start) + 1 : start;
         std::size_t const wanted[] { 0, previous_char(block.text, block.text.size()) };
-        auto const placed = placed_characters(block.text, markdown, std::min(text_from, markdown.size()), wanted);
+        auto const placed = placed_characters(block, markdown, std::min(text_from, markdown.size()), wanted);
         if (!placed)
             return std::nullopt;
         // The text starts on the block's first line (after a fence, on the next one).

@@ -178,7 +178,7 @@ kit::Element backdrop(doc::Doc const& doc)
     return mouse_area(space(kit::Fill, kit::Fill)).on_press(message(std::move(close)));
 }
 
-kit::Element popup_column(doc::Doc const& doc, bool show_toolbar)
+kit::Element popup_column(doc::Doc const& doc, NoteViewArgs const& args)
 {
     Column popups;
     auto add = [&](std::optional<kit::Element> popup) {
@@ -191,8 +191,8 @@ kit::Element popup_column(doc::Doc const& doc, bool show_toolbar)
     add(link_picker_view(doc));
     add(due_picker_view(doc));
     add(tag_menu_view(doc));
-    if (show_toolbar)
-        popups.push_back(toolbar_view(doc));
+    if (args.show_toolbar)
+        popups.push_back(toolbar_view(doc, args.focused));
     return container(std::move(popups).spacing(6).align_x(kit::Alignment::Start))
         .width(kit::Fill)
         .height(kit::Fill)
@@ -217,7 +217,7 @@ kit::Element view_note(doc::Doc const& doc, NoteViewArgs const& args)
         layers.push_back(backdrop(doc));
     if (doc.find.text.open)
         layers.push_back(container(find_bar(doc)).width(kit::Fill).height(kit::Fill).padding(PANE_PADDING).align_x(kit::Alignment::End).align_y(kit::Alignment::Start));
-    layers.push_back(popup_column(doc, args.show_toolbar));
+    layers.push_back(popup_column(doc, args));
     return std::move(layers).width(kit::Fill).height(kit::Fill);
 }
 

@@ -38,6 +38,8 @@ struct NoteViewArgs {
     // The negations of the settings that hide the format toolbar and the minimap.
     bool show_toolbar { true };
     bool show_minimap { true };
+    // Whether the pane takes the window's keys: only then is its toolbar drawn active.
+    bool focused { true };
     // The window's value the board canvas receives.
     float board_param { 0 };
     NoteFont font { NoteFont::Sans };

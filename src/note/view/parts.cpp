@@ -33,11 +33,7 @@ text::FontDescriptor inter(std::uint16_t weight)
 
 kit::Element popup_box(kit::Element content, float padding)
 {
-    return container(std::move(content)).padding(padding).style([](kit::Theme const& t) {
-        auto s = ui::style::popup(t);
-        s.background = role(ColorRole::Surface);
-        return s;
-    });
+    return container(std::move(content)).padding(padding).style(ui::style::opaque_popup);
 }
 
 kit::Element tip_text(std::string text, Container::StyleFn look)
@@ -89,23 +85,36 @@ kit::Element empty_menu_text(std::string text)
     return container(kit::widget::text(std::move(text)).size(13).line_height(relative(1.3f)).color(role(ColorRole::Comment))).padding({ 6, 8 });
 }
 
-kit::Element toolbar_button(Icon icon, std::string tip, bool pressed, std::optional<kit::AnyMessage> on_press)
+namespace {
+
+kit::Element toolbar_control(Icon icon, bool pressed, std::optional<kit::AnyMessage> on_press)
 {
     auto glyph = kit::widget::text(std::string(ui::icons::glyph(icon))).font(ui::icons::FONT).size(15).line_height(relative(1.0f));
-    auto control = button(container(std::move(glyph)).center())
-                       .width(kit::Length(30))
-                       .height(kit::Length(30))
-                       .padding(0)
-                       .style([pressed](kit::Theme const& t, ui::style::ButtonStatus status) {
-                           auto s = ui::style::ghost_button(t, status);
-                           if (pressed) {
-                               s.background = role(ColorRole::Selection);
-                               s.text_color = role(ColorRole::Text);
-                           }
-                           return s;
-                       })
-                       .on_press_maybe(std::move(on_press));
-    return with_tooltip(std::move(control), std::move(tip), false);
+    return button(container(std::move(glyph)).center())
+        .width(kit::Length(30))
+        .height(kit::Length(30))
+        .padding(0)
+        .style([pressed](kit::Theme const& t, ui::style::ButtonStatus status) {
+            auto s = ui::style::ghost_button(t, status);
+            if (pressed) {
+                s.background = role(ColorRole::Selection);
+                s.text_color = role(ColorRole::Text);
+            }
+            return s;
+        })
+        .on_press_maybe(std::move(on_press));
+}
+
+}
+
+kit::Element toolbar_button(Icon icon, std::string tip, bool pressed, std::optional<kit::AnyMessage> on_press)
+{
+    return with_tooltip(toolbar_control(icon, pressed, std::move(on_press)), std::move(tip), false);
+}
+
+kit::Element opening_toolbar_button(Icon icon, std::string tip, bool pressed, bool open, std::optional<kit::AnyMessage> on_press)
+{
+    return with_tooltip(toolbar_control(icon, pressed, std::move(on_press)), std::move(tip), open);
 }
 
 kit::Element line(kit::Length width, kit::Length height)

@@ -48,6 +48,9 @@ kit::Element empty_menu_text(std::string text);
 // A 30 × 30 icon button of the toolbar with its tip above it; without a message it
 // is disabled.
 kit::Element toolbar_button(Icon icon, std::string tip, bool pressed, std::optional<kit::AnyMessage> on_press);
+// A toolbar button that opens a menu or a prompt above the bar: its tip is hidden
+// while that is open, so that the tip never covers what the button opened.
+kit::Element opening_toolbar_button(Icon icon, std::string tip, bool pressed, bool open, std::optional<kit::AnyMessage> on_press);
 // A line in the surface-hi colour.
 kit::Element line(kit::Length width, kit::Length height);
 kit::Element vertical_divider();
@@ -60,7 +63,7 @@ std::optional<kit::Element> slash_menu_view(doc::Doc const& doc);
 std::optional<kit::Element> link_picker_view(doc::Doc const& doc);
 std::optional<kit::Element> due_picker_view(doc::Doc const& doc);
 std::optional<kit::Element> tag_menu_view(doc::Doc const& doc);
-kit::Element toolbar_view(doc::Doc const& doc);
+kit::Element toolbar_view(doc::Doc const& doc, bool focused);
 std::optional<kit::Element> style_menu_view(doc::Doc const& doc);
 
 }

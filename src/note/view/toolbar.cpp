@@ -75,9 +75,9 @@ Button::StyleFn active_look(bool active)
     };
 }
 
-kit::Element label_group(BlockLabel label, bool page)
+kit::Element label_group(BlockLabel label, bool page, bool lit)
 {
-    bool const has_code = label.on_press.has_value();
+    bool const has_code = lit && label.on_press.has_value();
     auto text = kit::widget::text(std::move(label.text)).font(inter(text::WEIGHT_SEMIBOLD)).size(13).line_height(relative(1.3f));
     auto control = button(container(std::move(text)).center()).width(kit::Length(76)).height(kit::Length(30)).padding(0).style(active_look(has_code));
     if (page && label.on_press)
@@ -107,18 +107,19 @@ kit::Element style_row(std::string label, float size, text::FontDescriptor font,
 
 }
 
-kit::Element toolbar_view(doc::Doc const& doc)
+kit::Element toolbar_view(doc::Doc const& doc, bool focused)
 {
     CaretFormat const at = format_at_caret(doc);
     bool const page = !doc.mode.is_source();
-    auto is = [&](BlockTag t) { return at.kind == static_cast<std::uint8_t>(t); };
+    // Only the pane that takes the keys shows what they would act on.
+    auto is = [&](BlockTag t) { return focused && at.kind == static_cast<std::uint8_t>(t); };
     NoteMessage commands { Tag::RunCommand };
     commands.kind = doc.slash_menu ? 17 : 16;
     auto styles = button(container(kit::widget::text("Aa").font(inter(text::WEIGHT_MEDIUM)).size(14).line_height(relative(1.3f))).center())
                       .width(kit::Length(36))
                       .height(kit::Length(30))
                       .padding(0)
-                      .style(active_look(doc.style_menu_open))
+                      .style(active_look(focused && doc.style_menu_open))
                       .on_press_maybe(in_page(page, NoteMessage::with_flag(Tag::StyleMenuToggled, !doc.style_menu_open)));
     // Groups of buttons, each ending in its divider, that stay together when a narrow
     // pane makes the bar wrap onto a second line.
@@ -126,15 +127,16 @@ kit::Element toolbar_view(doc::Doc const& doc)
     // A block without a label (a paragraph, or the source) starts the bar at Commands.
     std::vector<kit::Element> items;
     if (auto label = block_label(at))
-        items.push_back(label_group(std::move(*label), page));
-    items.push_back(group(toolbar_button(Icon::Command, "Commands", doc.slash_menu.has_value(), in_page(page, commands)),
+        items.push_back(label_group(std::move(*label), page, focused));
+    items.push_back(group(opening_toolbar_button(Icon::Command, "Commands", focused && doc.slash_menu.has_value(), doc.slash_menu.has_value(), in_page(page, commands)),
         with_tooltip(std::move(styles), "Text styles", doc.style_menu_open), vertical_divider()));
     items.push_back(group(toolbar_button(Icon::Checklist, "Checklist", is(BlockTag::Todo), in_page(page, format(9))),
         toolbar_button(Icon::BulletList, "Bulleted list", is(BlockTag::Bullet), in_page(page, format(7))),
         toolbar_button(Icon::NumberedList, "Numbered list", is(BlockTag::Numbered), in_page(page, format(8))),
         toolbar_button(Icon::Quote, "Block quote", is(BlockTag::Quote), in_page(page, format(10))), vertical_divider()));
-    items.push_back(group(toolbar_button(Icon::Link, "Link", doc.link_prompt.has_value(), in_page(page, format(4))), vertical_divider()));
-    items.push_back(group(toolbar_button(Icon::Source, "Markdown source", !page, message(format(14)))));
+    items.push_back(group(opening_toolbar_button(Icon::Link, "Link", focused && doc.link_prompt.has_value(), doc.link_prompt.has_value(), in_page(page, format(4))),
+        vertical_divider()));
+    items.push_back(group(toolbar_button(Icon::Source, "Markdown source", focused && !page, message(format(14)))));
     auto bar = WrappingRow(std::move(items)).spacing(2).line_spacing(2).width(kit::Shrink);
     return popup_box(std::move(bar), 4);
 }

@@ -8,6 +8,7 @@
 #include "app/base/msg/conflict_copy_failed.hpp"
 #include "app/base/msg/close_map_answered.hpp"
 #include "app/base/msg/close_note_answered.hpp"
+#include "app/base/msg/note_created.hpp"
 #include "app/base/msg/note_save_as_chosen.hpp"
 #include "app/base/msg/quick_note_created.hpp"
 #include "app/base/msg/untitled_note_created.hpp"
@@ -730,27 +731,38 @@ TEST_F(DocumentFixture, ANoteThatShowsTakesTheKeyboard)
 
 TEST_F(DocumentFixture, ANewNoteTakesTypingAtItsEnd)
 {
+    // Each way a note is made reports it with a message of its own.
+    enum class Made { Untitled, Quick, Journal };
     struct Case {
         char const* text;
-        bool quick;
+        Made made;
         std::size_t blocks;
         note::doc::DocPos caret;
     };
     // After a heading typing starts in a new block below it; after a paragraph at its end.
     Case const cases[] = {
-        { "# Untitled\n", false, 2, { 1, 0 } },
-        { "# 2026-12-17\n", true, 2, { 1, 0 } },
-        { "# Plan\n\nPack the bags\n", true, 2, { 1, 13 } },
+        { "# Untitled\n", Made::Untitled, 2, { 1, 0 } },
+        { "# 2026-12-17\n", Made::Quick, 2, { 1, 0 } },
+        { "# Plan\n\nPack the bags\n", Made::Quick, 2, { 1, 13 } },
+        { "# 24.12.2026\n", Made::Journal, 2, { 1, 0 } },
+        { "# 24.12.2026\n\nMood\n", Made::Journal, 2, { 1, 4 } },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.text);
-        auto const path = dir / (std::string(c.quick ? "Quick " : "Untitled ") + std::to_string(&c - cases) + ".md");
+        auto const path = dir / ("Made " + std::to_string(&c - cases) + ".md");
         test::write_file(path, c.text);
         app::FileResult<app::Path> made { path };
-        if (c.quick)
-            (void)test::send(app, app::msg::QuickNoteCreated { first, std::move(made) });
-        else
+        switch (c.made) {
+        case Made::Untitled:
             (void)test::send(app, app::msg::UntitledNoteCreated { first, std::move(made) });
+            break;
+        case Made::Quick:
+            (void)test::send(app, app::msg::QuickNoteCreated { first, std::move(made) });
+            break;
+        case Made::Journal:
+            (void)test::send(app, app::msg::NoteCreated { first, std::move(made) });
+            break;
+        }
         ASSERT_TRUE(pane().note);
         auto const& note = *pane().note;
         EXPECT_EQ(note.model.blocks.size(), c.blocks);

@@ -6,6 +6,7 @@
 #include "../../support/files.hpp"
 #include "../../support/temp_dir.hpp"
 #include "../app_driver.hpp"
+#include "import/zip_builder.hpp"
 #include "app/state/app.hpp"
 #include "app/command/handlers.hpp"
 #include "app/command/run.hpp"
@@ -448,8 +449,9 @@ TEST_F(FilesFixture, APathHandedOverWithDotsIsOpenedAndRememberedInItsNormalForm
     });
 }
 
-// A later start's file that does not open opens no window: the window in front says
-// why, with the title the first start would show; a map that reads gets a window.
+// A later start's file that does not open opens no window, whatever kind it is: the
+// window in front says why, with the title the first start would show; a map, a note
+// or an outline that reads gets a window.
 TEST_F(FilesFixture, ALaterStartsFileThatDoesNotOpenOpensNoWindowAndSaysWhy)
 {
     app.settings.onboarded = true;
@@ -459,13 +461,19 @@ TEST_F(FilesFixture, ALaterStartsFileThatDoesNotOpenOpensNoWindowAndSaysWhy)
     test::write_file(dir / "readme.txt", "plain words\n");
     test::write_file(dir / "broken.tovra", "not a map");
     test::write_file(dir / "Good.tovra", mindmap::serialize_map(mindmap::Map::from_main_topic("Good")));
+    test::write_file(dir / "bad3.opml", "not xml at all");
+    test::write_file(dir / "AllBlank.xmind", test::make_zip({ { "content.json", R"([{"rootTopic":{}},{"rootTopic":{"title":" "}}])" } }));
+    test::write_file(dir / "Unreadable.md", "# Caf\xe9\n");
+    test::write_file(dir / "Trip.opml", OPML);
+    test::write_file(dir / "Fine.md", "# Fine\n");
     struct Case {
         char const* file;
         std::size_t dialogs;
         std::size_t windows;
     };
     for (auto const& c : { Case { "nope.md", 1, 1 }, Case { "nope.tovra", 1, 1 }, Case { "readme.txt", 1, 1 }, Case { "broken.tovra", 1, 1 },
-             Case { "Good.tovra", 0, 2 } }) {
+             Case { "bad3.opml", 1, 1 }, Case { "AllBlank.xmind", 1, 1 }, Case { "nope.opml", 1, 1 }, Case { "Unreadable.md", 1, 1 },
+             Case { "Good.tovra", 0, 2 }, Case { "Trip.opml", 0, 3 }, Case { "Fine.md", 0, 4 } }) {
         SCOPED_TRACE(c.file);
         auto const effects = send(Message(msg::OpenRequested { (dir / c.file).string() }));
         EXPECT_EQ(effects.dialogs, c.dialogs);

@@ -233,6 +233,51 @@ TEST(KeyRecording, ARecordedChordBindsTheActionAndNamesWhatElseItRuns)
     EXPECT_EQ(test::read_file(f.file()), before);
 }
 
+// A key that types text, pressed alone, is recorded where no text is being typed: the
+// action's own context joined with !editing, so the key still types in notes and
+// names; the notice says so. Keys with Ctrl or Alt keep the action's context.
+TEST(KeyRecording, AKeyThatTypesIsBoundOnlyWhereNoTextIsTyped)
+{
+    struct Case {
+        char const* key;
+        char const* action;
+        std::optional<keymap::KeymapEdit> replacing;
+        char const* context; // of the new binding; null: none
+        char const* notice; // null: none
+    };
+    Case const cases[] = {
+        { "q", "show-todos", std::nullopt, "!editing", "Q runs Show Todos where no text is being typed." },
+        { "shift-q", "show-todos", std::nullopt, "!editing", "Shift+Q runs Show Todos where no text is being typed." },
+        { "space", "show-todos", std::nullopt, "!editing", "Space runs Show Todos where no text is being typed." },
+        { "x", "connect", keymap::KeymapEdit { "map", keys_of("ctrl-l"), false }, "map && !editing",
+            "X runs Connect To\u2026 where no text is being typed." },
+        // Already kept from typing: the context stays.
+        { "r", "rename", keymap::KeymapEdit { "map && !editing", keys_of("f2"), false }, "map && !editing", nullptr },
+        { "ctrl-q", "show-todos", std::nullopt, nullptr, nullptr },
+        { "f7", "show-todos", std::nullopt, nullptr, nullptr },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.key);
+        ShortcutsFixture f;
+        f.send({ ShortcutsMessage::StartRecording { { named(c.action), c.replacing } } });
+        f.press(c.key);
+        ASSERT_TRUE(f.app.shortcuts.notice);
+        EXPECT_EQ(f.app.shortcuts.notice->text, c.notice ? std::optional<std::string>(c.notice) : std::nullopt);
+        auto const body = f.file_body();
+        if (c.context)
+            EXPECT_NE(body.find(std::string("\"context\": \"") + c.context + "\""), std::string::npos) << body;
+        else
+            EXPECT_EQ(body.find("\"context\""), std::string::npos) << body;
+        auto const typed = keys_of(c.key);
+        auto const in_map = keymap::current()->resolve(typed, keymap::ContextSet::of({ keymap::Context::Map }));
+        EXPECT_EQ(in_map.action, named(c.action)) << "where nothing is typed the key runs the action";
+        if (c.context) {
+            auto const typing = keymap::current()->resolve(typed, keymap::ContextSet::of({ keymap::Context::Note, keymap::Context::Editing }));
+            EXPECT_NE(typing.action, named(c.action)) << "typing in a note keeps the key";
+        }
+    }
+}
+
 TEST(ShortcutsList, FiltersByTitleNameOrKeysAndHidesOverriddenBindings)
 {
     keymap::install(keymap::load(std::string_view(R"([

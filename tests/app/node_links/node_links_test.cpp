@@ -130,6 +130,42 @@ TEST_F(NodeLinksTest, APickedNoteOfASharedNameIsLinkedByItsFolderAndOpens)
     EXPECT_EQ(pane().note->path, notes / "Work/Plan.md");
 }
 
+// The picker writes the shortest text that opens the picked note from the linking one,
+// nearest folder first, and lists the linking note's own folder first.
+TEST_F(NodeLinksTest, APickedNoteIsNamedByTheShortestTextThatOpensIt)
+{
+    auto notes = notebook("Notes", { "ja/Publish/Self.md", "en/Publish/Headless.md", "ja/Publish/Headless.md", "ja/Other/Headless.md", "Top.md" });
+    read_notebooks();
+    (void)run(app.open_path(first, notes / "ja/Publish/Self.md"));
+    ASSERT_TRUE(pane().note);
+    auto& doc = *pane().note;
+    (void)doc.open_link_picker(false);
+    app::node_links::link_candidates(app, first);
+    ASSERT_TRUE(doc.link_picker);
+    auto const& entries = *doc.link_picker->list.entries;
+    std::string const sep(1, static_cast<char>(Path::preferred_separator));
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front().label, "ja" + sep + "Publish") << "the note's own folder comes first";
+    std::map<std::string, std::string> link_of_label;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        link_of_label[entries[i].label + "|" + entries[i].title] = (*doc.link_picker->links)[i];
+    EXPECT_EQ(link_of_label, (std::map<std::string, std::string> {
+                                 { "ja" + sep + "Publish|Headless", "Headless" },
+                                 { "en" + sep + "Publish|Headless", "en/Publish/Headless" },
+                                 { "ja" + sep + "Other|Headless", "Other/Headless" },
+                                 { "|Top", "Top" },
+                             }));
+    // Each text opens its note by the resolver's rule.
+    for (auto const& [folder, file] : { std::pair { "en/Publish", "en/Publish/Headless.md" }, { "Other", "ja/Other/Headless.md" }, { "", "ja/Publish/Headless.md" } }) {
+        SCOPED_TRACE(file);
+        std::string const link = std::string(folder).empty() ? "[[Headless" : "[[" + std::string(folder) + "/Headless";
+        (void)run(app.open_path(first, notes / "ja/Publish/Self.md"));
+        (void)run(app::node_links::open_link_target(app, first, link));
+        ASSERT_TRUE(pane().note);
+        EXPECT_EQ(pane().note->path, notes / file);
+    }
+}
+
 TEST_F(NodeLinksTest, ANoteFromANodeOfAnUnsavedMapLandsInThePanesNotebook)
 {
     auto notes = notebook("Notes", {});

@@ -1,10 +1,16 @@
 // The window drawn headless: the sidebar's divider leaves the title bar uncrossed, the
 // start page lies on the map's dot grid unless the grid is hidden, the sidebar shows the
-// grabbing hand while one of its entries is dragged, and a tab whose pane has unsaved
-// changes shows the dot.
+// grabbing hand while one of its entries is dragged, a tab whose pane has unsaved
+// changes shows the dot, and the palette's box covers the note behind it.
 
 #include "window_view.hpp"
+#include "app/base/msg/pane.hpp"
+#include "app/command_palette/app.hpp"
+#include "app/command_palette/model/message.hpp"
+#include "../app_driver.hpp"
+#include "../../support/files.hpp"
 #include "../../support/paint.hpp"
+#include "../../support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +97,41 @@ TEST_F(Chrome, ATabWhosePaneHasUnsavedChangesShowsTheDot)
     ASSERT_TRUE(pane.map.has_unsaved_changes());
     render();
     EXPECT_GT(marks(), clean + 4) << "the unsaved dot beside the title";
+}
+
+// The palette's box hides the note behind it, with rows and with none ("No matches"):
+// over a note whose heading lies under the box, the box looks as it does over a note
+// without one.
+TEST_F(Chrome, ThePaletteCoversTheNoteBehindIt)
+{
+    test::TempDir dir;
+    using app::command_palette::PaletteMessage;
+    auto box_over = [&](std::string const& note, std::string const& query, int height) {
+        auto const path = dir / "Behind.md";
+        test::write_file(path, note);
+        app.windows.at(first.window).palette.reset();
+        (void)test::settle(app, app.open_path(first, path));
+        (void)test::settle(app, app::command_palette::open_for_mode(app, first.window));
+        (void)test::send(app, app::msg::Pane::of(first, { app::PaneEvent::Palette { std::make_shared<PaletteMessage const>(PaletteMessage::query(query)) } }));
+        render();
+        // The box below its field: 560 wide, centred, 72 below the window's top.
+        return image.copy(320 + 8, 72 + 48, 560 - 16, height);
+    };
+    std::string const heading = "# BOM note BOM note BOM note\n\n" + std::string(40, 'x') + "\n";
+    struct Case {
+        char const* query;
+        int height; // of the box below its field
+    };
+    for (auto const& c : { Case { "zzqqxxjj", 20 }, Case { "", 200 } }) {
+        SCOPED_TRACE(c.query);
+        auto const over_heading = box_over(heading, c.query, c.height);
+        auto const over_nothing = box_over("\n", c.query, c.height);
+        int differing = 0;
+        for (int y = 0; y < over_heading.height(); ++y)
+            for (int x = 0; x < over_heading.width(); ++x)
+                differing += over_heading.pixel(x, y) != over_nothing.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "the note shows through the palette";
+    }
 }
 
 }

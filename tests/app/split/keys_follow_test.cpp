@@ -7,9 +7,12 @@
 #include "app/sidebar/model/message.hpp"
 #include "command/command.hpp"
 #include "mindmap/editor/message.hpp"
+#include "theme/theme.hpp"
 #include "../../support/files.hpp"
 #include "../../support/temp_dir.hpp"
 
+#include <QColor>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -176,4 +179,125 @@ TEST_F(KeysFollow, ANewNoteTakesTheTypingAtOnceEveryWayItIsMade)
     }
 }
 
+}
+
+// Escape closes the link prompt as "Cancel" does, and the page has the keys again:
+// typed with the prompt's field focused and after a click took the focus from it.
+TEST_F(KeysFollow, EscapeClosesTheLinkPromptAndGivesThePageTheKeys)
+{
+    for (bool field_focused : { true, false }) {
+        SCOPED_TRACE(field_focused ? "the field focused" : "the field not focused");
+        run(app.open_path(first, note("Gamma")));
+        auto const address = focused();
+        keys({ "ctrl-end", "shift-home", "ctrl-k" });
+        ASSERT_TRUE(pane(address.pane).note->link_prompt) << "Ctrl+K opens the prompt";
+        if (!field_focused)
+            sim->operate(*kit::core::operation::focus(kit::core::Id::unique()));
+        keys({ "escape" });
+        EXPECT_FALSE(pane(address.pane).note->link_prompt) << "Escape closes the prompt";
+        type("zz");
+        EXPECT_EQ(text_of(address.pane), "# Gamma\n\nzz\n");
+    }
+}
+
+namespace {
+
+// Pixels of the selection colour, the look of an active control, in the bottom strip
+// of the pane where the note's toolbar floats.
+std::size_t lit_pixels(QImage const& image, kit::core::Rectangle pane, float top_bar)
+{
+    auto const c = theme::current_palette()[theme::ColorRole::Selection];
+    QColor const lit = QColor::fromRgbF(c.r, c.g, c.b);
+    std::size_t n = 0;
+    for (int y = int(top_bar + pane.y + pane.height - 70); y < int(top_bar + pane.y + pane.height); ++y)
+        for (int x = int(pane.x); x < int(pane.x + pane.width); ++x)
+            n += image.pixelColor(x, y).rgb() == lit.rgb();
+    return n;
+}
+
+// Only the pane that takes the keys draws its toolbar active: once a click or a key
+// gives the map beside it the keys, the note's "Checklist" label and button are dim,
+// and they light again when the note has the keys back.
+struct ToolbarLit : KeysFollow, testing::WithParamInterface<bool> { };
+
+TEST_P(ToolbarLit, OnlyInTheFocusedPane)
+{
+    bool const by_click = GetParam();
+    deliver(kit::core::window_event::Resized { { 1200, 800 } });
+    run(app.open_path(first, map("Plans")));
+    auto const path = dir / "Tasks.md";
+    test::write_file(path, "- [ ] buy milk\n");
+    run(app.open_in_split(first.window, kit::core::SplitAxis::Vertical, path));
+    auto const tasks = focused().pane;
+    ASSERT_NE(tasks, first.pane);
+    auto& w = window();
+    float const left = (app.settings.shown_sidebar_width() + 1) * app.sidebar_reveal();
+    kit::core::Rectangle const content { 0, 0, w.size.width - left, w.size.height - w.top_bar_height() };
+    auto const regions = w.active_tab().grid.regions(content, app::PANE_SPACING, app::PANE_MIN_SIZE);
+    auto region = [&](PaneId id) {
+        auto r = regions.at(id);
+        r.x += left;
+        return r;
+    };
+    auto const plans = region(first.pane);
+    auto const note = region(tasks);
+    // A frame well after the label came in.
+    auto frame = [&] {
+        sim->event(kit::core::window_event::RedrawRequested { std::chrono::steady_clock::now() + std::chrono::seconds(1) });
+        return sim->render();
+    };
+    EXPECT_GT(lit_pixels(frame(), note, w.top_bar_height()), 100u) << "the focused note's toolbar is not lit";
+    if (by_click)
+        click({ plans.x + plans.width / 2, w.top_bar_height() + plans.y + plans.height / 2 });
+    else
+        keys({ "ctrl-[" });
+    ASSERT_EQ(focused().pane, first.pane);
+    EXPECT_EQ(lit_pixels(frame(), note, w.top_bar_height()), 0u) << "the note's toolbar stays lit beside the focused map";
+    keys({ "ctrl-]" });
+    ASSERT_EQ(focused().pane, tasks);
+    EXPECT_GT(lit_pixels(frame(), note, w.top_bar_height()), 100u) << "the note's toolbar does not light again";
+}
+
+INSTANTIATE_TEST_SUITE_P(ClickOrKey, ToolbarLit, testing::Bool());
+
+}
+
+// Ctrl+Z typed into a node's name field is the map's undo, as its button is: a rename
+// that changed the name ends with the old name, and a node just added for its name
+// goes again.
+TEST_F(KeysFollow, CtrlZInANameFieldTakesTheRenameBack)
+{
+    struct Case {
+        char const* name;
+        std::vector<std::string_view> keys; // after "two" is selected
+        char const* typed;
+        std::vector<std::string> kids; // of the main topic after one Ctrl+Z
+    };
+    Case const cases[] = {
+        { "a letter on the node", {}, "X", { "two", "three" } },
+        { "F2 and End", { "f2", "end" }, "YY", { "two", "three" } },
+        { "Tab adds a child", { "tab" }, "New", { "two", "three" } },
+        { "Enter adds a sibling", { "enter" }, "New", { "two", "three" } },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const path = dir / "Plans.tovra";
+        test::write_file(path,
+            "{\"version\":1,\"nodes\":[{\"id\":\"00000001\",\"text\":\"Plans\"},"
+            "{\"id\":\"00000002\",\"parent\":\"00000001\",\"text\":\"two\",\"side\":\"right\"},"
+            "{\"id\":\"00000003\",\"parent\":\"00000001\",\"text\":\"three\",\"side\":\"right\"}]}");
+        run(app.open_path(first, path));
+        auto const address = focused();
+        auto& map = pane(address.pane).map;
+        auto const two = map.map.node(map.map.main_topic()).children.front();
+        map.selected = { two };
+        map.focused = two;
+        for (auto k : c.keys)
+            keys({ k });
+        type(c.typed);
+        ASSERT_TRUE(map.rename) << "the name field is open";
+        keys({ "ctrl-z" });
+        EXPECT_FALSE(map.rename) << "the rename is over";
+        EXPECT_EQ(kids(pane(address.pane)), c.kids);
+    }
 }

@@ -59,3 +59,18 @@ TEST_F(Layers, MenusAndHoverLeaveTheSidebarsFieldFocused)
 }
 
 }
+
+// The sidebar's edge: a drag sets the width, and a double click on the edge clears it,
+// although the first click of the two starts a drag and the drag's layer covers the
+// window until the button is released.
+TEST_F(Layers, ADoubleClickOnTheSidebarsEdgeResetsItsWidth)
+{
+    ASSERT_GE(app.sidebar_reveal(), 1.0f) << "the sidebar shows";
+    app.settings.sidebar_width = 351.0f;
+    kit::Point const edge { 351.5f, 400 };
+    click(edge);
+    EXPECT_EQ(app.settings.sidebar_width, 351.0f) << "one click leaves the width";
+    click(edge);
+    EXPECT_FALSE(app.settings.sidebar_width) << "a double click clears the setting";
+    EXPECT_FALSE(window().sidebar.resizing);
+}

@@ -381,9 +381,9 @@ TEST_F(Render, ASelectedUnderlinedNodeHasTheSelectedTint)
     }
 }
 
-// A theme change or an edit drops the tiles: the next frames show the new look,
-// as a fresh canvas does.
-TEST_F(Render, AThemeChangeOrAnEditDropsTheTiles)
+// After a theme change, an edit or a zoom the next frames show the new look, as a
+// fresh canvas does, whichever of the kept tiles they draw again.
+TEST_F(Render, AThemeChangeAnEditOrAZoomShowsTheNewLook)
 {
     test::ThemeScope scope(theme::CURRENT);
     struct Change {
@@ -405,7 +405,6 @@ TEST_F(Render, AThemeChangeOrAnEditDropsTheTiles)
         ASSERT_GT(scene_of(sim).tiles().held(), 0u);
         change.apply();
         QImage first = sim.render();
-        EXPECT_EQ(scene_of(sim).tiles().held(), 0u) << "the frame after a change draws directly";
         QImage second = sim.render();
         EXPECT_TRUE(second == fresh(1));
         EXPECT_TRUE(test::same_image(first, second, 2));

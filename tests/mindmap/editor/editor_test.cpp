@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 namespace {
 
@@ -82,6 +83,65 @@ TEST(MapEditorState, ReadingTheSameFileStateKeepsEverything)
     EXPECT_EQ(f.editor.selected, std::set<NodeId> { f.editor.map.main_topic() });
     EXPECT_FALSE(f.editor.has_unsaved_changes());
     EXPECT_EQ(f.editor.next_revision, 1u);
+}
+
+// Revert to Saved is a step of its own: the edits it throws away come back with undo,
+// whether the file holds more nodes than the map, fewer, or the same.
+TEST(MapEditorState, RevertToSavedIsAnUndoStep)
+{
+    struct Case {
+        char const* name;
+        std::function<void(EditorFixture&)> edit;
+    };
+    Case const cases[] {
+        { "a node added", [](EditorFixture& f) {
+             (void)f.editor.add_child(f.id_of("C"));
+             f.editor.set_rename_text(f.editor.rename->node, "ToRevert");
+             f.editor.commit_rename();
+         } },
+        { "a rename still open", [](EditorFixture& f) {
+             auto id = add_for_rename(f.editor, f.id_of("C"));
+             f.editor.set_rename_text(id, "ToRevert");
+         } },
+        { "nodes removed", [](EditorFixture& f) {
+             f.editor.begin_change();
+             f.editor.map.remove_node(f.id_of("A"));
+             f.editor.record_change();
+         } },
+        { "the line style", [](EditorFixture& f) { f.editor.set_style(mindmap::LineStyle::Straight, mindmap::NodeShape::Pill); } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorFixture f(test::SMALL_MAP);
+        auto const saved = f.text();
+        c.edit(f);
+        auto const edited = test::file_text(f.editor.map);
+        f.editor.select_only(f.id_of("B"));
+        f.editor.revert_to(test::read_fixture(test::SMALL_MAP), FileStamp { 9, 0 });
+        EXPECT_EQ(f.text(), saved);
+        EXPECT_FALSE(f.editor.has_unsaved_changes());
+        EXPECT_FALSE(f.editor.rename);
+        EXPECT_EQ(f.editor.known, (FileStamp { 9, 0 }));
+        EXPECT_EQ(f.editor.focused, f.editor.map.main_topic());
+
+        f.editor.undo();
+        EXPECT_EQ(f.text(), edited) << "the edits are back";
+        EXPECT_TRUE(f.editor.has_unsaved_changes());
+        f.editor.redo();
+        EXPECT_EQ(f.text(), saved);
+        EXPECT_FALSE(f.editor.has_unsaved_changes());
+        // The map's keys follow its nodes: a node added after the revert gets a key no node holds.
+        (void)f.editor.add_child(f.editor.map.main_topic());
+        f.editor.set_rename_text(f.editor.rename->node, "After");
+        f.editor.commit_rename();
+        EXPECT_TRUE(mindmap::read_map(mindmap::serialize_map(f.editor.map))) << "the map still writes a readable file";
+    }
+
+    // A map that is as its file leaves no step behind.
+    EditorFixture f(test::SMALL_MAP);
+    f.editor.revert_to(test::read_fixture(test::SMALL_MAP), FileStamp { 3, 0 });
+    EXPECT_TRUE(f.editor.history.undo_steps().empty());
+    EXPECT_FALSE(f.editor.has_unsaved_changes());
 }
 
 TEST(MapEditorState, SaveRequests)

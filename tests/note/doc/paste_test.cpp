@@ -1,4 +1,7 @@
 #include "doc_driver.hpp"
+#include "note/message.hpp"
+
+#include "../typed_lines.hpp"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,44 @@ TEST(NotePaste, TextIntoBlocks)
         EXPECT_EQ(reread_difference(doc), "");
         undo_all(doc);
         EXPECT_EQ(markdown(doc), original);
+    }
+}
+
+// Text pasted inside a line keeps the spaces at its ends, however the line came to be:
+// typed, read from the file, or edited; the other lines stay as they were read.
+TEST(NotePaste, TextInsideALineKeepsItsSpaces)
+{
+    struct Step {
+        bool paste;
+        std::string text;
+    };
+    struct Case {
+        char const* name;
+        std::string note;
+        DocPos caret;
+        std::vector<Step> steps;
+        std::string_view written;
+    } const cases[] = {
+        { "typed around a paste", "", { 0, 0 }, { { false, "One" }, { true, "  two  three  " }, { false, "four" } }, "One  two  three  four\n" },
+        { "Hebrew", "", { 0, 0 }, { { false, "\u05D0\u05D7\u05EA" }, { true, "  \u05E9\u05EA\u05D9\u05DD  " }, { false, "\u05E9\u05DC\u05D5\u05E9" } },
+            "\u05D0\u05D7\u05EA  \u05E9\u05EA\u05D9\u05DD  \u05E9\u05DC\u05D5\u05E9\n" },
+        { "Japanese", "", { 0, 0 }, { { false, "\u4E00" }, { true, " \u4E8C\u3000\u4E09 " }, { false, "\u56DB" } }, "\u4E00 \u4E8C\u3000\u4E09 \u56DB\n" },
+        { "into a line read from the file", "# T\n\nOne four\n\nlast\n", { 1, 3 }, { { true, " two\t" } }, "# T\n\nOne two\t four\n\nlast\n" },
+        { "styled text keeps its spaces", "Onefour\n", { 0, 3 }, { { true, " **two** " } }, "One **two** four\n" },
+        { "spaces that would read as code", "Onefour\n", { 0, 3 }, { { true, "    two " } }, "One    two four\n" },
+        { "blocks keep the spaces of the line they join", "Onefour\n", { 0, 3 }, { { true, "  two\n\nthree  " } }, "One  two\n\nthree  four\n" },
+        { "a paste of spaces alone", "Onefour\n", { 0, 3 }, { { true, "  " } }, "One  four\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc doc = doc_of(c.note);
+        doc.set_selection(DocSelection::at(c.caret));
+        for (auto const& step : c.steps) {
+            auto action = step.paste ? note::edit::EditAction::paste(step.text) : note::edit::EditAction::insert(step.text);
+            (void)doc.update(note::NoteMessage::of_edit(std::move(action)));
+        }
+        std::string const written = markdown(doc);
+        EXPECT_EQ(test::lines_of(written), test::lines_of(c.written));
     }
 }
 

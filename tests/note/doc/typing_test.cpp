@@ -119,6 +119,11 @@ TEST(NoteTyping, EnterBackspaceDelete)
         { "Enter before a todo's text opens one above", "- [x] a\n", { 0, 0 }, "\n", "- [ ]\n- [x] a\n", { 1, 0 } },
         { "Enter at a heading's end opens a paragraph", "# H\n", { 0, 1 }, "\nx", "# H\n\nx\n", { 1, 1 } },
         { "Enter in an empty quote ends it", "> q\n", { 0, 1 }, "\n\n", "> q\n\n", { 1, 0 } },
+        // A callout's tag stands alone on its first line; its body follows on the next.
+        { "Enter after a typed callout tag continues it", "", { 0, 0 }, "> [!NOTE]\ncallout body here", "> [!NOTE]\n> callout body here\n", { 0, 25 } },
+        { "Enter after a callout tag read from the file", "> [!tip]\n> old\n\nnext\n", { 0, 6 }, "\nnew", "> [!tip]\n> new\n> old\n\nnext\n", { 0, 10 } },
+        { "Enter in a callout's body splits it", "> [!NOTE]\n> ab\n", { 0, 9 }, "\n", "> [!NOTE]\n> a\n>\n> b\n", { 1, 0 } },
+        { "Enter after a tag with more on its line splits it", "> [!NOTE] x\n", { 0, 11 }, "\ny", "> [!NOTE] x\n>\n> y\n", { 1, 1 } },
         { "Enter in code is a line break", "```\nab\n```\n", { 0, 1 }, "\n", "```\na\nb\n```\n", { 0, 2 } },
         { "two empty code lines close it", "```\na\n```\n", { 0, 1 }, "\n\n\nx", "```\na\n```\n\nx\n", { 1, 1 } },
         { "Enter in front matter is a line break", "---\na: 1\n---\n\nx\n", { 0, 8 }, "\nb: 2", "---\na: 1\nb: 2\n---\n\nx\n", { 0, 13 } },

@@ -271,7 +271,7 @@ TEST_F(NotePopups, TheToolbarWrapsInANarrowPane)
     auto doc = note::doc::Doc::create({ "/notes/pane.md", "plain\n", {} });
     auto laid_out = [&](float width) {
         kit::Tree tree;
-        kit::UserInterface ui(note::view::toolbar_view(doc), tree, { width, 200 });
+        kit::UserInterface ui(note::view::toolbar_view(doc, true), tree, { width, 200 });
         return ui.root_layout();
     };
     auto const wide = laid_out(800);
@@ -407,4 +407,42 @@ TEST_F(NotePopups, TheTextStyleTipHidesWhileItsMenuIsOpen)
     for (int y = around.top(); y < button.top() - 1; ++y)
         for (int x = around.left(); x <= around.right(); ++x)
             ASSERT_EQ(hovered.pixel(x, y), before.pixel(x, y)) << "a tip over the menu at " << x << ", " << y;
+}
+
+// A toolbar button that opens something above the bar (the command menu, the link
+// prompt) hides its tip while that is open: a pointer resting on the button does not
+// put its tip over what the button opened.
+TEST_F(NotePopups, AToolbarTipHidesWhileWhatItOpenedIsOpen)
+{
+    struct Case {
+        char const* name;
+        NoteMessage open;
+        bool (*is_open)(note::doc::Doc const&);
+    };
+    NoteMessage commands { Tag::RunCommand };
+    commands.kind = 16;
+    NoteMessage link { Tag::Format };
+    link.kind = 4;
+    Case const cases[] = {
+        { "Commands", commands, [](note::doc::Doc const& d) { return d.slash_menu.has_value(); } },
+        { "Link", link, [](note::doc::Doc const& d) { return d.link_prompt.has_value(); } },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pane pane("plain words\n");
+        pane.send(c.open);
+        ASSERT_TRUE(c.is_open(pane.doc));
+        // The open thing gives its button the selection colour, in the toolbar at the bottom.
+        QRect const button = test::patch_of(pane.sim.render(), test::role_rgb(theme::ColorRole::Selection), { 0, 500, 800, 100 }).bounds;
+        ASSERT_GT(button.width(), 20);
+        pane.sim.move_to({ float(button.center().x()), float(button.center().y()) });
+        QImage const resting = pane.sim.render();
+        pane.sim.move_to({ 780, 40 });
+        QImage const away = pane.sim.render();
+        int covered = 0;
+        for (int y = button.top() - 40; y < button.top() - 1; ++y)
+            for (int x = button.left() - 60; x <= button.right() + 60; ++x)
+                covered += resting.pixel(x, y) != away.pixel(x, y);
+        EXPECT_EQ(covered, 0) << "pixels of a tip over what the button opened";
+    }
 }

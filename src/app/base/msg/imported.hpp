@@ -18,6 +18,8 @@ struct Imported {
     std::string source_name {};
     // The pane that takes the map when it is still free: an outline named at the start goes to the first window's.
     std::optional<PaneAddress> into {};
+    // A window of its own once the map is made, as a later start's outline opens.
+    bool own_window { false };
 };
 
 }

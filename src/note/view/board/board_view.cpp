@@ -200,11 +200,7 @@ kit::Element card_panel(doc::Doc const& doc, Board const& board, CardPanel const
         w::container(w::Column(std::move(body)).spacing(20).width(kit::Fill)).padding(24).width(kit::Fill));
     auto box = w::container(w::scrollable(std::move(content)).scrollbar(bar))
                    .width(kit::Length(560))
-                   .style([](kit::Theme const& t) {
-                       auto s = ui::style::popup(t);
-                       s.background = role(ColorRole::Surface);
-                       return s;
-                   });
+                   .style(ui::style::opaque_popup);
     return w::container(w::opaque(std::move(box))).width(kit::Fill).height(kit::Fill).padding({ 48, 0 }).align_x(kit::Alignment::Center).align_y(kit::Alignment::Start);
 }
 

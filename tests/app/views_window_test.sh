@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# What the views show, read from the screen under Xvfb with a window manager: a later
+# start whose file does not open (an outline that is no outline, a workbook of blank
+# sheets, a note that does not read) says why over the window in front, in its own
+# words with markup shown as text, and opens no window. Screenshots are left in
+# $TOVRA_SCREENSHOTS. Exit 77 skips when the tools are missing.
+set -euo pipefail
+. "$(dirname "$0")/../support/window_harness.sh"
+command -v openbox >/dev/null && command -v zip >/dev/null || exit 77
+window_test "$@"
+
+start_openbox
+cd "$home/notes"
+printf '# Shown\n\nSome text.\n' > Shown.md
+printf 'onboarded = true\nlast_version = "1.2.2"\n\n[[notebooks]]\nname = "Notes"\npath = "%s"\n' "$home/notes" >"$home/config/Tovra/config.toml"
+
+"$tovra" Shown.md & pid=$!
+shown="$(window_named Shown)"
+focus "$shown"
+sleep 1
+
+# The open windows of the program, counted.
+windows() { xdotool search --onlyvisible --name '^(Shown|Tovra|bad3|AllBlank|Unreadable)$' 2>/dev/null | sort -u | wc -l; }
+
+# Lines of the dialog titled $1 on the screen, right of its icon and above its
+# buttons: top bottom left right and the ink of their halves, one a line.
+dialog_lines() {
+  local w geometry x y width height
+  w="$(window_named "$1")"
+  geometry="$(xwininfo -id "$w")"
+  x="$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$geometry")"
+  y="$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$geometry")"
+  width="$(sed -n 's/^ *Width: *//p' <<<"$geometry")"
+  height="$(sed -n 's/^ *Height: *//p' <<<"$geometry")"
+  python3 "$window_support_dir/ink_lines.py" "$shots/$1.png" $((x + 60)) $((y + 4)) $((x + width - 4)) $((y + height - 40))
+}
+
+# A second start of each file that does not open: the error shows over the window in
+# front, its text drawn as it reads (the reader's "<body>" kept, so no line holds only
+# the closing "."), and once it is answered no window has opened.
+printf 'not xml at all' > bad3.opml
+printf '[{"rootTopic":{}},{"rootTopic":{"title":" "}}]' > content.json
+zip -q AllBlank.xmind content.json
+printf '# Caf\xe9\n' > Unreadable.md
+before="$(windows)"
+for file in bad3.opml AllBlank.xmind Unreadable.md; do
+  title="Could not import the file"
+  [[ $file == *.md ]] && title="Could not open the note"
+  "$tovra" "$home/notes/$file" & second=$!
+  ends_with "$second" 0
+  drawn_on_screen "$title"
+  if [[ $file == bad3.opml ]]; then
+    # "…as it isn't a valid OPML file:" fills the first line and "it has no <body>."
+    # the second, a quarter as wide; "<body>" taken for markup leaves "it has no" and
+    # a line of its own for the ".".
+    mapfile -t lines < <(dialog_lines "$title")
+    ((${#lines[@]} == 2)) || fail "the dialog for $file shows ${#lines[@]} lines of text, not 2: ${lines[*]}"
+    read -r _ _ left1 right1 _ <<<"${lines[0]}"
+    read -r _ _ left2 right2 _ <<<"${lines[1]}"
+    (((right2 - left2) * 100 > (right1 - left1) * 18)) || fail "the dialog for $file cuts its text short, read as markup: ${lines[*]}"
+  fi
+  cp "$shots/$title.png" "$shots/error-$file.png"
+  [[ "$(windows)" == "$before" ]] || fail "$file opened a window: $(windows) windows, not $before"
+  xdotool key Return
+  gone "$title"
+  sleep 0.5
+  [[ "$(windows)" == "$before" ]] || fail "$file left a window: $(windows) windows, not $before"
+done
+
+kill "$pid"
+ends_with "$pid" 143
+pid=""
+echo "views window test: ok, screenshots in $shots"
