@@ -70,6 +70,8 @@ function(tovra_test_pch name)
   add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/tests/support/pch.cpp)
   target_link_libraries(${name} PRIVATE ${P_LINK} test_support GTest::gtest GTest::gmock)
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${P_HEADERS})
+  # Past the compiler cache, as the application's own (src/app/CMakeLists.txt).
+  set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "")
   tovra_test_optimisation(${name})
 endfunction()
 

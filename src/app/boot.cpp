@@ -101,17 +101,22 @@ struct Restored {
     std::vector<unsaved::KeptMap> maps;
     std::vector<Path> windows;
     Task report {};
+    // The file went aside, so what was restored of it is in no file yet.
+    bool moved_aside { false };
 };
 
-Task unsaved_report(Path const& file, std::string reason)
+Restored unsaved_report(Path const& file, std::string reason, Restored restored = {})
 {
-    auto kept = unsaved::keep_aside(file);
-    auto where = kept ? fmt::format("The file was kept as “{}”.", kept->string()) : std::string("The file could not be copied aside.");
-    return report_unread("Could not restore the unsaved work", std::move(reason), std::move(where));
+    auto kept = unsaved::move_aside(file);
+    restored.moved_aside = kept.has_value();
+    auto where = kept ? fmt::format("The file was kept as “{}”.", kept->string()) : std::string("The file could not be moved aside.");
+    restored.report = report_unread("Could not restore the unsaved work", std::move(reason), std::move(where));
+    return restored;
 }
 
 // The kept work of the previous run. Whatever of it cannot be taken is dropped, but
-// only after the file was copied aside: the next store would otherwise destroy it.
+// only after the file was moved aside: the next store would otherwise destroy it, and
+// left in place it would be reported again at every start.
 Restored read_unsaved(std::optional<Path> const& file)
 {
     if (!file)
@@ -120,20 +125,18 @@ Restored read_unsaved(std::optional<Path> const& file)
     if (!bytes) {
         if (bytes.error().kind == base::IoErrorKind::NotFound)
             return {};
-        return { {}, {}, {}, unsaved_report(*file, bytes.error().text) };
+        return unsaved_report(*file, bytes.error().text);
     }
     auto backup = unsaved::read_backup(bytes.value());
     if (!backup)
-        return { {}, {}, {}, unsaved_report(*file, std::move(backup).error()) };
+        return unsaved_report(*file, std::move(backup).error());
     Restored restored;
-    for (auto const& kept : backup.value().maps)
-        if (auto map = mindmap::read_map(kept.map); !map) {
-            restored.report = unsaved_report(*file, fmt::format("a kept mind map could not be read: {}", map.error().message()));
-            break;
-        }
     restored.notes = std::move(backup.value().notes);
     restored.maps = std::move(backup.value().maps);
     restored.windows = std::move(backup.value().windows);
+    for (auto const& kept : restored.maps)
+        if (auto map = mindmap::read_map(kept.map); !map)
+            return unsaved_report(*file, fmt::format("a kept mind map could not be read: {}", map.error().message()), std::move(restored));
     return restored;
 }
 
@@ -190,7 +193,10 @@ std::pair<App, Task> App::boot(BootInput input)
     auto restored = read_unsaved(input.unsaved_file);
     reports = Task::batch(std::move(reports), std::move(restored.report));
     auto untitled_windows = restore_kept(app, restored);
-    app.saving.saved_fingerprint = app.unsaved_fingerprint();
+    // Restored work counts as stored, unless its file went aside: then the first tick
+    // stores what was taken of it.
+    if (!restored.moved_aside)
+        app.saving.saved_fingerprint = app.unsaved_fingerprint();
     app.refresh_unsaved_paths();
 
     auto [main_pane, open_main] = app.open_window(Pane::new_start({}), WindowPlacement::Centred);

@@ -6,6 +6,8 @@
 #include "unicode/utf8.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -13,71 +15,70 @@ namespace find {
 
 namespace {
 
+// How a byte of the folded text may bound a match: it begins what one character of
+// the text folded to, or it is a character boundary inside that (an accent's place in
+// a decomposed letter) where a stem may end. Inside a lower case of several characters
+// it is neither.
+constexpr std::uint8_t STARTS_CHARACTER = 1;
+constexpr std::uint8_t STEM_MAY_END = 2;
+
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 bool is_ascii(std::string_view text) { return unicode::next_non_ascii(text, 0) == text.size(); }
 
+// The vowels and finals of a Hangul syllable written in its parts: they continue the
+// syllable as a mark continues a letter.
+bool is_hangul_vowel_or_final(char32_t c) { return (c >= 0x1160 && c <= 0x11FF) || (c >= 0xD7B0 && c <= 0xD7FF); }
+
+bool continues_letter(char32_t c) { return unicode::extends_cluster(c) || is_hangul_vowel_or_final(c); }
+
+char32_t char_at(std::string_view text, std::size_t offset) { return unicode::decode_utf8(text, offset); }
+
+// How common a byte is in notes, lower is rarer: candidates are looked for by the
+// query's rarest byte, so the search stops at few false ones.
+constexpr std::array<std::uint8_t, 256> byte_ranks()
+{
+    std::array<std::uint8_t, 256> ranks {};
+    for (auto& rank : ranks)
+        rank = 40;
+    constexpr std::string_view by_frequency = " etaoinsrhldcumfpgwybv,.kx-\njqz";
+    for (std::size_t i = 0; i < by_frequency.size(); ++i)
+        ranks[static_cast<unsigned char>(by_frequency[i])] = static_cast<std::uint8_t>(255 - i);
+    for (char c = '0'; c <= '9'; ++c)
+        ranks[static_cast<unsigned char>(c)] = 120;
+    // Lead and continuation bytes of the two-byte characters of European languages.
+    ranks[0xc3] = 150;
+    for (int b = 0x80; b <= 0xbf; ++b)
+        ranks[b] = 100;
+    return ranks;
+}
+constexpr auto BYTE_RANKS = byte_ranks();
+
+std::size_t rarest_byte_index(std::string_view text)
+{
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < text.size(); ++i)
+        if (BYTE_RANKS[static_cast<unsigned char>(text[i])] < BYTE_RANKS[static_cast<unsigned char>(text[best])])
+            best = i;
+    return best;
+}
+
 bool matches_ascii(std::string_view query, std::string_view text, std::size_t position)
 {
-    if (text.size() - position < query.size())
-        return false;
-    for (std::size_t i = 0; i < query.size(); ++i) {
+    for (std::size_t i = 0; i < query.size(); ++i)
         if (ascii_lower(text[position + i]) != query[i])
             return false;
-    }
     return true;
 }
 
-// Full lower case, then the composed form, of one grapheme cluster.
-std::string fold_cluster(std::string_view cluster)
-{
-    if (cluster.size() == 1)
-        return std::string(1, ascii_lower(cluster[0]));
-    return unicode::to_nfc(unicode::to_lower_per_char(cluster));
-}
-
-// An ASCII query in ASCII text: bytes compared, every byte a character.
-std::vector<ByteRange> find_in_ascii(std::string const& query, std::string_view text)
-{
-    std::vector<ByteRange> matches;
-    for (std::size_t position = 0; position < text.size();) {
-        std::size_t const end = position + query.size();
-        if (matches_ascii(query, text, position)) {
-            matches.emplace_back(position, end);
-            position = end;
-        } else {
-            ++position;
-        }
-    }
-    return matches;
-}
-
-// Any other text is folded cluster by cluster; a match starts and ends where
-// clusters do, in the folded text and so in the text.
-std::vector<ByteRange> find_in_clusters(std::string const& query, std::string_view text)
-{
-    auto const bounds = unicode::grapheme_boundaries(text);
-    std::string folded;
-    std::vector<std::size_t> folded_bounds { 0 };
-    for (std::size_t i = 1; i < bounds.size(); ++i) {
-        folded += fold_cluster(text.substr(bounds[i - 1], bounds[i] - bounds[i - 1]));
-        folded_bounds.push_back(folded.size());
-    }
-    std::vector<ByteRange> matches;
-    std::size_t cluster = 0;
-    for (std::size_t at = folded.find(query); at != std::string::npos; at = folded.find(query, at + 1)) {
-        auto first = std::lower_bound(folded_bounds.begin() + std::ptrdiff_t(cluster), folded_bounds.end(), at);
-        if (first == folded_bounds.end() || *first != at)
-            continue;
-        auto last = std::lower_bound(first, folded_bounds.end(), at + query.size());
-        if (last == folded_bounds.end() || *last != at + query.size())
-            continue;
-        matches.emplace_back(bounds[std::size_t(first - folded_bounds.begin())], bounds[std::size_t(last - folded_bounds.begin())]);
-        cluster = std::size_t(last - folded_bounds.begin());
-        at = *last - 1;
-    }
-    return matches;
-}
+// One character of the folded text, before its marks are put in order.
+struct Piece {
+    char32_t c;
+    std::uint32_t origin;
+    std::uint8_t bounds;
+    unsigned combining_class;
+};
 
 }
 
@@ -86,20 +87,305 @@ std::optional<FindQuery> fold_query(std::string_view typed)
     if (typed.empty())
         return std::nullopt;
     FindQuery query;
-    query.text = unicode::to_nfc(unicode::to_lower_per_char(typed));
+    query.text = unicode::to_nfd(unicode::to_lower_per_char(typed));
     query.ascii = is_ascii(query.text);
+    query.ends_on_base = !continues_letter(char_at(query.text, unicode::prev_char(query.text, query.text.size())));
+    query.rare = rarest_byte_index(query.text);
     return query;
 }
 
-std::vector<ByteRange> find_in_block(FindQuery const& query, std::string_view text)
+FoldedText::FoldedText(std::string_view text)
+    : m_text(text)
+    , m_ascii(is_ascii(text))
+{
+    if (m_ascii)
+        return;
+    std::vector<Piece> pieces;
+    pieces.reserve(text.size());
+    for (std::size_t offset = 0; offset < text.size();) {
+        auto const origin = static_cast<std::uint32_t>(offset);
+        std::string const lower = unicode::to_lower(unicode::decode_utf8(text, offset));
+        bool const one_character = unicode::next_char(lower, 0) == lower.size();
+        std::uint8_t bounds = STARTS_CHARACTER | STEM_MAY_END;
+        for (std::size_t at = 0; at < lower.size();) {
+            for (char32_t c : unicode::decompose(unicode::decode_utf8(lower, at))) {
+                pieces.push_back({ c, origin, bounds, unicode::combining_class(c) });
+                bounds = one_character ? STEM_MAY_END : 0;
+            }
+        }
+    }
+    // The marks after a letter in the order of their classes, as NFD has them.
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+        for (std::size_t j = i; j > 0 && pieces[j].combining_class != 0 && pieces[j - 1].combining_class > pieces[j].combining_class; --j)
+            std::swap(pieces[j], pieces[j - 1]);
+    m_folded.reserve(text.size() + text.size() / 4);
+    m_origin.reserve(text.size() + text.size() / 4 + 1);
+    m_bounds.reserve(text.size() + text.size() / 4 + 1);
+    for (auto const& piece : pieces) {
+        std::size_t const before = m_folded.size();
+        unicode::append_utf8(m_folded, piece.c);
+        m_origin.insert(m_origin.end(), m_folded.size() - before, piece.origin);
+        m_bounds.push_back(piece.bounds);
+        m_bounds.insert(m_bounds.end(), m_folded.size() - before - 1, std::uint8_t { 0 });
+    }
+    m_origin.push_back(static_cast<std::uint32_t>(text.size()));
+    m_bounds.push_back(STARTS_CHARACTER | STEM_MAY_END);
+}
+
+std::optional<ByteRange> FoldedText::next_ascii(FindQuery const& query, std::size_t from) const
+{
+    std::size_t const length = query.text.size();
+    if (from > m_text.size() || m_text.size() - from < length)
+        return std::nullopt;
+    char const* const data = m_text.data();
+    char const lower = query.text[query.rare];
+    char const upper = ascii_upper(lower);
+    std::size_t const last = m_text.size() - length + query.rare;
+    // The next place of each case of the rarest byte, kept until passed.
+    auto next_of = [&](char byte, std::size_t at) {
+        auto const* found = static_cast<char const*>(std::memchr(data + at, byte, last - at + 1));
+        return found ? static_cast<std::size_t>(found - data) : m_text.size();
+    };
+    std::size_t at = from + query.rare;
+    std::size_t next_lower = next_of(lower, at);
+    std::size_t next_upper = upper == lower ? m_text.size() : next_of(upper, at);
+    while (at <= last) {
+        if (next_lower < at)
+            next_lower = next_of(lower, at);
+        if (upper != lower && next_upper < at)
+            next_upper = next_of(upper, at);
+        std::size_t const candidate = std::min(next_lower, next_upper);
+        if (candidate > last)
+            return std::nullopt;
+        std::size_t const start = candidate - query.rare;
+        if (matches_ascii(query.text, m_text, start))
+            return ByteRange { start, start + length };
+        at = candidate + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::pair<ByteRange, std::size_t>> FoldedText::folded_match_at(FindQuery const& query, std::size_t at) const
+{
+    if (!(m_bounds[at] & STARTS_CHARACTER) || continues_letter(char_at(m_folded, at)))
+        return std::nullopt;
+    std::size_t const end = at + query.text.size();
+    std::size_t const start = m_origin[at];
+    if (end == m_folded.size())
+        return std::pair { ByteRange { start, m_text.size() }, end };
+    char32_t const next = char_at(m_folded, end);
+    if (!continues_letter(next)) {
+        if (!(m_bounds[end] & STARTS_CHARACTER))
+            return std::nullopt;
+        return std::pair { ByteRange { start, m_origin[end] }, end };
+    }
+    if (!query.ends_on_base || !(m_bounds[end] & STEM_MAY_END) || !unicode::extends_cluster(next))
+        return std::nullopt;
+    // A stem: the match reaches the end of the letter the text goes on with. A
+    // letter is a few characters, so a window past the mark holds its end.
+    constexpr std::size_t WINDOW = 64;
+    std::size_t const mark = m_origin[end];
+    std::string_view const window = m_text.substr(start, unicode::floor_char_boundary(m_text, std::min(m_text.size(), mark + WINDOW)) - start);
+    std::size_t stop = m_text.size();
+    for (std::size_t boundary : unicode::grapheme_boundaries(window)) {
+        if (start + boundary > mark) {
+            stop = start + boundary;
+            break;
+        }
+    }
+    std::size_t resume = end;
+    while (resume < m_folded.size() && m_origin[resume] < stop)
+        ++resume;
+    return std::pair { ByteRange { start, stop }, resume };
+}
+
+std::vector<ByteRange> FoldedText::matches(FindQuery const& query, std::size_t limit) const
+{
+    std::vector<ByteRange> out;
+    if (query.text.empty() || limit == 0)
+        return out;
+    if (m_ascii) {
+        // Text of ASCII alone folds to ASCII, which holds no other query.
+        if (!query.ascii)
+            return out;
+        for (auto found = next_ascii(query, 0); found; found = next_ascii(query, found->second)) {
+            out.push_back(*found);
+            if (out.size() == limit)
+                break;
+        }
+        return out;
+    }
+    std::string_view const folded = m_folded;
+    for (std::size_t at = folded.find(query.text); at != std::string_view::npos;) {
+        auto found = folded_match_at(query, at);
+        if (!found) {
+            at = folded.find(query.text, at + 1);
+            continue;
+        }
+        out.push_back(found->first);
+        if (out.size() == limit)
+            break;
+        at = folded.find(query.text, found->second);
+    }
+    return out;
+}
+
+std::optional<ByteRange> FoldedText::first(FindQuery const& query) const
+{
+    auto found = matches(query, 1);
+    if (found.empty())
+        return std::nullopt;
+    return found.front();
+}
+
+std::optional<ByteRange> FoldedText::at_start(FindQuery const& query) const
 {
     if (query.text.empty())
-        return {};
-    // An ASCII query compares bytes in ASCII text.
-    if (query.ascii && is_ascii(text))
-        return find_in_ascii(query.text, text);
-    return find_in_clusters(query.text, text);
+        return std::nullopt;
+    if (m_ascii) {
+        auto found = query.ascii && query.text.size() <= m_text.size() && matches_ascii(query.text, m_text, 0);
+        return found ? std::optional(ByteRange { 0, query.text.size() }) : std::nullopt;
+    }
+    if (!std::string_view(m_folded).starts_with(query.text))
+        return std::nullopt;
+    auto found = folded_match_at(query, 0);
+    return found ? std::optional(found->first) : std::nullopt;
 }
+
+namespace {
+
+// The characters other than an ASCII one that fold to it alone: a query's letter may
+// stand for them too.
+std::string_view folds_to(char c)
+{
+    switch (c) {
+    case 'k':
+        return "\u212A"; // the Kelvin sign
+    case ';':
+        return "\u037E"; // the Greek question mark
+    case '`':
+        return "\u1FEF"; // the Greek varia
+    default:
+        return {};
+    }
+}
+
+// The match that begins at `start` of a query that begins with ASCII, where the text
+// is folded only if it holds more than ASCII there. An ASCII letter that another
+// ASCII character follows in the query stands for an ASCII letter of the text in
+// either case (or a character that folds to it alone); one before a mark or at the
+// end may be the base of an accented letter.
+std::optional<ByteRange> anchored_match_at(FindQuery const& query, std::string_view text, std::size_t start)
+{
+    std::size_t const n = query.text.size();
+    std::size_t at = start;
+    for (std::size_t i = 0; i < n; ++i, ++at) {
+        if (at >= text.size())
+            return std::nullopt;
+        auto const byte = static_cast<unsigned char>(text[at]);
+        if (byte >= 0x80 || static_cast<unsigned char>(query.text[i]) >= 0x80)
+            break;
+        if (ascii_lower(char(byte)) != query.text[i])
+            return std::nullopt;
+    }
+    if (at - start == n && (at == text.size() || static_cast<unsigned char>(text[at]) < 0x80))
+        return ByteRange { start, at };
+    // Something else than ASCII: the rule on a window of the text that holds the match
+    // and what follows it, widened while the match may reach the window's end.
+    for (std::size_t window = 4 * n + 128;; window *= 2) {
+        std::size_t const end = std::min(text.size(), unicode::floor_char_boundary(text, std::min(text.size(), start + window)));
+        auto found = FoldedText(text.substr(start, end - start)).at_start(query);
+        if (!found)
+            return std::nullopt;
+        if (end == text.size() || found->second + 64 < end - start)
+            return ByteRange { start + found->first, start + found->second };
+    }
+}
+
+// How many of the query's first letters are ASCII letters with another ASCII
+// character after them: each stands for one byte of the text, so one of them can be
+// looked for as a byte. Fewer than one means no letter can.
+std::size_t anchor_letters(std::string_view q)
+{
+    std::size_t ascii = 0;
+    while (ascii < q.size() && static_cast<unsigned char>(q[ascii]) < 0x80)
+        ++ascii;
+    return ascii < 2 ? 0 : ascii - 1;
+}
+
+std::vector<ByteRange> anchored_matches(FindQuery const& query, std::string_view text, std::size_t limit)
+{
+    std::string_view const q = query.text;
+    // The candidates are found by the rarest of the anchor letters that no character
+    // standing for another letter precedes, so it lies as far from the match's start
+    // in the text as in the query.
+    std::size_t last_anchor = anchor_letters(q) - 1;
+    for (std::size_t i = 0; i < last_anchor; ++i)
+        if (!folds_to(q[i]).empty()) {
+            last_anchor = i;
+            break;
+        }
+    std::size_t anchor = 0;
+    for (std::size_t i = 1; i <= last_anchor; ++i)
+        if (BYTE_RANKS[static_cast<unsigned char>(q[i])] < BYTE_RANKS[static_cast<unsigned char>(q[anchor])])
+            anchor = i;
+    char const lower = q[anchor];
+    char const upper = ascii_upper(lower);
+    std::string_view const other = folds_to(lower);
+    char const* const data = text.data();
+    std::size_t const size = text.size();
+    auto next_byte = [&](char byte, std::size_t from) {
+        auto const* found = from < size ? static_cast<char const*>(std::memchr(data + from, byte, size - from)) : nullptr;
+        return found ? static_cast<std::size_t>(found - data) : size;
+    };
+    auto next_other = [&](std::size_t from) {
+        auto found = other.empty() ? std::string_view::npos : text.find(other, from);
+        return found == std::string_view::npos ? size : found;
+    };
+    std::vector<ByteRange> out;
+    std::size_t from = 0;
+    std::size_t at = anchor;
+    std::size_t next_lower = next_byte(lower, at);
+    std::size_t next_upper = upper == lower ? size : next_byte(upper, at);
+    std::size_t next_folding = next_other(at);
+    while (at < size) {
+        if (next_lower < at)
+            next_lower = next_byte(lower, at);
+        if (upper != lower && next_upper < at)
+            next_upper = next_byte(upper, at);
+        if (next_folding < at)
+            next_folding = next_other(at);
+        std::size_t const hit = std::min({ next_lower, next_upper, next_folding });
+        if (hit >= size)
+            break;
+        std::optional<ByteRange> found;
+        if (hit >= from + anchor)
+            found = anchored_match_at(query, text, hit - anchor);
+        if (found) {
+            out.push_back(*found);
+            if (out.size() == limit)
+                break;
+            from = found->second;
+            at = std::max(hit + 1, from + anchor);
+        } else {
+            at = hit + 1;
+        }
+    }
+    return out;
+}
+
+}
+
+std::vector<ByteRange> find_matches(FindQuery const& query, std::string_view text, std::size_t limit)
+{
+    if (query.text.empty() || limit == 0)
+        return {};
+    if (anchor_letters(query.text) > 0)
+        return anchored_matches(query, text, limit);
+    return FoldedText(text).matches(query, limit);
+}
+
+std::vector<ByteRange> find_in_block(FindQuery const& query, std::string_view text) { return find_matches(query, text); }
 
 std::string find_status(std::size_t current, std::size_t count)
 {

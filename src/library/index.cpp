@@ -126,11 +126,11 @@ bool fold_two_byte_run(std::string& text, std::size_t from, std::size_t end)
     return true;
 }
 
-// A "#" of a link's text (`link_hashes`, ascending) opens no tag.
-bool has_tag(std::string_view text, std::span<std::uint32_t const> link_hashes)
+// A "#" of a link's text or of code (`untagged_hashes`, ascending) opens no tag.
+bool has_tag(std::string_view text, std::span<std::uint32_t const> untagged_hashes)
 {
     for (auto hash = text.find('#'); hash != std::string_view::npos; hash = text.find('#', hash + 1))
-        if (!std::binary_search(link_hashes.begin(), link_hashes.end(), hash) && tags::tag_at(text, hash))
+        if (!std::binary_search(untagged_hashes.begin(), untagged_hashes.end(), hash) && tags::tag_at(text, hash))
             return true;
     return false;
 }
@@ -164,10 +164,10 @@ void load_note(Path const& path, FileSummary& summary)
         lines.begin_line();
         std::uint32_t const start = summary.line_starts.back();
         lines.append(block.text);
-        if (may_carry_tags(block, has_front_matter && i == 0) && has_tag(block.text, block.link_hashes)) {
+        if (may_carry_tags(block, has_front_matter && i == 0) && has_tag(block.text, block.untagged_hashes)) {
             summary.tagged_lines.push_back(lines.current_index());
-            for (auto at : block.link_hashes)
-                summary.link_hashes.push_back(start + at);
+            for (auto at : block.untagged_hashes)
+                summary.untagged_hashes.push_back(start + at);
         }
     }
     lines.finish();
@@ -201,7 +201,7 @@ void complete(FileSummary& summary)
     summary.line_starts.shrink_to_fit();
     summary.line_keys.shrink_to_fit();
     summary.tagged_lines.shrink_to_fit();
-    summary.link_hashes.shrink_to_fit();
+    summary.untagged_hashes.shrink_to_fit();
 }
 
 }

@@ -40,9 +40,9 @@ struct FileSummary {
     std::vector<std::uint32_t> line_starts;
     std::vector<mindmap::NodeKey> line_keys; // maps: the node of each line
     std::vector<std::uint32_t> tagged_lines; // notes: lines that carry a tag, ascending
-    // Notes: where in the text of the tagged lines a link's text holds a "#", which
-    // opens no tag; ascending.
-    std::vector<std::uint32_t> link_hashes;
+    // Notes: where in the text of the tagged lines a link's text or code holds a "#",
+    // which opens no tag; ascending.
+    std::vector<std::uint32_t> untagged_hashes;
     Time modified;
     DocumentKind kind { DocumentKind::Note };
 

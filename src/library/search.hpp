@@ -1,5 +1,6 @@
 #pragma once
 
+#include "find/match.hpp"
 #include "library/index.hpp"
 
 #include <cstdint>
@@ -39,44 +40,12 @@ private:
     SearchSnapshot m_snapshot;
 };
 
-// Finds the leftmost occurrence of one needle; prepared once per search and shared
-// read-only by the workers.
-// A folded, composed term, also found where the text holds its decomposed form
-// ("e" and a combining accent for "é"), so it matches however its accents were
-// written; a match begins on a whole character. It ends on one too, unless the
-// term ends on a base letter: then a word stem counts where the text goes on with a
-// mark, vowel sign or joiner of the same letter ("नमस" in "नमस्ते"), and the match
-// reaches the end of the cluster it ends in.
-class TermSearcher {
-public:
-    explicit TermSearcher(std::string needle);
-
-    std::string_view needle() const { return m_needle; }
-    // The offset of the leftmost occurrence at or after `from`, if any.
-    std::optional<std::size_t> find(std::string_view haystack, std::size_t from = 0) const;
-    // The length of the occurrence `find` gave at `offset`, in either form.
-    std::size_t length_at(std::string_view haystack, std::size_t offset) const;
-
-private:
-    struct Needle {
-        std::string text;
-        // Its rarest byte, which candidates are searched by.
-        std::size_t rare { 0 };
-        // It ends on a base letter, so it may end inside a cluster of the text.
-        bool ends_on_base { false };
-        std::optional<std::size_t> find(std::string_view haystack, std::size_t from) const;
-    };
-    std::string m_needle;
-    Needle m_composed;
-    // None when decomposing changes nothing.
-    std::optional<Needle> m_decomposed;
-};
-
 // The terms every file must contain (none inside another) and the phrase of a query
 // of two words or more.
+// Each is folded as every find folds (see `find::FindQuery`).
 struct QueryTerms {
-    std::vector<std::string> terms;
-    std::optional<std::string> phrase;
+    std::vector<find::FindQuery> terms;
+    std::optional<find::FindQuery> phrase;
 };
 QueryTerms query_terms(std::string_view query);
 
@@ -94,8 +63,8 @@ struct FileMatch {
     std::int64_t score { 0 };
 };
 
-std::optional<FileMatch> match_text(SharedSummary const& file, std::span<TermSearcher const> terms, TermSearcher const* phrase);
-std::vector<FileMatch> search_chunk(std::span<SharedSummary const> files, std::span<TermSearcher const> terms, TermSearcher const* phrase);
+std::optional<FileMatch> match_text(SharedSummary const& file, std::span<find::FindQuery const> terms, find::FindQuery const* phrase);
+std::vector<FileMatch> search_chunk(std::span<SharedSummary const> files, std::span<find::FindQuery const> terms, find::FindQuery const* phrase);
 
 // How many workers a search runs and how many files each takes: one per 4 MiB of
 // text, at most one per processor; fewer than two means the calling thread alone.
@@ -148,14 +117,14 @@ struct SearchHit {
 };
 
 // Every occurrence of every term in `stretch`, term by term, each shifted by `shift`.
-void term_matches(std::string_view stretch, std::span<TermSearcher const> terms, std::uint64_t shift, std::vector<HighlightRange>& out);
+void term_matches(std::string_view stretch, std::span<find::FindQuery const> terms, std::uint64_t shift, std::vector<HighlightRange>& out);
 
 // One line's piece around the match at `match_offset`, with the terms marked; every
 // offset is a byte offset into the file's text.
 Snippet snippet(FileSummary const& file, std::uint64_t line_start, std::uint64_t line_end, std::uint64_t match_offset, std::uint64_t match_length,
-    std::span<TermSearcher const> terms);
+    std::span<find::FindQuery const> terms);
 
-SearchHit make_hit(FileMatch const& match, std::span<TermSearcher const> terms);
+SearchHit make_hit(FileMatch const& match, std::span<find::FindQuery const> terms);
 
 // The best hits in rank order, with workers planned for `processors`. Blocking; may
 // throw when a worker cannot be started.

@@ -161,17 +161,14 @@ private:
 
 }
 
-void term_matches(std::string_view stretch, std::span<TermSearcher const> terms, std::uint64_t shift, std::vector<HighlightRange>& out)
+void term_matches(std::string_view stretch, std::span<find::FindQuery const> terms, std::uint64_t shift, std::vector<HighlightRange>& out)
 {
-    for (auto const& term : terms) {
-        if (term.needle().empty())
-            continue;
-        for (auto found = term.find(stretch); found; found = term.find(stretch, *found + term.length_at(stretch, *found)))
-            out.push_back({ *found + shift, *found + term.length_at(stretch, *found) + shift });
-    }
+    for (auto const& term : terms)
+        for (auto [start, end] : find::find_matches(term, stretch))
+            out.push_back({ start + shift, end + shift });
 }
 
-Snippet snippet(FileSummary const& file, std::uint64_t s, std::uint64_t e, std::uint64_t p, std::uint64_t l, std::span<TermSearcher const> terms)
+Snippet snippet(FileSummary const& file, std::uint64_t s, std::uint64_t e, std::uint64_t p, std::uint64_t l, std::span<find::FindQuery const> terms)
 {
     e = std::min<std::uint64_t>(e, file.text_folded.size());
     s = std::min(s, e);
@@ -247,7 +244,7 @@ Snippet snippet(FileSummary const& file, std::uint64_t s, std::uint64_t e, std::
     return out;
 }
 
-SearchHit make_hit(FileMatch const& match, std::span<TermSearcher const> terms)
+SearchHit make_hit(FileMatch const& match, std::span<find::FindQuery const> terms)
 {
     auto const& file = *match.file;
     SearchHit hit { file.path, file.title, file.kind, std::monostate {}, {} };

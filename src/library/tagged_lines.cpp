@@ -17,7 +17,7 @@ std::optional<TaggedLine> next_tagged_line(TaggedLineCursor& cursor)
         std::string line = file.line(index);
         tags::TagScan scan { line };
         while (auto tag = tags::next_tag(scan)) {
-            if (std::binary_search(file.link_hashes.begin(), file.link_hashes.end(), start + tag->start))
+            if (std::binary_search(file.untagged_hashes.begin(), file.untagged_hashes.end(), start + tag->start))
                 continue;
             if (!tags::tag_matches(tag->tag, cursor.query, false))
                 continue;

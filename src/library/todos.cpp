@@ -25,20 +25,20 @@ namespace {
 constexpr std::size_t MAX_LIST_DEPTH = 255;
 
 // A note's text is valid UTF-8, which never holds this byte: while a todo's or a
-// heading's text is put together it stands for a "#" of a link's text, which opens
-// no tag, and becomes "#" again once the text is cleaned.
-constexpr char LINK_HASH = '\xFF';
+// heading's text is put together it stands for a "#" of a link's text or of code,
+// which opens no tag, and becomes "#" again once the text is cleaned.
+constexpr char UNTAGGED_HASH = '\xFF';
 
-void append_link_text(std::string& out, std::string_view text)
+void append_untagged(std::string& out, std::string_view text)
 {
     std::size_t const from = out.size();
     out.append(text);
-    std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '#', LINK_HASH);
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '#', UNTAGGED_HASH);
 }
 
-void restore_link_hashes(std::string& text)
+void restore_hashes(std::string& text)
 {
-    std::replace(text.begin(), text.end(), LINK_HASH, '#');
+    std::replace(text.begin(), text.end(), UNTAGGED_HASH, '#');
 }
 
 // Tags kept each once, as first written; two that differ only in ASCII case are one.
@@ -196,7 +196,7 @@ private:
             append_text(event.text, event.range);
             break;
         case EventKind::Code:
-            append_text(event.text, event.range);
+            append_text(event.text, event.range, true);
             break;
         case EventKind::SoftBreak:
         case EventKind::HardBreak:
@@ -215,7 +215,7 @@ private:
         if (!m_heading_buffer)
             return;
         std::string heading(tags::strip_trailing_tags(unicode::chars::trim(*m_heading_buffer)));
-        restore_link_hashes(heading);
+        restore_hashes(heading);
         m_heading = heading.empty() ? nullptr : std::make_shared<std::string const>(std::move(heading));
         m_heading_buffer.reset();
     }
@@ -241,21 +241,21 @@ private:
     // A todo's text must start on its box's line; one whose first text lies on a
     // later line is no todo. The line break before such text may already have put a
     // space into the todo's text, which counts as none.
-    void append_text(std::string_view text, commonmark::Range range)
+    void append_text(std::string_view text, commonmark::Range range, bool code = false)
     {
         if (m_pending && unicode::chars::is_blank(m_pending->todo.text) && range.start > m_pending->box_end
             && std::memchr(m_text.data() + m_pending->box_end, '\n', range.start - m_pending->box_end) != nullptr)
             m_pending.reset();
-        append(text);
+        append(text, code);
     }
 
-    void append(std::string_view text)
+    void append(std::string_view text, bool code = false)
     {
         std::string* out = m_heading_buffer ? &*m_heading_buffer : m_pending ? &m_pending->todo.text : nullptr;
         if (!out)
             return;
-        if (m_link_depth > 0)
-            append_link_text(*out, text);
+        if (code || m_link_depth > 0)
+            append_untagged(*out, text);
         else
             out->append(text);
     }
@@ -398,7 +398,7 @@ CleanText clean_todo_text(std::string text)
         text.resize(tags::strip_trailing_tags(text).size());
     }
     out.text = unicode::chars::trim(text);
-    restore_link_hashes(out.text);
+    restore_hashes(out.text);
     return out;
 }
 
@@ -466,10 +466,10 @@ bool set_checked_in_doc(std::span<std::shared_ptr<note::doc::Block> const> block
         auto const& b = *blocks[block];
         std::string written;
         std::size_t at = 0;
-        for (auto const& link : note::doc::link_ranges(b)) {
-            written.append(b.text, at, link.start - at);
-            append_link_text(written, std::string_view(b.text).substr(link.start, link.end - link.start));
-            at = link.end;
+        for (auto const& range : note::doc::untagged_ranges(b)) {
+            written.append(b.text, at, range.start - at);
+            append_untagged(written, std::string_view(b.text).substr(range.start, range.end - range.start));
+            at = range.end;
         }
         written.append(b.text, at);
         return clean_todo_text(std::move(written)).text == text;

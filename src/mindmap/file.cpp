@@ -349,7 +349,7 @@ std::string MapFileError::message() const
 {
     switch (m_kind) {
     case Kind::Access:
-        if (m_io_error && storage::is_folder_gone(*m_io_error))
+        if (m_io_error && storage::is_said_alone(*m_io_error))
             return m_io_error->text;
         if (m_io_error && (m_io_error->kind == base::IoErrorKind::InvalidData || m_io_error->kind == base::IoErrorKind::AlreadyExists || m_io_error->kind == base::IoErrorKind::ReadOnly))
             return m_io_error->text;

@@ -128,21 +128,21 @@ bool SpanStyle::operator==(SpanStyle const& other) const
 
 Span Span::styled(std::uint64_t len, SpanStyle const& style)
 {
-    return { len, style.link, style.bold, style.italic, style.strikethrough, style.code, style.raw };
+    return { len, style.link, style.bold, style.italic, style.strikethrough, style.code, style.raw, style.underscore };
 }
 
 SpanStyle Span::style() const
 {
-    return { link, bold, italic, strikethrough, code, raw };
+    return { link, bold, italic, strikethrough, code, raw, underscore };
 }
 
-std::vector<tags::TextRange> link_ranges(Block const& block)
+std::vector<tags::TextRange> untagged_ranges(Block const& block)
 {
     std::vector<tags::TextRange> ranges;
     std::size_t at = 0;
     for (Span const& span : block.spans) {
         std::size_t const end = std::min(block.text.size(), at + static_cast<std::size_t>(span.len));
-        if (span.link && end > at) {
+        if ((span.link || span.code) && end > at) {
             if (!ranges.empty() && ranges.back().end == at)
                 ranges.back().end = end;
             else

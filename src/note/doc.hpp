@@ -109,6 +109,9 @@ struct SpanStyle {
     bool strikethrough { false };
     bool code { false };
     bool raw { false };
+    // Italic written with underscores, as typed or read: how it is written, not a
+    // style, so styles compare without it.
+    bool underscore { false };
 
     // Links compare by their bytes.
     bool operator==(SpanStyle const& other) const;
@@ -125,6 +128,8 @@ struct Span {
     bool strikethrough { false };
     bool code { false };
     bool raw { false };
+    // As the style's: spans compare and merge without it.
+    bool underscore { false };
 
     static Span styled(std::uint64_t len, SpanStyle const& style);
     SpanStyle style() const;
@@ -276,8 +281,9 @@ struct DocModel {
 };
 
 SharedBlock share(Block block);
-// The parts of the block's text that its links cover, in order: a "#" there opens no tag.
-std::vector<tags::TextRange> link_ranges(Block const& block);
+// The parts of the block's text that its links and code spans cover, in order: a "#"
+// there opens no tag.
+std::vector<tags::TextRange> untagged_ranges(Block const& block);
 
 // Copy-on-write access: a block shared with snapshots or other documents is first
 // replaced by a private copy. Either way it gets a new revision (its id stays) and

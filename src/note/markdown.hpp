@@ -22,8 +22,8 @@ struct TextBlock {
     doc::BlockKind kind;
     std::uint8_t depth { 0 };
     std::string text;
-    // Where in `text` a link's text holds a "#", ascending.
-    std::vector<std::uint32_t> link_hashes {};
+    // Where in `text` a link's text or code holds a "#", which opens no tag; ascending.
+    std::vector<std::uint32_t> untagged_hashes {};
 };
 std::vector<TextBlock> parse_texts(std::string_view text);
 

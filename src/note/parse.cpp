@@ -45,6 +45,7 @@ struct InlineStyle {
     bool italic { false };
     bool strikethrough { false };
     bool in_link { false };
+    bool underscore { false };
 };
 
 // What a piece of a run holds besides its style: text, a code span's content, or
@@ -92,13 +93,13 @@ public:
     void push_range(InlineStyle const& style, PieceKind kind, std::uint64_t start, std::uint64_t end, std::string_view text)
     {
         if (!m_pieces.empty() && (m_detail == Detail::TextOnly || joins_last(style, kind, start, end, text))) {
-            note_link_hashes(style, kind, text, m_open_text.size());
+            note_untagged_hashes(style, kind, text, m_open_text.size());
             m_open_text += text;
             m_pieces.back().end = end;
             return;
         }
         open(style, kind, start, end, text);
-        note_link_hashes(style, kind, text, 0);
+        note_untagged_hashes(style, kind, text, 0);
     }
 
     std::vector<InlinePiece> take()
@@ -111,13 +112,14 @@ public:
 private:
     static bool linked(InlineStyle const& style, PieceKind kind) { return style.in_link && kind != PieceKind::Raw; }
 
-    // The text alone keeps no links, but where their texts hold a "#": it opens no tag.
-    void note_link_hashes(InlineStyle const& style, PieceKind kind, std::string_view text, std::size_t base)
+    // The text alone keeps no links or code, but where their texts hold a "#": it
+    // opens no tag.
+    void note_untagged_hashes(InlineStyle const& style, PieceKind kind, std::string_view text, std::size_t base)
     {
-        if (m_detail != Detail::TextOnly || !linked(style, kind))
+        if (m_detail != Detail::TextOnly || !(linked(style, kind) || kind == PieceKind::Code))
             return;
         for (auto at = text.find('#'); at != std::string_view::npos; at = text.find('#', at + 1))
-            m_pieces.back().link_hashes.push_back(static_cast<std::uint32_t>(base + at));
+            m_pieces.back().untagged_hashes.push_back(static_cast<std::uint32_t>(base + at));
     }
 
     bool joins_last(InlineStyle const& style, PieceKind kind, std::uint64_t start, std::uint64_t end, std::string_view text) const
@@ -158,6 +160,7 @@ void Pieces::open(InlineStyle const& style, PieceKind kind, std::uint64_t start,
     piece.end = end;
     piece.bold = style.bold;
     piece.italic = style.italic;
+    piece.underscore = style.underscore;
     piece.strikethrough = style.strikethrough;
     piece.code = kind == PieceKind::Code;
     piece.in_link = linked(style, kind);
@@ -359,6 +362,7 @@ std::vector<InlinePiece> Scan::inline_text()
             saved.push_back(style);
             if (start.tag == Tag::Emphasis) {
                 style.italic = true;
+                style.underscore = start.range.start < m_text.size() && m_text[start.range.start] == '_';
             } else if (start.tag == Tag::Strong) {
                 style.bold = true;
             } else if (start.tag == Tag::Strikethrough) {

@@ -45,10 +45,12 @@ struct InlinePiece {
     bool strikethrough { false };
     bool code { false };
     bool in_link { false };
+    // Italic read from underscores.
+    bool underscore { false };
     // Source Markdown, written back verbatim.
     bool raw { false };
-    // Read for the text alone: where in `text` a link's text holds a "#".
-    std::vector<std::uint32_t> link_hashes;
+    // Read for the text alone: where in `text` a link's text or code holds a "#".
+    std::vector<std::uint32_t> untagged_hashes;
 };
 
 struct TopContent;

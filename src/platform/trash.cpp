@@ -1,100 +1,184 @@
 #include "platform/trash.hpp"
 #include "platform/words.hpp"
 
-#include <QByteArray>
-#include <QDir>
+#if defined(_WIN32)
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QStandardPaths>
+#else
+#include "storage/storage.hpp"
 
 #include <cctype>
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace platform {
 
+#if defined(_WIN32)
+
+base::Result<void, base::IoError> move_to_trash(std::filesystem::path const& path)
+{
+    QFile file(QString::fromStdWString(path.native()));
+    if (file.moveToTrash())
+        return base::Ok {};
+    auto text = file.errorString().toStdString();
+    return base::Err { base::IoError::other(text.empty() ? std::string(words::NOT_MOVED_TO_TRASH) : text) };
+}
+
+#else
+
 namespace {
 
-// Qt 6.4 moves the entry into "files" and "info" of the working folder when the
-// home trash folder is missing and cannot be made in one step. The folder is made
-// here first, with its parents, and trashing is refused when that fails.
-QString home_trash()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
-}
+namespace fs = std::filesystem;
 
-bool has_home_trash()
+// The desktop's trash as its other tools read it: the entry goes into "files", and
+// beside it into "info" a file that names where it came from. Names are bytes here,
+// as the file system holds them, so a name that is not UTF-8 goes and comes back
+// whole.
+struct TrashFolder {
+    fs::path root;
+    // The Path key is relative to this folder, or absolute when it is empty.
+    fs::path top {};
+};
+
+base::IoError last_error() { return base::IoError::from_errno(errno); }
+
+bool make_private_folder(fs::path const& folder)
 {
-    auto trash = home_trash();
-    if (QFileInfo(trash).isDir())
-        return true;
-    if (!QDir().mkpath(trash))
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return false;
-    QFile::setPermissions(trash, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return QFileInfo(trash).isDir();
+    struct stat info { };
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The trash format percent-encodes the Path key; every byte but the unreserved ones
-// and "/" is escaped, as other trash tools read it.
-QByteArray percent_encoded(QByteArray const& path)
+// The home trash, made with its parents when missing.
+std::optional<fs::path> home_trash()
+{
+    auto data = storage::local_data_dir();
+    if (!data)
+        return std::nullopt;
+    auto const trash = data->parent_path() / "Trash";
+    std::error_code ignored;
+    fs::create_directories(trash.parent_path(), ignored);
+    if (!make_private_folder(trash))
+        return std::nullopt;
+    return trash;
+}
+
+// The top folder of the file system that holds `folder`: the last one up the tree on
+// the same device.
+fs::path top_of(fs::path folder, dev_t device)
+{
+    while (folder.has_relative_path()) {
+        struct stat info { };
+        auto const parent = folder.parent_path();
+        if (::stat(parent.c_str(), &info) != 0 || info.st_dev != device)
+            break;
+        folder = parent;
+    }
+    return folder;
+}
+
+// A trash on the entry's own file system: "$top/.Trash/$uid" when the administrator
+// made ".Trash" a sticky folder, else "$top/.Trash-$uid".
+std::optional<TrashFolder> trash_on_device(fs::path const& top)
+{
+    auto const uid = std::to_string(::getuid());
+    struct stat shared { };
+    auto const admin = top / ".Trash";
+    if (::lstat(admin.c_str(), &shared) == 0 && S_ISDIR(shared.st_mode) && (shared.st_mode & S_ISVTX) && make_private_folder(admin / uid))
+        return TrashFolder { admin / uid, top };
+    if (make_private_folder(top / (".Trash-" + uid)))
+        return TrashFolder { top / (".Trash-" + uid), top };
+    return std::nullopt;
+}
+
+// Every byte but the unreserved ones and "/" is escaped, as other trash tools read it.
+std::string percent_encoded(std::string const& path)
 {
     static constexpr char HEX[] = "0123456789ABCDEF";
-    QByteArray out;
+    std::string out;
     for (char c : path) {
         auto const byte = static_cast<unsigned char>(c);
         if ((std::isalnum(byte) && byte < 0x80) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-            out.append(c);
+            out += c;
         } else {
-            out.append('%');
-            out.append(HEX[byte >> 4]);
-            out.append(HEX[byte & 0xf]);
+            out += '%';
+            out += HEX[byte >> 4];
+            out += HEX[byte & 0xf];
         }
     }
     return out;
 }
 
-// Qt writes the Path key of the home trash as the path stands, so other trash tools
-// list "Q1%20plan.md" as "Q1 plan.md" and restore it under that name. The key is
-// written again encoded, only while it still holds the path as it stood.
-void encode_info_path(QString const& trashed, QByteArray const& original)
+std::string deletion_date()
 {
-    QFileInfo in_trash(trashed);
-    if (in_trash.absolutePath() != QDir(home_trash()).absoluteFilePath(QStringLiteral("files")))
-        return;
-    auto const info_path = home_trash() + QStringLiteral("/info/") + in_trash.fileName() + QStringLiteral(".trashinfo");
-    QFile info(info_path);
-    if (!info.open(QIODevice::ReadOnly))
-        return;
-    auto lines = info.readAll().split('\n');
-    info.close();
-    bool changed = false;
-    for (auto& line : lines) {
-        if (line == "Path=" + original && original != percent_encoded(original)) {
-            line = "Path=" + percent_encoded(original);
-            changed = true;
-        }
-    }
-    if (!changed)
-        return;
-    QSaveFile rewritten(info_path);
-    // FIXME: a key that cannot be written again stays as Qt wrote it; the file is in the trash.
-    if (rewritten.open(QIODevice::WriteOnly) && rewritten.write(lines.join('\n')) >= 0)
-        (void)rewritten.commit();
+    std::time_t const now = std::time(nullptr);
+    std::tm local { };
+    ::localtime_r(&now, &local);
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+// The n-th name for the entry in the trash: its own, then " 2", " 3" … before the extension.
+std::string candidate(fs::path const& name, int n)
+{
+    if (n == 1)
+        return name.native();
+    return fmt::format("{} {}{}", name.stem().native(), n, name.extension().native());
 }
 
 }
 
 base::Result<void, base::IoError> move_to_trash(std::filesystem::path const& path)
 {
-    if (!has_home_trash())
+    auto const entry = fs::absolute(path).lexically_normal();
+    struct stat info { };
+    if (::lstat(entry.c_str(), &info) != 0)
+        return base::Err { last_error() };
+    auto const home = home_trash();
+    if (!home)
         return base::Err { base::IoError::other(std::string(words::TRASH_NOT_MADE)) };
-    QFile file(QFile::decodeName(QByteArray::fromStdString(path.native())));
-    auto const original = QFile::encodeName(QFileInfo(file).absoluteFilePath());
-    if (file.moveToTrash()) {
-        encode_info_path(file.fileName(), original);
-        return base::Ok {};
+    TrashFolder trash { *home };
+    struct stat home_info { };
+    if (::stat(home->c_str(), &home_info) == 0 && home_info.st_dev != info.st_dev)
+        if (auto own = trash_on_device(top_of(entry.parent_path(), info.st_dev)))
+            trash = *own;
+    if (!make_private_folder(trash.root / "files") || !make_private_folder(trash.root / "info"))
+        return base::Err { base::IoError::other(std::string(words::TRASH_NOT_MADE)) };
+
+    auto const key = trash.top.empty() ? entry : entry.lexically_relative(trash.top);
+    auto const text = fmt::format("[Trash Info]\nPath={}\nDeletionDate={}\n", percent_encoded(key.native()), deletion_date());
+    for (int n = 1; n < 10000; ++n) {
+        auto const name = candidate(entry.filename(), n);
+        auto const info_file = trash.root / "info" / (name + ".trashinfo");
+        // The info file is made first and exclusively: it reserves the name.
+        int fd = ::open(info_file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return base::Err { last_error() };
+        }
+        bool const written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::close(fd);
+        auto const target = trash.root / "files" / name;
+        struct stat taken { };
+        if (written && ::lstat(target.c_str(), &taken) == 0) {
+            ::unlink(info_file.c_str());
+            continue;
+        }
+        if (written && ::rename(entry.c_str(), target.c_str()) == 0)
+            return base::Ok {};
+        auto error = written ? last_error() : base::IoError::other(std::string(words::NOT_MOVED_TO_TRASH));
+        ::unlink(info_file.c_str());
+        return base::Err { std::move(error) };
     }
-    auto text = file.errorString().toStdString();
-    return base::Err { base::IoError::other(text.empty() ? std::string(words::NOT_MOVED_TO_TRASH) : text) };
+    return base::Err { base::IoError::other(std::string(words::NOT_MOVED_TO_TRASH)) };
 }
+
+#endif
 
 }

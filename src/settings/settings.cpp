@@ -63,14 +63,12 @@ float Settings::shown_sidebar_width() const
     return std::clamp(*sidebar_width, SIDEBAR_MIN_WIDTH, SIDEBAR_MAX_WIDTH);
 }
 
-void Settings::add_recent(std::filesystem::path const& path, std::function<bool(std::filesystem::path const&)> const& keep)
+void Settings::add_recent(std::filesystem::path const& path)
 {
     std::erase_if(recent, [&](Recent const& entry) { return same_path(entry.path, path); });
     recent.insert(recent.begin(), Recent { path, now() });
-    // The oldest go first, but never a document that would drop out of reach.
-    for (auto i = recent.size(); i > 1 && recent.size() > RECENT_LIMIT; --i)
-        if (!keep || !keep(recent[i - 1].path))
-            recent.erase(recent.begin() + static_cast<std::ptrdiff_t>(i - 1));
+    if (recent.size() > RECENT_LIMIT)
+        recent.erase(recent.begin() + static_cast<std::ptrdiff_t>(RECENT_LIMIT), recent.end());
 }
 
 void Settings::clear_recent()

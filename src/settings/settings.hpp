@@ -11,7 +11,6 @@
 #include <compare>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -121,9 +120,9 @@ struct Settings {
     // the default width when none is set. A NaN from the file counts as none.
     float shown_sidebar_width() const;
 
-    // Puts the document first with the current time, once, keeping at most 8 unless
-    // more are documents that `keep` holds on to (those with unsaved changes).
-    void add_recent(std::filesystem::path const& path, std::function<bool(std::filesystem::path const&)> const& keep = {});
+    // Puts the document first with the current time, once, keeping the newest 8. A
+    // document with unsaved changes keeps its Recent row without it (the sidebar's model).
+    void add_recent(std::filesystem::path const& path);
     void clear_recent();
     // Removes every copy of a listed path, or appends an unlisted one.
     void toggle_favorite(std::filesystem::path const& path);

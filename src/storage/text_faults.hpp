@@ -23,4 +23,17 @@ inline bool is_folder_gone(base::IoError const& error)
     return error == folder_gone();
 }
 
+// A write that found no room left, said after the file's name.
+inline constexpr std::string_view DISK_FULL = "the disk is full";
+inline base::IoError disk_full()
+{
+    return { base::IoErrorKind::Other, std::string(DISK_FULL) };
+}
+
+// The faults above say what happened in full, with nothing put before them.
+inline bool is_said_alone(base::IoError const& error)
+{
+    return is_folder_gone(error) || error == disk_full();
+}
+
 }

@@ -21,8 +21,9 @@ struct TagMatch {
 // The tag opened by the "#" at `offset`, if it opens one.
 std::optional<TagMatch> tag_at(std::string_view text, std::size_t offset);
 
-// Bytes [start, end) of a text that a link's text or shown target covers. A "#" there
-// is the link's own (a heading it names, a word of its label), so it opens no tag.
+// Bytes [start, end) of a text that a link's text or shown target, or code, covers. A
+// "#" there is the link's own (a heading it names, a word of its label) or the code's,
+// so it opens no tag.
 struct TextRange {
     std::size_t start { 0 };
     std::size_t end { 0 };

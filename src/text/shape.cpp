@@ -64,6 +64,16 @@ hb_buffer_t* shaping_buffer()
     return holder.buffer;
 }
 
+// C0 control characters and DEL are drawn as their pictures (NUL as U+2400, DEL as
+// U+2421), so a text shows the bytes it holds that are not text; tabs and line breaks
+// keep their own handling.
+char32_t shown_as(char32_t c)
+{
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+        return 0x2400 + c;
+    return c == 0x7f ? 0x2421 : c;
+}
+
 bool is_ignorable(char32_t c)
 {
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT)
@@ -115,6 +125,19 @@ hb_script_t script_of(char32_t c)
 bool is_real_script(hb_script_t script)
 {
     return script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED && script != HB_SCRIPT_UNKNOWN;
+}
+
+// Whether the face lacks a mark of `marks` that belongs to a script other than its
+// letter's; a mark of no script of its own (an accent) may still compose with it.
+bool lacks_foreign_mark(detail::Face const& face, std::string_view marks, hb_script_t letter)
+{
+    for (std::size_t offset = 0; offset < marks.size();) {
+        char32_t const c = unicode::decode_utf8(marks, offset);
+        hb_script_t const own = script_of(c);
+        if (is_real_script(own) && own != letter && !face.has_glyph(c))
+            return true;
+    }
+    return false;
 }
 
 // Shaping word by word through a cache: documents repeat their words, and a word
@@ -175,6 +198,15 @@ private:
         hb_buffer_t* buffer = shaping_buffer();
         hb_buffer_clear_contents(buffer);
         hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), from, static_cast<int>(to - from));
+        // The clusters stay the characters' own byte offsets.
+        unsigned added = 0;
+        hb_glyph_info_t* characters = hb_buffer_get_glyph_infos(buffer, &added);
+        for (unsigned i = 0; i < added; ++i)
+            characters[i].codepoint = shown_as(characters[i].codepoint);
+        // Shaped without the text before it, a word begins the text: a mark that opens
+        // it has no letter and is drawn on a dotted circle.
+        if (from == 0)
+            hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_BOT);
         hb_buffer_set_direction(buffer, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         hb_buffer_set_script(buffer, script);
         hb_buffer_set_language(buffer, hb_language_get_default());
@@ -290,19 +322,37 @@ private:
         auto const* primary = detail::face(match.font);
         std::vector<Piece> result;
         hb_script_t script = HB_SCRIPT_COMMON;
+        // The face for a cluster: the run's own, else a fallback that has its first character.
+        auto face_for = [&](std::string_view cluster, char32_t base) {
+            char32_t const shown = shown_as(base);
+            bool const own = primary == nullptr
+                || (shown == base ? covers(*primary, cluster) || unicode::is_white_space(base) || base < 0x20 : primary->has_glyph(shown));
+            if (own)
+                return std::pair { match.font, synthetic_flags(primary, *segment.font) };
+            FontId font = detail::fallback(match.font, shown, segment.font->weight, segment.font->style);
+            return std::pair { font, synthetic_flags(detail::face(font), *segment.font) };
+        };
         // A run may end inside a cluster; its part of the cluster is shaped on its own.
         auto next = std::upper_bound(m_boundaries.begin(), m_boundaries.end(), segment.start);
-        for (std::size_t start = segment.start, end = 0; start < segment.end; start = end, ++next) {
+        for (std::size_t start = segment.start, end = 0; start < segment.end; start = end) {
             end = std::min<std::size_t>(next != m_boundaries.end() ? *next : m_text.size(), segment.end);
             std::string_view cluster = m_text.substr(start, end - start);
             std::size_t cursor = 0;
             char32_t base = unicode::decode_utf8(cluster, cursor);
-            FontId font = match.font;
-            std::uint32_t flags = synthetic_flags(primary, *segment.font);
-            if (primary != nullptr && !covers(*primary, cluster) && !unicode::is_white_space(base) && base >= 0x20) {
-                font = detail::fallback(match.font, base, segment.font->weight, segment.font->style);
-                flags = synthetic_flags(detail::face(font), *segment.font);
+            auto [font, flags] = face_for(cluster, base);
+            // Marks that follow a space, or a letter of another script whose face lacks
+            // them, have no letter to sit on: they are shaped apart, from a face that
+            // has them, and draw on a dotted circle as a mark that opens a text does.
+            if (cursor < cluster.size()) {
+                auto const* chosen = detail::face(font);
+                if (unicode::is_white_space(base) || base < 0x20 || (chosen != nullptr && lacks_foreign_mark(*chosen, cluster.substr(cursor), script_of(base)))) {
+                    end = start + cursor;
+                    cluster = cluster.substr(0, cursor);
+                    std::tie(font, flags) = face_for(cluster, base);
+                }
             }
+            if (next != m_boundaries.end() && *next <= end)
+                ++next;
             hb_script_t own = script_of(base);
             if (is_real_script(own))
                 script = own;
@@ -404,9 +454,9 @@ private:
         m_shaped.items.push_back(item);
     }
 
-    // Control characters (C0, DEL and C1) draw nothing: a tab is as wide as four
-    // spaces (code keeps its indentation), every other one has no width. None shows
-    // a missing glyph.
+    // Tabs, line breaks and the C1 controls draw nothing: a tab is as wide as four
+    // spaces (code keeps its indentation), the others have no width. None shows a
+    // missing glyph; the other controls show as their pictures.
     void hide_controls(detail::Face const& face, std::size_t first, float scale)
     {
         hb_codepoint_t space = 0;
@@ -417,7 +467,8 @@ private:
             // Of the controls only C1 (U+0080 to U+009F) takes two bytes, all led by 0xC2.
             auto lead = static_cast<unsigned char>(m_text[glyph.start]);
             std::size_t at = glyph.start;
-            if ((lead >= 0x20 && lead != 0x7F && lead != 0xC2) || !unicode::is_control(unicode::decode_utf8(m_text, at)))
+            char32_t const c = unicode::decode_utf8(m_text, at);
+            if (!unicode::is_control(c) || shown_as(c) != c)
                 continue;
             glyph.id = static_cast<std::uint16_t>(space);
             glyph.advance = lead == '\t' ? space_advance * TAB_SPACES : 0;

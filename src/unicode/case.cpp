@@ -61,6 +61,8 @@ std::string to_lower(char32_t c)
 {
     if (c < 0x80)
         return std::string(1, static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+    if (!u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CHANGES_WHEN_LOWERCASED))
+        return to_utf8(c);
     // One character has no context, so final sigma cannot apply.
     return map_case(to_utf8(c), u_strToLower);
 }

@@ -3,6 +3,7 @@
 #include "unicode/utf8.hpp"
 
 #include <unicode/unorm2.h>
+#include <unicode/utf16.h>
 
 namespace unicode {
 
@@ -44,5 +45,33 @@ std::string normalize(std::string_view text, Instance instance)
 std::string to_nfc(std::string_view text) { return normalize(text, unorm2_getNFCInstance); }
 
 std::string to_nfd(std::string_view text) { return normalize(text, unorm2_getNFDInstance); }
+
+std::u32string decompose(char32_t c)
+{
+    if (c < 0xC0)
+        return std::u32string(1, c);
+    UErrorCode status = U_ZERO_ERROR;
+    UNormalizer2 const* normalizer = unorm2_getNFDInstance(&status);
+    UChar buffer[32];
+    int32_t const length = U_SUCCESS(status) ? unorm2_getDecomposition(normalizer, static_cast<UChar32>(c), buffer, 32, &status) : -1;
+    if (length < 0 || U_FAILURE(status))
+        return std::u32string(1, c);
+    std::u32string out;
+    for (int32_t i = 0; i < length;) {
+        UChar32 d;
+        U16_NEXT(buffer, i, length, d);
+        out += static_cast<char32_t>(d);
+    }
+    return out;
+}
+
+unsigned combining_class(char32_t c)
+{
+    if (c < 0x300)
+        return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    UNormalizer2 const* normalizer = unorm2_getNFDInstance(&status);
+    return U_SUCCESS(status) ? unorm2_getCombiningClass(normalizer, static_cast<UChar32>(c)) : 0;
+}
 
 }

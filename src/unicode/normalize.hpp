@@ -11,4 +11,11 @@ namespace unicode {
 std::string to_nfc(std::string_view);
 std::string to_nfd(std::string_view);
 
+// One character's full canonical decomposition, the character itself when it has none;
+// with `combining_class`, what decomposing a text character by character needs.
+std::u32string decompose(char32_t);
+// The canonical combining class: 0 for a starter, else the place of a mark among the
+// marks of one letter, by which NFD orders them.
+unsigned combining_class(char32_t);
+
 }

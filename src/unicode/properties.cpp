@@ -31,6 +31,24 @@ std::string without_controls(std::string_view text)
     return kept;
 }
 
+std::string as_pasted(std::string_view text)
+{
+    std::string kept;
+    kept.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t const start = i;
+        char32_t const c = decode_utf8(text, i);
+        if (c == '\r' || c == 0x2028 || c == 0x2029) {
+            kept += '\n';
+            if (c == '\r' && i < text.size() && text[i] == '\n')
+                ++i;
+        } else if (!is_control(c) || c == '\t' || c == '\n') {
+            kept.append(text.substr(start, i - start));
+        }
+    }
+    return kept;
+}
+
 bool starts_right_to_left(std::string_view text)
 {
     // Letters inside an isolate do not decide, as the layout's bidi pass skips them.

@@ -21,6 +21,10 @@ bool is_control(char32_t);
 // control but tab, line feed and carriage return. Pasted text goes through it so
 // that invisible bytes never reach a file.
 std::string without_controls(std::string_view);
+// Text pasted into a document or a field as it is kept: without those controls, and
+// with every line break ("\r\n", "\r", the line and paragraph separators U+2028 and
+// U+2029) a line feed.
+std::string as_pasted(std::string_view);
 
 // The bidi embedding, override and isolate characters (U+202A to U+202E, U+2066 to
 // U+2069): invisible, they reorder the letters around them, so a name holding one

@@ -5,6 +5,9 @@
 #include "app/base/msg/map_opened.hpp"
 #include "app/base/msg/note_opened.hpp"
 #include "app/chooser/chooser.hpp"
+#include "mindmap/editor/message.hpp"
+#include "app/unsaved/model/unsaved.hpp"
+#include "app/command/run.hpp"
 #include "dates/dates.hpp"
 #include "keymap/keymap.hpp"
 #include "mindmap/writer.hpp"
@@ -239,12 +242,18 @@ TEST_P(BootUnsaved, RestoresWhatItCanAndKeepsTheRestAside)
     if (c.kept_aside) {
         EXPECT_EQ(read(unsaved.parent_path() / "unsaved.json.bak"), c.text);
     }
-    // The file itself stays as it was; the restored work counts as stored already.
-    EXPECT_EQ(read(unsaved), c.text);
-    EXPECT_EQ(booted.app.saving.saved_fingerprint, booted.app.unsaved_fingerprint());
+    // A file that was taken whole stays, its work counting as stored already; one that
+    // was not went aside.
+    EXPECT_EQ(std::filesystem::exists(unsaved), !c.kept_aside);
+    if (!c.kept_aside) {
+        EXPECT_EQ(read(unsaved), c.text);
+        EXPECT_EQ(booted.app.saving.saved_fingerprint, booted.app.unsaved_fingerprint());
+    }
     EXPECT_EQ(booted.app.saving.unsaved_paths.size(), c.notes + c.maps);
-    // What was kept aside is reported, once.
+    // What was kept aside is reported, once: the next start is quiet.
     EXPECT_EQ(booted.tasks.count<kit::core::task::MainThread>(), c.kept_aside ? 1u : 0u);
+    EXPECT_EQ(boot().tasks.count<kit::core::task::MainThread>(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(unsaved.parent_path() / "unsaved.json 2.bak"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BootUnsaved,
@@ -279,7 +288,12 @@ TEST_F(BootFixture, KeptMapsThatDoNotReadAreDroppedAfterTheFileIsKeptAside)
     EXPECT_EQ(booted.app.saving.kept_maps[0].map.path, Path("/n/m0.tovra"));
     EXPECT_EQ(read(unsaved.parent_path() / "unsaved.json.bak"), broken);
     EXPECT_EQ(booted.tasks.count<kit::core::task::MainThread>(), 1u) << "reported";
-    // A second start with the same file takes the next free name; the first copy stays.
+    // The map that was taken is in no file now, so the first tick stores it.
+    EXPECT_NE(booted.app.saving.saved_fingerprint, booted.app.unsaved_fingerprint());
+    EXPECT_FALSE(std::filesystem::exists(unsaved));
+
+    // Another broken file meets the first copy, which stays, and takes the next name.
+    write(unsaved, broken);
     (void)boot();
     EXPECT_EQ(read(unsaved.parent_path() / "unsaved.json 2.bak"), broken);
     EXPECT_EQ(read(unsaved.parent_path() / "unsaved.json.bak"), broken);
@@ -382,6 +396,102 @@ TEST_F(BootFixture, AKeptNoteWhosePathBecameAFolderStaysWithinReach)
     auto const at_start = test::settle(started, std::move(first));
     EXPECT_EQ(at_start.dialogs, 0u);
     EXPECT_TRUE(shows_fold(started)) << "the start argument opens the kept note";
+}
+
+// A note with unsaved changes keeps its row in Recent, in the palette's documents and
+// in the start page's chooser whatever is opened or saved after it and across a
+// restart, on every road by which it can fall out of the recent list. It lies outside
+// every notebook, so nothing but its Recent row leads to it.
+TEST_F(BootFixture, AKeptNoteKeepsItsRecentRowOnEveryRoad)
+{
+    auto const notebook = dir / "nb";
+    auto const loose = dir / "loose" / "Fold.md";
+    std::vector<Path> others;
+    for (int i = 0; i < 8; ++i) {
+        others.push_back(notebook / fmt::format("Other {}.md", i));
+        write(others.back(), fmt::format("# Other {}\n", i));
+    }
+    auto const map = notebook / "Real Map.tovra";
+    auto edit_note = [](App& app, app::PaneAddress at) {
+        auto& note = *app.pane(at)->note;
+        auto before = note.begin_edit();
+        note.set_selection(note::doc::DocSelection::at({ 0, note.model.blocks[0]->text.size() }));
+        (void)note.type_over_selection(" kept words", {});
+        (void)note.finish_edit(before);
+    };
+    struct Road {
+        char const* name;
+        std::function<void(App&, app::PaneAddress)> walk;
+    };
+    std::vector<Road> const roads {
+        { "eight documents opened after it", [&](App& app, app::PaneAddress main) {
+             (void)test::settle(app, app.open_path(main, loose));
+             edit_note(app, main);
+             for (auto const& other : others)
+                 (void)test::settle(app, app.open_path(main, other));
+         } },
+        { "then a map saved beside its changed file", [&](App& app, app::PaneAddress main) {
+             (void)test::settle(app, app.open_path(main, loose));
+             edit_note(app, main);
+             for (std::size_t i = 0; i < 7; ++i)
+                 (void)test::settle(app, app.open_path(main, others[i]));
+             (void)test::settle(app, app.open_path(main, map));
+             auto& pane = *app.pane(main);
+             pane.chooser.reset();
+             (void)test::settle(app, app.apply_map_message(main, mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { ::command::Command::of(::command::Kind::AddChild) } }));
+             (void)test::settle(app, app.apply_map_message(main, mindmap::editor::MapMessage { mindmap::editor::MapMessage::RenameText { "Topic" } }));
+             (void)test::settle(app, app.apply_map_message(main, mindmap::editor::MapMessage { mindmap::editor::MapMessage::CommitRename {} }));
+             write(map, map_text("Changed in a shell"));
+             (void)test::settle(app, app.save_pane(main, app::SaveMode::Save));
+             ASSERT_TRUE(std::filesystem::exists(notebook / "Real Map 2.tovra"));
+         } },
+        { "Ctrl+W on a note that had left the recent list", [&](App& app, app::PaneAddress main) {
+             (void)test::settle(app, app.open_path(main, loose));
+             for (auto const& other : others)
+                 (void)test::settle(app, app.open_in_new_tab(main.window, other));
+             ASSERT_TRUE(std::ranges::none_of(app.settings.recent, [&](auto const& r) { return r.path == loose; }));
+             (void)test::settle(app, app.focus_pane(main));
+             edit_note(app, main);
+             (void)test::settle(app, app::command::run(app, main, ::command::Command::of(::command::Kind::Close)));
+             ASSERT_EQ(app.saving.kept_notes.size(), 1u);
+         } },
+    };
+    for (auto const& road : roads) {
+        SCOPED_TRACE(road.name);
+        write(loose, "# Fold\n");
+        write(map, map_text("Real Map"));
+        std::filesystem::remove(notebook / "Real Map 2.tovra");
+        std::filesystem::remove(unsaved);
+        write(config / "config.toml", settings_text([&](auto& s) { s.notebooks = { { "Notebook", notebook } }; }));
+        auto listed = [&](App& app, char const* when) {
+            SCOPED_TRACE(when);
+            ASSERT_TRUE(app.library);
+            // As every update ends.
+            app.refresh_unsaved_paths();
+            app.refresh_sidebar(std::chrono::steady_clock::now());
+            EXPECT_TRUE(std::ranges::any_of(app.recent_list.rows, [&](auto const& row) { return row.path == loose; })) << "in Recent";
+            for (auto const& palette : { app::chooser::library_palette(app, app::command_palette::PaletteMode::of(app::command_palette::PaletteMode::Tag::OpenInThisPane)),
+                     app::chooser::start_chooser(app) }) {
+                EXPECT_TRUE(std::ranges::any_of(palette.recents, [&](std::size_t index) {
+                    auto const* open = std::get_if<app::command_palette::OpenDocument>(&palette.entries[index].action);
+                    return open && open->path == loose;
+                })) << "a Recent row of the palette and the chooser";
+            }
+        };
+        {
+            auto [app, task] = App::boot({ config, unsaved, std::nullopt, {} });
+            (void)test::settle(app, std::move(task));
+            auto const main = *app.focused_pane(app.windows.begin()->first);
+            road.walk(app, main);
+            ASSERT_TRUE(std::ranges::any_of(app.saving.kept_notes, [&](auto const& note) { return note.path == loose; }));
+            listed(app, "at once");
+            write(config / "config.toml", settings::render(app.settings));
+            ASSERT_FALSE(app::unsaved::write_backup(unsaved, app.collect_backup()).has_error());
+        }
+        auto [restarted, task] = App::boot({ config, unsaved, std::nullopt, {} });
+        (void)test::settle(restarted, std::move(task));
+        listed(restarted, "after a restart");
+    }
 }
 
 // ---- the start argument and the restored windows ----

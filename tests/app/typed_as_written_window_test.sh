@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # What a user types into notes is what their files hold, in a real X window under Xvfb
 # driven with xdotool: text pasted inside a line keeps its spaces (in Latin and in
-# Japanese); a link picked with "[[" and Enter is followed by a space, and a note of
-# the note's own folder is linked by its bare name; a new journal entry takes the
-# typing below its heading. Each saved file is compared line by line with what was
-# typed. Screenshots are left in $TOVRA_SCREENSHOTS. Exit 77 skips when the tools are
-# missing.
+# Japanese); an italic typed with underscores is saved with them; a link picked with
+# "[[" and Enter is followed by a space, and a note of the note's own folder is linked
+# by its bare name; a new journal entry takes the typing below its heading. Each saved
+# file is compared line by line with what was typed. Screenshots are left in
+# $TOVRA_SCREENSHOTS. Exit 77 skips when the tools are missing.
 set -euo pipefail
 . "$(dirname "$0")/../support/window_harness.sh"
 command -v xclip >/dev/null || exit 77
@@ -52,6 +52,8 @@ xdotool type --delay 8 "一"
 paste_text " 二 三 "
 xdotool type --delay 8 "四"
 xdotool key Return
+xdotool type --delay 8 "Fast line with **bold** and _under_ and \`tick\` done."
+xdotool key Return
 xdotool type --delay 8 "See [["
 sleep 1
 xdotool type --delay 8 "tod"
@@ -68,7 +70,7 @@ xdotool key Return
 xdotool type --delay 8 "here."
 shot typed
 xdotool key ctrl+s
-lines_are "$file" "# Plan" "" "Start" "" "One  two  three  four" "" "一 二 三 四" "" "See [[todo]] for more." "" "Also [[Headless]] here."
+lines_are "$file" "# Plan" "" "Start" "" "One  two  three  four" "" "一 二 三 四" "" 'Fast line with **bold** and _under_ and `tick` done.' "" "See [[todo]] for more." "" "Also [[Headless]] here."
 shot saved
 
 # A new journal entry in the notebook's folder takes the typing below its heading.

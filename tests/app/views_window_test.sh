@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# What the views show, read from the screen under Xvfb with a window manager: a later
-# start whose file does not open (an outline that is no outline, a workbook of blank
+# What the views show, read from the screen under Xvfb with a window manager: a search
+# hit opened from a new window's start page shows at actual size in the middle of
+# its pane; a later start whose file does not open (an outline that is no outline, a workbook of blank
 # sheets, a note that does not read) says why over the window in front, in its own
 # words with markup shown as text, and opens no window. Screenshots are left in
 # $TOVRA_SCREENSHOTS. Exit 77 skips when the tools are missing.
@@ -12,15 +13,48 @@ window_test "$@"
 start_openbox
 cd "$home/notes"
 printf '# Shown\n\nSome text.\n' > Shown.md
+{
+  printf '{"version":1,"nodes":[{"id":"00000001","text":"Wide"}'
+  for i in $(seq 0 119); do printf ',{"id":"%08d","parent":"00000001","text":"Needle %d"}' $((10000000 + i)) "$i"; done
+  printf ']}'
+} > Wide.tovra
 printf 'onboarded = true\nlast_version = "1.2.2"\n\n[[notebooks]]\nname = "Notes"\npath = "%s"\n' "$home/notes" >"$home/config/Tovra/config.toml"
+
+# The lines inked in the screenshot $1 within x0 y0 x1 y1 of the screen.
+lines_in() { python3 "$window_support_dir/ink_lines.py" "$shots/$1.png" "$2" "$3" "$4" "$5"; }
 
 "$tovra" Shown.md & pid=$!
 shown="$(window_named Shown)"
 focus "$shown"
 sleep 1
 
+# A search hit opened from a new window's start page, whose pane was never given a
+# size: the map, fitted far below a readable size, shows the hit at actual size in the
+# middle of the pane.
+xdotool key --clearmodifiers ctrl+alt+n
+start="$(window_named Tovra)"
+focus "$start"
+sleep 1
+xdotool key --clearmodifiers ctrl+shift+f
+sleep 0.5
+xdotool type --delay 50 "Needle 70"
+sleep 1
+xdotool key Return
+titled "$start" Wide
+shot search-hit
+eval "$(xdotool getwindowgeometry --shell "$start")"
+# The pane lies right of the sidebar (249 wide with its divider) and below the title
+# bar (53 high); the revealed node stands in its middle. Just above its name, the
+# selected node's fill runs across the middle, as wide as the name at 100 %; at the
+# fit zoom the middle holds the main topic, a small pill among the branches.
+middle_x=$((X + 249 + (WIDTH - 249) / 2)) middle_y=$((Y + 53 + (HEIGHT - 53) / 2))
+fill="$(python3 "$window_support_dir/png_run.py" "$shots/search-hit.png" "$middle_x" $((middle_y - 11)))"
+((fill >= 60)) || fail "the hit is not shown at actual size in the middle of the pane: a fill of $fill pixels there"
+focus "$shown"
+sleep 0.5
+
 # The open windows of the program, counted.
-windows() { xdotool search --onlyvisible --name '^(Shown|Tovra|bad3|AllBlank|Unreadable)$' 2>/dev/null | sort -u | wc -l; }
+windows() { xdotool search --onlyvisible --name '^(Shown|Wide|Tovra|bad3|AllBlank|Unreadable)$' 2>/dev/null | sort -u | wc -l; }
 
 # Lines of the dialog titled $1 on the screen, right of its icon and above its
 # buttons: top bottom left right and the ink of their halves, one a line.

@@ -18,10 +18,12 @@ TEST(FindMatch, FoldQuery)
     auto dotted = fold_query("\u0130");
     ASSERT_TRUE(dotted);
     EXPECT_EQ(dotted->text, "i\u0307");
-    auto composed = fold_query("CAFE\u0301");
+    auto composed = fold_query("CAF\u00C9");
     ASSERT_TRUE(composed);
-    EXPECT_EQ(composed->text, "caf\u00E9");
+    EXPECT_EQ(composed->text, "cafe\u0301"); // decomposed
     EXPECT_FALSE(dotted->ascii);
+    EXPECT_FALSE(composed->ends_on_base);
+    EXPECT_TRUE(fold_query("\u0928\u092E\u0938")->ends_on_base);
 }
 
 TEST(FindMatch, MatchesInText)
@@ -41,14 +43,30 @@ TEST(FindMatch, MatchesInText)
         { "é", "CAFÉ café", { { 3, 5 }, { 9, 11 } } },
         { "straße", "STRASSE Straße", { { 8, 15 } } },
         { "abc", "ab", {} },
-        { "k", "\u212A", { { 0, 3 } } }, // the Kelvin sign is a K when composed
+        { "k", "\u212A", { { 0, 3 } } }, // the Kelvin sign is a K
+        { "kelvin", "5 \u212Aelvin", { { 2, 10 } } },
+        { "ok", "O\u212A ok", { { 0, 4 }, { 5, 7 } } },
         { "ü", "", {} },
-        // Whole clusters, compared composed: "e" and a combining accent are one "é".
-        { "cafe", "cafe\u0301 cafe", { { 7, 11 } } },
-        { "caf\u00E9", "cafe\u0301 caf\u00E9", { { 0, 6 }, { 7, 12 } } },
+        { "plan", "a plan, a Plan", { { 2, 6 }, { 10, 14 } } },
+        { "longer than", "short", {} },
+        { "über", "Übersicht über", { { 0, 5 }, { 11, 16 } } },
+        // Canonically equal forms match alike; a stem ending on a base letter is found
+        // where the text goes on with a mark, and reaches the end of that letter.
+        { "cafe", "cafe\u0301 caf\u00E9 cafe", { { 0, 6 }, { 7, 12 }, { 13, 17 } } },
+        { "caf\u00E9", "cafe\u0301 caf\u00E9 cafe", { { 0, 6 }, { 7, 12 } } },
         { "CAFE\u0301", "Caf\u00E9", { { 0, 5 } } },
-        { "e", "e\u0301", {} },
-        { "\u00E9", "e\u0301\u0301", {} },
+        { "e", "e\u0301", { { 0, 3 } } },
+        { "\u00E9", "e\u0301\u0301", {} }, // ending on a mark: never half of a letter
+        { "e\u0301", "e\u0301\u0323 e\u0301", { { 6, 9 } } },
+        { "\u1EB9\u0301", "e\u0301\u0323", { { 0, 5 } } }, // marks compared in their canonical order
+        { "\u0301", "e\u0301", {} }, // a mark never begins a match
+        { "e", "e\u200D\u2764 e", { { 0, 4 }, { 8, 9 } } }, // before a joiner
+        { "नमस", "नमस्ते दुनिया", { { 0, 18 } } }, // before a virama
+        { "लिख", "यह लिखा", { { 7, 19 } } }, // before a vowel sign
+        { "नमस्", "नमस्े नमस्", { { 16, 28 } } },
+        // A Hangul syllable is one letter whether written whole or in its parts.
+        { "\uD55C", "\u1112\u1161\u11AB\uAE00", { { 0, 9 } } },
+        { "\uD558", "\uD55C \u1112\u1161\u11AB", {} },
         { "\u05E9", "ersion 2 \u05E9\u05DC", { { 9, 11 } } },
     };
     for (auto const& c : cases) {
@@ -57,6 +75,12 @@ TEST(FindMatch, MatchesInText)
         ASSERT_TRUE(query);
         EXPECT_EQ(find_in_block(*query, c.text), c.expected) << c.text;
     }
+    // A stem whose letter carries many marks reaches past all of them.
+    std::string marked = "ab";
+    for (int i = 0; i < 25; ++i)
+        marked += "\u0301";
+    EXPECT_EQ(find_in_block(*fold_query("ab"), marked + " ab"), (std::vector<ByteRange> { { 0, 52 }, { 53, 55 } }));
+    EXPECT_EQ(find::find_matches(*fold_query("ab"), "ab ab ab", 2), (std::vector<ByteRange> { { 0, 2 }, { 3, 5 } }));
 }
 
 TEST(FindMatch, Status)

@@ -30,10 +30,6 @@ using test::typed;
 struct Submitted {
 };
 
-struct PastedLines {
-    std::string text;
-};
-
 // A field over a value the test owns, as an application would keep it: every input
 // message replaces the value.
 struct Field : test::Gui {
@@ -42,6 +38,9 @@ struct Field : test::Gui {
     bool enabled { true };
     bool takes_lines { false };
     std::vector<std::string> pasted_lines;
+    // An owner that puts the first pasted line in place of the selection, as the map's
+    // name field does.
+    bool answers_lines { false };
     kit::Simulator sim { [this] { return view(); }, { 300, 40 }, test::text_theme() };
 
     static constexpr float LEFT = 5;
@@ -51,7 +50,7 @@ struct Field : test::Gui {
     {
         auto input = kit::widget::text_input("Type here", value).id(kit::core::Id("field")).on_submit(Submitted {});
         if (takes_lines)
-            input = std::move(input).on_paste_lines([](std::string s) { return kit::core::AnyMessage(PastedLines { std::move(s) }); });
+            input = std::move(input).on_paste_lines([](kit::widget::PastedLines p) { return kit::core::AnyMessage(std::move(p)); });
         if (enabled)
             return std::move(input).on_input([](std::string s) { return kit::core::AnyMessage(std::move(s)); });
         return input;
@@ -64,8 +63,12 @@ struct Field : test::Gui {
         for (auto& m : sim.take_messages()) {
             if (m.type() == typeid(Submitted))
                 ++submits;
-            else if (m.type() == typeid(PastedLines))
-                pasted_lines.push_back(std::any_cast<PastedLines>(m).text);
+            else if (m.type() == typeid(kit::widget::PastedLines)) {
+                auto const p = std::any_cast<kit::widget::PastedLines>(m);
+                pasted_lines.push_back(p.text);
+                if (answers_lines)
+                    value = p.value.substr(0, p.from) + p.text.substr(0, p.text.find('\n')) + p.value.substr(p.to);
+            }
             else
                 inputs.push_back(value = std::any_cast<std::string>(m));
         }
@@ -153,6 +156,17 @@ TEST_F(Field, ArrowsGoTheWayTheyPointInRightToLeftText)
     key(named(Named::ArrowRight));
     type("z");
     EXPECT_EQ(value, "\u05E9y\u05DCx\u05D5\u05DD abzc");
+    // By word as well: Ctrl+Left from the start goes on past the Hebrew word, Ctrl+Right
+    // from the end goes back to the last word's start.
+    value = "\u05E9\u05DC\u05D5\u05DD abc";
+    key(named(Named::Home));
+    key(named(Named::ArrowLeft, Modifiers::CTRL));
+    type("x");
+    EXPECT_EQ(value, "\u05E9\u05DC\u05D5\u05DDx abc");
+    key(named(Named::End));
+    key(named(Named::ArrowRight, Modifiers::CTRL));
+    type("y");
+    EXPECT_EQ(value, "\u05E9\u05DC\u05D5\u05DDx yabc");
 }
 
 // A field that hands on pasted lines takes text of one line itself, and gives text of
@@ -169,6 +183,46 @@ TEST_F(Field, PastedLinesGoToTheirOwnerWhole)
     key(ctrl('v'));
     EXPECT_EQ(value, "abone line ");
     EXPECT_EQ(pasted_lines, std::vector<std::string> { "two\nlines" });
+}
+
+// Whichever way lines reach the field, the owner gets them with the selection they
+// replace, and when it puts text there the caret follows that text, so typing goes on
+// after it.
+TEST_F(Field, TheCaretFollowsWhatTheOwnerMadeOfPastedLines)
+{
+    struct Case {
+        char const* name;
+        bool by_input_method;
+        bool select_word; // else the caret stands before "cd"
+        char const* typed_after;
+    };
+    Case const cases[] = {
+        { "Ctrl+V at the caret", false, false, "ab P1zzcd" },
+        { "Ctrl+V over a selection", false, true, "ab P1zz" },
+        { "an input method's commit", true, false, "ab P1zzcd" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        takes_lines = answers_lines = true;
+        pasted_lines.clear();
+        value = "ab cd";
+        focus();
+        key(named(Named::End));
+        key(named(Named::ArrowLeft, Modifiers::CTRL));
+        if (c.select_word)
+            key(named(Named::End, Modifiers::SHIFT));
+        std::string const text = "P1\nP2\n";
+        if (c.by_input_method) {
+            sim.event(kit::core::ime::Commit { text });
+            apply();
+        } else {
+            sim.clipboard().write(text);
+            key(ctrl('v'));
+        }
+        EXPECT_EQ(pasted_lines, std::vector<std::string> { text });
+        type("zz");
+        EXPECT_EQ(value, c.typed_after);
+    }
 }
 
 TEST_F(Field, WordMovesAndWordDeletionFollowWordBoundaries)

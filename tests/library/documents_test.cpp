@@ -11,6 +11,11 @@
 
 #include <fcntl.h>
 #include <fstream>
+#include <iostream>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <unistd.h>
 #include <functional>
 #include <sys/stat.h>
 #include <thread>
@@ -268,7 +273,7 @@ TEST(LibrarySaveNote, WritesWhenFileIsKnownOrUnknown)
     fs::create_directory(dir / "folder.md");
     auto folder = library::save_note(dir / "folder.md", "x", nullptr);
     ASSERT_FALSE(folder);
-    EXPECT_EQ(folder.error().message(), "could not access file: not a file");
+    EXPECT_EQ(folder.error().message(), "\u201Cfolder.md\u201D is now a folder: use Save As to keep the changes");
 }
 
 TEST(LibrarySaveInBackground, AReadOnlyFileIsNotReplacedAndTheReportNamesIt)
@@ -307,6 +312,90 @@ TEST(LibrarySaveInBackground, ASaveWhoseFolderWasRemovedSaysSo)
     auto saved = test::run_blocking(library::save_in_background(note, [&] { return library::save_note(note, "new\n", nullptr); }));
     ASSERT_TRUE(saved && !*saved);
     EXPECT_EQ(saved->error().report(), "Trip.md (in " + (dir / "Synced").string() + ")\nits folder no longer exists");
+}
+
+// A folder nothing may be written into, for root too (which passes by the mode bits):
+// false when this file system cannot make one.
+bool make_unwritable(fs::path const& folder, bool unwritable)
+{
+    if (::geteuid() != 0)
+        return ::chmod(folder.c_str(), unwritable ? 0555 : 0755) == 0;
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = unwritable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+// A small disk of its own that is full: false when none can be mounted here.
+bool make_full_disk(fs::path const& folder)
+{
+    fs::create_directory(folder);
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+        return false;
+    std::ofstream(folder / "filler") << std::string(64 * 1024, 'x');
+    return true;
+}
+
+// Every save of a document says what went wrong in words the user can act on.
+TEST(LibrarySaveInBackground, WriteErrorsSayWhatHappenedAndWhatToDo)
+{
+    test::TempDir dir;
+    struct Fault {
+        char const* name;
+        std::function<bool(fs::path const& folder)> make; // false: this machine cannot
+        std::function<void(fs::path const& folder)> undo;
+        std::function<std::string(fs::path const& file)> said;
+    };
+    std::vector<Fault> const faults {
+        { "a full disk", make_full_disk, [](fs::path const& folder) { ::umount2(folder.c_str(), MNT_DETACH); },
+            [](fs::path const&) { return std::string("the disk is full"); } },
+        { "a read-only folder", [](fs::path const& folder) { return make_unwritable(folder, true); },
+            [](fs::path const& folder) { make_unwritable(folder, false); },
+            [](fs::path const& file) { return "its folder \u201C" + file.parent_path().filename().string() + "\u201D is read-only"; } },
+    };
+    struct Save {
+        char const* name;
+        char const* file;
+        std::function<library::SaveResult(fs::path const& file)> save;
+    };
+    std::vector<Save> const saves {
+        { "a note", "Plan.md", [](fs::path const& file) { return library::save_note(file, "new\n", nullptr); } },
+        { "a map", "Plan.tovra", [](fs::path const& file) { return library::save_map(std::nullopt, file, map_titled("Plan"), false); } },
+        { "a new map", "Plan.tovra", [](fs::path const& file) { return library::save_new_map(file.parent_path(), map_titled("Plan")); } },
+        { "a copy beside a changed file", "Plan.md",
+            [](fs::path const& file) { return library::save_to_unique_path(file, "new\n", "Plan", "md"); } },
+    };
+    int n = 0;
+    for (auto const& fault : faults)
+        for (auto const& save : saves) {
+            SCOPED_TRACE(std::string(fault.name) + ", " + save.name);
+            auto const folder = dir / ("book" + std::to_string(++n));
+            fs::create_directory(folder);
+            if (!fault.make(folder)) {
+                std::cerr << "not tried here: " << fault.name << "\n";
+                continue;
+            }
+            auto const file = folder / save.file;
+            auto saved = test::run_blocking(library::save_in_background(file, [&] { return save.save(file); }));
+            fault.undo(folder);
+            ASSERT_TRUE(saved && !*saved);
+            EXPECT_EQ(saved->error().message(), fault.said(file));
+        }
+
+    // A file that became a folder is named, with the way to keep the changes.
+    for (auto const& save : { saves[0], saves[1] }) {
+        SCOPED_TRACE(save.name);
+        auto const file = dir / "kept" / save.file;
+        fs::create_directories(file);
+        auto saved = test::run_blocking(library::save_in_background(file, [&] { return save.save(file); }));
+        ASSERT_TRUE(saved && !*saved);
+        EXPECT_EQ(saved->error().message(), "\u201C" + std::string(save.file) + "\u201D is now a folder: use Save As to keep the changes");
+    }
 }
 
 TEST(LibraryLoadMap, AFileWithoutTextSaysWhatItHolds)

@@ -133,10 +133,10 @@ TEST(LibraryLoadFile, NoteBlocksBecomeLines)
     }
 }
 
-TEST(LibraryLoadFile, TheTagsViewFindsOnlyTheTagsOutsideLinks)
+TEST(LibraryLoadFile, TheTagsViewFindsOnlyTheTagsOutsideLinksAndCode)
 {
     test::TempDir dir;
-    put(dir / "note.md", "Properties: [[#Tags]] and #Tags\n\n- **[[#Tags]]**\n");
+    put(dir / "note.md", "Properties: [[#Tags]] and #Tags\n\n- **[[#Tags]]**\n\nWrite `#Tags` as code\n\n- `#Tags` and **`#Tags`**\n");
     library::FileIndex index;
     (void)index.request_loads({ { dir / "note.md", DocumentKind::Note, Time {} } });
     library::search::IndexLoad load;

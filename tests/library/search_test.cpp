@@ -34,22 +34,18 @@ SharedSummary summary(std::string path, std::string title, std::vector<std::stri
     return std::make_shared<FileSummary const>(std::move(file));
 }
 
-std::vector<TermSearcher> searchers(std::vector<std::string> terms)
+std::vector<find::FindQuery> searchers(std::vector<std::string> terms)
 {
-    std::vector<TermSearcher> out;
+    std::vector<find::FindQuery> out;
     for (auto& term : terms)
-        out.emplace_back(std::move(term));
+        out.push_back(*find::fold_query(term));
     return out;
 }
 
 std::optional<FileMatch> match(SharedSummary const& file, std::string_view query)
 {
     auto plan = query_terms(query);
-    auto terms = searchers(plan.terms);
-    std::optional<TermSearcher> phrase;
-    if (plan.phrase)
-        phrase.emplace(*plan.phrase);
-    return match_text(file, terms, phrase ? &*phrase : nullptr);
+    return match_text(file, plan.terms, plan.phrase ? &*plan.phrase : nullptr);
 }
 
 // The snippet's text with each highlight in brackets.
@@ -62,37 +58,6 @@ std::string marked(Snippet const& snippet)
         at = range.end;
     }
     return out + snippet.text.substr(at);
-}
-
-TEST(SearchTermSearcher, FindsTheLeftmostOccurrence)
-{
-    struct Case {
-        char const* needle;
-        char const* haystack;
-        std::size_t from;
-        std::optional<std::size_t> expected;
-    } const cases[] {
-        { "plan", "a plan, a plan", 0, 2 },
-        { "plan", "a plan, a plan", 3, 10 },
-        { "plan", "a pla", 0, std::nullopt },
-        { "aaz", "aaaaaaz", 0, 4 },
-        { "zq", "zzzzq", 0, 3 },
-        { "q", "q", 0, 0 },
-        { "q", "q", 1, std::nullopt },
-        { "longer than", "short", 0, std::nullopt },
-        { "über", "Übersicht über", 0, 11 },
-        { "cafe", "cafe\u0301 cafe", 0, 0 }, // a stem ending on a base letter
-        { "caf\u00E9", "un cafe\u0301", 0, 3 }, // the decomposed form too
-        { "e", "e\u200D\u2764 e", 0, 0 },
-        { "नमस", "नमस्ते दुनिया", 0, 0 }, // before a virama
-        { "लिख", "यह लिखा", 0, 7 }, // before a vowel sign
-        { "e\u0301", "e\u0301\u0323 e\u0301", 0, 6 }, // ending on a mark: never half of a character
-        { "नमस्", "नमस्े नमस्", 0, 16 },
-    };
-    for (auto const& c : cases) {
-        SCOPED_TRACE(std::string(c.needle) + " in " + c.haystack);
-        EXPECT_EQ(TermSearcher(c.needle).find(c.haystack, c.from), c.expected);
-    }
 }
 
 TEST(SearchQueryTerms, KeepsNoTermInsideAnother)
@@ -111,13 +76,16 @@ TEST(SearchQueryTerms, KeepsNoTermInsideAnother)
         { "\"Quoted\" #Tag x", { "\"quoted\"", "#tag", "x" }, "\"quoted\" #tag x" },
         { "   ", {}, std::nullopt },
         { "", {}, std::nullopt },
-        { "Cafe\u0301 au lait", { "caf\u00E9", "au", "lait" }, "caf\u00E9 au lait" }, // composed as the notes mostly are
+        { "Caf\u00E9 au lait", { "cafe\u0301", "au", "lait" }, "cafe\u0301 au lait" }, // decomposed, as every find compares
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.query);
         auto plan = query_terms(c.query);
-        EXPECT_EQ(plan.terms, c.terms);
-        EXPECT_EQ(plan.phrase, c.phrase);
+        std::vector<std::string> terms;
+        for (auto const& term : plan.terms)
+            terms.push_back(term.text);
+        EXPECT_EQ(terms, c.terms);
+        EXPECT_EQ(plan.phrase ? std::optional(plan.phrase->text) : std::nullopt, c.phrase);
     }
 }
 
@@ -235,8 +203,7 @@ std::string snippet_of(SnippetCase const& c)
     auto found = match(file, c.query);
     if (!found || !found->position)
         return "no match";
-    auto plan = query_terms(c.query);
-    return marked(make_hit(*found, searchers(plan.terms)).snippet);
+    return marked(make_hit(*found, query_terms(c.query).terms).snippet);
 }
 
 TEST(SearchSnippet, CutsAroundTheMatchAtWords)

@@ -129,19 +129,21 @@ TEST(TodosScanNote, CollectsTagsAndLinksOutsideTodos)
     EXPECT_TRUE(scan.node_links.empty());
 }
 
-TEST(TodosScanNote, AHashInALinksTextOrTargetOpensNoTag)
+TEST(TodosScanNote, AHashInALinksTextOrTargetOrInCodeOpensNoTag)
 {
-    auto scan = note("# Overview [[#Tags]]\n\n[[#Abrir o Publish]] and [[#Accountberichten]]\n\n- **[[#Tags]]**\n\n"
-                     "See [[#Supported types]] or [the #list](#Supported-types) and #real\n\n"
-                     "- [ ] read [[Guide#Setup]] and [[#Tags]] #todo\n- [ ] then [[#Tags]]\n");
+    auto scan = note("# Overview [[#Tags]] `#Head`\n\n[[#Abrir o Publish]] and [[#Accountberichten]]\n\n- **[[#Tags]]**\n\n"
+                     "See [[#Supported types]] or [the #list](#Supported-types) and #real, not `#code`\n\n"
+                     "- [ ] read [[Guide#Setup]] and [[#Tags]] #todo\n- [ ] then [[#Tags]]\n- [ ] type `#x` and `a #y`\n");
     EXPECT_EQ(scan.tags, (std::vector<std::string> { "real" }));
-    ASSERT_EQ(scan.todos.size(), 2u);
+    ASSERT_EQ(scan.todos.size(), 3u);
     EXPECT_EQ(scan.todos[0].text, "read Guide#Setup and #Tags");
     EXPECT_EQ(scan.todos[0].tags, (std::vector<std::string> { "todo" }));
     EXPECT_EQ(scan.todos[1].text, "then #Tags") << "a link's text at the end is no trailing tag";
     EXPECT_TRUE(scan.todos[1].tags.empty());
+    EXPECT_EQ(scan.todos[2].text, "type #x and a #y") << "code at the end is no trailing tag";
+    EXPECT_TRUE(scan.todos[2].tags.empty());
     ASSERT_TRUE(scan.todos[0].heading);
-    EXPECT_EQ(*scan.todos[0].heading, "Overview #Tags");
+    EXPECT_EQ(*scan.todos[0].heading, "Overview #Tags #Head") << "code at the end of a heading is no trailing tag";
 }
 
 TEST(TodosScanNote, LeavesOutTheArchiveOfABoard)

@@ -57,7 +57,7 @@ TEST(NoteFind, MatchesFoldCaseAndNeverOverlap)
     } const cases[] = {
         { "ASCII folds", "strasse Strasse\n", "STRASSE", { { 0, 0, 7 }, { 0, 8, 15 } } },
         { "non-ASCII folds", "ä und Ä\n", "Ä", { { 0, 0, 2 }, { 0, 7, 9 } } },
-        { "ASCII never matches non-ASCII", "café\n", "cafe", {} },
+        { "a stem finds the letter with its accent", "café\n", "cafe", { { 0, 0, 5 } } },
         { "no overlaps", "aaaa\n", "aa", { { 0, 0, 2 }, { 0, 2, 4 } } },
         { "dividers never match", "a---b\n\n---\n\n---\n", "---", { { 0, 1, 4 } } },
     };

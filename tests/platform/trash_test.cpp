@@ -82,11 +82,15 @@ std::optional<std::string> output_of(std::string const& command)
 struct NamedInTrash {
     char const* name;
     char const* path_key; // as the info file names it, below the folder
+    // As trash-cli lists and restores it: it reads the key's bytes as UTF-8.
+    char const* listed = name;
 };
 NamedInTrash const NAMES_IN_TRASH[] {
     { "100% done #1.md", "100%25%20done%20%231.md" },
     { "Q1%20plan.md", "Q1%2520plan.md" },
     { "Plan.md", "Plan.md" },
+    // A name that is not UTF-8 goes by its bytes.
+    { "Bad\xE9name.md", "Bad%E9name.md", "Bad\uFFFDname.md" },
 };
 
 TEST(PlatformMoveToTrash, TheInfoFileNamesTheEntryPercentEncoded)
@@ -103,7 +107,8 @@ TEST(PlatformMoveToTrash, TheInfoFileNamesTheEntryPercentEncoded)
     }
 }
 
-// Another trash tool lists and restores each entry under its own name.
+// Another trash tool lists and restores each entry under its own name, as far as it
+// reads names that are not UTF-8.
 TEST(PlatformMoveToTrash, AnotherTrashToolRestoresEveryNameAsItWas)
 {
     if (!output_of("command -v trash-list && command -v trash-restore"))
@@ -119,10 +124,10 @@ TEST(PlatformMoveToTrash, AnotherTrashToolRestoresEveryNameAsItWas)
     ASSERT_TRUE(listed);
     for (auto const& c : NAMES_IN_TRASH) {
         SCOPED_TRACE(c.name);
-        auto const original = (dir / "book" / c.name).string();
+        auto const original = (dir / "book" / c.listed).string();
         EXPECT_NE(listed->find(" " + original + "\n"), std::string::npos) << *listed;
         (void)output_of("echo 0 | trash-restore '" + original + "' >/dev/null 2>&1");
-        EXPECT_EQ(test::read_file(dir / "book" / c.name), c.name);
+        EXPECT_EQ(test::read_file(dir / "book" / c.listed), c.name);
     }
     EXPECT_EQ(test::names_in(dir / "book").size(), std::size(NAMES_IN_TRASH));
 }

@@ -1,3 +1,4 @@
+#include "text/face.hpp"
 #include "text/font_system.hpp"
 #include "text/glyph.hpp"
 #include "text/paragraph.hpp"
@@ -151,6 +152,37 @@ TEST_F(ParagraphTest, ClusterByteRanges)
                 ranges.emplace_back(glyph.start, glyph.end);
         EXPECT_EQ(ranges, c.ranges);
     }
+}
+
+// A C0 control that is not a tab or line break (NUL among them) and DEL show as marks of
+// their own width, so a line that holds one is seen to; the caret still steps over its
+// one byte.
+TEST_F(ParagraphTest, ControlCharactersShowAsMarks)
+{
+    using namespace std::string_literals;
+    struct Case {
+        char const* name;
+        std::string text;
+        std::vector<std::uint32_t> controls; // their byte offsets
+    };
+    Case const cases[] = {
+        { "a NUL between words", "Line one\0hidden"s, { 8 } },
+        { "four NULs alone", "\0\0\0\0"s, { 0, 1, 2, 3 } },
+        { "another control and DEL", "a\x01" "b\x7f"s, { 1, 3 } },
+    };
+    for (auto const& family : { "Inter", "Literata" })
+        for (auto const& c : cases) {
+            SCOPED_TRACE(std::string(family) + ", " + c.name);
+            auto paragraph = Paragraph::make(c.text, settings(16, 1.3f, std::nullopt, Wrap::Word, family));
+            for (auto offset : c.controls) {
+                SCOPED_TRACE(offset);
+                auto const glyph = std::find_if(paragraph->glyphs().begin(), paragraph->glyphs().end(), [&](auto const& g) { return g.start == offset; });
+                ASSERT_NE(glyph, paragraph->glyphs().end());
+                EXPECT_EQ(glyph->end, offset + 1);
+                EXPECT_GT(glyph->advance, 0.0f);
+                EXPECT_GT(paragraph->caret(offset + 1).x, paragraph->caret(offset).x);
+            }
+        }
 }
 
 TEST_F(ParagraphTest, WordsShapeAlikeWhereverTheyStand)
@@ -462,7 +494,7 @@ TEST_F(ParagraphTest, FallbackFacesAreOfTheRunsWeight)
     }
 }
 
-TEST_F(ParagraphTest, ControlCharactersDrawNothing)
+TEST_F(ParagraphTest, TabsLineBreaksAndC1ControlsDrawNothing)
 {
     float space = text::measure_line(" ", {}, 16);
     auto paragraph = Paragraph::make("a\tb\r", settings());
@@ -561,6 +593,34 @@ TEST_F(ParagraphTest, MissingCharactersFallBackToSystemFonts)
             EXPECT_NE(glyph.id, 0) << "drawn as the missing-glyph box";
             EXPECT_EQ(text::font_system().face(glyph.font)->has_color, c.color);
         }
+    }
+}
+
+// A mark with no letter of its own, after a space or after a letter of another
+// script, draws on a dotted circle as one that opens the text does, from a face that
+// has it: never as the missing-glyph box.
+TEST_F(ParagraphTest, AMarkWithoutALetterDrawsOnADottedCircle)
+{
+    struct Case {
+        char const* text;
+        std::uint32_t mark;
+    } const cases[] = {
+        { "\u0942\u0938\u093E", 0 }, // opening the text
+        { "abc \u0942\u0938\u093E end", 4 }, // after a space
+        { "\u0E01\u0942\u0938\u093E", 3 }, // after a Thai letter
+        { "\u0915 \u0942\u0938\u093E", 4 }, // after a Devanagari letter and a space
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto paragraph = Paragraph::make(c.text, settings(18, 1.3f, std::nullopt, Wrap::Word, "Inter"));
+        bool circle = false;
+        for (auto const& glyph : paragraph->glyphs()) {
+            EXPECT_NE(glyph.id, 0) << "drawn as the missing-glyph box at byte " << glyph.start;
+            hb_codepoint_t dotted = 0;
+            if (glyph.start == c.mark && hb_font_get_nominal_glyph(text::detail::face(glyph.font)->hb_font, 0x25CC, &dotted))
+                circle = circle || glyph.id == dotted;
+        }
+        EXPECT_TRUE(circle);
     }
 }
 

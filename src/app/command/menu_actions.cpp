@@ -9,7 +9,6 @@
 #include "app/document/maps.hpp"
 #include "app/base/msg/file_duplicated.hpp"
 #include "app/base/msg/folder_created.hpp"
-#include "app/base/msg/map_loaded_for_new_window.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/base/msg/remove_notebook.hpp"
 #include "app/command/run.hpp"
@@ -44,7 +43,7 @@ Task open_in_new_window(App& app, Path const& path)
 {
     if (auto shown = app.detach_document(path))
         return app.focus_pane(*shown);
-    return Task::perform([path]() -> Message { return msg::MapLoadedForNewWindow { document::read_map_file(path) }; });
+    return document::map_for_new_window_task(path);
 }
 
 // The entries of files, folders and notebooks in the sidebar.

@@ -178,7 +178,7 @@ void refresh(App& app)
     auto const inputs = chooser_inputs(app);
     if (std::exchange(app.chooser_inputs, inputs) == inputs)
         return;
-    update_library_entries(app.chooser_entries, app.library ? &*app.library : nullptr, chooser::board_lookup(app), app.settings, chooser::unsaved_lookup(app));
+    update_library_entries(app.chooser_entries, app.library ? &*app.library : nullptr, chooser::board_lookup(app), app.settings, chooser::unsaved_paths(app));
     auto const& fresh = app.chooser_entries;
     app.for_each_pane([&](PaneAddress, Pane& pane) {
         if (pane.chooser)

@@ -2,6 +2,7 @@
 // sidebar after every message.
 
 #include "app/state/app.hpp"
+#include "app/chooser/chooser.hpp"
 #include "app/command/run.hpp"
 #include "app/context_menu/keyboard.hpp"
 #include "app/graph/pane.hpp"
@@ -196,7 +197,8 @@ void App::refresh_sidebar(Clock::time_point now)
 {
     if (library) {
         // The choosers' recent rows follow the sidebar's.
-        if (recent_list.refresh(sidebar::build_model(settings, *library, [this](Path const& path) { return saving.is_unsaved(path); }), now))
+        auto const unsaved = chooser::unsaved_paths(*this);
+        if (recent_list.refresh(sidebar::build_model(settings, *library, unsaved), now))
             command_palette::refresh(*this);
     } else {
         recent_list.reset();

@@ -41,6 +41,13 @@ namespace document {
 // A map or note file read for a pane, or the error that says why it could not be.
 MapResult read_map_file(Path const& path);
 NoteResult read_note_file(Path const& path);
+// The same for a document being opened, on every road that opens one: what a killed
+// save left beside it goes first (a document outside every notebook has no notebook
+// read to clear it).
+MapResult open_map_file(Path const& path);
+NoteResult open_note_file(Path const& path);
+// Reads the map for a window of its own; the answer is `msg::MapLoadedForNewWindow`.
+Task map_for_new_window_task(Path path);
 // Reads the map for the pane; the answer is `msg::MapOpened`.
 Task map_load_task(PaneAddress address, Path path);
 // Reads the candidates (at least one) in order for a pane the program fills on its own and answers
@@ -61,8 +68,8 @@ Task save_map_as(mindmap::editor::SaveRequest request, std::optional<PaneAddress
 Task save_map_task(mindmap::editor::SaveRequest request, Path folder, PaneAddress address);
 // Marks the note as being saved and starts writing its current text.
 Task save_note_task(note::doc::Doc& note);
-// A document that opened goes first in the recent list, unless it is a draft; the
-// task saves the settings.
+// A document that opened, or was saved to a new path, goes first in the recent list,
+// unless it is a draft; the task saves the settings.
 Task recent_and_save(App& app, Path const& path);
 // The kept copy of the map with unsaved changes, taken out of the kept maps.
 std::optional<Pane> take_kept_map(App& app, Path const& path);

@@ -6,6 +6,7 @@
 #include "app/base/msg/conflict_copy_failed.hpp"
 #include "app/split/split.hpp"
 #include "app/document/close.hpp"
+#include "app/document/document.hpp"
 #include "library/documents.hpp"
 #include "library/new_files.hpp"
 #include "note/board/edits.hpp"
@@ -123,8 +124,10 @@ Task App::document_moved(PaneAddress address, Path old_path, bool close, Path ne
     for (auto& remembered : saving.window_documents)
         if (same_path(remembered, old_path))
             remembered = new_path;
+    // A pane that closes with the save does not open the note where it went: Recent gains
+    // it here, as that opening would, so the saved note stays within reach.
     if (close)
-        return document::close_tab(*this, address);
+        return Task::batch(document::recent_and_save(*this, new_path), document::close_tab(*this, address));
     if (typed_since)
         return load_notebooks();
     auto open = open_path(address, std::move(new_path));

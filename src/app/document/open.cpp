@@ -4,6 +4,7 @@
 #include "app/state/app.hpp"
 #include "app/document/maps.hpp"
 #include "app/document/document.hpp"
+#include "app/base/msg/map_loaded_for_new_window.hpp"
 #include "app/base/msg/map_opened.hpp"
 #include "app/base/msg/note_opened.hpp"
 #include "app/split/split.hpp"
@@ -40,13 +41,6 @@ void take_pending_todo(App& app, PaneAddress address, note::doc::Doc& note)
 
 using settings::same_path;
 
-// A save killed midway left its temporary file beside the document; a document opened
-// outside any notebook has no notebook read to clear it, so its opening does.
-void clear_stale_temps_beside(Path const& path)
-{
-    storage::remove_stale_temp_files(path.parent_path());
-}
-
 }
 
 MapResult document::read_map_file(Path const& path)
@@ -70,21 +64,37 @@ NoteResult document::read_note_file(Path const& path)
     return LoadedNote { path, std::move(value.text), modified };
 }
 
+MapResult document::open_map_file(Path const& path)
+{
+    storage::remove_stale_temp_files(path.parent_path());
+    return read_map_file(path);
+}
+
+NoteResult document::open_note_file(Path const& path)
+{
+    storage::remove_stale_temp_files(path.parent_path());
+    return read_note_file(path);
+}
+
 Task document::map_load_task(PaneAddress address, Path path)
 {
     return Task::perform([address, path = std::move(path)]() -> Message {
-        clear_stale_temps_beside(path);
-        return msg::MapOpened { address, document::read_map_file(path), path };
+        return msg::MapOpened { address, document::open_map_file(path), path };
     });
+}
+
+Task document::map_for_new_window_task(Path path)
+{
+    return Task::perform([path = std::move(path)]() -> Message { return msg::MapLoadedForNewWindow { document::open_map_file(path) }; });
 }
 
 Task document::first_readable_map_task(PaneAddress address, std::vector<Path> candidates)
 {
     return Task::perform([address, candidates = std::move(candidates)]() -> Message {
-        msg::MapOpened answer { address, document::read_map_file(candidates.front()), candidates.front(), true };
+        msg::MapOpened answer { address, document::open_map_file(candidates.front()), candidates.front(), true };
         for (std::size_t i = 1; answer.result.has_error() && i < candidates.size(); ++i) {
             answer.unreadable.push_back(std::move(answer.path));
-            answer.result = document::read_map_file(candidates[i]);
+            answer.result = document::open_map_file(candidates[i]);
             answer.path = candidates[i];
         }
         return answer;
@@ -96,8 +106,7 @@ namespace {
 Task note_load_task(PaneAddress address, Path path)
 {
     return Task::perform([address, path = std::move(path)]() -> Message {
-        clear_stale_temps_beside(path);
-        return msg::NoteOpened { address, document::read_note_file(path), path };
+        return msg::NoteOpened { address, document::open_note_file(path), path };
     });
 }
 
@@ -185,7 +194,7 @@ Task document::recent_and_save(App& app, Path const& path)
 {
     if (library::is_draft(path))
         return Task::none();
-    app.settings.add_recent(path, [&app](Path const& listed) { return app.saving.is_unsaved(listed); });
+    app.settings.add_recent(path);
     return app.save_settings();
 }
 

@@ -7,7 +7,6 @@
 #include "app/split/split.hpp"
 #include "app/document/document.hpp"
 #include "app/document/start_argument.hpp"
-#include "app/base/msg/map_loaded_for_new_window.hpp"
 #include "app/base/msg/note_loaded_for_new_window.hpp"
 #include "app/chooser/chooser.hpp"
 #include "import/import.hpp"
@@ -165,8 +164,8 @@ Task App::open_requested(std::string const& text)
     if (auto format = import_::format_from_extension(path))
         return Task::batch(std::move(raise), import_path(path, *format, notebook_for(std::nullopt), std::nullopt, true));
     if (document_kind(path) == DocumentKind::Note)
-        return Task::batch(std::move(raise), Task::perform([path]() -> Message { return msg::NoteLoadedForNewWindow { document::read_note_file(path) }; }));
-    return Task::batch(std::move(raise), Task::perform([path]() -> Message { return msg::MapLoadedForNewWindow { document::read_map_file(path) }; }));
+        return Task::batch(std::move(raise), Task::perform([path]() -> Message { return msg::NoteLoadedForNewWindow { document::open_note_file(path) }; }));
+    return Task::batch(std::move(raise), document::map_for_new_window_task(path));
 }
 
 Task App::note_panel_choice(PaneAddress address, NotePanelChoice choice)

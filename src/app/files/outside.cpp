@@ -39,7 +39,7 @@ bool is_free(Pane const* pane)
 
 Task load_map_task(Path path)
 {
-    return Task::perform([path = std::move(path)]() -> Message { return msg::MapFileLoaded { document::read_map_file(path) }; });
+    return Task::perform([path = std::move(path)]() -> Message { return msg::MapFileLoaded { document::open_map_file(path) }; });
 }
 
 // The window a document from outside goes to: the last focused one, else the first.

@@ -3,7 +3,7 @@
 
 #include "app/state/app.hpp"
 #include "base/paths.hpp"
-#include "library/new_files.hpp"
+#include "app/document/document.hpp"
 
 #include <algorithm>
 
@@ -102,12 +102,7 @@ Task App::follow_map_path(std::optional<Path> const& before, std::optional<Path>
     std::error_code error;
     if (before && !std::filesystem::exists(*before, error))
         (void)follow_all(settings.favorites, *before, *after);
-    auto save = Task::none();
-    if (!library::is_draft(*after)) {
-        settings.add_recent(*after);
-        save = save_settings();
-    }
-    return Task::batch(std::move(save), load_notebooks());
+    return Task::batch(document::recent_and_save(*this, *after), load_notebooks());
 }
 
 Task App::follow_moved_paths(std::vector<PathPair> const& moves)

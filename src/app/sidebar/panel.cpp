@@ -1,6 +1,7 @@
 #include "app/sidebar/panel.hpp"
 
 #include "app/state/app.hpp"
+#include "app/chooser/chooser.hpp"
 #include "app/base/msg/drag_window.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/base/msg/toggle_maximize.hpp"
@@ -111,7 +112,7 @@ kit::Element panel(App const& app, WindowId id)
     }
     SidebarContext ctx { lit ? *lit : window.sidebar, app.settings, app.recent_list, app.todo_groups ? *app.todo_groups : no_groups, app.todo_index };
     ctx.state_copy = std::move(lit);
-    ctx.unsaved.assign(app.saving.unsaved_paths.begin(), app.saving.unsaved_paths.end());
+    ctx.unsaved = chooser::unsaved_paths(app);
     ctx.library = app.library ? &*app.library : nullptr;
     ctx.unreadable = &app.unreadable_maps;
     ctx.rows = window.sidebar_rows;

@@ -90,7 +90,7 @@ kit::Element recent_rows_moving(SidebarContext const& ctx, SidebarModel const& m
 
 void recent_block(SidebarContext const& ctx, Elements& out)
 {
-    auto model = build_model(ctx.settings, *ctx.library, [&](Path const& path) { return ctx.is_unsaved(path); });
+    auto model = build_model(ctx.settings, *ctx.library, ctx.unsaved);
     if (model.empty() && !ctx.recent.animating())
         return;
     std::optional<kit::Element> clear;

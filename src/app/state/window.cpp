@@ -1,5 +1,6 @@
 #include "app/state/window.hpp"
 
+#include "library/file_names.hpp"
 #include "mindmap/layout/text_measurer.hpp"
 
 #include <algorithm>
@@ -15,20 +16,6 @@ std::shared_ptr<mindmap::layout::Measurer>& measurer_slot()
 {
     static std::shared_ptr<mindmap::layout::Measurer> slot = std::make_shared<mindmap::layout::TextMeasurer>();
     return slot;
-}
-
-// The file name's stem as text: the name itself for "..", a name without a dot or
-// whose only dot leads it; else the part before the last dot.
-std::string stem_text(Path const& path)
-{
-    auto name = path.filename();
-    if (name.empty())
-        return "Untitled";
-    auto text = name.string();
-    auto dot = text.rfind('.');
-    if (text == ".." || dot == std::string::npos || dot == 0)
-        return text;
-    return text.substr(0, dot);
 }
 
 }
@@ -102,23 +89,15 @@ std::optional<mindmap::NodeId> Pane::select_node(mindmap::NodeKey key)
 
 void Pane::select_and_reveal_node(mindmap::NodeKey key)
 {
-    auto node = select_node(key);
-    if (!node)
-        return;
-    auto const* box = map.boxes.find(*node);
-    if (!box)
-        return;
-    auto base = map.camera.base();
-    if (base.zoom < 0.6f)
-        base = { box->x + box->width * 0.5f, box->y + box->height * 0.5f, 1.0f };
-    map.reveal_node_from(*node, base);
+    if (auto node = select_node(key))
+        map.reveal_node_readably(*node);
 }
 
 std::string Pane::map_name() const
 {
     if (!map.path)
         return "Untitled";
-    return stem_text(*map.path);
+    return library::title_from_path(*map.path);
 }
 
 std::string Pane::title() const
@@ -139,11 +118,13 @@ std::string Pane::title() const
             return "Keyboard Shortcuts";
         }
     }
+    // Names shown as the sidebar shows them, so no bidi control in one reorders the title.
+    auto map_title = [&] { return map.path ? library::shown_title(*map.path) : map_name(); };
     if (!note)
-        return chooser ? "Tovra" : map_name();
+        return chooser ? "Tovra" : map_title();
     if (!note_panel)
-        return stem_text(note->path);
-    return map_name();
+        return library::shown_title(note->path);
+    return map_title();
 }
 
 bool Pane::shows_something_over_map() const

@@ -31,23 +31,6 @@ std::vector<std::string> split_lines(std::string_view text)
     }
 }
 
-// Pasted and typed text takes "\n" alone as its line break.
-std::string normalize_breaks(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            out += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 std::size_t leading_spaces(std::string_view line)
 {
     std::size_t n = 0;
@@ -114,7 +97,7 @@ struct Content::Data {
 
     void insert(std::string_view typed)
     {
-        std::string const text = normalize_breaks(unicode::without_controls(typed));
+        std::string const text = unicode::as_pasted(typed);
         if (anchor)
             erase(start(), end());
         std::vector<std::string> pieces = split_lines(text);
@@ -171,14 +154,19 @@ struct Content::Data {
         return from;
     }
 
-    // Left and Right as logical steps: the arrows go the way they point on the screen,
-    // so through right-to-left text Right steps back (Backspace and Delete stay logical).
+    // Left and Right, by letter or by word, as logical steps: the arrows go the way they
+    // point on the screen, so through right-to-left text Right steps back (Backspace and
+    // Delete stay logical).
     Motion logical(Motion motion) const
     {
-        if (motion != Motion::Left && motion != Motion::Right)
+        bool const by_word = motion == Motion::WordLeft || motion == Motion::WordRight;
+        if (motion != Motion::Left && motion != Motion::Right && !by_word)
             return motion;
         std::string_view const line = std::string_view(lines[cursor.line]).substr(0, line_end(cursor.line));
-        return unicode::arrow_moves_forward(line, cursor.column, motion == Motion::Right) ? Motion::Right : Motion::Left;
+        bool const forward = unicode::arrow_moves_forward(line, cursor.column, motion == Motion::Right || motion == Motion::WordRight);
+        if (by_word)
+            return forward ? Motion::WordRight : Motion::WordLeft;
+        return forward ? Motion::Right : Motion::Left;
     }
 
     Position vertical(Motion motion, Position from)

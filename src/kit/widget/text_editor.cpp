@@ -147,6 +147,10 @@ void TextEditor::draw(Tree const& tree, Renderer& renderer, Theme const& theme, 
             text::Paragraph const* paragraph = &lines->paragraph(i);
             text::SharedParagraph with_preedit;
             std::size_t caret_column = caret.column;
+            auto const marked = std::lower_bound(m_marks.begin(), m_marks.end(), i, [](Mark const& m, std::size_t line) { return m.line < line; });
+            for (auto m = marked; m != m_marks.end() && m->line == i; ++m)
+                for (auto const& r : paragraph->range_rects(m->start, m->end))
+                    renderer.fill_quad({ { origin.x + r.x, origin.y + r.y, r.width, r.height } }, m->color);
             if (anchor && i >= from.line && i <= to.line) {
                 std::size_t const start = i == from.line ? from.column : 0;
                 std::size_t const end = i == to.line ? to.column : paragraph->text().size();

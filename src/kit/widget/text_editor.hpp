@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kit::widget {
 
@@ -41,6 +42,14 @@ public:
     static Style standard(Theme const&, Status);
 
     using Action = core::editor::Action;
+    // A range of one line drawn behind the text in its own colour, as find marks its
+    // matches: columns are bytes of the line.
+    struct Mark {
+        std::size_t line { 0 };
+        std::size_t start { 0 };
+        std::size_t end { 0 };
+        Color color {};
+    };
     using HighlighterMaker = std::function<std::unique_ptr<core::editor::Highlighter>()>;
 
     static constexpr Padding DEFAULT_PADDING { 5 };
@@ -62,6 +71,7 @@ public:
     TextEditor line_height(text::LineHeight h) && { return m_line_height = h, std::move(*this); }
     TextEditor style(StyleFn fn) && { return m_style = std::move(fn), std::move(*this); }
     TextEditor key_binding(text_editor::KeyBindingFn fn) && { return m_key_binding = std::move(fn), std::move(*this); }
+    TextEditor marks(std::vector<Mark> m) && { return m_marks = std::move(m), std::move(*this); }
     // Lines are coloured by a highlighter made once for the content; a change of
     // `settings` tells it to start again.
     TextEditor highlight(HighlighterMaker make, std::uint64_t settings, text_editor::FormatFn format) &&
@@ -105,6 +115,7 @@ private:
     HighlighterMaker m_make_highlighter {};
     std::uint64_t m_highlighter_settings { 0 };
     text_editor::FormatFn m_format {};
+    std::vector<Mark> m_marks {}; // by line, ascending
 };
 
 }

@@ -87,6 +87,20 @@ struct TextInput::Field {
     std::string answered {};
     // The value the view handed over last.
     std::string handed_before {};
+    // Lines handed to the application, not yet answered: the text they went into and
+    // how much of it followed the selection they replace.
+    struct Pasted {
+        std::string value;
+        std::size_t from { 0 };
+        std::size_t after { 0 };
+        // Whether `handed` is the text with something in place of the selection.
+        bool fits(std::string const& handed) const
+        {
+            return handed.size() >= from + after && handed.compare(0, from, value, 0, from) == 0
+                && handed.compare(handed.size() - after, after, value, value.size() - after, after) == 0;
+        }
+    };
+    std::optional<Pasted> pasted {};
 
     // What the paragraph shows: the value with the preedit at the caret.
     std::string shown {};
@@ -111,8 +125,15 @@ struct TextInput::Field {
         // reached it before the field had them) keeps the caret after it, so the keys
         // typed next follow it.
         bool const caret_at_end = is_focused && in_flight.empty() && !has_selection() && cursor == handed_before.size();
-        if (caret_at_end && handed != handed_before && handed.starts_with(handed_before))
+        bool const answers_edit = handed == answered || std::find(in_flight.begin(), in_flight.end(), handed) != in_flight.end();
+        if (pasted && handed != pasted->value && !answers_edit) {
+            // What the application made of pasted lines: the caret follows what went in.
+            if (pasted->fits(handed))
+                place(handed.size() - pasted->after);
+            pasted.reset();
+        } else if (caret_at_end && handed != handed_before && handed.starts_with(handed_before)) {
             place(handed.size());
+        }
         handed_before = handed;
         if (in_flight.empty() || handed == answered)
             return;
@@ -328,8 +349,23 @@ void TextInput::publish_edit(Field& field, Shell& shell, std::string value, std:
         return;
     field.place(caret);
     field.focus.restart(shell.now());
+    field.pasted.reset();
     field.sent(m_value, value);
     shell.publish(m_on_input(std::move(value)));
+}
+
+void TextInput::paste(Field& field, Shell& shell, std::string const& text) const
+{
+    std::string next(field.value(m_value));
+    std::string_view const lines = std::string_view(text).substr(0, text.find_last_not_of("\r\n") + 1);
+    if (m_on_paste_lines && is_enabled() && lines.find_first_of("\r\n") != std::string_view::npos) {
+        field.pasted = Field::Pasted { next, field.start(), next.size() - field.end() };
+        shell.publish(m_on_paste_lines(PastedLines { std::move(next), field.start(), field.end(), text }));
+        return;
+    }
+    std::string const line = edit::single_line(text);
+    next.replace(field.start(), field.end() - field.start(), line);
+    publish_edit(field, shell, std::move(next), field.start() + line.size());
 }
 
 bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell& shell) const
@@ -374,14 +410,8 @@ bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell&
             if (c == "x" || c == "X")
                 replace_selection("");
         } else if (c == "v" || c == "V") {
-            if (auto const pasted = shell.clipboard().read()) {
-                // Text of several lines goes to whoever takes it whole, if anyone does.
-                std::string_view const lines = std::string_view(*pasted).substr(0, pasted->find_last_not_of("\r\n") + 1);
-                if (m_on_paste_lines && lines.find_first_of("\r\n") != std::string_view::npos)
-                    shell.publish(m_on_paste_lines(*pasted));
-                else
-                    replace_selection(edit::single_line(*pasted));
-            }
+            if (auto const pasted = shell.clipboard().read())
+                paste(field, shell, *pasted);
         } else {
             return false;
         }
@@ -413,12 +443,14 @@ bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell&
         case Named::ArrowLeft:
         case Named::ArrowRight: {
             bool const right = key.key.named == Named::ArrowRight;
+            // The arrows go the way they point on the screen, by letter and by word, also
+            // through right-to-left text.
+            bool const forward = unicode::arrow_moves_forward(value, field.cursor, right);
             if (field.has_selection() && !shift)
                 move(right ? field.end() : field.start());
             else if (by_word)
-                move(right ? edit::word_end_after(value, field.cursor) : edit::word_start_before(value, field.cursor));
-            // The arrows go the way they point on the screen, also through right-to-left text.
-            else if (unicode::arrow_moves_forward(value, field.cursor, right))
+                move(forward ? edit::word_end_after(value, field.cursor) : edit::word_start_before(value, field.cursor));
+            else if (forward)
                 move(unicode::next_grapheme(value, field.cursor));
             else
                 move(unicode::prev_grapheme(value, field.cursor));
@@ -511,10 +543,7 @@ void TextInput::update(Tree& tree, Event const& event, Layout layout, Cursor cur
         }
     } else if (auto const* commit = std::get_if<ime::Commit>(&event)) {
         if (field.is_focused && is_enabled()) {
-            std::string next(field.value(m_value));
-            std::string const typed = edit::single_line(commit->text);
-            next.replace(field.start(), field.end() - field.start(), typed);
-            publish_edit(field, shell, std::move(next), field.start() + typed.size());
+            paste(field, shell, commit->text);
             shell.capture_event();
             changed = true;
         }

@@ -14,6 +14,15 @@
 
 namespace kit::widget {
 
+// Text of several lines pasted into a field, and where: the field's text as it was and
+// the selection the paste replaces (byte offsets into it).
+struct PastedLines {
+    std::string value;
+    std::size_t from { 0 };
+    std::size_t to { 0 };
+    std::string text;
+};
+
 // A single-line text field over a value the application owns: every edit publishes
 // the whole new text, Enter the submit message. Without an input message it is
 // disabled. While focused it takes every key press but Tab, ArrowUp and ArrowDown,
@@ -55,8 +64,9 @@ public:
     TextInput on_input(std::function<AnyMessage(std::string)> f) && { return m_on_input = std::move(f), std::move(*this); }
     TextInput on_submit(AnyMessage m) && { return m_on_submit = std::move(m), std::move(*this); }
     // Pasted text of several lines is handed to `f` whole instead of going into the
-    // field as one line.
-    TextInput on_paste_lines(std::function<AnyMessage(std::string)> f) && { return m_on_paste_lines = std::move(f), std::move(*this); }
+    // field as one line. When the application then puts text in place of the
+    // selection, the caret goes after it.
+    TextInput on_paste_lines(std::function<AnyMessage(PastedLines)> f) && { return m_on_paste_lines = std::move(f), std::move(*this); }
     // Ctrl+Z and Ctrl+Shift+Z go on to the key bindings: for a field that edits the
     // document behind it directly, whose undo takes the field's edit back.
     TextInput undo_goes_on() && { return m_undo_goes_on = true, std::move(*this); }
@@ -85,6 +95,9 @@ private:
     // Puts the new value out and the caret after the change.
     void publish_edit(Field&, Shell&, std::string value, std::size_t caret) const;
     bool handle_key(Field&, keyboard::KeyPressed const&, Shell&) const;
+    // Pasted or committed text: one line goes in at the caret, several to whoever
+    // takes them whole.
+    void paste(Field&, Shell&, std::string const& text) const;
     // The byte offset of the value nearest to a window point.
     std::size_t offset_at(Field const&, Layout, Point) const;
     Rectangle text_area(Layout) const;
@@ -94,7 +107,7 @@ private:
     std::optional<Id> m_id {};
     std::function<AnyMessage(std::string)> m_on_input {};
     std::optional<AnyMessage> m_on_submit {};
-    std::function<AnyMessage(std::string)> m_on_paste_lines {};
+    std::function<AnyMessage(PastedLines)> m_on_paste_lines {};
     bool m_undo_goes_on { false };
     float m_size { 16 };
     text::LineHeight m_line_height {};

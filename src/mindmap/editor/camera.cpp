@@ -88,7 +88,26 @@ float reveal_shift(float centre, float reach, float margin, float lo, float hi)
 
 void MapEditor::reveal_node(NodeId node)
 {
+    if (!camera.has_viewport()) {
+        waiting_reveal = WaitingReveal { node, false };
+        return;
+    }
     reveal_node_from(node, camera.base());
+}
+
+void MapEditor::reveal_node_readably(NodeId node)
+{
+    auto const* box = boxes.find(node);
+    if (!box)
+        return;
+    if (!camera.has_viewport()) {
+        waiting_reveal = WaitingReveal { node, true };
+        return;
+    }
+    auto base = camera.base();
+    if (base.zoom < READABLE_ZOOM)
+        base = { box->x + box->width * 0.5f, box->y + box->height * 0.5f, 1.0f };
+    reveal_node_from(node, base);
 }
 
 void MapEditor::reveal_node_from(NodeId node, CameraView base)

@@ -15,6 +15,7 @@ inline constexpr float MIN_ZOOM = 0.2f;
 inline constexpr float MAX_ZOOM = 3.0f;
 inline constexpr float MAX_FIT_ZOOM = 1.0f; // a fitted map is never shown larger than actual size
 inline constexpr float MATCH_ZOOM = 0.75f; // the least zoom a find match is shown at
+inline constexpr float READABLE_ZOOM = 0.6f; // below it a node revealed readably is shown at actual size
 inline constexpr float ZOOM_IN_STEP = 1.2f;
 inline constexpr float ZOOM_OUT_STEP = 0.8333333f; // the f32 nearest 1 / 1.2
 inline constexpr float GLIDE_SECONDS = 0.3f;

@@ -145,6 +145,8 @@ MapTask MapEditor::handle_canvas_event(MapCanvasEvent event)
                                       camera.zoom = fit->zoom;
                                   }
                                   camera.glide.reset();
+                                  if (auto waiting = std::exchange(waiting_reveal, std::nullopt))
+                                      waiting->readably ? reveal_node_readably(waiting->node) : reveal_node(waiting->node);
                               }
                               return MapTask::none();
                           },

@@ -140,9 +140,11 @@ public:
     void actual_size();
     std::optional<CameraView> zoom_to_fit() const;
     void move_camera(CameraView target);
+    // Pans the node into view. A canvas not given its size yet reveals it once the
+    // size comes and the map has been fitted to it.
     void reveal_node(NodeId node);
-    // As `reveal_node`, but measured from the given view instead of the camera's.
-    void reveal_node_from(NodeId node, CameraView base);
+    // As `reveal_node`; a camera below READABLE_ZOOM first goes to actual size around it.
+    void reveal_node_readably(NodeId node);
     void reveal_match();
 
     // Find bar.
@@ -189,10 +191,12 @@ public:
     // nodes under the focused node.
     MapTask copy_outline();
     void paste_outline(std::string_view text);
-    // Text of several lines pasted into the name field, as the outline it is: the
-    // renamed node takes its first item's text and children, the items after it follow
-    // the node in its parent's list (the main topic's children for the main topic).
-    void paste_into_name(std::string_view text);
+    // Text of several lines pasted into the name field, as the outline it is: its
+    // first item's text goes into the field's text in place of the selection, that
+    // item's children under the node, and the items after it follow the node in its
+    // parent's list (the main topic's children for the main topic). The rename stays
+    // open on the new text, and the name and the nodes are one undo step.
+    void paste_into_name(std::string_view text, std::string_view field, std::size_t from, std::size_t to);
 
     // One pointer event of the canvas.
     MapTask handle_canvas_event(MapCanvasEvent event);
@@ -225,6 +229,12 @@ public:
     std::optional<std::pair<NodeId, NodeId>> selected_connection;
     std::optional<std::pair<NodeId, NodeId>> last_follow;
     MapCamera camera;
+    // A reveal asked for before the canvas had a size.
+    struct WaitingReveal {
+        NodeId node;
+        bool readably { false };
+    };
+    std::optional<WaitingReveal> waiting_reveal;
     std::uint64_t document_id { 0 };
     bool saving { false };
 
@@ -238,6 +248,7 @@ private:
     void show_restored_state();
     bool record(bool even_unchanged);
     void drop(MapCanvasEvent::Drop const& event);
+    void reveal_node_from(NodeId node, CameraView base);
 
     std::shared_ptr<layout::Measurer> m_measurer;
 };

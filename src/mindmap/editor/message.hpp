@@ -58,9 +58,13 @@ struct MapMessage {
     struct Paste {
         std::optional<std::string> text;
     };
-    // Text of several lines pasted into the name field.
+    // Text of several lines pasted into the name field: the field's text then, and
+    // the selection (byte offsets) the paste replaces.
     struct PasteIntoName {
         std::string text;
+        std::string field {};
+        std::size_t from { 0 };
+        std::size_t to { 0 };
     };
     struct FileResult {
         std::uint64_t document_id { 0 };

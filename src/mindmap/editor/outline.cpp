@@ -1,6 +1,7 @@
 #include "mindmap/editor/editor.hpp"
 #include "mindmap/outline/outline.hpp"
 #include "unicode/properties.hpp"
+#include "unicode/utf8.hpp"
 
 namespace mindmap::editor {
 
@@ -15,7 +16,7 @@ MapTask MapEditor::copy_outline()
 
 void MapEditor::paste_outline(std::string_view text)
 {
-    auto const items = ::outline::read_outline(unicode::without_controls(text));
+    auto const items = ::outline::read_outline(unicode::as_pasted(text));
     if (items.empty())
         return;
     NodeId parent = focused && map.is_live(*focused) ? *focused : map.main_topic();
@@ -28,28 +29,38 @@ void MapEditor::paste_outline(std::string_view text)
     reveal_node(tops.back());
 }
 
-void MapEditor::paste_into_name(std::string_view text)
+void MapEditor::paste_into_name(std::string_view text, std::string_view field, std::size_t from, std::size_t to)
 {
-    auto items = ::outline::read_outline(unicode::without_controls(text));
-    if (!rename || !map.is_live(rename->node) || items.empty()) {
+    if (!rename || !map.is_live(rename->node)) {
         commit_rename();
         paste_outline(text);
         return;
     }
+    auto items = ::outline::read_outline(unicode::as_pasted(text));
+    if (items.empty())
+        return;
     NodeId const node = rename->node;
     ::outline::PastedItem first = std::move(items.front());
     items.erase(items.begin());
-    set_rename_text(node, std::move(first.text));
-    commit_rename();
-    if (!map.is_live(node) || (first.children.empty() && items.empty()))
+    to = unicode::floor_char_boundary(field, std::min(to, field.size()));
+    from = unicode::floor_char_boundary(field, std::min(from, to));
+    std::string name = std::string(field.substr(0, from)) + first.text + std::string(field.substr(to));
+    set_rename_text(node, name);
+    if (first.children.empty() && items.empty()) {
+        lay_out();
         return;
+    }
+    // The snapshot the rename took when it began covers the name and the new nodes:
+    // one step. The rename goes on from the pasted name, so what is typed next
+    // follows it and is a step of its own.
     auto const parent = std::as_const(map).parent_of(node);
-    begin_change();
     outline::insert_outline(map, node, first.children);
     outline::insert_outline(map, parent ? *parent : node, items);
     record_change();
+    bool const bold = std::as_const(map).node(node).bold;
+    rename = PendingRename { std::move(name), node, bold, false };
+    begin_change();
     lay_out();
-    select_only(node);
     reveal_node(node);
 }
 

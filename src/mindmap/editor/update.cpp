@@ -65,7 +65,7 @@ MapTask MapEditor::update(MapMessage message)
                               return none();
                           },
                           [&](M::PasteIntoName& m) {
-                              paste_into_name(m.text);
+                              paste_into_name(m.text, m.field, m.from, m.to);
                               return none();
                           },
                           [&](M::FileResult& m) {

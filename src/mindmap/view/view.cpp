@@ -111,7 +111,9 @@ std::optional<kit::Element> rename_layer(editor::MapEditor const& editor)
                      .padding({ v * z, h * z })
                      .style(ui::style::bare_text_input)
                      .on_input([](std::string text) { return view_parts::message(editor::MapMessage::RenameText { std::move(text) }); })
-                     .on_paste_lines([](std::string text) { return view_parts::message(editor::MapMessage::PasteIntoName { std::move(text) }); })
+                     .on_paste_lines([](kit::widget::PastedLines pasted) {
+                         return view_parts::message(editor::MapMessage::PasteIntoName { std::move(pasted.text), std::move(pasted.value), pasted.from, pasted.to });
+                     })
                      .on_submit(view_parts::message(editor::MapMessage::CommitRename {}))
                      // The name is the map's: the map's undo takes the rename back.
                      .undo_goes_on();

@@ -13,18 +13,6 @@ namespace {
 
 using Tag = BlockKind::Tag;
 
-std::string without_carriage_returns(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;
-        out += text[i];
-    }
-    return out;
-}
-
 bool is_blank_top_paragraph(Block const& block)
 {
     return block.kind.is(Tag::Paragraph) && block.depth == 0 && block.text.empty();
@@ -227,7 +215,7 @@ void Doc::paste(std::string_view pasted_text)
     DocSelection const range = clamp(model, selection);
     model.delete_range(range.start(), range.end());
     DocPos const at = range.start();
-    std::string const text = without_carriage_returns(unicode::without_controls(pasted_text));
+    std::string const text = unicode::as_pasted(pasted_text);
     DocPos caret;
     std::vector<Block> blocks;
     if (!takes_plain_text(model, at.block)) {

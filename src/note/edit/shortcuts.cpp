@@ -181,7 +181,12 @@ std::optional<InlineShortcut> emphasis(DocModel& model, DocPos caret, std::size_
     Block& writable = doc::block_mut(model.blocks, caret.block);
     writable.delete_text(c - r, c);
     writable.delete_text(o, o + r);
-    change_range(model, caret.block, o, c - 2 * r, [flag](Span& span) { set_flag(span, flag); });
+    // The italic keeps the delimiter it was typed with, which the writer writes again.
+    change_range(model, caret.block, o, c - 2 * r, [flag, m](Span& span) {
+        set_flag(span, flag);
+        if (flag == Flag::Italic)
+            span.underscore = m == '_';
+    });
     return InlineShortcut { { caret.block, c - 2 * r }, flag };
 }
 

@@ -20,6 +20,9 @@ bool is_cell_padding(char c)
     return c == ' ' || c == '\t' || c == '|';
 }
 
+// The cell's Markdown without the padding and pipe that close it: its pieces' texts
+// end inside the markers that close a code span, emphasis or a link, which belong to
+// the cell's content as much as its text does.
 CellText cell_text(std::string_view text, parse::TopTableCell const& cell)
 {
     std::uint64_t const end = std::min<std::uint64_t>(cell.end, text.size());
@@ -27,7 +30,19 @@ CellText cell_text(std::string_view text, parse::TopTableCell const& cell)
     std::uint64_t last = start;
     for (auto const& piece : cell.pieces)
         last = std::max(last, std::min<std::uint64_t>(piece.end, end));
-    return { start, last };
+    if (cell.pieces.empty())
+        return { start, last };
+    std::uint64_t closed = end;
+    auto const trim_blanks = [&] {
+        while (closed > last && (text[closed - 1] == ' ' || text[closed - 1] == '\t'))
+            --closed;
+    };
+    trim_blanks();
+    if (closed > last && closed >= 2 && text[closed - 1] == '|' && text[closed - 2] != '\\') {
+        --closed;
+        trim_blanks();
+    }
+    return { start, closed };
 }
 
 // The start of the line that holds `at`, and its end before the line feed.

@@ -118,11 +118,14 @@ struct Candidate {
     char emphasis;
     bool escape_all;
     SpanChoice spans;
+    // Italics written with "_" where the text had them.
+    bool keep_delimiters { false };
 };
 
-// Tried in order: the styles as they are, then with more escaping, then giving
-// styles up step by step, links last of all.
-constexpr std::array<Candidate, 11> CANDIDATES { {
+// Tried in order: the styles as they are, written as the text had them, then with
+// more escaping, then giving styles up step by step, links last of all.
+constexpr std::array<Candidate, 12> CANDIDATES { {
+    { '*', false, SpanChoice::Canonical, true },
     { '*', false, SpanChoice::Canonical },
     { '_', false, SpanChoice::Canonical },
     { '*', true, SpanChoice::Canonical },
@@ -151,12 +154,17 @@ Form inline_form(std::string_view text, std::vector<Span> const& spans)
     if (canon.text.empty())
         return {};
     // First the styles as read, white space keeping what its neighbours share and
-    // markers nested as they close ("*a **b** c*"); the renderings below give up
-    // what this cannot write.
-    std::string nested = render(canon.text, canon.shared_spans, '*', false, true);
-    auto const nested_back = read_back(nested, canon.text, canon.shared_spans, canon.shared_spans);
-    if (nested_back.verdict == Verdict::Exact)
-        return { std::move(nested), true, true };
+    // markers nested as they close ("*a **b** c*"), italics with the delimiter the
+    // text had and then with "*"; the renderings below give up what this cannot write.
+    bool const underscored = std::any_of(canon.spans.begin(), canon.spans.end(), [](Span const& span) { return span.italic && span.underscore; });
+    for (bool const keep : { true, false }) {
+        if (keep && !underscored)
+            continue;
+        std::string nested = render(canon.text, canon.shared_spans, '*', false, true, keep);
+        auto const nested_back = read_back(nested, canon.text, canon.shared_spans, canon.shared_spans);
+        if (nested_back.verdict == Verdict::Exact)
+            return { std::move(nested), true, true };
+    }
 
     bool const linked = std::any_of(canon.spans.begin(), canon.spans.end(), [](Span const& span) { return span.link != nullptr; });
     bool const coded = std::any_of(canon.spans.begin(), canon.spans.end(), [](Span const& span) { return span.code; });
@@ -176,6 +184,9 @@ Form inline_form(std::string_view text, std::vector<Span> const& spans)
         return *spans;
     };
     for (auto const& candidate : CANDIDATES) {
+        // Without underscores this is the rendering after it.
+        if (candidate.keep_delimiters && !underscored)
+            continue;
         std::vector<Span> const* spans = &canon.spans;
         switch (candidate.spans) {
         case SpanChoice::Canonical:
@@ -205,7 +216,7 @@ Form inline_form(std::string_view text, std::vector<Span> const& spans)
             spans = &lazily(single, [&] { return single_span(canon.text); });
             break;
         }
-        std::string markdown = render(canon.text, *spans, candidate.emphasis, candidate.escape_all);
+        std::string markdown = render(canon.text, *spans, candidate.emphasis, candidate.escape_all, false, candidate.keep_delimiters);
         auto const back = read_back(markdown, canon.text, *spans, canon.spans);
         if (!first)
             first = markdown;

@@ -131,6 +131,7 @@ std::vector<doc::Span> spans_of(std::vector<InlinePiece> const& pieces)
             span.link = piece.link;
         span.bold = piece.bold;
         span.italic = piece.italic;
+        span.underscore = piece.italic && piece.underscore;
         span.strikethrough = piece.strikethrough;
         span.code = piece.code;
         span.raw = piece.raw;
@@ -147,17 +148,17 @@ BlockOf<D> inline_block(BlockKind kind, std::vector<InlinePiece> const& pieces)
         size += piece.text.size();
     std::string text;
     text.reserve(size);
-    std::vector<std::uint32_t> link_hashes;
+    std::vector<std::uint32_t> untagged_hashes;
     for (auto const& piece : pieces) {
-        for (auto at : piece.link_hashes)
-            link_hashes.push_back(static_cast<std::uint32_t>(text.size() + at));
+        for (auto at : piece.untagged_hashes)
+            untagged_hashes.push_back(static_cast<std::uint32_t>(text.size() + at));
         text += piece.text;
     }
     if constexpr (D == Detail::Model) {
         return new_block<D>(kind, std::move(text), spans_of(pieces));
     } else {
         auto block = new_block<D>(kind, std::move(text));
-        block.link_hashes = std::move(link_hashes);
+        block.untagged_hashes = std::move(untagged_hashes);
         return block;
     }
 }
@@ -173,7 +174,7 @@ BlockOf<D> inline_block(BlockKind kind, std::vector<InlinePiece>&& pieces)
         return new_block<D>(kind, std::move(pieces.front().text), std::move(spans));
     } else {
         auto block = new_block<D>(kind, std::move(pieces.front().text));
-        block.link_hashes = std::move(pieces.front().link_hashes);
+        block.untagged_hashes = std::move(pieces.front().untagged_hashes);
         return block;
     }
 }

@@ -42,7 +42,7 @@ std::vector<Mark> find_marks(doc::Block const& block)
         }
     }
     if (!block.kind.is(Tag::Code) && !block.kind.is(Tag::Raw) && text.find('#') != std::string_view::npos) {
-        auto const links = doc::link_ranges(block);
+        auto const links = doc::untagged_ranges(block);
         tags::TagScan scan { text, 0, links };
         while (auto tag = tags::next_tag(scan))
             marks.push_back({ tag->start, tag->end, MARK_TAG });

@@ -201,8 +201,16 @@ std::vector<kit::Rectangle> range_rects(text::Paragraph const& paragraph, std::u
                 stretches.emplace_back(g.x, g.right());
             open = selected;
         }
-        // A selection that goes on past the line covers its end and a little more.
-        if (goes_on_blocks || end >= last) {
+        // A selection that goes on past the line covers its end and a little more: the
+        // right of a line that reads left to right, the left of one that reads right to
+        // left, which starts at the right and needs nothing more there.
+        bool const goes_on = goes_on_blocks || end >= last;
+        if (goes_on && unicode::starts_right_to_left(paragraph.text().substr(base))) {
+            if (!stretches.empty() && stretches.front().first <= glyphs.front().x)
+                stretches.front().first -= OVERHANG;
+            else
+                stretches.emplace(stretches.begin(), glyphs.front().x - OVERHANG, glyphs.front().x);
+        } else if (goes_on) {
             if (start <= first && !stretches.empty() && stretches.front().first <= glyphs.front().x)
                 stretches.front().first = 0;
             if (!stretches.empty() && stretches.back().second >= line.width)
@@ -241,6 +249,12 @@ bool has_preedit_text(PageState const& state)
     return state.preedit && !state.preedit->content.empty();
 }
 
+}
+
+kit::Color find_match_color(bool current)
+{
+    kit::Color const color = theme::current_palette()[ColorRole::B5];
+    return color.with_alpha(color.a * (current ? 0.7f : 0.3f));
 }
 
 bool caret_visible(PageFocus const& focus)
@@ -384,9 +398,7 @@ void draw_block(Page const& page, kit::Renderer& renderer, std::size_t index, La
             doc::FindMatch const& match = page.find->matches[m];
             if (match.unit != index)
                 continue;
-            float const alpha = page.find->current == m ? 0.7f : 0.3f;
-            kit::Color const color = palette[ColorRole::B5];
-            fill_range(renderer, laid, abs, match.start, match.end, false, color.with_alpha(color.a * alpha), 3);
+            fill_range(renderer, laid, abs, match.start, match.end, false, find_match_color(page.find->current == m), 3);
         }
     }
 

@@ -23,6 +23,9 @@ std::vector<kit::Rectangle> range_rects(text::Paragraph const& paragraph, std::u
 // The same over a laid block's shaped pieces, relative to its paragraph.
 std::vector<kit::Rectangle> range_rects(LaidBlock const& laid, std::uint64_t start, std::uint64_t end, bool goes_on);
 
+// The colour find marks a match in: the current one stronger than the rest.
+kit::Color find_match_color(bool current);
+
 // Whether the carets show at the focus record's instant: 500 ms on, 500 ms off.
 bool caret_visible(PageFocus const& focus);
 

@@ -258,9 +258,11 @@ DocPos move_caret(Page const& page, PageState const& state, CaretMove unit, DocP
             return p < n ? DocPos { a, doc::next_grapheme(t, p) } : start_of_next();
         return p > 0 ? DocPos { a, doc::prev_grapheme(t, p) } : end_of_previous();
     case CaretMove::WordLeft:
-        return p > 0 ? DocPos { a, doc::prev_word_start(t, p) } : end_of_previous();
     case CaretMove::WordRight:
-        return p == n ? start_of_next() : DocPos { a, next_word_end(t, p) };
+        // By word too, the way the arrow points.
+        if (unicode::arrow_moves_forward(t, p, unit == CaretMove::WordRight))
+            return p == n ? start_of_next() : DocPos { a, next_word_end(t, p) };
+        return p > 0 ? DocPos { a, doc::prev_word_start(t, p) } : end_of_previous();
     case CaretMove::LineStart:
     case CaretMove::LineEnd: {
         if (!state.is_current(page.doc->blocks.size()))

@@ -185,7 +185,7 @@ std::optional<std::string> tag_at_point(Page const& page, PageState const& state
     if (!run || *run >= laid->runs.size() || laid->runs[*run].mark != MARK_TAG)
         return std::nullopt;
     doc::Block const& block = *page.doc->blocks[p.block];
-    auto const links = doc::link_ranges(block);
+    auto const links = doc::untagged_ranges(block);
     tags::TagScan scan { block.text, 0, links };
     while (auto const tag = tags::next_tag(scan)) {
         if (tag->start <= p.offset && p.offset <= tag->end)

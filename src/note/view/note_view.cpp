@@ -14,6 +14,7 @@
 #include "note/highlight/source.hpp"
 #include "note/message.hpp"
 #include "note/page/block_text.hpp"
+#include "note/page/draw.hpp"
 #include "note/view/board/board_view.hpp"
 #include "note/view/board/editor_styles.hpp"
 #include "note/view/page_message.hpp"
@@ -148,9 +149,24 @@ kit::Element page_view(doc::Doc const& doc, NoteViewArgs const& args)
     return below(scroller(doc, column(std::move(page), backlinks_section(args.backlinks)).width(kit::Fill)));
 }
 
+// The matches of an open find over the source, marked as the page marks them.
+std::vector<TextEditor::Mark> find_marks(doc::Doc const& doc)
+{
+    std::vector<TextEditor::Mark> marks;
+    auto const& t = doc.find.text;
+    if (!t.open || t.mode != ::find::FindMode::Source)
+        return marks;
+    for (std::size_t i = 0; i < t.matches.size(); ++i) {
+        auto const& m = t.matches[i];
+        marks.push_back({ m.index, m.start, m.end, page::find_match_color(t.has_current && t.current == i) });
+    }
+    return marks;
+}
+
 kit::Element source_view(doc::Doc const& doc, NoteViewArgs const& args)
 {
     auto editor = TextEditor(*doc.mode.source)
+                      .marks(find_marks(doc))
                       .id(doc.source_id)
                       .padding(5)
                       .size(15)

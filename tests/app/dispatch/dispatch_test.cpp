@@ -133,6 +133,14 @@ TEST_F(DispatchFixture, ALoadedMapOrNoteTakesItsPane)
     EXPECT_EQ(title(), "Trip.draft");
 }
 
+TEST_F(DispatchFixture, TitlesShowABidiControlOfANameAsTheSidebarDoes)
+{
+    (void)send(app::msg::MapOpened { first, loaded("/n/evil\u202Efdp.tovra") });
+    EXPECT_EQ(title(), "evil\uFFFDfdp");
+    (void)send(app::msg::NoteOpened { first, app::LoadedNote { "/n/evil\u2067gpj.md", "x", std::nullopt } });
+    EXPECT_EQ(title(), "evil\uFFFDgpj");
+}
+
 // An error report as the user reads it.
 struct Report {
     std::string title;

@@ -474,33 +474,97 @@ TEST_F(DocumentFixture, TheWindowsRememberedAtTheEndNameWhereTheCloseQuestionPut
     }
 }
 
+// A note saved to a new path is within reach there, as an opened one is: Recent names
+// it, whether its pane stays or closes with the save.
+TEST_F(DocumentFixture, ANoteSavedToANewPathGoesIntoRecent)
+{
+    test::LocalDataDir const data(dir.path());
+    struct Road {
+        char const* name;
+        bool draft;
+        bool closing; // saved from the close question
+    };
+    std::vector<Road> const roads {
+        { "a draft saved from the close question", true, true },
+        { "a draft saved with Ctrl+S", true, false },
+        { "a note saved as another file", false, false },
+    };
+    for (auto const& road : roads) {
+        SCOPED_TRACE(road.name);
+        reopen_after_exit();
+        app.settings.recent.clear();
+        auto const target = dir / "nb" / (std::string(road.name) + ".md");
+        std::filesystem::create_directories(target.parent_path());
+        app::Path from = dir / "Trip.md";
+        if (road.draft) {
+            auto made = library::make_new_note(*library::drafts_folder());
+            ASSERT_TRUE(made);
+            from = made.value();
+        } else {
+            test::write_file(from, "# Trip\n");
+        }
+        (void)run(app.open_path(first, from));
+        pane().note = edited_trip(from, " words");
+        if (road.closing) {
+            ASSERT_EQ(window_close().dialogs, 1u);
+        }
+        (void)test::send(app, app::msg::NoteSaveAsChosen { road.closing, first, target, from });
+        EXPECT_EQ(test::read_file(target), "# Trip words\n");
+        ASSERT_FALSE(app.settings.recent.empty());
+        EXPECT_EQ(app.settings.recent.front().path, target);
+        if (road.draft) {
+            EXPECT_TRUE(std::ranges::none_of(app.settings.recent, [&](auto const& recent) { return recent.path == from; })) << "a draft is not listed";
+        }
+        if (road.closing)
+            (void)test::send(app, app::msg::WindowClosed { first.window });
+        else
+            pane() = app::Pane::blank();
+    }
+}
+
 TEST_F(DocumentFixture, OpeningADocumentClearsWhatKilledSavesLeftBesideIt)
 {
     ::pid_t const gone = ::fork();
     if (gone == 0)
         ::_exit(0);
     ::waitpid(gone, nullptr, 0);
-    struct Case {
+    struct Road {
         char const* name;
-        app::Path path;
+        std::function<app::Task(App&, PaneAddress, app::Path const&)> open;
     };
-    std::vector<Case> const cases {
-        { "a map", write_map("Trip.tovra", "Trip") },
-        { "a note", dir / "Trip.md" },
+    std::vector<Road> const roads {
+        { "in the pane", [](App& app, PaneAddress at, app::Path const& path) { return app.open_path(at, path); } },
+        // The running instance is handed the path and, its window being busy, opens a new one.
+        { "a later start's path", [](App& app, PaneAddress, app::Path const& path) { return app.open_requested(path.string()); } },
     };
+    auto const busy = write_map("Busy.tovra", "Busy");
+    std::vector<app::Path> const documents { write_map("Trip.tovra", "Trip"), dir / "Trip.md" };
     test::write_file(dir / "Trip.md", "# Trip\n");
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto const name = c.path.filename().string();
-        auto const stale = dir / ("." + name + "." + std::to_string(gone) + "-1.tmp");
-        auto const running = dir / ("." + name + "." + std::to_string(::getpid()) + "-1.tmp");
-        test::write_file(stale, "half");
-        test::write_file(running, "half");
-        (void)run(app.open_path(first, c.path));
-        EXPECT_FALSE(std::filesystem::exists(stale));
-        EXPECT_TRUE(std::filesystem::exists(running)) << "a save still under way keeps its file";
-        std::filesystem::remove(running);
-        pane() = app::Pane::blank();
+    for (auto const& road : roads) {
+        for (auto const& path : documents) {
+            SCOPED_TRACE(std::string(road.name) + ", " + path.filename().string());
+            (void)run(app.open_path(first, busy));
+            ASSERT_EQ(pane().map.path, busy);
+            auto const name = path.filename().string();
+            auto const stale = dir / ("." + name + "." + std::to_string(gone) + "-1.tmp");
+            auto const running = dir / ("." + name + "." + std::to_string(::getpid()) + "-1.tmp");
+            test::write_file(stale, "half");
+            test::write_file(running, "half");
+            auto const windows = app.windows.size();
+            (void)run(road.open(app, first, path));
+            bool shown = false;
+            std::as_const(app).for_each_pane([&](PaneAddress, app::Pane const& pane) {
+                shown = shown || pane.map.path == path || (pane.note && pane.note->path == path);
+            });
+            EXPECT_TRUE(shown);
+            EXPECT_FALSE(std::filesystem::exists(stale));
+            EXPECT_TRUE(std::filesystem::exists(running)) << "a save still under way keeps its file";
+            std::filesystem::remove(running);
+            // Back to one window with a blank pane.
+            while (app.windows.size() > windows)
+                (void)test::send(app, app::msg::WindowClosed { std::prev(app.windows.end())->first });
+            pane() = app::Pane::blank();
+        }
     }
 }
 

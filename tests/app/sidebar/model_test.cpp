@@ -55,7 +55,7 @@ TEST(SidebarModel, ADocumentWithUnsavedChangesKeepsItsRowUntilSavedOrDiscarded)
     settings.recent = { Recent { "/n/Fold.md", opened(600min) }, Recent { "/n/gone.md", opened(590min) } };
     auto open = app::LibraryModel::of({ notebook("/n", { file("/n/here.md", at(0min)) }) });
     open.recent_files.clear();
-    auto const unsaved = [](std::filesystem::path const& path) { return path == std::filesystem::path("/n/Fold.md"); };
+    std::vector<std::filesystem::path> const unsaved { "/n/Fold.md" };
     auto model = app::sidebar::build_model(settings, open, unsaved);
     EXPECT_EQ(paths_of(model), (std::vector<std::string> { "/n/Fold.md" }));
     EXPECT_EQ(model[0].kind, library::DocumentKind::Note);

@@ -79,6 +79,52 @@ TEST(MapCanvasEvents, CameraEvents)
     EXPECT_FLOAT_EQ(f.editor.camera.y + 50 / f.editor.camera.zoom, 50);
 }
 
+// A map of 120 branches, far too tall to read when fitted to a pane.
+std::string wide_map()
+{
+    std::string nodes = R"({"id":"00000001","text":"Main"})";
+    for (int i = 0; i < 120; ++i)
+        nodes += R"(,{"id":")" + std::to_string(10000000 + i) + R"(","parent":"00000001","text":"Needle )" + std::to_string(i) + R"("})";
+    return R"({"version":1,"nodes":[)" + nodes + "]}";
+}
+
+// A node revealed before the canvas has a size is revealed once the first size has
+// fitted the map, as it is when the size came first: read at actual size, centred,
+// when asked readably; panned into view at the fit zoom otherwise.
+TEST(MapCanvasEvents, ARevealWaitsForTheFirstSize)
+{
+    struct Case {
+        char const* name;
+        bool sized_first;
+        bool readably;
+    };
+    for (auto const& c : { Case { "sized, readably", true, true }, Case { "not yet sized, readably", false, true },
+             Case { "sized, panned", true, false }, Case { "not yet sized, panned", false, false } }) {
+        SCOPED_TRACE(c.name);
+        EditorFixture f(wide_map());
+        auto const needle = f.id_of("Needle 70");
+        auto reveal = [&] { c.readably ? f.editor.reveal_node_readably(needle) : f.editor.reveal_node(needle); };
+        if (c.sized_first)
+            (void)f.editor.update(canvas(E::Resized { 900, 700 }));
+        reveal();
+        if (!c.sized_first)
+            (void)f.editor.update(canvas(E::Resized { 900, 700 }));
+        auto const fit = f.editor.zoom_to_fit();
+        ASSERT_TRUE(fit);
+        ASSERT_LT(fit->zoom, mindmap::editor::READABLE_ZOOM);
+        auto const& box = *f.editor.boxes.find(needle);
+        auto const shown = f.editor.camera.base();
+        if (c.readably) {
+            EXPECT_EQ(shown.zoom, 1.0f);
+            EXPECT_FLOAT_EQ(shown.x, box.x + box.width / 2);
+            EXPECT_FLOAT_EQ(shown.y, box.y + box.height / 2);
+        } else {
+            EXPECT_FLOAT_EQ(shown.zoom, fit->zoom);
+        }
+        EXPECT_FALSE(f.editor.waiting_reveal);
+    }
+}
+
 TEST(MapCanvasEvents, AddedNodesAreNamedOrGoAgain)
 {
     EditorFixture f(test::SMALL_MAP);

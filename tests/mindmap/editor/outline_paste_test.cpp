@@ -72,6 +72,7 @@ TEST(OutlineText, PastingBuildsTheTreeUnderTheFocus)
         { "a later line that goes back less far is a sibling of the parent", "a\n    b\n  c\nd",
             "Main\n.B<\n..a\n...b\n..c\n..d\n" },
         { "the least indent counts for the first line too", "    a\nb", "Main\n.B<\n..a\n..b\n" },
+        { "line and paragraph separators part lines", "a\u2028\tb\u2029c", "Main\n.B<\n..a\n...b\n..c\n" },
         { "control characters never reach a node", std::string("a\x00" "b\x1b" "c\x7f\n\x07\n\td\xC2\x9F", 13), "Main\n.B<\n..abc\n...d\n" },
     };
     for (auto const& c : cases) {
@@ -211,19 +212,73 @@ TEST(OutlineText, ALargePasteUndoesAndRedoesToTheSameMap)
     }
 }
 
-// Lines pasted into the name field of a new node go in as the outline they are: the
-// node takes the first line as its name and its children, the lines after it follow
-// the node, and the name never holds the other lines.
+// Lines pasted into a name field go in as the outline they are, however the rename
+// began: the first item's text goes in at the field's caret, its children under the
+// node, the items after it follow the node; the field stays open on the new name, so
+// what is typed next follows the pasted line, and one undo takes the whole paste back.
 TEST(OutlineText, LinesPastedIntoTheNameFieldAreAnOutline)
 {
-    EditorFixture f(R"({"version":1,"nodes":[{"id":"00000001","text":"Main"},{"id":"00000002","parent":"00000001","text":"B","side":"left"}]})");
-    (void)f.editor.add_child(f.id_of("B"));
-    ASSERT_TRUE(f.editor.rename);
-    (void)f.editor.update({ MapMessage::PasteIntoName { "one\n  two\nthree\n" } });
-    EXPECT_FALSE(f.editor.rename);
-    EXPECT_EQ(shape(f.editor.map), "Main\n.B<\n..one\n...two\n..three\n");
-    f.editor.undo();
-    EXPECT_EQ(shape(f.editor.map), "Main\n.B<\n..one\n");
+    constexpr std::string_view MAP = R"({"version":1,"nodes":[{"id":"00000001","text":"Main"},{"id":"00000002","parent":"00000001","text":"Three","side":"left"}]})";
+    struct Case {
+        char const* name;
+        // Starts the rename and gives the field's text and the selection's ends.
+        std::function<std::tuple<std::string, std::size_t, std::size_t>(EditorFixture&)> start;
+        char const* pasted;
+        char const* after_typing; // the map once "zz" is added to the name and Enter pressed
+        char const* after_undo; // the map after one undo
+    };
+    auto const rename = [](EditorFixture& f, std::string field, std::size_t from, std::size_t to) {
+        (void)f.editor.start_rename(f.id_of("Three"), false);
+        f.editor.update({ MapMessage::RenameText { field } });
+        return std::tuple { field, from, to };
+    };
+    Case const cases[] = {
+        { "typed at the end of an existing name",
+            [&](EditorFixture& f) { return rename(f, "ThreeQ", 6, 6); },
+            "P1\nP2", "Main\n.ThreeQP1zz<\n.P2>\n", "Main\n.Three<\n" },
+        { "over a selection in the middle, with children and bullets",
+            [&](EditorFixture& f) { return rename(f, "Three", 1, 3); },
+            "- P1\n  - C1\n- P2\n", "Main\n.TP1eezz<\n..C1\n.P2>\n", "Main\n.Three<\n" },
+        { "a node just added for its name",
+            [](EditorFixture& f) {
+                (void)f.editor.add_child(f.id_of("Three"));
+                return std::tuple { std::string(), std::size_t(0), std::size_t(0) };
+            },
+            "one\n  two\nthree\n", "Main\n.Three<\n..onezz\n...two\n..three\n", "Main\n.Three<\n" },
+        { "a rename begun by typing a letter",
+            [](EditorFixture& f) {
+                f.editor.select_only(f.id_of("Three"));
+                (void)f.editor.start_rename_with_text("x");
+                return std::tuple { std::string("x"), std::size_t(1), std::size_t(1) };
+            },
+            "P1\n\nP2\n", "Main\n.xP1zz<\n.P2>\n", "Main\n.Three<\n" },
+        { "blank lines around one line, which goes in as one line does",
+            [&](EditorFixture& f) { return rename(f, "ThreeQ", 6, 6); },
+            "\n  P1\n\n", "Main\n.ThreeQP1zz<\n", "Main\n.Three<\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorFixture f(MAP);
+        auto [field, from, to] = c.start(f);
+        ASSERT_TRUE(f.editor.rename);
+        (void)f.editor.update({ MapMessage::PasteIntoName { c.pasted, field, from, to } });
+        ASSERT_TRUE(f.editor.rename);
+        std::string const name = f.editor.map.node(f.editor.rename->node).text;
+        f.editor.update({ MapMessage::RenameText { name + "zz" } });
+        f.editor.update({ MapMessage::CommitRename {} });
+        EXPECT_EQ(shape(f.editor.map), c.after_typing);
+        // The typing after the paste is a step of its own, the paste one more.
+        f.editor.undo();
+        f.editor.undo();
+        EXPECT_EQ(shape(f.editor.map), c.after_undo);
+
+        // Undo with the field still open on the pasted name takes the paste back at once.
+        EditorFixture g(MAP);
+        std::tie(field, from, to) = c.start(g);
+        (void)g.editor.update({ MapMessage::PasteIntoName { c.pasted, field, from, to } });
+        g.editor.undo();
+        EXPECT_EQ(shape(g.editor.map), c.after_undo);
+    }
 
     // Many lines stay many nodes, each of one line.
     std::string many;

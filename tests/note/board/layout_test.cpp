@@ -88,6 +88,9 @@ TEST(BoardLayout, TrailingTagsAndDatesBecomeChips)
         { "- two #home words", "two #home words", {} },
         { "- [x] done @due(2026-12-18)", "done", {} },
         { "- [ ] open @due(2026-12-16) @done(2026-12-16)", "open", { "Yesterday" } },
+        // A "#" of code is the code's own: no chip, and the title keeps it.
+        { "- type `#home`", "type #home", {} },
+        { "- type `#x` #home", "type #x", { "#home" } },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.card);

@@ -49,6 +49,7 @@ TEST(NotePaste, TextIntoBlocks)
         { "lines indented by spaces stay a paragraph", "", DocSelection::at({ 0, 0 }), "a\n  b", "a\nb\n", "0:3" },
         { "control characters are dropped, tabs kept", "xy\n", DocSelection::at({ 0, 1 }),
             std::string("A\x00" "B\x01" "C\x07" "D\x1b" "E\x7f" "F\xC2\x85" "G\tH", 16), "xABCDEFG\tHy\n", "0:10" },
+        { "line and paragraph separators are line breaks", "", DocSelection::at({ 0, 0 }), "a\u2028b\u2029\u2029c\rd", "a\nb\n\nc\nd\n", "1:3" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

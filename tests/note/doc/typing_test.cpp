@@ -4,6 +4,8 @@
 
 #include "doc_driver.hpp"
 
+#include "../typed_lines.hpp"
+
 #include <gtest/gtest.h>
 
 using namespace drive;
@@ -14,7 +16,7 @@ using note::edit::EditAction;
 namespace {
 
 // Each character is typed, but for "\n" Enter, "\b" Backspace, "\x7f" Delete,
-// "\r" a line break and "\t" Tab.
+// "\r" a line break, "\t" Tab and "\v" Shift+Tab.
 void press(Doc& doc, std::string_view keys)
 {
     std::size_t at = 0;
@@ -34,6 +36,8 @@ void press(Doc& doc, std::string_view keys)
             action = EditAction::of(EditAction::Kind::LineBreak);
         else if (key == "\t")
             action = EditAction::of(EditAction::Kind::Indent);
+        else if (key == "\v")
+            action = EditAction::of(EditAction::Kind::Outdent);
         (void)doc.update(NoteMessage::of_edit(std::move(action)));
         at = next;
     }
@@ -90,7 +94,7 @@ TEST(NoteTyping, InlineClosers)
     Typed const cases[] = {
         { "bold", "", { 0, 0 }, "**bold**x", "**bold**x\n", { 0, 5 } },
         { "italic", "", { 0, 0 }, "x *y*", "x *y*\n", { 0, 3 } },
-        { "underscore italic", "", { 0, 0 }, "_a_", "*a*\n", { 0, 1 } },
+        { "underscore italic", "", { 0, 0 }, "_a_", "_a_\n", { 0, 1 } },
         { "snake case stays text", "", { 0, 0 }, "x_y_", "x_y\\_\n", { 0, 4 } },
         { "space inside stays text", "", { 0, 0 }, "* a*", "* a\\*\n", { 0, 2 } },
         { "strikethrough", "", { 0, 0 }, "~~a~~", "~~a~~\n", { 0, 1 } },
@@ -104,6 +108,44 @@ TEST(NoteTyping, InlineClosers)
     };
     for (auto const& c : cases)
         check(c);
+}
+
+// An italic keeps the delimiter it was typed or read with, by every road into its
+// block: typed with its markers, typed into, read from the file and edited
+// elsewhere in its paragraph, pasted. A step pastes where it starts with "\x01".
+TEST(NoteTyping, ItalicsKeepTheirDelimiter)
+{
+    struct Case {
+        std::string_view name;
+        std::string_view note;
+        DocPos caret;
+        std::vector<std::string_view> steps;
+        std::string_view written;
+    } const cases[] = {
+        { "typed in a new paragraph", "", { 0, 0 }, { "Fast line with **bold** and _under_ and `tick` done." },
+            "Fast line with **bold** and _under_ and `tick` done.\n" },
+        { "typed in a paragraph after the file's", "# T\n\nold\n", { 1, 3 }, { "\n_new_ line" }, "# T\n\nold\n\n_new_ line\n" },
+        { "typed at the end of a run of the file", "Some _italic_ text\n", { 0, 11 }, { "s" }, "Some _italics_ text\n" },
+        { "typed into a run of the file inside bold", "**a _b_ c**\n", { 0, 3 }, { "x" }, "**a _bx_ c**\n" },
+        { "a run of the file, bold typed elsewhere", "A _b_ c\n", { 0, 5 }, { " **d**" }, "A _b_ c **d**\n" },
+        { "a run of the file, a letter deleted elsewhere", "A _b_ cd\n", { 0, 6 }, { "\b" }, "A _b_ c\n" },
+        { "pasted into a line", "ab\n", { 0, 2 }, { "\x01 _w_" }, "ab _w_\n" },
+        { "pasted and typed into", "", { 0, 0 }, { "\x01_w_ x", "y" }, "_w_ xy\n" },
+        { "stars stay stars", "", { 0, 0 }, { "a *b* c" }, "a *b* c\n" },
+        { "inside a word only stars hold", "", { 0, 0 }, { "_ab_c" }, "*ab*c\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc doc = doc_of(std::string(c.note));
+        doc.selection = DocSelection::at(c.caret);
+        for (std::string_view const step : c.steps) {
+            if (step.starts_with('\x01'))
+                (void)doc.update(NoteMessage::of_edit(EditAction::paste(std::string(step.substr(1)))));
+            else
+                press(doc, step);
+        }
+        EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(c.written));
+    }
 }
 
 TEST(NoteTyping, EnterBackspaceDelete)
@@ -146,6 +188,23 @@ TEST(NoteTyping, EnterBackspaceDelete)
         { "Delete at the end of the note", "a\n", { 0, 1 }, "\x7f", "a\n", { 0, 1 } },
         { "Delete keeps text out of the front matter", "---\na: 1\n---\n\nHello\n", { 0, 12 }, "\x7f", "---\na: 1\n---\n\nHello\n", { 0, 12 } },
         { "Delete keeps a table whole", "a\n\n| x |\n|---|\n", { 0, 1 }, "\x7f", "a\n\n| x |\n|---|\n", { 0, 1 } },
+    };
+    for (auto const& c : cases)
+        check(c);
+}
+
+// Tab and Shift+Tab select a cell's whole content, markers and all, so typing replaces
+// what is shown selected and leaves the other rows as they were.
+TEST(NoteTyping, TabSelectsACellsWholeContent)
+{
+    Typed const cases[] = {
+        { "code", "| k | v |\n|---|---|\n| d | `{{date}}` |\n| e | f |\n", { 0, 22 }, "\tX", "| k | v |\n|---|---|\n| d | X |\n| e | f |\n", { 0, 27 } },
+        { "double backticks", "| k | v |\n|---|---|\n| d | `` a`b `` |\n", { 0, 22 }, "\tX", "| k | v |\n|---|---|\n| d | X |\n", { 0, 27 } },
+        { "emphasis", "| k | v |\n|---|---|\n| d | *em* |\n", { 0, 22 }, "\tX", "| k | v |\n|---|---|\n| d | X |\n", { 0, 27 } },
+        { "a link", "| k | v |\n|---|---|\n| d | [l](u) |\n", { 0, 22 }, "\tX", "| k | v |\n|---|---|\n| d | X |\n", { 0, 27 } },
+        { "an escaped pipe", "| k | v |\n|---|---|\n| d | a \\| |\n", { 0, 22 }, "\tX", "| k | v |\n|---|---|\n| d | X |\n", { 0, 27 } },
+        { "no closing pipe", "| k | v |\n|---|---|\n| d | `x`\n", { 0, 22 }, "\tX", "| k | v |\n|---|---|\n| d | X\n", { 0, 27 } },
+        { "Shift+Tab back into code", "| k | v |\n|---|---|\n| `{{date}}` | e |\n", { 0, 35 }, "\vX", "| k | v |\n|---|---|\n| X | e |\n", { 0, 23 } },
     };
     for (auto const& c : cases)
         check(c);

@@ -14,7 +14,7 @@ namespace {
 
 struct StyledRun {
     std::string text;
-    std::string style; // letters: b bold, i italic, s strike, c code, r raw
+    std::string style; // letters: b bold, i italic, s strike, c code, r raw, u italic of "_"
     std::string link;
 };
 
@@ -31,6 +31,7 @@ Block block_of(std::vector<StyledRun> const& runs)
         span.strikethrough = run.style.find('s') != std::string::npos;
         span.code = run.style.find('c') != std::string::npos;
         span.raw = run.style.find('r') != std::string::npos;
+        span.underscore = run.style.find('u') != std::string::npos;
         if (!run.link.empty())
             span.link = doc::share(run.link);
         spans.push_back(std::move(span));
@@ -52,6 +53,9 @@ TEST(NoteInlineWriteSpans, WritesStylesAndEscapes)
         { "plain space inside bold", { { "a", "b", "" }, { " ", "", "" }, { "b", "b", "" } }, "**a b**" },
         { "bold space before plain", { { "a ", "b", "" }, { "c", "", "" } }, "**a** c" },
         { "italic", { { "x", "", "" }, { "y", "i", "" } }, "x*y*" },
+        { "italic of underscores", { { "x ", "", "" }, { "y", "iu", "" }, { " and ", "", "" }, { "z", "i", "" } }, "x _y_ and *z*" },
+        { "italic of underscores in bold", { { "a ", "b", "" }, { "b", "biu", "" }, { " c", "b", "" } }, "**a _b_ c**" },
+        { "italic of underscores inside a word", { { "x", "", "" }, { "y", "iu", "" } }, "x*y*" },
         { "strike and code", { { "gone", "s", "" }, { " and ", "", "" }, { "a b", "c", "" } }, "~~gone~~ and `a b`" },
         { "underscore inside a word", { { "snake_case", "", "" } }, "snake_case" },
         { "underscore at word edges", { { "_a b_", "", "" } }, "\\_a b\\_" },

@@ -55,6 +55,9 @@ TEST_F(BlockText, TagsAndDateTokensAreMarked)
         { "[a #tag link](x) #real", { "a #tag link", " ", "#real" }, { MARK_NONE, MARK_NONE, MARK_TAG } },
         { "[[#Supported types]]", { "#Supported types" }, { MARK_NONE } },
         { "- **[[#Tags]]**", { "#Tags" }, { MARK_NONE } },
+        // A "#" of code is the code's own.
+        { "run `#tag` then #real", { "run ", "#tag", " then ", "#real" }, { MARK_NONE, MARK_NONE, MARK_NONE, MARK_TAG } },
+        { "- [ ] fix `x #tag`", { "fix ", "x #tag" }, { MARK_NONE, MARK_NONE } },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.markdown);

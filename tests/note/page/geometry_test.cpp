@@ -133,6 +133,9 @@ TEST_F(CaretGeometry, ArrowsGoTheWayTheyPointInRightToLeftText)
         { "left from the start into the Arabic word", CaretMove::GraphemeLeft, { 1, 0 }, { 2, 4, 6, 8, 10 } },
         { "right back out of it", CaretMove::GraphemeRight, { 1, 10 }, { 8, 6, 4, 2, 0 } },
         { "left through the Hebrew word at the line's end", CaretMove::GraphemeLeft, { 1, LATIN + 8 }, { LATIN + 10, LATIN + 12, LATIN + 14, LATIN + 16 } },
+        // By word the same way: Ctrl+Left from the start walks to the line's end.
+        { "word left from the start", CaretMove::WordLeft, { 1, 0 }, { 10, 25 } },
+        { "word right back to the start", CaretMove::WordRight, { 1, 25 }, { 11, 0 } },
     };
     for (auto const& walk : walks) {
         SCOPED_TRACE(walk.name);
@@ -140,7 +143,7 @@ TEST_F(CaretGeometry, ArrowsGoTheWayTheyPointInRightToLeftText)
         for (std::uint64_t offset : walk.offsets) {
             DocPos const next = move_caret(p.page, p.state, walk.unit, at, 0, 400);
             ASSERT_EQ(next, (DocPos { 1, offset }));
-            if (walk.unit == CaretMove::GraphemeLeft)
+            if (walk.unit == CaretMove::GraphemeLeft || walk.unit == CaretMove::WordLeft)
                 EXPECT_LT(x_of(next), x_of(at)) << "at " << offset;
             else
                 EXPECT_GT(x_of(next), x_of(at)) << "at " << offset;
@@ -148,6 +151,7 @@ TEST_F(CaretGeometry, ArrowsGoTheWayTheyPointInRightToLeftText)
         }
     }
     EXPECT_EQ(move_caret(p.page, p.state, CaretMove::GraphemeRight, { 1, 0 }, 0, 400), (DocPos { 0, 7 }));
+    EXPECT_EQ(move_caret(p.page, p.state, CaretMove::WordRight, { 1, 0 }, 0, 400), (DocPos { 0, 7 }));
 }
 
 TEST_F(CaretGeometry, HomeAndEndStayInTheTableCell)
@@ -194,6 +198,37 @@ TEST_F(CaretGeometry, SelectionAcrossDirectionsCoversOnlyWhatIsSelected)
         float const middle = glyph.x + glyph.advance * 0.5f;
         bool const covered = std::any_of(rects.begin(), rects.end(), [&](kit::Rectangle const& r) { return middle > r.x && middle < r.x + r.width; });
         EXPECT_EQ(covered, glyph.end <= 11) << "glyph at byte " << glyph.start;
+    }
+}
+
+// A whole line selected (Home, Shift+End) is highlighted over its text and the little
+// past its end, whichever way it reads: a right-to-left line, at the column's right,
+// is not highlighted out to the column's left edge.
+TEST_F(CaretGeometry, AWholeLineSelectedCoversItsText)
+{
+    for (std::string const text : { "hello world", "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645",
+             "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD" }) {
+        SCOPED_TRACE(text);
+        LaidPage p(text + "\n", 600);
+        text::Paragraph const& paragraph = *p.laid(0).paragraph;
+        auto const glyphs = paragraph.glyphs();
+        ASSERT_FALSE(glyphs.empty());
+        float left = glyphs.front().x, right = glyphs.front().right();
+        for (auto const& glyph : glyphs) {
+            left = std::min(left, glyph.x);
+            right = std::max(right, glyph.right());
+        }
+        auto const rects = note::page::range_rects(paragraph, 0, text.size(), false);
+        ASSERT_FALSE(rects.empty());
+        constexpr float PAST_THE_END = 6.5f;
+        for (auto const& r : rects) {
+            EXPECT_GE(r.x, left - PAST_THE_END);
+            EXPECT_LE(r.x + r.width, right + PAST_THE_END);
+        }
+        for (auto const& glyph : glyphs) {
+            float const middle = glyph.x + glyph.advance * 0.5f;
+            EXPECT_TRUE(std::any_of(rects.begin(), rects.end(), [&](kit::Rectangle const& r) { return middle > r.x && middle < r.x + r.width; }));
+        }
     }
 }
 

@@ -108,6 +108,47 @@ TEST_F(NotePopups, FindBarTypesItsQuery)
     EXPECT_EQ(pane.doc.find.text.status, "2 of 2");
 }
 
+// Find over the Markdown source marks its matches in the source text, as the page
+// does: with matches, the lines that hold them are drawn otherwise than with none,
+// and each match apart; the current one is marked more strongly than the other.
+TEST_F(NotePopups, FindInTheSourceMarksItsMatches)
+{
+    auto shown = [](std::string query) {
+        Pane pane("# Notes\n\ngamma one\n\nbeta gamma\n");
+        NoteMessage source { Tag::ShowAs };
+        source.kind = 2;
+        pane.send(source);
+        EXPECT_TRUE(pane.doc.mode.is_source());
+        pane.find(std::move(query));
+        return pane.sim.render();
+    };
+    QImage const marked = shown("gamma");
+    QImage const plain = shown("qqqq");
+    // The left part of the pane, away from the find bar at its top right.
+    std::vector<std::pair<int, int>> bands; // rows that differ, top to bottom
+    std::vector<int> strongest;
+    for (int y = 0; y < 600; ++y) {
+        int differing = 0, strength = 0;
+        for (int x = 0; x < 400; ++x) {
+            QColor const a = marked.pixelColor(x, y), b = plain.pixelColor(x, y);
+            int const d = std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+            differing += d > 0;
+            strength = std::max(strength, d);
+        }
+        if (differing == 0)
+            continue;
+        if (!bands.empty() && bands.back().second == y - 1) {
+            bands.back().second = y;
+            strongest.back() = std::max(strongest.back(), strength);
+        } else {
+            bands.push_back({ y, y });
+            strongest.push_back(strength);
+        }
+    }
+    ASSERT_EQ(bands.size(), 2u) << "two matches, on two lines";
+    EXPECT_GT(strongest[0], strongest[1]) << "the current match, the first, is marked more strongly";
+}
+
 TEST_F(NotePopups, TagMenuTakesATypedTag)
 {
     Pane pane("Note\n");

@@ -177,7 +177,7 @@ command_palette::PaletteEntry document_entry(std::vector<SharedNotebook> const& 
 namespace command_palette {
 
 void update_library_entries(LibraryEntries& library_entries, LibraryModel const* library, sidebar::BoardLookup const& is_board,
-    settings::Settings const& settings, std::function<bool(library::Path const&)> const& is_unsaved)
+    settings::Settings const& settings, std::vector<library::Path> const& unsaved)
 {
     if (!library) {
         library_entries = {};
@@ -201,7 +201,7 @@ void update_library_entries(LibraryEntries& library_entries, LibraryModel const*
         auto const* notebook = sidebar::notebook_for_path(notebooks, path);
         return notebook && sidebar::find_tree_entry(path, notebook->tree);
     };
-    auto const model = sidebar::build_model(settings, *library, is_unsaved);
+    auto const model = sidebar::build_model(settings, *library, unsaved);
     for (auto const& recent : model) {
         if (listed(*recent.path))
             continue;
@@ -224,10 +224,10 @@ void update_library_entries(LibraryEntries& library_entries, LibraryModel const*
 }
 
 CommandPalette from_library(LibraryModel const* library, sidebar::BoardLookup const& is_board, settings::Settings const& settings,
-    PaletteMode mode, std::function<bool(library::Path const&)> const& is_unsaved)
+    PaletteMode mode, std::vector<library::Path> const& unsaved)
 {
     LibraryEntries built;
-    update_library_entries(built, library, is_board, settings, is_unsaved);
+    update_library_entries(built, library, is_board, settings, unsaved);
     return make_palette(mode, std::move(built.entries), std::move(built.recents));
 }
 

@@ -38,16 +38,16 @@ struct LibraryEntries {
 
 // Brings the entries up to the library, file by file: an entry of the same file under
 // the same title, kind and board flag is kept, the others are made. Without a library
-// there are none. A recent document with unsaved changes (`is_unsaved`) has its entry
-// though no notebook lists it.
+// there are none. The recent rows are the sidebar's (`sidebar::build_model`): a document
+// with unsaved changes (`unsaved`) has its entry though no notebook lists it.
 void update_library_entries(LibraryEntries& library_entries, LibraryModel const* library, sidebar::BoardLookup const& is_board,
-    settings::Settings const& settings, std::function<bool(library::Path const&)> const& is_unsaved = {});
+    settings::Settings const& settings, std::vector<library::Path> const& unsaved = {});
 
 // A palette in the mode over every document of the open notebooks, then the recent
 // documents outside them, with the recent rows leading an empty query. Without a
 // library it has no entries.
 CommandPalette from_library(LibraryModel const* library, sidebar::BoardLookup const& is_board, settings::Settings const& settings,
-    PaletteMode mode, std::function<bool(library::Path const&)> const& is_unsaved = {});
+    PaletteMode mode, std::vector<library::Path> const& unsaved = {});
 
 // The entry of a folder: makes a journal entry in it.
 PaletteEntry folder_entry(std::vector<SharedNotebook> const& notebooks, library::Path const& folder);

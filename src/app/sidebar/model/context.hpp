@@ -41,7 +41,7 @@ struct SidebarContext {
     // The copy `state` names when the view made one; the rows, made after the view
     // returns, share it so that it outlives the view.
     std::shared_ptr<SidebarState const> state_copy {};
-    // Documents with unsaved changes.
+    // Documents with unsaved changes, in path order.
     std::vector<Path> unsaved {};
     // Maps that did not read, with their files' times then.
     PathMap<library::Time> const* unreadable { nullptr };

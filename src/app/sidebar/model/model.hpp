@@ -29,9 +29,11 @@ using SidebarModel = std::vector<SidebarEntry>;
 // The recently opened documents and the notebooks' recently modified files, merged.
 // The files fill only the rows the opened documents leave: a notebook whose files are
 // all newer (a folder of generated notes just added) does not push the user's out.
-// A recent document with unsaved changes (`is_unsaved`) keeps its row (`row_kind`),
-// however many others come after it.
+// Every document with unsaved changes (`unsaved`, shown or kept, outside the Drafts
+// folder) has its row (`row_kind`) above the cut, however many others came after it and
+// whether or not the recent list still names it; those it does not name come last, in
+// the order given. The model borrows from `unsaved` too.
 SidebarModel build_model(settings::Settings const& settings, LibraryModel const& library,
-    std::function<bool(Path const&)> const& is_unsaved = {});
+    std::vector<Path> const& unsaved = {});
 
 }

@@ -169,20 +169,15 @@ base::Result<Backup, std::string> read_backup(std::string_view text)
     return backup;
 }
 
-std::optional<std::filesystem::path> keep_aside(std::filesystem::path const& file)
+std::optional<std::filesystem::path> move_aside(std::filesystem::path const& file)
 {
-    auto bytes = storage::read_file(file);
-    if (!bytes)
-        return std::nullopt;
     auto const name = file.filename().string();
     for (int n = 1; n < 1000; ++n) {
         auto const aside = file.parent_path() / (n == 1 ? name + ".bak" : fmt::format("{} {}.bak", name, n));
-        if (storage::write_new_file(aside, bytes.value())) {
-            std::error_code ignored;
-            std::filesystem::permissions(aside, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ignored);
+        auto moved = storage::rename_without_replacing(file, aside);
+        if (moved)
             return aside;
-        }
-        if (!storage::metadata(aside))
+        if (moved.error().kind != base::IoErrorKind::AlreadyExists)
             return std::nullopt;
     }
     return std::nullopt;

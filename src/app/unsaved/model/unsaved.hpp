@@ -53,9 +53,10 @@ struct RestoredMap {
 // fails the whole reading (the reason is never shown).
 base::Result<Backup, std::string> read_backup(std::string_view text);
 
-// Copies the file beside itself as "<name>.bak", or "<name> 2.bak" and so on when
-// that is taken, without replacing anything. None when no copy could be made.
-std::optional<std::filesystem::path> keep_aside(std::filesystem::path const& file);
+// Moves the file aside as "<name>.bak", or "<name> 2.bak" and so on when that is
+// taken, without replacing anything, so a file that could not be taken is met once.
+// None when it could not be moved.
+std::optional<std::filesystem::path> move_aside(std::filesystem::path const& file);
 
 }
 

@@ -206,7 +206,7 @@ CardLayout build_card(Measure& m, doc::DocModel const& model, Board const& board
     }
     bool const plain_text_card = block.kind.is(Tag::Code) || block.kind.is(Tag::Raw);
     if (!plain_text_card) {
-        auto const links = doc::link_ranges(block);
+        auto const links = doc::untagged_ranges(block);
         tags::TagScan scan { text, trim_trailing_tokens(text, links), links };
         while (auto const tag = tags::next_tag(scan))
             chips.push_back({ "#" + std::string(tag->tag), ChipKind::Tag, 0 });
@@ -243,7 +243,7 @@ TextRef card_parts(Block const& block, float width, std::uint8_t theme_id)
 {
     std::string_view const text = block.text;
     bool const whole = block.kind.is(Tag::Code) || block.kind.is(Tag::Raw);
-    auto const links = doc::link_ranges(block);
+    auto const links = doc::untagged_ranges(block);
     std::size_t const visible = whole ? text.size() : trim_trailing_tokens(text, links);
     std::string_view const shown = text.substr(0, visible);
 

@@ -14,7 +14,7 @@ namespace {
 
 SpanStyle style_of(StyledChar const& c)
 {
-    return { c.link, c.bold, c.italic, c.strikethrough, c.code, c.raw };
+    return { c.link, c.bold, c.italic, c.strikethrough, c.code, c.raw, c.underscore };
 }
 
 void set_style(StyledChar& c, SpanStyle const& style)
@@ -25,6 +25,7 @@ void set_style(StyledChar& c, SpanStyle const& style)
     c.strikethrough = style.strikethrough;
     c.code = style.code;
     c.raw = style.raw;
+    c.underscore = style.underscore;
 }
 
 std::vector<Span> merged(std::vector<Span> spans)
@@ -118,6 +119,7 @@ SpanStyle common_style(StyledChar const& a, StyledChar const& b)
             break;
         case Marker::Kind::Italic:
             common.italic = true;
+            common.underscore = a.underscore;
             break;
         case Marker::Kind::Strike:
             common.strikethrough = true;
@@ -135,6 +137,7 @@ SpanStyle shared_style(StyledChar const& a, StyledChar const& b)
         shared.link = a.link;
     shared.bold = a.bold && b.bold;
     shared.italic = a.italic && b.italic;
+    shared.underscore = shared.italic && a.underscore;
     shared.strikethrough = a.strikethrough && b.strikethrough;
     return shared;
 }

@@ -21,6 +21,7 @@ struct StyledChar {
     bool strikethrough { false };
     bool code { false };
     bool raw { false };
+    bool underscore { false };
 };
 
 struct Canonical {

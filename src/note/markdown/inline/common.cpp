@@ -18,7 +18,7 @@ std::vector<Marker> style_markers(doc::SpanStyle const& style)
     if (style.bold)
         markers.push_back({ Marker::Kind::Bold, nullptr });
     if (style.italic)
-        markers.push_back({ Marker::Kind::Italic, nullptr });
+        markers.push_back({ Marker::Kind::Italic, nullptr, style.underscore ? '_' : '\0' });
     if (style.strikethrough)
         markers.push_back({ Marker::Kind::Strike, nullptr });
     if (wiki)

@@ -36,6 +36,8 @@ struct InlineWriter {
     std::vector<Marker> open;
     std::string pending_space;
     char emphasis { '*' };
+    // Italics read or typed with "_" are written with it.
+    bool keep_delimiters { false };
     bool escape_all { false };
     bool at_line_start { true };
     // A wiki link written whole when opened has nothing left to close.
@@ -188,7 +190,7 @@ void close_markers(InlineWriter& w, std::size_t depth)
             w.output += "**";
             break;
         case Marker::Kind::Italic:
-            w.output += w.emphasis;
+            w.output += marker.delimiter ? marker.delimiter : w.emphasis;
             break;
         case Marker::Kind::Strike:
             w.output += "~~";
@@ -208,14 +210,16 @@ void close_markers(InlineWriter& w, std::size_t depth)
     }
 }
 
-void open_marker(InlineWriter& w, Marker const& marker, bool wiki_form)
+// Opens the marker; an italic remembers the character it opened with, which closes it.
+void open_marker(InlineWriter& w, Marker& marker, bool wiki_form)
 {
     switch (marker.kind) {
     case Marker::Kind::Bold:
         w.output += "**";
         break;
     case Marker::Kind::Italic:
-        w.output += w.emphasis;
+        marker.delimiter = w.keep_delimiters && marker.delimiter == '_' ? '_' : w.emphasis;
+        w.output += marker.delimiter;
         break;
     case Marker::Kind::Strike:
         w.output += "~~";
@@ -382,6 +386,8 @@ struct Rendering {
             markers.assign(w.open.begin(), w.open.begin() + static_cast<std::ptrdiff_t>(k));
             markers.insert(markers.end(), fresh.begin(), fresh.end());
         }
+        // The markers kept open close as they were opened.
+        std::copy(w.open.begin(), w.open.begin() + static_cast<std::ptrdiff_t>(k), markers.begin());
         close_markers(w, k);
         flush_pending_space(w);
         for (std::size_t m = k; m < markers.size(); ++m)
@@ -621,10 +627,11 @@ std::string white_space_references(std::string_view text, std::string_view conti
     return out;
 }
 
-std::string render(std::string_view text, std::vector<Span> const& spans, char emphasis, bool escape_all, bool nested)
+std::string render(std::string_view text, std::vector<Span> const& spans, char emphasis, bool escape_all, bool nested, bool keep_delimiters)
 {
     Rendering r { text, spans, wiki_groups(text, spans), nested, {} };
     r.w.emphasis = emphasis;
+    r.w.keep_delimiters = keep_delimiters;
     r.w.escape_all = escape_all;
     return with_html_kept_inline(r.run(), text, spans);
 }
