@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -32,8 +33,10 @@ struct Frames {
     double idle_gap_ms { 0 };
     double load_gap_ms { 0 };
     std::size_t load_frames { 0 };
-    // Where a gap goes: the longest single update and the longest view build while loading.
+    // Where a gap goes: the longest single update (and its message's kind) and the longest
+    // view build while loading.
     double load_update_ms { 0 };
+    std::string_view load_update_kind;
     double load_view_ms { 0 };
 
     // The first frame after the load ended closes the last gap, the one of the final merge.
@@ -78,11 +81,15 @@ int main()
     kit::Application<app::App, app::Message> application;
     application.boot = [&] { return app::App::boot(app::BootInput { home / "config", home / "unsaved.json", std::nullopt }); };
     application.update = [frames, folder = notebook.folder](app::App& app, app::Message message) {
+        auto const kind = app::kind_name(message.kind());
         auto before = Clock::now();
         auto task = app.update(std::move(message));
         auto now = Clock::now();
-        if (frames->loading())
-            frames->load_update_ms = std::max(frames->load_update_ms, std::chrono::duration<double, std::milli>(now - before).count());
+        double const took = std::chrono::duration<double, std::milli>(now - before).count();
+        if (frames->loading() && took > frames->load_update_ms) {
+            frames->load_update_ms = took;
+            frames->load_update_kind = kind;
+        }
         if (!frames->load_started && now - frames->started > std::chrono::seconds(1)) {
             frames->load_started = now;
             app.settings.notebooks.push_back(settings::Notebook { "Generated", folder });
@@ -122,6 +129,6 @@ int main()
     auto load_ms = std::chrono::duration<double, std::milli>(*frames->load_ended - *frames->load_started).count();
     fmt::print("notebook of {} notes ({:.0f} MB) loaded in {:.0f} ms over {} frames\n", bench::NOTE_COUNT, notebook.bytes / 1e6, load_ms, frames->load_frames);
     fmt::print("longest gap between frames: {:.1f} ms while loading, {:.1f} ms while idle (yardstick)\n", frames->load_gap_ms, frames->idle_gap_ms);
-    fmt::print("while loading, longest update: {:.1f} ms, longest view build: {:.1f} ms\n", frames->load_update_ms, frames->load_view_ms);
+    fmt::print("while loading, longest update: {:.1f} ms ({}), longest view build: {:.1f} ms\n", frames->load_update_ms, frames->load_update_kind, frames->load_view_ms);
     return 0;
 }

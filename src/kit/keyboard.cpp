@@ -10,6 +10,8 @@
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include "kit/key_remaps.hpp"
+
 #include <array>
 #include <memory>
 #include <utility>
@@ -126,6 +128,7 @@ public:
                 // Qt asks for the keyboard events of XKB on this connection; they tell of
                 // new layouts and of group switches.
                 QCoreApplication::instance()->installNativeEventFilter(this);
+                m_remaps = KeyRemaps::watch(nullptr);
             }
         }
         load();
@@ -155,17 +158,38 @@ public:
         return std::string(buffer);
     }
 
+    // What the press typed when its key had been rebound while the program ran.
+    std::optional<RemappedPress> remapped(std::uint64_t time, std::uint32_t keycode)
+    {
+        if (!m_remaps)
+            return std::nullopt;
+        return m_remaps->take(static_cast<std::uint32_t>(time), keycode);
+    }
+
     bool nativeEventFilter(QByteArray const& type, void* message, qintptr*) override
     {
         if (type != "xcb_generic_event_t")
             return false;
         auto const* event = static_cast<xcb_generic_event_t const*>(message);
+        if ((event->response_type & 0x7f) == XCB_KEY_PRESS) {
+            auto const* press = reinterpret_cast<xcb_key_press_event_t const*>(event);
+            if (m_remaps)
+                m_remaps->pressed(press->time, press->detail, press->state);
+            return false;
+        }
         if ((event->response_type & 0x7f) != m_xkb_event)
             return false;
         // The second byte of every XKB event names its kind.
         auto const kind = reinterpret_cast<std::uint8_t const*>(event)[1];
-        if (kind == XCB_XKB_NEW_KEYBOARD_NOTIFY || kind == XCB_XKB_MAP_NOTIFY) {
+        if (kind == XCB_XKB_NEW_KEYBOARD_NOTIFY) {
             m_stale = true;
+            if (m_remaps)
+                m_remaps->forget();
+        } else if (kind == XCB_XKB_MAP_NOTIFY) {
+            m_stale = true;
+            auto const* map = reinterpret_cast<xcb_xkb_map_notify_event_t const*>(event);
+            if (m_remaps && map->deviceID == m_device && map->nKeySyms > 0)
+                m_remaps->changed(map->time, map->firstKeySym, map->nKeySyms);
         } else if (kind == XCB_XKB_STATE_NOTIFY && m_state) {
             auto const* state = reinterpret_cast<xcb_xkb_state_notify_event_t const*>(event);
             if (state->deviceID == m_device)
@@ -207,6 +231,7 @@ private:
     std::int32_t m_device { -1 };
     std::uint8_t m_xkb_event { 0 };
     bool m_stale { false };
+    std::unique_ptr<KeyRemaps> m_remaps;
 };
 
 Layout& layout()
@@ -294,16 +319,21 @@ Modifiers modifiers_from_qt(Qt::KeyboardModifiers m)
     return out;
 }
 
-KeyPressed translate(int qt_key, QString const& text, std::uint32_t scan_code, Qt::KeyboardModifiers qt_modifiers, bool repeat)
+KeyPressed translate(int qt_key, QString const& text, std::uint32_t scan_code, std::uint64_t time, Qt::KeyboardModifiers qt_modifiers, bool repeat)
 {
     KeyPressed out;
     out.modifiers = modifiers_from_qt(qt_modifiers);
     out.physical = code_from_xkb(scan_code);
     out.repeat = repeat;
-    if (is_printable(text))
+    // A key rebound while the program ran types what it was bound to when pressed, not
+    // what Qt reads from the keymap later.
+    auto const remapped = scan_code != 0 ? layout().remapped(time, scan_code) : std::nullopt;
+    if (remapped)
+        out.text = remapped->text;
+    else if (is_printable(text))
         out.text = utf8(text);
 
-    if (auto const named = named_from_qt(qt_key)) {
+    if (auto const named = named_from_qt(qt_key); named && !(remapped && remapped->text)) {
         out.key = Key::of(*named);
         out.modified_key = out.key;
         return out;
@@ -320,6 +350,10 @@ KeyPressed translate(int qt_key, QString const& text, std::uint32_t scan_code, Q
         out.modified_key = Key::of(utf8(symbol));
     }
 
+    if (remapped && remapped->plain) {
+        out.key = Key::of(*remapped->plain);
+        return out;
+    }
     if (scan_code != 0) {
         if (auto const plain = layout().unmodified(scan_code)) {
             out.key = Key::of(*plain);

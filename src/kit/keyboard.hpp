@@ -19,6 +19,7 @@ keyboard::Modifiers modifiers_from_qt(Qt::KeyboardModifiers);
 
 // A key press as the kit reports it. Qt gives the shifted symbol as the key and no
 // unmodified key; the unmodified one is looked up at level 0 of the keyboard layout.
-keyboard::KeyPressed translate(int qt_key, QString const& text, std::uint32_t native_scan_code, Qt::KeyboardModifiers, bool repeat);
+// `time` is the press's time on the X server, which tells a rebound key's press.
+keyboard::KeyPressed translate(int qt_key, QString const& text, std::uint32_t native_scan_code, std::uint64_t time, Qt::KeyboardModifiers, bool repeat);
 
 }

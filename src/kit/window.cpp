@@ -415,7 +415,7 @@ bool Window::event(QEvent* e)
     case QEvent::KeyRelease: {
         auto* k = static_cast<QKeyEvent*>(e);
         track_modifiers(k->modifiers(), events);
-        keyboard::KeyPressed press = keys::translate(k->key(), k->text(), k->nativeScanCode(), k->modifiers(), k->isAutoRepeat());
+        keyboard::KeyPressed press = keys::translate(k->key(), k->text(), k->nativeScanCode(), k->timestamp(), k->modifiers(), k->isAutoRepeat());
         if (e->type() == QEvent::KeyPress)
             events.push_back(std::move(press));
         else

@@ -42,7 +42,7 @@ TEST(KitKeyboard, TranslatesQtKeysIntoLogicalModifiedAndPhysicalKeys)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        auto const press = kit::keys::translate(c.qt_key, c.text, c.scan, c.modifiers, false);
+        auto const press = kit::keys::translate(c.qt_key, c.text, c.scan, 0, c.modifiers, false);
         EXPECT_EQ(press.key, c.key);
         EXPECT_EQ(press.modified_key, c.modified);
         EXPECT_EQ(press.physical, c.physical);

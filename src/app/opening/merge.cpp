@@ -28,8 +28,9 @@ std::vector<library::TreeEntry::File const*> library_files(LibraryModel const& l
 
 // At most this many files per scan job: the jobs run side by side on the blocking pool,
 // and each answer is merged in a short update, so a large notebook keeps the window
-// drawing while it is scanned.
-constexpr std::size_t SCAN_JOB_FILES = 500;
+// drawing while it is scanned. Merging an answer (mostly adding its files' backlinks)
+// takes tens of microseconds a file, so a hundred keep it well within a frame.
+constexpr std::size_t SCAN_JOB_FILES = 100;
 
 Task scan_task(std::vector<library::todos::ScanFile> files)
 {

@@ -10,6 +10,9 @@
 
 #include <fmt/format.h>
 
+#include <tuple>
+#include <utility>
+
 namespace note::doc {
 
 namespace {
@@ -159,6 +162,8 @@ void Doc::replace_content(std::string_view text)
 void Doc::refresh()
 {
     if (mode.is_source()) {
+        if (board)
+            board_view_kept = { board->scroll, board->viewport };
         board.reset();
         return;
     }
@@ -180,6 +185,7 @@ void Doc::refresh()
     extra_selections.clear();
     page_focused = false;
     board = std::make_unique<board::Board>();
+    std::tie(board->scroll, board->viewport) = std::exchange(board_view_kept, {});
     board::rebuild(*board, model);
 }
 

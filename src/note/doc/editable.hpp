@@ -170,6 +170,9 @@ struct Doc {
     std::uint64_t doc_id { 0 };
     DocSelection selection;
     std::unique_ptr<board::Board> board;
+    // Where the board was scrolled and how large its pane was, while the source shows
+    // in its place: the board comes back as it was left.
+    std::pair<std::pair<float, float>, std::pair<float, float>> board_view_kept {};
     std::uint64_t revision { 0 };
     std::uint64_t saved_revision { 0 };
     // The blocks that just changed place, which the page animates, and the counter

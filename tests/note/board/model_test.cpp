@@ -111,12 +111,25 @@ TEST(BoardModel, SelectionIsTrimmedInOrder)
     EXPECT_EQ(card_title(doc.model.blocks, doc.board->selection[0]), "c");
 }
 
-TEST(BoardModel, SourceModeDropsTheBoard)
+// The source shows in the board's place; back from it, the board is scrolled where it
+// was left.
+TEST(BoardModel, SourceModeDropsTheBoardAndItsScrollComesBack)
 {
-    Doc doc = board_of(FRONT + "## To do\n");
+    std::string text = FRONT;
+    for (int i = 0; i < 8; ++i)
+        text += "## Column " + std::to_string(i) + "\n\n- card\n\n";
+    Doc doc = board_of(text);
+    (void)apply_action(doc, BoardAction::resize(500, 400));
+    (void)apply_action(doc, BoardAction::scroll(300, 0));
+    auto const scrolled = doc.board->scroll;
+    ASSERT_GT(scrolled.first, 0) << "the board is wider than its pane";
     (void)doc.toggle_source();
     doc.refresh();
     EXPECT_FALSE(doc.board);
+    (void)doc.toggle_source();
+    doc.refresh();
+    ASSERT_TRUE(doc.board);
+    EXPECT_EQ(doc.board->scroll, scrolled);
 }
 
 TEST(BoardModel, UneditedBoardIsWrittenBackByteForByte)
