@@ -226,11 +226,11 @@ kit::core::Task<FileResult> create_note_for_title(Path folder, std::string title
     return file_job<Path>(about, [folder = std::move(folder), title = std::move(title)] { return make_note_for_title(folder, title); });
 }
 
-kit::core::Task<FileResult> save_note_as(Path previous_path, Path new_path, std::string text)
+kit::core::Task<FileResult> save_note_as(Path previous_path, Path new_path, std::function<std::string()> text)
 {
     auto target = new_path;
     return file_job_in_turn<Path>(target, [previous_path = std::move(previous_path), new_path = std::move(new_path), text = std::move(text)] {
-        return write_note_as(previous_path, new_path, text);
+        return write_note_as(previous_path, new_path, text());
     });
 }
 

@@ -4,6 +4,7 @@
 #include "library/journal.hpp"
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,7 +62,7 @@ kit::core::Task<FileResult> create_titled_file(Path folder, std::string title, s
 kit::core::Task<FileResult> create_note_for_title(Path folder, std::string title);
 kit::core::Task<FileResult> create_journal_entry(Path folder, std::vector<journal::EntryName> names, std::chrono::year_month_day date, std::string text);
 // The write turn of the new path is taken when the task is made, so it lands after
-// every earlier save of that file.
-kit::core::Task<FileResult> save_note_as(Path previous_path, Path new_path, std::string text);
+// every earlier save of that file. `text` makes the note's text on the blocking pool.
+kit::core::Task<FileResult> save_note_as(Path previous_path, Path new_path, std::function<std::string()> text);
 
 }

@@ -301,7 +301,7 @@ TEST(LibrarySaveNoteAs, MovesDraftsAndCopiesOthers)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         test::write_file(c.previous, "old");
-        auto saved = test::run_blocking(library::save_note_as(c.previous, c.chosen, "new text"));
+        auto saved = test::run_blocking(library::save_note_as(c.previous, c.chosen, [] { return std::string("new text"); }));
         ASSERT_TRUE(saved && *saved) << error_text(*saved);
         EXPECT_EQ(**saved, c.chosen);
         EXPECT_EQ(test::read_file(c.chosen), "new text");

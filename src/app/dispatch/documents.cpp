@@ -185,7 +185,7 @@ Task handle(App& app, msg::DocumentMoved&& m)
     if (m.closing && !m.result)
         app.cancel_close(m.address.window);
     return report_or(m.result, "Could not save the note", [&](PathPair& moved) {
-        return app.document_moved(m.address, moved.second, m.closing, moved.first);
+        return app.document_moved(m.address, moved.second, m.closing, moved.first, m.revision);
     });
 }
 

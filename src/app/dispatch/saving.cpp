@@ -142,11 +142,12 @@ Task handle(App& app, msg::NoteSaveAsChosen&& m)
     auto const address = m.address;
     auto const closing = m.closing;
     auto const old_path = m.note_path;
-    auto write = library::save_note_as(m.note_path, *m.chosen, pane->note->current_text());
-    return std::move(write).map([address, closing, old_path](library::FileResult result) -> Message {
+    auto const revision = pane->note->revision;
+    auto write = library::save_note_as(m.note_path, *m.chosen, [content = pane->note->content()] { return content.text(); });
+    return std::move(write).map([address, closing, old_path, revision](library::FileResult result) -> Message {
         if (!result)
-            return msg::DocumentMoved { closing, address, base::Err { std::move(result).error() } };
-        return msg::DocumentMoved { closing, address, PathPair { std::move(result).value(), old_path } };
+            return msg::DocumentMoved { closing, address, base::Err { std::move(result).error() }, revision };
+        return msg::DocumentMoved { closing, address, PathPair { std::move(result).value(), old_path }, revision };
     });
 }
 

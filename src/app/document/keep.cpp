@@ -45,8 +45,8 @@ Task save_conflict_copy(note::doc::Doc const& older)
 {
     auto const stem = older.path.stem().string();
     return Task::from_node({ kit::core::task::Blocking {
-        [path = older.path, text = older.current_text(), stem]() -> std::optional<kit::core::AnyMessage> {
-            auto saved = library::save_to_unique_path(path, text, stem, "md");
+        [path = older.path, content = older.content(), stem]() -> std::optional<kit::core::AnyMessage> {
+            auto saved = library::save_to_unique_path(path, content.text(), stem, "md");
             if (saved.has_value())
                 return std::nullopt;
             return kit::core::AnyMessage(Message(msg::ConflictCopyFailed { path, saved.error().message() }));
@@ -107,10 +107,17 @@ void App::discard_note(PaneAddress address)
     side_tasks.push_back(remove_draft(path));
 }
 
-Task App::document_moved(PaneAddress address, Path old_path, bool close, Path new_path)
+Task App::document_moved(PaneAddress address, Path old_path, bool close, Path new_path, std::uint64_t revision)
 {
+    // What was typed while the file was written stays in the pane, unsaved, as the note
+    // of the new file: reading that file again would drop it.
+    bool typed_since = false;
     if (auto* target = pane(address); target && target->note && same_path(target->note->path, old_path)) {
-        (void)target->take_note();
+        typed_since = target->note->revision != revision;
+        if (typed_since)
+            target->note->path = new_path;
+        else
+            (void)target->take_note();
     }
     forget_kept_under(old_path);
     // A window remembered for the next start shows the note where it is now.
@@ -121,6 +128,8 @@ Task App::document_moved(PaneAddress address, Path old_path, bool close, Path ne
     // it here, as that opening would, so the saved note stays within reach.
     if (close)
         return Task::batch(document::recent_and_save(*this, new_path), document::close_tab(*this, address));
+    if (typed_since)
+        return load_notebooks();
     auto open = open_path(address, std::move(new_path));
     return Task::batch(std::move(open), load_notebooks());
 }

@@ -89,18 +89,24 @@ Task save_map_task(mindmap::editor::SaveRequest request, Path folder, PaneAddres
 Task save_note_task(note::doc::Doc& note)
 {
     note.saving = true;
-    auto text = std::make_shared<std::string const>(note.current_text());
+    // The main thread takes the note's content as it stands and the text its edits
+    // started from, both shared; the text is written from them on the blocking pool,
+    // which a large note takes long for.
+    auto content = std::make_shared<note::doc::ContentSnapshot const>(note.content());
     auto base = note.saved_text;
-    auto base_text = std::make_shared<std::string const>(std::string(*base));
+    auto text = std::make_shared<std::string>();
     auto path = note.path;
     auto revision = note.revision;
     auto document = note.doc_id;
-    auto save = library::save_in_background(path, [text, base_text, path] { return library::save_note(path, *text, base_text); });
+    auto save = library::save_in_background(path, [content, base, text, path] {
+        *text = content->text();
+        return library::save_note(path, *text, std::make_shared<std::string const>(base.view()));
+    });
     return std::move(save).map([=](library::SaveResult result) -> Message {
         auto outcome = std::make_shared<NoteSaveOutcome>();
         outcome->revision = revision;
         outcome->base = base;
-        outcome->text = *text;
+        outcome->text = std::move(*text);
         if (!result) {
             outcome->error = result.error().report();
         } else {

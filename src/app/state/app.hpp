@@ -274,7 +274,8 @@ struct App {
     void keep_pane_content(Pane pane);
     void forget_kept_under(Path const& path);
     void discard_note(PaneAddress address);
-    Task document_moved(PaneAddress address, Path old_path, bool close, Path new_path);
+    // `revision`: the note's revision the new file holds.
+    Task document_moved(PaneAddress address, Path old_path, bool close, Path new_path, std::uint64_t revision);
     Task window_closed(WindowId window);
     void remember_window_document(WindowId window);
     unsaved::Backup collect_backup() const;

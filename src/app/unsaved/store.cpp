@@ -8,7 +8,6 @@
 #include "base/paths.hpp"
 #include "base/siphash.hpp"
 #include "mindmap/writer.hpp"
-#include "note/markdown.hpp"
 
 namespace app {
 
@@ -39,14 +38,12 @@ void add_path_once(std::vector<Path>& list, std::optional<Path> path)
 }
 
 // A note's unsaved work as the main thread hands it to the writer: the text its edits
-// started from, shared, and its content as a snapshot of the model's blocks (which
-// later edits copy before they change them), or the source editor's text. Writing a
-// large note's text and the file takes long, so both happen on the blocking pool.
+// started from, shared, and its content as it stands. Writing a large note's text and
+// the file takes long, so both happen on the blocking pool.
 struct NoteToKeep {
     Path path;
     note::doc::SharedText base;
-    std::optional<note::doc::DocSnapshot> model;
-    std::string source;
+    note::doc::ContentSnapshot content;
 };
 
 // What one store writes, collected on the main thread.
@@ -58,10 +55,7 @@ struct Collected {
 
 void add_note(Collected& collected, note::doc::Doc const& note)
 {
-    if (note.mode.is_source())
-        collected.notes.push_back({ note.path, note.saved_text, std::nullopt, note.mode.source->text() });
-    else
-        collected.notes.push_back({ note.path, note.saved_text, note.snapshot(), {} });
+    collected.notes.push_back({ note.path, note.saved_text, note.content() });
 }
 
 // Every map with unsaved changes, an untitled one with an empty path (writing a map
@@ -96,10 +90,8 @@ Collected collect(App const& app)
 unsaved::Backup backup_of(Collected const& collected)
 {
     unsaved::Backup backup;
-    for (auto const& note : collected.notes) {
-        auto text = note.model ? note::markdown::write(note.model->model()) : note.source;
-        backup.notes.push_back({ note.path, std::string(*note.base), std::move(text) });
-    }
+    for (auto const& note : collected.notes)
+        backup.notes.push_back({ note.path, std::string(*note.base), note.content.text() });
     backup.maps = collected.maps;
     backup.windows = collected.windows;
     return backup;

@@ -80,6 +80,23 @@ std::string Doc::current_text() const
     return text;
 }
 
+ContentSnapshot Doc::content() const
+{
+    if (mode.is_source())
+        return { std::nullopt, model.line_ending, model.byte_order_mark, current_text() };
+    return { snapshot(), model.line_ending, model.byte_order_mark, {} };
+}
+
+std::string ContentSnapshot::text() const
+{
+    if (!blocks)
+        return source;
+    DocModel model = blocks->model();
+    model.line_ending = line_ending;
+    model.byte_order_mark = byte_order_mark;
+    return markdown::write(model);
+}
+
 bool Doc::has_unsaved_changes() const
 {
     return revision != saved_revision || board::title_edit_changes(*this);

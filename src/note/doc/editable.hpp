@@ -109,6 +109,20 @@ struct DocSnapshot {
     DocModel model() const { return DocModel(blocks.blocks(), source); }
 };
 
+// A note's content as it stands, to be written out later on any thread: a snapshot of
+// its blocks (later edits copy a block before they change it) with the form of its
+// file, or the source editor's text. Writing a large note takes long, so the main
+// thread takes this and a worker writes the text.
+struct ContentSnapshot {
+    std::optional<DocSnapshot> blocks;
+    LineEnding line_ending { LineEnding::Lf };
+    bool byte_order_mark { false };
+    std::string source;
+
+    // The note's text: its blocks written as Markdown, or the source text.
+    std::string text() const;
+};
+
 // The open typing group of undo coalescing.
 struct EditGroup {
     Instant start;
@@ -192,6 +206,8 @@ struct Doc {
     // The current text: the source editor's, with the final line break the file had,
     // else the model written as Markdown.
     std::string current_text() const;
+    // What `current_text` is written from, taken now.
+    ContentSnapshot content() const;
     // A title being typed on the board counts: it is committed before the note is put away.
     bool has_unsaved_changes() const;
     // The text reads back as the file's: it differs at most in what the reader drops,

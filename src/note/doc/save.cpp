@@ -18,7 +18,8 @@ void Doc::apply_save_result(std::uint64_t saved, SharedText const& base, std::op
         return;
     }
     std::string const& written = *result->written;
-    std::string const current = current_text();
+    // Unedited since the save started, the note's text is the text that was saved.
+    std::string const current = revision == saved ? std::string(base.view()) : current_text();
     auto const merged = merge::three_way(base.view(), current, written);
     if (merged) {
         if (*merged != current)

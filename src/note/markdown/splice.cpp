@@ -3,8 +3,11 @@
 #include "commonmark/chars.hpp"
 #include "note/markdown.hpp"
 #include "note/markdown/inline.hpp"
+#include "note/markdown/text_edits.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <span>
 #include <vector>
 
 namespace note::markdown::splice {
@@ -25,55 +28,82 @@ bool is_continuation_byte(char c)
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-// The span over each byte of the text.
-std::vector<Span const*> span_per_byte(Block const& block)
-{
-    std::vector<Span const*> out;
-    out.reserve(block.text.size());
-    for (auto const& span : block.spans)
-        out.insert(out.end(), span.len, &span);
-    // Spans always cover the text; a model that lost that has no styles to compare.
-    static Span const plain;
-    out.resize(block.text.size(), &plain);
-    return out;
-}
-
 // Where the bytes of a character of the text stand in the Markdown it was read from.
 struct Placed {
     std::size_t begin { 0 };
     std::size_t end { 0 };
 };
 
-// The Markdown of each character of the block's text, read from `source`: the
-// character itself, escaped, or as a character reference, and a space of a code span
-// as the line break it was read from; what lies between (markers, escapes of other
-// characters, line openings, destinations) belongs to no character. Indexed by the
-// first byte of each character; none where a character is not found.
-std::optional<std::vector<Placed>> placed_characters(Block const& block, std::string_view source, std::size_t from)
+// Bytes compared at a time where the text and its Markdown agree.
+constexpr std::size_t RUN = 64;
+
+// The length of the bytes `a` and `b` share at their start.
+std::size_t common_length(std::string_view a, std::string_view b)
+{
+    std::size_t const n = std::min(a.size(), b.size());
+    std::size_t k = 0;
+    while (k + RUN <= n && std::memcmp(a.data() + k, b.data() + k, RUN) == 0)
+        k += RUN;
+    while (k < n && a[k] == b[k])
+        ++k;
+    return k;
+}
+
+// The Markdown of the characters of the block's text that start at the offsets
+// `wanted` (in order), read from `source`: the character itself, escaped, or as a
+// character reference, and a space of a code span as the line break it was read from;
+// what lies between (markers, escapes of other characters, line openings,
+// destinations) belongs to no character. None where a character is not found. The
+// text is walked once, bytes that stand as they are many at a time.
+std::optional<std::vector<Placed>> placed_characters(Block const& block, std::string_view source, std::size_t from, std::span<std::size_t const> wanted)
 {
     std::string_view const text = block.text;
-    auto const styles = span_per_byte(block);
-    std::vector<Placed> placed(text.size());
+    // The span over the byte at `i`, walked forward with it.
+    std::size_t span = 0;
+    std::size_t span_start = 0;
+    auto const in_code = [&](std::size_t i) {
+        while (span < block.spans.size() && span_start + block.spans[span].len <= i)
+            span_start += block.spans[span++].len;
+        return span < block.spans.size() && block.spans[span].code;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(wanted.size());
     std::size_t j = from;
-    for (std::size_t i = 0; i < text.size();) {
+    std::size_t i = 0;
+    while (placed.size() < wanted.size()) {
+        if (i >= text.size())
+            return std::nullopt;
+        std::size_t const next = wanted[placed.size()];
+        if (i < next && j < source.size()) {
+            std::size_t const same = common_length(text.substr(i, next - i), source.substr(j));
+            if (same > 0) {
+                i += same;
+                j += same;
+                // Back to the start of a character the run ended inside.
+                while (i < text.size() && is_continuation_byte(text[i]))
+                    --i, --j;
+                continue;
+            }
+        }
         std::size_t len = 1;
         while (i + len < text.size() && is_continuation_byte(text[i + len]))
             ++len;
         std::string_view const ch = text.substr(i, len);
+        Placed at;
         while (true) {
             if (j >= source.size())
                 return std::nullopt;
             std::string_view const rest = source.substr(j);
             if (rest.starts_with(ch)) {
-                placed[i] = { j, j + len };
+                at = { j, j + len };
                 break;
             }
-            if (ch == " " && styles[i]->code && (rest[0] == '\n' || rest[0] == '\r')) {
-                placed[i] = { j, j + (rest.starts_with("\r\n") ? 2 : 1) };
+            if (ch == " " && (rest[0] == '\n' || rest[0] == '\r') && in_code(i)) {
+                at = { j, j + (rest.starts_with("\r\n") ? 2 : 1) };
                 break;
             }
             if (rest.size() > 1 && rest[0] == '\\' && rest.substr(1).starts_with(ch) && len == 1 && commonmark::chars::is_ascii_punctuation(ch[0])) {
-                placed[i] = { j, j + 2 };
+                at = { j, j + 2 };
                 break;
             }
             if (rest[0] == '&') {
@@ -81,14 +111,16 @@ std::optional<std::vector<Placed>> placed_characters(Block const& block, std::st
                     std::string decoded;
                     ref->append_to(decoded);
                     if (decoded == ch) {
-                        placed[i] = { j, ref->end };
+                        at = { j, ref->end };
                         break;
                     }
                 }
             }
             ++j;
         }
-        j = placed[i].end;
+        while (placed.size() < wanted.size() && wanted[placed.size()] == i)
+            placed.push_back(at);
+        j = at.end;
         i += len;
     }
     return placed;
@@ -125,17 +157,17 @@ bool same_kind(BlockKind a, BlockKind b)
 
 // The Markdown of a nested block with the spaces that indent its first line taken from
 // every line, as far as each has them, but for the four of indented code: it reads
-// alone as it read in its list.
-std::string dedented(std::string_view markdown, Block const& block)
+// alone as it read in its list. None where no line moves.
+std::optional<std::string> dedented(std::string_view markdown, Block const& block)
 {
     std::size_t indent = markdown.find_first_not_of(' ');
     if (block.depth == 0 || indent == 0 || indent == std::string_view::npos || markdown[indent] == '\t')
-        return std::string(markdown);
+        return std::nullopt;
     constexpr std::size_t CODE_INDENT = 4;
     std::string_view const rest = markdown.substr(indent);
     if (block.kind.is(BlockKind::Tag::Code) && !rest.starts_with("```") && !rest.starts_with("~~~")) {
         if (indent < CODE_INDENT)
-            return std::string(markdown);
+            return std::nullopt;
         indent -= CODE_INDENT;
     }
     std::string out;
@@ -165,12 +197,16 @@ public:
     // Whether `markdown` alone, with the note's link definitions, reads as `want`.
     bool reads_as(std::string_view markdown, Block const& want) const
     {
-        std::string text = dedented(markdown, want);
+        // Read where it stands unless it must be moved or joined, as copies of a long
+        // block cost as much as the reading.
+        std::optional<std::string> text = dedented(markdown, want);
         if (!m_definitions.empty()) {
-            text += "\n\n";
-            text += m_definitions;
+            if (!text)
+                text.emplace(markdown);
+            *text += "\n\n";
+            *text += m_definitions;
         }
-        auto const model = parse(text);
+        auto const model = parse(text ? std::string_view(*text) : markdown);
         if (model.blocks.size() != 1 + m_definition_blocks)
             return false;
         Block const& got = *model.blocks.front();
@@ -253,85 +289,139 @@ Block typed_block(Block const& block, std::size_t from, std::size_t to, Span con
     return typed;
 }
 
+// The span over the byte at `offset`; none past the text.
+Span const* span_at(Block const& block, std::size_t offset)
+{
+    std::size_t at = 0;
+    for (auto const& span : block.spans) {
+        if (offset < at + span.len)
+            return &span;
+        at += span.len;
+    }
+    return nullptr;
+}
+
 // The forms the typed text is tried in, plainest first: as typed with the marks that
 // open inline Markdown escaped, as typed, its styles marked inside those it shares
-// with its neighbours and then on their own, and with every mark escaped.
-std::vector<std::string> typed_forms(Block const& block, std::size_t from, std::size_t to, std::string_view continuation, doc::LineEnding ending)
-{
-    std::string_view const text = std::string_view(block.text).substr(from, to - from);
-    std::vector<std::string> forms;
-    forms.push_back(with_ending(escaped(text, false), continuation, ending));
-    forms.push_back(with_ending(text, continuation, ending));
-    if (!text.empty()) {
-        auto const spans = span_per_byte(block);
-        Span const* left = from > 0 ? spans[from - 1] : nullptr;
-        Span const* right = to < spans.size() ? spans[to] : nullptr;
-        for (Block const& typed : { typed_block(block, from, to, left, right), typed_block(block, from, to, nullptr, nullptr) }) {
-            std::string written = inline_::write_spans(typed, {});
-            if (!written.empty())
-                forms.push_back(with_ending(written, continuation, ending));
+// with its neighbours and then on their own, and with every mark escaped. Each is made
+// when it is first asked for, and comes once, in its first place.
+class TypedForms {
+public:
+    TypedForms(Block const& block, text_edits::Edit const& edit, std::string_view continuation, doc::LineEnding ending)
+        : m_block(block)
+        , m_from(edit.typed_begin)
+        , m_to(edit.typed_end)
+        , m_continuation(continuation)
+        , m_ending(ending)
+    {
+    }
+
+    // The form at `k`; none past the last.
+    std::string const* at(std::size_t k)
+    {
+        while (m_forms.size() <= k && m_next < KINDS) {
+            auto form = make(m_next++);
+            if (form && std::find(m_forms.begin(), m_forms.end(), *form) == m_forms.end())
+                m_forms.push_back(std::move(*form));
+        }
+        return k < m_forms.size() ? &m_forms[k] : nullptr;
+    }
+
+private:
+    static constexpr int KINDS = 5;
+
+    std::optional<std::string> make(int kind) const
+    {
+        std::string_view const text = std::string_view(m_block.text).substr(m_from, m_to - m_from);
+        switch (kind) {
+        case 0:
+            return with_ending(escaped(text, false), m_continuation, m_ending);
+        case 1:
+            return with_ending(text, m_continuation, m_ending);
+        case 2:
+        case 3: {
+            if (text.empty())
+                return std::nullopt;
+            Span const* left = kind == 2 && m_from > 0 ? span_at(m_block, m_from - 1) : nullptr;
+            Span const* right = kind == 2 ? span_at(m_block, m_to) : nullptr;
+            std::string written = inline_::write_spans(typed_block(m_block, m_from, m_to, left, right), {});
+            if (written.empty())
+                return std::nullopt;
+            return with_ending(written, m_continuation, m_ending);
+        }
+        default:
+            return with_ending(escaped(text, true), m_continuation, m_ending);
         }
     }
-    forms.push_back(with_ending(escaped(text, true), continuation, ending));
-    // Each form once, in its first place.
-    std::vector<std::string> unique;
-    for (auto& form : forms)
-        if (std::find(unique.begin(), unique.end(), form) == unique.end())
-            unique.push_back(std::move(form));
-    return unique;
-}
 
-}
+    Block const& m_block;
+    std::size_t m_from;
+    std::size_t m_to;
+    std::string_view m_continuation;
+    doc::LineEnding m_ending;
+    int m_next { 0 };
+    std::vector<std::string> m_forms;
+};
 
-std::optional<std::string> spliced(Block const& block, Block const& origin, std::string_view definitions, doc::LineEnding ending)
+using Cut = std::pair<std::size_t, std::size_t>;
+
+// Where the characters of the origin's text stand in its Markdown, for the offsets
+// the cut points of the edits are made from.
+class Placements {
+public:
+    // None where a character is not found.
+    static std::optional<Placements> of(Block const& origin, std::string_view source, std::size_t start, std::span<text_edits::Edit const> edits)
+    {
+        std::string_view const before = origin.text;
+        std::vector<std::size_t> wanted { 0 };
+        for (auto const& e : edits) {
+            if (e.removed_begin > 0)
+                wanted.push_back(previous_char(before, e.removed_begin));
+            if (e.removed_begin < before.size())
+                wanted.push_back(e.removed_begin);
+            if (e.removed_end > e.removed_begin)
+                wanted.push_back(previous_char(before, e.removed_end));
+            if (e.removed_end < before.size())
+                wanted.push_back(e.removed_end);
+        }
+        std::sort(wanted.begin(), wanted.end());
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        auto placed = placed_characters(origin, source, start, wanted);
+        if (!placed)
+            return std::nullopt;
+        return Placements(std::move(wanted), std::move(*placed));
+    }
+
+    Placed const& operator[](std::size_t offset) const
+    {
+        return m_placed[static_cast<std::size_t>(std::lower_bound(m_offsets.begin(), m_offsets.end(), offset) - m_offsets.begin())];
+    }
+
+private:
+    Placements(std::vector<std::size_t> offsets, std::vector<Placed> placed)
+        : m_offsets(std::move(offsets))
+        , m_placed(std::move(placed))
+    {
+    }
+
+    std::vector<std::size_t> m_offsets;
+    std::vector<Placed> m_placed;
+};
+
+// The ranges of the Markdown the typed text may replace, in the order they are tried:
+// right after the character before the edit, or right before the first character it
+// removed or kept after it, and between them where markers stand.
+std::vector<Cut> cuts_of(text_edits::Edit const& edit, std::string_view before, std::string_view source, Placements const& placed)
 {
-    std::string_view const source = doc::text_of(origin.source_markdown);
-    std::string_view const before = origin.text;
-    std::string_view const after = block.text;
-    if (source.empty() || before.empty() || !same_kind(block.kind, origin.kind) || block.depth != origin.depth)
-        return std::nullopt;
-    if (block.kind.is(BlockKind::Tag::Raw) || block.kind.is(BlockKind::Tag::Divider))
-        return std::nullopt;
-    if (block.kind.is(BlockKind::Tag::Code) && !doc::same_text(block.info, origin.info))
-        return std::nullopt;
-
-    // The text both share at the start and at the end, styles included.
-    auto const styles_before = span_per_byte(origin);
-    auto const styles_after = span_per_byte(block);
-    std::size_t const shorter = std::min(before.size(), after.size());
-    std::size_t prefix = 0;
-    while (prefix < shorter && before[prefix] == after[prefix] && styles_before[prefix]->same_style(*styles_after[prefix]))
-        ++prefix;
-    while (prefix > 0 && ((prefix < before.size() && is_continuation_byte(before[prefix])) || (prefix < after.size() && is_continuation_byte(after[prefix]))))
-        --prefix;
-    std::size_t suffix = 0;
-    while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]
-        && styles_before[before.size() - 1 - suffix]->same_style(*styles_after[after.size() - 1 - suffix]))
-        ++suffix;
-    while (suffix > 0 && is_continuation_byte(before[before.size() - suffix]))
-        --suffix;
-    std::size_t const removed_end = before.size() - suffix;
-    std::size_t const typed_end = after.size() - suffix;
-
-    Checker const checker(definitions);
-    if (!checker.reads_as(source, origin))
-        return std::nullopt;
-    if (prefix == before.size() && prefix == after.size())
-        return std::string(source);
-    auto const placed = placed_characters(origin, source, text_start(block, source));
-    if (!placed)
-        return std::nullopt;
-
-    // Cut points: right after the character before the edit, or right before the first
-    // character it removed or kept after it, and between them where markers stand.
-    std::size_t const first_begin = (*placed)[0].begin;
-    std::size_t const left_tight = prefix > 0 ? (*placed)[previous_char(before, prefix)].end : 0;
-    std::size_t const left_wide = prefix < before.size() ? (*placed)[prefix].begin : source.size();
-    std::size_t const right_tight = removed_end < before.size() ? (*placed)[removed_end].begin : source.size();
-    std::size_t const right_wide = removed_end > prefix ? (*placed)[previous_char(before, removed_end)].end : right_tight;
-    std::vector<std::pair<std::size_t, std::size_t>> cuts;
+    std::size_t const prefix = edit.removed_begin;
+    std::size_t const removed_end = edit.removed_end;
+    std::size_t const left_tight = prefix > 0 ? placed[previous_char(before, prefix)].end : 0;
+    std::size_t const left_wide = prefix < before.size() ? placed[prefix].begin : source.size();
+    std::size_t const right_tight = removed_end < before.size() ? placed[removed_end].begin : source.size();
+    std::size_t const right_wide = removed_end > prefix ? placed[previous_char(before, removed_end)].end : right_tight;
+    std::vector<Cut> cuts;
     auto const add = [&](std::size_t from, std::size_t to) {
-        if (from <= to && std::find(cuts.begin(), cuts.end(), std::pair(from, to)) == cuts.end() && cuts.size() < MAX_CUTS)
+        if (from <= to && std::find(cuts.begin(), cuts.end(), Cut(from, to)) == cuts.end() && cuts.size() < MAX_CUTS)
             cuts.emplace_back(from, to);
     };
     if (prefix == removed_end) {
@@ -349,20 +439,100 @@ std::optional<std::string> spliced(Block const& block, Block const& origin, std:
         add(left_wide, right_tight);
         add(low, right_tight);
     }
+    return cuts;
+}
 
-    std::string const continuation = continuation_of(source, first_begin);
-    for (std::string const& typed : typed_forms(block, prefix, typed_end, continuation, ending)) {
-        for (auto const& [from, to] : cuts) {
-            std::string markdown;
-            markdown.reserve(from + typed.size() + source.size() - to);
-            markdown += source.substr(0, from);
-            markdown += typed;
-            markdown += source.substr(to);
+// One edit's place in the Markdown: where its typed text may go, and in which forms.
+struct EditPlace {
+    std::vector<Cut> cuts;
+    TypedForms forms;
+};
+
+// The Markdown with each edit's typed text in the form `choice` gives it, at the cut
+// that gives.
+struct Choice {
+    std::string const* typed;
+    Cut cut;
+};
+std::string assembled(std::string_view source, std::span<Choice const> choices)
+{
+    std::size_t size = source.size();
+    for (auto const& c : choices)
+        size += c.typed->size();
+    std::string markdown;
+    markdown.reserve(size);
+    std::size_t at = 0;
+    for (auto const& c : choices) {
+        markdown += source.substr(at, c.cut.first - at);
+        markdown += *c.typed;
+        at = c.cut.second;
+    }
+    markdown += source.substr(at);
+    return markdown;
+}
+
+// The first form of the typed text, at the first cut, that reads back as the block.
+std::optional<std::string> search(EditPlace& place, std::string_view source, Block const& block, Checker const& checker)
+{
+    for (std::size_t k = 0; std::string const* typed = place.forms.at(k); ++k) {
+        for (auto const& cut : place.cuts) {
+            Choice const choice { typed, cut };
+            std::string markdown = assembled(source, std::span(&choice, 1));
             if (checker.reads_as(markdown, block))
                 return markdown;
         }
     }
     return std::nullopt;
+}
+
+}
+
+std::optional<std::string> spliced(Block const& block, Block const& origin, std::string_view definitions, doc::LineEnding ending)
+{
+    std::string_view const source = doc::text_of(origin.source_markdown);
+    std::string_view const before = origin.text;
+    if (source.empty() || before.empty() || !same_kind(block.kind, origin.kind) || block.depth != origin.depth)
+        return std::nullopt;
+    if (block.kind.is(BlockKind::Tag::Raw) || block.kind.is(BlockKind::Tag::Divider))
+        return std::nullopt;
+    if (block.kind.is(BlockKind::Tag::Code) && !doc::same_text(block.info, origin.info))
+        return std::nullopt;
+
+    auto const edits = text_edits::edits(origin, block);
+    Checker const checker(definitions);
+    if (!checker.reads_as(source, origin))
+        return std::nullopt;
+    if (edits.empty())
+        return std::string(source);
+    auto const placed = Placements::of(origin, source, text_start(block, source), edits);
+    if (!placed)
+        return std::nullopt;
+    std::string const continuation = continuation_of(source, (*placed)[0].begin);
+    auto const place_of = [&](text_edits::Edit const& edit) {
+        return EditPlace { cuts_of(edit, before, source, *placed), TypedForms(block, edit, continuation, ending) };
+    };
+
+    // Every edit first goes in its plainest form at its first cut, which is read back
+    // once for all of them.
+    std::vector<EditPlace> places;
+    places.reserve(edits.size());
+    std::vector<Choice> first;
+    for (auto const& edit : edits) {
+        places.push_back(place_of(edit));
+        if (places.back().cuts.empty())
+            return std::nullopt;
+        first.push_back({ places.back().forms.at(0), places.back().cuts.front() });
+    }
+    std::string markdown = assembled(source, first);
+    if (checker.reads_as(markdown, block))
+        return markdown;
+    // Else the other forms and cuts are tried, each read back: for several edits, as one
+    // edit from the first to the last, so that the tries stay few however many they are.
+    if (places.size() == 1)
+        return search(places.front(), source, block, checker);
+    text_edits::Edit const whole { edits.front().removed_begin, edits.back().removed_end, edits.front().typed_begin, edits.back().typed_end };
+    EditPlace all = place_of(whole);
+    return search(all, source, block, checker);
 }
 
 namespace {
@@ -408,13 +578,14 @@ std::optional<std::vector<EntryPart>> entry_parts(std::string_view markdown, std
         std::string_view const first_line = markdown.substr(start, line_end(markdown, start) - start);
         bool const fenced = block.kind.is(BlockKind::Tag::Code) && opens_fence(first_line);
         std::size_t const text_from = fenced ? line_end(markdown, start) + 1 : start;
-        auto const placed = placed_characters(block, markdown, std::min(text_from, markdown.size()));
+        std::size_t const wanted[] { 0, previous_char(block.text, block.text.size()) };
+        auto const placed = placed_characters(block, markdown, std::min(text_from, markdown.size()), wanted);
         if (!placed)
             return std::nullopt;
         // The text starts on the block's first line (after a fence, on the next one).
-        if ((*placed)[0].begin > line_end(markdown, text_from))
+        if (placed->front().begin > line_end(markdown, text_from))
             return std::nullopt;
-        std::size_t end = line_end(markdown, (*placed)[previous_char(block.text, block.text.size())].end - 1);
+        std::size_t end = line_end(markdown, placed->back().end - 1);
         if (fenced) {
             if (end >= markdown.size() || !opens_fence(markdown.substr(end + 1, line_end(markdown, end + 1) - end - 1)))
                 return std::nullopt;

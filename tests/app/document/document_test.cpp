@@ -2,6 +2,7 @@
 // messages and files, and the answers of the save questions.
 
 #include "app/state/app.hpp"
+#include "app/command/handlers.hpp"
 #include "app/command/run.hpp"
 #include "app/document/document.hpp"
 #include "app/base/msg/conflict_copy_failed.hpp"
@@ -23,6 +24,7 @@
 #include "mindmap/writer.hpp"
 #include "note/board/edits.hpp"
 #include "../../support/file_limit.hpp"
+#include "../../support/work.hpp"
 #include "../../support/files.hpp"
 #include "../../support/local_data_dir.hpp"
 #include "../../support/temp_dir.hpp"
@@ -31,6 +33,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -859,6 +862,71 @@ TEST_F(DocumentFixture, ANewNoteFocusesItsPageAndScrollsToTheCaret)
     // The same note opened again, not just made, keeps its caret where it was.
     test::TaskProbe again(app::document::show_loaded_note(app, first, note::doc::Doc::create({ path, "# Quick\n", std::nullopt })));
     EXPECT_EQ(pane().note->model.blocks.size(), 1u);
+}
+
+
+// Every save of a note writes its text on the blocking pool from the note's content as
+// it stood when the save started: the main thread, which takes the keys, only takes
+// that content (and the answer), whatever the note's size. A 4 MB paragraph typed into
+// at both ends, saved by the save command, by save-all and into a chosen file; typing
+// goes on before the write runs and stays unsaved.
+TEST_F(DocumentFixture, ASaveWritesTheNoteOffTheMainThreadAsItWasTyped)
+{
+    std::string words;
+    std::mt19937 random(7);
+    static constexpr std::string_view WORDS[] = { "the", "release", "plan", "build", "takes", "minutes", "of", "and" };
+    while (words.size() < (4u << 20))
+        (words += WORDS[random() % std::size(WORDS)]) += ' ';
+    words.back() = '\n';
+    struct Road {
+        char const* name;
+        std::function<app::Task(App&, app::Path const&, app::Path const&)> save;
+        char const* written_to;
+    };
+    std::vector<Road> const roads {
+        { "the save command", [&](App& a, app::Path const&, app::Path const&) { return a.save_pane(first, app::SaveMode::Save); }, "Long.md" },
+        { "save all", [](App& a, app::Path const&, app::Path const&) { return app::command::save_all(a); }, "Long.md" },
+        { "save as", [&](App& a, app::Path const& path, app::Path const& chosen) {
+             return a.update(app::Message(app::msg::NoteSaveAsChosen { false, first, chosen, path }));
+         },
+            "Chosen.md" },
+    };
+    for (auto const& road : roads) {
+        SCOPED_TRACE(road.name);
+        auto const path = dir / "Long.md";
+        auto const chosen = dir / "Chosen.md";
+        std::filesystem::remove(chosen);
+        test::write_file(path, words);
+        pane().note = note::doc::Doc::create({ path, words, std::nullopt });
+        auto& note = *pane().note;
+        auto const type_at = [&](std::size_t offset, std::string_view text) {
+            auto before = note.begin_edit();
+            note.set_selection(note::doc::DocSelection::at({ 0, offset }));
+            (void)note.type_over_selection(text, {});
+            (void)note.finish_edit(before);
+        };
+        type_at(0, "WWWW ");
+        type_at(note.model.blocks[0]->text.size(), " WWWW");
+        std::string const typed = "WWWW " + words.substr(0, words.size() - 1) + " WWWW\n";
+
+        std::optional<app::Task> task;
+        auto const started = test::work_of([&] { task = road.save(app, path, chosen); });
+        type_at(0, "later ");
+        test::TaskProbe probe(std::move(*task));
+        std::vector<app::Message> answers;
+        auto const written = test::work_of([&] { answers = probe.messages(); });
+        auto const file = test::read_file(dir / road.written_to);
+        // Megabytes of text are compared without printing them.
+        EXPECT_TRUE(file == typed) << "the text as it stood when the save started: " << file.size() << " bytes for " << typed.size() << ", "
+                                   << file.substr(0, 32) << " … " << file.substr(file.size() - std::min<std::size_t>(file.size(), 32));
+        EXPECT_TRUE(test::less_than(started, 0.05, written)) << "the main thread took " << started.instructions.value_or(0) << " instructions and "
+                                                             << started.allocated << " bytes, the write " << written.instructions.value_or(0)
+                                                             << " and " << written.allocated;
+        for (auto& answer : answers)
+            (void)run(app.update(std::move(answer)));
+        EXPECT_TRUE(pane().note && pane().note->has_unsaved_changes()) << "what was typed after the save started is still to save";
+        pane().note.reset();
+    }
 }
 
 }

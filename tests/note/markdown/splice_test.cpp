@@ -2,8 +2,11 @@
 
 #include "note/doc/steps.hpp"
 #include "note/markdown.hpp"
+#include "support/work.hpp"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace note;
 
@@ -20,6 +23,20 @@ std::string typed_on_line(std::string_view markdown, std::size_t block, std::siz
     offset = std::min(text.find('\n', offset), text.size());
     model.insert_text(block, offset, " Z", doc::style_at(model.blocks[block]->spans, offset));
     return markdown::write(model);
+}
+
+// Words on one line, about `bytes` of them.
+std::string one_line_of_words(std::size_t bytes)
+{
+    static constexpr std::string_view WORDS[] = { "the", "release", "plan", "build", "takes", "minutes", "of", "and", "logs" };
+    std::mt19937 random(7);
+    std::string text;
+    while (text.size() < bytes) {
+        text += WORDS[random() % std::size(WORDS)];
+        text += ' ';
+    }
+    text.back() = '\n';
+    return text;
 }
 
 }
@@ -107,4 +124,36 @@ TEST(NoteMarkdownSplice, NewItemsNumberAsTheirList)
         model.insert_text(at.block, at.offset, "new", {});
         EXPECT_EQ(markdown::write(model), c.expected);
     }
+}
+
+// Writing an edited paragraph costs time in proportion to its text however many edits
+// it holds and wherever they stand: a 4 MB line with "WWWW" typed in 16 places spread
+// over it is written with about the work of the same line typed into once (counted in
+// instructions, or where the processor counts none, in bytes allocated), and each is
+// written as typed, every other byte as it was.
+TEST(NoteMarkdownSplice, ManyEditsOfALongParagraphCostWhatOneDoes)
+{
+    std::string const note = one_line_of_words(4 << 20);
+    auto const typed = [&](std::size_t places) {
+        auto model = markdown::parse(note);
+        std::string expected = note;
+        std::size_t const size = model.blocks[0]->text.size();
+        for (std::size_t k = places; k-- > 0;) {
+            std::size_t at = places == 1 ? 0 : size * k / (places - 1);
+            while (at > 0 && at < size && note[at - 1] != ' ')
+                --at;
+            model.insert_text(0, at, "WWWW", {});
+            expected.insert(at, "WWWW");
+        }
+        std::string written;
+        auto const work = test::work_of([&] { written = markdown::write(model); });
+        // Megabytes of text are compared without printing them.
+        EXPECT_TRUE(written == expected) << places << " places: " << written.size() << " bytes written for " << expected.size();
+        return work;
+    };
+    auto const once = typed(1);
+    auto const sixteen = typed(16);
+    EXPECT_TRUE(test::less_than(sixteen, 2.0, once)) << "instructions " << sixteen.instructions.value_or(0) << " against "
+                                                     << once.instructions.value_or(0) << ", bytes allocated " << sixteen.allocated
+                                                     << " against " << once.allocated;
 }

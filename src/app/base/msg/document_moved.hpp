@@ -13,6 +13,8 @@ struct DocumentMoved {
     bool closing { false };
     PaneAddress address {};
     FileResult<PathPair> result;
+    // The revision of the note the new file holds.
+    std::uint64_t revision { 0 };
 };
 
 }

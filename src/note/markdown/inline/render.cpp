@@ -89,9 +89,13 @@ std::optional<char32_t> last_char(std::string_view output)
     return unicode::chars::before(output, output.size());
 }
 
-void write_escaped(InlineWriter& w, std::string_view piece, std::string_view line)
+// `line` gives the text of the piece's line from the piece on; only a piece that opens
+// its line asks for it, as finding its end in a paragraph of one long line again for
+// every word would cost the square of the line.
+template <typename Line>
+void write_escaped(InlineWriter& w, std::string_view piece, Line line)
 {
-    std::optional<std::size_t> const first = w.at_line_start ? line_start_escape(piece, line) : std::nullopt;
+    std::optional<std::size_t> const first = w.at_line_start ? line_start_escape(piece, line()) : std::nullopt;
     // Kept white space that begins or ends a piece is written as entities, which no
     // reader takes for the edge white space it drops, nor a marker for one beside it.
     bool edge = true;
@@ -399,7 +403,7 @@ struct Rendering {
             else if (s.code)
                 write_code_span(w, piece);
             else
-                write_escaped(w, piece, rest_of_line(piece));
+                write_escaped(w, piece, [&] { return rest_of_line(piece); });
         }
         w.at_line_start = false;
     }

@@ -1,0 +1,190 @@
+// Saving a note that is one huge paragraph: 4, 10 and 20 MB of words on one line, read
+// as a note is opened, "WWWW" typed into it in 1, 2 (its two ends) and 16 places spread
+// over it, then written back as Markdown as a save or the autosave writes it. The
+// yardstick, in the same run: a copy of the note's bytes written to a file with
+// write(2). Goals: the paragraph edited at both ends written in under 2x the time of the
+// same note edited once, and within 1.5x the yardstick per 10 MB.
+//
+// Ctrl+S in a pane showing the 20 MB paragraph typed into at both ends: what the main
+// thread does for the save command (`SaveOnMainThread`), the save's job on the blocking
+// pool (the text written and the file), and the main thread's update for the save's
+// answer (`SaveAnswerOnMainThread`). Goal: the main thread's share under 33 ms.
+
+#include "app/state/app.hpp"
+#include "note/doc/editable.hpp"
+#include "note/markdown.hpp"
+#include "task_probe.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+
+namespace {
+
+// Words of a working note on one line, `megabytes` of them.
+std::string const& words(int megabytes)
+{
+    static std::map<int, std::string> made;
+    auto& text = made[megabytes];
+    if (!text.empty())
+        return text;
+    static constexpr std::string_view WORDS[] = { "the", "release", "plan", "build", "takes", "minutes", "parser",
+        "change", "cache", "size", "of", "and", "logs", "staging", "production", "review", "with", "notes" };
+    std::mt19937 random(7);
+    std::size_t const bytes = static_cast<std::size_t>(megabytes) << 20;
+    while (text.size() < bytes) {
+        text += WORDS[random() % std::size(WORDS)];
+        text += ' ';
+    }
+    text.back() = '\n';
+    return text;
+}
+
+// The note read, with "WWWW" typed at the start of its paragraph and, for more places,
+// at its end and at even steps between.
+note::doc::DocModel edited(int megabytes, int places)
+{
+    auto model = note::markdown::parse(words(megabytes));
+    std::size_t const size = model.blocks[0]->text.size();
+    for (int k = places - 1; k >= 0; --k) {
+        std::size_t at = places == 1 ? 0 : size * static_cast<std::size_t>(k) / static_cast<std::size_t>(places - 1);
+        // On a word's edge, as a person clicks.
+        while (at > 0 && at < size && model.blocks[0]->text[at - 1] != ' ')
+            --at;
+        model.insert_text(0, at, "WWWW", {});
+    }
+    return model;
+}
+
+void BM_WriteEdited(benchmark::State& state)
+{
+    int const megabytes = static_cast<int>(state.range(0));
+    auto const model = edited(megabytes, static_cast<int>(state.range(1)));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = note::markdown::write(model);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_WriteEdited)
+    ->ArgsProduct({ { 1, 4, 10, 20 }, { 1, 2, 16 } })
+    ->ArgNames({ "mb", "places" })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The yardstick: the same bytes copied and written to a file.
+void BM_CopyAndWrite(benchmark::State& state)
+{
+    std::string const& text = words(static_cast<int>(state.range(0)));
+    auto const path = std::filesystem::temp_directory_path() / ("tovra-bench-save-" + std::to_string(::getpid()));
+    for (auto _ : state) {
+        std::string copy = text;
+        int const fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::size_t done = 0;
+        while (fd >= 0 && done < copy.size()) {
+            auto const n = ::write(fd, copy.data() + done, copy.size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        if (fd >= 0)
+            ::close(fd);
+        benchmark::DoNotOptimize(done);
+    }
+    std::filesystem::remove(path);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_CopyAndWrite)->ArgName("mb")->Arg(4)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A window whose pane shows the one-line note read from its file, typed into at
+// both ends, as the pane types.
+struct SavePane {
+    std::filesystem::path folder;
+    app::App app;
+    app::PaneAddress pane;
+
+    explicit SavePane(int megabytes)
+    {
+        folder = std::filesystem::temp_directory_path() / ("tovra-bench-save-pane-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        auto [address, open] = app.open_window(app::Pane::blank(), app::WindowPlacement::Centred);
+        (void)std::move(open);
+        pane = address;
+        auto const path = folder / "Long.md";
+        std::string const& text = words(megabytes);
+        if (FILE* file = std::fopen(path.c_str(), "wb")) {
+            std::fwrite(text.data(), 1, text.size(), file);
+            std::fclose(file);
+        }
+        auto doc = note::doc::Doc::create({ path, text, std::nullopt });
+        for (bool end : { false, true }) {
+            auto before = doc.begin_edit();
+            doc.set_selection(note::doc::DocSelection::at({ 0, end ? doc.model.blocks[0]->text.size() : 0 }));
+            (void)doc.type_over_selection("WWWW", {});
+            (void)doc.finish_edit(before);
+        }
+        app.pane(pane)->note = std::move(doc);
+    }
+    ~SavePane()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    note::doc::Doc& note() { return *app.pane(pane)->note; }
+    app::Task save()
+    {
+        note().saving = false;
+        return app.save_pane(pane, app::SaveMode::Save);
+    }
+};
+
+void BM_SaveOnMainThread(benchmark::State& state)
+{
+    SavePane pane(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto task = pane.save();
+        benchmark::DoNotOptimize(task);
+    }
+}
+BENCHMARK(BM_SaveOnMainThread)->ArgName("mb")->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond);
+
+void BM_SaveJob(benchmark::State& state)
+{
+    SavePane pane(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        test::TaskProbe probe(pane.save());
+        auto jobs = probe.all<kit::core::task::Blocking>();
+        state.ResumeTiming();
+        for (auto const* job : jobs)
+            benchmark::DoNotOptimize(job->job());
+    }
+}
+BENCHMARK(BM_SaveJob)->ArgName("mb")->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveAnswerOnMainThread(benchmark::State& state)
+{
+    SavePane pane(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        test::TaskProbe probe(pane.save());
+        auto answers = probe.messages();
+        state.ResumeTiming();
+        for (auto& answer : answers)
+            benchmark::DoNotOptimize(pane.app.update(std::move(answer)));
+    }
+}
+BENCHMARK(BM_SaveAnswerOnMainThread)->ArgName("mb")->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond);
+
+}
+
+BENCHMARK_MAIN();
