@@ -2,8 +2,8 @@
 # Unsaved work survives a crash, tried as a user would under Xvfb: a map and a note
 # are edited without saving, the process is killed with SIGKILL two seconds later, and
 # the next start shows both again with their edits, still unsaved; once both are saved
-# unsaved.json goes. A broken unsaved.json at start is kept aside, reported, and the
-# program starts.
+# unsaved.json goes. A broken unsaved.json at start is moved aside and reported once; the
+# program starts, and the next start is quiet.
 # Screenshots are left in $TOVRA_SCREENSHOTS (default: beside the temporary files).
 # Exit 77 skips when the tools are missing.
 set -euo pipefail
@@ -69,14 +69,28 @@ shot saved
 kill "$second"
 wait "$second" 2>/dev/null || true
 
-# A truncated store: kept aside, reported, and the program starts.
+# A truncated store: moved aside, reported once, and the program starts.
 mkdir -p "$(dirname "$store")"
 printf '{"notes":[{"path":"/x.md","base":"a","te' > "$store"
+cp "$store" "$home/broken.orig"
 "$tovra" & pids+=($!)
+broken="${pids[-1]}"
 window_named Tovra >/dev/null
 # and the user is told where the copy is.
-window_named "Could not restore the unsaved work" >/dev/null
+report="$(window_named "Could not restore the unsaved work")"
 [[ -f $store.bak ]] || fail "the broken store was not kept aside"
-cmp -s "$store" "$store.bak" || fail "the copy differs from the broken store"
+cmp -s "$home/broken.orig" "$store.bak" || fail "the copy differs from the broken store"
+[[ ! -f $store ]] || fail "the broken store stayed in place: $(cat "$store")"
 shot broken-store
+focus "$report"
+xdotool key Return
+gone "Could not restore the unsaved work"
+kill "$broken"
+wait "$broken" 2>/dev/null || true
+# The next start is quiet: nothing to report, and no second copy.
+"$tovra" & pids+=($!)
+window_named Tovra >/dev/null
+sleep 2
+[[ -z "$(xdotool search --name "^Could not restore the unsaved work\$" 2>/dev/null || true)" ]] || fail "the next start reported the moved store again"
+[[ ! -e "$store 2.bak" ]] || fail "the next start kept a second copy"
 echo "unsaved window test: ok, screenshots in $shots"

@@ -33,7 +33,15 @@ click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.5; }
 # A point in a note's first paragraph, and one on a map's canvas, of the 1280 x 820 window.
 note_text=(700 200)
 canvas=(800 600)
-stored() { sleep 2; [[ -f $store ]] && grep -qF -- "$1" "$store"; }
+# Whether unsaved.json comes to hold the text $1 within 15 s: it is stored at a tick, later
+# on a loaded machine.
+stored() {
+  for _ in $(seq 150); do
+    [[ -f $store ]] && grep -qF -- "$1" "$store" && return 0
+    sleep 0.1
+  done
+  return 1
+}
 # The start page's chooser of a new tab opens the document it finds for the words.
 choose() {
   xdotool key ctrl+t

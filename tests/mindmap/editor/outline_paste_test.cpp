@@ -229,7 +229,7 @@ TEST(OutlineText, LinesPastedIntoTheNameFieldAreAnOutline)
     };
     auto const rename = [](EditorFixture& f, std::string field, std::size_t from, std::size_t to) {
         (void)f.editor.start_rename(f.id_of("Three"), false);
-        f.editor.update({ MapMessage::RenameText { field } });
+        (void)f.editor.update({ MapMessage::RenameText { field } });
         return std::tuple { field, from, to };
     };
     Case const cases[] = {
@@ -264,8 +264,8 @@ TEST(OutlineText, LinesPastedIntoTheNameFieldAreAnOutline)
         (void)f.editor.update({ MapMessage::PasteIntoName { c.pasted, field, from, to } });
         ASSERT_TRUE(f.editor.rename);
         std::string const name = f.editor.map.node(f.editor.rename->node).text;
-        f.editor.update({ MapMessage::RenameText { name + "zz" } });
-        f.editor.update({ MapMessage::CommitRename {} });
+        (void)f.editor.update({ MapMessage::RenameText { name + "zz" } });
+        (void)f.editor.update({ MapMessage::CommitRename {} });
         EXPECT_EQ(shape(f.editor.map), c.after_typing);
         // The typing after the paste is a step of its own, the paste one more.
         f.editor.undo();
