@@ -64,16 +64,6 @@ hb_buffer_t* shaping_buffer()
     return holder.buffer;
 }
 
-// C0 control characters and DEL are drawn as their pictures (NUL as U+2400, DEL as
-// U+2421), so a text shows the bytes it holds that are not text; tabs and line breaks
-// keep their own handling.
-char32_t shown_as(char32_t c)
-{
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-        return 0x2400 + c;
-    return c == 0x7f ? 0x2421 : c;
-}
-
 bool is_ignorable(char32_t c)
 {
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT)
@@ -198,11 +188,6 @@ private:
         hb_buffer_t* buffer = shaping_buffer();
         hb_buffer_clear_contents(buffer);
         hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), from, static_cast<int>(to - from));
-        // The clusters stay the characters' own byte offsets.
-        unsigned added = 0;
-        hb_glyph_info_t* characters = hb_buffer_get_glyph_infos(buffer, &added);
-        for (unsigned i = 0; i < added; ++i)
-            characters[i].codepoint = shown_as(characters[i].codepoint);
         // Shaped without the text before it, a word begins the text: a mark that opens
         // it has no letter and is drawn on a dotted circle.
         if (from == 0)
@@ -324,12 +309,9 @@ private:
         hb_script_t script = HB_SCRIPT_COMMON;
         // The face for a cluster: the run's own, else a fallback that has its first character.
         auto face_for = [&](std::string_view cluster, char32_t base) {
-            char32_t const shown = shown_as(base);
-            bool const own = primary == nullptr
-                || (shown == base ? covers(*primary, cluster) || unicode::is_white_space(base) || base < 0x20 : primary->has_glyph(shown));
-            if (own)
+            if (primary == nullptr || covers(*primary, cluster) || unicode::is_white_space(base) || base < 0x20)
                 return std::pair { match.font, synthetic_flags(primary, *segment.font) };
-            FontId font = detail::fallback(match.font, shown, segment.font->weight, segment.font->style);
+            FontId font = detail::fallback(match.font, base, segment.font->weight, segment.font->style);
             return std::pair { font, synthetic_flags(detail::face(font), *segment.font) };
         };
         // A run may end inside a cluster; its part of the cluster is shaped on its own.
@@ -454,9 +436,9 @@ private:
         m_shaped.items.push_back(item);
     }
 
-    // Tabs, line breaks and the C1 controls draw nothing: a tab is as wide as four
-    // spaces (code keeps its indentation), the others have no width. None shows a
-    // missing glyph; the other controls show as their pictures.
+    // Control characters (C0, DEL and C1) draw nothing: a tab is as wide as four
+    // spaces (code keeps its indentation), every other one has no width. None shows
+    // a missing glyph.
     void hide_controls(detail::Face const& face, std::size_t first, float scale)
     {
         hb_codepoint_t space = 0;
@@ -467,8 +449,7 @@ private:
             // Of the controls only C1 (U+0080 to U+009F) takes two bytes, all led by 0xC2.
             auto lead = static_cast<unsigned char>(m_text[glyph.start]);
             std::size_t at = glyph.start;
-            char32_t const c = unicode::decode_utf8(m_text, at);
-            if (!unicode::is_control(c) || shown_as(c) != c)
+            if ((lead >= 0x20 && lead != 0x7F && lead != 0xC2) || !unicode::is_control(unicode::decode_utf8(m_text, at)))
                 continue;
             glyph.id = static_cast<std::uint16_t>(space);
             glyph.advance = lead == '\t' ? space_advance * TAB_SPACES : 0;

@@ -154,37 +154,6 @@ TEST_F(ParagraphTest, ClusterByteRanges)
     }
 }
 
-// A C0 control that is not a tab or line break (NUL among them) and DEL show as marks of
-// their own width, so a line that holds one is seen to; the caret still steps over its
-// one byte.
-TEST_F(ParagraphTest, ControlCharactersShowAsMarks)
-{
-    using namespace std::string_literals;
-    struct Case {
-        char const* name;
-        std::string text;
-        std::vector<std::uint32_t> controls; // their byte offsets
-    };
-    Case const cases[] = {
-        { "a NUL between words", "Line one\0hidden"s, { 8 } },
-        { "four NULs alone", "\0\0\0\0"s, { 0, 1, 2, 3 } },
-        { "another control and DEL", "a\x01" "b\x7f"s, { 1, 3 } },
-    };
-    for (auto const& family : { "Inter", "Literata" })
-        for (auto const& c : cases) {
-            SCOPED_TRACE(std::string(family) + ", " + c.name);
-            auto paragraph = Paragraph::make(c.text, settings(16, 1.3f, std::nullopt, Wrap::Word, family));
-            for (auto offset : c.controls) {
-                SCOPED_TRACE(offset);
-                auto const glyph = std::find_if(paragraph->glyphs().begin(), paragraph->glyphs().end(), [&](auto const& g) { return g.start == offset; });
-                ASSERT_NE(glyph, paragraph->glyphs().end());
-                EXPECT_EQ(glyph->end, offset + 1);
-                EXPECT_GT(glyph->advance, 0.0f);
-                EXPECT_GT(paragraph->caret(offset + 1).x, paragraph->caret(offset).x);
-            }
-        }
-}
-
 TEST_F(ParagraphTest, WordsShapeAlikeWhereverTheyStand)
 {
     auto ids = [](Paragraph const& paragraph, std::uint32_t from, std::uint32_t to) {
@@ -494,7 +463,7 @@ TEST_F(ParagraphTest, FallbackFacesAreOfTheRunsWeight)
     }
 }
 
-TEST_F(ParagraphTest, TabsLineBreaksAndC1ControlsDrawNothing)
+TEST_F(ParagraphTest, ControlCharactersDrawNothing)
 {
     float space = text::measure_line(" ", {}, 16);
     auto paragraph = Paragraph::make("a\tb\r", settings());

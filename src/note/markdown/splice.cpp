@@ -77,12 +77,16 @@ std::optional<std::vector<Placed>> placed_characters(Block const& block, std::st
         if (i < next && j < source.size()) {
             std::size_t const same = common_length(text.substr(i, next - i), source.substr(j));
             if (same > 0) {
+                std::size_t const start = i;
                 i += same;
                 j += same;
                 // Back to the start of a character the run ended inside.
                 while (i < text.size() && is_continuation_byte(text[i]))
                     --i, --j;
-                continue;
+                // A run that ends inside the first character placed nothing: that
+                // character is placed on its own below.
+                if (i > start)
+                    continue;
             }
         }
         std::size_t len = 1;
