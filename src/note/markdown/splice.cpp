@@ -6,7 +6,6 @@
 #include "note/markdown/text_edits.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <span>
 #include <vector>
 
@@ -34,21 +33,6 @@ struct Placed {
     std::size_t end { 0 };
 };
 
-// Bytes compared at a time where the text and its Markdown agree.
-constexpr std::size_t RUN = 64;
-
-// The length of the bytes `a` and `b` share at their start.
-std::size_t common_length(std::string_view a, std::string_view b)
-{
-    std::size_t const n = std::min(a.size(), b.size());
-    std::size_t k = 0;
-    while (k + RUN <= n && std::memcmp(a.data() + k, b.data() + k, RUN) == 0)
-        k += RUN;
-    while (k < n && a[k] == b[k])
-        ++k;
-    return k;
-}
-
 // The Markdown of the characters of the block's text that start at the offsets
 // `wanted` (in order), read from `source`: the character itself, escaped, or as a
 // character reference, and a space of a code span as the line break it was read from;
@@ -75,7 +59,7 @@ std::optional<std::vector<Placed>> placed_characters(Block const& block, std::st
             return std::nullopt;
         std::size_t const next = wanted[placed.size()];
         if (i < next && j < source.size()) {
-            std::size_t const same = common_length(text.substr(i, next - i), source.substr(j));
+            std::size_t const same = text_edits::common_length(text.substr(i, next - i), source.substr(j));
             if (same > 0) {
                 std::size_t const start = i;
                 i += same;

@@ -29,17 +29,6 @@ bool is_continuation_byte(char c)
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-std::size_t common_length(std::string_view a, std::string_view b)
-{
-    std::size_t const n = std::min(a.size(), b.size());
-    std::size_t k = 0;
-    while (k + CHUNK <= n && std::memcmp(a.data() + k, b.data() + k, CHUNK) == 0)
-        k += CHUNK;
-    while (k < n && a[k] == b[k])
-        ++k;
-    return k;
-}
-
 std::uint64_t hash_of(std::string_view chunk)
 {
     std::uint64_t h = 0;
@@ -171,6 +160,17 @@ void restyled(std::size_t b, std::size_t a, std::size_t len, SpanWalk& before, S
     }
 }
 
+}
+
+std::size_t common_length(std::string_view a, std::string_view b)
+{
+    std::size_t const n = std::min(a.size(), b.size());
+    std::size_t k = 0;
+    while (k + CHUNK <= n && std::memcmp(a.data() + k, b.data() + k, CHUNK) == 0)
+        k += CHUNK;
+    while (k < n && a[k] == b[k])
+        ++k;
+    return k;
 }
 
 std::vector<Edit> edits(Block const& before_block, Block const& after_block)

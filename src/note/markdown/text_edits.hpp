@@ -3,6 +3,7 @@
 #include "note/doc.hpp"
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 // Where an edited block differs from the block it was read as: the ranges of text, on
@@ -19,6 +20,9 @@ struct Edit {
     std::size_t typed_begin { 0 };
     std::size_t typed_end { 0 };
 };
+
+// The length of the bytes `a` and `b` share at their start, compared many at a time.
+std::size_t common_length(std::string_view a, std::string_view b);
 
 // In order; at least one character is kept between two edits. Empty when the texts
 // and styles are the same.
