@@ -176,6 +176,7 @@ kit::Element source_view(doc::Doc const& doc, NoteViewArgs const& args)
                       .size(15)
                       .line_height(relative(1.6f))
                       .font({ page::body_family(args.font) })
+                      .controls(text::Controls::Marked)
                       .style(plain_editor_style)
                       .highlight([] { return std::make_unique<highlight::MarkdownHighlighter>(); }, 0,
                           [font = args.font](std::uint8_t style, kit::Theme const&) { return text_style(style, font); })

@@ -867,6 +867,46 @@ TEST_F(DocumentFixture, ANewNoteFocusesItsPageAndScrollsToTheCaret)
 }
 
 
+// Bytes of a note that are not text are written back as they were read, wherever the
+// user types.
+TEST_F(DocumentFixture, ASavedNoteKeepsTheBytesThatAreNotText)
+{
+    using namespace std::string_literals;
+    struct Case {
+        char const* name;
+        std::string file;
+        std::string block; // the text of the block typed into
+        std::size_t offset;
+        std::string typed;
+        std::string written;
+    };
+    Case const cases[] = {
+        { "before a NUL", "Line one\0hidden"s, "Line one\0hidden"s, 0, "typed ", "typed Line one\0hidden"s },
+        { "after a NUL", "Line one\0hidden"s, "Line one\0hidden"s, 15, " typed", "Line one\0hidden typed"s },
+        { "four NULs alone", "\0\0\0\0"s, "\0\0\0\0"s, 0, "typed", "typed\0\0\0\0"s },
+        { "in another paragraph", "Line one\0hidden\n\nSecond \x01\x7f\n"s, "Second \x01\x7f"s, 6, " typed",
+            "Line one\0hidden\n\nSecond typed \x01\x7f\n"s },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const path = dir / "Bytes.md";
+        test::write_file(path, c.file);
+        (void)run(app.open_path(first, path));
+        ASSERT_TRUE(pane().note);
+        auto& note = *pane().note;
+        auto const& blocks = note.model.blocks;
+        auto const block = std::find_if(blocks.begin(), blocks.end(), [&](auto const& b) { return b->text == c.block; });
+        ASSERT_NE(block, blocks.end());
+        auto before = note.begin_edit();
+        note.set_selection(note::doc::DocSelection::at({ std::uint64_t(block - blocks.begin()), c.offset }));
+        (void)note.type_over_selection(c.typed, {});
+        (void)note.finish_edit(before);
+        (void)run(app.save_pane(first, app::SaveMode::Save));
+        EXPECT_EQ(test::read_file(path), c.written);
+        pane().note.reset();
+    }
+}
+
 // Every save of a note writes its text on the blocking pool from the note's content as
 // it stood when the save started: the main thread, which takes the keys, only takes
 // that content (and the answer), whatever the note's size. A 4 MB paragraph typed into
