@@ -8,7 +8,10 @@
 // Ctrl+S in a pane showing the 20 MB paragraph typed into at both ends: what the main
 // thread does for the save command (`SaveOnMainThread`), the save's job on the blocking
 // pool (the text written and the file), and the main thread's update for the save's
-// answer (`SaveAnswerOnMainThread`). Goal: the main thread's share under 33 ms.
+// answer (`SaveAnswerOnMainThread`). The same note leaving its pane unsaved, as a close
+// keeps it: the main thread's part (`LeavePaneOnMainThread`) and the job that finds
+// whether it still differs from its file (`LeavePaneJob`). Goal: the main thread's share
+// under 33 ms.
 
 #include "app/state/app.hpp"
 #include "note/doc/editable.hpp"
@@ -184,6 +187,51 @@ void BM_SaveAnswerOnMainThread(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SaveAnswerOnMainThread)->ArgName("mb")->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// The pane's note is kept as its pane closes, and is put back for the next round.
+struct LeavingPane : SavePane {
+    using SavePane::SavePane;
+    app::Task leave()
+    {
+        app.reset_pane(pane);
+        return app::Task::batch(std::exchange(app.side_tasks, {}));
+    }
+    void put_back()
+    {
+        app.pane(pane)->note = std::move(app.saving.kept_notes.back());
+        app.saving.kept_notes.clear();
+    }
+};
+
+void BM_LeavePaneOnMainThread(benchmark::State& state)
+{
+    LeavingPane pane(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto task = pane.leave();
+        benchmark::DoNotOptimize(task);
+        state.PauseTiming();
+        pane.put_back();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LeavePaneOnMainThread)->ArgName("mb")->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond);
+
+void BM_LeavePaneJob(benchmark::State& state)
+{
+    LeavingPane pane(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        test::TaskProbe probe(pane.leave());
+        auto jobs = probe.all<kit::core::task::Blocking>();
+        state.ResumeTiming();
+        for (auto const* job : jobs)
+            benchmark::DoNotOptimize(job->job());
+        state.PauseTiming();
+        pane.put_back();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LeavePaneJob)->ArgName("mb")->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }
 

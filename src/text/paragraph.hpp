@@ -27,6 +27,12 @@ enum class Shaping : std::uint8_t { Basic, Advanced };
 // clusters where a word is wider than the line.
 enum class Wrap : std::uint8_t { None, Word, Glyph, WordOrGlyph };
 
+// Hidden control characters draw nothing (a tab is as wide as four spaces). Marked
+// ones, but tabs and line breaks, each show a mark of their own width, so a text
+// shows the bytes it holds that are not text: a C0 control or DEL its control
+// picture, where a face has it, else U+FFFD, as a C1 control does.
+enum class Controls : std::uint8_t { Hidden, Marked };
+
 struct LineHeight {
     enum class Kind : std::uint8_t { Relative, Absolute };
     Kind kind { Kind::Relative };
@@ -77,6 +83,7 @@ struct ParagraphSettings {
     Align align { Align::Left };
     Shaping shaping { Shaping::Advanced };
     Wrap wrap { Wrap::Word };
+    Controls controls { Controls::Hidden };
 };
 
 // The run index of glyphs outside every run.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 #include <unicode/ubidi.h>
@@ -79,6 +80,55 @@ bool covers(detail::Face const& face, std::string_view cluster)
             return false;
     }
     return true;
+}
+
+// The mark a control character shows as where controls are marked: a C0 control's or
+// DEL's picture (NUL U+2400, DEL U+2421), U+FFFD for a C1 control; none for tabs, line
+// breaks and every other character.
+char32_t control_mark(char32_t c)
+{
+    if (c < 0x20)
+        return c == '\t' || c == '\n' || c == '\r' ? 0 : 0x2400 + c;
+    if (c == 0x7F)
+        return 0x2421;
+    return c >= 0x80 && c <= 0x9F ? unicode::REPLACEMENT_CHARACTER : 0;
+}
+
+// What a face draws for a character where controls are marked: the mark of a control,
+// its picture when the face has it, else U+FFFD.
+char32_t marked(detail::Face const& face, char32_t c)
+{
+    char32_t const mark = control_mark(c);
+    if (mark == 0)
+        return c;
+    return face.has_glyph(mark) ? mark : unicode::REPLACEMENT_CHARACTER;
+}
+
+// Whether a text holds a control that shows a mark where controls are marked.
+bool holds_marked_control(std::string_view text)
+{
+    for (std::size_t offset = 0; offset < text.size();) {
+        if (control_mark(unicode::decode_utf8(text, offset)) != 0)
+            return true;
+    }
+    return false;
+}
+
+// The face that draws a control's mark: the run's own or a fallback, with the control's
+// picture, else with U+FFFD; the run's own (its missing-glyph box) when none has either.
+FontId mark_face(FontId own, char32_t mark, FontDescriptor const& font)
+{
+    auto has = [](FontId id, char32_t c) {
+        auto const* face = detail::face(id);
+        return face != nullptr && face->has_glyph(c);
+    };
+    for (char32_t c : { mark, unicode::REPLACEMENT_CHARACTER }) {
+        if (has(own, c))
+            return own;
+        if (FontId const other = detail::fallback(own, c, font.weight, font.style); has(other, c))
+            return other;
+    }
+    return own;
 }
 
 // Embedding levels per byte of a logical line holding right-to-left text, and
@@ -156,23 +206,26 @@ public:
     // The word [from, to) of `line`. A word cut by a change of style is shaped with
     // the letters around it as context, so that Arabic keeps its joined forms
     // across the cut; such a word is not kept, as its neighbours shape it.
-    std::vector<CachedGlyph> const& shape(
-        detail::Face const& face, FontId font, std::string_view line, std::uint32_t from, std::uint32_t to, bool rtl, hb_script_t script)
+    // With `marks`, the controls of the word draw their marks.
+    std::vector<CachedGlyph> const& shape(detail::Face const& face, FontId font, std::string_view line, std::uint32_t from,
+        std::uint32_t to, bool rtl, hb_script_t script, bool marks)
     {
         std::string_view word = line.substr(from, to - from);
+        marks = marks && holds_marked_control(word);
         bool cut = (from > 0 && line[from - 1] != ' ') || (to < line.size() && line[to] != ' ');
         if (cut)
-            return shaped(face, line, from, to, rtl, script);
+            return shaped(face, line, from, to, rtl, script, marks);
         m_key.clear();
         m_key.append(reinterpret_cast<char const*>(&font), sizeof font);
         m_key.append(reinterpret_cast<char const*>(&script), sizeof script);
-        m_key += rtl ? 'r' : 'l';
+        // A word without controls to mark shapes alike either way and keeps one entry.
+        m_key += marks ? (rtl ? 'R' : 'L') : (rtl ? 'r' : 'l');
         m_key.append(word);
         if (word.size() <= LONGEST_WORD) {
             if (auto found = m_words.find(std::string_view(m_key)); found != m_words.end())
                 return found->second;
         }
-        shaped(face, word, 0, static_cast<std::uint32_t>(word.size()), rtl, script);
+        shaped(face, word, 0, static_cast<std::uint32_t>(word.size()), rtl, script, marks);
         if (word.size() > LONGEST_WORD)
             return m_scratch;
         if (m_words.size() >= CAPACITY)
@@ -182,12 +235,19 @@ public:
 
 private:
     // Shapes [from, to) of `text`, the rest of it as context; clusters count from `from`.
-    std::vector<CachedGlyph> const& shaped(
-        detail::Face const& face, std::string_view text, std::uint32_t from, std::uint32_t to, bool rtl, hb_script_t script)
+    std::vector<CachedGlyph> const& shaped(detail::Face const& face, std::string_view text, std::uint32_t from, std::uint32_t to,
+        bool rtl, hb_script_t script, bool marks)
     {
         hb_buffer_t* buffer = shaping_buffer();
         hb_buffer_clear_contents(buffer);
         hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), from, static_cast<int>(to - from));
+        if (marks) {
+            // Put in place of the characters, so the clusters stay their byte offsets.
+            unsigned added = 0;
+            hb_glyph_info_t* characters = hb_buffer_get_glyph_infos(buffer, &added);
+            for (unsigned i = 0; i < added; ++i)
+                characters[i].codepoint = marked(face, characters[i].codepoint);
+        }
         // Shaped without the text before it, a word begins the text: a mark that opens
         // it has no letter and is drawn on a dotted circle.
         if (from == 0)
@@ -298,6 +358,8 @@ private:
         return result;
     }
 
+    bool marks() const { return m_settings.controls == Controls::Marked; }
+
     std::uint8_t level_at(std::size_t offset) const { return m_levels.empty() ? 0 : m_levels[offset]; }
 
     // Cuts a segment where the face (by coverage), the script or the direction changes.
@@ -307,8 +369,13 @@ private:
         auto const* primary = detail::face(match.font);
         std::vector<Piece> result;
         hb_script_t script = HB_SCRIPT_COMMON;
-        // The face for a cluster: the run's own, else a fallback that has its first character.
+        // The face for a cluster: the run's own, else a fallback that has its first
+        // character; for a marked control, the face of its mark.
         auto face_for = [&](std::string_view cluster, char32_t base) {
+            if (char32_t const mark = marks() ? control_mark(base) : 0) {
+                FontId const font = mark_face(match.font, mark, *segment.font);
+                return std::pair { font, synthetic_flags(detail::face(font), *segment.font) };
+            }
             if (primary == nullptr || covers(*primary, cluster) || unicode::is_white_space(base) || base < 0x20)
                 return std::pair { match.font, synthetic_flags(primary, *segment.font) };
             FontId font = detail::fallback(match.font, base, segment.font->weight, segment.font->style);
@@ -383,6 +450,8 @@ private:
             for (std::size_t offset = piece.start; offset < piece.end;) {
                 std::size_t start = offset;
                 char32_t c = unicode::decode_utf8(m_text, offset);
+                if (marks())
+                    c = marked(*face, c);
                 hb_codepoint_t glyph = 0;
                 hb_font_get_nominal_glyph(face->hb_font, c, &glyph);
                 ShapedGlyph out = model;
@@ -409,7 +478,7 @@ private:
             if (rtl)
                 std::reverse(words.begin(), words.end());
             for (auto [from, to] : words) {
-                auto const& glyphs = word_cache().shape(*face, piece.font, m_text, from, to, rtl, script);
+                auto const& glyphs = word_cache().shape(*face, piece.font, m_text, from, to, rtl, script, marks());
                 for (auto const& cached : glyphs) {
                     ShapedGlyph out = model;
                     out.id = static_cast<std::uint16_t>(cached.id);
@@ -436,9 +505,9 @@ private:
         m_shaped.items.push_back(item);
     }
 
-    // Control characters (C0, DEL and C1) draw nothing: a tab is as wide as four
-    // spaces (code keeps its indentation), every other one has no width. None shows
-    // a missing glyph.
+    // Control characters (C0, DEL and C1) draw nothing, but those marked: a tab is as
+    // wide as four spaces (code keeps its indentation), every other one has no width.
+    // None shows a missing glyph.
     void hide_controls(detail::Face const& face, std::size_t first, float scale)
     {
         hb_codepoint_t space = 0;
@@ -449,7 +518,10 @@ private:
             // Of the controls only C1 (U+0080 to U+009F) takes two bytes, all led by 0xC2.
             auto lead = static_cast<unsigned char>(m_text[glyph.start]);
             std::size_t at = glyph.start;
-            if ((lead >= 0x20 && lead != 0x7F && lead != 0xC2) || !unicode::is_control(unicode::decode_utf8(m_text, at)))
+            if (lead >= 0x20 && lead != 0x7F && lead != 0xC2)
+                continue;
+            char32_t const c = unicode::decode_utf8(m_text, at);
+            if (!unicode::is_control(c) || (marks() && control_mark(c) != 0))
                 continue;
             glyph.id = static_cast<std::uint16_t>(space);
             glyph.advance = lead == '\t' ? space_advance * TAB_SPACES : 0;

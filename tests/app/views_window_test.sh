@@ -3,7 +3,8 @@
 # hit opened from a new window's start page shows at actual size in the middle of
 # its pane; a later start whose file does not open (an outline that is no outline, a workbook of blank
 # sheets, a note that does not read) says why over the window in front, in its own
-# words with markup shown as text, and opens no window. Screenshots are left in
+# words with markup shown as text, and opens no window; a board wider than its pane
+# brings the column it shows into view whole and has a scroll bar. Screenshots are left in
 # $TOVRA_SCREENSHOTS. Exit 77 skips when the tools are missing.
 set -euo pipefail
 . "$(dirname "$0")/../support/window_harness.sh"
@@ -100,6 +101,49 @@ for file in bad3.opml AllBlank.xmind Unreadable.md; do
   sleep 0.5
   [[ "$(windows)" == "$before" ]] || fail "$file left a window: $(windows) windows, not $before"
 done
+
+# A board of five columns and an archive, wider than its pane. Along a line just below
+# the columns' tops every column shows as a run of its fill; the bar lies along the
+# pane's bottom edge.
+{
+  printf -- '---\nview: board\n---\n\n'
+  for i in 1 2 3 4 5; do printf '## Column %d\n\n- Card %d\n\n' "$i" "$i"; done
+  printf -- '---\n\n## Archive\n\n- Old card\n'
+} > Board.md
+"$tovra" "$home/notes/Board.md" & second=$!
+ends_with "$second" 0
+board="$(window_named Board)"
+focus "$board"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$board")"
+pane_left=$((X + 249)) pane_right=$((X + WIDTH)) pane_top=$((Y + 53)) pane_bottom=$((Y + HEIGHT))
+# The runs of one colour along the row $2 of the pane in the screenshot $1, as
+# "start length colour", the board's own background left out.
+runs() {
+  local background
+  background="$(python3 "$window_support_dir/png_runs.py" "$shots/$1.png" $((pane_top + 10)) $((pane_right - 2)) "$pane_right" | awk '{ print $3 }')"
+  python3 "$window_support_dir/png_runs.py" "$shots/$1.png" "$2" "$pane_left" "$pane_right" | awk -v bg="$background" '$3 != bg'
+}
+# The columns in view: "left right" of each run of a column's fill, a column's width
+# less its rounded corners or more.
+columns_in_view() { runs "$1" $((pane_top + 28)) | awk '$2 >= 100 { print $1, $1 + $2 }'; }
+# "Show Archived Cards" brings the Archive column in at the right, whole, with the
+# board's margin between it and the pane's edge.
+xdotool key --clearmodifiers ctrl+p
+sleep 0.5
+xdotool type --delay 50 "Show Archived Cards"
+sleep 1
+xdotool key Return
+sleep 1
+shot board-archive
+mapfile -t shown_columns < <(columns_in_view board-archive)
+((${#shown_columns[@]} >= 2)) || fail "the board shows ${#shown_columns[@]} columns: ${shown_columns[*]}"
+read -r left right <<<"${shown_columns[-1]}"
+((right - left >= 262)) || fail "the last column in view is cut: $left to $right, the pane $pane_left to $pane_right"
+((pane_right - right >= 20)) || fail "the Archive column ends $((pane_right - right)) px from the pane's edge, without the margin: ${shown_columns[*]}"
+# The bar: along the bottom edge a scroller on its rail, two fills of their own.
+fills="$(runs board-archive $((pane_bottom - 5)) | awk '$2 >= 40 { fill[$3] = 1 } END { print length(fill) }')"
+((fills >= 2)) || fail "no scroll bar along the board's bottom edge: $(runs board-archive $((pane_bottom - 5)) | head -5)"
 
 kill "$pid"
 ends_with "$pid" 143

@@ -60,3 +60,26 @@ TEST(CommonmarkRecords, LargeRecordsAskForHugePages)
         small.emplace_back(i);
     EXPECT_EQ(mapping_flags(&small[500]).find(" hg"), std::string::npos) << mapping_flags(&small[500]);
 }
+
+// Records grow from the allocator's heap into memory mapped for them alone, and go on
+// growing there: every record keeps its value across each move, however the room was
+// first asked for, and so does the array moved to another.
+TEST(CommonmarkRecords, RecordsKeepTheirValuesAsTheyGrowPastTheMappedSize)
+{
+    constexpr std::size_t MAPPED = commonmark::MAPPED_RECORDS_BYTES / sizeof(std::uint64_t);
+    constexpr std::size_t COUNT = MAPPED * 2 + 3;
+    for (std::size_t const reserved : { std::size_t(0), std::size_t(1000), MAPPED / 2, MAPPED + 1 }) {
+        SCOPED_TRACE(reserved);
+        commonmark::Records<std::uint64_t> records;
+        records.reserve(reserved);
+        for (std::size_t i = 0; i < COUNT; ++i)
+            records.emplace_back(i * 7);
+        commonmark::Records<std::uint64_t> moved(std::move(records));
+        ASSERT_EQ(moved.size(), COUNT);
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < COUNT; ++i)
+            wrong += moved[i] != i * 7;
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(records.size(), 0u);
+    }
+}

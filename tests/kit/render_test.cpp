@@ -263,6 +263,30 @@ TEST_F(KitRenderText, RightAlignedUnwrappedTextShowsItsEnd)
     EXPECT_EQ(pixels_of(image, QRect(80, 0, 20, 60), reddish), 0);
 }
 
+// An elided text too wide for its box is drawn as a start of itself and "…", fitting the
+// box; one that fits is drawn as it is, aligned as asked.
+TEST_F(KitRenderText, AnElidedTextLosesItsEndToAnEllipsis)
+{
+    auto const draw = [](std::string content, bool elide) {
+        auto shown = kit::widget::text(std::move(content)).size(16).color({ 1, 0, 0, 1 }).wrapping(text::Wrap::None).align_x(text::Align::Right).width(kit::Fill);
+        if (elide)
+            shown = std::move(shown).elide();
+        kit::Tree tree;
+        return kit::render_offscreen(kit::widget::container(kit::widget::container(std::move(shown)).width(kit::Length(90)).clip()).padding(20), tree, { 130, 60 },
+            test_theme());
+    };
+    std::string const whole = "Writing and formatting";
+    QImage const elided = draw(whole, true);
+    std::optional<std::string> start;
+    for (std::size_t cut = 1; cut < whole.size() && !start; ++cut)
+        if (draw(whole.substr(0, cut) + "\xE2\x80\xA6", false) == elided)
+            start = whole.substr(0, cut);
+    ASSERT_TRUE(start) << "no start of the text and an ellipsis draws the same";
+    EXPECT_TRUE(start->starts_with("Wri")) << *start;
+    EXPECT_EQ(pixels_of(elided, QRect(0, 0, 20, 60), reddish), 0) << "nothing left of the box";
+    EXPECT_TRUE(draw("en", true) == draw("en", false));
+}
+
 TEST_F(KitRenderText, RichTextSpansTakeTheParagraphFontWhateverTheOrder)
 {
     auto measure = [](kit::Element root) {

@@ -4,6 +4,7 @@
 #include "text/paragraph.hpp"
 
 #include "unicode/segment.hpp"
+#include "unicode/utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -483,6 +484,81 @@ TEST_F(ParagraphTest, ControlCharactersDrawNothing)
         ASSERT_EQ(named->glyphs().size(), 6u);
         EXPECT_EQ(named->glyphs()[3].advance, 0);
         EXPECT_NE(named->glyphs()[3].id, 0) << "no missing-glyph box";
+    }
+}
+
+// Where a text marks its controls, each but tabs and line breaks draws a glyph of its
+// own bytes with width: its face's glyph for the control's picture, else for U+FFFD.
+// The caret and a hit step over those bytes. Hidden, the same controls have no width.
+TEST_F(ParagraphTest, MarkedControlsShowEachByteTheTextHolds)
+{
+    using namespace std::string_literals;
+    struct Case {
+        char const* name;
+        std::string text;
+        std::vector<std::uint32_t> controls; // their byte offsets
+        bool rtl { false };
+    };
+    Case const cases[] = {
+        { "a NUL between words", "Line one\0hidden"s, { 8 } },
+        { "four NULs alone", "\0\0\0\0"s, { 0, 1, 2, 3 } },
+        { "another C0 control, DEL and a C1 control", "a\x01" "b\x7f" "c\u0085"s, { 1, 3, 5 } },
+        { "a right-to-left word around a NUL", "\u05E9\u05DC\0\u05D5\u05DD"s, { 4 }, true },
+    };
+    auto drawn_mark = [](text::Glyph const& glyph, char32_t control) {
+        auto const* face = text::detail::face(glyph.font);
+        char32_t const picture = control < 0x20 ? 0x2400 + control : control == 0x7F ? 0x2421 : 0xFFFD;
+        hb_codepoint_t id = 0;
+        hb_font_get_nominal_glyph(face->hb_font, face->has_glyph(picture) ? picture : 0xFFFD, &id);
+        return id;
+    };
+    // The system's DejaVu Sans draws the marks itself; the embedded fonts take a fallback.
+    for (auto shaping : { text::Shaping::Advanced, text::Shaping::Basic })
+        for (auto const* family : { "Inter", "Literata", "DejaVu Sans" })
+            for (auto const& c : cases) {
+                SCOPED_TRACE(std::string(family) + (shaping == text::Shaping::Basic ? ", basic, " : ", ") + c.name);
+                auto hidden_settings = settings(16, 1.3f, std::nullopt, Wrap::Word, family);
+                hidden_settings.shaping = shaping;
+                auto marked_settings = hidden_settings;
+                marked_settings.controls = text::Controls::Marked;
+                // Hidden first: the same words shaped both ways keep apart.
+                auto const hidden = Paragraph::make(c.text, hidden_settings);
+                auto const marked = Paragraph::make(c.text, marked_settings);
+                for (auto offset : c.controls) {
+                    SCOPED_TRACE(offset);
+                    std::size_t end = offset;
+                    char32_t const control = unicode::decode_utf8(c.text, end);
+                    auto at = [&](Paragraph const& p) { return std::find_if(p.glyphs().begin(), p.glyphs().end(), [&](auto const& g) { return g.start == offset; }); };
+                    auto const blank = at(*hidden);
+                    ASSERT_NE(blank, hidden->glyphs().end());
+                    EXPECT_EQ(blank->advance, 0);
+
+                    auto const glyph = at(*marked);
+                    ASSERT_NE(glyph, marked->glyphs().end());
+                    EXPECT_EQ(glyph->end, end);
+                    EXPECT_GT(glyph->advance, 0);
+                    EXPECT_NE(glyph->id, 0) << "a mark, not the missing-glyph box";
+                    EXPECT_EQ(glyph->id, drawn_mark(*glyph, control));
+                    EXPECT_NE(marked->caret(end).x, marked->caret(offset).x);
+                    auto const& line = marked->lines()[0];
+                    float const y = line.top + line.height / 2;
+                    auto const hit_before = marked->hit_test(glyph->x + glyph->advance * 0.25f, y);
+                    auto const hit_after = marked->hit_test(glyph->x + glyph->advance * 0.75f, y);
+                    ASSERT_TRUE(hit_before && hit_after);
+                    EXPECT_EQ(hit_before->index, c.rtl ? end : offset);
+                    EXPECT_EQ(hit_after->index, c.rtl ? offset : end);
+                }
+            }
+
+    // Tabs and carriage returns draw as they do hidden.
+    auto plain = Paragraph::make("a\tb\r", settings());
+    auto marked_settings = settings();
+    marked_settings.controls = text::Controls::Marked;
+    auto marked = Paragraph::make("a\tb\r", marked_settings);
+    ASSERT_EQ(marked->glyphs().size(), plain->glyphs().size());
+    for (std::size_t i = 0; i < plain->glyphs().size(); ++i) {
+        EXPECT_EQ(marked->glyphs()[i].id, plain->glyphs()[i].id);
+        EXPECT_EQ(marked->glyphs()[i].advance, plain->glyphs()[i].advance);
     }
 }
 

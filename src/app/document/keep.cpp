@@ -4,6 +4,7 @@
 #include "app/state/app.hpp"
 #include "app/state/handlers.hpp"
 #include "app/base/msg/conflict_copy_failed.hpp"
+#include "app/base/msg/kept_note_reads_as_saved.hpp"
 #include "app/split/split.hpp"
 #include "app/document/close.hpp"
 #include "app/document/document.hpp"
@@ -54,16 +55,31 @@ Task save_conflict_copy(note::doc::Doc const& older)
         kit::core::AnyMessage(Message(msg::ConflictCopyFailed { older.path, "the copy did not complete" })) } });
 }
 
+// Whether a note with changes still differs from its file takes writing its text,
+// which a large note takes long for: that happens on the blocking pool, and the note
+// stays kept until the answer says it reads as its file.
+Task weigh_kept_note(note::doc::Doc const& note)
+{
+    return Task::from_node({ kit::core::task::Blocking {
+        [content = note.content(), saved = note.saved_text, document = note.doc_id, revision = note.revision]() -> std::optional<kit::core::AnyMessage> {
+            if (!note::doc::reads_as(content.text(), saved.view()))
+                return std::nullopt;
+            return kit::core::AnyMessage(Message(msg::KeptNoteReadsAsSaved { document, revision }));
+        },
+        std::nullopt } });
+}
+
 }
 
 void App::keep_note(note::doc::Doc note)
 {
     // A title being typed on the board is part of the note's changes.
     note::board::commit_title_edit(note);
-    if (!note.has_unsaved_changes() || note.reads_as_saved()) {
+    if (!note.has_unsaved_changes()) {
         side_tasks.push_back(remove_draft(note.path));
         return;
     }
+    side_tasks.push_back(weigh_kept_note(note));
     for (auto it = saving.kept_notes.begin(); it != saving.kept_notes.end();) {
         if (same_path(it->path, note.path)) {
             side_tasks.push_back(save_conflict_copy(*it));
@@ -156,6 +172,19 @@ Task App::window_closed(WindowId id)
     // when that failed; a failure now has no window left to tell.
     (void)store_unsaved_now();
     return kit::core::exit();
+}
+
+Task handle(App& app, msg::KeptNoteReadsAsSaved&& m)
+{
+    auto& kept = app.saving.kept_notes;
+    auto found = std::ranges::find_if(kept, [&](note::doc::Doc const& note) { return note.doc_id == m.document; });
+    // One typed into since was weighed again as it left its pane; one being saved goes
+    // when its save answers.
+    if (found == kept.end() || found->revision != m.revision || found->saving)
+        return Task::none();
+    auto path = found->path;
+    kept.erase(found);
+    return remove_draft(std::move(path));
 }
 
 Task handle(App&, msg::ConflictCopyFailed&& m)

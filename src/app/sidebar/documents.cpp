@@ -14,13 +14,15 @@ using namespace kit::widget;
 
 namespace {
 
-kit::Element document_row(SidebarContext const& ctx, Path const& path, DocumentKind kind, std::string const& title, SidebarSection section)
+kit::Element document_row(SidebarContext const& ctx, Path const& path, DocumentKind kind, std::string const& title, std::string const& folder,
+    SidebarSection section)
 {
     ListRowFlags flags { .highlighted = ctx.is_active(path), .hovered = ctx.state.is_hovered(path, section) };
     auto content = Row();
     content.push_back(icon_text(document_icon(ctx, path, kind)));
     content.push_back(container(label_text(title, 13)).clip());
-    if (auto secondary = unsaved_mark(ctx, path, display_path(ctx.settings, path)))
+    auto trailing = folder.empty() ? display_path(ctx.settings, path) : std::optional(folder_text(folder));
+    if (auto secondary = unsaved_mark(ctx, path, std::move(trailing)))
         content.push_back(container(std::move(*secondary)).width(kit::Fill).align_x(kit::Alignment::End).clip());
     auto framed = plain_row_frame(std::move(content).spacing(8).align_y(kit::Alignment::Center).width(kit::Fill), flags);
     auto shared = share_path(path);
@@ -35,7 +37,12 @@ kit::Element document_row(SidebarContext const& ctx, Path const& path, DocumentK
 
 void favorites_section(Elements& out, SidebarContext const& ctx, std::vector<SharedNotebook> const* notebooks)
 {
-    bool any = false;
+    struct Shown {
+        Path const* path;
+        DocumentKind kind;
+        std::string title;
+    };
+    std::vector<Shown> shown;
     for (auto const& path : ctx.settings.favorites) {
         DocumentKind kind = kind_by_extension(path);
         std::string const* title = nullptr;
@@ -46,25 +53,29 @@ void favorites_section(Elements& out, SidebarContext const& ctx, std::vector<Sha
             kind = *found.kind;
             title = found.title;
         }
-        if (!any) {
-            auto header = sidebar::row(icon_text(Icon::Favorite), header_text("Favorites"), std::nullopt);
-            out.push_back(row_frame(std::move(header), 0, std::nullopt, {}));
-            any = true;
-        }
-        out.push_back(document_row(ctx, path, kind, title ? *title : library::shown_title(path), SidebarSection::Favorites));
+        shown.push_back({ &path, kind, title ? *title : library::shown_title(path) });
     }
-    if (any)
-        out.push_back(divider());
+    if (shown.empty())
+        return;
+    std::vector<DocumentRow> named;
+    for (auto const& row : shown)
+        named.push_back({ row.title, row.path });
+    auto const folders = shared_name_folders(notebooks ? *notebooks : std::vector<SharedNotebook> {}, named);
+    auto header = sidebar::row(icon_text(Icon::Favorite), header_text("Favorites"), std::nullopt);
+    out.push_back(row_frame(std::move(header), 0, std::nullopt, {}));
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        out.push_back(document_row(ctx, *shown[i].path, shown[i].kind, shown[i].title, folders[i], SidebarSection::Favorites));
+    out.push_back(divider());
 }
 
-kit::Element recent_row(SidebarContext const& ctx, SidebarEntry const& entry)
+kit::Element recent_row(SidebarContext const& ctx, SidebarEntry const& entry, std::string const& folder)
 {
-    return recent_row_titled(ctx, *entry.path, entry.kind, entry.title ? *entry.title : library::shown_title(*entry.path));
+    return recent_row_titled(ctx, *entry.path, entry.kind, recent_title(entry), folder);
 }
 
-kit::Element recent_row_titled(SidebarContext const& ctx, Path const& path, DocumentKind kind, std::string const& title)
+kit::Element recent_row_titled(SidebarContext const& ctx, Path const& path, DocumentKind kind, std::string const& title, std::string const& folder)
 {
-    return document_row(ctx, path, kind, title, SidebarSection::Recent);
+    return document_row(ctx, path, kind, title, folder, SidebarSection::Recent);
 }
 
 }

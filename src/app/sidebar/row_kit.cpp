@@ -29,13 +29,27 @@ kit::Element icon_text(Icon icon)
     return glyph_text(icon, 14).color(tint ? *tint : colour(ColorRole::Muted));
 }
 
-kit::Element trailing_text(std::string text)
+namespace {
+
+kit::widget::Text trailing_label(std::string text)
 {
     return label_text(std::move(text), 11)
         .color(colour(ColorRole::Comment))
         .wrapping(text::Wrap::None)
         .align_x(text::Align::Right)
         .width(kit::Fill);
+}
+
+}
+
+kit::Element trailing_text(std::string text)
+{
+    return trailing_label(std::move(text));
+}
+
+kit::Element folder_text(std::string text)
+{
+    return trailing_label(std::move(text)).elide();
 }
 
 std::optional<kit::Element> display_path(settings::Settings const& settings, Path const& path)

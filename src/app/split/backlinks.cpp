@@ -1,6 +1,7 @@
 #include "app/split/split.hpp"
 #include "app/indexes/todo_index.hpp"
 #include "note/view/note_view.hpp"
+#include "app/sidebar/model/lookups.hpp"
 #include "library/link_keys.hpp"
 
 #include <algorithm>
@@ -33,6 +34,19 @@ std::vector<note::view::Backlink> backlinks_for(TodoIndex const& index, std::fil
                 out.push_back(std::move(row));
         }
     }
+    // Rows of one name show their folders.
+    std::vector<std::string> names;
+    std::vector<Path> paths;
+    for (auto const& row : out) {
+        names.push_back(note::view::backlink_name(row.path));
+        paths.emplace_back(row.path);
+    }
+    std::vector<sidebar::DocumentRow> named;
+    for (std::size_t i = 0; i < out.size(); ++i)
+        named.push_back({ names[i], &paths[i] });
+    auto folders = sidebar::shared_name_folders(index.built.notebooks, named);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i].folder = std::move(folders[i]);
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "kit/renderer.hpp"
 #include "kit/shell.hpp"
 #include "kit/widget/lazy_column.hpp"
+#include "kit/widget/scroll_bar.hpp"
 
 #include <algorithm>
 
@@ -54,10 +55,8 @@ struct View {
     }
 };
 
-struct Bar {
-    Rectangle rail;
-    Rectangle scroller;
-};
+using scroll_bar::Axis;
+using scroll_bar::Bar;
 
 View view_of(Layout layout)
 {
@@ -67,23 +66,11 @@ View view_of(Layout layout)
 // Nothing when everything fits.
 std::optional<Bar> bar_of(View const& v, float offset, Scrollable::Scrollbar const& s)
 {
-    if (v.max_offset() <= 0)
-        return std::nullopt;
-    float const width = std::max(s.width, s.scroller_width);
-    Rectangle const rail { v.bounds.right() - s.margin - width, v.bounds.y, width, v.bounds.height };
-    float const height = std::min(rail.height, std::max(v.bounds.height * v.bounds.height / v.content_height, Scrollable::MIN_SCROLLER_HEIGHT));
-    float const y = rail.y + (rail.height - height) * offset / v.max_offset();
-    return Bar { rail, { rail.x + (width - s.scroller_width) / 2, y, s.scroller_width, height } };
+    return scroll_bar::place(Axis::Vertical, v.bounds, v.content_height, offset, s);
 }
 
 // The offset that puts the scroller's top at `top`.
-float offset_for_scroller(View const& v, Bar const& bar, float top)
-{
-    float const room = bar.rail.height - bar.scroller.height;
-    if (room <= 0)
-        return 0;
-    return std::clamp((top - bar.rail.y) / room, 0.0f, 1.0f) * v.max_offset();
-}
+float offset_for_scroller(View const& v, Bar const& bar, float top) { return scroll_bar::offset_for(Axis::Vertical, bar, v.max_offset(), top); }
 
 class Target final : public ScrollableTarget {
 public:
@@ -230,12 +217,7 @@ void Scrollable::draw(Tree const& tree, Renderer& renderer, Theme const& theme, 
     });
     if (!bar)
         return;
-    renderer.with_layer(visible, [&] {
-        Rectangle const track { bar->rail.x + (bar->rail.width - m_scrollbar.width) / 2, bar->rail.y, m_scrollbar.width, bar->rail.height };
-        if (style.rail.background || style.rail.border.width > 0)
-            renderer.fill_quad({ track, style.rail.border, {}, false }, style.rail.background.value_or(Color { 0, 0, 0, 0 }));
-        renderer.fill_quad({ bar->scroller, style.rail.scroller_border, {}, false }, style.rail.scroller);
-    });
+    renderer.with_layer(visible, [&] { scroll_bar::draw(renderer, Axis::Vertical, *bar, m_scrollbar, style.rail); });
 }
 
 void Scrollable::operate(Tree& tree, Layout layout, Operation& op)

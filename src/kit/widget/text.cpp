@@ -5,6 +5,7 @@
 #include "kit/theme.hpp"
 #include "text/font_system.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kit::widget {
@@ -19,7 +20,46 @@ struct TextState {
     text::ParagraphSettings settings;
     std::uint32_t font_version { 0 };
     text::SharedParagraph paragraph;
+    // The paragraph cut to its box with "…", and what it was cut from.
+    text::SharedParagraph elided;
+    text::Paragraph const* elided_from { nullptr };
+    float elided_width { 0 };
 };
+
+constexpr std::string_view ELLIPSIS = "\xE2\x80\xA6";
+
+// The longest start of the text, cut between clusters, that fits `width` with the
+// ellipsis after it, then the ellipsis; nothing when one logical line fits as it is.
+// Each start is measured on its own, so a right-to-left name is cut at its logical end.
+text::SharedParagraph elided(text::Paragraph const& whole, float width)
+{
+    if (whole.width() <= width + 0.5f || whole.logical_line_starts().size() != 1)
+        return nullptr;
+    auto const& settings = whole.settings();
+    std::vector<std::size_t> cuts { 0 };
+    for (auto const& glyph : whole.glyphs())
+        cuts.push_back(glyph.start);
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    auto shown = [&](std::size_t cut) {
+        auto start = whole.text().substr(0, cut);
+        while (!start.empty() && start.back() == ' ')
+            start.remove_suffix(1);
+        return std::string(start) + std::string(ELLIPSIS);
+    };
+    auto fits = [&](std::size_t cut) { return text::measure_line(shown(cut), settings.font, settings.size, settings.shaping) <= width + 0.5f; };
+    // The first cut is the empty start, kept even when the ellipsis alone overflows.
+    std::size_t low = 0;
+    std::size_t high = cuts.size();
+    while (high - low > 1) {
+        auto const mid = low + (high - low) / 2;
+        if (fits(cuts[mid]))
+            low = mid;
+        else
+            high = mid;
+    }
+    return text::Paragraph::make(shown(cuts[low]), whole.runs(), settings);
+}
 
 bool same_runs(std::vector<text::Run> const& a, std::vector<text::Run> const& b)
 {
@@ -105,6 +145,14 @@ layout::Node Text::layout(Tree& tree, Limits const& limits) const
     state.settings = settings;
     Size const intrinsic { state.paragraph->width(), state.paragraph->height() };
     Size const size = own.resolve(m_width, m_height, intrinsic);
+    if (!m_elide || settings.wrap != text::Wrap::None) {
+        state.elided = nullptr;
+        state.elided_from = nullptr;
+    } else if (state.elided_from != state.paragraph.get() || state.elided_width != size.width) {
+        state.elided = elided(*state.paragraph, size.width);
+        state.elided_from = state.paragraph.get();
+        state.elided_width = size.width;
+    }
     // Lines aligned in a box as wide as the widget, not as the room it was offered.
     if (m_settings.align != text::Align::Left && settings.width && *settings.width != size.width) {
         state.paragraph = state.paragraph->rewrapped(size.width);
@@ -118,9 +166,10 @@ void Text::draw(Tree const& tree, Renderer& renderer, Theme const&, kit::Style c
     auto const& state = tree.state_as<TextState>();
     if (!state.paragraph)
         return;
+    auto const& paragraph = state.elided ? state.elided : state.paragraph;
     Rectangle const bounds = layout.bounds();
-    float const width = state.paragraph->width();
-    float const height = state.paragraph->height();
+    float const width = paragraph->width();
+    float const height = paragraph->height();
     float x = bounds.x;
     // Without a wrap box the alignment places the whole block; a right-aligned text
     // wider than its box shows its end.
@@ -139,7 +188,7 @@ void Text::draw(Tree const& tree, Renderer& renderer, Theme const&, kit::Style c
     if (width > bounds.width + 0.5f || height > bounds.height + 0.5f)
         if (!bounds.intersection(viewport, clip))
             return;
-    draw_paragraph(renderer, state.paragraph, { x, y }, m_color.value_or(inherited.text_color), clip);
+    draw_paragraph(renderer, paragraph, { x, y }, m_color.value_or(inherited.text_color), clip);
 }
 
 }

@@ -42,6 +42,8 @@ public:
     Text align_y(Alignment a) && { return m_align_y = a, std::move(*this); }
     Text wrapping(text::Wrap w) && { return m_settings.wrap = w, std::move(*this); }
     Text shaping(text::Shaping s) && { return m_settings.shaping = s, std::move(*this); }
+    // An unwrapped line wider than its box loses its end to "…", so its start stays in view.
+    Text elide() && { return m_elide = true, std::move(*this); }
 
     Sizing size() const override { return { m_width, m_height }; }
     layout::Node layout(Tree&, Limits const&) const override;
@@ -60,6 +62,7 @@ private:
     Length m_width { Shrink };
     Length m_height { Shrink };
     Alignment m_align_y { Alignment::Start };
+    bool m_elide { false };
 };
 
 inline Text text(std::string content) { return Text(std::move(content)); }

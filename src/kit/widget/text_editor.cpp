@@ -77,6 +77,7 @@ layout::Node TextEditor::layout(Tree& tree, Limits const& limits) const
     look.line_height = m_line_height;
     look.font = m_font;
     look.font_version = text::font_system().version();
+    look.controls = m_controls;
     float const height = lines->lay_out(m_content, look);
 
     if (!focus.placeholder || focus.placeholder_text != m_placeholder) {

@@ -69,6 +69,7 @@ public:
     TextEditor font(text::FontDescriptor f) && { return m_font = std::move(f), std::move(*this); }
     TextEditor size(float s) && { return m_size = s, std::move(*this); }
     TextEditor line_height(text::LineHeight h) && { return m_line_height = h, std::move(*this); }
+    TextEditor controls(text::Controls c) && { return m_controls = c, std::move(*this); }
     TextEditor style(StyleFn fn) && { return m_style = std::move(fn), std::move(*this); }
     TextEditor key_binding(text_editor::KeyBindingFn fn) && { return m_key_binding = std::move(fn), std::move(*this); }
     TextEditor marks(std::vector<Mark> m) && { return m_marks = std::move(m), std::move(*this); }
@@ -110,6 +111,7 @@ private:
     text::FontDescriptor m_font {};
     float m_size { 16 };
     text::LineHeight m_line_height {};
+    text::Controls m_controls { text::Controls::Hidden };
     StyleFn m_style { standard };
     text_editor::KeyBindingFn m_key_binding {};
     HighlighterMaker m_make_highlighter {};

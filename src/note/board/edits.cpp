@@ -717,8 +717,6 @@ DocTask apply_action(Doc& doc, BoardAction const& action)
                 return true;
             }))
             return {};
-        // The column is named where it shows, with its picker beside the title.
-        layout::scroll_to_column(*doc.board, id);
         return begin_card_edit(doc, id, true);
     }
     case Kind::SetColumnColor: {

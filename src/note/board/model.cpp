@@ -1,5 +1,6 @@
 #include "note/board/model.hpp"
 
+#include "note/board/appeared.hpp"
 #include "note/board/layout/build.hpp"
 #include "note/board/layout/geometry.hpp"
 #include "note/board/panel.hpp"
@@ -248,6 +249,7 @@ void rebuild(Board& board, DocModel const& model, Surroundings const& around)
     if (key == board.layout_key)
         return;
     board.layout_key = std::move(key);
+    ColumnKeys const before = titled_columns(board);
 
     Levels const levels = find_levels(model);
     board.has_lanes = levels.has_lanes;
@@ -287,6 +289,13 @@ void rebuild(Board& board, DocModel const& model, Surroundings const& around)
     if (board.card_panel && !refresh_card_panel(*board.card_panel, model, board.cards))
         board.card_panel.reset();
     board.scroll = clamp_scroll(board, board.scroll);
+    // Whatever made a column appear (an added one, the archive shown, an undo, a
+    // move), it is brought into view; a pane not yet given a size has none to show.
+    auto const [width, height] = board.viewport;
+    if (width > 0 && height > 0) {
+        if (auto const column = appeared_column(before, titled_columns(board)))
+            layout::scroll_to_column(board, *column);
+    }
 }
 
 bool is_task(Block const& block) { return block.depth == 1 && block.kind.is(Tag::Todo); }

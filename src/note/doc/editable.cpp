@@ -102,13 +102,16 @@ bool Doc::has_unsaved_changes() const
     return revision != saved_revision || board::title_edit_changes(*this);
 }
 
-bool Doc::reads_as_saved() const
+bool reads_as(std::string_view text, std::string_view saved)
 {
     // Blank lines and white space after the last text are no content to a reader; the
     // model keeps them only to write the file back byte for byte.
-    auto const saved = text_of(saved_text);
-    auto const text = current_text();
     return text == saved || unicode::chars::trim_end(text) == unicode::chars::trim_end(saved);
+}
+
+bool Doc::reads_as_saved() const
+{
+    return reads_as(current_text(), saved_text.view());
 }
 
 void Doc::set_text(std::string_view text, DiskStamp stamp)

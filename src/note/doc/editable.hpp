@@ -123,6 +123,10 @@ struct ContentSnapshot {
     std::string text() const;
 };
 
+// A note's text reads back as its file's: it differs at most in what the reader drops,
+// such as the empty paragraph a new note's caret waits in.
+bool reads_as(std::string_view text, std::string_view saved);
+
 // The open typing group of undo coalescing.
 struct EditGroup {
     Instant start;

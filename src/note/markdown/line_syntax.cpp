@@ -48,10 +48,10 @@ std::optional<std::uint64_t> list_number(std::string_view source)
     return number;
 }
 
-std::vector<std::size_t> item_text_columns(std::string_view line)
+void item_text_columns(std::string_view line, std::vector<std::size_t>& columns)
 {
     line = lines::first_line(line);
-    std::vector<std::size_t> columns;
+    columns.clear();
     std::size_t at = 0;
     std::size_t column = 0;
     while (auto const item = item_opening(line, at, column)) {
@@ -61,7 +61,6 @@ std::vector<std::size_t> item_text_columns(std::string_view line)
         at = item->text_at;
         column = item->text_column;
     }
-    return columns;
 }
 
 }

@@ -91,6 +91,7 @@ inline std::optional<ItemOpening> item_opening(std::string_view line, std::size_
 
 // The columns at which the text of the list items that `line` opens start, the
 // outermost first ("- 1. a" opens two); none when the line opens no list item.
-std::vector<std::size_t> item_text_columns(std::string_view line);
+// Written over `columns`, whose room a reader of many items keeps from line to line.
+void item_text_columns(std::string_view line, std::vector<std::size_t>& columns);
 
 }

@@ -359,6 +359,8 @@ private:
     std::uint8_t m_last_depth { 0 };
     // Per depth, the column at which the text of the last item read there starts.
     std::vector<std::size_t> m_item_columns;
+    // The columns of the items an entry's first line opens, kept from entry to entry.
+    std::vector<std::size_t> m_opened_columns;
 };
 
 template <Detail D>
@@ -566,7 +568,8 @@ void Reader<D>::remember_item_columns(std::span<ItemOf<D> const> blocks, std::st
     }
     Block const& first = *blocks.front();
     if (first.kind.is_list_item() || first.kind.is(Tag::Raw)) {
-        auto const columns = item_text_columns(source);
+        auto& columns = m_opened_columns;
+        item_text_columns(source, columns);
         if (!columns.empty()) {
             m_item_columns.resize(first.depth);
             m_item_columns.insert(m_item_columns.end(), columns.begin(), columns.end());

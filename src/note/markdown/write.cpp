@@ -177,6 +177,8 @@ private:
     std::vector<std::size_t> m_indents;
     // Per depth, the white space that opens the line of the last item there.
     std::vector<std::string> m_item_indents;
+    // The columns of the items a written line opens, kept from line to line.
+    std::vector<std::size_t> m_opened_columns;
     std::optional<Previous> m_previous;
     // The kind of the last item written at the top level while its list goes on.
     std::optional<BlockKind> m_top_item;
@@ -902,7 +904,8 @@ std::string Writer::run()
                 m_item_indents.emplace_back(line.substr(0, leading_white_space(line).second));
         }
         if (block.kind.is_list_item() || block.kind.is(Tag::Raw)) {
-            auto const columns = item_text_columns(std::string_view(m_out).substr(line_start));
+            auto const& columns = m_opened_columns;
+            item_text_columns(std::string_view(m_out).substr(line_start), m_opened_columns);
             if (child_column || columns.size() > items_before) {
                 m_indents.resize(block.depth, indent);
                 // Verbatim text holds the items nested on its line too.

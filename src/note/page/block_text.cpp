@@ -368,6 +368,8 @@ BlockRuns block_runs(doc::Block const& block, float wrap, NoteFont font, theme::
     out.settings.font = style.font;
     out.settings.align = text::Align::Start;
     out.settings.wrap = text::Wrap::WordOrGlyph;
+    // A note shows every byte its file holds, those that are not text too.
+    out.settings.controls = text::Controls::Marked;
     out.line_height = base * LINE_FACTOR;
     return out;
 }

@@ -90,26 +90,30 @@ kit::widget::Button::Style backlink_row_look(kit::Theme const&, ui::style::Butto
     return ui::style::list_row_button({ .hovered = status == ui::style::ButtonStatus::Hovered || status == ui::style::ButtonStatus::Pressed });
 }
 
-std::string document_name(std::string const& path)
-{
-    std::filesystem::path const p(path);
-    if (p.filename().empty())
-        return "Untitled";
-    return p.stem().string();
-}
-
 kit::Element backlink_row(Backlink const& link)
 {
     Icon const icon = link.kind == Backlink::Kind::Note ? Icon::Note : Icon::MindMap;
     kit::Color const tint = ui::icons::tint(icon).value_or(role(ColorRole::Muted));
     auto glyph = kit::widget::text(std::string(ui::icons::glyph(icon))).font(ui::icons::FONT).size(15).line_height(relative(1.0f)).color(tint);
-    auto name = kit::widget::text(document_name(link.path)).size(14).line_height(relative(1.3f));
+    auto name = kit::widget::text(backlink_name(link.path)).size(14).line_height(relative(1.3f));
     NoteMessage m { link.kind == Backlink::Kind::Note ? Tag::BacklinkPressed : Tag::BacklinkNodePressed };
     m.text = link.path;
     m.kind = link.flag;
     if (link.kind == Backlink::Kind::MapNode)
         m.index = link.node;
-    return button(row(std::move(glyph), std::move(name)).spacing(8).align_y(kit::Alignment::Center))
+    auto content = row(std::move(glyph), std::move(name)).spacing(8).align_y(kit::Alignment::Center).width(kit::Fill);
+    if (!link.folder.empty()) {
+        // Cut from its end when too long, so its first folders stay in view.
+        content = std::move(content).push(kit::widget::text(link.folder)
+                                              .size(12)
+                                              .line_height(relative(1.3f))
+                                              .color(role(ColorRole::Comment))
+                                              .wrapping(text::Wrap::None)
+                                              .align_x(text::Align::Right)
+                                              .elide()
+                                              .width(kit::Fill));
+    }
+    return button(std::move(content))
         .width(kit::Fill)
         .padding({ 5, 8 })
         .style(backlink_row_look)
@@ -172,6 +176,7 @@ kit::Element source_view(doc::Doc const& doc, NoteViewArgs const& args)
                       .size(15)
                       .line_height(relative(1.6f))
                       .font({ page::body_family(args.font) })
+                      .controls(text::Controls::Marked)
                       .style(plain_editor_style)
                       .highlight([] { return std::make_unique<highlight::MarkdownHighlighter>(); }, 0,
                           [font = args.font](std::uint8_t style, kit::Theme const&) { return text_style(style, font); })
@@ -217,6 +222,14 @@ kit::Element popup_column(doc::Doc const& doc, NoteViewArgs const& args)
         .align_y(kit::Alignment::End);
 }
 
+}
+
+std::string backlink_name(std::string const& path)
+{
+    std::filesystem::path const p(path);
+    if (p.filename().empty())
+        return "Untitled";
+    return p.stem().string();
 }
 
 kit::Element view_note(doc::Doc const& doc, NoteViewArgs const& args)

@@ -30,7 +30,13 @@ struct Backlink {
     std::string path;
     // Handed back unchanged in the row's message.
     std::uint8_t flag { 0 };
+    // Shown after the name when another row has the same name; empty otherwise.
+    std::string folder {};
 };
+
+// The name a row of the backlinks shows: the file name without its extension,
+// "Untitled" when the path has none.
+std::string backlink_name(std::string const& path);
 
 struct NoteViewArgs {
     // The documents linking to this note, empty when there are none.

@@ -846,8 +846,10 @@ TEST_F(DocumentFixture, ANoteThatReadsAsItsFileIsNoUnsavedWork)
     kept.reload_text("# Untitled\n\n");
     kept.revision = kept.saved_revision + 1;
     app.keep_note(std::move(kept));
+    run_side_tasks();
     EXPECT_TRUE(app.saving.kept_notes.empty());
     app.keep_note(edited_trip(dir / "trip.md", " plans"));
+    run_side_tasks();
     EXPECT_EQ(app.saving.kept_notes.size(), 1u) << "a real change is kept";
 }
 
@@ -865,12 +867,53 @@ TEST_F(DocumentFixture, ANewNoteFocusesItsPageAndScrollsToTheCaret)
 }
 
 
+// Bytes of a note that are not text are written back as they were read, wherever the
+// user types.
+TEST_F(DocumentFixture, ASavedNoteKeepsTheBytesThatAreNotText)
+{
+    using namespace std::string_literals;
+    struct Case {
+        char const* name;
+        std::string file;
+        std::string block; // the text of the block typed into
+        std::size_t offset;
+        std::string typed;
+        std::string written;
+    };
+    Case const cases[] = {
+        { "before a NUL", "Line one\0hidden"s, "Line one\0hidden"s, 0, "typed ", "typed Line one\0hidden"s },
+        { "after a NUL", "Line one\0hidden"s, "Line one\0hidden"s, 15, " typed", "Line one\0hidden typed"s },
+        { "four NULs alone", "\0\0\0\0"s, "\0\0\0\0"s, 0, "typed", "typed\0\0\0\0"s },
+        { "in another paragraph", "Line one\0hidden\n\nSecond \x01\x7f\n"s, "Second \x01\x7f"s, 6, " typed",
+            "Line one\0hidden\n\nSecond typed \x01\x7f\n"s },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const path = dir / "Bytes.md";
+        test::write_file(path, c.file);
+        (void)run(app.open_path(first, path));
+        ASSERT_TRUE(pane().note);
+        auto& note = *pane().note;
+        auto const& blocks = note.model.blocks;
+        auto const block = std::find_if(blocks.begin(), blocks.end(), [&](auto const& b) { return b->text == c.block; });
+        ASSERT_NE(block, blocks.end());
+        auto before = note.begin_edit();
+        note.set_selection(note::doc::DocSelection::at({ std::uint64_t(block - blocks.begin()), c.offset }));
+        (void)note.type_over_selection(c.typed, {});
+        (void)note.finish_edit(before);
+        (void)run(app.save_pane(first, app::SaveMode::Save));
+        EXPECT_EQ(test::read_file(path), c.written);
+        pane().note.reset();
+    }
+}
+
 // Every save of a note writes its text on the blocking pool from the note's content as
 // it stood when the save started: the main thread, which takes the keys, only takes
 // that content (and the answer), whatever the note's size. A 4 MB paragraph typed into
 // at both ends, saved by the save command, by save-all and into a chosen file; typing
 // goes on before the write runs and stays unsaved.
-TEST_F(DocumentFixture, ASaveWritesTheNoteOffTheMainThreadAsItWasTyped)
+// A paragraph of 4 MB of words, one line.
+std::string long_paragraph()
 {
     std::string words;
     std::mt19937 random(7);
@@ -878,6 +921,21 @@ TEST_F(DocumentFixture, ASaveWritesTheNoteOffTheMainThreadAsItWasTyped)
     while (words.size() < (4u << 20))
         (words += WORDS[random() % std::size(WORDS)]) += ' ';
     words.back() = '\n';
+    return words;
+}
+
+// Replaces the text from `offset` to `end` of the note's first block as one edit.
+void type_at(note::doc::Doc& note, std::size_t offset, std::size_t end, std::string_view text)
+{
+    auto before = note.begin_edit();
+    note.set_selection(note::doc::DocSelection { { 0, offset }, { 0, end } });
+    (void)note.type_over_selection(text, {});
+    (void)note.finish_edit(before);
+}
+
+TEST_F(DocumentFixture, ASaveWritesTheNoteOffTheMainThreadAsItWasTyped)
+{
+    auto const words = long_paragraph();
     struct Road {
         char const* name;
         std::function<app::Task(App&, app::Path const&, app::Path const&)> save;
@@ -899,19 +957,14 @@ TEST_F(DocumentFixture, ASaveWritesTheNoteOffTheMainThreadAsItWasTyped)
         test::write_file(path, words);
         pane().note = note::doc::Doc::create({ path, words, std::nullopt });
         auto& note = *pane().note;
-        auto const type_at = [&](std::size_t offset, std::string_view text) {
-            auto before = note.begin_edit();
-            note.set_selection(note::doc::DocSelection::at({ 0, offset }));
-            (void)note.type_over_selection(text, {});
-            (void)note.finish_edit(before);
-        };
-        type_at(0, "WWWW ");
-        type_at(note.model.blocks[0]->text.size(), " WWWW");
+        type_at(note, 0, 0, "WWWW ");
+        auto const end = note.model.blocks[0]->text.size();
+        type_at(note, end, end, " WWWW");
         std::string const typed = "WWWW " + words.substr(0, words.size() - 1) + " WWWW\n";
 
         std::optional<app::Task> task;
         auto const started = test::work_of([&] { task = road.save(app, path, chosen); });
-        type_at(0, "later ");
+        type_at(note, 0, 0, "later ");
         test::TaskProbe probe(std::move(*task));
         std::vector<app::Message> answers;
         auto const written = test::work_of([&] { answers = probe.messages(); });
@@ -927,6 +980,68 @@ TEST_F(DocumentFixture, ASaveWritesTheNoteOffTheMainThreadAsItWasTyped)
         EXPECT_TRUE(pane().note && pane().note->has_unsaved_changes()) << "what was typed after the save started is still to save";
         pane().note.reset();
     }
+}
+
+// A note with changes that leaves its pane is kept, and whether it still differs from
+// its file is found by writing its text on the blocking pool: the main thread only hands
+// over its content, whatever the note's size. Every way a note leaves a pane, with a
+// 4 MB paragraph typed into at both ends (kept) and one typed into and back (it reads as
+// its file, so it goes).
+TEST_F(DocumentFixture, ANoteLeavingItsPaneIsWeighedOffTheMainThread)
+{
+    auto const words = long_paragraph();
+    struct Road {
+        char const* name;
+        std::function<app::Task(App&)> leave;
+    };
+    std::vector<Road> const roads {
+        { "its pane is closed", [&](App& a) {
+             a.reset_pane(first);
+             return app::Task::none();
+         } },
+        { "another note shows in its pane",
+            [&](App& a) { return app::document::show_loaded_note(a, first, note::doc::Doc::create({ dir / "Other.md", "# Other\n", std::nullopt })); } },
+        { "its pane shows the map", [&](App& a) {
+             a.show_pane_map(first);
+             return app::Task::none();
+         } },
+    };
+    struct Edit {
+        char const* name;
+        bool typed_back;
+        std::size_t kept;
+    };
+    Edit const edits[] = { { "typed at both ends", false, 1 }, { "typed and typed back", true, 0 } };
+    for (auto const& road : roads)
+        for (auto const& edit : edits) {
+            SCOPED_TRACE(std::string(road.name) + ", " + edit.name);
+            auto const path = dir / "Long.md";
+            test::write_file(path, words);
+            app.saving.kept_notes.clear();
+            pane().note = note::doc::Doc::create({ path, words, std::nullopt });
+            auto& note = *pane().note;
+            type_at(note, 0, 0, "WWWW ");
+            auto const end = note.model.blocks[0]->text.size();
+            type_at(note, end, end, " WWWW");
+            if (edit.typed_back) {
+                type_at(note, 0, 5, "");
+                type_at(note, end - 5, end, "");
+            }
+            ASSERT_TRUE(note.has_unsaved_changes());
+
+            std::optional<app::Task> task;
+            auto const left = test::work_of([&] { task = road.leave(app); });
+            test::TaskProbe probe(app::Task::batch(std::move(*task), app::Task::batch(std::exchange(app.side_tasks, {}))));
+            std::vector<app::Message> answers;
+            auto const weighed = test::work_of([&] { answers = probe.messages(); });
+            EXPECT_TRUE(test::less_than(left, 0.05, weighed)) << "the main thread took " << left.instructions.value_or(0) << " instructions and "
+                                                              << left.allocated << " bytes, the job " << weighed.instructions.value_or(0) << " and "
+                                                              << weighed.allocated;
+            for (auto& answer : answers)
+                (void)run(app.update(std::move(answer)));
+            EXPECT_EQ(app.saving.kept_notes.size(), edit.kept);
+            pane().note.reset();
+        }
 }
 
 }

@@ -1,7 +1,8 @@
 // A notebook with a copy of the same notes in a folder per language, as one moved in
 // from elsewhere has them: links by name and to headings, read by the real scans.
 // Backlinks, the graph and a rename follow the note that opening a link reaches; the
-// sidebar's search and the palette tell the notes of one name apart by their folders.
+// sidebar's Find and Recent, a note's "Linked from" and the palette tell the notes of one
+// name apart by their folders.
 
 #include "../../support/files.hpp"
 #include "../../support/temp_dir.hpp"
@@ -11,7 +12,9 @@
 #include "app/command_palette/model/model.hpp"
 #include "app/document/maps.hpp"
 #include "app/graph/web/collect.hpp"
+#include "app/sidebar/model/recent_list.hpp"
 #include "app/sidebar/model/search.hpp"
+#include "app/sidebar/model/tree_model.hpp"
 #include "app/split/split.hpp"
 #include "app/chooser/chooser.hpp"
 #include "library/tagged_lines.hpp"
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -123,18 +127,22 @@ TEST_F(SharedNames, ARenameRewritesTheLinksThatReachedTheNoteItsOwnToo)
 TEST_F(SharedNames, TheSidebarsFindAndThePaletteTellNotesOfOneNameApartByFolder)
 {
     auto const& library = *app.library;
+    app.settings.sort = settings::SortOrder::Name;
     auto find = [&](std::string const& typed) {
-        auto const files = app::sidebar::file_matches(library, app.todo_index, app::sidebar::search_text(typed), std::nullopt, settings::SortOrder::Name);
+        app::sidebar::SidebarState state;
+        state.query = typed;
+        std::shared_ptr<app::sidebar::TreeModel const> model;
+        app::sidebar::refresh(model, library, app.todo_index, app.settings, state);
         std::vector<std::string> rows;
-        auto const folders = app::sidebar::shared_name_folders(library, files);
-        for (std::size_t i = 0; i < files.size(); ++i)
-            rows.push_back(files[i]->name + " " + folders[i]);
+        for (std::size_t i = 0; i < model->file_matches.size(); ++i)
+            rows.push_back(model->file_matches[i]->name + " " + model->match_folders[i]);
         return rows;
     };
     EXPECT_EQ(find("SEO"), (std::vector<std::string> { "SEO en", "SEO he/docs", "SEO ja", "SEO zh" })) << "in folder order, each with its folder";
-    EXPECT_EQ(find("SEO he"), (std::vector<std::string> { "SEO he/docs" }));
-    EXPECT_EQ(find("seo docs he"), (std::vector<std::string> { "SEO he/docs" }));
-    EXPECT_EQ(find("Ind"), (std::vector<std::string> { "Index " })) << "a name of its own shows no folder";
+    EXPECT_EQ(find("SEO he"), (std::vector<std::string> { "SEO " })) << "no other row reads the same";
+    EXPECT_EQ(find("seo docs he"), (std::vector<std::string> { "SEO " }));
+    EXPECT_EQ(find("e"), (std::vector<std::string> { "Guide en", "Guide he/docs", "Guide ja", "Guide zh", "Index ", "SEO en", "SEO he/docs", "SEO ja", "SEO zh" }))
+        << "a name of its own shows no folder";
     EXPECT_TRUE(find("SEO fr").empty());
 
     auto palette = app::chooser::start_chooser(app);
@@ -142,6 +150,56 @@ TEST_F(SharedNames, TheSidebarsFindAndThePaletteTellNotesOfOneNameApartByFolder)
     ASSERT_FALSE(palette.rows.empty());
     EXPECT_EQ(palette.entries[palette.rows.front()].title, "SEO");
     EXPECT_EQ(palette.entries[palette.rows.front()].detail, "he/docs");
+}
+
+// Recent: the rows shown, and beside them while the list moves the rows leaving it.
+TEST_F(SharedNames, RecentRowsOfOneNameShowTheirFolders)
+{
+    auto const root_seo = notebook / "SEO.md";
+    auto const index = notebook / "Index.md";
+    for (auto const& language : { "he/docs", "ja", "en" })
+        app.settings.add_recent(seo(language));
+    app.settings.add_recent(index);
+    auto const model = app::sidebar::build_model(app.settings, *app.library);
+    auto const folders = app::sidebar::recent_folders(app.library->notebooks, model, app::sidebar::RecentList {});
+    std::map<Path, std::string> shown;
+    for (std::size_t i = 0; i < model.size(); ++i)
+        shown[*model[i].path] = app::sidebar::recent_title(model[i]) + " " + folders.shown[i];
+    EXPECT_EQ(shown[index], "Index ");
+    for (auto const& language : { "he/docs", "ja", "en" })
+        EXPECT_EQ(shown[seo(language)], "SEO " + std::string(language));
+
+    std::string const seo_title = "SEO";
+    std::string const index_title = "Index";
+    Path const en = seo("en");
+    app::sidebar::SidebarModel const two { { &index, &index_title, {}, library::DocumentKind::Note }, { &en, &seo_title, {}, library::DocumentKind::Note } };
+    app::sidebar::RecentList moving;
+    moving.progress = 0.5f;
+    moving.leaving = { { { seo("zh"), "SEO", library::DocumentKind::Note }, 1 }, { { root_seo, "SEO", library::DocumentKind::Note }, 2 } };
+    auto const still = app::sidebar::recent_folders(app.library->notebooks, two, app::sidebar::RecentList {});
+    EXPECT_EQ(still.shown, (std::vector<std::string> { "", "" })) << "one SEO row alone";
+    auto const beside = app::sidebar::recent_folders(app.library->notebooks, two, moving);
+    EXPECT_EQ(beside.shown, (std::vector<std::string> { "", "en" }));
+    EXPECT_EQ(beside.leaving, (std::vector<std::string> { "zh", "Notebook" })) << "the notebook's top by the notebook's name";
+}
+
+TEST_F(SharedNames, LinkedFromRowsOfOneNameShowTheirFolders)
+{
+    auto const hub = notebook / "Hub.md";
+    test::write_file(hub, "# Hub\n");
+    for (auto const& language : { "en", "ja", "he/docs" })
+        test::write_file(notebook / language / "Intro.md", "See [[Hub]].\n");
+    test::write_file(notebook / "Notes.md", "See [[Hub]].\n");
+    read();
+    std::map<std::string, std::string> shown;
+    for (auto const& row : app::split::backlinks_for(app.todo_index, hub))
+        shown[row.path] = note::view::backlink_name(row.path) + " " + row.folder;
+    EXPECT_EQ(shown, (std::map<std::string, std::string> {
+                         { (notebook / "en" / "Intro.md").string(), "Intro en" },
+                         { (notebook / "ja" / "Intro.md").string(), "Intro ja" },
+                         { (notebook / "he/docs" / "Intro.md").string(), "Intro he/docs" },
+                         { (notebook / "Notes.md").string(), "Notes " },
+                     }));
 }
 
 }

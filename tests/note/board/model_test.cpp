@@ -1,5 +1,10 @@
 #include "board_fixture.hpp"
 
+#include "note/board/layout/geometry.hpp"
+#include "note/message.hpp"
+
+#include <functional>
+
 namespace {
 
 using namespace board_test;
@@ -130,6 +135,84 @@ TEST(BoardModel, SourceModeDropsTheBoardAndItsScrollComesBack)
     doc.refresh();
     ASSERT_TRUE(doc.board);
     EXPECT_EQ(doc.board->scroll, scrolled);
+}
+
+// Five columns and a hidden archive in a pane that shows two: every way a column comes
+// onto the board brings it into view whole, with the board's margin beside it; what
+// brings none keeps the scroll.
+TEST(BoardModel, AColumnThatAppearsIsScrolledIntoViewWithTheMargin)
+{
+    std::string text = FRONT;
+    for (int i = 0; i < 5; ++i)
+        text += "## C" + std::to_string(i) + "\n\n- card " + std::to_string(i) + "\n\n";
+    text += "---\n\n## Archive\n\n- old\n";
+    using Road = std::function<std::optional<std::uint64_t>(Doc&)>;
+    struct Case {
+        char const* name;
+        Road road;
+    };
+    Case const cases[] = {
+        { "Show Archived Cards",
+            [](Doc& doc) {
+                (void)doc.update(note::NoteMessage::of(note::NoteMessage::Tag::ToggleShowArchived));
+                return std::optional(heading_id(doc, "Archive"));
+            } },
+        { "+ Add a column",
+            [](Doc& doc) {
+                (void)doc.update(note::NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddColumn, doc.board->lanes[0].id)));
+                return std::optional(doc.board->title_edit->id);
+            } },
+        { "undo of a column's delete",
+            [](Doc& doc) {
+                std::uint64_t const column = heading_id(doc, "C4");
+                delete_column(doc, column);
+                (void)doc.undo();
+                return std::optional(column);
+            } },
+        { "redo of an added column",
+            [](Doc& doc) {
+                (void)doc.update(note::NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddColumn, doc.board->lanes[0].id)));
+                (void)doc.update(note::NoteMessage::with_text(note::NoteMessage::Tag::BoardTitleChanged, "New"));
+                (void)doc.update(note::NoteMessage::of(note::NoteMessage::Tag::BoardTitleSubmitted));
+                std::uint64_t const column = heading_id(doc, "New");
+                (void)doc.undo();
+                doc.board->scroll = { 0, 0 };
+                (void)doc.redo();
+                return std::optional(column);
+            } },
+        { "the first column moved to the end",
+            [](Doc& doc) {
+                std::uint64_t const column = heading_id(doc, "C0");
+                (void)doc.update(note::NoteMessage::of_board(BoardAction::move_column(column, doc.board->lanes[0].id, 4)));
+                return std::optional(column);
+            } },
+        { "a column deleted", [](Doc& doc) {
+             delete_column(doc, heading_id(doc, "C1"));
+             return std::optional<std::uint64_t>();
+         } },
+        { "a card added", [](Doc& doc) {
+             (void)doc.update(note::NoteMessage::of_board(BoardAction::of(BoardAction::Kind::AddCard, heading_id(doc, "C1"))));
+             return std::optional<std::uint64_t>();
+         } },
+    };
+    float const width = 700;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc doc = board_of(text);
+        (void)apply_action(doc, BoardAction::resize(width, 600));
+        auto const column = c.road(doc);
+        auto const scroll = doc.board->scroll.first;
+        if (!column) {
+            EXPECT_EQ(scroll, 0);
+            continue;
+        }
+        auto const& columns = doc.board->layout.columns;
+        auto const it = std::find_if(columns.begin(), columns.end(), [&](auto const& l) { return l.id == *column; });
+        ASSERT_NE(it, columns.end());
+        float const x = layout::column_x(*it);
+        EXPECT_LE(scroll, x - layout::MARGIN);
+        EXPECT_GE(scroll + width, x + layout::COLUMN_WIDTH + layout::MARGIN);
+    }
 }
 
 TEST(BoardModel, UneditedBoardIsWrittenBackByteForByte)

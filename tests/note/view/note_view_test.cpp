@@ -322,3 +322,51 @@ TEST_F(NoteView, BacklinksShowTheirDividerAndListRows)
 }
 
 }
+
+namespace {
+
+// Bytes of a note that are not text show a mark each, on the page and in the source
+// view: there is more ink than for the note without them. Typed beside them, they stay.
+TEST_F(NoteView, BytesThatAreNotTextShowOnThePageAndInTheSource)
+{
+    using namespace std::string_literals;
+    struct Case {
+        char const* name;
+        std::string markdown;
+        std::string without;
+        std::string typed; // at the page's start
+        std::string after;
+    };
+    Case const cases[] = {
+        { "a NUL between words", "Line one\0hidden\n"s, "Line onehidden\n", "typed ", "typed Line one\0hidden\n"s },
+        { "four NULs alone", "\0\0\0\0"s, "", "typed", "typed\0\0\0\0"s },
+        { "another control and DEL", "a\x01" "b\x7f\n"s, "ab\n", "typed ", "typed a\x01" "b\x7f\n"s },
+    };
+    auto ink = [](QImage const& image) {
+        QRgb const background = image.pixel(image.width() - 2, image.height() - 2);
+        std::size_t n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) != background;
+        return n;
+    };
+    for (Case const& c : cases) {
+        for (int mode : { 0, 2 }) {
+            SCOPED_TRACE(std::string(c.name) + (mode == 0 ? ", page" : ", source"));
+            Pane with(c.markdown), without(c.without);
+            for (Pane* pane : { &with, &without }) {
+                pane->press_mode_button(mode);
+                pane->pump();
+                ASSERT_EQ(pane->doc.mode.is_source(), mode == 2);
+            }
+            EXPECT_GT(ink(with.sim.render()), ink(without.sim.render()) + 20);
+        }
+        SCOPED_TRACE(std::string(c.name) + ", typed");
+        Pane pane(c.markdown);
+        pane.focus_page();
+        pane.type(c.typed);
+        EXPECT_EQ(pane.doc.current_text(), c.after);
+    }
+}
+
+}

@@ -1,5 +1,6 @@
 #include "app/sidebar/model/lookups.hpp"
 
+#include "base/shared_names.hpp"
 #include "unicode/utf8.hpp"
 
 #include <algorithm>
@@ -39,6 +40,31 @@ std::string folder_label(std::vector<SharedNotebook> const& notebooks, Path cons
         return relative;
     auto name = unicode::from_utf8_lossy(notebook_name.string());
     return relative.empty() ? name : name + " / " + relative;
+}
+
+namespace {
+
+std::string row_folder(std::vector<SharedNotebook> const& notebooks, Path const& path)
+{
+    if (!notebook_for_path(notebooks, path))
+        return path.has_parent_path() ? unicode::from_utf8_lossy(path.parent_path().string()) : std::string();
+    auto folder = folder_label(notebooks, path, notebooks.size() >= 2);
+    return folder.empty() ? folder_label(notebooks, path, true) : folder;
+}
+
+}
+
+std::vector<std::string> shared_name_folders(std::vector<SharedNotebook> const& notebooks, std::span<DocumentRow const> rows)
+{
+    std::vector<std::string> folders;
+    folders.reserve(rows.size());
+    for (auto const& row : rows)
+        folders.push_back(row_folder(notebooks, *row.path));
+    std::vector<base::NamedRow> named;
+    named.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        named.push_back({ rows[i].name, folders[i] });
+    return base::shared_name_folders(named);
 }
 
 library::NotebookIndex const* notebook_for_path(std::vector<SharedNotebook> const& notebooks, Path const& path)

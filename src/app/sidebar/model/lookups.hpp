@@ -4,6 +4,7 @@
 #include "base/paths.hpp"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,17 @@ std::optional<std::vector<std::string>> folders_below(Path const& path, Path con
 // separator; with the notebook's name, after the notebook folder's name and " / ".
 // Empty outside every notebook.
 std::string folder_label(std::vector<SharedNotebook> const& notebooks, Path const& path, bool with_notebook_name);
+
+// A row of a list of documents: the name it shows and the document's path.
+struct DocumentRow {
+    std::string_view name;
+    Path const* path { nullptr };
+};
+// For each row, the folder that tells it apart where another row of the list shows the
+// same name, else empty: its `folder_label` (with the notebook's name while several
+// notebooks are open), the notebook's name at the notebook's top, and the whole parent
+// folder outside every notebook.
+std::vector<std::string> shared_name_folders(std::vector<SharedNotebook> const& notebooks, std::span<DocumentRow const> rows);
 
 // The file entry at or below `entry` whose path is `path`; folders the path is not in
 // are not entered.

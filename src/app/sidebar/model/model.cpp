@@ -1,10 +1,16 @@
 #include "app/sidebar/model/model.hpp"
 
+#include "library/file_names.hpp"
 #include "library/new_files.hpp"
 
 #include <algorithm>
 
 namespace app::sidebar {
+
+std::string recent_title(SidebarEntry const& entry)
+{
+    return entry.title ? *entry.title : library::shown_title(*entry.path);
+}
 
 SidebarModel build_model(settings::Settings const& settings, LibraryModel const& library,
     std::vector<Path> const& unsaved_paths)

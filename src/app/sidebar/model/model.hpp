@@ -21,6 +21,9 @@ struct SidebarEntry {
     DocumentKind kind { DocumentKind::Map };
 };
 
+// The title a Recent row shows: the tree entry's, else the file name without its extension.
+std::string recent_title(SidebarEntry const& entry);
+
 // At most this many documents besides those with unsaved changes, newest first, no
 // path twice.
 inline constexpr std::size_t MODEL_LIMIT = 8;

@@ -1,7 +1,5 @@
 #include "app/sidebar/model/recent_list.hpp"
 
-#include "library/file_names.hpp"
-
 #include <algorithm>
 
 namespace app::sidebar {
@@ -23,7 +21,7 @@ bool RecentList::refresh(SidebarModel const& model, Instant now)
     std::vector<RecentRow> fresh;
     fresh.reserve(model.size());
     for (auto const& entry : model)
-        fresh.push_back({ *entry.path, entry.title ? *entry.title : library::shown_title(*entry.path), entry.kind });
+        fresh.push_back({ *entry.path, recent_title(entry), entry.kind });
     if (!built) {
         built = true;
         rows = std::move(fresh);
@@ -70,6 +68,27 @@ void RecentList::advance(Instant now)
         previous_positions.clear();
         previous_count = static_cast<float>(rows.size());
     }
+}
+
+RecentFolders recent_folders(std::vector<SharedNotebook> const& notebooks, SidebarModel const& model, RecentList const& list)
+{
+    std::vector<std::string> titles;
+    for (auto const& entry : model)
+        titles.push_back(recent_title(entry));
+    std::vector<DocumentRow> named;
+    if (list.animating())
+        for (auto const& leaving : list.leaving)
+            named.push_back({ leaving.row.title, &leaving.row.path });
+    auto const leaving_count = named.size();
+    for (std::size_t i = 0; i < model.size(); ++i)
+        named.push_back({ titles[i], model[i].path });
+    auto folders = shared_name_folders(notebooks, named);
+    auto const split = folders.begin() + static_cast<std::ptrdiff_t>(leaving_count);
+    RecentFolders out;
+    out.leaving.assign(std::make_move_iterator(folders.begin()), std::make_move_iterator(split));
+    out.shown.assign(std::make_move_iterator(split), std::make_move_iterator(folders.end()));
+    out.leaving.resize(list.leaving.size());
+    return out;
 }
 
 }

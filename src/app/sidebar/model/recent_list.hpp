@@ -48,4 +48,13 @@ struct RecentList {
     void advance(Instant now);
 };
 
+// The folders of the Recent rows whose name another row shows (`shared_name_folders`):
+// of the rows leaving the list while it moves, which are drawn beside the others, and of
+// the model's rows, in their orders.
+struct RecentFolders {
+    std::vector<std::string> leaving;
+    std::vector<std::string> shown;
+};
+RecentFolders recent_folders(std::vector<SharedNotebook> const& notebooks, SidebarModel const& model, RecentList const& list);
+
 }

@@ -75,23 +75,6 @@ bool name_and_folder_match(LibraryModel const& library, FileEntry const& file, s
 
 }
 
-std::vector<std::string> shared_name_folders(LibraryModel const& library, std::vector<FileEntry const*> const& files)
-{
-    std::vector<std::string> folders(files.size());
-    if (files.empty())
-        return folders;
-    std::vector<FileEntry const*> all;
-    for (auto const& notebook : library.notebooks)
-        collect_files(notebook->tree, all);
-    std::unordered_map<std::string_view, std::size_t> counts;
-    for (auto const* file : all)
-        ++counts[file->name_lower];
-    for (std::size_t i = 0; i < files.size(); ++i)
-        if (counts[files[i]->name_lower] >= 2)
-            folders[i] = shown_folder(library, files[i]->path);
-    return folders;
-}
-
 std::string search_text(std::string_view query)
 {
     return unicode::to_lower(trim(query));

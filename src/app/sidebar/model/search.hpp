@@ -25,10 +25,6 @@ std::optional<std::string> tag_filter(std::string_view search_text);
 std::vector<FileEntry const*> file_matches(LibraryModel const& library, TodoIndex const& todos, std::string const& text,
     std::optional<std::string> const& tag, settings::SortOrder sort);
 
-// For each file, its folder as the "[[" picker shows it when another file of the
-// library has its name, so that rows of one name tell their notes apart; else empty.
-std::vector<std::string> shared_name_folders(LibraryModel const& library, std::vector<FileEntry const*> const& files);
-
 struct TodoMatch {
     NoteTodos const* file { nullptr };
     library::todos::Todo const* todo { nullptr };

@@ -302,7 +302,11 @@ void find_matches(TreeModel& model, LibraryModel const& library, TodoIndex const
 {
     auto tag = tag_filter(model.search);
     model.file_matches = file_matches(library, index, model.search, tag, model.sort);
-    model.match_folders = shared_name_folders(library, model.file_matches);
+    std::vector<DocumentRow> named;
+    named.reserve(model.file_matches.size());
+    for (auto const* file : model.file_matches)
+        named.push_back({ file->name, &file->path });
+    model.match_folders = shared_name_folders(library.notebooks, named);
     TodoMatcher matcher(index, model.search, tag);
     while (model.todo_matches.size() < TODO_MATCH_LIMIT) {
         auto match = matcher.next();

@@ -95,7 +95,7 @@ struct TreeModel {
 
     // While the search field holds text, in place of the rows.
     std::vector<FileEntry const*> file_matches;
-    // Of each file match, its folder when its name is shared (search.hpp); else empty.
+    // Of each file match, its folder when another match shows its name (lookups.hpp); else empty.
     std::vector<std::string> match_folders;
     std::vector<SearchTodo> todo_matches;
 };

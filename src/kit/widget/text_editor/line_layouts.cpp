@@ -38,6 +38,7 @@ text::SharedParagraph LineLayouts::shape(std::string_view line, std::vector<core
     settings.line_height = m_look.line_height;
     settings.font = m_look.font;
     settings.wrap = text::Wrap::WordOrGlyph;
+    settings.controls = m_look.controls;
     line = shown(line);
     if (highlights.empty() || !formats)
         return text::Paragraph::make(line, settings);

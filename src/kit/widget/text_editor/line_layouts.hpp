@@ -31,6 +31,7 @@ struct Look {
     text::LineHeight line_height {};
     text::FontDescriptor font {};
     std::uint32_t font_version { 0 };
+    text::Controls controls { text::Controls::Hidden };
 
     bool operator==(Look const&) const = default;
 };

@@ -198,17 +198,20 @@ std::optional<BoardHit> hit_test(BoardLayout const& layout, float x, float y, st
 
 namespace {
 
-// Brings the column whose left edge is `left` fully in from the right, never past its
-// left edge, and the rows from `top` to `bottom` in from below, never past `top`.
-void scroll_into_view(Board& board, float left, float top, float bottom)
+// Brings the column whose left edge is `left`, with `margin` beside it on either side,
+// fully in from the right, never past its left side, and the rows from `top` to
+// `bottom` in from below, never past `top`.
+void scroll_into_view(Board& board, float left, float margin, float top, float bottom)
 {
     auto const [sx, sy] = board.scroll;
     auto const [vw, vh] = board.viewport;
+    float const from = left - margin;
+    float const to = left + COLUMN_WIDTH + margin;
     float dx = 0;
-    if (sx > left)
-        dx = left - sx;
-    else if (left + COLUMN_WIDTH > sx + vw)
-        dx = std::min(left + COLUMN_WIDTH - sx - vw, left - sx);
+    if (sx > from)
+        dx = from - sx;
+    else if (to > sx + vw)
+        dx = std::min(to - sx - vw, from - sx);
     float dy = 0;
     if (sy > top)
         dy = top - sy;
@@ -227,7 +230,7 @@ void scroll_to_card(Board& board, std::uint64_t card_id)
     if (it == layout.cards.end())
         return;
     Rect const r = card_rect(layout, static_cast<std::size_t>(it - layout.cards.begin()));
-    scroll_into_view(board, r.x - CARD_INSET, r.y - CARD_GAP, r.y + r.height + CARD_GAP);
+    scroll_into_view(board, r.x - CARD_INSET, 0, r.y - CARD_GAP, r.y + r.height + CARD_GAP);
 }
 
 void scroll_to_column(Board& board, std::uint64_t column_id)
@@ -238,7 +241,8 @@ void scroll_to_column(Board& board, std::uint64_t column_id)
         return;
     auto const c = static_cast<std::size_t>(it - layout.columns.begin());
     float const top = column_top(layout, c);
-    scroll_into_view(board, column_x(*it), top, top + column_full_height(layout, c));
+    // With the board's margin beside it, so it does not end at the pane's edge as if cut.
+    scroll_into_view(board, column_x(*it), MARGIN, top, top + column_full_height(layout, c));
 }
 
 std::optional<TitleEditorPlace> title_editor_place(Board const& board)

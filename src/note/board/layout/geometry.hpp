@@ -82,7 +82,8 @@ std::optional<std::size_t> row_at(Rect const& rect, CardLayout const& card, floa
 bool in_card_text(Rect const& rect, CardLayout const& card, float x, float y, LaidText const& text, float top);
 
 void scroll_to_card(Board& board, std::uint64_t card_id);
-// The whole column, header to add-card row, by the same rule as a card.
+// The whole column, header to add-card row, by the same rule as a card, with the
+// board's margin on either side.
 void scroll_to_column(Board& board, std::uint64_t column_id);
 std::optional<TitleEditorPlace> title_editor_place(Board const& board);
 

@@ -5,6 +5,7 @@
 #include "kit/widget/flex.hpp"
 #include "kit/widget/mouse_area.hpp"
 #include "kit/widget/progress_bar.hpp"
+#include "kit/widget/scroll_bar.hpp"
 #include "kit/widget/scrollable.hpp"
 #include "kit/widget/space.hpp"
 #include "kit/widget/stack.hpp"
@@ -223,6 +224,10 @@ kit::Element view_board(doc::Doc const& doc, Board const& board, float zoom, set
     canvas.scale = zoom;
     std::vector<kit::Element> layers;
     layers.push_back(kit::Element(std::move(canvas)).map<board::BoardAction>([](board::BoardAction a) { return NoteMessage::of_board(std::move(a)); }));
+    // A board wider than its pane says so, and is scrolled by its bar as by a drag.
+    layers.push_back(w::ScrollBar(L::content_size(board.layout).first, board.scroll.first,
+        [](float dx) { return message(NoteMessage::of_board(board::BoardAction::scroll(dx, 0))); })
+                         .scrollbar({ 10, 10, 0 }));
 
     if (board.card_panel) {
         auto backdrop = w::mouse_area(w::container(w::space(kit::Fill, kit::Fill))

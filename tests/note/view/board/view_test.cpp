@@ -137,6 +137,51 @@ TEST_F(BoardView, ANewColumnComesIntoViewWithItsPickerClear)
     EXPECT_FALSE(near(image.pixelColor(dot + QPoint(3, 0)), column)) << "the dot has no ring";
 }
 
+
+// A board wider than its pane shows a scroll bar along the pane's bottom, and dragging
+// its scroller scrolls the board as far as the scroller went; a board that fits shows
+// none.
+TEST_F(BoardView, AWideBoardShowsAScrollBarThatScrollsIt)
+{
+    namespace L = note::board::layout;
+    auto const with_columns = [](int count) {
+        std::string text = "---\nview: board\n---\n\n";
+        for (int i = 0; i < count; ++i)
+            text += "## C" + std::to_string(i) + "\n\n";
+        return text;
+    };
+    float const width = 900;
+    // The bar's middle, and the empty board above it.
+    int const bar_y = 595;
+    int const board_y = 560;
+    doc = note::doc::Doc::create({ "board.md", with_columns(2), std::nullopt });
+    sim.frame();
+    pump();
+    ASSERT_LE(L::content_size(doc.board->layout).first, width);
+    QImage const fits = sim.render();
+    EXPECT_EQ(fits.pixelColor(100, bar_y), fits.pixelColor(100, board_y)) << "a board that fits shows a bar";
+
+    doc = note::doc::Doc::create({ "board.md", with_columns(6), std::nullopt });
+    sim.frame();
+    pump();
+    float const content = L::content_size(doc.board->layout).first;
+    float const length = width * width / content;
+    int const held = int(length / 2);
+    QImage const wide = sim.render();
+    if (char const* path = std::getenv("TOVRA_BOARD_BAR_PICTURE"))
+        wide.save(path);
+    EXPECT_NE(wide.pixelColor(held, bar_y), wide.pixelColor(held, board_y)) << "no scroller on the bottom edge";
+
+    sim.move_to({ float(held), float(bar_y) });
+    sim.press(kit::core::mouse::Button::Left);
+    for (int step = 1; step <= 6; ++step) {
+        sim.move_to({ float(held + 50 * step), float(bar_y) });
+        pump();
+    }
+    sim.release(kit::core::mouse::Button::Left);
+    pump();
+    EXPECT_NEAR(doc.board->scroll.first, 300 / (width - length) * (content - width), 0.5);
+}
 }
 
 // The focusable fields of the open card's panel, in order (title, details, the tasks,
