@@ -12,12 +12,17 @@
 // An idle note: the frame a caret's blink draws every half second with nothing typed
 // (no layout, the page and its minimap drawn again), on a 50 MB note of short
 // paragraphs against a 1 MB one. Goal: under 4 ms, whatever the note's size.
+//
+// Ctrl+End in the 20 MB one-line note opened at its top: the key's frame, the scroll to
+// the caret and the frame there, with the caret's line in view. The yardstick: Ctrl+End
+// in a 50 MB note of short paragraphs. Goal: under 300 ms, as the yardstick.
 
 #include "kit/renderer.hpp"
 #include "kit/theme.hpp"
 #include "kit/widget/lazy_column.hpp"
 #include "note/doc/editable.hpp"
 #include "note/edit/apply.hpp"
+#include "note/page/geometry.hpp"
 #include "note/page/page.hpp"
 #include "note/view/page_record.hpp"
 #include "text/font_system.hpp"
@@ -96,28 +101,64 @@ struct Pane {
     note::page::Page page { doc.model };
     kit::layout::Node node;
 
-    // Builds the page record, lays the page out in the scroll area's window at the
-    // top and draws what shows, as a frame of the pane does.
-    void frame()
+    // Builds the page record, lays the page out in the scroll area's window from `top`
+    // and draws what shows, as a frame of the pane does. Gives how far the page moves
+    // the scroll area's offset.
+    float frame(float top = 0)
     {
         page = note::view::page_for(doc, note::view::NoteFont::Sans, true);
         tree.diff(page);
         // The pane has the keyboard: its caret blinks.
         if (auto& state = tree.state_as<note::page::PageState>(); !state.is_focused())
             state.focus({});
-        kit::widget::ScrollWindow const window { 0, HEIGHT };
+        kit::widget::ScrollWindow const window { top, HEIGHT };
         {
             kit::widget::ScrollWindowScope scope(window);
             node = page.layout(tree, kit::Limits({}, { WIDTH, kit::INFINITE }));
         }
-        redraw();
+        redraw(top);
+        return window.shift;
     }
 
-    // Draws the page as it was laid out last.
-    void redraw()
+    // Where the caret's line starts on the page, by the last layout.
+    std::optional<float> caret_top()
+    {
+        auto const& state = tree.state_as<note::page::PageState>();
+        auto const* laid = state.laid(doc.selection.caret.block);
+        if (!laid)
+            return std::nullopt;
+        auto const at = note::page::geometry::caret_in(*laid, doc.selection.caret.offset);
+        if (!at)
+            return std::nullopt;
+        return state.places[doc.selection.caret.block].y + at->top;
+    }
+
+    // Ctrl+End as the pane takes it: the caret to the note's end, the frame of the key
+    // where the view was, the scroll that brings the caret's line to the view's
+    // bottom, and the frame there. Gives the caret's place in the view, or nothing.
+    std::optional<float> to_the_end()
+    {
+        std::size_t const last = doc.model.blocks.size() - 1;
+        doc.set_selection(note::doc::DocSelection::at({ last, doc.model.blocks[last]->text.size() }));
+        frame(0);
+        auto const caret = caret_top();
+        if (!caret)
+            return std::nullopt;
+        float top = std::max(*caret + 100 - HEIGHT, 0.0f);
+        top += frame(top);
+        auto const after = caret_top();
+        if (!after)
+            return std::nullopt;
+        return *after - top;
+    }
+
+    // Draws the page as it was laid out last, the view from `top`.
+    void redraw(float top = 0)
     {
         kit::Renderer renderer;
-        page.draw(tree, renderer, theme(), {}, kit::Layout(node, { 0, 0 }), kit::Cursor::unavailable(), { 0, 0, WIDTH, HEIGHT });
+        renderer.with_translation({ 0, -top }, [&] {
+            page.draw(tree, renderer, theme(), {}, kit::Layout(node, { 0, 0 }), kit::Cursor::unavailable(), { 0, top, WIDTH, HEIGHT });
+        });
         QPainter painter(&image);
         renderer.flush(painter, 1);
         benchmark::DoNotOptimize(image.constBits());
@@ -202,6 +243,36 @@ void BM_ShortParagraphsKey(benchmark::State& state)
     type(state, true);
 }
 BENCHMARK(BM_ShortParagraphsKey)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Ctrl+End in a note opened at its top: the key's frame, the scroll to the caret and
+// the frame there. The caret's line must show in the view.
+void to_the_end(benchmark::State& state, bool paragraphs)
+{
+    Pane pane(words(static_cast<int>(state.range(0)), paragraphs));
+    pane.frame();
+    std::optional<float> shown;
+    for (auto _ : state) {
+        shown = pane.to_the_end();
+        state.PauseTiming();
+        pane.doc.set_selection(note::doc::DocSelection::at({ 0, 0 }));
+        pane.frame();
+        state.ResumeTiming();
+    }
+    if (!shown || *shown < 0 || *shown > HEIGHT)
+        state.SkipWithError("the caret's line does not show after Ctrl+End");
+}
+
+void BM_OneParagraphCtrlEnd(benchmark::State& state)
+{
+    to_the_end(state, false);
+}
+BENCHMARK(BM_OneParagraphCtrlEnd)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ShortParagraphsCtrlEnd(benchmark::State& state)
+{
+    to_the_end(state, true);
+}
+BENCHMARK(BM_ShortParagraphsCtrlEnd)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }
 

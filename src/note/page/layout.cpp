@@ -352,7 +352,24 @@ float lay_out(Page const& page, PageState& state, float available)
         float const from = window ? near_top - paragraph_top : -INFINITY;
         float const to = window ? near_bottom - paragraph_top : INFINITY;
         LaidBlock& laid = state.cache[blocks[i]->id];
+        // The shaped piece at the window's top, by its first byte and its top, when the
+        // window's top lies in this block: guessed pieces above it that are shaped now
+        // move it, and the scroll area moves with it, so what shows stays.
+        std::optional<std::pair<std::size_t, float>> held;
+        if (window && same && !laid.pieces.empty()) {
+            float const at = window->top - state.places[i].y;
+            if (at >= 0 && at < laid.text_height()) {
+                TextPiece const& piece = laid.pieces[laid.piece_at_y(at)];
+                if (!piece.estimated)
+                    held = { piece.start, piece.top };
+            }
+        }
         lay_out_long(laid, blocks[i], wrap, page.font, theme_id, role, marker_hidden, from, to, keep);
+        if (held) {
+            TextPiece const& piece = laid.pieces[laid.piece_at(held->first)];
+            if (piece.start == held->first && !piece.estimated)
+                shift += piece.top - held->second;
+        }
         float const h = std::max(laid.line_height, laid.text_height());
         add_place(i, s, inset, padding, wrap, h, role, false, false, false);
         state.memo[i] = { wrap, h, role, selected, false, false, false };

@@ -144,6 +144,28 @@ TEST_F(Pieces, OnlyPiecesNearTheWindowAreShaped)
     expect_same_carets(p.laid(1), *full.paragraph);
 }
 
+// A jump to the end of a long paragraph, as Ctrl+End makes it: the view goes to the
+// caret, and the layouts that follow shape the guessed stretch above it; the scroll area
+// moves by what that stretch grew, so the caret stays where the view showed it.
+TEST_F(Pieces, TheCaretAtTheEndStaysInViewAsTheLinesAboveItAreShaped)
+{
+    test::LaidPage p(long_line(600000));
+    p.state = note::page::PageState {};
+    p.relayout_in(0, 400);
+    std::uint64_t const end = p.text(0).size();
+    p.page.caret = p.page.anchor = { 0, end };
+    p.relayout_in(0, 400);
+    auto const caret_y = [&] {
+        auto const at = note::page::geometry::caret_in(p.laid(0), end);
+        return at ? p.place(0).y + at->top : -1.0f;
+    };
+    float top = caret_y() - 200;
+    for (int frame = 0; frame < 4; ++frame) {
+        top += p.relayout_in(top, 400);
+        EXPECT_NEAR(caret_y() - top, 200, 1) << "frame " << frame;
+    }
+}
+
 TEST_F(Pieces, AnEditShapesOnlyItsPiecesAndTheRestKeepTheirBreaks)
 {
     test::LaidPage p(long_line(60000));
