@@ -104,7 +104,8 @@ bool any_map_animates(App const& app)
 Subscription<Message> App::subscription() const
 {
     std::vector<Sub> subs;
-    if (settings_dirty || unsaved_fingerprint() != saving.saved_fingerprint)
+    // A failed store waits on the tick for the disk to change.
+    if (settings_dirty || unsaved_fingerprint() != saving.saved_fingerprint || saving.failed_store)
         subs.push_back(every(std::chrono::milliseconds(500)).map([](Instant) { return Message(msg::AutosaveTick {}); }));
     for (auto& watcher : opening::watch_subscriptions(*this))
         subs.push_back(std::move(watcher));

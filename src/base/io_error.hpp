@@ -37,6 +37,12 @@ struct IoError {
     bool operator==(IoError const&) const = default;
 };
 
+// Errors of the system carry its sentence for the number.
+inline bool is_errno(IoError const& error, int code)
+{
+    return error.text == errno_text(code);
+}
+
 // Errors travel in messages that are copied, so they are shared, never duplicated.
 using SharedIoError = std::shared_ptr<IoError const>;
 

@@ -48,33 +48,12 @@ base::Result<std::string, base::IoError> read_utf8(Path const& path)
     return std::move(bytes).value();
 }
 
-// Errors of the system carry its sentence for the number.
-bool is_errno(base::IoError const& error, int code)
-{
-    return error.text == base::errno_text(code);
-}
-
-// A failed write into the folder, said as what happened there.
-base::IoError write_fault(base::IoError error, Path const& folder)
-{
-    std::error_code ignored;
-    // The document's folder was there when it was opened: a sync tool removed it.
-    if (error.kind == base::IoErrorKind::NotFound && !std::filesystem::is_directory(folder, ignored))
-        return storage::folder_gone();
-    // Files are written beside themselves and renamed over, so a refusal is the folder's.
-    if (error.kind == base::IoErrorKind::PermissionDenied)
-        return { base::IoErrorKind::ReadOnly, fmt::format("its folder \u201C{}\u201D is read-only", unicode::from_utf8_lossy(folder.filename().native())) };
-    if (is_errno(error, ENOSPC) || is_errno(error, EDQUOT))
-        return storage::disk_full();
-    return error;
-}
-
 // A failed save of the file, with what the user can do when a folder took its place.
 MapFileError save_error(base::IoError error, Path const& path)
 {
     std::error_code ignored;
     // Something is in the file's place, so the user must save it elsewhere.
-    if (is_errno(error, EISDIR) || std::filesystem::is_directory(path, ignored))
+    if (base::is_errno(error, EISDIR) || std::filesystem::is_directory(path, ignored))
         return access_error({ base::IoErrorKind::AlreadyExists,
             fmt::format("\u201C{}\u201D is now a folder: use Save As to keep the changes", unicode::from_utf8_lossy(path.filename().native())) });
     return access_error(std::move(error));
@@ -85,7 +64,7 @@ SaveResult save_new_file(Path const& folder, std::string_view stem, std::string_
 {
     auto created = create_at_unique_path(folder, stem, extension, [&](Path const& candidate) { return storage::write_new_file(candidate, bytes); });
     if (!created)
-        return base::Err { access_error(write_fault(std::move(created).error(), folder)) };
+        return base::Err { access_error(storage::write_fault(std::move(created).error(), folder)) };
     return write_checked(*created, bytes, false);
 }
 
@@ -119,7 +98,7 @@ SaveResult write_checked(Path const& path, std::string_view bytes, bool write)
     auto hash = storage::content_hash(bytes);
     if (write) {
         if (auto written = storage::write_atomically(path, bytes); !written) {
-            return base::Err { save_error(write_fault(std::move(written).error(), folder_of(path)), path) };
+            return base::Err { save_error(storage::write_fault(std::move(written).error(), folder_of(path)), path) };
         }
     }
     return SavedFile { path, std::nullopt, std::nullopt, hash, modified_time(path) };

@@ -2,6 +2,7 @@
 
 #include "base/io_error.hpp"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ inline base::IoError disk_full()
 {
     return { base::IoErrorKind::Other, std::string(DISK_FULL) };
 }
+
+// A failed write of a file into `folder`, said as what happened there: its folder is
+// gone or read-only, or the disk is full; any other error as it came.
+base::IoError write_fault(base::IoError error, std::filesystem::path const& folder);
 
 // The faults above say what happened in full, with nothing put before them.
 inline bool is_said_alone(base::IoError const& error)

@@ -2,6 +2,7 @@
 
 #include "mindmap/writer.hpp"
 #include "storage/storage.hpp"
+#include "support/disk_faults.hpp"
 #include "support/file_limit.hpp"
 #include "support/files.hpp"
 #include "support/run_task.hpp"
@@ -12,10 +13,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/mount.h>
-#include <unistd.h>
 #include <functional>
 #include <sys/stat.h>
 #include <thread>
@@ -314,33 +311,6 @@ TEST(LibrarySaveInBackground, ASaveWhoseFolderWasRemovedSaysSo)
     EXPECT_EQ(saved->error().report(), "Trip.md (in " + (dir / "Synced").string() + ")\nits folder no longer exists");
 }
 
-// A folder nothing may be written into, for root too (which passes by the mode bits):
-// false when this file system cannot make one.
-bool make_unwritable(fs::path const& folder, bool unwritable)
-{
-    if (::geteuid() != 0)
-        return ::chmod(folder.c_str(), unwritable ? 0555 : 0755) == 0;
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = unwritable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return done;
-}
-
-// A small disk of its own that is full: false when none can be mounted here.
-bool make_full_disk(fs::path const& folder)
-{
-    fs::create_directory(folder);
-    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
-        return false;
-    std::ofstream(folder / "filler") << std::string(64 * 1024, 'x');
-    return true;
-}
-
 // Every save of a document says what went wrong in words the user can act on.
 TEST(LibrarySaveInBackground, WriteErrorsSayWhatHappenedAndWhatToDo)
 {
@@ -352,10 +322,10 @@ TEST(LibrarySaveInBackground, WriteErrorsSayWhatHappenedAndWhatToDo)
         std::function<std::string(fs::path const& file)> said;
     };
     std::vector<Fault> const faults {
-        { "a full disk", make_full_disk, [](fs::path const& folder) { ::umount2(folder.c_str(), MNT_DETACH); },
+        { "a full disk", test::make_full_disk, test::remove_full_disk,
             [](fs::path const&) { return std::string("the disk is full"); } },
-        { "a read-only folder", [](fs::path const& folder) { return make_unwritable(folder, true); },
-            [](fs::path const& folder) { make_unwritable(folder, false); },
+        { "a read-only folder", [](fs::path const& folder) { return test::make_unwritable(folder, true); },
+            [](fs::path const& folder) { test::make_unwritable(folder, false); },
             [](fs::path const& file) { return "its folder \u201C" + file.parent_path().filename().string() + "\u201D is read-only"; } },
     };
     struct Save {

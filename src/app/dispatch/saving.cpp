@@ -15,7 +15,7 @@
 #include "app/base/msg/note_save_as_chosen.hpp"
 #include "app/base/msg/note_saved.hpp"
 #include "app/base/msg/document_moved.hpp"
-#include "app/base/msg/unsaved_store_failed.hpp"
+#include "app/base/msg/unsaved_stored.hpp"
 #include "app/split/split.hpp"
 #include "app/chooser/chooser.hpp"
 #include "app/document/close.hpp"
@@ -29,10 +29,9 @@ Task handle(App& app, msg::AutosaveTick&&)
     return app.autosave(std::chrono::steady_clock::now());
 }
 
-Task handle(App& app, msg::UnsavedStoreFailed&& m)
+Task handle(App& app, msg::UnsavedStored&& m)
 {
-    app.unsaved_store_failed(m.fingerprint);
-    return Task::none();
+    return app.unsaved_stored(m.fingerprint, std::move(m.failure));
 }
 
 Task handle(App& app, msg::MapSaved&& m)

@@ -121,7 +121,7 @@ Task close_for_good(App& app, WindowId id)
             put_away = path;
     for (auto& [open, w] : app.windows)
         app.cancel_close(open);
-    auto report = App::report_error("Could not keep the unsaved work", stored.error().text, app.unsaved_file.value_or(Path {}));
+    auto report = app.report_store_failure(stored.error().error);
     auto const& tab = app.window(id)->active_tab();
     auto shown = put_away ? app.open_path({ id, tab.id, tab.focused }, std::move(*put_away)) : Task::none();
     return Task::batch(std::move(report), std::move(shown));

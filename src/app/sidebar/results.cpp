@@ -24,8 +24,12 @@ kit::Element search_results(SidebarContext const& ctx, TreeModel const& model)
     }
     if (!todos.empty()) {
         rows.push_back(row_frame(sidebar::row(icon_text(Icon::Todos), header_text("Todos"), std::nullopt), 0, std::nullopt, {}));
-        for (auto const& match : todos)
-            rows.push_back(todo_row(match.note, *match.todo, label_text(match.title, 11).color(colour(ColorRole::Comment))));
+        for (auto const& match : todos) {
+            kit::Element note = label_text(match.title, 11).color(colour(ColorRole::Comment));
+            if (!match.folder.empty())
+                note = kit::widget::row(std::move(note), folder_text(match.folder)).spacing(6).align_y(kit::Alignment::Center).width(kit::Fill);
+            rows.push_back(todo_row(match.note, *match.todo, std::move(note)));
+        }
     }
     return column_of(std::move(rows));
 }

@@ -35,11 +35,16 @@ kit::Element todo_row(Path const& note, Todo const& todo, std::optional<kit::Ele
         .on_press(publish(TodosMessage { TodosMessage::OpenNote { note, todo.index } }));
 }
 
-void todos_section(std::vector<TodoGroup> const& groups, Elements& out)
+void todos_section(std::vector<SharedNotebook> const& notebooks, std::vector<TodoGroup> const& groups, Elements& out)
 {
     bool any_staying = false;
-    for (auto const& group : groups) {
-        auto header = button(label_text(group.title, 11))
+    auto const folders = group_folders(notebooks, groups);
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        auto const& group = groups[i];
+        kit::Element title = label_text(group.title, 11);
+        if (!folders[i].empty())
+            title = kit::widget::row(std::move(title), folder_text(folders[i])).spacing(8).align_y(kit::Alignment::Center).width(kit::Fill);
+        auto header = button(std::move(title))
                           .padding({ 6, 8, 2, 30 })
                           .style(link_button_style)
                           .on_press(publish(TodosMessage { TodosMessage::OpenNote { group.path, std::nullopt } }));

@@ -285,7 +285,11 @@ struct App {
     // Stores what is unsaved now: in the background, or on this thread, waiting, at the end.
     Task store_unsaved();
     unsaved::StoreResult store_unsaved_now();
-    void unsaved_store_failed(std::uint64_t fingerprint);
+    // A background store of the work of `fingerprint` ended: the report of a failure
+    // that follows stores that worked, nothing otherwise.
+    Task unsaved_stored(std::uint64_t fingerprint, std::optional<storage::FailedWrite> failure);
+    // Says that unsaved.json could not be written, and why.
+    Task report_store_failure(base::IoError const& error) const;
 
     // Reads every notebook of the settings.
     Task load_notebooks();

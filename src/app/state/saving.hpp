@@ -3,6 +3,7 @@
 // What saving and keeping unsaved work remember between updates.
 
 #include "app/state/window.hpp"
+#include "storage/write_place.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -24,8 +25,11 @@ struct Saving {
     std::vector<Pane> kept_maps {};
     // The documents of windows closed during a quit, for the next start.
     std::vector<Path> window_documents {};
-    // What the last store collected; none before any store or after a failed one.
+    // What the last store collected; none before any store.
     std::optional<std::uint64_t> saved_fingerprint {};
+    // The last store, when it failed and none has worked since. While the unsaved work
+    // stays the same, it is stored again only once what the write met on disk changed.
+    std::optional<storage::FailedWrite> failed_store {};
     std::optional<std::pair<std::uint64_t, std::chrono::steady_clock::time_point>> autosave_pending {};
     std::unordered_set<Path, PathHash> unsaved_paths {};
     // Notes and maps (by document id) saved again while their save ran: each gets one

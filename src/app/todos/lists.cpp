@@ -1,6 +1,7 @@
 #include "app/todos/lists.hpp"
 
 #include "base/paths.hpp"
+#include "base/shared_names.hpp"
 #include "tags/tags.hpp"
 #include "unicode/case.hpp"
 #include "unicode/properties.hpp"
@@ -10,7 +11,6 @@
 #include <fmt/ranges.h>
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace app::todos {
 
@@ -278,16 +278,16 @@ std::optional<std::string> open_list_notice(TodoIndex const& index, TodoFilter c
 std::vector<NoteChoice> note_choices(TodoIndex const& index, Notebooks const& notebooks)
 {
     std::vector<NoteChoice> choices { { "All Notes", std::nullopt } };
-    std::unordered_map<std::string_view, std::size_t> titles;
+    std::vector<std::string> locations;
     for (auto const& file : index.notes_with_todos)
-        ++titles[file.name];
-    for (auto const& file : index.notes_with_todos) {
-        std::string label = file.name;
-        if (titles[file.name] >= 2) {
-            if (auto where = location(file.path, notebooks); !where.empty())
-                label = fmt::format("{} – {}", file.name, where);
-        }
-        choices.push_back({ std::move(label), file.path });
+        locations.push_back(location(file.path, notebooks));
+    std::vector<base::NamedRow> rows;
+    for (std::size_t i = 0; i < locations.size(); ++i)
+        rows.push_back({ index.notes_with_todos[i].name, locations[i] });
+    auto const folders = base::shared_name_folders(rows);
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        auto const& file = index.notes_with_todos[i];
+        choices.push_back({ folders[i].empty() ? file.name : fmt::format("{} – {}", file.name, folders[i]), file.path });
     }
     return choices;
 }

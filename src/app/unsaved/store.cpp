@@ -1,13 +1,16 @@
 // The store of unsaved work: the fingerprint of what is unsaved, the backup collected
 // from the panes and the kept documents, the documents windows show, and the tick that
-// writes unsaved.json once that set has stayed the same for a second.
+// writes unsaved.json once that set has stayed the same for a second; a write that
+// failed is told once and made again when the set or the disk changes.
 
 #include "app/state/app.hpp"
-#include "app/base/msg/unsaved_store_failed.hpp"
+#include "app/base/msg/unsaved_stored.hpp"
 #include "app/unsaved/store.hpp"
 #include "base/paths.hpp"
 #include "base/siphash.hpp"
 #include "mindmap/writer.hpp"
+
+#include <malloc.h>
 
 namespace app {
 
@@ -97,6 +100,17 @@ unsaved::Backup backup_of(Collected const& collected)
     return backup;
 }
 
+// Takes what the store of the work of `fingerprint` ended in: true when it failed after
+// stores that worked. A store that a later one followed leaves the telling to that one.
+bool store_ended(Saving& saving, std::uint64_t fingerprint, std::optional<storage::FailedWrite> failure)
+{
+    if (saving.saved_fingerprint != fingerprint)
+        return false;
+    bool const first_failure = failure && !saving.failed_store;
+    saving.failed_store = std::move(failure);
+    return first_failure;
+}
+
 }
 
 namespace unsaved {
@@ -161,31 +175,48 @@ Task App::store_unsaved()
         return Task::none();
     auto collected = std::make_shared<Collected const>(collect(*this));
     auto const generation = unsaved::next_generation();
+    auto const file = *unsaved_file;
+    // A job that throws (no memory for the texts) or never runs has written nothing.
+    msg::UnsavedStored unfinished { fingerprint, storage::FailedWrite { base::IoError::other("the write did not finish"), 0, storage::write_place(file) } };
     return Task::from_node({ kit::core::task::Blocking {
-        [file = *unsaved_file, collected, generation, fingerprint]() -> std::optional<kit::core::AnyMessage> {
-            if (unsaved::write_in_turn(generation, file, backup_of(*collected)))
-                return std::nullopt;
-            return kit::core::AnyMessage(Message(msg::UnsavedStoreFailed { fingerprint }));
+        [file, collected, generation, fingerprint]() mutable -> std::optional<kit::core::AnyMessage> {
+            auto written = [&] {
+                auto const backup = backup_of(*collected);
+                collected.reset();
+                return unsaved::write_in_turn(generation, file, backup);
+            }();
+            if (written)
+                return kit::core::AnyMessage(Message(msg::UnsavedStored { fingerprint }));
+            // The texts of a large store stay with this pool thread's allocator unless
+            // given back, and the work is tried again later, on any thread of the pool.
+            ::malloc_trim(0);
+            return kit::core::AnyMessage(Message(msg::UnsavedStored { fingerprint, std::move(written).error() }));
         },
-        kit::core::AnyMessage(Message(msg::UnsavedStoreFailed { fingerprint })) } });
+        kit::core::AnyMessage(Message(std::move(unfinished))) } });
 }
 
 unsaved::StoreResult App::store_unsaved_now()
 {
-    saving.saved_fingerprint = unsaved_fingerprint();
+    auto const fingerprint = unsaved_fingerprint();
+    saving.saved_fingerprint = fingerprint;
     if (!unsaved_file)
         return base::Ok {};
-    return unsaved::write_in_turn(unsaved::next_generation(), *unsaved_file, collect_backup());
+    auto stored = unsaved::write_in_turn(unsaved::next_generation(), *unsaved_file, collect_backup());
+    // The caller tells of a failure here; the tick then waits for a change as after any.
+    (void)store_ended(saving, fingerprint, stored ? std::nullopt : std::optional(stored.error()));
+    return stored;
 }
 
-void App::unsaved_store_failed(std::uint64_t fingerprint)
+Task App::unsaved_stored(std::uint64_t fingerprint, std::optional<storage::FailedWrite> failure)
 {
-    // The tick stores the same work again a second later, and closing the last window
-    // stores it at once and reports a failure there, so a failed store in the
-    // background is only forgotten. Another store may have started since; only the
-    // failed one is.
-    if (saving.saved_fingerprint == fingerprint)
-        saving.saved_fingerprint.reset();
+    if (!store_ended(saving, fingerprint, std::move(failure)))
+        return Task::none();
+    return report_store_failure(saving.failed_store->error);
+}
+
+Task App::report_store_failure(base::IoError const& error) const
+{
+    return report_error("Could not keep the unsaved work", error.text, unsaved_file.value_or(Path {}));
 }
 
 Task App::autosave(std::chrono::steady_clock::time_point now)
@@ -199,6 +230,15 @@ Task App::autosave(std::chrono::steady_clock::time_point now)
     Task store;
     if (saving.saved_fingerprint == fingerprint) {
         saving.autosave_pending.reset();
+        // The same work failed to be written: once the disk is other, it may work.
+        if (saving.failed_store && unsaved_file) {
+            auto const place = storage::write_place(*unsaved_file);
+            if (storage::may_work_now(*saving.failed_store, place)) {
+                // Until this store ends, the place it met is the one to compare with.
+                saving.failed_store->place = place;
+                store = store_unsaved();
+            }
+        }
     } else if (saving.autosave_pending && saving.autosave_pending->first == fingerprint) {
         if (now >= saving.autosave_pending->second && now - saving.autosave_pending->second >= std::chrono::seconds(1)) {
             saving.autosave_pending.reset();

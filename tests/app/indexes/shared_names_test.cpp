@@ -14,6 +14,7 @@
 #include "app/graph/web/collect.hpp"
 #include "app/sidebar/model/recent_list.hpp"
 #include "app/sidebar/model/search.hpp"
+#include "app/sidebar/model/todo_groups.hpp"
 #include "app/sidebar/model/tree_model.hpp"
 #include "app/split/split.hpp"
 #include "app/chooser/chooser.hpp"
@@ -200,6 +201,38 @@ TEST_F(SharedNames, LinkedFromRowsOfOneNameShowTheirFolders)
                          { (notebook / "he/docs" / "Intro.md").string(), "Intro he/docs" },
                          { (notebook / "Notes.md").string(), "Notes " },
                      }));
+}
+
+// The sidebar's Todos section heads each note's todos by its title, and Find lists a
+// todo with its note's title: notes of one title show their folders there too.
+TEST_F(SharedNames, TodoRowsOfNotesOfOneTitleShowTheirFolders)
+{
+    for (auto const& language : { "en", "ja" })
+        test::write_file(seo(language), "# SEO\n\n- [ ] Buy a domain\n- [ ] Buy ads\n");
+    test::write_file(guide("zh"), "# Guide\n\n- [ ] Buy a book\n");
+    read();
+
+    // The section shows one note's todos; the note they leave for stays beside it while it goes.
+    std::vector<app::sidebar::TodoGroup> groups(2);
+    groups[0].path = seo("en");
+    groups[0].title = "SEO";
+    groups[0].leaving = true;
+    groups[1].path = seo("ja");
+    groups[1].title = "SEO";
+    EXPECT_EQ(app::sidebar::group_folders(app.library->notebooks, groups), (std::vector<std::string> { "en", "ja" }));
+    groups[1].path = guide("zh");
+    groups[1].title = "Guide";
+    EXPECT_EQ(app::sidebar::group_folders(app.library->notebooks, groups), (std::vector<std::string> { "", "" }));
+
+    app::sidebar::SidebarState state;
+    state.query = "buy";
+    std::shared_ptr<app::sidebar::TreeModel const> model;
+    app::sidebar::refresh(model, *app.library, app.todo_index, app.settings, state);
+    std::multiset<std::string> found;
+    for (auto const& match : model->todo_matches)
+        found.insert(match.todo->text + " " + match.title + " " + match.folder);
+    EXPECT_EQ(found, (std::multiset<std::string> { "Buy a domain SEO en", "Buy ads SEO en", "Buy a domain SEO ja", "Buy ads SEO ja", "Buy a book Guide " }))
+        << "two todos of one note are no two notes";
 }
 
 }

@@ -2,17 +2,21 @@
 // the documents windows show, and stores that fail or come out of order.
 
 #include "app/state/app.hpp"
-#include "app/base/msg/unsaved_store_failed.hpp"
+#include "app/base/msg/unsaved_stored.hpp"
 #include "app/unsaved/model/unsaved.hpp"
 #include "app/unsaved/store.hpp"
 #include "../app_driver.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/writer.hpp"
 #include "note/doc/editable.hpp"
+#include "../../support/disk_faults.hpp"
 #include "../../support/files.hpp"
 #include "../../support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
+
+#include <iostream>
+#include <unistd.h>
 
 namespace {
 
@@ -138,25 +142,87 @@ TEST_F(StoreFixture, TheTickWaitsForASecondWithoutChanges)
     EXPECT_FALSE(stored());
 }
 
-TEST_F(StoreFixture, AFailedBackgroundStoreIsTriedAgain)
+// What one tick started and told: the stores it started (each run at once) and the
+// dialogs their ends brought up.
+struct Tick {
+    std::size_t stores;
+    std::size_t dialogs;
+};
+
+// A failed store says so once, and is tried again only when the unsaved work changes or
+// the disk does, not at every tick meanwhile; the work is stored once it can be.
+TEST_F(StoreFixture, AFailedStoreIsToldOnceAndTriedAgainWhenSomethingChanged)
 {
+    namespace fs = std::filesystem;
+    auto tick = [&](Clock::time_point at) {
+        test::TaskProbe probe(app.autosave(at));
+        Tick t { probe.count<kit::core::task::Blocking>(), 0 };
+        for (auto& m : probe.messages())
+            t.dialogs += test::send(app, std::move(m)).dialogs;
+        return t;
+    };
+    struct Fault {
+        char const* name;
+        std::function<bool(fs::path const& folder)> make; // false: this machine cannot
+        std::function<void(fs::path const& folder)> mend; // a change of the disk that lets the write work
+        std::function<void(fs::path const& folder)> clean_up;
+        std::function<std::string(fs::path const& folder)> said;
+    };
+    auto nothing = [](fs::path const&) {};
+    std::vector<Fault> const faults {
+        { "a full disk", test::make_full_disk, test::free_full_disk, test::remove_full_disk,
+            [](fs::path const&) { return std::string("the disk is full"); } },
+        // The write makes its owner's folder writable again: only root's flag holds.
+        { "a read-only folder",
+            [](fs::path const& folder) { fs::create_directory(folder); return ::geteuid() == 0 && test::make_unwritable(folder, true); },
+            [](fs::path const& folder) { test::make_unwritable(folder, false); }, nothing,
+            [](fs::path const& folder) { return "its folder \u201C" + folder.filename().string() + "\u201D is read-only"; } },
+        { "a file where the folder goes", [](fs::path const& folder) { test::write_file(folder, ""); return true; },
+            [](fs::path const& folder) { fs::remove(folder); }, nothing,
+            [](fs::path const&) { return std::string("its folder no longer exists"); } },
+    };
     open_map("plans.tovra");
-    add_child("Ideas");
-    // A file where the folder of unsaved.json should be: the write fails.
-    test::write_file(dir / "blocked", "");
-    app.unsaved_file = dir / "blocked" / "unsaved.json";
-    (void)run(app.autosave(t0));
-    (void)run(app.autosave(t0 + 1s));
-    EXPECT_FALSE(app.saving.saved_fingerprint) << "the failed store is forgotten";
-    EXPECT_NE(app.unsaved_fingerprint(), app.saving.saved_fingerprint) << "so the timer runs on";
-    app.unsaved_file = dir / "unsaved.json";
-    (void)run(app.autosave(t0 + 1500ms));
-    (void)run(app.autosave(t0 + 2500ms));
-    EXPECT_NE(stored_text().find("Ideas"), std::string::npos);
-    // A failure reported after a later store started clears nothing.
+    int n = 0;
+    for (auto const& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        auto const folder = dir / ("data" + std::to_string(++n));
+        if (!fault.make(folder)) {
+            std::cerr << "not tried here: " << fault.name << "\n";
+            continue;
+        }
+        auto const file = folder / "unsaved.json";
+        app.unsaved_file = file;
+        auto const t = t0 + n * 100s;
+        add_child("Ideas");
+        EXPECT_EQ(tick(t).stores, 0u);
+        auto const failed = tick(t + 1s);
+        EXPECT_EQ(failed.stores, 1u);
+        EXPECT_EQ(failed.dialogs, 1u) << "Could not keep the unsaved work";
+        ASSERT_TRUE(app.saving.failed_store);
+        EXPECT_EQ(app.saving.failed_store->error.text, fault.said(folder));
+        // Nothing changed: nothing is tried, however long it waits.
+        for (std::chrono::milliseconds later : { 1500ms, 2000ms, 10000ms })
+            EXPECT_EQ(tick(t + later).stores, 0u) << later.count() << " ms";
+        // The unsaved work changed: it is stored again after the pause, and fails untold.
+        add_child("More");
+        EXPECT_EQ(tick(t + 11s).stores, 0u);
+        auto again = tick(t + 12s);
+        EXPECT_EQ(again.stores, 1u);
+        EXPECT_EQ(again.dialogs, 0u);
+        EXPECT_EQ(tick(t + 12500ms).stores, 0u);
+        // The disk changed: the next tick stores, and this time it works.
+        fault.mend(folder);
+        EXPECT_EQ(tick(t + 13s).stores, 1u);
+        EXPECT_NE(test::read_file(file).find("More"), std::string::npos);
+        EXPECT_FALSE(app.saving.failed_store);
+        EXPECT_EQ(tick(t + 13500ms).stores, 0u);
+        fault.clean_up(folder);
+    }
+    // A store's end that a later store followed leaves that one to tell.
     auto const now = app.saving.saved_fingerprint;
-    (void)test::send(app, app::msg::UnsavedStoreFailed { *now + 1 });
-    EXPECT_EQ(app.saving.saved_fingerprint, now);
+    auto late = test::send(app, app::msg::UnsavedStored { *now + 1, storage::FailedWrite { base::IoError::other("late"), 0, {} } });
+    EXPECT_EQ(late.dialogs, 0u);
+    EXPECT_FALSE(app.saving.failed_store);
 }
 
 TEST_F(StoreFixture, WindowDocuments)
@@ -218,6 +284,15 @@ TEST_F(StoreFixture, AStoreWritesTheNoteAsItWasWhenCollected)
         note.selection = note::doc::DocSelection::at(note.model.insert_text(at.block, at.offset, text, note.current_style()));
         note.finish_edit(std::move(before), note::doc::Coalesce::No, {});
     };
+    // Runs the store's job as the pool would: true when it wrote the file.
+    auto writes = [](kit::core::task::Blocking const& job) {
+        auto ended = job.job();
+        if (!ended)
+            return false;
+        auto const m = kit::core::take_message<app::Message>(std::move(*ended));
+        auto const* stored = m.get_if<app::msg::UnsavedStored>();
+        return stored && !stored->failure;
+    };
     pane().note = note::doc::Doc::create({ note_path, "# Trip\n\nDay one\n", std::nullopt });
     auto& note = *pane().note;
     note.set_selection(note::doc::DocSelection::at({ 1, 7 }));
@@ -226,7 +301,7 @@ TEST_F(StoreFixture, AStoreWritesTheNoteAsItWasWhenCollected)
     type(note, " and more");
     auto jobs = store.all<kit::core::task::Blocking>();
     ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_FALSE(jobs.front()->job());
+    EXPECT_TRUE(writes(*jobs.front()));
     auto const read = app::unsaved::read_backup(stored_text());
     ASSERT_TRUE(read);
     ASSERT_EQ(read->notes.size(), 1u);
@@ -238,7 +313,7 @@ TEST_F(StoreFixture, AStoreWritesTheNoteAsItWasWhenCollected)
     (void)note.toggle_source();
     ASSERT_TRUE(note.mode.is_source());
     test::TaskProbe source_store(app.store_unsaved());
-    EXPECT_FALSE(source_store.all<kit::core::task::Blocking>().front()->job());
+    EXPECT_TRUE(writes(*source_store.all<kit::core::task::Blocking>().front()));
     EXPECT_NE(stored_text().find("Day one at sea and more"), std::string::npos);
 }
 

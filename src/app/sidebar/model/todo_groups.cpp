@@ -239,4 +239,13 @@ bool todo_groups_animate(std::vector<TodoGroup> const& groups)
     });
 }
 
+std::vector<std::string> group_folders(std::vector<SharedNotebook> const& notebooks, std::vector<TodoGroup> const& groups)
+{
+    std::vector<DocumentRow> rows;
+    rows.reserve(groups.size());
+    for (auto const& group : groups)
+        rows.push_back({ group.title, &group.path });
+    return shared_name_folders(notebooks, rows);
+}
+
 }

@@ -2,6 +2,7 @@
 
 #include "app/sidebar/model/state.hpp"
 #include "app/indexes/todo_index.hpp"
+#include "app/sidebar/model/lookups.hpp"
 
 #include <optional>
 #include <string>
@@ -49,6 +50,9 @@ struct TodoGroup {
 // or of their shown todos moves anything, and a running motion goes on from where it
 // stands.
 void refresh_todo_groups(std::optional<std::vector<TodoGroup>>& groups, TodoIndex const& index, Instant now);
+// Of each group, the folder of its note when another group's note has its title
+// (`shared_name_folders`); else empty.
+std::vector<std::string> group_folders(std::vector<SharedNotebook> const& notebooks, std::vector<TodoGroup> const& groups);
 // Moves every motion on to `now`; groups and rows that finished leaving go.
 void advance_todo_groups(std::vector<TodoGroup>& groups, Instant now);
 bool todo_groups_animate(std::vector<TodoGroup> const& groups);

@@ -316,6 +316,17 @@ void find_matches(TreeModel& model, LibraryModel const& library, TodoIndex const
         if (model.lists.empty() || model.lists.back() != match->file->todos)
             model.lists.push_back(match->file->todos);
     }
+    // The todos of one note follow each other: each note counts once among the names.
+    std::vector<DocumentRow> notes;
+    std::vector<std::size_t> note_of;
+    for (auto const& match : model.todo_matches) {
+        if (notes.empty() || !base::paths::same(*notes.back().path, match.note))
+            notes.push_back({ match.title, &match.note });
+        note_of.push_back(notes.size() - 1);
+    }
+    auto const folders = shared_name_folders(library.notebooks, notes);
+    for (std::size_t i = 0; i < model.todo_matches.size(); ++i)
+        model.todo_matches[i].folder = folders[note_of[i]];
 }
 
 }

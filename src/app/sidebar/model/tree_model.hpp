@@ -69,6 +69,8 @@ struct SearchTodo {
     Path note;
     std::string title;
     library::todos::Todo const* todo { nullptr };
+    // The note's folder when another listed note has its title; else empty.
+    std::string folder {};
 };
 
 struct TreeModel {

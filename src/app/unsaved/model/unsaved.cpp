@@ -4,6 +4,7 @@
 #include "json/write.hpp"
 #include "storage/private_file.hpp"
 #include "storage/storage.hpp"
+#include "storage/text_faults.hpp"
 
 #include <algorithm>
 #include <array>
@@ -265,8 +266,13 @@ StoreResult write_backup(std::filesystem::path const& file, Backup const& backup
         std::filesystem::remove(file, error);
         return base::Ok {};
     }
+    auto const text = write_text(backup);
     // It holds the whole text of every unsaved note.
-    return storage::write_private(file, write_text(backup));
+    auto written = storage::write_private(file, text);
+    if (!written)
+        return base::Err { storage::FailedWrite {
+            storage::write_fault(std::move(written).error(), file.parent_path()), text.size(), storage::write_place(file) } };
+    return base::Ok {};
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "base/io_error.hpp"
 #include "base/result.hpp"
 #include "mindmap/mindmap.hpp"
+#include "storage/write_place.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -67,10 +68,11 @@ namespace app::unsaved {
 std::string write_text(Backup const& backup);
 // Some note or map of the backup can be written.
 bool holds_work(Backup const& backup);
-using StoreResult = base::Result<void, base::IoError>;
+using StoreResult = base::Result<void, storage::FailedWrite>;
 
-// Writes unsaved.json, or deletes it when no note or map is unsaved; the error when
-// the write failed (a failed delete counts as done).
+// Writes unsaved.json, or deletes it when no note or map is unsaved; when the write
+// failed, why, said as what happened in the file's folder, and what it met there (a
+// failed delete counts as done).
 StoreResult write_backup(std::filesystem::path const& file, Backup const& backup);
 
 // The writes of the file happen one at a time, and a collection is never written over
