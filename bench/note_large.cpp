@@ -262,6 +262,55 @@ void to_the_end(benchmark::State& state, bool paragraphs)
         state.SkipWithError("the caret's line does not show after Ctrl+End");
 }
 
+// 20,000 lines of words, about 917 KB, pasted at the end of a list item of a small note,
+// the frame after it drawn; then undone, and the frame after that. The heap in use above
+// the note before the paste, against the pasted text's length. Goal: at most 4x the
+// pasted text, and the undo gives it back.
+void BM_PasteLinesAtAListItemsEnd(benchmark::State& state)
+{
+    static constexpr std::string_view WORDS[] = { "the", "release", "plan", "build", "takes", "minutes", "parser",
+        "change", "cache", "size", "of", "and", "logs", "staging", "production", "review", "with", "notes" };
+    std::mt19937 random(7);
+    std::string lines;
+    for (int line = 0; line < 20000; ++line) {
+        std::string words;
+        while (words.size() < 40)
+            (words += WORDS[random() % std::size(WORDS)]) += ' ';
+        words.back() = '\n';
+        lines += words;
+    }
+    double pasted = 0;
+    double undone = 0;
+    note::doc::Instant now {};
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        std::size_t const before = heap_in_use();
+        auto pane = std::make_unique<Pane>("# Plans\n\n- Pack the bags\n- Book the train\n");
+        pane->frame();
+        pane->doc.set_selection(note::doc::DocSelection::at({ 1, pane->doc.model.blocks[1]->text.size() }));
+        pane->frame();
+        std::size_t const small = heap_in_use() - before;
+        state.ResumeTiming();
+        now += std::chrono::seconds(5);
+        (void)note::edit::apply(pane->doc, note::edit::EditAction::paste(lines), now);
+        pane->frame();
+        state.PauseTiming();
+        pasted = static_cast<double>(heap_in_use() - before - small);
+        (void)pane->doc.undo();
+        pane->frame();
+        malloc_trim(0);
+        undone = static_cast<double>(heap_in_use() - before) - static_cast<double>(small);
+        pane.reset();
+        state.ResumeTiming();
+    }
+    double const bytes = static_cast<double>(lines.size());
+    state.counters["pasted_bytes"] = bytes;
+    state.counters["kept_per_pasted_byte"] = pasted / bytes;
+    state.counters["after_undo_per_pasted_byte"] = undone / bytes;
+}
+BENCHMARK(BM_PasteLinesAtAListItemsEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 void BM_OneParagraphCtrlEnd(benchmark::State& state)
 {
     to_the_end(state, false);

@@ -172,9 +172,27 @@ void lay_out_guessed(LaidBlock& laid, LongText const& t, std::size_t i, float ne
     // before a kept offset inside.
     std::size_t target = piece.end;
     std::size_t reach = 0;
+    std::string_view const text = t.source->text;
     if (piece.top + piece.height >= near_top && piece.top <= near_bottom) {
         float const share = piece.height > 0 ? std::clamp((near_top - piece.top) / piece.height, 0.0f, 1.0f) : 0;
         target = piece.start + static_cast<std::size_t>(share * static_cast<float>(bytes));
+        // A kept offset far past the view's stretch, as after a large paste above the
+        // caret: the piece is cut at a guessed line start before it, so that what lies
+        // between the two stays guessed, and the view's part is laid out here; the
+        // part holding the offset is laid out as the next piece.
+        std::size_t const view_end = target + 8 * PIECE_BYTES;
+        for (std::uint64_t const offset : keep) {
+            if (offset <= view_end || offset > piece.end)
+                continue;
+            std::size_t const cut = text.find_last_of(" \n", std::min<std::size_t>(offset - PIECE_BYTES, text.size() - 1)) + 1;
+            if (cut <= view_end || cut >= piece.end)
+                continue;
+            laid.pieces[i] = guessed(laid, t, piece.start, cut);
+            laid.pieces.insert(laid.pieces.begin() + static_cast<std::ptrdiff_t>(i) + 1, guessed(laid, t, cut, piece.end));
+            restack(laid);
+            lay_out_guessed(laid, t, i, near_top, near_bottom, keep);
+            return;
+        }
     }
     bool inside = target < piece.end;
     for (std::uint64_t const offset : keep) {
@@ -190,7 +208,6 @@ void lay_out_guessed(LaidBlock& laid, LongText const& t, std::size_t i, float ne
         target = before ? piece.end - std::min(bytes, PIECE_BYTES) : piece.start;
         reach = before ? piece.end : piece.start;
     }
-    std::string_view const text = t.source->text;
     std::size_t start = piece.start;
     if (target > piece.start + 4 * PIECE_BYTES) {
         std::size_t const space = text.rfind(' ', std::min(target, text.size() - 1));

@@ -4,6 +4,7 @@
 #include "note/page/geometry.hpp"
 #include "note/page/lookup.hpp"
 #include "note/page/pieces.hpp"
+#include "support/work.hpp"
 
 #include <random>
 #include <string>
@@ -163,6 +164,38 @@ TEST_F(Pieces, TheCaretAtTheEndStaysInViewAsTheLinesAboveItAreShaped)
     for (int frame = 0; frame < 4; ++frame) {
         top += p.relayout_in(top, 400);
         EXPECT_NEAR(caret_y() - top, 200, 1) << "frame " << frame;
+    }
+}
+
+// Many lines pasted at the end of a list item, short or long already, make it one long
+// block with the caret at its end, far below the view: the layout shapes the pieces near
+// the view and around the caret, not all that lies between, at a fraction of the work of
+// laying the block out whole.
+TEST_F(Pieces, ALongPasteShapesTheViewAndTheCaretNotAllBetween)
+{
+    std::string lines = long_line(600000);
+    for (std::size_t at = lines.find(' ', 60); at != std::string::npos; at = lines.find(' ', at + 60))
+        lines[at] = '\n';
+    lines.pop_back();
+    // The long item shows whole first, in a tall view: every piece of it is shaped.
+    std::string const long_item = long_line(20000);
+    for (std::string const item : { std::string("Pack the bags"), long_item.substr(0, long_item.size() - 1) }) {
+        SCOPED_TRACE(item.size());
+        test::LaidPage p("- " + item + "\n");
+        p.state = note::page::PageState {};
+        p.relayout_in(0, 40000);
+        ASSERT_TRUE(std::ranges::none_of(p.laid(0).pieces, [](TextPiece const& piece) { return piece.estimated; }));
+        note::doc::block_mut(p.model.blocks, 0).insert_text(p.text(0).size(), lines, {});
+        std::uint64_t const end = p.text(0).size();
+        p.page.caret = p.page.anchor = { 0, end };
+        auto const pasted = test::work_of([&] { p.relayout_in(0, 400); });
+        auto const whole = test::work_of([&] { test::LaidPage all("- " + item + lines + "\n"); });
+        EXPECT_TRUE(test::less_than(pasted, 0.2, whole)) << "the paste's layout took " << pasted.instructions.value_or(0) << " instructions and "
+                                                         << pasted.allocated << " bytes, the whole block " << whole.instructions.value_or(0)
+                                                         << " and " << whole.allocated;
+        LaidBlock const& laid = p.laid(0);
+        EXPECT_TRUE(laid.pieces.front().paragraph) << "the view's lines are shaped";
+        EXPECT_TRUE(note::page::geometry::caret_in(laid, end)) << "so are the caret's";
     }
 }
 
