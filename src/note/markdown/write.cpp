@@ -607,7 +607,8 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
         return *moved + (base == UNKNOWN ? std::string(text) : with_lazy_starts_escaped(text, base)).substr(first.size());
     // A verbatim item whose marker moves all the same takes the later lines inside it
     // along, so that they keep their place against its text.
-    auto const opened = margin != column ? item_opening(first, 0, 0) : std::nullopt;
+    auto const opening = margin != column ? item_opening(first, 0, 0) : std::nullopt;
+    std::size_t const item_text = opening ? opening->text_column : UNKNOWN;
     // A table's rows are escaped where they would open a block; a delimiter row left of
     // the margin, a lazy line, makes no table.
     std::size_t const first_break = lines::next_break(text, 0);
@@ -639,7 +640,7 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
             // nearer it could open a block. Only the top level's margin is known as read;
             // inside an item the line keeps its place against the item's text, or the first.
             std::size_t const moved = at == 0                                ? margin
-                : opened && own >= opened->text_column ? own - column + margin
+                : item_text != UNKNOWN && own >= item_text ? own - column + margin
                 : base != UNKNOWN                      ? against_item(own)
                                                        : own - column + margin;
             std::size_t const written = at > 0 && d == 0 && own >= 4 ? std::max<std::size_t>(moved, 4) : moved;
@@ -648,7 +649,7 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
             // A line left of a verbatim item's text that now stands under it is a paragraph's
             // lazy line: it would underline the item's text as a heading, and on top, where
             // four columns in it could only be lazy, it would open any block there.
-            bool const under_item = opened && at > 0 && own < opened->text_column && written + column >= opened->text_column + margin;
+            bool const under_item = item_text != UNKNOWN && at > 0 && own < item_text && written + column >= item_text + margin;
             bool const lazy_on_top = under_item && d == 0 && own >= 4 && !left_on_top;
             // A table's rows moved to its margin open no block there either; its delimiter row is one.
             bool const escaped = (table && at > first_break + 1) || (under_item && is_underline(spaced));
