@@ -64,7 +64,7 @@ std::optional<Message> event_to_message(Event const& event, Status status, Windo
             return msg::ArrowPressed { window, { *key, std::nullopt } };
         if (captured)
             return std::nullopt;
-        return msg::KeyPressed { window, { *key, key->text } };
+        return msg::KeyPressed { window, { *key, key->text, status == Status::Held } };
     }
     if (auto const* m = std::get_if<keyboard::ModifiersChanged>(&event))
         return msg::ModifiersChanged { m->modifiers.bits };

@@ -151,12 +151,10 @@ KeyResolution resolve_pending(PendingKeys& pending, Keymap const& keymap, std::s
         return result;
 
     // This press does not continue the sequence: the keys typed so far run their
-    // own binding, and the press starts afresh.
-    Action first = keymap.resolve(pending.chords, set).action;
+    // own binding, and the press goes on afresh after it.
+    result.first = keymap.resolve(pending.chords, set).action;
+    result.broke_off = true;
     pending.chords.clear();
-    if (auto again = continue_with(pending, keymap, chords, set, now))
-        result = *again;
-    result.first = first;
     return result;
 }
 

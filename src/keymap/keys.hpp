@@ -106,6 +106,9 @@ struct KeyResolution {
     Action first;
     // What this press resolved.
     Action second;
+    // This press did not continue the keys pending before it: it is left unresolved, to
+    // be taken as a press of its own once `first` has run, where `first` led.
+    bool broke_off { false };
 
     bool has_work() const { return pending || !first.is_none() || !second.is_none(); }
 };

@@ -41,6 +41,10 @@ public:
     virtual Theme theme() const = 0;
     // What a run of updates is timed by before the windows may draw.
     virtual Instant now() const { return std::chrono::steady_clock::now(); }
+    // While true, key presses skip the widget tree and reach the event filters as
+    // `Status::Held`; the program gives each back with `window::deliver_key` once it
+    // knows where it goes (a key sequence waiting for its next chord).
+    virtual bool holds_keys() const { return false; }
 };
 
 // Runs the Qt event loop until the exit task. The shell opens no window itself: the
@@ -57,6 +61,8 @@ struct Application {
     std::function<Theme(State const&)> theme;
     // The steady clock when empty; a test drives its own.
     std::function<Instant()> clock;
+    // Never when empty.
+    std::function<bool(State const&)> holds_keys;
 };
 
 template<typename State, typename Message>
@@ -89,6 +95,7 @@ base::Result<void, RunError> run(Application<State, Message> app)
         }
         Theme theme() const override { return app.theme(*state); }
         Instant now() const override { return app.clock ? app.clock() : Program::now(); }
+        bool holds_keys() const override { return app.holds_keys && state && app.holds_keys(*state); }
     };
     Typed program;
     program.app = std::move(app);

@@ -613,6 +613,19 @@ void Runtime::perform(task::window::RunWithHandle action, Output out, Done done)
     });
 }
 
+void Runtime::perform(task::window::DeliverKey action, Output, Done done)
+{
+    m_queue->post([this, id = action.id, key = std::move(action.key), done] {
+        // What earlier deliveries led to comes first, as before any input: a key that
+        // starts a sequence holds back the keys delivered after it.
+        if (!m_pending.empty())
+            handle_pending(std::nullopt);
+        if (Window* w = window(id))
+            w->deliver_key(key);
+        done();
+    });
+}
+
 void Runtime::perform(task::clipboard::ReadText action, Output out, Done done)
 {
     m_queue->post([this, to = std::move(action.to_message), out, done] {

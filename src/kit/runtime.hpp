@@ -50,6 +50,8 @@ public:
     UserInterface& ui();
     // Runs events through the tree and the event filters.
     void dispatch(std::vector<Event> events);
+    // A key press that the program held back, through the tree now.
+    void deliver_key(keyboard::KeyPressed key) { dispatch({ std::move(key) }); }
     std::optional<InputMethod> const& input_method() const { return m_input_method; }
     // Since a press of the left button on this window that no release has ended yet.
     bool left_button_held() const { return m_left_held; }
@@ -106,6 +108,7 @@ public:
     void catch_up();
     // What the event filters and window streams make of an event the tree handled.
     void filter(Event const&, Status, WindowId);
+    bool holds_keys() const { return m_program.holds_keys(); }
     void frame_painted(Instant);
     bool wants_frames() const;
     void close_requested(WindowId);
@@ -144,6 +147,7 @@ private:
     void perform(task::window::SetIcon, Output, Done);
     void perform(task::window::ScaleFactor, Output, Done);
     void perform(task::window::RunWithHandle, Output, Done);
+    void perform(task::window::DeliverKey, Output, Done);
     void perform(task::clipboard::ReadText, Output, Done);
     void perform(task::clipboard::WriteText, Output, Done);
     void perform(task::clipboard::WriteImage, Output, Done);

@@ -416,6 +416,12 @@ bool Window::event(QEvent* e)
         auto* k = static_cast<QKeyEvent*>(e);
         track_modifiers(k->modifiers(), events);
         keyboard::KeyPressed press = keys::translate(k->key(), k->text(), k->nativeScanCode(), k->timestamp(), k->modifiers(), k->isAutoRepeat());
+        if (e->type() == QEvent::KeyPress && m_runtime.holds_keys()) {
+            // No widget may take it before the program knows where it goes.
+            dispatch(std::move(events));
+            m_runtime.filter(press, Status::Held, m_id);
+            return true;
+        }
         if (e->type() == QEvent::KeyPress)
             events.push_back(std::move(press));
         else

@@ -43,9 +43,9 @@ inline Effects settle(app::App& app, app::Task first)
     return effects;
 }
 
-// One key as a person presses it: "tab", "enter", "escape", "space", "up", "down", "home", "end",
-// "f3", "control" (the Control key itself, which holds Ctrl as it goes down) or a letter,
-// with "ctrl-" and then "shift-" before it for Ctrl and Shift held.
+// One key as a person presses it: "tab", "enter", "escape", "space", "up", "down", "left",
+// "right", "home", "end", "f3", "control" (the Control key itself, which holds Ctrl as it
+// goes down) or a letter, with "ctrl-" and then "shift-" before it for Ctrl and Shift held.
 inline kit::core::keyboard::KeyPressed press_of(std::string_view text)
 {
     namespace kb = kit::core::keyboard;
@@ -75,6 +75,10 @@ inline kit::core::keyboard::KeyPressed press_of(std::string_view text)
         k.key = kb::Key::of(kb::Named::ArrowUp);
     else if (text == "down")
         k.key = kb::Key::of(kb::Named::ArrowDown);
+    else if (text == "left")
+        k.key = kb::Key::of(kb::Named::ArrowLeft);
+    else if (text == "right")
+        k.key = kb::Key::of(kb::Named::ArrowRight);
     else if (text == "home")
         k.key = kb::Key::of(kb::Named::Home);
     else if (text == "end")

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Keys land where the user is, in a real X window under Xvfb with a window manager,
 # typed with xdotool at a person's speed and as a typing tool types (5 ms a key), and
-# read back from the saved files: Escape closes a note's link prompt and the page takes
+# read back from the saved files: with "ctrl-k ctrl-t" bound, Ctrl+K and at once a link
+# typed on put the link into the prompt Ctrl+K opens, not into the note; Escape closes a
+# note's link prompt and the page takes
 # the typing again; Thai and Devanagari typed by xdotool, which binds a spare key to
 # each letter the keyboard lacks just before it sends it, arrive whole; Ctrl+Z in a
 # node's name field takes the rename back, and a node just added goes with it.
@@ -23,8 +25,10 @@ for delay in 90 5; do
   # Each round starts afresh: no windows or unsaved work kept from the one before.
   rm -rf "${home:?}/data/"* "${notes:?}/"*
   printf 'onboarded = true\nlast_version = "1.2.2"\n\n[[notebooks]]\nname = "Notes"\npath = "%s"\n' "$notes" >"$home/config/Tovra/config.toml"
+  # Ctrl+K starts a sequence: it waits for its next chord before it opens the link prompt.
+  printf '[{"bindings": {"ctrl-k ctrl-t": "toggle-bold"}}]\n' >"$home/config/Tovra/keymap.json"
   # A long note keeps the program busy with each key, as a large document does.
-  { printf '# Words\n\n'; printf '%s\n\n' "${filler[@]}"; printf 'body 33\n'; } >"$notes/Words.md"
+  { printf '# Words\n\nlink 44\n\n'; printf '%s\n\n' "${filler[@]}"; printf 'body 33\n'; } >"$notes/Words.md"
   printf '{"version":1,"nodes":[{"id":"00000001","text":"Plans"},{"id":"00000002","parent":"00000001","text":"two","side":"right"},{"id":"00000003","parent":"00000001","text":"three","side":"right"}]}' >"$notes/Plans.tovra"
   typed() { xdotool type --delay "$delay" "$1"; }
   "$tovra" "$notes/Words.md" & pid=$!
@@ -32,9 +36,16 @@ for delay in 90 5; do
   focus "$win"
   sleep 1
 
-  # Ctrl+K on "33" opens the link prompt; Escape closes it and the page types again.
+  # Ctrl+K on "44" and at once the link: the keys wait for the prompt Ctrl+K opens once
+  # the next key shows that no sequence follows, and Enter there sets the link.
+  xdotool key ctrl+Home Down End ctrl+shift+Left ctrl+k
+  typed "abc.org"
+  xdotool key Return
+
+  # Ctrl+K on "33" opens the link prompt once the sequence gives up waiting; Escape
+  # closes it and the page types again.
   xdotool key ctrl+End ctrl+shift+Left ctrl+k
-  sleep 0.5
+  sleep 1.5
   shot "link-prompt-$delay"
   xdotool key Escape
   typed "zz "
@@ -43,7 +54,7 @@ for delay in 90 5; do
   typed "$scripts"
   xdotool key ctrl+s
   file="$notes/Words.md"
-  file_becomes "$(printf '# Words\n\n'; printf '%s\n\n' "${filler[@]}"; printf 'body zz %s' "$scripts")"
+  file_becomes "$(printf '# Words\n\nlink [44](https://abc.org)\n\n'; printf '%s\n\n' "${filler[@]}"; printf 'body zz %s' "$scripts")"
 
   # The map beside the note: a name typed on "two", a name changed with F2 and a child
   # added with Tab each go with one Ctrl+Z.

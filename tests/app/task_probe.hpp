@@ -4,6 +4,7 @@
 // and the messages its jobs end in, as the runtime would deliver them.
 
 #include "app/base/message.hpp"
+#include "app/base/msg/key_pressed.hpp"
 #include "kit/core/operation.hpp"
 
 #include <functional>
@@ -63,14 +64,17 @@ public:
 
     // Runs every job and delivered message in order, giving the messages they end in.
     // Focus queries are answered as if the field with the given id held the keyboard and
-    // no other; without one, as if no field did.
+    // no other; without one, as if no field did. A key given back to the widgets comes
+    // back as a key none of them took.
     std::vector<app::Message> messages(std::optional<kit::core::Id> const& focused = std::nullopt) const
     {
         using namespace kit::core::task;
         std::vector<app::Message> out;
         for (auto const& leaf : m_leaves) {
             std::optional<kit::core::AnyMessage> m;
-            if (auto const* operate = std::get_if<Operate>(leaf.action))
+            if (auto const* given = std::get_if<window::DeliverKey>(leaf.action))
+                m = kit::core::AnyMessage(app::Message(app::msg::KeyPressed { given->id, { given->key, given->key.text } }));
+            else if (auto const* operate = std::get_if<Operate>(leaf.action))
                 m = focused ? answer_focus(*operate->operation, *focused) : operate->operation->output();
             else if (auto const* perform = std::get_if<Perform>(leaf.action))
                 m = perform->job();

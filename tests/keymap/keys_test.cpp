@@ -44,14 +44,19 @@ TEST(KeymapKeysResolvePending, SequenceAndItsPrefix)
     EXPECT_EQ(second.second, named("open"));
     EXPECT_TRUE(pending.chords.empty());
 
-    // g then h: g runs its own binding first, then h is resolved afresh.
+    // g then h: g runs its own binding first; h is left to go on as a press of its own
+    // after it, where g's binding led.
     (void)resolve_pending(pending, keymap, std::span(&g, 1), set, NOW);
     auto h = chord("ctrl-s");
     auto other = resolve_pending(pending, keymap, std::span(&h, 1), set, NOW);
     EXPECT_FALSE(other.pending);
+    EXPECT_TRUE(other.broke_off);
     EXPECT_EQ(other.first, named("save"));
-    EXPECT_EQ(other.second, named("save"));
+    EXPECT_TRUE(other.second.is_none());
     EXPECT_TRUE(pending.chords.empty());
+    // A press that continues or ends the sequence does not break it off.
+    EXPECT_FALSE(first.broke_off);
+    EXPECT_FALSE(second.broke_off);
 
     // g then a key bound to nothing: only g's own binding runs.
     (void)resolve_pending(pending, keymap, std::span(&g, 1), set, NOW);

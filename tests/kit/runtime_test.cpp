@@ -526,3 +526,78 @@ TEST(KitRuntime, InputIsHandledAfterWhatTheInputBeforeItLedTo)
     EXPECT_TRUE(closed.closed);
     EXPECT_EQ(closed.text, "");
 }
+
+namespace {
+
+struct Held {
+    kit::core::WindowId window;
+    bool holds { false };
+    bool field { false };
+    std::string text;
+    std::string held;
+};
+struct Key {
+    kit::core::keyboard::KeyPressed press;
+    kit::core::Status status;
+};
+using HeldMessage = std::variant<kit::core::WindowId, Key, Typed>;
+
+}
+
+TEST(KitRuntime, KeysHeldBackReachTheTreeWhenGivenBackAfterWhatTheyWaitedFor)
+{
+    test::use_offscreen_platform();
+    using T = kit::core::Task<HeldMessage>;
+    Held seen;
+    kit::Application<Held, HeldMessage> app;
+    app.boot = [] {
+        auto [id, open] = kit::core::window::open({ { 200, 100 }, kit::core::WindowPosition::Centered, std::nullopt, true, true });
+        return std::pair { Held {}, T::batch(std::move(open).map([](kit::core::WindowId w) -> HeldMessage { return w; }),
+                                        T(kit::core::sleep(std::chrono::seconds(10))).chain(kit::core::exit())) };
+    };
+    // "k" starts holding; the first key held opens the field and goes into it; the keys
+    // typed on reach the field behind it, all typed before the loop runs again.
+    app.update = [&seen](Held& s, HeldMessage m) -> T {
+        T next;
+        if (auto* id = std::get_if<kit::core::WindowId>(&m)) {
+            s.window = *id;
+            QTimer::singleShot(0, [] { send_keys(only_window(), "kab"); });
+            next = T(kit::core::sleep(std::chrono::milliseconds(300))).chain(kit::core::exit());
+        } else if (auto* key = std::get_if<Key>(&m)) {
+            if (key->status == kit::core::Status::Held) {
+                s.held += key->press.key.character;
+                T given(kit::core::window::deliver_key(s.window, key->press));
+                if (s.holds)
+                    next = T::batch(T(kit::core::focus(kit::core::Id("field"))), std::move(given));
+                else
+                    next = std::move(given);
+                s.holds = false;
+                s.field = true;
+            } else if (key->press.key.character == "k") {
+                s.holds = true;
+            }
+        } else if (auto* t = std::get_if<Typed>(&m)) {
+            s.text = t->text;
+        }
+        seen = s;
+        return next;
+    };
+    app.view = [](Held const& s, kit::core::WindowId) -> kit::Element {
+        if (!s.field)
+            return kit::widget::space(kit::Length(40), kit::Length(20));
+        return kit::widget::TextInput("", s.text).id(kit::core::Id("field")).on_input([](std::string text) { return kit::core::AnyMessage(HeldMessage(Typed { std::move(text) })); });
+    };
+    app.title = [](Held const&, kit::core::WindowId) { return std::string("held keys"); };
+    app.theme = [](Held const&) { return kit::Theme("Test", {}); };
+    app.subscription = [](Held const&) {
+        return kit::core::listen_with<HeldMessage>([](kit::core::Event const& e, kit::core::Status status, kit::core::WindowId) -> std::optional<HeldMessage> {
+            if (auto const* press = std::get_if<kit::core::keyboard::KeyPressed>(&e); press && status != kit::core::Status::Captured)
+                return Key { *press, status };
+            return std::nullopt;
+        });
+    };
+    app.holds_keys = [](Held const& s) { return s.holds; };
+    ASSERT_TRUE(kit::run(std::move(app)).has_value());
+    EXPECT_EQ(seen.held, "a") << "only the key typed while holding waits";
+    EXPECT_EQ(seen.text, "ab");
+}

@@ -276,6 +276,11 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
     if (auto recorded = record_key(app, window, escape, chords))
         return std::move(*recorded);
 
+    // A key held back while a sequence waited, which no longer waits: the widgets
+    // take it first, as they would have.
+    if (press.held && app.pending_keys.chords.empty())
+        return Task(kit::core::window::deliver_key(window, press.key));
+
     auto const address = app.focused_pane(window);
     if (!address || app.is_window_blank(window) || is_modifier_alone(press))
         return Task::none();
@@ -286,6 +291,10 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
 
     if (modified || !app.pending_keys.chords.empty()) {
         auto resolution = keymap::keys::resolve_pending(app.pending_keys, *keymap, chords, set, now);
+        // The sequence's own action runs, then the key goes to what that opened or
+        // focused, as if typed after it.
+        if (resolution.broke_off)
+            return Task::batch(run_action(app, *address, resolution), Task(kit::core::window::deliver_key(window, press.key)));
         if (resolution.has_work())
             return run_action(app, *address, resolution);
     }

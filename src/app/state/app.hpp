@@ -175,6 +175,9 @@ struct App {
     kit::Element view(WindowId window) const;
     std::string title(WindowId window) const;
     kit::core::Subscription<Message> subscription() const;
+    // While a key sequence waits for its next chord, no widget takes a key before the
+    // keymap has seen it.
+    bool holds_keys() const { return !pending_keys.chords.empty(); }
 
     // The welcome test: nothing shows earlier use.
     static bool is_new_user(settings::Settings const& settings);

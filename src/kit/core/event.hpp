@@ -279,10 +279,12 @@ using Event = std::variant<mouse::CursorEntered, mouse::CursorLeft, mouse::Curso
     window_event::Focused, window_event::Unfocused, window_event::Moved, window_event::FileDropped,
     window_event::RedrawRequested>;
 
-// Whether the widget tree took an event.
+// Whether the widget tree took an event; a key press the program holds back (see
+// `Program::holds_keys`) never reaches the tree.
 enum class Status : std::uint8_t {
     Ignored,
     Captured,
+    Held,
 };
 
 bool is_window_event(Event const&);

@@ -181,6 +181,11 @@ Effect run_with_handle(WindowId id, std::function<void(std::uintptr_t)> run)
     } } } };
 }
 
+Effect deliver_key(WindowId id, keyboard::KeyPressed key)
+{
+    return { { task::window::DeliverKey { id, std::move(key) } } };
+}
+
 }
 
 namespace clipboard {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/core/channel.hpp"
+#include "kit/core/event.hpp"
 #include "kit/core/geometry.hpp"
 #include "kit/core/id.hpp"
 #include "kit/core/message.hpp"
@@ -154,6 +155,10 @@ struct RunWithHandle {
     WindowId id {};
     std::function<std::optional<AnyMessage>(std::uintptr_t)> run {};
 };
+struct DeliverKey {
+    WindowId id {};
+    keyboard::KeyPressed key {};
+};
 }
 
 namespace clipboard {
@@ -176,7 +181,7 @@ struct ReadImage {
 
 using Action = std::variant<None, Done, Perform, Blocking, Sleep, Stream, Batch, Chain, Map, Then, Exit, Operate, MainThread,
     window::Open, window::Close, window::GainFocus, window::RestoreAndRaise, window::Minimize, window::ToggleMaximize,
-    window::Drag, window::DragResize, window::ShowSystemMenu, window::SetIcon, window::ScaleFactor, window::RunWithHandle,
+    window::Drag, window::DragResize, window::ShowSystemMenu, window::SetIcon, window::ScaleFactor, window::RunWithHandle, window::DeliverKey,
     clipboard::ReadText, clipboard::WriteText, clipboard::WriteImage, clipboard::ReadFiles, clipboard::ReadImage>;
 
 struct Node {
@@ -334,6 +339,10 @@ Effect show_system_menu(WindowId id);
 Effect set_icon(WindowId id, RgbaPixels icon);
 Task<float> scale_factor(WindowId id);
 Effect run_with_handle(WindowId id, std::function<void(std::uintptr_t)> run);
+// Gives the window's widget tree a key press as if typed now, after what the tasks
+// started before it do (a focus among them) and the messages waiting; a press the
+// program held back goes where the keys before it led.
+Effect deliver_key(WindowId id, keyboard::KeyPressed key);
 
 }
 

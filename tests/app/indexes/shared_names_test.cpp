@@ -182,6 +182,11 @@ TEST_F(SharedNames, RecentRowsOfOneNameShowTheirFolders)
     auto const beside = app::sidebar::recent_folders(app.library->notebooks, two, moving);
     EXPECT_EQ(beside.shown, (std::vector<std::string> { "", "en" }));
     EXPECT_EQ(beside.leaving, (std::vector<std::string> { "zh", "Notebook" })) << "the notebook's top by the notebook's name";
+
+    Path const outside = dir / "Elsewhere" / "SEO.md";
+    app::sidebar::SidebarModel const apart { { &en, &seo_title, {}, library::DocumentKind::Note }, { &outside, &seo_title, {}, library::DocumentKind::Note } };
+    EXPECT_EQ(app::sidebar::recent_folders(app.library->notebooks, apart, app::sidebar::RecentList {}).shown, (std::vector<std::string> { "en", "" }))
+        << "outside every notebook the row keeps its whole folder, shown as it always is";
 }
 
 TEST_F(SharedNames, LinkedFromRowsOfOneNameShowTheirFolders)

@@ -51,7 +51,8 @@ struct KeysFixture {
     // keyboard, when there is one.
     bool press(std::string_view key)
     {
-        auto task = app.update(app::Message(app::msg::KeyPressed { address.window, { press_of(key), press_of(key).text } }));
+        // While a sequence waits, the toolkit holds the key back from the widgets.
+        auto task = app.update(app::Message(app::msg::KeyPressed { address.window, { press_of(key), press_of(key).text, app.holds_keys() } }));
         test::TaskProbe probe(std::move(task));
         bool const waits = probe.count<kit::core::task::Sleep>() > 0;
         for (auto& m : probe.messages(focused))
@@ -93,8 +94,8 @@ TEST(Keys, PressesRunTheirBindingsUnderThePanesContexts)
         { "ctrl-z undoes through the app-wide road", nullptr, { "tab", "escape", "tab", "ctrl-z" }, "1 nodes, 0 under root" },
         { "a null binding takes the keys away", R"([{"bindings": {"tab": null}}])", { "tab" }, "1 nodes, 0 under root" },
         { "a sequence's prefix waits and runs nothing", sequence, { "g" }, "1 nodes, 0 under root" },
-        { "a broken-off sequence runs its prefix's binding, not the breaking key's text", sequence, { "g", "h" },
-            "2 nodes, 1 under root, renaming \"\"" },
+        { "a broken-off sequence runs its prefix's binding, and the breaking key goes to what that opened", sequence, { "g", "h" },
+            "2 nodes, 1 under root, renaming \"h\"" },
         { "the Control key pressed again between the chords of a sequence leaves it waiting",
             R"([{"context": "map", "bindings": {"ctrl-k ctrl-t": "add-child"}}])", { "ctrl-k", "control", "ctrl-t" },
             "2 nodes, 1 under root, renaming \"\"" },

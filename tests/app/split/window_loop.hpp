@@ -1,9 +1,11 @@
 #pragma once
 
 // One window driven headless as the runtime drives it: an event reaches the widgets
-// first, what they publish and what the event filter makes of the event go to the
-// update, and the tasks that come back run, their operations over the same tree, until
-// nothing is left. So a test sees where a key the user types ends up.
+// first (a key press only while the application holds no keys back), what they publish
+// and what the event filter makes of the event go to the update, and the tasks that come
+// back run, their operations over the same tree and the keys they give back to it, until
+// nothing is left. So a test sees where a key the user types ends up. A key sequence's
+// timeout waits for `time_passes`.
 
 #include "window_view.hpp"
 #include "app/subscription.hpp"
@@ -15,6 +17,7 @@ namespace test {
 
 struct WindowLoop : WindowView {
     std::size_t dialogs { 0 };
+    std::vector<app::Message> timeouts;
 
     void run(app::Task first)
     {
@@ -25,13 +28,37 @@ struct WindowLoop : WindowView {
             tasks.pop_front();
             dialogs += probe.count<kit::core::task::MainThread>();
             for (auto const& leaf : probe.leaves()) {
-                for (auto& m : outputs(leaf))
-                    tasks.push_back(app.update(std::move(m)));
+                if (auto const* given = std::get_if<kit::core::task::window::DeliverKey>(leaf.action))
+                    give(given->key);
+                for (auto& m : outputs(leaf)) {
+                    if (m.kind() == app::MessageKind::KeySequenceTimeout)
+                        timeouts.push_back(std::move(m));
+                    else
+                        tasks.push_back(app.update(std::move(m)));
+                }
             }
         }
     }
 
+    // The sequence timeouts started so far arrive.
+    void time_passes()
+    {
+        for (auto& m : std::exchange(timeouts, {}))
+            run(app.update(std::move(m)));
+    }
+
     kit::core::Status deliver(kit::core::Event const& event)
+    {
+        if (std::holds_alternative<kit::core::keyboard::KeyPressed>(event) && app.holds_keys()) {
+            if (auto m = app::event_to_message(event, kit::core::Status::Held, first.window))
+                run(app.update(std::move(*m)));
+            return kit::core::Status::Held;
+        }
+        return give(event);
+    }
+
+    // The event through the widgets, as the runtime hands it over.
+    kit::core::Status give(kit::core::Event const& event)
     {
         sim->frame();
         auto const status = sim->event(event);

@@ -46,8 +46,10 @@ namespace {
 
 std::string row_folder(std::vector<SharedNotebook> const& notebooks, Path const& path)
 {
+    // Outside every notebook the row's end shows its whole folder already, right-aligned
+    // so that the folder's own name stays in view.
     if (!notebook_for_path(notebooks, path))
-        return path.has_parent_path() ? unicode::from_utf8_lossy(path.parent_path().string()) : std::string();
+        return {};
     auto folder = folder_label(notebooks, path, notebooks.size() >= 2);
     return folder.empty() ? folder_label(notebooks, path, true) : folder;
 }

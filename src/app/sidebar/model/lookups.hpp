@@ -36,8 +36,8 @@ struct DocumentRow {
 };
 // For each row, the folder that tells it apart where another row of the list shows the
 // same name, else empty: its `folder_label` (with the notebook's name while several
-// notebooks are open), the notebook's name at the notebook's top, and the whole parent
-// folder outside every notebook.
+// notebooks are open), and the notebook's name at the notebook's top. Outside every
+// notebook it is empty too: such a row shows its whole folder anyway (`display_path`).
 std::vector<std::string> shared_name_folders(std::vector<SharedNotebook> const& notebooks, std::span<DocumentRow const> rows);
 
 // The file entry at or below `entry` whose path is `path`; folders the path is not in
