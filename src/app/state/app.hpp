@@ -217,7 +217,6 @@ struct App {
     // Stops a close or a quit under way, as a Cancel answer does.
     void cancel_close(WindowId window);
     void rescale_window(WindowId window, float scale);
-    Task route_pointer_to_pane(WindowId window, float x, float y, float wheel);
 
     // ---- Opening in tabs, splits and windows ----
 
@@ -425,9 +424,6 @@ struct App {
     // Brings every notebook's tree to the order; one already in it is left alone.
     static void set_entries_flag(std::vector<SharedNotebook>& notebooks, settings::SortOrder order);
     Task remove_journal(Path const& folder);
-    // Takes every entry of the path out of the recent list; the settings are saved
-    // whether or not it was listed.
-    Task remove_recent(Path const& path);
 
     // The task that writes config.toml with a copy of the settings.
     Task save_settings() const;
