@@ -24,7 +24,6 @@
 #include "app/whats_new/model/whats_new.hpp"
 #include "base/product.hpp"
 #include "import/error.hpp"
-#include "keymap/keys.hpp"
 #include "kit/core/editor.hpp"
 #include "kit/core/subscription.hpp"
 #include "kit/element.hpp"
@@ -145,18 +144,14 @@ struct App {
     // None until the first scan was merged.
     std::optional<std::vector<sidebar::TodoGroup>> todo_groups {};
 
-    // What the start panes' choosers were last refreshed from, the entries they were
-    // given, and how often a scan found a note that became or stopped being a board.
-    std::size_t chooser_inputs { 0 };
-    command_palette::LibraryEntries chooser_entries {};
+    command_palette::ChooserCache chooser {};
+    // How often a scan found a note that became or stopped being a board.
     std::size_t board_changes { 0 };
     std::uint32_t modifiers { 0 };
     // What the context menu opened last was opened on, and from which pane; an action
     // chosen from it takes it out.
     std::optional<std::pair<PaneAddress, ContextMenuTarget>> context_menu {};
-    // The unfinished key sequence, whichever window it was typed in.
-    keymap::keys::PendingKeys pending_keys {};
-    ShortcutsState shortcuts {};
+    KeysState keys {};
     // What the Settings window's template editor shows, made from journal_template.
     kit::core::editor::Content journal_editor {};
     bool quitting { false };
@@ -177,7 +172,7 @@ struct App {
     kit::core::Subscription<Message> subscription() const;
     // While a key sequence waits for its next chord, no widget takes a key before the
     // keymap has seen it.
-    bool holds_keys() const { return !pending_keys.chords.empty(); }
+    bool holds_keys() const { return !keys.pending.chords.empty(); }
 
     // The welcome test: nothing shows earlier use.
     static bool is_new_user(settings::Settings const& settings);
