@@ -302,7 +302,7 @@ kit::Element pane_content(App const& app, Pane const& pane, PaneAddress address)
     if (pane.view) {
         switch (pane.view->kind) {
         case PaneView::Kind::KeyboardShortcuts:
-            return keys::shortcuts_view(app.shortcuts, *keymap::current());
+            return keys::shortcuts_view(app.keys.shortcuts, *keymap::current());
         case PaneView::Kind::Settings:
             return settings_view::view(settings, app.journal_editor, dates::local_now().date);
         case PaneView::Kind::Todos:

@@ -1,5 +1,7 @@
 #include "base/paths.hpp"
 
+#include "base/ascii.hpp"
+
 #include <filesystem>
 #include <functional>
 
@@ -58,14 +60,9 @@ private:
     bool m_was_first { false };
 };
 
-char ascii_lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool is_drive(std::string_view name)
 {
-    return name.size() == 2 && name[1] == ':' && ascii_lower(name[0]) >= 'a' && ascii_lower(name[0]) <= 'z';
+    return name.size() == 2 && name[1] == ':' && is_ascii_letter(name[0]);
 }
 
 template<bool WINDOWS>

@@ -10,7 +10,6 @@ namespace {
 
 // The words of the table's columns.
 constexpr std::optional<Icon> NO_ICON = std::nullopt;
-constexpr std::size_t NO_ROW = TITLE_COUNT;
 constexpr Contexts in(Context c) { return { static_cast<std::uint16_t>(1u << static_cast<unsigned>(c)) }; }
 constexpr Contexts NOWHERE {};
 constexpr Contexts NOTE = in(Context::Note);
@@ -47,17 +46,15 @@ constexpr std::array<KindRow, KIND_COUNT> KINDS = { {
 struct TitleSource {
     TitleRow row;
     std::optional<Icon> icon;
-    std::size_t order;
 };
 
-// The titled rows in table order, each with its place in the list order; a family with a
-// row per member has no row of its own.
+// The titled rows in table order, which is the list order; a family with a row per member
+// has no row of its own.
 constexpr auto TITLE_SOURCES = [] {
     constexpr TitleSource ROWS[] = {
-#define COMMAND(kind, name, icon, family, runs, title, order, listed, first, needs)                                                       \
-    { { Command::of(Kind::kind), title, listed, first, Needs::needs }, icon, order },
-#define MEMBER(kind, member, icon, title, order, listed, first, needs)                                                                    \
-    { { Command { Kind::kind, static_cast<std::uint8_t>(member), 0 }, title, listed, first, Needs::needs }, icon, order },
+#define COMMAND(kind, name, icon, family, runs, title, listed, first, needs) { { Command::of(Kind::kind), title, listed, first, Needs::needs }, icon },
+#define MEMBER(kind, member, icon, title, listed, first, needs)                                                                           \
+    { { Command { Kind::kind, static_cast<std::uint8_t>(member), 0 }, title, listed, first, Needs::needs }, icon },
 #include "command/commands.inc"
 #undef COMMAND
 #undef MEMBER
@@ -69,19 +66,6 @@ constexpr auto TITLE_SOURCES = [] {
             titled[at++] = source;
     return titled;
 }();
-
-// Every place in the list order is taken by exactly one row.
-constexpr bool orders_are_a_permutation()
-{
-    std::array<bool, TITLE_COUNT> taken {};
-    for (auto const& source : TITLE_SOURCES) {
-        if (source.order >= TITLE_COUNT || taken[source.order])
-            return false;
-        taken[source.order] = true;
-    }
-    return true;
-}
-static_assert(orders_are_a_permutation(), "every title needs its own place in the list order, from 0 to TITLE_COUNT - 1");
 
 constexpr std::array<std::string_view, 6> EXPORT_MEMBERS = { "svg", "html", "png", "pdf", "opml", "markdown" };
 
@@ -133,14 +117,6 @@ std::vector<std::string> const& member_names(Kind kind)
     return names[index(kind)];
 }
 
-constexpr std::array<TitleRow, TITLE_COUNT> in_list_order()
-{
-    std::array<TitleRow, TITLE_COUNT> rows {};
-    for (auto const& source : TITLE_SOURCES)
-        rows[source.order] = source.row;
-    return rows;
-}
-
 constexpr std::array<std::string_view, 4> NAVIGATE_NAMES = { "navigate-up", "navigate-down", "navigate-left", "navigate-right" };
 constexpr std::array<std::string_view, 4> NAVIGATE_TITLES = {
     "Select Node Above",
@@ -151,7 +127,12 @@ constexpr std::array<std::string_view, 4> NAVIGATE_TITLES = {
 
 }
 
-std::array<TitleRow, TITLE_COUNT> const TITLES = in_list_order();
+std::array<TitleRow, TITLE_COUNT> const TITLES = [] {
+    std::array<TitleRow, TITLE_COUNT> rows {};
+    for (std::size_t i = 0; i < TITLE_COUNT; ++i)
+        rows[i] = TITLE_SOURCES[i].row;
+    return rows;
+}();
 
 bool is_family(Kind kind)
 {

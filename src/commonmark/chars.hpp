@@ -2,6 +2,8 @@
 
 // Characters as CommonMark classifies them, character references, and link labels.
 
+#include "base/ascii.hpp"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -11,9 +13,9 @@ namespace commonmark::chars {
 
 inline bool is_space_or_tab(char c) { return c == ' ' || c == '\t'; }
 inline bool is_line_end(char c) { return c == '\n' || c == '\r'; }
-inline bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-inline bool is_ascii_alpha(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-inline bool is_ascii_alnum(char c) { return is_ascii_alpha(c) || is_ascii_digit(c); }
+using base::is_ascii_alnum;
+using base::is_ascii_digit;
+using base::is_ascii_letter;
 bool is_ascii_punctuation(char);
 
 // A code point and the bytes it took; invalid or cut-off UTF-8 gives U+FFFD over one byte.

@@ -9,7 +9,7 @@
 namespace commonmark::scan {
 
 using chars::is_ascii_alnum;
-using chars::is_ascii_alpha;
+using chars::is_ascii_letter;
 using chars::is_ascii_digit;
 using chars::is_space_or_tab;
 
@@ -62,7 +62,7 @@ constexpr std::array<std::string_view, 4> RAW_TAGS = {"pre", "script", "style", 
 
 size_t tag_name_end(std::string_view text, size_t at)
 {
-    if (at >= text.size() || !is_ascii_alpha(text[at]))
+    if (at >= text.size() || !is_ascii_letter(text[at]))
         return at;
     ++at;
     while (at < text.size() && (is_ascii_alnum(text[at]) || text[at] == '-'))
@@ -192,7 +192,7 @@ uint8_t html_block_start(std::string_view text, size_t at, size_t line_end, bool
             return 2;
         if (starts_with_ci(line, i, "![cdata["))
             return line.substr(i, 8) == "![CDATA[" ? 5 : 0;
-        if (i + 1 < line_end && is_ascii_alpha(line[i + 1]))
+        if (i + 1 < line_end && is_ascii_letter(line[i + 1]))
             return 4;
         return 0;
     }
@@ -258,7 +258,7 @@ std::optional<size_t> open_tag(std::string_view text, size_t at)
         if (ws_end == i)
             return std::nullopt; // attributes need white space before them
         char c = text[ws_end];
-        if (!is_ascii_alpha(c) && c != '_' && c != ':')
+        if (!is_ascii_letter(c) && c != '_' && c != ':')
             return std::nullopt;
         i = ws_end + 1;
         while (i < text.size() && (is_ascii_alnum(text[i]) || text[i] == '_' || text[i] == '.' || text[i] == ':' || text[i] == '-'))
@@ -320,7 +320,7 @@ std::optional<size_t> inline_html(std::string_view text, size_t at, HtmlMemo& me
         }
         if (text.substr(at, 9) == "<![CDATA[")
             return find_end(text, at + 9, "]]>", memo.no_cdata_end);
-        if (at + 2 < text.size() && is_ascii_alpha(text[at + 2]))
+        if (at + 2 < text.size() && is_ascii_letter(text[at + 2]))
             return find_end(text, at + 2, ">", memo.no_declaration_end);
         return std::nullopt;
     }
@@ -331,7 +331,7 @@ std::optional<size_t> uri_autolink(std::string_view text, size_t at)
 {
     size_t i = at + 1;
     size_t scheme_start = i;
-    if (i >= text.size() || !is_ascii_alpha(text[i]))
+    if (i >= text.size() || !is_ascii_letter(text[i]))
         return std::nullopt;
     while (i < text.size() && (is_ascii_alnum(text[i]) || text[i] == '+' || text[i] == '.' || text[i] == '-'))
         ++i;

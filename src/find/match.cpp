@@ -1,5 +1,6 @@
 #include "find/match.hpp"
 
+#include "base/ascii.hpp"
 #include "unicode/case.hpp"
 #include "unicode/normalize.hpp"
 #include "unicode/segment.hpp"
@@ -22,8 +23,8 @@ namespace {
 constexpr std::uint8_t STARTS_CHARACTER = 1;
 constexpr std::uint8_t STEM_MAY_END = 2;
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+using base::ascii_lower;
+using base::ascii_upper;
 
 bool is_ascii(std::string_view text) { return unicode::next_non_ascii(text, 0) == text.size(); }
 

@@ -1,6 +1,6 @@
 #include "fuzzy/fuzzy.hpp"
 
-#include "command/text.hpp"
+#include "unicode/chars.hpp"
 #include "unicode/case.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
@@ -111,7 +111,7 @@ void sort_matches(std::vector<FuzzyMatch>& matches)
 
 void rank_matches(FilterList& list, std::string_view query)
 {
-    auto search = unicode::to_lower(command::trim(query));
+    auto search = unicode::to_lower(unicode::chars::trim(query));
     auto chars = query_chars(search);
 
     std::vector<FuzzyMatch> matches;

@@ -1,6 +1,6 @@
 #include "keymap/chord.hpp"
 
-#include "command/text.hpp"
+#include "unicode/chars.hpp"
 #include "unicode/case.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
@@ -154,7 +154,7 @@ char32_t key_character(char32_t c)
 
 std::optional<Chord> parse_chord(std::string_view input)
 {
-    auto rest = command::trim(input);
+    auto rest = unicode::chars::trim(input);
     if (rest.empty())
         return std::nullopt;
     std::uint8_t modifiers = 0;

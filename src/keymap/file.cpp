@@ -1,6 +1,6 @@
 #include "keymap/file.hpp"
 
-#include "command/text.hpp"
+#include "unicode/chars.hpp"
 #include "json/json.hpp"
 #include "json/write.hpp"
 #include "storage/storage.hpp"
@@ -253,7 +253,7 @@ ReadResult read_section(json::Document const& doc, json::Value& value)
 base::Result<std::vector<Section>, std::string> read_sections(std::string_view text)
 {
     auto stripped = strip_comments_and_trailing_commas(text);
-    if (command::trim(stripped).empty())
+    if (unicode::chars::trim(stripped).empty())
         return std::vector<Section> {};
     // A keys text written twice in one bindings object gives two entries.
     auto parsed = json::parse(stripped);

@@ -54,7 +54,7 @@ std::uint64_t first_non_white_space(std::string_view text)
 // A line of a table: its first character that is not white space is "|".
 bool is_table_row(std::string_view line)
 {
-    return unicode::trim_white_space(line).starts_with('|');
+    return unicode::chars::trim(line).starts_with('|');
 }
 
 // The shown text of a stretch of a line, and where each byte of the stretch landed

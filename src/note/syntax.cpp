@@ -1,5 +1,7 @@
 #include "note/syntax.hpp"
 
+#include "base/ascii.hpp"
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -13,20 +15,9 @@ using highlight::Mode;
 using highlight::StringForm;
 using highlight::TokenKind;
 
-bool is_ascii_letter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool is_ascii_alnum(char c)
-{
-    return is_ascii_letter(c) || is_digit(c);
-}
+using base::is_ascii_letter;
+using base::is_ascii_digit;
+using base::is_ascii_alnum;
 
 bool is_word_char(char c)
 {
@@ -319,7 +310,7 @@ private:
         if (m_lang.shell_variables && c == '$') {
             char n = at(i + 1);
             std::string_view specials = "!#$*-?@";
-            if (i + 1 < size() && (specials.find(n) != std::string_view::npos || is_digit(n))) {
+            if (i + 1 < size() && (specials.find(n) != std::string_view::npos || is_ascii_digit(n))) {
                 record(TokenKind::Property, i, i + 2);
                 return i + 2;
             }
@@ -370,15 +361,15 @@ private:
         }
         // 9. Numbers.
         bool after_word = i > 0 && is_word_char(m_line[i - 1]);
-        if (is_digit(c) || (c == '.' && is_digit(at(i + 1)) && !after_word)) {
-            bool from_digit = is_digit(c);
+        if (is_ascii_digit(c) || (c == '.' && is_ascii_digit(at(i + 1)) && !after_word)) {
+            bool from_digit = is_ascii_digit(c);
             bool hex = c == '0' && (at(i + 1) == 'x' || at(i + 1) == 'X');
             std::size_t j = i + 1;
             while (j < size()) {
                 char d = m_line[j];
                 if (is_ascii_alnum(d) || d == '_') {
                     ++j;
-                } else if (d == '.' && is_digit(at(j + 1))) {
+                } else if (d == '.' && is_ascii_digit(at(j + 1))) {
                     ++j;
                 } else if ((d == '+' || d == '-') && from_digit && !hex && (m_line[j - 1] == 'e' || m_line[j - 1] == 'E')) {
                     ++j;
@@ -521,7 +512,7 @@ private:
         }
         if (m_lang.capitalised_types && text[0] >= 'A' && text[0] <= 'Z') {
             bool capitals = text.size() > 1
-                && std::all_of(text.begin(), text.end(), [](char ch) { return (ch >= 'A' && ch <= 'Z') || is_digit(ch) || ch == '_'; });
+                && std::all_of(text.begin(), text.end(), [](char ch) { return (ch >= 'A' && ch <= 'Z') || is_ascii_digit(ch) || ch == '_'; });
             record(capitals ? TokenKind::Constant : TokenKind::Type, start, end);
         }
         return end;
@@ -685,9 +676,9 @@ private:
                 marker = i + 1;
             } else if ((m_line[i] == '-' || m_line[i] == '*' || m_line[i] == '+') && at(i + 1) == ' ') {
                 marker = i + 1;
-            } else if (is_digit(m_line[i])) {
+            } else if (is_ascii_digit(m_line[i])) {
                 std::size_t j = i;
-                while (j < size() && is_digit(m_line[j]))
+                while (j < size() && is_ascii_digit(m_line[j]))
                     ++j;
                 if ((at(j) == '.' || at(j) == ')') && j < size() && (j + 1 == size() || at(j + 1) == ' '))
                     marker = j + 1;

@@ -1,6 +1,6 @@
 #include "platform/instance.hpp"
 
-#include "unicode/properties.hpp"
+#include "unicode/chars.hpp"
 #include "unicode/utf8.hpp"
 
 #include <cerrno>
@@ -221,7 +221,7 @@ std::optional<std::string> decode_request(std::string_view bytes)
 {
     if (!unicode::is_valid_utf8(bytes) || bytes.find('\0') != std::string_view::npos)
         return std::nullopt;
-    return std::string(unicode::trim_white_space(bytes));
+    return std::string(unicode::chars::trim(bytes));
 }
 
 }

@@ -3,6 +3,7 @@
 
 #include "storage.hpp"
 
+#include "base/ascii.hpp"
 #include "kit/core/task.hpp"
 
 namespace storage {
@@ -14,10 +15,7 @@ bool is_blank_byte(char c)
     return c == ' ' || c == '\t';
 }
 
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+using base::is_ascii_digit;
 
 // The start of the line holding `at`: just after the line ending before it.
 std::size_t line_start(std::string_view bytes, std::size_t at)
@@ -39,7 +37,7 @@ bool is_list_item_opening(std::string_view head)
         ++at;
     } else {
         std::size_t digits = at;
-        while (at < head.size() && is_digit(head[at]))
+        while (at < head.size() && is_ascii_digit(head[at]))
             ++at;
         if (at == digits || at == head.size() || (head[at] != '.' && head[at] != ')'))
             return false;

@@ -1,5 +1,6 @@
 #include "unicode/case.hpp"
 
+#include "base/ascii.hpp"
 #include "unicode/normalize.hpp"
 #include "unicode/utf8.hpp"
 
@@ -45,8 +46,7 @@ std::string to_ascii_lower(std::string_view text)
 {
     std::string result(text);
     for (char& c : result)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        c = base::ascii_lower(c);
     return result;
 }
 
@@ -60,7 +60,7 @@ std::string to_lower(std::string_view text)
 std::string to_lower(char32_t c)
 {
     if (c < 0x80)
-        return std::string(1, static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+        return std::string(1, base::ascii_lower(static_cast<char>(c)));
     if (!u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CHANGES_WHEN_LOWERCASED))
         return to_utf8(c);
     // One character has no context, so final sigma cannot apply.
@@ -89,7 +89,7 @@ std::string fold_preserving_length(std::string_view text)
         char32_t c = decode_utf8(text, offset);
         std::string_view original = text.substr(start, offset - start);
         if (c < 0x80) {
-            result += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            result += base::ascii_lower(static_cast<char>(c));
             continue;
         }
         std::string lower = to_lower(c);

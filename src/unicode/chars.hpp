@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ascii.hpp"
+
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -22,10 +24,7 @@ bool is_alphabetic(char32_t ch);
 bool is_alphanumeric(char32_t ch);
 
 // Lowers A to Z only: names that must match in any ASCII case and nothing else.
-inline char ascii_lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using base::ascii_lower;
 
 // Trimming and blankness by the White_Space property.
 bool is_blank(std::string_view text);

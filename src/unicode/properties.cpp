@@ -1,10 +1,10 @@
 #include "unicode/properties.hpp"
 
+#include "unicode/chars.hpp"
 #include "unicode/utf8.hpp"
 
 #include <unicode/uchar.h>
 
-#include <algorithm>
 
 namespace unicode {
 
@@ -115,19 +115,7 @@ namespace unicode {
 
 std::string_view trim_white_space(std::string_view text)
 {
-    // The whole text is walked so the end is found by decoding forwards: a malformed
-    // byte decodes as U+FFFD, which is not white space, and stays.
-    std::size_t begin = text.size();
-    std::size_t end = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t next = at;
-        if (!is_white_space(decode_utf8(text, next))) {
-            begin = std::min(begin, at);
-            end = next;
-        }
-        at = next;
-    }
-    return begin < end ? text.substr(begin, end - begin) : std::string_view {};
+    return chars::trim(text);
 }
 
 }

@@ -427,27 +427,27 @@ TEST_F(ExecutorFixture, WhatsNewOpensOverTheWindowAndClosesOnTheSameCommand)
 
 TEST_F(ExecutorFixture, KeyboardShortcutsOpenAfreshAndTheKeymapFileIsMadeWhenMissing)
 {
-    app.shortcuts.query = "old search";
-    app.shortcuts.recording = app::KeyRecording {};
-    auto const old_field = app.shortcuts.search_field;
+    app.keys.shortcuts.query = "old search";
+    app.keys.shortcuts.recording = app::KeyRecording {};
+    auto const old_field = app.keys.shortcuts.search_field;
     test::TaskProbe opened(start(Kind::KeyboardShortcuts));
     ASSERT_EQ(window().tabs.size(), 2u);
     auto const view = *app.focused_pane(first.window);
     ASSERT_TRUE(app.pane(view)->view);
     EXPECT_EQ(app.pane(view)->view->kind, app::PaneView::Kind::KeyboardShortcuts);
-    EXPECT_EQ(app.shortcuts.query, "");
-    EXPECT_FALSE(app.shortcuts.recording);
-    EXPECT_NE(app.shortcuts.search_field, old_field);
-    EXPECT_TRUE(opened.focuses(app.shortcuts.search_field)) << "the search field takes the focus";
+    EXPECT_EQ(app.keys.shortcuts.query, "");
+    EXPECT_FALSE(app.keys.shortcuts.recording);
+    EXPECT_NE(app.keys.shortcuts.search_field, old_field);
+    EXPECT_TRUE(opened.focuses(app.keys.shortcuts.search_field)) << "the search field takes the focus";
     // Asked again from the first tab: the open one is shown, its state kept.
     window().active = 0;
-    app.shortcuts.query = "kept";
+    app.keys.shortcuts.query = "kept";
     test::TaskProbe again(start(Kind::KeyboardShortcuts));
     EXPECT_EQ(window().tabs.size(), 2u);
     EXPECT_EQ(*app.focused_pane(first.window), view);
-    EXPECT_EQ(app.shortcuts.query, "kept");
+    EXPECT_EQ(app.keys.shortcuts.query, "kept");
     EXPECT_EQ(again.count<kit::core::task::window::RestoreAndRaise>(), 1u);
-    EXPECT_TRUE(again.focuses(app.shortcuts.search_field));
+    EXPECT_TRUE(again.focuses(app.keys.shortcuts.search_field));
 
     // "Edit keymap.json": the file is made with its starter text, then kept as it is.
     auto const file = dir / "keymap.json";

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+
 using namespace note::parse;
 
 namespace {
@@ -165,12 +168,48 @@ TEST(NoteParseTopBlocks, SkippedTableCellsLeaveTheOtherEntriesAsRead)
     EXPECT_EQ(tables, 2u);
 }
 
-// Containers nested past the limit come back as raw text rather than recursing on.
+// Quotes nested past 32 levels come back as raw text rather than recursing on: the
+// 33rd quote and everything in it is one raw piece.
 TEST(NoteParseTopBlocks, DeepQuotesBecomeRaw)
 {
-    std::string const deep = std::string(40, '>') + " deep\n";
-    auto const entries = top_blocks(deep);
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].kind, EntryKind::Quote);
-    EXPECT_EQ(entries[0].end, deep.size());
+    struct Case {
+        std::size_t levels;
+        char const* raw; // the raw piece's text, or none when every level is a quote
+    };
+    Case const cases[] {
+        { 1, nullptr },
+        { 32, nullptr },
+        { 33, "> deep" },
+        { 40, ">>>>>>>> deep" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.levels);
+        std::string deep(c.levels, '>');
+        deep.append(" deep\n");
+        auto const entries = top_blocks(deep);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].kind, EntryKind::Quote);
+        EXPECT_EQ(entries[0].end, deep.size());
+
+        std::size_t quotes = 0;
+        auto const* content = &entries[0].content;
+        while (content->size() == 1 && (*content)[0].kind == TopContent::Kind::Quote) {
+            ++quotes;
+            content = &(*content)[0].children;
+        }
+        EXPECT_EQ(quotes, std::min<std::size_t>(c.levels, 32));
+        ASSERT_EQ(content->size(), 1u);
+        auto const& inner = (*content)[0];
+        ASSERT_EQ(inner.pieces.size(), 1u);
+        if (!c.raw) {
+            EXPECT_EQ(inner.kind, TopContent::Kind::Paragraph);
+            EXPECT_EQ(inner.pieces[0].text, "deep");
+            continue;
+        }
+        EXPECT_EQ(inner.kind, TopContent::Kind::Raw);
+        EXPECT_TRUE(inner.pieces[0].raw);
+        EXPECT_EQ(inner.pieces[0].text, c.raw);
+        EXPECT_EQ(inner.pieces[0].start, 32u);
+        EXPECT_EQ(inner.pieces[0].end, 32u + std::string_view(c.raw).size());
+    }
 }

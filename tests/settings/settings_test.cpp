@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -290,8 +291,12 @@ TEST(SettingsRead, TakesEveryKeyAndItsAlternativeShapes)
             [](Settings& s) { s.sidebar_width = std::numeric_limits<float>::infinity(); } },
         { "width below the float range", "sidebar_width = -1e39\n",
             [](Settings& s) { s.sidebar_width = -std::numeric_limits<float>::infinity(); } },
-        { "path lists keep order and copies", "favorites = [\"/b\", \"/a\", \"/b\"]\njournals = []\n",
-            [](Settings& s) { s.favorites = { "/b", "/a", "/b" }; } },
+        { "path lists keep order and copies", "favorites = [\"/b\", \"/a\", \"/b\"]\njournals = [\"/j/b\", \"/j/a\", \"/j/b\"]\n",
+            [](Settings& s) {
+                s.favorites = { "/b", "/a", "/b" };
+                s.journals = { "/j/b", "/j/a", "/j/b" };
+            } },
+        { "empty path lists", "favorites = []\njournals = []\nfolded = []\n", [](Settings&) {} },
         { "folded folds copies together", "folded = [\"/n/b\", \"/n/a\", \"/n/a/\"]\n",
             [](Settings& s) { s.folded = { "/n/a", "/n/b" }; } },
         { "recent mixes bare paths and tables",
@@ -320,6 +325,7 @@ TEST(SettingsRead, TakesEveryKeyAndItsAlternativeShapes)
         { "notebooks skip other keys", "notebooks = [{ name = \"Notes\", path = \"/n\", colour = \"red\" }, [\"Work\", \"/w\"]]\n",
             [](Settings& s) { s.notebooks = { { "Notes", "/n" }, { "Work", "/w" } }; } },
     };
+    std::vector<Settings> expected_values;
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Settings expected;
@@ -327,7 +333,14 @@ TEST(SettingsRead, TakesEveryKeyAndItsAlternativeShapes)
         auto settings = read(c.text);
         ASSERT_TRUE(settings) << settings.error().text();
         EXPECT_EQ(*settings, expected);
+        expected_values.push_back(std::move(expected));
     }
+    // Every key of the file is read to a value other than its default by some case.
+    Settings const untouched;
+    fields::for_each([&](auto const& field) {
+        bool const read_somewhere = std::ranges::any_of(expected_values, [&](Settings const& s) { return s.*field.member != untouched.*field.member; });
+        EXPECT_TRUE(read_somewhere) << "no case reads `" << field.key << "`";
+    });
 }
 
 TEST(SettingsRead, AnyWrongValueFailsTheWholeReadWithItsPosition)

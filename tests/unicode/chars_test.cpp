@@ -32,4 +32,32 @@ TEST(UnicodeChars, TrimsWhiteSpaceOfAnyWidth)
     }
 }
 
+// Broken bytes are no white space and stay, whichever end they are read from: a stray
+// continuation byte after a character is not part of it, and a cut-off character is kept.
+TEST(UnicodeChars, TrimKeepsBrokenBytes)
+{
+    struct Case {
+        std::string input;
+        std::string trimmed;
+    };
+    Case const cases[] {
+        { "\xE2\x80\x83\x80", "\x80" }, // an em space, then a stray continuation byte
+        { "\x80\xE2\x80\x83", "\x80" },
+        { "\xE2\x80\x83\x80\x80\xE2\x80\x83", "\x80\x80" },
+        { "\xC2\xA0\xA0", "\xA0" }, // a no-break space, then a stray byte
+        { "\xA0\xC2\xA0", "\xA0" },
+        { " \xE2\x80 ", "\xE2\x80" }, // a character cut short
+        { "\xE3\x80\x80\xE3\x80", "\xE3\x80" }, // an ideographic space, then a cut one
+        { " \xF0\x90\x80 ", "\xF0\x90\x80" },
+        { "\xC2", "\xC2" },
+        { " \xED\xA0\x80 ", "\xED\xA0\x80" }, // a surrogate's bytes
+        { "\xC1\xA0 ", "\xC1\xA0" }, // an over-long encoding of a no-break space
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.input));
+        EXPECT_EQ(unicode::chars::trim(c.input), c.trimmed);
+        EXPECT_FALSE(unicode::chars::is_blank(c.input));
+    }
+}
+
 }

@@ -176,10 +176,10 @@ void refresh(App& app)
     // The choosers' entries are brought up to the library only when what they are built
     // from has changed, and then file by file; choosers made since were built from the same.
     auto const inputs = chooser_inputs(app);
-    if (std::exchange(app.chooser_inputs, inputs) == inputs)
+    if (std::exchange(app.chooser.inputs, inputs) == inputs)
         return;
-    update_library_entries(app.chooser_entries, app.library ? &*app.library : nullptr, chooser::board_lookup(app), app.settings, chooser::unsaved_paths(app));
-    auto const& fresh = app.chooser_entries;
+    update_library_entries(app.chooser.entries, app.library ? &*app.library : nullptr, chooser::board_lookup(app), app.settings, chooser::unsaved_paths(app));
+    auto const& fresh = app.chooser.entries;
     app.for_each_pane([&](PaneAddress, Pane& pane) {
         if (pane.chooser)
             refresh_entries(*pane.chooser, fresh.entries, fresh.recents);

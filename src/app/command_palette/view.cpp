@@ -3,7 +3,7 @@
 #include "app/command_palette/model/message.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/base/view_parts.hpp"
-#include "command/text.hpp"
+#include "unicode/chars.hpp"
 #include "kit/widget/flex.hpp"
 #include "kit/widget/mouse_area.hpp"
 #include "kit/widget/space.hpp"
@@ -173,7 +173,7 @@ kit::Element palette_layer(CommandPalette const& palette, PaneAddress address)
 {
     auto column_box = column(search_input(palette, address)).width(kit::Fill);
     // The notebook search shows its rows only once a query is typed.
-    if (!palette.in_mode(PaletteMode::Tag::SearchNotebooks) || !::command::trim(palette.query).empty()) {
+    if (!palette.in_mode(PaletteMode::Tag::SearchNotebooks) || !unicode::chars::trim(palette.query).empty()) {
         column_box.push_back(container(space(kit::Fill, kit::Length(1))).width(kit::Fill).height(kit::Length(1)).style([](kit::Theme const&) {
             Container::Style s;
             s.background = role(ColorRole::SurfaceHi);

@@ -15,7 +15,6 @@
 #include "app/base/msg/close_tab_requested.hpp"
 #include "app/base/msg/tab_hovered.hpp"
 #include "app/base/msg/tab_pressed.hpp"
-#include "app/base/msg/pointer_event.hpp"
 #include "app/keys/model/shortcuts.hpp"
 #include "mindmap/editor/message.hpp"
 
@@ -65,11 +64,6 @@ Task handle(App& app, msg::PaneClicked&& m)
     // What the press landed on took the keys, or nothing did and they go to the pane
     // as keys of the map; the pane left behind keeps none.
     return app.keyboard_leaves_pane(*before);
-}
-
-Task handle(App& app, msg::PointerEvent&& m)
-{
-    return app.route_pointer_to_pane(m.window, m.x, m.y, m.factor);
 }
 
 Task handle(App& app, msg::TabPressed&& m)

@@ -6,7 +6,6 @@
 #include "app/base/msg/date_format_changed.hpp"
 #include "app/base/msg/journal_template_edited.hpp"
 #include "app/base/msg/remove_journal.hpp"
-#include "app/base/msg/remove_recent.hpp"
 #include "app/base/msg/sort_changed.hpp"
 #include "app/base/msg/week_start_changed.hpp"
 #include "dates/dates.hpp"
@@ -31,12 +30,6 @@ Task App::remove_journal(Path const& folder)
     return save_settings();
 }
 
-Task App::remove_recent(Path const& path)
-{
-    std::erase_if(settings.recent, [&](auto const& recent) { return base::paths::same(recent.path, path); });
-    return save_settings();
-}
-
 Task handle(App& app, msg::DateFormatChanged&& m)
 {
     app.settings.date_format = m.format;
@@ -58,11 +51,6 @@ Task handle(App& app, msg::SortChanged&& m)
 Task handle(App& app, msg::RemoveJournal&& m)
 {
     return app.remove_journal(m.path);
-}
-
-Task handle(App& app, msg::RemoveRecent&& m)
-{
-    return app.remove_recent(m.path);
 }
 
 Task handle(App& app, msg::JournalTemplateEdited&& m)

@@ -7,12 +7,10 @@
 #include "app/whats_new/modal.hpp"
 #include "app/base/msg/activate_requested.hpp"
 #include "app/base/msg/close_modal.hpp"
-#include "app/base/msg/drag_resize_window.hpp"
 #include "app/base/msg/drag_window.hpp"
 #include "app/base/msg/maximized_changed.hpp"
 #include "app/base/msg/minimize_window.hpp"
 #include "app/base/msg/noop.hpp"
-#include "app/base/msg/noop_with_value.hpp"
 #include "app/base/msg/open_requested.hpp"
 #include "app/base/msg/show_system_menu.hpp"
 #include "app/base/msg/tick.hpp"
@@ -20,7 +18,6 @@
 #include "app/base/msg/window_close_requested.hpp"
 #include "app/base/msg/window_closed.hpp"
 #include "app/base/msg/window_focused.hpp"
-#include "app/base/msg/window_moved.hpp"
 #include "app/base/msg/window_opened.hpp"
 #include "app/base/msg/window_rescaled.hpp"
 #include "app/base/msg/window_resized.hpp"
@@ -106,22 +103,12 @@ Task handle(App&, msg::ToggleMaximize&& m)
     return kit::core::window::toggle_maximize(m.window);
 }
 
-Task handle(App&, msg::DragResizeWindow&& m)
-{
-    return kit::core::window::drag_resize(m.window, m.edge);
-}
-
 Task handle(App&, msg::ShowSystemMenu&& m)
 {
     return kit::core::window::show_system_menu(m.window);
 }
 
 Task handle(App&, msg::Noop&&)
-{
-    return Task::none();
-}
-
-Task handle(App&, msg::NoopWithValue&&)
 {
     return Task::none();
 }
@@ -141,12 +128,6 @@ Task handle(App& app, msg::WindowResized&& m)
 Task handle(App& app, msg::WindowRescaled&& m)
 {
     app.rescale_window(m.window, m.scale);
-    return Task::none();
-}
-
-Task handle(App&, msg::WindowMoved&&)
-{
-    // Nothing reads a window's position.
     return Task::none();
 }
 

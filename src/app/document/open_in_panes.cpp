@@ -11,7 +11,6 @@
 #include "app/chooser/chooser.hpp"
 #include "import/import.hpp"
 #include "kit/core/task.hpp"
-#include "mindmap/editor/message.hpp"
 
 namespace app {
 
@@ -209,26 +208,6 @@ void App::rescale_window(WindowId id, float scale)
         return;
     w->scale = scale;
     w->for_each_pane([&](Tab&, PaneId, Pane& pane) { pane.scale = scale; });
-}
-
-Task App::route_pointer_to_pane(WindowId id, float x, float y, float wheel)
-{
-    auto* w = window(id);
-    if (!w)
-        return Task::none();
-    if (is_new_user(settings) && w->is_blank())
-        return Task::none();
-    float const left = (settings.shown_sidebar_width() + 1) * sidebar_reveal();
-    float const top = w->top_bar_height();
-    kit::core::Rectangle const content { 0, 0, w->size.width - left, w->size.height - top };
-    auto& tab = w->active_tab();
-    auto const regions = tab.grid.regions(content, PANE_SPACING, PANE_MIN_SIZE);
-    float const px = x - left;
-    float const py = y - top;
-    for (auto const& [pane_id, r] : regions)
-        if (px >= r.x && px < r.x + r.width && py >= r.y && py < r.y + r.height)
-            return apply_map_message({ id, tab.id, pane_id }, mindmap::editor::MapMessage { mindmap::editor::MapMessage::WheelZoom { px - r.x, py - r.y, wheel } });
-    return Task::none();
 }
 
 }

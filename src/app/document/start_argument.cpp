@@ -3,7 +3,7 @@
 #include "base/paths.hpp"
 #include "mindmap/file.hpp"
 #include "unicode/percent.hpp"
-#include "unicode/properties.hpp"
+#include "unicode/chars.hpp"
 #include "unicode/utf8.hpp"
 
 
@@ -30,7 +30,7 @@ std::string absolute_start_argument(std::string const& argument, std::filesystem
 {
     // Blanks around the argument are no part of the name, and a blank argument is a
     // raise request, so both are settled before the folder is joined.
-    std::string text = unicode::is_valid_utf8(argument) ? std::string(unicode::trim_white_space(argument)) : argument;
+    std::string text = unicode::is_valid_utf8(argument) ? std::string(unicode::chars::trim(argument)) : argument;
     if (text.empty() || text.starts_with("file://"))
         return text;
     return base::paths::normal(std::filesystem::path(text), working_folder).string();

@@ -7,7 +7,6 @@
 #include "app/state/handlers.hpp"
 #include "app/base/msg/examples_added.hpp"
 #include "app/base/msg/notebook_folder_chosen.hpp"
-#include "app/base/msg/open_getting_started.hpp"
 #include "app/base/msg/remove_notebook.hpp"
 #include "library/example_files.hpp"
 #include "unicode/utf8.hpp"
@@ -146,13 +145,6 @@ Task handle(App& app, msg::NotebookFolderChosen&& m)
 Task handle(App& app, msg::ExamplesAdded&& m)
 {
     return app.examples_added(m.folder, std::move(m.result));
-}
-
-Task handle(App&, msg::OpenGettingStarted&& m)
-{
-    if (!m.folder)
-        return Task::none();
-    return write_examples(*m.folder);
 }
 
 Task handle(App& app, msg::RemoveNotebook&& m)

@@ -18,7 +18,7 @@
 #include "note/board/action.hpp"
 #include "note/message.hpp"
 #include "ui/clock.hpp"
-#include "unicode/properties.hpp"
+#include "unicode/chars.hpp"
 
 #include <algorithm>
 
@@ -143,7 +143,7 @@ note::NoteMessage board_escape(note::doc::Doc const& doc)
 
 bool node_text_is_blank(mindmap::editor::MapEditor const& map)
 {
-    return map.rename && unicode::trim_white_space(map.map.node(map.rename->node).text).empty();
+    return map.rename && unicode::chars::is_blank(map.map.node(map.rename->node).text);
 }
 
 // An arrow while a freshly added node is still empty moves the selection on, as in the
@@ -278,7 +278,7 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
 
     // A key held back while a sequence waited, which no longer waits: the widgets
     // take it first, as they would have.
-    if (press.held && app.pending_keys.chords.empty())
+    if (press.held && app.keys.pending.chords.empty())
         return Task(kit::core::window::deliver_key(window, press.key));
 
     auto const address = app.focused_pane(window);
@@ -289,8 +289,8 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
     auto const now = keymap::keys::Clock::now();
     auto const modified = command_modifiers(event.modifiers);
 
-    if (modified || !app.pending_keys.chords.empty()) {
-        auto resolution = keymap::keys::resolve_pending(app.pending_keys, *keymap, chords, set, now);
+    if (modified || !app.keys.pending.chords.empty()) {
+        auto resolution = keymap::keys::resolve_pending(app.keys.pending, *keymap, chords, set, now);
         // The sequence's own action runs, then the key goes to what that opened or
         // focused, as if typed after it.
         if (resolution.broke_off)
@@ -342,7 +342,7 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
 
     std::optional<MapMessage> message;
     if (!modified) {
-        auto resolution = keymap::keys::resolve_pending(app.pending_keys, *keymap, chords, set, now);
+        auto resolution = keymap::keys::resolve_pending(app.keys.pending, *keymap, chords, set, now);
         if (!resolution.first.is_none() || resolution.pending)
             return run_action(app, *address, resolution);
         message = message_of(resolution.second);
@@ -370,11 +370,11 @@ Task on_sequence_timeout(App& app, std::uint64_t generation)
 {
     auto const address = app.focused_window ? app.focused_pane(*app.focused_window) : std::nullopt;
     if (!address) {
-        app.pending_keys.chords.clear();
+        app.keys.pending.chords.clear();
         return Task::none();
     }
     auto const set = pane_context_set(*app.pane(*address));
-    auto const action = keymap::keys::expire(app.pending_keys, generation, *keymap::current(), set);
+    auto const action = keymap::keys::expire(app.keys.pending, generation, *keymap::current(), set);
     if (auto message = message_of(action))
         return send_to_pane(app, *address, std::move(*message));
     return Task::none();

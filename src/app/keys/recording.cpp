@@ -72,7 +72,7 @@ std::optional<std::string> conflict_text(keymap::Keymap const& keymap, keymap::C
 
 std::optional<Task> record_key(App& app, WindowId window, bool escape, std::span<keymap::Chord const> chords)
 {
-    auto& state = app.shortcuts;
+    auto& state = app.keys.shortcuts;
     if (!state.recording || !focused_pane_is_shortcuts(app, window))
         return std::nullopt;
     if (escape) {

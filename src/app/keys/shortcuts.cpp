@@ -89,18 +89,18 @@ Task open_keymap_file(App const& app)
 
 Task start_shortcuts_window(App& app)
 {
-    app.shortcuts = ShortcutsState {};
+    app.keys.shortcuts = ShortcutsState {};
     return focus_shortcuts_search(app);
 }
 
 Task focus_shortcuts_search(App const& app)
 {
-    return Task(kit::core::focus(app.shortcuts.search_field));
+    return Task(kit::core::focus(app.keys.shortcuts.search_field));
 }
 
 Task on_shortcuts_message(App& app, ShortcutsMessage message)
 {
-    auto& state = app.shortcuts;
+    auto& state = app.keys.shortcuts;
     return std::visit(base::Overloaded {
                           [&](ShortcutsMessage::Query& m) {
                               state.query = std::move(m.text);

@@ -1,7 +1,7 @@
 #include "app/keys/shortcuts_view.hpp"
 
 #include "app/base/view_parts.hpp"
-#include "command/text.hpp"
+#include "unicode/chars.hpp"
 #include "fuzzy/fuzzy.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
@@ -236,7 +236,7 @@ kit::Element small_button(std::string text_label, ShortcutsMessage message)
 
 kit::Element shortcuts_view(ShortcutsState const& state, keymap::Keymap const& keymap)
 {
-    auto const query = unicode::to_lower(::command::trim(state.query));
+    auto const query = unicode::to_lower(unicode::chars::trim(state.query));
     auto list = column().spacing(2);
     bool any = false;
     for (auto const& listed : listed_actions()) {

@@ -24,7 +24,6 @@
 #include "app/whats_new/model/whats_new.hpp"
 #include "base/product.hpp"
 #include "import/error.hpp"
-#include "keymap/keys.hpp"
 #include "kit/core/editor.hpp"
 #include "kit/core/subscription.hpp"
 #include "kit/element.hpp"
@@ -145,18 +144,14 @@ struct App {
     // None until the first scan was merged.
     std::optional<std::vector<sidebar::TodoGroup>> todo_groups {};
 
-    // What the start panes' choosers were last refreshed from, the entries they were
-    // given, and how often a scan found a note that became or stopped being a board.
-    std::size_t chooser_inputs { 0 };
-    command_palette::LibraryEntries chooser_entries {};
+    command_palette::ChooserCache chooser {};
+    // How often a scan found a note that became or stopped being a board.
     std::size_t board_changes { 0 };
     std::uint32_t modifiers { 0 };
     // What the context menu opened last was opened on, and from which pane; an action
     // chosen from it takes it out.
     std::optional<std::pair<PaneAddress, ContextMenuTarget>> context_menu {};
-    // The unfinished key sequence, whichever window it was typed in.
-    keymap::keys::PendingKeys pending_keys {};
-    ShortcutsState shortcuts {};
+    KeysState keys {};
     // What the Settings window's template editor shows, made from journal_template.
     kit::core::editor::Content journal_editor {};
     bool quitting { false };
@@ -177,7 +172,7 @@ struct App {
     kit::core::Subscription<Message> subscription() const;
     // While a key sequence waits for its next chord, no widget takes a key before the
     // keymap has seen it.
-    bool holds_keys() const { return !pending_keys.chords.empty(); }
+    bool holds_keys() const { return !keys.pending.chords.empty(); }
 
     // The welcome test: nothing shows earlier use.
     static bool is_new_user(settings::Settings const& settings);
@@ -217,7 +212,6 @@ struct App {
     // Stops a close or a quit under way, as a Cancel answer does.
     void cancel_close(WindowId window);
     void rescale_window(WindowId window, float scale);
-    Task route_pointer_to_pane(WindowId window, float x, float y, float wheel);
 
     // ---- Opening in tabs, splits and windows ----
 
@@ -425,9 +419,6 @@ struct App {
     // Brings every notebook's tree to the order; one already in it is left alone.
     static void set_entries_flag(std::vector<SharedNotebook>& notebooks, settings::SortOrder order);
     Task remove_journal(Path const& folder);
-    // Takes every entry of the path out of the recent list; the settings are saved
-    // whether or not it was listed.
-    Task remove_recent(Path const& path);
 
     // The task that writes config.toml with a copy of the settings.
     Task save_settings() const;

@@ -1,5 +1,6 @@
 #include "app/todos/lists.hpp"
 
+#include "base/ascii.hpp"
 #include "base/paths.hpp"
 #include "base/shared_names.hpp"
 #include "tags/tags.hpp"
@@ -65,8 +66,7 @@ settings::Notebook const* deepest_notebook(Path const& path, Notebooks const& no
 
 bool same_ascii_folded(std::string_view a, std::string_view b)
 {
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return base::ascii_lower(x) == base::ascii_lower(y); });
 }
 
 bool tag_query_matches(std::vector<std::string> const& tags, TagQuery const& query)

@@ -1,6 +1,8 @@
 #include "app/todos/remind.hpp"
 
 #include "app/state/app.hpp"
+#include "app/state/handlers.hpp"
+#include "app/base/msg/reminders_tick.hpp"
 #include "dates/local_clock.hpp"
 #include "platform/shell.hpp"
 
@@ -100,6 +102,15 @@ Task remind_due_todos_at(App& app, LocalNow now)
         tasks.push_back(app.save_settings());
     }
     return Task::batch(std::move(tasks));
+}
+
+}
+
+namespace app {
+
+Task handle(App& app, msg::RemindersTick&&)
+{
+    return todos::remind_due_todos(app);
 }
 
 }

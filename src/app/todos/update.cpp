@@ -1,6 +1,7 @@
 #include "app/todos/update.hpp"
 
 #include "app/state/app.hpp"
+#include "app/state/handlers.hpp"
 #include "app/base/msg/checked_todo_expired.hpp"
 #include "app/base/msg/todo_changed.hpp"
 #include "app/todos/remind.hpp"
@@ -201,6 +202,16 @@ void on_todo_settled(App& app, Path const& path, std::size_t mark, Clock::time_p
     auto it = checked.find(TodoKey { path, mark });
     if (it != checked.end() && now - it->second >= SETTLE_TIME)
         checked.erase(it);
+}
+
+}
+
+namespace app {
+
+Task handle(App& app, msg::CheckedTodoExpired&& m)
+{
+    todos::on_todo_settled(app, m.path, m.key, std::chrono::steady_clock::now());
+    return Task::none();
 }
 
 }

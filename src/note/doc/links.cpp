@@ -1,5 +1,6 @@
 // Links in a note's text: the link prompt, removing links, following one.
 #include "note/doc/editable.hpp"
+#include "base/ascii.hpp"
 #include "note/edit/percent.hpp"
 #include "unicode/chars.hpp"
 
@@ -18,10 +19,8 @@ std::string completed_target(std::string_view target)
     return web_like ? fmt::format("https://{}", target) : std::string(target);
 }
 
-bool is_ascii_letter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+using base::is_ascii_alnum;
+using base::is_ascii_letter;
 
 // "name:" with a letter first, then letters, digits, "+", "-" or ".".
 bool has_scheme(std::string_view target)
@@ -30,7 +29,7 @@ bool has_scheme(std::string_view target)
     if (colon == std::string_view::npos || colon == 0 || !is_ascii_letter(target[0]))
         return false;
     for (char c : target.substr(0, colon)) {
-        if (!is_ascii_letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.')
+        if (!is_ascii_alnum(c) && c != '+' && c != '-' && c != '.')
             return false;
     }
     return true;

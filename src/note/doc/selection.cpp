@@ -1,6 +1,7 @@
 #include "note/doc/editable.hpp"
 #include "note/doc/steps.hpp"
 
+#include "base/ascii.hpp"
 #include "unicode/case.hpp"
 #include "unicode/utf8.hpp"
 
@@ -26,7 +27,7 @@ struct LoweredText {
             std::size_t const from = at;
             auto const byte = static_cast<unsigned char>(source[at]);
             if (byte < 0x80) {
-                text += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
+                text += base::ascii_lower(static_cast<char>(byte));
                 ++at;
             } else {
                 char32_t const ch = unicode::decode_utf8(source, at);

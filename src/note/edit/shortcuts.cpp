@@ -1,5 +1,6 @@
 #include "note/edit/shortcuts.hpp"
 
+#include "base/ascii.hpp"
 #include "note/doc/styleable.hpp"
 #include "note/edit/spans.hpp"
 #include "unicode/properties.hpp"
@@ -19,10 +20,7 @@ using doc::Span;
 using Flag = InlineShortcut::Flag;
 using Tag = BlockKind::Tag;
 
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+using base::is_ascii_digit;
 
 std::optional<BlockKind> numbered_marker(std::string_view prefix)
 {
@@ -30,7 +28,7 @@ std::optional<BlockKind> numbered_marker(std::string_view prefix)
         return std::nullopt;
     char const delimiter = prefix.back();
     std::string_view const digits = prefix.substr(0, prefix.size() - 1);
-    if ((delimiter != '.' && delimiter != ')') || !std::all_of(digits.begin(), digits.end(), is_digit))
+    if ((delimiter != '.' && delimiter != ')') || !std::all_of(digits.begin(), digits.end(), is_ascii_digit))
         return std::nullopt;
     std::uint64_t start = 0;
     for (char c : digits)

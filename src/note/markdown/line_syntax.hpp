@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ascii.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -23,10 +25,7 @@ constexpr std::string_view LIST_SEPARATOR = "<!-- -->";
 // The most spaces after a list item's marker before its text: more make code.
 constexpr std::size_t MAX_MARKER_SPACES = 4;
 
-inline bool is_ascii_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+using base::is_ascii_digit;
 
 // The columns a line's leading spaces and tabs take, tabs stopping at every fourth
 // column, and their bytes.

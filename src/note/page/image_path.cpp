@@ -1,5 +1,6 @@
 #include "note/page/image_path.hpp"
 
+#include "base/ascii.hpp"
 #include "note/edit/percent.hpp"
 #include "unicode/chars.hpp"
 
@@ -14,10 +15,7 @@ bool is_separator(char c)
     return c == '/' || c == '\\';
 }
 
-bool is_ascii_letter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+using base::is_ascii_letter;
 
 // Two separators ("\\server", "//server") or the "\??\" prefix reach past the local disks.
 bool is_network_form(std::string_view path)

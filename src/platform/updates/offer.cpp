@@ -5,7 +5,7 @@
 #include "platform/updates/staged.hpp"
 #include "platform/updates/version.hpp"
 #include "storage/storage.hpp"
-#include "unicode/properties.hpp"
+#include "unicode/chars.hpp"
 
 #include <fmt/format.h>
 
@@ -59,7 +59,7 @@ void download_and_stage(Release const& release, Services const& services)
     auto const path = installer_path(*services.update_dir, release);
     if (!storage::write_atomically(path, *bytes))
         return show(services, download_failed_question());
-    staged_update().put({ release.version, path, std::string(unicode::trim_white_space(release.signature)), false });
+    staged_update().put({ release.version, path, std::string(unicode::chars::trim(release.signature)), false });
     confirm_install(release.version, services);
 }
 
@@ -108,7 +108,7 @@ bool can_install(Release const& release, std::optional<std::filesystem::path> co
 
 std::filesystem::path installer_path(std::filesystem::path const& update_dir, Release const& release)
 {
-    auto const signature = unicode::trim_white_space(release.signature);
+    auto const signature = unicode::chars::trim(release.signature);
     return update_dir / fmt::format("{}-setup-{}-{}.exe", PRODUCT, safe_name_part(release.version), safe_name_part(signature.substr(0, 16)));
 }
 

@@ -1,6 +1,6 @@
 #include "platform/updates/signature.hpp"
 
-#include "unicode/properties.hpp"
+#include "unicode/chars.hpp"
 
 #include <sodium.h>
 
@@ -36,7 +36,7 @@ std::optional<std::uint8_t> pair_value(char first, char second)
 
 std::optional<std::vector<std::uint8_t>> decode_hex(std::string_view text, std::size_t size)
 {
-    text = unicode::trim_white_space(text);
+    text = unicode::chars::trim(text);
     if (text.size() != size * 2)
         return std::nullopt;
     std::vector<std::uint8_t> bytes(size);

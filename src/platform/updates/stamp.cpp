@@ -1,7 +1,7 @@
 #include "platform/updates/stamp.hpp"
 
 #include "storage/storage.hpp"
-#include "unicode/properties.hpp"
+#include "unicode/chars.hpp"
 #include "unicode/utf8.hpp"
 
 #include <algorithm>
@@ -46,8 +46,8 @@ std::optional<Clock::time_point> time_from_seconds(std::string_view text)
 UpdateStamp parse_stamp(std::string_view text)
 {
     UpdateStamp stamp;
-    stamp.last_check = time_from_seconds(unicode::trim_white_space(next_line(text)));
-    auto const skipped = unicode::trim_white_space(next_line(text));
+    stamp.last_check = time_from_seconds(unicode::chars::trim(next_line(text)));
+    auto const skipped = unicode::chars::trim(next_line(text));
     if (!skipped.empty())
         stamp.skipped_version = std::string(skipped);
     return stamp;

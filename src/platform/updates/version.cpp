@@ -1,6 +1,6 @@
 #include "platform/updates/version.hpp"
 
-#include "unicode/properties.hpp"
+#include "unicode/chars.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -25,7 +25,7 @@ std::uint64_t part_value(std::string_view piece)
 
 Version parse_version(std::string_view text)
 {
-    text = unicode::trim_white_space(text);
+    text = unicode::chars::trim(text);
     while (text.starts_with('v'))
         text.remove_prefix(1);
     Version version;

@@ -25,7 +25,6 @@
 #include "app/base/msg/open_requested.hpp"
 #include "app/base/msg/remove_journal.hpp"
 #include "app/base/msg/remove_notebook.hpp"
-#include "app/base/msg/remove_recent.hpp"
 #include "app/base/msg/sort_changed.hpp"
 #include "app/base/msg/week_start_changed.hpp"
 #include "app/base/msg/window_closed.hpp"
@@ -283,9 +282,6 @@ TEST_F(FilesFixture, SettingsChangesAreSavedAndTheFileIsTheWritersTextForTheLast
     EXPECT_EQ(config(), settings::render(app.settings));
 
     // Not listed: saved all the same.
-    std::filesystem::remove(dir / "config" / "config.toml");
-    (void)send(Message(msg::RemoveRecent { a / "nowhere.md" }));
-    EXPECT_EQ(config(), settings::render(app.settings));
     std::filesystem::remove(dir / "config" / "config.toml");
     (void)send(Message(msg::RemoveJournal { a / "nowhere" }));
     EXPECT_EQ(config(), settings::render(app.settings));

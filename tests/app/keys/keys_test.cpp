@@ -119,7 +119,7 @@ TEST(Keys, ASequenceWaitsOneTimeoutAndOnlyTheLatestCounts)
     auto state = [&] { return f.state(); };
     keymap::install(keymap::load(std::string_view(R"([{"context": "map", "bindings": {"g": "add-child", "g g": "add-sibling"}}])")));
     EXPECT_TRUE(press("g")) << "the prefix starts the wait";
-    auto const first = app.pending_keys.generation;
+    auto const first = app.keys.pending.generation;
     EXPECT_EQ(state(), "1 nodes, 0 under root");
 
     // A stale timeout changes nothing; the current one runs the prefix's own binding.
@@ -127,7 +127,7 @@ TEST(Keys, ASequenceWaitsOneTimeoutAndOnlyTheLatestCounts)
     EXPECT_EQ(state(), "1 nodes, 0 under root");
     test::send(app, app::Message(app::msg::KeySequenceTimeout { first }));
     EXPECT_EQ(state(), "2 nodes, 1 under root, renaming \"\"");
-    EXPECT_TRUE(app.pending_keys.chords.empty());
+    EXPECT_TRUE(app.keys.pending.chords.empty());
 
     // Once the sequence ended, its timeout arriving late does nothing again.
     test::send(app, app::Message(app::msg::KeySequenceTimeout { first }));

@@ -145,7 +145,7 @@ TEST(KeymapFileWatch, AnUnreadableFileIsMarkedSoAndNeverWrittenOver)
         f.send({ ShortcutsMessage::Reset { named("save") } });
         f.send({ ShortcutsMessage::StartRecording { { named("quit"), std::nullopt } } });
         f.press("ctrl-q");
-        EXPECT_FALSE(f.app.shortcuts.recording) << "the recording ends all the same";
+        EXPECT_FALSE(f.app.keys.shortcuts.recording) << "the recording ends all the same";
         EXPECT_EQ(keymap::current(), installed);
         if (!c.folder) {
             EXPECT_EQ(test::read_file(f.file()), c.bytes);
@@ -173,7 +173,7 @@ TEST(ShortcutsMessages, EditsAndResetsWriteTheFileInTheProgramsLayout)
         "[\n  {\n    \"bindings\": {\n      \"ctrl-o\": null\n    }\n  },\n"
         "  {\n    \"context\": \"note\",\n    \"bindings\": {\n      \"ctrl-s\": \"quit\"\n    }\n  }\n]\n");
     EXPECT_EQ(runs("ctrl-s"), named("save"));
-    EXPECT_FALSE(f.app.shortcuts.saved_error);
+    EXPECT_FALSE(f.app.keys.shortcuts.saved_error);
 
     // The user's own binding removed: the default of the same keys applies again.
     f.send({ ShortcutsMessage::Edit { { std::nullopt, keys_of("ctrl-o"), true } } });
@@ -186,22 +186,22 @@ TEST(ShortcutsMessages, WithoutAConfigurationFolderTheChangeHoldsAndTheErrorShow
     f.app.config_dir.reset();
     f.send({ ShortcutsMessage::Edit { { std::nullopt, keys_of("ctrl-s"), false } } });
     EXPECT_TRUE(runs("ctrl-s").is_none());
-    EXPECT_EQ(f.app.shortcuts.saved_error, "there's no folder for settings");
+    EXPECT_EQ(f.app.keys.shortcuts.saved_error, "there's no folder for settings");
 }
 
 TEST(ShortcutsMessages, RecordingStartsCancelsAndEndsWithAnEdit)
 {
     ShortcutsFixture f;
-    f.app.shortcuts.notice = app::ShortcutNotice { named("quit"), "old" };
+    f.app.keys.shortcuts.notice = app::ShortcutNotice { named("quit"), "old" };
     f.send({ ShortcutsMessage::StartRecording { { named("italic"), std::nullopt } } });
-    ASSERT_TRUE(f.app.shortcuts.recording);
-    EXPECT_FALSE(f.app.shortcuts.notice->text) << "a new recording clears the notice's text";
+    ASSERT_TRUE(f.app.keys.shortcuts.recording);
+    EXPECT_FALSE(f.app.keys.shortcuts.notice->text) << "a new recording clears the notice's text";
     f.send({ ShortcutsMessage::CancelRecording {} });
-    EXPECT_FALSE(f.app.shortcuts.recording);
+    EXPECT_FALSE(f.app.keys.shortcuts.recording);
 
     f.send({ ShortcutsMessage::StartRecording { { named("italic"), std::nullopt } } });
     f.press("escape");
-    EXPECT_FALSE(f.app.shortcuts.recording) << "Escape cancels";
+    EXPECT_FALSE(f.app.keys.shortcuts.recording) << "Escape cancels";
     EXPECT_FALSE(std::filesystem::exists(f.file()));
 }
 
@@ -211,9 +211,9 @@ TEST(KeyRecording, ARecordedChordBindsTheActionAndNamesWhatElseItRuns)
     // Italic's built-in binding has no context, so the new one has none either.
     f.send({ ShortcutsMessage::StartRecording { { named("italic"), std::nullopt } } });
     f.press("ctrl-b");
-    EXPECT_FALSE(f.app.shortcuts.recording);
-    ASSERT_TRUE(f.app.shortcuts.notice);
-    EXPECT_EQ(f.app.shortcuts.notice->text, "Ctrl+B also runs Bold.");
+    EXPECT_FALSE(f.app.keys.shortcuts.recording);
+    ASSERT_TRUE(f.app.keys.shortcuts.notice);
+    EXPECT_EQ(f.app.keys.shortcuts.notice->text, "Ctrl+B also runs Bold.");
     EXPECT_EQ(f.file_body(), "[\n  {\n    \"bindings\": {\n      \"ctrl-b\": \"italic\"\n    }\n  }\n]\n");
     EXPECT_EQ(runs("ctrl-b"), named("italic"));
 
@@ -221,7 +221,7 @@ TEST(KeyRecording, ARecordedChordBindsTheActionAndNamesWhatElseItRuns)
     // away with null and the new keys go to the same context.
     f.send({ ShortcutsMessage::StartRecording { { named("connect"), keymap::KeymapEdit { "map", keys_of("ctrl-l"), false } } } });
     f.press("ctrl-q");
-    EXPECT_FALSE(f.app.shortcuts.notice->text);
+    EXPECT_FALSE(f.app.keys.shortcuts.notice->text);
     EXPECT_EQ(f.file_body(),
         "[\n  {\n    \"bindings\": {\n      \"ctrl-b\": \"italic\"\n    }\n  },\n"
         "  {\n    \"context\": \"map\",\n    \"bindings\": {\n      \"ctrl-l\": null,\n      \"ctrl-q\": \"connect\"\n    }\n  }\n]\n");
@@ -261,8 +261,8 @@ TEST(KeyRecording, AKeyThatTypesIsBoundOnlyWhereNoTextIsTyped)
         ShortcutsFixture f;
         f.send({ ShortcutsMessage::StartRecording { { named(c.action), c.replacing } } });
         f.press(c.key);
-        ASSERT_TRUE(f.app.shortcuts.notice);
-        EXPECT_EQ(f.app.shortcuts.notice->text, c.notice ? std::optional<std::string>(c.notice) : std::nullopt);
+        ASSERT_TRUE(f.app.keys.shortcuts.notice);
+        EXPECT_EQ(f.app.keys.shortcuts.notice->text, c.notice ? std::optional<std::string>(c.notice) : std::nullopt);
         auto const body = f.file_body();
         if (c.context)
             EXPECT_NE(body.find(std::string("\"context\": \"") + c.context + "\""), std::string::npos) << body;

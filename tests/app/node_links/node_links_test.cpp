@@ -239,6 +239,7 @@ TEST_F(NodeLinksTest, ThePreviewOfTheNodeHoveredLastIsKept)
 {
     auto notes = notebook("Notes", { "Plan.md", "Trip.md" });
     test::write_file(notes / "Plan.md", "# Plan\n\nThe plan.\n");
+    test::write_file(notes / "Trip.md", "# Trip\n\nThe trip.\n");
     read_notebooks();
     auto& editor = pane().map;
     auto root = editor.map.main_topic();
@@ -251,18 +252,42 @@ TEST_F(NodeLinksTest, ThePreviewOfTheNodeHoveredLastIsKept)
     auto hover = [&](mindmap::NodeId node) {
         return app.apply_map_message(first, mindmap::editor::MapMessage { mindmap::editor::MapMessage::Canvas { { mindmap::editor::MapCanvasEvent::NotePreview { node } } } });
     };
-    (void)run(hover(a));
-    ASSERT_EQ(editor.note_preview.phase, mindmap::editor::NotePreviewState::Phase::Shown);
-    ASSERT_TRUE(editor.note_preview.preview);
-    EXPECT_EQ(editor.note_preview.preview->path, notes / "Plan.md");
+    auto shown = [&](Path const& path, std::string const& line) {
+        using Phase = mindmap::editor::NotePreviewState::Phase;
+        EXPECT_EQ(editor.note_preview.phase, Phase::Shown);
+        ASSERT_TRUE(editor.note_preview.preview);
+        EXPECT_EQ(editor.note_preview.preview->path, path);
+        auto const digest = preview_digest(*editor.note_preview.preview);
+        ASSERT_EQ(digest.lines.size(), 1u);
+        EXPECT_EQ(digest.lines[0].text, line);
+    };
 
-    // A's answer comes after the pointer moved on to B: it is dropped.
-    auto stale = hover(a);
-    auto for_b = hover(b);
-    (void)std::move(for_b);
-    (void)run(std::move(stale));
-    EXPECT_EQ(editor.note_preview.phase, mindmap::editor::NotePreviewState::Phase::Loading);
-    EXPECT_EQ(editor.note_preview.node, b);
+    // A's answer comes after the pointer moved on to B: whether it arrives before or
+    // after B's own, it is dropped and B's preview stays.
+    struct Case {
+        char const* name;
+        bool stale_first;
+    };
+    Case const cases[] { { "stale answer before B's", true }, { "stale answer after B's", false } };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)run(hover(a));
+        shown(notes / "Plan.md", "The plan.");
+
+        auto stale = hover(a);
+        auto for_b = hover(b);
+        if (c.stale_first) {
+            (void)run(std::move(stale));
+            EXPECT_EQ(editor.note_preview.phase, mindmap::editor::NotePreviewState::Phase::Loading);
+            EXPECT_EQ(editor.note_preview.node, b);
+            (void)run(std::move(for_b));
+        } else {
+            (void)run(std::move(for_b));
+            (void)run(std::move(stale));
+        }
+        EXPECT_EQ(editor.note_preview.node, b);
+        shown(notes / "Trip.md", "The trip.");
+    }
 }
 
 std::shared_ptr<Block> block(BlockKind::Tag tag, std::string text, bool checked = false)

@@ -8,7 +8,6 @@
 #include "app/base/msg/mouse_released.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/base/msg/pane_clicked.hpp"
-#include "app/base/msg/pointer_event.hpp"
 #include "app/base/msg/tab_hovered.hpp"
 #include "app/base/msg/tab_pressed.hpp"
 #include "app/base/msg/window_rescaled.hpp"
@@ -16,6 +15,7 @@
 #include "app/base/msg/window_close_requested.hpp"
 #include "app/split/split.hpp"
 #include "app/document/close.hpp"
+#include "window_loop.hpp"
 #include "../app_driver.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/writer.hpp"
@@ -176,30 +176,43 @@ TEST_F(SplitFixture, SplittingAMaximizedPaneRestoresTheGrid)
     EXPECT_FALSE(window().active_tab().grid.maximized());
 }
 
-TEST_F(SplitFixture, PointerEventsReachThePaneUnderThemInTheirOwnWindow)
+// The window's view driven as the runtime drives it, with two maps side by side.
+struct SideBySide : test::WindowLoop {
+    test::TempDir dir;
+
+    SideBySide()
+    {
+        for (auto name : { "a", "b" })
+            test::write_file(dir / (std::string(name) + ".tovra"), mindmap::serialize_map(mindmap::Map::from_main_topic(name)));
+        run(app.open_path(first, dir / "a.tovra"));
+        run(app.open_in_split(first.window, SplitAxis::Vertical, dir / "b.tovra"));
+    }
+};
+
+TEST_F(SideBySide, TheWheelReachesThePaneUnderThePointerInItsOwnWindow)
 {
-    (void)run(app.open_path(first, map("a")));
-    (void)run(app.open_in_split(first.window, SplitAxis::Vertical, map("b")));
     auto [other, open] = app.open_window(app::Pane::blank(), app::WindowPlacement::System);
     (void)std::move(open);
-    // The other window was focused last; the event names the first window all the same.
+    // The other window was focused last; the wheel turned in the first one moves its panes.
     app.last_focused_window = other.window;
-    auto& tab = window().active_tab();
-    auto zoom_of = [&](PaneId id) { return tab.pane(id)->map.camera.zoom; };
-    auto const z0 = zoom_of(PaneId { 0 });
-    auto const z1 = zoom_of(PaneId { 1 });
+    auto& tab = app.windows.at(first.window).active_tab();
+    ASSERT_EQ(tab.grid.size(), 2u);
+    auto camera_of = [&](PaneId id) { return tab.pane(id)->map.camera.view(); };
+    auto const c0 = camera_of(PaneId { 0 });
+    auto const c1 = camera_of(PaneId { 1 });
     struct Case {
         char const* name;
         float x, y;
         bool left, right;
         bool sidebar_hidden { false };
     };
-    // Sidebar 248 + 1, top bar 53 with one tab; the content is 1031 wide, the gap at 515.
-    // Without the sidebar the content starts at the window's edge, 1280 wide.
+    // Sidebar 248 + 1, top bar 53 with one tab; the content is 951 wide, the gap at 724.
+    // Without the sidebar the content starts at the window's edge, 1200 wide.
     std::vector<Case> const cases {
         { "above the top bar's edge", 600, 52, false, false },
+        { "over the sidebar", 100, 300, false, false },
         { "left pane", 300, 300, true, false },
-        { "on the gap", 249 + 515, 300, false, false },
+        { "on the gap", 249 + 475, 300, false, false },
         { "right pane", 1000, 300, false, true },
         { "left of the content's edge", 700, 300, true, false },
         { "where the sidebar was hidden", 100, 300, true, false, true },
@@ -208,11 +221,17 @@ TEST_F(SplitFixture, PointerEventsReachThePaneUnderThemInTheirOwnWindow)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         app.settings.sidebar_hidden = c.sidebar_hidden;
-        (void)send(app::msg::PointerEvent { first.window, c.x, c.y, 0.1f });
-        EXPECT_EQ(zoom_of(PaneId { 0 }) != z0, c.left);
-        EXPECT_EQ(zoom_of(PaneId { 1 }) != z1, c.right);
-        tab.pane(PaneId { 0 })->map.camera.zoom = z0;
-        tab.pane(PaneId { 1 })->map.camera.zoom = z1;
+        deliver(kit::core::mouse::CursorMoved { { c.x, c.y } });
+        deliver(kit::core::mouse::WheelScrolled { { kit::core::mouse::ScrollUnit::Lines, 0, -1 } });
+        EXPECT_EQ(camera_of(PaneId { 0 }) != c0, c.left);
+        EXPECT_EQ(camera_of(PaneId { 1 }) != c1, c.right);
+        auto reset = [](app::Pane& pane, mindmap::editor::CameraView v) {
+            pane.map.camera.x = v.x;
+            pane.map.camera.y = v.y;
+            pane.map.camera.zoom = v.zoom;
+        };
+        reset(*tab.pane(PaneId { 0 }), c0);
+        reset(*tab.pane(PaneId { 1 }), c1);
     }
 }
 

@@ -36,6 +36,13 @@ struct LibraryEntries {
     std::vector<std::string> folders {};
 };
 
+// What the start panes' choosers were last refreshed from, and the entries they were
+// given.
+struct ChooserCache {
+    std::size_t inputs { 0 };
+    LibraryEntries entries {};
+};
+
 // Brings the entries up to the library, file by file: an entry of the same file under
 // the same title, kind and board flag is kept, the others are made. Without a library
 // there are none. The recent rows are the sidebar's (`sidebar::build_model`): a document

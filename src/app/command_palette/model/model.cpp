@@ -1,6 +1,6 @@
 #include "app/command_palette/model/model.hpp"
 
-#include "command/text.hpp"
+#include "unicode/chars.hpp"
 #include "fuzzy/fuzzy.hpp"
 #include "unicode/case.hpp"
 
@@ -135,7 +135,7 @@ void filter(CommandPalette& palette, std::string query)
         else
             rank_entries(palette, query);
     }
-    if (::command::trim(query).empty()) {
+    if (unicode::chars::trim(query).empty()) {
         palette.entries.resize(palette.base_count);
     } else if (palette.entries.size() > palette.base_count) {
         if (!palette.rows.empty())

@@ -8,6 +8,7 @@
 #include "kit/core/id.hpp"
 #include "keymap/edit.hpp"
 #include "keymap/keymap.hpp"
+#include "keymap/keys.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -40,6 +41,13 @@ struct ShortcutsState {
     // The error of the last save of keymap.json; none after a save that worked.
     std::optional<std::string> saved_error {};
     std::optional<ShortcutNotice> notice {};
+};
+
+// The unfinished key sequence, whichever window it was typed in, and the Keyboard
+// Shortcuts window.
+struct KeysState {
+    keymap::keys::PendingKeys pending {};
+    ShortcutsState shortcuts {};
 };
 
 struct ShortcutsMessage {

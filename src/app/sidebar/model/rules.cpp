@@ -1,5 +1,6 @@
 #include "app/sidebar/model/rules.hpp"
 
+#include "base/ascii.hpp"
 #include "base/siphash.hpp"
 #include "unicode/case.hpp"
 #include "unicode/utf8.hpp"
@@ -100,10 +101,7 @@ std::optional<std::string> display_path_text(settings::Settings const& settings,
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return base::ascii_lower(x) == base::ascii_lower(y); });
 }
 
 namespace {

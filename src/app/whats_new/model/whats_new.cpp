@@ -12,22 +12,11 @@
 #include "kit/widget/stack.hpp"
 #include "kit/widget/text.hpp"
 #include "ui/style.hpp"
+#include "unicode/chars.hpp"
 
 #include <charconv>
 
 namespace app::whats_new {
-
-namespace {
-
-std::string_view trim(std::string_view text)
-{
-    auto const first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-}
 
 std::optional<std::uint64_t> next_version_part(std::optional<std::string_view>& rest)
 {
@@ -62,7 +51,7 @@ std::optional<Version> parse_version(std::string_view text)
 std::pair<std::string, std::vector<std::string>> parse_items(std::string_view piece)
 {
     auto const line_end = piece.find('\n');
-    std::string heading(trim(piece.substr(0, line_end)));
+    std::string heading(unicode::chars::trim(piece.substr(0, line_end)));
     std::vector<std::string> items;
     auto rest = line_end == std::string_view::npos ? std::string_view {} : piece.substr(line_end + 1);
     while (!rest.empty()) {
@@ -72,9 +61,9 @@ std::pair<std::string, std::vector<std::string>> parse_items(std::string_view pi
         if (line.ends_with('\r'))
             line.remove_suffix(1);
         if (line.size() >= 2 && line.starts_with("- "))
-            items.emplace_back(trim(line.substr(2)));
-        else if (!items.empty() && line.starts_with(' ') && !trim(line).empty())
-            items.back() += " " + std::string(trim(line));
+            items.emplace_back(unicode::chars::trim(line.substr(2)));
+        else if (!items.empty() && line.starts_with(' ') && !unicode::chars::trim(line).empty())
+            items.back() += " " + std::string(unicode::chars::trim(line));
     }
     return { std::move(heading), std::move(items) };
 }

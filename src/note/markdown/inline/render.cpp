@@ -1,5 +1,6 @@
 #include "note/markdown/inline/render.hpp"
 
+#include "base/ascii.hpp"
 #include "note/markdown/inline.hpp"
 #include "note/markdown/inline/common.hpp"
 #include "note/parse.hpp"
@@ -49,10 +50,7 @@ bool is_ascii_punctuation(char32_t c)
     return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || (c >= 123 && c <= 126);
 }
 
-bool is_ascii_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+using base::is_ascii_digit;
 
 bool consists_of(std::string_view piece, char c)
 {
