@@ -11,8 +11,6 @@
 // and Enter to whichever note menu is open.
 namespace note::commands {
 
-inline constexpr std::uint8_t OPEN_SLASH_MENU = static_cast<std::uint8_t>(MenuCode::OpenSlashMenu);
-
 // The rows matching the query, best first; the query kept, the first row highlighted.
 void filter_slash_commands(doc::SlashMenu& menu, std::string_view query);
 

@@ -6,7 +6,6 @@
 #include "app/base/msg/pane.hpp"
 #include "app/split/split.hpp"
 #include "mindmap/editor/message.hpp"
-#include "note/commands.hpp"
 #include "note/message.hpp"
 
 namespace app::split {
@@ -18,6 +17,7 @@ using ::command::Kind;
 using mindmap::editor::MapMessage;
 using note::NoteMessage;
 using Tag = NoteMessage::Tag;
+using note::doc::FormatCode;
 
 // Direct input of the user; the rest are answers and messages of the pane itself.
 bool is_input(MapMessage const& message)
@@ -32,14 +32,6 @@ bool is_input(MapMessage const& message)
                 || std::is_same_v<T, M::Paste> || std::is_same_v<T, M::PasteIntoName> || std::is_same_v<T, M::Find>;
         },
         message.value);
-}
-
-NoteMessage format(std::uint8_t code, std::uint8_t level = 0)
-{
-    NoteMessage m { Tag::Format };
-    m.kind = code;
-    m.level = level;
-    return m;
 }
 
 NoteMessage with_kind(Tag tag, std::uint8_t kind)
@@ -144,44 +136,44 @@ Task run_note_command(App& app, PaneAddress address, note::doc::Doc& doc, Comman
             return send(NoteMessage::of(Tag::EditSelectedCard));
         return Task::none();
     case Kind::ToggleBold:
-        return send(format(0));
+        return send(NoteMessage::format(FormatCode::Bold));
     case Kind::Italic:
-        return send(format(1));
+        return send(NoteMessage::format(FormatCode::Italic));
     case Kind::Strikethrough:
-        return send(format(2));
+        return send(NoteMessage::format(FormatCode::Strikethrough));
     case Kind::InlineCode:
-        return send(format(3));
+        return send(NoteMessage::format(FormatCode::InlineCode));
     case Kind::Link:
-        return send(format(4));
+        return send(NoteMessage::format(FormatCode::Link));
     case Kind::LinkToNote:
-        return send(format(5));
+        return send(NoteMessage::format(FormatCode::LinkToNote));
     case Kind::Heading1:
     case Kind::Heading2:
     case Kind::Heading3:
     case Kind::Heading4:
     case Kind::Heading5:
     case Kind::Heading6:
-        return send(format(6, static_cast<std::uint8_t>(static_cast<int>(command.kind) - static_cast<int>(Kind::Heading1) + 1)));
+        return send(NoteMessage::format(FormatCode::Text, static_cast<std::uint8_t>(static_cast<int>(command.kind) - static_cast<int>(Kind::Heading1) + 1)));
     case Kind::BodyText:
-        return send(format(6));
+        return send(NoteMessage::format(FormatCode::Text));
     case Kind::BulletList:
-        return send(format(7));
+        return send(NoteMessage::format(FormatCode::BulletList));
     case Kind::NumberedList:
-        return send(format(8));
+        return send(NoteMessage::format(FormatCode::NumberedList));
     case Kind::Checklist:
-        return send(format(9));
+        return send(NoteMessage::format(FormatCode::Checklist));
     case Kind::Quote:
-        return send(format(10));
+        return send(NoteMessage::format(FormatCode::Quote));
     case Kind::CodeBlock:
-        return send(format(11));
+        return send(NoteMessage::format(FormatCode::CodeBlock));
     case Kind::InsertImage:
-        return send(format(13));
+        return send(NoteMessage::format(FormatCode::InsertImage));
     case Kind::MarkdownCommands:
-        return send(with_kind(Tag::RunCommand, note::commands::OPEN_SLASH_MENU));
+        return send(NoteMessage::run(note::MenuCode::OpenSlashMenu));
     case Kind::EditSource:
-        return send(format(14));
+        return send(NoteMessage::format(FormatCode::MarkdownSource));
     case Kind::ToggleBoard:
-        return send(format(15));
+        return send(NoteMessage::format(FormatCode::ShowAsBoard));
     case Kind::FoldSection:
         return send(NoteMessage::of(Tag::ToggleFoldAtCaret));
     case Kind::FoldAllSections:
