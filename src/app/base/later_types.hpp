@@ -1,7 +1,8 @@
 #pragma once
 
-// Payload types that the subsystems owning them declare; messages carry them behind
-// shared pointers so the message headers need only their names.
+// Names of payload types, for headers that hold them behind pointers or references and
+// need no more: the Keyboard Shortcuts view's messages (keys/model), a text field's
+// edit (kit), and two outcomes defined beside their messages in app/base/msg/.
 
 namespace kit::core::editor {
 struct Action;
@@ -10,11 +11,7 @@ struct Action;
 namespace app {
 
 struct ShortcutsMessage;
-struct MapSaveOutcome;
 struct NoteSaveOutcome;
-struct ImportOutcome;
 struct NotebookReadOutcome;
-struct TodoScan;
-struct LibraryIndex;
 
 }

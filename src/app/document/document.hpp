@@ -1,10 +1,11 @@
 #pragma once
 
-// Saving documents: the map save task, the outcomes that come back from map and note
-// saves, the start of a note save, and putting a loaded note into its pane.
+// Saving documents: the map save task, what a note save's outcome tells the note, the
+// start of a note save, and putting a loaded note into its pane.
 
 #include "app/base/loaded.hpp"
 #include "app/base/message.hpp"
+#include "app/base/msg/note_saved.hpp"
 #include "app/base/pane_address.hpp"
 #include "mindmap/editor/message.hpp"
 #include "note/doc/editable.hpp"
@@ -19,22 +20,6 @@ namespace app {
 
 struct App;
 struct Pane;
-
-// What a map save ends in, for the map that asked by its document id.
-struct MapSaveOutcome {
-    std::uint64_t document_id { 0 };
-    mindmap::editor::SaveAnswer answer {};
-};
-
-// What a note save ends in: the revision and base it was started from, the text it
-// was handed, and what was written or why nothing was.
-struct NoteSaveOutcome {
-    std::uint64_t revision { 0 };
-    note::doc::SharedText base {};
-    std::string text {};
-    std::optional<note::doc::SavedNote> saved {};
-    std::optional<std::string> error {};
-};
 
 namespace document {
 

@@ -6,7 +6,6 @@
 #include "app/state/app.hpp"
 #include "app/document/document.hpp"
 #include "app/files/files.hpp"
-#include "app/files/import_outcome.hpp"
 #include "app/state/handlers.hpp"
 #include "app/base/msg/file_dropped.hpp"
 #include "app/base/msg/import_paths.hpp"

@@ -6,7 +6,6 @@
 #include "app/state/handlers.hpp"
 #include "app/base/msg/library_changed.hpp"
 #include "app/base/msg/todos_scanned.hpp"
-#include "app/opening/results.hpp"
 #include "app/command_palette/app.hpp"
 #include "app/todos/remind.hpp"
 #include "app/todos/tagged.hpp"

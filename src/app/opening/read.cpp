@@ -10,7 +10,6 @@
 #include "app/base/msg/notebook_read.hpp"
 #include "app/base/msg/notebook_indexes_due.hpp"
 #include "app/base/msg/sidebar_still.hpp"
-#include "app/opening/results.hpp"
 #include "app/opening/reread.hpp"
 #include "app/command_palette/app.hpp"
 #include "app/sidebar/model/lookups.hpp"

@@ -5,7 +5,6 @@
 #include "app/base/msg/notebook_read.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/base/msg/sidebar_still.hpp"
-#include "app/opening/results.hpp"
 #include "app/sidebar/model/message.hpp"
 #include "mindmap/editor/message.hpp"
 #include "fixture.hpp"

@@ -4,7 +4,6 @@
 
 #include "app/state/app.hpp"
 #include "app/base/msg/todos_scanned.hpp"
-#include "app/opening/results.hpp"
 #include "app/todos/remind.hpp"
 #include "app/todos/update.hpp"
 #include "app/base/msg/noop.hpp"

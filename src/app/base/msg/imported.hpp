@@ -1,12 +1,21 @@
 #pragma once
 
 #include "app/base/message.hpp"
-#include "app/base/later_types.hpp"
 #include "app/base/pane_address.hpp"
+#include "import/import.hpp"
 
 #include <memory>
 #include <optional>
 #include <string>
+
+namespace app {
+
+// The end of an import task.
+struct ImportOutcome {
+    import_::ImportResult result;
+};
+
+}
 
 namespace app::msg {
 

@@ -1,9 +1,18 @@
 #pragma once
 
 #include "app/base/message.hpp"
-#include "app/base/later_types.hpp"
+#include "library/index.hpp"
 
 #include <memory>
+
+namespace app {
+
+// A load of the summaries of a notebook's files.
+struct LibraryIndex {
+    library::search::IndexLoad load;
+};
+
+}
 
 namespace app::msg {
 

@@ -1,9 +1,20 @@
 #pragma once
 
 #include "app/base/message.hpp"
-#include "app/base/later_types.hpp"
+#include "mindmap/editor/editor.hpp"
 
+#include <cstdint>
 #include <memory>
+
+namespace app {
+
+// What a map save ends in, for the map that asked by its document id.
+struct MapSaveOutcome {
+    std::uint64_t document_id { 0 };
+    mindmap::editor::SaveAnswer answer {};
+};
+
+}
 
 namespace app::msg {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/base/message.hpp"
-#include "app/base/later_types.hpp"
+#include "app/base/msg/map_saved.hpp"
 #include "app/base/pane_address.hpp"
 
 #include <memory>

@@ -1,10 +1,26 @@
 #pragma once
 
 #include "app/base/message.hpp"
-#include "app/base/later_types.hpp"
+#include "note/doc/editable.hpp"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+
+namespace app {
+
+// What a note save ends in: the revision and base it was started from, the text it
+// was handed, and what was written or why nothing was.
+struct NoteSaveOutcome {
+    std::uint64_t revision { 0 };
+    note::doc::SharedText base {};
+    std::string text {};
+    std::optional<note::doc::SavedNote> saved {};
+    std::optional<std::string> error {};
+};
+
+}
 
 namespace app::msg {
 

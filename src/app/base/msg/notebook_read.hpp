@@ -1,10 +1,19 @@
 #pragma once
 
 #include "app/base/message.hpp"
-#include "app/base/later_types.hpp"
 #include "app/base/pane_address.hpp"
+#include "library/tree.hpp"
 
 #include <memory>
+
+namespace app {
+
+// A read of a notebook's folder.
+struct NotebookReadOutcome {
+    library::TreeRead read;
+};
+
+}
 
 namespace app::msg {
 

@@ -1,9 +1,18 @@
 #pragma once
 
 #include "app/base/message.hpp"
-#include "app/base/later_types.hpp"
+#include "library/todos.hpp"
 
 #include <memory>
+
+namespace app {
+
+// A todo scan of a notebook's files.
+struct TodoScan {
+    library::todos::NotebookScan scan;
+};
+
+}
 
 namespace app::msg {
 
