@@ -9,6 +9,7 @@
 #include "app/base/msg/toggle_maximize.hpp"
 #include "app/split/split.hpp"
 #include "app/base/view_parts.hpp"
+#include "app/whats_new/view.hpp"
 #include "app/window_view.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"

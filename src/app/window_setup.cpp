@@ -13,10 +13,8 @@ namespace app {
 
 namespace {
 
-constexpr std::uint8_t NO_THEME = 255;
-
 // Renders on the blocking pool; a render that fails or never runs gives no icon.
-Task render_task(std::uint8_t theme)
+Task render_task(theme::ThemeId theme)
 {
     return kit::core::blocking<app_icon::Icon>([theme]() -> app_icon::Icon {
         auto pixels = app_icon::render(theme);
@@ -38,7 +36,7 @@ Task set_up(WindowId window)
 
 }
 
-Task App::start_updates(WindowId window)
+Task App::window_opened(WindowId window)
 {
     std::vector<Task> tasks;
     if (!updates_started) {
@@ -70,11 +68,11 @@ Task App::update_app_icon()
         if (app_icon_theme == theme::CURRENT)
             return Task::none();
         app_icon_theme = theme::CURRENT;
-        return render_task(app_icon_theme);
+        return render_task(theme::CURRENT);
     }
-    if (app_icon_theme == NO_THEME)
+    if (!app_icon_theme)
         return Task::none();
-    app_icon_theme = NO_THEME;
+    app_icon_theme.reset();
     app_icon.reset();
     std::vector<Task> tasks;
     for (auto const& [id, window] : windows)

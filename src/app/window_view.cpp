@@ -186,8 +186,8 @@ kit::Element tab_bar(Window const& w, WindowId id)
         bar.push_back(mouse_area(std::move(cell))
                           .on_press(message(msg::TabPressed { id, tab.id }))
                           .on_middle_press(message(msg::CloseTabRequested { id, tab.id }))
-                          .on_enter(message(msg::TabHovered { id, tab.id, true }))
-                          .on_exit(message(msg::TabHovered { id, tab.id, false })));
+                          .on_enter(message(msg::TabHovered { id, tab.id, TabHover::Entered }))
+                          .on_exit(message(msg::TabHovered { id, tab.id, TabHover::Left })));
     }
     kit::Padding padding;
     padding.left = 4;

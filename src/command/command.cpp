@@ -25,23 +25,42 @@ constexpr Contexts EVERY = NOTE | SOURCE | START | MAP | BOARD | TODOS | GRAPH |
 constexpr Contexts DOCUMENTS = NOTE | SOURCE | MAP | BOARD;
 constexpr Contexts TEXTS = NOTE | SOURCE | MAP;
 
-// Per kind: its name (for a family the prefix of its members' names), its icon, its
-// members and who runs it.
+// Per kind: its name (for a family the prefix of its members' names), its icon and its
+// members.
 struct KindRow {
     Kind kind;
     std::string_view name;
     std::optional<Icon> icon;
     Family family;
-    Runs runs;
 };
 
 constexpr std::array<KindRow, KIND_COUNT> KINDS = { {
-#define COMMAND(kind, name, icon, family, runs, ...) { Kind::kind, name, icon, Family::family, Runs::runs },
+#define COMMAND(kind, name, icon, family, ...) { Kind::kind, name, icon, Family::family },
 #define MEMBER(...)
 #include "command/commands.inc"
 #undef COMMAND
 #undef MEMBER
 } };
+
+// Per kind: its name on its side, and none on the other.
+#define COMMAND(kind, name, icon, family, runs, ...) RUNS_##runs(kind),
+#define MEMBER(...)
+#define RUNS_App(kind) AppKind::kind
+#define RUNS_Pane(kind) std::nullopt
+constexpr std::array<std::optional<AppKind>, KIND_COUNT> APP_KINDS = { {
+#include "command/commands.inc"
+} };
+#undef RUNS_App
+#undef RUNS_Pane
+#define RUNS_App(kind) std::nullopt
+#define RUNS_Pane(kind) PaneKind::kind
+constexpr std::array<std::optional<PaneKind>, KIND_COUNT> PANE_KINDS = { {
+#include "command/commands.inc"
+} };
+#undef RUNS_App
+#undef RUNS_Pane
+#undef COMMAND
+#undef MEMBER
 
 struct TitleSource {
     TitleRow row;
@@ -250,10 +269,11 @@ bool Action::operator==(Action const& other) const
     return true;
 }
 
-bool is_app_command(Command command)
-{
-    return KINDS[index(command.kind)].runs == Runs::App;
-}
+std::optional<AppKind> app_kind(Kind kind) { return APP_KINDS[index(kind)]; }
+
+std::optional<PaneKind> pane_kind(Kind kind) { return PANE_KINDS[index(kind)]; }
+
+bool is_app_command(Command command) { return app_kind(command.kind).has_value(); }
 
 TitleRow const* title_row(Command command)
 {

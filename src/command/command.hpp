@@ -29,8 +29,30 @@ inline constexpr std::size_t KIND_COUNT = 0
 #undef MEMBER
     ;
 
-// Who runs a command: the application's executor, or the focused pane.
-enum class Runs : std::uint8_t { App, Pane };
+// The kinds of each side, in table order: those the application's executor runs, and
+// those the focused pane runs. Each executor switches over its side's kinds alone.
+#define RUNS_App(kind) kind,
+#define RUNS_Pane(kind)
+#define COMMAND(kind, name, icon, family, runs, ...) RUNS_##runs(kind)
+#define MEMBER(...)
+enum class AppKind : std::uint8_t {
+#include "command/commands.inc"
+};
+#undef RUNS_App
+#undef RUNS_Pane
+#define RUNS_App(kind)
+#define RUNS_Pane(kind) kind,
+enum class PaneKind : std::uint8_t {
+#include "command/commands.inc"
+};
+#undef RUNS_App
+#undef RUNS_Pane
+#undef COMMAND
+#undef MEMBER
+
+// The kind as its side names it; none for the other side's kinds.
+std::optional<AppKind> app_kind(Kind);
+std::optional<PaneKind> pane_kind(Kind);
 
 // The members a kind carries: none (Single), a family's, or a notebook's number.
 enum class Family : std::uint8_t { Single, Export, Heads, Theme, NoteFont, NodeShape, LineStyle, Notebook };

@@ -1,6 +1,5 @@
 #include "unicode/properties.hpp"
 
-#include "unicode/chars.hpp"
 #include "unicode/utf8.hpp"
 
 #include <unicode/uchar.h>
@@ -107,15 +106,6 @@ bool is_alphanumeric(char32_t c)
 bool is_word_char(char32_t c)
 {
     return c == '_' || is_alphanumeric(c);
-}
-
-}
-
-namespace unicode {
-
-std::string_view trim_white_space(std::string_view text)
-{
-    return chars::trim(text);
 }
 
 }

@@ -36,7 +36,4 @@ bool is_bidi_control(char32_t);
 // aligns it.
 bool starts_right_to_left(std::string_view);
 
-// Kept for the one caller left: the same as chars::trim.
-std::string_view trim_white_space(std::string_view);
-
 }

@@ -72,7 +72,7 @@ TEST_F(WindowSetup, ThemedIconAnswersOnlyTheLastRequest)
     theme::CURRENT = 3;
     auto const render = test::TaskProbe(app.update_app_icon());
     EXPECT_EQ(render.count<task::Blocking>(), 1u);
-    EXPECT_EQ(app.app_icon_theme, 3);
+    EXPECT_EQ(app.app_icon_theme, std::optional<theme::ThemeId>(3));
     // An answer for another theme, no icon, or one of the wrong size sets nothing.
     struct Case {
         char const* name;
@@ -96,7 +96,7 @@ TEST_F(WindowSetup, ThemedIconAnswersOnlyTheLastRequest)
     app.settings.app_icon_themed = false;
     auto const off = test::TaskProbe(app.update_app_icon());
     EXPECT_EQ(off.count<task::window::RunWithHandle>(), 2u);
-    EXPECT_EQ(app.app_icon_theme, 255);
+    EXPECT_FALSE(app.app_icon_theme);
     EXPECT_FALSE(app.app_icon);
     EXPECT_TRUE(send(app::msg::AppIconRendered { 3, icon(app::app_icon::BYTES) }).is_empty());
     theme::CURRENT = 0;

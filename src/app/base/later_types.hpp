@@ -1,8 +1,8 @@
 #pragma once
 
 // Names of payload types, for headers that hold them behind pointers or references and
-// need no more: the Keyboard Shortcuts view's messages (keys/model), a text field's
-// edit (kit), and two outcomes defined beside their messages in app/base/msg/.
+// need no more: a text field's edit (kit), and two outcomes defined beside their
+// messages in app/base/msg/.
 
 namespace kit::core::editor {
 struct Action;
@@ -10,7 +10,6 @@ struct Action;
 
 namespace app {
 
-struct ShortcutsMessage;
 struct NoteSaveOutcome;
 struct NotebookReadOutcome;
 

@@ -24,7 +24,7 @@ namespace app::command {
 namespace {
 
 using ::command::Command;
-using ::command::Kind;
+using ::command::AppKind;
 
 Task flip(App& app, bool& flag)
 {
@@ -52,231 +52,160 @@ bool blank(App const& app, std::optional<PaneAddress> target)
 
 Task run(App& app, std::optional<PaneAddress> target, Command command)
 {
-    if (!is_app_command(command))
+    auto const kind = ::command::app_kind(command.kind);
+    if (!kind)
         return Task::none();
     // A target whose pane has gone does nothing.
     if (target && !app.pane(*target))
         return Task::none();
     auto& settings = app.settings;
     // Most commands need a target; without one they do nothing.
-    switch (command.kind) {
-    case Kind::NewFile:
+    switch (*kind) {
+    case AppKind::NewFile:
         if (!target)
             return app.open_new_window();
         return blank(app, target) ? Task::none() : new_file(app, *target);
-    case Kind::New:
+    case AppKind::New:
         return document::new_map(app, target, std::nullopt);
-    case Kind::NewNote:
+    case AppKind::NewNote:
         return target ? app.new_note_task(*target, std::nullopt) : Task::none();
-    case Kind::NewBoard:
+    case AppKind::NewBoard:
         return target ? app.new_board_task(*target, std::nullopt) : Task::none();
-    case Kind::NewJournalEntry:
+    case AppKind::NewJournalEntry:
         return target ? command_palette::open(app, target->window) : Task::none();
-    case Kind::QuickNote:
+    case AppKind::QuickNote:
         return files::new_quick_note(app);
-    case Kind::NewWindow:
+    case AppKind::NewWindow:
         return app.open_new_window();
-    case Kind::NewTab:
+    case AppKind::NewTab:
         if (!target)
             return app.open_new_window();
         return blank(app, target) ? Task::none() : new_tab(app, target->window);
-    case Kind::Open:
+    case AppKind::Open:
         return open(app, target);
-    case Kind::Import:
-    case Kind::ImportMarkdown:
-        return import(app, target, command.kind == Kind::ImportMarkdown);
-    case Kind::MapFromNote:
+    case AppKind::Import:
+    case AppKind::ImportMarkdown:
+        return import(app, target, *kind == AppKind::ImportMarkdown);
+    case AppKind::MapFromNote:
         return target ? files::map_from_note(app, *target) : Task::none();
-    case Kind::Save:
-    case Kind::SaveAs:
-        return target ? save(app, *target, command.kind == Kind::SaveAs ? SaveMode::SaveAs : SaveMode::Save) : Task::none();
-    case Kind::SaveAll:
+    case AppKind::Save:
+    case AppKind::SaveAs:
+        return target ? save(app, *target, *kind == AppKind::SaveAs ? SaveMode::SaveAs : SaveMode::Save) : Task::none();
+    case AppKind::SaveAll:
         return save_all(app);
-    case Kind::Revert:
+    case AppKind::Revert:
         return target ? app.revert_pane(*target) : Task::none();
-    case Kind::Export:
+    case AppKind::Export:
         return document::export_(app, target, command.export_format());
-    case Kind::CopyMapAsImage:
-    case Kind::CopyMapAsOutline:
-        return document::copy_map(app, target, command.kind == Kind::CopyMapAsImage);
-    case Kind::NewNotebook:
+    case AppKind::CopyMapAsImage:
+    case AppKind::CopyMapAsOutline:
+        return document::copy_map(app, target, *kind == AppKind::CopyMapAsImage);
+    case AppKind::NewNotebook:
         return new_notebook();
-    case Kind::OpenNotebook:
+    case AppKind::OpenNotebook:
         return open_notebook(app, target);
-    case Kind::Quit:
+    case AppKind::Quit:
         return quit(app);
-    case Kind::ToggleSidebar:
+    case AppKind::ToggleSidebar:
         return app.toggle_sidebar(std::chrono::steady_clock::now());
-    case Kind::ToggleGrid:
+    case AppKind::ToggleGrid:
         return flip(app, settings.grid_hidden);
-    case Kind::ToggleHints:
+    case AppKind::ToggleHints:
         return flip(app, settings.hints_hidden);
-    case Kind::ToggleToolbar:
+    case AppKind::ToggleToolbar:
         return flip(app, settings.toolbar_hidden);
-    case Kind::ToggleMinimap:
+    case AppKind::ToggleMinimap:
         return flip(app, settings.minimap_hidden);
-    case Kind::ToggleAppIcon: {
+    case AppKind::ToggleAppIcon: {
         auto save = flip(app, settings.app_icon_themed);
         return Task::batch(app.update_app_icon(), std::move(save));
     }
-    case Kind::ToggleReminders: {
+    case AppKind::ToggleReminders: {
         auto save = flip(app, settings.reminders_off);
         return Task::batch(todos::remind_due_todos(app), std::move(save));
     }
-    case Kind::CommandPalette:
+    case AppKind::CommandPalette:
         return target && palette_allowed(app, target->window) ? command_palette::open_for_mode(app, target->window) : Task::none();
-    case Kind::Settings:
+    case AppKind::Settings:
         return target ? open_settings(app, target->window) : Task::none();
-    case Kind::KeyboardShortcuts:
+    case AppKind::KeyboardShortcuts:
         return target ? open_keyboard_shortcuts(app, target->window) : Task::none();
-    case Kind::OpenKeymapFile:
+    case AppKind::OpenKeymapFile:
         return keys::open_keymap_file(app);
-    case Kind::ClearRecent:
+    case AppKind::ClearRecent:
         settings.clear_recent();
         return app.save_settings();
-    case Kind::ToggleFavorite: {
+    case AppKind::ToggleFavorite: {
         auto path = target ? focused_path(app, target) : std::nullopt;
         if (!path)
             return Task::none();
         app.settings.toggle_favorite(*path);
         return app.save_settings();
     }
-    case Kind::ShowTodos:
+    case AppKind::ShowTodos:
         if (auto address = target_window(app, target))
             return todos::update(app, *address, todos::TodosMessage { todos::TodosMessage::ShowTodos {} });
         return Task::none();
-    case Kind::ShowGraph:
+    case AppKind::ShowGraph:
         if (auto address = target_window(app, target))
             graph::show_graph(app, *address);
         return Task::none();
-    case Kind::SearchNotebooks:
+    case AppKind::SearchNotebooks:
         return target && palette_allowed(app, target->window) ? app.toggle_palette_mode(target->window) : Task::none();
-    case Kind::SplitRight:
-    case Kind::SplitDown: {
-        auto const direction = command.kind == Kind::SplitRight ? command_palette::SplitDirection::Right : command_palette::SplitDirection::Down;
+    case AppKind::SplitRight:
+    case AppKind::SplitDown: {
+        auto const direction = *kind == AppKind::SplitRight ? command_palette::SplitDirection::Right : command_palette::SplitDirection::Down;
         return blank(app, target) ? Task::none() : app.open_palette(target->window, command_palette::PaletteMode::in_new_pane(direction));
     }
-    case Kind::Replace:
+    case AppKind::Replace:
         if (auto address = target_window(app, target))
             return app.open_palette(address->window, command_palette::PaletteMode::in_this_pane(*address));
         return Task::none();
-    case Kind::Close:
+    case AppKind::Close:
         return target ? close(app, *target) : Task::none();
-    case Kind::GoBack:
-    case Kind::GoForward:
-        return target ? trail::go(app, *target, command.kind == Kind::GoForward) : Task::none();
-    case Kind::NextPane:
-    case Kind::PreviousPane:
+    case AppKind::GoBack:
+    case AppKind::GoForward:
+        return target ? trail::go(app, *target, *kind == AppKind::GoForward) : Task::none();
+    case AppKind::NextPane:
+    case AppKind::PreviousPane:
         if (auto* w = target ? app.window(target->window) : nullptr)
-            w->cycle_pane(command.kind == Kind::NextPane);
+            w->cycle_pane(*kind == AppKind::NextPane);
         return Task::none();
-    case Kind::NextTab:
-    case Kind::PreviousTab:
-        return target ? app.switch_tab(target->window, command.kind == Kind::NextTab) : Task::none();
-    case Kind::CloseTab:
+    case AppKind::NextTab:
+    case AppKind::PreviousTab:
+        return target ? app.switch_tab(target->window, *kind == AppKind::NextTab) : Task::none();
+    case AppKind::CloseTab:
         return target ? app.close_tab_panes(target->window, target->tab) : Task::none();
-    case Kind::Theme:
+    case AppKind::Theme:
         if (command.theme_id() >= theme::COUNT || !change(settings.theme, command.theme_id()))
             return Task::none();
         app.use_theme(settings.theme);
         return Task::batch(app.update_app_icon(), app.save_settings());
-    case Kind::NoteFont:
+    case AppKind::NoteFont:
         return change(settings.note_font, command.note_font()) ? app.save_settings() : Task::none();
-    case Kind::NodeShape:
+    case AppKind::NodeShape:
         if (!change(settings.node_shape, command.node_shape()))
             return Task::none();
         mindmap::set_default_node_shape(settings.node_shape);
         return app.save_settings();
-    case Kind::Lines:
+    case AppKind::Lines:
         if (!change(settings.line_style, command.line_style()))
             return Task::none();
         mindmap::set_default_line_style(settings.line_style);
         return app.save_settings();
-    case Kind::CheckForUpdates:
+    case AppKind::CheckForUpdates:
         return Task(platform::updates::spawn_check());
-    case Kind::ToggleNightlyUpdates:
-    case Kind::AddToAppMenu:
-    case Kind::RemoveFromAppMenu:
+    case AppKind::ToggleNightlyUpdates:
+    case AppKind::AddToAppMenu:
+    case AppKind::RemoveFromAppMenu:
         // Titled and bindable, but with nothing to carry out on this system.
         return Task::none();
-    case Kind::WhatsNew:
+    case AppKind::WhatsNew:
         return target ? app.toggle_whats_new(target->window) : Task::none();
-    case Kind::Notebook:
+    case AppKind::Notebook:
         if (command.notebook >= settings.notebooks.size())
             return Task::none();
         return Task::done(Message(msg::NotebookFolderChosen { settings.notebooks[command.notebook].path }));
-    // The pane's own commands; the focused pane runs them.
-    case Kind::Undo:
-    case Kind::Redo:
-    case Kind::Cut:
-    case Kind::Copy:
-    case Kind::Paste:
-    case Kind::SelectAll:
-    case Kind::MoveLineUp:
-    case Kind::MoveLineDown:
-    case Kind::DuplicateLine:
-    case Kind::SelectNextOccurrence:
-    case Kind::SortTodosAscending:
-    case Kind::SortTodosDescending:
-    case Kind::Delete:
-    case Kind::AddChild:
-    case Kind::AddSibling:
-    case Kind::Rename:
-    case Kind::ToggleBold:
-    case Kind::Italic:
-    case Kind::Strikethrough:
-    case Kind::InlineCode:
-    case Kind::Link:
-    case Kind::LinkToNote:
-    case Kind::NewNoteFromNode:
-    case Kind::OpenLinkedNote:
-    case Kind::OpenLinkedNoteInSplit:
-    case Kind::RemoveNoteLink:
-    case Kind::Connect:
-    case Kind::FollowConnection:
-    case Kind::ReverseConnection:
-    case Kind::Arrowheads:
-    case Kind::RemoveConnections:
-    case Kind::Heading1:
-    case Kind::Heading2:
-    case Kind::Heading3:
-    case Kind::Heading4:
-    case Kind::Heading5:
-    case Kind::Heading6:
-    case Kind::BodyText:
-    case Kind::BulletList:
-    case Kind::NumberedList:
-    case Kind::Checklist:
-    case Kind::Quote:
-    case Kind::CodeBlock:
-    case Kind::InsertImage:
-    case Kind::MarkdownCommands:
-    case Kind::EditSource:
-    case Kind::ToggleBoard:
-    case Kind::FoldSection:
-    case Kind::FoldAllSections:
-    case Kind::UnfoldAllSections:
-    case Kind::OpenCard:
-    case Kind::ToggleCardDone:
-    case Kind::ArchiveCard:
-    case Kind::ArchiveColumn:
-    case Kind::ShowArchivedCards:
-    case Kind::MoveCardUp:
-    case Kind::MoveCardDown:
-    case Kind::MoveCardLeft:
-    case Kind::MoveCardRight:
-    case Kind::ExpandAllSubtasks:
-    case Kind::CollapseAllSubtasks:
-    case Kind::Find:
-    case Kind::FindNext:
-    case Kind::FindPrevious:
-    case Kind::ZoomIn:
-    case Kind::ZoomOut:
-    case Kind::ActualSize:
-    case Kind::FitView:
-    case Kind::MapNodeShape:
-    case Kind::MapLines:
-        break;
     }
     return Task::none();
 }

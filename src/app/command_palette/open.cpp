@@ -107,7 +107,7 @@ Task open_for_mode(App& app, WindowId id)
     todo_items(app.todo_index, entries);
     tag_items(app.todo_index, entries);
     w->palette = make_palette(PaletteMode::of(PaletteMode::Tag::Commands), std::move(entries));
-    return app.keyboard_to_palette(id, false);
+    return app.keyboard_to_palette(id, OpenedOver::NoPalette);
 }
 
 Task open(App& app, WindowId id)
@@ -135,9 +135,9 @@ Task open(App& app, WindowId id)
             folder_entries(notebook->tree, notebooks, entries);
         }
     }
-    bool const over_palette = w->palette.has_value();
+    auto const over = w->palette ? OpenedOver::Palette : OpenedOver::NoPalette;
     w->palette = make_palette(mode, std::move(entries));
-    return app.keyboard_to_palette(id, over_palette);
+    return app.keyboard_to_palette(id, over);
 }
 
 namespace {
@@ -193,18 +193,18 @@ Task App::open_palette(WindowId id, command_palette::PaletteMode mode)
     auto* w = command_palette::window_for_palette(*this, id);
     if (!w)
         return Task::none();
-    bool const over_palette = w->palette.has_value();
+    auto const over = w->palette ? OpenedOver::Palette : OpenedOver::NoPalette;
     w->palette = chooser::library_palette(*this, mode);
-    return keyboard_to_palette(id, over_palette);
+    return keyboard_to_palette(id, over);
 }
 
-Task App::keyboard_to_palette(WindowId id, bool opened_over_palette)
+Task App::keyboard_to_palette(WindowId id, OpenedOver over)
 {
     auto* w = window(id);
     if (!w || !w->palette)
         return Task::none();
     auto focus = Task(kit::core::focus(w->palette->input));
-    if (opened_over_palette)
+    if (over == OpenedOver::Palette)
         return focus;
     // Noted before the palette's field takes the keys, so they go back there.
     return Task::batch(context_menu::take_keys(id, true), std::move(focus));
@@ -219,9 +219,9 @@ Task App::toggle_palette_mode(WindowId id)
     if (w->palette && w->palette->in_mode(Tag::SearchNotebooks))
         return close_palette({ id, w->active_tab().id, w->active_tab().focused });
     command_palette::window_for_palette(*this, id);
-    bool const over_palette = w->palette.has_value();
+    auto const over = w->palette ? OpenedOver::Palette : OpenedOver::NoPalette;
     w->palette = command_palette::make_palette(command_palette::PaletteMode::of(Tag::SearchNotebooks), {});
-    return keyboard_to_palette(id, over_palette);
+    return keyboard_to_palette(id, over);
 }
 
 }

@@ -161,7 +161,7 @@ Task handle(App& app, msg::QuickNoteCreated&& m)
 
 Task handle(App& app, msg::LinkedNoteCreated&& m)
 {
-    return node_links::on_linked_note_created(app, m.address, m.split, m.result);
+    return node_links::on_linked_note_created(app, m.address, m.where, m.result);
 }
 
 Task handle(App& app, msg::NodeNoteCreated&& m)
@@ -185,7 +185,7 @@ Task handle(App& app, msg::DocumentMoved&& m)
     if (m.closing && !m.result)
         app.cancel_close(m.address.window);
     return report_or(m.result, "Could not save the note", [&](PathPair& moved) {
-        return app.document_moved(m.address, moved.second, m.closing, moved.first, m.revision);
+        return app.document_moved(m.address, moved.second, m.closing ? AfterMove::Close : AfterMove::Reopen, moved.first, m.revision);
     });
 }
 

@@ -73,7 +73,7 @@ Task handle(App& app, msg::TabPressed&& m)
 
 Task handle(App& app, msg::TabHovered&& m)
 {
-    app.hover_tab(m.window, m.tab, m.entered);
+    app.hover_tab(m.window, m.tab, m.hover);
     return Task::none();
 }
 

@@ -28,7 +28,7 @@ namespace app {
 
 Task handle(App& app, msg::WindowOpened&& m)
 {
-    return app.start_updates(m.window);
+    return app.window_opened(m.window);
 }
 
 Task handle(App& app, msg::WindowFocused&& m)

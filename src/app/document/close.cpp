@@ -28,12 +28,12 @@ Task App::select_tab(WindowId id, TabId tab)
     return focus_pane_field({ id, active.id, active.focused });
 }
 
-void App::hover_tab(WindowId id, TabId tab, bool entered)
+void App::hover_tab(WindowId id, TabId tab, TabHover hover)
 {
     auto* w = window(id);
     if (!w)
         return;
-    if (!entered) {
+    if (hover == TabHover::Left) {
         if (w->hovered_tab == tab)
             w->hovered_tab.reset();
         return;

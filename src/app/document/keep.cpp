@@ -123,7 +123,7 @@ void App::discard_note(PaneAddress address)
     side_tasks.push_back(remove_draft(path));
 }
 
-Task App::document_moved(PaneAddress address, Path old_path, bool close, Path new_path, std::uint64_t revision)
+Task App::document_moved(PaneAddress address, Path old_path, AfterMove after, Path new_path, std::uint64_t revision)
 {
     // What was typed while the file was written stays in the pane, unsaved, as the note
     // of the new file: reading that file again would drop it.
@@ -142,7 +142,7 @@ Task App::document_moved(PaneAddress address, Path old_path, bool close, Path ne
             remembered = new_path;
     // A pane that closes with the save does not open the note where it went: Recent gains
     // it here, as that opening would, so the saved note stays within reach.
-    if (close)
+    if (after == AfterMove::Close)
         return Task::batch(document::recent_and_save(*this, new_path), document::close_tab(*this, address));
     if (typed_since)
         return load_notebooks();

@@ -190,9 +190,9 @@ Task App::note_panel_choice(PaneAddress address, NotePanelChoice choice)
     return Task::none();
 }
 
-Task App::open_in_focused_pane(bool split, PaneAddress address, Path path)
+Task App::open_in_focused_pane(OpensIn where, PaneAddress address, Path path)
 {
-    if (split) {
+    if (where == OpensIn::Split) {
         if (auto* w = window(address.window))
             w->focus_pane(address.tab, address.pane);
         return open_in_split(address.window, kit::core::SplitAxis::Vertical, std::move(path));

@@ -40,14 +40,14 @@ graph::web::LinkTargets link_targets(TodoIndex const& index)
 Task run_steps(PaneAddress address, graph::web::StepJob job)
 {
     return Task::perform([address, job = std::move(job)]() mutable -> Message {
-        graph::web::Stepped result { job.id };
+        GraphSteps result { job.id };
         try {
             result = std::move(job).run();
         } catch (std::exception const&) {
             // Out of memory, say: the graph still hears that its job ended, or it would
             // wait for it and never step again.
         }
-        return msg::GraphStepped { address, std::make_shared<graph::web::Stepped const>(std::move(result)) };
+        return msg::GraphStepped { address, std::make_shared<GraphSteps const>(std::move(result)) };
     });
 }
 

@@ -100,10 +100,10 @@ std::optional<Task> run_command(App& app, PaneAddress address, ::command::Comman
         return link_to_note(app, address);
     if (command.kind == Kind::NewNoteFromNode)
         return new_note_from_node(app, address);
-    return open_linked_note(app, address, *app.pane(address)->map.focused, command.kind == Kind::OpenLinkedNoteInSplit);
+    return open_linked_note(app, address, *app.pane(address)->map.focused, command.kind == Kind::OpenLinkedNoteInSplit ? OpensIn::Split : OpensIn::Pane);
 }
 
-Task open_linked_note(App& app, PaneAddress address, mindmap::NodeId node, bool split)
+Task open_linked_note(App& app, PaneAddress address, mindmap::NodeId node, OpensIn where)
 {
     auto const* pane = app.pane(address);
     if (!pane || !pane->map.map.is_live(node))
@@ -121,10 +121,10 @@ Task open_linked_note(App& app, PaneAddress address, mindmap::NodeId node, bool 
     auto map_notebook = map_path ? settings_notebook_holding(app.settings, *map_path) : std::nullopt;
     auto target = library::linked_note(trees, map_path, map_notebook, pane_notebook(app, address), *link);
     if (auto const* open = std::get_if<library::OpenLinkedNote>(&target))
-        return app.open_in_focused_pane(split, address, open->path);
+        return app.open_in_focused_pane(where, address, open->path);
     if (auto const* create = std::get_if<library::CreateLinkedNote>(&target)) {
-        return Task(library::create_note_for_title(create->folder, create->name).map([address, split](library::FileResult result) {
-            return Message(msg::LinkedNoteCreated { split, address, std::move(result) });
+        return Task(library::create_note_for_title(create->folder, create->name).map([address, where](library::FileResult result) {
+            return Message(msg::LinkedNoteCreated { where, address, std::move(result) });
         }));
     }
     return Task::none();
@@ -143,11 +143,11 @@ Task on_node_note_created(App& app, PaneAddress address, std::uint64_t document,
     return Task::batch(app.open_path(address, path), app.load_notebooks());
 }
 
-Task on_linked_note_created(App& app, PaneAddress address, bool split, FileResult<Path> const& result)
+Task on_linked_note_created(App& app, PaneAddress address, OpensIn where, FileResult<Path> const& result)
 {
     if (result.has_error())
         return App::report_error("Could not create the note", result.error());
-    return Task::batch(app.open_in_focused_pane(split, address, result.value()), app.load_notebooks());
+    return Task::batch(app.open_in_focused_pane(where, address, result.value()), app.load_notebooks());
 }
 
 Task on_links_updated(App& app, FileResult<std::vector<library::Rewritten>> const& result)

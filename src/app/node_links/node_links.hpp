@@ -5,6 +5,7 @@
 // preview of a node's linked note.
 
 #include "app/base/loaded.hpp"
+#include "app/base/msg/linked_note_created.hpp"
 #include "app/base/message.hpp"
 #include "app/indexes/library_model.hpp"
 #include "app/base/pane_address.hpp"
@@ -78,7 +79,7 @@ bool focused_map_ready(App const& app, PaneAddress address);
 // for a pane whose map is ready; none for every other command or pane.
 std::optional<Task> run_command(App& app, PaneAddress address, ::command::Command command);
 // Opens the node's linked note in the pane or a split; a link that names no note makes it.
-Task open_linked_note(App& app, PaneAddress address, mindmap::NodeId node, bool split);
+Task open_linked_note(App& app, PaneAddress address, mindmap::NodeId node, OpensIn where);
 // The folder of the open notebook holding the pane's document, else the first one.
 std::optional<Path> pane_notebook(App const& app, PaneAddress address);
 
@@ -96,7 +97,7 @@ Task load_note_preview(PaneAddress address, mindmap::NodeId node, Path path);
 // The note made from a node: the node links to it when the pane still shows that map.
 Task on_node_note_created(App& app, PaneAddress address, std::uint64_t document, mindmap::NodeKey key, FileResult<Path> const& result);
 // A linked note made for a link that named none, and a note made for a wiki link.
-Task on_linked_note_created(App& app, PaneAddress address, bool split, FileResult<Path> const& result);
+Task on_linked_note_created(App& app, PaneAddress address, OpensIn where, FileResult<Path> const& result);
 Task on_note_created(App& app, PaneAddress address, FileResult<Path> const& result);
 // Links rewritten after a note moved: the notebooks are read again.
 Task on_links_updated(App& app, FileResult<std::vector<library::Rewritten>> const& result);

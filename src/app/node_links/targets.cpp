@@ -107,7 +107,7 @@ std::optional<Task> route_map_message(App& app, PaneAddress address, mindmap::ed
     if (!canvas)
         return std::nullopt;
     if (auto const* open = std::get_if<mindmap::editor::MapCanvasEvent::OpenNote>(&canvas->event.value))
-        return open_linked_note(app, address, open->node, open->in_split);
+        return open_linked_note(app, address, open->node, open->in_split ? OpensIn::Split : OpensIn::Pane);
     auto const* hover = std::get_if<mindmap::editor::MapCanvasEvent::NotePreview>(&canvas->event.value);
     if (!hover || !hover->node || !app.library)
         return std::nullopt;

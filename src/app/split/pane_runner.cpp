@@ -13,7 +13,7 @@ namespace app::split {
 namespace {
 
 using ::command::Command;
-using ::command::Kind;
+using ::command::PaneKind;
 using mindmap::editor::MapMessage;
 using note::NoteMessage;
 using Tag = NoteMessage::Tag;
@@ -84,206 +84,153 @@ std::optional<std::string> selected_markdown(note::doc::Doc const& doc)
     return text;
 }
 
+// The headings and the card moves are counted from their first kind.
+static_assert(static_cast<int>(PaneKind::Heading6) - static_cast<int>(PaneKind::Heading1) == 5);
+static_assert(static_cast<int>(PaneKind::MoveCardRight) - static_cast<int>(PaneKind::MoveCardUp) == 3);
+
 // A pane command in a note: the clipboard and the history here, the rest as the note's
 // own messages; none for the commands a note has no use for.
 Task run_note_command(App& app, PaneAddress address, note::doc::Doc& doc, Command command)
 {
     using note::edit::EditAction;
     auto send = [&](NoteMessage message) { return app.apply_note_message(address, std::move(message)); };
-    switch (command.kind) {
-    case Kind::Undo:
+    auto const kind = ::command::pane_kind(command.kind);
+    if (!kind)
+        return Task::none();
+    switch (*kind) {
+    case PaneKind::Undo:
         return note_stream_task(doc.undo(), address);
-    case Kind::Redo:
+    case PaneKind::Redo:
         return note_stream_task(doc.redo(), address);
-    case Kind::Copy:
-    case Kind::Cut: {
+    case PaneKind::Copy:
+    case PaneKind::Cut: {
         auto text = selected_markdown(doc);
         if (!text)
             return Task::none();
         Task write(kit::core::clipboard::write_text(std::move(*text)));
-        if (command.kind == Kind::Copy)
+        if (*kind == PaneKind::Copy)
             return write;
         // The selection goes at once; the note's follow-up runs after the clipboard write.
         auto removed = note_stream_task(doc.update(NoteMessage::of_edit(note::edit::EditAction::of(note::edit::EditAction::Kind::DeleteSelection))), address);
         return std::move(write).chain(std::move(removed));
     }
-    case Kind::Paste:
+    case PaneKind::Paste:
         // The paste lands at the note's selection of the moment the read ends.
         return kit::core::clipboard::read_text().map([address](std::optional<std::string> text) {
             auto m = NoteMessage::of_edit(note::edit::EditAction::paste(text.value_or(std::string())));
             return Message(msg::Pane { address, {}, std::make_shared<NoteMessage>(std::move(m)) });
         });
-    case Kind::SelectAll:
+    case PaneKind::SelectAll:
         return send(NoteMessage::of_edit(EditAction::of(EditAction::Kind::SelectAll)));
-    case Kind::MoveLineUp:
+    case PaneKind::MoveLineUp:
         return send(NoteMessage::of_edit(EditAction::move_lines(true)));
-    case Kind::MoveLineDown:
+    case PaneKind::MoveLineDown:
         return send(NoteMessage::of_edit(EditAction::move_lines(false)));
-    case Kind::DuplicateLine:
+    case PaneKind::DuplicateLine:
         return send(NoteMessage::of_edit(EditAction::of(EditAction::Kind::Duplicate)));
-    case Kind::SelectNextOccurrence:
+    case PaneKind::SelectNextOccurrence:
         return send(NoteMessage::of(Tag::SelectNextOccurrence));
-    case Kind::SortTodosAscending:
+    case PaneKind::SortTodosAscending:
         return send(NoteMessage::with_flag(Tag::SortTodos, false));
-    case Kind::SortTodosDescending:
+    case PaneKind::SortTodosDescending:
         return send(NoteMessage::with_flag(Tag::SortTodos, true));
-    case Kind::Delete:
+    case PaneKind::Delete:
         if (doc.board)
             return send(NoteMessage::of(Tag::DeleteSelectedCards));
         return Task::none();
-    case Kind::Rename:
+    case PaneKind::Rename:
         if (doc.board)
             return send(NoteMessage::of(Tag::EditSelectedCard));
         return Task::none();
-    case Kind::ToggleBold:
+    case PaneKind::ToggleBold:
         return send(NoteMessage::format(FormatCode::Bold));
-    case Kind::Italic:
+    case PaneKind::Italic:
         return send(NoteMessage::format(FormatCode::Italic));
-    case Kind::Strikethrough:
+    case PaneKind::Strikethrough:
         return send(NoteMessage::format(FormatCode::Strikethrough));
-    case Kind::InlineCode:
+    case PaneKind::InlineCode:
         return send(NoteMessage::format(FormatCode::InlineCode));
-    case Kind::Link:
+    case PaneKind::Link:
         return send(NoteMessage::format(FormatCode::Link));
-    case Kind::LinkToNote:
+    case PaneKind::LinkToNote:
         return send(NoteMessage::format(FormatCode::LinkToNote));
-    case Kind::Heading1:
-    case Kind::Heading2:
-    case Kind::Heading3:
-    case Kind::Heading4:
-    case Kind::Heading5:
-    case Kind::Heading6:
-        return send(NoteMessage::format(FormatCode::Text, static_cast<std::uint8_t>(static_cast<int>(command.kind) - static_cast<int>(Kind::Heading1) + 1)));
-    case Kind::BodyText:
+    case PaneKind::Heading1:
+    case PaneKind::Heading2:
+    case PaneKind::Heading3:
+    case PaneKind::Heading4:
+    case PaneKind::Heading5:
+    case PaneKind::Heading6:
+        return send(NoteMessage::format(FormatCode::Text, static_cast<std::uint8_t>(static_cast<int>(*kind) - static_cast<int>(PaneKind::Heading1) + 1)));
+    case PaneKind::BodyText:
         return send(NoteMessage::format(FormatCode::Text));
-    case Kind::BulletList:
+    case PaneKind::BulletList:
         return send(NoteMessage::format(FormatCode::BulletList));
-    case Kind::NumberedList:
+    case PaneKind::NumberedList:
         return send(NoteMessage::format(FormatCode::NumberedList));
-    case Kind::Checklist:
+    case PaneKind::Checklist:
         return send(NoteMessage::format(FormatCode::Checklist));
-    case Kind::Quote:
+    case PaneKind::Quote:
         return send(NoteMessage::format(FormatCode::Quote));
-    case Kind::CodeBlock:
+    case PaneKind::CodeBlock:
         return send(NoteMessage::format(FormatCode::CodeBlock));
-    case Kind::InsertImage:
+    case PaneKind::InsertImage:
         return send(NoteMessage::format(FormatCode::InsertImage));
-    case Kind::MarkdownCommands:
+    case PaneKind::MarkdownCommands:
         return send(NoteMessage::run(note::MenuCode::OpenSlashMenu));
-    case Kind::EditSource:
+    case PaneKind::EditSource:
         return send(NoteMessage::format(FormatCode::MarkdownSource));
-    case Kind::ToggleBoard:
+    case PaneKind::ToggleBoard:
         return send(NoteMessage::format(FormatCode::ShowAsBoard));
-    case Kind::FoldSection:
+    case PaneKind::FoldSection:
         return send(NoteMessage::of(Tag::ToggleFoldAtCaret));
-    case Kind::FoldAllSections:
+    case PaneKind::FoldAllSections:
         return send(NoteMessage::with_flag(Tag::FoldAll, true));
-    case Kind::UnfoldAllSections:
+    case PaneKind::UnfoldAllSections:
         return send(NoteMessage::with_flag(Tag::FoldAll, false));
-    case Kind::OpenCard:
+    case PaneKind::OpenCard:
         return send(NoteMessage::of(Tag::OpenSelectedCard));
-    case Kind::ToggleCardDone:
+    case PaneKind::ToggleCardDone:
         return send(NoteMessage::of(Tag::ToggleSelectedCardsDone));
-    case Kind::ArchiveCard:
+    case PaneKind::ArchiveCard:
         return send(NoteMessage::of(Tag::ArchiveSelectedCards));
-    case Kind::ArchiveColumn:
+    case PaneKind::ArchiveColumn:
         // No column named: the note takes the column of its focused card.
         return send(NoteMessage::of(Tag::ArchiveColumn));
-    case Kind::ShowArchivedCards:
+    case PaneKind::ShowArchivedCards:
         return send(NoteMessage::of(Tag::ToggleShowArchived));
-    case Kind::MoveCardUp:
-    case Kind::MoveCardDown:
-    case Kind::MoveCardLeft:
-    case Kind::MoveCardRight:
-        return send(with_kind(Tag::MoveSelectedCards, static_cast<std::uint8_t>(static_cast<int>(command.kind) - static_cast<int>(Kind::MoveCardUp))));
-    case Kind::ExpandAllSubtasks:
+    case PaneKind::MoveCardUp:
+    case PaneKind::MoveCardDown:
+    case PaneKind::MoveCardLeft:
+    case PaneKind::MoveCardRight:
+        return send(with_kind(Tag::MoveSelectedCards, static_cast<std::uint8_t>(static_cast<int>(*kind) - static_cast<int>(PaneKind::MoveCardUp))));
+    case PaneKind::ExpandAllSubtasks:
         return send(NoteMessage::with_flag(Tag::SetSubtasksExpanded, true));
-    case Kind::CollapseAllSubtasks:
+    case PaneKind::CollapseAllSubtasks:
         return send(NoteMessage::with_flag(Tag::SetSubtasksExpanded, false));
-    case Kind::Find:
+    case PaneKind::Find:
         return send(find(note::FindMessage::Kind::Open));
-    case Kind::FindNext:
+    case PaneKind::FindNext:
         return send(find(note::FindMessage::Kind::Next));
-    case Kind::FindPrevious:
+    case PaneKind::FindPrevious:
         return send(find(note::FindMessage::Kind::Previous));
     // The map's own commands.
-    case Kind::AddChild:
-    case Kind::AddSibling:
-    case Kind::RemoveNoteLink:
-    case Kind::NewNoteFromNode:
-    case Kind::OpenLinkedNote:
-    case Kind::OpenLinkedNoteInSplit:
-    case Kind::Connect:
-    case Kind::FollowConnection:
-    case Kind::ReverseConnection:
-    case Kind::Arrowheads:
-    case Kind::RemoveConnections:
-    case Kind::ZoomIn:
-    case Kind::ZoomOut:
-    case Kind::ActualSize:
-    case Kind::FitView:
-    case Kind::MapNodeShape:
-    case Kind::MapLines:
-    // The application's, which never come to a pane.
-    case Kind::NewFile:
-    case Kind::New:
-    case Kind::NewNote:
-    case Kind::NewBoard:
-    case Kind::NewJournalEntry:
-    case Kind::QuickNote:
-    case Kind::NewWindow:
-    case Kind::NewTab:
-    case Kind::Open:
-    case Kind::Import:
-    case Kind::ImportMarkdown:
-    case Kind::MapFromNote:
-    case Kind::Save:
-    case Kind::SaveAll:
-    case Kind::SaveAs:
-    case Kind::Revert:
-    case Kind::Export:
-    case Kind::CopyMapAsImage:
-    case Kind::CopyMapAsOutline:
-    case Kind::NewNotebook:
-    case Kind::OpenNotebook:
-    case Kind::Quit:
-    case Kind::ToggleSidebar:
-    case Kind::ToggleGrid:
-    case Kind::ToggleHints:
-    case Kind::ToggleToolbar:
-    case Kind::ToggleMinimap:
-    case Kind::ToggleAppIcon:
-    case Kind::ToggleReminders:
-    case Kind::CommandPalette:
-    case Kind::Settings:
-    case Kind::KeyboardShortcuts:
-    case Kind::OpenKeymapFile:
-    case Kind::ClearRecent:
-    case Kind::ToggleFavorite:
-    case Kind::ShowTodos:
-    case Kind::ShowGraph:
-    case Kind::SearchNotebooks:
-    case Kind::SplitRight:
-    case Kind::SplitDown:
-    case Kind::Replace:
-    case Kind::Close:
-    case Kind::GoBack:
-    case Kind::GoForward:
-    case Kind::NextPane:
-    case Kind::PreviousPane:
-    case Kind::NextTab:
-    case Kind::PreviousTab:
-    case Kind::CloseTab:
-    case Kind::Theme:
-    case Kind::NoteFont:
-    case Kind::NodeShape:
-    case Kind::Lines:
-    case Kind::CheckForUpdates:
-    case Kind::ToggleNightlyUpdates:
-    case Kind::AddToAppMenu:
-    case Kind::RemoveFromAppMenu:
-    case Kind::WhatsNew:
-    case Kind::Notebook:
+    case PaneKind::AddChild:
+    case PaneKind::AddSibling:
+    case PaneKind::RemoveNoteLink:
+    case PaneKind::NewNoteFromNode:
+    case PaneKind::OpenLinkedNote:
+    case PaneKind::OpenLinkedNoteInSplit:
+    case PaneKind::Connect:
+    case PaneKind::FollowConnection:
+    case PaneKind::ReverseConnection:
+    case PaneKind::Arrowheads:
+    case PaneKind::RemoveConnections:
+    case PaneKind::ZoomIn:
+    case PaneKind::ZoomOut:
+    case PaneKind::ActualSize:
+    case PaneKind::FitView:
+    case PaneKind::MapNodeShape:
+    case PaneKind::MapLines:
         return Task::none();
     }
     return Task::none();

@@ -10,6 +10,8 @@
 #include "app/keys/model/shortcuts.hpp"
 #include "app/base/later_types.hpp"
 #include "app/base/message.hpp"
+#include "app/base/msg/linked_note_created.hpp"
+#include "app/base/msg/tab_hovered.hpp"
 #include "app/indexes/library_model.hpp"
 #include "app/sidebar/model/message.hpp"
 #include "app/sidebar/model/recent_list.hpp"
@@ -86,6 +88,20 @@ enum class Listing : std::uint8_t {
     NotYet,
 };
 
+// What the pane does once its note was saved under a new name: it shows the note
+// there, or it closes, as the save was asked for by closing it.
+enum class AfterMove : std::uint8_t {
+    Reopen,
+    Close,
+};
+
+// What a palette just put into a window replaced: nothing, or another palette, which
+// already noted the widget the keyboard goes back to.
+enum class OpenedOver : std::uint8_t {
+    NoPalette,
+    Palette,
+};
+
 struct App;
 
 struct App {
@@ -157,9 +173,9 @@ struct App {
     bool quitting { false };
     bool updates_started { false };
     // The themed window icon last applied (none: the built-in one), and the theme it
-    // was last asked for (255: none, or the setting was turned off).
+    // was last asked for (none, or the setting was turned off).
     app_icon::Icon app_icon {};
-    std::uint8_t app_icon_theme { 255 };
+    std::optional<theme::ThemeId> app_icon_theme {};
 
     // Builds the state from the stored files and the start argument; the task opens
     // the main window and the documents asked for.
@@ -204,7 +220,7 @@ struct App {
     // The notebook search palette: closes it when open, else replaces any palette by it.
     Task toggle_palette_mode(WindowId window);
     Task select_tab(WindowId window, TabId tab);
-    void hover_tab(WindowId window, TabId tab, bool entered);
+    void hover_tab(WindowId window, TabId tab, TabHover hover);
     Task switch_tab(WindowId window, bool forward);
     std::vector<PaneAddress> tab_pane_addresses(WindowId window, TabId tab) const;
     Task close_tab_panes(WindowId window, TabId tab);
@@ -228,7 +244,7 @@ struct App {
     Task open_new_window();
     Task open_requested(std::string const& text);
     Task note_panel_choice(PaneAddress address, NotePanelChoice choice);
-    Task open_in_focused_pane(bool split, PaneAddress address, Path path);
+    Task open_in_focused_pane(OpensIn where, PaneAddress address, Path path);
 
     // ---- Context menus ----
 
@@ -272,7 +288,7 @@ struct App {
     void forget_kept_under(Path const& path);
     void discard_note(PaneAddress address);
     // `revision`: the note's revision the new file holds.
-    Task document_moved(PaneAddress address, Path old_path, bool close, Path new_path, std::uint64_t revision);
+    Task document_moved(PaneAddress address, Path old_path, AfterMove after, Path new_path, std::uint64_t revision);
     Task window_closed(WindowId window);
     void remember_window_document(WindowId window);
     unsaved::Backup collect_backup() const;
@@ -342,7 +358,7 @@ struct App {
 
     // A window has opened: its title bar, icon and scale; the first also starts the
     // automatic update check and the themed icon.
-    Task start_updates(WindowId window);
+    Task window_opened(WindowId window);
     // Draws everything in the theme from now on: the palette and the toolkit's theme.
     void use_theme(theme::ThemeId id);
     // Renders the themed icon when the settings ask for one it lacks, or goes back to
@@ -399,7 +415,7 @@ struct App {
     Task keyboard_leaves_pane(PaneAddress address);
     // The palette just put into the window takes the keyboard; one that opened over no
     // palette first notes the widget that held it.
-    Task keyboard_to_palette(WindowId window, bool opened_over_palette);
+    Task keyboard_to_palette(WindowId window, OpenedOver over);
     // Closes the window's palette: the keyboard goes back to the widget that held it
     // when the palette opened, else to the pane's note.
     Task close_palette(PaneAddress address);

@@ -14,7 +14,7 @@ namespace {
 
 using command::Command;
 using command::Direction;
-using command::Kind;
+using command::PaneKind;
 
 }
 
@@ -25,187 +25,131 @@ std::string two_texts(std::optional<Path> const& first, std::optional<Path> cons
 
 MapTask MapEditor::run_command(Command command)
 {
-    switch (command.kind) {
-    case Kind::Undo:
+    auto const kind = command::pane_kind(command.kind);
+    if (!kind)
+        return MapTask::none();
+    switch (*kind) {
+    case PaneKind::Undo:
         undo();
         break;
-    case Kind::Redo:
+    case PaneKind::Redo:
         redo();
         break;
-    case Kind::Cut: {
+    case PaneKind::Cut: {
         MapTask copy = copy_outline();
         delete_selection();
         return copy;
     }
-    case Kind::Copy:
+    case PaneKind::Copy:
         return copy_outline();
-    case Kind::Paste:
+    case PaneKind::Paste:
         return paste_task();
-    case Kind::SelectAll:
+    case PaneKind::SelectAll:
         select_all();
         break;
-    case Kind::Delete:
+    case PaneKind::Delete:
         delete_selection();
         break;
-    case Kind::AddChild:
+    case PaneKind::AddChild:
         commit_rename();
         return add_child(focused.value_or(map.main_topic()));
-    case Kind::AddSibling:
+    case PaneKind::AddSibling:
         commit_rename();
         return add_sibling(focused.value_or(map.main_topic()));
-    case Kind::Rename:
+    case PaneKind::Rename:
         if (focused)
             return start_rename(*focused, false);
         break;
-    case Kind::ToggleBold:
+    case PaneKind::ToggleBold:
         toggle_bold();
         break;
-    case Kind::RemoveNoteLink:
+    case PaneKind::RemoveNoteLink:
         remove_note_link();
         break;
-    case Kind::Connect:
+    case PaneKind::Connect:
         return connect();
-    case Kind::FollowConnection:
+    case PaneKind::FollowConnection:
         follow_connection();
         break;
-    case Kind::ReverseConnection:
+    case PaneKind::ReverseConnection:
         reverse_connection();
         break;
-    case Kind::Arrowheads:
+    case PaneKind::Arrowheads:
         set_heads(command.heads());
         break;
-    case Kind::RemoveConnections:
+    case PaneKind::RemoveConnections:
         remove_connections();
         break;
-    case Kind::Find:
+    case PaneKind::Find:
         return find({ FindEvent::Open {} });
-    case Kind::FindNext:
+    case PaneKind::FindNext:
         return find({ FindEvent::Next {} });
-    case Kind::FindPrevious:
+    case PaneKind::FindPrevious:
         return find({ FindEvent::Previous {} });
-    case Kind::ZoomIn:
+    case PaneKind::ZoomIn:
         zoom_by(ZOOM_IN_STEP);
         break;
-    case Kind::ZoomOut:
+    case PaneKind::ZoomOut:
         zoom_by(ZOOM_OUT_STEP);
         break;
-    case Kind::ActualSize:
+    case PaneKind::ActualSize:
         actual_size();
         break;
-    case Kind::FitView:
+    case PaneKind::FitView:
         if (auto fit = zoom_to_fit())
             move_camera(*fit);
         break;
-    case Kind::MapNodeShape:
+    case PaneKind::MapNodeShape:
         set_style(map.lines, command.node_shape());
         break;
-    case Kind::MapLines:
+    case PaneKind::MapLines:
         set_style(command.line_style(), map.shape);
         break;
-    // Those of notes, and of the application and its node links.
-    case Kind::NewFile:
-    case Kind::New:
-    case Kind::NewNote:
-    case Kind::NewBoard:
-    case Kind::NewJournalEntry:
-    case Kind::QuickNote:
-    case Kind::NewWindow:
-    case Kind::NewTab:
-    case Kind::Open:
-    case Kind::Import:
-    case Kind::ImportMarkdown:
-    case Kind::MapFromNote:
-    case Kind::Save:
-    case Kind::SaveAll:
-    case Kind::SaveAs:
-    case Kind::Revert:
-    case Kind::Export:
-    case Kind::CopyMapAsImage:
-    case Kind::CopyMapAsOutline:
-    case Kind::NewNotebook:
-    case Kind::OpenNotebook:
-    case Kind::Quit:
-    case Kind::MoveLineUp:
-    case Kind::MoveLineDown:
-    case Kind::DuplicateLine:
-    case Kind::SelectNextOccurrence:
-    case Kind::SortTodosAscending:
-    case Kind::SortTodosDescending:
-    case Kind::Italic:
-    case Kind::Strikethrough:
-    case Kind::InlineCode:
-    case Kind::Link:
-    case Kind::LinkToNote:
-    case Kind::NewNoteFromNode:
-    case Kind::OpenLinkedNote:
-    case Kind::OpenLinkedNoteInSplit:
-    case Kind::Heading1:
-    case Kind::Heading2:
-    case Kind::Heading3:
-    case Kind::Heading4:
-    case Kind::Heading5:
-    case Kind::Heading6:
-    case Kind::BodyText:
-    case Kind::BulletList:
-    case Kind::NumberedList:
-    case Kind::Checklist:
-    case Kind::Quote:
-    case Kind::CodeBlock:
-    case Kind::InsertImage:
-    case Kind::MarkdownCommands:
-    case Kind::EditSource:
-    case Kind::ToggleBoard:
-    case Kind::FoldSection:
-    case Kind::FoldAllSections:
-    case Kind::UnfoldAllSections:
-    case Kind::OpenCard:
-    case Kind::ToggleCardDone:
-    case Kind::ArchiveCard:
-    case Kind::ArchiveColumn:
-    case Kind::ShowArchivedCards:
-    case Kind::MoveCardUp:
-    case Kind::MoveCardDown:
-    case Kind::MoveCardLeft:
-    case Kind::MoveCardRight:
-    case Kind::ExpandAllSubtasks:
-    case Kind::CollapseAllSubtasks:
-    case Kind::ToggleSidebar:
-    case Kind::ToggleGrid:
-    case Kind::ToggleHints:
-    case Kind::ToggleToolbar:
-    case Kind::ToggleMinimap:
-    case Kind::ToggleAppIcon:
-    case Kind::ToggleReminders:
-    case Kind::CommandPalette:
-    case Kind::Settings:
-    case Kind::KeyboardShortcuts:
-    case Kind::OpenKeymapFile:
-    case Kind::ClearRecent:
-    case Kind::ToggleFavorite:
-    case Kind::ShowTodos:
-    case Kind::ShowGraph:
-    case Kind::SearchNotebooks:
-    case Kind::SplitRight:
-    case Kind::SplitDown:
-    case Kind::Replace:
-    case Kind::Close:
-    case Kind::GoBack:
-    case Kind::GoForward:
-    case Kind::NextPane:
-    case Kind::PreviousPane:
-    case Kind::NextTab:
-    case Kind::PreviousTab:
-    case Kind::CloseTab:
-    case Kind::Theme:
-    case Kind::NoteFont:
-    case Kind::NodeShape:
-    case Kind::Lines:
-    case Kind::CheckForUpdates:
-    case Kind::ToggleNightlyUpdates:
-    case Kind::AddToAppMenu:
-    case Kind::RemoveFromAppMenu:
-    case Kind::WhatsNew:
-    case Kind::Notebook:
+    // Those of notes, and of node links, which the application takes first.
+    case PaneKind::MoveLineUp:
+    case PaneKind::MoveLineDown:
+    case PaneKind::DuplicateLine:
+    case PaneKind::SelectNextOccurrence:
+    case PaneKind::SortTodosAscending:
+    case PaneKind::SortTodosDescending:
+    case PaneKind::Italic:
+    case PaneKind::Strikethrough:
+    case PaneKind::InlineCode:
+    case PaneKind::Link:
+    case PaneKind::LinkToNote:
+    case PaneKind::NewNoteFromNode:
+    case PaneKind::OpenLinkedNote:
+    case PaneKind::OpenLinkedNoteInSplit:
+    case PaneKind::Heading1:
+    case PaneKind::Heading2:
+    case PaneKind::Heading3:
+    case PaneKind::Heading4:
+    case PaneKind::Heading5:
+    case PaneKind::Heading6:
+    case PaneKind::BodyText:
+    case PaneKind::BulletList:
+    case PaneKind::NumberedList:
+    case PaneKind::Checklist:
+    case PaneKind::Quote:
+    case PaneKind::CodeBlock:
+    case PaneKind::InsertImage:
+    case PaneKind::MarkdownCommands:
+    case PaneKind::EditSource:
+    case PaneKind::ToggleBoard:
+    case PaneKind::FoldSection:
+    case PaneKind::FoldAllSections:
+    case PaneKind::UnfoldAllSections:
+    case PaneKind::OpenCard:
+    case PaneKind::ToggleCardDone:
+    case PaneKind::ArchiveCard:
+    case PaneKind::ArchiveColumn:
+    case PaneKind::ShowArchivedCards:
+    case PaneKind::MoveCardUp:
+    case PaneKind::MoveCardDown:
+    case PaneKind::MoveCardLeft:
+    case PaneKind::MoveCardRight:
+    case PaneKind::ExpandAllSubtasks:
+    case PaneKind::CollapseAllSubtasks:
         break;
     }
     return MapTask::none();

@@ -110,10 +110,10 @@ TEST_F(SplitFixture, OpenSplitCloseAndMoveKeepTheFocusedPane)
         { "a opened again focuses its pane", [&] { return run(app.open_in_new_tab(first.window, map("a"))); }, "[a'|b* c d]" },
         { "drag the first tab over the third", [&] {
              send(app::msg::TabPressed { first.window, tab_id(0) });
-             send(app::msg::TabHovered { first.window, tab_id(2), true });
+             send(app::msg::TabHovered { first.window, tab_id(2), app::TabHover::Entered });
              return send(app::msg::MouseReleased { first.window });
          }, "[c d a'|b*]" },
-        { "hovering without a press moves nothing", [&] { return send(app::msg::TabHovered { first.window, tab_id(0), true }); }, "[c d a'|b*]" },
+        { "hovering without a press moves nothing", [&] { return send(app::msg::TabHovered { first.window, tab_id(0), app::TabHover::Entered }); }, "[c d a'|b*]" },
         { "close the focused pane of the split", [&] { return run(app::document::close_pane_document(app, focused())); }, "[c d b*]" },
         { "close the active last tab", [&] { return send(app::msg::CloseTabRequested { first.window, tab_id(2) }); }, "[c d*]" },
         { "select the first tab", [&] { return send(app::msg::TabPressed { first.window, tab_id(0) }); }, "[c* d]" },

@@ -5,7 +5,7 @@
 #include "app/base/msg/close_modal.hpp"
 #include "app/base/msg/escape_pressed.hpp"
 #include "app/base/msg/window_closed.hpp"
-#include "app/whats_new/model/whats_new.hpp"
+#include "app/whats_new/view.hpp"
 #include "../app_driver.hpp"
 #include "../../kit/gui.hpp"
 #include "kit/simulator.hpp"

@@ -3,6 +3,17 @@
 #include "app/base/message.hpp"
 #include "app/base/pane_address.hpp"
 
+#include <cstdint>
+
+namespace app {
+
+enum class TabHover : std::uint8_t {
+    Entered,
+    Left,
+};
+
+}
+
 namespace app::msg {
 
 // The pointer entered or left a tab.
@@ -11,7 +22,7 @@ struct TabHovered {
 
     WindowId window {};
     TabId tab {};
-    bool entered { false };
+    TabHover hover { TabHover::Left };
 };
 
 }

@@ -52,10 +52,10 @@ std::optional<StepJob> start_owed(Graph& graph)
 
 }
 
-Stepped StepJob::run() &&
+GraphSteps StepJob::run() &&
 {
     auto const start = std::chrono::steady_clock::now();
-    Stepped out { id, 0, {}, {}, 0 };
+    GraphSteps out { id, 0, {}, {}, 0 };
     while (out.steps < steps && simulation.is_running()) {
         simulation.step();
         ++out.steps;
@@ -80,7 +80,7 @@ std::optional<StepJob> start_frame_steps(Graph& graph, kit::core::Instant now)
     return start_owed(graph);
 }
 
-std::optional<StepJob> take_steps(Graph& graph, Stepped const& result)
+std::optional<StepJob> take_steps(Graph& graph, GraphSteps const& result)
 {
     if (!graph.stepping || graph.stepping->job != result.job)
         return std::nullopt;

@@ -6,20 +6,12 @@
 // takes on the main thread. Only one job runs per graph; the steps a frame allows
 // that a job has not run yet are owed and run by the next one.
 
+#include "app/base/msg/graph_stepped.hpp"
 #include "app/graph/web/graph.hpp"
 
 #include <cstdint>
-#include <vector>
 
 namespace app::graph::web {
-
-struct Stepped {
-    std::uint64_t job { 0 };
-    int steps { 0 }; // how many ran
-    std::vector<Vec2> positions {};
-    std::vector<Vec2> velocities {};
-    float heat { 0 };
-};
 
 struct StepJob {
     std::uint64_t id { 0 };
@@ -28,7 +20,7 @@ struct StepJob {
 
     // Runs the owed steps in order, while the simulation runs, until a frame's worth
     // of time has passed after one of them: a long run shows its progress.
-    Stepped run() &&;
+    GraphSteps run() &&;
 };
 
 // An animation frame: the job of the steps the frame allows, when the simulation runs
@@ -38,6 +30,6 @@ std::optional<StepJob> start_frame_steps(Graph& graph, kit::core::Instant now);
 // user held keep their places, a drag started meanwhile warms the result up. Gives
 // the job of the steps still owed. A result without places (a job that failed) only
 // ends the job.
-std::optional<StepJob> take_steps(Graph& graph, Stepped const& result);
+std::optional<StepJob> take_steps(Graph& graph, GraphSteps const& result);
 
 }

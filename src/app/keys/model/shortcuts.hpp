@@ -1,9 +1,10 @@
 #pragma once
 
 // The Keyboard Shortcuts window's state, kept once in the App for every pane that
-// shows the window, and the messages its controls send.
+// shows the window; the messages its controls send are in app/base/msg/shortcuts.hpp.
 
 #include "app/base/message.hpp"
+#include "app/base/msg/shortcuts.hpp"
 #include "app/base/pane_address.hpp"
 #include "kit/core/id.hpp"
 #include "keymap/edit.hpp"
@@ -13,20 +14,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <variant>
 
 namespace app {
 
 struct App;
-
-// What the window records keys for.
-struct KeyRecording {
-    keymap::Action action {};
-    // The binding the recorded keys replace; none when a binding is added.
-    std::optional<keymap::KeymapEdit> replacing {};
-
-    bool operator==(KeyRecording const&) const = default;
-};
 
 // The action last bound by recording, and a note about a binding of the same keys.
 struct ShortcutNotice {
@@ -48,31 +39,6 @@ struct ShortcutsState {
 struct KeysState {
     keymap::keys::PendingKeys pending {};
     ShortcutsState shortcuts {};
-};
-
-struct ShortcutsMessage {
-    struct Query {
-        std::string text;
-    };
-    struct StartRecording {
-        KeyRecording recording;
-    };
-    struct CancelRecording { };
-    struct Edit {
-        keymap::KeymapEdit edit;
-    };
-    struct Reset {
-        keymap::Action action;
-    };
-    struct OpenKeymapFile { };
-    struct KeymapFileReady {
-        std::optional<std::filesystem::path> path;
-    };
-    struct Saved {
-        std::optional<std::string> error;
-    };
-
-    std::variant<Query, StartRecording, CancelRecording, Edit, Reset, OpenKeymapFile, KeymapFileReady, Saved> value;
 };
 
 // The message as the application carries it.

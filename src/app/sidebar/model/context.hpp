@@ -9,7 +9,6 @@
 #include "app/sidebar/model/tree_model.hpp"
 #include "app/todos/model/message.hpp"
 #include "kit/core/message.hpp"
-#include "kit/fwd.hpp"
 #include "settings/settings.hpp"
 
 #include <memory>
@@ -68,14 +67,14 @@ struct SidebarContext {
     bool is_board(Path const& path) const { return todos.is_board(path); }
 };
 
-inline kit::AnyMessage publish(SidebarMessage message)
+inline kit::core::AnyMessage publish(SidebarMessage message)
 {
-    return kit::AnyMessage(std::move(message));
+    return kit::core::AnyMessage(std::move(message));
 }
 
-inline kit::AnyMessage publish(todos::TodosMessage message)
+inline kit::core::AnyMessage publish(todos::TodosMessage message)
 {
-    return kit::AnyMessage(std::move(message));
+    return kit::core::AnyMessage(std::move(message));
 }
 
 }

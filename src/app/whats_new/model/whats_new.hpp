@@ -2,11 +2,10 @@
 
 // What's New: the built-in changelog cut into its version sections, the sections a
 // window shows (those not above the running version, marked new when above the last
-// version seen) and the overlay that shows them.
+// version seen).
 
 #include "base/product.hpp"
 #include "kit/core/id.hpp"
-#include "kit/element.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -47,7 +46,5 @@ std::optional<ChangelogSection> parse_section(std::optional<std::string_view>& r
 WhatsNew sections(kit::core::WindowId window, std::optional<std::string_view> last_seen);
 // Some section lies above the last version seen and not above the running one.
 bool has_unseen(std::optional<std::string_view> last_seen);
-
-kit::Element view(WhatsNew const& whats_new);
 
 }

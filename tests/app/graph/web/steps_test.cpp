@@ -163,7 +163,7 @@ TEST(GraphSteps, AJobThatFailedLeavesThePlacesAndTheNextFrameStepsAgain)
     ASSERT_TRUE(job);
     Graph const before = g;
 
-    EXPECT_FALSE(app::graph::web::take_steps(g, app::graph::web::Stepped { job->id }));
+    EXPECT_FALSE(app::graph::web::take_steps(g, app::GraphSteps { job->id }));
     EXPECT_FALSE(g.stepping);
     for (std::size_t i = 0; i < before.nodes.size(); ++i)
         ASSERT_EQ(g.nodes[i].position, before.nodes[i].position) << i;
