@@ -1,4 +1,4 @@
-// What's New: versions, the changelog's pieces and items, which sections show and which
+// What's New: the changelog's pieces and items, which sections show and which
 // are new, and when the overlay opens and closes.
 
 #include "app/state/app.hpp"
@@ -19,32 +19,6 @@ namespace {
 
 using namespace app::whats_new;
 
-TEST(WhatsNewVersions, ParseAndCompare)
-{
-    struct Case {
-        char const* text;
-        std::optional<Version> version;
-    };
-    std::vector<Case> const cases {
-        { "1.2.2", Version { 1, 2, 2 } },
-        { "+1.2", Version { 1, 2 } },
-        { "18446744073709551615", Version { 18446744073709551615u } },
-        { "18446744073709551616", std::nullopt },
-        { "Unreleased", std::nullopt },
-        { "1.2.x", std::nullopt },
-        { "1..2", std::nullopt },
-        { "1.2.", std::nullopt },
-        { "V1.2", std::nullopt },
-        { "", std::nullopt },
-        { "+", std::nullopt },
-        { "-", std::nullopt },
-        { "-1", std::nullopt },
-    };
-    for (auto const& c : cases)
-        EXPECT_EQ(parse_version(c.text), c.version) << c.text;
-    EXPECT_LT((Version { 1, 2 }), (Version { 1, 2, 0 }));
-}
-
 TEST(WhatsNewChangelog, PiecesItemsAndShownSections)
 {
     auto [heading, items] = parse_items(" 1.0.0 \r\n  before any item\r\n### Added\r\n- One\r\n  goes on \r\n\r\n- Two  \r\nprose\r\n-x\r\n");
@@ -53,8 +27,8 @@ TEST(WhatsNewChangelog, PiecesItemsAndShownSections)
 
     std::string_view const text = "# Changelog\n## Unreleased\n- Soon\n## 9.0.0\n- Later\n## 1.0.0\n- First\n";
     std::optional<std::string_view> rest = text;
-    auto const running = *parse_version("1.2.2");
-    auto only = parse_section(rest, running, Version { 0, 9 });
+    auto const running = *platform::updates::read_version("1.2.2");
+    auto only = parse_section(rest, running, Version { { 0, 9 } });
     ASSERT_TRUE(only);
     EXPECT_EQ(only->title, "Version 1.0.0");
     EXPECT_EQ(only->items, std::vector<std::string> { "First" });
@@ -70,7 +44,8 @@ TEST(WhatsNewChangelog, PiecesItemsAndShownSections)
     using Shown = std::vector<std::pair<std::string, bool>>;
     EXPECT_EQ(titles_and_badges("1.1.1"), (Shown { { "Version 1.2.2", true }, { "Version 1.2.1", true }, { "Version 1.2.0", true },
                                               { "Version 1.1.1", false }, { "Version 1.1.0", false }, { "Version 1.0.0", false } }));
-    EXPECT_TRUE(titles_and_badges("1.2")[2].second) << "1.2 is older than 1.2.0";
+    EXPECT_FALSE(titles_and_badges("1.2")[2].second) << "1.2 is 1.2.0";
+    EXPECT_TRUE(titles_and_badges("1.1")[3].second) << "1.1 is older than 1.1.1";
     EXPECT_FALSE(titles_and_badges("1.2")[3].second);
     for (auto const& s : sections({}, std::nullopt).sections) {
         EXPECT_FALSE(s.is_new);

@@ -3,39 +3,8 @@
 #include "unicode/chars.hpp"
 
 #include <algorithm>
-#include <charconv>
 
 namespace app::whats_new {
-
-std::optional<std::uint64_t> next_version_part(std::optional<std::string_view>& rest)
-{
-    auto const dot = rest->find('.');
-    auto piece = rest->substr(0, dot);
-    rest = dot == std::string_view::npos ? std::nullopt : std::optional(rest->substr(dot + 1));
-    if (piece.starts_with('+'))
-        piece.remove_prefix(1);
-    if (piece.empty() || piece.find_first_not_of("0123456789") != std::string_view::npos)
-        return std::nullopt;
-    std::uint64_t value = 0;
-    auto const [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
-    if (error != std::errc {})
-        return std::nullopt;
-    return value;
-}
-
-std::optional<Version> parse_version(std::string_view text)
-{
-    if (text.empty())
-        return std::nullopt;
-    Version version;
-    for (std::optional<std::string_view> rest = text; rest;) {
-        auto part = next_version_part(rest);
-        if (!part)
-            return std::nullopt;
-        version.push_back(*part);
-    }
-    return version;
-}
 
 std::pair<std::string, std::vector<std::string>> parse_items(std::string_view piece)
 {
@@ -64,18 +33,18 @@ std::optional<ChangelogSection> parse_section(std::optional<std::string_view>& r
         auto const piece = rest->substr(0, at);
         rest = at == std::string_view::npos ? std::nullopt : std::optional(rest->substr(at + 4));
         auto [heading, items] = parse_items(piece);
-        auto const version = parse_version(heading);
-        if (!version || running < *version)
+        auto const version = platform::updates::read_version(heading);
+        if (!version || platform::updates::compare(running, *version) < 0)
             continue;
-        return ChangelogSection { "Version " + heading, std::move(items), last_seen && *last_seen < *version };
+        return ChangelogSection { "Version " + heading, std::move(items), last_seen && platform::updates::compare(*last_seen, *version) < 0 };
     }
     return std::nullopt;
 }
 
 WhatsNew sections(kit::core::WindowId window, std::optional<std::string_view> last_seen)
 {
-    auto const last = last_seen ? parse_version(*last_seen) : std::nullopt;
-    auto const running = *parse_version(RUNNING_VERSION);
+    auto const last = last_seen ? platform::updates::read_version(*last_seen) : std::nullopt;
+    auto const running = *platform::updates::read_version(RUNNING_VERSION);
     WhatsNew whats_new { {}, window };
     std::optional<std::string_view> rest = CHANGELOG;
     while (auto section = parse_section(rest, running, last))
@@ -85,7 +54,7 @@ WhatsNew sections(kit::core::WindowId window, std::optional<std::string_view> la
 
 bool has_unseen(std::optional<std::string_view> last_seen)
 {
-    if (!last_seen || !parse_version(*last_seen))
+    if (!last_seen || !platform::updates::read_version(*last_seen))
         return false;
     auto const shown = sections({}, last_seen);
     return std::ranges::any_of(shown.sections, [](ChangelogSection const& s) { return s.is_new; });

@@ -6,6 +6,7 @@
 
 #include "base/product.hpp"
 #include "kit/core/id.hpp"
+#include "platform/updates/version.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -20,7 +21,8 @@ namespace app::whats_new {
 extern std::string_view const CHANGELOG;
 using base::RUNNING_VERSION;
 
-using Version = std::vector<std::uint64_t>;
+// Changelog headings and the last version seen are read exactly, by `read_version`.
+using platform::updates::Version;
 
 struct ChangelogSection {
     std::string title;
@@ -34,10 +36,6 @@ struct WhatsNew {
     kit::core::WindowId window {};
 };
 
-// One step of the '.' split: the piece up to the next '.' (or the last piece, after
-// which `rest` becomes none) as a number; none when the piece is no number.
-std::optional<std::uint64_t> next_version_part(std::optional<std::string_view>& rest);
-std::optional<Version> parse_version(std::string_view text);
 // A changelog piece's heading and its items.
 std::pair<std::string, std::vector<std::string>> parse_items(std::string_view piece);
 // The next piece of the split at "\n## " that makes a shown section, moving `rest`
