@@ -41,7 +41,9 @@ TEST(NoteFind, OpeningSeedsTheQueryFromOneBlock)
         EXPECT_TRUE(doc.find.text.open);
         EXPECT_EQ(doc.find.query, c.query);
     }
-    auto doc = open(std::string(201, 'x') + "\n");
+    std::string long_block(201, 'x');
+    long_block += '\n';
+    auto doc = open(long_block);
     doc.set_selection({ { 0, 0 }, { 0, 201 } });
     find(doc, FindMessage::Kind::Open);
     EXPECT_EQ(doc.find.query, "");

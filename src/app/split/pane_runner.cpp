@@ -131,9 +131,9 @@ Task run_note_command(App& app, PaneAddress address, note::doc::Doc& doc, Comman
     case PaneKind::SelectAll:
         return send(NoteMessage::of_edit(EditAction::of(EditAction::Kind::SelectAll)));
     case PaneKind::MoveLineUp:
-        return send(NoteMessage::of_edit(EditAction::move_lines(true)));
+        return send(NoteMessage::of_edit(EditAction::move_lines_up()));
     case PaneKind::MoveLineDown:
-        return send(NoteMessage::of_edit(EditAction::move_lines(false)));
+        return send(NoteMessage::of_edit(EditAction::move_lines_down()));
     case PaneKind::DuplicateLine:
         return send(NoteMessage::of_edit(EditAction::of(EditAction::Kind::Duplicate)));
     case PaneKind::SelectNextOccurrence:

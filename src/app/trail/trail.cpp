@@ -74,11 +74,12 @@ void refresh(App& app)
         std::erase_if(app.trails, [&](auto const& entry) { return !app.pane(entry.first); });
 }
 
-Task go(App& app, PaneAddress address, bool forward)
+Task go(App& app, PaneAddress address, TrailStep step)
 {
     auto found = app.trails.find(address);
-    if (found == app.trails.end())
+    if (step == TrailStep::None || found == app.trails.end())
         return Task::none();
+    bool const forward = step == TrailStep::Forward;
     auto& trail = found->second;
     auto& list = forward ? trail.forward : trail.back;
     // Documents gone since they were left are dropped on the way.
@@ -86,7 +87,7 @@ Task go(App& app, PaneAddress address, bool forward)
         list.pop_back();
     if (list.empty())
         return Task::none();
-    trail.pending = forward ? TrailStep::Forward : TrailStep::Back;
+    trail.pending = step;
     return app.open_path(address, list.back());
 }
 

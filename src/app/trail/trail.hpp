@@ -4,6 +4,7 @@
 
 #include "app/base/message.hpp"
 #include "app/base/pane_address.hpp"
+#include "app/trail/model/trail.hpp"
 
 #include <optional>
 #include <vector>
@@ -21,7 +22,8 @@ std::optional<Path> pane_place(Pane const& pane);
 void record(std::vector<Path>& list, std::optional<Path> place);
 // Moves every pane's trail after a message by what the pane shows now.
 void refresh(App& app);
-// go-back and go-forward in the pane: the step is announced, the document opened.
-Task go(App& app, PaneAddress address, bool forward);
+// go-back and go-forward in the pane: the step is announced, the document opened. No
+// step goes nowhere.
+Task go(App& app, PaneAddress address, TrailStep step);
 
 }

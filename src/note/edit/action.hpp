@@ -40,7 +40,8 @@ struct EditAction {
     static EditAction paste(std::string text) { return { Kind::Paste, std::move(text) }; }
     static EditAction backspace(DeleteUnit unit = DeleteUnit::Grapheme) { return { Kind::Backspace, {}, unit }; }
     static EditAction delete_forward(DeleteUnit unit = DeleteUnit::Grapheme) { return { Kind::Delete, {}, unit }; }
-    static EditAction move_lines(bool up) { return { Kind::MoveLines, {}, DeleteUnit::Grapheme, up }; }
+    static EditAction move_lines_up() { return { Kind::MoveLines, {}, DeleteUnit::Grapheme, true }; }
+    static EditAction move_lines_down() { return { Kind::MoveLines, {}, DeleteUnit::Grapheme, false }; }
     static EditAction of(Kind kind) { return { kind }; }
 };
 

@@ -47,9 +47,9 @@ struct TrailFixture : testing::Test {
         (void)test::settle(app, app.open_path(first, path));
         app::trail::refresh(app);
     }
-    void go(bool forward)
+    void go(app::TrailStep step)
     {
-        (void)test::settle(app, app::trail::go(app, first, forward));
+        (void)test::settle(app, app::trail::go(app, first, step));
         app::trail::refresh(app);
     }
     app::Trail& trail() { return app.trails[first]; }
@@ -67,12 +67,12 @@ TEST_F(TrailFixture, BackAndForward)
     open(q);
     open(r);
     expect({ p, q }, r, {});
-    go(false);
+    go(app::TrailStep::Back);
     expect({ p }, q, { r });
-    go(true);
+    go(app::TrailStep::Forward);
     expect({ p, q }, r, {});
     // Another document after going back loses the way forward.
-    go(false);
+    go(app::TrailStep::Back);
     open(s);
     expect({ p, q }, s, {});
 }
@@ -93,7 +93,7 @@ TEST_F(TrailFixture, ViewsAndUntitledMapsHaveNoPlace)
 {
     open(q);
     open(r);
-    go(false);
+    go(app::TrailStep::Back);
     expect({}, q, { r });
     // To a view: the document is recorded, the way forward kept.
     app.pane(first)->view = app::PaneView {};
@@ -116,18 +116,18 @@ TEST_F(TrailFixture, GoneDocumentsFailedLoadsAndTheLimit)
     open(q);
     open(s);
     std::filesystem::remove(q);
-    go(false);
+    go(app::TrailStep::Back);
     expect({}, p, { s }); // Q was skipped and dropped
     std::filesystem::remove(p);
     open(s);
     trail().back = { p };
-    go(false);
+    go(app::TrailStep::Back);
     expect({}, s, {});
     EXPECT_EQ(trail().pending, app::TrailStep::None);
     // A load that fails leaves the step announced and the list as it was.
     test::write_file(q, "not a map");
     trail().back = { q };
-    go(false);
+    go(app::TrailStep::Back);
     EXPECT_EQ(trail().back, Paths { q });
     EXPECT_EQ(trail().pending, app::TrailStep::Back);
     // The 101st push drops the oldest.

@@ -41,8 +41,8 @@ DocSelection at(std::uint64_t block, std::uint64_t offset)
 auto const TAB = EditAction::of(Kind::Indent);
 auto const ENTER = EditAction::of(Kind::Enter);
 auto const SHIFT_TAB = EditAction::of(Kind::Outdent);
-auto const UP = EditAction::move_lines(true);
-auto const DOWN = EditAction::move_lines(false);
+auto const UP = EditAction::move_lines_up();
+auto const DOWN = EditAction::move_lines_down();
 auto const DUPLICATE = EditAction::of(Kind::Duplicate);
 
 }
@@ -125,12 +125,12 @@ TEST(NoteRearrange, FoldedSectionsMoveAsOne)
     Doc doc = doc_of("# A\n\nx\n\n# B\n");
     doc.folded = { doc.model.blocks[0]->id };
     doc.selection = DocSelection::at({ 2, 0 });
-    (void)doc.update(NoteMessage::of_edit(EditAction::move_lines(true)));
+    (void)doc.update(NoteMessage::of_edit(EditAction::move_lines_up()));
     EXPECT_EQ(markdown(doc), "# B\n\n# A\n\nx\n");
     EXPECT_EQ(doc.selection, DocSelection::at({ 0, 0 }));
 
     (void)doc.update(NoteMessage::with_selection(NoteMessage::Tag::Select, DocSelection::at({ 1, 0 })));
-    (void)doc.update(NoteMessage::of_edit(EditAction::move_lines(true)));
+    (void)doc.update(NoteMessage::of_edit(EditAction::move_lines_up()));
     EXPECT_EQ(markdown(doc), "# A\n\nx\n\n# B\n");
     EXPECT_EQ(doc.selection, DocSelection::at({ 0, 0 }));
 

@@ -179,7 +179,7 @@ TEST_F(Pieces, ALongPasteShapesTheViewAndTheCaretNotAllBetween)
     lines.pop_back();
     // The long item shows whole first, in a tall view: every piece of it is shaped.
     std::string const long_item = long_line(20000);
-    for (std::string const item : { std::string("Pack the bags"), long_item.substr(0, long_item.size() - 1) }) {
+    for (std::string const& item : { std::string("Pack the bags"), long_item.substr(0, long_item.size() - 1) }) {
         SCOPED_TRACE(item.size());
         test::LaidPage p("- " + item + "\n");
         p.state = note::page::PageState {};
