@@ -403,7 +403,7 @@ kit::Element pane_grid(App const& app, Window const& w, WindowId id)
 }
 kit::Element window_view(App const& app, Window const& w, WindowId id)
 {
-    float const reveal = app.sidebar_reveal();
+    float const reveal = sidebar::reveal(app.shared_sidebar, app.settings.sidebar_hidden);
     auto content = column(title_row(w, id, app.settings, reveal), divider_line()).width(kit::Fill).height(kit::Fill);
     if (w.tabs.size() >= 2) {
         content.push_back(tab_bar(w, id));

@@ -18,23 +18,26 @@ namespace {
 using doc::Doc;
 using doc::DocTask;
 
+using doc::FormatCode;
+
 // Codes that open another input or switch the view take the focus themselves.
-bool takes_focus_itself(std::uint8_t kind)
+bool takes_focus_itself(FormatCode code)
 {
-    return kind == 4 || kind == 5 || kind == 14 || kind == 15;
+    return code == FormatCode::Link || code == FormatCode::LinkToNote || code == FormatCode::MarkdownSource
+        || code == FormatCode::ShowAsBoard;
 }
 
-DocTask run_format(Doc& doc, std::uint8_t kind, std::uint8_t level)
+DocTask run_format(Doc& doc, FormatCode code, std::uint8_t level)
 {
     doc.slash_menu.reset();
-    DocTask focus = takes_focus_itself(kind) ? DocTask() : doc.focus();
-    return DocTask::batch(std::move(focus), doc.apply_format(kind, level));
+    DocTask focus = takes_focus_itself(code) ? DocTask() : doc.focus();
+    return DocTask::batch(std::move(focus), doc.apply_format(code, level));
 }
 
-DocTask run_slash(Doc& doc, std::uint8_t kind, std::uint8_t level)
+DocTask run_slash(Doc& doc, MenuCode code)
 {
-    switch (kind) {
-    case OPEN_SLASH_MENU: {
+    switch (code) {
+    case MenuCode::OpenSlashMenu: {
         doc::SlashMenu menu;
         filter_slash_commands(menu, "");
         doc.slash_menu = std::move(menu);
@@ -46,27 +49,29 @@ DocTask run_slash(Doc& doc, std::uint8_t kind, std::uint8_t level)
         doc.page_focused = false;
         return kit::core::focus(doc.slash_menu_id);
     }
-    case DISMISS:
+    case MenuCode::Dismiss:
         if (!doc.slash_menu)
             return {};
         doc.slash_menu.reset();
         return doc.focus();
-    case PREVIOUS:
-    case NEXT:
+    case MenuCode::Previous:
+    case MenuCode::Next:
         if (doc.slash_menu)
-            doc.slash_menu->highlighted = step_highlight(doc.slash_menu->highlighted, doc.slash_menu->rows.size(), kind == PREVIOUS);
+            doc.slash_menu->highlighted = step_highlight(doc.slash_menu->highlighted, doc.slash_menu->rows.size(), code == MenuCode::Previous);
         return {};
-    case ACCEPT: {
+    case MenuCode::Accept: {
         if (!doc.slash_menu || doc.slash_menu->highlighted >= doc.slash_menu->rows.size())
             return {};
         doc::SlashCommand const& row = doc::slash_commands()[doc.slash_menu->rows[doc.slash_menu->highlighted]];
-        return run_format(doc, row.kind(), row.level());
+        return run_format(doc, row.format, row.level);
     }
-    default:
-        if (kind < OPEN_SLASH_MENU)
-            return run_format(doc, kind, level);
-        return {};
     }
+    return {};
+}
+
+bool has_list_menu(Doc const& doc)
+{
+    return doc.link_picker || doc.tag_menu || doc.due_menu;
 }
 
 }
@@ -76,7 +81,7 @@ DocTask toggle_style_menu(Doc& doc, bool open)
     DocTask dismissed;
     if (open) {
         if (doc.has_open_menu())
-            dismissed = run(doc, DISMISS, 0);
+            dismissed = run(doc, MenuCode::Dismiss);
         doc.link_prompt.reset();
     }
     // The menu took the keys from the page when its button was pressed: closing it
@@ -124,55 +129,62 @@ void filter_slash_commands(doc::SlashMenu& menu, std::string_view query)
     menu.highlighted = 0;
 }
 
-DocTask run(Doc& doc, std::uint8_t kind, std::uint8_t level)
+DocTask run(Doc& doc, MenuCode code)
 {
     if (doc.link_picker) {
-        switch (kind) {
-        case DISMISS:
+        switch (code) {
+        case MenuCode::Dismiss:
             return picker::dismiss(doc);
-        case PREVIOUS:
-        case NEXT: {
+        case MenuCode::Previous:
+        case MenuCode::Next: {
             auto& list = doc.link_picker->list;
-            list.selected = step_highlight(list.selected, list.rows.size(), kind == PREVIOUS);
+            list.selected = step_highlight(list.selected, list.rows.size(), code == MenuCode::Previous);
             return {};
         }
-        case ACCEPT:
+        case MenuCode::Accept:
             return picker::update(doc, { PickerMessage::Kind::Submit });
-        default:
+        case MenuCode::OpenSlashMenu:
             return {};
         }
     }
     if (doc.tag_menu) {
-        switch (kind) {
-        case DISMISS:
+        switch (code) {
+        case MenuCode::Dismiss:
             return doc.apply_tag_menu();
-        case PREVIOUS:
-        case NEXT:
-            doc.tag_menu->highlighted = step_highlight(doc.tag_menu->highlighted, doc.tag_menu->rows.size(), kind == PREVIOUS);
+        case MenuCode::Previous:
+        case MenuCode::Next:
+            doc.tag_menu->highlighted = step_highlight(doc.tag_menu->highlighted, doc.tag_menu->rows.size(), code == MenuCode::Previous);
             return {};
-        case ACCEPT:
+        case MenuCode::Accept:
             return tag_menu::update(doc, { TagMenuMessage::Kind::Submit });
-        default:
+        case MenuCode::OpenSlashMenu:
             return {};
         }
     }
     if (doc.due_menu) {
-        switch (kind) {
-        case DISMISS:
+        switch (code) {
+        case MenuCode::Dismiss:
             return doc.apply_due_menu();
-        case PREVIOUS:
-        case NEXT: {
+        case MenuCode::Previous:
+        case MenuCode::Next: {
             auto& menu = doc.due_menu->menu;
-            menu.selected = step_highlight(menu.selected, menu.choices.size(), kind == PREVIOUS);
+            menu.selected = step_highlight(menu.selected, menu.choices.size(), code == MenuCode::Previous);
             return {};
         }
-        case ACCEPT:
+        case MenuCode::Accept:
             return due_menu::update(doc, { DueMenuMessage::Kind::Submit });
-        default:
+        case MenuCode::OpenSlashMenu:
             return {};
         }
     }
-    return run_slash(doc, kind, level);
+    return run_slash(doc, code);
+}
+
+DocTask run(Doc& doc, FormatCode code, std::uint8_t level)
+{
+    if (has_list_menu(doc))
+        return {};
+    return run_format(doc, code, level);
 }
 
 }

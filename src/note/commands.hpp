@@ -1,25 +1,23 @@
 #pragma once
 
 #include "note/doc/editable.hpp"
+#include "note/menu_messages.hpp"
 
 #include <cstdint>
 #include <string_view>
 
-// The slash-command menu and the one entry of every run command: the format codes
-// of the menu rows and the toolbar, and the menu codes that open the slash menu or
-// carry Escape, Up, Down and Enter to whichever note menu is open.
+// The slash-command menu and the entries of run commands: the format codes of the
+// menu rows, and the menu codes that open the slash menu or carry Escape, Up, Down
+// and Enter to whichever note menu is open.
 namespace note::commands {
-
-inline constexpr std::uint8_t OPEN_SLASH_MENU = 16;
-inline constexpr std::uint8_t DISMISS = 17;
-inline constexpr std::uint8_t PREVIOUS = 18;
-inline constexpr std::uint8_t NEXT = 19;
-inline constexpr std::uint8_t ACCEPT = 20;
 
 // The rows matching the query, best first; the query kept, the first row highlighted.
 void filter_slash_commands(doc::SlashMenu& menu, std::string_view query);
 
-[[nodiscard]] doc::DocTask run(doc::Doc& doc, std::uint8_t kind, std::uint8_t level);
+[[nodiscard]] doc::DocTask run(doc::Doc& doc, MenuCode code);
+// A format code chosen in a menu: it closes the slash menu, and does nothing while the
+// link picker, the tag menu or the due menu is open.
+[[nodiscard]] doc::DocTask run(doc::Doc& doc, doc::FormatCode code, std::uint8_t level);
 
 // Opens or closes the text-style menu; opening it dismisses the other open menu and
 // the link prompt, so one pop-up shows at a time.

@@ -8,6 +8,16 @@
 // What the find bar and the three inline menus of a note send its pane.
 namespace note {
 
+// Keys and presses for whichever note menu is open, or the slash menu opened. The
+// numbers follow the format codes, which share the byte of a run command.
+enum class MenuCode : std::uint8_t {
+    OpenSlashMenu = 16,
+    Dismiss = 17,
+    Previous = 18,
+    Next = 19,
+    Accept = 20,
+};
+
 struct FindMessage {
     enum class Kind : std::uint8_t { Open, QueryChanged, Next, Previous, Submit, Close };
     Kind kind { Kind::Open };

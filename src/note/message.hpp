@@ -2,6 +2,7 @@
 
 #include "kit/core/editor.hpp"
 #include "note/board/action.hpp"
+#include "note/doc/format_code.hpp"
 #include "note/doc/position.hpp"
 #include "note/edit/action.hpp"
 #include "note/menu_messages.hpp"
@@ -20,6 +21,9 @@ struct SavedNote;
 // routed to it, and the results of its tasks. One record, its tag telling which
 // payload fields are meant.
 namespace note {
+
+// A run command's byte holds either kind of code.
+static_assert(doc::FORMAT_CODE_COUNT == static_cast<std::uint8_t>(MenuCode::OpenSlashMenu));
 
 struct NoteMessage {
     // The numbers are fixed; the pane's update switches on them.
@@ -113,8 +117,9 @@ struct NoteMessage {
     std::uint64_t index { 0 };
     // ArchiveColumn: the column, none for the command.
     std::optional<std::uint64_t> column {};
-    // Format and RunCommand: kind and level; BacklinkPressed and BacklinkNodePressed:
-    // the flag byte; the card directions; ShowAs: the view.
+    // Format: a format code (read with format_code()) and its level; RunCommand: a
+    // format code or a menu code (menu_code()); BacklinkPressed and
+    // BacklinkNodePressed: the flag byte; the card directions; ShowAs: the view.
     std::uint8_t kind { 0 };
     std::uint8_t level { 0 };
     // FilesDropped: the paths; ImagesAttached and Pasted: the link texts.
@@ -135,6 +140,40 @@ struct NoteMessage {
     board::BoardAction board {};
 
     static NoteMessage of(Tag tag) { return { tag }; }
+    // Format: applies the code to the page; `level` is Text's heading level, 0 for body text.
+    static NoteMessage format(doc::FormatCode code, std::uint8_t level = 0)
+    {
+        NoteMessage m { Tag::Format };
+        m.kind = static_cast<std::uint8_t>(code);
+        m.level = level;
+        return m;
+    }
+    // RunCommand: a format code chosen in a menu, which closes the slash menu first.
+    static NoteMessage run(doc::FormatCode code, std::uint8_t level = 0)
+    {
+        NoteMessage m = format(code, level);
+        m.tag = Tag::RunCommand;
+        return m;
+    }
+    static NoteMessage run(MenuCode code)
+    {
+        NoteMessage m { Tag::RunCommand };
+        m.kind = static_cast<std::uint8_t>(code);
+        return m;
+    }
+    // The format code carried, none when the byte is a menu code or no code at all.
+    std::optional<doc::FormatCode> format_code() const
+    {
+        if (kind >= doc::FORMAT_CODE_COUNT)
+            return std::nullopt;
+        return static_cast<doc::FormatCode>(kind);
+    }
+    std::optional<MenuCode> menu_code() const
+    {
+        if (kind < static_cast<std::uint8_t>(MenuCode::OpenSlashMenu) || kind > static_cast<std::uint8_t>(MenuCode::Accept))
+            return std::nullopt;
+        return static_cast<MenuCode>(kind);
+    }
     static NoteMessage of_board(board::BoardAction action)
     {
         NoteMessage m { Tag::Board };

@@ -109,7 +109,9 @@ DocTask handle(Doc& doc, NoteMessage& m)
         doc.fold_all(m.flag);
         return {};
     case Tag::Format:
-        return doc.apply_format(m.kind, m.level);
+        if (auto code = m.format_code())
+            return doc.apply_format(*code, m.level);
+        return {};
     case Tag::OpenLink:
         return open_link(link_target(doc.path, m.text));
     case Tag::OpenExternally:
@@ -125,7 +127,11 @@ DocTask handle(Doc& doc, NoteMessage& m)
     case Tag::Find:
         return note::find::update(doc, m.find);
     case Tag::RunCommand:
-        return commands::run(doc, m.kind, m.level);
+        if (auto code = m.menu_code())
+            return commands::run(doc, *code);
+        if (auto code = m.format_code())
+            return commands::run(doc, *code, m.level);
+        return {};
     case Tag::Picker:
         return picker::update(doc, m.picker);
     case Tag::DueMenu:

@@ -368,7 +368,7 @@ TEST_F(BootFixture, AKeptNoteWhosePathBecameAFolderStaysWithinReach)
     auto listed = [&](char const* when) {
         SCOPED_TRACE(when);
         app.refresh_sidebar(std::chrono::steady_clock::now());
-        EXPECT_TRUE(std::ranges::any_of(app.recent_list.rows, [&](auto const& row) { return row.path == fold; })) << "in Recent";
+        EXPECT_TRUE(std::ranges::any_of(app.shared_sidebar.recent.rows, [&](auto const& row) { return row.path == fold; })) << "in Recent";
         auto const palette = app::chooser::library_palette(app, app::command_palette::PaletteMode::of(app::command_palette::PaletteMode::Tag::OpenInThisPane));
         EXPECT_TRUE(std::ranges::any_of(palette.entries, [&](auto const& entry) {
             auto const* open = std::get_if<app::command_palette::OpenDocument>(&entry.action);
@@ -469,7 +469,7 @@ TEST_F(BootFixture, AKeptNoteKeepsItsRecentRowOnEveryRoad)
             // As every update ends.
             app.refresh_unsaved_paths();
             app.refresh_sidebar(std::chrono::steady_clock::now());
-            EXPECT_TRUE(std::ranges::any_of(app.recent_list.rows, [&](auto const& row) { return row.path == loose; })) << "in Recent";
+            EXPECT_TRUE(std::ranges::any_of(app.shared_sidebar.recent.rows, [&](auto const& row) { return row.path == loose; })) << "in Recent";
             for (auto const& palette : { app::chooser::library_palette(app, app::command_palette::PaletteMode::of(app::command_palette::PaletteMode::Tag::OpenInThisPane)),
                      app::chooser::start_chooser(app) }) {
                 EXPECT_TRUE(std::ranges::any_of(palette.recents, [&](std::size_t index) {

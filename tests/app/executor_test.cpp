@@ -483,27 +483,27 @@ TEST_F(ExecutorFixture, SettingsOpenWithTheStoredJournalTemplateInItsEditor)
 
 TEST_F(ExecutorFixture, TheSidebarSlidesAndTurnsBackFromWhereItStands)
 {
-    EXPECT_EQ(app.sidebar_reveal(), 1.0f);
+    EXPECT_EQ(app::sidebar::reveal(app.shared_sidebar, app.settings.sidebar_hidden), 1.0f);
     (void)command(Kind::ToggleSidebar);
-    ASSERT_TRUE(app.sidebar_slide);
+    ASSERT_TRUE(app.shared_sidebar.slide);
     EXPECT_TRUE(app.settings.sidebar_hidden);
-    auto const start = app.sidebar_slide->start;
-    EXPECT_EQ(app.sidebar_reveal(), 1.0f) << "the slide starts where the sidebar stands";
+    auto const start = app.shared_sidebar.slide->start;
+    EXPECT_EQ(app::sidebar::reveal(app.shared_sidebar, app.settings.sidebar_hidden), 1.0f) << "the slide starts where the sidebar stands";
     // Half of the 0.22 s: 1 - (1 - 0.5)^3 of the way.
     (void)test::send(app, app::msg::Tick { start + 110ms });
-    EXPECT_NEAR(app.sidebar_reveal(), 0.125f, 1e-4);
+    EXPECT_NEAR(app::sidebar::reveal(app.shared_sidebar, app.settings.sidebar_hidden), 0.125f, 1e-4);
     // Shown again: from 0.125 back to 1, and at rest after its 0.22 s.
     (void)command(Kind::ToggleSidebar);
     EXPECT_FALSE(app.settings.sidebar_hidden);
-    EXPECT_NEAR(app.sidebar_slide->from, 0.125f, 1e-4);
-    auto const back = app.sidebar_slide->start;
+    EXPECT_NEAR(app.shared_sidebar.slide->from, 0.125f, 1e-4);
+    auto const back = app.shared_sidebar.slide->start;
     (void)test::send(app, app::msg::Tick { back + 220ms });
-    EXPECT_FALSE(app.sidebar_slide);
+    EXPECT_FALSE(app.shared_sidebar.slide);
     EXPECT_FALSE(app.sidebar_animates());
-    EXPECT_EQ(app.sidebar_reveal(), 1.0f);
+    EXPECT_EQ(app::sidebar::reveal(app.shared_sidebar, app.settings.sidebar_hidden), 1.0f);
     (void)command(Kind::ToggleSidebar);
-    (void)test::send(app, app::msg::Tick { app.sidebar_slide->start + 1s });
-    EXPECT_EQ(app.sidebar_reveal(), 0.0f);
+    (void)test::send(app, app::msg::Tick { app.shared_sidebar.slide->start + 1s });
+    EXPECT_EQ(app::sidebar::reveal(app.shared_sidebar, app.settings.sidebar_hidden), 0.0f);
 }
 
 TEST_F(ExecutorFixture, NewJournalEntryTakesTheOneUsableFolderOrAsksWhich)

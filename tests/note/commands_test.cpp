@@ -37,23 +37,23 @@ TEST(NoteSlashMenu, FilteringByTitleAndKeywords)
 TEST(NoteSlashMenu, KeysMoveTheHighlightAndEnterRunsTheRow)
 {
     auto doc = open("plain\n");
-    run(doc, commands::OPEN_SLASH_MENU);
+    run(doc, note::MenuCode::OpenSlashMenu);
     ASSERT_TRUE(doc.slash_menu);
     EXPECT_FALSE(doc.page_focused);
-    run(doc, commands::PREVIOUS);
+    run(doc, note::MenuCode::Previous);
     EXPECT_EQ(doc.slash_menu->highlighted, 0u);
     NoteMessage query { Tag::SlashQueryChanged };
     query.text = "head";
     send(doc, query);
     ASSERT_GE(doc.slash_menu->rows.size(), 2u);
     for (std::size_t i = 0; i < doc.slash_menu->rows.size() + 2; ++i)
-        run(doc, commands::NEXT);
+        run(doc, note::MenuCode::Next);
     EXPECT_EQ(doc.slash_menu->highlighted, doc.slash_menu->rows.size() - 1);
     // Back to the first row, "Heading", and run it.
     for (std::size_t i = 0; i < doc.slash_menu->rows.size(); ++i)
-        run(doc, commands::PREVIOUS);
+        run(doc, note::MenuCode::Previous);
     EXPECT_EQ(note::doc::slash_commands()[doc.slash_menu->rows[0]].title, "Heading");
-    run(doc, commands::ACCEPT);
+    run(doc, note::MenuCode::Accept);
     EXPECT_FALSE(doc.slash_menu);
     EXPECT_TRUE(doc.page_focused);
     EXPECT_EQ(markdown(doc), "## plain\n");
@@ -62,14 +62,14 @@ TEST(NoteSlashMenu, KeysMoveTheHighlightAndEnterRunsTheRow)
 TEST(NoteSlashMenu, EnterOnNoRowsKeepsTheMenuOpen)
 {
     auto doc = open("plain\n");
-    run(doc, commands::OPEN_SLASH_MENU);
+    run(doc, note::MenuCode::OpenSlashMenu);
     NoteMessage query { Tag::SlashQueryChanged };
     query.text = "zzzz";
     send(doc, query);
-    run(doc, commands::ACCEPT);
+    run(doc, note::MenuCode::Accept);
     EXPECT_TRUE(doc.slash_menu);
     EXPECT_EQ(markdown(doc), "plain\n");
-    run(doc, commands::DISMISS);
+    run(doc, note::MenuCode::Dismiss);
     EXPECT_FALSE(doc.slash_menu);
     EXPECT_TRUE(doc.page_focused);
 }
@@ -89,12 +89,12 @@ TEST(NoteSlashMenu, RowsThatOpenAnInputKeepTheFocusThere)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.title);
         auto doc = open("plain\n");
-        run(doc, commands::OPEN_SLASH_MENU);
+        run(doc, note::MenuCode::OpenSlashMenu);
         NoteMessage query { Tag::SlashQueryChanged };
         query.text = c.title;
         send(doc, query);
         ASSERT_EQ(note::doc::slash_commands()[doc.slash_menu->rows[0]].title, c.title);
-        run(doc, commands::ACCEPT);
+        run(doc, note::MenuCode::Accept);
         EXPECT_EQ(doc.link_prompt.has_value(), c.prompt);
         EXPECT_EQ(doc.link_picker.has_value(), c.picker);
         EXPECT_EQ(doc.page_focused, c.page_focused);
@@ -104,9 +104,9 @@ TEST(NoteSlashMenu, RowsThatOpenAnInputKeepTheFocusThere)
 TEST(NoteSlashMenu, OpeningClosesTheLinkPromptAndAFormatCodeWaitsForTheTagMenu)
 {
     auto doc = open("plain\n", { 0, 5 });
-    run(doc, 4);
+    run(doc, note::doc::FormatCode::Link);
     ASSERT_TRUE(doc.link_prompt);
-    run(doc, commands::OPEN_SLASH_MENU);
+    run(doc, note::MenuCode::OpenSlashMenu);
     EXPECT_FALSE(doc.link_prompt);
     EXPECT_TRUE(doc.slash_menu);
 
@@ -114,7 +114,7 @@ TEST(NoteSlashMenu, OpeningClosesTheLinkPromptAndAFormatCodeWaitsForTheTagMenu)
     type(tagged, " ");
     type(tagged, "#");
     ASSERT_TRUE(tagged.tag_menu);
-    run(tagged, 0);
+    run(tagged, note::doc::FormatCode::Bold);
     EXPECT_TRUE(tagged.tag_menu);
     EXPECT_EQ(tagged.model.blocks[0]->text, "plain ");
 }
@@ -124,15 +124,15 @@ TEST(NoteSlashMenu, OpeningClosesTheLinkPromptAndAFormatCodeWaitsForTheTagMenu)
 TEST(NoteSlashMenu, TheTextStyleMenuAndTheOtherMenusNeverStack)
 {
     auto doc = open("plain\n", { 0, 5 });
-    run(doc, commands::OPEN_SLASH_MENU);
+    run(doc, note::MenuCode::OpenSlashMenu);
     send(doc, NoteMessage::with_flag(NoteMessage::Tag::StyleMenuToggled, true));
     EXPECT_TRUE(doc.style_menu_open);
     EXPECT_FALSE(doc.slash_menu);
-    run(doc, commands::OPEN_SLASH_MENU);
+    run(doc, note::MenuCode::OpenSlashMenu);
     EXPECT_FALSE(doc.style_menu_open);
     EXPECT_TRUE(doc.slash_menu);
 
-    run(doc, 4);
+    run(doc, note::doc::FormatCode::Link);
     ASSERT_TRUE(doc.link_prompt);
     send(doc, NoteMessage::with_flag(NoteMessage::Tag::StyleMenuToggled, true));
     EXPECT_FALSE(doc.link_prompt);

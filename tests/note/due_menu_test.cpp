@@ -76,7 +76,7 @@ TEST(NoteDueMenu, EntriesMonthsAndEscape)
     EXPECT_EQ(doc.due_menu->shown_month, (Date { year(2027), January, day(1) }));
     due(doc, { DueMenuMessage::Kind::Month, {}, 0, {}, -2 });
     EXPECT_EQ(doc.due_menu->shown_month, (Date { year(2026), November, day(1) }));
-    run(doc, note::commands::DISMISS);
+    run(doc, note::MenuCode::Dismiss);
     EXPECT_FALSE(doc.due_menu);
     EXPECT_EQ(doc.model.blocks[0]->text, "call @tom");
 }

@@ -29,12 +29,14 @@ inline void type(note::doc::Doc& doc, std::string const& text)
     send(doc, NoteMessage::of_edit(note::edit::EditAction::insert(text)));
 }
 
-inline void run(note::doc::Doc& doc, std::uint8_t kind, std::uint8_t level = 0)
+inline void run(note::doc::Doc& doc, note::MenuCode code)
 {
-    NoteMessage m { Tag::RunCommand };
-    m.kind = kind;
-    m.level = level;
-    send(doc, std::move(m));
+    send(doc, NoteMessage::run(code));
+}
+
+inline void run(note::doc::Doc& doc, note::doc::FormatCode code, std::uint8_t level = 0)
+{
+    send(doc, NoteMessage::run(code, level));
 }
 
 inline std::string markdown(note::doc::Doc const& doc)

@@ -34,7 +34,7 @@ TEST(NotePicker, TypedBracketsComeBackOnEscape)
     type(doc, "[");
     ASSERT_TRUE(doc.link_picker);
     EXPECT_EQ(doc.model.blocks[0]->text, "see ");
-    run(doc, note::commands::DISMISS);
+    run(doc, note::MenuCode::Dismiss);
     EXPECT_FALSE(doc.link_picker);
     EXPECT_EQ(doc.model.blocks[0]->text, "see [[");
     EXPECT_TRUE(doc.page_focused);
@@ -76,7 +76,7 @@ TEST(NotePicker, WhatWasTypedIntoTheFieldStaysInTheNote)
         give_candidates(doc, { "Planner", "Plan" });
         type_query(doc, c.typed);
         if (c.escape)
-            run(doc, note::commands::DISMISS);
+            run(doc, note::MenuCode::Dismiss);
         EXPECT_FALSE(doc.link_picker);
         auto const& block = *doc.model.blocks[0];
         EXPECT_EQ(block.text, c.text);
@@ -129,7 +129,7 @@ TEST(NotePicker, APickedLinkIsFollowedByASpace)
         auto doc = open(c.note, c.caret);
         if (c.pick == Pick::Selection) {
             doc.set_selection({ c.caret, { c.caret.block, c.caret.offset + 4 } });
-            run(doc, 5);
+            run(doc, note::doc::FormatCode::LinkToNote);
         } else {
             // At the end of the text the user types the space before the brackets.
             if (c.caret.offset == 3)
@@ -167,7 +167,7 @@ TEST(NotePicker, ASelectionBecomesTheLinkText)
 {
     auto doc = open("my grocery list\n");
     doc.set_selection({ { 0, 3 }, { 0, 10 } });
-    run(doc, 5);
+    run(doc, note::doc::FormatCode::LinkToNote);
     ASSERT_TRUE(doc.link_picker);
     give_candidates(doc, { "Groceries" });
     picker(doc, { PickerMessage::Kind::Choose, {}, 0 });
@@ -178,7 +178,7 @@ TEST(NotePicker, ASelectionBecomesTheLinkText)
 TEST(NotePicker, NewNoteRowOnlyWithoutAnExactMatch)
 {
     auto doc = open("x\n", { 0, 1 });
-    run(doc, 5);
+    run(doc, note::doc::FormatCode::LinkToNote);
     give_candidates(doc, { "Plan" });
     picker(doc, { PickerMessage::Kind::Query, "PLAN" });
     EXPECT_EQ(doc.link_picker->list.rows.size(), 1u);

@@ -60,11 +60,11 @@ TEST(NoteTagMenu, RowsAndTheirChoice)
     tag_menu(doc, { TagMenuMessage::Kind::Query, "proj" });
     ASSERT_EQ(doc.tag_menu->rows.size(), 3u);
     EXPECT_EQ(doc.tag_menu->rows[0], (note::doc::TagRow { note::doc::TagRow::Kind::Known, 1 }));
-    run(doc, note::commands::NEXT);
-    run(doc, note::commands::NEXT);
+    run(doc, note::MenuCode::Next);
+    run(doc, note::MenuCode::Next);
     EXPECT_EQ(doc.tag_menu->highlighted, 2u);
-    run(doc, note::commands::PREVIOUS);
-    run(doc, note::commands::ACCEPT);
+    run(doc, note::MenuCode::Previous);
+    run(doc, note::MenuCode::Accept);
     EXPECT_FALSE(doc.tag_menu);
     // The space the user would type next follows the tag, so the next word stays apart.
     EXPECT_EQ(doc.model.blocks[0]->text, "Note #subproject ");
@@ -84,7 +84,7 @@ TEST(NoteTagMenu, NewTagAndEscapeWritesBack)
 
     auto dismissed = opened("Note");
     tag_menu(dismissed, { TagMenuMessage::Kind::Query, "half" });
-    run(dismissed, note::commands::DISMISS);
+    run(dismissed, note::MenuCode::Dismiss);
     EXPECT_FALSE(dismissed.tag_menu);
     EXPECT_EQ(dismissed.model.blocks[0]->text, "Note #half");
 }

@@ -198,12 +198,12 @@ void App::refresh_sidebar(Clock::time_point now)
     if (library) {
         // The choosers' recent rows follow the sidebar's.
         auto const unsaved = chooser::unsaved_paths(*this);
-        if (recent_list.refresh(sidebar::build_model(settings, *library, unsaved), now))
+        if (shared_sidebar.recent.refresh(sidebar::build_model(settings, *library, unsaved), now))
             command_palette::refresh(*this);
     } else {
-        recent_list.reset();
+        shared_sidebar.recent.reset();
     }
-    sidebar::refresh_todo_groups(todo_groups, todo_index, now);
+    sidebar::refresh_todo_groups(shared_sidebar.todo_groups, todo_index, now);
     for (auto& [id, window] : windows) {
         if (library)
             sidebar::refresh(window.sidebar_rows, *library, todo_index, settings, window.sidebar);
@@ -214,23 +214,16 @@ void App::refresh_sidebar(Clock::time_point now)
 
 bool App::sidebar_animates() const
 {
-    if (sidebar_slide || recent_list.animating() || (todo_groups && sidebar::todo_groups_animate(*todo_groups)))
+    if (sidebar::animates(shared_sidebar))
         return true;
     return std::any_of(windows.begin(), windows.end(), [](auto const& w) { return !w.second.sidebar.folds.empty(); });
 }
 
-float App::sidebar_reveal() const
-{
-    if (sidebar_slide)
-        return sidebar_slide->current;
-    return settings.sidebar_hidden ? 0.0f : 1.0f;
-}
-
 Task App::toggle_sidebar(Clock::time_point now)
 {
-    float const from = sidebar_reveal();
+    float const from = sidebar::reveal(shared_sidebar, settings.sidebar_hidden);
     settings.sidebar_hidden = !settings.sidebar_hidden;
-    sidebar_slide = sidebar::FoldAnimation { now, from, settings.sidebar_hidden ? 0.0f : 1.0f, from };
+    shared_sidebar.slide = sidebar::FoldAnimation { now, from, settings.sidebar_hidden ? 0.0f : 1.0f, from };
     return save_settings();
 }
 

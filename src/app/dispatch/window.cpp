@@ -137,14 +137,7 @@ Task handle(App& app, msg::Tick&& m)
         window.for_each_pane([&](Tab&, PaneId, Pane& pane) { pane.map.tick(m.now); });
         window.sidebar.advance(m.now);
     }
-    if (auto& slide = app.sidebar_slide) {
-        slide->current = sidebar::eased_fraction(slide->from, slide->to, m.now - slide->start);
-        if (slide->current == slide->to)
-            slide.reset();
-    }
-    app.recent_list.advance(m.now);
-    if (app.todo_groups)
-        sidebar::advance_todo_groups(*app.todo_groups, m.now);
+    sidebar::advance(app.shared_sidebar, m.now);
     return graph::tick_graphs(app, m.now);
 }
 

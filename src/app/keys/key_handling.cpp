@@ -119,12 +119,14 @@ std::optional<note::NoteMessage> note_menu_key(note::doc::Doc const& doc, kit::c
 {
     using kit::core::keyboard::Named;
     if (doc.has_open_menu()) {
-        std::uint8_t const code = key.is(Named::Escape) ? 17 : key.is(Named::ArrowUp) ? 18 : key.is(Named::ArrowDown) ? 19 : 0;
-        if (!code)
-            return std::nullopt;
-        note::NoteMessage m { note::NoteMessage::Tag::RunCommand };
-        m.kind = code;
-        return m;
+        using note::MenuCode;
+        if (key.is(Named::Escape))
+            return note::NoteMessage::run(MenuCode::Dismiss);
+        if (key.is(Named::ArrowUp))
+            return note::NoteMessage::run(MenuCode::Previous);
+        if (key.is(Named::ArrowDown))
+            return note::NoteMessage::run(MenuCode::Next);
+        return std::nullopt;
     }
     if (doc.style_menu_open && key.is(Named::Escape))
         return note::NoteMessage::with_flag(note::NoteMessage::Tag::StyleMenuToggled, false);

@@ -110,7 +110,7 @@ kit::Element panel(App const& app, WindowId id)
         lit = std::make_shared<SidebarState>(window.sidebar);
         lit->hovered = std::move(row);
     }
-    SidebarContext ctx { lit ? *lit : window.sidebar, app.settings, app.recent_list, app.todo_groups ? *app.todo_groups : no_groups, app.todo_index };
+    SidebarContext ctx { lit ? *lit : window.sidebar, app.settings, app.shared_sidebar.recent, app.shared_sidebar.todo_groups ? *app.shared_sidebar.todo_groups : no_groups, app.todo_index };
     ctx.state_copy = std::move(lit);
     ctx.unsaved = chooser::unsaved_paths(app);
     ctx.library = app.library ? &*app.library : nullptr;

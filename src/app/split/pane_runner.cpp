@@ -6,7 +6,6 @@
 #include "app/base/msg/pane.hpp"
 #include "app/split/split.hpp"
 #include "mindmap/editor/message.hpp"
-#include "note/commands.hpp"
 #include "note/message.hpp"
 
 namespace app::split {
@@ -18,6 +17,7 @@ using ::command::PaneKind;
 using mindmap::editor::MapMessage;
 using note::NoteMessage;
 using Tag = NoteMessage::Tag;
+using note::doc::FormatCode;
 
 // Direct input of the user; the rest are answers and messages of the pane itself.
 bool is_input(MapMessage const& message)
@@ -32,14 +32,6 @@ bool is_input(MapMessage const& message)
                 || std::is_same_v<T, M::Paste> || std::is_same_v<T, M::PasteIntoName> || std::is_same_v<T, M::Find>;
         },
         message.value);
-}
-
-NoteMessage format(std::uint8_t code, std::uint8_t level = 0)
-{
-    NoteMessage m { Tag::Format };
-    m.kind = code;
-    m.level = level;
-    return m;
 }
 
 NoteMessage with_kind(Tag tag, std::uint8_t kind)
@@ -151,44 +143,44 @@ Task run_note_command(App& app, PaneAddress address, note::doc::Doc& doc, Comman
             return send(NoteMessage::of(Tag::EditSelectedCard));
         return Task::none();
     case PaneKind::ToggleBold:
-        return send(format(0));
+        return send(NoteMessage::format(FormatCode::Bold));
     case PaneKind::Italic:
-        return send(format(1));
+        return send(NoteMessage::format(FormatCode::Italic));
     case PaneKind::Strikethrough:
-        return send(format(2));
+        return send(NoteMessage::format(FormatCode::Strikethrough));
     case PaneKind::InlineCode:
-        return send(format(3));
+        return send(NoteMessage::format(FormatCode::InlineCode));
     case PaneKind::Link:
-        return send(format(4));
+        return send(NoteMessage::format(FormatCode::Link));
     case PaneKind::LinkToNote:
-        return send(format(5));
+        return send(NoteMessage::format(FormatCode::LinkToNote));
     case PaneKind::Heading1:
     case PaneKind::Heading2:
     case PaneKind::Heading3:
     case PaneKind::Heading4:
     case PaneKind::Heading5:
     case PaneKind::Heading6:
-        return send(format(6, static_cast<std::uint8_t>(static_cast<int>(*kind) - static_cast<int>(PaneKind::Heading1) + 1)));
+        return send(NoteMessage::format(FormatCode::Text, static_cast<std::uint8_t>(static_cast<int>(*kind) - static_cast<int>(PaneKind::Heading1) + 1)));
     case PaneKind::BodyText:
-        return send(format(6));
+        return send(NoteMessage::format(FormatCode::Text));
     case PaneKind::BulletList:
-        return send(format(7));
+        return send(NoteMessage::format(FormatCode::BulletList));
     case PaneKind::NumberedList:
-        return send(format(8));
+        return send(NoteMessage::format(FormatCode::NumberedList));
     case PaneKind::Checklist:
-        return send(format(9));
+        return send(NoteMessage::format(FormatCode::Checklist));
     case PaneKind::Quote:
-        return send(format(10));
+        return send(NoteMessage::format(FormatCode::Quote));
     case PaneKind::CodeBlock:
-        return send(format(11));
+        return send(NoteMessage::format(FormatCode::CodeBlock));
     case PaneKind::InsertImage:
-        return send(format(13));
+        return send(NoteMessage::format(FormatCode::InsertImage));
     case PaneKind::MarkdownCommands:
-        return send(with_kind(Tag::RunCommand, note::commands::OPEN_SLASH_MENU));
+        return send(NoteMessage::run(note::MenuCode::OpenSlashMenu));
     case PaneKind::EditSource:
-        return send(format(14));
+        return send(NoteMessage::format(FormatCode::MarkdownSource));
     case PaneKind::ToggleBoard:
-        return send(format(15));
+        return send(NoteMessage::format(FormatCode::ShowAsBoard));
     case PaneKind::FoldSection:
         return send(NoteMessage::of(Tag::ToggleFoldAtCaret));
     case PaneKind::FoldAllSections:

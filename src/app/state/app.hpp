@@ -14,9 +14,8 @@
 #include "app/base/msg/tab_hovered.hpp"
 #include "app/indexes/library_model.hpp"
 #include "app/sidebar/model/message.hpp"
-#include "app/sidebar/model/recent_list.hpp"
 #include "app/sidebar/model/rules.hpp"
-#include "app/sidebar/model/todo_groups.hpp"
+#include "app/sidebar/model/shared.hpp"
 #include "app/state/pending_work.hpp"
 #include "app/state/saving.hpp"
 #include "app/state/window.hpp"
@@ -153,12 +152,7 @@ struct App {
     // summaries load, and the snapshot searches are handed until the summaries change.
     library::FileIndex file_summaries {};
     library::search::SnapshotCache search_snapshot {};
-    // The sidebar sliding in or out, in every window at once; none at rest.
-    std::optional<sidebar::FoldAnimation> sidebar_slide {};
-    // The sidebar's Recent list with its motion, and the groups of its Todos section.
-    sidebar::RecentList recent_list {};
-    // None until the first scan was merged.
-    std::optional<std::vector<sidebar::TodoGroup>> todo_groups {};
+    sidebar::SharedSidebar shared_sidebar {};
 
     command_palette::ChooserCache chooser {};
     // How often a scan found a note that became or stopped being a board.
@@ -328,8 +322,6 @@ struct App {
     // Whether a fold, the Recent list or the sidebar itself moves, so animation frames
     // are wanted.
     bool sidebar_animates() const;
-    // How much of the sidebar shows: 0 hidden, 1 shown, between while it slides.
-    float sidebar_reveal() const;
     // Shows or hides the sidebar, sliding from where it stands now.
     Task toggle_sidebar(std::chrono::steady_clock::time_point now);
     // Open documents follow their files: the panes whose unchanged document's file is

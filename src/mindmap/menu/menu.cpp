@@ -93,17 +93,32 @@ kit::widget::Button::Style choice_style(kit::Theme const& theme, kit::widget::Bu
     return s;
 }
 
-kit::Element map_item_drawn_icon(std::uint8_t set, std::uint8_t index, std::string tooltip, bool selected,
-    kit::AnyMessage on_press)
+namespace {
+
+// A drawn picture in a ghost button, its tooltip to the right; the selected one
+// publishes nothing.
+kit::Element drawn_choice(kit::Element picture, std::string tooltip, bool selected, kit::AnyMessage on_press)
 {
     std::optional<kit::AnyMessage> message;
     if (!selected)
         message = std::move(on_press);
-    auto control = button(ui::icons::style_icon(set, index, selected))
+    auto control = button(std::move(picture))
                        .padding(6)
                        .style([selected](kit::Theme const& theme, kit::widget::Button::Status status) { return choice_style(theme, status, selected); })
                        .on_press_maybe(std::move(message));
     return kit::widget::tooltip(std::move(control), tip(std::move(tooltip)), Tooltip::Position::Right).gap(8);
+}
+
+}
+
+kit::Element map_item_drawn_icon(NodeShape shape, std::string tooltip, bool selected, kit::AnyMessage on_press)
+{
+    return drawn_choice(ui::icons::node_shape_icon(shape, selected), std::move(tooltip), selected, std::move(on_press));
+}
+
+kit::Element map_item_drawn_icon(LineStyle style, std::string tooltip, bool selected, kit::AnyMessage on_press)
+{
+    return drawn_choice(ui::icons::line_style_icon(style, selected), std::move(tooltip), selected, std::move(on_press));
 }
 
 }

@@ -8,6 +8,7 @@
 #include "command/command.hpp"
 #include "kit/element.hpp"
 #include "kit/widget/button.hpp"
+#include "map_style/style.hpp"
 #include "ui/icons.hpp"
 
 #include <cstdint>
@@ -29,10 +30,10 @@ kit::Element icon_item(Icon icon, std::string tooltip, std::optional<kit::AnyMes
 kit::Element map_item(std::string glyph, std::string tooltip, std::optional<kit::AnyMessage> on_press);
 // A key chip and its meaning, side by side.
 kit::Element map_item_with_hint(std::string key, std::string meaning);
-// A node-shape (set 0) or line-style (set 1) picture, its tooltip to the right;
-// the selected choice is shown selected and publishes nothing.
-kit::Element map_item_drawn_icon(std::uint8_t set, std::uint8_t index, std::string tooltip, bool selected,
-    kit::AnyMessage on_press);
+// A node-shape or line-style picture, its tooltip to the right; the selected choice
+// is shown selected and publishes nothing.
+kit::Element map_item_drawn_icon(NodeShape shape, std::string tooltip, bool selected, kit::AnyMessage on_press);
+kit::Element map_item_drawn_icon(LineStyle style, std::string tooltip, bool selected, kit::AnyMessage on_press);
 // The ghost button's look, with the selection's background and text when selected.
 kit::widget::Button::Style choice_style(kit::Theme const&, kit::widget::Button::Status, bool selected);
 

@@ -178,8 +178,8 @@ kit::Element palette_layer(Map const& map)
     static constexpr char const* LINES[] = { "Curved", "Straight", "Angled" };
     auto items = column().spacing(2).align_x(kit::Alignment::Center);
     for (std::uint8_t i = 0; i < 4; ++i)
-        items.push_back(mindmap::menu::map_item_drawn_icon(0, i, fmt::format("{} Nodes", SHAPES[i]),
-            std::uint8_t(map.shape) == i, command(Command::map_node_shape(NodeShape(i)))));
+        items.push_back(mindmap::menu::map_item_drawn_icon(NodeShape(i), fmt::format("{} Nodes", SHAPES[i]), map.shape == NodeShape(i),
+            command(Command::map_node_shape(NodeShape(i)))));
     // The bar alone is filled, on whole pixels so it stays sharp; its padding stays clear.
     auto bar = container(space(kit::Length(24), kit::Length(1))).style([](kit::Theme const&) {
         auto s = view_parts::filled(ColorRole::SurfaceHi);
@@ -188,8 +188,8 @@ kit::Element palette_layer(Map const& map)
     });
     items.push_back(container(std::move(bar)).padding({ 4, 6 }));
     for (std::uint8_t i = 0; i < 3; ++i)
-        items.push_back(mindmap::menu::map_item_drawn_icon(1, i, fmt::format("{} Lines", LINES[i]),
-            std::uint8_t(map.lines) == i, command(Command::map_lines(LineStyle(i)))));
+        items.push_back(mindmap::menu::map_item_drawn_icon(LineStyle(i), fmt::format("{} Lines", LINES[i]), map.lines == LineStyle(i),
+            command(Command::map_lines(LineStyle(i)))));
     auto box = container(std::move(items)).padding(4).style(ui::style::popup);
     return corner(ui::Autohide(std::move(box), EDGE_MARGIN, ui::Autohide::Anchor::Left), kit::Alignment::Start, kit::Alignment::Center);
 }

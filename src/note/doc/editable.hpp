@@ -6,6 +6,7 @@
 #include "note/board/state.hpp"
 #include "note/doc.hpp"
 #include "note/doc/block_tree.hpp"
+#include "note/doc/format_code.hpp"
 #include "note/doc/menus.hpp"
 
 #include <chrono>
@@ -273,7 +274,7 @@ struct Doc {
 
     // Typing the text over the main selection (no block shortcuts), the caret after it.
     DocPos type_over_selection(std::string_view text, SpanStyle const& style);
-    [[nodiscard]] DocTask apply_format(std::uint8_t kind, std::uint8_t level);
+    [[nodiscard]] DocTask apply_format(FormatCode code, std::uint8_t level);
     void insert_divider();
     [[nodiscard]] DocTask start_insert_image() const;
     void paste(std::string_view text);

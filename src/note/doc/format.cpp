@@ -12,41 +12,26 @@ namespace {
 
 using Tag = BlockKind::Tag;
 
-enum Code : std::uint8_t {
-    Bold = 0,
-    Italic = 1,
-    Strikethrough = 2,
-    InlineCode = 3,
-    Link = 4,
-    LinkToNote = 5,
-    Text = 6,
-    BulletList = 7,
-    NumberedList = 8,
-    Checklist = 9,
-    Quote = 10,
-    CodeBlock = 11,
-    Divider = 12,
-    InsertImage = 13,
-    MarkdownSource = 14,
-    ShowAsBoard = 15,
-};
+// The inline styles a format code toggles.
+enum class InlineFlag { Bold, Italic, Strikethrough, Code };
 
 template<typename Styled>
-auto& flag_of(Styled& styled, std::uint8_t kind)
+auto& flag_of(Styled& styled, InlineFlag kind)
 {
     switch (kind) {
-    case Bold:
+    case InlineFlag::Bold:
         return styled.bold;
-    case Italic:
+    case InlineFlag::Italic:
         return styled.italic;
-    case Strikethrough:
+    case InlineFlag::Strikethrough:
         return styled.strikethrough;
-    default:
+    case InlineFlag::Code:
         return styled.code;
     }
+    return styled.code;
 }
 
-void toggle_inline(Doc& doc, std::uint8_t kind)
+void toggle_inline(Doc& doc, InlineFlag kind)
 {
     if (doc.selection.is_empty()) {
         SpanStyle style = doc.current_style();
@@ -164,24 +149,6 @@ void set_block_kind(Block& block, BlockKind const& target)
     }
 }
 
-BlockKind target_kind(std::uint8_t kind, std::uint8_t level)
-{
-    switch (kind) {
-    case Text:
-        return level == 0 ? BlockKind::paragraph() : BlockKind::heading(std::min<std::uint8_t>(level, 6));
-    case BulletList:
-        return BlockKind::bullet('-');
-    case NumberedList:
-        return BlockKind::numbered(1, '.');
-    case Checklist:
-        return BlockKind::todo('-', false);
-    case Quote:
-        return BlockKind::quote();
-    default:
-        return BlockKind::code();
-    }
-}
-
 bool is_target_block(Block const& block)
 {
     return !block.kind.is(Tag::Divider) && !block.kind.is(Tag::Raw);
@@ -228,23 +195,30 @@ void change_block_kinds(Doc& doc, BlockKind target)
 
 }
 
-DocTask Doc::apply_format(std::uint8_t kind, std::uint8_t level)
+DocTask Doc::apply_format(FormatCode code, std::uint8_t level)
 {
-    if (kind == MarkdownSource)
+    using enum FormatCode;
+    if (code == MarkdownSource)
         return toggle_source();
-    if (kind == ShowAsBoard) {
+    if (code == ShowAsBoard) {
         if (mode.is_source())
             return set_view(NoteView::Board);
         return set_board_view(!is_board_note());
     }
     if (mode.is_source() || board)
         return {};
-    switch (kind) {
+    switch (code) {
     case Bold:
+        toggle_inline(*this, InlineFlag::Bold);
+        return {};
     case Italic:
+        toggle_inline(*this, InlineFlag::Italic);
+        return {};
     case Strikethrough:
+        toggle_inline(*this, InlineFlag::Strikethrough);
+        return {};
     case InlineCode:
-        toggle_inline(*this, kind);
+        toggle_inline(*this, InlineFlag::Code);
         return {};
     case Link:
         if (!selection.is_empty() && model.range_is_linked(selection)) {
@@ -257,21 +231,33 @@ DocTask Doc::apply_format(std::uint8_t kind, std::uint8_t level)
     case LinkToNote:
         return open_link_picker(false);
     case Text:
+        change_block_kinds(*this, level == 0 ? BlockKind::paragraph() : BlockKind::heading(std::min<std::uint8_t>(level, 6)));
+        return {};
     case BulletList:
+        change_block_kinds(*this, BlockKind::bullet('-'));
+        return {};
     case NumberedList:
+        change_block_kinds(*this, BlockKind::numbered(1, '.'));
+        return {};
     case Checklist:
+        change_block_kinds(*this, BlockKind::todo('-', false));
+        return {};
     case Quote:
+        change_block_kinds(*this, BlockKind::quote());
+        return {};
     case CodeBlock:
-        change_block_kinds(*this, target_kind(kind, level));
+        change_block_kinds(*this, BlockKind::code());
         return {};
     case Divider:
         insert_divider();
         return scroll_to_caret();
     case InsertImage:
         return start_insert_image();
-    default:
-        return {};
+    case MarkdownSource:
+    case ShowAsBoard:
+        break;
     }
+    return {};
 }
 
 void Doc::insert_divider()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "command/command.hpp"
+#include "note/doc/format_code.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -18,11 +19,9 @@ struct SlashCommand {
     // A glyph text, or else the icon font's variant number.
     std::string_view glyph;
     std::optional<std::uint8_t> icon;
-    // kind | level << 8.
-    std::uint16_t code { 0 };
-
-    std::uint8_t kind() const { return static_cast<std::uint8_t>(code & 0xFF); }
-    std::uint8_t level() const { return static_cast<std::uint8_t>(code >> 8); }
+    FormatCode format { FormatCode::Text };
+    // Text's heading level, 0 for body text.
+    std::uint8_t level { 0 };
 };
 
 // The rows in menu order.

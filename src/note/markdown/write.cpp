@@ -28,6 +28,8 @@ constexpr std::uint8_t MAX_HEADING_LEVEL = 6;
 // How many items on in its list an item written anew makes room for.
 constexpr std::size_t ITEMS_AHEAD = 8;
 
+// ---- Blocks as written ----
+
 // What a line of Markdown may hold and still be blank: spaces and tabs. Other white
 // space (a form feed, an em space) is text the reader keeps.
 bool is_blank_text(std::string_view text)
@@ -104,6 +106,8 @@ std::string escaped_closing_run(std::string text)
         text.insert(run, 1, '\\');
     return text;
 }
+
+// ---- The writer ----
 
 struct Previous {
     std::uint64_t id { 0 };
@@ -187,6 +191,8 @@ private:
     std::optional<std::string> m_definitions;
 };
 
+// ---- Separators ----
+
 bool memo_matches(ParseSource const& memo, std::optional<Previous> const& previous, std::uint64_t blanks)
 {
     bool const same_previous = previous ? memo.prev_id == previous->id : !memo.prev_id.has_value();
@@ -268,6 +274,8 @@ void Writer::separator(Block const& block, std::optional<std::string_view> kept)
         m_out += "\n\n";
     }
 }
+
+// ---- Indentation and list openings ----
 
 // Whether a reader would take the block, an ordered item at the top level, into the
 // ordered list above it.
@@ -462,6 +470,8 @@ std::optional<std::size_t> Writer::code_after(std::size_t i, std::size_t parent)
     std::size_t const column = column_against_item(leading_white_space(lines::first_line(raw.text)).first, raw.item_column, parent);
     return column >= parent + 4 ? std::optional(column) : std::nullopt;
 }
+
+// ---- Verbatim text placed under items ----
 
 // `line`, which opens a list item with text, with its marker moved left to `margin`
 // and as many spaces more after it, so that the item's text stays in its column and
@@ -663,6 +673,8 @@ std::optional<std::string> Writer::placed_raw(std::string_view text, std::uint8_
     return out;
 }
 
+// ---- A block's text ----
+
 void Writer::block_text(Block const& block, std::optional<std::uint64_t> number, std::string_view ind, std::size_t gap, bool line_open)
 {
     auto const item = [&](std::string const& marker, std::string_view box) {
@@ -794,6 +806,8 @@ std::size_t Writer::kept_entry_size(std::size_t i, bool renumbered) const
     return entry->blocks.size();
 }
 
+// ---- Numbers as read ----
+
 // The number an ordered item's marker had as read, from the Markdown it (or, edited,
 // its origin) was read from.
 std::optional<std::uint64_t> number_as_read(Block const& block)
@@ -843,6 +857,8 @@ std::vector<bool> keep_repeated_numbers(std::vector<SharedBlock> const& blocks, 
     }
     return repeated;
 }
+
+// ---- The run and what it keeps ----
 
 std::string Writer::run()
 {
@@ -1024,6 +1040,8 @@ std::string Writer::with_line_endings()
 }
 
 }
+
+// ---- Entry points ----
 
 std::string write(DocModel const& model)
 {

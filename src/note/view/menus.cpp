@@ -62,14 +62,6 @@ kit::Element menu_popup(kit::Element input, Column rows, float width)
     return popup_box(container(column(std::move(input), std::move(rows).spacing(2).width(kit::Fill)).spacing(6).width(kit::Fill)).width(kit::Length(width)), 6);
 }
 
-NoteMessage run_command(std::uint8_t kind, std::uint8_t level)
-{
-    NoteMessage m { Tag::RunCommand };
-    m.kind = kind;
-    m.level = level;
-    return m;
-}
-
 NoteMessage picker_message(PickerMessage p)
 {
     NoteMessage m { Tag::Picker };
@@ -115,7 +107,7 @@ std::optional<kit::Element> slash_menu_view(doc::Doc const& doc)
         return std::nullopt;
     doc::SlashMenu const& menu = *doc.slash_menu;
     auto input = menu_input("Search\u2026", menu.query, doc.slash_menu_id,
-        [](std::string text) { return message(NoteMessage::with_text(Tag::SlashQueryChanged, std::move(text))); }, message(run_command(20, 0)));
+        [](std::string text) { return message(NoteMessage::with_text(Tag::SlashQueryChanged, std::move(text))); }, message(NoteMessage::run(MenuCode::Accept)));
     Column rows;
     auto const table = doc::slash_commands();
     auto const [first, last] = row_window(menu.highlighted, menu.rows.size(), SLASH_ROWS);
@@ -123,7 +115,7 @@ std::optional<kit::Element> slash_menu_view(doc::Doc const& doc)
         doc::SlashCommand const& r = table[menu.rows[i]];
         std::string const keys = r.command ? std::string(keymap::shortcut_text(command::Command::of(*r.command))) : std::string();
         auto content = row(glyph_box(slash_glyph(r)), row_title(std::string(r.title)), row_hint(keys)).spacing(8).width(kit::Fill).align_y(kit::Alignment::Center);
-        rows.push_back(menu_row(std::move(content), i == menu.highlighted, message(run_command(r.kind(), r.level()))));
+        rows.push_back(menu_row(std::move(content), i == menu.highlighted, message(NoteMessage::run(r.format, r.level))));
     }
     if (menu.rows.empty())
         rows.push_back(empty_menu_text("No matching commands"));

@@ -43,15 +43,29 @@ constexpr float PANE_PADDING = 16;
 constexpr float COLUMN_WIDTH = 720;
 constexpr std::array<char const*, 3> MODE_TIPS { "Show as Note", "Show as Board", "Markdown Source" };
 
-// The switch shows 1 for a board, else the page (0) or the source (2).
-std::uint8_t current_mode(doc::Doc const& doc)
+using doc::NoteView;
+
+NoteView current_view(doc::Doc const& doc)
 {
     if (doc.board)
-        return 1;
-    return doc.mode.is_source() ? 2 : 0;
+        return NoteView::Board;
+    return doc.mode.is_source() ? NoteView::Source : NoteView::Page;
 }
 
-kit::Element mode_button(std::uint8_t kind, bool selected)
+ui::icons::NoteModeIcon icon_of(NoteView view)
+{
+    switch (view) {
+    case NoteView::Page:
+        return ui::icons::NoteModeIcon::Rendered;
+    case NoteView::Board:
+        return ui::icons::NoteModeIcon::Board;
+    case NoteView::Source:
+        return ui::icons::NoteModeIcon::Source;
+    }
+    return ui::icons::NoteModeIcon::Rendered;
+}
+
+kit::Element mode_button(NoteView view, bool selected)
 {
     auto look = [selected](kit::Theme const& t, ui::style::ButtonStatus status) {
         auto s = ui::style::ghost_button(t, status);
@@ -64,18 +78,20 @@ kit::Element mode_button(std::uint8_t kind, bool selected)
     std::optional<kit::AnyMessage> press;
     if (!selected) {
         NoteMessage m { Tag::ShowAs };
-        m.kind = kind;
+        m.kind = static_cast<std::uint8_t>(view);
         press = message(std::move(m));
     }
-    auto control = button(ui::icons::toolbar_icon(kind, selected)).padding({ 5, 10 }).style(look).on_press_maybe(std::move(press));
-    return with_tip(std::move(control), MODE_TIPS[kind], Tooltip::Position::Right, 8);
+    auto control = button(ui::icons::note_mode_icon(icon_of(view), selected)).padding({ 5, 10 }).style(look).on_press_maybe(std::move(press));
+    return with_tip(std::move(control), MODE_TIPS[static_cast<std::size_t>(view)], Tooltip::Position::Right, 8);
 }
 
 // Hidden until the pointer comes near it or the pane's left edge.
 kit::Element view_switch(doc::Doc const& doc)
 {
-    std::uint8_t const current = current_mode(doc);
-    auto buttons = column(mode_button(0, current == 0), mode_button(1, current == 1), mode_button(2, current == 2)).spacing(2);
+    NoteView const current = current_view(doc);
+    auto buttons = column(mode_button(NoteView::Page, current == NoteView::Page), mode_button(NoteView::Board, current == NoteView::Board),
+        mode_button(NoteView::Source, current == NoteView::Source))
+                       .spacing(2);
     auto box = container(std::move(buttons)).padding(4).style(ui::style::popup);
     return container(kit::Element(ui::Autohide(std::move(box), PANE_PADDING, ui::Autohide::Anchor::Left)))
         .width(kit::Fill)
@@ -193,9 +209,7 @@ kit::Element source_view(doc::Doc const& doc, NoteViewArgs const& args)
 // Takes a press outside the popups, so it closes them rather than reaching the page.
 kit::Element backdrop(doc::Doc const& doc)
 {
-    NoteMessage close = doc.style_menu_open ? NoteMessage::with_flag(Tag::StyleMenuToggled, false) : NoteMessage { Tag::RunCommand };
-    if (!doc.style_menu_open)
-        close.kind = 17;
+    NoteMessage close = doc.style_menu_open ? NoteMessage::with_flag(Tag::StyleMenuToggled, false) : NoteMessage::run(MenuCode::Dismiss);
     return mouse_area(space(kit::Fill, kit::Fill)).on_press(message(std::move(close)));
 }
 

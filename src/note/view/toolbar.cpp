@@ -23,13 +23,7 @@ using theme::ColorRole;
 using Tag = NoteMessage::Tag;
 using BlockTag = doc::BlockKind::Tag;
 
-NoteMessage format(std::uint8_t kind, std::uint8_t level = 0)
-{
-    NoteMessage m { Tag::Format };
-    m.kind = kind;
-    m.level = level;
-    return m;
-}
+using doc::FormatCode;
 
 struct BlockLabel {
     std::string text;
@@ -42,19 +36,19 @@ std::optional<BlockLabel> block_label(CaretFormat const& at)
         return std::nullopt;
     switch (static_cast<BlockTag>(at.kind)) {
     case BlockTag::Bullet:
-        return BlockLabel { "\u2022 List", format(7) };
+        return BlockLabel { "\u2022 List", NoteMessage::format(FormatCode::BulletList) };
     case BlockTag::Numbered:
-        return BlockLabel { "1. List", format(8) };
+        return BlockLabel { "1. List", NoteMessage::format(FormatCode::NumberedList) };
     case BlockTag::Todo:
-        return BlockLabel { "Checklist", format(9) };
+        return BlockLabel { "Checklist", NoteMessage::format(FormatCode::Checklist) };
     case BlockTag::Paragraph:
         return std::nullopt;
     case BlockTag::Heading:
-        return BlockLabel { fmt::format("H{}", at.level), format(6, at.level) };
+        return BlockLabel { fmt::format("H{}", at.level), NoteMessage::format(FormatCode::Text, at.level) };
     case BlockTag::Quote:
-        return BlockLabel { "Quote", format(10) };
+        return BlockLabel { "Quote", NoteMessage::format(FormatCode::Quote) };
     case BlockTag::Code:
-        return BlockLabel { "Code", format(11) };
+        return BlockLabel { "Code", NoteMessage::format(FormatCode::CodeBlock) };
     case BlockTag::Divider:
         return BlockLabel { "Divider", std::nullopt };
     case BlockTag::Raw:
@@ -92,7 +86,7 @@ std::optional<kit::AnyMessage> in_page(bool page, NoteMessage m)
     return message(std::move(m));
 }
 
-kit::Element style_row(std::string label, float size, text::FontDescriptor font, bool checked, std::uint8_t code, std::uint8_t level)
+kit::Element style_row(std::string label, float size, text::FontDescriptor font, bool checked, FormatCode code, std::uint8_t level)
 {
     kit::Element mark = checked ? kit::Element(kit::widget::text(std::string(ui::icons::glyph(Icon::Check))).font(ui::icons::FONT).size(13).line_height(relative(1.0f)))
                                 : kit::Element(space());
@@ -102,7 +96,7 @@ kit::Element style_row(std::string label, float size, text::FontDescriptor font,
         .width(kit::Fill)
         .padding({ 4, 8 })
         .style(ui::style::ghost_button)
-        .on_press(message(format(code, level)));
+        .on_press(message(NoteMessage::format(code, level)));
 }
 
 }
@@ -113,8 +107,7 @@ kit::Element toolbar_view(doc::Doc const& doc, bool focused)
     bool const page = !doc.mode.is_source();
     // Only the pane that takes the keys shows what they would act on.
     auto is = [&](BlockTag t) { return focused && at.kind == static_cast<std::uint8_t>(t); };
-    NoteMessage commands { Tag::RunCommand };
-    commands.kind = doc.slash_menu ? 17 : 16;
+    NoteMessage const commands = NoteMessage::run(doc.slash_menu ? MenuCode::Dismiss : MenuCode::OpenSlashMenu);
     auto styles = button(container(kit::widget::text("Aa").font(inter(text::WEIGHT_MEDIUM)).size(14).line_height(relative(1.3f))).center())
                       .width(kit::Length(36))
                       .height(kit::Length(30))
@@ -130,13 +123,13 @@ kit::Element toolbar_view(doc::Doc const& doc, bool focused)
         items.push_back(label_group(std::move(*label), page, focused));
     items.push_back(group(opening_toolbar_button(Icon::Command, "Commands", focused && doc.slash_menu.has_value(), doc.slash_menu.has_value(), in_page(page, commands)),
         with_tooltip(std::move(styles), "Text styles", doc.style_menu_open), vertical_divider()));
-    items.push_back(group(toolbar_button(Icon::Checklist, "Checklist", is(BlockTag::Todo), in_page(page, format(9))),
-        toolbar_button(Icon::BulletList, "Bulleted list", is(BlockTag::Bullet), in_page(page, format(7))),
-        toolbar_button(Icon::NumberedList, "Numbered list", is(BlockTag::Numbered), in_page(page, format(8))),
-        toolbar_button(Icon::Quote, "Block quote", is(BlockTag::Quote), in_page(page, format(10))), vertical_divider()));
-    items.push_back(group(opening_toolbar_button(Icon::Link, "Link", focused && doc.link_prompt.has_value(), doc.link_prompt.has_value(), in_page(page, format(4))),
+    items.push_back(group(toolbar_button(Icon::Checklist, "Checklist", is(BlockTag::Todo), in_page(page, NoteMessage::format(FormatCode::Checklist))),
+        toolbar_button(Icon::BulletList, "Bulleted list", is(BlockTag::Bullet), in_page(page, NoteMessage::format(FormatCode::BulletList))),
+        toolbar_button(Icon::NumberedList, "Numbered list", is(BlockTag::Numbered), in_page(page, NoteMessage::format(FormatCode::NumberedList))),
+        toolbar_button(Icon::Quote, "Block quote", is(BlockTag::Quote), in_page(page, NoteMessage::format(FormatCode::Quote))), vertical_divider()));
+    items.push_back(group(opening_toolbar_button(Icon::Link, "Link", focused && doc.link_prompt.has_value(), doc.link_prompt.has_value(), in_page(page, NoteMessage::format(FormatCode::Link))),
         vertical_divider()));
-    items.push_back(group(toolbar_button(Icon::Source, "Markdown source", focused && !page, message(format(14)))));
+    items.push_back(group(toolbar_button(Icon::Source, "Markdown source", focused && !page, message(NoteMessage::format(FormatCode::MarkdownSource)))));
     auto bar = WrappingRow(std::move(items)).spacing(2).line_spacing(2).width(kit::Shrink);
     return popup_box(std::move(bar), 4);
 }
@@ -148,22 +141,22 @@ std::optional<kit::Element> style_menu_view(doc::Doc const& doc)
     CaretFormat const at = format_at_caret(doc);
     auto heading = [&](std::uint8_t level) { return at.kind == static_cast<std::uint8_t>(BlockTag::Heading) && at.level == level; };
     auto is = [&](BlockTag t) { return at.kind == static_cast<std::uint8_t>(t); };
-    auto inline_styles = row(space(kit::Length(4), kit::Length(0)), toolbar_button(Icon::Bold, "Bold", at.bold, message(format(0))),
-        toolbar_button(Icon::Italic, "Italic", at.italic, message(format(1))),
-        toolbar_button(Icon::Strikethrough, "Strikethrough", at.strikethrough, message(format(2))),
-        toolbar_button(Icon::InlineCode, "Code", at.code, message(format(3))))
+    auto inline_styles = row(space(kit::Length(4), kit::Length(0)), toolbar_button(Icon::Bold, "Bold", at.bold, message(NoteMessage::format(FormatCode::Bold))),
+        toolbar_button(Icon::Italic, "Italic", at.italic, message(NoteMessage::format(FormatCode::Italic))),
+        toolbar_button(Icon::Strikethrough, "Strikethrough", at.strikethrough, message(NoteMessage::format(FormatCode::Strikethrough))),
+        toolbar_button(Icon::InlineCode, "Code", at.code, message(NoteMessage::format(FormatCode::InlineCode))))
                              .spacing(2);
     text::FontDescriptor mono;
     mono.family = std::string(text::MONOSPACE);
-    auto entries = column(std::move(inline_styles), horizontal_divider(), style_row("Title", 20, inter(text::WEIGHT_BOLD), heading(1), 6, 1),
-        style_row("Heading", 17, inter(text::WEIGHT_SEMIBOLD), heading(2), 6, 2),
-        style_row("Subheading", 15, inter(text::WEIGHT_SEMIBOLD), heading(3), 6, 3),
-        style_row("Body", 14, inter(text::WEIGHT_NORMAL), is(BlockTag::Paragraph), 6, 0),
-        style_row("Monospaced", 13, mono, is(BlockTag::Code), 11, 0), horizontal_divider(),
-        style_row("\u2022  Bulleted List", 14, inter(text::WEIGHT_NORMAL), is(BlockTag::Bullet), 7, 0),
-        style_row("1.  Numbered List", 14, inter(text::WEIGHT_NORMAL), is(BlockTag::Numbered), 8, 0),
-        style_row("Checklist", 14, inter(text::WEIGHT_NORMAL), is(BlockTag::Todo), 9, 0),
-        style_row("Block Quote", 14, inter(text::WEIGHT_NORMAL), is(BlockTag::Quote), 10, 0))
+    auto entries = column(std::move(inline_styles), horizontal_divider(), style_row("Title", 20, inter(text::WEIGHT_BOLD), heading(1), FormatCode::Text, 1),
+        style_row("Heading", 17, inter(text::WEIGHT_SEMIBOLD), heading(2), FormatCode::Text, 2),
+        style_row("Subheading", 15, inter(text::WEIGHT_SEMIBOLD), heading(3), FormatCode::Text, 3),
+        style_row("Body", 14, inter(text::WEIGHT_NORMAL), is(BlockTag::Paragraph), FormatCode::Text, 0),
+        style_row("Monospaced", 13, mono, is(BlockTag::Code), FormatCode::CodeBlock, 0), horizontal_divider(),
+        style_row("\u2022  Bulleted List", 14, inter(text::WEIGHT_NORMAL), is(BlockTag::Bullet), FormatCode::BulletList, 0),
+        style_row("1.  Numbered List", 14, inter(text::WEIGHT_NORMAL), is(BlockTag::Numbered), FormatCode::NumberedList, 0),
+        style_row("Checklist", 14, inter(text::WEIGHT_NORMAL), is(BlockTag::Todo), FormatCode::Checklist, 0),
+        style_row("Block Quote", 14, inter(text::WEIGHT_NORMAL), is(BlockTag::Quote), FormatCode::Quote, 0))
                        .spacing(2)
                        .width(kit::Fill);
     return popup_box(container(std::move(entries)).width(kit::Length(230 - 12)), 6);

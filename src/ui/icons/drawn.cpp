@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <type_traits>
+#include <variant>
 
 namespace ui::icons {
 
@@ -56,17 +59,31 @@ void draw_source(kit::Frame& f, Color c)
     f.stroke(Path::line({ 4, 11.5f }, { 19, 11.5f }), s);
 }
 
-void draw_node_shape(kit::Frame& f, std::uint8_t kind, Color c)
+// The outline's corner radius; none for the underline, which has no outline.
+std::optional<float> outline_radius(mindmap::NodeShape shape)
+{
+    switch (shape) {
+    case mindmap::NodeShape::Underline:
+        return std::nullopt;
+    case mindmap::NodeShape::Pill:
+        return 7.0f;
+    case mindmap::NodeShape::Rounded:
+        return 4.2f;
+    case mindmap::NodeShape::Square:
+        return 0.0f;
+    }
+    return 0.0f;
+}
+
+void draw_node_shape(kit::Frame& f, mindmap::NodeShape shape, Color c)
 {
     float const w = f.size().width;
     f.stroke(Path::line({ 7, 9 }, { w - 7, 9 }), stroke(c.with_alpha(c.a * 0.6f), 1.5f, kit::LineCap::Butt));
     auto const s = stroke(c, 1.5f, kit::LineCap::Butt);
-    if (kind == 0) {
+    if (auto const radius = outline_radius(shape))
+        f.stroke(Path::of_rounded_rectangle({ 1, 2, w - 2, 14 }, kit::Radius(*radius)), s);
+    else
         f.stroke(Path::line({ 1, 16 }, { w - 1, 16 }), s);
-        return;
-    }
-    float const radius = kind == 1 ? 7.0f : kind == 2 ? 4.2f : 0.0f;
-    f.stroke(Path::of_rounded_rectangle({ 1, 2, w - 2, 14 }, kit::Radius(radius)), s);
 }
 
 // The connector of the angled line style: out horizontally, through the middle
@@ -96,21 +113,21 @@ Path angled(Point s, Point e)
     return p.line_to(e);
 }
 
-void draw_line_style(kit::Frame& f, std::uint8_t kind, Color c)
+void draw_line_style(kit::Frame& f, mindmap::LineStyle style, Color c)
 {
     Point const s { 3, 3 };
     Point const e { f.size().width - 3, f.size().height - 3 };
     Path connector;
-    switch (kind) {
-    case 0: {
+    switch (style) {
+    case mindmap::LineStyle::Curved: {
         float const d = (e.x - 3) / 2;
         connector.move_to(s).cubic_to({ 3 + d, 3 }, { e.x - d, e.y }, e);
         break;
     }
-    case 1:
+    case mindmap::LineStyle::Straight:
         connector = Path::line(s, e);
         break;
-    default:
+    case mindmap::LineStyle::Angled:
         connector = angled(s, e);
         break;
     }
@@ -119,13 +136,47 @@ void draw_line_style(kit::Frame& f, std::uint8_t kind, Color c)
     f.fill(Path::of_circle(e, 2), c);
 }
 
+void draw_note_mode(kit::Frame& f, NoteModeIcon mode, Color c)
+{
+    switch (mode) {
+    case NoteModeIcon::Rendered:
+        draw_rendered_note(f, c);
+        break;
+    case NoteModeIcon::Board:
+        draw_board(f, c);
+        break;
+    case NoteModeIcon::Source:
+        draw_source(f, c);
+        break;
+    }
+}
+
+using Drawing = std::variant<NoteModeIcon, mindmap::NodeShape, mindmap::LineStyle>;
+
+// The one path every drawn icon takes: nothing on a canvas under a pixel, else the
+// drawing in the colour its highlight asks for.
+void draw_icon(kit::Frame& frame, Drawing drawing, bool highlighted)
+{
+    if (too_small(frame))
+        return;
+    Color const c = icon_color(highlighted);
+    std::visit(
+        [&](auto d) {
+            if constexpr (std::is_same_v<decltype(d), NoteModeIcon>)
+                draw_note_mode(frame, d, c);
+            else if constexpr (std::is_same_v<decltype(d), mindmap::NodeShape>)
+                draw_node_shape(frame, d, c);
+            else
+                draw_line_style(frame, d, c);
+        },
+        drawing);
+}
+
 // The canvas of one drawn icon; it ignores every event.
 class DrawnIcon final : public kit::widget::canvas::Program {
 public:
-    DrawnIcon(bool toolbar, std::uint8_t set, std::uint8_t kind, bool highlighted)
-        : m_toolbar(toolbar)
-        , m_set(set)
-        , m_kind(kind)
+    DrawnIcon(Drawing drawing, bool highlighted)
+        : m_drawing(drawing)
         , m_highlighted(highlighted)
     {
     }
@@ -133,66 +184,52 @@ public:
     std::vector<kit::Geometry> draw(kit::State const&, kit::Theme const&, kit::Rectangle bounds, kit::Cursor) const override
     {
         kit::Frame frame(bounds.size());
-        if (m_toolbar)
-            draw_toolbar_icon(frame, m_kind, m_highlighted);
-        else
-            draw_style_icon(frame, m_set, m_kind, m_highlighted);
+        draw_icon(frame, m_drawing, m_highlighted);
         std::vector<kit::Geometry> out;
         out.push_back(std::move(frame).into_geometry());
         return out;
     }
 
 private:
-    bool m_toolbar;
-    std::uint8_t m_set;
-    std::uint8_t m_kind;
+    Drawing m_drawing;
     bool m_highlighted;
 };
 
-kit::Element canvas(DrawnIcon icon)
+kit::Element canvas(Drawing drawing, bool highlighted)
 {
-    return kit::widget::Canvas(std::make_unique<DrawnIcon>(icon)).width(DRAWN_WIDTH).height(DRAWN_HEIGHT);
+    return kit::widget::Canvas(std::make_unique<DrawnIcon>(drawing, highlighted)).width(DRAWN_WIDTH).height(DRAWN_HEIGHT);
 }
 
 }
 
-void draw_toolbar_icon(kit::Frame& frame, std::uint8_t kind, bool highlighted)
+void draw_note_mode_icon(kit::Frame& frame, NoteModeIcon mode, bool highlighted)
 {
-    if (too_small(frame))
-        return;
-    Color const c = icon_color(highlighted);
-    switch (kind) {
-    case 0:
-        draw_rendered_note(frame, c);
-        break;
-    case 1:
-        draw_board(frame, c);
-        break;
-    default:
-        draw_source(frame, c);
-        break;
-    }
+    draw_icon(frame, mode, highlighted);
 }
 
-void draw_style_icon(kit::Frame& frame, std::uint8_t set, std::uint8_t kind, bool highlighted)
+void draw_node_shape_icon(kit::Frame& frame, mindmap::NodeShape shape, bool highlighted)
 {
-    if (too_small(frame))
-        return;
-    Color const c = icon_color(highlighted);
-    if (set == 0)
-        draw_node_shape(frame, kind, c);
-    else
-        draw_line_style(frame, kind, c);
+    draw_icon(frame, shape, highlighted);
 }
 
-kit::Element toolbar_icon(std::uint8_t kind, bool highlighted)
+void draw_line_style_icon(kit::Frame& frame, mindmap::LineStyle style, bool highlighted)
 {
-    return canvas(DrawnIcon(true, 0, kind, highlighted));
+    draw_icon(frame, style, highlighted);
 }
 
-kit::Element style_icon(std::uint8_t set, std::uint8_t kind, bool highlighted)
+kit::Element note_mode_icon(NoteModeIcon mode, bool highlighted)
 {
-    return canvas(DrawnIcon(false, set, kind, highlighted));
+    return canvas(mode, highlighted);
+}
+
+kit::Element node_shape_icon(mindmap::NodeShape shape, bool highlighted)
+{
+    return canvas(shape, highlighted);
+}
+
+kit::Element line_style_icon(mindmap::LineStyle style, bool highlighted)
+{
+    return canvas(style, highlighted);
 }
 
 }

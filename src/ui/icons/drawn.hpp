@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/element.hpp"
+#include "map_style/style.hpp"
 
 #include <cstdint>
 
@@ -17,13 +18,15 @@ namespace ui::icons {
 inline constexpr float DRAWN_WIDTH = 24;
 inline constexpr float DRAWN_HEIGHT = 18;
 
-// Note modes: 0 rendered note, 1 board, 2 Markdown source.
-void draw_toolbar_icon(kit::Frame&, std::uint8_t kind, bool highlighted);
-// Set 0, node shapes: 0 underline, 1 pill, 2 rounded, 3 square. Set 1, line styles:
-// 0 curved, 1 straight, 2 angled.
-void draw_style_icon(kit::Frame&, std::uint8_t set, std::uint8_t kind, bool highlighted);
+// The ways a note pane shows its note.
+enum class NoteModeIcon : std::uint8_t { Rendered, Board, Source };
 
-kit::Element toolbar_icon(std::uint8_t kind, bool highlighted);
-kit::Element style_icon(std::uint8_t set, std::uint8_t kind, bool highlighted);
+void draw_note_mode_icon(kit::Frame&, NoteModeIcon mode, bool highlighted);
+void draw_node_shape_icon(kit::Frame&, mindmap::NodeShape shape, bool highlighted);
+void draw_line_style_icon(kit::Frame&, mindmap::LineStyle style, bool highlighted);
+
+kit::Element note_mode_icon(NoteModeIcon mode, bool highlighted);
+kit::Element node_shape_icon(mindmap::NodeShape shape, bool highlighted);
+kit::Element line_style_icon(mindmap::LineStyle style, bool highlighted);
 
 }

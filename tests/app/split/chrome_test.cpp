@@ -27,7 +27,7 @@ struct Chrome : test::WindowView {
 
 TEST_F(Chrome, TheSidebarDividerStartsBelowTheTitleBar)
 {
-    ASSERT_GE(app.sidebar_reveal(), 1.0f);
+    ASSERT_GE(app::sidebar::reveal(app.shared_sidebar, app.settings.sidebar_hidden), 1.0f);
     render();
     int const x = int(app.settings.shown_sidebar_width());
     EXPECT_TRUE(test::near(pixel(x, 26), test::role_rgb(ColorRole::BgDark))) << "beside the title bar";

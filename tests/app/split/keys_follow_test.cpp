@@ -101,7 +101,7 @@ TEST_P(KeysFollowAClick, OnTheMapGivesItTheKeys)
     ASSERT_EQ(text_of(delta), "# ddDelta\n\nline\n");
     // The map's main topic lies in the middle of its pane.
     auto const& w = window();
-    float const left = (app.settings.shown_sidebar_width() + 1) * app.sidebar_reveal();
+    float const left = (app.settings.shown_sidebar_width() + 1) * app::sidebar::reveal(app.shared_sidebar, app.settings.sidebar_hidden);
     kit::core::Rectangle const content { 0, 0, w.size.width - left, w.size.height - w.top_bar_height() };
     auto const region = w.active_tab().grid.regions(content, app::PANE_SPACING, app::PANE_MIN_SIZE).at(plans);
     kit::Point const topic { left + region.x + region.width / 2, w.top_bar_height() + region.y + region.height / 2 };
@@ -231,7 +231,7 @@ TEST_P(ToolbarLit, OnlyInTheFocusedPane)
     auto const tasks = focused().pane;
     ASSERT_NE(tasks, first.pane);
     auto& w = window();
-    float const left = (app.settings.shown_sidebar_width() + 1) * app.sidebar_reveal();
+    float const left = (app.settings.shown_sidebar_width() + 1) * app::sidebar::reveal(app.shared_sidebar, app.settings.sidebar_hidden);
     kit::core::Rectangle const content { 0, 0, w.size.width - left, w.size.height - w.top_bar_height() };
     auto const regions = w.active_tab().grid.regions(content, app::PANE_SPACING, app::PANE_MIN_SIZE);
     auto region = [&](PaneId id) {

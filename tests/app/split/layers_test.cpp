@@ -28,7 +28,7 @@ struct Layers : test::WindowLoop {
 
 TEST_F(Layers, MenusAndHoverLeaveTheSidebarsFieldFocused)
 {
-    ASSERT_GE(app.sidebar_reveal(), 1.0f) << "the sidebar shows";
+    ASSERT_GE(app::sidebar::reveal(app.shared_sidebar, app.settings.sidebar_hidden), 1.0f) << "the sidebar shows";
     sim->operate(*kit::core::operation::focus(window().sidebar.search_field));
     ASSERT_EQ(search_field(), FocusState::Focused);
     struct Step {
@@ -65,7 +65,7 @@ TEST_F(Layers, MenusAndHoverLeaveTheSidebarsFieldFocused)
 // window until the button is released.
 TEST_F(Layers, ADoubleClickOnTheSidebarsEdgeResetsItsWidth)
 {
-    ASSERT_GE(app.sidebar_reveal(), 1.0f) << "the sidebar shows";
+    ASSERT_GE(app::sidebar::reveal(app.shared_sidebar, app.settings.sidebar_hidden), 1.0f) << "the sidebar shows";
     app.settings.sidebar_width = 351.0f;
     kit::Point const edge { 351.5f, 400 };
     click(edge);

@@ -7,8 +7,10 @@ using namespace drive;
 
 namespace {
 
+using enum FormatCode;
+
 struct Format {
-    std::uint8_t kind;
+    FormatCode code;
     std::uint8_t level { 0 };
 };
 
@@ -31,25 +33,25 @@ TEST(NoteFormat, CodesOverSelections)
         std::string selection_after;
         std::size_t entries;
     } const cases[] = {
-        { "bold over half bold", "ab **cd**\n", { { 0, 0 }, { 0, 5 } }, { { 0 } }, "**ab cd**\n", "0:0-0:5", 1 },
-        { "bold twice", "ab **cd**\n", { { 0, 0 }, { 0, 5 } }, { { 0 }, { 0 } }, "ab cd\n", "0:0-0:5", 2 },
-        { "italic across blocks", "one\n\ntwo\n", { { 0, 1 }, { 1, 2 } }, { { 1 } }, "o*ne*\n\n*tw*o\n", "0:1-1:2", 1 },
-        { "bold inside code changes nothing", "```\nx y\n```\n", { { 0, 0 }, { 0, 3 } }, { { 0 } }, "```\nx y\n```\n", "0:0-0:3", 0 },
-        { "title on a title", "# A\n", { { 0, 1 }, { 0, 1 } }, { { 6, 1 } }, "A\n", "0:1-0:1", 1 },
-        { "title on a heading 2", "## A\n", { { 0, 1 }, { 0, 1 } }, { { 6, 1 } }, "# A\n", "0:1-0:1", 1 },
-        { "heading over a heading and a paragraph", "## A\n\nb\n", { { 0, 0 }, { 1, 1 } }, { { 6, 2 } }, "## A\n\n## b\n", "0:0-1:1", 1 },
-        { "bullets from a nested paragraph", "- a\n\n      p\n", { { 1, 0 }, { 1, 0 } }, { { 7 } }, "- a\n- p\n", "1:0-1:0", 1 },
-        { "bullets from a numbered item", "1. a\n   1. b\n", { { 1, 0 }, { 1, 0 } }, { { 7 } }, "1. a\n   - b\n", "1:0-1:0", 1 },
-        { "numbers from a todo and a paragraph", "- [x] a\n\nb\n", { { 0, 0 }, { 1, 0 } }, { { 8 } }, "1. a\n2. b\n", "0:0-1:0", 1 },
-        { "code from a heading, a divider and bold", "# H\n\n---\n\n**bold** p\n", { { 0, 0 }, { 2, 3 } }, { { 11 } },
+        { "bold over half bold", "ab **cd**\n", { { 0, 0 }, { 0, 5 } }, { { Bold } }, "**ab cd**\n", "0:0-0:5", 1 },
+        { "bold twice", "ab **cd**\n", { { 0, 0 }, { 0, 5 } }, { { Bold }, { Bold } }, "ab cd\n", "0:0-0:5", 2 },
+        { "italic across blocks", "one\n\ntwo\n", { { 0, 1 }, { 1, 2 } }, { { Italic } }, "o*ne*\n\n*tw*o\n", "0:1-1:2", 1 },
+        { "bold inside code changes nothing", "```\nx y\n```\n", { { 0, 0 }, { 0, 3 } }, { { Bold } }, "```\nx y\n```\n", "0:0-0:3", 0 },
+        { "title on a title", "# A\n", { { 0, 1 }, { 0, 1 } }, { { Text, 1 } }, "A\n", "0:1-0:1", 1 },
+        { "title on a heading 2", "## A\n", { { 0, 1 }, { 0, 1 } }, { { Text, 1 } }, "# A\n", "0:1-0:1", 1 },
+        { "heading over a heading and a paragraph", "## A\n\nb\n", { { 0, 0 }, { 1, 1 } }, { { Text, 2 } }, "## A\n\n## b\n", "0:0-1:1", 1 },
+        { "bullets from a nested paragraph", "- a\n\n      p\n", { { 1, 0 }, { 1, 0 } }, { { BulletList } }, "- a\n- p\n", "1:0-1:0", 1 },
+        { "bullets from a numbered item", "1. a\n   1. b\n", { { 1, 0 }, { 1, 0 } }, { { BulletList } }, "1. a\n   - b\n", "1:0-1:0", 1 },
+        { "numbers from a todo and a paragraph", "- [x] a\n\nb\n", { { 0, 0 }, { 1, 0 } }, { { NumberedList } }, "1. a\n2. b\n", "0:0-1:0", 1 },
+        { "code from a heading, a divider and bold", "# H\n\n---\n\n**bold** p\n", { { 0, 0 }, { 2, 3 } }, { { CodeBlock } },
             "```\nH\n\nbold p\n```\n", "0:0-0:6", 1 },
-        { "body text from three code lines", "```\na\nbc\nd\n```\n", { { 0, 3 }, { 0, 3 } }, { { 6, 0 } }, "a\n\nbc\n\nd\n", "1:1-1:1",
+        { "body text from three code lines", "```\na\nbc\nd\n```\n", { { 0, 3 }, { 0, 3 } }, { { Text, 0 } }, "a\n\nbc\n\nd\n", "1:1-1:1",
             1 },
-        { "quotes from nested items, twice", "- a\n  - b\n  - c\n", { { 1, 0 }, { 2, 0 } }, { { 10 }, { 10 } }, "- a\n\nb\n\nc\n",
+        { "quotes from nested items, twice", "- a\n  - b\n  - c\n", { { 1, 0 }, { 2, 0 } }, { { Quote }, { Quote } }, "- a\n\nb\n\nc\n",
             "1:0-2:0", 2 },
-        { "a divider inside a paragraph", "hello\n", { { 0, 2 }, { 0, 2 } }, { { 12 } }, "hello\n\n---\n\n", "2:0-2:0", 1 },
-        { "a divider in an empty paragraph", "a\n\n\n\nb\n", { { 1, 0 }, { 1, 0 } }, { { 12 } }, "a\n\n---\n\n\n\nb\n", "2:0-2:0", 1 },
-        { "unlink a fully linked selection", "[ab](https://x)\n", { { 0, 0 }, { 0, 2 } }, { { 4 } }, "ab\n", "0:0-0:2", 1 },
+        { "a divider inside a paragraph", "hello\n", { { 0, 2 }, { 0, 2 } }, { { Divider } }, "hello\n\n---\n\n", "2:0-2:0", 1 },
+        { "a divider in an empty paragraph", "a\n\n\n\nb\n", { { 1, 0 }, { 1, 0 } }, { { Divider } }, "a\n\n---\n\n\n\nb\n", "2:0-2:0", 1 },
+        { "unlink a fully linked selection", "[ab](https://x)\n", { { 0, 0 }, { 0, 2 } }, { { Link } }, "ab\n", "0:0-0:2", 1 },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -57,7 +59,7 @@ TEST(NoteFormat, CodesOverSelections)
         std::string const original = markdown(doc);
         doc.set_selection(c.selection);
         for (auto const& code : c.codes)
-            (void)doc.apply_format(code.kind, code.level);
+            (void)doc.apply_format(code.code, code.level);
         EXPECT_EQ(markdown(doc), c.after);
         EXPECT_EQ(sel_text(doc.selection), c.selection_after);
         EXPECT_EQ(doc.undo_stack.size(), c.entries);
@@ -71,7 +73,7 @@ TEST(NoteFormat, StyleOfAnEmptySelectionIsForTyping)
 {
     Doc doc = doc_of("ab\n");
     doc.set_selection(DocSelection::at({ 0, 1 }));
-    (void)doc.apply_format(0, 0);
+    (void)doc.apply_format(Bold, 0);
     EXPECT_TRUE(doc.pending_style && doc.pending_style->bold);
     EXPECT_TRUE(doc.undo_stack.empty());
     EXPECT_EQ(doc.revision, 0u);
@@ -83,12 +85,12 @@ TEST(NoteFormat, LinkOpensThePromptUnlessAllIsLinked)
 {
     Doc doc = doc_of("[ab](https://x) cd\n\n```\ncode\n```\n");
     doc.set_selection({ { 0, 0 }, { 0, 4 } });
-    auto task = doc.apply_format(4, 0);
+    auto task = doc.apply_format(Link, 0);
     EXPECT_FALSE(task.is_none());
     ASSERT_TRUE(doc.link_prompt);
     EXPECT_EQ(doc.link_prompt->range, (DocSelection { { 0, 0 }, { 0, 4 } }));
     doc.set_selection({ { 1, 0 }, { 1, 2 } });
-    (void)doc.apply_format(4, 0);
+    (void)doc.apply_format(Link, 0);
     EXPECT_TRUE(doc.link_prompt);
     EXPECT_TRUE(doc.undo_stack.empty());
 }
@@ -96,20 +98,20 @@ TEST(NoteFormat, LinkOpensThePromptUnlessAllIsLinked)
 TEST(NoteFormat, ViewCodesWorkInEveryMode)
 {
     Doc doc = doc_of("text\n");
-    (void)doc.apply_format(14, 0);
+    (void)doc.apply_format(MarkdownSource, 0);
     EXPECT_TRUE(doc.mode.is_source());
-    (void)doc.apply_format(0, 0);
+    (void)doc.apply_format(Bold, 0);
     EXPECT_FALSE(doc.pending_style);
-    (void)doc.apply_format(15, 0);
+    (void)doc.apply_format(ShowAsBoard, 0);
     EXPECT_FALSE(doc.mode.is_source());
     EXPECT_TRUE(doc.board);
     EXPECT_EQ(markdown(doc), "---\nview: board\n---\n\ntext\n");
-    (void)doc.apply_format(7, 0);
+    (void)doc.apply_format(BulletList, 0);
     EXPECT_EQ(doc.undo_stack.size(), 1u);
-    (void)doc.apply_format(15, 0);
+    (void)doc.apply_format(ShowAsBoard, 0);
     doc.refresh();
     EXPECT_FALSE(doc.board);
-    ASSERT_TRUE(doc.apply_format(13, 0).node().action.index() != 0);
+    ASSERT_TRUE(doc.apply_format(InsertImage, 0).node().action.index() != 0);
 }
 
 TEST(NoteFormat, StyleablePiecesSkipCodeFrontMatterAndDividers)

@@ -26,8 +26,8 @@ TEST(NoteSlashCommands, RowsInMenuOrderWithTheirCommands)
         SCOPED_TRACE(expected[i].title);
         EXPECT_EQ(rows[i].title, expected[i].title);
         EXPECT_EQ(rows[i].command ? command::Command::of(*rows[i].command).name() : "", expected[i].command);
-        EXPECT_EQ(rows[i].kind(), expected[i].kind);
-        EXPECT_EQ(rows[i].level(), expected[i].level);
+        EXPECT_EQ(static_cast<std::uint8_t>(rows[i].format), expected[i].kind);
+        EXPECT_EQ(rows[i].level, expected[i].level);
         EXPECT_NE(rows[i].glyph.empty(), !rows[i].icon.has_value());
     }
 }

@@ -360,9 +360,9 @@ void random_edit(Doc& doc, std::mt19937& random, Instant now)
         doc.set_selection(doc.selection);
         break;
     case 8: {
-        auto const kind = static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 12)(random));
-        if (kind != 4 && kind != 5)
-            (void)doc.apply_format(kind, static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 6)(random)));
+        auto const code = static_cast<FormatCode>(std::uniform_int_distribution<int>(0, 12)(random));
+        if (code != FormatCode::Link && code != FormatCode::LinkToNote)
+            (void)doc.apply_format(code, static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 6)(random)));
         break;
     }
     case 9:

@@ -86,9 +86,7 @@ struct Pane {
 TEST_F(NotePopups, SlashMenuSearchesAndRunsARow)
 {
     Pane pane("plain\n");
-    NoteMessage open { Tag::RunCommand };
-    open.kind = 16;
-    pane.send(open);
+    pane.send(NoteMessage::run(note::MenuCode::OpenSlashMenu));
     ASSERT_TRUE(pane.doc.slash_menu);
     pane.focus(pane.doc.slash_menu_id);
     pane.type("sub");
@@ -460,10 +458,8 @@ TEST_F(NotePopups, AToolbarTipHidesWhileWhatItOpenedIsOpen)
         NoteMessage open;
         bool (*is_open)(note::doc::Doc const&);
     };
-    NoteMessage commands { Tag::RunCommand };
-    commands.kind = 16;
-    NoteMessage link { Tag::Format };
-    link.kind = 4;
+    NoteMessage const commands = NoteMessage::run(note::MenuCode::OpenSlashMenu);
+    NoteMessage const link = NoteMessage::format(note::doc::FormatCode::Link);
     Case const cases[] = {
         { "Commands", commands, [](note::doc::Doc const& d) { return d.slash_menu.has_value(); } },
         { "Link", link, [](note::doc::Doc const& d) { return d.link_prompt.has_value(); } },

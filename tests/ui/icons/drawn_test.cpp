@@ -26,14 +26,23 @@ int alpha_at(QImage const& image, float x, float y)
     return qAlpha(image.pixel(int(x * SCALE), int(y * SCALE)));
 }
 
-Draw toolbar(std::uint8_t kind)
+using ui::icons::NoteModeIcon;
+using mindmap::LineStyle;
+using mindmap::NodeShape;
+
+Draw mode(NoteModeIcon mode)
 {
-    return [kind](kit::Frame& f) { ui::icons::draw_toolbar_icon(f, kind, true); };
+    return [mode](kit::Frame& f) { ui::icons::draw_note_mode_icon(f, mode, true); };
 }
 
-Draw style(std::uint8_t set, std::uint8_t kind)
+Draw shape(NodeShape shape)
 {
-    return [set, kind](kit::Frame& f) { ui::icons::draw_style_icon(f, set, kind, true); };
+    return [shape](kit::Frame& f) { ui::icons::draw_node_shape_icon(f, shape, true); };
+}
+
+Draw line(LineStyle style)
+{
+    return [style](kit::Frame& f) { ui::icons::draw_line_style_icon(f, style, true); };
 }
 
 // Points on and beside each drawing's strokes and fills, in the canvas's own space.
@@ -46,29 +55,29 @@ TEST(DrawnIcons, StrokesLieWhereTheDrawingsPutThem)
         bool inked;
     };
     std::vector<Case> const cases {
-        { "note: title stroke", toolbar(0), { 9, 3 }, true },
-        { "note: title ends at 15 with its cap", toolbar(0), { 17, 3 }, false },
-        { "note: last line ends at 13", toolbar(0), { 12, 16.5f }, true },
-        { "note: nothing after the last line", toolbar(0), { 16, 16.5f }, false },
-        { "board: first column's side", toolbar(1), { 1.5f, 9 }, true },
-        { "board: third column's one card", toolbar(1), { 19.5f, 4.5f }, true },
-        { "board: no second card in the third column", toolbar(1), { 19.5f, 9 }, false },
-        { "board: third card of the first column", toolbar(1), { 4.5f, 13.5f }, true },
-        { "source: first slanted stroke", toolbar(2), { 9, 9 }, true },
-        { "source: between the strokes", toolbar(2), { 12, 9 }, false },
-        { "underline: the line at 16", style(0, 0), { 12, 16 }, true },
-        { "underline: no outline on top", style(0, 0), { 12, 2 }, false },
-        { "pill: label bar", style(0, 1), { 12, 9 }, true },
-        { "pill: round ends", style(0, 1), { 1.4f, 2.4f }, false },
-        { "square: top edge", style(0, 3), { 12, 2 }, true },
-        { "curved: the start dot", style(1, 0), { 3, 3 }, true },
-        { "curved: the end dot", style(1, 0), { 21, 15 }, true },
-        { "curved: leaves horizontally", style(1, 0), { 5, 3 }, true },
-        { "straight: through the middle", style(1, 1), { 12, 9 }, true },
-        { "straight: not along the top", style(1, 1), { 8, 3 }, false },
-        { "angled: along the top to 4", style(1, 2), { 4, 3 }, true },
-        { "angled: in along the bottom", style(1, 2), { 20.5f, 15 }, true },
-        { "angled: not straight across", style(1, 2), { 6, 4.5f }, false },
+        { "note: title stroke", mode(NoteModeIcon::Rendered), { 9, 3 }, true },
+        { "note: title ends at 15 with its cap", mode(NoteModeIcon::Rendered), { 17, 3 }, false },
+        { "note: last line ends at 13", mode(NoteModeIcon::Rendered), { 12, 16.5f }, true },
+        { "note: nothing after the last line", mode(NoteModeIcon::Rendered), { 16, 16.5f }, false },
+        { "board: first column's side", mode(NoteModeIcon::Board), { 1.5f, 9 }, true },
+        { "board: third column's one card", mode(NoteModeIcon::Board), { 19.5f, 4.5f }, true },
+        { "board: no second card in the third column", mode(NoteModeIcon::Board), { 19.5f, 9 }, false },
+        { "board: third card of the first column", mode(NoteModeIcon::Board), { 4.5f, 13.5f }, true },
+        { "source: first slanted stroke", mode(NoteModeIcon::Source), { 9, 9 }, true },
+        { "source: between the strokes", mode(NoteModeIcon::Source), { 12, 9 }, false },
+        { "underline: the line at 16", shape(NodeShape::Underline), { 12, 16 }, true },
+        { "underline: no outline on top", shape(NodeShape::Underline), { 12, 2 }, false },
+        { "pill: label bar", shape(NodeShape::Pill), { 12, 9 }, true },
+        { "pill: round ends", shape(NodeShape::Pill), { 1.4f, 2.4f }, false },
+        { "square: top edge", shape(NodeShape::Square), { 12, 2 }, true },
+        { "curved: the start dot", line(LineStyle::Curved), { 3, 3 }, true },
+        { "curved: the end dot", line(LineStyle::Curved), { 21, 15 }, true },
+        { "curved: leaves horizontally", line(LineStyle::Curved), { 5, 3 }, true },
+        { "straight: through the middle", line(LineStyle::Straight), { 12, 9 }, true },
+        { "straight: not along the top", line(LineStyle::Straight), { 8, 3 }, false },
+        { "angled: along the top to 4", line(LineStyle::Angled), { 4, 3 }, true },
+        { "angled: in along the bottom", line(LineStyle::Angled), { 20.5f, 15 }, true },
+        { "angled: not straight across", line(LineStyle::Angled), { 6, 4.5f }, false },
     };
     test::ThemeScope scope(0);
     for (auto const& c : cases) {
@@ -86,7 +95,7 @@ TEST(DrawnIcons, ColourIsTextWhenHighlightedAndMutedOtherwise)
     for (theme::ThemeId id : { theme::ThemeId(0), theme::ThemeId(1) }) {
         test::ThemeScope scope(id);
         for (bool highlighted : { false, true }) {
-            QImage const image = paint([&](kit::Frame& f) { ui::icons::draw_style_icon(f, 0, 3, highlighted); });
+            QImage const image = paint([&](kit::Frame& f) { ui::icons::draw_node_shape_icon(f, NodeShape::Square, highlighted); });
             QRgb const want = test::role_rgb(highlighted ? ColorRole::Text : ColorRole::Muted);
             EXPECT_TRUE(test::near(image.pixel(int(12 * SCALE), int(2 * SCALE)), want)) << int(id) << " " << highlighted;
         }
@@ -96,7 +105,7 @@ TEST(DrawnIcons, ColourIsTextWhenHighlightedAndMutedOtherwise)
 TEST(DrawnIcons, CanvasBelowOnePixelDrawsNothing)
 {
     for (kit::Size size : { kit::Size { 0.5f, 18 }, kit::Size { 24, 0.9f } }) {
-        for (auto const& draw : { toolbar(0), style(0, 3), style(1, 0) }) {
+        for (auto const& draw : { mode(NoteModeIcon::Rendered), shape(NodeShape::Square), line(LineStyle::Curved) }) {
             kit::Frame frame(size);
             draw(frame);
             EXPECT_TRUE(std::move(frame).into_geometry().is_empty());

@@ -62,7 +62,7 @@ constexpr std::array<std::string_view, LAST_ACTION + 1> LABELS = {
     "Delete Column",
 };
 
-// Add Child (17) to Delete (35), in id order.
+// One per entry from ContextMenuAction::AddChild to ::Delete, in the entries' order.
 constexpr std::array<Command, 19> NODE_COMMANDS = {
     Command::of(Kind::AddChild),
     Command::of(Kind::AddSibling),
@@ -84,6 +84,7 @@ constexpr std::array<Command, 19> NODE_COMMANDS = {
     Command::of(Kind::Paste),
     Command::of(Kind::Delete),
 };
+static_assert(NODE_COMMANDS.size() == std::size_t(A::Delete) - std::size_t(A::AddChild) + 1);
 
 MenuItem act(A id, bool enabled = true) { return MenuItem::action(id, enabled); }
 MenuItem div() { return MenuItem::divider(); }
