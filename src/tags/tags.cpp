@@ -1,6 +1,7 @@
 #include "tags/tags.hpp"
 
 #include "unicode/case.hpp"
+#include "unicode/chars.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
 
@@ -59,19 +60,6 @@ bool in_link(LinkRanges links, std::size_t offset)
 {
     auto after = std::upper_bound(links.begin(), links.end(), offset, [](std::size_t at, TextRange const& range) { return at < range.start; });
     return after != links.begin() && offset < std::prev(after)->end;
-}
-
-std::string_view trim(std::string_view text)
-{
-    text = text.substr(0, trimmed_end(text, text.size()));
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t cursor = start;
-        if (!unicode::is_white_space(unicode::decode_utf8(text, cursor)))
-            break;
-        start = cursor;
-    }
-    return text.substr(start);
 }
 
 }
@@ -147,7 +135,7 @@ std::string_view link_target_name(std::string_view target)
     target = target.substr(0, target.find('#'));
     if (auto slash = target.rfind('/'); slash != std::string_view::npos)
         target.remove_prefix(slash + 1);
-    target = trim(target);
+    target = unicode::chars::trim(target);
     if (target.size() >= 3 && target.ends_with(".md"))
         target.remove_suffix(3);
     return target;

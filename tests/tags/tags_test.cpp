@@ -137,6 +137,8 @@ TEST(TagsLinkTargetName, ReducesTargetToNoteName)
         { "a\\b", "a\\b" },
         { ".md", "" },
         { "a/b/Plan#x/y", "Plan" },
+        { "\u00A0Note\u2003", "Note" },
+        { "Trip\u2003\x80", "Trip\u2003\x80" }, // a stray byte after a space is no space: both stay
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.target);

@@ -3,6 +3,7 @@
 
 #include "tags/tags.hpp"
 #include "unicode/case.hpp"
+#include "unicode/chars.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
 
@@ -12,23 +13,6 @@
 namespace app::sidebar {
 
 namespace {
-
-std::string_view trim(std::string_view text)
-{
-    auto is_space = [](std::string_view t, std::size_t at) {
-        auto offset = at;
-        return unicode::is_white_space(unicode::decode_utf8(t, offset));
-    };
-    while (!text.empty() && is_space(text, 0))
-        text.remove_prefix(unicode::next_char(text, 0));
-    while (!text.empty()) {
-        auto last = unicode::prev_char(text, text.size());
-        if (!is_space(text, last))
-            break;
-        text.remove_suffix(text.size() - last);
-    }
-    return text;
-}
 
 bool starts_with_lower(std::string_view tag, std::string_view filter)
 {
@@ -77,7 +61,7 @@ bool name_and_folder_match(LibraryModel const& library, FileEntry const& file, s
 
 std::string search_text(std::string_view query)
 {
-    return unicode::to_lower(trim(query));
+    return unicode::to_lower(unicode::chars::trim(query));
 }
 
 std::optional<std::string> tag_filter(std::string_view text)
