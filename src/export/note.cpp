@@ -10,6 +10,7 @@
 #include "note/page/image_path.hpp"
 #include "note/syntax.hpp"
 #include "storage/storage.hpp"
+#include "unicode/case.hpp"
 #include "unicode/chars.hpp"
 
 #include <fmt/format.h>
@@ -47,14 +48,6 @@ std::string base64(std::string_view bytes)
     return out;
 }
 
-std::string ascii_lower(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        c = ::unicode::chars::ascii_lower(c);
-    return lower;
-}
-
 // The MIME type of an image file the page embeds, by its extension.
 std::optional<std::string_view> image_type(std::filesystem::path const& path)
 {
@@ -62,7 +55,7 @@ std::optional<std::string_view> image_type(std::filesystem::path const& path)
     auto dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0)
         return std::nullopt;
-    auto extension = ascii_lower(std::string_view(name).substr(dot + 1));
+    auto extension = ::unicode::to_ascii_lower(std::string_view(name).substr(dot + 1));
     if (extension == "png")
         return "image/png";
     if (extension == "jpg" || extension == "jpeg")
@@ -298,7 +291,7 @@ bool is_allowed_link(std::string_view destination)
     auto colon = target.find(':');
     if (colon == std::string::npos)
         return true;
-    auto scheme = ascii_lower(std::string_view(target).substr(0, colon));
+    auto scheme = ::unicode::to_ascii_lower(std::string_view(target).substr(0, colon));
     return scheme == "http" || scheme == "https" || scheme == "file" || scheme == "mailto";
 }
 

@@ -1,6 +1,7 @@
 #include "import/readers.hpp"
 #include "import/xml.hpp"
 
+#include "unicode/case.hpp"
 #include "unicode/chars.hpp"
 #include "unicode/properties.hpp"
 
@@ -14,14 +15,6 @@ struct Open {
     Code code;
     std::size_t item { 0 }; // NODE and RICH: the node's item
 };
-
-std::string ascii_lower(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        c = unicode::chars::ascii_lower(c);
-    return lower;
-}
 
 bool breaks_line(std::string_view name)
 {
@@ -112,12 +105,12 @@ MapResult read_freemind(std::string_view content, std::string title)
                 if (event.attribute("BOLD") == "true")
                     items[stack.back().item].bold = true;
                 stack.push_back({ OTHER });
-            } else if (top == NODE && name == "richcontent" && ascii_lower(event.attribute("TYPE").value_or("node")) == "node") {
+            } else if (top == NODE && name == "richcontent" && unicode::to_ascii_lower(event.attribute("TYPE").value_or("node")) == "node") {
                 rich_text.clear();
                 rich = true;
                 stack.push_back({ RICH, stack.back().item });
             } else if (rich) {
-                auto lower = ascii_lower(name);
+                auto lower = unicode::to_ascii_lower(name);
                 if (skip_depth > 0 || lower == "head" || lower == "style" || lower == "script") {
                     ++skip_depth;
                     stack.push_back({ SKIPPED });
