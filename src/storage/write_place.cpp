@@ -1,5 +1,7 @@
 #include "storage/write_place.hpp"
 
+#include "storage/text_faults.hpp"
+
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -45,7 +47,9 @@ bool may_work_now(FailedWrite const& failed, WritePlace const& now)
     auto const& then = failed.place;
     if (now.writable != then.writable || now.folder != then.folder || now.file != then.file)
         return true;
-    return now.free_bytes > then.free_bytes && now.free_bytes >= failed.bytes;
+    // Room is a reason only for a write that found none: other programs write and delete
+    // on every disk all the time, which says nothing to a folder that is gone or refused.
+    return failed.error == disk_full() && now.free_bytes > then.free_bytes && now.free_bytes >= failed.bytes;
 }
 
 }

@@ -31,9 +31,9 @@ struct FailedWrite {
 };
 
 // Whether the same write may work at a place that now is as `now`: its folder or file
-// is other, or takes files where it did not, or the disk has more room than at the
-// failure and enough for the bytes. Room that only comes and goes below that is no
-// reason to write again.
+// is other, or takes files where it did not, or, for a write that found the disk full,
+// the disk has more room than at the failure and enough for the bytes. Room that only
+// comes and goes below that, or after another fault, is no reason to write again.
 bool may_work_now(FailedWrite const& failed, WritePlace const& now);
 
 }

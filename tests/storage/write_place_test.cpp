@@ -1,5 +1,7 @@
 #include "storage/write_place.hpp"
 
+#include "storage/text_faults.hpp"
+
 #include "../support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -16,7 +18,8 @@ using storage::WritePlace;
 TEST(WritePlace, AFailedWriteMayWorkOnlyOnceThePlaceChanged)
 {
     WritePlace const then { 1000, true, fs::file_type::directory, fs::file_type::regular };
-    storage::FailedWrite const failed { base::IoError::other("the disk is full"), 5000, then };
+    storage::FailedWrite const full { storage::disk_full(), 5000, then };
+    storage::FailedWrite const gone { storage::folder_gone(), 5000, then };
     auto with = [&](auto change) {
         auto place = then;
         change(place);
@@ -26,19 +29,22 @@ TEST(WritePlace, AFailedWriteMayWorkOnlyOnceThePlaceChanged)
         char const* name;
         WritePlace now;
         bool may_work;
+        storage::FailedWrite const* failed = nullptr; // none: the full disk's
     };
     std::vector<Case> const cases {
         { "nothing changed", then, false },
         { "less room", with([](WritePlace& p) { p.free_bytes = 10; }), false },
         { "more room, still too little", with([](WritePlace& p) { p.free_bytes = 4999; }), false },
         { "room for the write", with([](WritePlace& p) { p.free_bytes = 5000; }), true },
+        { "room, after a fault that was not room", with([](WritePlace& p) { p.free_bytes = 5000; }), false, &gone },
+        { "the folder back, after that fault", with([](WritePlace& p) { p.folder = fs::file_type::not_found; }), true, &gone },
         { "the folder takes files again", with([](WritePlace& p) { p.writable = !p.writable; }), true },
         { "the folder was replaced", with([](WritePlace& p) { p.folder = fs::file_type::not_found; }), true },
         { "the file was removed", with([](WritePlace& p) { p.file = fs::file_type::not_found; }), true },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(storage::may_work_now(failed, c.now), c.may_work);
+        EXPECT_EQ(storage::may_work_now(c.failed ? *c.failed : full, c.now), c.may_work);
     }
 }
 
