@@ -27,6 +27,7 @@
 #include "note/view/page_record.hpp"
 #include "text/font_system.hpp"
 #include "gui_main.hpp"
+#include "note_text.hpp"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -34,7 +35,6 @@
 
 #include <malloc.h>
 
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -50,34 +50,6 @@ kit::Theme const& theme()
 {
     static kit::Theme const t("Bench", { { 0, 0, 0, 1 }, { 1, 1, 1, 1 }, { 0, 0, 1, 1 }, { 0, 1, 0, 1 }, { 1, 1, 0, 1 }, { 1, 0, 0, 1 } });
     return t;
-}
-
-// Words of a working note, `megabytes` of them, on one line or in paragraphs of
-// about 400 bytes.
-std::string const& words(int megabytes, bool paragraphs)
-{
-    static std::map<std::pair<int, bool>, std::string> made;
-    auto& text = made[{ megabytes, paragraphs }];
-    if (!text.empty())
-        return text;
-    static constexpr std::string_view WORDS[] = { "the", "release", "plan", "build", "takes", "minutes", "parser",
-        "change", "cache", "size", "of", "and", "logs", "staging", "production", "review", "with", "notes" };
-    std::mt19937 random(7);
-    std::size_t const bytes = static_cast<std::size_t>(megabytes) << 20;
-    std::size_t line = 0;
-    while (text.size() < bytes) {
-        std::string_view const word = WORDS[random() % std::size(WORDS)];
-        text += word;
-        line += word.size() + 1;
-        if (paragraphs && line > 400) {
-            text += "\n\n";
-            line = 0;
-        } else {
-            text += ' ';
-        }
-    }
-    text.back() = '\n';
-    return text;
 }
 
 // Large blocks are mapped on their own, outside the arena's count.
@@ -177,7 +149,7 @@ struct Pane {
 void open(benchmark::State& state, bool paragraphs)
 {
     int const megabytes = static_cast<int>(state.range(0));
-    std::string const& text = words(megabytes, paragraphs);
+    std::string const& text = bench::words(megabytes, paragraphs);
     std::size_t kept = 0;
     std::size_t by_page = 0;
     for (auto _ : state) {
@@ -198,7 +170,7 @@ void open(benchmark::State& state, bool paragraphs)
 
 void type(benchmark::State& state, bool paragraphs)
 {
-    Pane pane(words(static_cast<int>(state.range(0)), paragraphs));
+    Pane pane(bench::words(static_cast<int>(state.range(0)), paragraphs));
     pane.frame();
     note::doc::Instant now {};
     for (auto _ : state) {
@@ -212,7 +184,7 @@ void type(benchmark::State& state, bool paragraphs)
 
 void BM_IdleBlinkFrame(benchmark::State& state)
 {
-    Pane pane(words(static_cast<int>(state.range(0)), true));
+    Pane pane(bench::words(static_cast<int>(state.range(0)), true));
     pane.frame();
     for (auto _ : state)
         pane.redraw();
@@ -248,7 +220,7 @@ BENCHMARK(BM_ShortParagraphsKey)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)
 // the frame there. The caret's line must show in the view.
 void to_the_end(benchmark::State& state, bool paragraphs)
 {
-    Pane pane(words(static_cast<int>(state.range(0)), paragraphs));
+    Pane pane(bench::words(static_cast<int>(state.range(0)), paragraphs));
     pane.frame();
     std::optional<float> shown;
     for (auto _ : state) {
@@ -268,14 +240,12 @@ void to_the_end(benchmark::State& state, bool paragraphs)
 // pasted text, and the undo gives it back.
 void BM_PasteLinesAtAListItemsEnd(benchmark::State& state)
 {
-    static constexpr std::string_view WORDS[] = { "the", "release", "plan", "build", "takes", "minutes", "parser",
-        "change", "cache", "size", "of", "and", "logs", "staging", "production", "review", "with", "notes" };
     std::mt19937 random(7);
     std::string lines;
     for (int line = 0; line < 20000; ++line) {
         std::string words;
         while (words.size() < 40)
-            (words += WORDS[random() % std::size(WORDS)]) += ' ';
+            (words += bench::WORKING_WORDS[random() % std::size(bench::WORKING_WORDS)]) += ' ';
         words.back() = '\n';
         lines += words;
     }

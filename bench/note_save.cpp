@@ -16,6 +16,7 @@
 #include "app/state/app.hpp"
 #include "note/doc/editable.hpp"
 #include "note/markdown.hpp"
+#include "note_text.hpp"
 #include "task_probe.hpp"
 
 #include <benchmark/benchmark.h>
@@ -25,36 +26,15 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
-#include <random>
 #include <string>
 
 namespace {
-
-// Words of a working note on one line, `megabytes` of them.
-std::string const& words(int megabytes)
-{
-    static std::map<int, std::string> made;
-    auto& text = made[megabytes];
-    if (!text.empty())
-        return text;
-    static constexpr std::string_view WORDS[] = { "the", "release", "plan", "build", "takes", "minutes", "parser",
-        "change", "cache", "size", "of", "and", "logs", "staging", "production", "review", "with", "notes" };
-    std::mt19937 random(7);
-    std::size_t const bytes = static_cast<std::size_t>(megabytes) << 20;
-    while (text.size() < bytes) {
-        text += WORDS[random() % std::size(WORDS)];
-        text += ' ';
-    }
-    text.back() = '\n';
-    return text;
-}
 
 // The note read, with "WWWW" typed at the start of its paragraph and, for more places,
 // at its end and at even steps between.
 note::doc::DocModel edited(int megabytes, int places)
 {
-    auto model = note::markdown::parse(words(megabytes));
+    auto model = note::markdown::parse(bench::words(megabytes, false));
     std::size_t const size = model.blocks[0]->text.size();
     for (int k = places - 1; k >= 0; --k) {
         std::size_t at = places == 1 ? 0 : size * static_cast<std::size_t>(k) / static_cast<std::size_t>(places - 1);
@@ -87,7 +67,7 @@ BENCHMARK(BM_WriteEdited)
 // The yardstick: the same bytes copied and written to a file.
 void BM_CopyAndWrite(benchmark::State& state)
 {
-    std::string const& text = words(static_cast<int>(state.range(0)));
+    std::string const& text = bench::words(static_cast<int>(state.range(0)), false);
     auto const path = std::filesystem::temp_directory_path() / ("tovra-bench-save-" + std::to_string(::getpid()));
     for (auto _ : state) {
         std::string copy = text;
@@ -123,7 +103,7 @@ struct SavePane {
         (void)std::move(open);
         pane = address;
         auto const path = folder / "Long.md";
-        std::string const& text = words(megabytes);
+        std::string const& text = bench::words(megabytes, false);
         if (FILE* file = std::fopen(path.c_str(), "wb")) {
             std::fwrite(text.data(), 1, text.size(), file);
             std::fclose(file);

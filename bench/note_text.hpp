@@ -1,7 +1,10 @@
 #pragma once
 
+#include <map>
+#include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // A 1 MB working note for the note benchmarks.
 namespace bench {
@@ -57,6 +60,36 @@ inline std::string const& note_text()
             out += SECTION;
         return out;
     }();
+    return text;
+}
+
+// The words the long notes of the benchmarks are made of.
+inline constexpr std::string_view WORKING_WORDS[] = { "the", "release", "plan", "build", "takes", "minutes",
+    "parser", "change", "cache", "size", "of", "and", "logs", "staging", "production", "review", "with", "notes" };
+
+// Words of a working note, `megabytes` of them, on one line or in paragraphs of
+// about 400 bytes.
+inline std::string const& words(int megabytes, bool paragraphs)
+{
+    static std::map<std::pair<int, bool>, std::string> made;
+    auto& text = made[{ megabytes, paragraphs }];
+    if (!text.empty())
+        return text;
+    std::mt19937 random(7);
+    std::size_t const bytes = static_cast<std::size_t>(megabytes) << 20;
+    std::size_t line = 0;
+    while (text.size() < bytes) {
+        std::string_view const word = WORKING_WORDS[random() % std::size(WORKING_WORDS)];
+        text += word;
+        line += word.size() + 1;
+        if (paragraphs && line > 400) {
+            text += "\n\n";
+            line = 0;
+        } else {
+            text += ' ';
+        }
+    }
+    text.back() = '\n';
     return text;
 }
 
