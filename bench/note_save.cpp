@@ -14,6 +14,7 @@
 // under 33 ms.
 
 #include "app/state/app.hpp"
+#include "app/document/open.hpp"
 #include "note/doc/editable.hpp"
 #include "note/markdown.hpp"
 #include "note_text.hpp"
@@ -173,7 +174,7 @@ struct LeavingPane : SavePane {
     using SavePane::SavePane;
     app::Task leave()
     {
-        app.reset_pane(pane);
+        app::document::reset_pane(app, pane);
         return app::Task::batch(std::exchange(app.side_tasks, {}));
     }
     void put_back()

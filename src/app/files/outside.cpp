@@ -13,6 +13,7 @@
 #include "app/base/msg/map_file_loaded.hpp"
 #include "app/base/msg/open_paths.hpp"
 #include "app/chooser/chooser.hpp"
+#include "app/document/open.hpp"
 #include "base/paths.hpp"
 #include "import/import.hpp"
 #include "note/message.hpp"
@@ -128,7 +129,7 @@ Task App::open_paths(std::optional<Path> path, std::optional<PaneAddress> target
 
 Task App::add_document(LoadedMap loaded, std::optional<PaneAddress> into, bool own_window)
 {
-    if (auto plain = detach_document(loaded.path))
+    if (auto plain = document::detach_document(*this, loaded.path))
         return focus_pane(*plain);
     auto document = document::take_kept_map(*this, loaded.path);
     if (!document) {
@@ -144,7 +145,7 @@ Task App::add_document(LoadedMap loaded, std::optional<PaneAddress> into, bool o
     if (address && is_free(pane(*address))) {
         if (pending_work.start_pane == address)
             pending_work.start_pane.reset();
-        return install_map(*address, std::move(*document));
+        return document::install_map(*this, *address, std::move(*document));
     }
     auto save = document::recent_and_save(*this, loaded.path);
     auto [opened, open] = open_window(std::move(*document), WindowPlacement::System);
@@ -182,7 +183,7 @@ Task handle(App& app, msg::Imported&& m)
         // Never saved, so it counts as unsaved work: closing asks, and the view shows it.
         pane.map.saved_revision.reset();
         if (!m.own_window && m.into && is_free(app.pane(*m.into)))
-            return app.install_map(*m.into, std::move(pane));
+            return document::install_map(app, *m.into, std::move(pane));
         auto [opened, open] = app.open_window(std::move(pane), WindowPlacement::System);
         (void)opened;
         return open;

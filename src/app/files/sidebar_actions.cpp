@@ -5,6 +5,7 @@
 #include "app/split/split.hpp"
 #include "app/base/msg/file_renamed.hpp"
 #include "app/sidebar/model/lookups.hpp"
+#include "app/document/open.hpp"
 #include "keymap/chord.hpp"
 #include "library/file_moves.hpp"
 #include "library/link_rewrites.hpp"
@@ -36,7 +37,7 @@ std::string trimmed(std::string_view text)
 Task App::open_path_by_modifier(PaneAddress address, Path path)
 {
     if (modifiers & keymap::modifier::CTRL)
-        return open_in_new_tab(address.window, std::move(path));
+        return document::open_in_new_tab(*this, address.window, std::move(path));
     return open_path(address, std::move(path));
 }
 
