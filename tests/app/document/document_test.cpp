@@ -264,8 +264,7 @@ TEST_F(DocumentFixture, ANoteSavedBesideAChangedFileSaysWhereTheCopyWent)
 
     app::NoteSaveOutcome beside;
     beside.revision = pane().note->revision;
-    beside.saved = note::doc::SavedNote {};
-    beside.saved->new_path = dir / "Handwritten 3.md";
+    beside.saved = std::make_shared<note::doc::SavedNote const>(note::doc::SavedNote { {}, dir / "Handwritten 3.md", {}, {} });
     pane().note_panel = true;
     (void)run(app.save_note_result(pane().note->doc_id, beside));
     EXPECT_EQ(pane().map.notice, "“Handwritten 2” was changed elsewhere, so your changes were saved to “Handwritten 3” beside it");
