@@ -132,7 +132,7 @@ struct NoteMessage {
     // Saved: the outcome, none when it failed.
     std::shared_ptr<doc::SavedNote const> saved {};
     // Replaced.
-    std::shared_ptr<doc::Replacement const> replacement {};
+    std::shared_ptr<doc::Replacement> replacement {};
     // SourceAction, CardTitleAction, CardDetailsAction.
     kit::core::editor::Action action {};
     FindMessage find {};

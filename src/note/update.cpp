@@ -172,7 +172,7 @@ DocTask handle(Doc& doc, NoteMessage& m)
     case Tag::Saved:
         return doc.apply_save_result(m.index, m.saved ? std::optional<SavedNote>(*m.saved) : std::nullopt);
     case Tag::Replaced:
-        return m.replacement ? doc.take_replacement(*m.replacement) : DocTask {};
+        return m.replacement ? doc.take_replacement(std::move(*m.replacement)) : DocTask {};
     case Tag::ScrollTo:
         return DocTask(kit::core::scroll_to(doc.scroller_id, m.offset));
     case Tag::EndCardEdit:

@@ -128,7 +128,7 @@ DocTask Doc::revert_to(DiskText text)
     return replace_task(*this, Replacing::Revert, std::move(text));
 }
 
-DocTask Doc::take_replacement(Replacement const& ready)
+DocTask Doc::take_replacement(Replacement&& ready)
 {
     if (ready.document != doc_id || saving)
         return {};
@@ -147,14 +147,14 @@ DocTask Doc::take_replacement(Replacement const& ready)
         if (ready.how == Replacing::Revert) {
             // What the file's text discards stays one undo step away.
             DocSnapshot before = snapshot();
-            replace_content(*ready.model, ready.text.view());
+            replace_content(std::move(*ready.model), ready.text.view());
             push_undo(std::move(before));
             revision += 1;
         } else {
             undo_stack.clear();
             redo_stack.clear();
             last_snapshot_blocks = {};
-            replace_content(*ready.model, ready.text.view());
+            replace_content(std::move(*ready.model), ready.text.view());
         }
     }
     if (ready.how == Replacing::Revert)

@@ -215,8 +215,9 @@ struct Doc {
     // The parse of the text does.
     void replace_content(DocModel parsed, std::string_view text);
     // The answer of a replacement job, taken while the note is at the revision it was
-    // started at and no save runs; a merge whose answer came late is made again.
-    [[nodiscard]] DocTask take_replacement(Replacement const& ready);
+    // started at and no save runs, its parse moved in; a merge whose answer came late is
+    // made again.
+    [[nodiscard]] DocTask take_replacement(Replacement&& ready);
     // The board follows the front matter.
     void refresh();
     [[nodiscard]] DocTask toggle_source();

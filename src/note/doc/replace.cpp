@@ -68,7 +68,7 @@ DocTask replace_task(Doc const& note, Replacing how, DiskText file, SharedText b
             if (!ready)
                 return DocRequest { DocRequest::Kind::Deliver };
             auto m = NoteMessage::of(NoteMessage::Tag::Replaced);
-            m.replacement = std::make_shared<Replacement const>(std::move(*ready));
+            m.replacement = std::make_shared<Replacement>(std::move(*ready));
             return DocRequest::deliver(std::move(m));
         });
 }
