@@ -12,6 +12,7 @@
 #include "app/document/open.hpp"
 #include "library/documents.hpp"
 #include "library/new_files.hpp"
+#include "note/doc/replace.hpp"
 #include "note/edit/apply.hpp"
 #include "storage/temp_files.hpp"
 
@@ -311,8 +312,8 @@ Task document::note_loaded(App& app, PaneAddress address, LoadedNote loaded)
         return document::show_loaded_note(app, address, take_swapped(app.saving.kept_notes, *kept));
     if (auto* target = app.pane(address); target && target->note && same_path(target->note->path, loaded.path)) {
         auto note = std::move(*target->take_note());
-        note.set_text(loaded.text, note::doc::stamp_of(loaded.text, loaded.modified));
-        return document::show_loaded_note(app, address, std::move(note));
+        auto reload = split::note_stream_task(note.set_text(note::doc::DiskText::of(std::move(loaded))), address);
+        return Task::batch(document::show_loaded_note(app, address, std::move(note)), std::move(reload));
     }
     return document::show_loaded_note(app, address, note::doc::Doc::create(loaded));
 }
