@@ -307,7 +307,7 @@ Task App::note_loaded(PaneAddress address, LoadedNote loaded)
         note.set_text(loaded.text, note::doc::stamp_of(loaded.text, loaded.modified));
         return document::show_loaded_note(*this, address, std::move(note));
     }
-    return document::show_loaded_note(*this, address, note::doc::Doc::create(loaded));
+    return document::show_loaded_note(*this, address, note::doc::Doc::create(std::move(loaded)));
 }
 
 Task App::close_pane_if_marked(PaneAddress address)

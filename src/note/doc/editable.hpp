@@ -195,7 +195,9 @@ struct Doc {
     // Applies one message of the pane; what should follow is the task.
     [[nodiscard]] DocTask update(NoteMessage message);
 
-    static Doc create(LoadedNote const& loaded);
+    // The file's text is held once: the saved text and the Markdown the model keeps
+    // share it.
+    static Doc create(LoadedNote loaded);
     // Text read from disk, taken only when nothing is pending.
     void set_text(std::string_view text, DiskStamp stamp);
     // A parse of the text replaces the content; the history goes.

@@ -740,11 +740,17 @@ std::vector<std::optional<std::uint64_t>> list_item_numbers(Blocks const& blocks
 
 DocModel parse(std::string_view text)
 {
-    bool const byte_order_mark = text.starts_with(BYTE_ORDER_MARK);
+    return parse(doc::share(std::string(text)));
+}
+
+DocModel parse(doc::SharedText const& text)
+{
+    std::string_view view = text.view();
+    bool const byte_order_mark = view.starts_with(BYTE_ORDER_MARK);
     if (byte_order_mark)
-        text.remove_prefix(BYTE_ORDER_MARK.size());
-    doc::SharedText whole = doc::share(std::string(text));
-    std::string_view const view = whole.view();
+        view.remove_prefix(BYTE_ORDER_MARK.size());
+    doc::SharedText whole = text ? doc::SharedText(text, view) : doc::share(std::string());
+    view = whole.view();
     doc::LineEnding const ending = line_ending_of(view);
     DocModel model = Reader<Detail::Model>(std::move(whole), view, true).run();
     model.line_ending = ending;
