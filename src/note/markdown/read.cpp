@@ -347,6 +347,14 @@ private:
     // first line opens become the items that hold what follows.
     void remember_item_columns(std::span<ItemOf<D> const> blocks, std::string_view source);
     doc::SharedText part(std::string_view text) const { return doc::SharedText(m_whole, text); }
+    // The list read, without the room reserved for it: a long line is one block, where
+    // the reserve planned one for every few dozen of its bytes.
+    std::vector<ItemOf<D>> taken_blocks()
+    {
+        if (m_blocks.capacity() > 2 * m_blocks.size())
+            m_blocks.shrink_to_fit();
+        return std::move(m_blocks);
+    }
 
     doc::SharedText m_whole;
     std::string_view m_text;
@@ -423,15 +431,15 @@ typename Reader<D>::Result Reader<D>::run()
                 ParseSource memo;
                 memo.gap = part(tail);
                 memo.blank_paragraphs = breaks + 1;
-                return DocModel(std::move(m_blocks), memo);
+                return DocModel(taken_blocks(), memo);
             }
         }
-        return Result(std::move(m_blocks));
+        return Result(taken_blocks());
     }
     std::uint64_t const blanks = breaks > 0 ? breaks - 1 : 0;
     add_blank_paragraphs(blanks);
     if constexpr (D == Detail::TextOnly) {
-        return std::move(m_blocks);
+        return taken_blocks();
     } else {
         ParseSource memo;
         memo.prev_id = m_last_id;
@@ -439,7 +447,7 @@ typename Reader<D>::Result Reader<D>::run()
         memo.blank_paragraphs = blanks;
         memo.prev_kind = m_last_kind;
         memo.prev_depth = m_last_depth;
-        return DocModel(std::move(m_blocks), memo);
+        return DocModel(taken_blocks(), memo);
     }
 }
 
