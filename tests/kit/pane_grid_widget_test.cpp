@@ -157,7 +157,8 @@ TEST_F(KitPaneGridLook, TheSplitUnderThePointerOrHeldIsDrawnInItsStyle)
 {
     Grid const grid = side_by_side();
     kit::Simulator sim([&] { return view(grid); }, WINDOW, test_theme());
-    auto const& e = test_theme().extended();
+    auto const theme = test_theme();
+    auto const& e = theme.extended();
     auto const at_gap = [&] { return QColor(sim.render().pixel(500, 300)).name(); };
     QString const background = QColor(0x20, 0x20, 0x20).name();
     sim.move_to({ 300, 300 });

@@ -118,11 +118,11 @@ TEST(KitRuntime, TaskResultsComeBackOnTheMainThreadInOrder)
     EXPECT_TRUE(seen.updates_on_main);
     EXPECT_EQ(seen.ticks, 2) << "the timer stops once the subscription is gone";
     EXPECT_EQ(seen.streamed, 3);
-    // Ready at once, the done tasks keep their order.
+    // Ready at once, the done tasks keep their order; a worker's answer may come between them.
     auto const a = std::find(seen.log.begin(), seen.log.end(), "a");
     ASSERT_NE(a, seen.log.end());
-    ASSERT_NE(a + 1, seen.log.end());
-    EXPECT_EQ(*(a + 1), "b");
+    EXPECT_NE(std::find(a, seen.log.end(), "b"), seen.log.end());
+    EXPECT_EQ(std::find(seen.log.begin(), a, "b"), a);
     EXPECT_NE(std::find(seen.log.begin(), seen.log.end(), "worker"), seen.log.end());
     EXPECT_NE(std::find(seen.log.begin(), seen.log.end(), "incomplete"), seen.log.end());
     EXPECT_NE(std::find(seen.log.begin(), seen.log.end(), "after sleep"), seen.log.end());

@@ -6,11 +6,10 @@
 #include "app/state/app.hpp"
 #include "app/base/msg/unsaved_stored.hpp"
 #include "app/unsaved/store.hpp"
+#include "base/heap.hpp"
 #include "base/paths.hpp"
 #include "base/siphash.hpp"
 #include "mindmap/writer.hpp"
-
-#include <malloc.h>
 
 namespace app {
 
@@ -189,7 +188,7 @@ Task App::store_unsaved()
                 return kit::core::AnyMessage(Message(msg::UnsavedStored { fingerprint }));
             // The texts of a large store stay with this pool thread's allocator unless
             // given back, and the work is tried again later, on any thread of the pool.
-            ::malloc_trim(0);
+            base::give_back_free_memory();
             return kit::core::AnyMessage(Message(msg::UnsavedStored { fingerprint, std::move(written).error() }));
         },
         kit::core::AnyMessage(Message(std::move(unfinished))) } });
