@@ -15,6 +15,7 @@
 
 #include "app/state/app.hpp"
 #include "app/document/open.hpp"
+#include "app/command/handlers.hpp"
 #include "app/base/msg/note_reread.hpp"
 #include "app/base/msg/note_reverted.hpp"
 #include "note/doc/editable.hpp"
@@ -130,7 +131,7 @@ struct SavePane {
     app::Task save()
     {
         note().saving = false;
-        return app.save_pane(pane, app::SaveMode::Save);
+        return app::command::save(app, pane, app::SaveMode::Save);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "app/split/split.hpp"
 #include "app/document/close.hpp"
 #include "app/document/open.hpp"
+#include "app/document/keep.hpp"
 #include "library/documents.hpp"
 #include "library/new_files.hpp"
 #include "note/doc/replace.hpp"
@@ -303,7 +304,7 @@ void document::show_pane_map(App& app, PaneAddress address)
     if (!target)
         return;
     if (auto note = target->take_note())
-        app.keep_note(std::move(*note));
+        document::keep_note(app, std::move(*note));
 }
 
 Task document::note_loaded(App& app, PaneAddress address, LoadedNote loaded)
@@ -315,7 +316,7 @@ Task document::note_loaded(App& app, PaneAddress address, LoadedNote loaded)
         auto reload = split::note_stream_task(note.set_text(note::doc::DiskText::of(std::move(loaded))), address);
         return Task::batch(document::show_loaded_note(app, address, std::move(note)), std::move(reload));
     }
-    return document::show_loaded_note(app, address, note::doc::Doc::create(loaded));
+    return document::show_loaded_note(app, address, note::doc::Doc::create(std::move(loaded)));
 }
 
 Task document::close_pane_if_marked(App& app, PaneAddress address)
@@ -335,7 +336,7 @@ Task show_loaded_note(App& app, PaneAddress address, note::doc::Doc note)
     bool const as_panel = take_pending(app.pending_work.note_panel, address, note.path);
     auto* target = app.pane(address);
     if (!target) {
-        app.keep_note(std::move(note));
+        document::keep_note(app, std::move(note));
         return save;
     }
     target->map.commit_rename();
@@ -358,7 +359,7 @@ Task show_loaded_note(App& app, PaneAddress address, note::doc::Doc note)
     else
         tasks.push_back(split::note_stream_task(take_keyboard(shown), address));
     if (before)
-        app.keep_note(std::move(*before));
+        document::keep_note(app, std::move(*before));
     return Task::batch(std::move(tasks));
 }
 

@@ -10,6 +10,7 @@
 #include "app/document/start_argument.hpp"
 #include "app/base/msg/note_loaded_for_new_window.hpp"
 #include "app/chooser/chooser.hpp"
+#include "app/document/keep.hpp"
 #include "import/import.hpp"
 #include "kit/core/task.hpp"
 
@@ -44,7 +45,7 @@ std::optional<PaneAddress> document::detach_document(App& app, Path const& path)
     old.view.reset();
     old.new_pane = false;
     old.note_panel = false;
-    app.keep_pane_content(std::move(old));
+    document::keep_pane_content(app, std::move(old));
     return std::nullopt;
 }
 
@@ -84,7 +85,7 @@ void document::reset_pane(App& app, PaneAddress address)
     auto* target = app.pane(address);
     if (!target)
         return;
-    app.keep_pane_content(take_content(*target, Pane::blank()));
+    document::keep_pane_content(app, take_content(*target, Pane::blank()));
 }
 
 void document::discard_pane_map(App& app, PaneAddress address)
@@ -94,7 +95,7 @@ void document::discard_pane_map(App& app, PaneAddress address)
         return;
     auto old = take_content(*target, Pane::blank());
     if (auto note = old.take_note())
-        app.keep_note(std::move(*note));
+        document::keep_note(app, std::move(*note));
 }
 
 Task document::show_chooser(App& app, PaneAddress address)

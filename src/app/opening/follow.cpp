@@ -5,6 +5,7 @@
 #include "base/paths.hpp"
 #include "app/document/document.hpp"
 #include "app/document/open.hpp"
+#include "app/document/keep.hpp"
 
 #include <algorithm>
 
@@ -128,7 +129,7 @@ Task App::recycled(Path const& path)
     std::vector<Task> tasks;
     for (auto const& address : emptied)
         tasks.push_back(document::show_chooser(*this, address));
-    forget_kept_under(path);
+    document::forget_kept_under(*this, path);
     auto favorites = settings.favorites.size();
     std::erase_if(settings.favorites, below);
     if (favorites != settings.favorites.size())
