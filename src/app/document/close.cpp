@@ -25,7 +25,7 @@ Task App::select_tab(WindowId id, TabId tab)
     w->select_tab(*index);
     w->pressed_tab = tab;
     auto const& active = w->active_tab();
-    return focus_pane_field({ id, active.id, active.focused });
+    return split::focus_pane_field(*this, { id, active.id, active.focused });
 }
 
 void App::hover_tab(WindowId id, TabId tab, TabHover hover)
@@ -60,7 +60,7 @@ Task App::switch_tab(WindowId id, bool forward)
     auto const n = w->tabs.size();
     w->select_tab(forward ? (w->active + 1) % n : (w->active + n - 1) % n);
     auto const& active = w->active_tab();
-    return focus_pane_field({ id, active.id, active.focused });
+    return split::focus_pane_field(*this, { id, active.id, active.focused });
 }
 
 std::vector<PaneAddress> App::tab_pane_addresses(WindowId id, TabId tab) const
@@ -117,7 +117,7 @@ Task close_for_good(App& app, WindowId id)
     // The close has put this window's document away already: it is shown again.
     std::optional<Path> put_away;
     for (auto const& path : app.saving.window_documents)
-        if (!put_away && !app.find_pane_showing(path))
+        if (!put_away && !split::find_pane_showing(app, path))
             put_away = path;
     for (auto& [open, w] : app.windows)
         app.cancel_close(open);
@@ -173,7 +173,7 @@ Task close_tab(App& app, PaneAddress address)
     remove_pane(app, *w, address);
     // The pane now in front was under or beside the closed one: no widget of it holds
     // the keys yet.
-    return app.keyboard_to_front(address.window);
+    return split::keyboard_to_front(app, address.window);
 }
 
 Task close_pane_document(App& app, PaneAddress address)

@@ -8,6 +8,7 @@
 #include "app/split/split.hpp"
 #include "app/document/close.hpp"
 #include "app/document/document.hpp"
+#include "app/base/report_error.hpp"
 #include "library/documents.hpp"
 #include "library/new_files.hpp"
 #include "note/board/edits.hpp"
@@ -189,7 +190,7 @@ Task handle(App& app, msg::KeptNoteReadsAsSaved&& m)
 
 Task handle(App&, msg::ConflictCopyFailed&& m)
 {
-    return App::report_error("Could not save the note", "The older unsaved copy could not be saved beside it: " + m.error, m.note);
+    return report_error("Could not save the note", "The older unsaved copy could not be saved beside it: " + m.error, m.note);
 }
 
 }

@@ -11,6 +11,7 @@
 #include "app/base/msg/pane.hpp"
 #include "app/split/split.hpp"
 #include "app/document/close.hpp"
+#include "app/base/report_error.hpp"
 #include "platform/dialog.hpp"
 #include "library/documents.hpp"
 #include "mindmap/editor/message.hpp"
@@ -214,7 +215,7 @@ Task App::save_note_result(std::uint64_t document, NoteSaveOutcome const& outcom
         // A note card keeps the map in view: its failure also shows in the map's status line.
         if (outcome.error && shown->note_panel)
             shown->map.notice = "Could not save the note: " + *outcome.error;
-        return Task::batch(apply_note_message(*found, document::saved_message(outcome)), std::move(report));
+        return Task::batch(split::apply_note_message(*this, *found, document::saved_message(outcome)), std::move(report));
     }
     auto kept = std::find_if(saving.kept_notes.begin(), saving.kept_notes.end(), [&](note::doc::Doc const& n) { return n.doc_id == document; });
     if (kept == saving.kept_notes.end())

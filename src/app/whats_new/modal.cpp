@@ -3,6 +3,7 @@
 #include "app/whats_new/modal.hpp"
 
 #include "app/state/app.hpp"
+#include "app/split/split.hpp"
 
 namespace app {
 
@@ -27,7 +28,7 @@ Task whats_new::dismiss(App& app)
         return Task::none();
     auto const covered = app.modal->window;
     app.close_modal();
-    return app.keyboard_to_front(covered);
+    return split::keyboard_to_front(app, covered);
 }
 
 Task App::toggle_whats_new(WindowId id)
