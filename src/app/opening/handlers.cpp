@@ -54,9 +54,9 @@ Task handle(App& app, msg::ExistenceChecked&& m)
 Task handle(App& app, msg::NoteReread&& m)
 {
     // A file that could not be read again leaves the note as it is.
-    if (m.note)
-        app.note_reread(m.address, std::move(*m.note));
-    return Task::none();
+    if (!m.note)
+        return Task::none();
+    return app.note_reread(m.address, std::move(*m.note));
 }
 
 Task handle(App& app, msg::MapReread&& m)

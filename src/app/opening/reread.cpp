@@ -7,7 +7,9 @@
 #include "app/base/msg/map_reverted.hpp"
 #include "app/base/msg/note_reread.hpp"
 #include "app/base/msg/note_reverted.hpp"
+#include "app/split/split.hpp"
 #include "library/file_moves.hpp"
+#include "note/doc/replace.hpp"
 #include "settings/settings.hpp"
 
 #include <algorithm>
@@ -92,12 +94,12 @@ Task App::check_open_paths(std::shared_ptr<std::vector<Path> const> const& chang
     });
 }
 
-void App::note_reread(PaneAddress address, LoadedNote loaded)
+Task App::note_reread(PaneAddress address, LoadedNote loaded)
 {
     auto* target = pane(address);
     if (!target || !target->note || !same_path(target->note->path, loaded.path))
-        return;
-    target->note->set_text(loaded.text, note::doc::stamp_of(loaded.text, loaded.modified));
+        return Task::none();
+    return split::note_stream_task(target->note->set_text(note::doc::DiskText::of(std::move(loaded))), address);
 }
 
 void App::map_reread(PaneAddress address, std::uint64_t document, LoadedMap loaded)
@@ -133,12 +135,12 @@ Task App::revert_pane(PaneAddress address)
     });
 }
 
-void App::note_reverted(PaneAddress address, LoadedNote loaded)
+Task App::note_reverted(PaneAddress address, LoadedNote loaded)
 {
     auto* target = pane(address);
     if (!target || !target->note || target->note->saving || !same_path(target->note->path, loaded.path))
-        return;
-    target->note->revert_to(loaded.text, note::doc::stamp_of(loaded.text, loaded.modified));
+        return Task::none();
+    return split::note_stream_task(target->note->revert_to(note::doc::DiskText::of(std::move(loaded))), address);
 }
 
 void App::map_reverted(PaneAddress address, std::uint64_t document, LoadedMap loaded)

@@ -303,12 +303,12 @@ struct App {
     // checked for having moved.
     Task reload_changed(std::vector<Path> const& changed);
     Task check_open_paths(std::shared_ptr<std::vector<Path> const> const& changed);
-    void note_reread(PaneAddress address, LoadedNote loaded);
+    Task note_reread(PaneAddress address, LoadedNote loaded);
     void map_reread(PaneAddress address, std::uint64_t document, LoadedMap loaded);
     // Reads the pane's document again to replace it whatever it holds; nothing while
     // its save is in flight.
     Task revert_pane(PaneAddress address);
-    void note_reverted(PaneAddress address, LoadedNote loaded);
+    Task note_reverted(PaneAddress address, LoadedNote loaded);
     void map_reverted(PaneAddress address, std::uint64_t document, LoadedMap loaded);
     // Every pane, kept document and setting that remembers a moved path follows it; the
     // recent list keeps the old names.
