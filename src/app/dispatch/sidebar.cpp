@@ -16,6 +16,7 @@
 #include "app/command_palette/app.hpp"
 #include "app/sidebar/model/model.hpp"
 #include "app/sidebar/model/tree_model.hpp"
+#include "app/context_menu/menus.hpp"
 #include "library/file_moves.hpp"
 
 #include <algorithm>
@@ -128,7 +129,7 @@ Task update_window_sidebar(App& app, PaneAddress address, SidebarMessage message
                 ContextMenuTarget target;
                 target.kind = m.kind;
                 target.path = *m.path;
-                return app.open_context_menu(address, std::move(target));
+                return context_menu::open(app, address, std::move(target));
             } else if constexpr (std::is_same_v<M, SidebarMessage::StartRename>) {
                 return app.begin_sidebar_rename(address, *m.path, Listing::Listed);
             } else if constexpr (std::is_same_v<M, SidebarMessage::RenameText>) {

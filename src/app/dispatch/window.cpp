@@ -24,6 +24,7 @@
 #include "app/base/msg/window_unfocused.hpp"
 #include "app/document/close.hpp"
 #include "app/split/window_setup.hpp"
+#include "app/document/keep.hpp"
 
 namespace app {
 
@@ -59,7 +60,7 @@ Task handle(App& app, msg::WindowCloseRequested&& m)
 
 Task handle(App& app, msg::WindowClosed&& m)
 {
-    return app.window_closed(m.window);
+    return document::window_closed(app, m.window);
 }
 
 Task handle(App& app, msg::ActivateRequested&&)
