@@ -177,7 +177,7 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
         return Task::none();
     case AppKind::NextTab:
     case AppKind::PreviousTab:
-        return target ? document::switch_tab(app, target->window, *kind == AppKind::NextTab) : Task::none();
+        return target ? document::switch_tab(app, target->window, *kind == AppKind::NextTab ? document::TabStep::Next : document::TabStep::Previous) : Task::none();
     case AppKind::CloseTab:
         return target ? document::close_tab_panes(app, target->window, target->tab) : Task::none();
     case AppKind::Theme:

@@ -55,13 +55,13 @@ void hover_tab(App& app, WindowId id, TabId tab, TabHover hover)
     w->active = w->tab_index(active_id).value_or(0);
 }
 
-Task switch_tab(App& app, WindowId id, bool forward)
+Task switch_tab(App& app, WindowId id, TabStep step)
 {
     auto* w = app.window(id);
     if (!w)
         return Task::none();
     auto const n = w->tabs.size();
-    w->select_tab(forward ? (w->active + 1) % n : (w->active + n - 1) % n);
+    w->select_tab(step == TabStep::Next ? (w->active + 1) % n : (w->active + n - 1) % n);
     auto const& active = w->active_tab();
     return split::focus_pane_field(app, { id, active.id, active.focused });
 }
