@@ -11,6 +11,7 @@
 #include "app/base/msg/palette_documents.hpp"
 #include "app/files/journal.hpp"
 #include "app/chooser/chooser.hpp"
+#include "app/split/split.hpp"
 #include "mindmap/editor/message.hpp"
 #include "unicode/case.hpp"
 
@@ -174,7 +175,7 @@ Task command_palette::close(App& app, PaneAddress address)
     w->palette.reset();
     if (auto held = std::exchange(w->keys_before_palette, std::nullopt))
         return Task(kit::core::focus(std::move(*held)));
-    return app.keyboard_to_note(address);
+    return split::keyboard_to_note(app, address);
 }
 
 namespace command_palette {

@@ -24,13 +24,14 @@
 #include "app/base/msg/window_unfocused.hpp"
 #include "app/document/close.hpp"
 #include "app/document/open.hpp"
+#include "app/split/window_setup.hpp"
 #include "app/document/keep.hpp"
 
 namespace app {
 
 Task handle(App& app, msg::WindowOpened&& m)
 {
-    return app.window_opened(m.window);
+    return split::window_opened(app, m.window);
 }
 
 Task handle(App& app, msg::WindowFocused&& m)

@@ -216,12 +216,12 @@ Task App::open_path(PaneAddress address, Path path)
             return document::show_loaded_note(*this, address, take_swapped(saving.kept_notes, *kept));
         return note_load_task(address, std::move(path));
     }
-    if (auto showing = find_pane_showing(path); showing && *showing == address) {
+    if (auto showing = split::find_pane_showing(*this, path); showing && *showing == address) {
         document::show_pane_map(*this, address);
         return Task::none();
     }
     if (auto plain = document::detach_document(*this, path))
-        return focus_pane(*plain);
+        return split::focus_pane(*this, *plain);
     if (auto kept = kept_map_index(*this, path))
         return document::install_map(*this, address, take_swapped(saving.kept_maps, *kept));
     return document::map_load_task(address, std::move(path));
@@ -230,7 +230,7 @@ Task App::open_path(PaneAddress address, Path path)
 Task document::map_loaded(App& app, PaneAddress address, LoadedMap loaded)
 {
     if (auto plain = document::detach_document(app, loaded.path))
-        return Task::batch(document::close_pane_if_marked(app, address), app.focus_pane(*plain));
+        return Task::batch(document::close_pane_if_marked(app, address), split::focus_pane(app, *plain));
     if (auto kept = kept_map_index(app, loaded.path))
         return document::install_map(app, address, take_swapped(app.saving.kept_maps, *kept));
     std::optional<mindmap::editor::FileStamp> known;

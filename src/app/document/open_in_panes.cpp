@@ -10,6 +10,7 @@
 #include "app/document/start_argument.hpp"
 #include "app/base/msg/note_loaded_for_new_window.hpp"
 #include "app/chooser/chooser.hpp"
+#include "app/base/report_error.hpp"
 #include "app/document/keep.hpp"
 #include "import/import.hpp"
 #include "kit/core/task.hpp"
@@ -31,7 +32,7 @@ Pane take_content(Pane& pane, Pane fresh)
 
 std::optional<PaneAddress> document::detach_document(App& app, Path const& path)
 {
-    auto found = app.find_pane_showing(path);
+    auto found = split::find_pane_showing(app, path);
     if (!found)
         return std::nullopt;
     auto* holder = app.pane(*found);
@@ -52,7 +53,7 @@ std::optional<PaneAddress> document::detach_document(App& app, Path const& path)
 Task document::open_in_split(App& app, WindowId id, kit::core::SplitAxis axis, Path path)
 {
     if (auto plain = document::detach_document(app, path))
-        return app.focus_pane(*plain);
+        return split::focus_pane(app, *plain);
     auto* w = app.window(id);
     if (!w)
         return Task::none();
@@ -70,7 +71,7 @@ Task document::open_in_split(App& app, WindowId id, kit::core::SplitAxis axis, P
 Task document::open_in_new_tab(App& app, WindowId id, Path path)
 {
     if (auto plain = document::detach_document(app, path))
-        return app.focus_pane(*plain);
+        return split::focus_pane(app, *plain);
     Pane fresh = Pane::blank();
     fresh.new_pane = true;
     auto* w = app.window(id);
@@ -106,7 +107,7 @@ Task document::show_chooser(App& app, PaneAddress address)
     if (!target)
         return Task::none();
     (void)take_content(*target, Pane::new_start(std::move(chooser)));
-    return app.focus_pane_field(address);
+    return split::focus_pane_field(app, address);
 }
 
 Task document::open_new_window(App& app)
@@ -141,9 +142,9 @@ Task document::open_requested(App& app, std::string const& text)
     bool const unsaved = app.saving.is_unsaved(path);
     auto raise = app.last_focused_window ? Task(kit::core::window::restore_and_raise(*app.last_focused_window)) : Task::none();
     if (auto folder = unsaved ? std::nullopt : folder_argument_text(path))
-        return Task::batch(std::move(raise), App::report_error(FOLDER_ARGUMENT_TITLE, *folder));
+        return Task::batch(std::move(raise), report_error(FOLDER_ARGUMENT_TITLE, *folder));
     if (auto plain = document::detach_document(app, path))
-        return Task::batch(Task(kit::core::window::restore_and_raise(plain->window)), app.focus_pane(*plain));
+        return Task::batch(Task(kit::core::window::restore_and_raise(plain->window)), split::focus_pane(app, *plain));
     std::optional<WindowId> start;
     if (auto const* last = app.last_focused_window ? app.window(*app.last_focused_window) : nullptr; last && is_start_window(*last))
         start = app.last_focused_window;
@@ -152,7 +153,7 @@ Task document::open_requested(App& app, std::string const& text)
             start = id;
     if (start) {
         auto address = *app.focused_pane(*start);
-        return Task::batch(Task(kit::core::window::restore_and_raise(*start)), app.focus_pane(address), document::open_argument(app, address, text));
+        return Task::batch(Task(kit::core::window::restore_and_raise(*start)), split::focus_pane(app, address), document::open_argument(app, address, text));
     }
     // A document gets a window of its own once it has read: one that does not read (a
     // file that is not there or may not be read, an outline that makes no map) opens

@@ -2,6 +2,7 @@
 
 #include "app/chooser/chooser.hpp"
 #include "app/state/app.hpp"
+#include "app/base/report_error.hpp"
 #include "base/paths.hpp"
 #include "import/import.hpp"
 #include "mindmap/file.hpp"
@@ -58,7 +59,7 @@ Task document::open_argument(App& app, std::optional<PaneAddress> address, std::
     // A folder opens no document: the window stays as it is and says why. A document
     // with unsaved changes is opened whatever now stands at its path.
     auto folder = app.saving.is_unsaved(path) ? std::nullopt : folder_argument_text(path);
-    auto folder_report = folder ? App::report_error(FOLDER_ARGUMENT_TITLE, *folder) : Task::none();
+    auto folder_report = folder ? report_error(FOLDER_ARGUMENT_TITLE, *folder) : Task::none();
     if (!address) {
         auto [opened, open] = app.open_window(Pane::new_start(chooser::start_chooser(app)), WindowPlacement::System);
         return Task::batch(std::move(open), folder ? std::move(folder_report) : app.open_path(opened, std::move(path)));

@@ -14,6 +14,7 @@
 #include "app/command_palette/update.hpp"
 #include "app/sidebar/model/lookups.hpp"
 #include "app/document/open.hpp"
+#include "app/base/report_error.hpp"
 #include "library/file_job.hpp"
 #include "ui/clock.hpp"
 #include "kit/core/operation.hpp"
