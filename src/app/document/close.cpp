@@ -7,6 +7,7 @@
 #include "app/base/msg/close_map_answered.hpp"
 #include "app/base/msg/close_note_answered.hpp"
 #include "app/base/msg/note_save_as_chosen.hpp"
+#include "app/document/notebook.hpp"
 #include "app/split/split.hpp"
 #include "platform/dialog.hpp"
 #include "library/new_files.hpp"
@@ -88,7 +89,7 @@ Task App::save_for_close(PaneAddress address)
     auto* target = pane(address);
     if (!target)
         return Task::none();
-    return document::save_map_as(target->map.save_request(false, document::in_a_notebook(settings, target->map.path)), address, notebook_for(address));
+    return document::save_map_as(target->map.save_request(false, document::in_a_notebook(settings, target->map.path)), address, document::notebook_for(*this, address));
 }
 
 void App::cancel_close(WindowId id)
