@@ -308,7 +308,7 @@ Task App::note_loaded(PaneAddress address, LoadedNote loaded)
         auto reload = split::note_stream_task(note.set_text(note::doc::DiskText::of(std::move(loaded))), address);
         return Task::batch(document::show_loaded_note(*this, address, std::move(note)), std::move(reload));
     }
-    return document::show_loaded_note(*this, address, note::doc::Doc::create(loaded));
+    return document::show_loaded_note(*this, address, note::doc::Doc::create(std::move(loaded)));
 }
 
 Task App::close_pane_if_marked(PaneAddress address)

@@ -56,14 +56,14 @@ DiskStamp stamp_of(std::string_view text, std::optional<std::filesystem::file_ti
     return { base::siphash13(text), modified };
 }
 
-Doc Doc::create(LoadedNote const& loaded)
+Doc Doc::create(LoadedNote loaded)
 {
     Doc doc;
     doc.disk_stamp = stamp_of(loaded.text, loaded.modified);
     doc.doc_id = next_counter();
-    doc.saved_text = share(loaded.text);
-    doc.model = markdown::parse(loaded.text);
-    doc.path = loaded.path;
+    doc.saved_text = share(std::move(loaded.text));
+    doc.model = markdown::parse(doc.saved_text);
+    doc.path = std::move(loaded.path);
     doc.refresh();
     return doc;
 }

@@ -201,7 +201,9 @@ struct Doc {
     // Applies one message of the pane; what should follow is the task.
     [[nodiscard]] DocTask update(NoteMessage message);
 
-    static Doc create(LoadedNote const& loaded);
+    // The file's text is held once: the saved text and the Markdown the model keeps
+    // share it.
+    static Doc create(LoadedNote loaded);
     // Text read from disk, taken only when nothing is pending (then and when the answer
     // of its job comes back).
     [[nodiscard]] DocTask set_text(DiskText text);

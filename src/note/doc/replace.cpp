@@ -46,7 +46,9 @@ Replacement make_ready(Replacement r)
         break;
     }
     }
-    r.model = markdown::parse(r.text.view());
+    // The model's Markdown is a part of the text it shows, which a reload or a revert
+    // also keeps as the saved text: the file's bytes are held once.
+    r.model = markdown::parse(r.text);
     return r;
 }
 

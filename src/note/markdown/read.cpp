@@ -348,6 +348,14 @@ private:
     // first line opens become the items that hold what follows.
     void remember_item_columns(std::span<ItemOf<D> const> blocks, std::string_view source);
     doc::SharedText part(std::string_view text) const { return doc::SharedText(m_whole, text); }
+    // The list read, without the room reserved for it: a long line is one block, where
+    // the reserve planned one for every few dozen of its bytes.
+    std::vector<ItemOf<D>> taken_blocks()
+    {
+        if (m_blocks.capacity() > 2 * m_blocks.size())
+            m_blocks.shrink_to_fit();
+        return std::move(m_blocks);
+    }
 
     doc::SharedText m_whole;
     std::string_view m_text;
@@ -424,15 +432,15 @@ typename Reader<D>::Result Reader<D>::run()
                 ParseSource memo;
                 memo.gap = part(tail);
                 memo.blank_paragraphs = breaks + 1;
-                return DocModel(std::move(m_blocks), memo);
+                return DocModel(taken_blocks(), memo);
             }
         }
-        return Result(std::move(m_blocks));
+        return Result(taken_blocks());
     }
     std::uint64_t const blanks = breaks > 0 ? breaks - 1 : 0;
     add_blank_paragraphs(blanks);
     if constexpr (D == Detail::TextOnly) {
-        return std::move(m_blocks);
+        return taken_blocks();
     } else {
         ParseSource memo;
         memo.prev_id = m_last_id;
@@ -440,7 +448,7 @@ typename Reader<D>::Result Reader<D>::run()
         memo.blank_paragraphs = blanks;
         memo.prev_kind = m_last_kind;
         memo.prev_depth = m_last_depth;
-        return DocModel(std::move(m_blocks), memo);
+        return DocModel(taken_blocks(), memo);
     }
 }
 
@@ -763,11 +771,17 @@ DocModel model_of(doc::SharedText whole, std::string_view text)
 
 DocModel parse(std::string_view text)
 {
-    bool const byte_order_mark = text.starts_with(BYTE_ORDER_MARK);
+    return parse(doc::share(std::string(text)));
+}
+
+DocModel parse(doc::SharedText const& text)
+{
+    std::string_view view = text.view();
+    bool const byte_order_mark = view.starts_with(BYTE_ORDER_MARK);
     if (byte_order_mark)
-        text.remove_prefix(BYTE_ORDER_MARK.size());
-    doc::SharedText whole = doc::share(std::string(text));
-    std::string_view const view = whole.view();
+        view.remove_prefix(BYTE_ORDER_MARK.size());
+    doc::SharedText whole = text ? doc::SharedText(text, view) : doc::share(std::string());
+    view = whole.view();
     doc::LineEnding const ending = line_ending_of(view);
     DocModel model = model_of(std::move(whole), view);
     model.line_ending = ending;

@@ -19,6 +19,22 @@ TEST(NoteDoc, CreateStartsCleanWithFreshIds)
     EXPECT_FALSE(a.board);
     EXPECT_FALSE(a.page_id == b.page_id);
     EXPECT_FALSE(a.page_id == a.scroller_id);
+
+    // The file's text is held once, opened or read again: the Markdown each block keeps
+    // lies in the saved text.
+    std::string const file = "\xEF\xBB\xBF# C\n\nSome words.\n\n- one\n";
+    Doc opened = Doc::create({ "c.md", file, when });
+    Doc reloaded = doc_of("old\n");
+    settle(reloaded, reloaded.set_text(disk(file)));
+    for (Doc const* read : { &opened, &reloaded }) {
+        std::string_view const saved = read->saved_text.view();
+        ASSERT_EQ(saved, file);
+        for (auto const& block : read->model.blocks) {
+            std::string_view const markdown = block->source_markdown.view();
+            ASSERT_FALSE(markdown.empty());
+            EXPECT_TRUE(std::less_equal<>()(saved.data(), markdown.data()) && std::less_equal<>()(markdown.data() + markdown.size(), saved.data() + saved.size()));
+        }
+    }
 }
 
 TEST(NoteDoc, SetTextNeverOverwritesPendingEdits)
