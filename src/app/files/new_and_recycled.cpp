@@ -10,7 +10,7 @@
 #include "app/base/msg/file_moved.hpp"
 #include "app/base/msg/moved_to_recycle_bin.hpp"
 #include "app/base/msg/untitled_note_created.hpp"
-#include "app/split/split.hpp"
+#include "app/base/report_error.hpp"
 #include "library/file_moves.hpp"
 #include "library/new_files.hpp"
 #include "mindmap/writer.hpp"
@@ -21,7 +21,11 @@
 
 namespace app {
 
-std::optional<Path> split::drafts_target(App const& app, PaneAddress address, std::optional<Path> folder)
+namespace {
+
+// Where a new note or board goes: the chosen folder, else the pane's notebook, else
+// the Drafts folder; none when not even that is known.
+std::optional<Path> drafts_target(App const& app, PaneAddress address, std::optional<Path> folder)
 {
     if (folder)
         return folder;
@@ -30,9 +34,11 @@ std::optional<Path> split::drafts_target(App const& app, PaneAddress address, st
     return library::drafts_folder();
 }
 
+}
+
 Task files::new_note(App& app, PaneAddress address, std::optional<Path> folder)
 {
-    auto target = split::drafts_target(app, address, std::move(folder));
+    auto target = drafts_target(app, address, std::move(folder));
     if (!target)
         return Task::none();
     return library::new_note(std::move(*target)).map([address](library::FileResult result) {
@@ -42,7 +48,7 @@ Task files::new_note(App& app, PaneAddress address, std::optional<Path> folder)
 
 Task files::new_board(App& app, PaneAddress address, std::optional<Path> folder)
 {
-    auto target = split::drafts_target(app, address, std::move(folder));
+    auto target = drafts_target(app, address, std::move(folder));
     if (!target)
         return Task::none();
     return library::new_board(std::move(*target)).map([address](library::FileResult result) {
@@ -143,7 +149,7 @@ namespace {
 Task new_file_made(App& app, PaneAddress address, FileResult<Path> result)
 {
     if (result.has_error())
-        return App::report_error("Could not create the note", result.error());
+        return report_error("Could not create the note", result.error());
     auto path = std::move(result).value();
     app.pending_work.new_note = std::pair { address, path };
     if (library::is_draft(path))

@@ -10,6 +10,8 @@
 #include "app/base/msg/examples_added.hpp"
 #include "app/base/msg/notebook_folder_chosen.hpp"
 #include "app/base/msg/remove_notebook.hpp"
+#include "app/split/window_setup.hpp"
+#include "app/base/report_error.hpp"
 #include "library/example_files.hpp"
 #include "unicode/utf8.hpp"
 
@@ -47,7 +49,7 @@ void drop_entries_under(std::vector<SharedNotebook>& notebooks, std::vector<Path
 
 Task files::add_notebook(App& app, Path const& folder)
 {
-    bool const new_user = App::is_new_user(app.settings);
+    bool const new_user = split::is_new_user(app.settings);
     bool const listed = document::is_listed(app.settings, folder);
     app.settings.onboarded = true;
     if (!listed)
@@ -76,7 +78,7 @@ Task files::examples_added(App& app, Path const& folder, FileResult<std::optiona
 {
     auto load = app.load_notebook(folder);
     if (result.has_error())
-        return Task::batch(std::move(load), App::report_error("Could not add the examples", result.error()));
+        return Task::batch(std::move(load), report_error("Could not add the examples", result.error()));
     app.pending_work.split_document = std::move(result).value();
     return load;
 }

@@ -14,6 +14,8 @@
 #include "app/base/msg/map_file_loaded.hpp"
 #include "app/base/msg/open_paths.hpp"
 #include "app/chooser/chooser.hpp"
+#include "app/split/split.hpp"
+#include "app/base/report_error.hpp"
 #include "base/paths.hpp"
 #include "import/import.hpp"
 #include "note/message.hpp"
@@ -79,7 +81,7 @@ Task files::file_dropped(App& app, WindowId window, Path dropped)
         note::NoteMessage dropped;
         dropped.tag = note::NoteMessage::Tag::FilesDropped;
         dropped.texts.push_back(path.string());
-        return app.apply_note_message(*target, std::move(dropped));
+        return split::apply_note_message(app, *target, std::move(dropped));
     }
     return document::import_path(std::move(path), *format, document::notebook_for(app, target));
 }
@@ -117,7 +119,7 @@ Task files::open_paths(App& app, std::optional<Path> path, std::optional<PaneAdd
 Task files::add_document(App& app, LoadedMap loaded, std::optional<PaneAddress> into, bool own_window)
 {
     if (auto plain = app.detach_document(loaded.path))
-        return app.focus_pane(*plain);
+        return split::focus_pane(app, *plain);
     auto document = document::take_kept_map(app, loaded.path);
     if (!document) {
         std::optional<mindmap::editor::FileStamp> known;
@@ -161,7 +163,7 @@ Task handle(App& app, msg::Imported&& m)
         return Task::none();
     auto& result = m.outcome->result;
     if (!result) {
-        return App::report_error("Could not import the file",
+        return report_error("Could not import the file",
             fmt::format("“{}” couldn’t be made into a map, as {}.", m.source_name, result.error().text()));
     }
     auto& imported = result.value();
@@ -190,7 +192,7 @@ Task handle(App& app, msg::MapFileLoaded&& m)
     if (!m.outcome)
         return Task::none();
     if (m.outcome->has_error())
-        return App::report_error("Could not open the mind map", m.outcome->error());
+        return report_error("Could not open the mind map", m.outcome->error());
     return files::add_document(app, std::move(m.outcome->value()));
 }
 

@@ -72,7 +72,7 @@ Task files::rename_document(App& app, WindowId id)
         return Task::none();
     auto rename = std::move(*w->sidebar.rename);
     w->sidebar.rename.reset();
-    auto back = app.keyboard_to_note(rename.back_to);
+    auto back = split::keyboard_to_note(app, rename.back_to);
     auto name = trimmed(rename.text);
 
     sidebar::FileEntry const* entry = nullptr;
@@ -85,7 +85,7 @@ Task files::rename_document(App& app, WindowId id)
         return back;
 
     if (entry && entry->kind == library::DocumentKind::Map) {
-        if (auto showing = app.find_pane_showing(rename.path)) {
+        if (auto showing = split::find_pane_showing(app, rename.path)) {
             // The file follows the main topic when the map is saved.
             app.pane(*showing)->map.rename_main_topic(name);
             return back;

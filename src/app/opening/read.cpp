@@ -13,6 +13,7 @@
 #include "app/opening/reread.hpp"
 #include "app/command_palette/app.hpp"
 #include "app/sidebar/model/lookups.hpp"
+#include "app/base/report_error.hpp"
 #include "library/file_job.hpp"
 #include "ui/clock.hpp"
 #include "kit/core/operation.hpp"

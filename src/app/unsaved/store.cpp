@@ -6,6 +6,7 @@
 #include "app/state/app.hpp"
 #include "app/base/msg/unsaved_stored.hpp"
 #include "app/unsaved/store.hpp"
+#include "app/base/report_error.hpp"
 #include "base/heap.hpp"
 #include "base/paths.hpp"
 #include "base/siphash.hpp"
