@@ -1,6 +1,7 @@
 #include "app/document/start_argument.hpp"
 
 #include "app/chooser/chooser.hpp"
+#include "app/document/notebook.hpp"
 #include "app/state/app.hpp"
 #include "app/base/report_error.hpp"
 #include "base/paths.hpp"
@@ -55,7 +56,7 @@ Task document::open_argument(App& app, std::optional<PaneAddress> address, std::
     // An outline of an import format becomes a new map. Anything else that is not a
     // note is read as a map, whose error the user then sees.
     if (auto format = import_::format_from_extension(path))
-        return app.import_path(std::move(path), *format, app.notebook_for(address), address);
+        return document::import_path(std::move(path), *format, document::notebook_for(app, address), address);
     // A folder opens no document: the window stays as it is and says why. A document
     // with unsaved changes is opened whatever now stands at its path.
     auto folder = app.saving.is_unsaved(path) ? std::nullopt : folder_argument_text(path);
