@@ -4,13 +4,15 @@
 #include "app/state/app.hpp"
 #include "app/command/handlers.hpp"
 #include "app/document/document.hpp"
-#include "app/command_palette/app.hpp"
+#include "app/command_palette/update.hpp"
 #include "app/base/msg/import_paths.hpp"
 #include "app/base/msg/note_save_as_chosen.hpp"
 #include "app/base/msg/open_paths.hpp"
+#include "app/document/notebook.hpp"
 #include "app/split/split.hpp"
 #include "app/document/close.hpp"
 #include "app/chooser/chooser.hpp"
+#include "app/document/open.hpp"
 #include "app/split/window_setup.hpp"
 #include "base/paths.hpp"
 #include "platform/dialog.hpp"
@@ -71,10 +73,10 @@ Task new_file(App& app, std::optional<PaneAddress> target)
         if (pane->shows_chooser())
             return split::focus_pane_field(app, *target);
         if (pane->map.path || !pane->map.has_unsaved_changes())
-            return app.show_chooser(*target);
+            return document::show_chooser(app, *target);
     }
     // An untitled map with changes stays: the start pane gets a window of its own.
-    return app.open_new_window();
+    return document::open_new_window(app);
 }
 
 Task new_tab(App& app, WindowId window)
@@ -90,12 +92,12 @@ Task new_tab(App& app, WindowId window)
 Task open(App const& app, std::optional<PaneAddress> target)
 {
     platform::dialog::Filter documents { "Mind map or Markdown note", { OPEN_EXTENSIONS.begin(), OPEN_EXTENSIONS.end() } };
-    return Task::from_node(platform::dialog::pick_file("Open", { std::move(documents) }, app.notebook_for(target), paths_chosen(target, PickedFor::Opening)));
+    return Task::from_node(platform::dialog::pick_file("Open", { std::move(documents) }, document::notebook_for(app, target), paths_chosen(target, PickedFor::Opening)));
 }
 
 Task import(App const& app, std::optional<PaneAddress> target, bool markdown)
 {
-    auto folder = app.notebook_for(target);
+    auto folder = document::notebook_for(app, target);
     if (markdown)
         return Task::from_node(
             platform::dialog::pick_file("Import Markdown Outline as Map", { { "Markdown note", { "md", "markdown" } } }, std::move(folder), paths_chosen(target, PickedFor::Importing)));
@@ -129,7 +131,7 @@ Task save_map(App& app, mindmap::editor::MapEditor& map)
         app.saving.map_saves_waiting.insert(map.document_id);
         return Task::none();
     }
-    return document::save_map_as(map.save_request(SaveMode::Save, document::in_a_notebook(app.settings, map.path)), std::nullopt, app.notebook_for(std::nullopt));
+    return document::save_map_as(map.save_request(SaveMode::Save, document::in_a_notebook(app.settings, map.path)), std::nullopt, document::notebook_for(app, std::nullopt));
 }
 
 }
@@ -152,7 +154,7 @@ Task save(App& app, PaneAddress target, SaveMode mode)
     if (!shows_own_map(*pane))
         return Task::none();
     if (save_as)
-        return document::save_map_as(pane->map.save_request(SaveMode::SaveAs, document::in_a_notebook(app.settings, pane->map.path)), std::nullopt, app.notebook_for(target));
+        return document::save_map_as(pane->map.save_request(SaveMode::SaveAs, document::in_a_notebook(app.settings, pane->map.path)), std::nullopt, document::notebook_for(app, target));
     return save_map(app, pane->map);
 }
 
@@ -228,7 +230,7 @@ Task close(App& app, PaneAddress target)
     if (w->pane_count() > 1 || pane->map.has_unsaved_changes() || pane->shows_chooser() || changed_draft)
         return document::close_pane_document(app, target);
     // The window's last document goes; the window stays open on its start pane.
-    return app.show_chooser(target);
+    return document::show_chooser(app, target);
 }
 
 }

@@ -3,6 +3,7 @@
 #include "app/state/app.hpp"
 #include "app/command/handlers.hpp"
 #include "app/context_menu/menus.hpp"
+#include "app/files/files.hpp"
 #include "app/state/dispatch.hpp"
 #include "app/document/document.hpp"
 #include "app/keys/key_handling.hpp"
@@ -16,6 +17,7 @@
 #include "app/state/handlers.hpp"
 #include "app/base/msg/menu_action_chosen.hpp"
 #include "app/files/journal.hpp"
+#include "app/document/open.hpp"
 #include "app/split/split.hpp"
 #include "library/file_moves.hpp"
 #include "library/new_files.hpp"
@@ -42,7 +44,7 @@ Task file_task(kit::core::Task<R> task, M make)
 // A map is opened in a window of its own, unless a pane shows it already.
 Task open_in_new_window(App& app, Path const& path)
 {
-    if (auto shown = app.detach_document(path))
+    if (auto shown = document::detach_document(app, path))
         return split::focus_pane(app, *shown);
     return document::map_for_new_window_task(path);
 }
@@ -58,7 +60,7 @@ Task run_on_entry(App& app, PaneAddress address, A action, ContextMenuTarget con
     case A::Open:
         return file ? app.open_path(address, path) : Task::none();
     case A::OpenInNewTab:
-        return file ? app.open_in_new_tab(address.window, path) : Task::none();
+        return file ? document::open_in_new_tab(app, address.window, path) : Task::none();
     case A::OpenInNewWindow:
         return file ? open_in_new_window(app, path) : Task::none();
     case A::NewFolder:
@@ -74,7 +76,7 @@ Task run_on_entry(App& app, PaneAddress address, A action, ContextMenuTarget con
         if (kind == Target::Notebook)
             return Task::none();
         // The entry shows before its name becomes editable: the folders above it unfold.
-        return app.start_sidebar_rename(address, path, Listing::Listed);
+        return files::start_sidebar_rename(app, address, path, files::Listing::Listed);
     }
     case A::Duplicate:
         if (!file)
@@ -97,11 +99,11 @@ Task run_on_entry(App& app, PaneAddress address, A action, ContextMenuTarget con
     case A::NewMindMap:
         return folder ? document::new_map(app, address, path) : Task::none();
     case A::NewMarkdownNote:
-        return folder ? app.new_note_task(address, path) : Task::none();
+        return folder ? files::new_note(app, address, path) : Task::none();
     case A::NewBoard:
-        return folder ? app.new_board_task(address, path) : Task::none();
+        return folder ? files::new_board(app, address, path) : Task::none();
     case A::MoveToRecycleBin:
-        return kind == Target::Notebook ? Task::none() : app.recycle_task(path);
+        return kind == Target::Notebook ? Task::none() : files::recycle(app, path);
     case A::NewJournalEntry:
         return folder ? files::new_journal_entry(app, address, path) : Task::none();
     default:

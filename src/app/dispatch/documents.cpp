@@ -5,6 +5,7 @@
 #include "app/document/export.hpp"
 #include "app/document/start_argument.hpp"
 #include "app/base/msg/export_path_chosen.hpp"
+#include "app/files/files.hpp"
 #include "app/state/handlers.hpp"
 #include "app/base/msg/document_moved.hpp"
 #include "app/base/msg/file_duplicated.hpp"
@@ -25,6 +26,7 @@
 #include "app/node_links/node_links.hpp"
 #include "app/sidebar/model/lookups.hpp"
 #include "app/todos/update.hpp"
+#include "app/document/open.hpp"
 #include "app/base/report_error.hpp"
 #include "app/document/close.hpp"
 #include "app/document/keep.hpp"
@@ -71,23 +73,23 @@ Task handle(App& app, msg::MapOpened&& m)
         auto const* pane = app.pane(m.address);
         if (!pane || pane->map.path || pane->map.has_unsaved_changes())
             return Task::none();
-        return app.show_chooser(m.address);
+        return document::show_chooser(app, m.address);
     }
     if (m.result.has_error()) {
         // The error names its file, as the user may have handed several over.
         auto report = report_error("Could not open the mind map", m.result.error());
-        return Task::batch(std::move(report), app.close_pane_if_marked(m.address));
+        return Task::batch(std::move(report), document::close_pane_if_marked(app, m.address));
     }
-    return app.map_loaded(m.address, std::move(m.result).value());
+    return document::map_loaded(app, m.address, std::move(m.result).value());
 }
 
 Task handle(App& app, msg::NoteOpened&& m)
 {
     if (m.result.has_error()) {
         auto report = report_error("Could not open the note", m.result.error());
-        return Task::batch(std::move(report), app.close_pane_if_marked(m.address));
+        return Task::batch(std::move(report), document::close_pane_if_marked(app, m.address));
     }
-    return app.note_loaded(m.address, std::move(m.result).value());
+    return document::note_loaded(app, m.address, std::move(m.result).value());
 }
 
 Task handle(App&, msg::MapExportFailed&& m)
@@ -141,7 +143,7 @@ Task handle(App& app, msg::FolderCreated&& m)
     return report_or(m.result, "Could not create the folder", [&](Path const& path) {
         auto address = app.focused_pane(m.window);
         // The new folder's name is edited once the notebook read lists it.
-        auto rename = address ? app.start_sidebar_rename(*address, path, Listing::NotYet) : Task::none();
+        auto rename = address ? files::start_sidebar_rename(app, *address, path, files::Listing::NotYet) : Task::none();
         return Task::batch(std::move(rename), app.load_notebooks());
     });
 }

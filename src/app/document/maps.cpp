@@ -2,8 +2,10 @@
 
 #include "app/document/document.hpp"
 #include "app/base/msg/note_links_updated.hpp"
+#include "app/document/notebook.hpp"
 #include "app/sidebar/model/lookups.hpp"
 #include "app/split/split.hpp"
+#include "app/document/open.hpp"
 #include "base/paths.hpp"
 #include "library/link_keys.hpp"
 #include "library/link_rewrites.hpp"
@@ -144,7 +146,7 @@ app::Task on_note_moved(app::App& app, Path const& old_path, Path const& new_pat
 app::Task open_map_in_new_window(app::App& app, app::Pane loaded)
 {
     auto const path = *loaded.map.path;
-    if (auto shown = app.detach_document(path))
+    if (auto shown = document::detach_document(app, path))
         return split::focus_pane(app, *shown);
     auto kept = std::ranges::find_if(app.saving.kept_maps, [&](app::Pane const& pane) { return pane.map.path && base::paths::same(*pane.map.path, path); });
     if (kept != app.saving.kept_maps.end()) {
@@ -169,7 +171,7 @@ app::Task start_rename_in_tab(app::App& app, app::PaneAddress address)
 app::Task save_new_map_task(app::App& app, app::PaneAddress address, std::optional<app::Path> folder)
 {
     if (!folder)
-        folder = app.notebook_for(address);
+        folder = document::notebook_for(app, address);
     auto* pane = app.pane(address);
     if (!folder || !pane)
         return app::Task::none();
@@ -208,13 +210,13 @@ void fit_to_pane(app::Pane& pane)
 app::Task new_map(app::App& app, std::optional<app::PaneAddress> address, std::optional<app::Path> folder)
 {
     if (!folder)
-        folder = app.notebook_for(address);
+        folder = document::notebook_for(app, address);
     auto* pane = address ? app.pane(*address) : nullptr;
     app::PaneAddress target {};
     app::Task open;
     if (pane && !(pane->map.path == std::nullopt && pane->map.has_unsaved_changes())) {
         target = *address;
-        app.reset_pane(target);
+        document::reset_pane(app, target);
         open_tab_centred(*app.pane(target), Map::from_main_topic("Start"), std::nullopt, std::nullopt);
         if (app.pending_work.note_panel && app.pending_work.note_panel->first == target)
             app.pending_work.note_panel.reset();
