@@ -9,6 +9,7 @@
 #include "app/base/msg/note_save_as_chosen.hpp"
 #include "app/document/notebook.hpp"
 #include "app/split/split.hpp"
+#include "app/document/open.hpp"
 #include "app/document/keep.hpp"
 #include "platform/dialog.hpp"
 #include "library/new_files.hpp"
@@ -56,13 +57,13 @@ void hover_tab(App& app, WindowId id, TabId tab, TabHover hover)
     w->active = w->tab_index(active_id).value_or(0);
 }
 
-Task switch_tab(App& app, WindowId id, bool forward)
+Task switch_tab(App& app, WindowId id, TabStep step)
 {
     auto* w = app.window(id);
     if (!w)
         return Task::none();
     auto const n = w->tabs.size();
-    w->select_tab(forward ? (w->active + 1) % n : (w->active + n - 1) % n);
+    w->select_tab(step == TabStep::Next ? (w->active + 1) % n : (w->active + n - 1) % n);
     auto const& active = w->active_tab();
     return split::focus_pane_field(app, { id, active.id, active.focused });
 }
@@ -199,13 +200,13 @@ Task close_pane_document(App& app, PaneAddress address)
     // A map asks whether or not it has a file: keeping it silently would leave the
     // user believing the close saved it.
     if (target->map.has_unsaved_changes()) {
-        app.show_pane_map(address);
+        document::show_pane_map(app, address);
         auto const document = target->map.document_id;
         return Task::from_node(platform::dialog::ask_save_changes(target->map_name(), [address, document](platform::dialog::SaveAnswer answer) {
             return kit::core::AnyMessage(Message(msg::CloseMapAnswered { static_cast<std::uint8_t>(answer), address, document }));
         }));
     }
-    app.reset_pane(address);
+    document::reset_pane(app, address);
     return close_tab(app, address);
 }
 

@@ -4,6 +4,7 @@
 #include "app/state/app.hpp"
 #include "base/paths.hpp"
 #include "app/document/document.hpp"
+#include "app/document/open.hpp"
 #include "app/document/keep.hpp"
 
 #include <algorithm>
@@ -127,7 +128,7 @@ Task App::recycled(Path const& path)
     });
     std::vector<Task> tasks;
     for (auto const& address : emptied)
-        tasks.push_back(show_chooser(address));
+        tasks.push_back(document::show_chooser(*this, address));
     document::forget_kept_under(*this, path);
     auto favorites = settings.favorites.size();
     std::erase_if(settings.favorites, below);

@@ -6,7 +6,7 @@
 #include "app/state/handlers.hpp"
 #include "app/base/msg/library_changed.hpp"
 #include "app/base/msg/todos_scanned.hpp"
-#include "app/command_palette/app.hpp"
+#include "app/command_palette/update.hpp"
 #include "app/todos/remind.hpp"
 #include "app/todos/tagged.hpp"
 
