@@ -17,6 +17,7 @@
 #include "app/command_palette/update.hpp"
 #include "app/sidebar/model/model.hpp"
 #include "app/sidebar/model/tree_model.hpp"
+#include "app/todos/model/message.hpp"
 #include "app/context_menu/menus.hpp"
 #include "library/file_moves.hpp"
 
