@@ -13,6 +13,7 @@
 #include "app/command_palette/app.hpp"
 #include "app/sidebar/model/model.hpp"
 #include "app/sidebar/model/tree_model.hpp"
+#include "app/opening/opening.hpp"
 #include "library/file_moves.hpp"
 
 #include <algorithm>
@@ -150,10 +151,10 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
             } else if constexpr (std::is_same_v<M, SidebarMessage::PointerInside>) {
                 state.pointer_inside = m.inside;
                 if (m.inside) {
-                    ++sidebar_pointer_moves;
+                    ++reads.pointer_moves;
                     return Task::none();
                 }
-                return release_held_reads();
+                return opening::release_held_reads(*this);
             } else if constexpr (std::is_same_v<M, SidebarMessage::FolderToggled>) {
                 bool opening = state.expanded.erase(*m.path) == 0;
                 if (opening)

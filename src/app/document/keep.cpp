@@ -8,6 +8,7 @@
 #include "app/split/split.hpp"
 #include "app/document/close.hpp"
 #include "app/document/document.hpp"
+#include "app/unsaved/store.hpp"
 #include "library/documents.hpp"
 #include "library/new_files.hpp"
 #include "note/board/edits.hpp"
@@ -170,7 +171,7 @@ Task App::window_closed(WindowId id)
         (void)settings::save(settings::begin_save(settings, config_dir));
     // The close stored the same work before the window went, and kept the window open
     // when that failed; a failure now has no window left to tell.
-    (void)store_unsaved_now();
+    (void)unsaved::store_now(*this);
     return kit::core::exit();
 }
 

@@ -100,8 +100,8 @@ Task App::remove_notebook(Path const& folder)
         roots.push_back(notebook.path);
     if (roots.empty()) {
         library.reset();
-        loading_notebooks.clear();
-        notebook_repeats.clear();
+        reads.loading.clear();
+        reads.repeats.clear();
         pending_work.start_pane.reset();
     } else if (library) {
         drop_entries_under(library->notebooks, roots);

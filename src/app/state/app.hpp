@@ -13,6 +13,7 @@
 #include "app/base/msg/linked_note_created.hpp"
 #include "app/base/msg/tab_hovered.hpp"
 #include "app/indexes/library_model.hpp"
+#include "app/opening/model/reads.hpp"
 #include "app/sidebar/model/message.hpp"
 #include "app/sidebar/model/rules.hpp"
 #include "app/sidebar/model/shared.hpp"
@@ -132,19 +133,8 @@ struct App {
     // Each pane's visited documents, for going back and forward.
     std::map<PaneAddress, Trail> trails {};
 
-    std::set<Path, base::paths::Less> loading_notebooks {};
-    // Notebooks changed again while being read: each is read once more when its read ends.
-    std::set<Path, base::paths::Less> notebook_repeats {};
-    // Notebook reads that came while the pointer was over a sidebar, in the order they
-    // came: merged once it leaves or rests, so no row moves under it.
-    std::vector<std::pair<Path, std::shared_ptr<NotebookReadOutcome>>> held_notebook_reads {};
-    // The pointer's moves over the sidebars, counted; a rest is a second without one.
-    std::uint64_t sidebar_pointer_moves { 0 };
-    // The text of the last notebook read error shown; a successful read clears it.
-    std::optional<std::string> last_notebook_error {};
-    // Maps of the notebooks that did not read, each with the modification time its
-    // tree entry had then: the sidebar marks them until the file changes.
-    PathMap<library::Time> unreadable_maps {};
+    // The notebook reads under way.
+    opening::NotebookReads reads {};
     TodoIndex todo_index {};
     // The due todos last told to the platform.
     std::size_t due_count { 0 };
@@ -284,37 +274,18 @@ struct App {
     // `revision`: the note's revision the new file holds.
     Task document_moved(PaneAddress address, Path old_path, AfterMove after, Path new_path, std::uint64_t revision);
     Task window_closed(WindowId window);
-    void remember_window_document(WindowId window);
-    unsaved::Backup collect_backup() const;
-    // The tick of the unsaved-work store: writes once the set of unsaved changes has
-    // stayed the same for a second; also runs a deferred settings save.
-    Task autosave(std::chrono::steady_clock::time_point now);
-    // Stores what is unsaved now: in the background, or on this thread, waiting, at the end.
-    Task store_unsaved();
-    unsaved::StoreResult store_unsaved_now();
-    // A background store of the work of `fingerprint` ended: the report of a failure
-    // that follows stores that worked, nothing otherwise.
-    Task unsaved_stored(std::uint64_t fingerprint, std::optional<storage::FailedWrite> failure);
-    // Says that unsaved.json could not be written, and why.
-    Task report_store_failure(base::IoError const& error) const;
 
     // Reads every notebook of the settings.
     Task load_notebooks();
     // Reads the notebook's folder; one that is being read is read once more afterwards,
     // however often this is asked meanwhile.
     Task load_notebook(Path const& folder);
-    // Merges a read of a notebook's folder.
-    Task notebook_read(Path const& folder, library::TreeRead read);
-    // Merges the notebook reads held back for the pointer over a sidebar.
-    Task release_held_reads();
     // Scans the files that are new or changed since their last scan, rebuilds the
     // derived lists and collects the graphs anew.
     Task rebuild_notebook_state();
     // Loads the summaries of the files that are new or changed, forgets those of files
     // that left the library.
     Task update_entries_after_change();
-    Task notebook_scanned(library::todos::NotebookScan scan);
-    Task library_changed(library::search::IndexLoad load);
     // A message of a window's sidebar, from the pane it addresses.
     Task update_window_sidebar(PaneAddress address, sidebar::SidebarMessage message);
     // What the sidebar derives from the rest after every message.
@@ -324,29 +295,12 @@ struct App {
     bool sidebar_animates() const;
     // Shows or hides the sidebar, sliding from where it stands now.
     Task toggle_sidebar(std::chrono::steady_clock::time_point now);
-    // Open documents follow their files: the panes whose unchanged document's file is
-    // among the changed paths read it again; the documents below a changed path are
-    // checked for having moved.
-    Task reload_changed(std::vector<Path> const& changed);
-    Task check_open_paths(std::shared_ptr<std::vector<Path> const> const& changed);
-    void note_reread(PaneAddress address, LoadedNote loaded);
-    void map_reread(PaneAddress address, std::uint64_t document, LoadedMap loaded);
-    // Reads the pane's document again to replace it whatever it holds; nothing while
-    // its save is in flight.
-    Task revert_pane(PaneAddress address);
-    void note_reverted(PaneAddress address, LoadedNote loaded);
-    void map_reverted(PaneAddress address, std::uint64_t document, LoadedMap loaded);
     // Every pane, kept document and setting that remembers a moved path follows it; the
     // recent list keeps the old names.
-    Task follow_moved_paths(std::vector<PathPair> const& moves);
     Task follow_moved_path(Path const& from, Path const& to);
     // A map's file appeared, moved or went in a save: Recent gains it outside the Drafts
     // folder, favourites of a file that moved follow it, and the notebooks are read again.
     Task follow_map_path(std::optional<Path> const& before, std::optional<Path> const& after);
-    // What lay at or below the path went to the Recycle Bin: notes shown from there
-    // close, panes whose map was there become start panes, kept copies and favourites
-    // there are forgotten, and the notebooks are read again.
-    Task recycled(Path const& path);
 
     // A window has opened: its title bar, icon and scale; the first also starts the
     // automatic update check and the themed icon.
@@ -421,17 +375,10 @@ struct App {
 
     // ---- Settings changes ----
 
-    // Orders every folder's entries: folders first, by name; files newest first or
-    // by name.
-    static void sort_tree(std::vector<library::TreeEntry>& entries, settings::SortOrder order);
-    // Brings every notebook's tree to the order; one already in it is left alone.
-    static void set_entries_flag(std::vector<SharedNotebook>& notebooks, settings::SortOrder order);
     Task remove_journal(Path const& folder);
 
     // The task that writes config.toml with a copy of the settings.
     Task save_settings() const;
-    std::uint64_t unsaved_fingerprint() const;
-    void refresh_unsaved_paths();
 
     // The one way an error reaches the user: a dialog under `title` that names the
     // file first (its name and folder), then what went wrong. No file is named when

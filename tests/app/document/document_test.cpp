@@ -17,6 +17,7 @@
 #include "app/sidebar/model/message.hpp"
 #include "app/split/split.hpp"
 #include "app/unsaved/model/unsaved.hpp"
+#include "app/unsaved/store.hpp"
 #include "../app_driver.hpp"
 #include "library/new_files.hpp"
 #include "mindmap/editor/message.hpp"
@@ -589,7 +590,7 @@ TEST_F(DocumentFixture, NewMindMapLeavesAnUntitledMapWithChangesInItsPane)
         EXPECT_TRUE(pane().map.has_unsaved_changes()) << "the work stays";
         EXPECT_EQ(app.windows.size(), windows + 1) << "the new map has a window of its own";
         // Kept across a crash too: the store holds it without a path.
-        auto const backup = app.collect_backup();
+        auto const backup = app::unsaved::collect_backup(app);
         ASSERT_FALSE(backup.maps.empty());
         EXPECT_TRUE(backup.maps.front().path.empty());
         EXPECT_NE(backup.maps.front().map.find("Important idea"), std::string::npos);
@@ -660,7 +661,7 @@ TEST_F(DocumentFixture, AFullDiskAtTheLastCloseKeepsTheWindowOpenAndSaysSo)
     test::write_file(note, "# Trip\n");
     (void)run(app.open_path(first, note));
     pane().note = edited_trip(note, " older");
-    ASSERT_TRUE(app.store_unsaved_now());
+    ASSERT_TRUE(app::unsaved::store_now(app));
     auto const older = test::read_file(dir / "unsaved.json");
     pane().note = edited_trip(note, " older and a long paste " + std::string(2000, 'x'));
     // The disk has no room for more than the store already there.
