@@ -5,9 +5,11 @@
 // relayout and the frame). The yardstick, in the same run: the same words as a note of
 // short paragraphs, opened and typed into the same way. The heap the opened note keeps
 // (the text it was read from, the model and the page) and the page's share of it are
-// given against the text's length. Goals: a 1 MB paragraph opens under 300 ms and takes
-// a key under 50 ms; a 20 MB paragraph opens within 3 s and takes a key within 100 ms;
-// memory within 3 times the text.
+// given against the text's length, and the heap it keeps after its first key (the edited
+// block, the block as read that the undo step and the writer keep, the text read, the
+// page). Goals: a 1 MB paragraph opens under 300 ms and takes a key under 50 ms; a 20 MB
+// paragraph opens within 3 s and takes a key within 100 ms; memory within 3 times the
+// text.
 //
 // An idle note: the frame a caret's blink draws every half second with nothing typed
 // (no layout, the page and its minimap drawn again), on a 50 MB note of short
@@ -170,9 +172,16 @@ void open(benchmark::State& state, bool paragraphs)
 
 void type(benchmark::State& state, bool paragraphs)
 {
-    Pane pane(bench::words(static_cast<int>(state.range(0)), paragraphs));
+    std::string const& text = bench::words(static_cast<int>(state.range(0)), paragraphs);
+    std::size_t const before = heap_in_use();
+    Pane pane(text);
     pane.frame();
     note::doc::Instant now {};
+    // The first key, its undo step and its frame: what the note keeps then.
+    now += std::chrono::milliseconds(100);
+    pane.type(now);
+    pane.frame();
+    state.counters["edited_kept_per_text_byte"] = static_cast<double>(heap_in_use() - before) / static_cast<double>(text.size());
     for (auto _ : state) {
         now += std::chrono::milliseconds(100);
         pane.type(now);

@@ -14,6 +14,8 @@
 // under 33 ms.
 
 #include "app/state/app.hpp"
+#include "app/base/msg/note_reread.hpp"
+#include "app/base/msg/note_reverted.hpp"
 #include "note/doc/editable.hpp"
 #include "note/markdown.hpp"
 #include "note_text.hpp"
@@ -24,6 +26,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -212,6 +215,123 @@ void BM_LeavePaneJob(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LeavePaneJob)->ArgName("mb")->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The roads on which a note's content is replaced by a text made elsewhere: the note is
+// read again after its file changed on disk (`Reload`), a second pane shows the file
+// the first pane saved (`OtherPane`), a revert takes the file's text back (`Revert`),
+// and a save finds its file changed and merges that change, while keys were typed
+// during the save (`Merge`). The note is the 20 MB paragraph, a short paragraph after
+// it that the disk's change touches. The time is the main thread's alone, every update
+// the road's messages take there; the jobs on the pool run outside it and are counted
+// as `job_ms`. Goal: under 33 ms.
+enum class Road : std::uint8_t { Reload, OtherPane, Revert, Merge };
+
+struct ReplacingPane : SavePane {
+    app::PaneAddress other;
+    std::string file;
+
+    explicit ReplacingPane(int megabytes)
+        : SavePane(megabytes)
+    {
+        file = bench::words(megabytes, false) + "\nEnd\n";
+        auto [address, open] = app.open_window(app::Pane::blank(), app::WindowPlacement::Centred);
+        (void)std::move(open);
+        other = address;
+    }
+    std::filesystem::path path() const { return folder / "Long.md"; }
+    void write(std::string const& text) const
+    {
+        if (FILE* out = std::fopen(path().c_str(), "wb")) {
+            std::fwrite(text.data(), 1, text.size(), out);
+            std::fclose(out);
+        }
+    }
+    // The note as read, typed into at both ends unless `unedited`.
+    void reset(bool unedited)
+    {
+        write(file);
+        auto doc = note::doc::Doc::create({ path(), file, std::nullopt });
+        if (!unedited)
+            for (bool end : { false, true }) {
+                auto before = doc.begin_edit();
+                doc.set_selection(note::doc::DocSelection::at({ 0, end ? doc.model.blocks[0]->text.size() : 0 }));
+                (void)doc.type_over_selection("WWWW", {});
+                (void)doc.finish_edit(before);
+            }
+        app.pane(pane)->note = std::move(doc);
+        app.pane(other)->note.reset();
+    }
+};
+
+// Runs the messages through the application: its updates on the clock, the jobs they
+// start off it, until no answer is left.
+void run_road(app::App& app, std::vector<app::Message> messages, double& main, double& jobs)
+{
+    using Clock = std::chrono::steady_clock;
+    for (int round = 0; round < 4 && !messages.empty(); ++round) {
+        std::vector<app::Message> next;
+        for (auto& message : messages) {
+            auto const start = Clock::now();
+            auto task = app.update(std::move(message));
+            main += std::chrono::duration<double>(Clock::now() - start).count();
+            auto const job = Clock::now();
+            auto answers = test::TaskProbe(std::move(task)).messages();
+            jobs += std::chrono::duration<double>(Clock::now() - job).count();
+            std::move(answers.begin(), answers.end(), std::back_inserter(next));
+        }
+        messages = std::move(next);
+    }
+}
+
+void BM_ReplaceOnMainThread(benchmark::State& state)
+{
+    auto const road = static_cast<Road>(state.range(1));
+    ReplacingPane pane(static_cast<int>(state.range(0)));
+    std::string changed = pane.file;
+    changed.replace(changed.size() - 4, 4, "End, from disk\n");
+    double jobs = 0;
+    for (auto _ : state) {
+        pane.reset(road == Road::Reload);
+        std::vector<app::Message> messages;
+        double main = 0;
+        switch (road) {
+        case Road::Reload:
+            messages.push_back(app::msg::NoteReread { pane.pane, app::LoadedNote { pane.path(), changed, std::nullopt } });
+            break;
+        case Road::Revert:
+            messages.push_back(app::msg::NoteReverted { pane.pane, app::LoadedNote { pane.path(), changed, std::nullopt } });
+            break;
+        case Road::OtherPane:
+        case Road::Merge: {
+            if (road == Road::OtherPane)
+                pane.app.pane(pane.other)->note = note::doc::Doc::create({ pane.path(), pane.file, std::nullopt });
+            auto const start = std::chrono::steady_clock::now();
+            auto save = pane.save();
+            main += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (road == Road::Merge) {
+                pane.write(changed);
+                auto before = pane.note().begin_edit();
+                pane.note().set_selection(note::doc::DocSelection::at({ 0, 0 }));
+                (void)pane.note().type_over_selection("K", {});
+                (void)pane.note().finish_edit(before);
+            }
+            auto const job = std::chrono::steady_clock::now();
+            messages = test::TaskProbe(std::move(save)).messages();
+            jobs += std::chrono::duration<double>(std::chrono::steady_clock::now() - job).count();
+            break;
+        }
+        }
+        run_road(pane.app, std::move(messages), main, jobs);
+        state.SetIterationTime(main);
+    }
+    state.counters["job_ms"] = benchmark::Counter(jobs * 1000 / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_ReplaceOnMainThread)
+    ->ArgsProduct({ { 20 }, { 0, 1, 2, 3 } })
+    ->ArgNames({ "mb", "road" })
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 }
 

@@ -1,4 +1,5 @@
 #include "app/gui.hpp"
+#include "base/heap.hpp"
 #include "platform/cli.hpp"
 #include "export/command_line.hpp"
 
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv)
 {
+    base::hand_large_blocks_back_when_freed();
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     platform::cli::Runners runners {
         .export_map = export_::command_line::run,

@@ -529,6 +529,10 @@ bool Parser::front_matter()
                 return false;
         return true;
     };
+    // Most texts open no front matter: their first line, which may be the whole text, is
+    // not walked for its end.
+    if (!m_text.starts_with("---"))
+        return false;
     auto [first_end, first_eol] = line_at(0);
     if (!is_fence(0, first_end, "---") || first_eol == first_end)
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -177,6 +178,31 @@ struct SourceEntry {
     std::vector<Stamp> blocks;
 };
 
+// What the writer found of a block as read, kept with it for the writes after: the
+// link definitions beside which the block's Markdown alone reads as the block (none:
+// not found), compared whole, as a digest of them could match others. Blocks shared
+// between threads may find it at once: the finding is the same. A copy starts knowing
+// nothing.
+class ReadsAloneFinding {
+public:
+    ReadsAloneFinding() = default;
+    ReadsAloneFinding(ReadsAloneFinding const&) { }
+    ReadsAloneFinding& operator=(ReadsAloneFinding const&)
+    {
+        m_definitions.store(nullptr);
+        return *this;
+    }
+    bool found(std::string_view definitions) const
+    {
+        auto const kept = m_definitions.load();
+        return kept && *kept == definitions;
+    }
+    void keep(std::string_view definitions) const { m_definitions.store(std::make_shared<std::string const>(definitions)); }
+
+private:
+    mutable std::atomic<std::shared_ptr<std::string const>> m_definitions;
+};
+
 struct Block {
     std::optional<ParseSource> source;
     // Visible text without Markdown markers; a Raw block holds Markdown as written.
@@ -194,6 +220,8 @@ struct Block {
     // Once a block read with its own Markdown is edited: that block as read, from which
     // the writer keeps the bytes of the text the edits left.
     std::shared_ptr<Block const> origin;
+    // On an origin: whether its Markdown reads alone as it does.
+    ReadsAloneFinding reads_alone;
     // 0 at top level; n for an item nested in n lists; an item's further content one deeper.
     std::uint8_t depth { 0 };
     // Verbatim text inside a list item: the column at which that item's text started

@@ -14,6 +14,12 @@ namespace note::markdown {
 
 // The model of a note's text. Never fails: what cannot be structured becomes raw blocks.
 doc::DocModel parse(std::string_view text);
+// The same, the Markdown the model keeps of its blocks being parts of `text` itself,
+// not of a copy: a note's file text is held once, by the model and its saved text.
+doc::DocModel parse(doc::SharedText const& text);
+// The blocks `parse` reads, keeping nothing of how they were read (memos, their
+// Markdown): the text is not copied, for a text read back to be checked.
+std::vector<doc::SharedBlock> read_back(std::string_view text);
 
 // What `parse` gives of each block when only its text is read (the notebook index):
 // the same blocks in the same order (never none), without spans, ids, memos or info

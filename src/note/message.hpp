@@ -15,6 +15,7 @@
 
 namespace note::doc {
 struct SavedNote;
+struct Replacement;
 }
 
 // Everything that reaches a note pane: input of its page and controls, commands
@@ -95,11 +96,13 @@ struct NoteMessage {
         // A press on a label or on the space between the card panel's fields: `text`
         // names the field nearest to it, which takes the keys.
         PressedInCardPanel = 63,
+        // The answer of a job that made a text ready to take the content's place.
+        Replaced = 64,
     };
 
     Tag tag { Tag::Select };
     // Query and prompt texts, link targets and URLs, tags, backlink paths, board
-    // and task texts; Pasted: the pasted text; Saved: the text handed to the save.
+    // and task texts; Pasted: the pasted text.
     std::string text {};
     // Select, SelectAndReveal, SelectWithExtras (the main one).
     doc::DocSelection selection {};
@@ -128,6 +131,8 @@ struct NoteMessage {
     std::optional<std::string> error {};
     // Saved: the outcome, none when it failed.
     std::shared_ptr<doc::SavedNote const> saved {};
+    // Replaced.
+    std::shared_ptr<doc::Replacement> replacement {};
     // SourceAction, CardTitleAction, CardDetailsAction.
     kit::core::editor::Action action {};
     FindMessage find {};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace note::parse {
 
@@ -136,7 +137,12 @@ private:
 
     void close()
     {
-        m_pieces.back().text = m_open_text;
+        // A text that fills its room is handed over rather than copied: a paragraph of
+        // one long line is not copied twice.
+        if (m_open_text.capacity() - m_open_text.size() <= m_open_text.size() / 8)
+            m_pieces.back().text = std::exchange(m_open_text, {});
+        else
+            m_pieces.back().text = m_open_text;
         m_open_text.clear();
     }
 

@@ -3,6 +3,7 @@
 #include "note/commands.hpp"
 #include "note/board/messages.hpp"
 #include "note/doc/editable.hpp"
+#include "note/doc/replace.hpp"
 #include "note/due_menu.hpp"
 #include "note/edit/apply.hpp"
 #include "note/edit/blocks.hpp"
@@ -169,8 +170,9 @@ DocTask handle(Doc& doc, NoteMessage& m)
         doc.paste(m.text);
         return doc.scroll_to_caret();
     case Tag::Saved:
-        doc.apply_save_result(m.index, share(std::move(m.text)), m.saved ? std::optional<SavedNote>(*m.saved) : std::nullopt);
-        return {};
+        return doc.apply_save_result(m.index, m.saved ? std::optional<SavedNote>(*m.saved) : std::nullopt);
+    case Tag::Replaced:
+        return m.replacement ? doc.take_replacement(std::move(*m.replacement)) : DocTask {};
     case Tag::ScrollTo:
         return DocTask(kit::core::scroll_to(doc.scroller_id, m.offset));
     case Tag::EndCardEdit:

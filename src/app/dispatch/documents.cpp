@@ -113,10 +113,7 @@ Task handle(App&, msg::MapCopyFailed&& m)
 
 Task handle(App& app, msg::NoteReverted&& m)
 {
-    return report_or(m.result, "Could not read the file", [&](LoadedNote& loaded) {
-        opening::note_reverted(app, m.address, std::move(loaded));
-        return Task::none();
-    });
+    return report_or(m.result, "Could not read the file", [&](LoadedNote& loaded) { return opening::note_reverted(app, m.address, std::move(loaded)); });
 }
 
 Task handle(App& app, msg::MapReverted&& m)

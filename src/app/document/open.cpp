@@ -11,6 +11,7 @@
 #include "app/document/close.hpp"
 #include "library/documents.hpp"
 #include "library/new_files.hpp"
+#include "note/doc/replace.hpp"
 #include "note/edit/apply.hpp"
 #include "storage/temp_files.hpp"
 
@@ -304,10 +305,10 @@ Task App::note_loaded(PaneAddress address, LoadedNote loaded)
         return document::show_loaded_note(*this, address, take_swapped(saving.kept_notes, *kept));
     if (auto* target = pane(address); target && target->note && same_path(target->note->path, loaded.path)) {
         auto note = std::move(*target->take_note());
-        note.set_text(loaded.text, note::doc::stamp_of(loaded.text, loaded.modified));
-        return document::show_loaded_note(*this, address, std::move(note));
+        auto reload = split::note_stream_task(note.set_text(note::doc::DiskText::of(std::move(loaded))), address);
+        return Task::batch(document::show_loaded_note(*this, address, std::move(note)), std::move(reload));
     }
-    return document::show_loaded_note(*this, address, note::doc::Doc::create(loaded));
+    return document::show_loaded_note(*this, address, note::doc::Doc::create(std::move(loaded)));
 }
 
 Task App::close_pane_if_marked(PaneAddress address)

@@ -14,6 +14,7 @@
 #include "platform/dialog.hpp"
 #include "library/documents.hpp"
 #include "mindmap/editor/message.hpp"
+#include "note/doc/replace.hpp"
 #include "note/message.hpp"
 
 namespace app {
@@ -105,18 +106,19 @@ Task save_note_task(note::doc::Doc& note)
     return std::move(save).map([=](library::SaveResult result) -> Message {
         auto outcome = std::make_shared<NoteSaveOutcome>();
         outcome->revision = revision;
-        outcome->base = base;
-        outcome->text = std::move(*text);
         if (!result) {
             outcome->error = result.error().report();
         } else {
             auto& saved = result.value();
+            // The texts are handed on, never copied: the main thread takes this answer.
             note::doc::SavedNote done;
             done.stamp = { saved.hash, saved.modified ? std::optional(std::chrono::file_clock::from_sys(*saved.modified)) : std::nullopt };
             if (saved.path != path)
                 done.new_path = saved.path;
-            done.written = saved.merged_text;
-            outcome->saved = std::move(done);
+            if (saved.merged_text)
+                done.written = note::doc::share(std::move(*saved.merged_text));
+            done.handed = note::doc::share(std::move(*text));
+            outcome->saved = std::make_shared<note::doc::SavedNote const>(std::move(done));
         }
         return msg::NoteSaved { document, std::move(outcome) };
     });
@@ -125,11 +127,9 @@ Task save_note_task(note::doc::Doc& note)
 note::NoteMessage saved_message(NoteSaveOutcome const& outcome)
 {
     auto m = note::NoteMessage::of(note::NoteMessage::Tag::Saved);
-    m.text = outcome.text;
     m.index = outcome.revision;
     m.error = outcome.error;
-    if (outcome.saved)
-        m.saved = std::make_shared<note::doc::SavedNote const>(*outcome.saved);
+    m.saved = outcome.saved;
     return m;
 }
 
@@ -195,14 +195,16 @@ Task App::save_note_result(std::uint64_t document, NoteSaveOutcome const& outcom
             if (note.doc_id == document)
                 saved_path = note.path;
     }
+    std::vector<Task> shown_elsewhere;
     if (saved_path) {
-        auto const& written = outcome.saved->written ? *outcome.saved->written : outcome.text;
-        for_each_pane([&](PaneAddress, Pane& pane) {
+        auto const& saved = *outcome.saved;
+        note::doc::DiskText const written { saved.written ? saved.written : saved.handed, saved.stamp.modified, saved.stamp.hash };
+        for_each_pane([&](PaneAddress address, Pane& pane) {
             if (pane.note && pane.note->doc_id != document && settings::same_path(pane.note->path, *saved_path))
-                pane.note->set_text(written, outcome.saved->stamp);
+                shown_elsewhere.push_back(split::note_stream_task(pane.note->set_text(written), address));
         });
     }
-    auto report = outcome.error ? report_error("Could not save the note", *outcome.error) : Task::none();
+    auto report = Task::batch(outcome.error ? report_error("Could not save the note", *outcome.error) : Task::none(), Task::batch(std::move(shown_elsewhere)));
     std::optional<PaneAddress> found;
     for_each_pane([&](PaneAddress address, Pane const& pane) {
         if (!found && pane.note && pane.note->doc_id == document)
@@ -219,7 +221,8 @@ Task App::save_note_result(std::uint64_t document, NoteSaveOutcome const& outcom
     auto kept = std::find_if(saving.kept_notes.begin(), saving.kept_notes.end(), [&](note::doc::Doc const& n) { return n.doc_id == document; });
     if (kept == saving.kept_notes.end())
         return Task::none();
-    // The note's own follow-up work needs its pane; a kept note has none.
+    // The note's own follow-up work needs its pane; a kept note has none. A merge left
+    // undone keeps what the save was handed as its saved text, so the next save merges.
     (void)kept->update(document::saved_message(outcome));
     if (!kept->has_unsaved_changes()) {
         auto index = static_cast<std::size_t>(kept - saving.kept_notes.begin());

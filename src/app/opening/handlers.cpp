@@ -55,9 +55,9 @@ Task handle(App& app, msg::ExistenceChecked&& m)
 Task handle(App& app, msg::NoteReread&& m)
 {
     // A file that could not be read again leaves the note as it is.
-    if (m.note)
-        opening::note_reread(app, m.address, std::move(*m.note));
-    return Task::none();
+    if (!m.note)
+        return Task::none();
+    return opening::note_reread(app, m.address, std::move(*m.note));
 }
 
 Task handle(App& app, msg::MapReread&& m)

@@ -30,12 +30,12 @@ Task library_changed(App& app, library::search::IndexLoad load);
 // checked for having moved.
 Task reload_changed(App& app, std::vector<Path> const& changed);
 Task check_open_paths(App& app, std::shared_ptr<std::vector<Path> const> const& changed);
-void note_reread(App& app, PaneAddress address, LoadedNote loaded);
+Task note_reread(App& app, PaneAddress address, LoadedNote loaded);
 void map_reread(App& app, PaneAddress address, std::uint64_t document, LoadedMap loaded);
 // Reads the pane's document again to replace it whatever it holds; nothing while
 // its save is in flight.
 Task revert_pane(App& app, PaneAddress address);
-void note_reverted(App& app, PaneAddress address, LoadedNote loaded);
+Task note_reverted(App& app, PaneAddress address, LoadedNote loaded);
 void map_reverted(App& app, PaneAddress address, std::uint64_t document, LoadedMap loaded);
 // Every pane, kept document and setting that remembers a moved path follows it, each
 // move in turn.

@@ -8,7 +8,9 @@
 #include "app/base/msg/map_reverted.hpp"
 #include "app/base/msg/note_reread.hpp"
 #include "app/base/msg/note_reverted.hpp"
+#include "app/split/split.hpp"
 #include "library/file_moves.hpp"
+#include "note/doc/replace.hpp"
 #include "settings/settings.hpp"
 
 #include <algorithm>
@@ -93,12 +95,12 @@ Task opening::check_open_paths(App& app, std::shared_ptr<std::vector<Path> const
     });
 }
 
-void opening::note_reread(App& app, PaneAddress address, LoadedNote loaded)
+Task opening::note_reread(App& app, PaneAddress address, LoadedNote loaded)
 {
     auto* target = app.pane(address);
     if (!target || !target->note || !same_path(target->note->path, loaded.path))
-        return;
-    target->note->set_text(loaded.text, note::doc::stamp_of(loaded.text, loaded.modified));
+        return Task::none();
+    return split::note_stream_task(target->note->set_text(note::doc::DiskText::of(std::move(loaded))), address);
 }
 
 void opening::map_reread(App& app, PaneAddress address, std::uint64_t document, LoadedMap loaded)
@@ -134,12 +136,12 @@ Task opening::revert_pane(App& app, PaneAddress address)
     });
 }
 
-void opening::note_reverted(App& app, PaneAddress address, LoadedNote loaded)
+Task opening::note_reverted(App& app, PaneAddress address, LoadedNote loaded)
 {
     auto* target = app.pane(address);
     if (!target || !target->note || target->note->saving || !same_path(target->note->path, loaded.path))
-        return;
-    target->note->revert_to(loaded.text, note::doc::stamp_of(loaded.text, loaded.modified));
+        return Task::none();
+    return split::note_stream_task(target->note->revert_to(note::doc::DiskText::of(std::move(loaded))), address);
 }
 
 void opening::map_reverted(App& app, PaneAddress address, std::uint64_t document, LoadedMap loaded)

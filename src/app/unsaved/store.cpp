@@ -6,11 +6,10 @@
 #include "app/state/app.hpp"
 #include "app/base/msg/unsaved_stored.hpp"
 #include "app/unsaved/store.hpp"
+#include "base/heap.hpp"
 #include "base/paths.hpp"
 #include "base/siphash.hpp"
 #include "mindmap/writer.hpp"
-
-#include <malloc.h>
 
 #include <functional>
 #include <unordered_set>
@@ -217,11 +216,12 @@ Task store(App& app)
                 collected.reset();
                 return write_in_turn(generation, file, backup);
             }();
+            // The texts of the store, and what the edits before it freed, stay with the
+            // heaps of the threads that made them unless given back; the store runs once
+            // typing has paused, so the pages the next keys take back are few.
+            base::give_back_free_memory();
             if (written)
                 return kit::core::AnyMessage(Message(msg::UnsavedStored { fingerprint }));
-            // The texts of a large store stay with this pool thread's allocator unless
-            // given back, and the work is tried again later, on any thread of the pool.
-            ::malloc_trim(0);
             return kit::core::AnyMessage(Message(msg::UnsavedStored { fingerprint, std::move(written).error() }));
         },
         kit::core::AnyMessage(Message(std::move(unfinished))) } });

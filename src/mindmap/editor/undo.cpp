@@ -1,10 +1,8 @@
 #include "mindmap/editor/editor.hpp"
 
-#include <algorithm>
+#include "base/heap.hpp"
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
+#include <algorithm>
 
 namespace mindmap::editor {
 
@@ -18,13 +16,6 @@ constexpr std::size_t LARGE_DROP = 2'000;
 std::size_t shown_nodes(mindmap::layout::NodeBoxes const& boxes)
 {
     return std::size_t(std::count_if(boxes.boxes.begin(), boxes.boxes.end(), [](auto const& box) { return box.has_value(); }));
-}
-
-void give_back_free_memory()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
 }
 
 }
@@ -104,7 +95,7 @@ void MapEditor::show_restored_state()
     std::size_t const shown_before = shown_nodes(boxes);
     lay_out();
     if (shown_before > shown_nodes(boxes) + LARGE_DROP)
-        give_back_free_memory();
+        base::give_back_free_memory();
     if (focused)
         reveal_node(*focused);
 }

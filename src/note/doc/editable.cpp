@@ -4,6 +4,7 @@
 #include "note/board/edits.hpp"
 #include "note/board/model.hpp"
 #include "note/doc/caret_scroll.hpp"
+#include "note/doc/replace.hpp"
 #include "note/front_matter.hpp"
 #include "note/markdown.hpp"
 #include "unicode/chars.hpp"
@@ -55,14 +56,14 @@ DiskStamp stamp_of(std::string_view text, std::optional<std::filesystem::file_ti
     return { base::siphash13(text), modified };
 }
 
-Doc Doc::create(LoadedNote const& loaded)
+Doc Doc::create(LoadedNote loaded)
 {
     Doc doc;
     doc.disk_stamp = stamp_of(loaded.text, loaded.modified);
     doc.doc_id = next_counter();
-    doc.saved_text = share(loaded.text);
-    doc.model = markdown::parse(loaded.text);
-    doc.path = loaded.path;
+    doc.saved_text = share(std::move(loaded.text));
+    doc.model = markdown::parse(doc.saved_text);
+    doc.path = std::move(loaded.path);
     doc.refresh();
     return doc;
 }
@@ -114,32 +115,51 @@ bool Doc::reads_as_saved() const
     return reads_as(current_text(), saved_text.view());
 }
 
-void Doc::set_text(std::string_view text, DiskStamp stamp)
+DocTask Doc::set_text(DiskText text)
 {
     // Disk text never overwrites pending edits; those meet it in the reload merge.
     if (has_unsaved_changes() || saving)
-        return;
-    disk_stamp = stamp;
-    saved_text = share(std::string(text));
-    // Text that reads as the note does leaves it as it is, with the empty block a new
-    // note's caret waits in.
-    if (reads_as_saved())
-        return;
-    reload_text(text);
+        return {};
+    return replace_task(*this, Replacing::Reload, std::move(text));
 }
 
-void Doc::revert_to(std::string_view text, DiskStamp stamp)
+DocTask Doc::revert_to(DiskText text)
 {
-    disk_stamp = stamp;
-    saved_text = share(std::string(text));
-    if (current_text() != text) {
-        // What the file's text discards stays one undo step away.
-        DocSnapshot before = snapshot();
-        replace_content(text);
-        push_undo(std::move(before));
-        revision += 1;
+    return replace_task(*this, Replacing::Revert, std::move(text));
+}
+
+DocTask Doc::take_replacement(Replacement&& ready)
+{
+    if (ready.document != doc_id || saving)
+        return {};
+    if (ready.revision != revision) {
+        // What was typed since stays, unsaved; a merge is made again with it, and a
+        // reload or revert is not taken over it.
+        if (ready.how != Replacing::Merge)
+            return {};
+        return replace_task(*this, Replacing::Merge, ready.file, ready.base);
     }
-    saved_revision = revision;
+    if (ready.how == Replacing::Reload && has_unsaved_changes())
+        return {};
+    disk_stamp = ready.stamp;
+    saved_text = ready.saved;
+    if (ready.model) {
+        if (ready.how == Replacing::Revert) {
+            // What the file's text discards stays one undo step away.
+            DocSnapshot before = snapshot();
+            replace_content(std::move(*ready.model), ready.text.view());
+            push_undo(std::move(before));
+            revision += 1;
+        } else {
+            undo_stack.clear();
+            redo_stack.clear();
+            last_snapshot_blocks = {};
+            replace_content(std::move(*ready.model), ready.text.view());
+        }
+    }
+    if (ready.how == Replacing::Revert)
+        saved_revision = revision;
+    return {};
 }
 
 void Doc::reload_text(std::string_view text)
@@ -152,7 +172,12 @@ void Doc::reload_text(std::string_view text)
 
 void Doc::replace_content(std::string_view text)
 {
-    model = markdown::parse(text);
+    replace_content(markdown::parse(text), text);
+}
+
+void Doc::replace_content(DocModel parsed, std::string_view text)
+{
+    model = std::move(parsed);
     end_edit_group();
     clamp_selection();
     folded.clear();

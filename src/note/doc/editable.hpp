@@ -23,6 +23,11 @@ namespace note {
 struct NoteMessage;
 }
 
+namespace note::doc {
+struct DiskText;
+struct Replacement;
+}
+
 // The editable state of one open note: its model, how it is shown, the main and
 // extra selections, undo and redo, the open menus, and the revision counters that
 // tell whether it has unsaved changes. It lives on the main thread; every change
@@ -85,12 +90,13 @@ struct DiskStamp {
 DiskStamp stamp_of(std::string_view text, std::optional<std::filesystem::file_time_type> modified);
 
 // The answer of a finished save: the stamp of the file written, the path it was
-// written under when that changed, and the text written when it is not the one
-// the save was handed (changes found on disk were merged into it).
+// written under when that changed, the text written when it is not the one the save
+// was handed (changes found on disk were merged into it), and the text handed.
 struct SavedNote {
     DiskStamp stamp;
     std::optional<std::filesystem::path> new_path;
-    std::optional<std::string> written;
+    SharedText written;
+    SharedText handed;
 };
 
 struct LoadedNote {
@@ -195,15 +201,25 @@ struct Doc {
     // Applies one message of the pane; what should follow is the task.
     [[nodiscard]] DocTask update(NoteMessage message);
 
-    static Doc create(LoadedNote const& loaded);
-    // Text read from disk, taken only when nothing is pending.
-    void set_text(std::string_view text, DiskStamp stamp);
+    // The file's text is held once: the saved text and the Markdown the model keeps
+    // share it.
+    static Doc create(LoadedNote loaded);
+    // Text read from disk, taken only when nothing is pending (then and when the answer
+    // of its job comes back).
+    [[nodiscard]] DocTask set_text(DiskText text);
     // A parse of the text replaces the content; the history goes.
     void reload_text(std::string_view text);
-    // The file's text replaces the content as one undoable step; the note counts as saved.
-    void revert_to(std::string_view text, DiskStamp stamp);
+    // The file's text replaces the content as one undoable step, once its job answers;
+    // the note counts as saved.
+    [[nodiscard]] DocTask revert_to(DiskText text);
     // A parse of the text replaces the content; the history stays as it is.
     void replace_content(std::string_view text);
+    // The parse of the text does.
+    void replace_content(DocModel parsed, std::string_view text);
+    // The answer of a replacement job, taken while the note is at the revision it was
+    // started at and no save runs, its parse moved in; a merge whose answer came late is
+    // made again.
+    [[nodiscard]] DocTask take_replacement(Replacement&& ready);
     // The board follows the front matter.
     void refresh();
     [[nodiscard]] DocTask toggle_source();
@@ -279,8 +295,9 @@ struct Doc {
     [[nodiscard]] DocTask start_insert_image() const;
     void paste(std::string_view text);
     [[nodiscard]] DocTask insert_images(std::vector<std::string> const& links);
-    // A failed save is none.
-    void apply_save_result(std::uint64_t saved_revision, SharedText const& base, std::optional<SavedNote> const& result);
+    // A failed save is none. A save that merged a change found on disk hands the merge
+    // of what was typed since to a job.
+    [[nodiscard]] DocTask apply_save_result(std::uint64_t saved_revision, std::optional<SavedNote> const& result);
     void remove_link();
     [[nodiscard]] DocTask apply_link_prompt();
     // A menu's text typed back at the range it opened at, in the typing style, as

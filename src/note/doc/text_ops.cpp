@@ -12,6 +12,23 @@ namespace {
 
 using Tag = BlockKind::Tag;
 
+// Text inserted into a block's text. A full text grows by an eighth rather than
+// doubling, which would leave as many bytes unused as a long paragraph holds. The
+// string's own growth (its reserve too) at least doubles, so the larger text is made
+// anew.
+void insert_into(std::string& text, std::uint64_t offset, std::string_view inserted)
+{
+    std::size_t const needed = text.size() + inserted.size();
+    if (needed <= text.capacity()) {
+        text.insert(offset, inserted);
+        return;
+    }
+    std::string grown;
+    grown.reserve(needed + std::max<std::size_t>(needed / 8, 64));
+    grown.append(text, 0, offset).append(inserted).append(text, offset);
+    text = std::move(grown);
+}
+
 bool same_kind_group(BlockKind const& a, BlockKind const& b)
 {
     if (a.tag != b.tag)
@@ -96,7 +113,7 @@ void Block::insert_text(std::uint64_t offset, std::string_view inserted, SpanSty
     if (inserted.empty())
         return;
     std::size_t const k = split_span_at(offset);
-    text.insert(offset, inserted);
+    insert_into(text, offset, inserted);
     spans.insert(spans.begin() + static_cast<std::ptrdiff_t>(k), Span::styled(inserted.size(), style));
     Span::normalize(*this);
 }
@@ -115,7 +132,7 @@ void Block::delete_text(std::uint64_t start, std::uint64_t end)
 void Block::insert_spans(std::uint64_t offset, std::string_view inserted, std::span<Span const> added)
 {
     std::size_t const k = split_span_at(offset);
-    text.insert(offset, inserted);
+    insert_into(text, offset, inserted);
     spans.insert(spans.begin() + static_cast<std::ptrdiff_t>(k), added.begin(), added.end());
     Span::normalize(*this);
 }

@@ -2,10 +2,12 @@
 // runs. Snapshots share the model's blocks; edits copy only the blocks they write.
 #include "note/doc/editable.hpp"
 
+#include "base/heap.hpp"
 #include "note/edit/spans.hpp"
 #include "note/markdown.hpp"
 
 #include <algorithm>
+#include <numeric>
 
 namespace note::doc {
 
@@ -17,6 +19,17 @@ using namespace std::chrono_literals;
 // under five.
 constexpr auto GROUP_PAUSE = 1s;
 constexpr auto GROUP_SPAN = 5s;
+
+// An undo or redo that takes this many bytes of text out of the note frees what the
+// page and the edits made of them, megabytes for a large paste, which the heap would
+// otherwise keep from the system.
+constexpr std::size_t LARGE_DROP = 256 * 1024;
+
+std::size_t text_bytes(DocModel const& model)
+{
+    return std::accumulate(model.blocks.begin(), model.blocks.end(), std::size_t(0),
+        [](std::size_t sum, SharedBlock const& block) { return sum + block->text.size(); });
+}
 
 // A clock that reads earlier than the stored instant counts as no time elapsed.
 std::chrono::nanoseconds elapsed(Instant from, Instant now)
@@ -49,12 +62,15 @@ DocTask Doc::restore(DocSnapshot snapshot)
 {
     end_edit_group();
     extra_selections.clear();
+    std::size_t const bytes_before = text_bytes(model);
     model = with_file_form(snapshot.model(), model);
     selection = clamp(model, snapshot.selection);
     retain_folded();
     pending_style.reset();
     revision += 1;
     refresh();
+    if (bytes_before > text_bytes(model) + LARGE_DROP)
+        base::give_back_free_memory();
     if (board) {
         refresh_find();
         return {};

@@ -310,7 +310,8 @@ public:
     using Result = std::conditional_t<D == Detail::Model, DocModel, std::vector<TextBlock>>;
 
     // `text` lies in `whole`, and the kept Markdown and gaps of the blocks are parts of
-    // it, not copies; a reader of the text alone keeps none, and needs no `whole`.
+    // it, not copies; a reader of the text alone keeps none, and needs no `whole`, nor
+    // does a reader of a model that keeps none.
     Reader(doc::SharedText whole, std::string_view text, bool top_level)
         : m_whole(std::move(whole))
         , m_text(text)
@@ -347,6 +348,14 @@ private:
     // first line opens become the items that hold what follows.
     void remember_item_columns(std::span<ItemOf<D> const> blocks, std::string_view source);
     doc::SharedText part(std::string_view text) const { return doc::SharedText(m_whole, text); }
+    // The list read, without the room reserved for it: a long line is one block, where
+    // the reserve planned one for every few dozen of its bytes.
+    std::vector<ItemOf<D>> taken_blocks()
+    {
+        if (m_blocks.capacity() > 2 * m_blocks.size())
+            m_blocks.shrink_to_fit();
+        return std::move(m_blocks);
+    }
 
     doc::SharedText m_whole;
     std::string_view m_text;
@@ -423,15 +432,15 @@ typename Reader<D>::Result Reader<D>::run()
                 ParseSource memo;
                 memo.gap = part(tail);
                 memo.blank_paragraphs = breaks + 1;
-                return DocModel(std::move(m_blocks), memo);
+                return DocModel(taken_blocks(), memo);
             }
         }
-        return Result(std::move(m_blocks));
+        return Result(taken_blocks());
     }
     std::uint64_t const blanks = breaks > 0 ? breaks - 1 : 0;
     add_blank_paragraphs(blanks);
     if constexpr (D == Detail::TextOnly) {
-        return std::move(m_blocks);
+        return taken_blocks();
     } else {
         ParseSource memo;
         memo.prev_id = m_last_id;
@@ -439,7 +448,7 @@ typename Reader<D>::Result Reader<D>::run()
         memo.blank_paragraphs = blanks;
         memo.prev_kind = m_last_kind;
         memo.prev_depth = m_last_depth;
-        return DocModel(std::move(m_blocks), memo);
+        return DocModel(taken_blocks(), memo);
     }
 }
 
@@ -504,6 +513,8 @@ void Reader<D>::emitted(std::size_t first, std::uint64_t start, std::string_view
 template <Detail D>
 void Reader<D>::remember_source(std::span<ItemOf<D> const> blocks, std::uint64_t start, std::string_view source, std::uint64_t blanks)
 {
+    if (!m_whole)
+        return;
     Block& first = *blocks.front();
     ParseSource memo;
     if (m_emitted)
@@ -738,17 +749,13 @@ std::vector<std::optional<std::uint64_t>> list_item_numbers(Blocks const& blocks
     return numbers;
 }
 
-DocModel parse(std::string_view text)
+namespace {
+
+// The model of `text`, whose blocks keep parts of `whole` as the Markdown they were
+// read from, or keep nothing of it without one.
+DocModel model_of(doc::SharedText whole, std::string_view text)
 {
-    bool const byte_order_mark = text.starts_with(BYTE_ORDER_MARK);
-    if (byte_order_mark)
-        text.remove_prefix(BYTE_ORDER_MARK.size());
-    doc::SharedText whole = doc::share(std::string(text));
-    std::string_view const view = whole.view();
-    doc::LineEnding const ending = line_ending_of(view);
-    DocModel model = Reader<Detail::Model>(std::move(whole), view, true).run();
-    model.line_ending = ending;
-    model.byte_order_mark = byte_order_mark;
+    DocModel model = Reader<Detail::Model>(std::move(whole), text, true).run();
     auto const numbers = list_item_numbers(model.blocks, [](doc::SharedBlock const& block) -> Block const& { return *block; });
     for (std::size_t i = 0; i < model.blocks.size(); ++i) {
         if (numbers[i]) {
@@ -758,6 +765,35 @@ DocModel parse(std::string_view text)
         }
     }
     return model;
+}
+
+}
+
+DocModel parse(std::string_view text)
+{
+    return parse(doc::share(std::string(text)));
+}
+
+DocModel parse(doc::SharedText const& text)
+{
+    std::string_view view = text.view();
+    bool const byte_order_mark = view.starts_with(BYTE_ORDER_MARK);
+    if (byte_order_mark)
+        view.remove_prefix(BYTE_ORDER_MARK.size());
+    doc::SharedText whole = text ? doc::SharedText(text, view) : doc::share(std::string());
+    view = whole.view();
+    doc::LineEnding const ending = line_ending_of(view);
+    DocModel model = model_of(std::move(whole), view);
+    model.line_ending = ending;
+    model.byte_order_mark = byte_order_mark;
+    return model;
+}
+
+std::vector<doc::SharedBlock> read_back(std::string_view text)
+{
+    if (text.starts_with(BYTE_ORDER_MARK))
+        text.remove_prefix(BYTE_ORDER_MARK.size());
+    return model_of(nullptr, text).blocks;
 }
 
 std::vector<TextBlock> parse_texts(std::string_view text)

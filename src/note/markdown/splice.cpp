@@ -178,7 +178,7 @@ class Checker {
 public:
     explicit Checker(std::string_view definitions)
         : m_definitions(definitions)
-        , m_definition_blocks(definitions.empty() ? 0 : parse(definitions).blocks.size())
+        , m_definition_blocks(definitions.empty() ? 0 : read_back(definitions).size())
     {
     }
 
@@ -194,10 +194,10 @@ public:
             *text += "\n\n";
             *text += m_definitions;
         }
-        auto const model = parse(text ? std::string_view(*text) : markdown);
-        if (model.blocks.size() != 1 + m_definition_blocks)
+        auto const blocks = read_back(text ? std::string_view(*text) : markdown);
+        if (blocks.size() != 1 + m_definition_blocks)
             return false;
-        Block const& got = *model.blocks.front();
+        Block const& got = *blocks.front();
         return same_kind(got.kind, want.kind) && got.text == want.text && got.spans == want.spans && got.info_text() == want.info_text();
     }
 
@@ -447,8 +447,11 @@ std::string assembled(std::string_view source, std::span<Choice const> choices)
     std::size_t size = source.size();
     for (auto const& c : choices)
         size += c.typed->size();
+    // With room for the line break and the blank lines the writer puts after it: a note
+    // of this one block is then written in this string without growing it.
+    constexpr std::size_t ROOM_AFTER = 64;
     std::string markdown;
-    markdown.reserve(size);
+    markdown.reserve(size + ROOM_AFTER);
     std::size_t at = 0;
     for (auto const& c : choices) {
         markdown += source.substr(at, c.cut.first - at);
@@ -488,8 +491,13 @@ std::optional<std::string> spliced(Block const& block, Block const& origin, std:
 
     auto const edits = text_edits::edits(origin, block);
     Checker const checker(definitions);
-    if (!checker.reads_as(source, origin))
-        return std::nullopt;
+    // Found once per block as read: its Markdown and the definitions do not change
+    // between writes, while the text written anew is read back at every one.
+    if (!origin.reads_alone.found(definitions)) {
+        if (!checker.reads_as(source, origin))
+            return std::nullopt;
+        origin.reads_alone.keep(definitions);
+    }
     if (edits.empty())
         return std::string(source);
     auto const placed = Placements::of(origin, source, text_start(block, source), edits);

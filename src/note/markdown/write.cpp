@@ -168,6 +168,9 @@ private:
     void keep(std::string_view text);
     // Text kept whose end stands at `until` in the note as read.
     void keep(std::string_view text, char const* until);
+    // The same for text of its own, taken whole when it opens the output (a note of
+    // one long block is not copied again).
+    void keep(std::string&& text, char const* until);
     std::optional<std::string> spliced(Block const& block);
     void keep_gap(std::string_view gap);
     std::string with_line_endings();
@@ -874,7 +877,7 @@ std::string Writer::run()
             continue;
         }
         std::optional<std::string_view> kept_markdown;
-        std::optional<std::string> const splice = kept == 0 && !block.source_markdown && !renumbered ? spliced(block) : std::nullopt;
+        std::optional<std::string> splice = kept == 0 && !block.source_markdown && !renumbered ? spliced(block) : std::nullopt;
         if (kept > 0)
             kept_markdown = *block.source_entry->markdown;
         else if (block.source_markdown && !renumbered)
@@ -897,7 +900,7 @@ std::string Writer::run()
             keep(*placed);
         else if (splice)
             // The line break after it is the one its last line had as read.
-            keep(*splice, doc::text_of(block.origin->source_markdown).data() + block.origin->source_markdown.view().size());
+            keep(std::move(*splice), doc::text_of(block.origin->source_markdown).data() + block.origin->source_markdown.view().size());
         else if (kept_markdown)
             keep(*kept_markdown);
         else if (block.kind.is_list_item()) {
@@ -983,6 +986,17 @@ void Writer::keep(std::string_view text, char const* until)
     else
         m_kept.emplace_back(m_out.size(), m_out.size() + text.size());
     m_out += text;
+    m_kept_until = until;
+}
+
+void Writer::keep(std::string&& text, char const* until)
+{
+    if (!m_out.empty()) {
+        keep(std::string_view(text), until);
+        return;
+    }
+    m_kept.emplace_back(0, text.size());
+    m_out = std::move(text);
     m_kept_until = until;
 }
 

@@ -9,6 +9,8 @@
 #include "app/base/msg/close_map_answered.hpp"
 #include "app/base/msg/close_note_answered.hpp"
 #include "app/base/msg/note_created.hpp"
+#include "app/base/msg/note_reread.hpp"
+#include "app/base/msg/note_reverted.hpp"
 #include "app/base/msg/note_save_as_chosen.hpp"
 #include "app/base/msg/quick_note_created.hpp"
 #include "app/base/msg/untitled_note_created.hpp"
@@ -265,8 +267,7 @@ TEST_F(DocumentFixture, ANoteSavedBesideAChangedFileSaysWhereTheCopyWent)
 
     app::NoteSaveOutcome beside;
     beside.revision = pane().note->revision;
-    beside.saved = note::doc::SavedNote {};
-    beside.saved->new_path = dir / "Handwritten 3.md";
+    beside.saved = std::make_shared<note::doc::SavedNote const>(note::doc::SavedNote { {}, dir / "Handwritten 3.md", {}, {} });
     pane().note_panel = true;
     (void)run(app.save_note_result(pane().note->doc_id, beside));
     EXPECT_EQ(pane().map.notice, "“Handwritten 2” was changed elsewhere, so your changes were saved to “Handwritten 3” beside it");
@@ -1045,4 +1046,115 @@ TEST_F(DocumentFixture, ANoteLeavingItsPaneIsWeighedOffTheMainThread)
         }
 }
 
+}
+
+// Every road on which a note's content is replaced by a text made elsewhere: it is read
+// again after its file changed, a second pane shows the file another pane saved, a
+// revert takes the file back, and a save merges a change it found on disk, with keys
+// typed during the save and without. Writing the note to compare it and parsing the new
+// text run on the blocking pool; the main thread only hands them over and takes the
+// answer. A key typed while that job runs is kept: the late answer is not taken over it
+// (a merge is made again with the key). The 4 MB paragraph, a short one after it that
+// the disk's change touches.
+TEST_F(DocumentFixture, ATextReplacingANoteIsMadeReadyOffTheMainThread)
+{
+    auto const words = long_paragraph();
+    auto const path = dir / "Long.md";
+    std::string const file = words + "\nEnd\n";
+    std::string const on_disk = words + "\nEnd, from disk\n";
+    std::string const typed = "WWWW " + words.substr(0, words.size() - 1) + " WWWW\n\nEnd\n";
+    std::string const typed_on_disk = "WWWW " + words.substr(0, words.size() - 1) + " WWWW\n\nEnd, from disk\n";
+    auto [second, opened] = app.open_window(app::Pane::blank(), app::WindowPlacement::Centred);
+    (void)std::move(opened);
+    struct Road {
+        char const* name;
+        bool edited;
+        bool other_pane;
+        bool saves;
+        std::string typed_during_save;
+        std::function<app::Task(App&)> start;
+        std::string note; // the note after
+        std::string keyed; // the note after, a key typed while the job ran
+        std::string file;
+    };
+    // The text read from disk, handed over as the reading job hands it.
+    std::string read;
+    auto reread = [&](App& a) { return a.update(app::Message(app::msg::NoteReread { first, app::LoadedNote { path, std::move(read), std::nullopt } })); };
+    auto revert = [&](App& a) { return a.update(app::Message(app::msg::NoteReverted { first, app::LoadedNote { path, std::move(read), std::nullopt } })); };
+    auto save = [&](App& a) { return a.save_pane(first, app::SaveMode::Save); };
+    std::vector<Road> const roads {
+        { "read again after its file changed", false, false, false, "", reread, on_disk, "K" + file, on_disk },
+        { "shown in a second pane as another pane saves it", true, true, true, "", save, typed, "K" + file, typed },
+        { "reverted", true, false, false, "", revert, on_disk, "K" + typed, on_disk },
+        { "saved as the disk changed, nothing typed meanwhile", true, false, true, "", save, typed_on_disk, "K" + typed_on_disk, typed_on_disk },
+        { "saved as the disk changed, typed meanwhile", true, false, true, "later ", save, "later " + typed_on_disk, "Klater " + typed_on_disk,
+            typed_on_disk },
+    };
+    for (auto const& road : roads)
+        for (bool const key : { false, true }) {
+            SCOPED_TRACE(std::string(road.name) + (key ? ", a key typed while the job runs" : ""));
+            test::write_file(path, file);
+            pane().note = note::doc::Doc::create({ path, file, std::nullopt });
+            app.pane(second)->note.reset();
+            if (road.edited) {
+                type_at(*pane().note, 0, 0, "WWWW ");
+                auto const end = pane().note->model.blocks[0]->text.size();
+                type_at(*pane().note, end, end, " WWWW");
+            }
+            if (road.other_pane)
+                app.pane(second)->note = note::doc::Doc::create({ path, file, std::nullopt });
+            auto& note = *app.pane(road.other_pane ? second : first)->note;
+            if (!road.saves) {
+                test::write_file(path, on_disk);
+                read = on_disk;
+            }
+
+            std::optional<app::Task> task;
+            auto main = test::work_of([&] { task = road.start(app); });
+            test::Work jobs;
+            auto add = [](test::Work& sum, test::Work const& w) {
+                sum.allocated += w.allocated;
+                if (w.instructions)
+                    sum.instructions = sum.instructions.value_or(0) + *w.instructions;
+            };
+            if (!road.typed_during_save.empty())
+                type_at(*pane().note, 0, 0, road.typed_during_save);
+            bool const saves = road.saves;
+            // The file changes while the note is written, unless another pane shows it.
+            if (saves && !road.other_pane)
+                test::write_file(path, on_disk);
+            // The save's job, then the updates its answers take and the jobs they start.
+            bool typed_key = false;
+            for (int round = 0; round < 4 && task; ++round) {
+                if (key && !typed_key && (round == 1 || !saves)) {
+                    type_at(note, 0, 0, "K");
+                    typed_key = true;
+                }
+                test::TaskProbe probe(std::move(*task));
+                task.reset();
+                std::vector<app::Message> answers;
+                add(jobs, test::work_of([&] { answers = probe.messages(); }));
+                if (answers.empty())
+                    break;
+                std::vector<app::Task> next;
+                add(main, test::work_of([&] {
+                    for (auto& answer : answers)
+                        next.push_back(app.update(std::move(answer)));
+                }));
+                task = app::Task::batch(std::move(next));
+            }
+            if (!key) {
+                EXPECT_TRUE(test::less_than(main, 0.05, jobs)) << "the main thread took " << main.instructions.value_or(0) << " instructions and "
+                                                               << main.allocated << " bytes, the jobs " << jobs.instructions.value_or(0) << " and "
+                                                               << jobs.allocated;
+            }
+            auto const shown = note.current_text();
+            auto const& expected = key ? road.keyed : road.note;
+            EXPECT_TRUE(shown == expected) << shown.size() << " bytes for " << expected.size() << ": " << shown.substr(0, 24) << " … "
+                                           << shown.substr(shown.size() - std::min<std::size_t>(shown.size(), 24));
+            EXPECT_TRUE(test::read_file(path) == road.file);
+            EXPECT_EQ(note.has_unsaved_changes(), key || !road.typed_during_save.empty());
+            pane().note.reset();
+            app.pane(second)->note.reset();
+        }
 }

@@ -359,7 +359,7 @@ TEST_F(NotebookFixture, RevertReplacesEveryChangeButWaitsForNothingWhileASaveIsI
     test::write_file(note, "# On disk\n");
     (void)run(app.open_path(first, note));
     ASSERT_TRUE(pane().note);
-    pane().note->set_text("# Edited\n", {});
+    pane().note->reload_text("# Edited\n");
     pane().note->revision += 1;
     (void)run(app::opening::revert_pane(app, first));
     EXPECT_EQ(pane().note->current_text(), "# On disk\n");

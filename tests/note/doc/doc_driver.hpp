@@ -1,6 +1,8 @@
 #pragma once
 
 #include "note/doc/editable.hpp"
+#include "note/doc/replace.hpp"
+#include "note/message.hpp"
 #include "note/edit/delete.hpp"
 #include "note/markdown.hpp"
 
@@ -26,6 +28,45 @@ inline DocRequest request_of(DocTask task)
     auto* done = std::get_if<kit::core::task::Done>(&node.action);
     EXPECT_NE(done, nullptr);
     return done ? kit::core::take_message<DocRequest>(std::move(done->message)) : DocRequest {};
+}
+
+// The answers a task's jobs end in, run here as the blocking pool would run them.
+inline void answers_of(kit::core::task::Node const& node, std::vector<kit::core::MessageMap> maps, std::vector<DocRequest>& out)
+{
+    using namespace kit::core::task;
+    std::optional<kit::core::AnyMessage> m;
+    if (auto const* batch = std::get_if<Batch>(&node.action)) {
+        for (auto const& n : batch->tasks)
+            answers_of(n, maps, out);
+    } else if (auto const* map = std::get_if<Map>(&node.action)) {
+        maps.insert(maps.begin(), map->map);
+        answers_of(*map->inner, std::move(maps), out);
+    } else if (auto const* blocking = std::get_if<Blocking>(&node.action)) {
+        m = blocking->job();
+    } else if (auto const* done = std::get_if<Done>(&node.action)) {
+        m = done->message;
+    }
+    if (!m)
+        return;
+    for (auto const& f : maps)
+        m = f(std::move(*m));
+    out.push_back(kit::core::take_message<DocRequest>(std::move(*m)));
+}
+
+// Runs the note's jobs and hands their answers back to it, until none is left.
+inline void settle(Doc& doc, DocTask task)
+{
+    std::vector<DocRequest> answers;
+    answers_of(std::move(task).node(), {}, answers);
+    for (auto const& answer : answers)
+        if (answer.kind == DocRequest::Kind::Deliver && answer.message)
+            settle(doc, doc.update(*answer.message));
+}
+
+// A file's text as the note is handed it, its stamp taken with the parse.
+inline DiskText disk(std::string text)
+{
+    return { share(std::move(text)), std::nullopt, std::nullopt };
 }
 
 inline Doc doc_of(std::string text)

@@ -19,6 +19,22 @@ TEST(NoteDoc, CreateStartsCleanWithFreshIds)
     EXPECT_FALSE(a.board);
     EXPECT_FALSE(a.page_id == b.page_id);
     EXPECT_FALSE(a.page_id == a.scroller_id);
+
+    // The file's text is held once, opened or read again: the Markdown each block keeps
+    // lies in the saved text.
+    std::string const file = "\xEF\xBB\xBF# C\n\nSome words.\n\n- one\n";
+    Doc opened = Doc::create({ "c.md", file, when });
+    Doc reloaded = doc_of("old\n");
+    settle(reloaded, reloaded.set_text(disk(file)));
+    for (Doc const* read : { &opened, &reloaded }) {
+        std::string_view const saved = read->saved_text.view();
+        ASSERT_EQ(saved, file);
+        for (auto const& block : read->model.blocks) {
+            std::string_view const markdown = block->source_markdown.view();
+            ASSERT_FALSE(markdown.empty());
+            EXPECT_TRUE(std::less_equal<>()(saved.data(), markdown.data()) && std::less_equal<>()(markdown.data() + markdown.size(), saved.data() + saved.size()));
+        }
+    }
 }
 
 TEST(NoteDoc, SetTextNeverOverwritesPendingEdits)
@@ -26,27 +42,27 @@ TEST(NoteDoc, SetTextNeverOverwritesPendingEdits)
     Doc edited = doc_of("one\n");
     type(edited, "x", Instant {});
     DiskStamp const old = edited.disk_stamp;
-    edited.set_text("disk\n", stamp_of("disk\n", std::nullopt));
+    settle(edited, edited.set_text(disk("disk\n")));
     EXPECT_EQ(markdown(edited), "xone\n");
     EXPECT_EQ(edited.disk_stamp, old);
     EXPECT_EQ(text_of(edited.saved_text), "one\n");
 
     Doc saving = doc_of("one\n");
     saving.saving = true;
-    saving.set_text("disk\n", stamp_of("disk\n", std::nullopt));
+    settle(saving, saving.set_text(disk("disk\n")));
     EXPECT_EQ(markdown(saving), "one\n");
 
     Doc same = doc_of("one\n");
     type(same, "x", Instant {});
     same.saved_revision = same.revision;
     SharedBlock const block = same.model.blocks[0];
-    same.set_text("xone\n", stamp_of("xone\n", std::nullopt));
+    settle(same, same.set_text(disk("xone\n")));
     EXPECT_EQ(same.model.blocks[0], block);
     EXPECT_EQ(same.undo_stack.size(), 1u);
     EXPECT_EQ(text_of(same.saved_text), "xone\n");
     EXPECT_EQ(same.disk_stamp, stamp_of("xone\n", std::nullopt));
 
-    same.set_text("new\n", stamp_of("new\n", std::nullopt));
+    settle(same, same.set_text(disk("new\n")));
     EXPECT_EQ(markdown(same), "new\n");
     EXPECT_TRUE(same.undo_stack.empty());
     EXPECT_EQ(same.revision, same.saved_revision);

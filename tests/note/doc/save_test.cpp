@@ -12,7 +12,8 @@ namespace {
 // (none: unchanged) and wrote `written` (none: the base).
 void finish_save(Doc& doc, std::uint64_t revision, std::string const& base, std::optional<std::string> written)
 {
-    doc.apply_save_result(revision, share(base), SavedNote { stamp_of(written.value_or(base), std::nullopt), std::nullopt, written });
+    SharedText const wrote = written ? share(*written) : SharedText {};
+    settle(doc, doc.apply_save_result(revision, SavedNote { stamp_of(written.value_or(base), std::nullopt), std::nullopt, wrote, share(base) }));
 }
 
 }
@@ -64,12 +65,12 @@ TEST(NoteSave, FailureOnlyEndsTheSave)
     type(doc, "x", Instant {});
     doc.saving = true;
     DiskStamp const stamp = doc.disk_stamp;
-    doc.apply_save_result(1, share(std::string("xa\n")), std::nullopt);
+    settle(doc, doc.apply_save_result(1, std::nullopt));
     EXPECT_FALSE(doc.saving);
     EXPECT_EQ(doc.saved_revision, 0u);
     EXPECT_EQ(doc.disk_stamp, stamp);
 
-    doc.apply_save_result(1, share(std::string("xa\n")), SavedNote { stamp, "Untitled 2.md", std::nullopt });
+    settle(doc, doc.apply_save_result(1, SavedNote { stamp, "Untitled 2.md", {}, share(std::string("xa\n")) }));
     EXPECT_EQ(doc.path, "Untitled 2.md");
     EXPECT_FALSE(doc.has_unsaved_changes());
 }

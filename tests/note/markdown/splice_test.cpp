@@ -126,6 +126,25 @@ TEST(NoteMarkdownSplice, NewItemsNumberAsTheirList)
     }
 }
 
+// What the writer learns of a block as read, to write it again, holds only beside
+// the link definitions it learnt it with: once they go, a paragraph typed into and
+// back, whose Markdown alone no longer reads as its link, is written anew.
+TEST(NoteMarkdownSplice, ABlockAsReadIsWrittenAsReadOnlyBesideItsDefinitions)
+{
+    auto model = markdown::parse("A [link][r] here\n\n[r]: https://a\n");
+    ASSERT_EQ(model.blocks.size(), 2U);
+    model.insert_text(0, 1, "Z", {});
+    EXPECT_EQ(markdown::write(model), "AZ [link][r] here\n\n[r]: https://a\n");
+    model.delete_range({ 0, 1 }, { 0, 2 });
+    EXPECT_EQ(markdown::write(model), "A [link][r] here\n\n[r]: https://a\n");
+
+    model.remove_block(1);
+    auto const back = markdown::parse(markdown::write(model));
+    ASSERT_EQ(back.blocks.size(), 1U);
+    EXPECT_EQ(back.blocks[0]->text, model.blocks[0]->text);
+    EXPECT_EQ(back.blocks[0]->spans, model.blocks[0]->spans);
+}
+
 // Writing an edited paragraph costs time in proportion to its text however many edits
 // it holds and wherever they stand: a 4 MB line with "WWWW" typed in 16 places spread
 // over it is written with about the work of the same line typed into once (counted in

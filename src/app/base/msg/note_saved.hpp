@@ -10,13 +10,11 @@
 
 namespace app {
 
-// What a note save ends in: the revision and base it was started from, the text it
-// was handed, and what was written or why nothing was.
+// What a note save ends in: the revision it was started from, and what was written
+// or why nothing was.
 struct NoteSaveOutcome {
     std::uint64_t revision { 0 };
-    note::doc::SharedText base {};
-    std::string text {};
-    std::optional<note::doc::SavedNote> saved {};
+    std::shared_ptr<note::doc::SavedNote const> saved {};
     std::optional<std::string> error {};
 };
 
