@@ -21,18 +21,7 @@ export LC_ALL=C.UTF-8
 
 # 20 MB of words on one line, in a notebook beside a small note.
 notes="$home/notes"
-python3 - "$notes/Long.md" <<'EOF'
-import random, sys
-random.seed(7)
-words = "plan the week call back about the order write down what the team said check".split()
-out = []
-size = 0
-while size < 20 * 1024 * 1024:
-    w = random.choice(words)
-    out.append(w)
-    size += len(w) + 1
-open(sys.argv[1], "w").write(" ".join(out) + "\n")
-EOF
+python3 tests/support/long_line.py "$notes/Long.md" 20
 printf '# Small\n\nA few words.\n' >"$notes/Small.md"
 printf 'onboarded = true\nlast_version = "1.2.2"\n\n[[notebooks]]\nname = "Notes"\npath = "%s"\n' "$notes" >"$home/config/Tovra/config.toml"
 text_bytes=$(stat -c %s "$notes/Long.md")

@@ -14,6 +14,7 @@
 // under 33 ms.
 
 #include "app/state/app.hpp"
+#include "app/command/handlers.hpp"
 #include "app/base/msg/note_reread.hpp"
 #include "app/base/msg/note_reverted.hpp"
 #include "note/doc/editable.hpp"
@@ -129,7 +130,7 @@ struct SavePane {
     app::Task save()
     {
         note().saving = false;
-        return app.save_pane(pane, app::SaveMode::Save);
+        return app::command::save(app, pane, app::SaveMode::Save);
     }
 };
 

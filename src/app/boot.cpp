@@ -3,6 +3,8 @@
 #include "app/base/msg/noop.hpp"
 #include "app/settings_view/settings_view.hpp"
 #include "app/unsaved/store.hpp"
+#include "app/document/keep.hpp"
+#include "app/whats_new/modal.hpp"
 #include "dates/dates.hpp"
 #include "keymap/file.hpp"
 #include "keymap/keymap.hpp"
@@ -154,7 +156,7 @@ Task restore_kept(App& app, Restored& restored)
             note.reload_text(kept.text);
             note.revision = note.saved_revision + 1;
         }
-        app.keep_note(std::move(note));
+        document::keep_note(app, std::move(note));
     }
     for (auto& kept : restored.maps) {
         auto map = mindmap::read_map(kept.map);
@@ -170,7 +172,7 @@ Task restore_kept(App& app, Restored& restored)
         if (untitled)
             windows.push_back(app.open_window(std::move(pane), WindowPlacement::System).second);
         else
-            app.keep_pane_content(std::move(pane));
+            document::keep_pane_content(app, std::move(pane));
     }
     return Task::batch(std::move(windows));
 }
@@ -214,7 +216,7 @@ std::pair<App, Task> App::boot(BootInput input)
     if (app.settings.last_version != RUNNING_VERSION) {
         auto const& last = app.settings.last_version;
         if (last ? whats_new::has_unseen(*last) : !is_new_user(app.settings))
-            app.open_modal(whats_new::sections(main_pane.window, last ? std::optional<std::string_view>(*last) : std::nullopt));
+            whats_new::open(app, whats_new::sections(main_pane.window, last ? std::optional<std::string_view>(*last) : std::nullopt));
         app.settings.last_version = std::string(RUNNING_VERSION);
         save = app.save_settings();
     }

@@ -9,6 +9,7 @@
 #include "app/unsaved/model/unsaved.hpp"
 #include "app/command/run.hpp"
 #include "app/unsaved/store.hpp"
+#include "app/command/handlers.hpp"
 #include "dates/dates.hpp"
 #include "keymap/keymap.hpp"
 #include "mindmap/writer.hpp"
@@ -443,7 +444,7 @@ TEST_F(BootFixture, AKeptNoteKeepsItsRecentRowOnEveryRoad)
              (void)test::settle(app, app.apply_map_message(main, mindmap::editor::MapMessage { mindmap::editor::MapMessage::RenameText { "Topic" } }));
              (void)test::settle(app, app.apply_map_message(main, mindmap::editor::MapMessage { mindmap::editor::MapMessage::CommitRename {} }));
              write(map, map_text("Changed in a shell"));
-             (void)test::settle(app, app.save_pane(main, app::SaveMode::Save));
+             (void)test::settle(app, app::command::save(app, main, app::SaveMode::Save));
              ASSERT_TRUE(std::filesystem::exists(notebook / "Real Map 2.tovra"));
          } },
         { "Ctrl+W on a note that had left the recent list", [&](App& app, app::PaneAddress main) {

@@ -225,12 +225,3 @@ Task close(App& app, PaneAddress target)
 }
 
 }
-
-namespace app {
-
-Task App::save_pane(PaneAddress address, SaveMode mode)
-{
-    return command::save(*this, address, mode);
-}
-
-}

@@ -15,7 +15,12 @@
 namespace app {
 
 struct App;
-enum class SaveMode : std::uint8_t;
+
+// A save in place (a draft still asks for its place), or one that asks for a new place.
+enum class SaveMode : std::uint8_t {
+    Save,
+    SaveAs,
+};
 
 namespace command {
 

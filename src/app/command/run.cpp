@@ -18,6 +18,8 @@
 #include "app/files/journal.hpp"
 #include "app/trail/trail.hpp"
 #include "app/opening/opening.hpp"
+#include "app/document/close.hpp"
+#include "app/whats_new/modal.hpp"
 #include "platform/update_services.hpp"
 
 namespace app::command {
@@ -174,9 +176,9 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
         return Task::none();
     case AppKind::NextTab:
     case AppKind::PreviousTab:
-        return target ? app.switch_tab(target->window, *kind == AppKind::NextTab) : Task::none();
+        return target ? document::switch_tab(app, target->window, *kind == AppKind::NextTab) : Task::none();
     case AppKind::CloseTab:
-        return target ? app.close_tab_panes(target->window, target->tab) : Task::none();
+        return target ? document::close_tab_panes(app, target->window, target->tab) : Task::none();
     case AppKind::Theme:
         if (command.theme_id() >= theme::COUNT || !change(settings.theme, command.theme_id()))
             return Task::none();
@@ -202,7 +204,7 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
         // Titled and bindable, but with nothing to carry out on this system.
         return Task::none();
     case AppKind::WhatsNew:
-        return target ? app.toggle_whats_new(target->window) : Task::none();
+        return target ? whats_new::toggle(app, target->window) : Task::none();
     case AppKind::Notebook:
         if (command.notebook >= settings.notebooks.size())
             return Task::none();

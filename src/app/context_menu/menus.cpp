@@ -132,35 +132,39 @@ bool is_board_menu_press(note::NoteMessage const& message)
 
 }
 
-Task App::open_context_menu(PaneAddress address, ContextMenuTarget target)
+namespace context_menu {
+
+Task open(App& app, PaneAddress address, ContextMenuTarget target)
 {
     bool const sidebar_entry = target.kind == Kind::File || target.kind == Kind::Folder || target.kind == Kind::Notebook;
-    bool const favorite = sidebar_entry && listed(settings.favorites, target.path);
-    bool const journal = sidebar_entry && listed(settings.journals, target.path);
-    auto items = context_menu::menu_items(target, favorite, journal);
-    if (sidebar_entry && !renamable_in_sidebar(*this, target.path))
-        context_menu::drop_file_rename(items);
-    context_menu = std::pair { address, std::move(target) };
-    if (auto* w = window(address.window)) {
+    bool const favorite = sidebar_entry && listed(app.settings.favorites, target.path);
+    bool const journal = sidebar_entry && listed(app.settings.journals, target.path);
+    auto items = menu_items(target, favorite, journal);
+    if (sidebar_entry && !renamable_in_sidebar(app, target.path))
+        drop_file_rename(items);
+    app.context_menu = std::pair { address, std::move(target) };
+    if (auto* w = app.window(address.window)) {
         w->context_menu = std::move(items);
         w->menu_choice.reset();
     }
-    return context_menu::take_keys(address.window);
+    return take_keys(address.window);
 }
 
-std::optional<Task> App::close_window_menu(WindowId id)
+std::optional<Task> close_window_menu(App& app, WindowId id)
 {
-    auto* w = window(id);
+    auto* w = app.window(id);
     if (!w)
         return std::nullopt;
     w->menu_choice.reset();
     if (w->context_menu) {
         w->context_menu.reset();
-        context_menu.reset();
+        app.context_menu.reset();
     } else if (!std::exchange(w->sidebar.new_menu_open, false)) {
         return std::nullopt;
     }
-    return context_menu::give_back_keys(*this, id);
+    return give_back_keys(app, id);
+}
+
 }
 
 std::optional<Task> context_menu_press(App& app, msg::Pane& message)
@@ -175,7 +179,7 @@ std::optional<Task> context_menu_press(App& app, msg::Pane& message)
         auto task = app.apply_note_message(message.address, std::move(*message.note));
         if (auto* after = app.pane(message.address); after && after->note)
             if (auto target = board_press_target(*after->note, action))
-                return Task::batch(std::move(task), app.open_context_menu(message.address, std::move(*target)));
+                return Task::batch(std::move(task), context_menu::open(app, message.address, std::move(*target)));
         return task;
     }
     auto const* canvas = message.message ? std::get_if<mindmap::editor::MapMessage::Canvas>(&message.message->value) : nullptr;
@@ -186,7 +190,7 @@ std::optional<Task> context_menu_press(App& app, msg::Pane& message)
     auto task = app.apply_map_message(message.address, std::move(*message.message));
     if (auto* after = app.pane(message.address))
         if (auto target = map_press_target(*after, event))
-            return Task::batch(std::move(task), app.open_context_menu(message.address, std::move(*target)));
+            return Task::batch(std::move(task), context_menu::open(app, message.address, std::move(*target)));
     return task;
 }
 

@@ -26,6 +26,8 @@
 #include "app/sidebar/model/lookups.hpp"
 #include "app/todos/update.hpp"
 #include "app/opening/opening.hpp"
+#include "app/document/close.hpp"
+#include "app/document/keep.hpp"
 #include "platform/words.hpp"
 
 namespace app {
@@ -181,9 +183,9 @@ Task handle(App& app, msg::DocumentMoved&& m)
 {
     // A close that waited for this save gives up, so the window can be closed again.
     if (m.closing && !m.result)
-        app.cancel_close(m.address.window);
+        document::cancel_close(app, m.address.window);
     return report_or(m.result, "Could not save the note", [&](PathPair& moved) {
-        return app.document_moved(m.address, moved.second, m.closing ? AfterMove::Close : AfterMove::Reopen, moved.first, m.revision);
+        return document::document_moved(app, m.address, moved.second, m.closing ? document::AfterMove::Close : document::AfterMove::Reopen, moved.first, m.revision);
     });
 }
 

@@ -16,6 +16,7 @@
 #include "app/base/msg/tab_hovered.hpp"
 #include "app/base/msg/tab_pressed.hpp"
 #include "app/keys/model/shortcuts.hpp"
+#include "app/document/close.hpp"
 #include "mindmap/editor/message.hpp"
 
 namespace app {
@@ -68,18 +69,18 @@ Task handle(App& app, msg::PaneClicked&& m)
 
 Task handle(App& app, msg::TabPressed&& m)
 {
-    return app.select_tab(m.window, m.tab);
+    return document::select_tab(app, m.window, m.tab);
 }
 
 Task handle(App& app, msg::TabHovered&& m)
 {
-    app.hover_tab(m.window, m.tab, m.hover);
+    document::hover_tab(app, m.window, m.tab, m.hover);
     return Task::none();
 }
 
 Task handle(App& app, msg::CloseTabRequested&& m)
 {
-    return app.close_tab_panes(m.window, m.tab);
+    return document::close_tab_panes(app, m.window, m.tab);
 }
 
 Task handle(App& app, msg::PaneResized&& m)

@@ -20,6 +20,7 @@
 #include "app/chooser/chooser.hpp"
 #include "app/document/close.hpp"
 #include "app/unsaved/store.hpp"
+#include "app/document/keep.hpp"
 #include "platform/dialog.hpp"
 #include "library/new_files.hpp"
 
@@ -39,21 +40,21 @@ Task handle(App& app, msg::MapSaved&& m)
 {
     if (!m.outcome)
         return Task::none();
-    return app.save_map_result(m.outcome->document_id, std::move(m.outcome->answer));
+    return document::save_map_result(app, m.outcome->document_id, std::move(m.outcome->answer));
 }
 
 Task handle(App& app, msg::NoteSaved&& m)
 {
     if (!m.outcome)
         return Task::none();
-    return app.save_note_result(m.document, *m.outcome);
+    return document::save_note_result(app, m.document, *m.outcome);
 }
 
 Task handle(App& app, msg::MapSavedForClose&& m)
 {
     if (!m.outcome)
         return Task::none();
-    return app.after_save_for_close(m.address, m.outcome->document_id, std::move(m.outcome->answer));
+    return document::after_save_for_close(app, m.address, m.outcome->document_id, std::move(m.outcome->answer));
 }
 
 Task handle(App& app, msg::MapSavePathChosen&& m)
@@ -64,8 +65,8 @@ Task handle(App& app, msg::MapSavePathChosen&& m)
     if (!m.chosen) {
         auto const document = request.document_id;
         if (m.for_close)
-            return app.after_save_for_close(*m.for_close, document, std::monostate {});
-        return app.save_map_result(document, std::monostate {});
+            return document::after_save_for_close(app, *m.for_close, document, std::monostate {});
+        return document::save_map_result(app, document, std::monostate {});
     }
     request.path = document::with_map_extension(std::move(*m.chosen));
     // A file chosen by hand is taken as it is: no renaming after its title.
@@ -81,7 +82,7 @@ bool answer_is_stale(App& app, PaneAddress address, bool holds)
 {
     if (holds)
         return false;
-    app.cancel_close(address.window);
+    document::cancel_close(app, address.window);
     return true;
 }
 
@@ -94,7 +95,7 @@ Task handle(App& app, msg::CloseMapAnswered&& m)
         return Task::none();
     switch (static_cast<platform::dialog::SaveAnswer>(m.answer)) {
     case platform::dialog::SaveAnswer::Save:
-        return app.save_for_close(m.address);
+        return document::save_for_close(app, m.address);
     case platform::dialog::SaveAnswer::DontSave:
         // The map is dropped first, so closing the window's last pane asks nothing more,
         // and it is not kept: its changes must not come back at the next start.
@@ -103,7 +104,7 @@ Task handle(App& app, msg::CloseMapAnswered&& m)
     case platform::dialog::SaveAnswer::Cancel:
         break;
     }
-    app.cancel_close(m.address.window);
+    document::cancel_close(app, m.address.window);
     return Task::none();
 }
 
@@ -121,12 +122,12 @@ Task handle(App& app, msg::CloseNoteAnswered&& m)
         }));
     }
     case platform::dialog::SaveAnswer::DontSave:
-        app.discard_note(m.address);
+        document::discard_note(app, m.address);
         return document::close_pane_document(app, m.address);
     case platform::dialog::SaveAnswer::Cancel:
         break;
     }
-    app.cancel_close(m.address.window);
+    document::cancel_close(app, m.address.window);
     return Task::none();
 }
 
@@ -136,7 +137,7 @@ Task handle(App& app, msg::NoteSaveAsChosen&& m)
     bool const holds = pane && pane->note && settings::same_path(pane->note->path, m.note_path);
     if (!m.chosen || !holds) {
         if (m.closing)
-            app.cancel_close(m.address.window);
+            document::cancel_close(app, m.address.window);
         return Task::none();
     }
     auto const address = m.address;

@@ -14,6 +14,7 @@
 #include "app/sidebar/model/model.hpp"
 #include "app/sidebar/model/tree_model.hpp"
 #include "app/opening/opening.hpp"
+#include "app/context_menu/menus.hpp"
 #include "library/file_moves.hpp"
 
 #include <algorithm>
@@ -126,7 +127,7 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                 ContextMenuTarget target;
                 target.kind = m.kind;
                 target.path = *m.path;
-                return open_context_menu(address, std::move(target));
+                return context_menu::open(*this, address, std::move(target));
             } else if constexpr (std::is_same_v<M, SidebarMessage::StartRename>) {
                 return begin_sidebar_rename(address, *m.path, Listing::Listed);
             } else if constexpr (std::is_same_v<M, SidebarMessage::RenameText>) {

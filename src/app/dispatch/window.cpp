@@ -23,6 +23,7 @@
 #include "app/base/msg/window_resized.hpp"
 #include "app/base/msg/window_unfocused.hpp"
 #include "app/document/close.hpp"
+#include "app/document/keep.hpp"
 
 namespace app {
 
@@ -58,7 +59,7 @@ Task handle(App& app, msg::WindowCloseRequested&& m)
 
 Task handle(App& app, msg::WindowClosed&& m)
 {
-    return app.window_closed(m.window);
+    return document::window_closed(app, m.window);
 }
 
 Task handle(App& app, msg::ActivateRequested&&)

@@ -9,15 +9,18 @@
 #include "app/base/msg/note_save_as_chosen.hpp"
 #include "app/split/split.hpp"
 #include "app/unsaved/store.hpp"
+#include "app/document/keep.hpp"
 #include "platform/dialog.hpp"
 #include "library/new_files.hpp"
 #include "note/board/edits.hpp"
 
 namespace app {
 
-Task App::select_tab(WindowId id, TabId tab)
+namespace document {
+
+Task select_tab(App& app, WindowId id, TabId tab)
 {
-    auto* w = window(id);
+    auto* w = app.window(id);
     if (!w)
         return Task::none();
     auto index = w->tab_index(tab);
@@ -26,12 +29,12 @@ Task App::select_tab(WindowId id, TabId tab)
     w->select_tab(*index);
     w->pressed_tab = tab;
     auto const& active = w->active_tab();
-    return focus_pane_field({ id, active.id, active.focused });
+    return app.focus_pane_field({ id, active.id, active.focused });
 }
 
-void App::hover_tab(WindowId id, TabId tab, TabHover hover)
+void hover_tab(App& app, WindowId id, TabId tab, TabHover hover)
 {
-    auto* w = window(id);
+    auto* w = app.window(id);
     if (!w)
         return;
     if (hover == TabHover::Left) {
@@ -53,21 +56,21 @@ void App::hover_tab(WindowId id, TabId tab, TabHover hover)
     w->active = w->tab_index(active_id).value_or(0);
 }
 
-Task App::switch_tab(WindowId id, bool forward)
+Task switch_tab(App& app, WindowId id, bool forward)
 {
-    auto* w = window(id);
+    auto* w = app.window(id);
     if (!w)
         return Task::none();
     auto const n = w->tabs.size();
     w->select_tab(forward ? (w->active + 1) % n : (w->active + n - 1) % n);
     auto const& active = w->active_tab();
-    return focus_pane_field({ id, active.id, active.focused });
+    return app.focus_pane_field({ id, active.id, active.focused });
 }
 
-std::vector<PaneAddress> App::tab_pane_addresses(WindowId id, TabId tab) const
+std::vector<PaneAddress> tab_pane_addresses(App const& app, WindowId id, TabId tab)
 {
     std::vector<PaneAddress> out;
-    auto const* w = window(id);
+    auto const* w = app.window(id);
     auto const* t = w ? w->tab(tab) : nullptr;
     if (t)
         for (auto const& [pane_id, pane] : t->grid.panes())
@@ -75,32 +78,30 @@ std::vector<PaneAddress> App::tab_pane_addresses(WindowId id, TabId tab) const
     return out;
 }
 
-Task App::close_tab_panes(WindowId id, TabId tab)
+Task close_tab_panes(App& app, WindowId id, TabId tab)
 {
     // Collected first: each close may remove panes or the tab.
     std::vector<Task> tasks;
-    for (auto address : tab_pane_addresses(id, tab))
-        tasks.push_back(document::close_pane_document(*this, address));
+    for (auto address : tab_pane_addresses(app, id, tab))
+        tasks.push_back(close_pane_document(app, address));
     return Task::batch(std::move(tasks));
 }
 
-Task App::save_for_close(PaneAddress address)
+Task save_for_close(App& app, PaneAddress address)
 {
-    auto* target = pane(address);
+    auto* target = app.pane(address);
     if (!target)
         return Task::none();
-    return document::save_map_as(target->map.save_request(false, document::in_a_notebook(settings, target->map.path)), address, notebook_for(address));
+    return save_map_as(target->map.save_request(false, in_a_notebook(app.settings, target->map.path)), address, app.notebook_for(address));
 }
 
-void App::cancel_close(WindowId id)
+void cancel_close(App& app, WindowId id)
 {
-    if (auto* w = window(id))
+    if (auto* w = app.window(id))
         w->closing = false;
-    quitting = false;
-    saving.window_documents.clear();
+    app.quitting = false;
+    app.saving.window_documents.clear();
 }
-
-namespace document {
 
 namespace {
 
@@ -121,7 +122,7 @@ Task close_for_good(App& app, WindowId id)
         if (!put_away && !app.find_pane_showing(path))
             put_away = path;
     for (auto& [open, w] : app.windows)
-        app.cancel_close(open);
+        document::cancel_close(app, open);
     auto report = unsaved::report_store_failure(app, stored.error().error);
     auto const& tab = app.window(id)->active_tab();
     auto shown = put_away ? app.open_path({ id, tab.id, tab.focused }, std::move(*put_away)) : Task::none();
@@ -192,7 +193,7 @@ Task close_pane_document(App& app, PaneAddress address)
                 return kit::core::AnyMessage(Message(msg::CloseNoteAnswered { static_cast<std::uint8_t>(answer), address, document }));
             }));
         }
-        app.discard_note(address);
+        document::discard_note(app, address);
         target = app.pane(address);
     }
     // A map asks whether or not it has a file: keeping it silently would leave the

@@ -1,16 +1,32 @@
 #pragma once
 
-// Closing from the outside in: a window walks its panes and asks about unsaved work one
-// pane at a time.
+// The tab bar and closing: tabs selected and dragged, and closing from the outside in
+// (a window walks its panes and asks about unsaved work one pane at a time).
 
 #include "app/base/message.hpp"
+#include "app/base/msg/tab_hovered.hpp"
 #include "app/base/pane_address.hpp"
+
+#include <vector>
 
 namespace app {
 struct App;
 }
 
 namespace app::document {
+
+// Makes the tab the window's active one; the press may go on to drag it.
+Task select_tab(App& app, WindowId window, TabId tab);
+// The pointer over a tab; with a tab pressed, that tab moves to where the pointer is.
+void hover_tab(App& app, WindowId window, TabId tab, TabHover hover);
+Task switch_tab(App& app, WindowId window, bool forward);
+std::vector<PaneAddress> tab_pane_addresses(App const& app, WindowId window, TabId tab);
+Task close_tab_panes(App& app, WindowId window, TabId tab);
+// Saves the map of the pane being closed; one without a file asks for its place,
+// starting in the pane's notebook.
+Task save_for_close(App& app, PaneAddress address);
+// Stops a close or a quit under way, as a Cancel answer does.
+void cancel_close(App& app, WindowId window);
 
 // Closes the window, asking about unsaved work one pane at a time.
 Task close_window(App& app, WindowId window);

@@ -53,6 +53,13 @@ Task save_map_as(mindmap::editor::SaveRequest request, std::optional<PaneAddress
 Task save_map_task(mindmap::editor::SaveRequest request, Path folder, PaneAddress address);
 // Marks the note as being saved and starts writing its current text.
 Task save_note_task(note::doc::Doc& note);
+// A save's answer, to the document wherever it is by then: the pane that shows it,
+// else its kept copy; none when it is gone.
+Task save_map_result(App& app, std::uint64_t document, mindmap::editor::SaveAnswer answer);
+Task save_note_result(App& app, std::uint64_t document, NoteSaveOutcome const& outcome);
+// The answer of a save asked for by closing the pane: the pane closes when the save
+// worked and it still holds that map, else the close stops.
+Task after_save_for_close(App& app, PaneAddress address, std::uint64_t document, mindmap::editor::SaveAnswer answer);
 // A document that opened, or was saved to a new path, goes first in the recent list,
 // unless it is a draft; the task saves the settings.
 Task recent_and_save(App& app, Path const& path);

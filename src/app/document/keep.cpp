@@ -6,9 +6,11 @@
 #include "app/base/msg/conflict_copy_failed.hpp"
 #include "app/base/msg/kept_note_reads_as_saved.hpp"
 #include "app/split/split.hpp"
+#include "app/whats_new/modal.hpp"
 #include "app/document/close.hpp"
 #include "app/document/document.hpp"
 #include "app/unsaved/store.hpp"
+#include "app/document/keep.hpp"
 #include "library/documents.hpp"
 #include "library/new_files.hpp"
 #include "note/board/edits.hpp"
@@ -72,45 +74,47 @@ Task weigh_kept_note(note::doc::Doc const& note)
 
 }
 
-void App::keep_note(note::doc::Doc note)
+namespace document {
+
+void keep_note(App& app, note::doc::Doc note)
 {
     // A title being typed on the board is part of the note's changes.
     note::board::commit_title_edit(note);
     if (!note.has_unsaved_changes()) {
-        side_tasks.push_back(remove_draft(note.path));
+        app.side_tasks.push_back(remove_draft(note.path));
         return;
     }
-    side_tasks.push_back(weigh_kept_note(note));
-    for (auto it = saving.kept_notes.begin(); it != saving.kept_notes.end();) {
+    app.side_tasks.push_back(weigh_kept_note(note));
+    for (auto it = app.saving.kept_notes.begin(); it != app.saving.kept_notes.end();) {
         if (same_path(it->path, note.path)) {
-            side_tasks.push_back(save_conflict_copy(*it));
-            it = saving.kept_notes.erase(it);
+            app.side_tasks.push_back(save_conflict_copy(*it));
+            it = app.saving.kept_notes.erase(it);
         } else {
             ++it;
         }
     }
-    saving.kept_notes.push_back(std::move(note));
+    app.saving.kept_notes.push_back(std::move(note));
 }
 
-void App::keep_pane_content(Pane pane)
+void keep_pane_content(App& app, Pane pane)
 {
     if (auto note = pane.take_note())
-        keep_note(std::move(*note));
+        keep_note(app, std::move(*note));
     if (!pane.map.path || !pane.map.has_unsaved_changes())
         return;
-    std::erase_if(saving.kept_maps, [&](Pane const& kept) { return kept.map.path && same_path(*kept.map.path, *pane.map.path); });
-    saving.kept_maps.push_back(std::move(pane));
+    std::erase_if(app.saving.kept_maps, [&](Pane const& kept) { return kept.map.path && same_path(*kept.map.path, *pane.map.path); });
+    app.saving.kept_maps.push_back(std::move(pane));
 }
 
-void App::forget_kept_under(Path const& path)
+void forget_kept_under(App& app, Path const& path)
 {
-    std::erase_if(saving.kept_notes, [&](note::doc::Doc const& note) { return path_starts_with(note.path, path); });
-    std::erase_if(saving.kept_maps, [&](Pane const& kept) { return kept.map.path && path_starts_with(*kept.map.path, path); });
+    std::erase_if(app.saving.kept_notes, [&](note::doc::Doc const& note) { return path_starts_with(note.path, path); });
+    std::erase_if(app.saving.kept_maps, [&](Pane const& kept) { return kept.map.path && path_starts_with(*kept.map.path, path); });
 }
 
-void App::discard_note(PaneAddress address)
+void discard_note(App& app, PaneAddress address)
 {
-    auto* target = pane(address);
+    auto* target = app.pane(address);
     if (!target)
         return;
     auto note = target->take_note();
@@ -118,61 +122,63 @@ void App::discard_note(PaneAddress address)
         return;
     auto const path = note->path;
     note.reset();
-    forget_kept_under(path);
+    forget_kept_under(app, path);
     // Its file goes: the next start has nothing to show for it.
-    std::erase_if(saving.window_documents, [&](Path const& remembered) { return same_path(remembered, path); });
-    side_tasks.push_back(remove_draft(path));
+    std::erase_if(app.saving.window_documents, [&](Path const& remembered) { return same_path(remembered, path); });
+    app.side_tasks.push_back(remove_draft(path));
 }
 
-Task App::document_moved(PaneAddress address, Path old_path, AfterMove after, Path new_path, std::uint64_t revision)
+Task document_moved(App& app, PaneAddress address, Path old_path, AfterMove after, Path new_path, std::uint64_t revision)
 {
     // What was typed while the file was written stays in the pane, unsaved, as the note
     // of the new file: reading that file again would drop it.
     bool typed_since = false;
-    if (auto* target = pane(address); target && target->note && same_path(target->note->path, old_path)) {
+    if (auto* target = app.pane(address); target && target->note && same_path(target->note->path, old_path)) {
         typed_since = target->note->revision != revision;
         if (typed_since)
             target->note->path = new_path;
         else
             (void)target->take_note();
     }
-    forget_kept_under(old_path);
+    forget_kept_under(app, old_path);
     // A window remembered for the next start shows the note where it is now.
-    for (auto& remembered : saving.window_documents)
+    for (auto& remembered : app.saving.window_documents)
         if (same_path(remembered, old_path))
             remembered = new_path;
     // A pane that closes with the save does not open the note where it went: Recent gains
     // it here, as that opening would, so the saved note stays within reach.
     if (after == AfterMove::Close)
-        return Task::batch(document::recent_and_save(*this, new_path), document::close_tab(*this, address));
+        return Task::batch(recent_and_save(app, new_path), close_tab(app, address));
     if (typed_since)
-        return load_notebooks();
-    auto open = open_path(address, std::move(new_path));
-    return Task::batch(std::move(open), load_notebooks());
+        return app.load_notebooks();
+    auto open = app.open_path(address, std::move(new_path));
+    return Task::batch(std::move(open), app.load_notebooks());
 }
 
-Task App::window_closed(WindowId id)
+Task window_closed(App& app, WindowId id)
 {
-    windows.erase(id);
-    if (modal && modal->window == id)
-        close_modal();
-    if (focused_window == id)
-        focused_window.reset();
-    if (last_focused_window == id)
-        last_focused_window = windows.empty() ? std::nullopt : std::optional(windows.begin()->first);
-    if (pending_work.start_pane && pending_work.start_pane->window == id)
-        pending_work.start_pane.reset();
-    if (!windows.empty())
+    app.windows.erase(id);
+    if (app.modal && app.modal->window == id)
+        whats_new::close(app);
+    if (app.focused_window == id)
+        app.focused_window.reset();
+    if (app.last_focused_window == id)
+        app.last_focused_window = app.windows.empty() ? std::nullopt : std::optional(app.windows.begin()->first);
+    if (app.pending_work.start_pane && app.pending_work.start_pane->window == id)
+        app.pending_work.start_pane.reset();
+    if (!app.windows.empty())
         return Task::none();
     // What waits for the next tick is written now: there is no next tick. A settings
     // write that fails is never reported, here as at any tick: the file keeps the
     // settings of the last write that worked.
-    if (std::exchange(settings_dirty, false))
-        (void)settings::save(settings::begin_save(settings, config_dir));
+    if (std::exchange(app.settings_dirty, false))
+        (void)settings::save(settings::begin_save(app.settings, app.config_dir));
     // The close stored the same work before the window went, and kept the window open
     // when that failed; a failure now has no window left to tell.
-    (void)unsaved::store_now(*this);
+    (void)unsaved::store_now(app);
     return kit::core::exit();
+}
+
 }
 
 Task handle(App& app, msg::KeptNoteReadsAsSaved&& m)

@@ -9,6 +9,7 @@
 #include "app/base/msg/note_opened.hpp"
 #include "app/split/split.hpp"
 #include "app/document/close.hpp"
+#include "app/document/keep.hpp"
 #include "library/documents.hpp"
 #include "library/new_files.hpp"
 #include "note/doc/replace.hpp"
@@ -296,7 +297,7 @@ void App::show_pane_map(PaneAddress address)
     if (!target)
         return;
     if (auto note = target->take_note())
-        keep_note(std::move(*note));
+        document::keep_note(*this, std::move(*note));
 }
 
 Task App::note_loaded(PaneAddress address, LoadedNote loaded)
@@ -328,7 +329,7 @@ Task show_loaded_note(App& app, PaneAddress address, note::doc::Doc note)
     bool const as_panel = take_pending(app.pending_work.note_panel, address, note.path);
     auto* target = app.pane(address);
     if (!target) {
-        app.keep_note(std::move(note));
+        document::keep_note(app, std::move(note));
         return save;
     }
     target->map.commit_rename();
@@ -351,7 +352,7 @@ Task show_loaded_note(App& app, PaneAddress address, note::doc::Doc note)
     else
         tasks.push_back(split::note_stream_task(take_keyboard(shown), address));
     if (before)
-        app.keep_note(std::move(*before));
+        document::keep_note(app, std::move(*before));
     return Task::batch(std::move(tasks));
 }
 

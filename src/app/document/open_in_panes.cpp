@@ -9,6 +9,7 @@
 #include "app/document/start_argument.hpp"
 #include "app/base/msg/note_loaded_for_new_window.hpp"
 #include "app/chooser/chooser.hpp"
+#include "app/document/keep.hpp"
 #include "import/import.hpp"
 #include "kit/core/task.hpp"
 
@@ -43,7 +44,7 @@ std::optional<PaneAddress> App::detach_document(Path const& path)
     old.view.reset();
     old.new_pane = false;
     old.note_panel = false;
-    keep_pane_content(std::move(old));
+    document::keep_pane_content(*this, std::move(old));
     return std::nullopt;
 }
 
@@ -83,7 +84,7 @@ void App::reset_pane(PaneAddress address)
     auto* target = pane(address);
     if (!target)
         return;
-    keep_pane_content(take_content(*target, Pane::blank()));
+    document::keep_pane_content(*this, take_content(*target, Pane::blank()));
 }
 
 void App::discard_pane_map(PaneAddress address)
@@ -93,7 +94,7 @@ void App::discard_pane_map(PaneAddress address)
         return;
     auto old = take_content(*target, Pane::blank());
     if (auto note = old.take_note())
-        keep_note(std::move(*note));
+        document::keep_note(*this, std::move(*note));
 }
 
 Task App::show_chooser(PaneAddress address)

@@ -153,45 +153,47 @@ void report_saved_beside(Pane& shown, NoteSaveOutcome const& outcome)
 
 }
 
-Task App::save_map_result(std::uint64_t document, mindmap::editor::SaveAnswer answer)
+namespace document {
+
+Task save_map_result(App& app, std::uint64_t document, mindmap::editor::SaveAnswer answer)
 {
     std::optional<PaneAddress> found;
-    for_each_pane([&](PaneAddress address, Pane const& pane) {
+    app.for_each_pane([&](PaneAddress address, Pane const& pane) {
         if (!found && pane.map.document_id == document)
             found = address;
     });
     if (found)
-        return apply_map_message(*found, mindmap::editor::MapMessage { mindmap::editor::MapMessage::FileResult { document, std::move(answer) } });
-    auto kept = std::find_if(saving.kept_maps.begin(), saving.kept_maps.end(), [&](Pane const& p) { return p.map.document_id == document; });
-    if (kept == saving.kept_maps.end())
+        return app.apply_map_message(*found, mindmap::editor::MapMessage { mindmap::editor::MapMessage::FileResult { document, std::move(answer) } });
+    auto kept = std::find_if(app.saving.kept_maps.begin(), app.saving.kept_maps.end(), [&](Pane const& p) { return p.map.document_id == document; });
+    if (kept == app.saving.kept_maps.end())
         return Task::none();
     std::optional<mindmap::MapFileError> error;
     if (auto const* failed = std::get_if<mindmap::MapFileError>(&answer))
         error = *failed;
     auto const before = kept->map.path;
     kept->map.handle_file_result(std::move(answer));
-    auto reload = follow_map_path(before, kept->map.path);
+    auto reload = app.follow_map_path(before, kept->map.path);
     if (!kept->map.has_unsaved_changes()) {
-        auto index = static_cast<std::size_t>(kept - saving.kept_maps.begin());
-        if (index + 1 != saving.kept_maps.size())
-            saving.kept_maps[index] = std::move(saving.kept_maps.back());
-        saving.kept_maps.pop_back();
+        auto index = static_cast<std::size_t>(kept - app.saving.kept_maps.begin());
+        if (index + 1 != app.saving.kept_maps.size())
+            app.saving.kept_maps[index] = std::move(app.saving.kept_maps.back());
+        app.saving.kept_maps.pop_back();
     }
     if (error)
-        return Task::batch(report_error("Could not save the mind map", *error), std::move(reload));
+        return Task::batch(App::report_error("Could not save the mind map", *error), std::move(reload));
     return reload;
 }
 
-Task App::save_note_result(std::uint64_t document, NoteSaveOutcome const& outcome)
+Task save_note_result(App& app, std::uint64_t document, NoteSaveOutcome const& outcome)
 {
     // Other panes showing the same file take the written text, unless they hold edits.
     std::optional<Path> saved_path;
     if (outcome.saved && !outcome.saved->new_path) {
-        for_each_pane([&](PaneAddress, Pane const& pane) {
+        app.for_each_pane([&](PaneAddress, Pane const& pane) {
             if (pane.note && pane.note->doc_id == document)
                 saved_path = pane.note->path;
         });
-        for (auto const& note : saving.kept_notes)
+        for (auto const& note : app.saving.kept_notes)
             if (note.doc_id == document)
                 saved_path = note.path;
     }
@@ -199,50 +201,52 @@ Task App::save_note_result(std::uint64_t document, NoteSaveOutcome const& outcom
     if (saved_path) {
         auto const& saved = *outcome.saved;
         note::doc::DiskText const written { saved.written ? saved.written : saved.handed, saved.stamp.modified, saved.stamp.hash };
-        for_each_pane([&](PaneAddress address, Pane& pane) {
+        app.for_each_pane([&](PaneAddress address, Pane& pane) {
             if (pane.note && pane.note->doc_id != document && settings::same_path(pane.note->path, *saved_path))
                 shown_elsewhere.push_back(split::note_stream_task(pane.note->set_text(written), address));
         });
     }
-    auto report = Task::batch(outcome.error ? report_error("Could not save the note", *outcome.error) : Task::none(), Task::batch(std::move(shown_elsewhere)));
+    auto report = Task::batch(outcome.error ? App::report_error("Could not save the note", *outcome.error) : Task::none(), Task::batch(std::move(shown_elsewhere)));
     std::optional<PaneAddress> found;
-    for_each_pane([&](PaneAddress address, Pane const& pane) {
+    app.for_each_pane([&](PaneAddress address, Pane const& pane) {
         if (!found && pane.note && pane.note->doc_id == document)
             found = address;
     });
     if (found) {
-        auto* shown = pane(*found);
+        auto* shown = app.pane(*found);
         report_saved_beside(*shown, outcome);
         // A note card keeps the map in view: its failure also shows in the map's status line.
         if (outcome.error && shown->note_panel)
             shown->map.notice = "Could not save the note: " + *outcome.error;
-        return Task::batch(apply_note_message(*found, document::saved_message(outcome)), std::move(report));
+        return Task::batch(app.apply_note_message(*found, saved_message(outcome)), std::move(report));
     }
-    auto kept = std::find_if(saving.kept_notes.begin(), saving.kept_notes.end(), [&](note::doc::Doc const& n) { return n.doc_id == document; });
-    if (kept == saving.kept_notes.end())
+    auto kept = std::find_if(app.saving.kept_notes.begin(), app.saving.kept_notes.end(), [&](note::doc::Doc const& n) { return n.doc_id == document; });
+    if (kept == app.saving.kept_notes.end())
         return Task::none();
     // The note's own follow-up work needs its pane; a kept note has none. A merge left
     // undone keeps what the save was handed as its saved text, so the next save merges.
-    (void)kept->update(document::saved_message(outcome));
+    (void)kept->update(saved_message(outcome));
     if (!kept->has_unsaved_changes()) {
-        auto index = static_cast<std::size_t>(kept - saving.kept_notes.begin());
-        if (index + 1 != saving.kept_notes.size())
-            saving.kept_notes[index] = std::move(saving.kept_notes.back());
-        saving.kept_notes.pop_back();
+        auto index = static_cast<std::size_t>(kept - app.saving.kept_notes.begin());
+        if (index + 1 != app.saving.kept_notes.size())
+            app.saving.kept_notes[index] = std::move(app.saving.kept_notes.back());
+        app.saving.kept_notes.pop_back();
     }
     return report;
 }
 
-Task App::after_save_for_close(PaneAddress address, std::uint64_t document, mindmap::editor::SaveAnswer answer)
+Task after_save_for_close(App& app, PaneAddress address, std::uint64_t document, mindmap::editor::SaveAnswer answer)
 {
-    auto const* target = pane(address);
+    auto const* target = app.pane(address);
     // The pane closes only when it still holds the map that was saved.
     bool const saved = std::holds_alternative<mindmap::editor::SavedMap>(answer) && target && target->map.document_id == document;
-    Task applied = apply_map_message(address, mindmap::editor::MapMessage { mindmap::editor::MapMessage::FileResult { document, std::move(answer) } });
+    Task applied = app.apply_map_message(address, mindmap::editor::MapMessage { mindmap::editor::MapMessage::FileResult { document, std::move(answer) } });
     if (saved)
-        return Task::batch(std::move(applied), document::close_tab(*this, address));
-    cancel_close(address.window);
+        return Task::batch(std::move(applied), close_tab(app, address));
+    cancel_close(app, address.window);
     return applied;
+}
+
 }
 
 }

@@ -10,6 +10,7 @@
 #include "app/base/msg/noop.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/whats_new/modal.hpp"
+#include "app/context_menu/menus.hpp"
 #include "command/command.hpp"
 #include "keymap/context.hpp"
 #include "keymap/kit_event.hpp"
@@ -302,7 +303,7 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
     }
 
     if (escape)
-        if (auto closed = app.close_window_menu(window))
+        if (auto closed = context_menu::close_window_menu(app, window))
             return std::move(*closed);
     if (auto menu = menu_key(app, *address, press.key.key))
         return std::move(*menu);
@@ -389,7 +390,7 @@ Task on_escape(App& app, WindowId window)
     auto const address = app.focused_pane(window);
     if (!address)
         return Task::none();
-    if (auto closed = app.close_window_menu(window))
+    if (auto closed = context_menu::close_window_menu(app, window))
         return std::move(*closed);
     // The palette lies over the sidebar and the pane: it closes first, and the field it
     // took the keys from (a rename under way among them) has them back.

@@ -21,6 +21,7 @@
 #include "app/state/saving.hpp"
 #include "app/state/window.hpp"
 #include "app/todos/model/message.hpp"
+#include "app/todos/model/reminders.hpp"
 #include "app/trail/model/trail.hpp"
 #include "app/unsaved/model/unsaved.hpp"
 #include "app/whats_new/model/whats_new.hpp"
@@ -75,24 +76,11 @@ enum class WindowPlacement : std::uint8_t {
     Centred,
 };
 
-// A save in place (a draft still asks for its place), or one that asks for a new place.
-enum class SaveMode : std::uint8_t {
-    Save,
-    SaveAs,
-};
-
 // Whether a sidebar entry to rename is already in a tree the sidebar lists, or only
 // will be after the next read.
 enum class Listing : std::uint8_t {
     Listed,
     NotYet,
-};
-
-// What the pane does once its note was saved under a new name: it shows the note
-// there, or it closes, as the save was asked for by closing it.
-enum class AfterMove : std::uint8_t {
-    Reopen,
-    Close,
 };
 
 // What a palette just put into a window replaced: nothing, or another palette, which
@@ -136,8 +124,7 @@ struct App {
     // The notebook reads under way.
     opening::NotebookReads reads {};
     TodoIndex todo_index {};
-    // The due todos last told to the platform.
-    std::size_t due_count { 0 };
+    todos::Reminders reminders {};
     // The summaries of the library's files for search and the Tag views, the files whose
     // summaries load, and the snapshot searches are handed until the summaries change.
     library::FileIndex file_summaries {};
@@ -203,14 +190,6 @@ struct App {
     Task open_palette(WindowId window, command_palette::PaletteMode mode);
     // The notebook search palette: closes it when open, else replaces any palette by it.
     Task toggle_palette_mode(WindowId window);
-    Task select_tab(WindowId window, TabId tab);
-    void hover_tab(WindowId window, TabId tab, TabHover hover);
-    Task switch_tab(WindowId window, bool forward);
-    std::vector<PaneAddress> tab_pane_addresses(WindowId window, TabId tab) const;
-    Task close_tab_panes(WindowId window, TabId tab);
-    Task save_for_close(PaneAddress address);
-    // Stops a close or a quit under way, as a Cancel answer does.
-    void cancel_close(WindowId window);
     void rescale_window(WindowId window, float scale);
 
     // ---- Opening in tabs, splits and windows ----
@@ -229,15 +208,6 @@ struct App {
     Task open_requested(std::string const& text);
     Task note_panel_choice(PaneAddress address, NotePanelChoice choice);
     Task open_in_focused_pane(OpensIn where, PaneAddress address, Path path);
-
-    // ---- Context menus ----
-
-    // Builds the target's entries and opens them in the address's window; the task
-    // gives the menu the keys.
-    Task open_context_menu(PaneAddress address, ContextMenuTarget target);
-    // Closes the window's context menu, forgetting its target, or else its New menu;
-    // the task gives the keys back. None when neither was open.
-    std::optional<Task> close_window_menu(WindowId window);
 
     // ---- Documents in panes ----
 
@@ -259,21 +229,9 @@ struct App {
     // A message of the pane's map or note; none when the pane is gone.
     Task apply_map_message(PaneAddress address, mindmap::editor::MapMessage message);
     Task apply_note_message(PaneAddress address, note::NoteMessage message);
-    // Starts the save of what the pane shows in place.
-    Task save_pane(PaneAddress address, SaveMode mode);
 
     // ---- Saving and keeping ----
 
-    Task save_map_result(std::uint64_t document, mindmap::editor::SaveAnswer answer);
-    Task save_note_result(std::uint64_t document, NoteSaveOutcome const& outcome);
-    Task after_save_for_close(PaneAddress address, std::uint64_t document, mindmap::editor::SaveAnswer answer);
-    void keep_note(note::doc::Doc note);
-    void keep_pane_content(Pane pane);
-    void forget_kept_under(Path const& path);
-    void discard_note(PaneAddress address);
-    // `revision`: the note's revision the new file holds.
-    Task document_moved(PaneAddress address, Path old_path, AfterMove after, Path new_path, std::uint64_t revision);
-    Task window_closed(WindowId window);
 
     // Reads every notebook of the settings.
     Task load_notebooks();
@@ -312,12 +270,6 @@ struct App {
     Task update_app_icon();
     // A themed icon came back: put it on every window, unless it answers an older request.
     Task set_app_icon(std::uint8_t theme, app_icon::Icon icon);
-
-    // What's New over the window, in place of any modal open; closing empties the slot.
-    void open_modal(whats_new::WhatsNew modal);
-    void close_modal();
-    // The whats-new command: closes What's New over the window, else shows it there.
-    Task toggle_whats_new(WindowId window);
 
     // ---- Notebooks added and removed, files from outside (app/files) ----
 

@@ -90,8 +90,8 @@ Task remind_due_todos_at(App& app, LocalNow now)
         return Task::none();
     auto due = app.settings.reminders_off ? std::vector<library::todos::Todo const*> {} : due_todos(app.todo_index, now.today);
     std::vector<Task> tasks;
-    if (due.size() != app.due_count) {
-        app.due_count = due.size();
+    if (due.size() != app.reminders.told_due) {
+        app.reminders.told_due = due.size();
         tasks.emplace_back(platform::due_count_changed(!due.empty()));
     }
     auto today = iso_text(now.today);

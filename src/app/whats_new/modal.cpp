@@ -4,37 +4,37 @@
 
 #include "app/state/app.hpp"
 
-namespace app {
+namespace app::whats_new {
 
-void App::open_modal(whats_new::WhatsNew opened)
+void open(App& app, WhatsNew opened)
 {
-    if (auto* w = window(opened.window)) {
+    if (auto* w = app.window(opened.window)) {
         w->palette.reset();
-        if (auto address = focused_pane(opened.window))
-            pane(*address)->map.commit_rename();
+        if (auto address = app.focused_pane(opened.window))
+            app.pane(*address)->map.commit_rename();
     }
-    modal = std::move(opened);
+    app.modal = std::move(opened);
 }
 
-void App::close_modal()
+void close(App& app)
 {
-    modal.reset();
+    app.modal.reset();
 }
 
-Task whats_new::dismiss(App& app)
+Task dismiss(App& app)
 {
     if (!app.modal)
         return Task::none();
     auto const covered = app.modal->window;
-    app.close_modal();
+    whats_new::close(app);
     return app.keyboard_to_front(covered);
 }
 
-Task App::toggle_whats_new(WindowId id)
+Task toggle(App& app, WindowId id)
 {
-    if (modal && modal->window == id)
-        return whats_new::dismiss(*this);
-    open_modal(whats_new::sections(id, std::nullopt));
+    if (app.modal && app.modal->window == id)
+        return dismiss(app);
+    whats_new::open(app, sections(id, std::nullopt));
     // No text field behind the overlay keeps the keyboard.
     return kit::core::focus(kit::core::Id::unique());
 }

@@ -10,6 +10,7 @@
 #include "app/base/msg/pointer_moved.hpp"
 #include "app/sidebar/model/message.hpp"
 #include "app/split/menus.hpp"
+#include "app/context_menu/menus.hpp"
 #include "../app_driver.hpp"
 #include "mindmap/editor/message.hpp"
 #include "note/message.hpp"
@@ -168,13 +169,13 @@ TEST_F(Menus, SidebarEntriesToggleFavoritesAndCopyTheirPath)
 {
     app::ContextMenuTarget file;
     file.path = "/outside/plan.tovra";
-    (void)app.open_context_menu(address, file);
+    (void)app::context_menu::open(app, address, file);
     EXPECT_FALSE(entry(A::Rename)) << "no open notebook lists the file";
     ASSERT_TRUE(entry(A::AddToFavorites));
     choose(A::AddToFavorites);
     ASSERT_EQ(app.settings.favorites.size(), 1u);
 
-    (void)app.open_context_menu(address, file);
+    (void)app::context_menu::open(app, address, file);
     EXPECT_TRUE(entry(A::RemoveFromFavorites));
     // A stale menu's Add toggles the one state back.
     choose(A::AddToFavorites);
@@ -183,7 +184,7 @@ TEST_F(Menus, SidebarEntriesToggleFavoritesAndCopyTheirPath)
     // Rename shows the entry first: the folders above it unfold, the entry itself stays.
     app.settings.folded = { "/outside", "/outside/deep", "/other" };
     file.path = "/outside/deep";
-    (void)app.open_context_menu(address, file);
+    (void)app::context_menu::open(app, address, file);
     choose(A::Rename);
     EXPECT_EQ(app.settings.folded, (decltype(app.settings.folded) { "/outside/deep", "/other" }));
     ASSERT_TRUE(window().sidebar.rename);
@@ -195,7 +196,7 @@ TEST_F(Menus, SidebarEntriesToggleFavoritesAndCopyTheirPath)
     app::ContextMenuTarget folder;
     folder.kind = app::ContextMenuTarget::Kind::Folder;
     folder.path = dir.path();
-    (void)app.open_context_menu(address, folder);
+    (void)app::context_menu::open(app, address, folder);
     choose(A::NewMindMap);
     ASSERT_EQ(editor().map.slot_count(), 1u);
     EXPECT_EQ(editor().map.node(editor().map.main_topic()).text, "Start");
@@ -209,7 +210,7 @@ TEST_F(Menus, SidebarEntriesToggleFavoritesAndCopyTheirPath)
     auto const journal = dir / "Journal";
     app.settings.journals = { dir.path() };
     folder.path = journal;
-    (void)app.open_context_menu(address, folder);
+    (void)app::context_menu::open(app, address, folder);
     choose(A::NewJournalEntry);
     ASSERT_TRUE(app.pane(address)->note);
     EXPECT_EQ(app.pane(address)->note->path.parent_path(), journal);
@@ -221,7 +222,7 @@ TEST_F(Menus, SidebarEntriesToggleFavoritesAndCopyTheirPath)
         app::ContextMenuTarget notebook;
         notebook.kind = app::ContextMenuTarget::Kind::Notebook;
         notebook.path = path;
-        (void)app.open_context_menu(address, notebook);
+        (void)app::context_menu::open(app, address, notebook);
         test::TaskProbe copied(app.update(app::Message(app::msg::MenuActionChosen { static_cast<std::uint8_t>(A::CopyPath) })));
         auto writes = copied.all<kit::core::task::clipboard::WriteText>();
         ASSERT_EQ(writes.size(), 1u);
@@ -354,7 +355,7 @@ TEST_F(Menus, AClosedMenuGivesTheKeysBackToWhereTheyWere)
         test::write_file(file, "# A\n");
         app::ContextMenuTarget target;
         target.path = file;
-        test::TaskProbe opened(app.open_context_menu(address, target));
+        test::TaskProbe opened(app::context_menu::open(app, address, target));
         for (auto& m : opened.messages(c.held))
             test::send(app, std::move(m));
         test::TaskProbe closed(app.update(c.close()));

@@ -20,6 +20,7 @@
 #include "app/split/split.hpp"
 #include "app/unsaved/model/unsaved.hpp"
 #include "app/unsaved/store.hpp"
+#include "app/document/keep.hpp"
 #include "../app_driver.hpp"
 #include "library/new_files.hpp"
 #include "mindmap/editor/message.hpp"
@@ -130,7 +131,7 @@ TEST_F(DocumentFixture, MapSavePathsEndInTheirMessagesAndFiles)
         add_child("Ideas");
         EXPECT_TRUE(pane().map.has_unsaved_changes());
         c.meddle(path);
-        auto effects = run(app.save_pane(first, app::SaveMode::Save));
+        auto effects = run(app::command::save(app, first, app::SaveMode::Save));
         EXPECT_EQ(effects.dialogs, 0u) << "a pane shows its own save problems";
         EXPECT_FALSE(pane().map.saving);
         EXPECT_EQ(!pane().map.has_unsaved_changes(), c.saved);
@@ -156,7 +157,7 @@ TEST_F(DocumentFixture, AFailedSaveOfAKeptMapIsReportedAndStaysKept)
     auto const document = request.document_id;
     app.reset_pane(first);
     ASSERT_EQ(app.saving.kept_maps.size(), 1u);
-    auto effects = run(app.save_map_result(document, mindmap::MapFileError::invalid(std::string("disk full"))));
+    auto effects = run(app::document::save_map_result(app, document, mindmap::MapFileError::invalid(std::string("disk full"))));
     EXPECT_EQ(effects.dialogs, 1u);
     EXPECT_EQ(app.saving.kept_maps.size(), 1u);
     // A save that went through takes it off the list.
@@ -164,7 +165,7 @@ TEST_F(DocumentFixture, AFailedSaveOfAKeptMapIsReportedAndStaysKept)
     EXPECT_EQ(saved.dialogs, 0u);
     EXPECT_TRUE(app.saving.kept_maps.empty());
     // An answer for a document nobody holds does nothing.
-    EXPECT_EQ(run(app.save_map_result(999999, std::monostate {})).dialogs, 0u);
+    EXPECT_EQ(run(app::document::save_map_result(app, 999999, std::monostate {})).dialogs, 0u);
 }
 
 TEST_F(DocumentFixture, NoteSavesMergeAndReachOtherPanesOfTheFile)
@@ -183,7 +184,7 @@ TEST_F(DocumentFixture, NoteSavesMergeAndReachOtherPanesOfTheFile)
     (void)note.type_over_selection(" plans", {});
     (void)note.finish_edit(before);
     test::write_file(path, "# Trip\n\nday one\n\nday two\n");
-    auto effects = run(app.save_pane(first, app::SaveMode::Save));
+    auto effects = run(app::command::save(app, first, app::SaveMode::Save));
     EXPECT_EQ(effects.dialogs, 0u);
     EXPECT_EQ(test::read_file(path), "# Trip plans\n\nday one\n\nday two\n");
     EXPECT_FALSE(pane().note->has_unsaved_changes());
@@ -199,7 +200,7 @@ TEST_F(DocumentFixture, AMapsSaveNoticeGoesWithTheNextGoodSaveAndStaysOffOtherDo
     add_child("Ideas");
     std::filesystem::remove(path);
     std::filesystem::create_directory(path);
-    (void)run(app.save_pane(first, app::SaveMode::Save));
+    (void)run(app::command::save(app, first, app::SaveMode::Save));
     ASSERT_TRUE(pane().map.notice);
     EXPECT_TRUE(pane().shows_map_notice());
     // A board shown in the pane covers the map, and so does the map's notice.
@@ -211,7 +212,7 @@ TEST_F(DocumentFixture, AMapsSaveNoticeGoesWithTheNextGoodSaveAndStaysOffOtherDo
     EXPECT_TRUE(pane().shows_map_notice());
     // The cause gone, the next save succeeds and the notice goes with it.
     std::filesystem::remove(path);
-    (void)run(app.save_pane(first, app::SaveMode::Save));
+    (void)run(app::command::save(app, first, app::SaveMode::Save));
     EXPECT_FALSE(pane().map.has_unsaved_changes());
     EXPECT_FALSE(pane().map.notice);
 }
@@ -229,7 +230,7 @@ TEST_F(DocumentFixture, AFailedNoteSaveIsReportedAndACardAlsoShowsItOverItsMap)
         // A folder in the file's place: the write cannot go through.
         std::filesystem::remove(path);
         std::filesystem::create_directory(path);
-        auto effects = run(app.save_pane(first, app::SaveMode::Save));
+        auto effects = run(app::command::save(app, first, app::SaveMode::Save));
         EXPECT_EQ(effects.dialogs, 1u) << "Could not save the note";
         EXPECT_TRUE(pane().note->has_unsaved_changes());
         EXPECT_EQ(pane().map.notice.has_value(), card);
@@ -255,7 +256,7 @@ TEST_F(DocumentFixture, ANoteSavedBesideAChangedFileSaysWhereTheCopyWent)
     (void)note.type_over_selection(" plans", {});
     (void)note.finish_edit(before);
     test::write_file(path, "# Trip elsewhere\n");
-    auto const saved = run(app.save_pane(first, app::SaveMode::Save));
+    auto const saved = run(app::command::save(app, first, app::SaveMode::Save));
     EXPECT_EQ(test::read_file(dir / "Handwritten 2.md"), "# Trip plans\n");
     EXPECT_EQ(saved.dialogs, 0u) << "no box takes the keys from the typing";
     EXPECT_EQ(pane().shown_notice(), "“Handwritten” was changed elsewhere, so your changes were saved to “Handwritten 2” beside it")
@@ -269,7 +270,7 @@ TEST_F(DocumentFixture, ANoteSavedBesideAChangedFileSaysWhereTheCopyWent)
     beside.revision = pane().note->revision;
     beside.saved = std::make_shared<note::doc::SavedNote const>(note::doc::SavedNote { {}, dir / "Handwritten 3.md", {}, {} });
     pane().note_panel = true;
-    (void)run(app.save_note_result(pane().note->doc_id, beside));
+    (void)run(app::document::save_note_result(app, pane().note->doc_id, beside));
     EXPECT_EQ(pane().map.notice, "“Handwritten 2” was changed elsewhere, so your changes were saved to “Handwritten 3” beside it");
     EXPECT_TRUE(pane().shows_map_notice()) << "over the note shown as a card";
 
@@ -279,8 +280,8 @@ TEST_F(DocumentFixture, AKeptNoteReplacedByAnotherCopyIsSavedBesideIt)
 {
     auto path = dir / "trip.md";
     test::write_file(path, "# Trip\n");
-    app.keep_note(edited_trip(path, " A"));
-    app.keep_note(edited_trip(path, " B"));
+    app::document::keep_note(app, edited_trip(path, " A"));
+    app::document::keep_note(app, edited_trip(path, " B"));
     run_side_tasks();
     ASSERT_EQ(app.saving.kept_notes.size(), 1u);
     EXPECT_EQ(app.saving.kept_notes[0].current_text(), "# Trip B\n");
@@ -291,9 +292,9 @@ TEST_F(DocumentFixture, AConflictCopyThatCannotBeWrittenIsReported)
 {
     // The note's folder went away meanwhile, so nothing can be written beside it.
     auto path = dir / "gone" / "trip.md";
-    app.keep_note(edited_trip(path, " A"));
+    app::document::keep_note(app, edited_trip(path, " A"));
     run_side_tasks();
-    app.keep_note(edited_trip(path, " B"));
+    app::document::keep_note(app, edited_trip(path, " B"));
     auto messages = test::TaskProbe(app::Task::batch(std::exchange(app.side_tasks, {}))).messages();
     ASSERT_EQ(messages.size(), 1u);
     auto const* failed = messages[0].get_if<app::msg::ConflictCopyFailed>();
@@ -315,7 +316,7 @@ TEST_F(DocumentFixture, ADraftGoesOnlyWhileItHoldsWhatItWasMadeWith)
     auto saved_in_place = *drafts / "Kept draft.md";
     test::write_file(saved_in_place, "# Kept draft\n\nwritten\n");
     for (auto const& p : { made.value(), saved_in_place }) {
-        app.keep_note(note::doc::Doc::create({ p, test::read_file(p), std::nullopt }));
+        app::document::keep_note(app, note::doc::Doc::create({ p, test::read_file(p), std::nullopt }));
         run_side_tasks();
     }
     EXPECT_FALSE(std::filesystem::exists(made.value()));
@@ -456,7 +457,7 @@ TEST_F(DocumentFixture, TheWindowsRememberedAtTheEndNameWhereTheCloseQuestionPut
         // Other work stays unsaved, so the file is written at the end.
         auto const other = dir / "other.md";
         test::write_file(other, "# Trip\n");
-        app.keep_note(edited_trip(other, " other"));
+        app::document::keep_note(app, edited_trip(other, " other"));
         auto made = library::make_new_note(*library::drafts_folder());
         ASSERT_TRUE(made);
         (void)run(app.open_path(first, made.value()));
@@ -645,7 +646,7 @@ TEST_F(DocumentFixture, ClosingTheLastWindowWritesTheKeptWork)
     auto before = note.begin_edit();
     (void)note.type_over_selection("x", {});
     (void)note.finish_edit(before);
-    app.keep_note(std::move(note));
+    app::document::keep_note(app, std::move(note));
     auto closed = test::send(app, app::msg::WindowClosed { first.window });
     EXPECT_EQ(closed.exits, 1u);
     auto backup = app::unsaved::read_backup(test::read_file(dir / "unsaved.json"));
@@ -843,14 +844,14 @@ TEST_F(DocumentFixture, ANoteThatReadsAsItsFileIsNoUnsavedWork)
     // The empty paragraph a new note's caret waits in is not read back from its file.
     auto const path = dir / "Untitled.md";
     test::write_file(path, "# Untitled\n");
-    app.keep_note(note::doc::Doc::create({ path, "# Untitled\n", std::nullopt }));
+    app::document::keep_note(app, note::doc::Doc::create({ path, "# Untitled\n", std::nullopt }));
     auto kept = note::doc::Doc::create({ path, "# Untitled\n", std::nullopt });
     kept.reload_text("# Untitled\n\n");
     kept.revision = kept.saved_revision + 1;
-    app.keep_note(std::move(kept));
+    app::document::keep_note(app, std::move(kept));
     run_side_tasks();
     EXPECT_TRUE(app.saving.kept_notes.empty());
-    app.keep_note(edited_trip(dir / "trip.md", " plans"));
+    app::document::keep_note(app, edited_trip(dir / "trip.md", " plans"));
     run_side_tasks();
     EXPECT_EQ(app.saving.kept_notes.size(), 1u) << "a real change is kept";
 }
@@ -903,7 +904,7 @@ TEST_F(DocumentFixture, ASavedNoteKeepsTheBytesThatAreNotText)
         note.set_selection(note::doc::DocSelection::at({ std::uint64_t(block - blocks.begin()), c.offset }));
         (void)note.type_over_selection(c.typed, {});
         (void)note.finish_edit(before);
-        (void)run(app.save_pane(first, app::SaveMode::Save));
+        (void)run(app::command::save(app, first, app::SaveMode::Save));
         EXPECT_EQ(test::read_file(path), c.written);
         pane().note.reset();
     }
@@ -944,7 +945,7 @@ TEST_F(DocumentFixture, ASaveWritesTheNoteOffTheMainThreadAsItWasTyped)
         char const* written_to;
     };
     std::vector<Road> const roads {
-        { "the save command", [&](App& a, app::Path const&, app::Path const&) { return a.save_pane(first, app::SaveMode::Save); }, "Long.md" },
+        { "the save command", [&](App& a, app::Path const&, app::Path const&) { return app::command::save(a, first, app::SaveMode::Save); }, "Long.md" },
         { "save all", [](App& a, app::Path const&, app::Path const&) { return app::command::save_all(a); }, "Long.md" },
         { "save as", [&](App& a, app::Path const& path, app::Path const& chosen) {
              return a.update(app::Message(app::msg::NoteSaveAsChosen { false, first, chosen, path }));
@@ -1081,7 +1082,7 @@ TEST_F(DocumentFixture, ATextReplacingANoteIsMadeReadyOffTheMainThread)
     std::string read;
     auto reread = [&](App& a) { return a.update(app::Message(app::msg::NoteReread { first, app::LoadedNote { path, std::move(read), std::nullopt } })); };
     auto revert = [&](App& a) { return a.update(app::Message(app::msg::NoteReverted { first, app::LoadedNote { path, std::move(read), std::nullopt } })); };
-    auto save = [&](App& a) { return a.save_pane(first, app::SaveMode::Save); };
+    auto save = [&](App& a) { return app::command::save(a, first, app::SaveMode::Save); };
     std::vector<Road> const roads {
         { "read again after its file changed", false, false, false, "", reread, on_disk, "K" + file, on_disk },
         { "shown in a second pane as another pane saves it", true, true, true, "", save, typed, "K" + file, typed },

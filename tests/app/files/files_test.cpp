@@ -34,6 +34,7 @@
 #include "app/sidebar/model/message.hpp"
 #include "app/sidebar/panel.hpp"
 #include "app/files/journal.hpp"
+#include "app/context_menu/menus.hpp"
 #include "dates/dates.hpp"
 #include "kit/gui.hpp"
 #include "kit/simulator.hpp"
@@ -604,7 +605,7 @@ TEST_F(FilesFixture, CommandsAndAFoldersMenuMakeNotesBoardsAndJournalEntriesAndR
         app::ContextMenuTarget target;
         target.kind = kind;
         target.path = std::move(path);
-        (void)app.open_context_menu(first, std::move(target));
+        (void)app::context_menu::open(app, first, std::move(target));
         return send(Message(msg::MenuActionChosen { static_cast<std::uint8_t>(action) }));
     };
     using K = app::ContextMenuTarget::Kind;
@@ -687,7 +688,7 @@ TEST_F(FilesFixture, TheRecycleBinGetsTheUnsavedEditsOfWhatItTakes)
         app::ContextMenuTarget target;
         target.kind = c.kind;
         target.path = c.recycled;
-        (void)app.open_context_menu(first, std::move(target));
+        (void)app::context_menu::open(app, first, std::move(target));
         auto effects = send(Message(msg::MenuActionChosen { static_cast<std::uint8_t>(A::MoveToRecycleBin) }));
         EXPECT_EQ(effects.dialogs, 0u);
         EXPECT_FALSE(std::filesystem::exists(c.recycled));
@@ -756,7 +757,7 @@ TEST_F(FilesFixture, AMapSavedUnderANewNameIsFollowedByFavoritesRecentAndTheNote
     app.settings.recent.clear();
     // The main topic renamed: the save moves the file after it.
     pane().map.rename_main_topic("Budget");
-    (void)run(app.save_pane(first, app::SaveMode::Save));
+    (void)run(app::command::save(app, first, app::SaveMode::Save));
     auto const budget = a / "Budget.tovra";
     ASSERT_TRUE(std::filesystem::exists(budget));
     EXPECT_EQ(app.settings.favorites, std::vector { budget });

@@ -8,6 +8,8 @@
 #include "app/base/msg/key_sequence_timeout.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/whats_new/model/whats_new.hpp"
+#include "app/whats_new/modal.hpp"
+#include "app/context_menu/menus.hpp"
 #include "../app_driver.hpp"
 #include "keymap/keymap.hpp"
 #include "note/board/model.hpp"
@@ -137,7 +139,7 @@ TEST(Keys, ASequenceWaitsOneTimeoutAndOnlyTheLatestCounts)
 TEST(Keys, WhatsNewOverTheWindowTakesEveryKeyAndEscapeClosesIt)
 {
     KeysFixture f;
-    f.app.open_modal(app::whats_new::sections(f.address.window, std::nullopt));
+    app::whats_new::open(f.app, app::whats_new::sections(f.address.window, std::nullopt));
     f.press("q");
     f.press("tab");
     EXPECT_EQ(f.state(), "1 nodes, 0 under root") << "no key reaches the map behind the dialog";
@@ -319,15 +321,15 @@ TEST(Keys, WhatsNewEndsTheRenameAndClosesThePaletteOfItsWindow)
     KeysFixture f;
     f.press("q");
     ASSERT_EQ(f.state(), "1 nodes, 0 under root, renaming \"q\"");
-    f.app.open_modal(app::whats_new::sections(f.address.window, std::nullopt));
+    app::whats_new::open(f.app, app::whats_new::sections(f.address.window, std::nullopt));
     EXPECT_EQ(f.state(), "1 nodes, 0 under root") << "the rename was committed";
     auto const& map = f.app.pane(f.address)->map.map;
     EXPECT_EQ(map.node(map.main_topic()).text, "q");
-    f.app.close_modal();
+    app::whats_new::close(f.app);
 
     f.press("ctrl-p");
     ASSERT_TRUE(f.app.window(f.address.window)->palette);
-    f.app.open_modal(app::whats_new::sections(f.address.window, std::nullopt));
+    app::whats_new::open(f.app, app::whats_new::sections(f.address.window, std::nullopt));
     EXPECT_FALSE(f.app.window(f.address.window)->palette);
 }
 
@@ -339,7 +341,7 @@ TEST(Keys, ClosingWhatsNewGivesTheKeyboardBackToTheChooserItCovered)
     (void)std::move(open);
     app.focused_window = address.window;
     ASSERT_TRUE(app.pane(address)->shows_chooser());
-    app.open_modal(app::whats_new::sections(address.window, std::nullopt));
+    app::whats_new::open(app, app::whats_new::sections(address.window, std::nullopt));
     test::TaskProbe probe(app.update(app::Message(app::msg::KeyPressed { address.window, { press_of("escape"), std::nullopt } })));
     EXPECT_FALSE(app.modal);
     EXPECT_TRUE(probe.focuses(app.pane(address)->chooser->input));
@@ -446,7 +448,7 @@ TEST(Keys, AModalOverAnotherWindowLeavesEscapeToThisOne)
     KeysFixture f;
     auto [other, open] = f.app.open_window(app::Pane::of_map(mindmap::Map::from_main_topic("other"), std::nullopt, std::nullopt), app::WindowPlacement::Centred);
     (void)std::move(open);
-    f.app.open_modal(app::whats_new::sections(other.window, std::nullopt));
+    app::whats_new::open(f.app, app::whats_new::sections(other.window, std::nullopt));
     f.press("ctrl-p");
     ASSERT_TRUE(f.app.window(f.address.window)->palette);
     test::send(f.app, escape_of(f, true));
@@ -467,7 +469,7 @@ TEST(Keys, ThePaneLeftInFrontTakesTheKeyboard)
              return app::Message(app::msg::KeyPressed { f.address.window, { press_of("ctrl-w"), std::nullopt } });
          } },
         { "closing What's New", [](KeysFixture& f) {
-             f.app.open_modal(app::whats_new::sections(f.address.window, std::nullopt));
+             app::whats_new::open(f.app, app::whats_new::sections(f.address.window, std::nullopt));
              return escape_of(f, false);
          } },
     };
@@ -510,7 +512,7 @@ TEST(Keys, TheArrowsHomeAndEndLightTheRowsOfAContextMenuAndEnterChoosesOne)
 {
     KeysFixture f;
     app::Path const plan = "/n/Plan.tovra";
-    (void)f.app.open_context_menu(f.address, app::ContextMenuTarget { app::ContextMenuTarget::Kind::File, plan });
+    (void)app::context_menu::open(f.app, f.address, app::ContextMenuTarget { app::ContextMenuTarget::Kind::File, plan });
     auto lit = [&] {
         auto const& w = *f.app.window(f.address.window);
         return w.menu_choice ? std::string(app::context_menu::label(static_cast<std::uint8_t>((*w.context_menu)[*w.menu_choice].id))) : std::string("none");

@@ -15,6 +15,8 @@
 #include "app/split/split.hpp"
 #include "app/document/close.hpp"
 #include "app/opening/opening.hpp"
+#include "app/document/keep.hpp"
+#include "app/command/handlers.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/file.hpp"
 #include "mindmap/writer.hpp"
@@ -183,7 +185,7 @@ TEST_F(NotebookFixture, AMapChangedOnDiskIsReadAgainUnlessItHoldsWorkOfItsOwn)
     EXPECT_NE(test::read_file(path).find("Theirs"), std::string::npos);
 
     // The echo of the pane's own save keeps the map with its selection.
-    (void)run(app.save_pane(first, app::SaveMode::Save));
+    (void)run(app::command::save(app, first, app::SaveMode::Save));
     ASSERT_FALSE(pane().map.has_unsaved_changes());
     changed_in_notebook({ path });
     EXPECT_EQ(shown(), mine);
@@ -301,7 +303,7 @@ TEST_F(NotebookFixture, ANoteSavedUnderAnotherNameOpensThereAndTheNotebookIsRead
     test::write_file(note, "# Same text\n");
     (void)run(app.open_path(first, note));
     test::write_file(notebook / "new.md", "# Same text\n");
-    EXPECT_EQ(blocking_jobs(app.document_moved(first, note, app::AfterMove::Reopen, notebook / "new.md", pane().note->revision)), 1u) << "the notebook read; the note is read by a task of its own kind";
+    EXPECT_EQ(blocking_jobs(app::document::document_moved(app, first, note, app::document::AfterMove::Reopen, notebook / "new.md", pane().note->revision)), 1u) << "the notebook read; the note is read by a task of its own kind";
     EXPECT_FALSE(pane().note) << "the old note left the pane";
 }
 

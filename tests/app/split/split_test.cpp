@@ -355,9 +355,9 @@ TEST_F(SplitFixture, BlankWindowsTabSwitchingAndPaneCycling)
     EXPECT_TRUE(window().is_blank()) << "nor a view";
     (void)window().insert_tab(first.window, app::Pane::blank());
     EXPECT_FALSE(window().is_blank()) << "two panes";
-    (void)run(app.switch_tab(first.window, true));
+    (void)run(app::document::switch_tab(app, first.window, true));
     EXPECT_EQ(window().active, 0u);
-    (void)run(app.switch_tab(first.window, false));
+    (void)run(app::document::switch_tab(app, first.window, false));
     EXPECT_EQ(window().active, 1u);
     // Left and right above a third pane: left, right, bottom, left.
     auto& tab = window().active_tab();

@@ -324,7 +324,7 @@ TEST(TodosReminder, OncePerDayFromNineUnlessTurnedOff)
     app.todo_index.scanned_once = true;
 
     (void)app::todos::remind_due_todos_at(app, { MARCH_5, 8 });
-    EXPECT_EQ(app.due_count, 1u);
+    EXPECT_EQ(app.reminders.told_due, 1u);
     EXPECT_EQ(app.settings.reminded_on, std::nullopt) << "08:59 waits";
     (void)app::todos::remind_due_todos_at(app, { MARCH_5, 9 });
     EXPECT_EQ(app.settings.reminded_on, "2026-03-05");
@@ -332,7 +332,7 @@ TEST(TodosReminder, OncePerDayFromNineUnlessTurnedOff)
 
     app.settings.reminders_off = true;
     (void)app::todos::remind_due_todos_at(app, { { year(2026), March, day(6) }, 10 });
-    EXPECT_EQ(app.due_count, 0u);
+    EXPECT_EQ(app.reminders.told_due, 0u);
     EXPECT_EQ(app.settings.reminded_on, "2026-03-05");
 }
 

@@ -5,6 +5,7 @@
 #include "app/base/msg/mouse_back_forward.hpp"
 #include "app/whats_new/model/whats_new.hpp"
 #include "app/trail/trail.hpp"
+#include "app/whats_new/modal.hpp"
 #include "../app_driver.hpp"
 #include "mindmap/writer.hpp"
 #include "../../support/files.hpp"
@@ -81,10 +82,10 @@ TEST_F(TrailFixture, TheMouseButtonsWaitWhileWhatsNewIsOpen)
 {
     open(p);
     open(q);
-    app.open_modal(app::whats_new::sections(first.window, std::nullopt));
+    app::whats_new::open(app, app::whats_new::sections(first.window, std::nullopt));
     (void)test::send(app, app::msg::MouseBackForward { first.window, true });
     expect({ p }, q, {});
-    app.close_modal();
+    app::whats_new::close(app);
     (void)test::send(app, app::msg::MouseBackForward { first.window, true });
     expect({}, p, { q });
 }

@@ -5,6 +5,7 @@
 #include "app/base/msg/unsaved_stored.hpp"
 #include "app/unsaved/model/unsaved.hpp"
 #include "app/unsaved/store.hpp"
+#include "app/command/handlers.hpp"
 #include "../app_driver.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/writer.hpp"
@@ -111,7 +112,7 @@ TEST_F(StoreFixture, TheTickWaitsForASecondWithoutChanges)
     add_child("Saved");
     (void)run(app::unsaved::autosave(app, t0 - 2s));
     ASSERT_TRUE(app.saving.autosave_pending);
-    (void)run(app.save_pane(first, app::SaveMode::Save));
+    (void)run(app::command::save(app, first, app::SaveMode::Save));
     (void)run(app::unsaved::autosave(app, t0 - 1s));
     EXPECT_FALSE(app.saving.autosave_pending);
     EXPECT_FALSE(stored());
@@ -135,7 +136,7 @@ TEST_F(StoreFixture, TheTickWaitsForASecondWithoutChanges)
     (void)run(app::unsaved::autosave(app, t0 + 4000ms));
     EXPECT_EQ(stored_text().find("Later"), std::string::npos);
     // Saving the last unsaved document: the next store deletes the file.
-    (void)run(app.save_pane(first, app::SaveMode::Save));
+    (void)run(app::command::save(app, first, app::SaveMode::Save));
     ASSERT_FALSE(pane().map.has_unsaved_changes());
     (void)run(app::unsaved::autosave(app, t0 + 8000ms));
     (void)run(app::unsaved::autosave(app, t0 + 9000ms));

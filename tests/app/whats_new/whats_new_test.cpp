@@ -6,6 +6,7 @@
 #include "app/base/msg/escape_pressed.hpp"
 #include "app/base/msg/window_closed.hpp"
 #include "app/whats_new/view.hpp"
+#include "app/whats_new/modal.hpp"
 #include "../app_driver.hpp"
 #include "../../kit/gui.hpp"
 #include "kit/simulator.hpp"
@@ -99,21 +100,21 @@ TEST(WhatsNewModal, OpensClosesAndMoves)
     auto [b, open_b] = app.open_window(app::Pane::blank(), app::WindowPlacement::System);
     (void)std::move(open_a);
     (void)std::move(open_b);
-    (void)app.toggle_whats_new(a.window);
+    (void)app::whats_new::toggle(app, a.window);
     ASSERT_TRUE(app.modal);
     EXPECT_EQ(app.modal->window, a.window);
-    (void)app.toggle_whats_new(b.window);
+    (void)app::whats_new::toggle(app, b.window);
     ASSERT_TRUE(app.modal) << "it moves to the other window";
     EXPECT_EQ(app.modal->window, b.window);
-    (void)app.toggle_whats_new(b.window);
+    (void)app::whats_new::toggle(app, b.window);
     EXPECT_FALSE(app.modal) << "and closes over its own";
-    (void)app.toggle_whats_new(a.window);
+    (void)app::whats_new::toggle(app, a.window);
     (void)test::send(app, app::msg::EscapePressed { a.window });
     EXPECT_FALSE(app.modal);
-    (void)app.toggle_whats_new(a.window);
+    (void)app::whats_new::toggle(app, a.window);
     (void)test::send(app, app::msg::CloseModal {});
     EXPECT_FALSE(app.modal);
-    (void)app.toggle_whats_new(b.window);
+    (void)app::whats_new::toggle(app, b.window);
     (void)test::send(app, app::msg::WindowClosed { b.window });
     EXPECT_FALSE(app.modal);
 }
