@@ -2,12 +2,12 @@
 
 #include "base/paths.hpp"
 #include "base/siphash.hpp"
-#include "platform/dialog.hpp"
 #include "app/base/msg/window_opened.hpp"
 #include "app/command_palette/app.hpp"
 #include "app/document/start_argument.hpp"
 #include "app/files/files.hpp"
 #include "app/chooser/chooser.hpp"
+#include "app/base/report_error.hpp"
 #include "import/import.hpp"
 #include "storage/storage.hpp"
 
@@ -21,17 +21,6 @@ namespace app {
 std::size_t PathHash::operator()(Path const& path) const
 {
     return std::hash<std::string>()(path.lexically_normal().string());
-}
-
-bool App::is_new_user(settings::Settings const& s)
-{
-    return !s.onboarded && s.recent.empty() && s.favorites.empty() && s.notebooks.empty();
-}
-
-bool App::is_window_blank(WindowId id) const
-{
-    auto const* w = window(id);
-    return w && is_new_user(settings) && w->is_blank();
 }
 
 std::optional<PaneAddress> App::focused_pane(WindowId id) const
@@ -143,16 +132,6 @@ Task App::save_settings() const
                                                             return std::nullopt;
                                                         },
         std::nullopt } });
-}
-
-Task App::report_error(std::string_view title, std::string_view reason, Path const& file)
-{
-    return Task::from_node(platform::dialog::message_task(std::string(title), mindmap::about_file(file, reason)));
-}
-
-Task App::report_error(std::string_view title, mindmap::file::MapFileError const& error)
-{
-    return report_error(title, error.message(), error.file());
 }
 
 }

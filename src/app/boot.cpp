@@ -3,6 +3,8 @@
 #include "app/base/msg/noop.hpp"
 #include "app/settings_view/settings_view.hpp"
 #include "app/unsaved/store.hpp"
+#include "app/split/window_setup.hpp"
+#include "app/base/report_error.hpp"
 #include "app/document/keep.hpp"
 #include "app/whats_new/modal.hpp"
 #include "dates/dates.hpp"
@@ -30,7 +32,7 @@ namespace {
 // now, so settings or work that seem gone can be found again.
 Task report_unread(std::string_view title, std::string reason, std::string where, Path const& file = {})
 {
-    return App::report_error(title, fmt::format("{}.\n\n{}", std::move(reason), std::move(where)), file);
+    return report_error(title, fmt::format("{}.\n\n{}", std::move(reason), std::move(where)), file);
 }
 
 // Files given after the first are not opened; the user who gave several reads which.
@@ -39,7 +41,7 @@ Task report_not_opened(std::vector<std::string> const& arguments)
     std::string text = "Only the first file given is opened. These were not:";
     for (auto const& argument : arguments)
         text += "\n" + unicode::from_utf8_lossy(argument);
-    return App::report_error("Could not open more than one file", text);
+    return report_error("Could not open more than one file", text);
 }
 
 // The report of a keymap.json that exists but could not be read; such a keymap
@@ -189,7 +191,7 @@ std::pair<App, Task> App::boot(BootInput input)
     app.settings = std::move(loaded.settings);
     settle_current_notebook(app.settings);
     set_process_values(app.settings);
-    app.use_theme(app.settings.theme < theme::COUNT ? app.settings.theme : 0);
+    split::use_theme(app, app.settings.theme < theme::COUNT ? app.settings.theme : 0);
     settings_view::reset_template_editor(app.journal_editor, app.settings);
 
     app.unsaved_file = input.unsaved_file;
@@ -215,7 +217,7 @@ std::pair<App, Task> App::boot(BootInput input)
     Task save;
     if (app.settings.last_version != RUNNING_VERSION) {
         auto const& last = app.settings.last_version;
-        if (last ? whats_new::has_unseen(*last) : !is_new_user(app.settings))
+        if (last ? whats_new::has_unseen(*last) : !split::is_new_user(app.settings))
             whats_new::open(app, whats_new::sections(main_pane.window, last ? std::optional<std::string_view>(*last) : std::nullopt));
         app.settings.last_version = std::string(RUNNING_VERSION);
         save = app.save_settings();

@@ -59,7 +59,7 @@ platform::cli::ModeResult run_gui(platform::cli::Args args)
     application.title = [](App const& app, WindowId id) { return app.title(id); };
     application.subscription = [](App const& app) { return app.subscription(); };
     application.theme = [](App const& app) { return app.toolkit_theme; };
-    application.holds_keys = [](App const& app) { return app.holds_keys(); };
+    application.holds_keys = [](App const& app) { return app.keys.holds_keys(); };
     auto result = kit::run(std::move(application));
     if (!result) {
         switch (result.error()) {

@@ -26,6 +26,7 @@
 #include "app/base/msg/window_resized.hpp"
 #include "app/base/msg/window_unfocused.hpp"
 #include "app/unsaved/store.hpp"
+#include "app/sidebar/panel.hpp"
 #include "platform/request_slot.hpp"
 #include "platform/title_bar/title_bar.hpp"
 
@@ -113,7 +114,7 @@ Subscription<Message> App::subscription() const
     subs.push_back(note::images::loaded().map([](note::images::ImagesLoaded) { return Message(msg::ImagesLoaded {}); }));
     if (!settings.reminders_off)
         subs.push_back(every(std::chrono::seconds(60)).map([](Instant) { return Message(msg::RemindersTick {}); }));
-    if (any_map_animates(*this) || graph::graphs_animate(*this) || sidebar_animates())
+    if (any_map_animates(*this) || graph::graphs_animate(*this) || sidebar::animates_anywhere(*this))
         subs.push_back(frames().map([](Instant now) { return Message(msg::Tick { now }); }));
     subs.push_back(listen_with<Message>(event_to_message));
     subs.push_back(window::close_requests().map([](WindowId w) { return Message(msg::WindowCloseRequested { w }); }));

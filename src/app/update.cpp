@@ -6,18 +6,20 @@
 #include "app/todos/writing.hpp"
 #include "app/trail/trail.hpp"
 #include "app/unsaved/store.hpp"
+#include "app/split/split.hpp"
+#include "app/dispatch/sidebar.hpp"
 
 namespace app {
 
 Task App::update(Message message)
 {
     auto const kind = message.kind();
-    auto const focused_before = focused_panes();
+    auto const focused_before = split::focused_panes(*this);
     Task task = dispatch(*this, std::move(message));
     // A click gave the keyboard to what it pressed already; the keyboard follows every
     // other move of the focus, before what the update itself focuses.
     if (kind != MessageKind::PaneClicked)
-        task = Task::batch(keyboard_follows_focus(focused_before), std::move(task));
+        task = Task::batch(split::keyboard_follows_focus(*this, focused_before), std::move(task));
     task = Task::batch(std::move(task), command::start_waiting_saves(*this));
     if (!side_tasks.empty()) {
         side_tasks.push_back(std::move(task));
@@ -29,7 +31,7 @@ Task App::update(Message message)
     unsaved::refresh_paths(*this);
     trail::refresh(*this);
     todos::refresh_todo_being_written(*this);
-    refresh_sidebar(std::chrono::steady_clock::now());
+    refresh_sidebar(*this, std::chrono::steady_clock::now());
     todos::refresh_lists(*this);
     command_palette::refresh(*this);
     return task;

@@ -11,6 +11,7 @@
 #include "app/base/view_parts.hpp"
 #include "app/whats_new/view.hpp"
 #include "app/window_view.hpp"
+#include "app/split/window_setup.hpp"
 #include "kit/widget/container.hpp"
 #include "kit/widget/flex.hpp"
 #include "kit/widget/space.hpp"
@@ -65,7 +66,7 @@ kit::Element App::view(WindowId id) const
     auto it = windows.find(id);
     if (it == windows.end())
         return space();
-    bool const welcome = is_new_user(settings) && it->second.is_blank();
+    bool const welcome = split::is_new_user(settings) && it->second.is_blank();
     // The welcome screen has no caption of its own to move the window by.
     auto root = welcome ? platform::title_bar::wrap(welcome_view(*focused_pane(id), settings.grid_hidden),
                               { message(msg::DragWindow { id }), message(msg::ToggleMaximize { id }), message(msg::ShowSystemMenu { id }) })

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 // ASCII classes and case for grammars that know ASCII only (schemes, drive letters, list
 // numbers, keywords, names matched in any ASCII case): every other byte, a UTF-8 one
 // included, is neither letter nor digit and keeps its case.
@@ -28,6 +31,24 @@ constexpr char ascii_lower(char c)
 constexpr char ascii_upper(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Equal when only the case of ASCII letters differs: "\xC3\x89" and "\xC3\xA9" ("É", "é") differ.
+constexpr bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (ascii_lower(a[i]) != ascii_lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// Whether text begins with prefix, ASCII case ignored.
+constexpr bool starts_with_ignoring_ascii_case(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && equal_ignoring_ascii_case(text.substr(0, prefix.size()), prefix);
 }
 
 }

@@ -1,5 +1,6 @@
 #include "dates/dates.hpp"
 
+#include "base/ascii.hpp"
 #include "unicode/chars.hpp"
 
 #include <fmt/format.h>
@@ -81,16 +82,6 @@ Date next_weekday(Date date, Weekday weekday)
 
 namespace {
 
-bool starts_with_ascii_nocase(std::string_view text, std::string_view word)
-{
-    if (text.size() < word.size())
-        return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        if (unicode::chars::ascii_lower(text[i]) != word[i])
-            return false;
-    return true;
-}
-
 // A token stands at the start, after white space or after "(".
 bool may_open_token(std::string_view text, std::size_t at)
 {
@@ -109,9 +100,9 @@ std::optional<DateToken> date_token_at(std::string_view text, std::size_t at)
     auto rest = text.substr(at + 1);
     TokenKind kind = TokenKind::Due;
     std::size_t open = 0;
-    if (starts_with_ascii_nocase(rest, "due(")) {
+    if (base::starts_with_ignoring_ascii_case(rest, "due(")) {
         open = 4;
-    } else if (starts_with_ascii_nocase(rest, "done(")) {
+    } else if (base::starts_with_ignoring_ascii_case(rest, "done(")) {
         kind = TokenKind::Done;
         open = 5;
     } else {

@@ -1,5 +1,6 @@
 #include "library/todos.hpp"
 
+#include "base/ascii.hpp"
 #include "commonmark/commonmark.hpp"
 #include "json/json.hpp"
 #include "kit/core/task.hpp"
@@ -90,7 +91,7 @@ private:
 bool is_archive(std::string const* heading)
 {
     constexpr std::string_view ARCHIVE = "archive";
-    return heading && heading->size() == ARCHIVE.size() && unicode::to_ascii_lower(*heading) == ARCHIVE;
+    return heading && base::equal_ignoring_ascii_case(*heading, ARCHIVE);
 }
 
 bool is_board(std::string_view text)

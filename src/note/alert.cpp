@@ -1,5 +1,6 @@
 #include "note/alert.hpp"
 
+#include "base/ascii.hpp"
 #include "unicode/chars.hpp"
 
 #include <array>
@@ -24,17 +25,6 @@ constexpr std::array<Name, 5> NAMES { {
 constexpr std::size_t MIN_NAME = 3;
 constexpr std::size_t MAX_NAME = 9;
 
-bool equals_ascii_folded(std::string_view text, std::string_view lower)
-{
-    if (text.size() != lower.size())
-        return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (unicode::chars::ascii_lower(text[i]) != lower[i])
-            return false;
-    }
-    return true;
-}
-
 }
 
 std::optional<Alert> detect(std::string_view text)
@@ -52,7 +42,7 @@ std::optional<Alert> detect(std::string_view text)
     if (name.size() < MIN_NAME || name.size() > MAX_NAME)
         return std::nullopt;
     for (auto const& known : NAMES) {
-        if (equals_ascii_folded(name, known.name))
+        if (base::equal_ignoring_ascii_case(name, known.name))
             return Alert { known.kind, 2, close };
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "note/highlight.hpp"
 
+#include "base/ascii.hpp"
 #include "unicode/chars.hpp"
 
 #include <array>
@@ -277,16 +278,6 @@ bool splits_info(char32_t c)
     return c == ',' || c == '{' || c == '}' || unicode::chars::is_white_space(c);
 }
 
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (unicode::chars::ascii_lower(a[i]) != unicode::chars::ascii_lower(b[i]))
-            return false;
-    return true;
-}
-
 }
 
 Language const* language_for(std::string_view info)
@@ -311,7 +302,7 @@ Language const* language_for(std::string_view info)
         return nullptr;
     for (auto const& language : TABLE)
         for (auto alias : language.aliases)
-            if (equal_ignoring_ascii_case(alias, word))
+            if (base::equal_ignoring_ascii_case(alias, word))
                 return &language;
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "note/tag_menu.hpp"
 
+#include "base/ascii.hpp"
 #include "unicode/chars.hpp"
 
 namespace note::tag_menu {
@@ -19,17 +20,6 @@ bool holds_non_tag_char(std::string_view text)
         at += d.len;
     }
     return false;
-}
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (unicode::chars::ascii_lower(a[i]) != unicode::chars::ascii_lower(b[i]))
-            return false;
-    }
-    return true;
 }
 
 DocTask take(Doc& doc, std::string const& tag, bool typed_space)
@@ -62,7 +52,7 @@ DocTask query_changed(Doc& doc, std::string const& text)
     if (tag.empty() || !doc::is_valid_tag(tag))
         return {};
     for (std::string const& known : *doc.tag_menu->known) {
-        if (equal_ignoring_ascii_case(known, tag)) {
+        if (base::equal_ignoring_ascii_case(known, tag)) {
             tag = known;
             break;
         }

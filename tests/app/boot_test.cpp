@@ -9,6 +9,9 @@
 #include "app/unsaved/model/unsaved.hpp"
 #include "app/command/run.hpp"
 #include "app/unsaved/store.hpp"
+#include "app/split/split.hpp"
+#include "app/split/window_setup.hpp"
+#include "app/dispatch/sidebar.hpp"
 #include "app/command/handlers.hpp"
 #include "dates/dates.hpp"
 #include "keymap/keymap.hpp"
@@ -148,7 +151,7 @@ TEST_P(BootStored, GivesTheStateAndFirstTasks)
     if (c.keymap)
         write(config / "keymap.json", *c.keymap);
     auto booted = boot();
-    EXPECT_EQ(App::is_new_user(booted.app.settings), c.new_user);
+    EXPECT_EQ(app::split::is_new_user(booted.app.settings), c.new_user);
     EXPECT_EQ(booted.app.settings.last_version, std::optional<std::string>("1.2.2"));
     EXPECT_EQ(keymap::current()->is_unreadable(), c.keymap_unreadable);
     // One centred window of 1280 x 820 with the start pane, titled with the product.
@@ -159,7 +162,7 @@ TEST_P(BootStored, GivesTheStateAndFirstTasks)
     EXPECT_EQ(opens[0]->settings.position, kit::core::WindowPosition::Centered);
     ASSERT_EQ(booted.app.windows.size(), 1u);
     EXPECT_EQ(main_title(booted.app), "Tovra");
-    EXPECT_EQ(booted.app.is_window_blank(booted.app.windows.begin()->first), c.new_user);
+    EXPECT_EQ(app::split::is_window_blank(booted.app, booted.app.windows.begin()->first), c.new_user);
     EXPECT_EQ(booted.tasks.count<kit::core::task::Blocking>(), c.saves_settings ? 1u : 0u);
     // The stored files are never rewritten by boot itself.
     if (c.config) {
@@ -369,7 +372,7 @@ TEST_F(BootFixture, AKeptNoteWhosePathBecameAFolderStaysWithinReach)
     auto const main = *app.focused_pane(app.windows.begin()->first);
     auto listed = [&](char const* when) {
         SCOPED_TRACE(when);
-        app.refresh_sidebar(std::chrono::steady_clock::now());
+        refresh_sidebar(app, std::chrono::steady_clock::now());
         EXPECT_TRUE(std::ranges::any_of(app.shared_sidebar.recent.rows, [&](auto const& row) { return row.path == fold; })) << "in Recent";
         auto const palette = app::chooser::library_palette(app, app::command_palette::PaletteMode::of(app::command_palette::PaletteMode::Tag::OpenInThisPane));
         EXPECT_TRUE(std::ranges::any_of(palette.entries, [&](auto const& entry) {
@@ -452,7 +455,7 @@ TEST_F(BootFixture, AKeptNoteKeepsItsRecentRowOnEveryRoad)
              for (auto const& other : others)
                  (void)test::settle(app, app.open_in_new_tab(main.window, other));
              ASSERT_TRUE(std::ranges::none_of(app.settings.recent, [&](auto const& r) { return r.path == loose; }));
-             (void)test::settle(app, app.focus_pane(main));
+             (void)test::settle(app, app::split::focus_pane(app, main));
              edit_note(app, main);
              (void)test::settle(app, app::command::run(app, main, ::command::Command::of(::command::Kind::Close)));
              ASSERT_EQ(app.saving.kept_notes.size(), 1u);
@@ -470,7 +473,7 @@ TEST_F(BootFixture, AKeptNoteKeepsItsRecentRowOnEveryRoad)
             ASSERT_TRUE(app.library);
             // As every update ends.
             app::unsaved::refresh_paths(app);
-            app.refresh_sidebar(std::chrono::steady_clock::now());
+            refresh_sidebar(app, std::chrono::steady_clock::now());
             EXPECT_TRUE(std::ranges::any_of(app.shared_sidebar.recent.rows, [&](auto const& row) { return row.path == loose; })) << "in Recent";
             for (auto const& palette : { app::chooser::library_palette(app, app::command_palette::PaletteMode::of(app::command_palette::PaletteMode::Tag::OpenInThisPane)),
                      app::chooser::start_chooser(app) }) {
@@ -578,7 +581,7 @@ TEST_F(BootFixture, AnOutlineArgumentOpensInTheMainWindow)
         (void)test::settle(app, std::move(task));
         ASSERT_EQ(app.windows.size(), 1u);
         auto const id = app.windows.begin()->first;
-        EXPECT_FALSE(app.is_window_blank(id)) << "the welcome screen would hide the map";
+        EXPECT_FALSE(app::split::is_window_blank(app, id)) << "the welcome screen would hide the map";
         EXPECT_EQ(main_title(app), c.title);
         auto const* shown = app.pane(*app.focused_pane(id));
         ASSERT_NE(shown, nullptr);

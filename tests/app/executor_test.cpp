@@ -13,6 +13,7 @@
 #include "app/base/msg/tick.hpp"
 #include "app/command_palette/app.hpp"
 #include "app/files/journal.hpp"
+#include "app/sidebar/panel.hpp"
 #include "app_driver.hpp"
 #include "keymap/file.hpp"
 #include "library/journal.hpp"
@@ -499,7 +500,7 @@ TEST_F(ExecutorFixture, TheSidebarSlidesAndTurnsBackFromWhereItStands)
     auto const back = app.shared_sidebar.slide->start;
     (void)test::send(app, app::msg::Tick { back + 220ms });
     EXPECT_FALSE(app.shared_sidebar.slide);
-    EXPECT_FALSE(app.sidebar_animates());
+    EXPECT_FALSE(app::sidebar::animates_anywhere(app));
     EXPECT_EQ(app::sidebar::reveal(app.shared_sidebar, app.settings.sidebar_hidden), 1.0f);
     (void)command(Kind::ToggleSidebar);
     (void)test::send(app, app::msg::Tick { app.shared_sidebar.slide->start + 1s });

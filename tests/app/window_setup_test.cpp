@@ -6,6 +6,7 @@
 #include "app/base/msg/app_icon_rendered.hpp"
 #include "app/base/msg/command.hpp"
 #include "app/base/msg/window_opened.hpp"
+#include "app/split/window_setup.hpp"
 #include "task_probe.hpp"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ TEST_F(WindowSetup, FirstWindowStartsOneCheckEveryWindowGetsItsSetUp)
 TEST_F(WindowSetup, AKeptThemedIconFollowsTheSetUpOfANewWindow)
 {
     app.updates_started = true;
-    app.app_icon = icon(app::app_icon::BYTES);
+    app.app_icon.icon = icon(app::app_icon::BYTES);
     auto const opened = send(app::msg::WindowOpened { second });
     ASSERT_EQ(opened.count<task::window::SetIcon>(), 1u);
     auto const& leaves = opened.leaves();
@@ -70,9 +71,9 @@ TEST_F(WindowSetup, ThemedIconAnswersOnlyTheLastRequest)
 {
     app.settings.app_icon_themed = true;
     theme::CURRENT = 3;
-    auto const render = test::TaskProbe(app.update_app_icon());
+    auto const render = test::TaskProbe(app::split::update_app_icon(app));
     EXPECT_EQ(render.count<task::Blocking>(), 1u);
-    EXPECT_EQ(app.app_icon_theme, std::optional<theme::ThemeId>(3));
+    EXPECT_EQ(app.app_icon.theme, std::optional<theme::ThemeId>(3));
     // An answer for another theme, no icon, or one of the wrong size sets nothing.
     struct Case {
         char const* name;
@@ -91,13 +92,13 @@ TEST_F(WindowSetup, ThemedIconAnswersOnlyTheLastRequest)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(send(app::msg::AppIconRendered { c.theme, c.icon }).count<task::window::SetIcon>(), c.set);
     }
-    EXPECT_TRUE(app.app_icon);
+    EXPECT_TRUE(app.app_icon.icon);
     // Turned off while a render runs: the built-in icon on every window, the late answer dropped.
     app.settings.app_icon_themed = false;
-    auto const off = test::TaskProbe(app.update_app_icon());
+    auto const off = test::TaskProbe(app::split::update_app_icon(app));
     EXPECT_EQ(off.count<task::window::RunWithHandle>(), 2u);
-    EXPECT_FALSE(app.app_icon_theme);
-    EXPECT_FALSE(app.app_icon);
+    EXPECT_FALSE(app.app_icon.theme);
+    EXPECT_FALSE(app.app_icon.icon);
     EXPECT_TRUE(send(app::msg::AppIconRendered { 3, icon(app::app_icon::BYTES) }).is_empty());
     theme::CURRENT = 0;
 }

@@ -20,6 +20,12 @@ inline constexpr std::uint32_t SIZE = 256;
 inline constexpr std::size_t BYTES = std::size_t(SIZE) * SIZE * 4;
 // Straight-alpha RGBA rows from the top, shared read-only with the set-icon tasks.
 using Icon = std::shared_ptr<std::vector<std::uint8_t> const>;
+// The themed icon last applied to the windows (none: the built-in one), and the theme it
+// was last asked for (none, or the setting was turned off).
+struct Themed {
+    Icon icon {};
+    std::optional<theme::ThemeId> theme {};
+};
 // The sizes of the built-in icon, in pixels square.
 inline constexpr std::uint32_t BUILT_IN_SIZES[] = { 16, 20, 24, 32, 48, 64, 128, 256 };
 

@@ -11,6 +11,7 @@
 #include "app/split/split.hpp"
 #include "app/document/close.hpp"
 #include "app/chooser/chooser.hpp"
+#include "app/split/window_setup.hpp"
 #include "base/paths.hpp"
 #include "platform/dialog.hpp"
 #include "library/new_files.hpp"
@@ -38,12 +39,12 @@ platform::dialog::Answer paths_chosen(std::optional<PaneAddress> target, bool im
 
 bool palette_allowed(App const& app, WindowId window)
 {
-    return !app.is_window_blank(window);
+    return !split::is_window_blank(app, window);
 }
 
 std::optional<PaneAddress> target_window(App const& app, std::optional<PaneAddress> target)
 {
-    if (!target || app.is_window_blank(target->window))
+    if (!target || split::is_window_blank(app, target->window))
         return std::nullopt;
     return target;
 }
@@ -62,7 +63,7 @@ Task new_file(App& app, std::optional<PaneAddress> target)
 {
     if (auto const* pane = target ? app.pane(*target) : nullptr) {
         if (pane->shows_chooser())
-            return app.focus_pane_field(*target);
+            return split::focus_pane_field(app, *target);
         if (pane->map.path || !pane->map.has_unsaved_changes())
             return app.show_chooser(*target);
     }
@@ -77,7 +78,7 @@ Task new_tab(App& app, WindowId window)
         return Task::none();
     // The chooser lists the library's documents from the start: a refresh builds choosers
     // again only when the library or the recent list change.
-    return app.focus_pane_field(w->insert_tab(window, Pane::new_start(chooser::start_chooser(app))));
+    return split::focus_pane_field(app, w->insert_tab(window, Pane::new_start(chooser::start_chooser(app))));
 }
 
 Task open(App const& app, std::optional<PaneAddress> target)

@@ -16,6 +16,7 @@
 #include "app/state/handlers.hpp"
 #include "app/base/msg/menu_action_chosen.hpp"
 #include "app/files/journal.hpp"
+#include "app/split/split.hpp"
 #include "library/file_moves.hpp"
 #include "library/new_files.hpp"
 #include "mindmap/editor/message.hpp"
@@ -42,7 +43,7 @@ Task file_task(kit::core::Task<R> task, M make)
 Task open_in_new_window(App& app, Path const& path)
 {
     if (auto shown = app.detach_document(path))
-        return app.focus_pane(*shown);
+        return split::focus_pane(app, *shown);
     return document::map_for_new_window_task(path);
 }
 
@@ -110,7 +111,7 @@ Task run_on_entry(App& app, PaneAddress address, A action, ContextMenuTarget con
 
 Task board_action(App& app, PaneAddress address, BoardAction action)
 {
-    return app.apply_note_message(address, NoteMessage::of_board(std::move(action)));
+    return split::apply_note_message(app, address, NoteMessage::of_board(std::move(action)));
 }
 
 Task column_message(App& app, PaneAddress address, NoteMessage::Tag tag, std::uint64_t column)
@@ -118,7 +119,7 @@ Task column_message(App& app, PaneAddress address, NoteMessage::Tag tag, std::ui
     auto message = NoteMessage::of(tag);
     message.column = column;
     message.index = column;
-    return app.apply_note_message(address, std::move(message));
+    return split::apply_note_message(app, address, std::move(message));
 }
 
 Task run_on_board(App& app, PaneAddress address, A action, ContextMenuTarget const& target)

@@ -18,6 +18,8 @@
 #include "app/files/journal.hpp"
 #include "app/trail/trail.hpp"
 #include "app/opening/opening.hpp"
+#include "app/split/window_setup.hpp"
+#include "app/sidebar/panel.hpp"
 #include "app/document/close.hpp"
 #include "app/whats_new/modal.hpp"
 #include "platform/update_services.hpp"
@@ -48,7 +50,7 @@ bool change(T& setting, T value)
 // Whether the target's window is blank in the welcome state; true without a target.
 bool blank(App const& app, std::optional<PaneAddress> target)
 {
-    return !target || app.is_window_blank(target->window);
+    return !target || split::is_window_blank(app, target->window);
 }
 
 }
@@ -110,7 +112,7 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
     case AppKind::Quit:
         return quit(app);
     case AppKind::ToggleSidebar:
-        return app.toggle_sidebar(std::chrono::steady_clock::now());
+        return sidebar::toggle(app, std::chrono::steady_clock::now());
     case AppKind::ToggleGrid:
         return flip(app, settings.grid_hidden);
     case AppKind::ToggleHints:
@@ -121,7 +123,7 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
         return flip(app, settings.minimap_hidden);
     case AppKind::ToggleAppIcon: {
         auto save = flip(app, settings.app_icon_themed);
-        return Task::batch(app.update_app_icon(), std::move(save));
+        return Task::batch(split::update_app_icon(app), std::move(save));
     }
     case AppKind::ToggleReminders: {
         auto save = flip(app, settings.reminders_off);
@@ -176,14 +178,14 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
         return Task::none();
     case AppKind::NextTab:
     case AppKind::PreviousTab:
-        return target ? document::switch_tab(app, target->window, *kind == AppKind::NextTab) : Task::none();
+        return target ? document::switch_tab(app, target->window, *kind == AppKind::NextTab ? document::TabStep::Next : document::TabStep::Previous) : Task::none();
     case AppKind::CloseTab:
         return target ? document::close_tab_panes(app, target->window, target->tab) : Task::none();
     case AppKind::Theme:
         if (command.theme_id() >= theme::COUNT || !change(settings.theme, command.theme_id()))
             return Task::none();
-        app.use_theme(settings.theme);
-        return Task::batch(app.update_app_icon(), app.save_settings());
+        split::use_theme(app, settings.theme);
+        return Task::batch(split::update_app_icon(app), app.save_settings());
     case AppKind::NoteFont:
         return change(settings.note_font, command.note_font()) ? app.save_settings() : Task::none();
     case AppKind::NodeShape:

@@ -81,7 +81,7 @@ Task quit(App& app)
 Task open_settings(App& app, WindowId window)
 {
     if (auto shown = pane_showing(app, PaneView::Kind::Settings))
-        return app.focus_pane(*shown);
+        return split::focus_pane(app, *shown);
     settings_view::reset_template_editor(app.journal_editor, app.settings);
     (void)open_view_tab(app, window, PaneView::Kind::Settings);
     return Task::none();

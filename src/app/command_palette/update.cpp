@@ -10,6 +10,7 @@
 #include "app/base/msg/palette_documents.hpp"
 #include "app/files/journal.hpp"
 #include "app/chooser/chooser.hpp"
+#include "app/split/split.hpp"
 #include "mindmap/editor/message.hpp"
 #include "unicode/case.hpp"
 
@@ -173,7 +174,7 @@ Task App::close_palette(PaneAddress address)
     w->palette.reset();
     if (auto held = std::exchange(w->keys_before_palette, std::nullopt))
         return Task(kit::core::focus(std::move(*held)));
-    return keyboard_to_note(address);
+    return split::keyboard_to_note(*this, address);
 }
 
 namespace command_palette {

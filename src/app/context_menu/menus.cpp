@@ -10,6 +10,7 @@
 #include "app/base/msg/pane.hpp"
 #include "app/base/msg/pointer_moved.hpp"
 #include "app/sidebar/model/lookups.hpp"
+#include "app/split/split.hpp"
 #include "mindmap/editor/message.hpp"
 #include "note/message.hpp"
 
@@ -176,7 +177,7 @@ std::optional<Task> context_menu_press(App& app, msg::Pane& message)
         if (!is_board_menu_press(*message.note) || !pane->note)
             return std::nullopt;
         auto const action = message.note->board;
-        auto task = app.apply_note_message(message.address, std::move(*message.note));
+        auto task = split::apply_note_message(app, message.address, std::move(*message.note));
         if (auto* after = app.pane(message.address); after && after->note)
             if (auto target = board_press_target(*after->note, action))
                 return Task::batch(std::move(task), context_menu::open(app, message.address, std::move(*target)));

@@ -26,6 +26,7 @@
 #include "app/sidebar/model/lookups.hpp"
 #include "app/todos/update.hpp"
 #include "app/opening/opening.hpp"
+#include "app/base/report_error.hpp"
 #include "app/document/close.hpp"
 #include "app/document/keep.hpp"
 #include "platform/words.hpp"
@@ -39,7 +40,7 @@ template<typename T, typename F>
 Task report_or(FileResult<T>& result, std::string_view title, F on_success)
 {
     if (result.has_error())
-        return App::report_error(title, result.error());
+        return report_error(title, result.error());
     return on_success(result.value());
 }
 
@@ -75,7 +76,7 @@ Task handle(App& app, msg::MapOpened&& m)
     }
     if (m.result.has_error()) {
         // The error names its file, as the user may have handed several over.
-        auto report = App::report_error("Could not open the mind map", m.result.error());
+        auto report = report_error("Could not open the mind map", m.result.error());
         return Task::batch(std::move(report), app.close_pane_if_marked(m.address));
     }
     return app.map_loaded(m.address, std::move(m.result).value());
@@ -84,7 +85,7 @@ Task handle(App& app, msg::MapOpened&& m)
 Task handle(App& app, msg::NoteOpened&& m)
 {
     if (m.result.has_error()) {
-        auto report = App::report_error("Could not open the note", m.result.error());
+        auto report = report_error("Could not open the note", m.result.error());
         return Task::batch(std::move(report), app.close_pane_if_marked(m.address));
     }
     return app.note_loaded(m.address, std::move(m.result).value());
@@ -94,7 +95,7 @@ Task handle(App&, msg::MapExportFailed&& m)
 {
     if (!m.error)
         return Task::none();
-    return App::report_error("Could not export the mind map", *m.error);
+    return report_error("Could not export the mind map", *m.error);
 }
 
 Task handle(App&, msg::ExportPathChosen&& m)
@@ -110,7 +111,7 @@ Task handle(App&, msg::MapCopyFailed&& m)
         return kit::core::clipboard::write_image(*m.image);
     if (!m.error)
         return Task::none();
-    return App::report_error("Could not copy the mind map", *m.error);
+    return report_error("Could not copy the mind map", *m.error);
 }
 
 Task handle(App& app, msg::NoteReverted&& m)

@@ -16,6 +16,8 @@
 #include "app/base/msg/tab_hovered.hpp"
 #include "app/base/msg/tab_pressed.hpp"
 #include "app/keys/model/shortcuts.hpp"
+#include "app/split/split.hpp"
+#include "app/split/window_setup.hpp"
 #include "app/document/close.hpp"
 #include "mindmap/editor/message.hpp"
 
@@ -29,7 +31,7 @@ Task handle(App& app, msg::Command&& m)
     if (::command::is_app_command(m.command))
         return command::run(app, target, m.command);
     // A window that shows the welcome screen holds no document for a pane command.
-    if (!target || app.is_window_blank(target->window))
+    if (!target || split::is_window_blank(app, target->window))
         return Task::none();
     return app.apply_map_message(*target, mindmap::editor::MapMessage { mindmap::editor::MapMessage::Command { m.command } });
 }
@@ -64,7 +66,7 @@ Task handle(App& app, msg::PaneClicked&& m)
         return Task::none();
     // What the press landed on took the keys, or nothing did and they go to the pane
     // as keys of the map; the pane left behind keeps none.
-    return app.keyboard_leaves_pane(*before);
+    return split::keyboard_leaves_pane(app, *before);
 }
 
 Task handle(App& app, msg::TabPressed&& m)
@@ -100,7 +102,7 @@ Task handle(App& app, msg::MouseReleased&& m)
 Task handle(App& app, msg::MouseBackForward&& m)
 {
     // Nothing moves behind What's New.
-    if (app.is_window_blank(m.window) || (app.modal && app.modal->window == m.window))
+    if (split::is_window_blank(app, m.window) || (app.modal && app.modal->window == m.window))
         return Task::none();
     auto const command = ::command::Command::of(m.back ? ::command::Kind::GoBack : ::command::Kind::GoForward);
     return command::run(app, app.focused_pane(m.window), command);

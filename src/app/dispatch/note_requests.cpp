@@ -97,7 +97,7 @@ std::optional<Task> take(App& app, PaneAddress address, NoteMessage const& messa
             bool const back = kit::core::keyboard::Modifiers { app.modifiers }.shift();
             NoteMessage step = message;
             step.find.kind = back ? note::FindMessage::Kind::Previous : note::FindMessage::Kind::Next;
-            return app.apply_note_message(address, std::move(step));
+            return split::apply_note_message(app, address, std::move(step));
         }
         return std::nullopt;
     case Tag::ImagesAttached:

@@ -13,6 +13,7 @@
 #include "app/command_palette/app.hpp"
 #include "app/split/split.hpp"
 #include "app/todos/update.hpp"
+#include "app/dispatch/sidebar.hpp"
 #include "mindmap/editor/message.hpp"
 #include "note/message.hpp"
 #include "base/overloaded.hpp"
@@ -45,14 +46,6 @@ Task App::apply_map_message(PaneAddress address, mindmap::editor::MapMessage mes
     return linked ? Task::batch(std::move(own), std::move(*linked)) : std::move(own);
 }
 
-Task App::apply_note_message(PaneAddress address, note::NoteMessage message)
-{
-    auto* target = pane(address);
-    if (!target || !target->note)
-        return Task::none();
-    return split::note_stream_task(target->note->update(std::move(message)), address);
-}
-
 namespace {
 
 // Enter in a map's find field steps to the next match, Shift+Enter to the previous, as
@@ -69,7 +62,7 @@ Task around_content(App& app, PaneAddress address, PaneEvent const& event)
 {
     return std::visit(
         base::Overloaded {
-            [&](PaneEvent::Sidebar const& s) { return s.message ? app.update_window_sidebar(address, *s.message) : Task::none(); },
+            [&](PaneEvent::Sidebar const& s) { return s.message ? update_window_sidebar(app, address, *s.message) : Task::none(); },
             [&](PaneEvent::Todos const& t) { return t.message ? todos::update(app, address, *t.message) : Task::none(); },
             [&](PaneEvent::Palette const& p) { return p.message ? command_palette::update(app, address, *p.message) : Task::none(); },
             [&](PaneEvent::SwitchDocument const&) { return command_palette::switch_document(app, address); },
@@ -96,7 +89,7 @@ Task handle(App& app, msg::Pane&& m)
     if (m.note) {
         if (auto task = note_requests::take(app, m.address, *m.note))
             return std::move(*task);
-        return app.apply_note_message(m.address, std::move(*m.note));
+        return split::apply_note_message(app, m.address, std::move(*m.note));
     }
     if (m.event)
         return around_content(app, m.address, *m.event);

@@ -20,6 +20,7 @@
 #include "app/chooser/chooser.hpp"
 #include "app/document/close.hpp"
 #include "app/unsaved/store.hpp"
+#include "app/base/report_error.hpp"
 #include "app/document/keep.hpp"
 #include "platform/dialog.hpp"
 #include "library/new_files.hpp"
@@ -155,7 +156,7 @@ Task handle(App& app, msg::NoteSaveAsChosen&& m)
 Task handle(App& app, msg::MapLoadedForNewWindow&& m)
 {
     if (m.result.has_error())
-        return App::report_error("Could not open the mind map", m.result.error());
+        return report_error("Could not open the mind map", m.result.error());
     auto& loaded = m.result.value();
     std::optional<mindmap::editor::FileStamp> known;
     if (loaded.known)
@@ -168,7 +169,7 @@ Task handle(App& app, msg::MapLoadedForNewWindow&& m)
 Task handle(App& app, msg::NoteLoadedForNewWindow&& m)
 {
     if (m.result.has_error())
-        return App::report_error("Could not open the note", m.result.error());
+        return report_error("Could not open the note", m.result.error());
     auto [address, open] = app.open_window(Pane::new_start(chooser::start_chooser(app)), WindowPlacement::System);
     return Task::batch(std::move(open), app.note_loaded(address, std::move(m.result).value()));
 }

@@ -13,6 +13,9 @@
 
 namespace app {
 
+namespace {
+
+// The sidebar's file order: a change reorders the open notebooks and is saved.
 Task set_file_order(App& app, settings::SortOrder order)
 {
     if (app.settings.sort == order)
@@ -25,10 +28,12 @@ Task set_file_order(App& app, settings::SortOrder order)
     return app.save_settings();
 }
 
-Task App::remove_journal(Path const& folder)
+Task remove_journal(App& app, Path const& folder)
 {
-    std::erase_if(settings.journals, [&](Path const& journal) { return base::paths::same(journal, folder); });
-    return save_settings();
+    std::erase_if(app.settings.journals, [&](Path const& journal) { return base::paths::same(journal, folder); });
+    return app.save_settings();
+}
+
 }
 
 Task handle(App& app, msg::DateFormatChanged&& m)
@@ -51,7 +56,7 @@ Task handle(App& app, msg::SortChanged&& m)
 
 Task handle(App& app, msg::RemoveJournal&& m)
 {
-    return app.remove_journal(m.path);
+    return remove_journal(app, m.path);
 }
 
 Task handle(App& app, msg::JournalTemplateEdited&& m)

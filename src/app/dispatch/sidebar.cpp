@@ -1,7 +1,10 @@
 // The sidebar's messages for a window, and what the application derives for the
 // sidebar after every message.
 
+#include "app/dispatch/sidebar.hpp"
+
 #include "app/state/app.hpp"
+#include "app/base/report_error.hpp"
 #include "app/chooser/chooser.hpp"
 #include "app/command/run.hpp"
 #include "app/context_menu/keyboard.hpp"
@@ -42,34 +45,34 @@ bool flip(std::set<Path, settings::PathLess>& set, Path const& path)
 Task handle(App& app, msg::FileMoved&& m)
 {
     if (m.result.has_error())
-        return App::report_error("Could not move the file", m.result.error());
+        return report_error("Could not move the file", m.result.error());
     return document::on_note_moved(app, m.result.value().first, m.result.value().second);
 }
 
 Task handle(App& app, msg::FileRenamed&& m)
 {
     if (m.result.has_error())
-        return App::report_error("Could not rename the file", m.result.error());
+        return report_error("Could not rename the file", m.result.error());
     return document::on_note_moved(app, m.result.value().first, m.result.value().second);
 }
 
-Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
+Task update_window_sidebar(App& app, PaneAddress address, SidebarMessage message)
 {
-    auto window = windows.find(address.window);
-    if (window == windows.end())
+    auto window = app.windows.find(address.window);
+    if (window == app.windows.end())
         return Task::none();
     auto& state = window->second.sidebar;
     auto now = Clock::now();
     auto toggle_fold = [&](Path const& path) {
-        bool folded = flip(settings.folded, path);
+        bool folded = flip(app.settings.folded, path);
         state.start_fold(sidebar::FoldKey::entry(path), folded ? 0.0f : 1.0f, now);
-        return save_settings();
+        return app.save_settings();
     };
     return std::visit(
         [&](auto& m) -> Task {
             using M = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<M, SidebarMessage::Open>) {
-                return open_path_by_modifier(address, *m.path);
+                return app.open_path_by_modifier(address, *m.path);
             } else if constexpr (std::is_same_v<M, SidebarMessage::HoverEnter>) {
                 if (state.pressed && !base::paths::same(state.pressed->path, *m.path))
                     state.pressed->dragging = true;
@@ -83,7 +86,7 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                 state.recent_hovered = m.hovered;
                 return Task::none();
             } else if constexpr (std::is_same_v<M, SidebarMessage::Press>) {
-                auto commit = rename_document(address.window);
+                auto commit = app.rename_document(address.window);
                 state.pressed = sidebar::PressedRow { *m.path, false };
                 return commit;
             } else if constexpr (std::is_same_v<M, SidebarMessage::ReleaseOnFile>) {
@@ -92,16 +95,16 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                 if (!pressed)
                     return Task::none();
                 if (pressed->dragging)
-                    return m.path->has_parent_path() ? move_entry(pressed->path, m.path->parent_path()) : Task::none();
+                    return m.path->has_parent_path() ? app.move_entry(pressed->path, m.path->parent_path()) : Task::none();
                 // The release of a double click leaves the keyboard with the name field it opened.
                 if (base::paths::same(pressed->path, *m.path) && !state.is_renaming(*m.path))
-                    return open_path_by_modifier(address, *m.path);
+                    return app.open_path_by_modifier(address, *m.path);
                 return Task::none();
             } else if constexpr (std::is_same_v<M, SidebarMessage::ReleaseOnFolder>) {
                 auto pressed = std::move(state.pressed);
                 state.pressed.reset();
                 if (pressed && pressed->dragging)
-                    return move_entry(pressed->path, *m.path);
+                    return app.move_entry(pressed->path, *m.path);
                 // A click on a folder row folds or unfolds it.
                 if (pressed && base::paths::same(pressed->path, *m.path))
                     return toggle_fold(*m.path);
@@ -110,7 +113,7 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                 state.pressed.reset();
                 return Task::none();
             } else if constexpr (std::is_same_v<M, SidebarMessage::ToggleFold>) {
-                auto commit = rename_document(address.window);
+                auto commit = app.rename_document(address.window);
                 return Task::batch(std::move(commit), toggle_fold(*m.path));
             } else if constexpr (std::is_same_v<M, SidebarMessage::ToggleTodos>) {
                 return toggle_fold(*m.path);
@@ -127,15 +130,15 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                 ContextMenuTarget target;
                 target.kind = m.kind;
                 target.path = *m.path;
-                return context_menu::open(*this, address, std::move(target));
+                return context_menu::open(app, address, std::move(target));
             } else if constexpr (std::is_same_v<M, SidebarMessage::StartRename>) {
-                return begin_sidebar_rename(address, *m.path, Listing::Listed);
+                return app.begin_sidebar_rename(address, *m.path, Listing::Listed);
             } else if constexpr (std::is_same_v<M, SidebarMessage::RenameText>) {
                 if (state.rename)
                     state.rename->text = m.text;
                 return Task::none();
             } else if constexpr (std::is_same_v<M, SidebarMessage::RenameSubmit>) {
-                return rename_document(address.window);
+                return app.rename_document(address.window);
             } else if constexpr (std::is_same_v<M, SidebarMessage::Query>) {
                 // A new query shows its results from the first.
                 if (state.query == m.text)
@@ -145,17 +148,17 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
             } else if constexpr (std::is_same_v<M, SidebarMessage::ToggleNewMenu>) {
                 state.new_menu_open = !state.new_menu_open;
                 window->second.menu_choice.reset();
-                return state.new_menu_open ? context_menu::take_keys(address.window) : context_menu::give_back_keys(*this, address.window);
+                return state.new_menu_open ? context_menu::take_keys(address.window) : context_menu::give_back_keys(app, address.window);
             } else if constexpr (std::is_same_v<M, SidebarMessage::CloseNewMenu>) {
                 state.new_menu_open = false;
-                return context_menu::give_back_keys(*this, address.window);
+                return context_menu::give_back_keys(app, address.window);
             } else if constexpr (std::is_same_v<M, SidebarMessage::PointerInside>) {
                 state.pointer_inside = m.inside;
                 if (m.inside) {
-                    ++reads.pointer_moves;
+                    ++app.reads.pointer_moves;
                     return Task::none();
                 }
-                return opening::release_held_reads(*this);
+                return opening::release_held_reads(app);
             } else if constexpr (std::is_same_v<M, SidebarMessage::FolderToggled>) {
                 bool opening = state.expanded.erase(*m.path) == 0;
                 if (opening)
@@ -168,15 +171,15 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
             } else if constexpr (std::is_same_v<M, SidebarMessage::Resized>) {
                 namespace ls = settings;
                 if (state.resizing && std::isfinite(m.x))
-                    settings.sidebar_width = std::clamp(std::round(m.x), ls::SIDEBAR_MIN_WIDTH, ls::SIDEBAR_MAX_WIDTH);
+                    app.settings.sidebar_width = std::clamp(std::round(m.x), ls::SIDEBAR_MIN_WIDTH, ls::SIDEBAR_MAX_WIDTH);
                 return Task::none();
             } else if constexpr (std::is_same_v<M, SidebarMessage::ResizeEnded>) {
                 if (!std::exchange(state.resizing, false))
                     return Task::none();
-                return save_settings();
+                return app.save_settings();
             } else if constexpr (std::is_same_v<M, SidebarMessage::ResetWidth>) {
-                settings.sidebar_width.reset();
-                return save_settings();
+                app.settings.sidebar_width.reset();
+                return app.save_settings();
             } else {
                 // The rows run the commands of the same names, in the executor.
                 static_assert(std::is_same_v<M, SidebarMessage::NewDocument> || std::is_same_v<M, SidebarMessage::NewBoard> || std::is_same_v<M, SidebarMessage::OpenNotebook>);
@@ -184,49 +187,34 @@ Task App::update_window_sidebar(PaneAddress address, SidebarMessage message)
                 // What the row makes takes the keys; the notebook's folder dialog opens
                 // nothing in the window, which has them back for when it closes.
                 if constexpr (std::is_same_v<M, SidebarMessage::OpenNotebook>)
-                    return Task::batch(context_menu::give_back_keys(*this, address.window), command::run(*this, address, ::command::Command::of(::command::Kind::OpenNotebook)));
+                    return Task::batch(context_menu::give_back_keys(app, address.window), command::run(app, address, ::command::Command::of(::command::Kind::OpenNotebook)));
                 window->second.keys_before_menu.reset();
                 auto kind = ::command::Kind::NewBoard;
                 if constexpr (std::is_same_v<M, SidebarMessage::NewDocument>)
                     kind = m.kind == 0 ? ::command::Kind::New : ::command::Kind::NewNote;
-                return command::run(*this, address, ::command::Command::of(kind));
+                return command::run(app, address, ::command::Command::of(kind));
             }
         },
         message.value);
 }
 
-void App::refresh_sidebar(Clock::time_point now)
+void refresh_sidebar(App& app, Clock::time_point now)
 {
-    if (library) {
+    if (app.library) {
         // The choosers' recent rows follow the sidebar's.
-        auto const unsaved = chooser::unsaved_paths(*this);
-        if (shared_sidebar.recent.refresh(sidebar::build_model(settings, *library, unsaved), now))
-            command_palette::refresh(*this);
+        auto const unsaved = chooser::unsaved_paths(app);
+        if (app.shared_sidebar.recent.refresh(sidebar::build_model(app.settings, *app.library, unsaved), now))
+            command_palette::refresh(app);
     } else {
-        shared_sidebar.recent.reset();
+        app.shared_sidebar.recent.reset();
     }
-    sidebar::refresh_todo_groups(shared_sidebar.todo_groups, todo_index, now);
-    for (auto& [id, window] : windows) {
-        if (library)
-            sidebar::refresh(window.sidebar_rows, *library, todo_index, settings, window.sidebar);
+    sidebar::refresh_todo_groups(app.shared_sidebar.todo_groups, app.todo_index, now);
+    for (auto& [id, window] : app.windows) {
+        if (app.library)
+            sidebar::refresh(window.sidebar_rows, *app.library, app.todo_index, app.settings, window.sidebar);
         else
             window.sidebar_rows.reset();
     }
-}
-
-bool App::sidebar_animates() const
-{
-    if (sidebar::animates(shared_sidebar))
-        return true;
-    return std::any_of(windows.begin(), windows.end(), [](auto const& w) { return !w.second.sidebar.folds.empty(); });
-}
-
-Task App::toggle_sidebar(Clock::time_point now)
-{
-    float const from = sidebar::reveal(shared_sidebar, settings.sidebar_hidden);
-    settings.sidebar_hidden = !settings.sidebar_hidden;
-    shared_sidebar.slide = sidebar::FoldAnimation { now, from, settings.sidebar_hidden ? 0.0f : 1.0f, from };
-    return save_settings();
 }
 
 }

@@ -23,13 +23,14 @@
 #include "app/base/msg/window_resized.hpp"
 #include "app/base/msg/window_unfocused.hpp"
 #include "app/document/close.hpp"
+#include "app/split/window_setup.hpp"
 #include "app/document/keep.hpp"
 
 namespace app {
 
 Task handle(App& app, msg::WindowOpened&& m)
 {
-    return app.window_opened(m.window);
+    return split::window_opened(app, m.window);
 }
 
 Task handle(App& app, msg::WindowFocused&& m)

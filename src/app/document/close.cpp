@@ -29,7 +29,7 @@ Task select_tab(App& app, WindowId id, TabId tab)
     w->select_tab(*index);
     w->pressed_tab = tab;
     auto const& active = w->active_tab();
-    return app.focus_pane_field({ id, active.id, active.focused });
+    return split::focus_pane_field(app, { id, active.id, active.focused });
 }
 
 void hover_tab(App& app, WindowId id, TabId tab, TabHover hover)
@@ -56,15 +56,15 @@ void hover_tab(App& app, WindowId id, TabId tab, TabHover hover)
     w->active = w->tab_index(active_id).value_or(0);
 }
 
-Task switch_tab(App& app, WindowId id, bool forward)
+Task switch_tab(App& app, WindowId id, TabStep step)
 {
     auto* w = app.window(id);
     if (!w)
         return Task::none();
     auto const n = w->tabs.size();
-    w->select_tab(forward ? (w->active + 1) % n : (w->active + n - 1) % n);
+    w->select_tab(step == TabStep::Next ? (w->active + 1) % n : (w->active + n - 1) % n);
     auto const& active = w->active_tab();
-    return app.focus_pane_field({ id, active.id, active.focused });
+    return split::focus_pane_field(app, { id, active.id, active.focused });
 }
 
 std::vector<PaneAddress> tab_pane_addresses(App const& app, WindowId id, TabId tab)
@@ -119,7 +119,7 @@ Task close_for_good(App& app, WindowId id)
     // The close has put this window's document away already: it is shown again.
     std::optional<Path> put_away;
     for (auto const& path : app.saving.window_documents)
-        if (!put_away && !app.find_pane_showing(path))
+        if (!put_away && !split::find_pane_showing(app, path))
             put_away = path;
     for (auto& [open, w] : app.windows)
         document::cancel_close(app, open);
@@ -175,7 +175,7 @@ Task close_tab(App& app, PaneAddress address)
     remove_pane(app, *w, address);
     // The pane now in front was under or beside the closed one: no widget of it holds
     // the keys yet.
-    return app.keyboard_to_front(address.window);
+    return split::keyboard_to_front(app, address.window);
 }
 
 Task close_pane_document(App& app, PaneAddress address)

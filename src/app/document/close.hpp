@@ -7,6 +7,7 @@
 #include "app/base/msg/tab_hovered.hpp"
 #include "app/base/pane_address.hpp"
 
+#include <cstdint>
 #include <vector>
 
 namespace app {
@@ -19,7 +20,13 @@ namespace app::document {
 Task select_tab(App& app, WindowId window, TabId tab);
 // The pointer over a tab; with a tab pressed, that tab moves to where the pointer is.
 void hover_tab(App& app, WindowId window, TabId tab, TabHover hover);
-Task switch_tab(App& app, WindowId window, bool forward);
+// Which way the tab switch goes, round the window's tabs.
+enum class TabStep : std::uint8_t {
+    Next,
+    Previous,
+};
+// Makes the tab after or before the active one active, wrapping round.
+Task switch_tab(App& app, WindowId window, TabStep step);
 std::vector<PaneAddress> tab_pane_addresses(App const& app, WindowId window, TabId tab);
 Task close_tab_panes(App& app, WindowId window, TabId tab);
 // Saves the map of the pane being closed; one without a file asks for its place,

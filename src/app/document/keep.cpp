@@ -10,6 +10,7 @@
 #include "app/document/close.hpp"
 #include "app/document/document.hpp"
 #include "app/unsaved/store.hpp"
+#include "app/base/report_error.hpp"
 #include "app/document/keep.hpp"
 #include "library/documents.hpp"
 #include "library/new_files.hpp"
@@ -196,7 +197,7 @@ Task handle(App& app, msg::KeptNoteReadsAsSaved&& m)
 
 Task handle(App&, msg::ConflictCopyFailed&& m)
 {
-    return App::report_error("Could not save the note", "The older unsaved copy could not be saved beside it: " + m.error, m.note);
+    return report_error("Could not save the note", "The older unsaved copy could not be saved beside it: " + m.error, m.note);
 }
 
 }

@@ -145,7 +145,7 @@ app::Task open_map_in_new_window(app::App& app, app::Pane loaded)
 {
     auto const path = *loaded.map.path;
     if (auto shown = app.detach_document(path))
-        return app.focus_pane(*shown);
+        return split::focus_pane(app, *shown);
     auto kept = std::ranges::find_if(app.saving.kept_maps, [&](app::Pane const& pane) { return pane.map.path && base::paths::same(*pane.map.path, path); });
     if (kept != app.saving.kept_maps.end()) {
         loaded = std::move(*kept);

@@ -215,12 +215,12 @@ Task App::open_path(PaneAddress address, Path path)
             return document::show_loaded_note(*this, address, take_swapped(saving.kept_notes, *kept));
         return note_load_task(address, std::move(path));
     }
-    if (auto showing = find_pane_showing(path); showing && *showing == address) {
+    if (auto showing = split::find_pane_showing(*this, path); showing && *showing == address) {
         show_pane_map(address);
         return Task::none();
     }
     if (auto plain = detach_document(path))
-        return focus_pane(*plain);
+        return split::focus_pane(*this, *plain);
     if (auto kept = kept_map_index(*this, path))
         return install_map(address, take_swapped(saving.kept_maps, *kept));
     return document::map_load_task(address, std::move(path));
@@ -229,7 +229,7 @@ Task App::open_path(PaneAddress address, Path path)
 Task App::map_loaded(PaneAddress address, LoadedMap loaded)
 {
     if (auto plain = detach_document(loaded.path))
-        return Task::batch(close_pane_if_marked(address), focus_pane(*plain));
+        return Task::batch(close_pane_if_marked(address), split::focus_pane(*this, *plain));
     if (auto kept = kept_map_index(*this, loaded.path))
         return install_map(address, take_swapped(saving.kept_maps, *kept));
     std::optional<mindmap::editor::FileStamp> known;

@@ -2,12 +2,13 @@
 
 #include "app/state/app.hpp"
 #include "app/document/maps.hpp"
+#include "app/split/split.hpp"
 
 namespace app::document {
 
 std::optional<PaneAddress> find_map_pane(App const& app, PaneAddress address, Path const& path)
 {
-    auto found = app.find_pane_showing(path);
+    auto found = split::find_pane_showing(app, path);
     if (!found)
         return std::nullopt;
     if (*found == address)

@@ -9,6 +9,7 @@
 #include "app/document/start_argument.hpp"
 #include "app/base/msg/note_loaded_for_new_window.hpp"
 #include "app/chooser/chooser.hpp"
+#include "app/base/report_error.hpp"
 #include "app/document/keep.hpp"
 #include "import/import.hpp"
 #include "kit/core/task.hpp"
@@ -30,7 +31,7 @@ Pane take_content(Pane& pane, Pane fresh)
 
 std::optional<PaneAddress> App::detach_document(Path const& path)
 {
-    auto found = find_pane_showing(path);
+    auto found = split::find_pane_showing(*this, path);
     if (!found)
         return std::nullopt;
     auto* holder = pane(*found);
@@ -51,7 +52,7 @@ std::optional<PaneAddress> App::detach_document(Path const& path)
 Task App::open_in_split(WindowId id, kit::core::SplitAxis axis, Path path)
 {
     if (auto plain = detach_document(path))
-        return focus_pane(*plain);
+        return split::focus_pane(*this, *plain);
     auto* w = window(id);
     if (!w)
         return Task::none();
@@ -69,7 +70,7 @@ Task App::open_in_split(WindowId id, kit::core::SplitAxis axis, Path path)
 Task App::open_in_new_tab(WindowId id, Path path)
 {
     if (auto plain = detach_document(path))
-        return focus_pane(*plain);
+        return split::focus_pane(*this, *plain);
     Pane fresh = Pane::blank();
     fresh.new_pane = true;
     auto* w = window(id);
@@ -105,7 +106,7 @@ Task App::show_chooser(PaneAddress address)
     if (!target)
         return Task::none();
     (void)take_content(*target, Pane::new_start(std::move(chooser)));
-    return focus_pane_field(address);
+    return split::focus_pane_field(*this, address);
 }
 
 Task App::open_new_window()
@@ -142,7 +143,7 @@ Task App::open_requested(std::string const& text)
     if (auto folder = unsaved ? std::nullopt : folder_argument_text(path))
         return Task::batch(std::move(raise), report_error(FOLDER_ARGUMENT_TITLE, *folder));
     if (auto plain = detach_document(path))
-        return Task::batch(Task(kit::core::window::restore_and_raise(plain->window)), focus_pane(*plain));
+        return Task::batch(Task(kit::core::window::restore_and_raise(plain->window)), split::focus_pane(*this, *plain));
     std::optional<WindowId> start;
     if (auto const* last = last_focused_window ? window(*last_focused_window) : nullptr; last && is_start_window(*last))
         start = last_focused_window;
@@ -151,7 +152,7 @@ Task App::open_requested(std::string const& text)
             start = id;
     if (start) {
         auto address = *focused_pane(*start);
-        return Task::batch(Task(kit::core::window::restore_and_raise(*start)), focus_pane(address), open_argument(address, text));
+        return Task::batch(Task(kit::core::window::restore_and_raise(*start)), split::focus_pane(*this, address), open_argument(address, text));
     }
     // A document gets a window of its own once it has read: one that does not read (a
     // file that is not there or may not be read, an outline that makes no map) opens

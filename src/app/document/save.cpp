@@ -11,6 +11,7 @@
 #include "app/base/msg/pane.hpp"
 #include "app/split/split.hpp"
 #include "app/document/close.hpp"
+#include "app/base/report_error.hpp"
 #include "platform/dialog.hpp"
 #include "library/documents.hpp"
 #include "mindmap/editor/message.hpp"
@@ -180,7 +181,7 @@ Task save_map_result(App& app, std::uint64_t document, mindmap::editor::SaveAnsw
         app.saving.kept_maps.pop_back();
     }
     if (error)
-        return Task::batch(App::report_error("Could not save the mind map", *error), std::move(reload));
+        return Task::batch(report_error("Could not save the mind map", *error), std::move(reload));
     return reload;
 }
 
@@ -206,7 +207,7 @@ Task save_note_result(App& app, std::uint64_t document, NoteSaveOutcome const& o
                 shown_elsewhere.push_back(split::note_stream_task(pane.note->set_text(written), address));
         });
     }
-    auto report = Task::batch(outcome.error ? App::report_error("Could not save the note", *outcome.error) : Task::none(), Task::batch(std::move(shown_elsewhere)));
+    auto report = Task::batch(outcome.error ? report_error("Could not save the note", *outcome.error) : Task::none(), Task::batch(std::move(shown_elsewhere)));
     std::optional<PaneAddress> found;
     app.for_each_pane([&](PaneAddress address, Pane const& pane) {
         if (!found && pane.note && pane.note->doc_id == document)
@@ -218,7 +219,7 @@ Task save_note_result(App& app, std::uint64_t document, NoteSaveOutcome const& o
         // A note card keeps the map in view: its failure also shows in the map's status line.
         if (outcome.error && shown->note_panel)
             shown->map.notice = "Could not save the note: " + *outcome.error;
-        return Task::batch(app.apply_note_message(*found, saved_message(outcome)), std::move(report));
+        return Task::batch(split::apply_note_message(app, *found, saved_message(outcome)), std::move(report));
     }
     auto kept = std::find_if(app.saving.kept_notes.begin(), app.saving.kept_notes.end(), [&](note::doc::Doc const& n) { return n.doc_id == document; });
     if (kept == app.saving.kept_notes.end())

@@ -9,6 +9,7 @@
 #include "app/base/msg/moved_to_recycle_bin.hpp"
 #include "app/base/msg/untitled_note_created.hpp"
 #include "app/split/split.hpp"
+#include "app/base/report_error.hpp"
 #include "library/file_moves.hpp"
 #include "library/new_files.hpp"
 #include "mindmap/writer.hpp"
@@ -141,7 +142,7 @@ namespace {
 Task new_file_made(App& app, PaneAddress address, FileResult<Path> result)
 {
     if (result.has_error())
-        return App::report_error("Could not create the note", result.error());
+        return report_error("Could not create the note", result.error());
     auto path = std::move(result).value();
     app.pending_work.new_note = std::pair { address, path };
     if (library::is_draft(path))

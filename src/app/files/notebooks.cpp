@@ -8,6 +8,8 @@
 #include "app/base/msg/examples_added.hpp"
 #include "app/base/msg/notebook_folder_chosen.hpp"
 #include "app/base/msg/remove_notebook.hpp"
+#include "app/split/window_setup.hpp"
+#include "app/base/report_error.hpp"
 #include "library/example_files.hpp"
 #include "unicode/utf8.hpp"
 
@@ -42,7 +44,7 @@ Task write_examples(Path const& folder)
 
 Task App::add_notebook(Path const& folder)
 {
-    bool const new_user = is_new_user(settings);
+    bool const new_user = split::is_new_user(settings);
     bool const listed = is_listed(settings, folder);
     settings.onboarded = true;
     if (!listed)

@@ -13,6 +13,8 @@
 #include "app/base/msg/map_file_loaded.hpp"
 #include "app/base/msg/open_paths.hpp"
 #include "app/chooser/chooser.hpp"
+#include "app/split/split.hpp"
+#include "app/base/report_error.hpp"
 #include "base/paths.hpp"
 #include "import/import.hpp"
 #include "note/message.hpp"
@@ -83,7 +85,7 @@ Task App::file_dropped(WindowId window, Path dropped)
         note::NoteMessage dropped;
         dropped.tag = note::NoteMessage::Tag::FilesDropped;
         dropped.texts.push_back(path.string());
-        return apply_note_message(*target, std::move(dropped));
+        return split::apply_note_message(*this, *target, std::move(dropped));
     }
     return import_path(std::move(path), *format, notebook_for(target));
 }
@@ -129,7 +131,7 @@ Task App::open_paths(std::optional<Path> path, std::optional<PaneAddress> target
 Task App::add_document(LoadedMap loaded, std::optional<PaneAddress> into, bool own_window)
 {
     if (auto plain = detach_document(loaded.path))
-        return focus_pane(*plain);
+        return split::focus_pane(*this, *plain);
     auto document = document::take_kept_map(*this, loaded.path);
     if (!document) {
         std::optional<mindmap::editor::FileStamp> known;
@@ -173,7 +175,7 @@ Task handle(App& app, msg::Imported&& m)
         return Task::none();
     auto& result = m.outcome->result;
     if (!result) {
-        return App::report_error("Could not import the file",
+        return report_error("Could not import the file",
             fmt::format("“{}” couldn’t be made into a map, as {}.", m.source_name, result.error().text()));
     }
     auto& imported = result.value();
@@ -202,7 +204,7 @@ Task handle(App& app, msg::MapFileLoaded&& m)
     if (!m.outcome)
         return Task::none();
     if (m.outcome->has_error())
-        return App::report_error("Could not open the mind map", m.outcome->error());
+        return report_error("Could not open the mind map", m.outcome->error());
     return app.add_document(std::move(m.outcome->value()));
 }
 

@@ -71,7 +71,7 @@ Task App::rename_document(WindowId id)
         return Task::none();
     auto rename = std::move(*w->sidebar.rename);
     w->sidebar.rename.reset();
-    auto back = keyboard_to_note(rename.back_to);
+    auto back = split::keyboard_to_note(*this, rename.back_to);
     auto name = trimmed(rename.text);
 
     sidebar::FileEntry const* entry = nullptr;
@@ -84,7 +84,7 @@ Task App::rename_document(WindowId id)
         return back;
 
     if (entry && entry->kind == library::DocumentKind::Map) {
-        if (auto showing = find_pane_showing(rename.path)) {
+        if (auto showing = split::find_pane_showing(*this, rename.path)) {
             // The file follows the main topic when the map is saved.
             pane(*showing)->map.rename_main_topic(name);
             return back;

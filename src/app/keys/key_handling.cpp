@@ -10,6 +10,8 @@
 #include "app/base/msg/noop.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/whats_new/modal.hpp"
+#include "app/split/split.hpp"
+#include "app/split/window_setup.hpp"
 #include "app/context_menu/menus.hpp"
 #include "command/command.hpp"
 #include "keymap/context.hpp"
@@ -172,7 +174,7 @@ Task close_note_find(App& app, PaneAddress address)
 {
     note::NoteMessage close { note::NoteMessage::Tag::Find };
     close.find.kind = note::FindMessage::Kind::Close;
-    return app.apply_note_message(address, std::move(close));
+    return split::apply_note_message(app, address, std::move(close));
 }
 
 // Escape in a note: its find bar closes first; a note card over its map goes away.
@@ -285,7 +287,7 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
         return Task(kit::core::window::deliver_key(window, press.key));
 
     auto const address = app.focused_pane(window);
-    if (!address || app.is_window_blank(window) || is_modifier_alone(press))
+    if (!address || split::is_window_blank(app, window) || is_modifier_alone(press))
         return Task::none();
     auto const* pane = app.pane(*address);
     auto const set = pane_context_set(*pane);
@@ -399,7 +401,7 @@ Task on_escape(App& app, WindowId window)
     if (auto* w = app.window(window); w && w->sidebar.rename) {
         auto back = w->sidebar.rename->back_to;
         w->sidebar.rename.reset();
-        return app.keyboard_to_note(back);
+        return split::keyboard_to_note(app, back);
     }
     if (auto const* doc = shown_note(*app.pane(*address)); doc && doc->has_popup())
         return send_to_note(app, *address, *note_menu_key(*doc, kit::core::keyboard::Key::of(kit::core::keyboard::Named::Escape)));

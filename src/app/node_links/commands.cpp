@@ -6,6 +6,7 @@
 #include "app/node_links/node_links.hpp"
 #include "app/sidebar/model/lookups.hpp"
 #include "app/split/split.hpp"
+#include "app/base/report_error.hpp"
 #include "base/paths.hpp"
 #include "command/command.hpp"
 #include "library/linked_note.hpp"
@@ -133,7 +134,7 @@ Task open_linked_note(App& app, PaneAddress address, mindmap::NodeId node, Opens
 Task on_node_note_created(App& app, PaneAddress address, std::uint64_t document, mindmap::NodeKey key, FileResult<Path> const& result)
 {
     if (result.has_error())
-        return App::report_error("Could not create the note", result.error());
+        return report_error("Could not create the note", result.error());
     auto const& path = result.value();
     // The link goes only into the map it was made from; the note opens in any case.
     auto* pane = app.pane(address);
@@ -146,14 +147,14 @@ Task on_node_note_created(App& app, PaneAddress address, std::uint64_t document,
 Task on_linked_note_created(App& app, PaneAddress address, OpensIn where, FileResult<Path> const& result)
 {
     if (result.has_error())
-        return App::report_error("Could not create the note", result.error());
+        return report_error("Could not create the note", result.error());
     return Task::batch(app.open_in_focused_pane(where, address, result.value()), app.load_notebooks());
 }
 
 Task on_links_updated(App& app, FileResult<std::vector<library::Rewritten>> const& result)
 {
     if (result.has_error())
-        return App::report_error("Could not update the links to the note", result.error());
+        return report_error("Could not update the links to the note", result.error());
     // The rewritten files are not what the user works on: Recent leaves them out.
     for (auto const& written : *result) {
         std::erase_if(app.own_writes, [&](auto const& own) { return base::paths::same(own.path, written.path); });

@@ -5,6 +5,7 @@
 #include "app/base/msg/note_created.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/node_links/node_links.hpp"
+#include "app/base/report_error.hpp"
 #include "base/paths.hpp"
 #include "library/documents.hpp"
 #include "library/linked_note.hpp"
@@ -77,7 +78,7 @@ Task open_link_target(App& app, PaneAddress address, std::string_view target)
 Task on_note_created(App& app, PaneAddress address, FileResult<Path> const& result)
 {
     if (result.has_error())
-        return App::report_error("Could not create the note", result.error());
+        return report_error("Could not create the note", result.error());
     // A journal entry or a linked note made from its template takes typing at its end,
     // as every new note does.
     app.pending_work.new_note = std::pair { address, result.value() };

@@ -15,6 +15,7 @@
 #include "app/opening/tree_order.hpp"
 #include "app/command_palette/app.hpp"
 #include "app/sidebar/model/lookups.hpp"
+#include "app/base/report_error.hpp"
 #include "library/file_job.hpp"
 #include "ui/clock.hpp"
 #include "kit/core/operation.hpp"
@@ -240,7 +241,7 @@ Task notebook_read(App& app, Path const& folder, library::TreeRead read)
         if (app.reads.last_error == error.message())
             return repeat;
         app.reads.last_error = error.message();
-        return Task::batch(std::move(repeat), App::report_error("Could not read the notebook", error));
+        return Task::batch(std::move(repeat), report_error("Could not read the notebook", error));
     }
     // A notebook removed from the settings while it was read adds nothing.
     auto listed = [&](Path const& root) {

@@ -7,6 +7,7 @@
 #include "app/base/msg/toggle_maximize.hpp"
 #include "app/sidebar/view.hpp"
 #include "app/sidebar/view_text.hpp"
+#include "app/sidebar/model/shared.hpp"
 #include "ui/icons.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
@@ -18,6 +19,8 @@
 #include "kit/widget/text_input.hpp"
 #include "mindmap/editor/message.hpp"
 #include "ui/style.hpp"
+
+#include <algorithm>
 
 namespace app::sidebar {
 
@@ -194,6 +197,21 @@ kit::Element resize_layer(App const& app, WindowId id)
                 .on_exit(ended));
     }
     return layer;
+}
+
+Task toggle(App& app, std::chrono::steady_clock::time_point now)
+{
+    float const from = reveal(app.shared_sidebar, app.settings.sidebar_hidden);
+    app.settings.sidebar_hidden = !app.settings.sidebar_hidden;
+    app.shared_sidebar.slide = FoldAnimation { now, from, app.settings.sidebar_hidden ? 0.0f : 1.0f, from };
+    return app.save_settings();
+}
+
+bool animates_anywhere(App const& app)
+{
+    if (animates(app.shared_sidebar))
+        return true;
+    return std::any_of(app.windows.begin(), app.windows.end(), [](auto const& w) { return !w.second.sidebar.folds.empty(); });
 }
 
 }

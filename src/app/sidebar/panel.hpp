@@ -1,8 +1,13 @@
 #pragma once
 
+// The sidebar of every window: how the window view places it, and its slide and folds.
+
 #include "app/sidebar/model/state.hpp"
+#include "app/base/message.hpp"
 #include "app/base/pane_address.hpp"
 #include "kit/element.hpp"
+
+#include <chrono>
 
 namespace app {
 
@@ -21,6 +26,12 @@ std::optional<HoveredRow> lit_row(App const& app, WindowId window);
 // edge that a press starts resizing and a double click resets, or, while the edge is
 // dragged, a layer that follows the pointer until the button goes up or it leaves.
 kit::Element resize_layer(App const& app, WindowId window);
+
+// Shows or hides the sidebar, sliding from where it stands now.
+Task toggle(App& app, std::chrono::steady_clock::time_point now);
+// Whether a fold, the Recent list or the sidebar itself moves in any window, so
+// animation frames are wanted.
+bool animates_anywhere(App const& app);
 
 }
 

@@ -4,6 +4,7 @@
 #include "app/sidebar/rows.hpp"
 #include "app/sidebar/styles.hpp"
 #include "app/sidebar/view_text.hpp"
+#include "base/ascii.hpp"
 #include "ui/check.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
@@ -76,7 +77,7 @@ void tags_section(std::vector<std::string> const& tags, std::unordered_map<std::
             label_text(std::to_string(count), 12).color(colour(ColorRole::Comment)))
                            .align_y(kit::Alignment::Center)
                            .width(kit::Fill);
-        bool active = selected && equal_ignoring_ascii_case(*selected, tag);
+        bool active = selected && base::equal_ignoring_ascii_case(*selected, tag);
         out.push_back(button(std::move(content))
                           .width(kit::Fill)
                           .padding({ 4, 8, 4, 30 + 12 * depth })

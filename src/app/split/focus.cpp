@@ -4,64 +4,64 @@
 #include "app/state/app.hpp"
 #include "app/split/split.hpp"
 
-namespace app {
+namespace app::split {
 
-Task App::focus_pane(PaneAddress address)
+Task focus_pane(App& app, PaneAddress address)
 {
-    if (auto* w = window(address.window))
+    if (auto* w = app.window(address.window))
         w->focus_pane(address.tab, address.pane);
     return kit::core::window::gain_focus(address.window);
 }
 
-Task App::keyboard_to_note(std::optional<PaneAddress> address)
+Task keyboard_to_note(App const& app, std::optional<PaneAddress> address)
 {
-    auto const* target = address ? pane(*address) : nullptr;
+    auto const* target = address ? app.pane(*address) : nullptr;
     if (!target || !target->note)
         return Task::none();
     auto const& note = *target->note;
     return Task(kit::core::focus(note.mode.is_source() ? note.source_id : note.page_id));
 }
 
-Task App::keyboard_to_front(WindowId id)
+Task keyboard_to_front(App const& app, WindowId id)
 {
-    auto const address = focused_pane(id);
+    auto const address = app.focused_pane(id);
     if (!address)
         return Task::none();
-    if (auto const* front = pane(*address); front && front->shows_chooser())
-        return focus_pane_field(*address);
-    return keyboard_to_note(address);
+    if (auto const* front = app.pane(*address); front && front->shows_chooser())
+        return focus_pane_field(app, *address);
+    return keyboard_to_note(app, address);
 }
 
-std::vector<PaneAddress> App::focused_panes() const
+std::vector<PaneAddress> focused_panes(App const& app)
 {
     std::vector<PaneAddress> out;
-    for (auto const& [id, w] : windows)
-        if (auto address = focused_pane(id))
+    for (auto const& [id, w] : app.windows)
+        if (auto address = app.focused_pane(id))
             out.push_back(*address);
     return out;
 }
 
-Task App::keyboard_follows_focus(std::vector<PaneAddress> const& before)
+Task keyboard_follows_focus(App const& app, std::vector<PaneAddress> const& before)
 {
     std::vector<Task> tasks;
     for (auto const& was : before) {
-        auto const now = focused_pane(was.window);
+        auto const now = app.focused_pane(was.window);
         if (!now || *now == was)
             continue;
-        auto const* front = pane(*now);
+        auto const* front = app.pane(*now);
         if (front && front->shows_chooser())
-            tasks.push_back(focus_pane_field(*now));
+            tasks.push_back(focus_pane_field(app, *now));
         else if (front && front->note)
-            tasks.push_back(keyboard_to_note(now));
+            tasks.push_back(keyboard_to_note(app, now));
         else
             tasks.push_back(Task(kit::core::unfocus()));
     }
     return Task::batch(std::move(tasks));
 }
 
-Task App::keyboard_leaves_pane(PaneAddress address)
+Task keyboard_leaves_pane(App const& app, PaneAddress address)
 {
-    auto const* left = pane(address);
+    auto const* left = app.pane(address);
     if (!left)
         return Task::none();
     std::vector<Task> tasks;
@@ -74,40 +74,36 @@ Task App::keyboard_leaves_pane(PaneAddress address)
     return Task::batch(std::move(tasks));
 }
 
-std::optional<PaneAddress> App::find_pane_showing(Path const& path) const
+std::optional<PaneAddress> find_pane_showing(App const& app, Path const& path)
 {
     std::optional<PaneAddress> found;
-    for_each_pane([&](PaneAddress address, Pane const& pane) {
+    app.for_each_pane([&](PaneAddress address, Pane const& pane) {
         if (!found && pane.map.path && settings::same_path(*pane.map.path, path))
             found = address;
     });
     return found;
 }
 
-Task App::focus_pane_field(PaneAddress address)
+Task focus_pane_field(App const& app, PaneAddress address)
 {
-    auto const* w = window(address.window);
+    auto const* w = app.window(address.window);
     if (!w)
         return Task::none();
     auto const& active = w->active_tab();
     if (active.id != address.tab || active.focused != address.pane)
         return Task::none();
-    if (modal && modal->window == address.window)
+    if (app.modal && app.modal->window == address.window)
         return Task::none();
-    auto const* target = pane(address);
+    auto const* target = app.pane(address);
     if (!target || !target->shows_chooser())
         return Task::none();
     return kit::core::focus(target->chooser->input);
 }
 
-namespace split {
-
 Task focus_field_task(kit::core::Id input)
 {
     return Task::batch(Task(kit::core::focus(input)), Task(kit::core::select_all(input)),
         Task(kit::core::scroll_into_view(input, kit::core::Band {})));
-}
-
 }
 
 }

@@ -93,7 +93,7 @@ static_assert(static_cast<int>(PaneKind::MoveCardRight) - static_cast<int>(PaneK
 Task run_note_command(App& app, PaneAddress address, note::doc::Doc& doc, Command command)
 {
     using note::edit::EditAction;
-    auto send = [&](NoteMessage message) { return app.apply_note_message(address, std::move(message)); };
+    auto send = [&](NoteMessage message) { return split::apply_note_message(app, address, std::move(message)); };
     auto const kind = ::command::pane_kind(command.kind);
     if (!kind)
         return Task::none();
@@ -269,6 +269,14 @@ Task note_stream_task(kit::core::Task<note::doc::DocRequest> task, PaneAddress a
     });
 }
 
+Task apply_note_message(App& app, PaneAddress address, NoteMessage message)
+{
+    auto* target = app.pane(address);
+    if (!target || !target->note)
+        return Task::none();
+    return note_stream_task(target->note->update(std::move(message)), address);
+}
+
 Task run_in_pane(App& app, PaneAddress address, MapMessage message)
 {
     auto* pane = app.pane(address);
@@ -295,10 +303,10 @@ Task run_in_pane(App& app, PaneAddress address, MapMessage message)
         std::string query;
         if (auto const* q = std::get_if<mindmap::editor::FindEvent::Query>(&find_event->event.value))
             query = q->text;
-        return app.apply_note_message(address, find(find_kind(find_event->event), std::move(query)));
+        return split::apply_note_message(app, address, find(find_kind(find_event->event), std::move(query)));
     }
     if (auto const* navigate = std::get_if<MapMessage::Navigate>(&message.value); navigate && pane->note->board)
-        return app.apply_note_message(address, with_kind(Tag::SelectCardInDirection, static_cast<std::uint8_t>(navigate->direction)));
+        return split::apply_note_message(app, address, with_kind(Tag::SelectCardInDirection, static_cast<std::uint8_t>(navigate->direction)));
     // Typing, canvas events, renames, the wheel and pastes are not for the map under a note.
     if (input)
         return Task::none();

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the windows, tabs and splits do for the rest: the pane runner, the tasks that
-// come back to a pane, focus, where new files go and backlinks.
+// come back to a pane, focus and the keyboard, where new files go and backlinks.
 
 #include "app/base/message.hpp"
 #include "app/base/pane_address.hpp"
@@ -12,6 +12,9 @@
 
 namespace mindmap::editor {
 struct MapMessage;
+}
+namespace note {
+struct NoteMessage;
 }
 namespace note::doc {
 struct DocRequest;
@@ -35,6 +38,8 @@ Task focus_field_task(kit::core::Id input);
 Task pane_stream_task(kit::core::Task<mindmap::editor::MapMessage> task, PaneAddress address);
 // Gives the message to nobody, to the note over the pane's map or to the map editor.
 Task run_in_pane(App& app, PaneAddress address, mindmap::editor::MapMessage message);
+// A message of the pane's note; none when the pane is gone or shows no note.
+Task apply_note_message(App& app, PaneAddress address, note::NoteMessage message);
 // The note's requests: its own answers come back to its pane, the rest is dropped.
 Task note_stream_task(kit::core::Task<note::doc::DocRequest> task, PaneAddress address);
 // Where a new note or board goes: the chosen folder, else the pane's notebook, else
@@ -44,6 +49,29 @@ std::optional<Path> drafts_target(App const& app, PaneAddress address, std::opti
 // without extension, lower-cased; none when no document links there or the note lies
 // outside every notebook.
 std::vector<note::view::Backlink> backlinks_for(TodoIndex const& index, std::filesystem::path const& note);
+
+// ---- Focus and the keyboard ----
+
+// Focuses the pane in its window and brings the window forward.
+Task focus_pane(App& app, PaneAddress address);
+// The pane whose map has the file; notes are not looked at.
+std::optional<PaneAddress> find_pane_showing(App const& app, Path const& path);
+// Focuses the chooser's search field when that is what the focused pane shows.
+Task focus_pane_field(App const& app, PaneAddress address);
+// Gives the keyboard back to the pane's note, after a sidebar rename or the palette.
+Task keyboard_to_note(App const& app, std::optional<PaneAddress> address);
+// The keyboard goes to what shows in front of the window now that what was over it
+// or beside it closed: the focused pane's chooser field, else its note.
+Task keyboard_to_front(App const& app, WindowId window);
+// The focused pane of every window, for keyboard_follows_focus.
+std::vector<PaneAddress> focused_panes(App const& app);
+// A window whose focused pane is no longer the one it was gives the keyboard to its
+// new focused pane: the chooser's field or the note, else to no field at all, so
+// that the keys reach the map or view there.
+Task keyboard_follows_focus(App const& app, std::vector<PaneAddress> const& before);
+// The pane's note and chooser field give up the keyboard, when a click gave the
+// focus to another pane and what the click pressed there holds the keys.
+Task keyboard_leaves_pane(App const& app, PaneAddress address);
 
 }
 

@@ -143,10 +143,8 @@ struct App {
     kit::core::editor::Content journal_editor {};
     bool quitting { false };
     bool updates_started { false };
-    // The themed window icon last applied (none: the built-in one), and the theme it
-    // was last asked for (none, or the setting was turned off).
-    app_icon::Icon app_icon {};
-    std::optional<theme::ThemeId> app_icon_theme {};
+    // The themed window icon and the theme it was last asked for.
+    app_icon::Themed app_icon {};
 
     // Builds the state from the stored files and the start argument; the task opens
     // the main window and the documents asked for.
@@ -157,14 +155,6 @@ struct App {
     kit::Element view(WindowId window) const;
     std::string title(WindowId window) const;
     kit::core::Subscription<Message> subscription() const;
-    // While a key sequence waits for its next chord, no widget takes a key before the
-    // keymap has seen it.
-    bool holds_keys() const { return !keys.pending.chords.empty(); }
-
-    // The welcome test: nothing shows earlier use.
-    static bool is_new_user(settings::Settings const& settings);
-    // The window shows the welcome screen.
-    bool is_window_blank(WindowId window) const;
 
     // The window's active tab and its focused pane; none for a window that is gone.
     std::optional<PaneAddress> focused_pane(WindowId window) const;
@@ -180,12 +170,6 @@ struct App {
 
     // Opens a window around the pane, 1280 x 820 unless told; the first one is centred.
     std::pair<PaneAddress, Task> open_window(Pane pane, WindowPlacement placement, kit::core::Size size = { 1280, 820 });
-    // Focuses the pane in its window and brings the window forward.
-    Task focus_pane(PaneAddress address);
-    // The pane whose map has the file; notes are not looked at.
-    std::optional<PaneAddress> find_pane_showing(Path const& path) const;
-    // Focuses the chooser's search field when that is what the focused pane shows.
-    Task focus_pane_field(PaneAddress address);
     // Replaces the window's palette by one in the mode over the library's documents.
     Task open_palette(WindowId window, command_palette::PaletteMode mode);
     // The notebook search palette: closes it when open, else replaces any palette by it.
@@ -228,7 +212,6 @@ struct App {
     Task restore_windows(std::optional<PaneAddress> first, std::vector<Path> paths);
     // A message of the pane's map or note; none when the pane is gone.
     Task apply_map_message(PaneAddress address, mindmap::editor::MapMessage message);
-    Task apply_note_message(PaneAddress address, note::NoteMessage message);
 
     // ---- Saving and keeping ----
 
@@ -244,32 +227,13 @@ struct App {
     // Loads the summaries of the files that are new or changed, forgets those of files
     // that left the library.
     Task update_entries_after_change();
-    // A message of a window's sidebar, from the pane it addresses.
-    Task update_window_sidebar(PaneAddress address, sidebar::SidebarMessage message);
-    // What the sidebar derives from the rest after every message.
-    void refresh_sidebar(std::chrono::steady_clock::time_point now);
-    // Whether a fold, the Recent list or the sidebar itself moves, so animation frames
-    // are wanted.
-    bool sidebar_animates() const;
-    // Shows or hides the sidebar, sliding from where it stands now.
-    Task toggle_sidebar(std::chrono::steady_clock::time_point now);
+
     // Every pane, kept document and setting that remembers a moved path follows it; the
     // recent list keeps the old names.
     Task follow_moved_path(Path const& from, Path const& to);
     // A map's file appeared, moved or went in a save: Recent gains it outside the Drafts
     // folder, favourites of a file that moved follow it, and the notebooks are read again.
     Task follow_map_path(std::optional<Path> const& before, std::optional<Path> const& after);
-
-    // A window has opened: its title bar, icon and scale; the first also starts the
-    // automatic update check and the themed icon.
-    Task window_opened(WindowId window);
-    // Draws everything in the theme from now on: the palette and the toolkit's theme.
-    void use_theme(theme::ThemeId id);
-    // Renders the themed icon when the settings ask for one it lacks, or goes back to
-    // the built-in icon on every window when they no longer do.
-    Task update_app_icon();
-    // A themed icon came back: put it on every window, unless it answers an older request.
-    Task set_app_icon(std::uint8_t theme, app_icon::Icon icon);
 
     // ---- Notebooks added and removed, files from outside (app/files) ----
 
@@ -297,20 +261,6 @@ struct App {
     Task move_entry(Path source, Path folder);
     // Commits the window's sidebar rename.
     Task rename_document(WindowId window);
-    // Gives the keyboard back to the pane's note, after a sidebar rename or the palette.
-    Task keyboard_to_note(std::optional<PaneAddress> address);
-    // The keyboard goes to what shows in front of the window now that what was over it
-    // or beside it closed: the focused pane's chooser field, else its note.
-    Task keyboard_to_front(WindowId window);
-    // The focused pane of every window, for keyboard_follows_focus.
-    std::vector<PaneAddress> focused_panes() const;
-    // A window whose focused pane is no longer the one it was gives the keyboard to its
-    // new focused pane: the chooser's field or the note, else to no field at all, so
-    // that the keys reach the map or view there.
-    Task keyboard_follows_focus(std::vector<PaneAddress> const& before);
-    // The pane's note and chooser field give up the keyboard, when a click gave the
-    // focus to another pane and what the click pressed there holds the keys.
-    Task keyboard_leaves_pane(PaneAddress address);
     // The palette just put into the window takes the keyboard; one that opened over no
     // palette first notes the widget that held it.
     Task keyboard_to_palette(WindowId window, OpenedOver over);
@@ -327,19 +277,8 @@ struct App {
 
     // ---- Settings changes ----
 
-    Task remove_journal(Path const& folder);
-
     // The task that writes config.toml with a copy of the settings.
     Task save_settings() const;
-
-    // The one way an error reaches the user: a dialog under `title` that names the
-    // file first (its name and folder), then what went wrong. No file is named when
-    // the error is about none, or its text was made naming it (off the main thread).
-    static Task report_error(std::string_view title, std::string_view reason, Path const& file = {});
-    static Task report_error(std::string_view title, mindmap::file::MapFileError const& error);
 };
-
-// The sidebar's file order: a change reorders the open notebooks and is saved.
-Task set_file_order(App& app, settings::SortOrder order);
 
 }

@@ -64,11 +64,6 @@ settings::Notebook const* deepest_notebook(Path const& path, Notebooks const& no
     return found;
 }
 
-bool same_ascii_folded(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return base::ascii_lower(x) == base::ascii_lower(y); });
-}
-
 bool tag_query_matches(std::vector<std::string> const& tags, TagQuery const& query)
 {
     return std::any_of(tags.begin(), tags.end(), [&](std::string const& tag) { return tags::tag_matches(tag, query.tag, query.prefix); });
@@ -104,7 +99,7 @@ void finish_group(NoteGroup& group, TodoFilter const& filter, bool completed)
     for (auto const* todo : group.todos) {
         std::string const* heading = todo->heading ? todo->heading.get() : nullptr;
         bool is_new = heading && (!previous || (previous != heading && *previous != *heading));
-        bool is_title = is_new && same_ascii_folded(*heading, group.file->name);
+        bool is_title = is_new && base::equal_ignoring_ascii_case(*heading, group.file->name);
         group.shows_heading.push_back(is_new && !is_title);
         previous = heading;
     }

@@ -7,6 +7,7 @@
 #include "app/todos/remind.hpp"
 #include "app/todos/tagged.hpp"
 #include "app/document/maps.hpp"
+#include "app/base/report_error.hpp"
 #include "base/paths.hpp"
 #include "library/file_job.hpp"
 #include "library/todos.hpp"
@@ -193,7 +194,7 @@ Task on_todo_changed(App& app, Path const& path, FileResult<std::monostate> cons
     // The system's own sentence: the note was not read as a map.
     auto const& io = result.error().io_error();
     auto text = io ? io->text : result.error().message();
-    return Task::batch(std::move(rescan), App::report_error("Could not change the todo", text, path));
+    return Task::batch(std::move(rescan), report_error("Could not change the todo", text, path));
 }
 
 void on_todo_settled(App& app, Path const& path, std::size_t mark, Clock::time_point now)

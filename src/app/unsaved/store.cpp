@@ -6,6 +6,7 @@
 #include "app/state/app.hpp"
 #include "app/base/msg/unsaved_stored.hpp"
 #include "app/unsaved/store.hpp"
+#include "app/base/report_error.hpp"
 #include "base/heap.hpp"
 #include "base/paths.hpp"
 #include "base/siphash.hpp"
@@ -248,7 +249,7 @@ Task stored(App& app, std::uint64_t fingerprint, std::optional<storage::FailedWr
 
 Task report_store_failure(App const& app, base::IoError const& error)
 {
-    return App::report_error("Could not keep the unsaved work", error.text, app.unsaved_file.value_or(Path {}));
+    return report_error("Could not keep the unsaved work", error.text, app.unsaved_file.value_or(Path {}));
 }
 
 Task autosave(App& app, std::chrono::steady_clock::time_point now)

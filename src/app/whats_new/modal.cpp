@@ -3,6 +3,7 @@
 #include "app/whats_new/modal.hpp"
 
 #include "app/state/app.hpp"
+#include "app/split/split.hpp"
 
 namespace app::whats_new {
 
@@ -27,7 +28,7 @@ Task dismiss(App& app)
         return Task::none();
     auto const covered = app.modal->window;
     whats_new::close(app);
-    return app.keyboard_to_front(covered);
+    return split::keyboard_to_front(app, covered);
 }
 
 Task toggle(App& app, WindowId id)

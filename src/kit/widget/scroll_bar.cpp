@@ -46,6 +46,39 @@ void draw(Renderer& renderer, Axis axis, Bar const& bar, Scrollable::Scrollbar c
     renderer.fill_quad({ bar.scroller, style.scroller_border, {}, false }, style.scroller);
 }
 
+Drag drag(Axis axis, std::optional<float>& grab, std::optional<Bar> const& bar, Event const& event, Cursor cursor, Shell& shell)
+{
+    bool const vertical = axis == Axis::Vertical;
+    auto const along = [&](Point p) { return vertical ? p.y : p.x; };
+    Drag drag;
+    // A scroller held while the content came to fit has nothing left to drag.
+    if (grab && !bar)
+        grab.reset();
+    if (grab) {
+        if (auto const* moved = std::get_if<mouse::CursorMoved>(&event)) {
+            drag = { true, false, along(moved->position) - *grab };
+        } else if (auto const* released = std::get_if<mouse::ButtonReleased>(&event); released && released->button == mouse::Button::Left) {
+            grab.reset();
+            drag.taken = true;
+        }
+    } else if (auto const* press = std::get_if<mouse::ButtonPressed>(&event);
+               press && press->button == mouse::Button::Left && bar && cursor.is_over(bar->rail)) {
+        float const at = along(*cursor.position());
+        drag = { true, true };
+        if (cursor.is_over(bar->scroller)) {
+            grab = at - (vertical ? bar->scroller.y : bar->scroller.x);
+        } else {
+            grab = (vertical ? bar->scroller.height : bar->scroller.width) / 2;
+            drag.start = at - *grab;
+        }
+    }
+    if (drag.taken) {
+        shell.capture_event();
+        shell.request_redraw();
+    }
+    return drag;
+}
+
 }
 
 namespace {
@@ -97,42 +130,15 @@ void ScrollBar::update(Tree& tree, Event const& event, Layout layout, Cursor cur
     auto& s = tree.state_as<BarState>();
     auto const bar = this->bar(layout);
     float const max_offset = std::max(0.0f, m_content - layout.bounds().width);
-    auto const ask = [&](float x) {
-        float const target = scroll_bar::offset_for(Axis::Horizontal, *bar, max_offset, x - *s.grab);
-        if (target != s.asked)
-            shell.publish(m_on_scroll(target - s.asked));
-        s.asked = target;
-    };
-
-    // A scroller held while the content came to fit has nothing left to drag.
-    if (s.grab && !bar)
-        s.grab.reset();
-    if (s.grab) {
-        if (auto const* moved = std::get_if<mouse::CursorMoved>(&event)) {
-            ask(moved->position.x);
-            shell.capture_event();
-            shell.request_redraw();
-            return;
+    if (auto const drag = scroll_bar::drag(Axis::Horizontal, s.grab, bar, event, cursor, shell); drag.taken) {
+        if (drag.began)
+            s.asked = std::clamp(m_offset, 0.0f, max_offset);
+        if (drag.start) {
+            float const target = scroll_bar::offset_for(Axis::Horizontal, *bar, max_offset, *drag.start);
+            if (target != s.asked)
+                shell.publish(m_on_scroll(target - s.asked));
+            s.asked = target;
         }
-        if (auto const* released = std::get_if<mouse::ButtonReleased>(&event); released && released->button == mouse::Button::Left) {
-            s.grab.reset();
-            shell.capture_event();
-            shell.request_redraw();
-            return;
-        }
-    } else if (auto const* press = std::get_if<mouse::ButtonPressed>(&event);
-               press && press->button == mouse::Button::Left && bar && cursor.is_over(bar->rail)) {
-        float const x = cursor.position()->x;
-        s.asked = std::clamp(m_offset, 0.0f, max_offset);
-        if (cursor.is_over(bar->scroller)) {
-            s.grab = x - bar->scroller.x;
-        } else {
-            // A press on the rail brings the scroller's middle there and holds it.
-            s.grab = bar->scroller.width / 2;
-            ask(x);
-        }
-        shell.capture_event();
-        shell.request_redraw();
         return;
     }
 

@@ -28,6 +28,21 @@ std::optional<Bar> place(Axis, Rectangle const& bounds, float content, float off
 float offset_for(Axis, Bar const&, float max_offset, float start);
 void draw(Renderer&, Axis, Bar const&, Scrollable::Scrollbar const&, Scrollable::Rail const&);
 
+// What the pointer did to the scroller, as `drag` reads an event.
+struct Drag {
+    // The event was the drag's (it is captured and a redraw asked); the content never sees it.
+    bool taken { false };
+    // A left press on the rail started holding the scroller.
+    bool began { false };
+    // Where the scroller's leading edge is to go: a move while held, or a press on the rail
+    // outside the scroller, which brings the scroller's middle under the pointer.
+    std::optional<float> start {};
+};
+// The drag of the scroller along `axis`: `grab`, kept by the caller between events, is
+// where the pointer holds the scroller, from its leading edge, and is let go on the left
+// release or when there is no bar left to drag.
+Drag drag(Axis, std::optional<float>& grab, std::optional<Bar> const&, Event const&, Cursor, Shell&);
+
 }
 
 // A horizontal scroll bar along the bottom of its bounds for a content its owner

@@ -235,39 +235,13 @@ void Scrollable::update(Tree& tree, Event const& event, Layout layout, Cursor cu
     View const v = view_of(layout);
     auto const bar = bar_of(v, v.offset_in(s), m_scrollbar);
 
-    // A scroller held while the content shrank to fit has nothing left to drag.
-    if (s.grab && !bar)
-        s.grab.reset();
     // The scrollbar comes before the content, which never sees what it takes.
-    if (s.grab && bar) {
-        if (auto const* moved = std::get_if<mouse::CursorMoved>(&event)) {
-            s.offset = offset_for_scroller(v, *bar, moved->position.y - *s.grab);
-            if (s.lazy)
-                shell.invalidate_layout();
-            shell.capture_event();
-            shell.request_redraw();
-            return;
-        }
-        if (auto const* released = std::get_if<mouse::ButtonReleased>(&event); released && released->button == mouse::Button::Left) {
-            s.grab.reset();
-            shell.capture_event();
-            shell.request_redraw();
-            return;
-        }
-    } else if (auto const* press = std::get_if<mouse::ButtonPressed>(&event);
-               press && press->button == mouse::Button::Left && bar && cursor.is_over(bar->rail)) {
-        float const y = cursor.position()->y;
-        if (cursor.is_over(bar->scroller)) {
-            s.grab = y - bar->scroller.y;
-        } else {
-            // A press on the rail brings the scroller's middle there and holds it.
-            s.grab = bar->scroller.height / 2;
-            s.offset = offset_for_scroller(v, *bar, y - *s.grab);
+    if (auto const drag = scroll_bar::drag(Axis::Vertical, s.grab, bar, event, cursor, shell); drag.taken) {
+        if (drag.start) {
+            s.offset = offset_for_scroller(v, *bar, *drag.start);
             if (s.lazy)
                 shell.invalidate_layout();
         }
-        shell.capture_event();
-        shell.request_redraw();
         return;
     }
 

@@ -1,5 +1,6 @@
 #include "note/board/model.hpp"
 
+#include "base/ascii.hpp"
 #include "note/board/appeared.hpp"
 #include "note/board/layout/build.hpp"
 #include "note/board/layout/geometry.hpp"
@@ -29,14 +30,7 @@ bool is_heading_of(Block const& block, std::uint8_t level) { return is_heading(b
 bool is_archive_title(std::string_view text)
 {
     std::string_view const trimmed = unicode::chars::trim(text);
-    constexpr std::string_view ARCHIVE = "archive";
-    if (trimmed.size() != ARCHIVE.size())
-        return false;
-    for (std::size_t i = 0; i < ARCHIVE.size(); ++i) {
-        if (unicode::chars::ascii_lower(trimmed[i]) != ARCHIVE[i])
-            return false;
-    }
-    return true;
+    return base::equal_ignoring_ascii_case(trimmed, "archive");
 }
 
 struct Levels {

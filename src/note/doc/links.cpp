@@ -35,17 +35,6 @@ bool has_scheme(std::string_view target)
     return true;
 }
 
-bool starts_with_ascii_case(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (unicode::chars::ascii_lower(text[i]) != prefix[i])
-            return false;
-    }
-    return true;
-}
-
 }
 
 void Doc::remove_link()
@@ -84,8 +73,8 @@ DocTask Doc::apply_link_prompt()
 
 DocTask open_link(std::string link)
 {
-    bool const web = starts_with_ascii_case(link, "http://") || starts_with_ascii_case(link, "https://")
-        || starts_with_ascii_case(link, "mailto:");
+    bool const web = base::starts_with_ignoring_ascii_case(link, "http://") || base::starts_with_ignoring_ascii_case(link, "https://")
+        || base::starts_with_ignoring_ascii_case(link, "mailto:");
     return DocTask::done({ web ? DocRequest::Kind::OpenExternally : DocRequest::Kind::ConfirmOpenLink, std::move(link) });
 }
 

@@ -1,6 +1,7 @@
 #include "app/command_palette/model/entries.hpp"
 
 #include "app/command_palette/model/model.hpp"
+#include "app/sidebar/model/lookups.hpp"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,44 @@ TEST(PaletteDocumentEntries, DetailsNameTheFolderOrTheKind)
     two.notebooks = { notebook("/nb/Work", { file("/nb/Work/a.md", "a"), folder("/nb/Work/Plans", { file("/nb/Work/Plans/b.md", "b") }) }),
         notebook("/nb/Home", { file("/nb/Home/c.md", "c") }) };
     EXPECT_EQ(details(from_library(&two, no_boards, {}, MODE)), (std::vector<std::string> { "Work", "Work / Plans", "Home" }));
+}
+
+// The folder label that the sidebar and the palette show, for names that are not UTF-8
+// (a byte that is not shows as U+FFFD, never dropped or passed on) and for a notebook at
+// the root, whose folder has no name of its own (its path stands for it, never nothing).
+TEST(PaletteDocumentEntries, FolderLabelsOfOddNames)
+{
+    // "W\xF6rk" and "Pl\xE9ns" are Latin-1, not UTF-8.
+    std::vector<SharedNotebook> const notebooks { notebook("/", { file("/top.md", "top"), folder("/Plans", { file("/Plans/b.md", "b") }) }),
+        notebook("/nb/W\xF6rk", { file("/nb/W\xF6rk/a.md", "a"), folder("/nb/W\xF6rk/Sub", { file("/nb/W\xF6rk/Sub/s.md", "s") }) }),
+        notebook("/nb/Home", { folder("/nb/Home/Pl\xE9ns", { file("/nb/Home/Pl\xE9ns/p.md", "p") }) }) };
+    struct Case {
+        Path path;
+        std::string label;
+    };
+    Case const cases[] {
+        { "/top.md", "/" },
+        { "/Plans/b.md", "/ / Plans" },
+        { "/nb/W\xF6rk/a.md", "W\uFFFDrk" },
+        { "/nb/W\xF6rk/Sub/s.md", "W\uFFFDrk / Sub" },
+        { "/nb/Home/Pl\xE9ns/p.md", "Home / Pl\uFFFDns" },
+    };
+    LibraryModel library;
+    library.notebooks = notebooks;
+    auto const palette = from_library(&library, no_boards, {}, MODE);
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        EXPECT_EQ(app::sidebar::folder_label(notebooks, c.path, true), c.label);
+        auto const entry = std::find_if(palette.entries.begin(), palette.entries.end(), [&](PaletteEntry const& e) {
+            auto const* open = std::get_if<OpenDocument>(&e.action);
+            return open && open->path == c.path;
+        });
+        ASSERT_NE(entry, palette.entries.end());
+        EXPECT_EQ(entry->detail, c.label);
+    }
+    // A folder's detail is the label of the folder it lies in.
+    EXPECT_EQ(folder_entry(notebooks, "/Plans").detail, "/");
+    EXPECT_EQ(folder_entry(notebooks, "/nb/W\xF6rk/Sub").detail, "W\uFFFDrk");
 }
 
 TEST(PaletteDocumentEntries, RecentDocumentsLeadAndOutsidersComeLast)

@@ -29,6 +29,7 @@
 #include "app/base/msg/window_unfocused.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/todos/model/message.hpp"
+#include "app/split/window_setup.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/writer.hpp"
 #include "platform/dialog.hpp"
@@ -123,7 +124,7 @@ TEST_F(DispatchFixture, ALoadedMapOrNoteTakesItsPane)
 {
     (void)send(app::msg::MapOpened { first, loaded("/n/Plans.tovra") });
     EXPECT_EQ(title(), "Plans");
-    EXPECT_FALSE(app.is_window_blank(first.window));
+    EXPECT_FALSE(app::split::is_window_blank(app, first.window));
     (void)send(app::msg::NoteOpened { first, app::LoadedNote { "/n/Trip.draft.md", "trip", std::nullopt } });
     EXPECT_EQ(title(), "Trip.draft");
     // A result for a pane that is gone changes nothing.

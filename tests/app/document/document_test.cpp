@@ -20,6 +20,7 @@
 #include "app/split/split.hpp"
 #include "app/unsaved/model/unsaved.hpp"
 #include "app/unsaved/store.hpp"
+#include "app/dispatch/sidebar.hpp"
 #include "app/document/keep.hpp"
 #include "../app_driver.hpp"
 #include "library/new_files.hpp"
@@ -581,7 +582,7 @@ TEST_F(DocumentFixture, NewMindMapLeavesAnUntitledMapWithChangesInItsPane)
     };
     std::vector<Case> const cases {
         { "the palette's command", [&] { return app::command::run(app, first, ::command::Command::of(Kind::New)); } },
-        { "the sidebar's New menu", [&] { return app.update_window_sidebar(first, SidebarMessage { SidebarMessage::NewDocument { 0 } }); } },
+        { "the sidebar's New menu", [&] { return update_window_sidebar(app, first, SidebarMessage { SidebarMessage::NewDocument { 0 } }); } },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -34,6 +34,9 @@
 #include "app/sidebar/model/message.hpp"
 #include "app/sidebar/panel.hpp"
 #include "app/files/journal.hpp"
+#include "app/split/split.hpp"
+#include "app/split/window_setup.hpp"
+#include "app/dispatch/sidebar.hpp"
 #include "app/context_menu/menus.hpp"
 #include "dates/dates.hpp"
 #include "kit/gui.hpp"
@@ -162,7 +165,7 @@ TEST_F(FilesFixture, ANewUsersFirstFolderGetsTheExamplesAndIsReadAfterThem)
     EXPECT_EQ(app.settings.notebook, folder);
     EXPECT_EQ(test::names_in(folder), (std::vector<std::string> { "Getting Started.md", "Welcome to Tovra.tovra" }));
     // The read that followed put the example map into the blank pane and the note beside it.
-    EXPECT_EQ(app.find_pane_showing(folder / "Welcome to Tovra.tovra"), first);
+    EXPECT_EQ(app::split::find_pane_showing(app, folder / "Welcome to Tovra.tovra"), first);
     std::optional<PaneAddress> note;
     app.for_each_pane([&](PaneAddress address, app::Pane const& p) {
         if (p.note && p.note->path == folder / "Getting Started.md")
@@ -262,7 +265,7 @@ TEST_F(FilesFixture, RemovingANotebookDropsWhatTheSettingsKeepBelowItAndMovesThe
     EXPECT_FALSE(app.library);
     EXPECT_FALSE(app.settings.notebook);
     EXPECT_TRUE(app.settings.onboarded);
-    EXPECT_FALSE(app.is_window_blank(first.window));
+    EXPECT_FALSE(app::split::is_window_blank(app, first.window));
 }
 
 // ---- Settings changes ----
@@ -711,7 +714,7 @@ TEST_F(FilesFixture, MapFromNoteImportsTheNotesOutlineAsAMapOfItsFolder)
     (void)run(app.open_path(first, a / "Trip.md"));
     ASSERT_TRUE(pane().note);
     (void)run(app::command::run(app, first, Command::of(Kind::MapFromNote)));
-    auto shown = app.find_pane_showing(a / "Trip.tovra");
+    auto shown = app::split::find_pane_showing(app, a / "Trip.tovra");
     ASSERT_TRUE(shown);
     auto const& map = app.pane(*shown)->map.map;
     EXPECT_EQ(map.node(map.main_topic()).text, "Trip");
@@ -887,7 +890,7 @@ TEST_F(FilesFixture, ASidebarRenameStartsFromTheWholeNameOfAFolderAndEscapeDrops
     test::write_file(a / "Note.md", "# Note\n");
     app.settings.onboarded = true;
     list(a);
-    auto side = [&](auto m) { return run(app.update_window_sidebar(first, SidebarMessage { std::move(m) })); };
+    auto side = [&](auto m) { return run(update_window_sidebar(app, first, SidebarMessage { std::move(m) })); };
     auto& rename = app.window(first.window)->sidebar.rename;
 
     struct Case {
@@ -923,7 +926,7 @@ TEST_F(FilesFixture, TheSidebarOpensOnAClickMovesOnADropAndResizesAtItsEdge)
     test::write_file(a / "Sub" / "b.md", "# b\n");
     app.settings.onboarded = true;
     list(a);
-    auto side = [&](auto m) { return run(app.update_window_sidebar(first, SidebarMessage { std::move(m) })); };
+    auto side = [&](auto m) { return run(update_window_sidebar(app, first, SidebarMessage { std::move(m) })); };
     auto over = [&](Path const& p) { (void)side(SidebarMessage::HoverEnter { share_path(p), app::sidebar::SidebarSection::Tree }); };
 
     // Out to another entry and back: a drag into the file's own folder moves and opens nothing.
@@ -961,13 +964,13 @@ TEST_F(FilesFixture, TheSidebarOpensOnAClickMovesOnADropAndResizesAtItsEdge)
         (void)side(SidebarMessage::ResizeEnded {});
         EXPECT_EQ(config(), settings::render(app.settings)) << x;
     }
-    EXPECT_TRUE(test::TaskProbe(app.update_window_sidebar(first, SidebarMessage { SidebarMessage::ResizeEnded {} })).is_empty());
+    EXPECT_TRUE(test::TaskProbe(update_window_sidebar(app, first, SidebarMessage { SidebarMessage::ResizeEnded {} })).is_empty());
     (void)side(SidebarMessage::ResetWidth {});
     EXPECT_FALSE(app.settings.sidebar_width);
     EXPECT_EQ(config(), settings::render(app.settings));
 
     // A folder opened in this window alone: nothing is saved.
-    EXPECT_TRUE(test::TaskProbe(app.update_window_sidebar(first, SidebarMessage { SidebarMessage::FolderToggled { share_path(a / "Sub") } })).is_empty());
+    EXPECT_TRUE(test::TaskProbe(update_window_sidebar(app, first, SidebarMessage { SidebarMessage::FolderToggled { share_path(a / "Sub") } })).is_empty());
     EXPECT_TRUE(state.expanded.contains(a / "Sub"));
     (void)side(SidebarMessage::FolderToggled { share_path(a / "Sub") });
     EXPECT_FALSE(state.expanded.contains(a / "Sub"));
@@ -984,7 +987,7 @@ TEST_F(FilesFixture, AFolderDraggedOntoAnotherMovesThereWithItsLinksAndAClickFol
     test::write_file(nb / "Projects" / "Plan.md", "# Plan\n\n[trip](../Trip.md)\n");
     app.settings.onboarded = true;
     list(nb);
-    auto side = [&](auto m) { return run(app.update_window_sidebar(first, SidebarMessage { std::move(m) })); };
+    auto side = [&](auto m) { return run(update_window_sidebar(app, first, SidebarMessage { std::move(m) })); };
     auto drag = [&](Path const& from, std::vector<Path> const& over, Path const& onto) {
         (void)side(SidebarMessage::Press { share_path(from) });
         for (auto const& p : over)
@@ -1022,7 +1025,7 @@ TEST_F(FilesFixture, ANewMindMapFromTheSidebarIsSavedInTheNotebookWhileItsMainTo
     app.settings.onboarded = true;
     list(a);
     app.settings.notebook = a;
-    (void)run(app.update_window_sidebar(first, SidebarMessage { SidebarMessage::NewDocument { 0 } }));
+    (void)run(update_window_sidebar(app, first, SidebarMessage { SidebarMessage::NewDocument { 0 } }));
     auto const& editor = pane().map;
     EXPECT_EQ(editor.path, std::optional(a / "Start.tovra"));
     EXPECT_TRUE(std::filesystem::exists(a / "Start.tovra"));
@@ -1041,7 +1044,7 @@ TEST_F(FilesFixture, AnEntrysContextMenuLightsAndActsOnThatEntryWhileTheListMove
     test::write_file(a / "latin1.md", "# latin1\n");
     app.settings.onboarded = true;
     list(a);
-    auto side = [&](auto m) { return run(app.update_window_sidebar(first, SidebarMessage { std::move(m) })); };
+    auto side = [&](auto m) { return run(update_window_sidebar(app, first, SidebarMessage { std::move(m) })); };
     auto lit = [&] { return app::sidebar::lit_row(app, first.window); };
     (void)side(SidebarMessage::HoverEnter { share_path(a / "Renamed.md"), SidebarSection::Tree });
     (void)side(SidebarMessage::ContextMenu { app::ContextMenuTarget::Kind::File, share_path(a / "Renamed.md") });
@@ -1074,7 +1077,7 @@ TEST_F(FilesView, TheSidebarDrawsTheMenusEntryLitWhileThePointerIsOnAnotherRow)
     test::write_file(a / "latin1.md", "# latin1\n");
     app.settings.onboarded = true;
     list(a);
-    auto side = [&](auto m) { return run(app.update_window_sidebar(first, SidebarMessage { std::move(m) })); };
+    auto side = [&](auto m) { return run(update_window_sidebar(app, first, SidebarMessage { std::move(m) })); };
     kit::Simulator sim([&] { return app::sidebar::panel(app, first.window); }, { 248, 600 }, test::text_theme());
     (void)side(SidebarMessage::HoverEnter { share_path(a / "Renamed.md"), SidebarSection::Tree });
     QImage const on_entry = sim.render();

@@ -54,7 +54,7 @@ struct KeysFixture {
     bool press(std::string_view key)
     {
         // While a sequence waits, the toolkit holds the key back from the widgets.
-        auto task = app.update(app::Message(app::msg::KeyPressed { address.window, { press_of(key), press_of(key).text, app.holds_keys() } }));
+        auto task = app.update(app::Message(app::msg::KeyPressed { address.window, { press_of(key), press_of(key).text, app.keys.holds_keys() } }));
         test::TaskProbe probe(std::move(task));
         bool const waits = probe.count<kit::core::task::Sleep>() > 0;
         for (auto& m : probe.messages(focused))

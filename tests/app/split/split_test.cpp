@@ -260,19 +260,19 @@ TEST_F(SplitFixture, FindingAndFocusingPanes)
     (void)run(app.open_path(second, map("a")));
     // The lowest window first, whatever the spelling of the path.
     auto spelled = app::Path(dir.path().string() + "//./a.tovra");
-    EXPECT_EQ(app.find_pane_showing(spelled), first);
-    EXPECT_EQ(app.find_pane_showing(map("b")), std::nullopt);
+    EXPECT_EQ(app::split::find_pane_showing(app, spelled), first);
+    EXPECT_EQ(app::split::find_pane_showing(app, map("b")), std::nullopt);
 
     // The chooser's field takes the focus only in the focused pane showing the chooser.
     auto start = app.windows.at(second.window).insert_tab(second.window, app::Pane::new_start({}));
-    EXPECT_EQ(test::TaskProbe(app.focus_pane_field(start)).count<kit::core::task::Operate>(), 1u);
+    EXPECT_EQ(test::TaskProbe(app::split::focus_pane_field(app, start)).count<kit::core::task::Operate>(), 1u);
     auto& pane = *app.pane(start);
     pane.new_pane = true;
-    EXPECT_TRUE(test::TaskProbe(app.focus_pane_field(start)).is_empty());
+    EXPECT_TRUE(test::TaskProbe(app::split::focus_pane_field(app, start)).is_empty());
     pane.new_pane = false;
     pane.note = note::doc::Doc::create({ dir / "n.md", "n", std::nullopt });
-    EXPECT_TRUE(test::TaskProbe(app.focus_pane_field(start)).is_empty());
-    EXPECT_TRUE(test::TaskProbe(app.focus_pane_field(first)).is_empty()) << "a map shows, not the chooser";
+    EXPECT_TRUE(test::TaskProbe(app::split::focus_pane_field(app, start)).is_empty());
+    EXPECT_TRUE(test::TaskProbe(app::split::focus_pane_field(app, first)).is_empty()) << "a map shows, not the chooser";
 }
 
 TEST_F(SplitFixture, AMapHiddenUnderANoteMovesWithItsChanges)
@@ -355,9 +355,9 @@ TEST_F(SplitFixture, BlankWindowsTabSwitchingAndPaneCycling)
     EXPECT_TRUE(window().is_blank()) << "nor a view";
     (void)window().insert_tab(first.window, app::Pane::blank());
     EXPECT_FALSE(window().is_blank()) << "two panes";
-    (void)run(app::document::switch_tab(app, first.window, true));
+    (void)run(app::document::switch_tab(app, first.window, app::document::TabStep::Next));
     EXPECT_EQ(window().active, 0u);
-    (void)run(app::document::switch_tab(app, first.window, false));
+    (void)run(app::document::switch_tab(app, first.window, app::document::TabStep::Previous));
     EXPECT_EQ(window().active, 1u);
     // Left and right above a third pane: left, right, bottom, left.
     auto& tab = window().active_tab();

@@ -49,7 +49,7 @@ struct WindowLoop : WindowView {
 
     kit::core::Status deliver(kit::core::Event const& event)
     {
-        if (std::holds_alternative<kit::core::keyboard::KeyPressed>(event) && app.holds_keys()) {
+        if (std::holds_alternative<kit::core::keyboard::KeyPressed>(event) && app.keys.holds_keys()) {
             if (auto m = app::event_to_message(event, kit::core::Status::Held, first.window))
                 run(app.update(std::move(*m)));
             return kit::core::Status::Held;

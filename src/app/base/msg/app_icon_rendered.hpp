@@ -2,8 +2,7 @@
 
 #include "app/app_icon/icon.hpp"
 #include "app/base/message.hpp"
-
-#include <cstdint>
+#include "theme/theme.hpp"
 
 namespace app::msg {
 
@@ -11,7 +10,7 @@ namespace app::msg {
 struct AppIconRendered {
     static constexpr MessageKind KIND = MessageKind::AppIconRendered;
 
-    std::uint8_t theme { 0 };
+    theme::ThemeId theme { 0 };
     app_icon::Icon icon {};
 };
 

@@ -18,39 +18,12 @@ namespace {
 using library::DocumentKind;
 using library::Path;
 
-
-// The folder's path below the notebook's folder as text; empty for the notebook's folder.
-std::optional<std::string> relative_folder(Path const& folder, Path const& notebook)
-{
-    if (!base::paths::starts_with(folder, notebook))
-        return std::nullopt;
-    auto relative = folder.lexically_relative(notebook);
-    if (relative.empty() && !base::paths::same(folder, notebook))
-        return std::nullopt;
-    if (relative == ".")
-        return std::string {};
-    return relative.string();
-}
-
 std::string folder_name(Path const& folder)
 {
     auto name = folder.filename();
     if (name.empty())
         name = folder.parent_path().filename(); // a trailing separator
     return name.string();
-}
-
-// "{notebook} / {folder}" with several notebooks open, else the folder alone; none when
-// the folder is not below the notebook.
-std::optional<std::string> folder_label(std::size_t open_notebooks, Path const& notebook, Path const& folder)
-{
-    auto relative = relative_folder(folder, notebook);
-    if (!relative)
-        return std::nullopt;
-    auto const name = folder_name(notebook);
-    if (open_notebooks > 1 && !name.empty())
-        return relative->empty() ? name : name + " / " + *relative;
-    return relative;
 }
 
 }
@@ -76,14 +49,10 @@ FolderDetail folder_detail(std::vector<SharedNotebook> const& notebooks, Path co
         auto key = unicode::to_lower(text);
         return { std::move(text), false, std::move(key) };
     }
-    if (!path.has_parent_path())
-        return {};
-    auto label = folder_label(notebooks.size(), notebook->folder, path.parent_path());
-    if (!label)
-        return {};
-    bool const says_kind = label->empty();
-    auto key = unicode::to_lower(*label);
-    return { std::move(*label), says_kind, std::move(key) };
+    auto label = sidebar::folder_label(notebooks, path, notebooks.size() > 1);
+    bool const says_kind = label.empty();
+    auto key = unicode::to_lower(label);
+    return { std::move(label), says_kind, std::move(key) };
 }
 
 Icon document_icon(DocumentKind kind, bool board)
@@ -241,9 +210,8 @@ PaletteEntry folder_entry(std::vector<SharedNotebook> const& notebooks, Path con
     entry.detail = "Notebook";
     auto const* notebook = sidebar::notebook_for_path(notebooks, folder);
     bool const own = notebook && base::paths::same(notebook->folder, folder);
-    if (notebook && !own && folder.has_parent_path())
-        if (auto label = folder_label(notebooks.size(), notebook->folder, folder.parent_path()))
-            entry.detail = std::move(*label);
+    if (notebook && !own)
+        entry.detail = sidebar::folder_label(notebooks, folder, notebooks.size() > 1);
     entry.icon = own ? Icon::Notebook : Icon::Folder;
     return entry;
 }

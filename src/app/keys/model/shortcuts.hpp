@@ -39,6 +39,10 @@ struct ShortcutsState {
 struct KeysState {
     keymap::keys::PendingKeys pending {};
     ShortcutsState shortcuts {};
+
+    // While a key sequence waits for its next chord, no widget takes a key before the
+    // keymap has seen it.
+    bool holds_keys() const { return !pending.chords.empty(); }
 };
 
 // The message as the application carries it.

@@ -35,10 +35,13 @@ std::string folder_label(std::vector<SharedNotebook> const& notebooks, Path cons
             relative += static_cast<char>(Path::preferred_separator);
         relative += part;
     }
-    auto notebook_name = notebook->folder.filename().empty() ? notebook->folder.parent_path().filename() : notebook->folder.filename();
-    if (!with_notebook_name || notebook_name.empty())
+    if (!with_notebook_name)
         return relative;
-    auto name = unicode::from_utf8_lossy(notebook_name.string());
+    Path const& folder = notebook->folder;
+    auto notebook_name = folder.filename().empty() ? folder.parent_path().filename() : folder.filename();
+    // A notebook at the root has no name of its own; its path stands for it, so that the
+    // label still tells it from the others.
+    auto name = unicode::from_utf8_lossy((notebook_name.empty() ? folder : notebook_name).string());
     return relative.empty() ? name : name + " / " + relative;
 }
 

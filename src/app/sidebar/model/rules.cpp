@@ -99,11 +99,6 @@ std::optional<std::string> display_path_text(settings::Settings const& settings,
     return unicode::from_utf8_lossy(path.parent_path().string());
 }
 
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return base::ascii_lower(x) == base::ascii_lower(y); });
-}
-
 namespace {
 
 std::vector<std::string> sort_key(std::string_view tag)
@@ -125,7 +120,7 @@ std::vector<std::string> tag_paths(std::vector<std::string> const& tags)
 {
     std::vector<std::string> paths;
     auto add = [&](std::string_view candidate) {
-        bool known = std::any_of(paths.begin(), paths.end(), [&](auto const& p) { return equal_ignoring_ascii_case(p, candidate); });
+        bool known = std::any_of(paths.begin(), paths.end(), [&](auto const& p) { return base::equal_ignoring_ascii_case(p, candidate); });
         if (!known)
             paths.emplace_back(candidate);
     };

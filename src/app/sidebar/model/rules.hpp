@@ -54,9 +54,6 @@ unsigned notebook_file_count(std::vector<TreeEntry> const& tree);
 // listed, nothing inside the only one, and the parent folder outside every notebook.
 std::optional<std::string> display_path_text(settings::Settings const& settings, Path const& path);
 
-// Equal when only the case of ASCII letters differs.
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
-
 // The tags of the Tags section: every tag and each of its parents once (the first
 // spelling met, ASCII case ignored), parents before children, siblings by name.
 std::vector<std::string> tag_paths(std::vector<std::string> const& tags);

@@ -1,7 +1,11 @@
 // What happens when a window opens: its title bar and icon, its scale, and for the
-// first window of the process the automatic update check and the themed icon.
+// first window of the process the automatic update check and the themed icon; and
+// whether a window shows the welcome screen.
+
+#include "app/split/window_setup.hpp"
 
 #include "app/state/app.hpp"
+#include "app/split/split.hpp"
 #include "app/state/handlers.hpp"
 #include "app/base/msg/app_icon_rendered.hpp"
 #include "app/base/msg/window_rescaled.hpp"
@@ -36,65 +40,80 @@ Task set_up(WindowId window)
 
 }
 
-Task App::window_opened(WindowId window)
+namespace split {
+
+Task window_opened(App& app, WindowId window)
 {
     std::vector<Task> tasks;
-    if (!updates_started) {
-        updates_started = true;
+    if (!app.updates_started) {
+        app.updates_started = true;
         tasks.push_back(Task(platform::updates::start_automatic_check()));
-        tasks.push_back(update_app_icon());
+        tasks.push_back(update_app_icon(app));
     }
-    last_focused_window = window;
+    app.last_focused_window = window;
     auto setup = set_up(window);
     // A kept themed icon replaces the built-in one the set-up puts on.
-    if (auto icon = app_icon::icon_message(app_icon, window))
+    if (auto icon = app_icon::icon_message(app.app_icon.icon, window))
         setup = std::move(setup).chain(Task(std::move(*icon)));
     tasks.push_back(std::move(setup));
     tasks.push_back(kit::core::window::scale_factor(window).map([window](float scale) { return Message(msg::WindowRescaled { window, scale }); }));
-    if (auto const address = focused_pane(window))
-        tasks.push_back(focus_pane_field(*address));
+    if (auto const address = app.focused_pane(window))
+        tasks.push_back(focus_pane_field(app, *address));
     return Task::batch(std::move(tasks));
 }
 
-void App::use_theme(theme::ThemeId id)
+void use_theme(App& app, theme::ThemeId id)
 {
     theme::CURRENT = id;
-    toolkit_theme = ui::built_in_theme(id);
+    app.toolkit_theme = ui::built_in_theme(id);
 }
 
-Task App::update_app_icon()
+Task update_app_icon(App& app)
 {
-    if (settings.app_icon_themed) {
-        if (app_icon_theme == theme::CURRENT)
+    auto& themed = app.app_icon;
+    if (app.settings.app_icon_themed) {
+        if (themed.theme == theme::CURRENT)
             return Task::none();
-        app_icon_theme = theme::CURRENT;
+        themed.theme = theme::CURRENT;
         return render_task(theme::CURRENT);
     }
-    if (!app_icon_theme)
+    if (!themed.theme)
         return Task::none();
-    app_icon_theme.reset();
-    app_icon.reset();
+    themed = {};
     std::vector<Task> tasks;
-    for (auto const& [id, window] : windows)
+    for (auto const& [id, window] : app.windows)
         tasks.push_back(Task(kit::core::window::run_with_handle(id, app_icon::set_window_icon)));
     return Task::batch(std::move(tasks));
 }
 
-Task App::set_app_icon(std::uint8_t theme, app_icon::Icon icon)
+Task set_app_icon(App& app, theme::ThemeId theme, app_icon::Icon icon)
 {
-    if (theme != app_icon_theme || !icon)
+    if (theme != app.app_icon.theme || !icon)
         return Task::none();
-    app_icon = std::move(icon);
+    app.app_icon.icon = std::move(icon);
     std::vector<Task> tasks;
-    for (auto const& [id, window] : windows)
-        if (auto message = app_icon::icon_message(app_icon, id))
+    for (auto const& [id, window] : app.windows)
+        if (auto message = app_icon::icon_message(app.app_icon.icon, id))
             tasks.push_back(Task(std::move(*message)));
     return Task::batch(std::move(tasks));
 }
 
+bool is_new_user(settings::Settings const& s)
+{
+    return !s.onboarded && s.recent.empty() && s.favorites.empty() && s.notebooks.empty();
+}
+
+bool is_window_blank(App const& app, WindowId id)
+{
+    auto const* w = app.window(id);
+    return w && is_new_user(app.settings) && w->is_blank();
+}
+
+}
+
 Task handle(App& app, msg::AppIconRendered&& m)
 {
-    return app.set_app_icon(m.theme, std::move(m.icon));
+    return split::set_app_icon(app, m.theme, std::move(m.icon));
 }
 
 }
