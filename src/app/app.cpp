@@ -4,6 +4,7 @@
 #include "base/siphash.hpp"
 #include "app/base/msg/window_opened.hpp"
 #include "app/command_palette/app.hpp"
+#include "app/document/notebook.hpp"
 #include "app/document/start_argument.hpp"
 #include "app/files/files.hpp"
 #include "app/chooser/chooser.hpp"
@@ -96,7 +97,7 @@ Task App::open_argument(std::optional<PaneAddress> address, std::string const& a
     // An outline of an import format becomes a new map. Anything else that is not a
     // note is read as a map, whose error the user then sees.
     if (auto format = import_::format_from_extension(path))
-        return import_path(std::move(path), *format, notebook_for(address), address);
+        return document::import_path(std::move(path), *format, document::notebook_for(*this, address), address);
     // A folder opens no document: the window stays as it is and says why. A document
     // with unsaved changes is opened whatever now stands at its path.
     auto folder = saving.is_unsaved(path) ? std::nullopt : folder_argument_text(path);

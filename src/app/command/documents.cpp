@@ -8,6 +8,7 @@
 #include "app/base/msg/import_paths.hpp"
 #include "app/base/msg/note_save_as_chosen.hpp"
 #include "app/base/msg/open_paths.hpp"
+#include "app/document/notebook.hpp"
 #include "app/split/split.hpp"
 #include "app/document/close.hpp"
 #include "app/chooser/chooser.hpp"
@@ -84,12 +85,12 @@ Task new_tab(App& app, WindowId window)
 Task open(App const& app, std::optional<PaneAddress> target)
 {
     platform::dialog::Filter documents { "Mind map or Markdown note", { OPEN_EXTENSIONS.begin(), OPEN_EXTENSIONS.end() } };
-    return Task::from_node(platform::dialog::pick_file("Open", { std::move(documents) }, app.notebook_for(target), paths_chosen(target, false)));
+    return Task::from_node(platform::dialog::pick_file("Open", { std::move(documents) }, document::notebook_for(app, target), paths_chosen(target, false)));
 }
 
 Task import(App const& app, std::optional<PaneAddress> target, bool markdown)
 {
-    auto folder = app.notebook_for(target);
+    auto folder = document::notebook_for(app, target);
     if (markdown)
         return Task::from_node(
             platform::dialog::pick_file("Import Markdown Outline as Map", { { "Markdown note", { "md", "markdown" } } }, std::move(folder), paths_chosen(target, true)));
@@ -123,7 +124,7 @@ Task save_map(App& app, mindmap::editor::MapEditor& map)
         app.saving.map_saves_waiting.insert(map.document_id);
         return Task::none();
     }
-    return document::save_map_as(map.save_request(false, document::in_a_notebook(app.settings, map.path)), std::nullopt, app.notebook_for(std::nullopt));
+    return document::save_map_as(map.save_request(false, document::in_a_notebook(app.settings, map.path)), std::nullopt, document::notebook_for(app, std::nullopt));
 }
 
 }
@@ -146,7 +147,7 @@ Task save(App& app, PaneAddress target, SaveMode mode)
     if (!shows_own_map(*pane))
         return Task::none();
     if (save_as)
-        return document::save_map_as(pane->map.save_request(true, document::in_a_notebook(app.settings, pane->map.path)), std::nullopt, app.notebook_for(target));
+        return document::save_map_as(pane->map.save_request(true, document::in_a_notebook(app.settings, pane->map.path)), std::nullopt, document::notebook_for(app, target));
     return save_map(app, pane->map);
 }
 

@@ -3,6 +3,7 @@
 #include "app/state/app.hpp"
 #include "app/command/handlers.hpp"
 #include "app/context_menu/menus.hpp"
+#include "app/files/files.hpp"
 #include "app/state/dispatch.hpp"
 #include "app/document/document.hpp"
 #include "app/keys/key_handling.hpp"
@@ -74,7 +75,7 @@ Task run_on_entry(App& app, PaneAddress address, A action, ContextMenuTarget con
         if (kind == Target::Notebook)
             return Task::none();
         // The entry shows before its name becomes editable: the folders above it unfold.
-        return app.start_sidebar_rename(address, path, Listing::Listed);
+        return files::start_sidebar_rename(app, address, path, files::Listing::Listed);
     }
     case A::Duplicate:
         if (!file)
@@ -97,11 +98,11 @@ Task run_on_entry(App& app, PaneAddress address, A action, ContextMenuTarget con
     case A::NewMindMap:
         return folder ? document::new_map(app, address, path) : Task::none();
     case A::NewMarkdownNote:
-        return folder ? app.new_note_task(address, path) : Task::none();
+        return folder ? files::new_note(app, address, path) : Task::none();
     case A::NewBoard:
-        return folder ? app.new_board_task(address, path) : Task::none();
+        return folder ? files::new_board(app, address, path) : Task::none();
     case A::MoveToRecycleBin:
-        return kind == Target::Notebook ? Task::none() : app.recycle_task(path);
+        return kind == Target::Notebook ? Task::none() : files::recycle(app, path);
     case A::NewJournalEntry:
         return folder ? files::new_journal_entry(app, address, path) : Task::none();
     default:

@@ -73,9 +73,9 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
     case AppKind::New:
         return document::new_map(app, target, std::nullopt);
     case AppKind::NewNote:
-        return target ? app.new_note_task(*target, std::nullopt) : Task::none();
+        return target ? files::new_note(app, *target, std::nullopt) : Task::none();
     case AppKind::NewBoard:
-        return target ? app.new_board_task(*target, std::nullopt) : Task::none();
+        return target ? files::new_board(app, *target, std::nullopt) : Task::none();
     case AppKind::NewJournalEntry:
         return target ? command_palette::open(app, target->window) : Task::none();
     case AppKind::QuickNote:

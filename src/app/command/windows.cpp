@@ -3,6 +3,7 @@
 
 #include "app/state/app.hpp"
 #include "app/command/handlers.hpp"
+#include "app/document/notebook.hpp"
 #include "app/keys/model/shortcuts.hpp"
 #include "app/base/msg/notebook_folder_chosen.hpp"
 #include "app/settings_view/settings_view.hpp"
@@ -53,7 +54,7 @@ Task new_notebook()
 
 Task open_notebook(App const& app, std::optional<PaneAddress> target)
 {
-    return Task::from_node(platform::dialog::pick_folder("Open Folder as Notebook", app.notebook_for(target), folder_chosen()));
+    return Task::from_node(platform::dialog::pick_folder("Open Folder as Notebook", document::notebook_for(app, target), folder_chosen()));
 }
 
 Task quit(App& app)

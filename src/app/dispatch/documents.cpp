@@ -5,6 +5,7 @@
 #include "app/document/export.hpp"
 #include "app/document/start_argument.hpp"
 #include "app/base/msg/export_path_chosen.hpp"
+#include "app/files/files.hpp"
 #include "app/state/handlers.hpp"
 #include "app/base/msg/document_moved.hpp"
 #include "app/base/msg/file_duplicated.hpp"
@@ -142,7 +143,7 @@ Task handle(App& app, msg::FolderCreated&& m)
     return report_or(m.result, "Could not create the folder", [&](Path const& path) {
         auto address = app.focused_pane(m.window);
         // The new folder's name is edited once the notebook read lists it.
-        auto rename = address ? app.start_sidebar_rename(*address, path, Listing::NotYet) : Task::none();
+        auto rename = address ? files::start_sidebar_rename(app, *address, path, files::Listing::NotYet) : Task::none();
         return Task::batch(std::move(rename), app.load_notebooks());
     });
 }

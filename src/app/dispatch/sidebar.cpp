@@ -8,6 +8,7 @@
 #include "app/chooser/chooser.hpp"
 #include "app/command/run.hpp"
 #include "app/context_menu/keyboard.hpp"
+#include "app/files/files.hpp"
 #include "app/graph/pane.hpp"
 #include "app/state/handlers.hpp"
 #include "app/document/maps.hpp"
@@ -72,7 +73,7 @@ Task update_window_sidebar(App& app, PaneAddress address, SidebarMessage message
         [&](auto& m) -> Task {
             using M = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<M, SidebarMessage::Open>) {
-                return app.open_path_by_modifier(address, *m.path);
+                return files::open_path_by_modifier(app, address, *m.path);
             } else if constexpr (std::is_same_v<M, SidebarMessage::HoverEnter>) {
                 if (state.pressed && !base::paths::same(state.pressed->path, *m.path))
                     state.pressed->dragging = true;
@@ -86,7 +87,7 @@ Task update_window_sidebar(App& app, PaneAddress address, SidebarMessage message
                 state.recent_hovered = m.hovered;
                 return Task::none();
             } else if constexpr (std::is_same_v<M, SidebarMessage::Press>) {
-                auto commit = app.rename_document(address.window);
+                auto commit = files::rename_document(app, address.window);
                 state.pressed = sidebar::PressedRow { *m.path, false };
                 return commit;
             } else if constexpr (std::is_same_v<M, SidebarMessage::ReleaseOnFile>) {
@@ -95,16 +96,16 @@ Task update_window_sidebar(App& app, PaneAddress address, SidebarMessage message
                 if (!pressed)
                     return Task::none();
                 if (pressed->dragging)
-                    return m.path->has_parent_path() ? app.move_entry(pressed->path, m.path->parent_path()) : Task::none();
+                    return m.path->has_parent_path() ? files::move_entry(app, pressed->path, m.path->parent_path()) : Task::none();
                 // The release of a double click leaves the keyboard with the name field it opened.
                 if (base::paths::same(pressed->path, *m.path) && !state.is_renaming(*m.path))
-                    return app.open_path_by_modifier(address, *m.path);
+                    return files::open_path_by_modifier(app, address, *m.path);
                 return Task::none();
             } else if constexpr (std::is_same_v<M, SidebarMessage::ReleaseOnFolder>) {
                 auto pressed = std::move(state.pressed);
                 state.pressed.reset();
                 if (pressed && pressed->dragging)
-                    return app.move_entry(pressed->path, *m.path);
+                    return files::move_entry(app, pressed->path, *m.path);
                 // A click on a folder row folds or unfolds it.
                 if (pressed && base::paths::same(pressed->path, *m.path))
                     return toggle_fold(*m.path);
@@ -113,7 +114,7 @@ Task update_window_sidebar(App& app, PaneAddress address, SidebarMessage message
                 state.pressed.reset();
                 return Task::none();
             } else if constexpr (std::is_same_v<M, SidebarMessage::ToggleFold>) {
-                auto commit = app.rename_document(address.window);
+                auto commit = files::rename_document(app, address.window);
                 return Task::batch(std::move(commit), toggle_fold(*m.path));
             } else if constexpr (std::is_same_v<M, SidebarMessage::ToggleTodos>) {
                 return toggle_fold(*m.path);
@@ -132,13 +133,13 @@ Task update_window_sidebar(App& app, PaneAddress address, SidebarMessage message
                 target.path = *m.path;
                 return context_menu::open(app, address, std::move(target));
             } else if constexpr (std::is_same_v<M, SidebarMessage::StartRename>) {
-                return app.begin_sidebar_rename(address, *m.path, Listing::Listed);
+                return files::begin_sidebar_rename(app, address, *m.path, files::Listing::Listed);
             } else if constexpr (std::is_same_v<M, SidebarMessage::RenameText>) {
                 if (state.rename)
                     state.rename->text = m.text;
                 return Task::none();
             } else if constexpr (std::is_same_v<M, SidebarMessage::RenameSubmit>) {
-                return app.rename_document(address.window);
+                return files::rename_document(app, address.window);
             } else if constexpr (std::is_same_v<M, SidebarMessage::Query>) {
                 // A new query shows its results from the first.
                 if (state.query == m.text)

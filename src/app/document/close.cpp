@@ -7,6 +7,7 @@
 #include "app/base/msg/close_map_answered.hpp"
 #include "app/base/msg/close_note_answered.hpp"
 #include "app/base/msg/note_save_as_chosen.hpp"
+#include "app/document/notebook.hpp"
 #include "app/split/split.hpp"
 #include "app/unsaved/store.hpp"
 #include "app/document/keep.hpp"
@@ -92,7 +93,7 @@ Task save_for_close(App& app, PaneAddress address)
     auto* target = app.pane(address);
     if (!target)
         return Task::none();
-    return save_map_as(target->map.save_request(false, in_a_notebook(app.settings, target->map.path)), address, app.notebook_for(address));
+    return save_map_as(target->map.save_request(false, in_a_notebook(app.settings, target->map.path)), address, document::notebook_for(app, address));
 }
 
 void cancel_close(App& app, WindowId id)

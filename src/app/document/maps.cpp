@@ -2,6 +2,7 @@
 
 #include "app/document/document.hpp"
 #include "app/base/msg/note_links_updated.hpp"
+#include "app/document/notebook.hpp"
 #include "app/sidebar/model/lookups.hpp"
 #include "app/split/split.hpp"
 #include "base/paths.hpp"
@@ -169,7 +170,7 @@ app::Task start_rename_in_tab(app::App& app, app::PaneAddress address)
 app::Task save_new_map_task(app::App& app, app::PaneAddress address, std::optional<app::Path> folder)
 {
     if (!folder)
-        folder = app.notebook_for(address);
+        folder = document::notebook_for(app, address);
     auto* pane = app.pane(address);
     if (!folder || !pane)
         return app::Task::none();
@@ -208,7 +209,7 @@ void fit_to_pane(app::Pane& pane)
 app::Task new_map(app::App& app, std::optional<app::PaneAddress> address, std::optional<app::Path> folder)
 {
     if (!folder)
-        folder = app.notebook_for(address);
+        folder = document::notebook_for(app, address);
     auto* pane = address ? app.pane(*address) : nullptr;
     app::PaneAddress target {};
     app::Task open;

@@ -4,6 +4,7 @@
 
 #include "app/state/app.hpp"
 #include "base/paths.hpp"
+#include "app/document/notebook.hpp"
 #include "app/split/split.hpp"
 #include "app/document/document.hpp"
 #include "app/document/start_argument.hpp"
@@ -163,7 +164,7 @@ Task App::open_requested(std::string const& text)
         return Task::batch(std::move(open), open_argument(address, text));
     }
     if (auto format = import_::format_from_extension(path))
-        return Task::batch(std::move(raise), import_path(path, *format, notebook_for(std::nullopt), std::nullopt, true));
+        return Task::batch(std::move(raise), document::import_path(path, *format, document::notebook_for(*this, std::nullopt), std::nullopt, true));
     if (document_kind(path) == DocumentKind::Note)
         return Task::batch(std::move(raise), Task::perform([path]() -> Message { return msg::NoteLoadedForNewWindow { document::open_note_file(path) }; }));
     return Task::batch(std::move(raise), document::map_for_new_window_task(path));

@@ -3,12 +3,13 @@
 // the path is being saved, as the save would make the file again behind it.
 
 #include "app/state/app.hpp"
+#include "app/document/notebook.hpp"
+#include "app/files/files.hpp"
 #include "app/state/handlers.hpp"
 #include "app/base/msg/board_created.hpp"
 #include "app/base/msg/file_moved.hpp"
 #include "app/base/msg/moved_to_recycle_bin.hpp"
 #include "app/base/msg/untitled_note_created.hpp"
-#include "app/split/split.hpp"
 #include "app/base/report_error.hpp"
 #include "library/file_moves.hpp"
 #include "library/new_files.hpp"
@@ -20,18 +21,24 @@
 
 namespace app {
 
-std::optional<Path> split::drafts_target(App const& app, PaneAddress address, std::optional<Path> folder)
+namespace {
+
+// Where a new note or board goes: the chosen folder, else the pane's notebook, else
+// the Drafts folder; none when not even that is known.
+std::optional<Path> drafts_target(App const& app, PaneAddress address, std::optional<Path> folder)
 {
     if (folder)
         return folder;
-    if (auto notebook = app.notebook_for(address))
+    if (auto notebook = document::notebook_for(app, address))
         return notebook;
     return library::drafts_folder();
 }
 
-Task App::new_note_task(PaneAddress address, std::optional<Path> folder)
+}
+
+Task files::new_note(App& app, PaneAddress address, std::optional<Path> folder)
 {
-    auto target = split::drafts_target(*this, address, std::move(folder));
+    auto target = drafts_target(app, address, std::move(folder));
     if (!target)
         return Task::none();
     return library::new_note(std::move(*target)).map([address](library::FileResult result) {
@@ -39,9 +46,9 @@ Task App::new_note_task(PaneAddress address, std::optional<Path> folder)
     });
 }
 
-Task App::new_board_task(PaneAddress address, std::optional<Path> folder)
+Task files::new_board(App& app, PaneAddress address, std::optional<Path> folder)
 {
-    auto target = split::drafts_target(*this, address, std::move(folder));
+    auto target = drafts_target(app, address, std::move(folder));
     if (!target)
         return Task::none();
     return library::new_board(std::move(*target)).map([address](library::FileResult result) {
@@ -49,11 +56,11 @@ Task App::new_board_task(PaneAddress address, std::optional<Path> folder)
     });
 }
 
-bool App::is_saving_under(Path const& path) const
+bool files::is_saving_under(App const& app, Path const& path)
 {
     auto under = [&](Path const& file) { return base::paths::starts_with(file, path); };
     bool pane_saving = false;
-    for_each_pane([&](PaneAddress, Pane const& pane) {
+    app.for_each_pane([&](PaneAddress, Pane const& pane) {
         if (pane.map.saving && pane.map.path && under(*pane.map.path))
             pane_saving = true;
         if (pane.note && pane.note->saving && under(pane.note->path))
@@ -63,7 +70,7 @@ bool App::is_saving_under(Path const& path) const
         return true;
     auto kept_note_saving = [&](note::doc::Doc const& note) { return note.saving && under(note.path); };
     auto kept_map_saving = [&](Pane const& kept) { return kept.map.saving && kept.map.path && under(*kept.map.path); };
-    return std::any_of(saving.kept_notes.begin(), saving.kept_notes.end(), kept_note_saving) || std::any_of(saving.kept_maps.begin(), saving.kept_maps.end(), kept_map_saving);
+    return std::any_of(app.saving.kept_notes.begin(), app.saving.kept_notes.end(), kept_note_saving) || std::any_of(app.saving.kept_maps.begin(), app.saving.kept_maps.end(), kept_map_saving);
 }
 
 namespace {
@@ -98,13 +105,13 @@ std::vector<PendingText> unsaved_texts_under(App const& app, Path const& path)
 
 }
 
-Task App::recycle_task(Path const& path)
+Task files::recycle(App& app, Path const& path)
 {
-    if (is_saving_under(path))
+    if (is_saving_under(app, path))
         return Task::none();
     // The documents are dropped once the path is recycled: their unsaved text goes
     // into their files first, so the Recycle Bin holds what the user saw.
-    auto trash = [texts = unsaved_texts_under(*this, path)](Path const& recycled) -> base::Result<void, base::IoError> {
+    auto trash = [texts = unsaved_texts_under(app, path)](Path const& recycled) -> base::Result<void, base::IoError> {
         for (auto const& pending : texts)
             if (auto written = storage::write_atomically(pending.path, pending.text); !written)
                 return written;
@@ -117,9 +124,9 @@ Task App::recycle_task(Path const& path)
     });
 }
 
-Task App::move_entry(Path source, Path folder)
+Task files::move_entry(App& app, Path source, Path folder)
 {
-    if (is_saving_under(source))
+    if (is_saving_under(app, source))
         return Task::none();
     if (source.has_parent_path() && base::paths::same(source.parent_path(), folder))
         return Task::none();
@@ -147,7 +154,7 @@ Task new_file_made(App& app, PaneAddress address, FileResult<Path> result)
     app.pending_work.new_note = std::pair { address, path };
     if (library::is_draft(path))
         return app.open_path(address, std::move(path));
-    auto rename = app.start_sidebar_rename(address, path, Listing::NotYet);
+    auto rename = files::start_sidebar_rename(app, address, path, files::Listing::NotYet);
     if (auto* w = app.window(address.window); w && w->sidebar.rename)
         w->sidebar.rename->shown = true;
     auto open = app.open_path(address, path);

@@ -2,7 +2,9 @@
 // first one, and notebooks taken out of the application again (their files stay).
 
 #include "app/state/app.hpp"
+#include "app/document/notebook.hpp"
 #include "app/files/examples.hpp"
+#include "app/files/files.hpp"
 #include "app/graph/pane.hpp"
 #include "app/state/handlers.hpp"
 #include "app/base/msg/examples_added.hpp"
@@ -18,11 +20,6 @@ namespace app {
 namespace {
 
 using base::paths::same;
-
-bool is_listed(settings::Settings const& settings, Path const& folder)
-{
-    return std::any_of(settings.notebooks.begin(), settings.notebooks.end(), [&](auto const& n) { return same(n.path, folder); });
-}
 
 std::string notebook_name(Path const& folder)
 {
@@ -40,118 +37,94 @@ Task write_examples(Path const& folder)
         .map([](library::ExamplesAdded added) { return Message(msg::ExamplesAdded { std::move(added.result), std::move(added.notebook) }); });
 }
 
-}
-
-Task App::add_notebook(Path const& folder)
-{
-    bool const new_user = split::is_new_user(settings);
-    bool const listed = is_listed(settings, folder);
-    settings.onboarded = true;
-    if (!listed)
-        settings.notebooks.push_back({ notebook_name(folder), folder });
-    settings.notebook = folder;
-    settings.folded.erase(folder);
-    std::vector<Task> tasks;
-    if (new_user) {
-        if (!pending_work.start_pane && last_focused_window) {
-            auto address = focused_pane(*last_focused_window);
-            auto const* start = address ? pane(*address) : nullptr;
-            if (start && !start->map.path && !start->map.has_unsaved_changes())
-                pending_work.start_pane = address;
-        }
-        // The notebook is read once the examples are written.
-        if (!listed)
-            tasks.push_back(write_examples(folder));
-    } else if (!listed) {
-        tasks.push_back(load_notebook(folder));
-    }
-    tasks.push_back(save_settings());
-    return Task::batch(std::move(tasks));
-}
-
-Task App::examples_added(Path const& folder, FileResult<std::optional<Path>> result)
-{
-    auto load = load_notebook(folder);
-    if (result.has_error())
-        return Task::batch(std::move(load), report_error("Could not add the examples", result.error()));
-    pending_work.split_document = std::move(result).value();
-    return load;
-}
-
-void App::drop_entries_under(std::vector<SharedNotebook>& notebooks, std::vector<Path> const& roots)
+// Keeps, in order, the notebooks whose folder is one of the roots.
+void drop_entries_under(std::vector<SharedNotebook>& notebooks, std::vector<Path> const& roots)
 {
     std::erase_if(notebooks, [&](SharedNotebook const& notebook) {
         return std::none_of(roots.begin(), roots.end(), [&](Path const& root) { return same(notebook->folder, root); });
     });
 }
 
-Task App::remove_notebook(Path const& folder)
-{
-    settings.onboarded = true;
-    std::erase_if(settings.notebooks, [&](auto const& n) { return same(n.path, folder); });
-    std::erase_if(settings.folded, [&](Path const& p) { return base::paths::starts_with(p, folder); });
-    std::erase_if(settings.journals, [&](Path const& p) { return base::paths::starts_with(p, folder); });
-    if (settings.notebook && same(*settings.notebook, folder)) {
-        if (settings.notebooks.empty())
-            settings.notebook.reset();
-        else
-            settings.notebook = settings.notebooks.front().path;
-    }
-    std::vector<Path> roots;
-    for (auto const& notebook : settings.notebooks)
-        roots.push_back(notebook.path);
-    if (roots.empty()) {
-        library.reset();
-        reads.loading.clear();
-        reads.repeats.clear();
-        pending_work.start_pane.reset();
-    } else if (library) {
-        drop_entries_under(library->notebooks, roots);
-        *library = LibraryModel::of(std::move(library->notebooks), own_writes);
-    }
-    return Task::batch(save_settings(), rebuild_notebook_state(), update_entries_after_change());
 }
 
-std::optional<Path> App::notebook_for(std::optional<PaneAddress> address) const
+Task files::add_notebook(App& app, Path const& folder)
 {
-    auto const* shown = address ? pane(*address) : nullptr;
-    std::optional<Path> document;
-    if (shown && shown->note)
-        document = shown->note->path;
-    else if (shown)
-        document = shown->map.path;
-    if (document) {
-        // The deepest notebook holding the document, the later one on equal depth.
-        settings::Notebook const* found = nullptr;
-        for (auto const& notebook : settings.notebooks) {
-            if (base::paths::starts_with(*document, notebook.path) && (!found || base::paths::depth(notebook.path) >= base::paths::depth(found->path)))
-                found = &notebook;
+    bool const new_user = split::is_new_user(app.settings);
+    bool const listed = document::is_listed(app.settings, folder);
+    app.settings.onboarded = true;
+    if (!listed)
+        app.settings.notebooks.push_back({ notebook_name(folder), folder });
+    app.settings.notebook = folder;
+    app.settings.folded.erase(folder);
+    std::vector<Task> tasks;
+    if (new_user) {
+        if (!app.pending_work.start_pane && app.last_focused_window) {
+            auto address = app.focused_pane(*app.last_focused_window);
+            auto const* start = address ? app.pane(*address) : nullptr;
+            if (start && !start->map.path && !start->map.has_unsaved_changes())
+                app.pending_work.start_pane = address;
         }
-        if (found)
-            return found->path;
+        // The notebook is read once the examples are written.
+        if (!listed)
+            tasks.push_back(write_examples(folder));
+    } else if (!listed) {
+        tasks.push_back(app.load_notebook(folder));
     }
-    if (settings.notebooks.empty())
-        return std::nullopt;
-    if (settings.notebook && is_listed(settings, *settings.notebook))
-        return settings.notebook;
-    return settings.notebooks.front().path;
+    tasks.push_back(app.save_settings());
+    return Task::batch(std::move(tasks));
+}
+
+Task files::examples_added(App& app, Path const& folder, FileResult<std::optional<Path>> result)
+{
+    auto load = app.load_notebook(folder);
+    if (result.has_error())
+        return Task::batch(std::move(load), report_error("Could not add the examples", result.error()));
+    app.pending_work.split_document = std::move(result).value();
+    return load;
+}
+
+Task files::remove_notebook(App& app, Path const& folder)
+{
+    app.settings.onboarded = true;
+    std::erase_if(app.settings.notebooks, [&](auto const& n) { return same(n.path, folder); });
+    std::erase_if(app.settings.folded, [&](Path const& p) { return base::paths::starts_with(p, folder); });
+    std::erase_if(app.settings.journals, [&](Path const& p) { return base::paths::starts_with(p, folder); });
+    if (app.settings.notebook && same(*app.settings.notebook, folder)) {
+        if (app.settings.notebooks.empty())
+            app.settings.notebook.reset();
+        else
+            app.settings.notebook = app.settings.notebooks.front().path;
+    }
+    std::vector<Path> roots;
+    for (auto const& notebook : app.settings.notebooks)
+        roots.push_back(notebook.path);
+    if (roots.empty()) {
+        app.library.reset();
+        app.reads.loading.clear();
+        app.reads.repeats.clear();
+        app.pending_work.start_pane.reset();
+    } else if (app.library) {
+        drop_entries_under(app.library->notebooks, roots);
+        *app.library = LibraryModel::of(std::move(app.library->notebooks), app.own_writes);
+    }
+    return Task::batch(app.save_settings(), app.rebuild_notebook_state(), app.update_entries_after_change());
 }
 
 Task handle(App& app, msg::NotebookFolderChosen&& m)
 {
     if (!m.folder)
         return Task::none();
-    return app.add_notebook(*m.folder);
+    return files::add_notebook(app, *m.folder);
 }
 
 Task handle(App& app, msg::ExamplesAdded&& m)
 {
-    return app.examples_added(m.folder, std::move(m.result));
+    return files::examples_added(app, m.folder, std::move(m.result));
 }
 
 Task handle(App& app, msg::RemoveNotebook&& m)
 {
-    return app.remove_notebook(m.path);
+    return files::remove_notebook(app, m.path);
 }
 
 }

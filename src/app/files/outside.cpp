@@ -5,6 +5,7 @@
 
 #include "app/state/app.hpp"
 #include "app/document/document.hpp"
+#include "app/document/notebook.hpp"
 #include "app/files/files.hpp"
 #include "app/state/handlers.hpp"
 #include "app/base/msg/file_dropped.hpp"
@@ -26,11 +27,6 @@
 namespace app {
 
 namespace {
-
-Message imported_message(import_::Imported imported, std::optional<PaneAddress> into, bool own_window = false)
-{
-    return Message(msg::Imported { std::make_shared<ImportOutcome>(ImportOutcome { std::move(imported.result) }), std::move(imported.name), into, own_window });
-}
 
 // A pane that may take a document from outside: it shows no file and holds no work.
 bool is_free(Pane const* pane)
@@ -73,10 +69,10 @@ std::optional<import_::ImportFormat> files::import_format_for_path(Path const& p
     return std::nullopt;
 }
 
-Task App::file_dropped(WindowId window, Path dropped)
+Task files::file_dropped(App& app, WindowId window, Path dropped)
 {
     auto path = base::paths::normal(dropped);
-    auto target = focused_pane(window);
+    auto target = app.focused_pane(window);
     auto format = import_::format_from_extension(path);
     if (!format) {
         if (!target)
@@ -85,17 +81,9 @@ Task App::file_dropped(WindowId window, Path dropped)
         note::NoteMessage dropped;
         dropped.tag = note::NoteMessage::Tag::FilesDropped;
         dropped.texts.push_back(path.string());
-        return split::apply_note_message(*this, *target, std::move(dropped));
+        return split::apply_note_message(app, *target, std::move(dropped));
     }
-    return import_path(std::move(path), *format, notebook_for(target));
-}
-
-Task App::import_path(Path path, import_::ImportFormat format, std::optional<Path> notebook, std::optional<PaneAddress> into, bool own_window)
-{
-    auto name = path.has_filename() ? unicode::from_utf8_lossy(path.filename().string()) : std::string();
-    return import_::import_file(name, std::move(path), std::move(notebook), format).map([into, own_window](import_::Imported imported) {
-        return imported_message(std::move(imported), into, own_window);
-    });
+    return document::import_path(std::move(path), *format, document::notebook_for(app, target));
 }
 
 Task files::map_from_note(App& app, PaneAddress target)
@@ -109,54 +97,54 @@ Task files::map_from_note(App& app, PaneAddress target)
     if (note.path.has_parent_path())
         folder = note.path.parent_path();
     return import_::import_markdown(title, note.current_text(), title, std::move(folder)).map([](import_::Imported imported) {
-        return imported_message(std::move(imported), std::nullopt);
+        return document::imported_message(std::move(imported), std::nullopt);
     });
 }
 
-Task App::open_paths(std::optional<Path> path, std::optional<PaneAddress> target)
+Task files::open_paths(App& app, std::optional<Path> path, std::optional<PaneAddress> target)
 {
     if (!path)
         return Task::none();
     if (auto format = import_::format_from_extension(*path))
-        return import_path(std::move(*path), *format, notebook_for(target));
+        return document::import_path(std::move(*path), *format, document::notebook_for(app, target));
     if (import_::extension_of(*path) == "md") {
-        if (target && pane(*target))
-            return open_path(*target, std::move(*path));
-        auto [opened, open] = open_window(Pane::new_start(chooser::start_chooser(*this)), WindowPlacement::System);
-        return Task::batch(std::move(open), open_path(opened, std::move(*path)));
+        if (target && app.pane(*target))
+            return app.open_path(*target, std::move(*path));
+        auto [opened, open] = app.open_window(Pane::new_start(chooser::start_chooser(app)), WindowPlacement::System);
+        return Task::batch(std::move(open), app.open_path(opened, std::move(*path)));
     }
     return load_map_task(std::move(*path));
 }
 
-Task App::add_document(LoadedMap loaded, std::optional<PaneAddress> into, bool own_window)
+Task files::add_document(App& app, LoadedMap loaded, std::optional<PaneAddress> into, bool own_window)
 {
-    if (auto plain = detach_document(loaded.path))
-        return split::focus_pane(*this, *plain);
-    auto document = document::take_kept_map(*this, loaded.path);
+    if (auto plain = app.detach_document(loaded.path))
+        return split::focus_pane(app, *plain);
+    auto document = document::take_kept_map(app, loaded.path);
     if (!document) {
         std::optional<mindmap::editor::FileStamp> known;
         if (loaded.known)
             known = mindmap::editor::FileStamp { *loaded.known, 0 };
         document = Pane::of_map(*loaded.map, loaded.path, known);
     }
-    auto address = into && is_free(pane(*into)) ? into : std::nullopt;
+    auto address = into && is_free(app.pane(*into)) ? into : std::nullopt;
     if (!address && !own_window)
-        if (auto window = target_window(*this))
-            address = focused_pane(*window);
-    if (address && is_free(pane(*address))) {
-        if (pending_work.start_pane == address)
-            pending_work.start_pane.reset();
-        return install_map(*address, std::move(*document));
+        if (auto window = target_window(app))
+            address = app.focused_pane(*window);
+    if (address && is_free(app.pane(*address))) {
+        if (app.pending_work.start_pane == address)
+            app.pending_work.start_pane.reset();
+        return app.install_map(*address, std::move(*document));
     }
-    auto save = document::recent_and_save(*this, loaded.path);
-    auto [opened, open] = open_window(std::move(*document), WindowPlacement::System);
+    auto save = document::recent_and_save(app, loaded.path);
+    auto [opened, open] = app.open_window(std::move(*document), WindowPlacement::System);
     (void)opened;
     return Task::batch(std::move(open), std::move(save));
 }
 
 Task handle(App& app, msg::FileDropped&& m)
 {
-    return app.file_dropped(m.window, std::move(m.path));
+    return files::file_dropped(app, m.window, std::move(m.path));
 }
 
 Task handle(App& app, msg::ImportPaths&& m)
@@ -166,7 +154,7 @@ Task handle(App& app, msg::ImportPaths&& m)
     auto format = files::import_format_for_path(*m.path);
     if (!format)
         return Task::none();
-    return app.import_path(std::move(*m.path), *format, app.notebook_for(m.target));
+    return document::import_path(std::move(*m.path), *format, document::notebook_for(app, m.target));
 }
 
 Task handle(App& app, msg::Imported&& m)
@@ -191,12 +179,12 @@ Task handle(App& app, msg::Imported&& m)
     }
     auto const& saved = *imported.saved;
     LoadedMap loaded { saved.path, std::make_shared<mindmap::Map const>(std::move(imported.map)), saved.hash };
-    return Task::batch(app.add_document(std::move(loaded), m.into, m.own_window), app.load_notebooks());
+    return Task::batch(files::add_document(app, std::move(loaded), m.into, m.own_window), app.load_notebooks());
 }
 
 Task handle(App& app, msg::OpenPaths&& m)
 {
-    return app.open_paths(std::move(m.path), m.target);
+    return files::open_paths(app, std::move(m.path), m.target);
 }
 
 Task handle(App& app, msg::MapFileLoaded&& m)
@@ -205,7 +193,7 @@ Task handle(App& app, msg::MapFileLoaded&& m)
         return Task::none();
     if (m.outcome->has_error())
         return report_error("Could not open the mind map", m.outcome->error());
-    return app.add_document(std::move(m.outcome->value()));
+    return files::add_document(app, std::move(m.outcome->value()));
 }
 
 }

@@ -2,6 +2,7 @@
 // opening them in the pane or a new tab, and renaming them.
 
 #include "app/state/app.hpp"
+#include "app/files/files.hpp"
 #include "app/split/split.hpp"
 #include "app/base/msg/file_renamed.hpp"
 #include "app/sidebar/model/lookups.hpp"
@@ -33,21 +34,21 @@ std::string trimmed(std::string_view text)
 
 }
 
-Task App::open_path_by_modifier(PaneAddress address, Path path)
+Task files::open_path_by_modifier(App& app, PaneAddress address, Path path)
 {
-    if (modifiers & keymap::modifier::CTRL)
-        return open_in_new_tab(address.window, std::move(path));
-    return open_path(address, std::move(path));
+    if (app.modifiers & keymap::modifier::CTRL)
+        return app.open_in_new_tab(address.window, std::move(path));
+    return app.open_path(address, std::move(path));
 }
 
-Task App::begin_sidebar_rename(PaneAddress address, Path path, Listing listing)
+Task files::begin_sidebar_rename(App& app, PaneAddress address, Path path, Listing listing)
 {
     bool const listed = listing == Listing::Listed;
-    auto* w = window(address.window);
+    auto* w = app.window(address.window);
     if (!w)
         return Task::none();
     auto field = kit::core::Id::unique();
-    auto text = library ? sidebar::rename_text(library->notebooks, path) : sidebar::rename_text({}, path);
+    auto text = app.library ? sidebar::rename_text(app.library->notebooks, path) : sidebar::rename_text({}, path);
     w->sidebar.rename = sidebar::Rename { std::move(path), std::move(text), field, listed, address };
     w->sidebar.pressed.reset();
     if (!listed)
@@ -55,28 +56,28 @@ Task App::begin_sidebar_rename(PaneAddress address, Path path, Listing listing)
     return split::focus_field_task(field);
 }
 
-Task App::start_sidebar_rename(PaneAddress address, Path path, Listing listing)
+Task files::start_sidebar_rename(App& app, PaneAddress address, Path path, Listing listing)
 {
-    auto const unfolded = std::erase_if(settings.folded, [&](Path const& f) { return base::paths::starts_with(path, f) && !base::paths::same(path, f); });
-    auto rename = begin_sidebar_rename(address, std::move(path), listing);
+    auto const unfolded = std::erase_if(app.settings.folded, [&](Path const& f) { return base::paths::starts_with(path, f) && !base::paths::same(path, f); });
+    auto rename = begin_sidebar_rename(app, address, std::move(path), listing);
     if (unfolded == 0)
         return rename;
-    return Task::batch(save_settings(), std::move(rename));
+    return Task::batch(app.save_settings(), std::move(rename));
 }
 
-Task App::rename_document(WindowId id)
+Task files::rename_document(App& app, WindowId id)
 {
-    auto* w = window(id);
+    auto* w = app.window(id);
     if (!w || !w->sidebar.rename)
         return Task::none();
     auto rename = std::move(*w->sidebar.rename);
     w->sidebar.rename.reset();
-    auto back = split::keyboard_to_note(*this, rename.back_to);
+    auto back = split::keyboard_to_note(app, rename.back_to);
     auto name = trimmed(rename.text);
 
     sidebar::FileEntry const* entry = nullptr;
-    if (library) {
-        if (auto const* notebook = sidebar::notebook_for_path(library->notebooks, rename.path))
+    if (app.library) {
+        if (auto const* notebook = sidebar::notebook_for_path(app.library->notebooks, rename.path))
             entry = sidebar::find_tree_entry(rename.path, notebook->tree);
     }
     auto const current = entry ? entry->name : rename.path.filename().string();
@@ -84,9 +85,9 @@ Task App::rename_document(WindowId id)
         return back;
 
     if (entry && entry->kind == library::DocumentKind::Map) {
-        if (auto showing = split::find_pane_showing(*this, rename.path)) {
+        if (auto showing = split::find_pane_showing(app, rename.path)) {
             // The file follows the main topic when the map is saved.
-            pane(*showing)->map.rename_main_topic(name);
+            app.pane(*showing)->map.rename_main_topic(name);
             return back;
         }
         return Task::batch(std::move(back), library::resave_map(rename.path, std::move(name)).map(renamed));

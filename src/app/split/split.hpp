@@ -42,9 +42,6 @@ Task run_in_pane(App& app, PaneAddress address, mindmap::editor::MapMessage mess
 Task apply_note_message(App& app, PaneAddress address, note::NoteMessage message);
 // The note's requests: its own answers come back to its pane, the rest is dropped.
 Task note_stream_task(kit::core::Task<note::doc::DocRequest> task, PaneAddress address);
-// Where a new note or board goes: the chosen folder, else the pane's notebook, else
-// the Drafts folder; none when not even that is known.
-std::optional<Path> drafts_target(App const& app, PaneAddress address, std::optional<Path> folder);
 // The documents that link to the note, found in the link index under its file name
 // without extension, lower-cased; none when no document links there or the note lies
 // outside every notebook.

@@ -76,13 +76,6 @@ enum class WindowPlacement : std::uint8_t {
     Centred,
 };
 
-// Whether a sidebar entry to rename is already in a tree the sidebar lists, or only
-// will be after the next read.
-enum class Listing : std::uint8_t {
-    Listed,
-    NotYet,
-};
-
 // What a palette just put into a window replaced: nothing, or another palette, which
 // already noted the widget the keyboard goes back to.
 enum class OpenedOver : std::uint8_t {
@@ -237,43 +230,12 @@ struct App {
 
     // ---- Notebooks added and removed, files from outside (app/files) ----
 
-    // Makes the folder a listed notebook and the current one; a new user's first
-    // folder gets the example documents before it is read.
-    Task add_notebook(Path const& folder);
-    Task examples_added(Path const& folder, FileResult<std::optional<Path>> result);
-    // Takes the notebook out of the settings and the library; no file is touched.
-    Task remove_notebook(Path const& folder);
-    // Keeps, in order, the notebooks whose folder is one of the roots.
-    static void drop_entries_under(std::vector<SharedNotebook>& notebooks, std::vector<Path> const& roots);
-    // The notebook of the pane's note or map, else the current notebook.
-    std::optional<Path> notebook_for(std::optional<PaneAddress> address) const;
-    Task file_dropped(WindowId window, Path path);
-    // The map goes into the pane `into` when that pane is free by the time it is made.
-    Task import_path(Path path, import_::ImportFormat format, std::optional<Path> notebook, std::optional<PaneAddress> into = std::nullopt, bool own_window = false);
-    Task open_paths(std::optional<Path> path, std::optional<PaneAddress> target);
-    // A map loaded for no pane: into `into` or else the focused pane when free, else a new window.
-    Task add_document(LoadedMap loaded, std::optional<PaneAddress> into = std::nullopt, bool own_window = false);
-    Task new_note_task(PaneAddress address, std::optional<Path> folder);
-    Task new_board_task(PaneAddress address, std::optional<Path> folder);
-    // A map or note at or under the path is being saved: moving or recycling it waits.
-    bool is_saving_under(Path const& path) const;
-    Task recycle_task(Path const& path);
-    Task move_entry(Path source, Path folder);
-    // Commits the window's sidebar rename.
-    Task rename_document(WindowId window);
     // The palette just put into the window takes the keyboard; one that opened over no
     // palette first notes the widget that held it.
     Task keyboard_to_palette(WindowId window, OpenedOver over);
     // Closes the window's palette: the keyboard goes back to the widget that held it
     // when the palette opened, else to the pane's note.
     Task close_palette(PaneAddress address);
-    // Opens the entry's name for editing in the window's sidebar; its name field takes
-    // the keyboard now, or, for an entry no tree lists yet, after the read that lists it.
-    Task begin_sidebar_rename(PaneAddress address, Path path, Listing listing);
-    // The same after the folders above the entry were unfolded, the fold state saved.
-    Task start_sidebar_rename(PaneAddress address, Path path, Listing listing);
-    // With Ctrl held in a new tab, else in the pane.
-    Task open_path_by_modifier(PaneAddress address, Path path);
 
     // ---- Settings changes ----
 

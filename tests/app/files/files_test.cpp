@@ -551,7 +551,7 @@ TEST_F(FilesFixture, ADraftNeverEntersTheRecentList)
 TEST_F(FilesFixture, NewNotesAndBoardsGoToTheChosenFolderTheNotebookOrDrafts)
 {
     auto drafts = *library::drafts_folder();
-    (void)run(app.new_note_task(first, std::nullopt));
+    (void)run(app::files::new_note(app, first, std::nullopt));
     ASSERT_TRUE(pane().note);
     EXPECT_EQ(pane().note->path, drafts / "Untitled.md");
 
@@ -560,7 +560,7 @@ TEST_F(FilesFixture, NewNotesAndBoardsGoToTheChosenFolderTheNotebookOrDrafts)
     list(a);
     app.settings.notebook = a;
     EXPECT_FALSE(app.window(first.window)->sidebar.rename) << "a draft is not offered for renaming";
-    (void)run(app.new_board_task(first, std::nullopt));
+    (void)run(app::files::new_board(app, first, std::nullopt));
     EXPECT_EQ(pane().note->path, a / "Untitled Board.md");
     auto const& rename = app.window(first.window)->sidebar.rename;
     ASSERT_TRUE(rename) << "a new file in a notebook is";
@@ -573,7 +573,7 @@ TEST_F(FilesFixture, NewNotesAndBoardsGoToTheChosenFolderTheNotebookOrDrafts)
     ASSERT_TRUE(rename->field);
     EXPECT_FALSE(shown.focuses(*rename->field));
     auto chosen = notebook("Chosen");
-    (void)run(app.new_note_task(first, chosen));
+    (void)run(app::files::new_note(app, first, chosen));
     EXPECT_EQ(pane().note->path, chosen / "Untitled.md");
 
     unsetenv("XDG_DATA_HOME");
@@ -582,8 +582,8 @@ TEST_F(FilesFixture, NewNotesAndBoardsGoToTheChosenFolderTheNotebookOrDrafts)
     App nowhere;
     auto [address, open] = nowhere.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
     (void)std::move(open);
-    EXPECT_TRUE(test::TaskProbe(nowhere.new_note_task(address, std::nullopt)).is_empty());
-    EXPECT_TRUE(test::TaskProbe(nowhere.new_board_task(address, std::nullopt)).is_empty());
+    EXPECT_TRUE(test::TaskProbe(app::files::new_note(nowhere, address, std::nullopt)).is_empty());
+    EXPECT_TRUE(test::TaskProbe(app::files::new_board(nowhere, address, std::nullopt)).is_empty());
     if (home)
         setenv("HOME", home, 1);
 }
@@ -805,15 +805,15 @@ TEST_F(FilesFixture, MovesAndTheRecycleBinWaitWhileAMapOrNoteBelowIsBeingSaved)
              Case { "nothing is being saved", false, false, false } }) {
         pane().map.saving = c.map_saving;
         app.pane(second)->note->saving = c.note_saving;
-        EXPECT_EQ(test::TaskProbe(app.recycle_task(a / "Sub")).is_empty(), c.waits) << c.name;
-        EXPECT_EQ(test::TaskProbe(app.move_entry(a / "Sub", dir / "B")).is_empty(), c.waits) << c.name;
-        EXPECT_EQ(test::TaskProbe(app.recycle_task(a / "Sub" / "Plan.tovra")).is_empty(), c.map_saving) << c.name;
+        EXPECT_EQ(test::TaskProbe(app::files::recycle(app, a / "Sub")).is_empty(), c.waits) << c.name;
+        EXPECT_EQ(test::TaskProbe(app::files::move_entry(app, a / "Sub", dir / "B")).is_empty(), c.waits) << c.name;
+        EXPECT_EQ(test::TaskProbe(app::files::recycle(app, a / "Sub" / "Plan.tovra")).is_empty(), c.map_saving) << c.name;
     }
     // A save elsewhere holds nothing up; a move into the entry's own folder does nothing.
     pane().map.saving = true;
-    EXPECT_FALSE(test::TaskProbe(app.move_entry(a / "Sub" / "Note.md", dir / "B")).is_empty());
+    EXPECT_FALSE(test::TaskProbe(app::files::move_entry(app, a / "Sub" / "Note.md", dir / "B")).is_empty());
     pane().map.saving = false;
-    EXPECT_TRUE(test::TaskProbe(app.move_entry(a / "Sub" / "Note.md", a / "Sub")).is_empty());
+    EXPECT_TRUE(test::TaskProbe(app::files::move_entry(app, a / "Sub" / "Note.md", a / "Sub")).is_empty());
 }
 
 TEST_F(FilesFixture, MovedNotesAndTheNotesLinkingToThemStillReachTheSameFiles)
@@ -848,7 +848,7 @@ TEST_F(FilesFixture, MovedNotesAndTheNotesLinkingToThemStillReachTheSameFiles)
                  "# Plan\n\n![](b.png) [trip](../../Trip.md#Day%201)\n" },
          }) {
         SCOPED_TRACE(c.name);
-        auto effects = run(app.move_entry(c.source, c.folder));
+        auto effects = run(app::files::move_entry(app, c.source, c.folder));
         EXPECT_EQ(effects.dialogs, 0u);
         EXPECT_EQ(test::read_file(c.trip), c.trip_text);
         EXPECT_EQ(test::read_file(c.plan), c.plan_text);
@@ -867,7 +867,7 @@ TEST_F(FilesFixture, RenamingInTheSidebarTrimsAndRenamesAnOpenMapThroughItsMainT
     (void)send(Message(msg::OpenPaths { plan, std::nullopt }));
     auto rename = [&](Path path, std::string text) {
         app.window(first.window)->sidebar.rename = app::sidebar::Rename { std::move(path), std::move(text), std::nullopt, true, std::nullopt };
-        return test::TaskProbe(app.rename_document(first.window));
+        return test::TaskProbe(app::files::rename_document(app, first.window));
     };
     EXPECT_TRUE(rename(plan, "  Plan  ").is_empty());
     EXPECT_TRUE(rename(plan, "   ").is_empty());
@@ -877,7 +877,7 @@ TEST_F(FilesFixture, RenamingInTheSidebarTrimsAndRenamesAnOpenMapThroughItsMainT
     EXPECT_FALSE(app.window(first.window)->sidebar.rename);
 
     app.window(first.window)->sidebar.rename = app::sidebar::Rename { a / "Note.md", "What?", std::nullopt, true, std::nullopt };
-    (void)run(app.rename_document(first.window));
+    (void)run(app::files::rename_document(app, first.window));
     EXPECT_TRUE(std::filesystem::exists(a / "What-.md"));
 }
 
@@ -898,7 +898,7 @@ TEST_F(FilesFixture, ASidebarRenameStartsFromTheWholeNameOfAFolderAndEscapeDrops
         char const* field; // what the rename field starts with
     };
     for (auto c : { Case { "2024.01", "2024.01" }, Case { "Note.md", "Note" }, Case { "Plan.tovra", "Plan" } }) {
-        (void)run(app.start_sidebar_rename(first, a / c.entry, app::Listing::Listed));
+        (void)run(app::files::start_sidebar_rename(app, first, a / c.entry, app::files::Listing::Listed));
         ASSERT_TRUE(rename) << c.entry;
         EXPECT_EQ(rename->text, c.field) << c.entry;
         // Submitting the text unchanged renames nothing.
@@ -907,7 +907,7 @@ TEST_F(FilesFixture, ASidebarRenameStartsFromTheWholeNameOfAFolderAndEscapeDrops
     }
 
     // Escape in the field drops the rename: a later commit finds nothing to do.
-    (void)run(app.start_sidebar_rename(first, a / "Note.md", app::Listing::Listed));
+    (void)run(app::files::start_sidebar_rename(app, first, a / "Note.md", app::files::Listing::Listed));
     (void)side(SidebarMessage::RenameText { "Renamed" });
     (void)send(Message(msg::EscapePressed { first.window }));
     EXPECT_FALSE(rename);
@@ -1092,11 +1092,11 @@ TEST_F(FilesFixture, AClickOnASidebarEntryOpensItInANewTabWhileCtrlIsHeld)
 {
     auto plan = write_map(dir / "Plan.tovra", "Plan");
     app.modifiers = keymap::modifier::CTRL;
-    (void)run(app.open_path_by_modifier(first, plan));
+    (void)run(app::files::open_path_by_modifier(app, first, plan));
     EXPECT_EQ(app.window(first.window)->tabs.size(), 2u);
     app.modifiers = 0;
     auto other = write_map(dir / "Other.tovra", "Other");
-    (void)run(app.open_path_by_modifier(first, other));
+    (void)run(app::files::open_path_by_modifier(app, first, other));
     EXPECT_EQ(app.window(first.window)->tabs.size(), 2u);
 }
 
