@@ -14,6 +14,7 @@
 // under 33 ms.
 
 #include "app/state/app.hpp"
+#include "app/document/open.hpp"
 #include "app/command/handlers.hpp"
 #include "app/base/msg/note_reread.hpp"
 #include "app/base/msg/note_reverted.hpp"
@@ -177,7 +178,7 @@ struct LeavingPane : SavePane {
     using SavePane::SavePane;
     app::Task leave()
     {
-        app.reset_pane(pane);
+        app::document::reset_pane(app, pane);
         return app::Task::batch(std::exchange(app.side_tasks, {}));
     }
     void put_back()

@@ -3,9 +3,7 @@
 #include "base/paths.hpp"
 #include "base/siphash.hpp"
 #include "app/base/msg/window_opened.hpp"
-#include "app/command_palette/app.hpp"
-#include "app/document/notebook.hpp"
-#include "app/document/start_argument.hpp"
+#include "app/command_palette/update.hpp"
 #include "app/files/files.hpp"
 #include "app/chooser/chooser.hpp"
 #include "app/base/report_error.hpp"
@@ -88,40 +86,6 @@ std::pair<PaneAddress, Task> App::open_window(Pane pane, WindowPlacement placeme
     PaneAddress address { id, made.tabs.front().id, PaneId { 0 } };
     windows.insert_or_assign(id, std::move(made));
     return { address, std::move(open).map([](WindowId w) { return Message(msg::WindowOpened { w }); }) };
-}
-
-Task App::open_argument(std::optional<PaneAddress> address, std::string const& argument)
-{
-    // Compared and stored only in its normal form, so "x/../a.md" is the notebook's "a.md".
-    Path path = base::paths::normal(start_argument_path(argument));
-    // An outline of an import format becomes a new map. Anything else that is not a
-    // note is read as a map, whose error the user then sees.
-    if (auto format = import_::format_from_extension(path))
-        return document::import_path(std::move(path), *format, document::notebook_for(*this, address), address);
-    // A folder opens no document: the window stays as it is and says why. A document
-    // with unsaved changes is opened whatever now stands at its path.
-    auto folder = saving.is_unsaved(path) ? std::nullopt : folder_argument_text(path);
-    auto folder_report = folder ? report_error(FOLDER_ARGUMENT_TITLE, *folder) : Task::none();
-    if (!address) {
-        auto [opened, open] = open_window(Pane::new_start(chooser::start_chooser(*this)), WindowPlacement::System);
-        return Task::batch(std::move(open), folder ? std::move(folder_report) : open_path(opened, std::move(path)));
-    }
-    return folder ? std::move(folder_report) : open_path(*address, std::move(path));
-}
-
-Task App::restore_windows(std::optional<PaneAddress> first, std::vector<Path> paths)
-{
-    std::vector<Task> tasks;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (i == 0 && first) {
-            tasks.push_back(open_path(*first, std::move(paths[i])));
-            continue;
-        }
-        auto [address, open] = open_window(Pane::new_start(chooser::start_chooser(*this)), WindowPlacement::System);
-        tasks.push_back(std::move(open));
-        tasks.push_back(open_path(address, std::move(paths[i])));
-    }
-    return Task::batch(std::move(tasks));
 }
 
 Task App::save_settings() const

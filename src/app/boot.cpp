@@ -3,6 +3,7 @@
 #include "app/base/msg/noop.hpp"
 #include "app/settings_view/settings_view.hpp"
 #include "app/unsaved/store.hpp"
+#include "app/document/start_argument.hpp"
 #include "app/split/window_setup.hpp"
 #include "app/base/report_error.hpp"
 #include "app/document/keep.hpp"
@@ -210,9 +211,9 @@ std::pair<App, Task> App::boot(BootInput input)
         reports = Task::batch(std::move(reports), report_not_opened(input.not_opened));
     Task documents;
     if (input.argument)
-        documents = Task::batch(app.open_argument(main_pane, *input.argument), app.restore_windows(std::nullopt, std::move(restored.windows)));
+        documents = Task::batch(document::open_argument(app, main_pane, *input.argument), document::restore_windows(app, std::nullopt, std::move(restored.windows)));
     else
-        documents = app.restore_windows(main_pane, std::move(restored.windows));
+        documents = document::restore_windows(app, main_pane, std::move(restored.windows));
 
     Task save;
     if (app.settings.last_version != RUNNING_VERSION) {

@@ -1,7 +1,7 @@
 #include "app/state/app.hpp"
 #include "app/command/handlers.hpp"
 #include "app/state/dispatch.hpp"
-#include "app/command_palette/app.hpp"
+#include "app/command_palette/update.hpp"
 #include "app/view_pane.hpp"
 #include "app/todos/writing.hpp"
 #include "app/trail/trail.hpp"

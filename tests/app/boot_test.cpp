@@ -1,7 +1,7 @@
 // Boot from the stored files and the start argument, to the state and first tasks.
 
 #include "app/state/app.hpp"
-#include "app/command_palette/app.hpp"
+#include "app/command_palette/update.hpp"
 #include "app/base/msg/map_opened.hpp"
 #include "app/base/msg/note_opened.hpp"
 #include "app/chooser/chooser.hpp"
@@ -9,6 +9,7 @@
 #include "app/unsaved/model/unsaved.hpp"
 #include "app/command/run.hpp"
 #include "app/unsaved/store.hpp"
+#include "app/document/open.hpp"
 #include "app/split/split.hpp"
 #include "app/split/window_setup.hpp"
 #include "app/dispatch/sidebar.hpp"
@@ -393,7 +394,7 @@ TEST_F(BootFixture, AKeptNoteWhosePathBecameAFolderStaysWithinReach)
         });
         return found;
     };
-    auto const named = test::settle(app, app.open_requested(fold.string()));
+    auto const named = test::settle(app, app::document::open_requested(app, fold.string()));
     EXPECT_EQ(named.dialogs, 0u) << "not said to be a folder";
     EXPECT_TRUE(shows_fold(app)) << "a later start's path opens the kept note";
 
@@ -453,7 +454,7 @@ TEST_F(BootFixture, AKeptNoteKeepsItsRecentRowOnEveryRoad)
         { "Ctrl+W on a note that had left the recent list", [&](App& app, app::PaneAddress main) {
              (void)test::settle(app, app.open_path(main, loose));
              for (auto const& other : others)
-                 (void)test::settle(app, app.open_in_new_tab(main.window, other));
+                 (void)test::settle(app, app::document::open_in_new_tab(app, main.window, other));
              ASSERT_TRUE(std::ranges::none_of(app.settings.recent, [&](auto const& r) { return r.path == loose; }));
              (void)test::settle(app, app::split::focus_pane(app, main));
              edit_note(app, main);

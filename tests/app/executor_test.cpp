@@ -11,8 +11,9 @@
 #include "app/base/msg/pane.hpp"
 #include "app/base/msg/shortcuts.hpp"
 #include "app/base/msg/tick.hpp"
-#include "app/command_palette/app.hpp"
+#include "app/command_palette/update.hpp"
 #include "app/files/journal.hpp"
+#include "app/document/open.hpp"
 #include "app/sidebar/panel.hpp"
 #include "app_driver.hpp"
 #include "keymap/file.hpp"
@@ -130,7 +131,7 @@ TEST_F(ExecutorFixture, PaneCommandsReachTheNoteOverTheMapAsItsOwnMessages)
         EXPECT_EQ(pane().note->current_text(), c.expected);
         EXPECT_EQ(live_nodes(), nodes);
         EXPECT_EQ(pane().map.camera.zoom, zoom);
-        app.show_pane_map(first);
+        app::document::show_pane_map(app, first);
         app.saving.kept_notes.clear();
     }
 }
@@ -325,7 +326,7 @@ TEST_F(ExecutorFixture, AJournalEntryIsMadeOncePerDayAndOpensInThePane)
     EXPECT_EQ(app.settings.journals.front(), folder);
     // The day's entry is opened again as it is.
     test::write_file(entry, "# 05.03.2026\n\nwritten\n");
-    app.show_pane_map(first);
+    app::document::show_pane_map(app, first);
     // The folder first already: the creation alone, no settings save beside it.
     auto const second = test::TaskProbe(app::files::new_journal_entry_at(app, first, folder, now)).leaves().size();
     auto const elsewhere = test::TaskProbe(app::files::new_journal_entry_at(app, first, dir / "Other", now)).leaves().size();
@@ -392,7 +393,7 @@ TEST_F(ExecutorFixture, ExportsAndCopiesRunForTheTargetsDocument)
             EXPECT_EQ(texts[0]->text, "# root\n");
         }
         EXPECT_EQ(pictures, c.effect == Effect::PictureJob ? 1 : 0);
-        app.show_pane_map(first);
+        app::document::show_pane_map(app, first);
         app.saving.kept_notes.clear();
     }
 }
@@ -524,7 +525,7 @@ TEST_F(ExecutorFixture, NewJournalEntryTakesTheOneUsableFolderOrAsksWhich)
     (void)command(Kind::NewJournalEntry);
     EXPECT_FALSE(window().palette);
     EXPECT_EQ(entry_folder(), work);
-    app.show_pane_map(first);
+    app::document::show_pane_map(app, first);
     // Two: the palette lists them, and the row chosen takes the entry.
     app.settings.journals = { work, home };
     (void)command(Kind::NewJournalEntry);

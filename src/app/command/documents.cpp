@@ -4,7 +4,7 @@
 #include "app/state/app.hpp"
 #include "app/command/handlers.hpp"
 #include "app/document/document.hpp"
-#include "app/command_palette/app.hpp"
+#include "app/command_palette/update.hpp"
 #include "app/base/msg/import_paths.hpp"
 #include "app/base/msg/note_save_as_chosen.hpp"
 #include "app/base/msg/open_paths.hpp"
@@ -12,6 +12,7 @@
 #include "app/split/split.hpp"
 #include "app/document/close.hpp"
 #include "app/chooser/chooser.hpp"
+#include "app/document/open.hpp"
 #include "app/split/window_setup.hpp"
 #include "base/paths.hpp"
 #include "platform/dialog.hpp"
@@ -66,10 +67,10 @@ Task new_file(App& app, std::optional<PaneAddress> target)
         if (pane->shows_chooser())
             return split::focus_pane_field(app, *target);
         if (pane->map.path || !pane->map.has_unsaved_changes())
-            return app.show_chooser(*target);
+            return document::show_chooser(app, *target);
     }
     // An untitled map with changes stays: the start pane gets a window of its own.
-    return app.open_new_window();
+    return document::open_new_window(app);
 }
 
 Task new_tab(App& app, WindowId window)
@@ -223,7 +224,7 @@ Task close(App& app, PaneAddress target)
     if (w->pane_count() > 1 || pane->map.has_unsaved_changes() || pane->shows_chooser() || changed_draft)
         return document::close_pane_document(app, target);
     // The window's last document goes; the window stays open on its start pane.
-    return app.show_chooser(target);
+    return document::show_chooser(app, target);
 }
 
 }

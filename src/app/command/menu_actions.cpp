@@ -17,6 +17,7 @@
 #include "app/state/handlers.hpp"
 #include "app/base/msg/menu_action_chosen.hpp"
 #include "app/files/journal.hpp"
+#include "app/document/open.hpp"
 #include "app/split/split.hpp"
 #include "library/file_moves.hpp"
 #include "library/new_files.hpp"
@@ -43,7 +44,7 @@ Task file_task(kit::core::Task<R> task, M make)
 // A map is opened in a window of its own, unless a pane shows it already.
 Task open_in_new_window(App& app, Path const& path)
 {
-    if (auto shown = app.detach_document(path))
+    if (auto shown = document::detach_document(app, path))
         return split::focus_pane(app, *shown);
     return document::map_for_new_window_task(path);
 }
@@ -59,7 +60,7 @@ Task run_on_entry(App& app, PaneAddress address, A action, ContextMenuTarget con
     case A::Open:
         return file ? app.open_path(address, path) : Task::none();
     case A::OpenInNewTab:
-        return file ? app.open_in_new_tab(address.window, path) : Task::none();
+        return file ? document::open_in_new_tab(app, address.window, path) : Task::none();
     case A::OpenInNewWindow:
         return file ? open_in_new_window(app, path) : Task::none();
     case A::NewFolder:

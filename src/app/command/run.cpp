@@ -10,7 +10,7 @@
 #include "app/graph/pane.hpp"
 #include "app/keys/model/shortcuts.hpp"
 #include "app/base/msg/notebook_folder_chosen.hpp"
-#include "app/command_palette/app.hpp"
+#include "app/command_palette/update.hpp"
 #include "app/todos/model/message.hpp"
 #include "app/todos/remind.hpp"
 #include "app/todos/update.hpp"
@@ -18,6 +18,7 @@
 #include "app/files/journal.hpp"
 #include "app/trail/trail.hpp"
 #include "app/opening/opening.hpp"
+#include "app/document/open.hpp"
 #include "app/split/window_setup.hpp"
 #include "app/sidebar/panel.hpp"
 #include "app/document/close.hpp"
@@ -68,7 +69,7 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
     switch (*kind) {
     case AppKind::NewFile:
         if (!target)
-            return app.open_new_window();
+            return document::open_new_window(app);
         return blank(app, target) ? Task::none() : new_file(app, *target);
     case AppKind::New:
         return document::new_map(app, target, std::nullopt);
@@ -77,14 +78,14 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
     case AppKind::NewBoard:
         return target ? files::new_board(app, *target, std::nullopt) : Task::none();
     case AppKind::NewJournalEntry:
-        return target ? command_palette::open(app, target->window) : Task::none();
+        return target ? command_palette::start_journal_entry(app, target->window) : Task::none();
     case AppKind::QuickNote:
         return files::new_quick_note(app);
     case AppKind::NewWindow:
-        return app.open_new_window();
+        return document::open_new_window(app);
     case AppKind::NewTab:
         if (!target)
-            return app.open_new_window();
+            return document::open_new_window(app);
         return blank(app, target) ? Task::none() : new_tab(app, target->window);
     case AppKind::Open:
         return open(app, target);
@@ -130,7 +131,7 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
         return Task::batch(todos::remind_due_todos(app), std::move(save));
     }
     case AppKind::CommandPalette:
-        return target && palette_allowed(app, target->window) ? command_palette::open_for_mode(app, target->window) : Task::none();
+        return target && palette_allowed(app, target->window) ? command_palette::toggle_commands(app, target->window) : Task::none();
     case AppKind::Settings:
         return target ? open_settings(app, target->window) : Task::none();
     case AppKind::KeyboardShortcuts:
@@ -156,15 +157,15 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
             graph::show_graph(app, *address);
         return Task::none();
     case AppKind::SearchNotebooks:
-        return target && palette_allowed(app, target->window) ? app.toggle_palette_mode(target->window) : Task::none();
+        return target && palette_allowed(app, target->window) ? command_palette::toggle_notebook_search(app, target->window) : Task::none();
     case AppKind::SplitRight:
     case AppKind::SplitDown: {
         auto const direction = *kind == AppKind::SplitRight ? command_palette::SplitDirection::Right : command_palette::SplitDirection::Down;
-        return blank(app, target) ? Task::none() : app.open_palette(target->window, command_palette::PaletteMode::in_new_pane(direction));
+        return blank(app, target) ? Task::none() : command_palette::open_in_mode(app, target->window, command_palette::PaletteMode::in_new_pane(direction));
     }
     case AppKind::Replace:
         if (auto address = target_window(app, target))
-            return app.open_palette(address->window, command_palette::PaletteMode::in_this_pane(*address));
+            return command_palette::open_in_mode(app, address->window, command_palette::PaletteMode::in_this_pane(*address));
         return Task::none();
     case AppKind::Close:
         return target ? close(app, *target) : Task::none();

@@ -4,7 +4,7 @@
 #include "app/state/app.hpp"
 #include "app/command_palette/model/command_rows.hpp"
 #include "app/command_palette/model/entries.hpp"
-#include "app/command_palette/app.hpp"
+#include "app/command_palette/update.hpp"
 #include "app/chooser/chooser.hpp"
 #include "app/context_menu/keyboard.hpp"
 #include "app/files/journal.hpp"
@@ -81,15 +81,36 @@ Window* window_for_palette(App& app, WindowId id)
     return w;
 }
 
+// What a palette just put into a window replaced: nothing, or another palette, which
+// already noted the widget the keyboard goes back to.
+enum class OpenedOver : std::uint8_t {
+    NoPalette,
+    Palette,
+};
+
+// The palette just put into the window takes the keyboard; one that opened over no
+// palette first notes the widget that held it.
+Task take_keyboard(App& app, WindowId id, OpenedOver over)
+{
+    auto* w = app.window(id);
+    if (!w || !w->palette)
+        return Task::none();
+    auto focus = Task(kit::core::focus(w->palette->input));
+    if (over == OpenedOver::Palette)
+        return focus;
+    // Noted before the palette's field takes the keys, so they go back there.
+    return Task::batch(context_menu::take_keys(id, true), std::move(focus));
 }
 
-Task open_for_mode(App& app, WindowId id)
+}
+
+Task toggle_commands(App& app, WindowId id)
 {
     auto* w = app.window(id);
     if (!w)
         return Task::none();
     if (w->palette)
-        return app.close_palette({ id, w->active_tab().id, w->active_tab().focused });
+        return command_palette::close(app, { id, w->active_tab().id, w->active_tab().focused });
     window_for_palette(app, id);
     auto const& pane = w->active_tab().focused_pane();
 
@@ -107,10 +128,10 @@ Task open_for_mode(App& app, WindowId id)
     todo_items(app.todo_index, entries);
     tag_items(app.todo_index, entries);
     w->palette = make_palette(PaletteMode::of(PaletteMode::Tag::Commands), std::move(entries));
-    return app.keyboard_to_palette(id, OpenedOver::NoPalette);
+    return take_keyboard(app, id, OpenedOver::NoPalette);
 }
 
-Task open(App& app, WindowId id)
+Task start_journal_entry(App& app, WindowId id)
 {
     if (!app.library)
         return Task::none();
@@ -137,7 +158,7 @@ Task open(App& app, WindowId id)
     }
     auto const over = w->palette ? OpenedOver::Palette : OpenedOver::NoPalette;
     w->palette = make_palette(mode, std::move(entries));
-    return app.keyboard_to_palette(id, over);
+    return take_keyboard(app, id, over);
 }
 
 namespace {
@@ -186,42 +207,30 @@ void refresh(App& app)
     });
 }
 
-}
-
-Task App::open_palette(WindowId id, command_palette::PaletteMode mode)
+Task open_in_mode(App& app, WindowId id, PaletteMode mode)
 {
-    auto* w = command_palette::window_for_palette(*this, id);
+    auto* w = window_for_palette(app, id);
     if (!w)
         return Task::none();
     auto const over = w->palette ? OpenedOver::Palette : OpenedOver::NoPalette;
-    w->palette = chooser::library_palette(*this, mode);
-    return keyboard_to_palette(id, over);
+    w->palette = chooser::library_palette(app, mode);
+    return take_keyboard(app, id, over);
 }
 
-Task App::keyboard_to_palette(WindowId id, OpenedOver over)
+Task toggle_notebook_search(App& app, WindowId id)
 {
-    auto* w = window(id);
-    if (!w || !w->palette)
-        return Task::none();
-    auto focus = Task(kit::core::focus(w->palette->input));
-    if (over == OpenedOver::Palette)
-        return focus;
-    // Noted before the palette's field takes the keys, so they go back there.
-    return Task::batch(context_menu::take_keys(id, true), std::move(focus));
-}
-
-Task App::toggle_palette_mode(WindowId id)
-{
-    using Tag = command_palette::PaletteMode::Tag;
-    auto* w = window(id);
+    using Tag = PaletteMode::Tag;
+    auto* w = app.window(id);
     if (!w)
         return Task::none();
     if (w->palette && w->palette->in_mode(Tag::SearchNotebooks))
-        return close_palette({ id, w->active_tab().id, w->active_tab().focused });
-    command_palette::window_for_palette(*this, id);
+        return command_palette::close(app, { id, w->active_tab().id, w->active_tab().focused });
+    window_for_palette(app, id);
     auto const over = w->palette ? OpenedOver::Palette : OpenedOver::NoPalette;
-    w->palette = command_palette::make_palette(command_palette::PaletteMode::of(Tag::SearchNotebooks), {});
-    return keyboard_to_palette(id, over);
+    w->palette = make_palette(PaletteMode::of(Tag::SearchNotebooks), {});
+    return take_keyboard(app, id, over);
+}
+
 }
 
 }

@@ -3,10 +3,11 @@
 
 #include "app/state/app.hpp"
 #include "app/command_palette/model/entries.hpp"
-#include "app/command_palette/app.hpp"
+#include "app/command_palette/update.hpp"
 #include "app/todos/update.hpp"
 #include "app/state/handlers.hpp"
 #include "app/document/maps.hpp"
+#include "app/document/open.hpp"
 #include "app/base/msg/palette_documents.hpp"
 #include "app/files/journal.hpp"
 #include "app/chooser/chooser.hpp"
@@ -38,7 +39,7 @@ Task run_action(App& app, PaneAddress address, PaletteMode mode, PaletteAction a
             } else if constexpr (std::is_same_v<A, OpenDocument>) {
                 switch (mode.tag) {
                 case ModeTag::OpenInNewPane:
-                    return app.open_in_split(address.window,
+                    return document::open_in_split(app, address.window,
                         mode.direction == SplitDirection::Right ? kit::core::SplitAxis::Vertical : kit::core::SplitAxis::Horizontal, a.path);
                 case ModeTag::OpenInThisPane:
                     return app.open_path(mode.target, a.path);
@@ -69,7 +70,7 @@ Task submit(App& app, PaneAddress address, std::size_t row)
     // to the note it was over, before the row's own focus changes; a chooser stays.
     auto back = Task::none();
     if (auto* w = app.window(address.window); w && w->palette)
-        back = app.close_palette(address);
+        back = command_palette::close(app, address);
     if (!action)
         return back;
     return Task::batch(std::move(back), run_action(app, address, mode, std::move(*action)));
@@ -113,7 +114,7 @@ Task switch_document(App& app, PaneAddress address)
 {
     if (auto* w = app.window(address.window))
         w->focus_pane(address.tab, address.pane);
-    return app.open_palette(address.window, PaletteMode::in_this_pane(address));
+    return command_palette::open_in_mode(app, address.window, PaletteMode::in_this_pane(address));
 }
 
 CommandPalette* addressed_palette(App& app, PaneAddress address)
@@ -157,7 +158,7 @@ Task update(App& app, PaneAddress address, PaletteMessage message)
         return Task::none();
     case Tag::Close:
         if (auto* w = app.window(address.window); w && w->palette)
-            return app.close_palette(address);
+            return command_palette::close(app, address);
         filter(*palette, {});
         return kit::core::focus(palette->input);
     }
@@ -166,15 +167,15 @@ Task update(App& app, PaneAddress address, PaletteMessage message)
 
 }
 
-Task App::close_palette(PaneAddress address)
+Task command_palette::close(App& app, PaneAddress address)
 {
-    auto* w = window(address.window);
+    auto* w = app.window(address.window);
     if (!w)
         return Task::none();
     w->palette.reset();
     if (auto held = std::exchange(w->keys_before_palette, std::nullopt))
         return Task(kit::core::focus(std::move(*held)));
-    return split::keyboard_to_note(*this, address);
+    return split::keyboard_to_note(app, address);
 }
 
 namespace command_palette {

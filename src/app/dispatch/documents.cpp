@@ -27,6 +27,7 @@
 #include "app/sidebar/model/lookups.hpp"
 #include "app/todos/update.hpp"
 #include "app/opening/opening.hpp"
+#include "app/document/open.hpp"
 #include "app/base/report_error.hpp"
 #include "app/document/close.hpp"
 #include "app/document/keep.hpp"
@@ -73,23 +74,23 @@ Task handle(App& app, msg::MapOpened&& m)
         auto const* pane = app.pane(m.address);
         if (!pane || pane->map.path || pane->map.has_unsaved_changes())
             return Task::none();
-        return app.show_chooser(m.address);
+        return document::show_chooser(app, m.address);
     }
     if (m.result.has_error()) {
         // The error names its file, as the user may have handed several over.
         auto report = report_error("Could not open the mind map", m.result.error());
-        return Task::batch(std::move(report), app.close_pane_if_marked(m.address));
+        return Task::batch(std::move(report), document::close_pane_if_marked(app, m.address));
     }
-    return app.map_loaded(m.address, std::move(m.result).value());
+    return document::map_loaded(app, m.address, std::move(m.result).value());
 }
 
 Task handle(App& app, msg::NoteOpened&& m)
 {
     if (m.result.has_error()) {
         auto report = report_error("Could not open the note", m.result.error());
-        return Task::batch(std::move(report), app.close_pane_if_marked(m.address));
+        return Task::batch(std::move(report), document::close_pane_if_marked(app, m.address));
     }
-    return app.note_loaded(m.address, std::move(m.result).value());
+    return document::note_loaded(app, m.address, std::move(m.result).value());
 }
 
 Task handle(App&, msg::MapExportFailed&& m)

@@ -10,9 +10,10 @@
 #include "app/base/msg/pane.hpp"
 #include "app/node_links/node_links.hpp"
 #include "app/dispatch/note_requests.hpp"
-#include "app/command_palette/app.hpp"
+#include "app/command_palette/update.hpp"
 #include "app/split/split.hpp"
 #include "app/todos/update.hpp"
+#include "app/document/open.hpp"
 #include "app/dispatch/sidebar.hpp"
 #include "mindmap/editor/message.hpp"
 #include "note/message.hpp"
@@ -66,7 +67,7 @@ Task around_content(App& app, PaneAddress address, PaneEvent const& event)
             [&](PaneEvent::Todos const& t) { return t.message ? todos::update(app, address, *t.message) : Task::none(); },
             [&](PaneEvent::Palette const& p) { return p.message ? command_palette::update(app, address, *p.message) : Task::none(); },
             [&](PaneEvent::SwitchDocument const&) { return command_palette::switch_document(app, address); },
-            [&](PaneEvent::NotePanel const& card) { return app.note_panel_choice(address, card.choice); },
+            [&](PaneEvent::NotePanel const& card) { return document::note_panel_choice(app, address, card.choice); },
         },
         event.value);
 }

@@ -20,6 +20,7 @@
 #include "app/chooser/chooser.hpp"
 #include "app/document/close.hpp"
 #include "app/unsaved/store.hpp"
+#include "app/document/open.hpp"
 #include "app/base/report_error.hpp"
 #include "app/document/keep.hpp"
 #include "platform/dialog.hpp"
@@ -100,7 +101,7 @@ Task handle(App& app, msg::CloseMapAnswered&& m)
     case platform::dialog::SaveAnswer::DontSave:
         // The map is dropped first, so closing the window's last pane asks nothing more,
         // and it is not kept: its changes must not come back at the next start.
-        app.discard_pane_map(m.address);
+        document::discard_pane_map(app, m.address);
         return document::close_tab(app, m.address);
     case platform::dialog::SaveAnswer::Cancel:
         break;
@@ -171,7 +172,7 @@ Task handle(App& app, msg::NoteLoadedForNewWindow&& m)
     if (m.result.has_error())
         return report_error("Could not open the note", m.result.error());
     auto [address, open] = app.open_window(Pane::new_start(chooser::start_chooser(app)), WindowPlacement::System);
-    return Task::batch(std::move(open), app.note_loaded(address, std::move(m.result).value()));
+    return Task::batch(std::move(open), document::note_loaded(app, address, std::move(m.result).value()));
 }
 
 }

@@ -14,7 +14,7 @@
 #include "app/document/maps.hpp"
 #include "app/base/msg/file_moved.hpp"
 #include "app/base/msg/file_renamed.hpp"
-#include "app/command_palette/app.hpp"
+#include "app/command_palette/update.hpp"
 #include "app/sidebar/model/model.hpp"
 #include "app/sidebar/model/tree_model.hpp"
 #include "app/opening/opening.hpp"

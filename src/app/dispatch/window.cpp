@@ -23,6 +23,7 @@
 #include "app/base/msg/window_resized.hpp"
 #include "app/base/msg/window_unfocused.hpp"
 #include "app/document/close.hpp"
+#include "app/document/open.hpp"
 #include "app/split/window_setup.hpp"
 #include "app/document/keep.hpp"
 
@@ -72,13 +73,13 @@ Task handle(App& app, msg::ActivateRequested&&)
     if (!target && !app.windows.empty())
         target = app.windows.begin()->first;
     if (!target)
-        return app.open_new_window();
+        return document::open_new_window(app);
     return kit::core::window::restore_and_raise(*target);
 }
 
 Task handle(App& app, msg::OpenRequested&& m)
 {
-    return app.open_requested(m.text);
+    return document::open_requested(app, m.text);
 }
 
 Task handle(App& app, msg::MaximizedChanged&& m)
@@ -129,7 +130,7 @@ Task handle(App& app, msg::WindowResized&& m)
 
 Task handle(App& app, msg::WindowRescaled&& m)
 {
-    app.rescale_window(m.window, m.scale);
+    document::rescale_window(app, m.window, m.scale);
     return Task::none();
 }
 

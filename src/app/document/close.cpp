@@ -10,6 +10,7 @@
 #include "app/document/notebook.hpp"
 #include "app/split/split.hpp"
 #include "app/unsaved/store.hpp"
+#include "app/document/open.hpp"
 #include "app/document/keep.hpp"
 #include "platform/dialog.hpp"
 #include "library/new_files.hpp"
@@ -200,13 +201,13 @@ Task close_pane_document(App& app, PaneAddress address)
     // A map asks whether or not it has a file: keeping it silently would leave the
     // user believing the close saved it.
     if (target->map.has_unsaved_changes()) {
-        app.show_pane_map(address);
+        document::show_pane_map(app, address);
         auto const document = target->map.document_id;
         return Task::from_node(platform::dialog::ask_save_changes(target->map_name(), [address, document](platform::dialog::SaveAnswer answer) {
             return kit::core::AnyMessage(Message(msg::CloseMapAnswered { static_cast<std::uint8_t>(answer), address, document }));
         }));
     }
-    app.reset_pane(address);
+    document::reset_pane(app, address);
     return close_tab(app, address);
 }
 

@@ -5,6 +5,7 @@
 #include "app/document/notebook.hpp"
 #include "app/sidebar/model/lookups.hpp"
 #include "app/split/split.hpp"
+#include "app/document/open.hpp"
 #include "base/paths.hpp"
 #include "library/link_keys.hpp"
 #include "library/link_rewrites.hpp"
@@ -145,7 +146,7 @@ app::Task on_note_moved(app::App& app, Path const& old_path, Path const& new_pat
 app::Task open_map_in_new_window(app::App& app, app::Pane loaded)
 {
     auto const path = *loaded.map.path;
-    if (auto shown = app.detach_document(path))
+    if (auto shown = document::detach_document(app, path))
         return split::focus_pane(app, *shown);
     auto kept = std::ranges::find_if(app.saving.kept_maps, [&](app::Pane const& pane) { return pane.map.path && base::paths::same(*pane.map.path, path); });
     if (kept != app.saving.kept_maps.end()) {
@@ -215,7 +216,7 @@ app::Task new_map(app::App& app, std::optional<app::PaneAddress> address, std::o
     app::Task open;
     if (pane && !(pane->map.path == std::nullopt && pane->map.has_unsaved_changes())) {
         target = *address;
-        app.reset_pane(target);
+        document::reset_pane(app, target);
         open_tab_centred(*app.pane(target), Map::from_main_topic("Start"), std::nullopt, std::nullopt);
         if (app.pending_work.note_panel && app.pending_work.note_panel->first == target)
             app.pending_work.note_panel.reset();

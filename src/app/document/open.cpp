@@ -9,6 +9,7 @@
 #include "app/base/msg/note_opened.hpp"
 #include "app/split/split.hpp"
 #include "app/document/close.hpp"
+#include "app/document/open.hpp"
 #include "app/document/keep.hpp"
 #include "library/documents.hpp"
 #include "library/new_files.hpp"
@@ -216,39 +217,65 @@ Task App::open_path(PaneAddress address, Path path)
         return note_load_task(address, std::move(path));
     }
     if (auto showing = split::find_pane_showing(*this, path); showing && *showing == address) {
-        show_pane_map(address);
+        document::show_pane_map(*this, address);
         return Task::none();
     }
-    if (auto plain = detach_document(path))
+    if (auto plain = document::detach_document(*this, path))
         return split::focus_pane(*this, *plain);
     if (auto kept = kept_map_index(*this, path))
-        return install_map(address, take_swapped(saving.kept_maps, *kept));
+        return document::install_map(*this, address, take_swapped(saving.kept_maps, *kept));
     return document::map_load_task(address, std::move(path));
 }
 
-Task App::map_loaded(PaneAddress address, LoadedMap loaded)
+Task document::map_loaded(App& app, PaneAddress address, LoadedMap loaded)
 {
-    if (auto plain = detach_document(loaded.path))
-        return Task::batch(close_pane_if_marked(address), split::focus_pane(*this, *plain));
-    if (auto kept = kept_map_index(*this, loaded.path))
-        return install_map(address, take_swapped(saving.kept_maps, *kept));
+    if (auto plain = document::detach_document(app, loaded.path))
+        return Task::batch(document::close_pane_if_marked(app, address), split::focus_pane(app, *plain));
+    if (auto kept = kept_map_index(app, loaded.path))
+        return document::install_map(app, address, take_swapped(app.saving.kept_maps, *kept));
     std::optional<mindmap::editor::FileStamp> known;
     if (loaded.known)
         known = mindmap::editor::FileStamp { *loaded.known, 0 };
-    return install_map(address, Pane::of_map(*loaded.map, loaded.path, known));
+    return document::install_map(app, address, Pane::of_map(*loaded.map, loaded.path, known));
 }
 
-Task App::install_map(PaneAddress address, Pane loaded)
+namespace {
+
+// Reveals the node waiting for this map in this pane, if one does.
+void apply_pending_reveal(App& app, PaneAddress address, Path const& path)
 {
-    if (auto const* target = pane(address); target && !target->map.path && target->map.has_unsaved_changes()) {
+    auto& pending = app.pending_work;
+    if (!pending.reveal || pending.reveal->address != address || !same_path(pending.reveal->path, path))
+        return;
+    auto key = pending.reveal->key;
+    auto const zoom = pending.reveal->zoom;
+    pending.reveal.reset();
+    auto* target = app.pane(address);
+    if (!target)
+        return;
+    if (zoom == RevealZoom::Readable) {
+        target->select_and_reveal_node(key);
+        return;
+    }
+    // The map keeps the zoom it was opened at, so a large map stays whole in view;
+    // the camera only pans to the node.
+    if (auto node = target->select_node(key))
+        target->map.reveal_node(*node);
+}
+
+}
+
+Task document::install_map(App& app, PaneAddress address, Pane loaded)
+{
+    if (auto const* target = app.pane(address); target && !target->map.path && target->map.has_unsaved_changes()) {
         // The untitled work stays where it is; the map goes to a window of its own.
-        auto [opened, open] = open_window(std::move(loaded), WindowPlacement::System);
+        auto [opened, open] = app.open_window(std::move(loaded), WindowPlacement::System);
         (void)opened;
         return open;
     }
     auto const path = loaded.map.path;
-    reset_pane(address);
-    auto* target = pane(address);
+    document::reset_pane(app, address);
+    auto* target = app.pane(address);
     if (!target)
         return Task::none();
     auto const viewport = target->viewport;
@@ -267,57 +294,37 @@ Task App::install_map(PaneAddress address, Pane loaded)
     // An imported map that went to no notebook has no file to reveal in or remember.
     if (!path)
         return Task::none();
-    apply_pending_reveal(address, *path);
-    return document::recent_and_save(*this, *path);
+    apply_pending_reveal(app, address, *path);
+    return document::recent_and_save(app, *path);
 }
 
-void App::apply_pending_reveal(PaneAddress address, Path const& path)
+void document::show_pane_map(App& app, PaneAddress address)
 {
-    if (!pending_work.reveal || pending_work.reveal->address != address || !same_path(pending_work.reveal->path, path))
-        return;
-    auto key = pending_work.reveal->key;
-    auto const zoom = pending_work.reveal->zoom;
-    pending_work.reveal.reset();
-    auto* target = pane(address);
-    if (!target)
-        return;
-    if (zoom == RevealZoom::Readable) {
-        target->select_and_reveal_node(key);
-        return;
-    }
-    // The map keeps the zoom it was opened at, so a large map stays whole in view;
-    // the camera only pans to the node.
-    if (auto node = target->select_node(key))
-        target->map.reveal_node(*node);
-}
-
-void App::show_pane_map(PaneAddress address)
-{
-    auto* target = pane(address);
+    auto* target = app.pane(address);
     if (!target)
         return;
     if (auto note = target->take_note())
-        document::keep_note(*this, std::move(*note));
+        document::keep_note(app, std::move(*note));
 }
 
-Task App::note_loaded(PaneAddress address, LoadedNote loaded)
+Task document::note_loaded(App& app, PaneAddress address, LoadedNote loaded)
 {
-    if (auto kept = kept_note_index(*this, loaded.path))
-        return document::show_loaded_note(*this, address, take_swapped(saving.kept_notes, *kept));
-    if (auto* target = pane(address); target && target->note && same_path(target->note->path, loaded.path)) {
+    if (auto kept = kept_note_index(app, loaded.path))
+        return document::show_loaded_note(app, address, take_swapped(app.saving.kept_notes, *kept));
+    if (auto* target = app.pane(address); target && target->note && same_path(target->note->path, loaded.path)) {
         auto note = std::move(*target->take_note());
         auto reload = split::note_stream_task(note.set_text(note::doc::DiskText::of(std::move(loaded))), address);
-        return Task::batch(document::show_loaded_note(*this, address, std::move(note)), std::move(reload));
+        return Task::batch(document::show_loaded_note(app, address, std::move(note)), std::move(reload));
     }
-    return document::show_loaded_note(*this, address, note::doc::Doc::create(std::move(loaded)));
+    return document::show_loaded_note(app, address, note::doc::Doc::create(std::move(loaded)));
 }
 
-Task App::close_pane_if_marked(PaneAddress address)
+Task document::close_pane_if_marked(App& app, PaneAddress address)
 {
-    auto const* target = pane(address);
+    auto const* target = app.pane(address);
     if (!target || !target->new_pane)
         return Task::none();
-    return document::close_tab(*this, address);
+    return document::close_tab(app, address);
 }
 
 namespace document {

@@ -7,6 +7,7 @@
 #include "app/document/notebook.hpp"
 #include "app/split/split.hpp"
 #include "app/document/document.hpp"
+#include "app/document/open.hpp"
 #include "app/document/start_argument.hpp"
 #include "app/base/msg/note_loaded_for_new_window.hpp"
 #include "app/chooser/chooser.hpp"
@@ -30,12 +31,12 @@ Pane take_content(Pane& pane, Pane fresh)
 
 }
 
-std::optional<PaneAddress> App::detach_document(Path const& path)
+std::optional<PaneAddress> document::detach_document(App& app, Path const& path)
 {
-    auto found = split::find_pane_showing(*this, path);
+    auto found = split::find_pane_showing(app, path);
     if (!found)
         return std::nullopt;
-    auto* holder = pane(*found);
+    auto* holder = app.pane(*found);
     if (!holder->shows_something_over_map())
         return found;
     // The pane keeps its note and view over a fresh map; the map leaves with the rest.
@@ -46,15 +47,15 @@ std::optional<PaneAddress> App::detach_document(Path const& path)
     old.view.reset();
     old.new_pane = false;
     old.note_panel = false;
-    document::keep_pane_content(*this, std::move(old));
+    document::keep_pane_content(app, std::move(old));
     return std::nullopt;
 }
 
-Task App::open_in_split(WindowId id, kit::core::SplitAxis axis, Path path)
+Task document::open_in_split(App& app, WindowId id, kit::core::SplitAxis axis, Path path)
 {
-    if (auto plain = detach_document(path))
-        return split::focus_pane(*this, *plain);
-    auto* w = window(id);
+    if (auto plain = document::detach_document(app, path))
+        return split::focus_pane(app, *plain);
+    auto* w = app.window(id);
     if (!w)
         return Task::none();
     Pane fresh = Pane::blank();
@@ -65,54 +66,54 @@ Task App::open_in_split(WindowId id, kit::core::SplitAxis axis, Path path)
     if (!made)
         return Task::none();
     w->focus_pane(tab.id, made->first);
-    return open_path({ id, tab.id, made->first }, std::move(path));
+    return app.open_path({ id, tab.id, made->first }, std::move(path));
 }
 
-Task App::open_in_new_tab(WindowId id, Path path)
+Task document::open_in_new_tab(App& app, WindowId id, Path path)
 {
-    if (auto plain = detach_document(path))
-        return split::focus_pane(*this, *plain);
+    if (auto plain = document::detach_document(app, path))
+        return split::focus_pane(app, *plain);
     Pane fresh = Pane::blank();
     fresh.new_pane = true;
-    auto* w = window(id);
+    auto* w = app.window(id);
     if (!w)
         return Task::none();
     auto address = w->insert_tab(id, std::move(fresh));
-    return open_path(address, std::move(path));
+    return app.open_path(address, std::move(path));
 }
 
-void App::reset_pane(PaneAddress address)
+void document::reset_pane(App& app, PaneAddress address)
 {
-    auto* target = pane(address);
+    auto* target = app.pane(address);
     if (!target)
         return;
-    document::keep_pane_content(*this, take_content(*target, Pane::blank()));
+    document::keep_pane_content(app, take_content(*target, Pane::blank()));
 }
 
-void App::discard_pane_map(PaneAddress address)
+void document::discard_pane_map(App& app, PaneAddress address)
 {
-    auto* target = pane(address);
+    auto* target = app.pane(address);
     if (!target)
         return;
     auto old = take_content(*target, Pane::blank());
     if (auto note = old.take_note())
-        document::keep_note(*this, std::move(*note));
+        document::keep_note(app, std::move(*note));
 }
 
-Task App::show_chooser(PaneAddress address)
+Task document::show_chooser(App& app, PaneAddress address)
 {
-    auto chooser = chooser::start_chooser(*this);
-    reset_pane(address);
-    auto* target = pane(address);
+    auto chooser = chooser::start_chooser(app);
+    document::reset_pane(app, address);
+    auto* target = app.pane(address);
     if (!target)
         return Task::none();
     (void)take_content(*target, Pane::new_start(std::move(chooser)));
-    return split::focus_pane_field(*this, address);
+    return split::focus_pane_field(app, address);
 }
 
-Task App::open_new_window()
+Task document::open_new_window(App& app)
 {
-    auto [address, open] = open_window(Pane::new_start(chooser::start_chooser(*this)), WindowPlacement::System);
+    auto [address, open] = app.open_window(Pane::new_start(chooser::start_chooser(app)), WindowPlacement::System);
     (void)address;
     return open;
 }
@@ -126,7 +127,7 @@ bool is_start_window(Window const& w)
 
 }
 
-Task App::open_requested(std::string const& text)
+Task document::open_requested(App& app, std::string const& text)
 {
     // Another program may write anything to the socket: a NUL inside is no path.
     if (text.find('\0') != std::string::npos)
@@ -139,74 +140,74 @@ Task App::open_requested(std::string const& text)
     Path const path = base::paths::normal(given);
     // A folder needs no window of its own: the last one comes forward and says why.
     // A document with unsaved changes opens whatever now stands at its path.
-    bool const unsaved = saving.is_unsaved(path);
-    auto raise = last_focused_window ? Task(kit::core::window::restore_and_raise(*last_focused_window)) : Task::none();
+    bool const unsaved = app.saving.is_unsaved(path);
+    auto raise = app.last_focused_window ? Task(kit::core::window::restore_and_raise(*app.last_focused_window)) : Task::none();
     if (auto folder = unsaved ? std::nullopt : folder_argument_text(path))
         return Task::batch(std::move(raise), report_error(FOLDER_ARGUMENT_TITLE, *folder));
-    if (auto plain = detach_document(path))
-        return Task::batch(Task(kit::core::window::restore_and_raise(plain->window)), split::focus_pane(*this, *plain));
+    if (auto plain = document::detach_document(app, path))
+        return Task::batch(Task(kit::core::window::restore_and_raise(plain->window)), split::focus_pane(app, *plain));
     std::optional<WindowId> start;
-    if (auto const* last = last_focused_window ? window(*last_focused_window) : nullptr; last && is_start_window(*last))
-        start = last_focused_window;
-    for (auto const& [id, w] : windows)
+    if (auto const* last = app.last_focused_window ? app.window(*app.last_focused_window) : nullptr; last && is_start_window(*last))
+        start = app.last_focused_window;
+    for (auto const& [id, w] : app.windows)
         if (!start && is_start_window(w))
             start = id;
     if (start) {
-        auto address = *focused_pane(*start);
-        return Task::batch(Task(kit::core::window::restore_and_raise(*start)), split::focus_pane(*this, address), open_argument(address, text));
+        auto address = *app.focused_pane(*start);
+        return Task::batch(Task(kit::core::window::restore_and_raise(*start)), split::focus_pane(app, address), document::open_argument(app, address, text));
     }
     // A document gets a window of its own once it has read: one that does not read (a
     // file that is not there or may not be read, an outline that makes no map) opens
     // none, and the window in front says why in the words the first start would use.
     // Unsaved work opens as it stands, whatever is on disk.
     if (unsaved) {
-        auto [address, open] = open_window(Pane::new_start(chooser::start_chooser(*this)), WindowPlacement::System);
-        return Task::batch(std::move(open), open_argument(address, text));
+        auto [address, open] = app.open_window(Pane::new_start(chooser::start_chooser(app)), WindowPlacement::System);
+        return Task::batch(std::move(open), document::open_argument(app, address, text));
     }
     if (auto format = import_::format_from_extension(path))
-        return Task::batch(std::move(raise), document::import_path(path, *format, document::notebook_for(*this, std::nullopt), std::nullopt, true));
+        return Task::batch(std::move(raise), document::import_path(path, *format, document::notebook_for(app, std::nullopt), std::nullopt, true));
     if (document_kind(path) == DocumentKind::Note)
         return Task::batch(std::move(raise), Task::perform([path]() -> Message { return msg::NoteLoadedForNewWindow { document::open_note_file(path) }; }));
     return Task::batch(std::move(raise), document::map_for_new_window_task(path));
 }
 
-Task App::note_panel_choice(PaneAddress address, NotePanelChoice choice)
+Task document::note_panel_choice(App& app, PaneAddress address, NotePanelChoice choice)
 {
-    auto* target = pane(address);
+    auto* target = app.pane(address);
     if (!target || !target->note_panel || !target->note || target->view)
         return Task::none();
     switch (choice) {
     case NotePanelChoice::Close:
-        show_pane_map(address);
+        document::show_pane_map(app, address);
         return Task::none();
     case NotePanelChoice::Open:
         target->note_panel = false;
         return Task::none();
     case NotePanelChoice::OpenInSplit: {
         auto const path = target->note->path;
-        show_pane_map(address);
-        if (auto* w = window(address.window))
+        document::show_pane_map(app, address);
+        if (auto* w = app.window(address.window))
             w->focus_pane(address.tab, address.pane);
-        return open_in_split(address.window, kit::core::SplitAxis::Vertical, path);
+        return document::open_in_split(app, address.window, kit::core::SplitAxis::Vertical, path);
     }
     }
     return Task::none();
 }
 
-Task App::open_in_focused_pane(OpensIn where, PaneAddress address, Path path)
+Task document::open_in_focused_pane(App& app, OpensIn where, PaneAddress address, Path path)
 {
     if (where == OpensIn::Split) {
-        if (auto* w = window(address.window))
+        if (auto* w = app.window(address.window))
             w->focus_pane(address.tab, address.pane);
-        return open_in_split(address.window, kit::core::SplitAxis::Vertical, std::move(path));
+        return document::open_in_split(app, address.window, kit::core::SplitAxis::Vertical, std::move(path));
     }
-    pending_work.note_panel = { address, path };
-    return open_path(address, std::move(path));
+    app.pending_work.note_panel = { address, path };
+    return app.open_path(address, std::move(path));
 }
 
-void App::rescale_window(WindowId id, float scale)
+void document::rescale_window(App& app, WindowId id, float scale)
 {
-    auto* w = window(id);
+    auto* w = app.window(id);
     if (!w)
         return;
     w->scale = scale;

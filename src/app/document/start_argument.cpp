@@ -1,11 +1,15 @@
 #include "app/document/start_argument.hpp"
 
+#include "app/chooser/chooser.hpp"
+#include "app/document/notebook.hpp"
+#include "app/state/app.hpp"
+#include "app/base/report_error.hpp"
 #include "base/paths.hpp"
+#include "import/import.hpp"
 #include "mindmap/file.hpp"
 #include "unicode/percent.hpp"
 #include "unicode/chars.hpp"
 #include "unicode/utf8.hpp"
-
 
 namespace app {
 
@@ -43,6 +47,40 @@ std::optional<std::string> folder_argument_text(std::filesystem::path const& pat
         return std::nullopt;
     auto const named = path.has_filename() ? path : path.parent_path();
     return mindmap::about_file(named, "is a folder; open it as a notebook from the start page");
+}
+
+Task document::open_argument(App& app, std::optional<PaneAddress> address, std::string const& argument)
+{
+    // Compared and stored only in its normal form, so "x/../a.md" is the notebook's "a.md".
+    Path path = base::paths::normal(start_argument_path(argument));
+    // An outline of an import format becomes a new map. Anything else that is not a
+    // note is read as a map, whose error the user then sees.
+    if (auto format = import_::format_from_extension(path))
+        return document::import_path(std::move(path), *format, document::notebook_for(app, address), address);
+    // A folder opens no document: the window stays as it is and says why. A document
+    // with unsaved changes is opened whatever now stands at its path.
+    auto folder = app.saving.is_unsaved(path) ? std::nullopt : folder_argument_text(path);
+    auto folder_report = folder ? report_error(FOLDER_ARGUMENT_TITLE, *folder) : Task::none();
+    if (!address) {
+        auto [opened, open] = app.open_window(Pane::new_start(chooser::start_chooser(app)), WindowPlacement::System);
+        return Task::batch(std::move(open), folder ? std::move(folder_report) : app.open_path(opened, std::move(path)));
+    }
+    return folder ? std::move(folder_report) : app.open_path(*address, std::move(path));
+}
+
+Task document::restore_windows(App& app, std::optional<PaneAddress> first, std::vector<Path> paths)
+{
+    std::vector<Task> tasks;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (i == 0 && first) {
+            tasks.push_back(app.open_path(*first, std::move(paths[i])));
+            continue;
+        }
+        auto [address, open] = app.open_window(Pane::new_start(chooser::start_chooser(app)), WindowPlacement::System);
+        tasks.push_back(std::move(open));
+        tasks.push_back(app.open_path(address, std::move(paths[i])));
+    }
+    return Task::batch(std::move(tasks));
 }
 
 }

@@ -1,9 +1,16 @@
 #pragma once
 
+// A document named at the start or by a later start: the argument read as a path, and
+// opening it or the documents the previous run's windows showed.
+
+#include "app/base/message.hpp"
+#include "app/base/pane_address.hpp"
+
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace app {
 
@@ -22,5 +29,16 @@ inline constexpr std::string_view FOLDER_ARGUMENT_TITLE = "Could not open the fo
 
 // When the path names a folder, which opens no document: the text that says so.
 std::optional<std::string> folder_argument_text(std::filesystem::path const& path);
+
+struct App;
+
+namespace document {
+
+// A start argument or a second start's request: a path or a file:// link.
+Task open_argument(App& app, std::optional<PaneAddress> address, std::string const& argument);
+// Reopens the documents the windows of the previous run showed.
+Task restore_windows(App& app, std::optional<PaneAddress> first, std::vector<Path> paths);
+
+}
 
 }

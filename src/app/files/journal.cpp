@@ -5,6 +5,7 @@
 #include "app/files/journal.hpp"
 #include "app/base/msg/note_created.hpp"
 #include "app/base/msg/quick_note_created.hpp"
+#include "app/document/open.hpp"
 #include "library/journal.hpp"
 #include "library/new_files.hpp"
 
@@ -51,7 +52,7 @@ Task new_quick_note_at(App& app, LocalTime now)
 {
     auto const notebook = current_notebook(app.settings);
     if (!notebook)
-        return app.open_new_window();
+        return document::open_new_window(app);
     auto title = library::journal::quick_note_title(settings::format(now.date, app.settings.date_format), now.hour, now.minute);
     auto text = "# " + title + "\n";
     auto [address, open] = app.open_window(Pane::blank(), WindowPlacement::System, { 820, 600 });

@@ -14,6 +14,7 @@
 #include "app/base/msg/map_file_loaded.hpp"
 #include "app/base/msg/open_paths.hpp"
 #include "app/chooser/chooser.hpp"
+#include "app/document/open.hpp"
 #include "app/split/split.hpp"
 #include "app/base/report_error.hpp"
 #include "base/paths.hpp"
@@ -118,7 +119,7 @@ Task files::open_paths(App& app, std::optional<Path> path, std::optional<PaneAdd
 
 Task files::add_document(App& app, LoadedMap loaded, std::optional<PaneAddress> into, bool own_window)
 {
-    if (auto plain = app.detach_document(loaded.path))
+    if (auto plain = document::detach_document(app, loaded.path))
         return split::focus_pane(app, *plain);
     auto document = document::take_kept_map(app, loaded.path);
     if (!document) {
@@ -134,7 +135,7 @@ Task files::add_document(App& app, LoadedMap loaded, std::optional<PaneAddress> 
     if (address && is_free(app.pane(*address))) {
         if (app.pending_work.start_pane == address)
             app.pending_work.start_pane.reset();
-        return app.install_map(*address, std::move(*document));
+        return document::install_map(app, *address, std::move(*document));
     }
     auto save = document::recent_and_save(app, loaded.path);
     auto [opened, open] = app.open_window(std::move(*document), WindowPlacement::System);
@@ -172,7 +173,7 @@ Task handle(App& app, msg::Imported&& m)
         // Never saved, so it counts as unsaved work: closing asks, and the view shows it.
         pane.map.saved_revision.reset();
         if (!m.own_window && m.into && is_free(app.pane(*m.into)))
-            return app.install_map(*m.into, std::move(pane));
+            return document::install_map(app, *m.into, std::move(pane));
         auto [opened, open] = app.open_window(std::move(pane), WindowPlacement::System);
         (void)opened;
         return open;

@@ -6,6 +6,7 @@
 #include "app/split/split.hpp"
 #include "app/base/msg/file_renamed.hpp"
 #include "app/sidebar/model/lookups.hpp"
+#include "app/document/open.hpp"
 #include "keymap/chord.hpp"
 #include "library/file_moves.hpp"
 #include "library/link_rewrites.hpp"
@@ -37,7 +38,7 @@ std::string trimmed(std::string_view text)
 Task files::open_path_by_modifier(App& app, PaneAddress address, Path path)
 {
     if (app.modifiers & keymap::modifier::CTRL)
-        return app.open_in_new_tab(address.window, std::move(path));
+        return document::open_in_new_tab(app, address.window, std::move(path));
     return app.open_path(address, std::move(path));
 }
 

@@ -1,7 +1,7 @@
 #include "app/keys/key_handling.hpp"
 
 #include "app/state/app.hpp"
-#include "app/command_palette/app.hpp"
+#include "app/command_palette/update.hpp"
 #include "app/state/dispatch.hpp"
 #include "app/keys/menu_keys.hpp"
 #include "app/keys/pane_contexts.hpp"
@@ -10,6 +10,7 @@
 #include "app/base/msg/noop.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/whats_new/modal.hpp"
+#include "app/document/open.hpp"
 #include "app/split/split.hpp"
 #include "app/split/window_setup.hpp"
 #include "app/context_menu/menus.hpp"
@@ -184,7 +185,7 @@ std::optional<Task> escape_in_note(App& app, PaneAddress address, Pane const& pa
     if (doc.find.text.open && !pane.map.rename)
         return close_note_find(app, address);
     if (pane.note_panel && !pane.view)
-        return app.note_panel_choice(address, NotePanelChoice::Close);
+        return document::note_panel_choice(app, address, NotePanelChoice::Close);
     return std::nullopt;
 }
 
@@ -397,7 +398,7 @@ Task on_escape(App& app, WindowId window)
     // The palette lies over the sidebar and the pane: it closes first, and the field it
     // took the keys from (a rename under way among them) has them back.
     if (auto const* w = app.window(window); w && w->palette)
-        return app.close_palette(*address);
+        return command_palette::close(app, *address);
     if (auto* w = app.window(window); w && w->sidebar.rename) {
         auto back = w->sidebar.rename->back_to;
         w->sidebar.rename.reset();

@@ -6,6 +6,7 @@
 #include "app/node_links/node_links.hpp"
 #include "app/sidebar/model/lookups.hpp"
 #include "app/split/split.hpp"
+#include "app/document/open.hpp"
 #include "app/base/report_error.hpp"
 #include "base/paths.hpp"
 #include "command/command.hpp"
@@ -122,7 +123,7 @@ Task open_linked_note(App& app, PaneAddress address, mindmap::NodeId node, Opens
     auto map_notebook = map_path ? settings_notebook_holding(app.settings, *map_path) : std::nullopt;
     auto target = library::linked_note(trees, map_path, map_notebook, pane_notebook(app, address), *link);
     if (auto const* open = std::get_if<library::OpenLinkedNote>(&target))
-        return app.open_in_focused_pane(where, address, open->path);
+        return document::open_in_focused_pane(app, where, address, open->path);
     if (auto const* create = std::get_if<library::CreateLinkedNote>(&target)) {
         return Task(library::create_note_for_title(create->folder, create->name).map([address, where](library::FileResult result) {
             return Message(msg::LinkedNoteCreated { where, address, std::move(result) });
@@ -148,7 +149,7 @@ Task on_linked_note_created(App& app, PaneAddress address, OpensIn where, FileRe
 {
     if (result.has_error())
         return report_error("Could not create the note", result.error());
-    return Task::batch(app.open_in_focused_pane(where, address, result.value()), app.load_notebooks());
+    return Task::batch(document::open_in_focused_pane(app, where, address, result.value()), app.load_notebooks());
 }
 
 Task on_links_updated(App& app, FileResult<std::vector<library::Rewritten>> const& result)

@@ -5,6 +5,7 @@
 #include "base/paths.hpp"
 #include "app/document/document.hpp"
 #include "app/opening/opening.hpp"
+#include "app/document/open.hpp"
 #include "app/document/keep.hpp"
 
 #include <algorithm>
@@ -128,7 +129,7 @@ Task opening::recycled(App& app, Path const& path)
     });
     std::vector<Task> tasks;
     for (auto const& address : emptied)
-        tasks.push_back(app.show_chooser(address));
+        tasks.push_back(document::show_chooser(app, address));
     document::forget_kept_under(app, path);
     auto favorites = app.settings.favorites.size();
     std::erase_if(app.settings.favorites, below);

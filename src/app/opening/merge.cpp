@@ -8,6 +8,7 @@
 #include "app/base/msg/todos_scanned.hpp"
 #include "app/command_palette/app.hpp"
 #include "app/opening/opening.hpp"
+#include "app/command_palette/update.hpp"
 #include "app/todos/remind.hpp"
 #include "app/todos/tagged.hpp"
 

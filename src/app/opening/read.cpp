@@ -14,7 +14,9 @@
 #include "app/opening/reread.hpp"
 #include "app/opening/tree_order.hpp"
 #include "app/command_palette/app.hpp"
+#include "app/command_palette/update.hpp"
 #include "app/sidebar/model/lookups.hpp"
+#include "app/document/open.hpp"
 #include "app/base/report_error.hpp"
 #include "library/file_job.hpp"
 #include "ui/clock.hpp"
@@ -140,7 +142,7 @@ Task fill_start_pane(App& app)
         } else if (newest.empty()) {
             // What was typed into the start page while the notebook was read stays.
             std::string typed = pane->chooser ? pane->chooser->query : std::string();
-            pane_task = app.show_chooser(address);
+            pane_task = document::show_chooser(app, address);
             if (auto* shown = app.pane(address); shown && shown->chooser && !typed.empty())
                 command_palette::filter(*shown->chooser, std::move(typed));
         } else {
@@ -149,7 +151,7 @@ Task fill_start_pane(App& app)
     }
     Task split_task = Task::none();
     if (auto document = std::exchange(app.pending_work.split_document, std::nullopt))
-        split_task = app.open_in_split(address.window, kit::core::SplitAxis::Vertical, std::move(*document));
+        split_task = document::open_in_split(app, address.window, kit::core::SplitAxis::Vertical, std::move(*document));
     return Task::batch(std::move(pane_task), std::move(split_task));
 }
 

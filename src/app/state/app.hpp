@@ -76,13 +76,6 @@ enum class WindowPlacement : std::uint8_t {
     Centred,
 };
 
-// What a palette just put into a window replaced: nothing, or another palette, which
-// already noted the widget the keyboard goes back to.
-enum class OpenedOver : std::uint8_t {
-    NoPalette,
-    Palette,
-};
-
 struct App;
 
 struct App {
@@ -163,46 +156,14 @@ struct App {
 
     // Opens a window around the pane, 1280 x 820 unless told; the first one is centred.
     std::pair<PaneAddress, Task> open_window(Pane pane, WindowPlacement placement, kit::core::Size size = { 1280, 820 });
-    // Replaces the window's palette by one in the mode over the library's documents.
-    Task open_palette(WindowId window, command_palette::PaletteMode mode);
-    // The notebook search palette: closes it when open, else replaces any palette by it.
-    Task toggle_palette_mode(WindowId window);
-    void rescale_window(WindowId window, float scale);
 
     // ---- Opening in tabs, splits and windows ----
 
-    // The pane that shows the map with nothing over it; else the map is taken out of a
-    // pane that hides it, to be opened elsewhere.
-    std::optional<PaneAddress> detach_document(Path const& path);
-    Task open_in_split(WindowId window, kit::core::SplitAxis axis, Path path);
-    Task open_in_new_tab(WindowId window, Path path);
-    // A fresh "Start" map in place of the pane's content, which is put away.
-    void reset_pane(PaneAddress address);
-    // The same, but the map goes with its changes: the user chose not to save them.
-    void discard_pane_map(PaneAddress address);
-    Task show_chooser(PaneAddress address);
-    Task open_new_window();
-    Task open_requested(std::string const& text);
-    Task note_panel_choice(PaneAddress address, NotePanelChoice choice);
-    Task open_in_focused_pane(OpensIn where, PaneAddress address, Path path);
 
     // ---- Documents in panes ----
 
     // Opens the path in the pane: a kept copy first, else the file is read.
     Task open_path(PaneAddress address, Path path);
-    Task map_loaded(PaneAddress address, LoadedMap loaded);
-    Task note_loaded(PaneAddress address, LoadedNote loaded);
-    // Puts a loaded or kept map into the pane.
-    Task install_map(PaneAddress address, Pane loaded);
-    // Reveals the node waiting for this map in this pane, if one does.
-    void apply_pending_reveal(PaneAddress address, Path const& path);
-    // The pane shows its own map again; its note is put away.
-    void show_pane_map(PaneAddress address);
-    Task close_pane_if_marked(PaneAddress address);
-    // A start argument or a second start's request: a path or a file:// link.
-    Task open_argument(std::optional<PaneAddress> address, std::string const& argument);
-    // Reopens the documents the windows of the previous run showed.
-    Task restore_windows(std::optional<PaneAddress> first, std::vector<Path> paths);
     // A message of the pane's map or note; none when the pane is gone.
     Task apply_map_message(PaneAddress address, mindmap::editor::MapMessage message);
 
@@ -230,12 +191,6 @@ struct App {
 
     // ---- Notebooks added and removed, files from outside (app/files) ----
 
-    // The palette just put into the window takes the keyboard; one that opened over no
-    // palette first notes the widget that held it.
-    Task keyboard_to_palette(WindowId window, OpenedOver over);
-    // Closes the window's palette: the keyboard goes back to the widget that held it
-    // when the palette opened, else to the pane's note.
-    Task close_palette(PaneAddress address);
 
     // ---- Settings changes ----
 

@@ -5,7 +5,9 @@
 #include "app/command/handlers.hpp"
 #include "app/base/msg/palette_documents.hpp"
 #include "app/base/msg/pane.hpp"
-#include "app/command_palette/app.hpp"
+#include "app/command_palette/update.hpp"
+#include "app/document/open.hpp"
+#include "app/document/start_argument.hpp"
 #include "../app_driver.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/writer.hpp"
@@ -76,7 +78,7 @@ struct PaletteFixture : testing::Test {
 
 TEST_F(PaletteFixture, TheCommandPaletteOpensClosesAndRunsItsRows)
 {
-    (void)run(app::command_palette::open_for_mode(app, first.window));
+    (void)run(app::command_palette::toggle_commands(app, first.window));
     ASSERT_TRUE(window().palette);
     auto& p = *window().palette;
     EXPECT_TRUE(p.in_mode(ModeTag::Commands));
@@ -91,13 +93,13 @@ TEST_F(PaletteFixture, TheCommandPaletteOpensClosesAndRunsItsRows)
     EXPECT_EQ(pane_names(), std::vector<std::string> { "gamma" });
 
     // The command again closes an open palette, of any mode, and opens nothing.
-    (void)run(app.toggle_palette_mode(first.window));
+    (void)run(app::command_palette::toggle_notebook_search(app, first.window));
     ASSERT_TRUE(window().palette);
-    (void)run(app::command_palette::open_for_mode(app, first.window));
+    (void)run(app::command_palette::toggle_commands(app, first.window));
     EXPECT_FALSE(window().palette);
 
     // Enter with no matching row still closes it.
-    (void)run(app::command_palette::open_for_mode(app, first.window));
+    (void)run(app::command_palette::toggle_commands(app, first.window));
     (void)palette(first, PaletteMessage::query("zzzzqqq"));
     EXPECT_TRUE(window().palette->rows.empty());
     (void)palette(first, PaletteMessage::of(Tag::Submit));
@@ -125,7 +127,7 @@ TEST_F(PaletteFixture, ClosingThePaletteGivesTheKeyboardBackToTheNote)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        (void)run(app::command_palette::open_for_mode(app, first.window));
+        (void)run(app::command_palette::toggle_commands(app, first.window));
         ASSERT_TRUE(window().palette);
         (void)palette(first, PaletteMessage::query(c.query));
         auto m = app::msg::Pane::of(first, { app::PaneEvent::Palette { std::make_shared<PaletteMessage const>(PaletteMessage::of(c.closing)) } });
@@ -137,7 +139,7 @@ TEST_F(PaletteFixture, ClosingThePaletteGivesTheKeyboardBackToTheNote)
 
 TEST_F(PaletteFixture, DocumentModesOpenInANewPaneOrTheTargetPane)
 {
-    (void)run(app.open_palette(first.window, PaletteMode::in_new_pane(app::command_palette::SplitDirection::Right)));
+    (void)run(app::command_palette::open_in_mode(app, first.window, PaletteMode::in_new_pane(app::command_palette::SplitDirection::Right)));
     ASSERT_TRUE(window().palette);
     EXPECT_EQ(window().palette->mode.placeholder(), "Open in new pane…");
     (void)palette(first, PaletteMessage::query("beta"));
@@ -147,7 +149,7 @@ TEST_F(PaletteFixture, DocumentModesOpenInANewPaneOrTheTargetPane)
     EXPECT_NE(right, first);
 
     // Replace from the left pane; the focus moves before the choice is made.
-    (void)run(app.open_palette(first.window, PaletteMode::in_this_pane(first)));
+    (void)run(app::command_palette::open_in_mode(app, first.window, PaletteMode::in_this_pane(first)));
     window().focus_pane(right.tab, right.pane);
     (void)palette(right, PaletteMessage::query("alpha"));
     (void)palette(right, PaletteMessage::of(Tag::Submit));
@@ -163,7 +165,7 @@ TEST_F(PaletteFixture, DocumentModesOpenInANewPaneOrTheTargetPane)
 
 TEST_F(PaletteFixture, TheStartPanesChooserTypesChoosesAndClears)
 {
-    (void)run(app.show_chooser(first));
+    (void)run(app::document::show_chooser(app, first));
     auto* pane = app.pane(first);
     ASSERT_TRUE(pane->shows_chooser());
     // The notebook's newest files are its recent rows, all the chooser shows of an empty query.
@@ -182,7 +184,7 @@ TEST_F(PaletteFixture, TheStartPanesChooserTypesChoosesAndClears)
 
 TEST_F(PaletteFixture, ChoosersFollowTheLibraryAndTakeHitsOnlyForTheirQuery)
 {
-    (void)run(app.show_chooser(first));
+    (void)run(app::document::show_chooser(app, first));
     (void)palette(first, PaletteMessage::query("a"));
     EXPECT_EQ(titles(*app.pane(first)->chooser).size(), 3u);
 
@@ -219,7 +221,7 @@ TEST_F(PaletteFixture, StartPanesMadeElsewhereListTheNotebooksDocuments)
 {
     // A window restored at start whose document cannot be read, and a new tab.
     auto const windows = app.windows.size();
-    (void)run(app.restore_windows(std::nullopt, { dir / "gone.tovra" }));
+    (void)run(app::document::restore_windows(app, std::nullopt, { dir / "gone.tovra" }));
     ASSERT_EQ(app.windows.size(), windows + 1);
     auto const& restored = app.windows.rbegin()->second.active_tab().focused_pane();
     ASSERT_TRUE(restored.shows_chooser());

@@ -5,8 +5,9 @@
 #include "app/state/app.hpp"
 #include "app/base/msg/notebook_files_changed.hpp"
 #include "app/base/msg/pane.hpp"
-#include "app/command_palette/app.hpp"
+#include "app/command_palette/update.hpp"
 #include "app/todos/update.hpp"
+#include "app/document/open.hpp"
 #include "../app_driver.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/writer.hpp"
@@ -82,7 +83,7 @@ struct PaletteSearch : testing::Test {
 
 TEST_F(PaletteSearch, TypedWordsFindNotesAndMapsAndEnterOpensTheNoteAtTheMatch)
 {
-    (void)run(app.toggle_palette_mode(first.window));
+    (void)run(app::command_palette::toggle_notebook_search(app, first.window));
     ASSERT_TRUE(window_palette().in_mode(ModeTag::SearchNotebooks));
     EXPECT_TRUE(window_palette().rows.empty());
 
@@ -110,7 +111,7 @@ TEST_F(PaletteSearch, TypedWordsFindNotesAndMapsAndEnterOpensTheNoteAtTheMatch)
 
 TEST_F(PaletteSearch, AMapHitSelectsItsNodeOnceTheMapHasLoaded)
 {
-    (void)run(app.toggle_palette_mode(first.window));
+    (void)run(app::command_palette::toggle_notebook_search(app, first.window));
     (void)palette(PaletteMessage::query("tomato"));
     auto found = titles(window_palette());
     auto row = std::find(found.begin(), found.end(), "Seeds") - found.begin();
@@ -125,7 +126,7 @@ TEST_F(PaletteSearch, AMapHitSelectsItsNodeOnceTheMapHasLoaded)
 
 TEST_F(PaletteSearch, TheStartPanesChooserSearchesAsItIsTypedInto)
 {
-    (void)run(app.show_chooser(first));
+    (void)run(app::document::show_chooser(app, first));
     (void)palette(PaletteMessage::typed("dawn"));
     auto const& chooser = *app.pane(first)->chooser;
     EXPECT_EQ(titles(chooser), std::vector<std::string> { "Garden" });
@@ -135,7 +136,7 @@ TEST_F(PaletteSearch, TheStartPanesChooserSearchesAsItIsTypedInto)
 
 TEST_F(PaletteSearch, PalettesSearchAgainWhenTheSummariesChange)
 {
-    (void)run(app.show_chooser(first));
+    (void)run(app::document::show_chooser(app, first));
     (void)palette(PaletteMessage::query("tomato"));
     ASSERT_EQ(app.pane(first)->chooser->rows.size(), 2u);
 
@@ -166,7 +167,7 @@ TEST_F(PaletteSearch, ATaggedLineOfTheTagsViewOpensWithItsTagSelected)
 
 TEST_F(PaletteSearch, ANoteThatBecomesABoardShowsAsOneInTheChooser)
 {
-    (void)run(app.show_chooser(first));
+    (void)run(app::document::show_chooser(app, first));
     auto garden = [&]() -> app::command_palette::PaletteEntry const& {
         auto const& chooser = *app.pane(first)->chooser;
         return *std::find_if(chooser.entries.begin(), chooser.entries.end(), [](auto const& e) { return e.title == "Garden"; });

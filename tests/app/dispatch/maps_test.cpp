@@ -3,10 +3,11 @@
 // opened at a node from a note.
 
 #include "app/state/app.hpp"
-#include "app/command_palette/app.hpp"
+#include "app/command_palette/update.hpp"
 #include "app/document/maps.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/sidebar/model/model.hpp"
+#include "app/document/open.hpp"
 #include "../app_driver.hpp"
 #include "note/message.hpp"
 #include "library/tree.hpp"
@@ -182,7 +183,7 @@ TEST_F(MapHandlersFixture, AMapForANewWindow)
     pane().map.begin_change();
     pane().map.map.node(pane().map.map.main_topic()).text = "Changed";
     pane().map.record_change();
-    app.reset_pane(first);
+    app::document::reset_pane(app, first);
     ASSERT_EQ(app.saving.kept_maps.size(), 1u);
     (void)run(app::document::open_map_in_new_window(app, loaded()));
     EXPECT_EQ(app.windows.size(), windows + 1);

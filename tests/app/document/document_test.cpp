@@ -20,6 +20,7 @@
 #include "app/split/split.hpp"
 #include "app/unsaved/model/unsaved.hpp"
 #include "app/unsaved/store.hpp"
+#include "app/document/open.hpp"
 #include "app/dispatch/sidebar.hpp"
 #include "app/document/keep.hpp"
 #include "../app_driver.hpp"
@@ -144,7 +145,7 @@ TEST_F(DocumentFixture, MapSavePathsEndInTheirMessagesAndFiles)
         else
             EXPECT_TRUE(pane().map.notice && !pane().map.notice->empty());
         pane().map.notice.reset();
-        app.reset_pane(first);
+        app::document::reset_pane(app, first);
         app.saving.kept_maps.clear();
     }
 }
@@ -156,7 +157,7 @@ TEST_F(DocumentFixture, AFailedSaveOfAKeptMapIsReportedAndStaysKept)
     add_child("Ideas");
     auto request = pane().map.save_request(false, false);
     auto const document = request.document_id;
-    app.reset_pane(first);
+    app::document::reset_pane(app, first);
     ASSERT_EQ(app.saving.kept_maps.size(), 1u);
     auto effects = run(app::document::save_map_result(app, document, mindmap::MapFileError::invalid(std::string("disk full"))));
     EXPECT_EQ(effects.dialogs, 1u);
@@ -208,7 +209,7 @@ TEST_F(DocumentFixture, AMapsSaveNoticeGoesWithTheNextGoodSaveAndStaysOffOtherDo
     (void)run(app.open_path(first, dir / "Board.md"));
     ASSERT_TRUE(pane().note);
     EXPECT_FALSE(pane().shows_map_notice());
-    app.show_pane_map(first);
+    app::document::show_pane_map(app, first);
     ASSERT_EQ(pane().map.path, path);
     EXPECT_TRUE(pane().shows_map_notice());
     // The cause gone, the next save succeeds and the notice goes with it.
@@ -539,7 +540,7 @@ TEST_F(DocumentFixture, OpeningADocumentClearsWhatKilledSavesLeftBesideIt)
     std::vector<Road> const roads {
         { "in the pane", [](App& app, PaneAddress at, app::Path const& path) { return app.open_path(at, path); } },
         // The running instance is handed the path and, its window being busy, opens a new one.
-        { "a later start's path", [](App& app, PaneAddress, app::Path const& path) { return app.open_requested(path.string()); } },
+        { "a later start's path", [](App& app, PaneAddress, app::Path const& path) { return app::document::open_requested(app, path.string()); } },
     };
     auto const busy = write_map("Busy.tovra", "Busy");
     std::vector<app::Path> const documents { write_map("Trip.tovra", "Trip"), dir / "Trip.md" };
@@ -753,7 +754,7 @@ TEST_F(DocumentFixture, OpeningAgainBringsBackTheKeptCopy)
     EXPECT_TRUE(pane().map.has_unsaved_changes());
     EXPECT_NE(mindmap::serialize_map(pane().map.map).find("Ideas"), std::string::npos);
     // An untitled map with changes is never replaced: the loaded map gets a window.
-    app.reset_pane(first);
+    app::document::reset_pane(app, first);
     add_child("Untitled work");
     auto const windows = app.windows.size();
     (void)run(app.open_path(first, other));
@@ -780,7 +781,7 @@ TEST_F(DocumentFixture, ANodeWaitingForItsMapIsRevealedInThatPaneOnly)
     (void)run(app.open_path(first, path));
     EXPECT_TRUE(app.pending_work.reveal);
     EXPECT_EQ(pane().map.selected.size(), 1u);
-    app.reset_pane(first);
+    app::document::reset_pane(app, first);
     app.pending_work.reveal = app::PendingWork::Reveal { path, first, key };
     (void)run(app.open_path(first, path));
     EXPECT_FALSE(app.pending_work.reveal);
@@ -1000,13 +1001,13 @@ TEST_F(DocumentFixture, ANoteLeavingItsPaneIsWeighedOffTheMainThread)
     };
     std::vector<Road> const roads {
         { "its pane is closed", [&](App& a) {
-             a.reset_pane(first);
+             app::document::reset_pane(a, first);
              return app::Task::none();
          } },
         { "another note shows in its pane",
             [&](App& a) { return app::document::show_loaded_note(a, first, note::doc::Doc::create({ dir / "Other.md", "# Other\n", std::nullopt })); } },
         { "its pane shows the map", [&](App& a) {
-             a.show_pane_map(first);
+             app::document::show_pane_map(a, first);
              return app::Task::none();
          } },
     };

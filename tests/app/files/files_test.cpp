@@ -34,6 +34,7 @@
 #include "app/sidebar/model/message.hpp"
 #include "app/sidebar/panel.hpp"
 #include "app/files/journal.hpp"
+#include "app/document/open.hpp"
 #include "app/split/split.hpp"
 #include "app/split/window_setup.hpp"
 #include "app/dispatch/sidebar.hpp"
@@ -738,7 +739,7 @@ TEST_F(FilesFixture, AKeptMapWhoseSaveMovedItsFileIsListedUnderItsNewName)
     editor.map.node(editor.map.main_topic()).text = "Roadmap";
     editor.record_change();
     auto request = editor.save_request(false, true);
-    app.reset_pane(first);
+    app::document::reset_pane(app, first);
     ASSERT_EQ(app.saving.kept_maps.size(), 1u);
     // The file follows the main topic, and the notebook is read again to show it.
     (void)run(app::document::save_map_as(std::move(request), std::nullopt));

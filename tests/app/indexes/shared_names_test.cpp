@@ -8,7 +8,7 @@
 #include "../../support/temp_dir.hpp"
 #include "../app_driver.hpp"
 #include "app/state/app.hpp"
-#include "app/command_palette/app.hpp"
+#include "app/command_palette/update.hpp"
 #include "app/command_palette/model/model.hpp"
 #include "app/document/maps.hpp"
 #include "app/graph/web/collect.hpp"

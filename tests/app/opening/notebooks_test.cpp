@@ -15,6 +15,7 @@
 #include "app/split/split.hpp"
 #include "app/document/close.hpp"
 #include "app/opening/opening.hpp"
+#include "app/document/open.hpp"
 #include "app/document/keep.hpp"
 #include "app/command/handlers.hpp"
 #include "mindmap/editor/message.hpp"
@@ -156,7 +157,7 @@ TEST_F(NotebookFixture, AStartPaneClosedBeforeTheReadIsNotFilled)
     auto const plan = write_map(notebook / "plan.tovra", "Plan");
     app.pending_work.start_pane = first;
     app.pending_work.split_document = tour;
-    (void)run(app.open_in_split(first.window, kit::core::SplitAxis::Vertical, plan));
+    (void)run(app::document::open_in_split(app, first.window, kit::core::SplitAxis::Vertical, plan));
     ASSERT_EQ(app.windows.at(first.window).pane_count(), 2u);
     (void)run(app::document::close_pane_document(app, first));
     EXPECT_FALSE(app.pending_work.start_pane);

@@ -5,7 +5,7 @@
 
 #include "window_view.hpp"
 #include "app/base/msg/pane.hpp"
-#include "app/command_palette/app.hpp"
+#include "app/command_palette/update.hpp"
 #include "app/command_palette/model/message.hpp"
 #include "../app_driver.hpp"
 #include "../../support/files.hpp"
@@ -111,7 +111,7 @@ TEST_F(Chrome, ThePaletteCoversTheNoteBehindIt)
         test::write_file(path, note);
         app.windows.at(first.window).palette.reset();
         (void)test::settle(app, app.open_path(first, path));
-        (void)test::settle(app, app::command_palette::open_for_mode(app, first.window));
+        (void)test::settle(app, app::command_palette::toggle_commands(app, first.window));
         (void)test::send(app, app::msg::Pane::of(first, { app::PaneEvent::Palette { std::make_shared<PaletteMessage const>(PaletteMessage::query(query)) } }));
         render();
         // The box below its field: 560 wide, centred, 72 below the window's top.

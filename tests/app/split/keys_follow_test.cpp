@@ -5,6 +5,7 @@
 #include "window_loop.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/sidebar/model/message.hpp"
+#include "app/document/open.hpp"
 #include "command/command.hpp"
 #include "mindmap/editor/message.hpp"
 #include "theme/theme.hpp"
@@ -54,7 +55,7 @@ std::vector<std::string> kids(app::Pane const& pane)
 TEST_F(KeysFollow, KeysGoToThePaneThatCtrlBracketsReach)
 {
     run(app.open_path(first, note("Gamma")));
-    run(app.open_in_split(first.window, kit::core::SplitAxis::Vertical, note("Delta")));
+    run(app::document::open_in_split(app, first.window, kit::core::SplitAxis::Vertical, note("Delta")));
     auto const gamma = first.pane;
     auto const delta = focused().pane;
     ASSERT_NE(gamma, delta);
@@ -71,7 +72,7 @@ TEST_F(KeysFollow, KeysGoToThePaneThatCtrlBracketsReach)
     EXPECT_EQ(text_of(delta), "# ddeDelta\n\nline\n");
 
     // A map in a third pane, reached from Delta: Tab, a name and Enter make its child.
-    run(app.open_in_split(first.window, kit::core::SplitAxis::Horizontal, map("Plans")));
+    run(app::document::open_in_split(app, first.window, kit::core::SplitAxis::Horizontal, map("Plans")));
     auto const plans = focused().pane;
     keys({ "ctrl-[" });
     ASSERT_EQ(focused().pane, delta);
@@ -94,7 +95,7 @@ TEST_P(KeysFollowAClick, OnTheMapGivesItTheKeys)
     bool const on_topic = GetParam();
     deliver(kit::core::window_event::Resized { { 1200, 800 } });
     run(app.open_path(first, map("Plans")));
-    run(app.open_in_split(first.window, kit::core::SplitAxis::Vertical, note("Delta")));
+    run(app::document::open_in_split(app, first.window, kit::core::SplitAxis::Vertical, note("Delta")));
     auto const plans = first.pane;
     auto const delta = focused().pane;
     type("dd");
@@ -227,7 +228,7 @@ TEST_P(ToolbarLit, OnlyInTheFocusedPane)
     run(app.open_path(first, map("Plans")));
     auto const path = dir / "Tasks.md";
     test::write_file(path, "- [ ] buy milk\n");
-    run(app.open_in_split(first.window, kit::core::SplitAxis::Vertical, path));
+    run(app::document::open_in_split(app, first.window, kit::core::SplitAxis::Vertical, path));
     auto const tasks = focused().pane;
     ASSERT_NE(tasks, first.pane);
     auto& w = window();

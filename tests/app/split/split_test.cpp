@@ -15,6 +15,7 @@
 #include "app/base/msg/window_close_requested.hpp"
 #include "app/split/split.hpp"
 #include "app/document/close.hpp"
+#include "app/document/open.hpp"
 #include "window_loop.hpp"
 #include "../app_driver.hpp"
 #include "mindmap/editor/message.hpp"
@@ -104,10 +105,10 @@ TEST_F(SplitFixture, OpenSplitCloseAndMoveKeepTheFocusedPane)
     auto tab_id = [&](std::size_t i) { return window().tabs.at(i).id; };
     std::vector<Step> const steps {
         { "open a map in the start pane", [&] { return run(app.open_path(first, map("a"))); }, "[a*]" },
-        { "split it for b", [&] { return run(app.open_in_split(first.window, SplitAxis::Vertical, map("b"))); }, "[a|b'*]" },
-        { "a tab for c", [&] { return run(app.open_in_new_tab(first.window, map("c"))); }, "[a|b' c*]" },
-        { "a tab for d", [&] { return run(app.open_in_new_tab(first.window, map("d"))); }, "[a|b' c d*]" },
-        { "a opened again focuses its pane", [&] { return run(app.open_in_new_tab(first.window, map("a"))); }, "[a'|b* c d]" },
+        { "split it for b", [&] { return run(app::document::open_in_split(app, first.window, SplitAxis::Vertical, map("b"))); }, "[a|b'*]" },
+        { "a tab for c", [&] { return run(app::document::open_in_new_tab(app, first.window, map("c"))); }, "[a|b' c*]" },
+        { "a tab for d", [&] { return run(app::document::open_in_new_tab(app, first.window, map("d"))); }, "[a|b' c d*]" },
+        { "a opened again focuses its pane", [&] { return run(app::document::open_in_new_tab(app, first.window, map("a"))); }, "[a'|b* c d]" },
         { "drag the first tab over the third", [&] {
              send(app::msg::TabPressed { first.window, tab_id(0) });
              send(app::msg::TabHovered { first.window, tab_id(2), app::TabHover::Entered });
@@ -118,7 +119,7 @@ TEST_F(SplitFixture, OpenSplitCloseAndMoveKeepTheFocusedPane)
         { "close the active last tab", [&] { return send(app::msg::CloseTabRequested { first.window, tab_id(2) }); }, "[c d*]" },
         { "select the first tab", [&] { return send(app::msg::TabPressed { first.window, tab_id(0) }); }, "[c* d]" },
         { "close the active first tab", [&] { return send(app::msg::CloseTabRequested { first.window, tab_id(0) }); }, "[d*]" },
-        { "a map that cannot be read closes its new pane", [&] { return run(app.open_in_split(first.window, SplitAxis::Horizontal, dir / "missing.tovra")); }, "[d*]" },
+        { "a map that cannot be read closes its new pane", [&] { return run(app::document::open_in_split(app, first.window, SplitAxis::Horizontal, dir / "missing.tovra")); }, "[d*]" },
     };
     for (auto const& step : steps) {
         SCOPED_TRACE(step.name);
@@ -153,8 +154,8 @@ TEST_F(SplitFixture, InsertedTabsGoRightAfterTheActiveOneWithConsecutiveIds)
 
 TEST_F(SplitFixture, FocusMovesToThePaneTakingTheClosedPanesPlace)
 {
-    (void)run(app.open_in_split(first.window, SplitAxis::Vertical, map("a")));
-    (void)run(app.open_in_split(first.window, SplitAxis::Horizontal, map("b")));
+    (void)run(app::document::open_in_split(app, first.window, SplitAxis::Vertical, map("a")));
+    (void)run(app::document::open_in_split(app, first.window, SplitAxis::Horizontal, map("b")));
     EXPECT_EQ(shape(app), "[start|a|b'*]");
     // An unfocused pane's close keeps the focus where it was.
     (void)send(app::msg::PaneClicked { first });
@@ -172,7 +173,7 @@ TEST_F(SplitFixture, FocusMovesToThePaneTakingTheClosedPanesPlace)
 TEST_F(SplitFixture, SplittingAMaximizedPaneRestoresTheGrid)
 {
     window().active_tab().grid.maximize(PaneId { 0 });
-    (void)run(app.open_in_split(first.window, SplitAxis::Vertical, map("a")));
+    (void)run(app::document::open_in_split(app, first.window, SplitAxis::Vertical, map("a")));
     EXPECT_FALSE(window().active_tab().grid.maximized());
 }
 
@@ -185,7 +186,7 @@ struct SideBySide : test::WindowLoop {
         for (auto name : { "a", "b" })
             test::write_file(dir / (std::string(name) + ".tovra"), mindmap::serialize_map(mindmap::Map::from_main_topic(name)));
         run(app.open_path(first, dir / "a.tovra"));
-        run(app.open_in_split(first.window, SplitAxis::Vertical, dir / "b.tovra"));
+        run(app::document::open_in_split(app, first.window, SplitAxis::Vertical, dir / "b.tovra"));
     }
 };
 
@@ -284,7 +285,7 @@ TEST_F(SplitFixture, AMapHiddenUnderANoteMovesWithItsChanges)
     (void)run(app.apply_map_message(first, mindmap::editor::MapMessage { mindmap::editor::MapMessage::CommitRename {} }));
     ASSERT_TRUE(holder.map.has_unsaved_changes());
     holder.note = note::doc::Doc::create({ dir / "n.md", "n", std::nullopt });
-    (void)run(app.open_in_new_tab(first.window, map("a")));
+    (void)run(app::document::open_in_new_tab(app, first.window, map("a")));
     expect_invariants(app);
     EXPECT_EQ(shape(app), "[blank a*]");
     EXPECT_TRUE(app.pane(first)->note) << "the note stays over a fresh map";
@@ -292,7 +293,7 @@ TEST_F(SplitFixture, AMapHiddenUnderANoteMovesWithItsChanges)
     // The chooser in a pane of a changed map keeps the map aside, and the pane's size.
     auto moved = *app.focused_pane(first.window);
     app.pane(moved)->viewport = { 300, 200 };
-    (void)run(app.show_chooser(moved));
+    (void)run(app::document::show_chooser(app, moved));
     EXPECT_EQ(app.saving.kept_maps.size(), 1u);
     EXPECT_TRUE(app.pane(moved)->shows_chooser());
     EXPECT_EQ(app.pane(moved)->viewport, (kit::core::Size { 300, 200 }));
@@ -304,25 +305,25 @@ TEST_F(SplitFixture, ASecondStartsPathGoesToAStartWindowElseANewOne)
     auto [start, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::System);
     (void)std::move(open);
     app.last_focused_window = first.window;
-    (void)run(app.open_requested(map("b").string()));
+    (void)run(app::document::open_requested(app, map("b").string()));
     EXPECT_EQ(app.pane(start)->map_name(), "b");
     auto const windows = app.windows.size();
-    (void)run(app.open_requested(map("c").string()));
+    (void)run(app::document::open_requested(app, map("c").string()));
     EXPECT_EQ(app.windows.size(), windows + 1);
     // A map shown already is focused, and nothing opens.
-    (void)run(app.open_requested(map("a").string()));
+    (void)run(app::document::open_requested(app, map("a").string()));
     EXPECT_EQ(app.windows.size(), windows + 1);
     // So is one named by a path with "..", or by a link.
     std::filesystem::create_directories(dir / "x");
     for (auto const& named : { (dir / "x" / ".." / "a.tovra").string(), "file://" + (dir / "x" / ".." / "a.tovra").string() }) {
-        (void)run(app.open_requested(named));
+        (void)run(app::document::open_requested(app, named));
         EXPECT_EQ(app.windows.size(), windows + 1) << named;
     }
     // A folder opens no window, not even a start window's document.
     std::filesystem::create_directories(dir / "Projects");
     auto const start_map = app.pane(start)->map_name();
     for (auto const& folder : { (dir / "Projects").string(), (dir / "Projects").string() + "/" }) {
-        (void)run(app.open_requested(folder));
+        (void)run(app::document::open_requested(app, folder));
         EXPECT_EQ(app.windows.size(), windows + 1) << folder;
         EXPECT_EQ(app.pane(start)->map_name(), start_map) << folder;
     }
@@ -342,7 +343,7 @@ TEST_F(SplitFixture, ARequestThatNamesNoFileOpensNothing)
          }) {
         SCOPED_TRACE(request.substr(0, 80));
         auto const before = shape(app);
-        auto const effects = run(app.open_requested(request));
+        auto const effects = run(app::document::open_requested(app, request));
         EXPECT_EQ(effects.dialogs, 0u) << "no error is shown";
         EXPECT_EQ(shape(app), before) << "no window, tab or document";
     }

@@ -5,6 +5,7 @@
 #include "app/base/msg/mouse_back_forward.hpp"
 #include "app/whats_new/model/whats_new.hpp"
 #include "app/trail/trail.hpp"
+#include "app/document/open.hpp"
 #include "app/whats_new/modal.hpp"
 #include "../app_driver.hpp"
 #include "mindmap/writer.hpp"
@@ -106,7 +107,7 @@ TEST_F(TrailFixture, ViewsAndUntitledMapsHaveNoPlace)
     expect({ q }, q, {});
     open(s);
     expect({ q }, s, {}); // Q is recorded once
-    app.reset_pane(first);
+    app::document::reset_pane(app, first);
     app::trail::refresh(app);
     expect({ q, s }, std::nullopt, {});
 }

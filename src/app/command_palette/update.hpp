@@ -19,13 +19,19 @@ struct App;
 
 namespace app::command_palette {
 
-
 // The command-palette command: opens the window palette of commands, documents,
 // todos and tags; closes any window palette that is open instead.
-Task open_for_mode(App& app, WindowId window);
+Task toggle_commands(App& app, WindowId window);
 // The new-journal-entry command: one usable journal folder takes the entry at once,
 // else a palette of folders asks where.
-Task open(App& app, WindowId window);
+Task start_journal_entry(App& app, WindowId window);
+// Replaces the window's palette by one in the mode over the library's documents.
+Task open_in_mode(App& app, WindowId window, PaletteMode mode);
+// The notebook search palette: closes it when open, else replaces any palette by it.
+Task toggle_notebook_search(App& app, WindowId window);
+// Closes the window's palette: the keyboard goes back to the widget that held it
+// when the palette opened, else to the pane's note.
+Task close(App& app, PaneAddress address);
 
 // The Switch button of a pane: focuses it and opens the palette that replaces what
 // it shows.
@@ -35,7 +41,6 @@ Task switch_document(App& app, PaneAddress address);
 // chooser of the addressed pane while the pane shows it.
 CommandPalette* addressed_palette(App& app, PaneAddress address);
 Task update(App& app, PaneAddress address, PaletteMessage message);
-
 
 // Every start pane's chooser takes the library's entries afresh, keeping its query,
 // search hits and, where the rows allow, its selection.
