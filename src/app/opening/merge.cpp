@@ -6,7 +6,6 @@
 #include "app/state/handlers.hpp"
 #include "app/base/msg/library_changed.hpp"
 #include "app/base/msg/todos_scanned.hpp"
-#include "app/command_palette/app.hpp"
 #include "app/opening/opening.hpp"
 #include "app/command_palette/update.hpp"
 #include "app/todos/remind.hpp"

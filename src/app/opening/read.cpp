@@ -13,7 +13,6 @@
 #include "app/opening/opening.hpp"
 #include "app/opening/reread.hpp"
 #include "app/opening/tree_order.hpp"
-#include "app/command_palette/app.hpp"
 #include "app/command_palette/update.hpp"
 #include "app/sidebar/model/lookups.hpp"
 #include "app/document/open.hpp"
