@@ -50,6 +50,7 @@
 #include "ui/unfold.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace app {
 
@@ -240,8 +241,14 @@ kit::Element map_view(App const& app, Pane const& pane, PaneAddress address)
     return mindmap::view(pane.map, context).map<mindmap::editor::MapMessage>(to_pane(address));
 }
 
+// Where a note is shown: filling its pane, or on the card over its map.
+enum class NoteShown : std::uint8_t {
+    InPane,
+    OnCard,
+};
+
 // The note pane view, its messages addressed to the pane; without the minimap on a note card.
-kit::Element note_view(App const& app, Pane const& pane, PaneAddress address, bool card)
+kit::Element note_view(App const& app, Pane const& pane, PaneAddress address, NoteShown shown)
 {
     auto const& note = *pane.note;
     auto const& settings = app.settings;
@@ -249,7 +256,7 @@ kit::Element note_view(App const& app, Pane const& pane, PaneAddress address, bo
     note::view::NoteViewArgs args;
     args.backlinks = backlinks;
     args.show_toolbar = !settings.toolbar_hidden;
-    args.show_minimap = !settings.minimap_hidden && !card;
+    args.show_minimap = !settings.minimap_hidden && shown != NoteShown::OnCard;
     auto const* window = app.window(address.window);
     args.focused = window && window->active_tab().id == address.tab && window->active_tab().focused == address.pane;
     args.font = settings.note_font;
@@ -285,7 +292,7 @@ kit::Element note_card(App const& app, Pane const& pane, PaneAddress address)
     kit::Padding bar_padding;
     bar_padding.top = bar_padding.bottom = 6;
     bar_padding.left = bar_padding.right = 8;
-    auto card = column(container(std::move(bar)).width(kit::Fill).padding(bar_padding), divider_line(), note_view(app, pane, address, true)).width(kit::Fill).height(kit::Fill);
+    auto card = column(container(std::move(bar)).width(kit::Fill).padding(bar_padding), divider_line(), note_view(app, pane, address, NoteShown::OnCard)).width(kit::Fill).height(kit::Fill);
     auto framed = container(std::move(card)).width(kit::Fill).height(kit::Fill).max_width(760).clip().style(ui::style::opaque_popup);
     auto scrim = mouse_area(container(space(kit::Fill, kit::Fill)).width(kit::Fill).height(kit::Fill).style([](kit::Theme const&) {
         Container::Style s;
@@ -318,7 +325,7 @@ kit::Element pane_content(App const& app, Pane const& pane, PaneAddress address)
         return pane.chooser ? start_page(*pane.chooser, address, !settings.grid_hidden) : map_view(app, pane, address);
     if (pane.note_panel)
         return note_card(app, pane, address);
-    return note_view(app, pane, address, false);
+    return note_view(app, pane, address, NoteShown::InPane);
 }
 
 // The pane's status message floats at its top centre until it is pressed away; its

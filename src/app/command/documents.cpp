@@ -28,10 +28,16 @@ bool shows_own_map(Pane const& pane)
     return !pane.note && !pane.view && !pane.new_pane && !pane.chooser;
 }
 
-platform::dialog::Answer paths_chosen(std::optional<PaneAddress> target, bool import)
+// What the picked paths are for: opened as they are, or imported as new maps.
+enum class PickedFor : std::uint8_t {
+    Opening,
+    Importing,
+};
+
+platform::dialog::Answer paths_chosen(std::optional<PaneAddress> target, PickedFor picked_for)
 {
-    return [target, import](std::optional<Path> path) {
-        if (import)
+    return [target, picked_for](std::optional<Path> path) {
+        if (picked_for == PickedFor::Importing)
             return kit::core::AnyMessage(Message(msg::ImportPaths { std::move(path), target }));
         return kit::core::AnyMessage(Message(msg::OpenPaths { std::move(path), target }));
     };
@@ -86,7 +92,7 @@ Task new_tab(App& app, WindowId window)
 Task open(App const& app, std::optional<PaneAddress> target)
 {
     platform::dialog::Filter documents { "Mind map or Markdown note", { OPEN_EXTENSIONS.begin(), OPEN_EXTENSIONS.end() } };
-    return Task::from_node(platform::dialog::pick_file("Open", { std::move(documents) }, document::notebook_for(app, target), paths_chosen(target, false)));
+    return Task::from_node(platform::dialog::pick_file("Open", { std::move(documents) }, document::notebook_for(app, target), paths_chosen(target, PickedFor::Opening)));
 }
 
 Task import(App const& app, std::optional<PaneAddress> target, bool markdown)
@@ -94,7 +100,7 @@ Task import(App const& app, std::optional<PaneAddress> target, bool markdown)
     auto folder = document::notebook_for(app, target);
     if (markdown)
         return Task::from_node(
-            platform::dialog::pick_file("Import Markdown Outline as Map", { { "Markdown note", { "md", "markdown" } } }, std::move(folder), paths_chosen(target, true)));
+            platform::dialog::pick_file("Import Markdown Outline as Map", { { "Markdown note", { "md", "markdown" } } }, std::move(folder), paths_chosen(target, PickedFor::Importing)));
     return Task::from_node(platform::dialog::pick_file("Import",
         {
             { "Outline or mind map", { "opml", "mm", "xmind", "md", "markdown" } },
@@ -103,7 +109,7 @@ Task import(App const& app, std::optional<PaneAddress> target, bool markdown)
             { "XMind mind map", { "xmind" } },
             { "Markdown outline", { "md", "markdown" } },
         },
-        std::move(folder), paths_chosen(target, true)));
+        std::move(folder), paths_chosen(target, PickedFor::Importing)));
 }
 
 namespace {
@@ -125,7 +131,7 @@ Task save_map(App& app, mindmap::editor::MapEditor& map)
         app.saving.map_saves_waiting.insert(map.document_id);
         return Task::none();
     }
-    return document::save_map_as(map.save_request(false, document::in_a_notebook(app.settings, map.path)), std::nullopt, document::notebook_for(app, std::nullopt));
+    return document::save_map_as(map.save_request(SaveMode::Save, document::in_a_notebook(app.settings, map.path)), std::nullopt, document::notebook_for(app, std::nullopt));
 }
 
 }
@@ -148,7 +154,7 @@ Task save(App& app, PaneAddress target, SaveMode mode)
     if (!shows_own_map(*pane))
         return Task::none();
     if (save_as)
-        return document::save_map_as(pane->map.save_request(true, document::in_a_notebook(app.settings, pane->map.path)), std::nullopt, document::notebook_for(app, target));
+        return document::save_map_as(pane->map.save_request(SaveMode::SaveAs, document::in_a_notebook(app.settings, pane->map.path)), std::nullopt, document::notebook_for(app, target));
     return save_map(app, pane->map);
 }
 

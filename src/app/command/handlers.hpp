@@ -6,6 +6,7 @@
 
 #include "app/base/message.hpp"
 #include "app/base/pane_address.hpp"
+#include "mindmap/editor/editor.hpp"
 
 #include <array>
 #include <cstdint>
@@ -16,11 +17,7 @@ namespace app {
 
 struct App;
 
-// A save in place (a draft still asks for its place), or one that asks for a new place.
-enum class SaveMode : std::uint8_t {
-    Save,
-    SaveAs,
-};
+using SaveMode = mindmap::editor::SaveMode;
 
 namespace command {
 

@@ -99,7 +99,7 @@ Task take_keyboard(App& app, WindowId id, OpenedOver over)
     if (over == OpenedOver::Palette)
         return focus;
     // Noted before the palette's field takes the keys, so they go back there.
-    return Task::batch(context_menu::take_keys(id, true), std::move(focus));
+    return Task::batch(context_menu::take_keys(id, context_menu::KeysTakenBy::Palette), std::move(focus));
 }
 
 }

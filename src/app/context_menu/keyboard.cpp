@@ -27,11 +27,11 @@ struct TakeKeys final : kit::core::Operation {
 
 namespace context_menu {
 
-Task take_keys(WindowId window, bool palette)
+Task take_keys(WindowId window, KeysTakenBy taker)
 {
     auto take = std::make_unique<TakeKeys>();
     take->window = window;
-    take->palette = palette;
+    take->palette = taker == KeysTakenBy::Palette;
     return kit::core::operate_for<Message>(std::move(take));
 }
 

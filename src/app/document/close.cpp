@@ -94,7 +94,7 @@ Task save_for_close(App& app, PaneAddress address)
     auto* target = app.pane(address);
     if (!target)
         return Task::none();
-    return save_map_as(target->map.save_request(false, in_a_notebook(app.settings, target->map.path)), address, document::notebook_for(app, address));
+    return save_map_as(target->map.save_request(mindmap::editor::SaveMode::Save, in_a_notebook(app.settings, target->map.path)), address, document::notebook_for(app, address));
 }
 
 void cancel_close(App& app, WindowId id)

@@ -41,16 +41,17 @@ std::optional<Path> document::notebook_for(App const& app, std::optional<PaneAdd
     return settings.notebooks.front().path;
 }
 
-Message document::imported_message(import_::Imported imported, std::optional<PaneAddress> into, bool own_window)
+Message document::imported_message(import_::Imported imported, std::optional<PaneAddress> into, ImportOpens opens)
 {
+    bool const own_window = opens == ImportOpens::InOwnWindow;
     return Message(msg::Imported { std::make_shared<ImportOutcome>(ImportOutcome { std::move(imported.result) }), std::move(imported.name), into, own_window });
 }
 
-Task document::import_path(Path path, import_::ImportFormat format, std::optional<Path> notebook, std::optional<PaneAddress> into, bool own_window)
+Task document::import_path(Path path, import_::ImportFormat format, std::optional<Path> notebook, std::optional<PaneAddress> into, ImportOpens opens)
 {
     auto name = path.has_filename() ? unicode::from_utf8_lossy(path.filename().string()) : std::string();
-    return import_::import_file(name, std::move(path), std::move(notebook), format).map([into, own_window](import_::Imported imported) {
-        return imported_message(std::move(imported), into, own_window);
+    return import_::import_file(name, std::move(path), std::move(notebook), format).map([into, opens](import_::Imported imported) {
+        return imported_message(std::move(imported), into, opens);
     });
 }
 

@@ -9,6 +9,7 @@
 #include "import/import.hpp"
 #include "settings/settings.hpp"
 
+#include <cstdint>
 #include <optional>
 
 namespace app {
@@ -21,11 +22,17 @@ namespace document {
 bool is_listed(settings::Settings const& settings, Path const& folder);
 // The notebook of the pane's note or map, else the current notebook.
 std::optional<Path> notebook_for(App const& app, std::optional<PaneAddress> address);
+// Where an imported map opens: in a free pane (`into`, else the focused one), or in a
+// window of its own.
+enum class ImportOpens : std::uint8_t {
+    InPane,
+    InOwnWindow,
+};
 // The message an import's end comes back as.
-Message imported_message(import_::Imported imported, std::optional<PaneAddress> into, bool own_window = false);
+Message imported_message(import_::Imported imported, std::optional<PaneAddress> into, ImportOpens opens = ImportOpens::InPane);
 // Imports the outline as a new map in the notebook. The map goes into the pane `into`
 // when that pane is free by the time it is made.
-Task import_path(Path path, import_::ImportFormat format, std::optional<Path> notebook, std::optional<PaneAddress> into = std::nullopt, bool own_window = false);
+Task import_path(Path path, import_::ImportFormat format, std::optional<Path> notebook, std::optional<PaneAddress> into = std::nullopt, ImportOpens opens = ImportOpens::InPane);
 
 }
 

@@ -165,7 +165,7 @@ Task document::open_requested(App& app, std::string const& text)
         return Task::batch(std::move(open), document::open_argument(app, address, text));
     }
     if (auto format = import_::format_from_extension(path))
-        return Task::batch(std::move(raise), document::import_path(path, *format, document::notebook_for(app, std::nullopt), std::nullopt, true));
+        return Task::batch(std::move(raise), document::import_path(path, *format, document::notebook_for(app, std::nullopt), std::nullopt, document::ImportOpens::InOwnWindow));
     if (document_kind(path) == DocumentKind::Note)
         return Task::batch(std::move(raise), Task::perform([path]() -> Message { return msg::NoteLoadedForNewWindow { document::open_note_file(path) }; }));
     return Task::batch(std::move(raise), document::map_for_new_window_task(path));

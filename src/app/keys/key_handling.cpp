@@ -25,6 +25,7 @@
 #include "unicode/chars.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 
 namespace app::keys {
@@ -60,10 +61,17 @@ Task send_to_note(App& app, PaneAddress address, note::NoteMessage message)
     return dispatch(app, Message(msg::Pane { address, nullptr, std::make_shared<note::NoteMessage>(std::move(message)) }));
 }
 
+// Who had the key first: the window, as no widget took it, or a focused text field
+// that captured it.
+enum class KeyFrom : std::uint8_t {
+    Window,
+    FocusedField,
+};
+
 // The keys a palette takes, when the window shows one or the pane its chooser: the
 // arrows move the selection, Escape closes; on a start pane Enter chooses and typed
 // text goes to the query.
-std::optional<command_palette::PaletteMessage> palette_key(App& app, PaneAddress address, KeyPress const& press, bool field_focused)
+std::optional<command_palette::PaletteMessage> palette_key(App& app, PaneAddress address, KeyPress const& press, KeyFrom from)
 {
     using kit::core::keyboard::Named;
     using Tag = command_palette::PaletteMessage::Tag;
@@ -79,7 +87,7 @@ std::optional<command_palette::PaletteMessage> palette_key(App& app, PaneAddress
         return command_palette::PaletteMessage::of(Tag::SelectNext);
     if (key.is(Named::Escape))
         return command_palette::PaletteMessage::of(Tag::Close);
-    if (field_focused || w->palette)
+    if (from == KeyFrom::FocusedField || w->palette)
         return std::nullopt;
     if (key.is(Named::Enter))
         return command_palette::PaletteMessage::of(Tag::Submit);
@@ -310,7 +318,7 @@ Task on_key_press(App& app, WindowId window, KeyPress const& press)
             return std::move(*closed);
     if (auto menu = menu_key(app, *address, press.key.key))
         return std::move(*menu);
-    if (auto palette = palette_key(app, *address, press, false))
+    if (auto palette = palette_key(app, *address, press, KeyFrom::Window))
         return command_palette::update(app, *address, std::move(*palette));
     // The open palette owns every other key: its field edits the query and takes Enter.
     if (app.window(window)->palette)
@@ -434,7 +442,7 @@ Task on_arrow_key(App& app, WindowId window, KeyPress const& press)
         return Task::none();
     if (auto menu = menu_key(app, *address, press.key.key))
         return std::move(*menu);
-    if (auto palette = palette_key(app, *address, press, true))
+    if (auto palette = palette_key(app, *address, press, KeyFrom::FocusedField))
         return command_palette::update(app, *address, std::move(*palette));
     auto const chords = keymap::keys::chord_from_event(key_event_of(press));
     if (auto direction = arrow_while_renaming(*app.pane(*address), chords))

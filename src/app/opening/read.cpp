@@ -135,9 +135,11 @@ Task fill_start_pane(App& app)
     auto* pane = app.pane(address);
     if (pane && !pane->map.path) {
         if (pane->map.has_unsaved_changes()) {
-            // The untitled map was edited while the notebook loaded: it is kept as a file.
+            // The untitled map was edited while the notebook loaded: it is kept as a file
+            // in that notebook.
             pane->chooser.reset();
-            pane_task = document::save_map_task(pane->map.save_request(false, true), current->path, address);
+            bool const in_notebook = true;
+            pane_task = document::save_map_task(pane->map.save_request(mindmap::editor::SaveMode::Save, in_notebook), current->path, address);
         } else if (newest.empty()) {
             // What was typed into the start page while the notebook was read stays.
             std::string typed = pane->chooser ? pane->chooser->query : std::string();

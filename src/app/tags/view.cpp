@@ -6,6 +6,7 @@
 #include "app/todos/model/message.hpp"
 #include "app/todos/view.hpp"
 #include "app/state/window.hpp"
+#include "base/ascii.hpp"
 #include "base/paths.hpp"
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
@@ -136,8 +137,7 @@ std::vector<std::string> child_tags(std::string_view tag, std::vector<std::strin
         for (std::size_t seen = 0; end != std::string::npos && seen <= levels; ++seen)
             end = candidate.find('/', seen == 0 ? 0 : end + 1);
         auto child = candidate.substr(0, end);
-        auto lower = unicode::to_ascii_lower(child);
-        if (std::none_of(children.begin(), children.end(), [&](std::string const& c) { return unicode::to_ascii_lower(c) == lower; }))
+        if (std::none_of(children.begin(), children.end(), [&](std::string const& c) { return base::equal_ignoring_ascii_case(c, child); }))
             children.push_back(std::move(child));
     }
     return children;

@@ -10,6 +10,7 @@
 #include "app/sidebar/view_text.hpp"
 #include "app/todos/list_model.hpp"
 #include "app/todos/model/message.hpp"
+#include "base/ascii.hpp"
 #include "command/command.hpp"
 #include "keymap/keymap.hpp"
 #include "kit/widget/button.hpp"
@@ -24,7 +25,6 @@
 #include "note/doc/menus.hpp"
 #include "ui/check.hpp"
 #include "ui/style.hpp"
-#include "unicode/case.hpp"
 
 
 namespace app::todos {
@@ -131,7 +131,7 @@ kit::Element header_block(TodoIndex const& index, std::shared_ptr<ListModel cons
         auto chips = WrappingRow().spacing(4).line_spacing(4).width(kit::Fill);
         chips = std::move(chips).push(filter_chip("All", !filters.tag, std::nullopt));
         for (auto const& tag : *index.tags) {
-            bool on = filters.tag && unicode::to_ascii_lower(*filters.tag) == unicode::to_ascii_lower(tag);
+            bool on = filters.tag && base::equal_ignoring_ascii_case(*filters.tag, tag);
             chips = std::move(chips).push(filter_chip("#" + tag, on, on ? std::nullopt : std::optional(tag)));
         }
         header.push_back(std::move(chips));

@@ -90,11 +90,11 @@ void MapEditor::end_motion()
     measure_cache.prune(map);
 }
 
-SaveRequest MapEditor::save_request(bool save_as, bool in_notebook)
+SaveRequest MapEditor::save_request(SaveMode mode, bool in_notebook)
 {
     commit_rename();
     saving = true;
-    std::optional<Path> request_path = save_as ? std::nullopt : path;
+    std::optional<Path> request_path = mode == SaveMode::SaveAs ? std::nullopt : path;
     bool with_path = request_path.has_value();
     return SaveRequest {
         .known = with_path && known ? std::optional(known->value) : std::nullopt,

@@ -62,6 +62,12 @@ struct PendingRename {
     bool laid_out { false }; // the boxes are of the node's text as it stands
 };
 
+// A save in place (a draft still asks for its place), or one that asks for a new place.
+enum class SaveMode : std::uint8_t {
+    Save,
+    SaveAs,
+};
+
 // The self-contained copy a save task writes the file from.
 struct SaveRequest {
     std::optional<std::uint64_t> known; // only with a path
@@ -104,7 +110,7 @@ public:
     // Revert to Saved: the map takes the file's content as one undo step, a rename in
     // progress committed first, and counts as saved with the file's stamp.
     void revert_to(Map map, std::optional<FileStamp> known);
-    SaveRequest save_request(bool save_as, bool in_notebook);
+    SaveRequest save_request(SaveMode mode, bool in_notebook);
 
     // Lays the map out again, starts the motion from what was shown to the new
     // boxes and releases the measurements of removed nodes that no motion shows.

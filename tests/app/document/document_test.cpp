@@ -155,7 +155,7 @@ TEST_F(DocumentFixture, AFailedSaveOfAKeptMapIsReportedAndStaysKept)
     auto path = write_map("plans.tovra", "Plans");
     (void)run(app.open_path(first, path));
     add_child("Ideas");
-    auto request = pane().map.save_request(false, false);
+    auto request = pane().map.save_request(mindmap::editor::SaveMode::Save, false);
     auto const document = request.document_id;
     app::document::reset_pane(app, first);
     ASSERT_EQ(app.saving.kept_maps.size(), 1u);

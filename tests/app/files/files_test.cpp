@@ -738,7 +738,7 @@ TEST_F(FilesFixture, AKeptMapWhoseSaveMovedItsFileIsListedUnderItsNewName)
     editor.begin_change();
     editor.map.node(editor.map.main_topic()).text = "Roadmap";
     editor.record_change();
-    auto request = editor.save_request(false, true);
+    auto request = editor.save_request(mindmap::editor::SaveMode::Save, true);
     app::document::reset_pane(app, first);
     ASSERT_EQ(app.saving.kept_maps.size(), 1u);
     // The file follows the main topic, and the notebook is read again to show it.
@@ -773,7 +773,7 @@ TEST_F(FilesFixture, AMapSavedUnderANewNameIsFollowedByFavoritesRecentAndTheNote
 
     // An untitled map's first save is listed too.
     pane() = app::Pane::blank();
-    auto request = pane().map.save_request(true, false);
+    auto request = pane().map.save_request(mindmap::editor::SaveMode::SaveAs, false);
     request.path = a / "Trip.tovra";
     (void)run(app::document::save_map_as(std::move(request), std::nullopt));
     EXPECT_EQ(app.settings.recent.front().path, a / "Trip.tovra");

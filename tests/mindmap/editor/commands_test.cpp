@@ -82,7 +82,7 @@ TEST(MapCommands, SaveAnswers)
 {
     EditorFixture f(test::SMALL_MAP);
     f.editor.path = "/n/Plans.tovra";
-    (void)f.editor.save_request(false, false);
+    (void)f.editor.save_request(mindmap::editor::SaveMode::Save, false);
     (void)f.editor.update({ MapMessage::FileResult { f.editor.document_id + 1000, mindmap::editor::SaveAnswer(std::monostate {}) } });
     EXPECT_TRUE(f.editor.saving); // another editor's answer
 

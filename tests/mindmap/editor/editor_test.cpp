@@ -150,7 +150,7 @@ TEST(MapEditorState, SaveRequests)
     f.editor.known = FileStamp { 42, 0 };
     f.editor.path = "/notes/Plans.tovra";
     (void)f.editor.start_rename_with_text("X");
-    auto request = f.editor.save_request(false, true);
+    auto request = f.editor.save_request(mindmap::editor::SaveMode::Save, true);
     EXPECT_TRUE(f.editor.saving);
     EXPECT_FALSE(f.editor.rename.has_value()); // committed first
     EXPECT_EQ(request.map.node(request.map.main_topic()).text, "X");
@@ -161,13 +161,13 @@ TEST(MapEditorState, SaveRequests)
     EXPECT_EQ(request.revision, f.editor.revision);
     EXPECT_EQ(request.document_id, f.editor.document_id);
 
-    auto save_as = f.editor.save_request(true, true);
+    auto save_as = f.editor.save_request(mindmap::editor::SaveMode::SaveAs, true);
     EXPECT_FALSE(save_as.path);
     EXPECT_FALSE(save_as.known);
     EXPECT_FALSE(save_as.in_notebook);
     EXPECT_EQ(save_as.name, "Plans");
     // An untitled map is offered under its main topic, not "Untitled".
-    EXPECT_EQ(EditorFixture(R"({"version":1,"nodes":[{"id":"00000001","text":"Trip"}]})").editor.save_request(true, false).name, "Trip");
+    EXPECT_EQ(EditorFixture(R"({"version":1,"nodes":[{"id":"00000001","text":"Trip"}]})").editor.save_request(mindmap::editor::SaveMode::SaveAs, false).name, "Trip");
 }
 
 TEST(MapEditorState, EditorsTakeTheirOwnIds)
