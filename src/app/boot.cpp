@@ -8,6 +8,7 @@
 #include "app/base/report_error.hpp"
 #include "app/document/keep.hpp"
 #include "app/whats_new/modal.hpp"
+#include "base/product.hpp"
 #include "dates/dates.hpp"
 #include "keymap/file.hpp"
 #include "keymap/keymap.hpp"
@@ -216,11 +217,11 @@ std::pair<App, Task> App::boot(BootInput input)
         documents = document::restore_windows(app, main_pane, std::move(restored.windows));
 
     Task save;
-    if (app.settings.last_version != RUNNING_VERSION) {
+    if (app.settings.last_version != base::RUNNING_VERSION) {
         auto const& last = app.settings.last_version;
         if (last ? whats_new::has_unseen(*last) : !split::is_new_user(app.settings))
             whats_new::open(app, whats_new::sections(main_pane.window, last ? std::optional<std::string_view>(*last) : std::nullopt));
-        app.settings.last_version = std::string(RUNNING_VERSION);
+        app.settings.last_version = std::string(base::RUNNING_VERSION);
         save = app.save_settings();
     }
     // The title bar's start task yields once and delivers nothing of effect.

@@ -3,6 +3,7 @@
 #include "app/state/app.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/tags/view.hpp"
+#include "app/todos/model/message.hpp"
 #include "app/todos/view.hpp"
 #include "mindmap/editor/message.hpp"
 

@@ -18,6 +18,7 @@
 #include "app/sidebar/model/model.hpp"
 #include "app/sidebar/model/tree_model.hpp"
 #include "app/opening/opening.hpp"
+#include "app/todos/model/message.hpp"
 #include "app/context_menu/menus.hpp"
 #include "library/file_moves.hpp"
 

@@ -1,61 +1,45 @@
 #pragma once
 
-// The one state of the application, owned by the main thread, and the functions the
-// toolkit runs it with: boot, update, view, title and subscription.
+// The one state of the application, owned by the main thread: its windows, the settings,
+// the notebooks, the documents' saving, and one record per feature that keeps state of
+// its own. A feature's operations live in its folder and take the App; what stays here
+// is how the toolkit runs the state (boot, update, view, title, subscription), how its
+// windows and panes are found, and the few operations that every layer above asks for.
 
 #include "app/app_icon/icon.hpp"
+#include "app/base/message.hpp"
 #include "app/command_palette/model/entries.hpp"
-#include "app/base/loaded.hpp"
+#include "app/context_menu/model/target.hpp"
+#include "app/indexes/library_model.hpp"
 #include "app/indexes/todo_index.hpp"
 #include "app/keys/model/shortcuts.hpp"
-#include "app/base/later_types.hpp"
-#include "app/base/message.hpp"
-#include "app/base/msg/linked_note_created.hpp"
-#include "app/base/msg/tab_hovered.hpp"
-#include "app/indexes/library_model.hpp"
 #include "app/opening/model/reads.hpp"
-#include "app/sidebar/model/message.hpp"
-#include "app/sidebar/model/rules.hpp"
 #include "app/sidebar/model/shared.hpp"
 #include "app/state/pending_work.hpp"
 #include "app/state/saving.hpp"
 #include "app/state/window.hpp"
-#include "app/todos/model/message.hpp"
 #include "app/todos/model/reminders.hpp"
 #include "app/trail/model/trail.hpp"
-#include "app/unsaved/model/unsaved.hpp"
 #include "app/whats_new/model/whats_new.hpp"
-#include "base/product.hpp"
-#include "import/error.hpp"
 #include "kit/core/editor.hpp"
 #include "kit/core/subscription.hpp"
 #include "kit/element.hpp"
 #include "library/file_index.hpp"
+#include "library/rewritten.hpp"
 #include "library/search.hpp"
+#include "mindmap/editor/message.hpp"
 #include "settings/settings.hpp"
 #include "ui/toolkit_theme.hpp"
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
-namespace mindmap::file {
-class MapFileError;
-}
-namespace note {
-struct NoteMessage;
-}
-
 namespace app {
-
-using base::RUNNING_VERSION;
 
 // What boot reads besides the clock: the configuration folder, the place of
 // unsaved.json and the first command-line argument.
@@ -76,13 +60,17 @@ enum class WindowPlacement : std::uint8_t {
     Centred,
 };
 
-struct App;
-
 struct App {
+    // ---- Windows (app/split) ----
     std::map<WindowId, Window> windows {};
     std::optional<WindowId> last_focused_window {};
     std::optional<WindowId> focused_window {};
+    // The keyboard modifiers held, as the toolkit last told them.
+    std::uint32_t modifiers { 0 };
+    // A quit is closing every window; a Cancel answer stops it.
+    bool quitting { false };
 
+    // ---- Settings and the program's own files ----
     settings::Settings settings {};
     bool settings_dirty { false };
     // The toolkit's theme that every window is drawn with: built again only when the
@@ -90,86 +78,83 @@ struct App {
     kit::Theme toolkit_theme = ui::built_in_theme(theme::CURRENT);
     // Where config.toml and keymap.json live; none: nothing is read or written there.
     std::optional<Path> config_dir {};
+    // unsaved.json; none: unsaved work is not stored.
+    std::optional<Path> unsaved_file {};
+
+    // ---- Notebooks (app/opening) ----
     // The open notebooks; none until they are first loaded.
     std::optional<LibraryModel> library {};
     // The files the program rewrote on its own, each once, as its last write left it;
     // they stay out of the library's newest files.
     std::vector<library::Rewritten> own_writes {};
-    // unsaved.json; none: unsaved work is not stored.
-    std::optional<Path> unsaved_file {};
-    // File work that operations returning nothing started; the update sends it out.
-    std::vector<Task> side_tasks {};
-
-    PendingWork pending_work {};
-    Saving saving {};
-    // The one modal dialog, over one window.
-    std::optional<whats_new::WhatsNew> modal {};
-    // Each pane's visited documents, for going back and forward.
-    std::map<PaneAddress, Trail> trails {};
-
     // The notebook reads under way.
     opening::NotebookReads reads {};
     TodoIndex todo_index {};
-    todos::Reminders reminders {};
-    // The summaries of the library's files for search and the Tag views, the files whose
-    // summaries load, and the snapshot searches are handed until the summaries change.
+    // The summaries of the library's files for search and the Tag views, and the
+    // snapshot searches are handed until the summaries change.
     library::FileIndex file_summaries {};
     library::search::SnapshotCache search_snapshot {};
-    sidebar::SharedSidebar shared_sidebar {};
-
-    command_palette::ChooserCache chooser {};
     // How often a scan found a note that became or stopped being a board.
     std::size_t board_changes { 0 };
-    std::uint32_t modifiers { 0 };
+
+    // ---- Documents (app/document, app/unsaved) ----
+    PendingWork pending_work {};
+    Saving saving {};
+    // File work that operations returning nothing started; the update sends it out.
+    std::vector<Task> side_tasks {};
+
+    // ---- One record per feature ----
+    sidebar::SharedSidebar shared_sidebar {};
+    command_palette::ChooserCache chooser {};
+    KeysState keys {};
+    // Each pane's visited documents, for going back and forward.
+    std::map<PaneAddress, Trail> trails {};
+    // The one modal dialog, over one window.
+    std::optional<whats_new::WhatsNew> modal {};
+    todos::Reminders reminders {};
     // What the context menu opened last was opened on, and from which pane; an action
     // chosen from it takes it out.
     std::optional<std::pair<PaneAddress, ContextMenuTarget>> context_menu {};
-    KeysState keys {};
     // What the Settings window's template editor shows, made from journal_template.
     kit::core::editor::Content journal_editor {};
-    bool quitting { false };
-    bool updates_started { false };
-    // The themed window icon and the theme it was last asked for.
     app_icon::Themed app_icon {};
+    // The first window started the automatic update check and the themed icon.
+    bool updates_started { false };
+
+    // ---- Running the state ----
 
     // Builds the state from the stored files and the start argument; the task opens
     // the main window and the documents asked for.
     static std::pair<App, Task> boot(BootInput input);
-
     // One message: the dispatch, then the refresh of the state derived from the rest.
     Task update(Message message);
     kit::Element view(WindowId window) const;
     std::string title(WindowId window) const;
     kit::core::Subscription<Message> subscription() const;
 
-    // The window's active tab and its focused pane; none for a window that is gone.
-    std::optional<PaneAddress> focused_pane(WindowId window) const;
+    // ---- Windows and panes ----
+
     Window* window(WindowId id);
     Window const* window(WindowId id) const;
     Pane* pane(PaneAddress address);
     Pane const* pane(PaneAddress address) const;
+    // The window's active tab and its focused pane; none for a window that is gone.
+    std::optional<PaneAddress> focused_pane(WindowId window) const;
     // Every pane of every window: windows by id, tabs in tab-bar order, panes by id.
     void for_each_pane(std::function<void(PaneAddress, Pane&)> const& visit);
     void for_each_pane(std::function<void(PaneAddress, Pane const&)> const& visit) const;
-
-    // ---- Windows, tabs and focus ----
-
     // Opens a window around the pane, 1280 x 820 unless told; the first one is centred.
     std::pair<PaneAddress, Task> open_window(Pane pane, WindowPlacement placement, kit::core::Size size = { 1280, 820 });
 
-    // ---- Opening in tabs, splits and windows ----
-
-
-    // ---- Documents in panes ----
+    // ---- What every layer asks for ----
 
     // Opens the path in the pane: a kept copy first, else the file is read.
     Task open_path(PaneAddress address, Path path);
-    // A message of the pane's map or note; none when the pane is gone.
+    // A message of the pane's map: an application command runs, the graph, node links
+    // and the map take the rest; none when the pane is gone.
     Task apply_map_message(PaneAddress address, mindmap::editor::MapMessage message);
-
-    // ---- Saving and keeping ----
-
-
+    // The task that writes config.toml with a copy of the settings.
+    Task save_settings() const;
     // Reads every notebook of the settings.
     Task load_notebooks();
     // Reads the notebook's folder; one that is being read is read once more afterwards,
@@ -181,21 +166,12 @@ struct App {
     // Loads the summaries of the files that are new or changed, forgets those of files
     // that left the library.
     Task update_entries_after_change();
-
-    // Every pane, kept document and setting that remembers a moved path follows it; the
-    // recent list keeps the old names.
-    Task follow_moved_path(Path const& from, Path const& to);
     // A map's file appeared, moved or went in a save: Recent gains it outside the Drafts
     // folder, favourites of a file that moved follow it, and the notebooks are read again.
     Task follow_map_path(std::optional<Path> const& before, std::optional<Path> const& after);
-
-    // ---- Notebooks added and removed, files from outside (app/files) ----
-
-
-    // ---- Settings changes ----
-
-    // The task that writes config.toml with a copy of the settings.
-    Task save_settings() const;
+    // Every pane, kept document and setting that remembers the moved path follows it;
+    // the recent list keeps the old name.
+    Task follow_moved_path(Path const& from, Path const& to);
 };
 
 }

@@ -3,6 +3,7 @@
 
 #include "app/state/app.hpp"
 #include "app/context_menu/model/items.hpp"
+#include "app/sidebar/model/message.hpp"
 #include "app/base/msg/escape_pressed.hpp"
 #include "app/base/msg/key_pressed.hpp"
 #include "app/base/msg/key_sequence_timeout.hpp"

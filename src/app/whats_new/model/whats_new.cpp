@@ -44,7 +44,7 @@ std::optional<ChangelogSection> parse_section(std::optional<std::string_view>& r
 WhatsNew sections(kit::core::WindowId window, std::optional<std::string_view> last_seen)
 {
     auto const last = last_seen ? platform::updates::read_version(*last_seen) : std::nullopt;
-    auto const running = *platform::updates::read_version(RUNNING_VERSION);
+    auto const running = *platform::updates::read_version(base::RUNNING_VERSION);
     WhatsNew whats_new { {}, window };
     std::optional<std::string_view> rest = CHANGELOG;
     while (auto section = parse_section(rest, running, last))
