@@ -63,7 +63,7 @@ struct Frames {
 
 bool loaded(app::App const& app)
 {
-    return app.library && app.loading_notebooks.empty() && app.todo_index.scanning.empty() && app.todo_index.files.size() >= bench::NOTE_COUNT
+    return app.library && app.reads.loading.empty() && app.todo_index.scanning.empty() && app.todo_index.files.size() >= bench::NOTE_COUNT
         && app.file_summaries.size() >= bench::NOTE_COUNT;
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/state/app.hpp"
 #include "app/unsaved/model/unsaved.hpp"
+#include "app/unsaved/store.hpp"
 #include "note/doc/editable.hpp"
 #include "note/markdown.hpp"
 #include "note_text.hpp"
@@ -91,7 +92,7 @@ void StoreOnMainThread(benchmark::State& state)
 {
     auto& f = fixture(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        auto task = f.app.store_unsaved();
+        auto task = app::unsaved::store(f.app);
         benchmark::DoNotOptimize(task);
     }
     set_bytes(state, f.note().saved_text.view().size());
@@ -103,7 +104,7 @@ void StoreJob(benchmark::State& state)
     auto& f = fixture(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        test::TaskProbe probe(f.app.store_unsaved());
+        test::TaskProbe probe(app::unsaved::store(f.app));
         auto jobs = probe.all<kit::core::task::Blocking>();
         state.ResumeTiming();
         for (auto const* job : jobs)
@@ -125,7 +126,7 @@ void CurrentText(benchmark::State& state)
 void FileText(benchmark::State& state)
 {
     auto& f = fixture(static_cast<std::size_t>(state.range(0)));
-    auto const backup = f.app.collect_backup();
+    auto const backup = app::unsaved::collect_backup(f.app);
     for (auto _ : state)
         benchmark::DoNotOptimize(app::unsaved::write_text(backup));
     set_bytes(state, f.note().saved_text.view().size());

@@ -99,39 +99,4 @@ Task App::save_settings() const
         std::nullopt } });
 }
 
-namespace {
-
-// Every document with unsaved changes, shown or kept, with its path and revision.
-void for_each_unsaved(App const& app, std::function<void(Path const&, std::uint64_t)> const& visit)
-{
-    app.for_each_pane([&](PaneAddress, Pane const& pane) {
-        if (pane.map.path && pane.map.has_unsaved_changes())
-            visit(*pane.map.path, pane.map.revision);
-        if (pane.note_has_unsaved_changes())
-            visit(pane.note->path, pane.note->revision);
-    });
-    for (auto const& note : app.saving.kept_notes)
-        visit(note.path, note.revision);
-    for (auto const& kept : app.saving.kept_maps)
-        if (kept.map.path)
-            visit(*kept.map.path, kept.map.revision);
-}
-
-}
-
-void App::refresh_unsaved_paths()
-{
-    std::vector<Path> candidates;
-    for_each_unsaved(*this, [&](Path const& path, std::uint64_t) { candidates.push_back(path); });
-    std::size_t held = 0;
-    for (auto const& path : candidates) {
-        if (!saving.unsaved_paths.contains(path))
-            break;
-        ++held;
-    }
-    if (held == candidates.size() && candidates.size() == saving.unsaved_paths.size())
-        return;
-    saving.unsaved_paths = std::unordered_set<Path, PathHash>(candidates.begin(), candidates.end());
-}
-
 }

@@ -2,6 +2,7 @@
 
 #include "app/base/msg/noop.hpp"
 #include "app/settings_view/settings_view.hpp"
+#include "app/unsaved/store.hpp"
 #include "app/document/start_argument.hpp"
 #include "app/split/window_setup.hpp"
 #include "app/base/report_error.hpp"
@@ -203,8 +204,8 @@ std::pair<App, Task> App::boot(BootInput input)
     // Restored work counts as stored, unless its file went aside: then the first tick
     // stores what was taken of it.
     if (!restored.moved_aside)
-        app.saving.saved_fingerprint = app.unsaved_fingerprint();
-    app.refresh_unsaved_paths();
+        app.saving.saved_fingerprint = unsaved::fingerprint(app);
+    unsaved::refresh_paths(app);
 
     auto [main_pane, open_main] = app.open_window(Pane::new_start({}), WindowPlacement::Centred);
     if (!input.not_opened.empty())

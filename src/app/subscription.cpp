@@ -25,6 +25,7 @@
 #include "app/base/msg/window_rescaled.hpp"
 #include "app/base/msg/window_resized.hpp"
 #include "app/base/msg/window_unfocused.hpp"
+#include "app/unsaved/store.hpp"
 #include "app/sidebar/panel.hpp"
 #include "platform/request_slot.hpp"
 #include "platform/title_bar/title_bar.hpp"
@@ -106,7 +107,7 @@ Subscription<Message> App::subscription() const
 {
     std::vector<Sub> subs;
     // A failed store waits on the tick for the disk to change.
-    if (settings_dirty || unsaved_fingerprint() != saving.saved_fingerprint || saving.failed_store)
+    if (settings_dirty || unsaved::fingerprint(*this) != saving.saved_fingerprint || saving.failed_store)
         subs.push_back(every(std::chrono::milliseconds(500)).map([](Instant) { return Message(msg::AutosaveTick {}); }));
     for (auto& watcher : opening::watch_subscriptions(*this))
         subs.push_back(std::move(watcher));

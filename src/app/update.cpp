@@ -5,6 +5,7 @@
 #include "app/view_pane.hpp"
 #include "app/todos/writing.hpp"
 #include "app/trail/trail.hpp"
+#include "app/unsaved/store.hpp"
 #include "app/split/split.hpp"
 #include "app/dispatch/sidebar.hpp"
 
@@ -27,7 +28,7 @@ Task App::update(Message message)
     // Bursts of these change nothing that the refresh derives.
     if (kind == MessageKind::ModifiersChanged || kind == MessageKind::Tick || kind == MessageKind::GraphStepped)
         return task;
-    refresh_unsaved_paths();
+    unsaved::refresh_paths(*this);
     trail::refresh(*this);
     todos::refresh_todo_being_written(*this);
     refresh_sidebar(*this, std::chrono::steady_clock::now());

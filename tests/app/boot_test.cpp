@@ -8,6 +8,7 @@
 #include "mindmap/editor/message.hpp"
 #include "app/unsaved/model/unsaved.hpp"
 #include "app/command/run.hpp"
+#include "app/unsaved/store.hpp"
 #include "app/document/open.hpp"
 #include "app/split/split.hpp"
 #include "app/split/window_setup.hpp"
@@ -252,7 +253,7 @@ TEST_P(BootUnsaved, RestoresWhatItCanAndKeepsTheRestAside)
     EXPECT_EQ(std::filesystem::exists(unsaved), !c.kept_aside);
     if (!c.kept_aside) {
         EXPECT_EQ(read(unsaved), c.text);
-        EXPECT_EQ(booted.app.saving.saved_fingerprint, booted.app.unsaved_fingerprint());
+        EXPECT_EQ(booted.app.saving.saved_fingerprint, app::unsaved::fingerprint(booted.app));
     }
     EXPECT_EQ(booted.app.saving.unsaved_paths.size(), c.notes + c.maps);
     // What was kept aside is reported, once: the next start is quiet.
@@ -294,7 +295,7 @@ TEST_F(BootFixture, KeptMapsThatDoNotReadAreDroppedAfterTheFileIsKeptAside)
     EXPECT_EQ(read(unsaved.parent_path() / "unsaved.json.bak"), broken);
     EXPECT_EQ(booted.tasks.count<kit::core::task::MainThread>(), 1u) << "reported";
     // The map that was taken is in no file now, so the first tick stores it.
-    EXPECT_NE(booted.app.saving.saved_fingerprint, booted.app.unsaved_fingerprint());
+    EXPECT_NE(booted.app.saving.saved_fingerprint, app::unsaved::fingerprint(booted.app));
     EXPECT_FALSE(std::filesystem::exists(unsaved));
 
     // Another broken file meets the first copy, which stays, and takes the next name.
@@ -472,7 +473,7 @@ TEST_F(BootFixture, AKeptNoteKeepsItsRecentRowOnEveryRoad)
             SCOPED_TRACE(when);
             ASSERT_TRUE(app.library);
             // As every update ends.
-            app.refresh_unsaved_paths();
+            app::unsaved::refresh_paths(app);
             refresh_sidebar(app, std::chrono::steady_clock::now());
             EXPECT_TRUE(std::ranges::any_of(app.shared_sidebar.recent.rows, [&](auto const& row) { return row.path == loose; })) << "in Recent";
             for (auto const& palette : { app::chooser::library_palette(app, app::command_palette::PaletteMode::of(app::command_palette::PaletteMode::Tag::OpenInThisPane)),
@@ -491,7 +492,7 @@ TEST_F(BootFixture, AKeptNoteKeepsItsRecentRowOnEveryRoad)
             ASSERT_TRUE(std::ranges::any_of(app.saving.kept_notes, [&](auto const& note) { return note.path == loose; }));
             listed(app, "at once");
             write(config / "config.toml", settings::render(app.settings));
-            ASSERT_FALSE(app::unsaved::write_backup(unsaved, app.collect_backup()).has_error());
+            ASSERT_FALSE(app::unsaved::write_backup(unsaved, app::unsaved::collect_backup(app)).has_error());
         }
         auto [restarted, task] = App::boot({ config, unsaved, std::nullopt, {} });
         (void)test::settle(restarted, std::move(task));

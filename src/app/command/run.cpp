@@ -17,6 +17,7 @@
 #include "app/files/files.hpp"
 #include "app/files/journal.hpp"
 #include "app/trail/trail.hpp"
+#include "app/opening/opening.hpp"
 #include "app/document/open.hpp"
 #include "app/split/window_setup.hpp"
 #include "app/sidebar/panel.hpp"
@@ -99,7 +100,7 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
     case AppKind::SaveAll:
         return save_all(app);
     case AppKind::Revert:
-        return target ? app.revert_pane(*target) : Task::none();
+        return target ? opening::revert_pane(app, *target) : Task::none();
     case AppKind::Export:
         return document::export_(app, target, command.export_format());
     case AppKind::CopyMapAsImage:

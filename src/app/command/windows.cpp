@@ -9,6 +9,7 @@
 #include "app/settings_view/settings_view.hpp"
 #include "app/split/split.hpp"
 #include "app/document/close.hpp"
+#include "app/unsaved/store.hpp"
 #include "platform/dialog.hpp"
 #include "platform/known_folders.hpp"
 
@@ -60,10 +61,10 @@ Task quit(App& app)
 {
     if (app.windows.empty()) {
         // Nothing closes that would store the unsaved work: it is written here, at once.
-        app.saving.saved_fingerprint = app.unsaved_fingerprint();
+        app.saving.saved_fingerprint = unsaved::fingerprint(app);
         if (app.unsaved_file)
             // FIXME: with no window left there is none to keep open and tell.
-            (void)unsaved::write_backup(*app.unsaved_file, app.collect_backup());
+            (void)unsaved::write_backup(*app.unsaved_file, unsaved::collect_backup(app));
         return kit::core::exit();
     }
     app.quitting = true;
@@ -72,7 +73,7 @@ Task quit(App& app)
         ids.push_back(id);
     std::vector<Task> closes;
     for (auto id : ids) {
-        app.remember_window_document(id);
+        unsaved::remember_window_document(app, id);
         closes.push_back(document::close_window(app, id));
     }
     return Task::batch(std::move(closes));

@@ -26,6 +26,7 @@
 #include "app/node_links/node_links.hpp"
 #include "app/sidebar/model/lookups.hpp"
 #include "app/todos/update.hpp"
+#include "app/opening/opening.hpp"
 #include "app/document/open.hpp"
 #include "app/base/report_error.hpp"
 #include "app/document/close.hpp"
@@ -54,7 +55,7 @@ void mark_unreadable(App& app, Path const& path)
     auto const* notebook = sidebar::notebook_for_path(app.library->notebooks, path);
     auto const* entry = notebook ? sidebar::find_tree_entry(path, notebook->tree) : nullptr;
     if (entry)
-        app.unreadable_maps.insert_or_assign(path, entry->modified);
+        app.reads.unreadable_maps.insert_or_assign(path, entry->modified);
 }
 
 }
@@ -66,7 +67,7 @@ Task handle(App& app, msg::MapOpened&& m)
     if (m.result.has_error())
         mark_unreadable(app, m.path);
     else
-        app.unreadable_maps.erase(m.path);
+        app.reads.unreadable_maps.erase(m.path);
     if (m.result.has_error() && m.on_behalf) {
         // No map of the notebook reads: the pane offers the documents instead, and a
         // broken file is reported when the user opens it.
@@ -117,13 +118,13 @@ Task handle(App&, msg::MapCopyFailed&& m)
 
 Task handle(App& app, msg::NoteReverted&& m)
 {
-    return report_or(m.result, "Could not read the file", [&](LoadedNote& loaded) { return app.note_reverted(m.address, std::move(loaded)); });
+    return report_or(m.result, "Could not read the file", [&](LoadedNote& loaded) { return opening::note_reverted(app, m.address, std::move(loaded)); });
 }
 
 Task handle(App& app, msg::MapReverted&& m)
 {
     return report_or(m.result, "Could not read the file", [&](LoadedMap& loaded) {
-        app.map_reverted(m.address, m.document, std::move(loaded));
+        opening::map_reverted(app, m.address, m.document, std::move(loaded));
         return Task::none();
     });
 }
@@ -178,7 +179,7 @@ Task handle(App& app, msg::NoteLinksUpdated&& m)
 
 Task handle(App& app, msg::MovedToRecycleBin&& m)
 {
-    return report_or(m.result, platform::words::COULD_NOT_MOVE_TO_TRASH, [&](Path const& path) { return app.recycled(path); });
+    return report_or(m.result, platform::words::COULD_NOT_MOVE_TO_TRASH, [&](Path const& path) { return opening::recycled(app, path); });
 }
 
 Task handle(App& app, msg::DocumentMoved&& m)

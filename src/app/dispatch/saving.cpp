@@ -19,6 +19,7 @@
 #include "app/split/split.hpp"
 #include "app/chooser/chooser.hpp"
 #include "app/document/close.hpp"
+#include "app/unsaved/store.hpp"
 #include "app/document/open.hpp"
 #include "app/base/report_error.hpp"
 #include "app/document/keep.hpp"
@@ -29,12 +30,12 @@ namespace app {
 
 Task handle(App& app, msg::AutosaveTick&&)
 {
-    return app.autosave(std::chrono::steady_clock::now());
+    return unsaved::autosave(app, std::chrono::steady_clock::now());
 }
 
 Task handle(App& app, msg::UnsavedStored&& m)
 {
-    return app.unsaved_stored(m.fingerprint, std::move(m.failure));
+    return unsaved::stored(app, m.fingerprint, std::move(m.failure));
 }
 
 Task handle(App& app, msg::MapSaved&& m)

@@ -8,6 +8,7 @@
 #include "app/base/msg/remove_journal.hpp"
 #include "app/base/msg/sort_changed.hpp"
 #include "app/base/msg/week_start_changed.hpp"
+#include "app/opening/tree_order.hpp"
 #include "dates/dates.hpp"
 
 namespace app {
@@ -21,7 +22,7 @@ Task set_file_order(App& app, settings::SortOrder order)
         return Task::none();
     app.settings.sort = order;
     if (app.library) {
-        App::set_entries_flag(app.library->notebooks, order);
+        opening::set_entries_flag(app.library->notebooks, order);
         *app.library = LibraryModel::of(std::move(app.library->notebooks), app.own_writes);
     }
     return app.save_settings();

@@ -17,6 +17,7 @@
 #include "app/command_palette/update.hpp"
 #include "app/sidebar/model/model.hpp"
 #include "app/sidebar/model/tree_model.hpp"
+#include "app/opening/opening.hpp"
 #include "app/todos/model/message.hpp"
 #include "app/context_menu/menus.hpp"
 #include "library/file_moves.hpp"
@@ -156,10 +157,10 @@ Task update_window_sidebar(App& app, PaneAddress address, SidebarMessage message
             } else if constexpr (std::is_same_v<M, SidebarMessage::PointerInside>) {
                 state.pointer_inside = m.inside;
                 if (m.inside) {
-                    ++app.sidebar_pointer_moves;
+                    ++app.reads.pointer_moves;
                     return Task::none();
                 }
-                return app.release_held_reads();
+                return opening::release_held_reads(app);
             } else if constexpr (std::is_same_v<M, SidebarMessage::FolderToggled>) {
                 bool opening = state.expanded.erase(*m.path) == 0;
                 if (opening)

@@ -9,6 +9,7 @@
 #include "app/base/msg/note_save_as_chosen.hpp"
 #include "app/document/notebook.hpp"
 #include "app/split/split.hpp"
+#include "app/unsaved/store.hpp"
 #include "app/document/open.hpp"
 #include "app/document/keep.hpp"
 #include "platform/dialog.hpp"
@@ -114,7 +115,7 @@ Task close_for_good(App& app, WindowId id)
     bool const ends_program = std::ranges::all_of(app.windows, [](auto const& entry) { return entry.second.closing; });
     if (!ends_program)
         return kit::core::window::close(id);
-    auto stored = app.store_unsaved_now();
+    auto stored = unsaved::store_now(app);
     if (stored)
         return kit::core::window::close(id);
     // The close has put this window's document away already: it is shown again.
@@ -124,7 +125,7 @@ Task close_for_good(App& app, WindowId id)
             put_away = path;
     for (auto& [open, w] : app.windows)
         document::cancel_close(app, open);
-    auto report = app.report_store_failure(stored.error().error);
+    auto report = unsaved::report_store_failure(app, stored.error().error);
     auto const& tab = app.window(id)->active_tab();
     auto shown = put_away ? app.open_path({ id, tab.id, tab.focused }, std::move(*put_away)) : Task::none();
     return Task::batch(std::move(report), std::move(shown));
@@ -146,7 +147,7 @@ Task close_window(App& app, WindowId id)
     if (!w)
         return Task::none();
     if (!w->closing && app.windows.size() == 1)
-        app.remember_window_document(id);
+        unsaved::remember_window_document(app, id);
     w->closing = true;
     for (auto& tab : w->tabs)
         for (auto& [pane_id, pane] : tab.grid.panes())

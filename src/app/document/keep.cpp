@@ -9,6 +9,7 @@
 #include "app/whats_new/modal.hpp"
 #include "app/document/close.hpp"
 #include "app/document/document.hpp"
+#include "app/unsaved/store.hpp"
 #include "app/base/report_error.hpp"
 #include "app/document/keep.hpp"
 #include "library/documents.hpp"
@@ -175,7 +176,7 @@ Task window_closed(App& app, WindowId id)
         (void)settings::save(settings::begin_save(app.settings, app.config_dir));
     // The close stored the same work before the window went, and kept the window open
     // when that failed; a failure now has no window left to tell.
-    (void)app.store_unsaved_now();
+    (void)unsaved::store_now(app);
     return kit::core::exit();
 }
 

@@ -100,8 +100,8 @@ Task files::remove_notebook(App& app, Path const& folder)
         roots.push_back(notebook.path);
     if (roots.empty()) {
         app.library.reset();
-        app.loading_notebooks.clear();
-        app.notebook_repeats.clear();
+        app.reads.loading.clear();
+        app.reads.repeats.clear();
         app.pending_work.start_pane.reset();
     } else if (app.library) {
         drop_entries_under(app.library->notebooks, roots);

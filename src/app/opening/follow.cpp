@@ -4,6 +4,7 @@
 #include "app/state/app.hpp"
 #include "base/paths.hpp"
 #include "app/document/document.hpp"
+#include "app/opening/opening.hpp"
 #include "app/document/open.hpp"
 #include "app/document/keep.hpp"
 
@@ -107,19 +108,19 @@ Task App::follow_map_path(std::optional<Path> const& before, std::optional<Path>
     return Task::batch(document::recent_and_save(*this, *after), load_notebooks());
 }
 
-Task App::follow_moved_paths(std::vector<PathPair> const& moves)
+Task opening::follow_moved_paths(App& app, std::vector<PathPair> const& moves)
 {
     std::vector<Task> saves;
     for (auto const& [from, to] : moves)
-        saves.push_back(follow_moved_path(from, to));
+        saves.push_back(app.follow_moved_path(from, to));
     return Task::batch(std::move(saves));
 }
 
-Task App::recycled(Path const& path)
+Task opening::recycled(App& app, Path const& path)
 {
     auto below = [&](Path const& p) { return base::paths::starts_with(p, path); };
     std::vector<PaneAddress> emptied;
-    for_each_pane([&](PaneAddress address, Pane& pane) {
+    app.for_each_pane([&](PaneAddress address, Pane& pane) {
         // The user deleted the file: its note goes with whatever it held.
         if (pane.note && below(pane.note->path))
             (void)pane.take_note();
@@ -128,13 +129,13 @@ Task App::recycled(Path const& path)
     });
     std::vector<Task> tasks;
     for (auto const& address : emptied)
-        tasks.push_back(document::show_chooser(*this, address));
-    document::forget_kept_under(*this, path);
-    auto favorites = settings.favorites.size();
-    std::erase_if(settings.favorites, below);
-    if (favorites != settings.favorites.size())
-        tasks.push_back(save_settings());
-    tasks.push_back(load_notebooks());
+        tasks.push_back(document::show_chooser(app, address));
+    document::forget_kept_under(app, path);
+    auto favorites = app.settings.favorites.size();
+    std::erase_if(app.settings.favorites, below);
+    if (favorites != app.settings.favorites.size())
+        tasks.push_back(app.save_settings());
+    tasks.push_back(app.load_notebooks());
     return Task::batch(std::move(tasks));
 }
 

@@ -9,6 +9,7 @@
 #include "app/base/msg/notebook_files_changed.hpp"
 #include "app/base/msg/open_files_changed.hpp"
 #include "app/opening/watched.hpp"
+#include "app/opening/opening.hpp"
 #include "note/images/cache.hpp"
 #include "note/images/notify.hpp"
 
@@ -22,7 +23,7 @@ Task follow_changes(App& app, WatchBatch const& batch)
         return Task::none();
     // A note opened through a link reads again when the file it names changes.
     auto changed = opening::with_linked_documents(app, *batch.paths);
-    return Task::batch(app.reload_changed(changed), app.check_open_paths(batch.paths));
+    return Task::batch(opening::reload_changed(app, changed), opening::check_open_paths(app, batch.paths));
 }
 
 }
@@ -48,7 +49,7 @@ Task handle(App& app, msg::OpenFilesChanged&& m)
 
 Task handle(App& app, msg::ExistenceChecked&& m)
 {
-    return app.follow_moved_paths(m.pairs);
+    return opening::follow_moved_paths(app, m.pairs);
 }
 
 Task handle(App& app, msg::NoteReread&& m)
@@ -56,13 +57,13 @@ Task handle(App& app, msg::NoteReread&& m)
     // A file that could not be read again leaves the note as it is.
     if (!m.note)
         return Task::none();
-    return app.note_reread(m.address, std::move(*m.note));
+    return opening::note_reread(app, m.address, std::move(*m.note));
 }
 
 Task handle(App& app, msg::MapReread&& m)
 {
     if (m.map)
-        app.map_reread(m.address, m.document, std::move(*m.map));
+        opening::map_reread(app, m.address, m.document, std::move(*m.map));
     return Task::none();
 }
 

@@ -6,6 +6,7 @@
 #include "app/state/handlers.hpp"
 #include "app/base/msg/library_changed.hpp"
 #include "app/base/msg/todos_scanned.hpp"
+#include "app/opening/opening.hpp"
 #include "app/command_palette/update.hpp"
 #include "app/todos/remind.hpp"
 #include "app/todos/tagged.hpp"
@@ -161,12 +162,12 @@ Task App::update_entries_after_change()
     return index_task(std::move(to_load));
 }
 
-Task App::notebook_scanned(library::todos::NotebookScan scan)
+Task opening::notebook_scanned(App& app, library::todos::NotebookScan scan)
 {
-    auto& index = todo_index;
+    auto& index = app.todo_index;
     for (auto const& path : scan.requested)
         index.scanning.erase(path);
-    if (!library)
+    if (!app.library)
         return Task::none();
     if (job_failed(scan.requested.size(), scan.scans.size()))
         return Task::none();
@@ -184,44 +185,44 @@ Task App::notebook_scanned(library::todos::NotebookScan scan)
     resolve_todo_at_caret(index);
     // Palette entries show boards apart from notes.
     if (boards_changed) {
-        ++board_changes;
-        command_palette::refresh(*this);
+        ++app.board_changes;
+        command_palette::refresh(app);
     }
-    if (auto merged = merge_scanned_files(*this, answered))
+    if (auto merged = merge_scanned_files(app, answered))
         return std::move(*merged);
-    return rebuild_notebook_state();
+    return app.rebuild_notebook_state();
 }
 
-Task App::library_changed(library::search::IndexLoad load)
+Task opening::library_changed(App& app, library::search::IndexLoad load)
 {
     bool failed = job_failed(load.requested.size(), load.summaries.size());
     // Without notebooks the summaries are dropped; the marks are cleared all the same.
-    if (library) {
-        file_summaries.merge(load);
-        search_snapshot.drop();
+    if (app.library) {
+        app.file_summaries.merge(load);
+        app.search_snapshot.drop();
     } else {
         load.summaries.clear();
-        file_summaries.merge(load);
+        app.file_summaries.merge(load);
     }
-    refresh_tag_views(*this);
-    auto searches = command_palette::search_again(*this);
+    refresh_tag_views(app);
+    auto searches = command_palette::search_again(app);
     if (failed)
         return searches;
-    return Task::batch(std::move(searches), update_entries_after_change());
+    return Task::batch(std::move(searches), app.update_entries_after_change());
 }
 
 Task handle(App& app, msg::TodosScanned&& m)
 {
     if (!m.scan)
         return Task::none();
-    return app.notebook_scanned(std::move(m.scan->scan));
+    return opening::notebook_scanned(app, std::move(m.scan->scan));
 }
 
 Task handle(App& app, msg::LibraryChanged&& m)
 {
     if (!m.index)
         return Task::none();
-    return app.library_changed(std::move(m.index->load));
+    return opening::library_changed(app, std::move(m.index->load));
 }
 
 }

@@ -10,7 +10,9 @@
 #include "app/base/msg/notebook_read.hpp"
 #include "app/base/msg/notebook_indexes_due.hpp"
 #include "app/base/msg/sidebar_still.hpp"
+#include "app/opening/opening.hpp"
 #include "app/opening/reread.hpp"
+#include "app/opening/tree_order.hpp"
 #include "app/command_palette/update.hpp"
 #include "app/sidebar/model/lookups.hpp"
 #include "app/document/open.hpp"
@@ -218,8 +220,8 @@ Task App::load_notebooks()
 
 Task App::load_notebook(Path const& folder)
 {
-    if (!loading_notebooks.insert(folder).second) {
-        notebook_repeats.insert(folder);
+    if (!reads.loading.insert(folder).second) {
+        reads.repeats.insert(folder);
         return Task::none();
     }
     return library::list_tree(folder).map([](library::TreeRead read) {
@@ -228,52 +230,53 @@ Task App::load_notebook(Path const& folder)
     });
 }
 
-Task App::notebook_read(Path const& folder, library::TreeRead read)
+namespace {
+
+// Merges a read of a notebook's folder.
+Task notebook_read(App& app, Path const& folder, library::TreeRead read)
 {
-    loading_notebooks.erase(folder);
-    auto repeat = notebook_repeats.erase(folder) ? load_notebook(folder) : Task::none();
+    app.reads.loading.erase(folder);
+    auto repeat = app.reads.repeats.erase(folder) ? app.load_notebook(folder) : Task::none();
     auto& tree = read.tree;
     if (tree.has_error()) {
         auto error = library::access_error(*tree.error());
         // The same failure again, as a watched folder that is gone keeps giving, shows once.
-        if (last_notebook_error == error.message())
+        if (app.reads.last_error == error.message())
             return repeat;
-        last_notebook_error = error.message();
+        app.reads.last_error = error.message();
         return Task::batch(std::move(repeat), report_error("Could not read the notebook", error));
     }
     // A notebook removed from the settings while it was read adds nothing.
     auto listed = [&](Path const& root) {
-        return std::any_of(settings.notebooks.begin(), settings.notebooks.end(), [&](auto const& n) { return base::paths::same(n.path, root); });
+        return std::any_of(app.settings.notebooks.begin(), app.settings.notebooks.end(), [&](auto const& n) { return base::paths::same(n.path, root); });
     };
     if (!listed(folder))
         return repeat;
     auto entries = std::move(tree).value();
-    sort_tree(entries, settings.sort);
-    auto notebook = std::make_shared<library::NotebookIndex const>(library::NotebookIndex { folder, std::move(entries), static_cast<std::uint8_t>(settings.sort) });
-    bool settings_changed = prune_settings(settings, *notebook);
+    opening::sort_tree(entries, app.settings.sort);
+    auto notebook = std::make_shared<library::NotebookIndex const>(library::NotebookIndex { folder, std::move(entries), static_cast<std::uint8_t>(app.settings.sort) });
+    bool settings_changed = prune_settings(app.settings, *notebook);
 
     std::vector<SharedNotebook> notebooks;
-    if (library)
-        notebooks = std::move(library->notebooks);
+    if (app.library)
+        notebooks = std::move(app.library->notebooks);
     // A notebook read again goes to the end, as every successful read does.
     std::erase_if(notebooks, [&](auto const& n) { return base::paths::same(n->folder, folder) || !listed(n->folder); });
     notebooks.push_back(std::move(notebook));
-    library = LibraryModel::of(std::move(notebooks), own_writes);
-    last_notebook_error.reset();
-    command_palette::refresh(*this);
-    settings_changed = prune_recent(settings, saving.unsaved_paths) || settings_changed;
+    app.library = LibraryModel::of(std::move(notebooks), app.own_writes);
+    app.reads.last_error.reset();
+    command_palette::refresh(app);
+    settings_changed = prune_recent(app.settings, app.saving.unsaved_paths) || settings_changed;
 
-    auto save = settings_changed ? save_settings() : Task::none();
-    auto start = fill_start_pane(*this);
-    auto rereads = recheck_open_documents(*this);
-    auto fields = focus_waiting_fields(*this);
+    auto save = settings_changed ? app.save_settings() : Task::none();
+    auto start = fill_start_pane(app);
+    auto rereads = recheck_open_documents(app);
+    auto fields = focus_waiting_fields(app);
     // The todo index and the summaries each take as long as this merge over a large
     // notebook: they follow in updates of their own.
     auto indexes = Task::done(Message(msg::NotebookIndexesDue { msg::NotebookIndexesDue::Step::TodoIndex }));
     return Task::batch(std::move(repeat), std::move(save), std::move(start), std::move(rereads), std::move(fields), std::move(indexes));
 }
-
-namespace {
 
 bool pointer_over_a_sidebar(App const& app)
 {
@@ -323,7 +326,7 @@ bool read_moves_rows(App const& app, Path const& folder, library::TreeRead const
     if (shown == notebooks.end())
         return false;
     auto entries = read.tree.value();
-    App::sort_tree(entries, app.settings.sort);
+    opening::sort_tree(entries, app.settings.sort);
     if (!same_order(file_paths((*shown)->tree), file_paths(entries)))
         return true;
     *shown = std::make_shared<library::NotebookIndex const>(library::NotebookIndex { folder, std::move(entries), static_cast<std::uint8_t>(app.settings.sort) });
@@ -332,16 +335,16 @@ bool read_moves_rows(App const& app, Path const& folder, library::TreeRead const
 
 Task wait_for_rest(App const& app)
 {
-    return ui::clock::delayed(std::chrono::seconds(1), Message(msg::SidebarStill { app.sidebar_pointer_moves }));
+    return ui::clock::delayed(std::chrono::seconds(1), Message(msg::SidebarStill { app.reads.pointer_moves }));
 }
 
 }
 
-Task App::release_held_reads()
+Task opening::release_held_reads(App& app)
 {
     std::vector<Task> merged;
-    for (auto& [folder, outcome] : std::exchange(held_notebook_reads, {}))
-        merged.push_back(notebook_read(folder, std::move(outcome->read)));
+    for (auto& [folder, outcome] : std::exchange(app.reads.held, {}))
+        merged.push_back(notebook_read(app, folder, std::move(outcome->read)));
     return Task::batch(std::move(merged));
 }
 
@@ -350,15 +353,15 @@ Task App::release_held_reads()
 Task handle(App& app, msg::NotebookRead&& m)
 {
     if (!m.outcome) {
-        app.loading_notebooks.erase(m.folder);
+        app.reads.loading.erase(m.folder);
         return Task::none();
     }
-    if (!app.held_notebook_reads.empty() || (pointer_over_a_sidebar(app) && read_moves_rows(app, m.folder, m.outcome->read))) {
-        bool const first = app.held_notebook_reads.empty();
-        app.held_notebook_reads.emplace_back(m.folder, std::move(m.outcome));
+    if (!app.reads.held.empty() || (pointer_over_a_sidebar(app) && read_moves_rows(app, m.folder, m.outcome->read))) {
+        bool const first = app.reads.held.empty();
+        app.reads.held.emplace_back(m.folder, std::move(m.outcome));
         return first ? wait_for_rest(app) : Task::none();
     }
-    return app.notebook_read(m.folder, std::move(m.outcome->read));
+    return notebook_read(app, m.folder, std::move(m.outcome->read));
 }
 
 Task handle(App& app, msg::NotebookIndexesDue&& m)
@@ -370,11 +373,11 @@ Task handle(App& app, msg::NotebookIndexesDue&& m)
 
 Task handle(App& app, msg::SidebarStill&& m)
 {
-    if (app.held_notebook_reads.empty())
+    if (app.reads.held.empty())
         return Task::none();
-    if (m.moves != app.sidebar_pointer_moves && pointer_over_a_sidebar(app))
+    if (m.moves != app.reads.pointer_moves && pointer_over_a_sidebar(app))
         return wait_for_rest(app);
-    return app.release_held_reads();
+    return opening::release_held_reads(app);
 }
 
 }

@@ -1,6 +1,7 @@
 #include "app/opening/reread.hpp"
 
 #include "app/state/app.hpp"
+#include "app/opening/opening.hpp"
 #include "app/document/document.hpp"
 #include "app/base/msg/existence_checked.hpp"
 #include "app/base/msg/map_reread.hpp"
@@ -58,11 +59,11 @@ Task opening::note_reread_task(PaneAddress address, Path path)
     });
 }
 
-Task App::reload_changed(std::vector<Path> const& changed)
+Task opening::reload_changed(App& app, std::vector<Path> const& changed)
 {
     std::vector<Task> maps;
     std::vector<Task> notes;
-    for_each_pane([&](PaneAddress address, Pane const& pane) {
+    app.for_each_pane([&](PaneAddress address, Pane const& pane) {
         if (map_is_rereadable(pane.map) && is_among(*pane.map.path, changed))
             maps.push_back(map_reread_task(address, pane.map.document_id, *pane.map.path));
         if (pane.note && note_is_rereadable(*pane.note) && is_among(pane.note->path, changed))
@@ -72,13 +73,13 @@ Task App::reload_changed(std::vector<Path> const& changed)
     return Task::batch(std::move(maps));
 }
 
-Task App::check_open_paths(std::shared_ptr<std::vector<Path> const> const& changed)
+Task opening::check_open_paths(App& app, std::shared_ptr<std::vector<Path> const> const& changed)
 {
     std::vector<library::OpenDocument> items;
     auto concerned = [&](Path const& path) {
         return std::any_of(changed->begin(), changed->end(), [&](Path const& p) { return settings::path_starts_with(path, p); });
     };
-    for_each_pane([&](PaneAddress, Pane const& pane) {
+    app.for_each_pane([&](PaneAddress, Pane const& pane) {
         if (pane.map.path && pane.map.known && concerned(*pane.map.path))
             items.push_back({ *pane.map.path, pane.map.known->value });
         if (pane.note && concerned(pane.note->path))
@@ -94,17 +95,17 @@ Task App::check_open_paths(std::shared_ptr<std::vector<Path> const> const& chang
     });
 }
 
-Task App::note_reread(PaneAddress address, LoadedNote loaded)
+Task opening::note_reread(App& app, PaneAddress address, LoadedNote loaded)
 {
-    auto* target = pane(address);
+    auto* target = app.pane(address);
     if (!target || !target->note || !same_path(target->note->path, loaded.path))
         return Task::none();
     return split::note_stream_task(target->note->set_text(note::doc::DiskText::of(std::move(loaded))), address);
 }
 
-void App::map_reread(PaneAddress address, std::uint64_t document, LoadedMap loaded)
+void opening::map_reread(App& app, PaneAddress address, std::uint64_t document, LoadedMap loaded)
 {
-    auto* target = pane(address);
+    auto* target = app.pane(address);
     if (!target || target->map.document_id != document || !map_is_rereadable(target->map) || !same_path(*target->map.path, loaded.path))
         return;
     std::optional<mindmap::editor::FileStamp> known;
@@ -117,9 +118,9 @@ void App::map_reread(PaneAddress address, std::uint64_t document, LoadedMap load
 
 namespace app {
 
-Task App::revert_pane(PaneAddress address)
+Task opening::revert_pane(App& app, PaneAddress address)
 {
-    auto const* target = pane(address);
+    auto const* target = app.pane(address);
     if (!target || target->view)
         return Task::none();
     // While a save is in flight its late result would overwrite the reverted state.
@@ -135,17 +136,17 @@ Task App::revert_pane(PaneAddress address)
     });
 }
 
-Task App::note_reverted(PaneAddress address, LoadedNote loaded)
+Task opening::note_reverted(App& app, PaneAddress address, LoadedNote loaded)
 {
-    auto* target = pane(address);
+    auto* target = app.pane(address);
     if (!target || !target->note || target->note->saving || !same_path(target->note->path, loaded.path))
         return Task::none();
     return split::note_stream_task(target->note->revert_to(note::doc::DiskText::of(std::move(loaded))), address);
 }
 
-void App::map_reverted(PaneAddress address, std::uint64_t document, LoadedMap loaded)
+void opening::map_reverted(App& app, PaneAddress address, std::uint64_t document, LoadedMap loaded)
 {
-    auto* target = pane(address);
+    auto* target = app.pane(address);
     if (!target || target->map.document_id != document || target->map.saving || !target->map.path || !same_path(*target->map.path, loaded.path))
         return;
     std::optional<mindmap::editor::FileStamp> known;

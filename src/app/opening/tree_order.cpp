@@ -1,10 +1,10 @@
-#include "app/state/app.hpp"
+#include "app/opening/tree_order.hpp"
 
 #include "unicode/case.hpp"
 
 #include <algorithm>
 
-namespace app {
+namespace app::opening {
 
 namespace {
 
@@ -15,11 +15,13 @@ std::string const& name_of(library::TreeEntry const& entry)
     return entry.file() ? entry.file()->name : entry.folder()->name;
 }
 
-void sort_entries(std::vector<library::TreeEntry>& entries, SortOrder order)
+}
+
+void sort_tree(std::vector<library::TreeEntry>& entries, SortOrder order)
 {
     for (auto& entry : entries) {
         if (auto* folder = std::get_if<library::TreeEntry::Folder>(&entry.value))
-            sort_entries(folder->children, order);
+            sort_tree(folder->children, order);
     }
     // Lower-cased once per entry, not once per comparison.
     std::vector<std::pair<std::string, library::TreeEntry>> keyed;
@@ -39,14 +41,7 @@ void sort_entries(std::vector<library::TreeEntry>& entries, SortOrder order)
         entries[i] = std::move(keyed[i].second);
 }
 
-}
-
-void App::sort_tree(std::vector<library::TreeEntry>& entries, SortOrder order)
-{
-    sort_entries(entries, order);
-}
-
-void App::set_entries_flag(std::vector<SharedNotebook>& notebooks, SortOrder order)
+void set_entries_flag(std::vector<SharedNotebook>& notebooks, SortOrder order)
 {
     auto const wanted = static_cast<std::uint8_t>(order);
     for (auto& notebook : notebooks) {
@@ -54,7 +49,7 @@ void App::set_entries_flag(std::vector<SharedNotebook>& notebooks, SortOrder ord
             continue;
         // Shared records stay as their other holders saw them; this one is a copy.
         auto sorted = std::make_shared<library::NotebookIndex>(*notebook);
-        sort_entries(sorted->tree, order);
+        sort_tree(sorted->tree, order);
         sorted->sort_order = wanted;
         notebook = std::move(sorted);
     }

@@ -117,7 +117,7 @@ kit::Element panel(App const& app, WindowId id)
     ctx.state_copy = std::move(lit);
     ctx.unsaved = chooser::unsaved_paths(app);
     ctx.library = app.library ? &*app.library : nullptr;
-    ctx.unreadable = &app.unreadable_maps;
+    ctx.unreadable = &app.reads.unreadable_maps;
     ctx.rows = window.sidebar_rows;
     if (pane.view) {
         ctx.shows_todos = pane.view->kind == PaneView::Kind::Todos;

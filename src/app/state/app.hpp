@@ -13,9 +13,7 @@
 #include "app/indexes/library_model.hpp"
 #include "app/indexes/todo_index.hpp"
 #include "app/keys/model/shortcuts.hpp"
-#include "app/base/loaded.hpp"
-#include "app/base/later_types.hpp"
-#include "app/unsaved/model/unsaved.hpp"
+#include "app/opening/model/reads.hpp"
 #include "app/sidebar/model/shared.hpp"
 #include "app/state/pending_work.hpp"
 #include "app/state/saving.hpp"
@@ -33,10 +31,7 @@
 #include "settings/settings.hpp"
 #include "ui/toolkit_theme.hpp"
 
-#include <chrono>
 #include <cstdint>
-#include <memory>
-#include <set>
 #include <functional>
 #include <map>
 #include <optional>
@@ -92,20 +87,8 @@ struct App {
     // The files the program rewrote on its own, each once, as its last write left it;
     // they stay out of the library's newest files.
     std::vector<library::Rewritten> own_writes {};
-    // The notebooks being read.
-    std::set<Path, base::paths::Less> loading_notebooks {};
-    // Notebooks changed again while being read: each is read once more when its read ends.
-    std::set<Path, base::paths::Less> notebook_repeats {};
-    // Notebook reads that came while the pointer was over a sidebar, in the order they
-    // came: merged once it leaves or rests, so no row moves under it.
-    std::vector<std::pair<Path, std::shared_ptr<NotebookReadOutcome>>> held_notebook_reads {};
-    // The pointer's moves over the sidebars, counted; a rest is a second without one.
-    std::uint64_t sidebar_pointer_moves { 0 };
-    // The text of the last notebook read error shown; a successful read clears it.
-    std::optional<std::string> last_notebook_error {};
-    // Maps of the notebooks that did not read, each with the modification time its
-    // tree entry had then: the sidebar marks them until the file changes.
-    PathMap<library::Time> unreadable_maps {};
+    // The notebook reads under way.
+    opening::NotebookReads reads {};
     TodoIndex todo_index {};
     // The summaries of the library's files for search and the Tag views, and the
     // snapshot searches are handed until the summaries change.
@@ -189,59 +172,6 @@ struct App {
     // Every pane, kept document and setting that remembers the moved path follows it;
     // the recent list keeps the old name.
     Task follow_moved_path(Path const& from, Path const& to);
-
-    // ---- Notebooks read and open files followed (app/opening) ----
-
-    // Merges a read of a notebook's folder.
-    Task notebook_read(Path const& folder, library::TreeRead read);
-    // Merges the notebook reads held back for the pointer over a sidebar.
-    Task release_held_reads();
-    Task notebook_scanned(library::todos::NotebookScan scan);
-    Task library_changed(library::search::IndexLoad load);
-    // Open documents follow their files: the panes whose unchanged document's file is
-    // among the changed paths read it again; the documents below a changed path are
-    // checked for having moved.
-    Task reload_changed(std::vector<Path> const& changed);
-    Task check_open_paths(std::shared_ptr<std::vector<Path> const> const& changed);
-    Task note_reread(PaneAddress address, LoadedNote loaded);
-    void map_reread(PaneAddress address, std::uint64_t document, LoadedMap loaded);
-    // Reads the pane's document again to replace it whatever it holds; nothing while
-    // its save is in flight.
-    Task revert_pane(PaneAddress address);
-    Task note_reverted(PaneAddress address, LoadedNote loaded);
-    void map_reverted(PaneAddress address, std::uint64_t document, LoadedMap loaded);
-    // Every pane, kept document and setting that remembers a moved path follows it; the
-    // recent list keeps the old names.
-    Task follow_moved_paths(std::vector<PathPair> const& moves);
-    // What lay at or below the path went to the Recycle Bin: notes shown from there
-    // close, panes whose map was there become start panes, kept copies and favourites
-    // there are forgotten, and the notebooks are read again.
-    Task recycled(Path const& path);
-
-    // Orders every folder's entries: folders first, by name; files newest first or
-    // by name.
-    static void sort_tree(std::vector<library::TreeEntry>& entries, settings::SortOrder order);
-    // Brings every notebook's tree to the order; one already in it is left alone.
-    static void set_entries_flag(std::vector<SharedNotebook>& notebooks, settings::SortOrder order);
-
-    // ---- Unsaved work stored (app/unsaved) ----
-
-    void remember_window_document(WindowId window);
-    unsaved::Backup collect_backup() const;
-    // The tick of the unsaved-work store: writes once the set of unsaved changes has
-    // stayed the same for a second; also runs a deferred settings save.
-    Task autosave(std::chrono::steady_clock::time_point now);
-    // Stores what is unsaved now: in the background, or on this thread, waiting, at the end.
-    Task store_unsaved();
-    unsaved::StoreResult store_unsaved_now();
-    // A background store of the work of `fingerprint` ended: the report of a failure
-    // that follows stores that worked, nothing otherwise.
-    Task unsaved_stored(std::uint64_t fingerprint, std::optional<storage::FailedWrite> failure);
-    // Says that unsaved.json could not be written, and why.
-    Task report_store_failure(base::IoError const& error) const;
-
-    std::uint64_t unsaved_fingerprint() const;
-    void refresh_unsaved_paths();
 };
 
 }

@@ -1,7 +1,7 @@
-// The store of unsaved work: the fingerprint of what is unsaved, the backup collected
-// from the panes and the kept documents, the documents windows show, and the tick that
-// writes unsaved.json once that set has stayed the same for a second; a write that
-// failed is told once and made again when the set or the disk changes.
+// The store of unsaved work: the fingerprint and the paths of what is unsaved, the
+// backup collected from the panes and the kept documents, the documents windows show,
+// and the tick that writes unsaved.json once that set has stayed the same for a second;
+// a write that failed is told once and made again when the set or the disk changes.
 
 #include "app/state/app.hpp"
 #include "app/base/msg/unsaved_stored.hpp"
@@ -11,6 +11,9 @@
 #include "base/paths.hpp"
 #include "base/siphash.hpp"
 #include "mindmap/writer.hpp"
+
+#include <functional>
+#include <unordered_set>
 
 namespace app {
 
@@ -111,6 +114,22 @@ bool store_ended(Saving& saving, std::uint64_t fingerprint, std::optional<storag
     return first_failure;
 }
 
+// Every document with unsaved changes, shown or kept, with its path and revision.
+void for_each_unsaved(App const& app, std::function<void(Path const&, std::uint64_t)> const& visit)
+{
+    app.for_each_pane([&](PaneAddress, Pane const& pane) {
+        if (pane.map.path && pane.map.has_unsaved_changes())
+            visit(*pane.map.path, pane.map.revision);
+        if (pane.note_has_unsaved_changes())
+            visit(pane.note->path, pane.note->revision);
+    });
+    for (auto const& note : app.saving.kept_notes)
+        visit(note.path, note.revision);
+    for (auto const& kept : app.saving.kept_maps)
+        if (kept.map.path)
+            visit(*kept.map.path, kept.map.revision);
+}
+
 }
 
 namespace unsaved {
@@ -135,12 +154,10 @@ std::optional<Path> window_document(std::map<WindowId, Window> const& windows, W
     return pane.note->path;
 }
 
-}
-
-std::uint64_t App::unsaved_fingerprint() const
+std::uint64_t fingerprint(App const& app)
 {
     Feed feed;
-    for_each_pane([&](PaneAddress, Pane const& pane) {
+    app.for_each_pane([&](PaneAddress, Pane const& pane) {
         if (pane.map.has_unsaved_changes())
             feed.map(pane.map);
         if (pane.note_has_unsaved_changes()) {
@@ -148,34 +165,49 @@ std::uint64_t App::unsaved_fingerprint() const
             feed.number(pane.note->revision);
         }
     });
-    for (auto const& note : saving.kept_notes) {
+    for (auto const& note : app.saving.kept_notes) {
         feed.path(note.path);
         feed.number(note.revision);
     }
-    for (auto const& kept : saving.kept_maps)
+    for (auto const& kept : app.saving.kept_maps)
         feed.map(kept.map);
     return base::siphash13(feed.bytes);
 }
 
-unsaved::Backup App::collect_backup() const
+void refresh_paths(App& app)
 {
-    return backup_of(collect(*this));
+    std::vector<Path> candidates;
+    for_each_unsaved(app, [&](Path const& path, std::uint64_t) { candidates.push_back(path); });
+    std::size_t held = 0;
+    for (auto const& path : candidates) {
+        if (!app.saving.unsaved_paths.contains(path))
+            break;
+        ++held;
+    }
+    if (held == candidates.size() && candidates.size() == app.saving.unsaved_paths.size())
+        return;
+    app.saving.unsaved_paths = std::unordered_set<Path, PathHash>(candidates.begin(), candidates.end());
 }
 
-void App::remember_window_document(WindowId id)
+Backup collect_backup(App const& app)
 {
-    add_path_once(saving.window_documents, unsaved::window_document(windows, id));
+    return backup_of(collect(app));
 }
 
-Task App::store_unsaved()
+void remember_window_document(App& app, WindowId id)
 {
-    auto const fingerprint = unsaved_fingerprint();
-    saving.saved_fingerprint = fingerprint;
-    if (!unsaved_file)
+    add_path_once(app.saving.window_documents, window_document(app.windows, id));
+}
+
+Task store(App& app)
+{
+    auto const fingerprint = unsaved::fingerprint(app);
+    app.saving.saved_fingerprint = fingerprint;
+    if (!app.unsaved_file)
         return Task::none();
-    auto collected = std::make_shared<Collected const>(collect(*this));
-    auto const generation = unsaved::next_generation();
-    auto const file = *unsaved_file;
+    auto collected = std::make_shared<Collected const>(collect(app));
+    auto const generation = next_generation();
+    auto const file = *app.unsaved_file;
     // A job that throws (no memory for the texts) or never runs has written nothing.
     msg::UnsavedStored unfinished { fingerprint, storage::FailedWrite { base::IoError::other("the write did not finish"), 0, storage::write_place(file) } };
     return Task::from_node({ kit::core::task::Blocking {
@@ -183,7 +215,7 @@ Task App::store_unsaved()
             auto written = [&] {
                 auto const backup = backup_of(*collected);
                 collected.reset();
-                return unsaved::write_in_turn(generation, file, backup);
+                return write_in_turn(generation, file, backup);
             }();
             // The texts of the store, and what the edits before it freed, stay with the
             // heaps of the threads that made them unless given back; the store runs once
@@ -196,59 +228,61 @@ Task App::store_unsaved()
         kit::core::AnyMessage(Message(std::move(unfinished))) } });
 }
 
-unsaved::StoreResult App::store_unsaved_now()
+StoreResult store_now(App& app)
 {
-    auto const fingerprint = unsaved_fingerprint();
-    saving.saved_fingerprint = fingerprint;
-    if (!unsaved_file)
+    auto const fingerprint = unsaved::fingerprint(app);
+    app.saving.saved_fingerprint = fingerprint;
+    if (!app.unsaved_file)
         return base::Ok {};
-    auto stored = unsaved::write_in_turn(unsaved::next_generation(), *unsaved_file, collect_backup());
+    auto stored = write_in_turn(next_generation(), *app.unsaved_file, collect_backup(app));
     // The caller tells of a failure here; the tick then waits for a change as after any.
-    (void)store_ended(saving, fingerprint, stored ? std::nullopt : std::optional(stored.error()));
+    (void)store_ended(app.saving, fingerprint, stored ? std::nullopt : std::optional(stored.error()));
     return stored;
 }
 
-Task App::unsaved_stored(std::uint64_t fingerprint, std::optional<storage::FailedWrite> failure)
+Task stored(App& app, std::uint64_t fingerprint, std::optional<storage::FailedWrite> failure)
 {
-    if (!store_ended(saving, fingerprint, std::move(failure)))
+    if (!store_ended(app.saving, fingerprint, std::move(failure)))
         return Task::none();
-    return report_store_failure(saving.failed_store->error);
+    return report_store_failure(app, app.saving.failed_store->error);
 }
 
-Task App::report_store_failure(base::IoError const& error) const
+Task report_store_failure(App const& app, base::IoError const& error)
 {
-    return report_error("Could not keep the unsaved work", error.text, unsaved_file.value_or(Path {}));
+    return report_error("Could not keep the unsaved work", error.text, app.unsaved_file.value_or(Path {}));
 }
 
-Task App::autosave(std::chrono::steady_clock::time_point now)
+Task autosave(App& app, std::chrono::steady_clock::time_point now)
 {
     Task settings_save;
-    if (settings_dirty) {
-        settings_dirty = false;
-        settings_save = save_settings();
+    if (app.settings_dirty) {
+        app.settings_dirty = false;
+        settings_save = app.save_settings();
     }
-    auto const fingerprint = unsaved_fingerprint();
-    Task store;
-    if (saving.saved_fingerprint == fingerprint) {
-        saving.autosave_pending.reset();
+    auto const fingerprint = unsaved::fingerprint(app);
+    Task storing;
+    if (app.saving.saved_fingerprint == fingerprint) {
+        app.saving.autosave_pending.reset();
         // The same work failed to be written: once the disk is other, it may work.
-        if (saving.failed_store && unsaved_file) {
-            auto const place = storage::write_place(*unsaved_file);
-            if (storage::may_work_now(*saving.failed_store, place)) {
+        if (app.saving.failed_store && app.unsaved_file) {
+            auto const place = storage::write_place(*app.unsaved_file);
+            if (storage::may_work_now(*app.saving.failed_store, place)) {
                 // Until this store ends, the place it met is the one to compare with.
-                saving.failed_store->place = place;
-                store = store_unsaved();
+                app.saving.failed_store->place = place;
+                storing = unsaved::store(app);
             }
         }
-    } else if (saving.autosave_pending && saving.autosave_pending->first == fingerprint) {
-        if (now >= saving.autosave_pending->second && now - saving.autosave_pending->second >= std::chrono::seconds(1)) {
-            saving.autosave_pending.reset();
-            store = store_unsaved();
+    } else if (app.saving.autosave_pending && app.saving.autosave_pending->first == fingerprint) {
+        if (now >= app.saving.autosave_pending->second && now - app.saving.autosave_pending->second >= std::chrono::seconds(1)) {
+            app.saving.autosave_pending.reset();
+            storing = unsaved::store(app);
         }
     } else {
-        saving.autosave_pending = { fingerprint, now };
+        app.saving.autosave_pending = { fingerprint, now };
     }
-    return Task::batch(std::move(settings_save), std::move(store));
+    return Task::batch(std::move(settings_save), std::move(storing));
+}
+
 }
 
 }

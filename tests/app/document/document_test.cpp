@@ -19,6 +19,7 @@
 #include "app/sidebar/model/message.hpp"
 #include "app/split/split.hpp"
 #include "app/unsaved/model/unsaved.hpp"
+#include "app/unsaved/store.hpp"
 #include "app/document/open.hpp"
 #include "app/dispatch/sidebar.hpp"
 #include "app/document/keep.hpp"
@@ -593,7 +594,7 @@ TEST_F(DocumentFixture, NewMindMapLeavesAnUntitledMapWithChangesInItsPane)
         EXPECT_TRUE(pane().map.has_unsaved_changes()) << "the work stays";
         EXPECT_EQ(app.windows.size(), windows + 1) << "the new map has a window of its own";
         // Kept across a crash too: the store holds it without a path.
-        auto const backup = app.collect_backup();
+        auto const backup = app::unsaved::collect_backup(app);
         ASSERT_FALSE(backup.maps.empty());
         EXPECT_TRUE(backup.maps.front().path.empty());
         EXPECT_NE(backup.maps.front().map.find("Important idea"), std::string::npos);
@@ -664,7 +665,7 @@ TEST_F(DocumentFixture, AFullDiskAtTheLastCloseKeepsTheWindowOpenAndSaysSo)
     test::write_file(note, "# Trip\n");
     (void)run(app.open_path(first, note));
     pane().note = edited_trip(note, " older");
-    ASSERT_TRUE(app.store_unsaved_now());
+    ASSERT_TRUE(app::unsaved::store_now(app));
     auto const older = test::read_file(dir / "unsaved.json");
     pane().note = edited_trip(note, " older and a long paste " + std::string(2000, 'x'));
     // The disk has no room for more than the store already there.

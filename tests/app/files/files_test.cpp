@@ -219,7 +219,7 @@ TEST_F(FilesFixture, AFolderAlreadyListedIsMadeCurrentWithoutASecondEntryOrRead)
     EXPECT_EQ(app.settings.notebooks.size(), 2u);
     EXPECT_EQ(app.settings.notebook, a / "");
     EXPECT_TRUE(app.settings.folded.empty());
-    EXPECT_TRUE(app.loading_notebooks.empty());
+    EXPECT_TRUE(app.reads.loading.empty());
     // The list keeps the order of the reads: no new read of A put it last.
     EXPECT_EQ(app.library->notebooks.back()->folder, b);
     (void)send(Message(msg::NotebookFolderChosen { std::nullopt }));

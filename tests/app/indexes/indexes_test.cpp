@@ -10,6 +10,7 @@
 #include "app/base/msg/notebook_files_changed.hpp"
 #include "app/base/msg/notebook_indexes_due.hpp"
 #include "app/split/split.hpp"
+#include "app/opening/opening.hpp"
 #include "note/view/note_view.hpp"
 #include "settings/settings.hpp"
 #include "unicode/case.hpp"
@@ -448,8 +449,8 @@ TEST_F(LiveNotebook, AFailedJobClearsEveryRequestedMarkAndAsksForNothingAtOnce)
     (void)merge_read(std::move(read.front()));
     ASSERT_TRUE(app.todo_index.scanning.contains(notebook / "a.md"));
     ASSERT_TRUE(app.file_summaries.is_loading(notebook / "a.md"));
-    auto scan_answer = app.notebook_scanned(library::todos::NotebookScan { { notebook / "a.md" }, {} });
-    auto load_answer = app.library_changed(library::search::IndexLoad { { notebook / "a.md" }, {} });
+    auto scan_answer = app::opening::notebook_scanned(app, library::todos::NotebookScan { { notebook / "a.md" }, {} });
+    auto load_answer = app::opening::library_changed(app, library::search::IndexLoad { { notebook / "a.md" }, {} });
     EXPECT_TRUE(test::TaskProbe(std::move(scan_answer)).messages().empty());
     EXPECT_TRUE(test::TaskProbe(std::move(load_answer)).messages().empty());
     EXPECT_TRUE(app.todo_index.scanning.empty());

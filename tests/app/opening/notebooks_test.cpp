@@ -14,6 +14,7 @@
 #include "app/opening/watched.hpp"
 #include "app/split/split.hpp"
 #include "app/document/close.hpp"
+#include "app/opening/opening.hpp"
 #include "app/document/open.hpp"
 #include "app/document/keep.hpp"
 #include "app/command/handlers.hpp"
@@ -235,7 +236,7 @@ TEST_F(NotebookFixture, AnAnswerForAPaneThatWasGivenAnotherMapIsDropped)
     auto other = write_map(notebook / "b.tovra", "B");
     (void)run(app.open_path(first, path));
     write_map(path, "A again");
-    auto task = app.reload_changed({ path });
+    auto task = app::opening::reload_changed(app, { path });
     (void)run(app.open_path(first, other));
     (void)run(std::move(task));
     EXPECT_EQ(shown(), test::read_file(other));
@@ -261,7 +262,7 @@ TEST_F(NotebookFixture, RequestsDuringARunningReadGiveExactlyOneMoreRead)
         if (m.kind() == app::MessageKind::NotebookRead)
             (void)app.update(std::move(m));
     EXPECT_FALSE(app.library);
-    EXPECT_TRUE(app.loading_notebooks.empty());
+    EXPECT_TRUE(app.reads.loading.empty());
 }
 
 
@@ -341,7 +342,7 @@ TEST_F(NotebookFixture, RecyclingAFolderClosesWhatWasInsideIt)
     EXPECT_TRUE(app.pane(second)->shows_chooser());
     EXPECT_EQ(app.settings.favorites, std::vector<Path> { notebook / "top.md" });
     app.settings.favorites = { notebook / "top.md" };
-    EXPECT_EQ(blocking_jobs(app.recycled(dir / "Unrelated")), 1u) << "no favourite inside: the notebook read alone";
+    EXPECT_EQ(blocking_jobs(app::opening::recycled(app, dir / "Unrelated")), 1u) << "no favourite inside: the notebook read alone";
 }
 
 TEST_F(NotebookFixture, RevertReplacesEveryChangeButWaitsForNothingWhileASaveIsInFlight)
@@ -351,9 +352,9 @@ TEST_F(NotebookFixture, RevertReplacesEveryChangeButWaitsForNothingWhileASaveIsI
     add_child("Mine");
     ASSERT_TRUE(pane().map.has_unsaved_changes());
     pane().map.saving = true;
-    EXPECT_EQ(test::TaskProbe(app.revert_pane(first)).messages().size(), 0u) << "a save in flight: revert does nothing";
+    EXPECT_EQ(test::TaskProbe(app::opening::revert_pane(app, first)).messages().size(), 0u) << "a save in flight: revert does nothing";
     pane().map.saving = false;
-    (void)run(app.revert_pane(first));
+    (void)run(app::opening::revert_pane(app, first));
     EXPECT_EQ(shown(), test::read_file(path));
     EXPECT_FALSE(pane().map.has_unsaved_changes());
 
@@ -363,12 +364,12 @@ TEST_F(NotebookFixture, RevertReplacesEveryChangeButWaitsForNothingWhileASaveIsI
     ASSERT_TRUE(pane().note);
     pane().note->reload_text("# Edited\n");
     pane().note->revision += 1;
-    (void)run(app.revert_pane(first));
+    (void)run(app::opening::revert_pane(app, first));
     EXPECT_EQ(pane().note->current_text(), "# On disk\n");
     EXPECT_FALSE(pane().note->has_unsaved_changes());
 
     std::filesystem::remove(note);
-    EXPECT_EQ(run(app.revert_pane(first)).dialogs, 1u) << "Could not read the file";
+    EXPECT_EQ(run(app::opening::revert_pane(app, first)).dialogs, 1u) << "Could not read the file";
 }
 
 // Revert between typing: what it discards is one undo away, and counts as unsaved again.
@@ -384,7 +385,7 @@ TEST_F(NotebookFixture, RevertingANoteIsOneUndoableStep)
     std::string const typed = text();
     ASSERT_NE(typed, "beans\n");
 
-    (void)run(app.revert_pane(first));
+    (void)run(app::opening::revert_pane(app, first));
     EXPECT_EQ(text(), "beans\n");
     EXPECT_FALSE(pane().note->has_unsaved_changes());
     type("z");
@@ -435,9 +436,9 @@ TEST_F(NotebookFixture, TheStartPaneOpensTheNewestMapThatReadsAndReportsNothing)
     ASSERT_TRUE(pane().map.path);
     EXPECT_EQ(*pane().map.path, notebook / "good.tovra");
     // The maps passed over are marked for the sidebar, with their files' times.
-    EXPECT_EQ(app.unreadable_maps.size(), 2u);
-    EXPECT_TRUE(app.unreadable_maps.contains(notebook / "zero.tovra"));
-    EXPECT_TRUE(app.unreadable_maps.contains(notebook / "notjson.tovra"));
+    EXPECT_EQ(app.reads.unreadable_maps.size(), 2u);
+    EXPECT_TRUE(app.reads.unreadable_maps.contains(notebook / "zero.tovra"));
+    EXPECT_TRUE(app.reads.unreadable_maps.contains(notebook / "notjson.tovra"));
 
     // None reads: the pane offers the documents, still without a dialog.
     std::filesystem::remove(notebook / "good.tovra");
@@ -453,8 +454,8 @@ TEST_F(NotebookFixture, TheStartPaneOpensTheNewestMapThatReadsAndReportsNothing)
     EXPECT_EQ(run(app.open_path(second, notebook / "zero.tovra")).dialogs, 1u);
     write_map(notebook / "zero.tovra", "Zero");
     EXPECT_EQ(run(app.open_path(second, notebook / "zero.tovra")).dialogs, 0u);
-    EXPECT_FALSE(app.unreadable_maps.contains(notebook / "zero.tovra"));
-    EXPECT_TRUE(app.unreadable_maps.contains(notebook / "notjson.tovra"));
+    EXPECT_FALSE(app.reads.unreadable_maps.contains(notebook / "zero.tovra"));
+    EXPECT_TRUE(app.reads.unreadable_maps.contains(notebook / "notjson.tovra"));
 }
 
 TEST_F(NotebookFixture, WhatWasTypedIntoTheStartPageWhileTheNotebookWasReadStays)

@@ -70,7 +70,7 @@ struct HeldReads : testing::Test {
     // The notebook as a read gives it, Budget and Second last saved at these times.
     void read(library::Time budget, library::Time second, std::vector<library::TreeEntry> more = {})
     {
-        app.loading_notebooks.insert("/n");
+        app.reads.loading.insert("/n");
         more.push_back(file("/n/Second.md", second));
         more.push_back(file("/n/Budget.md", budget));
         library::TreeRead tree { "/n", std::move(more) };
@@ -100,7 +100,7 @@ TEST_F(HeldReads, AReadWaitsWhileThePointerIsOverTheSidebarUntilItLeaves)
     sidebar({ SidebarMessage::PointerInside { false } });
     EXPECT_EQ(rows(), "Second Budget");
     EXPECT_EQ(app.library->notebooks.front()->tree.front().file()->modified, at(7min)) << "the latest read, applied last";
-    EXPECT_TRUE(app.loading_notebooks.empty());
+    EXPECT_TRUE(app.reads.loading.empty());
 
     // Outside the sidebar a read applies at once.
     read(at(8min), at(7min));
@@ -125,7 +125,7 @@ TEST_F(HeldReads, AReadWaitsUntilThePointerRestsASecond)
     sidebar({ SidebarMessage::PointerInside { true } });
     send(app::Message(app::msg::SidebarStill { 0 }));
     EXPECT_EQ(rows(), "Budget Second");
-    send(app::Message(app::msg::SidebarStill { app.sidebar_pointer_moves }));
+    send(app::Message(app::msg::SidebarStill { app.reads.pointer_moves }));
     EXPECT_EQ(rows(), "Second Budget");
 }
 

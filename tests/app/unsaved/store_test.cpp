@@ -85,7 +85,7 @@ struct StoreFixture : testing::Test {
         auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
         (void)std::move(open);
         first = address;
-        app.saving.saved_fingerprint = app.unsaved_fingerprint();
+        app.saving.saved_fingerprint = app::unsaved::fingerprint(app);
     }
     test::Effects run(app::Task task) { return test::settle(app, std::move(task)); }
     app::Pane& pane() { return *app.pane(first); }
@@ -110,36 +110,36 @@ TEST_F(StoreFixture, TheTickWaitsForASecondWithoutChanges)
     open_map("plans.tovra");
     // Saved again before the store was due: nothing is written and nothing waits.
     add_child("Saved");
-    (void)run(app.autosave(t0 - 2s));
+    (void)run(app::unsaved::autosave(app, t0 - 2s));
     ASSERT_TRUE(app.saving.autosave_pending);
     (void)run(app::command::save(app, first, app::SaveMode::Save));
-    (void)run(app.autosave(t0 - 1s));
+    (void)run(app::unsaved::autosave(app, t0 - 1s));
     EXPECT_FALSE(app.saving.autosave_pending);
     EXPECT_FALSE(stored());
     // Edits on every tick: nothing is written however long it goes on.
     for (int tick = 0; tick < 6; ++tick) {
         add_child("Idea " + std::to_string(tick));
-        (void)run(app.autosave(t0 + tick * 500ms));
+        (void)run(app::unsaved::autosave(app, t0 + tick * 500ms));
         EXPECT_FALSE(stored()) << "tick " << tick;
     }
     // The last change was first seen at 2.5 s: half a second later is no pause, the
     // first tick a second later writes.
-    (void)run(app.autosave(t0 + 3000ms));
+    (void)run(app::unsaved::autosave(app, t0 + 3000ms));
     EXPECT_FALSE(stored());
-    (void)run(app.autosave(t0 + 3500ms));
+    (void)run(app::unsaved::autosave(app, t0 + 3500ms));
     EXPECT_NE(stored_text().find("Idea 5"), std::string::npos);
-    EXPECT_EQ(app.saving.saved_fingerprint, app.unsaved_fingerprint());
+    EXPECT_EQ(app.saving.saved_fingerprint, app::unsaved::fingerprint(app));
     EXPECT_FALSE(app.saving.autosave_pending);
     // A clock that went backwards does not count as a pause.
     add_child("Later");
-    (void)run(app.autosave(t0 + 5000ms));
-    (void)run(app.autosave(t0 + 4000ms));
+    (void)run(app::unsaved::autosave(app, t0 + 5000ms));
+    (void)run(app::unsaved::autosave(app, t0 + 4000ms));
     EXPECT_EQ(stored_text().find("Later"), std::string::npos);
     // Saving the last unsaved document: the next store deletes the file.
     (void)run(app::command::save(app, first, app::SaveMode::Save));
     ASSERT_FALSE(pane().map.has_unsaved_changes());
-    (void)run(app.autosave(t0 + 8000ms));
-    (void)run(app.autosave(t0 + 9000ms));
+    (void)run(app::unsaved::autosave(app, t0 + 8000ms));
+    (void)run(app::unsaved::autosave(app, t0 + 9000ms));
     EXPECT_FALSE(stored());
 }
 
@@ -156,7 +156,7 @@ TEST_F(StoreFixture, AFailedStoreIsToldOnceAndTriedAgainWhenSomethingChanged)
 {
     namespace fs = std::filesystem;
     auto tick = [&](Clock::time_point at) {
-        test::TaskProbe probe(app.autosave(at));
+        test::TaskProbe probe(app::unsaved::autosave(app, at));
         Tick t { probe.count<kit::core::task::Blocking>(), 0 };
         for (auto& m : probe.messages())
             t.dialogs += test::send(app, std::move(m)).dialogs;
@@ -269,9 +269,9 @@ TEST_F(StoreFixture, WindowDocuments)
     EXPECT_FALSE(app::unsaved::window_document(app.windows, app::WindowId { 999 }));
     // Remembered twice and shown in an open window: listed once.
     changed_map(pane());
-    app.remember_window_document(first.window);
-    app.remember_window_document(first.window);
-    EXPECT_EQ(app.collect_backup().windows, std::vector<app::Path> { map_path });
+    app::unsaved::remember_window_document(app, first.window);
+    app::unsaved::remember_window_document(app, first.window);
+    EXPECT_EQ(app::unsaved::collect_backup(app).windows, std::vector<app::Path> { map_path });
 }
 
 // The store takes the note as it is when the tick collects it; typing on before the
@@ -298,7 +298,7 @@ TEST_F(StoreFixture, AStoreWritesTheNoteAsItWasWhenCollected)
     auto& note = *pane().note;
     note.set_selection(note::doc::DocSelection::at({ 1, 7 }));
     type(note, " at sea");
-    test::TaskProbe store(app.store_unsaved());
+    test::TaskProbe store(app::unsaved::store(app));
     type(note, " and more");
     auto jobs = store.all<kit::core::task::Blocking>();
     ASSERT_EQ(jobs.size(), 1u);
@@ -313,7 +313,7 @@ TEST_F(StoreFixture, AStoreWritesTheNoteAsItWasWhenCollected)
     // In the source editor, the text as it stood.
     (void)note.toggle_source();
     ASSERT_TRUE(note.mode.is_source());
-    test::TaskProbe source_store(app.store_unsaved());
+    test::TaskProbe source_store(app::unsaved::store(app));
     EXPECT_TRUE(writes(*source_store.all<kit::core::task::Blocking>().front()));
     EXPECT_NE(stored_text().find("Day one at sea and more"), std::string::npos);
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+// What the application does with what it reads from disk: the notebook reads held back
+// for the pointer, the todo scans and summaries merged, the open documents read again or
+// reverted, and the places that remember a path following the files that moved or went
+// to the Recycle Bin.
+
+#include "app/base/loaded.hpp"
+#include "app/base/message.hpp"
+#include "app/base/pane_address.hpp"
+#include "library/index.hpp"
+#include "library/todos.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace app {
+struct App;
+}
+
+namespace app::opening {
+
+// Merges the notebook reads held back for the pointer over a sidebar.
+Task release_held_reads(App& app);
+Task notebook_scanned(App& app, library::todos::NotebookScan scan);
+Task library_changed(App& app, library::search::IndexLoad load);
+// Open documents follow their files: the panes whose unchanged document's file is
+// among the changed paths read it again; the documents below a changed path are
+// checked for having moved.
+Task reload_changed(App& app, std::vector<Path> const& changed);
+Task check_open_paths(App& app, std::shared_ptr<std::vector<Path> const> const& changed);
+Task note_reread(App& app, PaneAddress address, LoadedNote loaded);
+void map_reread(App& app, PaneAddress address, std::uint64_t document, LoadedMap loaded);
+// Reads the pane's document again to replace it whatever it holds; nothing while
+// its save is in flight.
+Task revert_pane(App& app, PaneAddress address);
+Task note_reverted(App& app, PaneAddress address, LoadedNote loaded);
+void map_reverted(App& app, PaneAddress address, std::uint64_t document, LoadedMap loaded);
+// Every pane, kept document and setting that remembers a moved path follows it, each
+// move in turn.
+Task follow_moved_paths(App& app, std::vector<PathPair> const& moves);
+// What lay at or below the path went to the Recycle Bin: notes shown from there
+// close, panes whose map was there become start panes, kept copies and favourites
+// there are forgotten, and the notebooks are read again.
+Task recycled(App& app, Path const& path);
+
+}
