@@ -95,6 +95,17 @@ BENCHMARK(BM_CopyAndWrite)->ArgName("mb")->Arg(4)->Arg(10)->Arg(20)->Unit(benchm
 
 // A window whose pane shows the one-line note read from its file, typed into at
 // both ends, as the pane types.
+// "WWWW" typed at the top of the note's one paragraph and at its end, each as its own edit.
+void type_at_both_ends(note::doc::Doc& doc)
+{
+    for (bool end : { false, true }) {
+        auto before = doc.begin_edit();
+        doc.set_selection(note::doc::DocSelection::at({ 0, end ? doc.model.blocks[0]->text.size() : 0 }));
+        (void)doc.type_over_selection("WWWW", {});
+        (void)doc.finish_edit(before);
+    }
+}
+
 struct SavePane {
     std::filesystem::path folder;
     app::App app;
@@ -114,12 +125,7 @@ struct SavePane {
             std::fclose(file);
         }
         auto doc = note::doc::Doc::create({ path, text, std::nullopt });
-        for (bool end : { false, true }) {
-            auto before = doc.begin_edit();
-            doc.set_selection(note::doc::DocSelection::at({ 0, end ? doc.model.blocks[0]->text.size() : 0 }));
-            (void)doc.type_over_selection("WWWW", {});
-            (void)doc.finish_edit(before);
-        }
+        type_at_both_ends(doc);
         app.pane(pane)->note = std::move(doc);
     }
     ~SavePane()
@@ -254,12 +260,7 @@ struct ReplacingPane : SavePane {
         write(file);
         auto doc = note::doc::Doc::create({ path(), file, std::nullopt });
         if (!unedited)
-            for (bool end : { false, true }) {
-                auto before = doc.begin_edit();
-                doc.set_selection(note::doc::DocSelection::at({ 0, end ? doc.model.blocks[0]->text.size() : 0 }));
-                (void)doc.type_over_selection("WWWW", {});
-                (void)doc.finish_edit(before);
-            }
+            type_at_both_ends(doc);
         app.pane(pane)->note = std::move(doc);
         app.pane(other)->note.reset();
     }
