@@ -64,13 +64,34 @@ Task load_keymap(std::optional<Path> const& folder)
     return report;
 }
 
+// "`theme`", "`theme` and `sort`", "`theme`, `sort` and `week_start`".
+std::string key_list(std::vector<settings::ReadError> const& errors)
+{
+    std::string keys;
+    for (std::size_t i = 0; i < errors.size(); ++i)
+        keys += fmt::format("{}`{}`", i == 0 ? "" : i + 1 == errors.size() ? " and " : ", ", errors[i].key);
+    return keys;
+}
+
 Task settings_report(settings::Loaded const& loaded)
 {
-    if (!loaded.error)
+    if (loaded.error) {
+        auto where = loaded.kept ? fmt::format("The file was kept as “{}”, and the default settings apply.", loaded.kept->string())
+                                 : std::string("The default settings apply, and the file is not written over.");
+        return report_unread("Could not read the settings", loaded.error->text(), std::move(where));
+    }
+    if (loaded.set_aside.empty())
         return Task::none();
-    auto where = loaded.kept ? fmt::format("The file was kept as “{}”, and the default settings apply.", loaded.kept->string())
-                             : std::string("The default settings apply, and the file is not written over.");
-    return report_unread("Could not read the settings", loaded.error->text(), std::move(where));
+    // Every fault is told, so one look at the file mends them all.
+    std::string reasons;
+    for (auto const& error : loaded.set_aside)
+        reasons += (reasons.empty() ? "" : ".\n") + error.text();
+    auto const taken = loaded.set_aside.size() == 1
+        ? fmt::format("The key {} was set aside and takes its default; every other setting was read", key_list(loaded.set_aside))
+        : fmt::format("The keys {} were set aside and take their defaults; every other setting was read", key_list(loaded.set_aside));
+    auto where = loaded.kept ? fmt::format("{}. The file was kept as “{}”.", taken, loaded.kept->string())
+                             : fmt::format("{}, and the file is not written over.", taken);
+    return report_unread("Could not read the settings", std::move(reasons), std::move(where));
 }
 
 // The current notebook must be one of the known ones, as that entry spells it.

@@ -142,6 +142,56 @@ TEST_F(BootFixture, AnUnreadableKeymapIsReportedByItsFile)
     }
 }
 
+// A typo sets aside its key alone: the notebooks stay, the welcome does not show, and
+// the report names the key, its line and the file kept of it.
+TEST_F(BootFixture, ATypoInTheSettingsSetsAsideOnlyItsKey)
+{
+    auto const qt = platform::dialog::start_application();
+    auto const notebook = dir / "Work";
+    std::filesystem::create_directories(notebook);
+    auto const good = settings_text([&](auto& s) {
+        s.notebooks = { { "Work", notebook } };
+        s.onboarded = true;
+        s.last_version = "1.2.2";
+    });
+    auto typed = [&](std::string text, std::string_view line, std::string_view typo) {
+        auto at = text.find(line);
+        EXPECT_NE(at, std::string::npos) << text;
+        return text.replace(at, line.size(), typo);
+    };
+    auto const theme_typo = typed(good, "theme = \"tokyo-night\"", "theme = \"tokyo-nite\"");
+    struct Case {
+        char const* name;
+        std::string text;
+        std::string reason;
+    };
+    std::vector<Case> const cases {
+        { "one key", theme_typo, "The key `theme` was set aside and takes its default; every other setting was read." },
+        { "two keys", typed(theme_typo, "sort = \"modified\"", "sort = 1"),
+            "The keys `sort` and `theme` were set aside and take their defaults; every other setting was read." },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(config);
+        auto const& text = c.text;
+        write(config / "config.toml", text);
+        auto [app, task] = App::boot({ config, unsaved, std::nullopt, {} });
+        EXPECT_FALSE(app::split::is_new_user(app.settings));
+        EXPECT_EQ(app.settings.notebooks, (std::vector<settings::Notebook> { { "Work", notebook } }));
+        EXPECT_EQ(read(config / "config.toml.bak"), text);
+        std::string shown;
+        EXPECT_TRUE(test::with_shown_dialog(std::move(task), [&](QWidget* widget) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+                shown = box->text().toStdString();
+                box->reject();
+            }
+        }));
+        EXPECT_NE(shown.find(": unknown variant `tokyo-nite`, expected `tokyo-night`"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("for key `theme`"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.reason + " The file was kept as “" + (config / "config.toml.bak").string() + "”."), std::string::npos) << shown;
+    }
+}
+
 class BootStored : public BootFixture, public testing::WithParamInterface<StoredCase> { };
 
 TEST_P(BootStored, GivesTheStateAndFirstTasks)
