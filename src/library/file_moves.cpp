@@ -5,6 +5,7 @@
 #include "unicode/utf8.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace library {
 
@@ -16,9 +17,12 @@ Path folder_of(Path const& path)
     return parent.empty() ? Path(".") : parent;
 }
 
-base::IoError already_exists(Path const& path)
+// A move changes both folders: a refusal is the target folder's when that may not be
+// changed, else the source's.
+MapFileError move_error(base::IoError error, Path const& path, Path const& folder)
 {
-    return { base::IoErrorKind::AlreadyExists, "A file named \u201C" + unicode::from_utf8_lossy(path.filename().native()) + "\u201D is already there" };
+    bool const into = ::access(folder.c_str(), W_OK) == 0;
+    return access_error(std::move(error), into ? path : folder / path.filename());
 }
 
 // Both names are one entry, as on a file system that ignores letter case. Two hard
@@ -77,7 +81,7 @@ MoveResult move_entry(Path const& path, Path const& folder)
 {
     auto moved = move_to_free_name(path, folder, title_from_path(path), extension_from_path(path));
     if (!moved)
-        return base::Err { access_error(std::move(moved).error()) };
+        return base::Err { move_error(std::move(moved).error(), path, folder) };
     return PathPair { path, std::move(moved).value() };
 }
 
@@ -89,13 +93,13 @@ MoveResult rename_entry(Path const& path, std::string_view title)
     auto renamed = storage::rename_without_replacing(path, target);
     if (!renamed && renamed.error().kind == base::IoErrorKind::AlreadyExists) {
         if (!is_same_entry(path, target))
-            return base::Err { access_error(already_exists(target)) };
+            return base::Err { access_error(std::move(renamed).error(), target) };
         std::error_code error;
         std::filesystem::rename(path, target, error);
         if (error)
-            return base::Err { access_error(error) };
+            return base::Err { access_error(error, path) };
     } else if (!renamed) {
-        return base::Err { access_error(std::move(renamed).error()) };
+        return base::Err { access_error(std::move(renamed).error(), path) };
     }
     return PathPair { path, target };
 }
@@ -106,11 +110,11 @@ FileResult duplicate_file(Path const& path)
     // never half written and never takes a name another writer just took.
     auto bytes = storage::read_file(path);
     if (!bytes)
-        return base::Err { access_error(std::move(bytes).error()) };
+        return base::Err { access_error(std::move(bytes).error(), path) };
     auto copied = create_at_unique_path(folder_of(path), title_from_path(path), extension_from_path(path),
         [&](Path const& candidate) { return storage::write_new_copy(candidate, *bytes, path); });
     if (!copied)
-        return base::Err { access_error(std::move(copied).error()) };
+        return base::Err { access_error(std::move(copied).error(), path) };
     return std::move(copied).value();
 }
 
@@ -137,7 +141,7 @@ kit::core::Task<DoneResult> move_to_trash(Path path, Trash trash)
     auto about = path;
     return file_job<base::Ok>(about, [path = std::move(path), trash = std::move(trash)]() -> DoneResult {
         if (auto recycled = trash(path); !recycled)
-            return base::Err { access_error(std::move(recycled).error()) };
+            return base::Err { access_error(std::move(recycled).error(), path) };
         return base::Ok {};
     });
 }

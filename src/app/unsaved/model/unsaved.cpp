@@ -271,7 +271,7 @@ StoreResult write_backup(std::filesystem::path const& file, Backup const& backup
     auto written = storage::write_private(file, text);
     if (!written)
         return base::Err { storage::FailedWrite {
-            storage::write_fault(std::move(written).error(), file.parent_path()), text.size(), storage::write_place(file) } };
+            storage::file_fault(std::move(written).error(), file), text.size(), storage::write_place(file) } };
     return base::Ok {};
 }
 
