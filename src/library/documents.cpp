@@ -120,7 +120,7 @@ SaveResult save_map(std::optional<std::uint64_t> known_hash, Path const& path, m
     storage::FolderLock lock(folder_of(path));
     auto json = mindmap::serialize_map(map);
     auto title_name = file_name_from_title(main_topic_text(map));
-    auto copy_name = rename_to_title ? title_name : title_from_path(path);
+    auto copy_name = rename_to_title ? title_name : name_on_disk(path).stem;
 
     auto state = storage::compare_with_disk(path, json, known_hash);
     if (!state)
@@ -180,7 +180,7 @@ SaveResult save_note(Path const& path, std::string_view text, std::shared_ptr<st
             return saved;
         }
     }
-    return save_to_unique_path(path, text, title_from_path(path), NOTE_EXTENSION);
+    return save_to_unique_path(path, text, name_on_disk(path).stem, NOTE_EXTENSION);
 }
 
 kit::core::Task<SaveResult> save_in_background(Path const& path, std::function<SaveResult()> save)

@@ -1,5 +1,6 @@
 #include "storage/text_faults.hpp"
 
+#include "unicode/shown_name.hpp"
 #include "unicode/utf8.hpp"
 
 #include <cerrno>
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 std::string quoted_name(fs::path const& path)
 {
     auto const name = path.has_filename() ? path.filename() : path.parent_path().filename();
-    return fmt::format("\u201C{}\u201D", unicode::from_utf8_lossy(name.native()));
+    return fmt::format("\u201C{}\u201D", unicode::shown_name(name.native()));
 }
 
 fs::path folder_of(fs::path const& path)
