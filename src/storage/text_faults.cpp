@@ -81,10 +81,14 @@ base::IoError file_fault(base::IoError error, fs::path const& path)
     case EDQUOT:
         return disk_full();
     case ENOENT:
-        // The folder was there when the file was opened: a sync tool removed it.
+    case ENOTDIR:
+        // The folder was there when the file was opened: a sync tool removed it, or
+        // put a file in its place.
         if (!fs::is_directory(folder_of(path), ignored))
             return folder_gone();
-        return base::IoError { base::IoErrorKind::NotFound, "the file does not exist" };
+        if (error.code == ENOENT)
+            return base::IoError { base::IoErrorKind::NotFound, "the file does not exist" };
+        break;
     case EISDIR:
         return now_a_folder(path);
     case EEXIST:

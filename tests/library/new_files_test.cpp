@@ -86,7 +86,7 @@ TEST(LibraryNewNote, MakesMissingFoldersAndReportsFailures)
     // A file where the folder should be.
     test::write_file(dir / "file", "x");
     auto blocked = library::make_new_note(dir / "file" / "sub");
-    EXPECT_EQ(error_text(blocked), "could not access file: Not a directory (os error 20)");
+    EXPECT_EQ(error_text(blocked), "its folder no longer exists");
 
     // A folder that cannot be written: the error, nothing left behind.
     fs::create_directory(dir / "locked");
