@@ -110,11 +110,6 @@ bool reads_as(std::string_view text, std::string_view saved)
     return text == saved || unicode::chars::trim_end(text) == unicode::chars::trim_end(saved);
 }
 
-bool Doc::reads_as_saved() const
-{
-    return reads_as(current_text(), saved_text.view());
-}
-
 DocTask Doc::set_text(DiskText text)
 {
     // Disk text never overwrites pending edits; those meet it in the reload merge.

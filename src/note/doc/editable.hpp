@@ -130,8 +130,9 @@ struct ContentSnapshot {
     std::string text() const;
 };
 
-// A note's text reads back as its file's: it differs at most in what the reader drops,
-// such as the empty paragraph a new note's caret waits in.
+// A file read again brings the note nothing new: its text differs at most in what the
+// reader drops, such as the empty paragraph a new note's caret waits in. Whether a
+// change is kept is decided byte for byte instead.
 bool reads_as(std::string_view text, std::string_view saved);
 
 // The open typing group of undo coalescing.
@@ -231,9 +232,6 @@ struct Doc {
     ContentSnapshot content() const;
     // A title being typed on the board counts: it is committed before the note is put away.
     bool has_unsaved_changes() const;
-    // The text reads back as the file's: it differs at most in what the reader drops,
-    // such as the empty paragraph a new note's caret waits in.
-    bool reads_as_saved() const;
 
     // ---- Undo and the edit transaction ----
 
