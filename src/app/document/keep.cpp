@@ -13,6 +13,7 @@
 #include "app/base/report_error.hpp"
 #include "app/document/keep.hpp"
 #include "library/documents.hpp"
+#include "library/file_names.hpp"
 #include "library/new_files.hpp"
 #include "note/board/edits.hpp"
 
@@ -48,7 +49,7 @@ Task remove_draft(Path path)
 // be written is reported, the newer copy stays kept.
 Task save_conflict_copy(note::doc::Doc const& older)
 {
-    auto const stem = older.path.stem().string();
+    auto const stem = library::name_on_disk(older.path).stem;
     return Task::from_node({ kit::core::task::Blocking {
         [path = older.path, content = older.content(), stem]() -> std::optional<kit::core::AnyMessage> {
             auto saved = library::save_to_unique_path(path, content.text(), stem, "md");

@@ -94,7 +94,7 @@ struct NotePreviewState {
     std::shared_ptr<NotePreview const> preview; // while shown
 };
 
-// "Untitled" without a path, else the file name without its extension.
+// "Untitled" without a path, else the file name without its extension as titles show it.
 std::string map_name(std::optional<Path> const& path);
 
 class MapEditor {
