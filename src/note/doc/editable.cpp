@@ -42,6 +42,11 @@ DocPos Doc::type_over_selection(std::string_view text, SpanStyle const& style)
 
 DocTask Doc::focus()
 {
+    // A board has no page to take the keys: they stay with the board.
+    if (board)
+        return {};
+    if (mode.is_source())
+        return kit::core::focus(source_id);
     page_focused = true;
     return kit::core::focus(page_id);
 }

@@ -324,6 +324,9 @@ struct Doc {
     // The slash-command menu, the note-link picker, the due menu or the tag menu: the
     // one of them that is open takes Escape, Up, Down and Enter.
     bool has_open_menu() const { return slash_menu || link_picker || due_menu || tag_menu; }
+    // The page is drawn (not the source, not a board), so its caret, formats, menus
+    // and prompts are where the user sees them.
+    bool shows_page() const { return !board && !mode.is_source(); }
     // A menu, a picker, the text-style menu or the link prompt is open over the page.
     bool has_popup() const { return has_open_menu() || style_menu_open || link_prompt; }
 };
