@@ -20,9 +20,9 @@ kit::Element document_row(SidebarContext const& ctx, Path const& path, DocumentK
     ListRowFlags flags { .highlighted = ctx.is_active(path), .hovered = ctx.state.is_hovered(path, section) };
     auto content = Row();
     content.push_back(icon_text(document_icon(ctx, path, kind)));
-    content.push_back(container(label_text(title, 13)).clip());
-    auto trailing = folder.empty() ? display_path(ctx.settings, path) : std::optional(folder_text(folder));
-    if (auto secondary = unsaved_mark(ctx, path, std::move(trailing)))
+    auto const label = document_label(ctx.settings, ctx.unsaved, path, title, folder);
+    content.push_back(container(label_text(label.name, 13)).clip());
+    if (auto secondary = secondary_text(label))
         content.push_back(container(std::move(*secondary)).width(kit::Fill).align_x(kit::Alignment::End).clip());
     auto framed = plain_row_frame(std::move(content).spacing(8).align_y(kit::Alignment::Center).width(kit::Fill), flags);
     auto shared = share_path(path);
