@@ -62,10 +62,8 @@ kit::AnyMessage on_rename_input(std::string text);
 
 // Favorites and Recent.
 void favorites_section(Elements& out, SidebarContext const& ctx, std::vector<SharedNotebook> const* notebooks);
-// `folder`, when not empty, stands at the row's end in place of its notebook: the row's
-// name is shown by another row of its list.
-kit::Element recent_row(SidebarContext const& ctx, SidebarEntry const& entry, std::string const& folder);
-kit::Element recent_row_titled(SidebarContext const& ctx, Path const& path, DocumentKind kind, std::string const& title, std::string const& folder);
+// A row of the Recent list, with its label (`recent_labels`).
+kit::Element recent_row(SidebarContext const& ctx, Path const& path, DocumentKind kind, DocumentLabel const& label);
 
 // Todos and Tags.
 kit::Element todo_checkbox(Path const& note, Todo const& todo, float size);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/sidebar/model/lookups.hpp"
+#include "app/sidebar/model/recent_list.hpp"
 #include "settings/settings.hpp"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,5 +33,27 @@ bool is_unsaved(std::vector<Path> const& unsaved, Path const& path);
 // row of the list shows the same name, `shared_folder` (`shared_name_folders`) instead.
 DocumentLabel document_label(settings::Settings const& settings, std::vector<Path> const& unsaved, Path const& path, std::string name,
     std::string shared_folder = {});
+
+// The labels of a list's rows: each row's folder shows where another row shows its name.
+std::vector<DocumentLabel> document_labels(settings::Settings const& settings, std::vector<SharedNotebook> const& notebooks,
+    std::vector<Path> const& unsaved, std::span<DocumentRow const> rows);
+
+// A row of the Favorites section: a favourite the notebooks list (all of them before any
+// notebook is read), by its kind, with its label.
+struct FavoriteRow {
+    Path const* path { nullptr };
+    DocumentKind kind { DocumentKind::Map };
+    DocumentLabel label;
+};
+std::vector<FavoriteRow> favorite_rows(settings::Settings const& settings, std::vector<SharedNotebook> const* notebooks,
+    std::vector<Path> const& unsaved);
+
+// The labels of the Recent rows leaving the list while it moves and of the model's rows.
+struct RecentLabels {
+    std::vector<DocumentLabel> leaving;
+    std::vector<DocumentLabel> shown;
+};
+RecentLabels recent_labels(settings::Settings const& settings, std::vector<SharedNotebook> const& notebooks, std::vector<Path> const& unsaved,
+    SidebarModel const& model, RecentList const& list);
 
 }
