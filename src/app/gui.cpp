@@ -16,6 +16,8 @@ namespace app {
 
 namespace {
 
+constexpr std::string_view REQUEST_REFUSED = "Tovra is already running and could not take this file; nothing was opened";
+
 // Requests of later starts become messages through the request slots.
 void hand_over(std::string request)
 {
@@ -44,10 +46,18 @@ platform::cli::ModeResult run_gui(platform::cli::Args args)
     if (auto places = platform::instance::places(own_folder); !places.empty()) {
         if (auto server = platform::instance::become_first(places)) {
             std::thread([server = std::move(*server)]() mutable { server.serve(hand_over); }).detach();
-        } else if (platform::instance::send_to_running(places, argument.value_or(""))) {
-            return {};
+        } else {
+            switch (platform::instance::send_to_running(places, argument.value_or(""))) {
+            case platform::instance::Delivery::Delivered:
+                return {};
+            case platform::instance::Delivery::Refused:
+                // A second instance would share the first one's unsaved work.
+                return base::Err { std::string(REQUEST_REFUSED) };
+            case platform::instance::Delivery::NobodyListens:
+                // A request that could not be delivered starts this one as an instance of its own.
+                break;
+            }
         }
-        // A request that could not be delivered starts this one as an instance of its own.
     }
 
     auto const widgets = platform::dialog::start_application();

@@ -100,11 +100,11 @@ MoveResult rename_entry(Path const& path, std::string_view title)
     return PathPair { path, target };
 }
 
-FileResult duplicate_file(Path const& path)
+FileResult duplicate_file(Path const& path, std::optional<std::string> const& shown)
 {
     // Copied through a temporary file linked in without replacing, so the copy is
     // never half written and never takes a name another writer just took.
-    auto bytes = storage::read_file(path);
+    auto bytes = shown ? base::Result<std::string, base::IoError>(*shown) : storage::read_file(path);
     if (!bytes)
         return base::Err { access_error(std::move(bytes).error()) };
     auto copied = create_at_unique_path(folder_of(path), title_from_path(path), extension_from_path(path),
@@ -126,10 +126,10 @@ kit::core::Task<MoveResult> rename_file(Path path, std::string title)
     return file_job<PathPair>(about, [path = std::move(path), title = std::move(title)] { return rename_entry(path, title); });
 }
 
-kit::core::Task<FileResult> duplicate(Path path)
+kit::core::Task<FileResult> duplicate(Path path, std::optional<std::string> shown)
 {
     auto about = path;
-    return file_job<Path>(about, [path = std::move(path)] { return duplicate_file(path); });
+    return file_job<Path>(about, [path = std::move(path), shown = std::move(shown)] { return duplicate_file(path, shown); });
 }
 
 kit::core::Task<DoneResult> move_to_trash(Path path, Trash trash)

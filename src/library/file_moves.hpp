@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,8 +20,9 @@ MoveResult move_entry(Path const& path, Path const& folder);
 // Renames an entry after a title. A file (a link to a file too) keeps its extension;
 // a folder takes the bare name. A name that another entry has is refused.
 MoveResult rename_entry(Path const& path, std::string_view title);
-// Copies a file beside itself under the first free numbered name.
-FileResult duplicate_file(Path const& path);
+// Copies a file beside itself under the first free numbered name; with `shown`, the
+// copy holds those bytes instead of the file's (a document's unsaved text).
+FileResult duplicate_file(Path const& path, std::optional<std::string> const& shown = std::nullopt);
 
 // The Recycle Bin, given to the library by the platform layer: the entry goes there
 // or the error says why it could not. It never deletes anything for good.
@@ -28,7 +30,7 @@ using Trash = std::function<base::Result<void, base::IoError>(Path const&)>;
 
 kit::core::Task<MoveResult> move_file(Path path, Path folder);
 kit::core::Task<MoveResult> rename_file(Path path, std::string title);
-kit::core::Task<FileResult> duplicate(Path path);
+kit::core::Task<FileResult> duplicate(Path path, std::optional<std::string> shown = std::nullopt);
 kit::core::Task<DoneResult> move_to_trash(Path path, Trash trash);
 
 // A document shown in a pane: its file and the content hash of the version it holds.

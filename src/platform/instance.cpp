@@ -1,8 +1,5 @@
 #include "platform/instance.hpp"
 
-#include "unicode/chars.hpp"
-#include "unicode/utf8.hpp"
-
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -11,6 +8,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <thread>
 #include <utility>
@@ -176,10 +174,16 @@ void Server::serve(std::function<void(std::string)> on_request)
                 continue;
             return;
         }
-        if (is_peer_of_this_user(client))
-            if (auto bytes = read_request(client))
-                if (auto text = decode_request(*bytes))
-                    on_request(std::move(*text));
+        if (is_peer_of_this_user(client)) {
+            auto bytes = read_request(client);
+            auto text = bytes ? decode_request(*bytes) : std::nullopt;
+            // The answer goes before the request is handed on, so the later start never
+            // waits for the application.
+            char const answer = text ? ACCEPTED : REFUSED;
+            (void)::send(client, &answer, 1, MSG_NOSIGNAL);
+            if (text)
+                on_request(std::move(*text));
+        }
         ::close(client);
     }
 }
@@ -190,38 +194,51 @@ void Server::stop()
     ::shutdown(m_socket, SHUT_RDWR);
 }
 
-bool send_to_running(std::vector<Place> const& places, std::string_view argument)
+Delivery send_to_running(std::vector<Place> const& places, std::string_view argument)
 {
-    if (!unicode::is_valid_utf8(argument))
-        return false;
     std::vector<sockaddr_un> addresses;
     for (auto const& place : places)
         if (auto address = address_of(place.socket))
             addresses.push_back(*address);
     if (addresses.empty())
-        return false;
+        return Delivery::NobodyListens;
     for (int attempt = 0; attempt < SEND_TRIES; ++attempt) {
         for (auto const& address : addresses) {
             int const fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
             if (fd < 0)
-                return false;
+                return Delivery::NobodyListens;
             if (::connect(fd, reinterpret_cast<sockaddr const*>(&address), sizeof(address)) == 0) {
-                bool const written = write_all(fd, argument);
+                // An instance listens: from here on this start never becomes another one,
+                // and an instance that does not answer is taken to refuse.
+                timeval const patience { ANSWER_SECONDS, 0 };
+                ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof(patience));
+                ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof(patience));
+                bool const written = write_all(fd, argument) && ::shutdown(fd, SHUT_WR) == 0;
+                char answer = REFUSED;
+                ssize_t got = 0;
+                do
+                    got = ::recv(fd, &answer, 1, 0);
+                while (got < 0 && errno == EINTR);
                 ::close(fd);
-                return written;
+                // An instance that closes without an answer read the request as it always has.
+                if (got == 0 && written)
+                    return Delivery::Delivered;
+                return got == 1 && answer == ACCEPTED ? Delivery::Delivered : Delivery::Refused;
             }
             ::close(fd);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return false;
+    return Delivery::NobodyListens;
 }
 
 std::optional<std::string> decode_request(std::string_view bytes)
 {
-    if (!unicode::is_valid_utf8(bytes) || bytes.find('\0') != std::string_view::npos)
+    if (bytes.find('\0') != std::string_view::npos)
         return std::nullopt;
-    return std::string(unicode::chars::trim(bytes));
+    if (bytes.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos)
+        return std::string();
+    return std::string(bytes);
 }
 
 }

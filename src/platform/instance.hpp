@@ -3,8 +3,10 @@
 // One running instance per user. The first start holds a lock file and listens on a
 // local socket in the user's private runtime folder, and holds the lock of its own
 // folder too, where a link leads to that socket; a later start, with or without the
-// runtime folder, writes its first argument to that socket and ends. Requests are the argument's bytes, ended by closing
-// the connection; an empty one asks the running instance to come forward.
+// runtime folder, writes its first argument to that socket and ends. A request is the
+// argument's bytes as they are, whatever their encoding, ended by closing the sending
+// side; an empty one asks the running instance to come forward. The instance answers
+// with one byte, accepted or refused.
 
 #include <filesystem>
 #include <functional>
@@ -18,6 +20,9 @@ namespace platform::instance {
 // Requests longer than this are dropped unread.
 inline constexpr std::size_t REQUEST_LIMIT = 64 * 1024;
 inline constexpr int SEND_TRIES = 20;
+inline constexpr long ANSWER_SECONDS = 10;
+inline constexpr char ACCEPTED = 'y';
+inline constexpr char REFUSED = 'n';
 
 struct Place {
     std::filesystem::path socket;
@@ -40,7 +45,7 @@ public:
     ~Server();
 
     // Serves connections one after another until the socket fails. Each request of
-    // this user, not too long, valid UTF-8, trimmed of white space, goes to `on_request`.
+    // this user that is not too long and decodes goes to `on_request`; each is answered.
     void serve(std::function<void(std::string)> on_request);
     // Makes `serve`, on whichever thread it runs, return; the lock is held until the
     // server goes.
@@ -62,13 +67,20 @@ private:
 // instance holds any of the locks or the socket cannot be made.
 std::optional<Server> become_first(std::vector<Place> const& places);
 
-// Hands the argument to the instance running at any of the places: up to 20 tries,
-// 50 ms apart. False when it was not delivered (the argument is not UTF-8, nobody
-// listens, a write failed).
-bool send_to_running(std::vector<Place> const& places, std::string_view argument);
+enum class Delivery {
+    Delivered,
+    // An instance runs but did not take the request: the start must not become another.
+    Refused,
+    // Nobody listens at any place, so the start may run as an instance of its own.
+    NobodyListens,
+};
 
-// A received request's text: none when it is not UTF-8 or holds a NUL, which no path
-// or link holds; trimmed of white space, so an empty text asks for activation.
+// Hands the argument to the instance running at any of the places: up to 20 tries,
+// 50 ms apart.
+Delivery send_to_running(std::vector<Place> const& places, std::string_view argument);
+
+// A received request's path, its bytes as they came: none when it holds a NUL, which
+// no path or link holds; empty, a request to come forward, when it is only blanks.
 std::optional<std::string> decode_request(std::string_view bytes);
 
 }

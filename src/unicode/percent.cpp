@@ -32,7 +32,7 @@ std::optional<char> escaped_byte(char first, char second, PercentSign sign)
 
 }
 
-std::optional<std::string> percent_decode(std::string_view text, PercentSign sign)
+std::optional<std::string> percent_decode_bytes(std::string_view text, PercentSign sign)
 {
     std::string out;
     out.reserve(text.size());
@@ -46,7 +46,15 @@ std::optional<std::string> percent_decode(std::string_view text, PercentSign sig
         }
         out.push_back(text[i]);
     }
-    if (!is_valid_utf8(out) || out.find('\0') != std::string::npos)
+    if (out.find('\0') != std::string::npos)
+        return std::nullopt;
+    return out;
+}
+
+std::optional<std::string> percent_decode(std::string_view text, PercentSign sign)
+{
+    auto out = percent_decode_bytes(text, sign);
+    if (!out || !is_valid_utf8(*out))
         return std::nullopt;
     return out;
 }

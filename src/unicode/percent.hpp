@@ -15,5 +15,8 @@ enum class PercentSign { Rejected, Accepted };
 // valid UTF-8 or hold a NUL, so no truncated or garbled name is ever formed: each
 // caller says what stands in for the text then.
 std::optional<std::string> percent_decode(std::string_view text, PercentSign sign);
+// The same for a file's name, which on disk may be any bytes but NUL: none only when
+// the decoded bytes hold a NUL.
+std::optional<std::string> percent_decode_bytes(std::string_view text, PercentSign sign);
 
 }

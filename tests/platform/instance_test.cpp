@@ -132,26 +132,48 @@ TEST_F(InstanceFixture, TheFirstStartServesAndLaterOnesHandOver)
     EXPECT_FALSE(become_first({ place }));
     {
         Serving serving(std::move(*first));
-        EXPECT_TRUE(send_to_running({ place }, "  /notes/Other.tovra\n"));
-        EXPECT_TRUE(send_to_running({ place }, ""));
-        EXPECT_TRUE(send_to_running({ place }, " \n\t "));
-        EXPECT_EQ(serving.wait_for(3), (std::vector<std::string> { "/notes/Other.tovra", "", "" }));
+        EXPECT_EQ(send_to_running({ place }, "/notes/Other.tovra"), Delivery::Delivered);
+        EXPECT_EQ(send_to_running({ place }, ""), Delivery::Delivered);
+        EXPECT_EQ(serving.wait_for(2), (std::vector<std::string> { "/notes/Other.tovra", "" }));
     }
     // Serving ended with its thread, so the server and its lock are gone.
     EXPECT_TRUE(become_first({ place }));
 }
 
-TEST_F(InstanceFixture, LongRequestsArriveWholeAndTooLongOnesAreDropped)
+// Every request a later start can make reaches the running instance byte for byte,
+// or is refused there, which the later start hears: it never runs as a second
+// instance once one listens.
+TEST_F(InstanceFixture, RequestsArriveByteForByteOrAreRefused)
 {
     auto first = become_first({ place });
     ASSERT_TRUE(first);
     Serving serving(std::move(*first));
+    struct Case {
+        char const* name;
+        std::string argument;
+        Delivery delivery;
+        std::optional<std::string> arrives;
+    };
     std::string const longest(REQUEST_LIMIT, 'a');
-    EXPECT_TRUE(send_to_running({ place }, longest));
-    // Delivered as far as the sender can tell, but the server reads no further.
-    (void)send_to_running({ place }, std::string(REQUEST_LIMIT + 1, 'b'));
-    EXPECT_TRUE(send_to_running({ place }, "/after.md"));
-    EXPECT_EQ(serving.wait_for(2), (std::vector<std::string> { longest, "/after.md" }));
+    std::vector<Case> const cases {
+        { "a plain path", "/notes/Plan.md", Delivery::Delivered, "/notes/Plan.md" },
+        { "a name that is not UTF-8", "/notes/Nu\xe9.md", Delivery::Delivered, "/notes/Nu\xe9.md" },
+        { "a newline and a tab in the name", "/notes/a\nb\tc.md", Delivery::Delivered, "/notes/a\nb\tc.md" },
+        { "blanks around the name", " /notes/x.md\n", Delivery::Delivered, " /notes/x.md\n" },
+        { "a link with escapes", "file:///notes/a%20b%E9.md", Delivery::Delivered, "file:///notes/a%20b%E9.md" },
+        { "longer than one read", longest, Delivery::Delivered, longest },
+        { "blanks only, a raise", " \n\t ", Delivery::Delivered, "" },
+        { "a NUL, which names nothing", std::string("/a.md\0junk", 10), Delivery::Refused, std::nullopt },
+        { "too long to be read", std::string(REQUEST_LIMIT + 1, 'b'), Delivery::Refused, std::nullopt },
+    };
+    std::vector<std::string> expected;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(send_to_running({ place }, c.argument), c.delivery);
+        if (c.arrives)
+            expected.push_back(*c.arrives);
+    }
+    EXPECT_EQ(serving.wait_for(expected.size()), expected);
 }
 
 TEST_F(InstanceFixture, ASocketLeftBehindIsReplaced)
@@ -162,11 +184,11 @@ TEST_F(InstanceFixture, ASocketLeftBehindIsReplaced)
         // The server object goes, its socket file stays, as after a crash.
     }
     ASSERT_TRUE(std::filesystem::exists(place.socket));
-    EXPECT_FALSE(send_to_running({ place }, "/lost.md"));
+    EXPECT_EQ(send_to_running({ place }, "/lost.md"), Delivery::NobodyListens);
     auto next = become_first({ place });
     ASSERT_TRUE(next);
     Serving serving(std::move(*next));
-    EXPECT_TRUE(send_to_running({ place }, "/found.md"));
+    EXPECT_EQ(send_to_running({ place }, "/found.md"), Delivery::Delivered);
     EXPECT_EQ(serving.wait_for(1), std::vector<std::string> { "/found.md" });
     struct stat info {};
     ASSERT_EQ(::stat(place.socket.c_str(), &info), 0);
@@ -175,11 +197,8 @@ TEST_F(InstanceFixture, ASocketLeftBehindIsReplaced)
 
 TEST_F(InstanceFixture, NobodyListeningIsNotDelivered)
 {
-    EXPECT_FALSE(send_to_running({ place }, "/a.md"));
-    // An argument that is not UTF-8 is never sent.
-    auto first = become_first({ place });
-    ASSERT_TRUE(first);
-    EXPECT_FALSE(send_to_running({ place }, "/a\xff.md"));
+    EXPECT_EQ(send_to_running({ place }, "/a.md"), Delivery::NobodyListens);
+    EXPECT_EQ(send_to_running({}, "/a.md"), Delivery::NobodyListens);
 }
 
 // One start finds the runtime folder and another does not (a desktop session and a
@@ -203,19 +222,19 @@ TEST_F(InstanceFixture, StartsWithAndWithoutTheRuntimeFolderFindEachOther)
         ASSERT_TRUE(first);
         EXPECT_FALSE(become_first(c.later)) << "a second instance";
         Serving serving(std::move(*first));
-        EXPECT_TRUE(send_to_running(c.later, "/notes/Trip.md"));
+        EXPECT_EQ(send_to_running(c.later, "/notes/Trip.md"), Delivery::Delivered);
         EXPECT_EQ(serving.wait_for(1), std::vector<std::string> { "/notes/Trip.md" });
     }
 }
 
-TEST(InstanceRequest, DecodedAndTrimmed)
+TEST(InstanceRequest, DecodedAsTheBytesCame)
 {
     struct Case {
         std::string bytes;
         std::optional<std::string> text;
     };
-    for (auto const& c : std::vector<Case> { { "/a.md", "/a.md" }, { "  /a b.md \r\n", "/a b.md" }, { "\xE3\x80\x80/a.md\xC2\xA0", "/a.md" },
-             { "\n\n", "" }, { "", "" }, { "/a\xff", std::nullopt },
+    for (auto const& c : std::vector<Case> { { "/a.md", "/a.md" }, { "  /a b.md \r\n", "  /a b.md \r\n" }, { "/a\xff", "/a\xff" },
+             { "\n\n", "" }, { "", "" },
              // No path or link holds a NUL.
              { std::string("\0\0\0", 3), std::nullopt }, { std::string("/a.md\0junk", 10), std::nullopt } })
         EXPECT_EQ(decode_request(c.bytes), c.text) << c.bytes;

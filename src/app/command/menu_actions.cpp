@@ -8,7 +8,6 @@
 #include "app/document/document.hpp"
 #include "app/keys/key_handling.hpp"
 #include "app/document/maps.hpp"
-#include "app/base/msg/file_duplicated.hpp"
 #include "app/base/msg/folder_created.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/base/msg/remove_notebook.hpp"
@@ -81,7 +80,7 @@ Task run_on_entry(App& app, PaneAddress address, A action, ContextMenuTarget con
     case A::Duplicate:
         if (!file)
             return Task::none();
-        return file_task(library::duplicate(path), [](library::FileResult r) { return msg::FileDuplicated { std::move(r) }; });
+        return files::duplicate(app, path);
     case A::ShowInFileManager:
         platform::reveal_in_explorer(path);
         return Task::none();

@@ -2,6 +2,7 @@
 // of the other file results.
 
 #include "app/state/app.hpp"
+#include "app/document/document.hpp"
 #include "app/document/export.hpp"
 #include "app/document/start_argument.hpp"
 #include "app/base/msg/export_path_chosen.hpp"
@@ -136,7 +137,8 @@ Task handle(App& app, msg::TodoChanged&& m)
 
 Task handle(App& app, msg::FileDuplicated&& m)
 {
-    return report_or(m.result, "Could not duplicate the file", [&](Path const&) { return app.load_notebooks(); });
+    // Listed in Recent, so a copy of a document outside every notebook can be found.
+    return report_or(m.result, "Could not duplicate the file", [&](Path const& copy) { return Task::batch(document::recent_and_save(app, copy), app.load_notebooks()); });
 }
 
 Task handle(App& app, msg::FolderCreated&& m)

@@ -25,9 +25,10 @@ std::string start_argument_path(std::string const& argument)
         rest.remove_prefix(LOCALHOST.size());
     if (rest.empty() || rest.front() != '/')
         return argument;
-    // An address that does not decode to a clean name is passed on whole, so the open
-    // reports it as the user gave it.
-    return unicode::percent_decode(rest, unicode::PercentSign::Accepted).value_or(argument);
+    // A name on disk may be any bytes, so an escape of a byte that is no UTF-8 is decoded
+    // too; an address that decodes to a NUL is passed on whole, so the open reports it
+    // as the user gave it.
+    return unicode::percent_decode_bytes(rest, unicode::PercentSign::Accepted).value_or(argument);
 }
 
 std::string absolute_start_argument(std::string const& argument, std::filesystem::path const& working_folder)

@@ -8,14 +8,19 @@
 #include "app/state/handlers.hpp"
 #include "app/base/msg/board_created.hpp"
 #include "app/base/msg/file_moved.hpp"
+#include "app/base/msg/file_duplicated.hpp"
 #include "app/base/msg/moved_to_recycle_bin.hpp"
+#include "app/base/msg/recycle_answered.hpp"
 #include "app/base/msg/untitled_note_created.hpp"
 #include "app/base/report_error.hpp"
 #include "library/file_moves.hpp"
 #include "library/new_files.hpp"
 #include "mindmap/writer.hpp"
+#include "platform/dialog.hpp"
 #include "platform/trash.hpp"
+#include "platform/words.hpp"
 #include "storage/storage.hpp"
+#include "unicode/utf8.hpp"
 
 #include <algorithm>
 
@@ -105,12 +110,14 @@ std::vector<PendingText> unsaved_texts_under(App const& app, Path const& path)
 
 }
 
-Task files::recycle(App& app, Path const& path)
+namespace {
+
+// The entry goes now; the documents' unsaved text goes into their files first, so the
+// Trash holds what the user saw and restoring the entry brings the edits back.
+Task recycle_now(App& app, Path const& path)
 {
-    if (is_saving_under(app, path))
+    if (files::is_saving_under(app, path))
         return Task::none();
-    // The documents are dropped once the path is recycled: their unsaved text goes
-    // into their files first, so the Recycle Bin holds what the user saw.
     auto trash = [texts = unsaved_texts_under(app, path)](Path const& recycled) -> base::Result<void, base::IoError> {
         for (auto const& pending : texts)
             if (auto written = storage::write_atomically(pending.path, pending.text); !written)
@@ -122,6 +129,40 @@ Task files::recycle(App& app, Path const& path)
             return Message(msg::MovedToRecycleBin { base::Err { std::move(result).error() } });
         return Message(msg::MovedToRecycleBin { path });
     });
+}
+
+}
+
+std::string files::recycle_question(Path const& path)
+{
+    return "\u201c" + unicode::from_utf8_lossy(path.filename().string()) + "\u201d has unsaved changes. " + std::string(platform::words::MOVE_UNSAVED_TO_TRASH);
+}
+
+Task files::recycle(App& app, Path const& path)
+{
+    if (is_saving_under(app, path))
+        return Task::none();
+    // Edits nobody saved leave the user's sight with the entry: the user says so first.
+    if (unsaved_texts_under(app, path).empty())
+        return recycle_now(app, path);
+    return Task::from_node(platform::dialog::confirm(recycle_question(path), std::string(platform::words::MOVE_TO_TRASH),
+        std::string(platform::words::MOVE_TO_TRASH), [path](bool confirmed) { return kit::core::AnyMessage(Message(msg::RecycleAnswered { path, confirmed })); }));
+}
+
+Task handle(App& app, msg::RecycleAnswered&& m)
+{
+    return m.confirmed ? recycle_now(app, m.path) : Task::none();
+}
+
+Task files::duplicate(App& app, Path const& path)
+{
+    // The copy holds what the pane shows, not the older file under it.
+    auto texts = unsaved_texts_under(app, path);
+    std::optional<std::string> shown;
+    for (auto& pending : texts)
+        if (pending.path == path)
+            shown = std::move(pending.text);
+    return library::duplicate(path, std::move(shown)).map([](library::FileResult result) { return Message(msg::FileDuplicated { std::move(result) }); });
 }
 
 Task files::move_entry(App& app, Path source, Path folder)

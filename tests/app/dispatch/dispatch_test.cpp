@@ -353,13 +353,14 @@ TEST_F(DispatchFixture, ACancelledOpenDoesNothing)
 
 TEST(MessageKinds, EveryKindHasItsName)
 {
-    EXPECT_EQ(app::MESSAGE_KIND_COUNT, 103u);
+    EXPECT_EQ(app::MESSAGE_KIND_COUNT, 104u);
     EXPECT_EQ(app::kind_name(app::MessageKind::Pane), "Pane");
     EXPECT_EQ(app::kind_name(app::MessageKind::WindowResized), "WindowResized");
     EXPECT_EQ(app::kind_name(app::MessageKind::OpenRequested), "OpenRequested");
     EXPECT_EQ(app::kind_name(app::MessageKind::GraphStepped), "GraphStepped");
     EXPECT_EQ(app::kind_name(app::MessageKind::LinkQuestionAnswered), "LinkQuestionAnswered");
     EXPECT_EQ(app::kind_name(app::MessageKind::MenuTookKeys), "MenuTookKeys");
+    EXPECT_EQ(app::kind_name(app::MessageKind::RecycleAnswered), "RecycleAnswered");
 }
 
 }

@@ -23,6 +23,7 @@
 #include "app/base/msg/notebook_folder_chosen.hpp"
 #include "app/base/msg/open_paths.hpp"
 #include "app/base/msg/open_requested.hpp"
+#include "app/base/msg/recycle_answered.hpp"
 #include "app/base/msg/remove_journal.hpp"
 #include "app/base/msg/remove_notebook.hpp"
 #include "app/base/msg/sort_changed.hpp"
@@ -46,6 +47,7 @@
 #include "library/new_files.hpp"
 #include "mindmap/file.hpp"
 #include "mindmap/writer.hpp"
+#include "platform/words.hpp"
 #include "settings/settings.hpp"
 #include "storage/storage.hpp"
 
@@ -644,16 +646,22 @@ TEST_F(FilesFixture, CommandsAndAFoldersMenuMakeNotesBoardsAndJournalEntriesAndR
     EXPECT_TRUE(std::filesystem::exists(a));
 }
 
-TEST_F(FilesFixture, TheRecycleBinGetsTheUnsavedEditsOfWhatItTakes)
+// An entry whose documents have unsaved changes goes to the Recycle Bin only after the
+// user said so: Cancel leaves file and edits as they were; the answer to go on puts the
+// edits into the file first, so restoring it brings them back. A row per road: a
+// document in its pane, one kept after its pane closed (its Recent row), a folder.
+TEST_F(FilesFixture, TheRecycleBinAsksForUnsavedEditsAndGetsThemInTheFile)
 {
     using A = app::context_menu::ContextMenuAction;
     using K = app::ContextMenuTarget::Kind;
     auto a = notebook("A");
     notebook("A/Sub");
     test::write_file(a / "Trip.md", "# Trip\n");
+    test::write_file(a / "Kept.md", "# Kept\n");
     test::write_file(a / "Plan.md", "---\nview: board\n---\n\n# Plan\n\n## To do\n\n- Card\n");
     write_map(a / "Roadmap.tovra", "Roadmap");
     test::write_file(a / "Sub" / "Inner.md", "# Inner\n");
+    test::write_file(a / "Plain.md", "# Plain\n");
     app.settings.onboarded = true;
     list(a);
     auto type_in_note = [&](std::size_t block, std::size_t offset) {
@@ -669,38 +677,112 @@ TEST_F(FilesFixture, TheRecycleBinGetsTheUnsavedEditsOfWhatItTakes)
         editor.map.node(editor.map.main_topic()).text = "Roadmap EDIT";
         editor.record_change();
     };
+    auto close_pane = [&] { app::document::reset_pane(app, first); };
+    auto unsaved = [&](Path const& path) { return app.saving.is_unsaved(path) || (pane().note && pane().note->has_unsaved_changes()) || pane().map.has_unsaved_changes(); };
+    auto choose = [&](K kind, Path const& path) {
+        app::ContextMenuTarget target;
+        target.kind = kind;
+        target.path = path;
+        (void)app::context_menu::open(app, first, std::move(target));
+        return send(Message(msg::MenuActionChosen { static_cast<std::uint8_t>(A::MoveToRecycleBin) }));
+    };
     struct Case {
         char const* name;
         Path opened;
         std::function<void()> edit;
+        std::function<void()> then; // after the edit, before the Recycle Bin
         K kind;
         Path recycled;
         Path in_trash; // the edited file, below the Recycle Bin's files
         char const* holds;
+        bool asks;
     };
     Path const trash = dir / "data" / "Trash" / "files";
+    auto nothing = [] {};
     for (auto const& c : std::vector<Case> {
-             { "a note", a / "Trip.md", [&] { type_in_note(0, 4); }, K::File, a / "Trip.md", "Trip.md", "# Trip EDIT\n" },
-             { "a board", a / "Plan.md", [&] { type_in_note(1, 4); }, K::File, a / "Plan.md", "Plan.md", "# Plan EDIT\n" },
-             { "a map", a / "Roadmap.tovra", rename_main_topic, K::File, a / "Roadmap.tovra", "Roadmap.tovra", "\"Roadmap EDIT\"" },
-             { "a folder holding an edited note", a / "Sub" / "Inner.md", [&] { type_in_note(0, 5); }, K::Folder, a / "Sub", "Sub/Inner.md",
-                 "# Inner EDIT\n" },
+             { "a note in its pane", a / "Trip.md", [&] { type_in_note(0, 4); }, nothing, K::File, a / "Trip.md", "Trip.md", "# Trip EDIT\n", true },
+             { "a note kept after its pane closed", a / "Kept.md", [&] { type_in_note(0, 4); }, close_pane, K::File, a / "Kept.md", "Kept.md",
+                 "# Kept EDIT\n", true },
+             { "a board", a / "Plan.md", [&] { type_in_note(1, 4); }, nothing, K::File, a / "Plan.md", "Plan.md", "# Plan EDIT\n", true },
+             { "a map", a / "Roadmap.tovra", rename_main_topic, nothing, K::File, a / "Roadmap.tovra", "Roadmap.tovra", "\"Roadmap EDIT\"", true },
+             { "a folder holding an edited note", a / "Sub" / "Inner.md", [&] { type_in_note(0, 5); }, nothing, K::Folder, a / "Sub", "Sub/Inner.md",
+                 "# Inner EDIT\n", true },
+             { "a note without edits", a / "Plain.md", nothing, nothing, K::File, a / "Plain.md", "Plain.md", "# Plain\n", false },
          }) {
         SCOPED_TRACE(c.name);
         (void)run(app.open_path(first, c.opened));
         c.edit();
-        app::ContextMenuTarget target;
-        target.kind = c.kind;
-        target.path = c.recycled;
-        (void)app::context_menu::open(app, first, std::move(target));
-        auto effects = send(Message(msg::MenuActionChosen { static_cast<std::uint8_t>(A::MoveToRecycleBin) }));
-        EXPECT_EQ(effects.dialogs, 0u);
+        c.then();
+        auto effects = choose(c.kind, c.recycled);
+        EXPECT_EQ(effects.dialogs, c.asks ? 1u : 0u);
+        if (c.asks) {
+            EXPECT_EQ(app::files::recycle_question(c.recycled),
+                "\u201c" + c.recycled.filename().string() + "\u201d has unsaved changes. " + std::string(platform::words::MOVE_UNSAVED_TO_TRASH));
+            // Cancel: the entry and the edits stay where they were.
+            (void)send(Message(msg::RecycleAnswered { c.recycled, false }));
+            EXPECT_TRUE(std::filesystem::exists(c.recycled));
+            EXPECT_TRUE(unsaved(c.opened));
+            (void)choose(c.kind, c.recycled);
+            (void)send(Message(msg::RecycleAnswered { c.recycled, true }));
+        }
         EXPECT_FALSE(std::filesystem::exists(c.recycled));
         EXPECT_NE(test::read_file(trash / c.in_trash).find(c.holds), std::string::npos) << test::read_file(trash / c.in_trash);
         // What was recycled is no longer open nor kept.
         EXPECT_FALSE(pane().note);
         EXPECT_TRUE(app.saving.kept_notes.empty());
         EXPECT_TRUE(app.saving.kept_maps.empty());
+    }
+}
+
+// The copy holds what the document shows, and it is listed in Recent, so a copy of a
+// note outside every notebook can be found. A row per road.
+TEST_F(FilesFixture, ADuplicateHoldsWhatTheDocumentShowsAndIsListedInRecent)
+{
+    using A = app::context_menu::ContextMenuAction;
+    auto a = notebook("A");
+    auto loose = notebook("loose");
+    test::write_file(a / "Trip.md", "# Trip\n");
+    test::write_file(loose / "Seed.md", "# Seed\n");
+    test::write_file(a / "Plain.md", "# Plain\n");
+    app.settings.onboarded = true;
+    list(a);
+    auto type_in_note = [&] {
+        auto& note = *pane().note;
+        auto before = note.begin_edit();
+        note.set_selection(note::doc::DocSelection::at({ 0, 4 }));
+        (void)note.type_over_selection(" EDIT", {});
+        (void)note.finish_edit(before);
+    };
+    struct Case {
+        char const* name;
+        Path source;
+        bool edited;
+        bool close; // the pane closed after the edit: the note is kept
+        Path copy;
+        char const* holds;
+    };
+    for (auto const& c : std::vector<Case> {
+             { "an edited note in a notebook", a / "Trip.md", true, false, a / "Trip 2.md", "# Trip EDIT\n" },
+             { "an edited note outside every notebook, kept", loose / "Seed.md", true, true, loose / "Seed 2.md", "# Seed EDIT\n" },
+             { "a note without edits", a / "Plain.md", false, false, a / "Plain 2.md", "# Plain\n" },
+         }) {
+        SCOPED_TRACE(c.name);
+        (void)run(app.open_path(first, c.source));
+        if (c.edited)
+            type_in_note();
+        if (c.close)
+            app::document::reset_pane(app, first);
+        app::ContextMenuTarget target;
+        target.kind = app::ContextMenuTarget::Kind::File;
+        target.path = c.source;
+        (void)app::context_menu::open(app, first, std::move(target));
+        auto effects = send(Message(msg::MenuActionChosen { static_cast<std::uint8_t>(A::Duplicate) }));
+        EXPECT_EQ(effects.dialogs, 0u);
+        EXPECT_EQ(test::read_file(c.copy), c.holds);
+        ASSERT_FALSE(app.settings.recent.empty());
+        EXPECT_EQ(app.settings.recent.front().path, c.copy);
+        // The original keeps its file and its edits.
+        EXPECT_EQ(app.saving.is_unsaved(c.source) || (pane().note && pane().note->has_unsaved_changes()), c.edited);
     }
 }
 

@@ -23,8 +23,10 @@ TEST(StartArgument, PathOfTheArgument)
              { "file:///a%2", "/a%2" },
              { "file:///a%+41.md", std::string("/a\x04") + "1.md" },
              { "file:///%C3%A9t%C3%A9.md", "/\xC3\xA9t\xC3\xA9.md" },
-             // Decoded bytes that are not UTF-8, or a decoded NUL, would name another file.
-             { "file:///a%FF.md", "file:///a%FF.md" },
+             // A name on disk may be bytes that are not UTF-8; a decoded NUL would name
+             // another file.
+             { "file:///a%FF.md", "/a\xFF.md" },
+             { "file:///Nu%E9%20b.md", "/Nu\xE9 b.md" },
              { "file:///a%00b.md", "file:///a%00b.md" },
              { "FILE:///a.md", "FILE:///a.md" },
          })
@@ -47,6 +49,9 @@ TEST(StartArgument, RelativePathsAreReadFromTheFolderTheStartWasMadeIn)
              { " /home/u/x.md ", "/home/u/x.md" },
              { "\tx.md\n", "/home/me/notes/x.md" },
              { "file:///elsewhere/a%20b.md", "file:///elsewhere/a%20b.md" },
+             // A name's bytes go as they are, whatever their encoding.
+             { "Nu\xe9.md", "/home/me/notes/Nu\xe9.md" },
+             { "a\nb\tc.md", "/home/me/notes/a\nb\tc.md" },
              // An empty or blank text asks the running instance to come forward.
              { "", "" },
              { "   ", "" },

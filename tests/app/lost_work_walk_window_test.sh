@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Work that must not be lost, walked under Xvfb and openbox as a new user meets it, with
+# the files, unsaved.json and the process list read after each step:
+# - every second start reaches the running instance byte for byte and opens its note
+#   there (a name that is not UTF-8, a newline and a tab in the name, a very long path,
+#   a relative path from another folder, file:// links with escapes), and the second
+#   start ends instead of running as a second instance.
+# Screenshots are left in $TOVRA_SCREENSHOTS (default: beside the temporary files).
+# Exit 77 skips when the tools are missing.
+set -euo pipefail
+. "$(dirname "$0")/../support/window_harness.sh"
+command -v openbox >/dev/null || exit 77
+window_test "$@"
+start_openbox
+store="$home/data/Tovra/unsaved.json"
+notes="$home/notes"
+printf 'onboarded = true\nlast_version = "1.2.2"\n' >"$home/config/Tovra/config.toml"
+cd "$notes"
+
+# The running instance, and the one process of the program that runs.
+"$tovra" & pids+=($!)
+run="$!"
+win="$(window_named Tovra)"
+sleep 1
+instances() { pgrep -x -f "$tovra.*" | wc -l; }
+
+# Case 1: a row per road a path takes to the running instance. Each second start ends
+# at once with 0, its note opens in a window of the running instance, and no other
+# instance runs.
+long="$notes"
+for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do long+="/$(printf 'd%.0s' $(seq 200))"; done
+mkdir -p "$long" "$home/elsewhere"
+roads=(
+  "not UTF-8|$notes/Nu"$'\xe9'".md|Nu.*|"
+  "newline and tab|$notes/Line"$'\n'"break"$'\t'"tab.md|Line.break.tab|"
+  "very long path|$long/Deep.md|Deep|"
+  "relative from another folder|../notes/Rel.md|Rel|$home/elsewhere"
+  "file link, UTF-8 escapes|file://$notes/Caf%C3%A9%20au%20lait.md|Café au lait|"
+  "file link, a byte escape|file://$notes/Byte%E9.md|Byte.*|"
+)
+for row in "${roads[@]}"; do
+  IFS='|' read -r road argument title folder <<<"$row"
+  case $argument in
+    file://*) file="$(python3 -c 'import sys, urllib.parse; sys.stdout.buffer.write(urllib.parse.unquote_to_bytes(sys.argv[1][7:]))' "$argument")" ;;
+    /*) file="$argument" ;;
+    *) file="$folder/$argument" ;;
+  esac
+  printf '# Heading\n\nText of %s\n' "$road" >"$file"
+  (cd "${folder:-$notes}" && exec "$tovra" "$argument") & second=$!
+  ends_with "$second" 0
+  window_named "$title" >/dev/null || fail "road \"$road\": the note did not open"
+  [[ $(instances) == 1 ]] || fail "road \"$road\": $(instances) instances run"
+  shot "second-start-${road// /-}"
+done
+# A request too long for the instance to read is refused by the second start with a
+# clear error: it opens nothing and runs no instance of its own.
+"$tovra" "/$(printf 'x%.0s' $(seq 70000))" 2>"$home/refused" & second=$!
+ends_with "$second" 1
+grep -q "already running and could not take" "$home/refused" || fail "the refused start said: $(cat "$home/refused")"
+[[ $(instances) == 1 ]] || fail "a refused start runs as an instance: $(instances) run"
