@@ -155,8 +155,8 @@ Task restore_kept(App& app, Restored& restored)
     std::vector<Task> windows;
     for (auto& kept : restored.notes) {
         auto note = note::doc::Doc::create({ kept.path, kept.base, std::nullopt });
-        // Both texts are at hand: one that reads as its file is no change to keep.
-        if (!note::doc::reads_as(kept.text, kept.base)) {
+        // Both texts are at hand: one that is its file's byte for byte is no change to keep.
+        if (kept.text != kept.base) {
             note.reload_text(kept.text);
             note.revision = note.saved_revision + 1;
         }

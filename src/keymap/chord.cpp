@@ -265,4 +265,32 @@ bool same_keys(std::string_view a, std::string_view b)
     return a == b;
 }
 
+bool is_text_key(Chord const& chord)
+{
+    if ((chord.modifiers & (modifier::CTRL | modifier::ALT | modifier::SUPER)) != 0)
+        return false;
+    switch (chord.kind) {
+    case KeyKind::Character:
+    case KeyKind::Enter:
+    case KeyKind::Tab:
+    case KeyKind::Space:
+    case KeyKind::Backspace:
+    case KeyKind::Delete:
+    case KeyKind::Up:
+    case KeyKind::Down:
+    case KeyKind::Left:
+    case KeyKind::Right:
+    case KeyKind::Home:
+    case KeyKind::End:
+    case KeyKind::PageUp:
+    case KeyKind::PageDown:
+        return true;
+    case KeyKind::Escape:
+    case KeyKind::Insert:
+    case KeyKind::Function:
+        return false;
+    }
+    return false;
+}
+
 }

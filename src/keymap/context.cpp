@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 
@@ -14,9 +15,9 @@ namespace keymap {
 namespace {
 
 constexpr std::array<std::string_view, CONTEXT_COUNT> NAMES = {
-    "map", "note", "source", "todos", "graph", "start", "editing", "board",
+    "map", "note", "source", "todos", "graph", "start", "editing", "board", "typing",
 };
-constexpr std::string_view KNOWN = "map, note, source, todos, graph, start, editing, board";
+constexpr std::string_view KNOWN = "map, note, source, todos, graph, start, editing, board, typing";
 
 // Every "(" leaves at most two operands waiting on the evaluation stack (the left
 // sides of a "||" and of a "&&"), so the nesting limit bounds the stack.
@@ -24,7 +25,9 @@ constexpr std::size_t STACK_SIZE = 2 * (ContextExpr::MAX_NESTING + 1) + 1;
 
 }
 
-ContextSet pane_contexts(PaneFacts const& pane)
+namespace {
+
+ContextSet contexts_of_document(PaneFacts const& pane)
 {
     using View = PaneFacts::View;
     switch (pane.view) {
@@ -45,6 +48,8 @@ ContextSet pane_contexts(PaneFacts const& pane)
         set.add(pane.is_start ? Context::Start : Context::Map);
         if (pane.is_renaming || (pane.has_map_picker && !pane.is_start))
             set.add(Context::Editing);
+        if (pane.is_start || pane.has_focused_node)
+            set.add(Context::Typing);
         return set;
     }
 
@@ -59,6 +64,43 @@ ContextSet pane_contexts(PaneFacts const& pane)
     if (pane.is_renaming || pane.note_takes_typing || pane.shows_source || pane.is_editing_board_title || pane.has_note_popup)
         set.add(Context::Editing);
     return set;
+}
+
+}
+
+ContextSet pane_contexts(PaneFacts const& pane)
+{
+    auto set = contexts_of_document(pane);
+    if (set.has(Context::Editing))
+        set.add(Context::Typing);
+    return set;
+}
+
+std::span<ContextSet const> pane_context_sets()
+{
+    static std::vector<ContextSet> const sets = [] {
+        // Each view with each combination of the facts, in the order PaneFacts holds them.
+        using View = PaneFacts::View;
+        constexpr std::uint32_t FACT_COUNT = 10;
+        std::vector<ContextSet> found;
+        for (auto view : { View::None, View::Todos, View::Tag, View::Graph, View::Settings, View::KeyboardShortcuts }) {
+            for (std::uint32_t bits = 0; bits < (1u << FACT_COUNT); ++bits) {
+                auto fact = [bits](std::uint32_t n) { return (bits & (1u << n)) != 0; };
+                PaneFacts const pane { view, fact(0), fact(1), fact(2), fact(3), fact(4), fact(5), fact(6), fact(7), fact(8), fact(9) };
+                auto const set = pane_contexts(pane);
+                if (std::find(found.begin(), found.end(), set) == found.end())
+                    found.push_back(set);
+            }
+        }
+        return found;
+    }();
+    return sets;
+}
+
+bool holds_where_typing(ContextExpr const& expr)
+{
+    auto const sets = pane_context_sets();
+    return std::any_of(sets.begin(), sets.end(), [&](ContextSet set) { return set.has(Context::Typing) && expr.eval(set); });
 }
 
 class ContextParser {

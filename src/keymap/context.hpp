@@ -3,20 +3,21 @@
 #include "base/result.hpp"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace keymap {
 
-enum class Context : std::uint8_t { Map, Note, Source, Todos, Graph, Start, Editing, Board };
-inline constexpr std::size_t CONTEXT_COUNT = 8;
+enum class Context : std::uint8_t { Map, Note, Source, Todos, Graph, Start, Editing, Board, Typing };
+inline constexpr std::size_t CONTEXT_COUNT = 9;
 
 // The contexts a pane is in, one bit per context.
 struct ContextSet {
-    std::uint8_t bits { 0 };
+    std::uint16_t bits { 0 };
 
-    static constexpr std::uint8_t bit(Context c) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(c)); }
+    static constexpr std::uint16_t bit(Context c) { return static_cast<std::uint16_t>(1u << static_cast<unsigned>(c)); }
     static ContextSet of(std::initializer_list<Context> contexts)
     {
         ContextSet set;
@@ -40,6 +41,8 @@ struct PaneFacts {
     bool is_renaming { false };
     // One of the map's pickers (connect, link to a note) is open.
     bool has_map_picker { false };
+    // The map has a focused node, which a typed letter starts to rename.
+    bool has_focused_node { false };
 
     // A note is shown over the map.
     bool has_note { false };
@@ -52,8 +55,19 @@ struct PaneFacts {
     bool has_note_popup { false };
 };
 
-// The contexts of the focused pane, worked out afresh for every key press.
+// The contexts of the focused pane, worked out afresh for every key press. Typing
+// holds wherever a printable key types: wherever editing holds, on a start pane, whose
+// chooser takes the typed text, and in a map with a focused node, which a letter
+// starts to rename.
 ContextSet pane_contexts(PaneFacts const& pane);
+
+// Every context set a pane can be in.
+std::span<ContextSet const> pane_context_sets();
+
+class ContextExpr;
+
+// Whether the expression holds in some pane where a printable key types.
+bool holds_where_typing(ContextExpr const& expr);
 
 // A parsed context expression such as "map && !editing". It is kept in postfix
 // order, so copying, evaluating and destroying it never recurse, however long

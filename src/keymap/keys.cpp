@@ -169,7 +169,8 @@ Action expire(PendingKeys& pending, std::uint64_t generation, Keymap const& keym
 
 std::optional<Direction> navigation_of(Keymap const& keymap, std::span<Chord const> chords)
 {
-    auto map = ContextSet::of({ Context::Map });
+    // The map as it is outside a rename, its node focused.
+    auto const map = pane_contexts({ .has_focused_node = true });
     for (auto const& chord : chords) {
         auto action = keymap.resolve(std::span(&chord, 1), map).action;
         if (action.is_navigate())

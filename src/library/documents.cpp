@@ -7,6 +7,7 @@
 #include "mindmap/writer.hpp"
 #include "storage/storage.hpp"
 #include "storage/text_faults.hpp"
+#include "unicode/shown_name.hpp"
 #include "unicode/utf8.hpp"
 
 #include <cerrno>
@@ -55,7 +56,7 @@ MapFileError save_error(base::IoError error, Path const& path)
     // Something is in the file's place, so the user must save it elsewhere.
     if (base::is_errno(error, EISDIR) || std::filesystem::is_directory(path, ignored))
         return access_error({ base::IoErrorKind::AlreadyExists,
-            fmt::format("\u201C{}\u201D is now a folder: use Save As to keep the changes", unicode::from_utf8_lossy(path.filename().native())) });
+            fmt::format("\u201C{}\u201D is now a folder: use Save As to keep the changes", unicode::shown_name(path.filename().native())) });
     return access_error(std::move(error));
 }
 
@@ -117,7 +118,7 @@ SaveResult save_map(std::optional<std::uint64_t> known_hash, Path const& path, m
     storage::FolderLock lock(folder_of(path));
     auto json = mindmap::serialize_map(map);
     auto title_name = file_name_from_title(main_topic_text(map));
-    auto copy_name = rename_to_title ? title_name : title_from_path(path);
+    auto copy_name = rename_to_title ? title_name : name_on_disk(path).stem;
 
     auto state = storage::compare_with_disk(path, json, known_hash);
     if (!state)
@@ -177,7 +178,7 @@ SaveResult save_note(Path const& path, std::string_view text, std::shared_ptr<st
             return saved;
         }
     }
-    return save_to_unique_path(path, text, title_from_path(path), NOTE_EXTENSION);
+    return save_to_unique_path(path, text, name_on_disk(path).stem, NOTE_EXTENSION);
 }
 
 kit::core::Task<SaveResult> save_in_background(Path const& path, std::function<SaveResult()> save)

@@ -14,7 +14,7 @@ std::vector<FileStamp> FileIndex::request_loads(std::vector<FileStamp> const& li
         if (m_loading.contains(key))
             continue;
         auto found = m_summaries.find(key);
-        bool current = found != m_summaries.end() && found->second->modified == file.modified && found->second->title == title_from_path(file.path);
+        bool current = found != m_summaries.end() && found->second->modified == file.modified && found->second->title == shown_title(file.path);
         if (current)
             continue;
         m_loading.insert(key);

@@ -2,7 +2,7 @@
 
 #include "library/file_names.hpp"
 #include "storage/storage.hpp"
-#include "unicode/utf8.hpp"
+#include "unicode/shown_name.hpp"
 
 #include <sys/stat.h>
 
@@ -18,7 +18,7 @@ Path folder_of(Path const& path)
 
 base::IoError already_exists(Path const& path)
 {
-    return { base::IoErrorKind::AlreadyExists, "A file named \u201C" + unicode::from_utf8_lossy(path.filename().native()) + "\u201D is already there" };
+    return { base::IoErrorKind::AlreadyExists, "A file named \u201C" + unicode::shown_name(path.filename().native()) + "\u201D is already there" };
 }
 
 // Both names are one entry, as on a file system that ignores letter case. Two hard
@@ -35,18 +35,17 @@ bool is_same_entry(Path const& a, Path const& b)
 
 std::string renamed_file_name(Path const& path, std::string_view title)
 {
-    auto name = file_name_from_title(title);
-    auto extension = extension_from_path(path);
-    // Links are followed: a link to a note stays a note.
+    auto const disk = name_on_disk(path);
+    // Links are followed: a link to a note stays a note. A folder takes the bare name.
     auto info = storage::metadata(path);
-    if (!extension.empty() && info && !info->is_folder)
-        name += "." + extension;
-    return name;
+    if (disk.extension.empty() || !info || info->is_folder)
+        return retitled_name(path.filename().native(), title);
+    return retitled_name(disk.stem, title) + "." + disk.extension;
 }
 
 bool extensions_match(Path const& a, Path const& b)
 {
-    return extension_from_path(a) == extension_from_path(b);
+    return name_on_disk(a).extension == name_on_disk(b).extension;
 }
 
 bool holds_bytes_with_hash(Path const& path, std::uint64_t hash)
@@ -75,7 +74,8 @@ std::optional<PathPair> find_moved(OpenDocument const& document, std::vector<Pat
 
 MoveResult move_entry(Path const& path, Path const& folder)
 {
-    auto moved = move_to_free_name(path, folder, title_from_path(path), extension_from_path(path));
+    auto const name = name_on_disk(path);
+    auto moved = move_to_free_name(path, folder, name.stem, name.extension);
     if (!moved)
         return base::Err { access_error(std::move(moved).error()) };
     return PathPair { path, std::move(moved).value() };
@@ -107,7 +107,8 @@ FileResult duplicate_file(Path const& path, std::optional<std::string> const& sh
     auto bytes = shown ? base::Result<std::string, base::IoError>(*shown) : storage::read_file(path);
     if (!bytes)
         return base::Err { access_error(std::move(bytes).error()) };
-    auto copied = create_at_unique_path(folder_of(path), title_from_path(path), extension_from_path(path),
+    auto const name = name_on_disk(path);
+    auto copied = create_at_unique_path(folder_of(path), name.stem, name.extension,
         [&](Path const& candidate) { return storage::write_new_copy(candidate, *bytes, path); });
     if (!copied)
         return base::Err { access_error(std::move(copied).error()) };

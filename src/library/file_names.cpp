@@ -2,7 +2,10 @@
 
 #include "storage/storage.hpp"
 #include "unicode/properties.hpp"
+#include "unicode/shown_name.hpp"
 #include "unicode/utf8.hpp"
+
+#include <vector>
 
 namespace library {
 
@@ -27,6 +30,63 @@ bool is_forbidden(char32_t c)
     default:
         return false;
     }
+}
+
+// One character of a name being made: a character of a title, or the bytes of a
+// mark the name on disk holds, which stay as they are.
+struct Unit {
+    char32_t c;
+    std::string_view kept {};
+};
+
+void add_chars(std::string_view text, std::vector<Unit>& units)
+{
+    for (std::size_t offset = 0; offset < text.size();)
+        units.push_back({ unicode::decode_utf8(text, offset) });
+}
+
+// The rules of a name made from a title, over characters and kept marks alike.
+std::string safe_name(std::vector<Unit> const& units)
+{
+    // Replace and collapse in one pass: a white-space or control character only marks
+    // that a single space is due before the next kept character.
+    std::vector<Unit> chars;
+    bool space_due = false;
+    for (Unit unit : units) {
+        if (unit.kept.empty()) {
+            if (is_forbidden(unit.c))
+                unit.c = '-';
+            if (unicode::is_bidi_control(unit.c))
+                continue;
+            if (unicode::is_control(unit.c) || unicode::is_white_space(unit.c)) {
+                space_due = true;
+                continue;
+            }
+            // Leading dots and spaces go, in any mix.
+            if (chars.empty() && unit.c == '.') {
+                space_due = false;
+                continue;
+            }
+        }
+        if (space_due && !chars.empty())
+            chars.push_back({ U' ' });
+        space_due = false;
+        chars.push_back(unit);
+    }
+    if (chars.size() > LONGEST_NAME)
+        chars.resize(LONGEST_NAME);
+    while (!chars.empty() && chars.back().kept.empty() && chars.back().c == U' ')
+        chars.pop_back();
+    if (chars.empty())
+        return std::string(UNTITLED);
+    std::string name;
+    for (auto const& unit : chars) {
+        if (unit.kept.empty())
+            unicode::append_utf8(name, unit.c);
+        else
+            name += unit.kept;
+    }
+    return name;
 }
 
 std::string candidate_name(std::string_view stem, std::string_view extension, unsigned number)
@@ -56,40 +116,36 @@ Path first_free(Path const& folder, std::string_view stem, std::string_view exte
 
 std::string file_name_from_title(std::string_view title)
 {
-    // Replace and collapse in one pass: a white-space or control character only marks
-    // that a single space is due before the next kept character.
-    std::u32string chars;
-    bool space_due = false;
-    for (std::size_t offset = 0; offset < title.size();) {
-        char32_t c = unicode::decode_utf8(title, offset);
-        if (is_forbidden(c))
-            c = '-';
-        if (unicode::is_bidi_control(c))
-            continue;
-        if (unicode::is_control(c) || unicode::is_white_space(c)) {
-            space_due = true;
-            continue;
-        }
-        // Leading dots and spaces go, in any mix.
-        if (chars.empty() && c == '.') {
-            space_due = false;
-            continue;
-        }
-        if (space_due && !chars.empty())
-            chars += U' ';
-        space_due = false;
-        chars += c;
-    }
-    if (chars.size() > LONGEST_NAME)
-        chars.resize(LONGEST_NAME);
-    while (!chars.empty() && chars.back() == U' ')
-        chars.pop_back();
-    if (chars.empty())
-        return std::string(UNTITLED);
-    std::string name;
-    for (char32_t c : chars)
-        unicode::append_utf8(name, c);
-    return name;
+    std::vector<Unit> units;
+    add_chars(title, units);
+    return safe_name(units);
+}
+
+std::string retitled_name(std::string_view name, std::string_view edited)
+{
+    // The pieces whose shown form the edit left at its start and at its end are the
+    // name's own; what lies between them is what was typed.
+    auto const pieces = unicode::name_pieces(name);
+    std::size_t front = 0;
+    while (front < pieces.size() && edited.starts_with(pieces[front].shown()))
+        edited.remove_prefix(pieces[front++].shown().size());
+    std::size_t back = pieces.size();
+    while (back > front && edited.ends_with(pieces[back - 1].shown()))
+        edited.remove_suffix(pieces[--back].shown().size());
+
+    std::vector<Unit> units;
+    auto add_piece = [&](unicode::NamePiece const& piece) {
+        if (piece.marked)
+            units.push_back({ unicode::REPLACEMENT_CHARACTER, piece.bytes });
+        else
+            add_chars(piece.bytes, units);
+    };
+    for (std::size_t i = 0; i < front; ++i)
+        add_piece(pieces[i]);
+    add_chars(edited, units);
+    for (std::size_t i = back; i < pieces.size(); ++i)
+        add_piece(pieces[i]);
+    return safe_name(units);
 }
 
 std::optional<Path> path_below(Path const& path, Path const& folder)
@@ -122,40 +178,25 @@ Path unique_path(Path const& folder, std::string_view stem, std::string_view ext
     return first_free(folder, stem, extension, own_path, number);
 }
 
-std::string title_from_path(Path const& path)
+NameOnDisk name_on_disk(Path const& path)
 {
     auto name = path.filename().native();
     if (name.empty() || name == "." || name == "..")
-        return std::string(UNTITLED);
+        return { std::string(UNTITLED), {} };
     auto dot = name.rfind('.');
-    if (dot != std::string::npos && dot != 0)
-        name.resize(dot);
-    return unicode::from_utf8_lossy(name);
+    if (dot == std::string::npos || dot == 0)
+        return { name, {} };
+    return { name.substr(0, dot), name.substr(dot + 1) };
+}
+
+std::string title_from_path(Path const& path)
+{
+    return unicode::from_utf8_lossy(name_on_disk(path).stem);
 }
 
 std::string shown_title(Path const& path)
 {
-    std::string title = title_from_path(path);
-    std::string shown;
-    shown.reserve(title.size());
-    for (std::size_t i = 0; i < title.size();) {
-        std::size_t const start = i;
-        char32_t const c = unicode::decode_utf8(title, i);
-        if (unicode::is_bidi_control(c))
-            unicode::append_utf8(shown, unicode::REPLACEMENT_CHARACTER);
-        else
-            shown.append(title, start, i - start);
-    }
-    return shown;
-}
-
-std::string extension_from_path(Path const& path)
-{
-    auto name = path.filename().native();
-    auto dot = name.rfind('.');
-    if (name == ".." || dot == std::string::npos || dot == 0)
-        return {};
-    return unicode::from_utf8_lossy(std::string_view(name).substr(dot + 1));
+    return unicode::shown_name(name_on_disk(path).stem);
 }
 
 base::Result<Path, base::IoError> create_at_unique_path(Path const& folder, std::string_view stem, std::string_view extension, CreateAt const& create)

@@ -20,21 +20,37 @@ using Path = std::filesystem::path;
 // space, bidi controls go, leading dots go, and the name is cut at 80 characters.
 std::string file_name_from_title(std::string_view title);
 
-// The first free path in `folder` for `stem` and `extension` (empty: no dot):
+// The first free path in `folder` for `stem` and `extension` (bytes; empty: no dot):
 // "stem.ext", "stem 2.ext", "stem 3.ext" ... A candidate that resolves to `own_path`
 // counts as free, so a file renamed to another letter case keeps its name.
 Path unique_path(Path const& folder, std::string_view stem, std::string_view extension, std::optional<Path> const& own_path = std::nullopt);
 
 // The title of a file: its name without the last extension ("Untitled" for a path
-// without a name).
+// without a name), as text.
 std::string title_from_path(Path const& path);
-// The title as a list or a window shows it: a bidi control a file from elsewhere
-// holds shows as a visible mark (U+FFFD), so the name cannot disguise its extension.
+// The title as every list, title, notice and dialog shows it (unicode::shown_name):
+// a bidi control or bytes that are not UTF-8 show as a mark (U+FFFD), so the name
+// cannot disguise its extension.
 std::string shown_title(Path const& path);
 
-// The part of the file name after its last ".", when that "." is not the name's
-// first character; empty for a name without one, "..", and a path without a name.
-std::string extension_from_path(Path const& path);
+// An existing entry's name as the disk holds it, split at its last ".": the stem
+// (the whole name when that "." is missing or first, "Untitled" for a path without
+// a name) and the extension (empty then), both in the name's own bytes. Every name
+// made from an existing one starts here: a move, a copy or a conflict copy numbers
+// the stem (unique_path), a rename edits it (retitled_name), and the extension
+// stays, so bytes that are not UTF-8 or a bidi control are never rewritten and a
+// name collides only with its own bytes.
+struct NameOnDisk {
+    std::string stem;
+    std::string extension;
+};
+NameOnDisk name_on_disk(Path const& path);
+
+// The name that `name` (a stem or a whole folder name, bytes) takes when its shown
+// form (unicode::shown_name) was edited to `edited`: the characters the edit left at
+// either end keep their bytes, marks included, and the rest is made safe as
+// file_name_from_title makes a title, so only what was typed changes.
+std::string retitled_name(std::string_view name, std::string_view edited);
 
 // The part of `path` below `folder` (empty when they are equal), compared component
 // by component; none when the path does not lie at or below the folder.

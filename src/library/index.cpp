@@ -196,7 +196,7 @@ void load_map_lines(Path const& path, FileSummary& summary)
 
 void complete(FileSummary& summary)
 {
-    summary.title = title_from_path(summary.path);
+    summary.title = shown_title(summary.path);
     summary.title_folded = fold_for_search(summary.title);
     summary.line_starts.shrink_to_fit();
     summary.line_keys.shrink_to_fit();

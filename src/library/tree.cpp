@@ -5,6 +5,7 @@
 #include "storage/storage.hpp"
 #include "storage/temp_files.hpp"
 #include "unicode/case.hpp"
+#include "unicode/shown_name.hpp"
 #include "unicode/utf8.hpp"
 
 namespace library {
@@ -65,7 +66,7 @@ namespace {
 void add_entry(fs::directory_entry const& entry, std::vector<TreeEntry>& out)
 {
     auto const& path = entry.path();
-    auto name = unicode::from_utf8_lossy(path.filename().native());
+    auto name = unicode::shown_name(path.filename().native());
     if (name.starts_with('.')) {
         // A save killed midway left it; reading the notebook is when it is seen.
         (void)storage::remove_stale_temp(path);

@@ -2,6 +2,7 @@
 
 #include "base/to_float.hpp"
 #include "storage/text_faults.hpp"
+#include "unicode/shown_name.hpp"
 #include "unicode/utf8.hpp"
 
 #include <fmt/format.h>
@@ -341,8 +342,8 @@ std::string about_file(std::filesystem::path const& path, std::string_view error
     auto const name = path.has_filename() ? path.filename() : path;
     auto const folder = path.parent_path();
     if (folder.empty() || folder == path)
-        return fmt::format("{}\n{}", unicode::from_utf8_lossy(name.string()), error);
-    return fmt::format("{} (in {})\n{}", unicode::from_utf8_lossy(name.string()), unicode::from_utf8_lossy(folder.string()), error);
+        return fmt::format("{}\n{}", unicode::shown_name(name.native()), error);
+    return fmt::format("{} (in {})\n{}", unicode::shown_name(name.native()), unicode::shown_name(folder.native()), error);
 }
 
 std::string MapFileError::message() const

@@ -38,6 +38,9 @@ DocTask run_slash(Doc& doc, MenuCode code)
 {
     switch (code) {
     case MenuCode::OpenSlashMenu: {
+        // A menu that would not be drawn opens nothing, and the keys stay where they were.
+        if (!doc.shows_page())
+            return {};
         doc::SlashMenu menu;
         filter_slash_commands(menu, "");
         doc.slash_menu = std::move(menu);

@@ -1,5 +1,6 @@
 #include "storage/text_faults.hpp"
 
+#include "unicode/shown_name.hpp"
 #include "unicode/utf8.hpp"
 
 #include <cerrno>
@@ -25,7 +26,7 @@ base::IoError write_fault(base::IoError error, std::filesystem::path const& fold
         return folder_gone();
     // Files are written beside themselves and renamed over, so a refusal is the folder's.
     if (error.kind == base::IoErrorKind::PermissionDenied)
-        return { base::IoErrorKind::ReadOnly, fmt::format("its folder \u201C{}\u201D is read-only", unicode::from_utf8_lossy(folder.filename().native())) };
+        return { base::IoErrorKind::ReadOnly, fmt::format("its folder \u201C{}\u201D is read-only", unicode::shown_name(folder.filename().native())) };
     if (base::is_errno(error, ENOSPC) || base::is_errno(error, EDQUOT))
         return disk_full();
     return error;

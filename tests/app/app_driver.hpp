@@ -83,6 +83,14 @@ inline kit::core::keyboard::KeyPressed press_of(std::string_view text)
         k.key = kb::Key::of(kb::Named::Home);
     else if (text == "end")
         k.key = kb::Key::of(kb::Named::End);
+    else if (text == "backspace")
+        k.key = kb::Key::of(kb::Named::Backspace);
+    else if (text == "delete")
+        k.key = kb::Key::of(kb::Named::Delete);
+    else if (text == "insert")
+        k.key = kb::Key::of(kb::Named::Insert);
+    else if (text == "pagedown")
+        k.key = kb::Key::of(kb::Named::PageDown);
     else if (text == "control") {
         k.key = kb::Key::of(kb::Named::Control);
         k.modifiers.bits |= kb::Modifiers::CTRL;

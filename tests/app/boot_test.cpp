@@ -265,7 +265,8 @@ TEST_P(BootUnsaved, RestoresWhatItCanAndKeepsTheRestAside)
 INSTANTIATE_TEST_SUITE_P(Files, BootUnsaved,
     testing::Values(UnsavedCase { "note_with_changes", R"({"notes":[{"path":"/n/a.md","base":"a","text":"ab"}],"maps":[],"windows":[]})", 1, 0, false },
         UnsavedCase { "note_without_changes", R"({"notes":[{"path":"/n/a.md","base":"a","text":"a"}]})", 0, 0, false },
-        UnsavedCase { "note_that_reads_as_its_file", R"({"notes":[{"path":"/n/a.md","base":"# A\n","text":"# A\n\n"}]})", 0, 0, false },
+        // Blank lines added at the end are a change: notes are compared byte for byte.
+        UnsavedCase { "note_with_blank_lines_added_at_its_end", R"({"notes":[{"path":"/n/a.md","base":"# A\n","text":"# A\n\n"}]})", 1, 0, false },
         UnsavedCase { "not_json", "{\"notes\":[", 0, 0, true },
         UnsavedCase { "a_misspelt_list", R"({"note":[{"path":"/n/a.md","base":"a","text":"ab"}],"maps":[],"windows":[]})", 0, 0, true },
         UnsavedCase { "text_after_the_value", R"({"notes":[]} {})", 0, 0, true },

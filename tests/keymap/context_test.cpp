@@ -73,9 +73,9 @@ TEST(KeymapContextExpr, ParseErrors)
         { "", "a context is missing a name" },
         { "   ", "a context is missing a name" },
         { "map &&& note", "a context is missing a name" },
-        { "maps", "unknown context “maps”, known ones are map, note, source, todos, graph, start, editing, board" },
-        { "map || Foo", "unknown context “Foo”, known ones are map, note, source, todos, graph, start, editing, board" },
-        { "map_1", "unknown context “map_1”, known ones are map, note, source, todos, graph, start, editing, board" },
+        { "maps", "unknown context “maps”, known ones are map, note, source, todos, graph, start, editing, board, typing" },
+        { "map || Foo", "unknown context “Foo”, known ones are map, note, source, todos, graph, start, editing, board, typing" },
+        { "map_1", "unknown context “map_1”, known ones are map, note, source, todos, graph, start, editing, board, typing" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(std::string(c.text));
@@ -149,27 +149,57 @@ TEST(KeymapPaneContexts, FromWhatThePaneShows)
     };
     Case const cases[] = {
         { "a map", {}, ContextSet::of({ C::Map }) },
-        { "a map while renaming", facts([](auto& p) { p.is_renaming = true; }), ContextSet::of({ C::Map, C::Editing }) },
-        { "a map with a picker", facts([](auto& p) { p.has_map_picker = true; }), ContextSet::of({ C::Map, C::Editing }) },
-        { "a start pane", facts([](auto& p) { p.is_start = true; }), ContextSet::of({ C::Start }) },
-        { "a start pane's picker is not editing", facts([](auto& p) { p.is_start = p.has_map_picker = true; }), ContextSet::of({ C::Start }) },
-        { "a start pane while renaming", facts([](auto& p) { p.is_start = p.is_renaming = true; }), ContextSet::of({ C::Start, C::Editing }) },
-        { "the Todos view", facts([](auto& p) { p.view = View::Todos; p.is_renaming = true; }), ContextSet::of({ C::Todos }) },
+        // A letter typed on the focused node starts its rename, so the map types.
+        { "a map with a focused node", facts([](auto& p) { p.has_focused_node = true; }), ContextSet::of({ C::Map, C::Typing }) },
+        { "a map while renaming", facts([](auto& p) { p.is_renaming = true; }), ContextSet::of({ C::Map, C::Editing, C::Typing }) },
+        { "a map with a picker", facts([](auto& p) { p.has_map_picker = true; }), ContextSet::of({ C::Map, C::Editing, C::Typing }) },
+        // Its chooser takes the typed text.
+        { "a start pane", facts([](auto& p) { p.is_start = true; }), ContextSet::of({ C::Start, C::Typing }) },
+        { "a start pane's picker is not editing", facts([](auto& p) { p.is_start = p.has_map_picker = true; }), ContextSet::of({ C::Start, C::Typing }) },
+        { "a start pane while renaming", facts([](auto& p) { p.is_start = p.is_renaming = true; }), ContextSet::of({ C::Start, C::Editing, C::Typing }) },
+        { "the Todos view", facts([](auto& p) { p.view = View::Todos; p.is_renaming = p.has_focused_node = true; }), ContextSet::of({ C::Todos }) },
         { "a tag's view", facts([](auto& p) { p.view = View::Tag; }), ContextSet::of({ C::Todos }) },
         { "the graph", facts([](auto& p) { p.view = View::Graph; }), ContextSet::of({ C::Graph }) },
         { "settings", facts([](auto& p) { p.view = View::Settings; }), ContextSet {} },
         { "keyboard shortcuts", facts([](auto& p) { p.view = View::KeyboardShortcuts; p.has_note = true; }), ContextSet {} },
         { "a note", facts([](auto& p) { p.has_note = true; }), ContextSet::of({ C::Note }) },
-        { "a note's source", facts([](auto& p) { p.has_note = p.shows_source = true; }), ContextSet::of({ C::Note, C::Source, C::Editing }) },
-        { "a just renamed note", facts([](auto& p) { p.has_note = p.note_takes_typing = true; }), ContextSet::of({ C::Note, C::Editing }) },
-        { "a note's pop-up", facts([](auto& p) { p.has_note = p.has_note_popup = true; }), ContextSet::of({ C::Note, C::Editing }) },
-        { "a note over a renaming map", facts([](auto& p) { p.has_note = p.is_renaming = true; }), ContextSet::of({ C::Note, C::Editing }) },
+        { "a note over a map with a focused node", facts([](auto& p) { p.has_note = p.has_focused_node = true; }), ContextSet::of({ C::Note }) },
+        { "a note's source", facts([](auto& p) { p.has_note = p.shows_source = true; }), ContextSet::of({ C::Note, C::Source, C::Editing, C::Typing }) },
+        { "a just renamed note", facts([](auto& p) { p.has_note = p.note_takes_typing = true; }), ContextSet::of({ C::Note, C::Editing, C::Typing }) },
+        { "a note's pop-up", facts([](auto& p) { p.has_note = p.has_note_popup = true; }), ContextSet::of({ C::Note, C::Editing, C::Typing }) },
+        { "a note over a renaming map", facts([](auto& p) { p.has_note = p.is_renaming = true; }), ContextSet::of({ C::Note, C::Editing, C::Typing }) },
         { "a board", facts([](auto& p) { p.has_note = p.is_board = true; }), ContextSet::of({ C::Board }) },
-        { "a board's source", facts([](auto& p) { p.has_note = p.is_board = p.shows_source = true; }), ContextSet::of({ C::Board, C::Editing }) },
-        { "a board's title editor", facts([](auto& p) { p.has_note = p.is_board = p.is_editing_board_title = true; }), ContextSet::of({ C::Board, C::Editing }) },
+        { "a board's source", facts([](auto& p) { p.has_note = p.is_board = p.shows_source = true; }), ContextSet::of({ C::Board, C::Editing, C::Typing }) },
+        { "a board's title editor", facts([](auto& p) { p.has_note = p.is_board = p.is_editing_board_title = true; }), ContextSet::of({ C::Board, C::Editing, C::Typing }) },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(std::string(c.name));
         EXPECT_EQ(pane_contexts(c.pane).bits, c.set.bits);
+    }
+}
+
+// Whether a context can hold where a printable key types, over every pane there is.
+TEST(KeymapContextExpr, HoldsWhereTyping)
+{
+    struct Case {
+        std::string_view text;
+        bool holds;
+    };
+    Case const cases[] = {
+        { "!editing", true }, // a map with a focused node is not editing
+        { "map && !editing", true },
+        { "!typing", false },
+        { "map && !editing && !typing", false },
+        { "editing", true },
+        { "todos", false },
+        { "graph || board && !editing", false },
+        { "board", true }, // its title editor
+        { "start", true },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        auto expr = ContextExpr::parse(c.text);
+        ASSERT_TRUE(expr) << expr.error();
+        EXPECT_EQ(holds_where_typing(*expr), c.holds);
     }
 }

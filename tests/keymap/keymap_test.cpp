@@ -299,7 +299,7 @@ TEST(KeymapUserBindings, ErrorsInSectionThenEntryOrder)
     std::vector<std::string> const expected = {
         "unknown action “opne” for “ctrl-k”",
         "can't read the keys “ctrl-”",
-        "unknown context “maps”, known ones are map, note, source, todos, graph, start, editing, board",
+        "unknown context “maps”, known ones are map, note, source, todos, graph, start, editing, board, typing",
         "missing “)” in context",
         "can't read the keys “”",
         "unknown action “Save” for “ctrl-m”",

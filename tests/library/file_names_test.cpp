@@ -87,9 +87,10 @@ TEST(LibraryTitleFromPath, DropsLastExtension)
     }
 }
 
-// A file from elsewhere keeps its name on disk; lists show its bidi controls as
-// marks, so it reads as the name it has.
-TEST(LibraryShownTitle, MarksBidiControls)
+// A file from elsewhere keeps its name on disk; lists show its bidi controls and
+// the bytes that are not UTF-8 as marks (one per ill-formed subpart), so it reads
+// as the name it has.
+TEST(LibraryShownTitle, MarksBidiControlsAndBytesThatAreNotUtf8)
 {
     struct Case {
         fs::path path;
@@ -100,6 +101,9 @@ TEST(LibraryShownTitle, MarksBidiControls)
         { "\u2066a\u2069\u202Ab\u202C.tovra", "\uFFFDa\uFFFD\uFFFDb\uFFFD" },
         { "notes/שלום עולם.md", "שלום עולם" },
         { "Ideas.tovra", "Ideas" },
+        { "Bad\xE9name.md", "Bad\uFFFDname" },
+        { "Bad\xF0\x9F" "x\xED\xA0\x80.md", "Bad\uFFFDx\uFFFD\uFFFD\uFFFD" },
+        { "a\uFFFD.md", "a\uFFFD" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.path.string());
@@ -107,26 +111,61 @@ TEST(LibraryShownTitle, MarksBidiControls)
     }
 }
 
-TEST(LibraryExtensionFromPath, TakesWhatFollowsTheLastDot)
+// Names made from an existing one start from its bytes, split at the last dot.
+TEST(LibraryNameOnDisk, SplitsTheNamesOwnBytesAtItsLastDot)
 {
     struct Case {
         fs::path path;
-        std::string expected;
+        std::string stem;
+        std::string extension;
     };
     Case const cases[] {
-        { "notes/Ideas.tovra", "tovra" },
-        { "archive.tar.gz", "gz" },
-        { "Notes.old", "old" },
-        { "draft.", "" },
-        { "home/.profile", "" },
-        { "README", "" },
-        { "a/..", "" },
-        { "/", "" },
-        { "x.b\xff" "d", "b\uFFFD" "d" },
+        { "notes/Ideas.tovra", "Ideas", "tovra" },
+        { "archive.tar.gz", "archive.tar", "gz" },
+        { "Notes.old", "Notes", "old" },
+        { "draft.", "draft", "" },
+        { "home/.profile", ".profile", "" },
+        { "README", "README", "" },
+        { "a/..", "Untitled", "" },
+        { "/", "Untitled", "" },
+        { "x.b\xff" "d", "x", "b\xff" "d" },
+        { "Bad\xE9name.md", "Bad\xE9name", "md" },
+        { "evil\u202Efdp.md", "evil\u202Efdp", "md" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.path.string());
-        EXPECT_EQ(library::extension_from_path(c.path), c.expected);
+        auto const name = library::name_on_disk(c.path);
+        EXPECT_EQ(name.stem, c.stem);
+        EXPECT_EQ(name.extension, c.extension);
+    }
+}
+
+// The rename field shows a name's marks; what the edit left of them keeps its bytes,
+// and only what was typed is made safe as a title is.
+TEST(LibraryRetitledName, KeepsTheBytesTheEditLeftAndCleansWhatWasTyped)
+{
+    struct Case {
+        char const* what;
+        std::string name;
+        std::string edited;
+        std::string expected;
+    };
+    Case const cases[] {
+        { "typed at the end", "evil\u202Efdp", "evil\uFFFDfdpZ", "evil\u202EfdpZ" },
+        { "typed at the start", "Bad\xE9name", "XBad\uFFFDname", "XBad\xE9name" },
+        { "typed beside the mark", "Bad\xE9name", "Bad\uFFFDZname", "Bad\xE9Zname" },
+        { "the mark deleted", "Bad\xE9name", "Badname", "Badname" },
+        { "all replaced", "Bad\xE9name", "Plan", "Plan" },
+        { "two marks, one kept", "\xE9" "a\xFF", "\uFFFDaZ", "\xE9" "aZ" },
+        { "a typed control goes", "Bad\xE9name", "Bad\uFFFDname\u202E", "Bad\xE9name" },
+        { "a typed slash is a hyphen", "Bad\xE9name", "Bad\uFFFDname/x", "Bad\xE9name-x" },
+        { "a real U+FFFD stays itself", "a\uFFFDb", "a\uFFFDbc", "a\uFFFDbc" },
+        { "a plain name as a title", "Plain", "  Plain  Z?", "Plain Z-" },
+        { "emptied", "Bad\xE9name", "   ", "Untitled" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(library::retitled_name(c.name, c.edited), c.expected);
     }
 }
 

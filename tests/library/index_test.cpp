@@ -176,7 +176,7 @@ TEST(LibraryLoadFile, UnreadableFilesGiveNoLines)
         EXPECT_TRUE(summary.text_folded.empty());
         EXPECT_EQ(summary.modified, when);
         EXPECT_EQ(summary.kind, c.kind);
-        EXPECT_EQ(summary.title, library::title_from_path(dir / c.name));
+        EXPECT_EQ(summary.title, library::shown_title(dir / c.name));
     }
 }
 

@@ -75,6 +75,19 @@ window_test() {
     TOVRA_UPDATE_URL=https://127.0.0.1:1
 }
 
+# Writes the settings of a user past the welcome screen and What's New, with reminders
+# off and the dark theme, the settings lines given after the folder (such as
+# 'sort = "name"'), and the one notebook "Notes" at the folder $1.
+notebook_settings() {
+  local folder="$1"
+  shift
+  {
+    printf 'theme = "tokyo-night"\nonboarded = true\nlast_version = "1.2.2"\nreminders_off = true\n'
+    printf '%s\n' "$@"
+    printf '\n[[notebooks]]\nname = "Notes"\npath = "%s"\n' "$folder"
+  } > "$home/config/Tovra/config.toml"
+}
+
 # Runs the calling test on a screen of 1024 x 768 of its own and starts the program "$@"
 # there as $pid, with its output in $out for wait_for.
 program_window_test() {

@@ -16,6 +16,7 @@
 #include "app/split/window_setup.hpp"
 #include "base/paths.hpp"
 #include "platform/dialog.hpp"
+#include "library/file_names.hpp"
 #include "library/new_files.hpp"
 
 namespace app::command {
@@ -146,7 +147,7 @@ Task save(App& app, PaneAddress target, SaveMode mode)
         auto const note_path = pane->note->path;
         // A draft gets its place from the user before it is written anywhere else.
         if (save_as || library::is_draft(note_path))
-            return Task::from_node(platform::dialog::pick_note_save_path(note_path.stem().string(), std::nullopt, [target, note_path](std::optional<Path> chosen) {
+            return Task::from_node(platform::dialog::pick_note_save_path(library::shown_title(note_path), std::nullopt, [target, note_path](std::optional<Path> chosen) {
                 return kit::core::AnyMessage(Message(msg::NoteSaveAsChosen { false, target, std::move(chosen), note_path }));
             }));
         return save_note(app, *pane->note);

@@ -24,6 +24,7 @@
 #include "app/base/report_error.hpp"
 #include "app/document/keep.hpp"
 #include "platform/dialog.hpp"
+#include "library/file_names.hpp"
 #include "library/new_files.hpp"
 
 namespace app {
@@ -119,7 +120,7 @@ Task handle(App& app, msg::CloseNoteAnswered&& m)
     case platform::dialog::SaveAnswer::Save: {
         auto const address = m.address;
         auto const note_path = pane->note->path;
-        return Task::from_node(platform::dialog::pick_note_save_path(note_path.stem().string(), std::nullopt, [address, note_path](std::optional<Path> chosen) {
+        return Task::from_node(platform::dialog::pick_note_save_path(library::shown_title(note_path), std::nullopt, [address, note_path](std::optional<Path> chosen) {
             return kit::core::AnyMessage(Message(msg::NoteSaveAsChosen { true, address, std::move(chosen), note_path }));
         }));
     }

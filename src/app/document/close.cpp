@@ -15,6 +15,7 @@
 #include "platform/dialog.hpp"
 #include "library/new_files.hpp"
 #include "note/board/edits.hpp"
+#include "unicode/shown_name.hpp"
 
 namespace app {
 
@@ -191,7 +192,7 @@ Task close_pane_document(App& app, PaneAddress address)
     if (target->note && library::is_draft(target->note->path)) {
         if (target->note->has_unsaved_changes()) {
             auto const document = target->note->doc_id;
-            return Task::from_node(platform::dialog::ask_save_changes(target->note->path.string(), [address, document](platform::dialog::SaveAnswer answer) {
+            return Task::from_node(platform::dialog::ask_save_changes(unicode::shown_name(target->note->path.native()), [address, document](platform::dialog::SaveAnswer answer) {
                 return kit::core::AnyMessage(Message(msg::CloseNoteAnswered { static_cast<std::uint8_t>(answer), address, document }));
             }));
         }

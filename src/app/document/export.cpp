@@ -8,6 +8,7 @@
 #include "commonmark/commonmark.hpp"
 #include "export/outline.hpp"
 #include "export/png/clipboard.hpp"
+#include "library/file_names.hpp"
 #include "library/linked_note.hpp"
 #include "mindmap/file.hpp"
 #include "mindmap/outline/outline.hpp"
@@ -85,7 +86,7 @@ std::optional<std::pair<std::string, export_::ExportJob>> prepare_export(app::Ap
             return std::nullopt;
         auto const& note = *pane->note;
         auto text = note.current_text();
-        auto name = note.path.stem().string();
+        auto name = library::shown_title(note.path);
         auto links = note_links(app, note, text);
         export_::note::NoteExport page { std::move(text), name, note.path.parent_path(), std::move(links), app.settings.theme };
         return std::pair { std::move(name), export_::ExportJob { export_::ExportJob::NotePage { std::move(page) } } };

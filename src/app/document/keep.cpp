@@ -13,6 +13,7 @@
 #include "app/base/report_error.hpp"
 #include "app/document/keep.hpp"
 #include "library/documents.hpp"
+#include "library/file_names.hpp"
 #include "library/new_files.hpp"
 #include "note/board/edits.hpp"
 
@@ -48,7 +49,7 @@ Task remove_draft(Path path)
 // be written is reported, the newer copy stays kept.
 Task save_conflict_copy(note::doc::Doc const& older)
 {
-    auto const stem = older.path.stem().string();
+    auto const stem = library::name_on_disk(older.path).stem;
     return Task::from_node({ kit::core::task::Blocking {
         [path = older.path, content = older.content(), stem]() -> std::optional<kit::core::AnyMessage> {
             auto saved = library::save_to_unique_path(path, content.text(), stem, "md");
@@ -61,12 +62,13 @@ Task save_conflict_copy(note::doc::Doc const& older)
 
 // Whether a note with changes still differs from its file takes writing its text,
 // which a large note takes long for: that happens on the blocking pool, and the note
-// stays kept until the answer says it reads as its file.
+// stays kept until the answer says it is its file's text byte for byte (blank lines
+// added at the end are a change too).
 Task weigh_kept_note(note::doc::Doc const& note)
 {
     return Task::from_node({ kit::core::task::Blocking {
         [content = note.content(), saved = note.saved_text, document = note.doc_id, revision = note.revision]() -> std::optional<kit::core::AnyMessage> {
-            if (!note::doc::reads_as(content.text(), saved.view()))
+            if (content.text() != saved.view())
                 return std::nullopt;
             return kit::core::AnyMessage(Message(msg::KeptNoteReadsAsSaved { document, revision }));
         },

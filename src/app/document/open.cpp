@@ -177,7 +177,7 @@ note::doc::DocTask caret_at_end(note::doc::Doc& note)
         bool const was_saved = !note.has_unsaved_changes();
         enter = note::edit::apply(note, note::edit::EditAction::of(note::edit::EditAction::Kind::Enter));
         // The empty block waits for typing; it is not a change of the note.
-        if (was_saved && note.reads_as_saved())
+        if (was_saved)
             note.saved_revision = note.revision;
     }
     return std::move(enter).chain(take_keyboard(note));

@@ -77,12 +77,12 @@ Task files::rename_document(App& app, WindowId id)
     auto name = trimmed(rename.text);
 
     sidebar::FileEntry const* entry = nullptr;
-    if (app.library) {
-        if (auto const* notebook = sidebar::notebook_for_path(app.library->notebooks, rename.path))
-            entry = sidebar::find_tree_entry(rename.path, notebook->tree);
-    }
-    auto const current = entry ? entry->name : rename.path.filename().string();
-    if (name.empty() || name == current)
+    std::vector<SharedNotebook> const no_notebooks;
+    auto const& notebooks = app.library ? app.library->notebooks : no_notebooks;
+    if (auto const* notebook = sidebar::notebook_for_path(notebooks, rename.path))
+        entry = sidebar::find_tree_entry(rename.path, notebook->tree);
+    // The field started from this text: submitted unchanged, it renames nothing.
+    if (name.empty() || name == sidebar::rename_text(notebooks, rename.path))
         return back;
 
     if (entry && entry->kind == library::DocumentKind::Map) {

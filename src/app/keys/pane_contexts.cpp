@@ -26,6 +26,7 @@ keymap::ContextSet pane_context_set(Pane const& pane)
     facts.is_start = pane.new_pane || pane.shows_chooser();
     facts.is_renaming = pane.map.rename.has_value();
     facts.has_map_picker = pane.map.picker.has_value();
+    facts.has_focused_node = pane.map.focused.has_value();
     // A note card over its map is as much the note's as a note filling the pane.
     facts.has_note = pane.note.has_value();
     if (facts.has_note) {

@@ -1,18 +1,30 @@
 #include "app/keys/recording.hpp"
 
 #include "app/state/app.hpp"
+#include "keymap/context.hpp"
 
 #include <fmt/format.h>
+
+#include <algorithm>
 
 namespace app::keys {
 
 namespace {
 
-// Two contexts differ only when both are written and not the same; a binding without
-// context holds wherever the other does.
-bool contexts_differ(std::optional<std::string> const& a, std::optional<std::string> const& b)
+// Whether a binding of the context can be in force where the binding holds: in some
+// pane both hold. A context without text holds everywhere; one that does not parse
+// holds nowhere.
+bool overlaps(keymap::Binding const& binding, std::optional<std::string> const& context)
 {
-    return a && b && *a != *b;
+    std::optional<keymap::ContextExpr> expr;
+    if (context) {
+        auto parsed = keymap::ContextExpr::parse(*context);
+        if (!parsed)
+            return false;
+        expr = std::move(*parsed);
+    }
+    auto const sets = keymap::pane_context_sets();
+    return std::any_of(sets.begin(), sets.end(), [&](keymap::ContextSet set) { return binding.holds_in(set) && (!expr || expr->eval(set)); });
 }
 
 std::optional<std::string> context_of_new_binding(keymap::Keymap const& keymap, KeyRecording const& recording)
@@ -25,25 +37,18 @@ std::optional<std::string> context_of_new_binding(keymap::Keymap const& keymap, 
     return defaults.front().context;
 }
 
-// A key that types text when pressed without Ctrl, Alt or the Windows key.
-bool types_text(keymap::Chord const& chord)
-{
-    namespace m = keymap::modifier;
-    bool const typing_key = chord.kind == keymap::KeyKind::Character || chord.kind == keymap::KeyKind::Space;
-    return typing_key && (chord.modifiers & (m::CTRL | m::ALT | m::SUPER)) == 0;
-}
-
-// The context that keeps a typing key from the places where text is typed: the given
-// one joined with !editing, unless it already leaves editing out.
+// The context that keeps a key that types or edits from the places where text is
+// typed: the given one, when it never holds there, else joined with !typing.
 std::string away_from_typing(std::optional<std::string> const& context)
 {
     if (!context)
-        return "!editing";
-    if (context->find("!editing") != std::string::npos)
+        return "!typing";
+    auto const parsed = keymap::ContextExpr::parse(*context);
+    if (parsed && !keymap::holds_where_typing(*parsed))
         return *context;
     if (context->find("||") != std::string::npos)
-        return "(" + *context + ") && !editing";
-    return *context + " && !editing";
+        return "(" + *context + ") && !typing";
+    return *context + " && !typing";
 }
 
 }
@@ -63,7 +68,7 @@ std::optional<std::string> conflict_text(keymap::Keymap const& keymap, keymap::C
         auto const& binding = rows[row];
         if (keymap.is_shadowed(row) || binding.keys.size() != 1 || binding.action.is_none() || binding.action == action)
             continue;
-        if (contexts_differ(binding.context_text, context))
+        if (!overlaps(binding, context))
             continue;
         return fmt::format("{} also runs {}.", keymap::display_chord(chord), ::command::action_title(binding.action));
     }
@@ -87,10 +92,11 @@ std::optional<Task> record_key(App& app, WindowId window, bool escape, std::span
     auto const chord = chords.front();
     auto const installed = keymap::current();
     auto context = context_of_new_binding(*installed, recording);
-    // A bare typing key bound everywhere would take its letter from every note and
-    // every name being typed; it is bound where no text is typed instead, and says so.
+    // A bare typing or editing key bound everywhere would take its letter, its
+    // Backspace or its arrow from every note and every name being typed; it is bound
+    // where no text is typed instead, and says so.
     std::optional<std::string> typing_note;
-    if (types_text(chord)) {
+    if (keymap::is_text_key(chord)) {
         auto kept = away_from_typing(context);
         if (kept != context)
             typing_note = fmt::format("{} runs {} where no text is being typed.", keymap::display_chord(chord), ::command::action_title(recording.action));

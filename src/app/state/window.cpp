@@ -97,7 +97,7 @@ std::string Pane::map_name() const
 {
     if (!map.path)
         return "Untitled";
-    return library::title_from_path(*map.path);
+    return library::shown_title(*map.path);
 }
 
 std::string Pane::title() const
@@ -119,12 +119,11 @@ std::string Pane::title() const
         }
     }
     // Names shown as the sidebar shows them, so no bidi control in one reorders the title.
-    auto map_title = [&] { return map.path ? library::shown_title(*map.path) : map_name(); };
     if (!note)
-        return chooser ? "Tovra" : map_title();
+        return chooser ? "Tovra" : map_name();
     if (!note_panel)
         return library::shown_title(note->path);
-    return map_title();
+    return map_name();
 }
 
 bool Pane::shows_something_over_map() const

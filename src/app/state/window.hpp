@@ -119,7 +119,7 @@ struct Pane {
     // Selects the node with the key alone and moves the camera to it, zooming back to
     // actual size when the map is shown below 0.6.
     void select_and_reveal_node(mindmap::NodeKey key);
-    // The map's file name without its extension; "Untitled" without a file.
+    // The map's file name without its extension as titles show it; "Untitled" without a file.
     std::string map_name() const;
     // The title of what the pane shows.
     std::string title() const;

@@ -6,6 +6,7 @@
 #include "tags/tags.hpp"
 #include "unicode/case.hpp"
 #include "unicode/properties.hpp"
+#include "unicode/shown_name.hpp"
 #include "unicode/utf8.hpp"
 
 #include <fmt/format.h>
@@ -148,7 +149,7 @@ std::string location(Path const& path, Notebooks const& notebooks)
         auto folders = components(path.parent_path());
         auto skip = components(notebook->path).size();
         for (std::size_t i = skip; i < folders.size(); ++i)
-            parts.push_back(unicode::from_utf8_lossy(folders[i].string()));
+            parts.push_back(unicode::shown_name(folders[i].native()));
     }
     return fmt::format("{}", fmt::join(parts, " / "));
 }

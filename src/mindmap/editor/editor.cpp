@@ -1,5 +1,7 @@
 #include "mindmap/editor/editor.hpp"
 
+#include "unicode/shown_name.hpp"
+
 #include <atomic>
 
 namespace mindmap::editor {
@@ -15,7 +17,7 @@ std::string map_name(std::optional<Path> const& path)
 {
     if (!path)
         return "Untitled";
-    return path->stem().string();
+    return unicode::shown_name(path->stem().native());
 }
 
 MapEditor::MapEditor(Map map_, std::optional<Path> path_, std::optional<FileStamp> known_, std::shared_ptr<layout::Measurer> measurer)

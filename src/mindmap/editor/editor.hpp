@@ -60,6 +60,7 @@ struct PendingRename {
     bool old_bold { false };
     bool created { false }; // the node was added for the rename
     bool laid_out { false }; // the boxes are of the node's text as it stands
+    bool pasted_nodes { false }; // lines pasted into the name added nodes
 };
 
 // A save in place (a draft still asks for its place), or one that asks for a new place.
@@ -94,7 +95,7 @@ struct NotePreviewState {
     std::shared_ptr<NotePreview const> preview; // while shown
 };
 
-// "Untitled" without a path, else the file name without its extension.
+// "Untitled" without a path, else the file name without its extension as titles show it.
 std::string map_name(std::optional<Path> const& path);
 
 class MapEditor {
@@ -129,6 +130,8 @@ public:
     // The same, but a change that left the map as it was is no step: false then.
     bool record_change_if_any();
     void discard_change();
+    // Puts the map, focus and selection back as the pending change found them.
+    void revert_change();
     void undo();
     void redo();
 

@@ -50,16 +50,14 @@ void MapEditor::paste_into_name(std::string_view text, std::string_view field, s
         lay_out();
         return;
     }
-    // The snapshot the rename took when it began covers the name and the new nodes:
-    // one step. The rename goes on from the pasted name, so what is typed next
-    // follows it and is a step of its own.
+    // The snapshot the rename took when it began covers the name and the new nodes,
+    // so the rename goes on over them: committed they are one step, and Escape takes
+    // them back with the name.
     auto const parent = std::as_const(map).parent_of(node);
     outline::insert_outline(map, node, first.children);
     outline::insert_outline(map, parent ? *parent : node, items);
-    record_change();
-    bool const bold = std::as_const(map).node(node).bold;
-    rename = PendingRename { std::move(name), node, bold, false };
-    begin_change();
+    rename->pasted_nodes = true;
+    rename->laid_out = false;
     lay_out();
     reveal_node(node);
 }

@@ -78,6 +78,12 @@ void MapEditor::commit_rename()
 
 void MapEditor::abandon_rename(PendingRename taken)
 {
+    // The nodes pasted lines added go with the name, and the node added for the
+    // rename with them: the map is as the rename, or the addition before it, found it.
+    if (taken.pasted_nodes) {
+        revert_change();
+        return;
+    }
     discard_change();
     if (taken.created) {
         if (auto next = map.remove_node(taken.node)) {

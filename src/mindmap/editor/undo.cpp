@@ -62,6 +62,17 @@ void MapEditor::discard_change()
     map.stop_recording();
 }
 
+void MapEditor::revert_change()
+{
+    if (!pending)
+        return;
+    auto changes = map.stop_recording();
+    map.swap_changes(changes);
+    focused = pending->focused;
+    selected = std::move(pending->selected);
+    pending.reset();
+}
+
 void MapEditor::undo()
 {
     if (rename) {
@@ -69,7 +80,7 @@ void MapEditor::undo()
         rename.reset();
         Map const& shown = map;
         bool text_kept = !taken.created && shown.is_live(taken.node) && shown.node(taken.node).text == taken.old_text;
-        bool bold_kept = text_kept && shown.node(taken.node).bold == taken.old_bold;
+        bool bold_kept = text_kept && shown.node(taken.node).bold == taken.old_bold && !taken.pasted_nodes;
         abandon_rename(std::move(taken));
         lay_out();
         // Taking back a changed rename is the whole undo; an untouched one

@@ -337,6 +337,8 @@ DocTask begin_card_edit(Doc& doc, std::uint64_t block, bool is_new)
     edit.is_new = is_new;
     if (is_new && !doc.undo_stack.empty())
         edit.inserted_entry = doc.undo_stack.back().id;
+    // The title is typed on the board, so the panel over it goes.
+    doc.board->card_panel.reset();
     doc.board->title_edit = std::move(edit);
     return focus_title_editor(doc);
 }

@@ -96,11 +96,21 @@ DocTask task_removed(Doc& doc, std::uint64_t task)
     return focus_field(task_field(*neighbour), true);
 }
 
+// The open panel shows the card the keys act on: a selection of one other card takes
+// it there, so no key moves, checks or renames a card out of sight behind it.
+void follow_selection(Doc& doc)
+{
+    if (!doc.board || !doc.board->card_panel)
+        return;
+    Board& board = *doc.board;
+    auto const card = single_selected(board);
+    if (!card || *card == board.card_panel->card)
+        return;
+    if (auto panel = new_card_panel(doc.model, board.cards, *card))
+        board.card_panel = std::move(*panel);
 }
 
-kit::core::Id task_field(std::uint64_t task) { return kit::core::Id("board-task-" + std::to_string(task)); }
-
-DocTask update(Doc& doc, NoteMessage& m)
+DocTask apply(Doc& doc, NoteMessage& m)
 {
     switch (m.tag) {
     case Tag::CardTitleAction:
@@ -238,6 +248,17 @@ DocTask update(Doc& doc, NoteMessage& m)
     default:
         return {};
     }
+}
+
+}
+
+kit::core::Id task_field(std::uint64_t task) { return kit::core::Id("board-task-" + std::to_string(task)); }
+
+DocTask update(Doc& doc, NoteMessage& m)
+{
+    DocTask task = apply(doc, m);
+    follow_selection(doc);
+    return task;
 }
 
 }

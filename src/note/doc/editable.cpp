@@ -42,6 +42,11 @@ DocPos Doc::type_over_selection(std::string_view text, SpanStyle const& style)
 
 DocTask Doc::focus()
 {
+    // A board has no page to take the keys: they stay with the board.
+    if (board)
+        return {};
+    if (mode.is_source())
+        return kit::core::focus(source_id);
     page_focused = true;
     return kit::core::focus(page_id);
 }
@@ -108,11 +113,6 @@ bool reads_as(std::string_view text, std::string_view saved)
     // Blank lines and white space after the last text are no content to a reader; the
     // model keeps them only to write the file back byte for byte.
     return text == saved || unicode::chars::trim_end(text) == unicode::chars::trim_end(saved);
-}
-
-bool Doc::reads_as_saved() const
-{
-    return reads_as(current_text(), saved_text.view());
 }
 
 DocTask Doc::set_text(DiskText text)

@@ -130,8 +130,9 @@ struct ContentSnapshot {
     std::string text() const;
 };
 
-// A note's text reads back as its file's: it differs at most in what the reader drops,
-// such as the empty paragraph a new note's caret waits in.
+// A file read again brings the note nothing new: its text differs at most in what the
+// reader drops, such as the empty paragraph a new note's caret waits in. Whether a
+// change is kept is decided byte for byte instead.
 bool reads_as(std::string_view text, std::string_view saved);
 
 // The open typing group of undo coalescing.
@@ -231,9 +232,6 @@ struct Doc {
     ContentSnapshot content() const;
     // A title being typed on the board counts: it is committed before the note is put away.
     bool has_unsaved_changes() const;
-    // The text reads back as the file's: it differs at most in what the reader drops,
-    // such as the empty paragraph a new note's caret waits in.
-    bool reads_as_saved() const;
 
     // ---- Undo and the edit transaction ----
 
@@ -326,6 +324,9 @@ struct Doc {
     // The slash-command menu, the note-link picker, the due menu or the tag menu: the
     // one of them that is open takes Escape, Up, Down and Enter.
     bool has_open_menu() const { return slash_menu || link_picker || due_menu || tag_menu; }
+    // The page is drawn (not the source, not a board), so its caret, formats, menus
+    // and prompts are where the user sees them.
+    bool shows_page() const { return !board && !mode.is_source(); }
     // A menu, a picker, the text-style menu or the link prompt is open over the page.
     bool has_popup() const { return has_open_menu() || style_menu_open || link_prompt; }
 };

@@ -205,7 +205,7 @@ DocTask Doc::apply_format(FormatCode code, std::uint8_t level)
             return set_view(NoteView::Board);
         return set_board_view(!is_board_note());
     }
-    if (mode.is_source() || board)
+    if (!shows_page())
         return {};
     switch (code) {
     case Bold:

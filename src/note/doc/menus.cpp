@@ -80,7 +80,7 @@ void close_for_menu(Doc& doc)
 
 DocTask Doc::open_tag_menu()
 {
-    if (mode.is_source())
+    if (!shows_page())
         return {};
     TagMenu menu;
     menu.known = std::make_shared<std::vector<std::string> const>();
@@ -95,7 +95,7 @@ DocTask Doc::open_tag_menu()
 
 DocTask Doc::open_link_picker(bool typed)
 {
-    if (mode.is_source())
+    if (!shows_page())
         return {};
     LinkPicker picker;
     picker.list.entries = std::make_shared<std::vector<fuzzy::FilterEntry> const>();
@@ -116,7 +116,7 @@ DocTask Doc::open_due_menu()
 
 DocTask Doc::open_due_menu(dates::Date today)
 {
-    if (mode.is_source())
+    if (!shows_page())
         return {};
     DueMenu menu { dates::open_due_menu(today), selection, today.year() / today.month() / std::chrono::day(1) };
     dates::parse_due_phrase(menu.menu, "");

@@ -841,21 +841,36 @@ TEST_F(DocumentFixture, ANewNoteTakesTypingAtItsEnd)
     }
 }
 
-TEST_F(DocumentFixture, ANoteThatReadsAsItsFileIsNoUnsavedWork)
+// A note leaving its pane is kept unless its text is its file's byte for byte: blank
+// lines added at its end are a change like any other.
+TEST_F(DocumentFixture, AKeptNoteIsComparedWithItsFileByteForByte)
 {
-    // The empty paragraph a new note's caret waits in is not read back from its file.
-    auto const path = dir / "Untitled.md";
-    test::write_file(path, "# Untitled\n");
-    app::document::keep_note(app, note::doc::Doc::create({ path, "# Untitled\n", std::nullopt }));
-    auto kept = note::doc::Doc::create({ path, "# Untitled\n", std::nullopt });
-    kept.reload_text("# Untitled\n\n");
-    kept.revision = kept.saved_revision + 1;
-    app::document::keep_note(app, std::move(kept));
-    run_side_tasks();
-    EXPECT_TRUE(app.saving.kept_notes.empty());
-    app::document::keep_note(app, edited_trip(dir / "trip.md", " plans"));
-    run_side_tasks();
-    EXPECT_EQ(app.saving.kept_notes.size(), 1u) << "a real change is kept";
+    struct Case {
+        char const* name;
+        char const* file;
+        char const* text; // what the note holds after the edit; none: not edited
+        std::size_t kept;
+    };
+    Case const cases[] = {
+        { "not edited", "# Untitled\n", nullptr, 0 },
+        { "edited back to the file's text", "# Trip\n\nDay one\n", "# Trip\n\nDay one\n", 0 },
+        { "blank lines added at the end", "# Trip\n\nDay one\n", "# Trip\n\nDay one\n\n\n", 1 },
+        { "a word added", "# Trip\n\nDay one\n", "# Trip\n\nDay one two\n", 1 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.saving.kept_notes.clear();
+        auto const path = dir / "Kept.md";
+        test::write_file(path, c.file);
+        auto note = note::doc::Doc::create({ path, c.file, std::nullopt });
+        if (c.text) {
+            note.reload_text(c.text);
+            note.revision = note.saved_revision + 1;
+        }
+        app::document::keep_note(app, std::move(note));
+        run_side_tasks();
+        EXPECT_EQ(app.saving.kept_notes.size(), c.kept);
+    }
 }
 
 TEST_F(DocumentFixture, ANewNoteFocusesItsPageAndScrollsToTheCaret)

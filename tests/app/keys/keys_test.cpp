@@ -96,6 +96,8 @@ TEST(Keys, PressesRunTheirBindingsUnderThePanesContexts)
         { "escape drops the rename of a new node", nullptr, { "tab", "escape" }, "1 nodes, 0 under root" },
         { "ctrl-z undoes through the app-wide road", nullptr, { "tab", "escape", "tab", "ctrl-z" }, "1 nodes, 0 under root" },
         { "a null binding takes the keys away", R"([{"bindings": {"tab": null}}])", { "tab" }, "1 nodes, 0 under root" },
+        { "a letter recorded for an action still renames the selected node", R"([{"context": "!typing", "bindings": {"q": "add-child"}}])",
+            { "q", "u" }, "1 nodes, 0 under root, renaming \"qu\"" },
         { "a sequence's prefix waits and runs nothing", sequence, { "g" }, "1 nodes, 0 under root" },
         { "a broken-off sequence runs its prefix's binding, and the breaking key goes to what that opened", sequence, { "g", "h" },
             "2 nodes, 1 under root, renaming \"h\"" },

@@ -233,10 +233,11 @@ TEST(KeyRecording, ARecordedChordBindsTheActionAndNamesWhatElseItRuns)
     EXPECT_EQ(test::read_file(f.file()), before);
 }
 
-// A key that types text, pressed alone, is recorded where no text is being typed: the
-// action's own context joined with !editing, so the key still types in notes and
-// names; the notice says so. Keys with Ctrl or Alt keep the action's context.
-TEST(KeyRecording, AKeyThatTypesIsBoundOnlyWhereNoTextIsTyped)
+// A key that types, edits or moves the caret, pressed without Ctrl, Alt or the Windows
+// key, is recorded where no text is being typed: the action's own context joined with
+// !typing, so the key still types and edits in notes, names and a map's focused node;
+// the notice says so. Keys with Ctrl or Alt, and F keys, keep the action's context.
+TEST(KeyRecording, AKeyThatTypesOrEditsIsBoundOnlyWhereNoTextIsTyped)
 {
     struct Case {
         char const* key;
@@ -246,15 +247,36 @@ TEST(KeyRecording, AKeyThatTypesIsBoundOnlyWhereNoTextIsTyped)
         char const* notice; // null: none
     };
     Case const cases[] = {
-        { "q", "show-todos", std::nullopt, "!editing", "Q runs Show Todos where no text is being typed." },
-        { "shift-q", "show-todos", std::nullopt, "!editing", "Shift+Q runs Show Todos where no text is being typed." },
-        { "space", "show-todos", std::nullopt, "!editing", "Space runs Show Todos where no text is being typed." },
-        { "x", "connect", keymap::KeymapEdit { "map", keys_of("ctrl-l"), false }, "map && !editing",
+        { "q", "show-todos", std::nullopt, "!typing", "Q runs Show Todos where no text is being typed." },
+        { "shift-q", "show-todos", std::nullopt, "!typing", "Shift+Q runs Show Todos where no text is being typed." },
+        { "space", "show-todos", std::nullopt, "!typing", "Space runs Show Todos where no text is being typed. Space also runs Mark Card Done." },
+        { "backspace", "sort-todos-ascending", std::nullopt, "!typing",
+            "Backspace runs Sort Todos (Ascending) where no text is being typed. Backspace also runs Delete." },
+        { "delete", "sort-todos-ascending", std::nullopt, "!typing",
+            "Delete runs Sort Todos (Ascending) where no text is being typed. Delete also runs Delete." },
+        { "left", "show-graph", std::nullopt, "!typing", "Left runs Show Graph where no text is being typed. Left also runs Select Node to the Left." },
+        { "shift-right", "show-graph", std::nullopt, "!typing", "Shift+Right runs Show Graph where no text is being typed." },
+        { "home", "show-graph", std::nullopt, "!typing", "Home runs Show Graph where no text is being typed." },
+        { "pagedown", "show-graph", std::nullopt, "!typing", "Page Down runs Show Graph where no text is being typed." },
+        { "tab", "show-graph", std::nullopt, "!typing", "Tab runs Show Graph where no text is being typed. Tab also runs Add Child." },
+        { "enter", "show-graph", std::nullopt, "!typing", "Enter runs Show Graph where no text is being typed. Enter also runs Open Card." },
+        { "x", "connect", keymap::KeymapEdit { "map", keys_of("ctrl-l"), false }, "map && !typing",
             "X runs Connect To\u2026 where no text is being typed." },
+        // A map's focused node takes a letter as typing, so !editing is not enough.
+        { "r", "rename", keymap::KeymapEdit { "map && !editing", keys_of("f2"), false }, "map && !editing && !typing",
+            "R runs Rename where no text is being typed." },
         // Already kept from typing: the context stays.
-        { "r", "rename", keymap::KeymapEdit { "map && !editing", keys_of("f2"), false }, "map && !editing", nullptr },
+        { "r", "show-todos", keymap::KeymapEdit { "todos", keys_of("f9"), true }, "todos", nullptr },
         { "ctrl-q", "show-todos", std::nullopt, nullptr, nullptr },
+        { "ctrl-backspace", "show-todos", std::nullopt, nullptr, nullptr },
         { "f7", "show-todos", std::nullopt, nullptr, nullptr },
+        { "insert", "show-todos", std::nullopt, nullptr, nullptr },
+    };
+    // Where the keys type: a note's page, a node's name field, a map's focused node.
+    keymap::ContextSet const typing_places[] = {
+        keymap::pane_contexts({ .has_note = true, .note_takes_typing = true }),
+        keymap::pane_contexts({ .is_renaming = true, .has_focused_node = true }),
+        keymap::pane_contexts({ .has_focused_node = true }),
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.key);
@@ -269,11 +291,12 @@ TEST(KeyRecording, AKeyThatTypesIsBoundOnlyWhereNoTextIsTyped)
         else
             EXPECT_EQ(body.find("\"context\""), std::string::npos) << body;
         auto const typed = keys_of(c.key);
-        auto const in_map = keymap::current()->resolve(typed, keymap::ContextSet::of({ keymap::Context::Map }));
-        EXPECT_EQ(in_map.action, named(c.action)) << "where nothing is typed the key runs the action";
+        auto const nothing_typed = c.replacing && c.replacing->context == "todos" ? keymap::ContextSet::of({ keymap::Context::Todos })
+                                                                                 : keymap::ContextSet::of({ keymap::Context::Map });
+        EXPECT_EQ(keymap::current()->resolve(typed, nothing_typed).action, named(c.action)) << "where nothing is typed the key runs the action";
         if (c.context) {
-            auto const typing = keymap::current()->resolve(typed, keymap::ContextSet::of({ keymap::Context::Note, keymap::Context::Editing }));
-            EXPECT_NE(typing.action, named(c.action)) << "typing in a note keeps the key";
+            for (auto place : typing_places)
+                EXPECT_NE(keymap::current()->resolve(typed, place).action, named(c.action)) << "where text is typed the key types";
         }
     }
 }

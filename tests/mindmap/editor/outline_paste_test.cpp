@@ -215,7 +215,8 @@ TEST(OutlineText, ALargePasteUndoesAndRedoesToTheSameMap)
 // Lines pasted into a name field go in as the outline they are, however the rename
 // began: the first item's text goes in at the field's caret, its children under the
 // node, the items after it follow the node; the field stays open on the new name, so
-// what is typed next follows the pasted line, and one undo takes the whole paste back.
+// what is typed next follows the pasted line, and one undo or Escape takes the whole
+// rename back, the pasted nodes with it.
 TEST(OutlineText, LinesPastedIntoTheNameFieldAreAnOutline)
 {
     constexpr std::string_view MAP = R"({"version":1,"nodes":[{"id":"00000001","text":"Main"},{"id":"00000002","parent":"00000001","text":"Three","side":"left"}]})";
@@ -267,10 +268,11 @@ TEST(OutlineText, LinesPastedIntoTheNameFieldAreAnOutline)
         (void)f.editor.update({ MapMessage::RenameText { name + "zz" } });
         (void)f.editor.update({ MapMessage::CommitRename {} });
         EXPECT_EQ(shape(f.editor.map), c.after_typing);
-        // The typing after the paste is a step of its own, the paste one more.
-        f.editor.undo();
+        // The paste and the typing after it are the rename's one step.
         f.editor.undo();
         EXPECT_EQ(shape(f.editor.map), c.after_undo);
+        f.editor.redo();
+        EXPECT_EQ(shape(f.editor.map), c.after_typing);
 
         // Undo with the field still open on the pasted name takes the paste back at once.
         EditorFixture g(MAP);
@@ -278,6 +280,15 @@ TEST(OutlineText, LinesPastedIntoTheNameFieldAreAnOutline)
         (void)g.editor.update({ MapMessage::PasteIntoName { c.pasted, field, from, to } });
         g.editor.undo();
         EXPECT_EQ(shape(g.editor.map), c.after_undo);
+
+        // Escape after the paste ends the rename as it began: the old name, no new nodes.
+        EditorFixture h(MAP);
+        std::tie(field, from, to) = c.start(h);
+        (void)h.editor.update({ MapMessage::PasteIntoName { c.pasted, field, from, to } });
+        (void)h.editor.update({ MapMessage::CancelRename {} });
+        EXPECT_FALSE(h.editor.rename);
+        EXPECT_EQ(shape(h.editor.map), c.after_undo);
+        EXPECT_TRUE(h.editor.history.undo_steps().empty()) << "nothing to undo";
     }
 
     // Many lines stay many nodes, each of one line.

@@ -3,6 +3,8 @@
 #include "note/board/messages.hpp"
 #include "note/message.hpp"
 
+#include <functional>
+
 namespace {
 
 using namespace board_test;
@@ -170,4 +172,84 @@ TEST(BoardMessages, TheCardTitleKeepsItsTypingWhenTheBoardIsRebuilt)
     EXPECT_EQ(card_title(doc.model.blocks, doc.board->cards.at(0).id), "Send invites now");
 }
 
+}
+
+// While the card panel is open the keys act on the card it shows: a key or click that
+// selects another card takes the panel along, and F2 closes it for the title editor
+// drawn on the board, so no card is moved, checked or renamed out of sight.
+TEST(BoardMessages, TheCardPanelShowsTheCardTheKeysActOn)
+{
+    std::string const CARDS = FRONT + "## To do\n\n- [ ] card one\n- [ ] card two\n- [ ] card three\n\n## Done\n";
+    auto in_direction = [](Tag tag, Direction direction) {
+        NoteMessage m { tag };
+        m.kind = static_cast<std::uint8_t>(direction);
+        return m;
+    };
+    struct Case {
+        char const* name;
+        std::function<NoteMessage(Doc const&)> road;
+        char const* panel; // the card the panel shows; null: closed
+        char const* title_edit; // the card whose title is edited on the board; null: none
+    };
+    Case const cases[] = {
+        { "Up selects the card above", [&](Doc const&) { return in_direction(Tag::SelectCardInDirection, Direction::Up); }, "card two", nullptr },
+        { "a click on another card", [](Doc const& d) { return NoteMessage::of_board(BoardAction::select(card_id(d, "card one"), SelectMode::Replace)); }, "card one", nullptr },
+        { "Alt+Right moves the card shown", [&](Doc const&) { return in_direction(Tag::MoveSelectedCards, Direction::Right); }, "card three", nullptr },
+        { "Space checks the card shown", [](Doc const&) { return NoteMessage::of(Tag::ToggleSelectedCardsDone); }, "card three", nullptr },
+        { "F2 renames on the board", [](Doc const&) { return NoteMessage::of(Tag::EditSelectedCard); }, nullptr, "card three" },
+        { "a second card added to the selection", [](Doc const& d) { return NoteMessage::of_board(BoardAction::select(card_id(d, "card one"), SelectMode::Toggle)); },
+            "card three", nullptr },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc doc = board_of(CARDS);
+        (void)doc.update(NoteMessage::of_board(BoardAction::of(BoardAction::Kind::OpenCard, card_id(doc, "card three"))));
+        ASSERT_TRUE(doc.board->card_panel);
+        (void)doc.update(c.road(doc));
+        ASSERT_TRUE(doc.board);
+        if (c.panel) {
+            ASSERT_TRUE(doc.board->card_panel);
+            EXPECT_EQ(doc.board->card_panel->card, card_id(doc, c.panel));
+            EXPECT_EQ(doc.board->card_panel->title, c.panel);
+        } else {
+            EXPECT_FALSE(doc.board->card_panel);
+        }
+        if (c.title_edit) {
+            ASSERT_TRUE(doc.board->title_edit);
+            EXPECT_EQ(doc.board->title_edit->id, card_id(doc, c.title_edit));
+        } else {
+            EXPECT_FALSE(doc.board->title_edit);
+        }
+    }
+}
+
+// A board draws none of the page's menus and prompts, and has no caret for a format:
+// the keys that open or apply them there change nothing, and the board keeps its keys.
+TEST(BoardMessages, PageMenusAndFormatsOpenNothingOnABoard)
+{
+    using note::MenuCode;
+    struct Case {
+        char const* name;
+        NoteMessage message;
+    };
+    Case const cases[] = {
+        { "Markdown commands", NoteMessage::run(MenuCode::OpenSlashMenu) },
+        { "link", NoteMessage::format(FormatCode::Link) },
+        { "link to a note", NoteMessage::format(FormatCode::LinkToNote) },
+        { "bold", NoteMessage::format(FormatCode::Bold) },
+        { "bold chosen in a menu", NoteMessage::run(FormatCode::Bold) },
+        { "heading", NoteMessage::format(FormatCode::Text, 2) },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc doc = board_of(CARD);
+        doc.board->selection = { card_id(doc, "card") };
+        auto const before = markdown(doc);
+        NoteMessage m = c.message;
+        (void)doc.update(std::move(m));
+        EXPECT_FALSE(doc.has_popup());
+        EXPECT_FALSE(doc.page_focused) << "the keys stay with the board";
+        EXPECT_EQ(markdown(doc), before);
+        EXPECT_EQ(doc.board->selection, std::vector<std::uint64_t> { card_id(doc, "card") });
+    }
 }

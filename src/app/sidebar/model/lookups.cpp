@@ -1,7 +1,8 @@
 #include "app/sidebar/model/lookups.hpp"
 
 #include "base/shared_names.hpp"
-#include "unicode/utf8.hpp"
+#include "library/file_names.hpp"
+#include "unicode/shown_name.hpp"
 
 #include <algorithm>
 #include <tuple>
@@ -15,7 +16,7 @@ std::optional<std::vector<std::string>> folders_below(Path const& path, Path con
     std::vector<std::string> parts;
     for (auto const& part : path.parent_path())
         if (!part.empty() && part != ".")
-            parts.push_back(unicode::from_utf8_lossy(part.string()));
+            parts.push_back(unicode::shown_name(part.native()));
     std::size_t skip = 0;
     for (auto const& part : folder)
         if (!part.empty() && part != ".")
@@ -32,7 +33,7 @@ std::string notebook_label(library::NotebookIndex const& notebook)
     auto folder_name = folder.filename().empty() ? folder.parent_path().filename() : folder.filename();
     // A notebook at the root has no name of its own; its path stands for it, so that the
     // label still tells it from the others.
-    return unicode::from_utf8_lossy((folder_name.empty() ? folder : folder_name).string());
+    return unicode::shown_name((folder_name.empty() ? folder : folder_name).native());
 }
 
 std::string folder_label(std::vector<SharedNotebook> const& notebooks, Path const& path, bool with_notebook_name)
@@ -130,8 +131,8 @@ std::string rename_text(std::vector<SharedNotebook> const& notebooks, Path const
     if (auto known = document_kind(notebooks, path); known.title)
         return *known.title;
     if (path.filename().extension() == ".md")
-        return file_stem(path);
-    return path.filename().string();
+        return library::shown_title(path);
+    return unicode::shown_name(path.filename().native());
 }
 
 KindAndTitle document_kind(std::vector<SharedNotebook> const& notebooks, Path const& path)
