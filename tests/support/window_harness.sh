@@ -41,13 +41,15 @@ end_window_test() {
 # free display itself and names it once it takes connections, so tests run side by
 # side never reach for the same one. It does not reset when its last client leaves:
 # a reset closes the connection of a program that is just starting, as it does when
-# an xdotool that waits for the program's window was the only client before.
+# an xdotool that waits for the program's window was the only client before. A caller
+# that reads the screen as it is drawn sets $screen_file_dir first: the server keeps its
+# screen there, in the file Xvfb_screen0 (XWD), for tools to read while it draws.
 own_screen() {
   command -v Xvfb >/dev/null && command -v xdotool >/dev/null || exit 77
   local dir display=""
   dir="$(mktemp -d)"
   mkfifo "$dir/display"
-  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$dir/display" >"$dir/log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$1" ${screen_file_dir:+-fbdir "$screen_file_dir"} -nolisten tcp -noreset 3>"$dir/display" >"$dir/log" 2>&1 &
   x_server=$!
   read -r -t 30 display <"$dir/display" || true
   [[ -n $display ]] || { cat "$dir/log" >&2; rm -rf "$dir"; echo "the X server did not start" >&2; exit 1; }
