@@ -5,11 +5,13 @@
 
 #include "task_probe.hpp"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 
 namespace test {
@@ -31,14 +33,14 @@ inline bool with_shown_dialog(app::Task task, std::function<void(QWidget*)> cons
     return true;
 }
 
-// What a save dialog answers when its suggestion is accepted as it stands (past the
-// dialog's own checks, as Enter on a name no file has), and "Replace" is pressed
+// What a save dialog answers when its suggested name is accepted as it stands in
+// `folder` (past the dialog's own checks, as Enter on a name no file has), and "Replace" is pressed
 // when the program asks whether to replace a file: the answer and that question.
 struct AcceptedSave {
     std::optional<app::Message> answer;
     std::string question;
 };
-inline AcceptedSave accept_suggested_save(app::Task task)
+inline AcceptedSave accept_suggested_save(app::Task task, std::filesystem::path const& folder)
 {
     AcceptedSave accepted;
     TaskProbe probe(std::move(task));
@@ -51,8 +53,10 @@ inline AcceptedSave accept_suggested_save(app::Task task)
     });
     QApplication::processEvents();
     for (auto* widget : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QFileDialog*>(widget); d && d->isVisible())
-            d->done(QDialog::Accepted);
+        if (auto* d = qobject_cast<QFileDialog*>(widget); d && d->isVisible()) {
+            d->setDirectory(QString::fromStdString(folder.string()));
+            static_cast<QDialog*>(d)->done(QDialog::Accepted);
+        }
     QApplication::processEvents();
     for (auto* widget : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {

@@ -173,17 +173,19 @@ struct Walk {
         test::write_file(map, mindmap::serialize_map(mindmap::Map::from_main_topic("Old")));
         return map;
     }
-    // Accepts the suggestion of the save dialog the task shows: the question asked,
-    // then the names in the note's folder.
+    // Accepts the suggestion of the save dialog the task shows in the notebook's
+    // folder: the question asked, then the names in that folder.
     std::string accept(app::Task task)
     {
-        auto accepted = test::accept_suggested_save(std::move(task));
+        auto accepted = test::accept_suggested_save(std::move(task), notebook);
         if (accepted.answer)
             (void)send(std::move(*accepted.answer));
         else
             return "no answer";
-        return accepted.question + " / " + listing(note_folder());
+        return accepted.question + " / " + listing(notebook);
     }
+    // The name of the map beside the note, when it lies in the notebook's folder.
+    std::string entry_map() const { return note_folder() == notebook ? stem() + ".tovra" : subject.entry; }
     void drag_onto_box()
     {
         using SM = app::sidebar::SidebarMessage;
@@ -218,6 +220,16 @@ std::string replaced(Walk const& w, std::string const& extension)
     if (w.subject.shown == w.stem())
         return "";
     return platform::dialog::replace_question(w.subject.shown + "." + extension);
+}
+
+// The notebook's names: the subject, and the names made in the notebook's folder
+// (the subject's own when it lies there).
+std::string on_top(Walk const& w, std::vector<std::string> made)
+{
+    made.push_back(w.subject.entry);
+    std::sort(made.begin(), made.end());
+    made.erase(std::unique(made.begin(), made.end()), made.end());
+    return listing(std::move(made));
 }
 
 struct Road {
@@ -330,7 +342,7 @@ std::vector<Road> const ROADS {
             (void)w.run(w.app.open_path(w.first, w.note()));
             return w.accept(app::command::save(w.app, w.first, app::SaveMode::SaveAs));
         },
-        [](Walk const& w) { return replaced(w, "md") + " / " + w.note_name(); } },
+        [](Walk const& w) { return replaced(w, "md") + " / " + on_top(w, { w.note_name() }); } },
     { "Save As of a map, the suggestion accepted",
         [](Walk& w) {
             auto const map = w.map_beside();
@@ -338,14 +350,14 @@ std::vector<Road> const ROADS {
             (void)w.run(w.app.open_path(w.first, map));
             return w.accept(app::command::save(w.app, w.first, app::SaveMode::SaveAs));
         },
-        [](Walk const& w) { return replaced(w, "tovra") + " / " + listing({ w.note_name(), w.stem() + ".tovra" }); } },
+        [](Walk const& w) { return replaced(w, "tovra") + " / " + on_top(w, { w.stem() + ".tovra" }); } },
     { "export of a note, the default name accepted",
         [](Walk& w) {
             w.list();
             (void)w.run(w.app.open_path(w.first, w.note()));
             return w.accept(app::document::export_(w.app, w.first, export_format::ExportFormat::Html));
         },
-        [](Walk const& w) { return " / " + listing({ w.note_name(), w.stem() + ".html" }); } },
+        [](Walk const& w) { return " / " + on_top(w, { w.stem() + ".html" }); } },
     { "export of a map, the default name accepted",
         [](Walk& w) {
             auto const map = w.map_beside();
@@ -353,10 +365,10 @@ std::vector<Road> const ROADS {
             (void)w.run(w.app.open_path(w.first, map));
             return w.accept(app::document::export_(w.app, w.first, export_format::ExportFormat::Svg));
         },
-        [](Walk const& w) { return " / " + listing({ w.note_name(), w.stem() + ".tovra", w.stem() + ".svg" }); } },
+        [](Walk const& w) { return " / " + on_top(w, { w.stem() + ".svg", w.entry_map() }); } },
     { "a map made from a note without a heading",
         [](Walk& w) {
-            test::write_file(w.note(), "Only a paragraph.\n## Goals\n");
+            test::write_file(w.note(), "- First\n- Second\n");
             w.list();
             (void)w.run(w.app.open_path(w.first, w.note()));
             (void)w.run(app::files::map_from_note(w.app, w.first));
