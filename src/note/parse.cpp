@@ -47,6 +47,7 @@ struct InlineStyle {
     bool strikethrough { false };
     bool in_link { false };
     bool underscore { false };
+    bool bold_underscore { false };
 };
 
 // What a piece of a run holds besides its style: text, a code span's content, or
@@ -167,6 +168,7 @@ void Pieces::open(InlineStyle const& style, PieceKind kind, std::uint64_t start,
     piece.bold = style.bold;
     piece.italic = style.italic;
     piece.underscore = style.underscore;
+    piece.bold_underscore = style.bold_underscore;
     piece.strikethrough = style.strikethrough;
     piece.code = kind == PieceKind::Code;
     piece.in_link = linked(style, kind);
@@ -371,6 +373,7 @@ std::vector<InlinePiece> Scan::inline_text()
                 style.underscore = start.range.start < m_text.size() && m_text[start.range.start] == '_';
             } else if (start.tag == Tag::Strong) {
                 style.bold = true;
+                style.bold_underscore = start.range.start < m_text.size() && m_text[start.range.start] == '_';
             } else if (start.tag == Tag::Strikethrough) {
                 style.strikethrough = true;
             } else {

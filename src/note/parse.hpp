@@ -45,8 +45,9 @@ struct InlinePiece {
     bool strikethrough { false };
     bool code { false };
     bool in_link { false };
-    // Italic read from underscores.
+    // Italic, and bold, read from underscores.
     bool underscore { false };
+    bool bold_underscore { false };
     // Source Markdown, written back verbatim.
     bool raw { false };
     // Read for the text alone: where in `text` a link's text or code holds a "#".

@@ -179,11 +179,13 @@ std::optional<InlineShortcut> emphasis(DocModel& model, DocPos caret, std::size_
     Block& writable = doc::block_mut(model.blocks, caret.block);
     writable.delete_text(c - r, c);
     writable.delete_text(o, o + r);
-    // The italic keeps the delimiter it was typed with, which the writer writes again.
+    // Bold and italic keep the delimiter they were typed with, which the writer writes again.
     change_range(model, caret.block, o, c - 2 * r, [flag, m](Span& span) {
         set_flag(span, flag);
         if (flag == Flag::Italic)
             span.underscore = m == '_';
+        if (flag == Flag::Bold)
+            span.bold_underscore = m == '_';
     });
     return InlineShortcut { { caret.block, c - 2 * r }, flag };
 }
