@@ -104,6 +104,10 @@ TEST(NoteTyping, InlineClosers)
         { "link", "", { 0, 0 }, "[site](notes/a.md)", "[site](notes/a.md)\n", { 0, 4 } },
         { "space in the target stays text", "", { 0, 0 }, "[a b](c d)", "\\[a b\\](c d)\n", { 0, 10 } },
         { "image stays as typed", "", { 0, 0 }, "![](cat.jpg)", "![](cat.jpg)\n", { 0, 12 } },
+        { "wiki link closed by hand", "go \\[\\[Brand New\n", { 0, 14 }, "]]", "go [[Brand New]]\n", { 0, 12 } },
+        { "wiki link with a label closed by hand", "\\[\\[Plan|the plan\n", { 0, 15 }, "]]", "[[Plan|the plan]]\n", { 0, 8 } },
+        { "an empty name stays text", "", { 0, 0 }, "x ]]", "x \\]\\]\n", { 0, 4 } },
+        { "one opening bracket stays text", "x \\[a\n", { 0, 4 }, "]]", "x \\[a\\]\\]\n", { 0, 6 } },
         { "not inside code", "```\n\n```\n", { 0, 0 }, "*a*", "```\n*a*\n```\n", { 0, 3 } },
     };
     for (auto const& c : cases)
@@ -113,7 +117,7 @@ TEST(NoteTyping, InlineClosers)
 // An italic or a bold keeps the delimiter it was typed or read with, by every road
 // into its block: typed with its markers, typed into, read from the file and edited
 // elsewhere in its paragraph, pasted. A step pastes where it starts with "\x01".
-TEST(NoteTyping, ItalicsKeepTheirDelimiter)
+TEST(NoteTyping, EmphasisKeepsItsDelimiter)
 {
     struct Case {
         std::string_view name;
