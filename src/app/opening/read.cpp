@@ -244,7 +244,7 @@ Task notebook_read(App& app, Path const& folder, library::TreeRead read)
     auto repeat = app.reads.repeats.erase(folder) ? app.load_notebook(folder) : Task::none();
     auto& tree = read.tree;
     if (tree.has_error()) {
-        auto error = library::access_error(*tree.error());
+        auto error = library::access_error(*tree.error(), folder);
         // The same failure again, as a watched folder that is gone keeps giving, shows once.
         if (app.reads.last_error == error.message())
             return repeat;
