@@ -10,8 +10,8 @@ namespace {
 
 // Each window keeps its own keyboard focus: the target's window moves it to the target,
 // the other windows keep theirs, so a window that comes to the front again still has
-// its keys where they were. The first pass finds the target's tree (a window's), the
-// second focuses there.
+// its keys where they were. The first pass focuses the target and notes its tree (a
+// window's); the second takes the focus from the other widgets of that tree.
 struct FocusInTree final : Operation {
     Id target;
     std::optional<int> where;
@@ -41,9 +41,12 @@ struct Focus final : Operation {
         : target(std::move(id))
     {
     }
-    void focusable(std::optional<Id> const& id, Rectangle, Focusable&) override
+    void focusable(std::optional<Id> const& id, Rectangle, Focusable& state) override
     {
-        if (id == target && !where)
+        if (id != target)
+            return;
+        state.focus();
+        if (!where)
             where = tree;
     }
     void tree_finished() override { ++tree; }
