@@ -2,7 +2,8 @@
 # Lines pasted into a node's name field under Xvfb, as a user meets it with xclip and
 # xdotool: F2 on "Three", End, "Q", Ctrl+V of "P1\nP2", "zz", Enter gives a node
 # "ThreeQP1zz" and a node "P2" (the field keeps what it held and stays open after the
-# paste); Ctrl+Z twice takes the typing and then the whole paste back. With 20,000
+# paste); Ctrl+Z takes the name and the nodes it made back, one step. "X", U+2028 or
+# U+2029, "Y" pasted makes the same outline as with a line feed. With 20,000
 # lines on the clipboard and "q" typed 0.1 s after Ctrl+V, the name is "ThreeL1q" and
 # every other line is a node. The saved file is read after each step. Screenshots are
 # left in $TOVRA_SCREENSHOTS. Exit 77 skips when the tools are missing.
@@ -56,11 +57,27 @@ xdotool key Return ctrl+s
 texts="$(saved_texts ThreeQP1zz)"
 [[ $texts == $'Plan\nThreeQP1zz\nP2' ]] || fail "after the paste and zz the map holds: $texts"
 
-xdotool key ctrl+z
-sleep 0.3
 xdotool key ctrl+z ctrl+s
 texts="$(saved_texts '"Three"')"
-[[ $texts == $'Plan\nThree' ]] || fail "two undos left: $texts"
+[[ $texts == $'Plan\nThree' ]] || fail "one undo left: $texts"
+
+# The line and paragraph separators make the outline a line feed makes.
+for separator in $'\u2028' $'\u2029'; do
+  printf 'X%sY' "$separator" >"$home/separated.txt"
+  clip "$home/separated.txt"
+  xdotool key F2
+  sleep 0.3
+  xdotool key End ctrl+v
+  sleep 0.3
+  xdotool key Return ctrl+s
+  texts="$(saved_texts ThreeX)"
+  [[ $texts == $'Plan\nThreeX\nY' ]] || fail "X, U+$(printf '%X' "'$separator"), Y pasted into the name makes: $texts"
+  xdotool key ctrl+z
+  sleep 0.3
+  xdotool key ctrl+s
+  texts="$(saved_texts '"Three"')"
+  [[ $texts == $'Plan\nThree' ]] || fail "undo of the separated paste left: $texts"
+done
 
 seq -f 'L%g' 20000 >"$home/lines.txt"
 clip "$home/lines.txt"

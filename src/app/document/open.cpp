@@ -228,7 +228,7 @@ Task App::open_path(PaneAddress address, Path path)
         return Task::none();
     }
     if (auto plain = document::detach_document(*this, path))
-        return split::focus_pane(*this, *plain);
+        return Task::batch(document::close_pane_if_marked(*this, address), split::focus_pane(*this, *plain));
     if (auto kept = kept_map_index(*this, path))
         return document::install_map(*this, address, take_swapped(saving.kept_maps, *kept));
     return document::map_load_task(address, std::move(path));
@@ -329,7 +329,13 @@ Task document::note_loaded(App& app, PaneAddress address, LoadedNote loaded)
 Task document::close_pane_if_marked(App& app, PaneAddress address)
 {
     auto const* target = app.pane(address);
-    if (!target || !target->new_pane)
+    auto const* window = app.window(address.window);
+    if (!target || !window)
+        return Task::none();
+    // A chooser whose pick showed in another pane opened nothing in its own; the
+    // window's last pane stays, as its start page.
+    bool const chose_elsewhere = target->shows_chooser() && window->pane_count() > 1;
+    if (!target->new_pane && !chose_elsewhere)
         return Task::none();
     return document::close_tab(app, address);
 }
