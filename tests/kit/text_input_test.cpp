@@ -117,24 +117,28 @@ TEST_F(Field, TypingPublishesTheWholeNewTextAndEnterSubmits)
 
 TEST_F(Field, ShiftArrowsSelectAndTheClipboardKeysCopyCutAndPaste)
 {
-    value = "hello world";
-    focus();
-    key(named(Named::ArrowLeft, Modifiers::SHIFT | Modifiers::CTRL));
-    key(ctrl('c'));
-    EXPECT_EQ(sim.clipboard().read(), "world");
-    key(named(Named::Home));
-    key(named(Named::ArrowRight, Modifiers::SHIFT));
-    key(named(Named::ArrowRight, Modifiers::SHIFT));
-    key(ctrl('x'));
-    EXPECT_EQ(value, "llo world");
-    EXPECT_EQ(sim.clipboard().read(), "he");
-    key(named(Named::End));
-    sim.clipboard().write("two\nlines");
-    key(ctrl('v'));
-    EXPECT_EQ(value, "llo worldtwo lines");
-    key(ctrl('a'));
-    type("x");
-    EXPECT_EQ(value, "x");
+    for (auto const& keys : test::clipboard_key_sets()) {
+        SCOPED_TRACE(keys.name);
+        value = "hello world";
+        sim.advance(std::chrono::seconds(1));
+        focus();
+        key(named(Named::ArrowLeft, Modifiers::SHIFT | Modifiers::CTRL));
+        key(keys.copy);
+        EXPECT_EQ(sim.clipboard().read(), "world");
+        key(named(Named::Home));
+        key(named(Named::ArrowRight, Modifiers::SHIFT));
+        key(named(Named::ArrowRight, Modifiers::SHIFT));
+        key(keys.cut);
+        EXPECT_EQ(value, "llo world");
+        EXPECT_EQ(sim.clipboard().read(), "he");
+        key(named(Named::End));
+        sim.clipboard().write("two\nlines");
+        key(keys.paste);
+        EXPECT_EQ(value, "llo worldtwo lines");
+        key(ctrl('a'));
+        type("x");
+        EXPECT_EQ(value, "x");
+    }
 }
 
 // The arrows go the way they point on the screen: a Hebrew name starts at the right,

@@ -392,6 +392,17 @@ bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell&
         FieldTarget(field, value.size()).unfocus();
         return true;
     }
+    if (auto const clipboard = keyboard::clipboard_key(key.key, key.modifiers)) {
+        if (*clipboard == keyboard::ClipboardKey::Paste) {
+            if (auto const pasted = shell.clipboard().read())
+                paste(field, shell, *pasted);
+        } else if (field.has_selection()) {
+            shell.clipboard().write(value.substr(field.start(), field.end() - field.start()));
+            if (*clipboard == keyboard::ClipboardKey::Cut)
+                replace_selection("");
+        }
+        return true;
+    }
     // A field takes only the keys it edits; every other chord (Ctrl+P, F3, Alt+…) goes
     // on to the key bindings.
     if (is_shortcut(key.modifiers) && key.key.kind == keyboard::Key::Kind::Character) {
@@ -400,21 +411,10 @@ bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell&
         // the field edits that document itself.
         if (c == "z" || c == "Z")
             return !m_undo_goes_on;
-        if (c == "a" || c == "A") {
-            field.anchor = 0;
-            field.cursor = value.size();
-        } else if (c == "c" || c == "C" || c == "x" || c == "X") {
-            if (!field.has_selection())
-                return true;
-            shell.clipboard().write(value.substr(field.start(), field.end() - field.start()));
-            if (c == "x" || c == "X")
-                replace_selection("");
-        } else if (c == "v" || c == "V") {
-            if (auto const pasted = shell.clipboard().read())
-                paste(field, shell, *pasted);
-        } else {
+        if (c != "a" && c != "A")
             return false;
-        }
+        field.anchor = 0;
+        field.cursor = value.size();
         return true;
     }
     if (key.key.kind == keyboard::Key::Kind::Named) {
