@@ -141,6 +141,54 @@ TEST_F(Field, ShiftArrowsSelectAndTheClipboardKeysCopyCutAndPaste)
     }
 }
 
+// Ctrl+Z takes the field's own edits back, a run of typing at a time, and Ctrl+Y or
+// Ctrl+Shift+Z brings them again; with nothing left it does nothing and keeps the key
+// from the document behind; a value the application puts in starts afresh.
+TEST_F(Field, CtrlZUndoesTheFieldsOwnEdits)
+{
+    auto ctrl_shift_z = ctrl('z');
+    ctrl_shift_z.modifiers.bits |= Modifiers::SHIFT;
+    focus();
+    type("abc");
+    key(named(Named::Backspace));
+    EXPECT_EQ(value, "ab");
+    key(ctrl('z'));
+    EXPECT_EQ(value, "abc");
+    key(ctrl('z'));
+    EXPECT_EQ(value, "");
+    EXPECT_EQ(key(ctrl('z')), Status::Captured);
+    EXPECT_EQ(value, "");
+    key(ctrl('y'));
+    EXPECT_EQ(value, "abc");
+    key(ctrl_shift_z);
+    EXPECT_EQ(value, "ab");
+    // Typing somewhere else is a step of its own, and a new edit ends the redo.
+    key(named(Named::Home));
+    type("xy");
+    EXPECT_EQ(value, "xyab");
+    key(ctrl('z'));
+    EXPECT_EQ(value, "ab");
+    type("q");
+    key(ctrl('y'));
+    EXPECT_EQ(value, "qab");
+    // A cut and a paste are steps too.
+    key(ctrl('a'));
+    key(ctrl('x'));
+    key(ctrl('v'));
+    key(ctrl('v'));
+    EXPECT_EQ(value, "qabqab");
+    key(ctrl('z'));
+    EXPECT_EQ(value, "qab");
+    key(ctrl('z'));
+    EXPECT_EQ(value, "");
+    key(ctrl('z'));
+    EXPECT_EQ(value, "qab");
+
+    value = "from the application";
+    key(ctrl('z'));
+    EXPECT_EQ(value, "from the application");
+}
+
 // The arrows go the way they point on the screen: a Hebrew name starts at the right,
 // so Left walks into it and Right back towards its start.
 TEST_F(Field, ArrowsGoTheWayTheyPointInRightToLeftText)

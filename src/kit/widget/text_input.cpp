@@ -6,6 +6,7 @@
 #include "kit/shell.hpp"
 #include "kit/text_draw.hpp"
 #include "kit/widget/container.hpp"
+#include "kit/widget/field_history.hpp"
 #include "kit/widget/text_focus.hpp"
 #include "text/font_system.hpp"
 #include "unicode/bidi.hpp"
@@ -87,6 +88,8 @@ struct TextInput::Field {
     std::string answered {};
     // The value the view handed over last.
     std::string handed_before {};
+    // The field's own edits, for its undo.
+    FieldHistory history {};
     // Lines handed to the application, not yet answered: the text they went into and
     // how much of it followed the selection they replace.
     struct Pasted {
@@ -134,6 +137,8 @@ struct TextInput::Field {
         } else if (caret_at_end && handed != handed_before && handed.starts_with(handed_before)) {
             place(handed.size());
         }
+        if (!answers_edit && handed != handed_before)
+            history.forget();
         handed_before = handed;
         if (in_flight.empty() || handed == answered)
             return;
@@ -343,15 +348,30 @@ std::size_t TextInput::offset_at(Field const& field, Layout layout, Point point)
     return std::min(index, size);
 }
 
-void TextInput::publish_edit(Field& field, Shell& shell, std::string value, std::size_t caret) const
+void TextInput::publish_edit(Field& field, Shell& shell, std::string value, std::size_t caret, bool typed) const
 {
     if (!m_on_input)
         return;
+    field.history.record({ std::string(field.value(m_value)), field.cursor, field.anchor }, caret, typed);
     field.place(caret);
     field.focus.restart(shell.now());
     field.pasted.reset();
     field.sent(m_value, value);
     shell.publish(m_on_input(std::move(value)));
+}
+
+void TextInput::step_history(Field& field, Shell& shell, bool redo) const
+{
+    FieldHistory::State now { std::string(field.value(m_value)), field.cursor, field.anchor };
+    auto back = redo ? field.history.redo(std::move(now)) : field.history.undo(std::move(now));
+    if (!back || !m_on_input)
+        return;
+    field.cursor = std::min(back->cursor, back->value.size());
+    field.anchor = std::min(back->anchor, back->value.size());
+    field.focus.restart(shell.now());
+    field.pasted.reset();
+    field.sent(m_value, back->value);
+    shell.publish(m_on_input(std::move(back->value)));
 }
 
 void TextInput::paste(Field& field, Shell& shell, std::string const& text) const
@@ -375,10 +395,10 @@ bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell&
     std::string const value(field.value(m_value));
     bool const shift = key.modifiers.shift();
     bool const by_word = key.modifiers.command();
-    auto const replace_selection = [&](std::string_view with) {
+    auto const replace_selection = [&](std::string_view with, bool typed = false) {
         std::string next = value;
         next.replace(field.start(), field.end() - field.start(), with);
-        publish_edit(field, shell, std::move(next), field.start() + with.size());
+        publish_edit(field, shell, std::move(next), field.start() + with.size(), typed);
     };
     auto const move = [&](std::size_t to) {
         if (shift)
@@ -409,8 +429,13 @@ bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell&
         std::string const& c = key.key.character;
         // Undo stays the field's, so Ctrl+Z never undoes the document behind it, unless
         // the field edits that document itself.
-        if (c == "z" || c == "Z")
-            return !m_undo_goes_on;
+        bool const redo = c == "y" || c == "Y";
+        if (redo || c == "z" || c == "Z") {
+            if (m_undo_goes_on)
+                return false;
+            step_history(field, shell, redo || shift);
+            return true;
+        }
         if (c != "a" && c != "A")
             return false;
         field.anchor = 0;
@@ -468,7 +493,7 @@ bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell&
     }
     if (!types_text(key.text, key.modifiers))
         return false;
-    replace_selection(*key.text);
+    replace_selection(*key.text, true);
     return true;
 }
 
