@@ -2,7 +2,8 @@
 # Lines pasted into a node's name field under Xvfb, as a user meets it with xclip and
 # xdotool: F2 on "Three", End, "Q", Ctrl+V of "P1\nP2", "zz", Enter gives a node
 # "ThreeQP1zz" and a node "P2" (the field keeps what it held and stays open after the
-# paste); Ctrl+Z twice takes the typing and then the whole paste back. With 20,000
+# paste); one Ctrl+Z takes the typing and the whole paste back, and Escape after such
+# a paste leaves the name and the map as they were. With 20,000
 # lines on the clipboard and "q" typed 0.1 s after Ctrl+V, the name is "ThreeL1q" and
 # every other line is a node. The saved file is read after each step. Screenshots are
 # left in $TOVRA_SCREENSHOTS. Exit 77 skips when the tools are missing.
@@ -56,11 +57,21 @@ xdotool key Return ctrl+s
 texts="$(saved_texts ThreeQP1zz)"
 [[ $texts == $'Plan\nThreeQP1zz\nP2' ]] || fail "after the paste and zz the map holds: $texts"
 
-xdotool key ctrl+z
-sleep 0.3
 xdotool key ctrl+z ctrl+s
 texts="$(saved_texts '"Three"')"
-[[ $texts == $'Plan\nThree' ]] || fail "two undos left: $texts"
+[[ $texts == $'Plan\nThree' ]] || fail "one undo left: $texts"
+
+# Escape after the paste ends the rename as it began: the old name, no new nodes.
+xdotool key F2
+sleep 0.3
+xdotool key End
+xdotool type --delay 50 "Q"
+xdotool key ctrl+v
+sleep 0.3
+xdotool key Escape ctrl+s
+sleep 1
+texts="$(saved_texts '"Three"')"
+[[ $texts == $'Plan\nThree' ]] || fail "after Escape the map holds: $texts"
 
 seq -f 'L%g' 20000 >"$home/lines.txt"
 clip "$home/lines.txt"
