@@ -55,8 +55,14 @@ std::string make_note(std::mt19937& random, int number)
 }
 
 GeneratedNotebook::GeneratedNotebook()
+    : GeneratedNotebook(fs::temp_directory_path() / ("tovra-bench-notebook-" + std::to_string(::getpid())))
 {
-    folder = fs::temp_directory_path() / ("tovra-bench-notebook-" + std::to_string(::getpid()));
+    removed = true;
+}
+
+GeneratedNotebook::GeneratedNotebook(fs::path where)
+    : folder(std::move(where))
+{
     fs::create_directories(folder);
     std::mt19937 random(2024);
     for (int i = 0; i < NOTE_COUNT; ++i) {
@@ -74,6 +80,8 @@ GeneratedNotebook::GeneratedNotebook()
 
 GeneratedNotebook::~GeneratedNotebook()
 {
+    if (!removed)
+        return;
     std::error_code ignored;
     fs::remove_all(folder, ignored);
 }

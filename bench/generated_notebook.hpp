@@ -21,8 +21,12 @@ struct GeneratedNotebook {
     std::filesystem::path folder;
     std::vector<library::FileStamp> stamps;
     std::size_t bytes { 0 };
+    bool removed { false };
 
+    // In a folder of the temporary folder, removed with the record.
     GeneratedNotebook();
+    // In the folder given, which stays.
+    explicit GeneratedNotebook(std::filesystem::path where);
     ~GeneratedNotebook();
     GeneratedNotebook(GeneratedNotebook const&) = delete;
     GeneratedNotebook& operator=(GeneratedNotebook const&) = delete;

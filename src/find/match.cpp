@@ -3,6 +3,7 @@
 #include "base/ascii.hpp"
 #include "unicode/case.hpp"
 #include "unicode/normalize.hpp"
+#include "unicode/properties.hpp"
 #include "unicode/segment.hpp"
 #include "unicode/utf8.hpp"
 
@@ -27,6 +28,20 @@ using base::ascii_lower;
 using base::ascii_upper;
 
 bool is_ascii(std::string_view text) { return unicode::next_non_ascii(text, 0) == text.size(); }
+
+bool is_stray_control_byte(unsigned char byte) { return (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7F; }
+
+// ASCII that is compared byte for byte: no control a match would skip.
+bool is_plain_ascii(std::string_view text)
+{
+    return is_ascii(text) && std::none_of(text.begin(), text.end(), [](char c) { return is_stray_control_byte(static_cast<unsigned char>(c)); });
+}
+
+Accents accents_of(FindQuery const& query) { return query.keeps_accents ? Accents::Kept : Accents::Dropped; }
+
+// What a match passes over as if it were not there: a control that nothing draws, and
+// an accent when the query has none.
+bool is_skipped(char32_t c, Accents accents) { return unicode::is_stray_control(c) || (accents == Accents::Dropped && unicode::is_accent(c)); }
 
 // The vowels and finals of a Hangul syllable written in its parts: they continue the
 // syllable as a mark continues a letter.
@@ -90,14 +105,17 @@ std::optional<FindQuery> fold_query(std::string_view typed)
     FindQuery query;
     query.text = unicode::to_nfd(unicode::to_lower_per_char(typed));
     query.ascii = is_ascii(query.text);
+    for (std::size_t at = 0; !query.ascii && at < query.text.size() && !query.keeps_accents;)
+        query.keeps_accents = unicode::is_accent(unicode::decode_utf8(query.text, at));
     query.ends_on_base = !continues_letter(char_at(query.text, unicode::prev_char(query.text, query.text.size())));
     query.rare = rarest_byte_index(query.text);
     return query;
 }
 
-FoldedText::FoldedText(std::string_view text)
+FoldedText::FoldedText(std::string_view text, Accents accents)
     : m_text(text)
-    , m_ascii(is_ascii(text))
+    , m_accents(accents)
+    , m_ascii(is_plain_ascii(text))
 {
     if (m_ascii)
         return;
@@ -105,11 +123,16 @@ FoldedText::FoldedText(std::string_view text)
     pieces.reserve(text.size());
     for (std::size_t offset = 0; offset < text.size();) {
         auto const origin = static_cast<std::uint32_t>(offset);
-        std::string const lower = unicode::to_lower(unicode::decode_utf8(text, offset));
+        char32_t const character = unicode::decode_utf8(text, offset);
+        if (unicode::is_stray_control(character))
+            continue;
+        std::string const lower = unicode::to_lower(character);
         bool const one_character = unicode::next_char(lower, 0) == lower.size();
         std::uint8_t bounds = STARTS_CHARACTER | STEM_MAY_END;
         for (std::size_t at = 0; at < lower.size();) {
             for (char32_t c : unicode::decompose(unicode::decode_utf8(lower, at))) {
+                if (accents == Accents::Dropped && unicode::is_accent(c))
+                    continue;
                 pieces.push_back({ c, origin, bounds, unicode::combining_class(c) });
                 bounds = one_character ? STEM_MAY_END : 0;
             }
@@ -180,7 +203,9 @@ std::optional<std::pair<ByteRange, std::size_t>> FoldedText::folded_match_at(Fin
             return std::nullopt;
         return std::pair { ByteRange { start, m_origin[end] }, end };
     }
-    if (!query.ends_on_base || !(m_bounds[end] & STEM_MAY_END) || !unicode::extends_cluster(next))
+    // An overlay makes another sign of its letter ("≠" of "="), so no stem ends before it.
+    constexpr unsigned OVERLAY = 1;
+    if (!query.ends_on_base || !(m_bounds[end] & STEM_MAY_END) || !unicode::extends_cluster(next) || unicode::combining_class(next) == OVERLAY)
         return std::nullopt;
     // A stem: the match reaches the end of the letter the text goes on with. A
     // letter is a few characters, so a window past the mark holds its end.
@@ -255,27 +280,34 @@ std::optional<ByteRange> FoldedText::at_start(FindQuery const& query) const
 
 namespace {
 
-// The characters other than an ASCII one that fold to it alone: a query's letter may
-// stand for them too.
-std::string_view folds_to(char c)
+// The last character other than ASCII that folds to one ASCII character ("Å", the
+// Angstrom sign); no later one does, but for a letter with an overlay ("≠"), which an
+// accent-free query does not drop.
+constexpr char32_t LAST_FOLDING_TO_ASCII = 0x212B;
+
+// The ASCII character a character other than ASCII folds to, accents dropped: "e" for
+// "é" and "É", "k" for the Kelvin sign, ";" for the Greek question mark; else 0.
+char ascii_fold(char32_t c)
 {
-    switch (c) {
-    case 'k':
-        return "\u212A"; // the Kelvin sign
-    case ';':
-        return "\u037E"; // the Greek question mark
-    case '`':
-        return "\u1FEF"; // the Greek varia
-    default:
-        return {};
-    }
+    static auto const table = [] {
+        std::vector<char> folds(LAST_FOLDING_TO_ASCII + 1 - 0x80, 0);
+        for (char32_t at = 0x80; at <= LAST_FOLDING_TO_ASCII; ++at) {
+            std::string const lower = unicode::to_lower(at);
+            std::u32string kept;
+            for (std::size_t i = 0; i < lower.size();)
+                for (char32_t piece : unicode::decompose(unicode::decode_utf8(lower, i)))
+                    if (!unicode::is_accent(piece))
+                        kept.push_back(piece);
+            if (kept.size() == 1 && kept[0] < 0x80)
+                folds[at - 0x80] = static_cast<char>(kept[0]);
+        }
+        return folds;
+    }();
+    return c >= 0x80 && c <= LAST_FOLDING_TO_ASCII ? table[c - 0x80] : 0;
 }
 
 // The match that begins at `start` of a query that begins with ASCII, where the text
-// is folded only if it holds more than ASCII there. An ASCII letter that another
-// ASCII character follows in the query stands for an ASCII letter of the text in
-// either case (or a character that folds to it alone); one before a mark or at the
-// end may be the base of an accented letter.
+// is folded only if it holds more than ASCII there.
 std::optional<ByteRange> anchored_match_at(FindQuery const& query, std::string_view text, std::size_t start)
 {
     std::size_t const n = query.text.size();
@@ -284,7 +316,7 @@ std::optional<ByteRange> anchored_match_at(FindQuery const& query, std::string_v
         if (at >= text.size())
             return std::nullopt;
         auto const byte = static_cast<unsigned char>(text[at]);
-        if (byte >= 0x80 || static_cast<unsigned char>(query.text[i]) >= 0x80)
+        if (byte >= 0x80 || is_stray_control_byte(byte) || static_cast<unsigned char>(query.text[i]) >= 0x80)
             break;
         if (ascii_lower(char(byte)) != query.text[i])
             return std::nullopt;
@@ -295,7 +327,7 @@ std::optional<ByteRange> anchored_match_at(FindQuery const& query, std::string_v
     // and what follows it, widened while the match may reach the window's end.
     for (std::size_t window = 4 * n + 128;; window *= 2) {
         std::size_t const end = std::min(text.size(), unicode::floor_char_boundary(text, std::min(text.size(), start + window)));
-        auto found = FoldedText(text.substr(start, end - start)).at_start(query);
+        auto found = FoldedText(text.substr(start, end - start), accents_of(query)).at_start(query);
         if (!found)
             return std::nullopt;
         if (end == text.size() || found->second + 64 < end - start)
@@ -303,9 +335,9 @@ std::optional<ByteRange> anchored_match_at(FindQuery const& query, std::string_v
     }
 }
 
-// How many of the query's first letters are ASCII letters with another ASCII
-// character after them: each stands for one byte of the text, so one of them can be
-// looked for as a byte. Fewer than one means no letter can.
+// How many of the query's first letters are ASCII with another ASCII character after
+// them: each stands for one letter of the text, so one of them can be looked for.
+// Fewer than one means no letter can.
 std::size_t anchor_letters(std::string_view q)
 {
     std::size_t ascii = 0;
@@ -314,60 +346,70 @@ std::size_t anchor_letters(std::string_view q)
     return ascii < 2 ? 0 : ascii - 1;
 }
 
+// Where the letter `count` letters before `at` begins: each letter one character with
+// the accents and controls a match passes over; none before the text's start.
+std::optional<std::size_t> letters_before(std::string_view text, std::size_t at, std::size_t count, Accents accents)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (at == 0)
+            return std::nullopt;
+        do
+            at = unicode::prev_char(text, at);
+        while (at > 0 && is_skipped(char_at(text, at), accents));
+    }
+    return at;
+}
+
 std::vector<ByteRange> anchored_matches(FindQuery const& query, std::string_view text, std::size_t limit)
 {
     std::string_view const q = query.text;
-    // The candidates are found by the rarest of the anchor letters that no character
-    // standing for another letter precedes, so it lies as far from the match's start
-    // in the text as in the query.
-    std::size_t last_anchor = anchor_letters(q) - 1;
-    for (std::size_t i = 0; i < last_anchor; ++i)
-        if (!folds_to(q[i]).empty()) {
-            last_anchor = i;
-            break;
-        }
+    // The candidates are found by the rarest of the anchor letters: its byte in either
+    // case, or a character that folds to it (a letter with accents, the Kelvin sign).
     std::size_t anchor = 0;
-    for (std::size_t i = 1; i <= last_anchor; ++i)
+    for (std::size_t i = 1; i < anchor_letters(q); ++i)
         if (BYTE_RANKS[static_cast<unsigned char>(q[i])] < BYTE_RANKS[static_cast<unsigned char>(q[anchor])])
             anchor = i;
     char const lower = q[anchor];
     char const upper = ascii_upper(lower);
-    std::string_view const other = folds_to(lower);
     char const* const data = text.data();
     std::size_t const size = text.size();
     auto next_byte = [&](char byte, std::size_t from) {
         auto const* found = from < size ? static_cast<char const*>(std::memchr(data + from, byte, size - from)) : nullptr;
         return found ? static_cast<std::size_t>(found - data) : size;
     };
-    auto next_other = [&](std::size_t from) {
-        auto found = other.empty() ? std::string_view::npos : text.find(other, from);
-        return found == std::string_view::npos ? size : found;
+    auto next_folding = [&](std::size_t from) {
+        for (std::size_t at = unicode::next_non_ascii(text, from); at < size; at = unicode::next_non_ascii(text, at)) {
+            std::size_t const found = at;
+            if (ascii_fold(unicode::decode_utf8(text, at)) == lower)
+                return found;
+        }
+        return size;
     };
     std::vector<ByteRange> out;
     std::size_t from = 0;
     std::size_t at = anchor;
     std::size_t next_lower = next_byte(lower, at);
     std::size_t next_upper = upper == lower ? size : next_byte(upper, at);
-    std::size_t next_folding = next_other(at);
+    std::size_t next_folded = next_folding(at);
     while (at < size) {
         if (next_lower < at)
             next_lower = next_byte(lower, at);
         if (upper != lower && next_upper < at)
             next_upper = next_byte(upper, at);
-        if (next_folding < at)
-            next_folding = next_other(at);
-        std::size_t const hit = std::min({ next_lower, next_upper, next_folding });
+        if (next_folded < at)
+            next_folded = next_folding(at);
+        std::size_t const hit = std::min({ next_lower, next_upper, next_folded });
         if (hit >= size)
             break;
         std::optional<ByteRange> found;
-        if (hit >= from + anchor)
-            found = anchored_match_at(query, text, hit - anchor);
+        if (auto const start = letters_before(text, hit, anchor, accents_of(query)); start && *start >= from)
+            found = anchored_match_at(query, text, *start);
         if (found) {
             out.push_back(*found);
             if (out.size() == limit)
                 break;
             from = found->second;
-            at = std::max(hit + 1, from + anchor);
+            at = std::max(hit + 1, from);
         } else {
             at = hit + 1;
         }
@@ -383,8 +425,10 @@ std::vector<ByteRange> find_matches(FindQuery const& query, std::string_view tex
         return {};
     if (anchor_letters(query.text) > 0)
         return anchored_matches(query, text, limit);
-    return FoldedText(text).matches(query, limit);
+    return FoldedText(text, accents_of(query)).matches(query, limit);
 }
+
+bool holds(FindQuery const& query, std::string_view text) { return !find_matches(query, text, 1).empty(); }
 
 std::vector<ByteRange> find_in_block(FindQuery const& query, std::string_view text) { return find_matches(query, text); }
 

@@ -11,7 +11,9 @@
 // the text goes on with a mark, vowel sign or joiner of that letter ("नमस" in
 // "नमस्ते", "cafe" in "café"); the match then reaches the end of the letter it ends
 // in. A character whose lower case is several characters ("İ" gives "i" and a dot
-// above) is matched only as a whole.
+// above) is matched only as a whole. A query without accents finds letters with and
+// without them ("resume" finds "Résumé"); one with accents, only the letters that carry
+// them. Controls that nothing draws are skipped, as if they were not there.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +29,8 @@ namespace find {
 struct FindQuery {
     std::string text; // folded
     bool ascii { false };
+    // It holds an accent, so the text's accents are compared too.
+    bool keeps_accents { false };
     // Its last character is a base letter, so it may end inside a letter of the text.
     bool ends_on_base { false };
     // Its rarest byte, which candidates are looked for by.
@@ -40,11 +44,13 @@ std::optional<FindQuery> fold_query(std::string_view typed);
 
 using ByteRange = std::pair<std::size_t, std::size_t>;
 
-// A text folded whole, once, for any number of queries; the text must outlive it. Text
-// of ASCII alone is compared as it is.
+enum class Accents : std::uint8_t { Dropped, Kept };
+
+// A text folded whole, once, for any number of queries that keep or drop accents as it
+// does; the text must outlive it. Text of ASCII alone is compared as it is.
 class FoldedText {
 public:
-    explicit FoldedText(std::string_view text);
+    FoldedText(std::string_view text, Accents);
 
     // The first `limit` matches, leftmost first, without overlaps, as byte ranges of
     // the text.
@@ -59,6 +65,7 @@ private:
     std::optional<std::pair<ByteRange, std::size_t>> folded_match_at(FindQuery const&, std::size_t at) const;
 
     std::string_view m_text;
+    Accents m_accents;
     bool m_ascii { true };
     std::string m_folded;
     // For each byte of the folded text, and one past its end: the offset in the text
@@ -71,6 +78,9 @@ private:
 // ASCII letters folds the text only around the places where its letters stand, so a
 // long text with a few accents is searched almost as fast as plain ASCII.
 std::vector<ByteRange> find_matches(FindQuery const&, std::string_view text, std::size_t limit = std::numeric_limits<std::size_t>::max());
+
+// Whether the text holds a match: what a filter of names and lists asks.
+bool holds(FindQuery const&, std::string_view text);
 
 // Every match in a text, leftmost first, without overlaps.
 std::vector<ByteRange> find_in_block(FindQuery const&, std::string_view text);

@@ -1,11 +1,13 @@
 #include "fuzzy/fuzzy.hpp"
 
-#include "unicode/chars.hpp"
 #include "unicode/case.hpp"
+#include "unicode/chars.hpp"
+#include "unicode/normalize.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/utf8.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace fuzzy {
@@ -44,10 +46,55 @@ std::u32string query_chars(std::string_view text)
         char32_t const c = unicode::decode_utf8(text, at);
         if (c == ELLIPSIS)
             chars.append(ELLIPSIS_DOTS, U'.');
-        else
-            chars.push_back(c);
+        else if (!unicode::is_stray_control(c))
+            chars += unicode::decompose(c);
     }
     return chars;
+}
+
+namespace {
+
+// The characters of a label as a query meets them, by the rule of the finds: each
+// decomposed, an ellipsis as three dots, without the controls nothing draws and,
+// for a query without accents, without the label's accents.
+class LabelChars {
+public:
+    LabelChars(std::string_view label, bool drop_accents)
+        : m_label(label)
+        , m_drop_accents(drop_accents)
+    {
+    }
+
+    // The next character, none at the label's end.
+    std::optional<char32_t> next()
+    {
+        while (true) {
+            if (m_pending_at < m_pending.size()) {
+                char32_t const c = m_pending[m_pending_at++];
+                if (m_drop_accents && unicode::is_accent(c))
+                    continue;
+                return c;
+            }
+            if (m_at >= m_label.size())
+                return std::nullopt;
+            char32_t const c = unicode::decode_utf8(m_label, m_at);
+            if (unicode::is_stray_control(c))
+                continue;
+            if (c < 0xC0)
+                return c;
+            m_pending = c == ELLIPSIS ? std::u32string(ELLIPSIS_DOTS, U'.') : unicode::decompose(c);
+            m_pending_at = 0;
+        }
+    }
+
+private:
+    std::string_view m_label;
+    bool m_drop_accents;
+    std::size_t m_at { 0 };
+    std::u32string m_pending {};
+    std::size_t m_pending_at { 0 };
+};
+
 }
 
 Score fuzzy_score(std::u32string_view query, std::string_view label, std::string_view then)
@@ -55,34 +102,32 @@ Score fuzzy_score(std::u32string_view query, std::string_view label, std::string
     if (query.empty())
         return { true, 0 };
 
+    bool const drop_accents = std::none_of(query.begin(), query.end(), unicode::is_accent);
+    LabelChars chars(label, drop_accents);
     std::int32_t score = 0;
     std::size_t next = 0;
     // Index and character of the last label character read, and of the last hit.
     std::int64_t index = -1;
     std::int64_t last_hit = -1;
     char32_t before = 0;
-    std::size_t at = 0;
-    std::size_t dots_left = 0;
     while (next < query.size()) {
-        char32_t c = U'.';
-        if (dots_left > 0) {
-            --dots_left;
-        } else if (at >= label.size()) {
+        auto read = chars.next();
+        if (!read) {
             if (then.empty())
                 return { false, 0 };
             // A space between the label and what it reads on with.
-            label = std::exchange(then, std::string_view());
-            at = 0;
-            c = U' ';
-        } else {
-            c = unicode::decode_utf8(label, at);
-            if (c == ELLIPSIS) {
-                c = U'.';
-                dots_left = ELLIPSIS_DOTS - 1;
-            }
+            chars = LabelChars(std::exchange(then, std::string_view()), drop_accents);
+            read = U' ';
         }
-        ++index;
-        if (same_char(query[next], c)) {
+        // An accent belongs to its letter: it is no character of its own to count, to
+        // score or to start a word after.
+        char32_t const c = *read;
+        bool const accent = unicode::is_accent(c);
+        if (!accent)
+            ++index;
+        if (accent && query[next] == c) {
+            ++next;
+        } else if (same_char(query[next], c)) {
             bool word_start = index == 0 || !unicode::is_alphanumeric(before);
             std::int32_t gain = word_start ? WORD_START_BONUS : INNER_BONUS;
             std::int64_t gap;
@@ -98,7 +143,8 @@ Score fuzzy_score(std::u32string_view query, std::string_view label, std::string
             last_hit = index;
             ++next;
         }
-        before = c;
+        if (!accent)
+            before = c;
     }
     return { true, score };
 }

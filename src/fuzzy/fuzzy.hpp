@@ -19,8 +19,10 @@ struct Score {
 };
 
 // A greedy subsequence match of the query in the label: hits at word starts and
-// runs of adjacent hits score, skipped characters cost. Characters compare
-// exactly; callers lower-case both sides. With `then`, the label reads on after a
+// runs of adjacent hits score, skipped characters cost. Characters compare as the
+// finds compare them: decomposed, so canonically equal forms match alike; a query
+// without accents passes over the label's accents ("cafe" finds "café"); controls
+// that nothing draws are skipped. Case is the callers': they lower-case both sides. With `then`, the label reads on after a
 // space with it (a name, then its folder), so the query may go on into it.
 Score fuzzy_score(std::u32string_view query, std::string_view label, std::string_view then = {});
 

@@ -30,13 +30,13 @@ unsigned ThreadPool::processor_count()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-void ThreadPool::run(std::function<void()> job)
+void ThreadPool::run(std::function<void()> job, Lane lane)
 {
     {
         std::lock_guard lock(m_mutex);
         if (m_stopping)
             return;
-        m_jobs.push_back(std::move(job));
+        (lane == Lane::Background ? m_background : m_jobs).push_back(std::move(job));
     }
     m_ready.notify_one();
 }
@@ -47,13 +47,15 @@ void ThreadPool::work()
         std::function<void()> job;
         {
             std::unique_lock lock(m_mutex);
-            m_ready.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-            if (m_stopping && (m_jobs.empty() || m_clock() >= m_drain_until)) {
+            m_ready.wait(lock, [this] { return m_stopping || !m_jobs.empty() || !m_background.empty(); });
+            auto& lane = m_jobs.empty() ? m_background : m_jobs;
+            if (m_stopping && (lane.empty() || m_clock() >= m_drain_until)) {
                 m_jobs.clear();
+                m_background.clear();
                 return;
             }
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
+            job = std::move(lane.front());
+            lane.pop_front();
         }
         job();
     }

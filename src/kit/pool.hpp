@@ -12,7 +12,14 @@
 
 namespace kit {
 
-// A fixed set of threads taking jobs in order. Running jobs are waited for when the
+// Which work goes first: that of input and what it started, or the background's
+// (task::Background), which is taken only when nothing of the first waits.
+enum class Lane {
+    Input,
+    Background,
+};
+
+// A fixed set of threads taking jobs in order, the input lane's before the background's. Running jobs are waited for when the
 // pool is destroyed; queued ones still start until `drain` has passed (writes started
 // just before the exit land), and the rest is dropped without running.
 class ThreadPool {
@@ -25,7 +32,7 @@ public:
     ThreadPool(ThreadPool const&) = delete;
     ThreadPool& operator=(ThreadPool const&) = delete;
 
-    void run(std::function<void()> job);
+    void run(std::function<void()> job, Lane lane = Lane::Input);
 
     // One per processor, at least one.
     static unsigned processor_count();
@@ -36,6 +43,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_ready;
     std::deque<std::function<void()>> m_jobs;
+    std::deque<std::function<void()>> m_background;
     bool m_stopping { false };
     std::chrono::milliseconds m_drain;
     Clock m_clock;

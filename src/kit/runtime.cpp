@@ -133,13 +133,15 @@ void Runtime::fail(RunError error)
 
 void Runtime::enqueue(AnyMessage message)
 {
-    m_pending.push_back(std::move(message));
-    schedule();
+    bool const input = m_lane == Lane::Input;
+    (input ? m_pending : m_background).push_back(std::move(message));
+    schedule(input);
 }
 
-void Runtime::schedule()
+void Runtime::schedule(bool input_arrived)
 {
-    if (m_scheduled || m_waiting_for_frame)
+    // What input brings is handled at once; a run held back for a frame waits for it.
+    if (m_scheduled || (m_waiting_for_frame && !input_arrived))
         return;
     m_scheduled = true;
     m_queue->post([this] { process(); });
@@ -150,39 +152,47 @@ void Runtime::resume()
     if (!m_waiting_for_frame)
         return;
     m_waiting_for_frame = false;
-    if (!m_pending.empty())
+    if (!m_pending.empty() || !m_background.empty())
         schedule();
 }
 
 void Runtime::process()
 {
     m_scheduled = false;
-    if (m_pending.empty())
+    bool const background = !m_waiting_for_frame && !m_background.empty();
+    if (m_pending.empty() && !background)
         return;
-    handle_pending(UPDATE_SLICE);
+    handle_pending(UPDATE_SLICE, background);
+    if ((m_pending.empty() && m_background.empty()) || m_waiting_for_frame)
+        return;
     // A long run of messages lets the windows draw before the rest; without a window
     // to draw, or one that does not draw soon, the rest follows anyway.
     bool const drawing = std::any_of(m_windows.begin(), m_windows.end(), [](auto const& w) { return w.second->isExposed(); });
-    if (!m_pending.empty() && drawing) {
+    if (drawing) {
         m_waiting_for_frame = true;
         QTimer::singleShot(FRAME_WAIT, &m_context, [this] { resume(); });
-    } else if (!m_pending.empty()) {
+    } else {
         schedule();
     }
 }
 
-void Runtime::handle_pending(std::optional<std::chrono::milliseconds> slice)
+void Runtime::handle_pending(std::optional<std::chrono::milliseconds> slice, bool background)
 {
     // No element tree may outlive the state it was built from.
     for (auto& [id, w] : m_windows)
         w->drop_ui();
+    auto const next_lane = [&]() -> std::deque<AnyMessage>* {
+        if (!m_pending.empty())
+            return &m_pending;
+        return background && !m_background.empty() ? &m_background : nullptr;
+    };
     auto const started = m_program.now();
-    while (!m_pending.empty()) {
-        AnyMessage message = std::move(m_pending.front());
-        m_pending.pop_front();
+    while (auto* lane = next_lane()) {
+        AnyMessage message = std::move(lane->front());
+        lane->pop_front();
         task::Node node = m_program.update(std::move(message));
         start(std::move(node), [this](AnyMessage m) { enqueue(std::move(m)); }, [] { });
-        if (slice && !m_pending.empty() && m_program.now() - started >= *slice)
+        if (slice && next_lane() && m_program.now() - started >= *slice)
             break;
     }
     refresh();
@@ -194,10 +204,11 @@ void Runtime::catch_up()
     if (m_catching_up || m_queue->draining())
         return;
     m_catching_up = true;
+    // The background's messages stay queued: input does not wait for them.
     for (int round = 0; round < CATCH_UP_ROUNDS && (!m_pending.empty() || m_queue->has_jobs()); ++round) {
         m_queue->drain();
         if (!m_pending.empty())
-            handle_pending(std::nullopt);
+            handle_pending(std::nullopt, false);
     }
     m_catching_up = false;
 }
@@ -408,7 +419,7 @@ void Runtime::perform(task::Perform action, Output out, Done done)
             std::fputs("tovra: a background task failed\n", stderr);
         }
         post_result(queue, std::move(result), std::move(out), std::move(done));
-    });
+    }, m_lane);
 }
 
 void Runtime::perform(task::Blocking action, Output out, Done done)
@@ -421,7 +432,7 @@ void Runtime::perform(task::Blocking action, Output out, Done done)
             result = std::move(fallback);
         }
         post_result(queue, std::move(result), std::move(out), std::move(done));
-    });
+    }, m_lane);
 }
 
 void Runtime::perform(task::Sleep action, Output, Done done)
@@ -489,6 +500,17 @@ void Runtime::perform(task::Then action, Output out, Done done)
         ++*pending;
         start((*next)(std::move(m)), out, finish);
     }, finish);
+}
+
+void Runtime::perform(task::Background action, Output out, Done done)
+{
+    Lane const was = std::exchange(m_lane, Lane::Background);
+    start(std::move(*action.inner), [this, out](AnyMessage m) {
+        Lane const outer = std::exchange(m_lane, Lane::Background);
+        out(std::move(m));
+        m_lane = outer;
+    }, done);
+    m_lane = was;
 }
 
 void Runtime::perform(task::Exit, Output, Done)
@@ -619,7 +641,7 @@ void Runtime::perform(task::window::DeliverKey action, Output, Done done)
         // What earlier deliveries led to comes first, as before any input: a key that
         // starts a sequence holds back the keys delivered after it.
         if (!m_pending.empty())
-            handle_pending(std::nullopt);
+            handle_pending(std::nullopt, false);
         if (Window* w = window(id))
             w->deliver_key(key);
         done();

@@ -132,6 +132,7 @@ private:
     void perform(task::Chain, Output, Done);
     void perform(task::Map, Output, Done);
     void perform(task::Then, Output, Done);
+    void perform(task::Background, Output, Done);
     void perform(task::Exit, Output, Done);
     void perform(task::Operate, Output, Done);
     void perform(task::MainThread, Output, Done);
@@ -161,11 +162,13 @@ private:
     Window* window(WindowId);
     void open_window(WindowId, WindowSettings const&);
     void close_window(WindowId);
-    void schedule();
+    void schedule(bool input_arrived = false);
     // Goes on with the messages held back for a frame.
     void resume();
     void process();
-    void handle_pending(std::optional<std::chrono::milliseconds> slice);
+    // Input's messages first, then the background's when `background` allows; within
+    // `slice` of time, or all of them.
+    void handle_pending(std::optional<std::chrono::milliseconds> slice, bool background);
     void refresh();
     void diff_subscriptions();
     void sleep_until(Instant deadline, Done done);
@@ -181,10 +184,16 @@ private:
     std::unique_ptr<ThreadPool> m_workers;
     std::unique_ptr<ThreadPool> m_blocking;
     std::map<WindowId, std::unique_ptr<Window>> m_windows;
+    // Two lanes of messages: those of input and of the work it started, and behind them
+    // those of background tasks (task::Background), which input never waits for.
     std::deque<AnyMessage> m_pending;
+    std::deque<AnyMessage> m_background;
+    // The lane of the work being started or delivered: the background's while a
+    // background task starts its jobs or its output runs.
+    Lane m_lane { Lane::Input };
     bool m_scheduled { false };
     // Updates that ran this long in a row hand over to the windows' drawing; the rest
-    // waits for a frame, or this long at most.
+    // waits for a frame, or this long at most, unless input brings a message.
     static constexpr std::chrono::milliseconds UPDATE_SLICE { 12 };
     static constexpr std::chrono::milliseconds FRAME_WAIT { 30 };
     bool m_waiting_for_frame { false };

@@ -117,7 +117,17 @@ CaretPosition Paragraph::caret(std::size_t line, std::size_t offset) const
         }
         auto const& last = glyphs.back();
         if (offset >= last.end) {
-            candidate = CaretPosition { v, last.x + last.advance, visual.top, visual.height };
+            // At the end of a line the caret stands where the next letter goes: beside
+            // the line's last character on its reading side, which for text that ends
+            // right to left is its left edge, not the line's right end.
+            float x = last.x + last.advance;
+            for (std::size_t g = 0; g < glyphs.size(); ++g) {
+                if (glyphs[g].end == offset) {
+                    x = m_levels[visual.first_glyph + g] % 2 == 1 ? glyphs[g].x : glyphs[g].right();
+                    break;
+                }
+            }
+            candidate = CaretPosition { v, x, visual.top, visual.height };
         } else if (first) {
             bool before_all = std::all_of(glyphs.begin(), glyphs.end(), [&](Glyph const& g) { return offset < g.start; });
             if (before_all)

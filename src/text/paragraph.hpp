@@ -208,7 +208,8 @@ public:
     // The caret of a byte offset inside logical line `line`: at the start of the glyph
     // that starts there (its right edge for right-to-left text); inside a glyph of
     // several graphemes (a ligature), pro rata by grapheme count; at the end of a line,
-    // on the next visual line when that one starts exactly there.
+    // on the next visual line when that one starts exactly there, else beside the last
+    // character on the side the text reads on (its left edge for right-to-left text).
     CaretPosition caret(std::size_t line, std::size_t offset) const;
     // The same for an offset into text().
     CaretPosition caret(std::size_t offset) const;

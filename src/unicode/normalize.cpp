@@ -74,4 +74,12 @@ unsigned combining_class(char32_t c)
     return U_SUCCESS(status) ? unorm2_getCombiningClass(normalizer, static_cast<UChar32>(c)) : 0;
 }
 
+bool is_accent(char32_t c)
+{
+    constexpr unsigned OVERLAY = 1;
+    constexpr unsigned VIRAMA = 9;
+    unsigned const cc = combining_class(c);
+    return cc != 0 && cc != OVERLAY && cc != VIRAMA;
+}
+
 }

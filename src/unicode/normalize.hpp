@@ -17,5 +17,9 @@ std::u32string decompose(char32_t);
 // The canonical combining class: 0 for a starter, else the place of a mark among the
 // marks of one letter, by which NFD orders them.
 unsigned combining_class(char32_t);
+// A mark a letter carries and still reads as that letter: an accent, a vowel point,
+// a tone mark. Every combining mark of a class of its own but an overlay's ("≠" is no
+// "=") and a virama's (which joins two letters into one).
+bool is_accent(char32_t);
 
 }

@@ -17,6 +17,8 @@ bool is_bidi_control(char32_t c)
     return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
+bool is_stray_control(char32_t c) { return is_control(c) && c != '\t' && c != '\n' && c != '\r'; }
+
 std::string without_controls(std::string_view text)
 {
     std::string kept;
@@ -24,7 +26,7 @@ std::string without_controls(std::string_view text)
     for (std::size_t i = 0; i < text.size();) {
         std::size_t const start = i;
         char32_t const c = decode_utf8(text, i);
-        if (!is_control(c) || c == '\t' || c == '\n' || c == '\r')
+        if (!is_stray_control(c))
             kept.append(text.substr(start, i - start));
     }
     return kept;

@@ -17,6 +17,9 @@ bool is_word_char(char32_t);
 
 // C0 controls, DEL and C1 controls (general category Cc).
 bool is_control(char32_t);
+// A control that nobody means to put in a text, which the drawing of maps and fields
+// shows as nothing: every control but tab, line feed and carriage return.
+bool is_stray_control(char32_t);
 // The text without the controls that nobody means to put in a document: every
 // control but tab, line feed and carriage return. Pasted text goes through it so
 // that invisible bytes never reach a file.

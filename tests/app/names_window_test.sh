@@ -23,17 +23,7 @@ printf '# Bad\n' > "$notes/$bad.md"
 printf '# Twin\n' > "$notes/Box/$twin.md"
 printf '# Evil\n' > "$notes/$evil.md"
 printf '# Plain\n' > "$notes/Plain.md"
-cat > "$home/config/Tovra/config.toml" <<TOML
-theme = "tokyo-night"
-sort = "name"
-onboarded = true
-last_version = "1.2.2"
-reminders_off = true
-
-[[notebooks]]
-name = "Notes"
-path = "$notes"
-TOML
+notebook_settings "$notes" 'sort = "name"'
 
 # The folder's names, one a line, as od -c shows their bytes, against the names given.
 holds_names() {

@@ -14,16 +14,7 @@ notes="$home/Notes"
 mkdir -p "$notes"
 
 printf '# Monday\n\nA quiet day at the desk.\n' > "$notes/Diary.md"
-cat > "$home/config/Tovra/config.toml" <<TOML
-theme = "tokyo-night"
-onboarded = true
-last_version = "1.2.2"
-reminders_off = true
-
-[[notebooks]]
-name = "Notes"
-path = "$notes"
-TOML
+notebook_settings "$notes"
 
 # The pointer rests outside the window so no hover changes a screenshot.
 shot() { xdotool mousemove 1399 899; sleep 0.6; "$grab" "$shots/$1.png" || fail "could not take the screenshot $1"; }

@@ -31,6 +31,8 @@ inline void collect(kit::core::task::Node const& node, std::vector<kit::core::Me
     } else if (auto const* map = std::get_if<Map>(&node.action)) {
         maps.insert(maps.begin(), map->map);
         collect(*map->inner, std::move(maps), out);
+    } else if (auto const* background = std::get_if<Background>(&node.action)) {
+        collect(*background->inner, std::move(maps), out);
     } else if (!std::holds_alternative<None>(node.action)) {
         out.push_back({ &node.action, std::move(maps) });
     }

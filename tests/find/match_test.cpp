@@ -37,7 +37,7 @@ TEST(FindMatch, MatchesInText)
         { "ab", "xABy", { { 1, 3 } } },
         { "AB", "xaby", { { 1, 3 } } },
         { "aa", "aaaa", { { 0, 2 }, { 2, 4 } } },
-        { "i", "\u0130", {} }, // a character is matched only as a whole
+        { "i\u0307", "i", {} }, // a character is matched only as a whole
         { "\u0130", "x\u0130y", { { 1, 3 } } },
         { "i\u0307", "\u0130", { { 0, 2 } } },
         { "é", "CAFÉ café", { { 3, 5 }, { 9, 11 } } },
@@ -57,6 +57,21 @@ TEST(FindMatch, MatchesInText)
         { "CAFE\u0301", "Caf\u00E9", { { 0, 5 } } },
         { "e", "e\u0301", { { 0, 3 } } },
         { "\u00E9", "e\u0301\u0301", {} }, // ending on a mark: never half of a letter
+        // A query without accents finds letters with and without them; one with
+        // accents only those that carry them.
+        { "resume", "R\u00E9sum\u00E9 nfc, Re\u0301sume\u0301 nfd, resume", { { 0, 8 }, { 14, 24 }, { 30, 36 } } },
+        { "r\u00E9sum\u00E9", "resume R\u00E9sum\u00E9", { { 7, 15 } } },
+        { "aie", "a\u00EFe", { { 0, 4 } } }, // the letter looked for first carries the accent
+        { "etude", "\u00C9tude", { { 0, 6 } } },
+        { "i", "\u0130", { { 0, 2 } } },
+        { "=", "\u2260 =", { { 4, 5 } } }, // an overlay makes another sign
+        { "\u0645\u0631\u062D\u0628\u0627", "\u0645\u064E\u0631\u0652\u062D\u064E\u0628\u064B\u0627", { { 0, 18 } } }, // Arabic vowel points
+        { "\u05E9\u05DC\u05D5\u05DD", "\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD", { { 0, 14 } } }, // Hebrew points
+        { "\u0928\u092E\u0938\u0924", "\u0928\u092E\u0938\u094D\u0924\u0947", {} }, // a virama is no accent
+        // A control that nothing draws is passed over.
+        { "ctrlchar", "ctrl\x01" "charc1", { { 0, 9 } } },
+        { "c", "\x01" "c", { { 1, 2 } } },
+        { "\u00FCber", "\u00FC\x02" "ber", { { 0, 6 } } },
         { "e\u0301", "e\u0301\u0323 e\u0301", { { 6, 9 } } },
         { "\u1EB9\u0301", "e\u0301\u0323", { { 0, 5 } } }, // marks compared in their canonical order
         { "\u0301", "e\u0301", {} }, // a mark never begins a match

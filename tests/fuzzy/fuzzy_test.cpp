@@ -35,6 +35,16 @@ TEST(FuzzyScore, Scores)
         { "b", "²b", true, 1 - 1 },
         { "b", "—b", true, 9 - 1 },
         { "é", "café", true, 1 - 3 },
+        // Letters compare as the finds compare them: canonically equal forms alike, a
+        // query without accents finding letters with them, and controls passed over.
+        { "cafe", "caf\u00E9 au lait", true, 9 + 6 + 6 + 6 },
+        { "cafe", "cafe\u0301 au lait", true, 9 + 6 + 6 + 6 },
+        { "caf\u00E9", "cafe\u0301", true, 9 + 6 + 6 + 6 },
+        { "cafe\u0301", "caf\u00E9", true, 9 + 6 + 6 + 6 },
+        { "caf\u00E9", "cafe", false, 0 },
+        { "resume", "r\u00E9sum\u00E9 nfd", true, 9 + 5 * 6 },
+        { "\u0645\u0631\u062D\u0628\u0627", "\u0645\u064E\u0631\u0652\u062D\u064E\u0628\u064B\u0627", true, 9 + 4 * 6 },
+        { "ctrlchar", "ctrl\x01" "charc1", true, 9 + 7 * 6 },
         // Typed ASCII stand-ins find the typographic marks a title shows.
         { "import...", "import…", true, 73 },
         { "…", "a...", true, 28 },

@@ -8,6 +8,7 @@
 #include "kit/widget/text_input.hpp"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <QCoreApplication>
 #include <QCloseEvent>
@@ -18,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <variant>
@@ -429,6 +433,31 @@ TEST(KitThreadPool, JobsQueuedAtTheEndStillStartWhileTheDrainLasts)
 
 }
 
+TEST(KitThreadPool, BackgroundJobsStartOnlyWhenNoOtherJobWaits)
+{
+    std::promise<void> open;
+    auto gate = open.get_future().share();
+    std::mutex mutex;
+    std::vector<std::string> order;
+    auto note = [&](char const* name) {
+        return [&, name] {
+            std::lock_guard lock(mutex);
+            order.push_back(name);
+        };
+    };
+    {
+        // The drain lets every queued job start before the pool goes.
+        kit::ThreadPool pool(1, 10s);
+        pool.run([gate] { gate.wait(); });
+        pool.run(note("background 1"), kit::Lane::Background);
+        pool.run(note("input 1"));
+        pool.run(note("background 2"), kit::Lane::Background);
+        pool.run(note("input 2"));
+        open.set_value();
+    }
+    EXPECT_EQ(order, (std::vector<std::string> { "input 1", "input 2", "background 1", "background 2" }));
+}
+
 namespace {
 
 struct Ahead {
@@ -525,6 +554,70 @@ TEST(KitRuntime, InputIsHandledAfterWhatTheInputBeforeItLedTo)
     auto const closed = type_ahead(CloseIt {});
     EXPECT_TRUE(closed.closed);
     EXPECT_EQ(closed.text, "");
+}
+
+namespace {
+
+struct Read {
+    int n;
+};
+using LaneMessage = std::variant<kit::core::WindowId, Read, Typed>;
+
+}
+
+// A notebook's read as the application starts it: its messages queue behind input's.
+// Keys typed while they wait go into the field at once, and the read's messages are all
+// handled afterwards, in their order.
+TEST(KitRuntime, KeysDoNotWaitForTheBackgroundsMessages)
+{
+    test::use_offscreen_platform();
+    using T = kit::core::Task<LaneMessage>;
+    std::vector<std::string> log;
+    std::string text;
+    kit::core::Instant now {};
+    kit::Application<std::string, LaneMessage> app;
+    app.clock = [&now] { return now; };
+    app.boot = [] {
+        auto [id, open] = kit::core::window::open({ { 200, 100 }, kit::core::WindowPosition::Centered, std::nullopt, true, true });
+        return std::pair { std::string(), T::batch(std::move(open).map([](kit::core::WindowId w) -> LaneMessage { return w; }),
+                                              T(kit::core::sleep(std::chrono::seconds(10))).chain(kit::core::exit())) };
+    };
+    app.update = [&](std::string& s, LaneMessage m) -> T {
+        if (std::holds_alternative<kit::core::WindowId>(m)) {
+            std::vector<T> reads;
+            for (int i = 0; i < 4; ++i)
+                reads.push_back(T::done(Read { i }));
+            // The keys come once the read's answers are queued.
+            QTimer::singleShot(0, [] { send_keys(only_window(), "ab"); });
+            return T::batch(T(kit::core::focus(kit::core::Id("field"))), T::batch(std::move(reads)).in_background());
+        }
+        if (auto* read = std::get_if<Read>(&m)) {
+            // Each answer takes longer than a run of updates may last.
+            now += std::chrono::hours(1);
+            log.push_back(fmt::format("read {}", read->n));
+            if (read->n == 3)
+                return T(kit::core::sleep(std::chrono::milliseconds(100))).chain(T(kit::core::exit()));
+            return T::none();
+        }
+        s = std::get<Typed>(m).text;
+        text = s;
+        log.push_back("typed " + s);
+        return T::none();
+    };
+    app.view = [](std::string const& s, kit::core::WindowId) -> kit::Element {
+        return kit::widget::column(kit::widget::TextInput("", s).id(kit::core::Id("field")).on_input([](std::string typed) {
+            return kit::core::AnyMessage(LaneMessage(Typed { std::move(typed) }));
+        }));
+    };
+    app.title = [](std::string const&, kit::core::WindowId) { return std::string("lanes"); };
+    app.theme = [](std::string const&) { return kit::Theme("Test", {}); };
+    ASSERT_TRUE(kit::run(std::move(app)).has_value());
+    EXPECT_EQ(text, "ab");
+    ASSERT_EQ(log.size(), 6u) << fmt::format("{}", fmt::join(log, ", "));
+    EXPECT_EQ(log.back(), "read 3") << "keys waited for the read: " << fmt::format("{}", fmt::join(log, ", "));
+    std::vector<std::string> reads;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(reads), [](std::string const& line) { return line.starts_with("read"); });
+    EXPECT_EQ(reads, (std::vector<std::string> { "read 0", "read 1", "read 2", "read 3" }));
 }
 
 namespace {

@@ -237,6 +237,27 @@ TEST_F(Field, PastedLinesGoToTheirOwnerWhole)
     EXPECT_EQ(pasted_lines, std::vector<std::string> { "two\nlines" });
 }
 
+// Every line break is pasted as a line feed: a one-line field makes a space of it, a
+// field that hands on lines gives them to its owner.
+TEST_F(Field, EveryLineBreakIsPastedAsALineFeed)
+{
+    for (char const* pasted : { "F1\nF2", "F1\r\nF2", "F1\rF2", "F1\u2028F2", "F1\u2029F2" }) {
+        SCOPED_TRACE(pasted);
+        takes_lines = false;
+        value.clear();
+        focus();
+        sim.clipboard().write(pasted);
+        key(ctrl('v'));
+        EXPECT_EQ(value, "F1 F2");
+        takes_lines = true;
+        pasted_lines.clear();
+        value.clear();
+        focus();
+        key(ctrl('v'));
+        EXPECT_EQ(pasted_lines, std::vector<std::string> { "F1\nF2" });
+    }
+}
+
 // Whichever way lines reach the field, the owner gets them with the selection they
 // replace, and when it puts text there the caret follows that text, so typing goes on
 // after it.

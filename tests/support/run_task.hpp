@@ -20,9 +20,15 @@ std::optional<M> run_blocking(kit::core::Task<M> task, bool as_incomplete = fals
     auto node = std::move(task).node();
     std::vector<kit::core::MessageMap> maps;
     kit::core::task::Node* current = &node;
-    while (auto* map = std::get_if<kit::core::task::Map>(&current->action)) {
-        maps.push_back(map->map);
-        current = map->inner.get();
+    for (;;) {
+        if (auto* background = std::get_if<kit::core::task::Background>(&current->action)) {
+            current = background->inner.get();
+        } else if (auto* map = std::get_if<kit::core::task::Map>(&current->action)) {
+            maps.push_back(map->map);
+            current = map->inner.get();
+        } else {
+            break;
+        }
     }
     auto* blocking = std::get_if<kit::core::task::Blocking>(&current->action);
     if (!blocking) {
@@ -68,6 +74,8 @@ inline std::chrono::nanoseconds play(kit::core::task::Node& node, std::chrono::n
             end = std::max(end, play(t, start, out));
         return end;
     }
+    if (auto* background = std::get_if<task::Background>(&node.action))
+        return play(*background->inner, start, out);
     if (auto* map = std::get_if<task::Map>(&node.action)) {
         std::vector<std::pair<std::chrono::nanoseconds, kit::core::AnyMessage>> inner;
         auto const end = play(*map->inner, start, inner);

@@ -41,13 +41,15 @@ end_window_test() {
 # free display itself and names it once it takes connections, so tests run side by
 # side never reach for the same one. It does not reset when its last client leaves:
 # a reset closes the connection of a program that is just starting, as it does when
-# an xdotool that waits for the program's window was the only client before.
+# an xdotool that waits for the program's window was the only client before. A caller
+# that reads the screen as it is drawn sets $screen_file_dir first: the server keeps its
+# screen there, in the file Xvfb_screen0 (XWD), for tools to read while it draws.
 own_screen() {
   command -v Xvfb >/dev/null && command -v xdotool >/dev/null || exit 77
   local dir display=""
   dir="$(mktemp -d)"
   mkfifo "$dir/display"
-  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$dir/display" >"$dir/log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$1" ${screen_file_dir:+-fbdir "$screen_file_dir"} -nolisten tcp -noreset 3>"$dir/display" >"$dir/log" 2>&1 &
   x_server=$!
   read -r -t 30 display <"$dir/display" || true
   [[ -n $display ]] || { cat "$dir/log" >&2; rm -rf "$dir"; echo "the X server did not start" >&2; exit 1; }
@@ -73,6 +75,19 @@ window_test() {
   chmod 700 "$home/run"
   export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" \
     TOVRA_UPDATE_URL=https://127.0.0.1:1
+}
+
+# Writes the settings of a user past the welcome screen and What's New, with reminders
+# off and the dark theme, the settings lines given after the folder (such as
+# 'sort = "name"'), and the one notebook "Notes" at the folder $1.
+notebook_settings() {
+  local folder="$1"
+  shift
+  {
+    printf 'theme = "tokyo-night"\nonboarded = true\nlast_version = "1.2.2"\nreminders_off = true\n'
+    printf '%s\n' "$@"
+    printf '\n[[notebooks]]\nname = "Notes"\npath = "%s"\n' "$folder"
+  } > "$home/config/Tovra/config.toml"
 }
 
 # Runs the calling test on a screen of 1024 x 768 of its own and starts the program "$@"

@@ -13,7 +13,7 @@
 #include "app/split/window_setup.hpp"
 #include "app/base/report_error.hpp"
 #include "library/example_files.hpp"
-#include "unicode/utf8.hpp"
+#include "unicode/shown_name.hpp"
 
 namespace app {
 
@@ -26,7 +26,7 @@ std::string notebook_name(Path const& folder)
     auto last = folder.filename();
     if (last.empty())
         last = folder.parent_path().filename();
-    return unicode::from_utf8_lossy(last.empty() ? folder.string() : last.string());
+    return unicode::shown_name(last.empty() ? folder.native() : last.native());
 }
 
 // Writes the example map and the Getting Started note into the folder, when it holds

@@ -34,9 +34,9 @@ constexpr std::size_t SCAN_JOB_FILES = 100;
 
 Task scan_task(std::vector<library::todos::ScanFile> files)
 {
-    return library::todos::task(std::move(files)).map([](library::todos::NotebookScan scan) {
-        return Message(msg::TodosScanned { std::make_shared<TodoScan>(TodoScan { std::move(scan) }) });
-    });
+    return library::todos::task(std::move(files))
+        .map([](library::todos::NotebookScan scan) { return Message(msg::TodosScanned { std::make_shared<TodoScan>(TodoScan { std::move(scan) }) }); })
+        .in_background();
 }
 
 Task scan_tasks(std::vector<library::todos::ScanFile> files)
@@ -65,9 +65,9 @@ void drop_unlisted_scans(TodoIndex& index, std::vector<library::TreeEntry::File 
 
 Task index_task(std::vector<library::FileStamp> files)
 {
-    return library::search::index_task(std::move(files)).map([](library::search::IndexLoad load) {
-        return Message(msg::LibraryChanged { std::make_shared<LibraryIndex>(LibraryIndex { std::move(load) }) });
-    });
+    return library::search::index_task(std::move(files))
+        .map([](library::search::IndexLoad load) { return Message(msg::LibraryChanged { std::make_shared<LibraryIndex>(LibraryIndex { std::move(load) }) }); })
+        .in_background();
 }
 
 // A job that failed brings fewer answers than it was asked for; its files are asked

@@ -224,10 +224,15 @@ Task App::load_notebook(Path const& folder)
         reads.repeats.insert(folder);
         return Task::none();
     }
-    return library::list_tree(folder).map([](library::TreeRead read) {
-        auto folder = read.folder;
-        return Message(msg::NotebookRead { std::make_shared<NotebookReadOutcome>(NotebookReadOutcome { std::move(read) }), folder });
-    });
+    // Every road that reads a notebook comes here: the read and the work it leads to
+    // (the indexes' steps, the scans, the summaries) are background work, which keys
+    // typed meanwhile never wait for.
+    return library::list_tree(folder)
+        .map([](library::TreeRead read) {
+            auto folder = read.folder;
+            return Message(msg::NotebookRead { std::make_shared<NotebookReadOutcome>(NotebookReadOutcome { std::move(read) }), folder });
+        })
+        .in_background();
 }
 
 namespace {
@@ -274,7 +279,7 @@ Task notebook_read(App& app, Path const& folder, library::TreeRead read)
     auto fields = focus_waiting_fields(app);
     // The todo index and the summaries each take as long as this merge over a large
     // notebook: they follow in updates of their own.
-    auto indexes = Task::done(Message(msg::NotebookIndexesDue { msg::NotebookIndexesDue::Step::TodoIndex }));
+    auto indexes = Task::done(Message(msg::NotebookIndexesDue { msg::NotebookIndexesDue::Step::TodoIndex })).in_background();
     return Task::batch(std::move(repeat), std::move(save), std::move(start), std::move(rereads), std::move(fields), std::move(indexes));
 }
 
@@ -368,7 +373,7 @@ Task handle(App& app, msg::NotebookIndexesDue&& m)
 {
     if (m.step == msg::NotebookIndexesDue::Step::Summaries)
         return app.update_entries_after_change();
-    return Task::batch(app.rebuild_notebook_state(), Task::done(Message(msg::NotebookIndexesDue { msg::NotebookIndexesDue::Step::Summaries })));
+    return Task::batch(app.rebuild_notebook_state(), Task::done(Message(msg::NotebookIndexesDue { msg::NotebookIndexesDue::Step::Summaries })).in_background());
 }
 
 Task handle(App& app, msg::SidebarStill&& m)

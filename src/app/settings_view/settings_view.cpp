@@ -22,7 +22,7 @@
 #include "note/view/board/editor_styles.hpp"
 #include "text/font.hpp"
 #include "ui/style.hpp"
-#include "unicode/utf8.hpp"
+#include "unicode/shown_name.hpp"
 
 #include <array>
 
@@ -379,10 +379,10 @@ kit::Element todos(settings::Settings const& s)
     return section("Todos", setting_row("Weeks start on", std::move(starts)));
 }
 
-// A path as text, each invalid sequence shown as U+FFFD.
+// A path as names are shown: each invalid sequence and bidi control as U+FFFD.
 std::string shown_path(Path const& path)
 {
-    return unicode::from_utf8_lossy(path.native());
+    return unicode::shown_name(path.native());
 }
 
 // The folder's name: its last component, or the whole path for a root.

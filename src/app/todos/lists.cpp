@@ -6,6 +6,7 @@
 #include "tags/tags.hpp"
 #include "unicode/case.hpp"
 #include "unicode/properties.hpp"
+#include "unicode/shown_name.hpp"
 #include "unicode/utf8.hpp"
 
 #include <fmt/format.h>
@@ -78,15 +79,14 @@ std::vector<std::string> const& no_tags()
 // Every todo of a note passes the text when the note's title or location holds it.
 bool matches_place(TodoFilter const& filter, NotePlace const& place)
 {
-    return filter.text.empty() || place.lower_title.find(filter.text) != std::string::npos
-        || place.lower_location.find(filter.text) != std::string::npos;
+    return !filter.query || find::holds(*filter.query, place.title) || find::holds(*filter.query, place.location);
 }
 
 bool todo_passes(TodoFilter const& filter, bool note_matches, std::vector<std::string> const& note_tags, Todo const& todo)
 {
     bool tags_match = std::all_of(filter.tags.begin(), filter.tags.end(),
         [&](TagQuery const& q) { return tag_query_matches(todo.tags, q) || tag_query_matches(note_tags, q); });
-    return tags_match && (note_matches || todo.text_lower.find(filter.text) != std::string::npos);
+    return tags_match && (note_matches || !filter.query || find::holds(*filter.query, todo.text));
 }
 
 // What follows from a group's todos: which show their heading, and its count.
@@ -133,6 +133,7 @@ TodoFilter parse_filter(std::string_view typed, std::optional<std::string> const
         text += word;
     }
     filter.text = unicode::to_lower(text);
+    filter.query = find::fold_query(text);
     return filter;
 }
 
@@ -148,16 +149,14 @@ std::string location(Path const& path, Notebooks const& notebooks)
         auto folders = components(path.parent_path());
         auto skip = components(notebook->path).size();
         for (std::size_t i = skip; i < folders.size(); ++i)
-            parts.push_back(unicode::from_utf8_lossy(folders[i].string()));
+            parts.push_back(unicode::shown_name(folders[i].native()));
     }
     return fmt::format("{}", fmt::join(parts, " / "));
 }
 
 NotePlace place_of(NoteTodos const& note, Notebooks const& notebooks)
 {
-    auto where = location(note.path, notebooks);
-    auto lower = unicode::to_lower(where);
-    return { std::move(where), std::move(lower), unicode::to_lower(note.name) };
+    return { location(note.path, notebooks), note.name };
 }
 
 std::optional<Path> scope_of(TodoIndex const& index, std::optional<Path> const& picked)
@@ -181,14 +180,13 @@ std::optional<NoteGroup> next_group(GroupWalk& walk)
         if (walk.completed && file.unchecked == file.todos->size())
             continue;
         NoteGroup group { &file, {}, {}, {}, {} };
-        bool note_matches = filter.text.empty();
+        bool note_matches = false;
         auto const* place = walk.places ? &(*walk.places)[walk.next - 1] : nullptr;
         if (place) {
             note_matches = matches_place(filter, *place);
         } else {
             group.location = location(file.path, walk.notebooks);
-            note_matches = note_matches || unicode::to_lower(file.name).find(filter.text) != std::string::npos
-                || unicode::to_lower(group.location).find(filter.text) != std::string::npos;
+            note_matches = matches_place(filter, { group.location, file.name });
         }
         auto const& note_tags = file.tags ? *file.tags : no_tags();
         for (auto const& todo : *file.todos) {

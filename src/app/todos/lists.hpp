@@ -6,6 +6,7 @@
 
 #include "app/indexes/todo_index.hpp"
 #include "dates/dates.hpp"
+#include "find/match.hpp"
 #include "settings/settings.hpp"
 
 #include <cstddef>
@@ -32,6 +33,8 @@ struct TagQuery {
 struct TodoFilter {
     std::string text; // lower-cased; empty: no text filter
     std::vector<TagQuery> tags;
+    // The text as the finds match it.
+    std::optional<find::FindQuery> query {};
 
     bool operator==(TodoFilter const&) const = default;
 };
@@ -55,8 +58,7 @@ struct TodosViewFilters {
 // Where a note lies, and that and its title lower-cased for the text filter.
 struct NotePlace {
     std::string location;
-    std::string lower_location;
-    std::string lower_title;
+    std::string title;
 };
 NotePlace place_of(NoteTodos const& note, Notebooks const& notebooks);
 

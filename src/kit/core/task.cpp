@@ -48,6 +48,13 @@ Node then(Node first, std::function<Node(AnyMessage)> next)
     return { Then { std::make_unique<Node>(std::move(first)), std::move(next) } };
 }
 
+Node background(Node inner)
+{
+    if (is_none(inner))
+        return {};
+    return { Background { std::make_unique<Node>(std::move(inner)) } };
+}
+
 bool is_none(Node const& node)
 {
     return std::holds_alternative<None>(node.action);

@@ -106,6 +106,12 @@ struct Exit {
 struct Operate {
     std::shared_ptr<Operation> operation {};
 };
+// Work whose messages wait behind input's: the runtime handles them only when no message
+// of an input is waiting, in slices between frames, and an input event does not wait
+// for them (a large notebook's read, its scans and summaries).
+struct Background {
+    std::unique_ptr<Node> inner {};
+};
 // Work that must happen on the main thread and answers later (native dialogs): it gets
 // a reply function to call once, with a message or nothing.
 struct MainThread {
@@ -179,7 +185,7 @@ struct ReadImage {
 };
 }
 
-using Action = std::variant<None, Done, Perform, Blocking, Sleep, Stream, Batch, Chain, Map, Then, Exit, Operate, MainThread,
+using Action = std::variant<None, Done, Perform, Blocking, Sleep, Stream, Batch, Chain, Map, Then, Background, Exit, Operate, MainThread,
     window::Open, window::Close, window::GainFocus, window::RestoreAndRaise, window::Minimize, window::ToggleMaximize,
     window::Drag, window::DragResize, window::ShowSystemMenu, window::SetIcon, window::ScaleFactor, window::RunWithHandle, window::DeliverKey,
     clipboard::ReadText, clipboard::WriteText, clipboard::WriteImage, clipboard::ReadFiles, clipboard::ReadImage>;
@@ -196,6 +202,7 @@ Node batch(std::vector<Node> nodes);
 Node chain(Node first, Node second);
 Node map(Node inner, MessageMap map);
 Node then(Node first, std::function<Node(AnyMessage)> next);
+Node background(Node inner);
 bool is_none(Node const&);
 
 }
@@ -268,6 +275,9 @@ public:
             return std::move(f(take_message<M>(std::move(m)))).node();
         }));
     }
+
+    // The same work, its messages behind input's (task::Background).
+    Task in_background() && { return from_node(task::background(std::move(m_node))); }
 
     bool is_none() const { return task::is_none(m_node); }
 

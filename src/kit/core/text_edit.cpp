@@ -42,19 +42,9 @@ std::pair<std::size_t, std::size_t> segment_around(std::string_view text, std::s
 
 std::string single_line(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t const start = i;
-        char32_t const c = unicode::decode_utf8(text, i);
-        if (c == '\r' && i < text.size() && text[i] == '\n')
-            continue;
-        if (c == '\n' || c == '\r' || c == '\t')
-            out += ' ';
-        else if (!unicode::is_control(c))
-            out.append(text.substr(start, i - start));
-    }
+    std::string out = unicode::as_pasted(text);
+    std::replace(out.begin(), out.end(), '\n', ' ');
+    std::replace(out.begin(), out.end(), '\t', ' ');
     return out;
 }
 

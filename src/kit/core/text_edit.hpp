@@ -18,8 +18,8 @@ std::size_t word_end_after(std::string_view, std::size_t offset);
 // double click selects it; at the end, the segment before.
 std::pair<std::size_t, std::size_t> segment_around(std::string_view, std::size_t offset);
 
-// The text as it may go into a single line: line breaks become spaces, other control
-// characters are dropped.
+// The text as it may go into a single line: pasted as every text is (controls dropped,
+// every line break a line feed), then line feeds and tabs become spaces.
 std::string single_line(std::string_view);
 // Whether a key's text is something to type (no control characters).
 bool is_typed_text(std::string_view);

@@ -10,6 +10,7 @@
 #include "kit/widget/text_focus.hpp"
 #include "text/font_system.hpp"
 #include "unicode/bidi.hpp"
+#include "unicode/properties.hpp"
 #include "unicode/segment.hpp"
 #include "unicode/utf8.hpp"
 
@@ -377,13 +378,15 @@ void TextInput::step_history(Field& field, Shell& shell, bool redo) const
 void TextInput::paste(Field& field, Shell& shell, std::string const& text) const
 {
     std::string next(field.value(m_value));
-    std::string_view const lines = std::string_view(text).substr(0, text.find_last_not_of("\r\n") + 1);
-    if (m_on_paste_lines && is_enabled() && lines.find_first_of("\r\n") != std::string_view::npos) {
+    // Every line break a line feed, as every field and editor takes a paste.
+    std::string pasted = unicode::as_pasted(text);
+    std::string_view const lines = std::string_view(pasted).substr(0, pasted.find_last_not_of('\n') + 1);
+    if (m_on_paste_lines && is_enabled() && lines.find('\n') != std::string_view::npos) {
         field.pasted = Field::Pasted { next, field.start(), next.size() - field.end() };
-        shell.publish(m_on_paste_lines(PastedLines { std::move(next), field.start(), field.end(), text }));
+        shell.publish(m_on_paste_lines(PastedLines { std::move(next), field.start(), field.end(), std::move(pasted) }));
         return;
     }
-    std::string const line = edit::single_line(text);
+    std::string const line = edit::single_line(pasted);
     next.replace(field.start(), field.end() - field.start(), line);
     publish_edit(field, shell, std::move(next), field.start() + line.size());
 }

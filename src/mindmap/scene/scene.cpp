@@ -449,9 +449,12 @@ std::vector<PathSegment> connection_path(ExportItem const& item)
 
 std::string file_url(std::filesystem::path const& path)
 {
-    std::string text = unicode::from_utf8_lossy(path.string());
 #ifdef _WIN32
+    std::string text = unicode::from_utf8_lossy(path.string());
     std::replace(text.begin(), text.end(), '\\', '/');
+#else
+    // The name's own bytes are encoded, so a link reaches a file whose name is not UTF-8.
+    std::string const& text = path.native();
 #endif
     std::string url = !text.empty() && text.front() == '/' ? "file://" : "file:///";
     static constexpr char HEX[] = "0123456789ABCDEF";

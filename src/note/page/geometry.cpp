@@ -99,45 +99,13 @@ bool is_vertical(CaretMove unit)
 
 namespace geometry {
 
-namespace {
-
-// Glyphs of a right-to-left run are laid out with falling offsets.
-bool is_right_to_left(std::span<text::Glyph const> glyphs, std::size_t i)
-{
-    return (i + 1 < glyphs.size() && glyphs[i + 1].end <= glyphs[i].start) || (i > 0 && glyphs[i - 1].start >= glyphs[i].end);
-}
-
-}
-
-text::CaretPosition caret_at(text::Paragraph const& paragraph, std::uint64_t offset)
-{
-    text::CaretPosition at = paragraph.caret(static_cast<std::size_t>(offset));
-    // The end of a line that ends right to left lies at the left of its last
-    // character, not beyond the line's right edge where its start already is.
-    auto const lines = paragraph.lines();
-    if (at.visual_line >= lines.size())
-        return at;
-    text::VisualLine const& line = lines[at.visual_line];
-    std::uint64_t const base = paragraph.logical_line_starts()[line.logical_line];
-    if (offset != base + line.end)
-        return at;
-    auto const glyphs = paragraph.glyphs(line);
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        if (base + glyphs[i].end == offset && is_right_to_left(glyphs, i)) {
-            at.x = glyphs[i].x;
-            break;
-        }
-    }
-    return at;
-}
-
 std::optional<text::CaretPosition> caret_in(LaidBlock const& laid, std::uint64_t offset)
 {
     std::size_t const k = laid.piece_at(offset);
     TextPiece const& piece = laid.pieces[k];
     if (!piece.paragraph)
         return std::nullopt;
-    text::CaretPosition at = caret_at(*piece.paragraph, offset - std::min<std::uint64_t>(offset, piece.start));
+    text::CaretPosition at = piece.paragraph->caret(static_cast<std::size_t>(offset - std::min<std::uint64_t>(offset, piece.start)));
     at.top += piece.top;
     for (std::size_t i = 0; i < k; ++i)
         at.visual_line += laid.pieces[i].lines;
@@ -277,7 +245,7 @@ DocPos move_caret(Page const& page, PageState const& state, CaretMove unit, DocP
         TextPiece const& piece = laid->pieces[laid->piece_at(p)];
         if (!piece.paragraph)
             return from;
-        text::CaretPosition const at = geometry::caret_at(*piece.paragraph, p - std::min<std::uint64_t>(p, piece.start));
+        text::CaretPosition const at = piece.paragraph->caret(static_cast<std::size_t>(p - std::min<std::uint64_t>(p, piece.start)));
         auto const lines = piece.paragraph->lines();
         if (at.visual_line >= lines.size())
             return { a, unit == CaretMove::LineStart ? 0 : n };

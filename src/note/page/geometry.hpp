@@ -41,10 +41,8 @@ bool is_vertical(CaretMove unit);
 
 namespace geometry {
 
-// The caret of an offset (a character boundary) of a paragraph, relative to it.
-text::CaretPosition caret_at(text::Paragraph const& paragraph, std::uint64_t offset);
-// The same in a laid block, relative to its paragraph, the line counted over all its
-// pieces; none in a piece that is not shaped.
+// The caret of an offset (a character boundary) in a laid block, relative to its
+// paragraph, the line counted over all its pieces; none in a piece that is not shaped.
 std::optional<text::CaretPosition> caret_in(LaidBlock const& laid, std::uint64_t offset);
 
 }

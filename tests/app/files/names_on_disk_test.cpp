@@ -17,9 +17,11 @@
 #include "app/document/close.hpp"
 #include "app/document/export.hpp"
 #include "app/files/files.hpp"
+#include "app/graph/web/collect.hpp"
 #include "app/node_links/node_links.hpp"
 #include "app/sidebar/model/lookups.hpp"
 #include "app/sidebar/model/message.hpp"
+#include "app/todos/lists.hpp"
 #include "library/new_files.hpp"
 #include "mindmap/file.hpp"
 #include "mindmap/writer.hpp"
@@ -200,6 +202,29 @@ std::vector<Road> const ROADS {
             return app::sidebar::rename_text(w.app.library->notebooks, w.note());
         },
         [](Walk const& w) { return w.subject.shown; } },
+    { "a folder's label in the Todos lists",
+        [](Walk& w) {
+            w.list();
+            return app::todos::location(w.note(), w.app.settings.notebooks);
+        },
+        [](Walk const& w) { return w.subject.entry == w.subject.note ? std::string() : std::string("Dir\uFFFDx"); } },
+    { "a folder's label in the graph",
+        [](Walk& w) {
+            w.list();
+            auto collected = app::graph::web::collect_graph(w.app.library->notebooks, [](Path const&) { return std::span<std::string const> {}; });
+            for (auto const& node : collected.nodes)
+                if (node.path == w.note())
+                    return node.folder_label;
+            return std::string("no node");
+        },
+        [](Walk const& w) { return w.subject.entry == w.subject.note ? std::string() : std::string("Dir\uFFFDx"); } },
+    { "a notebook's name from its folder",
+        [](Walk& w) {
+            w.app.settings.notebooks.clear();
+            (void)w.run(app::files::add_notebook(w.app, w.note_folder()));
+            return w.app.settings.notebooks.empty() ? std::string("no notebook") : w.app.settings.notebooks.back().name;
+        },
+        [](Walk const& w) { return w.subject.entry == w.subject.note ? std::string("NB") : std::string("Dir\uFFFDx"); } },
     { "drag onto a folder",
         [](Walk& w) {
             w.list();

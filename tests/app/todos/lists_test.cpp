@@ -73,7 +73,10 @@ TEST(TodosFilter, ParsesTagWordsTextWordsAndTheChip)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.typed);
-        EXPECT_EQ(app::todos::parse_filter(c.typed, c.chip), c.expected);
+        auto const filter = app::todos::parse_filter(c.typed, c.chip);
+        EXPECT_EQ(filter.text, c.expected.text);
+        EXPECT_EQ(filter.tags, c.expected.tags);
+        EXPECT_EQ(filter.query, find::fold_query(c.expected.text));
     }
 }
 

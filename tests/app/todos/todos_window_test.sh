@@ -21,17 +21,7 @@ tomorrow="$(date -d tomorrow +%F)"
 printf -- '- [ ] Pay the rent @due(%s)\n- [ ] Water the plants @due(%s)\n' "$yesterday" "$today" > "$notes/Errands/Home.md"
 printf -- '# Trip\n\n- [ ] Book the train #travel @due(%s)\n- [x] Pack\n' "$tomorrow" > "$notes/Trip.md"
 
-cat > "$home/config/Tovra/config.toml" <<TOML
-theme = "tokyo-night"
-sort = "name"
-onboarded = true
-last_version = "1.2.2"
-reminders_off = true
-
-[[notebooks]]
-name = "Notes"
-path = "$notes"
-TOML
+notebook_settings "$notes" 'sort = "name"'
 
 # How many pixels of the screenshot $1 in the region $2 (x0,y0,x1,y1) are near each
 # colour after it, one line each.

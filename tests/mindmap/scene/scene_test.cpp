@@ -228,7 +228,8 @@ TEST(ExportSceneFileUrl, Paths)
     EXPECT_EQ(mindmap::scene::file_url("rel/x-y_z.~md"), "file:///rel/x-y_z.~md");
     // A backslash is a name character here.
     EXPECT_EQ(mindmap::scene::file_url("/a\\b"), "file:///a%5Cb");
-    EXPECT_EQ(mindmap::scene::file_url(std::string("/bad\xff")), "file:///bad%EF%BF%BD");
+    // A name that is not UTF-8 keeps its bytes, so the link reaches that file.
+    EXPECT_EQ(mindmap::scene::file_url(std::string("/bad\xff")), "file:///bad%FF");
 }
 
 TEST(ExportSceneItemPaths, BranchByLineStyle)

@@ -67,7 +67,7 @@ void expect_same_carets(LaidBlock const& laid, text::Paragraph const& full)
         for (std::size_t offset = piece.start; offset < piece.end; offset += 37) {
             auto const at = note::page::geometry::caret_in(laid, offset);
             ASSERT_TRUE(at) << offset;
-            text::CaretPosition const expected = note::page::geometry::caret_at(full, offset);
+            text::CaretPosition const expected = full.caret(offset);
             EXPECT_NEAR(at->x, expected.x, 0.01f) << offset;
             EXPECT_NEAR(at->top, expected.top, 0.01f) << offset;
             EXPECT_EQ(at->visual_line, expected.visual_line) << offset;

@@ -2,7 +2,7 @@
 
 #include "library/linked_note.hpp"
 #include "settings/settings.hpp"
-#include "unicode/utf8.hpp"
+#include "unicode/shown_name.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -45,7 +45,7 @@ void label_file(CollectedNode& node, Notebooks notebooks)
     for (std::size_t i = root_depth; i < parts.size(); ++i) {
         if (i > root_depth)
             node.folder_label += LABEL_SEPARATOR;
-        node.folder_label += unicode::from_utf8_lossy(parts[i].native());
+        node.folder_label += unicode::shown_name(parts[i].native());
     }
 }
 

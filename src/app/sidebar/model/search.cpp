@@ -1,6 +1,7 @@
 #include "app/sidebar/model/search.hpp"
 
 
+#include "find/match.hpp"
 #include "tags/tags.hpp"
 #include "unicode/case.hpp"
 #include "unicode/chars.hpp"
@@ -38,24 +39,44 @@ std::vector<std::string_view> words_of(std::string_view text)
     return words;
 }
 
-// The name holds the text; or a part of it before a space, and the folder each word after.
-bool name_and_folder_match(LibraryModel const& library, FileEntry const& file, std::string const& text)
-{
-    if (file.name_lower.find(text) != std::string::npos)
-        return true;
-    std::optional<std::string> folder;
-    for (auto space = text.find(' '); space != std::string::npos; space = text.find(' ', space + 1)) {
-        auto const head = std::string_view(text).substr(0, space);
-        if (head.empty() || file.name_lower.find(head) == std::string::npos)
-            continue;
-        if (!folder)
-            folder = unicode::to_lower(shown_folder(library, file.path));
-        auto const words = words_of(std::string_view(text).substr(space + 1));
-        if (std::all_of(words.begin(), words.end(), [&](std::string_view word) { return folder->find(word) != std::string::npos; }))
-            return true;
+// The name holds the text; or a part of it before a space, and the folder each word
+// after. Every part is matched by the finds' rule.
+class NameQuery {
+public:
+    explicit NameQuery(std::string_view text)
+        : m_whole(find::fold_query(text))
+    {
+        for (auto space = text.find(' '); space != std::string::npos; space = text.find(' ', space + 1)) {
+            auto head = find::fold_query(text.substr(0, space));
+            if (!head)
+                continue;
+            std::vector<find::FindQuery> words;
+            for (auto word : words_of(text.substr(space + 1)))
+                words.push_back(*find::fold_query(word));
+            m_splits.push_back({ std::move(*head), std::move(words) });
+        }
     }
-    return false;
-}
+
+    bool matches(LibraryModel const& library, FileEntry const& file) const
+    {
+        if (!m_whole || find::holds(*m_whole, file.name))
+            return true;
+        std::optional<std::string> folder;
+        for (auto const& [head, words] : m_splits) {
+            if (!find::holds(head, file.name))
+                continue;
+            if (!folder)
+                folder = shown_folder(library, file.path);
+            if (std::all_of(words.begin(), words.end(), [&](find::FindQuery const& word) { return find::holds(word, *folder); }))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::optional<find::FindQuery> m_whole;
+    std::vector<std::pair<find::FindQuery, std::vector<find::FindQuery>>> m_splits;
+};
 
 }
 
@@ -84,9 +105,10 @@ std::vector<FileEntry const*> file_matches(LibraryModel const& library, TodoInde
     std::vector<FileEntry const*> files;
     for (auto const& notebook : library.notebooks)
         collect_files(notebook->tree, files);
+    NameQuery const name(text);
     std::erase_if(files, [&](FileEntry const* file) {
         if (!tag)
-            return !name_and_folder_match(library, *file, text);
+            return !name.matches(library, *file);
         auto const* record = todos.scan(file->path);
         if (!record)
             return true;
@@ -120,7 +142,7 @@ std::vector<FileEntry const*> file_matches(LibraryModel const& library, TodoInde
 
 TodoMatcher::TodoMatcher(TodoIndex const& index, std::string text, std::optional<std::string> tag)
     : m_index(index)
-    , m_text(std::move(text))
+    , m_text(find::fold_query(text))
 {
     if (tag)
         m_tag = unicode::to_lower(*tag);
@@ -131,7 +153,7 @@ bool TodoMatcher::matches(NoteTodos const& file, library::todos::Todo const& tod
     if (!m_index.is_open(file.path, todo.mark, todo.checked))
         return false;
     if (!m_tag)
-        return todo.text_lower.find(m_text) != std::string::npos;
+        return !m_text || find::holds(*m_text, todo.text);
     if (std::any_of(todo.tags.begin(), todo.tags.end(), [&](auto const& t) { return starts_with_lower(t, *m_tag); }))
         return true;
     return file.tags && std::any_of(file.tags->begin(), file.tags->end(), [&](auto const& t) { return tags::tag_matches(t, *m_tag, true); });

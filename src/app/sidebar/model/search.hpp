@@ -2,6 +2,7 @@
 
 #include "app/indexes/todo_index.hpp"
 #include "app/sidebar/model/lookups.hpp"
+#include "find/match.hpp"
 #include "settings/settings.hpp"
 
 #include <optional>
@@ -9,7 +10,8 @@
 #include <vector>
 
 // What the sidebar finds while its search field holds text: the notebook files whose
-// title holds the text or whose note carries the tag, and the matching todos. It runs
+// title holds the text or whose note carries the tag, and the matching todos, by the
+// finds' rule of matching. It runs
 // over what is in memory on every view pass and reads no file.
 namespace app::sidebar {
 
@@ -40,7 +42,7 @@ private:
     bool matches(NoteTodos const& file, library::todos::Todo const& todo) const;
 
     TodoIndex const& m_index;
-    std::string m_text;
+    std::optional<find::FindQuery> m_text;
     std::optional<std::string> m_tag; // lower-cased
     std::size_t m_file { 0 };
     std::size_t m_todo { 0 };
