@@ -4,8 +4,17 @@
 #include "rewrite_check.hpp"
 #include "settings/settings.hpp"
 
+#include <optional>
+
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
-    fuzz::check_rewrite(data, size, settings::read, settings::render);
+    // Keys set aside are not written, so the record read is what must come back.
+    auto read = [](std::string_view text) -> std::optional<settings::Settings> {
+        auto taken = settings::read(text);
+        if (!taken)
+            return std::nullopt;
+        return std::move(taken->settings);
+    };
+    fuzz::check_rewrite(data, size, read, settings::render);
     return 0;
 }

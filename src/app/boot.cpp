@@ -16,6 +16,7 @@
 #include "mindmap/file.hpp"
 #include "storage/storage.hpp"
 #include "storage/temp_files.hpp"
+#include "storage/text_faults.hpp"
 #include "theme/theme.hpp"
 #include "unicode/utf8.hpp"
 
@@ -64,13 +65,34 @@ Task load_keymap(std::optional<Path> const& folder)
     return report;
 }
 
+// "`theme`", "`theme` and `sort`", "`theme`, `sort` and `week_start`".
+std::string key_list(std::vector<settings::ReadError> const& errors)
+{
+    std::string keys;
+    for (std::size_t i = 0; i < errors.size(); ++i)
+        keys += fmt::format("{}`{}`", i == 0 ? "" : i + 1 == errors.size() ? " and " : ", ", errors[i].key);
+    return keys;
+}
+
 Task settings_report(settings::Loaded const& loaded)
 {
-    if (!loaded.error)
+    if (loaded.error) {
+        auto where = loaded.kept ? fmt::format("The file was kept as “{}”, and the default settings apply.", loaded.kept->string())
+                                 : std::string("The default settings apply, and the file is not written over.");
+        return report_unread("Could not read the settings", loaded.error->text(), std::move(where));
+    }
+    if (loaded.set_aside.empty())
         return Task::none();
-    auto where = loaded.kept ? fmt::format("The file was kept as “{}”, and the default settings apply.", loaded.kept->string())
-                             : std::string("The default settings apply, and the file is not written over.");
-    return report_unread("Could not read the settings", loaded.error->text(), std::move(where));
+    // Every fault is told, so one look at the file mends them all.
+    std::string reasons;
+    for (auto const& error : loaded.set_aside)
+        reasons += (reasons.empty() ? "" : ".\n") + error.text();
+    auto const taken = loaded.set_aside.size() == 1
+        ? fmt::format("The key {} was set aside and takes its default; every other setting was read", key_list(loaded.set_aside))
+        : fmt::format("The keys {} were set aside and take their defaults; every other setting was read", key_list(loaded.set_aside));
+    auto where = loaded.kept ? fmt::format("{}. The file was kept as “{}”.", taken, loaded.kept->string())
+                             : fmt::format("{}, and the file is not written over.", taken);
+    return report_unread("Could not read the settings", std::move(reasons), std::move(where));
 }
 
 // The current notebook must be one of the known ones, as that entry spells it.
@@ -112,12 +134,16 @@ struct Restored {
     bool moved_aside { false };
 };
 
+// The report names the file first; left in place, it is met again at every start, so
+// the report says why and what the user can do.
 Restored unsaved_report(Path const& file, std::string reason, Restored restored = {})
 {
     auto kept = unsaved::move_aside(file);
     restored.moved_aside = kept.has_value();
-    auto where = kept ? fmt::format("The file was kept as “{}”.", kept->string()) : std::string("The file could not be moved aside.");
-    restored.report = report_unread("Could not restore the unsaved work", std::move(reason), std::move(where));
+    auto where = kept ? fmt::format("The file was kept as “{}”.", kept->string())
+                      : fmt::format("It could not be moved aside: {}. Until it is moved or removed, every start reports it again.",
+                            kept.error().text);
+    restored.report = report_unread("Could not restore the unsaved work", std::move(reason), std::move(where), file);
     return restored;
 }
 
@@ -132,18 +158,25 @@ Restored read_unsaved(std::optional<Path> const& file)
     if (!bytes) {
         if (bytes.error().kind == base::IoErrorKind::NotFound)
             return {};
-        return unsaved_report(*file, bytes.error().text);
+        return unsaved_report(*file, storage::file_fault(std::move(bytes).error(), *file).text);
     }
+    // An empty file holds no work to lose.
+    if (bytes->empty())
+        return {};
     auto backup = unsaved::read_backup(bytes.value());
+    // The parser's words help nobody who reads this at start.
     if (!backup)
-        return unsaved_report(*file, std::move(backup).error());
+        return unsaved_report(*file, "is damaged, so the unsaved work of the last run could not be restored from it");
     Restored restored;
     restored.notes = std::move(backup.value().notes);
     restored.maps = std::move(backup.value().maps);
     restored.windows = std::move(backup.value().windows);
     for (auto const& kept : restored.maps)
         if (auto map = mindmap::read_map(kept.map); !map)
-            return unsaved_report(*file, fmt::format("a kept mind map could not be read: {}", map.error().message()), std::move(restored));
+            return unsaved_report(*file,
+                fmt::format("holds a mind map of the last run that could not be read ({}); the rest of the unsaved work is restored",
+                    map.error().message()),
+                std::move(restored));
     return restored;
 }
 

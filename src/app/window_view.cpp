@@ -3,6 +3,7 @@
 
 #include "app/state/app.hpp"
 #include "app/split/caption.hpp"
+#include "app/chooser/chooser.hpp"
 #include "app/command_palette/view.hpp"
 #include "app/graph/pane.hpp"
 #include "app/keys/shortcuts_view.hpp"
@@ -40,6 +41,7 @@
 #include "mindmap/editor/message.hpp"
 #include "mindmap/menu/menu.hpp"
 #include "mindmap/view/view.hpp"
+#include "ui/unsaved_dot.hpp"
 #include "note/message.hpp"
 #include "note/view/note_view.hpp"
 #include "platform/title_bar/title_bar.hpp"
@@ -82,16 +84,6 @@ kit::Element divider_line()
     return container(space(kit::Fill, kit::Length(1))).width(kit::Fill).height(kit::Length(1)).style(fill(ColorRole::SurfaceHi));
 }
 
-kit::Element unsaved_dot()
-{
-    return container(space(kit::Length(7), kit::Length(7))).style([](kit::Theme const&) {
-        Container::Style s;
-        s.background = role(ColorRole::Accent);
-        s.border.radius = 3.5f;
-        return s;
-    });
-}
-
 
 kit::Element icon_text(Icon glyph, float size)
 {
@@ -130,7 +122,7 @@ kit::Element title_row(Window const& w, WindowId id, settings::Settings const& s
     auto const& pane = w.active_tab().focused_pane();
     auto title = kit::widget::text(pane.title()).size(13).font(inter(text::WEIGHT_MEDIUM)).line_height(text::LineHeight::relative(1.3f));
     bool const dot = !pane.view && !pane.new_pane && !pane.chooser && pane.shown_document_unsaved();
-    kit::Element row_element = dot ? kit::Element(row(space(kit::Length(7), kit::Length(7)), std::move(title), unsaved_dot()).spacing(6).align_y(kit::Alignment::Center))
+    kit::Element row_element = dot ? kit::Element(row(space(kit::Length(7), kit::Length(7)), std::move(title), ui::unsaved_dot()).spacing(6).align_y(kit::Alignment::Center))
                                    : kit::Element(std::move(title));
     kit::Padding padding;
     padding.right = sidebar_term(settings, reveal);
@@ -202,7 +194,7 @@ kit::Element tab_bar(Window const& w, WindowId id)
 
 // The start page: the document chooser centred near the top, the command bar at the
 // bottom.
-kit::Element start_page(CommandPalette const& chooser, PaneAddress address, bool show_grid)
+kit::Element start_page(CommandPalette const& chooser, PaneAddress address, bool show_grid, std::vector<Path> const& unsaved)
 {
     using ::command::Command;
     using ::command::Kind;
@@ -215,7 +207,7 @@ kit::Element start_page(CommandPalette const& chooser, PaneAddress address, bool
     auto bar = container(std::move(items)).height(kit::Length(36)).padding(sides).align_y(kit::Alignment::Center).style(ui::style::popup);
     auto placed = container(std::move(bar)).width(kit::Fill).height(kit::Fill).align_x(kit::Alignment::Center).align_y(kit::Alignment::End).padding(kit::Padding(16));
     auto field = container(command_palette::search_input(chooser, address)).width(kit::Fill).style(ui::style::popup);
-    auto list = container(column(std::move(field), command_palette::view(chooser, address)).spacing(12).width(kit::Fill)).width(kit::Fill).max_width(560);
+    auto list = container(column(std::move(field), command_palette::view(chooser, address, unsaved)).spacing(12).width(kit::Fill)).width(kit::Fill).max_width(560);
     auto placed_list = container(std::move(list)).width(kit::Fill).height(kit::Fill).align_x(kit::Alignment::Center).padding({ 96, 24, 24, 24 });
     auto page = stack().width(kit::Fill).height(kit::Fill);
     if (show_grid)
@@ -322,7 +314,7 @@ kit::Element pane_content(App const& app, Pane const& pane, PaneAddress address)
     if (pane.new_pane)
         return space(kit::Fill, kit::Fill);
     if (!pane.note)
-        return pane.chooser ? start_page(*pane.chooser, address, !settings.grid_hidden) : map_view(app, pane, address);
+        return pane.chooser ? start_page(*pane.chooser, address, !settings.grid_hidden, chooser::unsaved_paths(app)) : map_view(app, pane, address);
     if (pane.note_panel)
         return note_card(app, pane, address);
     return note_view(app, pane, address, NoteShown::InPane);
@@ -430,7 +422,7 @@ kit::Element window_view(App const& app, Window const& w, WindowId id)
     if (auto menu = split::new_menu_layer(w, { id, w.active_tab().id, w.active_tab().focused }))
         layers.push_back(std::move(*menu));
     if (w.palette)
-        layers.push_back(command_palette::palette_layer(*w.palette, { id, w.active_tab().id, w.active_tab().focused }));
+        layers.push_back(command_palette::palette_layer(*w.palette, { id, w.active_tab().id, w.active_tab().focused }, chooser::unsaved_paths(app)));
     kit::Element pressed = ui::RightPress(std::move(layers), [id](kit::Point at) { return message(msg::PointerMoved { id, at.x, at.y }); });
     auto top = stack(std::move(pressed)).width(kit::Fill).height(kit::Fill);
     if (auto menu = split::context_menu_layer(w, id))

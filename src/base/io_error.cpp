@@ -34,7 +34,7 @@ IoError IoError::from_errno(int code)
     default:
         break;
     }
-    return { kind, errno_text(code) };
+    return { kind, errno_text(code), code };
 }
 
 }

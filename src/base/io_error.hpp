@@ -21,10 +21,12 @@ enum class IoErrorKind {
 // "No such file or directory (os error 2)".
 std::string errno_text(int code);
 
-// An input/output error: its kind and the system's (or our own) sentence.
+// An input/output error: its kind and the system's (or our own) sentence, with the
+// system's number while the sentence is still the system's.
 struct IoError {
     IoErrorKind kind { IoErrorKind::Other };
     std::string text;
+    int code { 0 };
 
     static IoError from_errno(int code);
     static IoError invalid_input(std::string text) { return { IoErrorKind::InvalidInput, std::move(text) }; }
@@ -37,10 +39,10 @@ struct IoError {
     bool operator==(IoError const&) const = default;
 };
 
-// Errors of the system carry its sentence for the number.
+// An error of the system, not yet put in words of its file.
 inline bool is_errno(IoError const& error, int code)
 {
-    return error.text == errno_text(code);
+    return error.code == code;
 }
 
 // Errors travel in messages that are copied, so they are shared, never duplicated.

@@ -12,6 +12,7 @@
 #include "mindmap/scene/scene.hpp"
 #include "png/encode.hpp"
 #include "storage/storage.hpp"
+#include "storage/text_faults.hpp"
 #include "text/font_system.hpp"
 #include "unicode/utf8.hpp"
 
@@ -136,9 +137,10 @@ std::optional<export_format::ExportFormat> export_kind(std::string_view file)
     return export_format::format_for_extension(unicode::from_utf8_lossy(extension));
 }
 
-std::string read_error(std::string_view path, int error_code)
+// "out/Start.png: its folder “out” is read-only".
+std::string file_error(std::string const& path, base::IoError error)
 {
-    return fmt::format("{}: {}", path_text(path), base::errno_text(error_code));
+    return fmt::format("{}: {}", path_text(path), storage::file_fault(std::move(error), path).text);
 }
 
 platform::cli::ModeResult run(platform::cli::Args args)
@@ -153,7 +155,7 @@ platform::cli::ModeResult run(platform::cli::Args args)
 
     auto bytes = read_whole_file(options.map);
     if (!bytes)
-        return base::Err { read_error(options.map, bytes.error()) };
+        return base::Err { file_error(options.map, base::IoError::from_errno(bytes.error())) };
     auto map = mindmap::read_map(*bytes);
     if (!map)
         return base::Err { fmt::format("{}: {}", path_text(options.map), map.error().message()) };
@@ -189,11 +191,11 @@ platform::cli::ModeResult run(platform::cli::Args args)
     }
     // A name ending in "/" names a folder, as the system says when asked to create it.
     if (!std::filesystem::path(options.file).has_filename())
-        return base::Err { read_error(options.file, EISDIR) };
+        return base::Err { file_error(options.file, base::IoError::from_errno(EISDIR)) };
     // Through a temporary file and a rename, as every save: a full disk or a kill
     // leaves the file that was there, never half of the new one.
     if (auto written = storage::write_atomically(options.file, output); !written)
-        return base::Err { fmt::format("{}: {}", path_text(options.file), written.error().text) };
+        return base::Err { file_error(options.file, std::move(written).error()) };
     return {};
 }
 

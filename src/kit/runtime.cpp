@@ -368,8 +368,10 @@ void Runtime::run_operation(std::shared_ptr<Operation> op, Output out)
                 w->ui().operate(pass);
         },
         out);
-    for (auto& [id, w] : m_windows)
+    for (auto& [id, w] : m_windows) {
+        w->remember_focus();
         w->invalidate();
+    }
 }
 
 void Runtime::start(task::Node node, Output out, Done done)

@@ -48,6 +48,9 @@ public:
     void invalidate();
     void drop_ui() { m_ui.reset(); }
     UserInterface& ui();
+    // Notes which widget holds the keyboard now, after input or an operation moved it,
+    // so a rebuild that gives that widget fresh state gives it the keyboard again.
+    void remember_focus();
     // Runs events through the tree and the event filters.
     void dispatch(std::vector<Event> events);
     // A key press that the program held back, through the tree now.
@@ -73,12 +76,15 @@ private:
     void check_scale(std::vector<Event>&);
     void apply_shell(Shell const&, bool frame);
     void update_cursor();
+    void keep_focus();
 
     Runtime& m_runtime;
     WindowId m_id;
     QBackingStore m_store;
     Tree m_tree;
     std::optional<UserInterface> m_ui;
+    // The widget that held the keyboard when input or an operation last ran.
+    std::optional<Id> m_focused;
     Cursor m_cursor;
     keyboard::Modifiers m_modifiers;
     float m_scale { 1 };

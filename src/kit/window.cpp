@@ -2,6 +2,7 @@
 #include "kit/qt_convert.hpp"
 #include "kit/renderer.hpp"
 #include "kit/runtime.hpp"
+#include "kit/core/operation.hpp"
 
 #include <QCursor>
 #include <QDropEvent>
@@ -197,11 +198,57 @@ void Window::invalidate()
     requestUpdate();
 }
 
+namespace {
+
+// Finds the widget that holds the keyboard, and whether one with a given id is there.
+struct FindFocus final : core::Operation {
+    std::optional<Id> wanted;
+    bool any_focused { false };
+    std::optional<Id> focused;
+    bool wanted_found { false };
+    void focusable(std::optional<Id> const& id, Rectangle, core::Focusable& state) override
+    {
+        if (state.is_focused()) {
+            any_focused = true;
+            focused = id;
+        }
+        if (id && id == wanted)
+            wanted_found = true;
+    }
+};
+
+}
+
 UserInterface& Window::ui()
 {
-    if (!m_ui)
+    if (!m_ui) {
         m_ui.emplace(m_runtime.program().view(m_id), m_tree, m_size);
+        keep_focus();
+    }
     return *m_ui;
+}
+
+void Window::keep_focus()
+{
+    if (!m_focused)
+        return;
+    // State is matched by position: a widget that moved in the tree (something before
+    // it came or went) starts afresh and unfocused, and the keys typed next would reach
+    // nothing. The keyboard stays with it unless input or an operation moved it.
+    FindFocus find;
+    find.wanted = m_focused;
+    m_ui->operate(find);
+    if (find.any_focused || !find.wanted_found)
+        return;
+    auto focus = core::operation::focus(*m_focused);
+    m_ui->operate(*focus);
+}
+
+void Window::remember_focus()
+{
+    FindFocus find;
+    ui().operate(find);
+    m_focused = find.focused;
 }
 
 bool Window::catch_up()
@@ -226,6 +273,12 @@ void Window::dispatch(std::vector<Event> events)
     Shell shell(messages, m_runtime.clipboard());
     shell.set_now(std::chrono::steady_clock::now());
     auto const statuses = ui().update(events, m_cursor, shell);
+    // Only presses and keys move the keyboard from one widget to another.
+    bool const may_move_focus = std::any_of(events.begin(), events.end(), [](Event const& e) {
+        return std::holds_alternative<mouse::ButtonPressed>(e) || std::holds_alternative<keyboard::KeyPressed>(e);
+    });
+    if (may_move_focus)
+        remember_focus();
     for (std::size_t i = 0; i < events.size(); ++i)
         m_runtime.filter(events[i], statuses[i], m_id);
     // Widgets report the input method once a frame, when they see the redraw.

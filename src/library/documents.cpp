@@ -7,7 +7,6 @@
 #include "mindmap/writer.hpp"
 #include "storage/storage.hpp"
 #include "storage/text_faults.hpp"
-#include "unicode/shown_name.hpp"
 #include "unicode/utf8.hpp"
 
 #include <cerrno>
@@ -53,11 +52,14 @@ base::Result<std::string, base::IoError> read_utf8(Path const& path)
 MapFileError save_error(base::IoError error, Path const& path)
 {
     std::error_code ignored;
+    // The write may fail in the temporary file beside it first, with another error.
+    if (std::filesystem::is_directory(path, ignored))
+        error = base::IoError::from_errno(EISDIR);
+    auto said = storage::file_fault(std::move(error), path);
     // Something is in the file's place, so the user must save it elsewhere.
-    if (base::is_errno(error, EISDIR) || std::filesystem::is_directory(path, ignored))
-        return access_error({ base::IoErrorKind::AlreadyExists,
-            fmt::format("\u201C{}\u201D is now a folder: use Save As to keep the changes", unicode::shown_name(path.filename().native())) });
-    return access_error(std::move(error));
+    if (said.kind == base::IoErrorKind::AlreadyExists && std::filesystem::is_directory(path, ignored))
+        said.text += ": use Save As to keep the changes";
+    return access_error(std::move(said), path);
 }
 
 // A new file at the first free name, created so that it never replaces another.
@@ -65,7 +67,7 @@ SaveResult save_new_file(Path const& folder, std::string_view stem, std::string_
 {
     auto created = create_at_unique_path(folder, stem, extension, [&](Path const& candidate) { return storage::write_new_file(candidate, bytes); });
     if (!created)
-        return base::Err { access_error(storage::write_fault(std::move(created).error(), folder)) };
+        return base::Err { access_error(std::move(created).error(), folder / fmt::format("{}.{}", stem, extension)) };
     return write_checked(*created, bytes, false);
 }
 
@@ -76,9 +78,9 @@ base::Result<LoadedMap, MapFileError> load_map(Path const& path)
     auto modified = modified_time(path);
     auto bytes = storage::read_file(path);
     if (!bytes)
-        return base::Err { access_error(std::move(bytes).error()) };
+        return base::Err { access_error(std::move(bytes).error(), path) };
     if (auto fault = storage::why_not_text(*bytes))
-        return base::Err { access_error(base::IoError::invalid_data(std::move(*fault))) };
+        return base::Err { access_error(base::IoError::invalid_data(std::move(*fault)), path) };
     auto map = mindmap::read_map(*bytes);
     if (!map)
         return base::Err { std::move(map).error() };
@@ -90,7 +92,7 @@ base::Result<LoadedText, base::SharedIoError> read_text(Path const& path)
     auto modified = modified_time(path);
     auto text = read_utf8(path);
     if (!text)
-        return base::Err { base::share(std::move(text).error()) };
+        return base::Err { base::share(storage::file_fault(std::move(text).error(), path)) };
     return LoadedText { path, std::move(text).value(), modified };
 }
 
@@ -99,7 +101,7 @@ SaveResult write_checked(Path const& path, std::string_view bytes, bool write)
     auto hash = storage::content_hash(bytes);
     if (write) {
         if (auto written = storage::write_atomically(path, bytes); !written) {
-            return base::Err { save_error(storage::write_fault(std::move(written).error(), folder_of(path)), path) };
+            return base::Err { save_error(std::move(written).error(), path) };
         }
     }
     return SavedFile { path, std::nullopt, std::nullopt, hash, modified_time(path) };
@@ -133,13 +135,13 @@ SaveResult save_map(std::optional<std::uint64_t> known_hash, Path const& path, m
     std::error_code error;
     bool exists = std::filesystem::exists(path, error);
     if (error)
-        return base::Err { access_error(error) };
+        return base::Err { access_error(error, path) };
     if (!exists)
         return save_new_file(folder_of(path), title_name, MAP_EXTENSION, json);
 
     auto renamed = move_to_free_name(path, folder_of(path), title_name, MAP_EXTENSION);
     if (!renamed)
-        return base::Err { access_error(std::move(renamed).error()) };
+        return base::Err { access_error(std::move(renamed).error(), path) };
     auto saved = write_checked(*renamed, json, write);
     // A renamed file whose new content did not land goes back to its old name, or the
     // next save would find it stale under the new name and make a numbered copy.
@@ -153,7 +155,7 @@ SaveResult save_new_map(Path const& folder, mindmap::Map const& map)
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        return base::Err { access_error(error) };
+        return base::Err { access_error(error, folder) };
     return save_new_file(folder, file_name_from_title(main_topic_text(map)), MAP_EXTENSION, mindmap::serialize_map(map));
 }
 
@@ -192,7 +194,7 @@ kit::core::Task<SaveResult> save_in_background(Path const& path, std::function<S
     }).map([path](std::variant<SaveResult, kit::core::Incomplete> outcome) -> SaveResult {
         auto* saved = std::get_if<SaveResult>(&outcome);
         if (!saved)
-            return base::Err { access_error(base::IoError::other("the save did not finish")).about(path) };
+            return base::Err { access_error(base::IoError::other("the save did not finish"), path).about(path) };
         if (saved->has_error())
             return base::Err { saved->error().about(path) };
         return std::move(*saved);

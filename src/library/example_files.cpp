@@ -19,7 +19,7 @@ base::Result<bool, MapFileError> is_in_use(Path const& folder)
             return true;
     }
     if (error)
-        return base::Err { access_error(error) };
+        return base::Err { access_error(error, folder) };
     return false;
 }
 
@@ -30,7 +30,7 @@ ExamplesResult write_examples(Path const& folder, mindmap::Map const& example_ma
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        return base::Err { access_error(error) };
+        return base::Err { access_error(error, folder) };
     auto in_use = is_in_use(folder);
     if (!in_use)
         return base::Err { std::move(in_use).error() };
@@ -43,7 +43,7 @@ ExamplesResult write_examples(Path const& folder, mindmap::Map const& example_ma
     if (auto written = storage::write_new_file(note_path, example_note); !written) {
         if (written.error().kind == base::IoErrorKind::AlreadyExists)
             return std::optional<Path> {};
-        return base::Err { access_error(std::move(written).error()) };
+        return base::Err { access_error(std::move(written).error(), note_path) };
     }
     if (auto saved = save_new_map(folder, example_map); !saved)
         return base::Err { std::move(saved).error() };

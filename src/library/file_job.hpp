@@ -21,9 +21,11 @@ namespace library {
 using Path = std::filesystem::path;
 using mindmap::MapFileError;
 
-// Every failure of the file system that an operation reports.
-MapFileError access_error(base::IoError error);
-MapFileError access_error(std::error_code const& error);
+// Every failure of the file system that an operation reports, put in words of the
+// entry it failed on (storage::file_fault): the one read, written or made in, or a
+// move's target.
+MapFileError access_error(base::IoError error, Path const& path);
+MapFileError access_error(std::error_code const& error, Path const& path);
 
 // The result of an operation that makes or finds one path.
 using FileResult = base::Result<Path, MapFileError>;

@@ -2,9 +2,9 @@
 
 #include "library/file_names.hpp"
 #include "storage/storage.hpp"
-#include "unicode/shown_name.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace library {
 
@@ -16,9 +16,12 @@ Path folder_of(Path const& path)
     return parent.empty() ? Path(".") : parent;
 }
 
-base::IoError already_exists(Path const& path)
+// A move changes both folders: a refusal is the target folder's when that may not be
+// changed, else the source's.
+MapFileError move_error(base::IoError error, Path const& path, Path const& folder)
 {
-    return { base::IoErrorKind::AlreadyExists, "A file named \u201C" + unicode::shown_name(path.filename().native()) + "\u201D is already there" };
+    bool const into = ::access(folder.c_str(), W_OK) == 0;
+    return access_error(std::move(error), into ? path : folder / path.filename());
 }
 
 // Both names are one entry, as on a file system that ignores letter case. Two hard
@@ -77,7 +80,7 @@ MoveResult move_entry(Path const& path, Path const& folder)
     auto const name = name_on_disk(path);
     auto moved = move_to_free_name(path, folder, name.stem, name.extension);
     if (!moved)
-        return base::Err { access_error(std::move(moved).error()) };
+        return base::Err { move_error(std::move(moved).error(), path, folder) };
     return PathPair { path, std::move(moved).value() };
 }
 
@@ -89,13 +92,13 @@ MoveResult rename_entry(Path const& path, std::string_view title)
     auto renamed = storage::rename_without_replacing(path, target);
     if (!renamed && renamed.error().kind == base::IoErrorKind::AlreadyExists) {
         if (!is_same_entry(path, target))
-            return base::Err { access_error(already_exists(target)) };
+            return base::Err { access_error(std::move(renamed).error(), target) };
         std::error_code error;
         std::filesystem::rename(path, target, error);
         if (error)
-            return base::Err { access_error(error) };
+            return base::Err { access_error(error, path) };
     } else if (!renamed) {
-        return base::Err { access_error(std::move(renamed).error()) };
+        return base::Err { access_error(std::move(renamed).error(), path) };
     }
     return PathPair { path, target };
 }
@@ -106,12 +109,12 @@ FileResult duplicate_file(Path const& path, std::optional<std::string> const& sh
     // never half written and never takes a name another writer just took.
     auto bytes = shown ? base::Result<std::string, base::IoError>(*shown) : storage::read_file(path);
     if (!bytes)
-        return base::Err { access_error(std::move(bytes).error()) };
+        return base::Err { access_error(std::move(bytes).error(), path) };
     auto const name = name_on_disk(path);
     auto copied = create_at_unique_path(folder_of(path), name.stem, name.extension,
         [&](Path const& candidate) { return storage::write_new_copy(candidate, *bytes, path); });
     if (!copied)
-        return base::Err { access_error(std::move(copied).error()) };
+        return base::Err { access_error(std::move(copied).error(), path) };
     return std::move(copied).value();
 }
 
@@ -138,7 +141,7 @@ kit::core::Task<DoneResult> move_to_trash(Path path, Trash trash)
     auto about = path;
     return file_job<base::Ok>(about, [path = std::move(path), trash = std::move(trash)]() -> DoneResult {
         if (auto recycled = trash(path); !recycled)
-            return base::Err { access_error(std::move(recycled).error()) };
+            return base::Err { access_error(std::move(recycled).error(), path) };
         return base::Ok {};
     });
 }

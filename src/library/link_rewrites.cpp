@@ -24,14 +24,14 @@ RewriteResult rewrite_file(Path const& path, Rewrite const& rewrite)
     storage::FolderLock lock(path.parent_path());
     auto bytes = storage::read_file(path);
     if (!bytes)
-        return base::Err { access_error(std::move(bytes).error()) };
+        return base::Err { access_error(std::move(bytes).error(), path) };
     auto rewritten = rewrite(*bytes);
     if (!rewritten)
         return base::Err { std::move(rewritten).error() };
     if (!*rewritten)
         return std::vector<Rewritten> {};
     if (auto written = storage::write_atomically(path, **rewritten); !written)
-        return base::Err { access_error(std::move(written).error()) };
+        return base::Err { access_error(std::move(written).error(), path) };
     // Taken under the folder's lock, so no save of ours comes between.
     auto info = storage::metadata(path);
     if (!info)
@@ -62,7 +62,7 @@ RewriteResult update_note_links(Path const& note_path, std::string_view old_name
         keyed = [&keys](std::string_view target) { return std::ranges::find(keys, link_keys::of_target(target)) != keys.end(); };
     return rewrite_file(note_path, [&](std::string const& bytes) -> base::Result<std::optional<std::string>, MapFileError> {
         if (!unicode::is_valid_utf8(bytes))
-            return base::Err { access_error(base::IoError::not_utf8()) };
+            return base::Err { access_error(base::IoError::not_utf8(), note_path) };
         return note::wiki::rewrite_links(bytes, old_name, new_name, folder, keyed);
     });
 }
@@ -78,7 +78,7 @@ RewriteResult update_relative_links(MovedNote const& note, PathPair const& moved
         if (!note_moved && bytes.find(name) == std::string::npos && bytes.find(note::relative_links::encoded(name)) == std::string::npos)
             return std::optional<std::string> {};
         if (!unicode::is_valid_utf8(bytes))
-            return base::Err { access_error(base::IoError::not_utf8()) };
+            return base::Err { access_error(base::IoError::not_utf8(), note.path) };
         return note::relative_links::rewrite(bytes, note.old_folder, note.path.parent_path(), move, exists);
     });
 }

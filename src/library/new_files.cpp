@@ -23,7 +23,7 @@ DoneResult make_folders(Path const& folder)
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        return base::Err { access_error(error) };
+        return base::Err { access_error(error, folder) };
     return base::Ok {};
 }
 
@@ -39,7 +39,7 @@ FileResult make_untitled(Path const& folder, std::string_view stem, TextForTitle
         return storage::write_new_file(candidate, text_for(title_from_path(candidate)));
     });
     if (!created)
-        return base::Err { access_error(std::move(created).error()) };
+        return base::Err { access_error(std::move(created).error(), folder) };
     return std::move(created).value();
 }
 
@@ -65,7 +65,7 @@ FileResult make_unless_present(Path const& path, std::string_view text)
     std::error_code error;
     bool present = std::filesystem::exists(path, error);
     if (error)
-        return base::Err { access_error(error) };
+        return base::Err { access_error(error, path) };
     if (present)
         return path;
     if (auto made = make_folders(path.parent_path()); !made)
@@ -73,7 +73,7 @@ FileResult make_unless_present(Path const& path, std::string_view text)
     auto written = storage::write_new_file(path, text);
     // Made by another writer since the question: that file is the one to open.
     if (!written && written.error().kind != base::IoErrorKind::AlreadyExists)
-        return base::Err { access_error(std::move(written).error()) };
+        return base::Err { access_error(std::move(written).error(), path) };
     return path;
 }
 
@@ -150,7 +150,7 @@ FileResult make_new_folder(Path const& parent)
         return base::Err { std::move(made).error() };
     auto created = create_at_unique_path(parent, NEW_FOLDER, "", storage::create_new_folder);
     if (!created)
-        return base::Err { access_error(std::move(created).error()) };
+        return base::Err { access_error(std::move(created).error(), parent) };
     return std::move(created).value();
 }
 
@@ -179,7 +179,7 @@ FileResult make_note_for_title(Path const& folder, std::string_view title)
 FileResult write_note_as(Path const& previous_path, Path const& new_path, std::string_view text)
 {
     if (auto written = storage::write_atomically(new_path, text); !written)
-        return base::Err { access_error(std::move(written).error()) };
+        return base::Err { access_error(std::move(written).error(), new_path) };
     // The draft has moved to its new place; a draft that cannot be deleted stays.
     if (is_draft(previous_path) && !is_same_file(previous_path, new_path))
         ::unlink(previous_path.c_str());

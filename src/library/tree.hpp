@@ -56,6 +56,9 @@ struct NotebookIndex {
     std::vector<TreeEntry> tree;
     // The settings' sort order (its byte) that the tree is sorted by; none: as listed.
     std::optional<std::uint8_t> sort_order {};
+    // The name the settings give the notebook, as its header in the sidebar reads, so
+    // that every label names it so; empty: its folder's name stands for it.
+    std::string name {};
 };
 
 // Appends every file entry below `entries` to `out`, depth first in stored order.

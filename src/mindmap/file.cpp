@@ -1,7 +1,6 @@
 #include "mindmap/file.hpp"
 
 #include "base/to_float.hpp"
-#include "storage/text_faults.hpp"
 #include "unicode/shown_name.hpp"
 #include "unicode/utf8.hpp"
 
@@ -350,9 +349,8 @@ std::string MapFileError::message() const
 {
     switch (m_kind) {
     case Kind::Access:
-        if (m_io_error && storage::is_said_alone(*m_io_error))
-            return m_io_error->text;
-        if (m_io_error && (m_io_error->kind == base::IoErrorKind::InvalidData || m_io_error->kind == base::IoErrorKind::AlreadyExists || m_io_error->kind == base::IoErrorKind::ReadOnly))
+        // Put in words of its file where it failed (storage::file_fault), or our own.
+        if (m_io_error && m_io_error->code == 0)
             return m_io_error->text;
         return fmt::format("could not access file: {}", m_io_error ? m_io_error->text : std::string());
     case Kind::Invalid:

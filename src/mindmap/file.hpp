@@ -51,10 +51,10 @@ public:
     // The same error, naming the file it is about unless it names one already.
     MapFileError about(std::filesystem::path const& file) const;
 
-    // "could not access file: …", "file is not a valid mind map: …",
-    // "file was made by a newer version of Tovra (format N)"; a file's content or
-    // name that is in the way ("is not UTF-8 text", "A file named … is already
-    // there") is said alone, as it is no fault of access.
+    // "file is not a valid mind map: …", "file was made by a newer version of Tovra
+    // (format N)"; an access error as it was put in words of its file ("the disk is
+    // full", "is not UTF-8 text"), or "could not access file: …" and the system's
+    // sentence while it is still the system's.
     std::string message() const;
     // The message as the user reads it: after the file's name and folder when the
     // error names its file.

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -162,7 +163,10 @@ base::Result<void, base::IoError> move_to_trash(std::filesystem::path const& pat
                 continue;
             return base::Err { last_error() };
         }
-        bool const written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        auto const wrote = ::write(fd, text.data(), text.size());
+        // A full disk says so, not only that the entry stayed.
+        auto const write_error = wrote < 0 ? std::optional(last_error()) : std::nullopt;
+        bool const written = wrote == static_cast<ssize_t>(text.size());
         ::close(fd);
         auto const target = trash.root / "files" / name;
         struct stat taken { };
@@ -172,7 +176,7 @@ base::Result<void, base::IoError> move_to_trash(std::filesystem::path const& pat
         }
         if (written && ::rename(entry.c_str(), target.c_str()) == 0)
             return base::Ok {};
-        auto error = written ? last_error() : base::IoError::other(std::string(words::NOT_MOVED_TO_TRASH));
+        auto error = written ? last_error() : write_error.value_or(base::IoError::other(std::string(words::NOT_MOVED_TO_TRASH)));
         ::unlink(info_file.c_str());
         return base::Err { std::move(error) };
     }

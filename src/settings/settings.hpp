@@ -163,28 +163,40 @@ struct Position {
 struct ReadError {
     std::string message;
     std::optional<Position> position;
+    // The key whose value was set aside; empty when the text is no TOML at all.
+    std::string key {};
 
     // "line 3, column 18: ..." when the position is known.
     std::string text() const;
     bool operator==(ReadError const&) const = default;
 };
 
-// The record a settings text holds: missing keys take their defaults, unknown
-// keys are skipped, and any value of the wrong shape fails the whole read.
-base::Result<Settings, ReadError> read(std::string_view text);
+// The record a settings text holds, and the keys whose values were set aside, each
+// with why, in the order they stand in the file.
+struct ReadSettings {
+    Settings settings;
+    std::vector<ReadError> set_aside;
+};
+
+// Missing keys take their defaults and unknown keys are skipped. A value of the wrong
+// shape sets aside only its key, which takes its default, so one typo never drops the
+// notebooks and recent files; only a text that is no TOML fails the whole read.
+base::Result<ReadSettings, ReadError> read(std::string_view text);
 
 // The text of the settings file. A value that cannot be written (a path that is
 // not valid UTF-8, a time before 1970) is left out and the rest is written.
 std::string render(Settings const&);
 
 // What boot gets: the record, and the reason it is the default one when the file
-// exists but could not be taken. That file is kept aside at once ("config.toml.bak",
-// numbered when taken); when that fails, before the first save, which is refused
-// while the file cannot be kept.
+// exists but could not be taken, or the keys set aside when only some were. Such a
+// file is kept aside at once ("config.toml.bak", numbered when taken), as the first
+// save drops what was not taken; when that fails, before the first save, which is
+// refused while the file cannot be kept.
 struct Loaded {
     Settings settings;
     std::optional<ReadError> error;
     std::optional<std::filesystem::path> kept;
+    std::vector<ReadError> set_aside {};
 };
 Loaded load(std::optional<std::filesystem::path> const& folder);
 

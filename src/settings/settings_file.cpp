@@ -89,23 +89,26 @@ Loaded load(std::optional<std::filesystem::path> const& folder)
         return {};
     auto target = *folder / FILE_NAME;
     auto bytes = storage::read_file(target);
-    std::optional<ReadError> error;
+    Loaded loaded;
     if (!bytes) {
         if (bytes.error().kind == base::IoErrorKind::NotFound)
             return {};
-        error = ReadError { fmt::format("could not read {}: {}", target.string(), bytes.error().text), std::nullopt };
-    } else if (auto settings = read(*bytes)) {
-        return { std::move(settings).value(), std::nullopt, std::nullopt };
+        loaded.error = ReadError { fmt::format("could not read {}: {}", target.string(), bytes.error().text), std::nullopt };
+    } else if (auto read_settings = read(*bytes)) {
+        loaded.settings = std::move(read_settings->settings);
+        loaded.set_aside = std::move(read_settings->set_aside);
+        if (loaded.set_aside.empty())
+            return loaded;
     } else {
-        error = std::move(settings).error();
+        loaded.error = std::move(read_settings).error();
     }
     // Kept now, so the report can say where; the first save tries again otherwise.
     auto kept = keep_aside(target);
-    if (!kept) {
+    if (kept)
+        loaded.kept = std::move(kept).value();
+    else
         mark_unreadable(target);
-        return { {}, std::move(error), std::nullopt };
-    }
-    return { {}, std::move(error), std::move(kept).value() };
+    return loaded;
 }
 
 SaveJob begin_save(Settings settings, std::optional<std::filesystem::path> const& folder)

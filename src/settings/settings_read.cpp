@@ -333,7 +333,7 @@ std::string ReadError::text() const
     return fmt::format("line {}, column {}: {}", position->line, position->column, message);
 }
 
-base::Result<Settings, ReadError> read(std::string_view text)
+base::Result<ReadSettings, ReadError> read(std::string_view text)
 {
     toml::table document;
     try {
@@ -353,21 +353,27 @@ base::Result<Settings, ReadError> read(std::string_view text)
     });
 
     // Every field starts at its default; keys the table does not name are skipped.
-    Settings settings;
-    fields::for_each([&](auto const& field) { settings.*field.member = field.fallback; });
+    ReadSettings read;
+    fields::for_each([&](auto const& field) { read.settings.*field.member = field.fallback; });
     for (auto const& [key, value] : keys) {
         Taken taken = base::Ok {};
         fields::for_each([&](auto const& field) {
-            if (field.key == key)
-                taken = take(field.shape, *value, settings.*field.member);
+            if (field.key != key)
+                return;
+            // Taken into a copy, so a value that fails half-way leaves the default.
+            auto member = field.fallback;
+            taken = take(field.shape, *value, member);
+            if (taken)
+                read.settings.*field.member = std::move(member);
         });
         if (!taken) {
             auto error = std::move(taken).error();
             error.message += fmt::format(" for key `{}`", key);
-            return base::Err { std::move(error) };
+            error.key = std::string(key);
+            read.set_aside.push_back(std::move(error));
         }
     }
-    return settings;
+    return read;
 }
 
 }

@@ -1,6 +1,7 @@
 #include "storage.hpp"
 
 #include "base/siphash.hpp"
+#include "storage/text_faults.hpp"
 #include "unicode/utf8.hpp"
 
 #include <atomic>
@@ -29,11 +30,6 @@ std::atomic<std::uint64_t> g_temp_counter { 0 };
 base::IoError last_error()
 {
     return base::IoError::from_errno(errno);
-}
-
-base::IoError not_a_file()
-{
-    return base::IoError::invalid_input("not a file");
 }
 
 // The longest name a folder entry can have here, in bytes.

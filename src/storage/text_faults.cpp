@@ -4,6 +4,7 @@
 #include "unicode/utf8.hpp"
 
 #include <cerrno>
+#include <unistd.h>
 #include <fmt/format.h>
 
 namespace storage {
@@ -18,18 +19,93 @@ std::optional<std::string> why_not_text(std::string_view bytes)
     return std::nullopt;
 }
 
-base::IoError write_fault(base::IoError error, std::filesystem::path const& folder)
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string quoted_name(fs::path const& path)
+{
+    auto const name = path.has_filename() ? path.filename() : path.parent_path().filename();
+    return fmt::format("\u201C{}\u201D", unicode::shown_name(name.native()));
+}
+
+fs::path folder_of(fs::path const& path)
+{
+    auto const parent = path.has_filename() ? path.parent_path() : path.parent_path().parent_path();
+    return parent.empty() ? fs::path(".") : parent;
+}
+
+bool is_there(fs::path const& path)
 {
     std::error_code ignored;
-    // The folder was there when the file was opened: a sync tool removed it.
-    if (error.kind == base::IoErrorKind::NotFound && !std::filesystem::is_directory(folder, ignored))
-        return folder_gone();
-    // Files are written beside themselves and renamed over, so a refusal is the folder's.
-    if (error.kind == base::IoErrorKind::PermissionDenied)
-        return { base::IoErrorKind::ReadOnly, fmt::format("its folder \u201C{}\u201D is read-only", unicode::shown_name(folder.filename().native())) };
-    if (base::is_errno(error, ENOSPC) || base::is_errno(error, EDQUOT))
+    return fs::exists(fs::symlink_status(path, ignored));
+}
+
+bool allows(fs::path const& path, int mode)
+{
+    return ::access(path.c_str(), mode) == 0;
+}
+
+// A refusal is the file's when it may not be read, else its folder's when that may
+// not be changed (files are written beside themselves and renamed over), else the
+// file's when it may not be changed.
+std::optional<std::string> refusal(fs::path const& path)
+{
+    auto const folder = folder_of(path);
+    if (is_there(path) && !allows(path, R_OK))
+        return "may not be read";
+    if (!allows(folder, W_OK))
+        return fmt::format("its folder {} is read-only", quoted_name(folder));
+    if (is_there(path) && !allows(path, W_OK))
+        return "is read-only";
+    return std::nullopt;
+}
+
+base::IoError now_a_folder(fs::path const& path)
+{
+    return { base::IoErrorKind::AlreadyExists, quoted_name(path) + " is now a folder" };
+}
+
+}
+
+base::IoError file_fault(base::IoError error, fs::path const& path)
+{
+    std::error_code ignored;
+    // Our own refusal of what is not a regular file, once links are followed.
+    if (error == not_a_file())
+        return fs::is_directory(path, ignored) ? now_a_folder(path) : base::IoError { error.kind, "is not a regular file" };
+    if (error.code == 0)
+        return error;
+    switch (error.code) {
+    case ENOSPC:
+    case EDQUOT:
         return disk_full();
-    return error;
+    case ENOENT:
+    case ENOTDIR:
+        // The folder was there when the file was opened: a sync tool removed it, or
+        // put a file in its place.
+        if (!fs::is_directory(folder_of(path), ignored))
+            return folder_gone();
+        if (error.code == ENOENT)
+            return base::IoError { base::IoErrorKind::NotFound, "the file does not exist" };
+        break;
+    case EISDIR:
+        return now_a_folder(path);
+    case EEXIST:
+        return base::IoError { base::IoErrorKind::AlreadyExists, "A file named " + quoted_name(path) + " is already there" };
+    case ENAMETOOLONG:
+        return base::IoError { base::IoErrorKind::InvalidInput, "its name is too long" };
+    case EROFS:
+        return base::IoError { base::IoErrorKind::ReadOnly, fmt::format("its folder {} is read-only", quoted_name(folder_of(path))) };
+    case EACCES:
+    case EPERM:
+        if (auto said = refusal(path))
+            return base::IoError { base::IoErrorKind::ReadOnly, std::move(*said) };
+        break;
+    default:
+        break;
+    }
+    return { error.kind, "could not access file: " + error.text };
 }
 
 }

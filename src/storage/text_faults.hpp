@@ -19,10 +19,6 @@ inline base::IoError folder_gone()
 {
     return { base::IoErrorKind::NotFound, std::string(FOLDER_GONE) };
 }
-inline bool is_folder_gone(base::IoError const& error)
-{
-    return error == folder_gone();
-}
 
 // A write that found no room left, said after the file's name.
 inline constexpr std::string_view DISK_FULL = "the disk is full";
@@ -31,14 +27,19 @@ inline base::IoError disk_full()
     return { base::IoErrorKind::Other, std::string(DISK_FULL) };
 }
 
-// A failed write of a file into `folder`, said as what happened there: its folder is
-// gone or read-only, or the disk is full; any other error as it came.
-base::IoError write_fault(base::IoError error, std::filesystem::path const& folder);
-
-// The faults above say what happened in full, with nothing put before them.
-inline bool is_said_alone(base::IoError const& error)
+// Our own refusal to read or write what is not a regular file once links are followed.
+inline base::IoError not_a_file()
 {
-    return is_folder_gone(error) || error == disk_full();
+    return base::IoError::invalid_input("not a file");
 }
+
+// The one wording of a failed operation on the file or folder at `path` (the one
+// read, written or made; a move's target), said after its name: "the disk is full",
+// "its folder “sub” is read-only", "the file does not exist", "“Beta.md” is now a
+// folder", "A file named “Pic.md” is already there"; an error of the system that none
+// of these fits is "could not access file: " and its sentence. The file system is
+// looked at to tell which, so this runs where the operation failed, at once. An error
+// in words already, or of our own, comes back as it is.
+base::IoError file_fault(base::IoError error, std::filesystem::path const& path);
 
 }

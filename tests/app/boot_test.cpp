@@ -21,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 #include "storage/storage.hpp"
+#include "support/disk_faults.hpp"
 #include "support/temp_dir.hpp"
 #include "app_driver.hpp"
 #include "dialog_probe.hpp"
@@ -34,6 +35,7 @@
 #include <fmt/format.h>
 
 #include <fstream>
+#include <iostream>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -66,6 +68,19 @@ std::string settings_text(std::function<void(settings::Settings&)> change)
     settings::Settings s;
     change(s);
     return settings::render(s);
+}
+
+// The text of the one message box the task shows, dismissed; empty when it shows none.
+std::string shown_text(app::Task task)
+{
+    std::string shown;
+    EXPECT_TRUE(test::with_shown_dialog(std::move(task), [&](QWidget* widget) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+            shown = box->text().toStdString();
+            box->reject();
+        }
+    }));
+    return shown;
 }
 
 struct Booted {
@@ -128,17 +143,55 @@ TEST_F(BootFixture, AnUnreadableKeymapIsReportedByItsFile)
         SCOPED_TRACE(c.name);
         write(config / "keymap.json", c.bytes);
         auto [app, task] = App::boot({ config, unsaved, std::nullopt, {} });
-        std::string shown;
-        EXPECT_TRUE(test::with_shown_dialog(std::move(task), [&](QWidget* widget) {
-            if (auto* box = qobject_cast<QMessageBox*>(widget)) {
-                shown = box->text().toStdString();
-                box->reject();
-            }
-        }));
+        auto const shown = shown_text(std::move(task));
         EXPECT_TRUE(shown.starts_with(named)) << shown;
         if (!c.reason.empty()) {
             EXPECT_EQ(shown, named + c.reason + ".\n\nThe built-in shortcuts apply, and the file is left as it is.");
         }
+    }
+}
+
+// A typo sets aside its key alone: the notebooks stay, the welcome does not show, and
+// the report names the key, its line and the file kept of it.
+TEST_F(BootFixture, ATypoInTheSettingsSetsAsideOnlyItsKey)
+{
+    auto const qt = platform::dialog::start_application();
+    auto const notebook = dir / "Work";
+    std::filesystem::create_directories(notebook);
+    auto const good = settings_text([&](auto& s) {
+        s.notebooks = { { "Work", notebook } };
+        s.onboarded = true;
+        s.last_version = "1.2.2";
+    });
+    auto typed = [&](std::string text, std::string_view line, std::string_view typo) {
+        auto at = text.find(line);
+        EXPECT_NE(at, std::string::npos) << text;
+        return text.replace(at, line.size(), typo);
+    };
+    auto const theme_typo = typed(good, "theme = \"tokyo-night\"", "theme = \"tokyo-nite\"");
+    struct Case {
+        char const* name;
+        std::string text;
+        std::string reason;
+    };
+    std::vector<Case> const cases {
+        { "one key", theme_typo, "The key `theme` was set aside and takes its default; every other setting was read." },
+        { "two keys", typed(theme_typo, "sort = \"modified\"", "sort = 1"),
+            "The keys `sort` and `theme` were set aside and take their defaults; every other setting was read." },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(config);
+        auto const& text = c.text;
+        write(config / "config.toml", text);
+        auto [app, task] = App::boot({ config, unsaved, std::nullopt, {} });
+        EXPECT_FALSE(app::split::is_new_user(app.settings));
+        EXPECT_EQ(app.settings.notebooks, (std::vector<settings::Notebook> { { "Work", notebook } }));
+        EXPECT_EQ(read(config / "config.toml.bak"), text);
+        auto const shown = shown_text(std::move(task));
+        EXPECT_NE(shown.find(": unknown variant `tokyo-nite`, expected `tokyo-night`"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("for key `theme`"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.reason + " The file was kept as “" + (config / "config.toml.bak").string() + "”."), std::string::npos) << shown;
     }
 }
 
@@ -267,12 +320,47 @@ INSTANTIATE_TEST_SUITE_P(Files, BootUnsaved,
         UnsavedCase { "note_without_changes", R"({"notes":[{"path":"/n/a.md","base":"a","text":"a"}]})", 0, 0, false },
         // Blank lines added at the end are a change: notes are compared byte for byte.
         UnsavedCase { "note_with_blank_lines_added_at_its_end", R"({"notes":[{"path":"/n/a.md","base":"# A\n","text":"# A\n\n"}]})", 1, 0, false },
+        UnsavedCase { "empty", "", 0, 0, false },
         UnsavedCase { "not_json", "{\"notes\":[", 0, 0, true },
         UnsavedCase { "a_misspelt_list", R"({"note":[{"path":"/n/a.md","base":"a","text":"ab"}],"maps":[],"windows":[]})", 0, 0, true },
         UnsavedCase { "text_after_the_value", R"({"notes":[]} {})", 0, 0, true },
         UnsavedCase { "a_later_note_of_the_same_path_wins",
             R"([[["/n/a.md","a","ab"],["/n/a.md","a","abc"]]])", 1, 0, false }),
     [](auto const& info) { return info.param.name; });
+
+// The report names the file, says in plain words what is wrong with it, and where it
+// is now; one that could not be moved aside says why and what to do.
+TEST_F(BootFixture, AnUnsavedFileThatCannotBeTakenIsReportedByItsFile)
+{
+    auto const qt = platform::dialog::start_application();
+    auto const folder = unsaved.parent_path();
+    auto const named = "unsaved.json (in " + folder.string() + ")\n";
+    auto const damaged = std::string("is damaged, so the unsaved work of the last run could not be restored from it.\n\n");
+    struct Case {
+        char const* name;
+        bool read_only;
+        std::string said;
+    };
+    std::vector<Case> const cases {
+        { "kept aside", false, named + damaged + "The file was kept as “" + (folder / "unsaved.json.bak").string() + "”." },
+        { "left in a read-only folder", true,
+            named + damaged + "It could not be moved aside: its folder “data” is read-only. Until it is moved or removed, every start reports it again." },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        write(unsaved, "{\"notes\":[");
+        if (c.read_only && !test::make_unwritable(folder, true)) {
+            std::cerr << "not tried here: a read-only folder\n";
+            continue;
+        }
+        auto [app, task] = App::boot({ config, unsaved, std::nullopt, {} });
+        auto const shown = shown_text(std::move(task));
+        if (c.read_only)
+            test::make_unwritable(folder, false);
+        EXPECT_EQ(shown, c.said);
+    }
+}
 
 std::string backup_of_maps(std::vector<std::string> const& texts)
 {

@@ -4,7 +4,9 @@
 # - every second start reaches the running instance byte for byte and opens its note
 #   there (a name that is not UTF-8, a newline and a tab in the name, a very long path,
 #   a relative path from another folder, file:// links with escapes), and the second
-#   start ends instead of running as a second instance.
+#   start ends instead of running as a second instance;
+# - every way a new note appears leaves the keys with its page, below its heading:
+#   what is typed at once is what its file holds after Ctrl+S.
 # Screenshots are left in $TOVRA_SCREENSHOTS (default: beside the temporary files).
 # Exit 77 skips when the tools are missing.
 set -euo pipefail
@@ -14,7 +16,7 @@ window_test "$@"
 start_openbox
 store="$home/data/Tovra/unsaved.json"
 notes="$home/notes"
-printf 'onboarded = true\nlast_version = "1.2.2"\n' >"$home/config/Tovra/config.toml"
+printf 'onboarded = true\nlast_version = "1.2.2"\n[[notebooks]]\nname = "notes"\npath = "%s"\n' "$notes" >"$home/config/Tovra/config.toml"
 cd "$notes"
 
 # The running instance, and the one process of the program that runs.
@@ -58,3 +60,32 @@ done
 ends_with "$second" 1
 grep -q "already running and could not take" "$home/refused" || fail "the refused start said: $(cat "$home/refused")"
 [[ $(instances) == 1 ]] || fail "a refused start runs as an instance: $(instances) run"
+
+# Case 3: a row per way a new note appears. Typed at once, then Ctrl+S: the file holds
+# the heading, a blank line and the typed line.
+printf '# Links\n\n[[Fresh idea]] here\n' >"$notes/Links.md"
+"$tovra" "$notes/Links.md" & second=$!
+ends_with "$second" 0
+links="$(window_named Links)"
+focus "$links"
+sleep 1
+new_note_roads=(
+  "Ctrl+click on a link to a missing note|Fresh idea|link"
+)
+for row in "${new_note_roads[@]}"; do
+  IFS='|' read -r road title how <<<"$row"
+  if [[ $how == link ]]; then
+    # The link is the first word of the paragraph under the heading.
+    xdotool mousemove --window "$links" 470 176 keydown ctrl click 1 keyup ctrl
+  else
+    focus "$links"
+    xdotool key "$how"
+  fi
+  made="$(window_named "$title")"
+  sleep 1.2
+  xdotool type --delay 40 "Some text"
+  xdotool key ctrl+s
+  file="$notes/$title.md"
+  file_becomes "# $title"$'\n\n'"Some text" || fail "road \"$road\": the note holds $(cat "$file")"
+  shot "new-note-${how//+/-}"
+done

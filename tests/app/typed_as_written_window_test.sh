@@ -21,16 +21,6 @@ printf '# Headless\n' >"$notes/ja/Publish/Headless.md"
 printf '# Headless\n' >"$notes/en/Publish/Headless.md"
 printf 'onboarded = true\nlast_version = "1.2.2"\n\n[[notebooks]]\nname = "Notes"\npath = "%s"\n' "$notes" >"$home/config/Tovra/config.toml"
 
-# The lines of file $1 against the lines given after it, one by one.
-lines_are() {
-  local path="$1"
-  shift
-  local want
-  want="$(printf '%s\n' "$@")"
-  for _ in $(seq 50); do [[ "$(cat "$path")" == "$want" ]] && return 0; sleep 0.1; done
-  fail "$(diff <(printf '%s\n' "$want") "$path" || true)"
-}
-
 # Puts $1 on the clipboard, as another program does, and pastes it.
 paste_text() {
   printf '%s' "$1" | xclip -selection clipboard -i & pids+=($!)

@@ -158,11 +158,11 @@ TEST_F(ExportCommandLine, MissingOrBrokenMap)
     auto missing = (dir / "missing.tovra").string();
     auto outcome = run({ missing, (dir / "out.svg").string() });
     EXPECT_EQ(outcome.code, 1);
-    EXPECT_EQ(outcome.err, missing + ": " + std::strerror(ENOENT) + " (os error 2)\n");
+    EXPECT_EQ(outcome.err, missing + ": the file does not exist\n");
 
     auto folder = dir.path().string();
     outcome = run({ folder, (dir / "out.svg").string() });
-    EXPECT_EQ(outcome.err, folder + ": " + std::strerror(EISDIR) + " (os error 21)\n");
+    EXPECT_EQ(outcome.err, folder + ": \u201C" + dir.path().filename().string() + "\u201D is now a folder\n");
 
     auto empty = (dir / "empty.tovra").string();
     test::write_file(empty, R"({"version":1,"nodes":[]})");
@@ -179,7 +179,7 @@ TEST_F(ExportCommandLine, OutputInAMissingFolder)
     auto out = (dir / "no such folder" / "out.svg").string();
     auto outcome = run({ map, out });
     EXPECT_EQ(outcome.code, 1);
-    EXPECT_EQ(outcome.err, out + ": " + std::strerror(ENOENT) + " (os error 2)\n");
+    EXPECT_EQ(outcome.err, out + ": its folder no longer exists\n");
     EXPECT_FALSE(fs::exists(dir / "no such folder"));
 }
 
@@ -188,7 +188,7 @@ TEST_F(ExportCommandLine, OutputNamedAsAFolder)
     auto out = (dir / "out.svg").string() + "/";
     auto outcome = run({ map, out });
     EXPECT_EQ(outcome.code, 1);
-    EXPECT_EQ(outcome.err, out + ": " + std::strerror(EISDIR) + " (os error 21)\n");
+    EXPECT_EQ(outcome.err, out + ": \u201Cout.svg\u201D is now a folder\n");
     EXPECT_FALSE(fs::exists(dir / "out.svg"));
 }
 

@@ -328,3 +328,36 @@ TEST_F(Editor, UpAndDownMoveOverWrappedLinesByTheLayout)
     content.perform(Action::move(Motion::Up));
     EXPECT_EQ(content.cursor(), (Position { 0, 3 }));
 }
+
+// At the end of a line the caret is drawn where the next letter goes: at the left of
+// text that ends right to left, not at the right edge where Home puts it.
+TEST_F(Editor, TheCaretAtTheEndOfALineStandsWhereTheNextLetterGoes)
+{
+    struct Case {
+        char const* name;
+        std::string text;
+        bool ends_right_to_left;
+    };
+    Case const cases[] = {
+        { "Hebrew", "\u05E9\u05DC\u05D5\u05DD", true },
+        { "Arabic, Latin, digits and Hebrew", "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 abc 123 \u05E9\u05DC\u05D5\u05DD", true },
+        { "Latin", "abc", false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        content = Content("one\ntwo\n" + c.text);
+        focus();
+        key(named(Named::Home));
+        sim.frame();
+        ASSERT_TRUE(sim.input_method());
+        float const home = sim.input_method()->caret.x;
+        key(named(Named::End));
+        sim.frame();
+        float const end = sim.input_method()->caret.x;
+        if (c.ends_right_to_left) {
+            EXPECT_LT(end, home - 20);
+        } else {
+            EXPECT_GT(end, home + 10);
+        }
+    }
+}

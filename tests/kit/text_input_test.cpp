@@ -543,3 +543,37 @@ TEST_F(Field, InsideAScrolledScrollableTheCaretIsReportedWhereItShows)
     ASSERT_TRUE(scrolled.input_method());
     EXPECT_NEAR(scrolled.input_method()->caret.y, 20 + LEFT, 0.5);
 }
+
+// At the end of a line the caret is drawn where the next letter goes: at the left of
+// text that ends right to left, not at the right edge where Home puts it.
+TEST_F(Field, TheCaretAtTheEndOfALineStandsWhereTheNextLetterGoes)
+{
+    struct Case {
+        char const* name;
+        std::string text;
+        bool ends_right_to_left;
+    };
+    Case const cases[] = {
+        { "Hebrew", "\u05E9\u05DC\u05D5\u05DD", true },
+        { "Arabic, Latin, digits and Hebrew", "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 abc 123 \u05E9\u05DC\u05D5\u05DD", true },
+        { "Latin", "abc", false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        value = c.text;
+        focus();
+        key(named(Named::Home));
+        sim.frame();
+        ASSERT_TRUE(sim.input_method());
+        float const home = sim.input_method()->caret.x;
+        key(named(Named::End));
+        sim.frame();
+        float const end = sim.input_method()->caret.x;
+        if (c.ends_right_to_left) {
+            EXPECT_NEAR(end, LEFT, 1);
+            EXPECT_GT(home, end + 20);
+        } else {
+            EXPECT_NEAR(end, x_after(c.text), 1);
+        }
+    }
+}

@@ -58,7 +58,7 @@ TEST(LibraryLoadMap, GivesMapHashAndTimeOrTheError)
 
     auto missing = library::load_map(dir / "missing.tovra");
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().message(), "could not access file: No such file or directory (os error 2)");
+    EXPECT_EQ(missing.error().message(), "the file does not exist");
 
     test::write_file(dir / "broken.tovra", "{");
     auto broken = library::load_map(dir / "broken.tovra");

@@ -98,7 +98,7 @@ TEST(LibrarySaveIntoFolder, FailuresAndTheNoteThatStays)
     test::write_file(dir / "file", "x");
     auto blocked = add_examples(dir / "file" / "Notebook");
     ASSERT_FALSE(blocked.result);
-    EXPECT_EQ(blocked.result.error().message(), "could not access file: Not a directory (os error 20)");
+    EXPECT_EQ(blocked.result.error().message(), "its folder no longer exists");
 
     // A map that cannot be written (files beyond a few bytes fail, as on a full
     // disk) after a note that could: the note stays and the error is the map's.

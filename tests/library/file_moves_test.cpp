@@ -73,7 +73,7 @@ TEST(LibraryMoveFile, IntoAMissingFolderFails)
     test::TempDir dir;
     make_entries(dir.path(), { "Plan.md" });
     auto moved = library::move_entry(dir / "Plan.md", dir / "missing");
-    EXPECT_EQ(error_text(moved), "could not access file: No such file or directory (os error 2)");
+    EXPECT_EQ(error_text(moved), "its folder no longer exists");
     EXPECT_TRUE(fs::exists(dir / "Plan.md"));
 }
 
@@ -174,7 +174,7 @@ TEST(LibraryRenameFile, NeverReplacesAnotherEntry)
     EXPECT_TRUE(fs::is_symlink(dir / "Dangling.md"));
 
     auto missing = library::rename_entry(dir / "missing.md", "Found");
-    EXPECT_EQ(error_text(missing), "could not access file: No such file or directory (os error 2)");
+    EXPECT_EQ(error_text(missing), "the file does not exist");
 }
 
 TEST(LibraryDuplicate, CopiesUnderTheNextFreeNumber)
@@ -201,8 +201,8 @@ TEST(LibraryDuplicate, CopiesUnderTheNextFreeNumber)
     }
 
     fs::create_directory(dir / "Box");
-    EXPECT_EQ(error_text(library::duplicate_file(dir / "Box")), "could not access file: not a file");
-    EXPECT_EQ(error_text(library::duplicate_file(dir / "missing.md")), "could not access file: No such file or directory (os error 2)");
+    EXPECT_EQ(error_text(library::duplicate_file(dir / "Box")), "\u201CBox\u201D is now a folder");
+    EXPECT_EQ(error_text(library::duplicate_file(dir / "missing.md")), "the file does not exist");
 }
 
 TEST(LibraryMoveToTrash, HandsThePathToTheTrashAndReportsItsError)
@@ -221,12 +221,12 @@ TEST(LibraryMoveToTrash, HandsThePathToTheTrashAndReportsItsError)
     auto refusing = [](fs::path const&) -> base::Result<void, base::IoError> { return base::Err { base::IoError::other("the trash is full") }; };
     auto failed = test::run_blocking(library::move_to_trash(dir / "Plan.md", refusing));
     ASSERT_TRUE(failed);
-    EXPECT_EQ(error_text(*failed), "could not access file: the trash is full");
+    EXPECT_EQ(error_text(*failed), "the trash is full");
     EXPECT_EQ(test::read_file(dir / "Plan.md"), "plan");
 
     auto unfinished = test::run_blocking(library::move_to_trash(dir / "Plan.md", accepting), true);
     ASSERT_TRUE(unfinished);
-    EXPECT_EQ(error_text(*unfinished), "could not access file: the file operation did not finish");
+    EXPECT_EQ(error_text(*unfinished), "the file operation did not finish");
 }
 
 // The user reads which file an operation failed on before why.
@@ -238,17 +238,17 @@ TEST(LibraryFileTasks, ErrorsNameTheFileFirst)
     auto const folder = dir.path().string();
     auto report = [](auto const& result) { return result ? std::string("no error") : result.error().report(); };
     EXPECT_EQ(report(*test::run_blocking(library::move_file(dir / "Plan.md", dir / "missing"))),
-        "Plan.md (in " + folder + ")\ncould not access file: No such file or directory (os error 2)");
+        "Plan.md (in " + folder + ")\nits folder no longer exists");
     EXPECT_EQ(report(*test::run_blocking(library::rename_file(dir / "Plan.md", "Alpha"))),
         "Plan.md (in " + folder + ")\nA file named \u201CAlpha.md\u201D is already there");
     EXPECT_EQ(report(*test::run_blocking(library::duplicate(dir / "missing.md"))),
-        "missing.md (in " + folder + ")\ncould not access file: No such file or directory (os error 2)");
+        "missing.md (in " + folder + ")\nthe file does not exist");
     EXPECT_EQ(report(*test::run_blocking(library::move_to_trash(dir / "Plan.md", [](fs::path const&) -> base::Result<void, base::IoError> {
         return base::Err { base::IoError::other("the trash is full") };
     }))),
-        "Plan.md (in " + folder + ")\ncould not access file: the trash is full");
+        "Plan.md (in " + folder + ")\nthe trash is full");
     EXPECT_EQ(report(*test::run_blocking(library::move_file(dir / "Plan.md", dir.path()), true)),
-        "Plan.md (in " + folder + ")\ncould not access file: the file operation did not finish");
+        "Plan.md (in " + folder + ")\nthe file operation did not finish");
 }
 
 TEST(LibraryCheckPaths, FindsWhereMovedDocumentsWent)

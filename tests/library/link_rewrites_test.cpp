@@ -125,11 +125,11 @@ TEST(LibraryUpdateMapFile, FailuresLeaveTheFileAlone)
     EXPECT_EQ(test::read_file(dir / "broken.tovra"), "{\"version\":1,");
 
     auto missing = library::update_map_links(dir / "missing.tovra", "Old", "New");
-    EXPECT_EQ(error_text(missing), "could not access file: No such file or directory (os error 2)");
+    EXPECT_EQ(error_text(missing), "the file does not exist");
 
     auto unfinished = test::run_blocking(library::update_map_file(dir / "broken.tovra", "Old", "New"), true);
     ASSERT_TRUE(unfinished);
-    EXPECT_EQ(error_text(*unfinished), "could not access file: the file operation did not finish");
+    EXPECT_EQ(error_text(*unfinished), "the file operation did not finish");
 }
 
 TEST(LibraryRewriteLinksTask, RefusesANoteThatIsNotUtf8)
@@ -140,7 +140,7 @@ TEST(LibraryRewriteLinksTask, RefusesANoteThatIsNotUtf8)
     EXPECT_EQ(error_text(done), "is not UTF-8 text");
     EXPECT_EQ(test::read_file(dir / "bad.md"), "[[Old]] caf\xe9");
     auto missing = library::update_note_links(dir / "missing.md", "Old", "New", dir.path());
-    EXPECT_EQ(error_text(missing), "could not access file: No such file or directory (os error 2)");
+    EXPECT_EQ(error_text(missing), "the file does not exist");
 }
 
 TEST(LibraryResaveMap, TheMainTopicTakesTheTitleAndTheFileItsName)
@@ -166,7 +166,7 @@ TEST(LibraryResaveMap, TheMainTopicTakesTheTitleAndTheFileItsName)
     EXPECT_EQ(*same, (library::PathPair { dir / "Plans 2.tovra", dir / "Plans 2.tovra" }));
 
     auto missing = library::rename_map(dir / "missing.tovra", "Any");
-    EXPECT_EQ(error_text(missing), "could not access file: No such file or directory (os error 2)");
+    EXPECT_EQ(error_text(missing), "the file does not exist");
 }
 
 }

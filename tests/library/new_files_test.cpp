@@ -86,14 +86,14 @@ TEST(LibraryNewNote, MakesMissingFoldersAndReportsFailures)
     // A file where the folder should be.
     test::write_file(dir / "file", "x");
     auto blocked = library::make_new_note(dir / "file" / "sub");
-    EXPECT_EQ(error_text(blocked), "could not access file: Not a directory (os error 20)");
+    EXPECT_EQ(error_text(blocked), "its folder no longer exists");
 
     // A folder that cannot be written: the error, nothing left behind.
     fs::create_directory(dir / "locked");
     fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
     if (::access((dir / "locked").c_str(), W_OK) != 0) {
         auto refused = library::make_new_note(dir / "locked");
-        EXPECT_EQ(error_text(refused), "could not access file: Permission denied (os error 13)");
+        EXPECT_EQ(error_text(refused), "is read-only");
         EXPECT_TRUE(test::names_in(dir / "locked").empty());
     }
     fs::permissions(dir / "locked", fs::perms::owner_all);
@@ -317,7 +317,7 @@ TEST(LibrarySaveNoteAs, AFailedWriteDeletesNothing)
     fs::create_directories(draft.parent_path());
     test::write_file(draft, "draft");
     auto saved = library::write_note_as(draft, dir / "missing" / "Plan.md", "text");
-    EXPECT_EQ(error_text(saved), "could not access file: No such file or directory (os error 2)");
+    EXPECT_EQ(error_text(saved), "its folder no longer exists");
     EXPECT_EQ(test::read_file(draft), "draft");
 }
 

@@ -332,7 +332,8 @@ TEST(SettingsRead, TakesEveryKeyAndItsAlternativeShapes)
         c.expect(expected);
         auto settings = read(c.text);
         ASSERT_TRUE(settings) << settings.error().text();
-        EXPECT_EQ(*settings, expected);
+        EXPECT_TRUE(settings->set_aside.empty()) << settings->set_aside.front().text();
+        EXPECT_EQ(settings->settings, expected);
         expected_values.push_back(std::move(expected));
     }
     // Every key of the file is read to a value other than its default by some case.
@@ -343,12 +344,14 @@ TEST(SettingsRead, TakesEveryKeyAndItsAlternativeShapes)
     });
 }
 
-TEST(SettingsRead, AnyWrongValueFailsTheWholeReadWithItsPosition)
+// A wrong value sets aside its key alone: the keys around it are read, so a typo in
+// the theme never drops the notebooks. Only a text that is no TOML fails whole.
+TEST(SettingsRead, AnyWrongValueSetsAsideOnlyItsKeyWithItsPosition)
 {
     struct Case {
         char const* name;
         std::string text;
-        char const* error;
+        char const* error; // none: the text is no TOML
     };
     Case const cases[] {
         { "enum text is case-sensitive", "sort = \"Name\"\n",
@@ -381,22 +384,43 @@ TEST(SettingsRead, AnyWrongValueFailsTheWholeReadWithItsPosition)
             "line 1, column 18: overflow deserializing SystemTime for key `recent_cleared`" },
         { "largest seconds with the largest carry", "recent_cleared = [9223372036854775807, 4294967295]\n",
             "line 1, column 18: overflow deserializing SystemTime for key `recent_cleared`" },
-        { "the first fault in the file is the one told", "theme = 1\nsort = 2\n",
+        { "the first fault in the file is told first", "theme = 1\nsort = 2\n",
             "line 1, column 9: invalid type: integer, expected a string for key `theme`" },
         { "a key defined twice", "theme = \"nord\"\ntheme = \"nord\"\n", nullptr },
         { "not UTF-8", "journal_template = \"caf\xE9\"\n", nullptr },
     };
+    std::string const around = "toolbar_hidden = true\n";
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        auto settings = read(c.text);
-        ASSERT_FALSE(settings);
-        if (c.error)
-            EXPECT_EQ(settings.error().text(), c.error);
-        else
+        // A key after a table's header would belong to that table.
+        bool const headed = c.text.starts_with('[');
+        auto settings = read(headed ? c.text : c.text + around);
+        if (!c.error) {
+            ASSERT_FALSE(settings);
             EXPECT_TRUE(settings.error().position) << settings.error().text();
+            continue;
+        }
+        ASSERT_TRUE(settings) << settings.error().text();
+        ASSERT_FALSE(settings->set_aside.empty());
+        EXPECT_EQ(settings->set_aside.front().text(), c.error);
+        EXPECT_EQ(settings->settings.toolbar_hidden, !headed);
     }
-    auto theme_error = read("theme = \"Nord\"").error().message;
-    EXPECT_EQ(theme_error.substr(0, 46), "unknown variant `Nord`, expected `tokyo-night`");
+    auto twice = read("theme = 1\nsort = 2\n");
+    ASSERT_TRUE(twice);
+    ASSERT_EQ(twice->set_aside.size(), 2u);
+    EXPECT_EQ(twice->set_aside[1].key, "sort");
+
+    // The case of a user who misspelt the theme: everything else stays.
+    auto typo = read("notebook = \"/n/work\"\ntheme = \"tokyo-nite\"\nonboarded = true\n"
+                     "[[notebooks]]\nname = \"Work\"\npath = \"/n/work\"\n");
+    ASSERT_TRUE(typo);
+    ASSERT_EQ(typo->set_aside.size(), 1u);
+    EXPECT_EQ(typo->set_aside[0].key, "theme");
+    EXPECT_EQ(typo->set_aside[0].message.substr(0, 52), "unknown variant `tokyo-nite`, expected `tokyo-night`");
+    EXPECT_EQ(typo->settings.theme, Settings {}.theme);
+    EXPECT_EQ(typo->settings.notebooks, (std::vector<Notebook> { { "Work", "/n/work" } }));
+    EXPECT_EQ(typo->settings.notebook, std::optional<std::filesystem::path>("/n/work"));
+    EXPECT_TRUE(typo->settings.onboarded);
 }
 
 // A value no field takes (a TOML date) names what the field takes, and boot goes
@@ -446,13 +470,15 @@ TEST(SettingsRead, WrongTypeForEachKeyNamesWhatItTakes)
         ASSERT_NE(c, std::end(cases)) << "no case for this field";
         auto text = fmt::format("{} = 1979-05-27\n", c->key);
         auto settings = read(text);
-        ASSERT_FALSE(settings);
-        EXPECT_EQ(settings.error().text(),
+        ASSERT_TRUE(settings);
+        ASSERT_EQ(settings->set_aside.size(), 1u);
+        EXPECT_EQ(settings->set_aside[0].text(),
             fmt::format("line 1, column {}: invalid type: date, expected {} for key `{}`", c->key.size() + 4, c->takes, c->key));
         test::TempDir dir;
         test::write_file(dir / "config.toml", text);
         auto loaded = load(dir.path());
-        EXPECT_TRUE(loaded.error);
+        EXPECT_FALSE(loaded.error);
+        EXPECT_EQ(loaded.set_aside, settings->set_aside);
         EXPECT_EQ(loaded.settings, Settings {});
     });
     EXPECT_EQ(walked, std::size(cases));
@@ -590,8 +616,8 @@ TEST(SettingsRender, FullRecordPinned)
 Settings round_trip(Settings const& settings)
 {
     auto back = read(render(settings));
-    EXPECT_TRUE(back) << back.error().text();
-    return back ? *back : Settings {};
+    EXPECT_TRUE(back && back->set_aside.empty()) << render(settings);
+    return back ? back->settings : Settings {};
 }
 
 TEST(SettingsRender, WriteThenReadGivesTheRecordBack)
@@ -727,12 +753,13 @@ TEST(SettingsRender, WidthIsTheShortestPlainDecimal)
         auto out = render(settings);
         EXPECT_NE(out.find(fmt::format("\nsidebar_width = {}\n", c.written)), std::string::npos) << out;
         auto back = read(out);
-        ASSERT_TRUE(back && back->sidebar_width) << out;
+        ASSERT_TRUE(back && back->settings.sidebar_width) << out;
+        auto const width = *back->settings.sidebar_width;
         if (std::isnan(c.width)) {
-            EXPECT_TRUE(std::isnan(*back->sidebar_width));
+            EXPECT_TRUE(std::isnan(width));
         } else {
-            EXPECT_EQ(*back->sidebar_width, c.width);
-            EXPECT_EQ(std::signbit(*back->sidebar_width), std::signbit(c.width));
+            EXPECT_EQ(width, c.width);
+            EXPECT_EQ(std::signbit(width), std::signbit(c.width));
         }
     }
 }
@@ -820,9 +847,10 @@ TEST(SettingsFile, UnreadableFileIsKeptBesideBeforeTheFirstSave)
     test::write_file(dir / "config.toml.bak", "an older copy");
 
     auto loaded = load(dir.path());
-    EXPECT_EQ(loaded.settings, Settings {});
-    ASSERT_TRUE(loaded.error);
-    EXPECT_EQ(loaded.error->position, (Position { 2, 9 }));
+    EXPECT_EQ(loaded.settings.notebooks, (std::vector<Notebook> { { "Notes", "/n" } }));
+    EXPECT_FALSE(loaded.error);
+    ASSERT_EQ(loaded.set_aside.size(), 1u);
+    EXPECT_EQ(loaded.set_aside[0].position, (Position { 2, 9 }));
     // Kept at once, under the first free name, so the report can say where.
     EXPECT_EQ(loaded.kept, std::optional(dir / "config.toml 2.bak"));
     EXPECT_EQ(slurp(dir / "config.toml 2.bak"), broken);

@@ -240,6 +240,17 @@ file_becomes() {
   fail "the note's file holds \"$(cat "$file")\", not \"$1\""
 }
 
+# Waits up to 5 s for the file $1 to hold the lines given after it, one by one, and
+# fails with the lines that differ.
+lines_are() {
+  local path="$1"
+  shift
+  local want
+  want="$(printf '%s\n' "$@")"
+  for _ in $(seq 50); do [[ "$(cat "$path")" == "$want" ]] && return 0; sleep 0.1; done
+  fail "$(diff <(printf '%s\n' "$want") "$path" || true)"
+}
+
 # The colours of the picture $1 at the points "x,y" after it, one rrggbb a line.
 pixels() { python3 "$window_support_dir/png_pixel.py" "$@"; }
 

@@ -3,6 +3,7 @@
 #include "app/command_palette/model/message.hpp"
 #include "app/base/msg/pane.hpp"
 #include "app/base/view_parts.hpp"
+#include "app/sidebar/model/document_label.hpp"
 #include "unicode/chars.hpp"
 #include "kit/widget/flex.hpp"
 #include "kit/widget/mouse_area.hpp"
@@ -13,6 +14,7 @@
 #include "mindmap/editor/message.hpp"
 #include "ui/icons.hpp"
 #include "ui/style.hpp"
+#include "ui/unsaved_dot.hpp"
 
 namespace app::command_palette {
 
@@ -94,11 +96,21 @@ kit::Element snippet_text(library::search::Snippet const& snippet)
     return rich_text(std::move(spans)).size(12).line_height(relative(1.3f)).color(role(ColorRole::Muted));
 }
 
-kit::Element entry_row(PaletteEntry const& entry, std::size_t row_number, bool selected, PaneAddress address)
+// The entry opens a document that has unsaved changes.
+bool opens_unsaved(PaletteEntry const& entry, std::vector<library::Path> const& unsaved)
+{
+    auto const* open = std::get_if<OpenDocument>(&entry.action);
+    return open && sidebar::is_unsaved(unsaved, open->path);
+}
+
+kit::Element entry_row(PaletteEntry const& entry, std::size_t row_number, bool selected, bool unsaved, PaneAddress address)
 {
     kit::Element icon = entry.icon ? glyph_text(*entry.icon, 14) : kit::Element(space(kit::Length(14), kit::Length(14)));
-    auto line = row(std::move(icon), kit::widget::text(entry.title).size(13).line_height(relative(1.3f)),
-        kit::widget::text(entry.detail).size(12).line_height(relative(1.3f)).color(role(ColorRole::Comment)))
+    kit::Element detail = kit::widget::text(entry.detail).size(12).line_height(relative(1.3f)).color(role(ColorRole::Comment));
+    // The dot stands just before the detail, as in the sidebar's rows.
+    if (unsaved)
+        detail = row(ui::unsaved_dot(), std::move(detail)).spacing(6).align_y(kit::Alignment::Center);
+    auto line = row(std::move(icon), kit::widget::text(entry.title).size(13).line_height(relative(1.3f)), std::move(detail))
                     .spacing(10)
                     .align_y(kit::Alignment::Center);
     kit::Element content = std::move(line);
@@ -146,7 +158,7 @@ kit::Element search_input(CommandPalette const& palette, PaneAddress address)
         .on_submit(publish(address, PaletteMessage::of(PaletteMessage::Tag::Submit)));
 }
 
-kit::Element view(CommandPalette const& palette, PaneAddress address)
+kit::Element view(CommandPalette const& palette, PaneAddress address, std::vector<library::Path> const& unsaved)
 {
     bool const chooser = palette.in_mode(PaletteMode::Tag::Chooser);
     auto list = column().width(kit::Fill);
@@ -155,7 +167,8 @@ kit::Element view(CommandPalette const& palette, PaneAddress address)
         auto section = std::find_if(palette.sections.begin(), palette.sections.end(), [r](PaletteSection const& s) { return s.row == r; });
         if (section != palette.sections.end())
             list.push_back(heading(section->kind, chooser));
-        list.push_back(entry_row(palette.entries[palette.rows[r]], r, r == palette.selected, address));
+        auto const& entry = palette.entries[palette.rows[r]];
+        list.push_back(entry_row(entry, r, r == palette.selected, opens_unsaved(entry, unsaved), address));
     }
     if (palette.rows.empty())
         list.push_back(container(kit::widget::text(std::string(empty_text(palette))).size(13).line_height(relative(1.3f)).color(role(ColorRole::Comment)))
@@ -169,7 +182,7 @@ kit::Element view(CommandPalette const& palette, PaneAddress address)
     });
 }
 
-kit::Element palette_layer(CommandPalette const& palette, PaneAddress address)
+kit::Element palette_layer(CommandPalette const& palette, PaneAddress address, std::vector<library::Path> const& unsaved)
 {
     auto column_box = column(search_input(palette, address)).width(kit::Fill);
     // The notebook search shows its rows only once a query is typed.
@@ -179,7 +192,7 @@ kit::Element palette_layer(CommandPalette const& palette, PaneAddress address)
             s.background = role(ColorRole::SurfaceHi);
             return s;
         }));
-        column_box.push_back(view(palette, address));
+        column_box.push_back(view(palette, address, unsaved));
     }
     auto framed = container(std::move(column_box)).width(kit::Length(560)).style(ui::style::opaque_popup);
     auto scrim = mouse_area(container(space(kit::Fill, kit::Fill)).width(kit::Fill).height(kit::Fill).style(ui::style::scrim)).on_press(publish(address, PaletteMessage::of(PaletteMessage::Tag::Close)));

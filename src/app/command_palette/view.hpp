@@ -10,15 +10,17 @@
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
 
+#include <vector>
+
 namespace app::command_palette {
 
 // The window palette over the window: a scrim that closes it on a press, and the
 // field with its rows centred near the top. The messages go to the active tab's
-// focused pane.
-kit::Element palette_layer(CommandPalette const& palette, PaneAddress address);
+// focused pane. A row of a document in `unsaved` shows the dot of unsaved changes.
+kit::Element palette_layer(CommandPalette const& palette, PaneAddress address, std::vector<library::Path> const& unsaved);
 
 kit::Element search_input(CommandPalette const& palette, PaneAddress address);
-kit::Element view(CommandPalette const& palette, PaneAddress address);
+kit::Element view(CommandPalette const& palette, PaneAddress address, std::vector<library::Path> const& unsaved);
 
 kit::widget::Button::Style row_style(kit::Theme const& theme, kit::widget::Button::Status status, bool selected);
 kit::widget::Container::Style scroll_track_style(kit::Theme const& theme);

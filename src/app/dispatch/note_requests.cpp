@@ -122,6 +122,10 @@ Task answer(App& app, PaneAddress address, note::doc::DocRequest const& request)
         return confirm_link(app, address, request.text);
     case Kind::OpenExternally:
         return open_externally(request.text);
+    case Kind::Notice:
+        if (auto* pane = app.pane(address); pane && pane->note)
+            pane->tell_about_note(request.text);
+        return Task::none();
     default:
         // Delivered answers and the menus' candidates come back as note messages.
         return Task::none();

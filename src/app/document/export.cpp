@@ -13,6 +13,7 @@
 #include "mindmap/file.hpp"
 #include "mindmap/outline/outline.hpp"
 #include "storage/storage.hpp"
+#include "storage/text_faults.hpp"
 
 #include <array>
 
@@ -149,7 +150,7 @@ Task write_export_file(std::shared_ptr<export_::ExportJob const> job, Path path)
         if (!bytes)
             return mindmap::about_file(path, bytes.error());
         if (auto written = storage::write_atomically(path, bytes.value()); !written)
-            return mindmap::about_file(path, written.error().text);
+            return mindmap::about_file(path, storage::file_fault(std::move(written).error(), path).text);
         return std::nullopt;
     };
     return Task::from_node({ kit::core::task::Blocking {

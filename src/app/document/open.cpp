@@ -44,11 +44,18 @@ void take_pending_todo(App& app, PaneAddress address, note::doc::Doc& note)
 
 using settings::same_path;
 
+// A file whose name says no kind that opens is read as a map; when it is none, it is
+// said as what it is not, with the kinds that open, not in the map reader's words.
+constexpr std::string_view NOT_A_DOCUMENT
+    = "is neither a mind map nor a note: Tovra opens mind maps (.tovra) and notes (.md), and imports outlines (.opml, .mm, .xmind)";
+
 }
 
 MapResult document::read_map_file(Path const& path)
 {
     auto loaded = library::load_map(path);
+    if (!loaded && loaded.error().kind() == mindmap::MapFileError::Kind::Invalid && path.extension() != ".tovra")
+        return base::Err { mindmap::MapFileError::access(base::share(base::IoError::invalid_data(std::string(NOT_A_DOCUMENT)))).about(path) };
     if (!loaded)
         return base::Err { loaded.error().about(path) };
     auto& value = loaded.value();
@@ -222,7 +229,7 @@ Task App::open_path(PaneAddress address, Path path)
         return Task::none();
     }
     if (auto plain = document::detach_document(*this, path))
-        return split::focus_pane(*this, *plain);
+        return Task::batch(document::close_pane_if_marked(*this, address), split::focus_pane(*this, *plain));
     if (auto kept = kept_map_index(*this, path))
         return document::install_map(*this, address, take_swapped(saving.kept_maps, *kept));
     return document::map_load_task(address, std::move(path));
@@ -323,7 +330,13 @@ Task document::note_loaded(App& app, PaneAddress address, LoadedNote loaded)
 Task document::close_pane_if_marked(App& app, PaneAddress address)
 {
     auto const* target = app.pane(address);
-    if (!target || !target->new_pane)
+    auto const* window = app.window(address.window);
+    if (!target || !window)
+        return Task::none();
+    // A chooser whose pick showed in another pane opened nothing in its own; the
+    // window's last pane stays, as its start page.
+    bool const chose_elsewhere = target->shows_chooser() && window->pane_count() > 1;
+    if (!target->new_pane && !chose_elsewhere)
         return Task::none();
     return document::close_tab(app, address);
 }

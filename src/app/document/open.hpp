@@ -26,6 +26,8 @@ Task note_loaded(App& app, PaneAddress address, LoadedNote loaded);
 Task install_map(App& app, PaneAddress address, Pane loaded);
 // The pane shows its own map again; its note is put away.
 void show_pane_map(App& app, PaneAddress address);
+// Closes a pane that opened nothing in itself: a new pane, or a chooser (not the
+// window's last pane) whose pick showed elsewhere.
 Task close_pane_if_marked(App& app, PaneAddress address);
 
 // The pane that shows the map with nothing over it; else the map is taken out of a

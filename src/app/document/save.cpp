@@ -145,11 +145,7 @@ void report_saved_beside(Pane& shown, NoteSaveOutcome const& outcome)
 {
     if (!outcome.saved || !outcome.saved->new_path)
         return;
-    auto text = mindmap::editor::two_texts(shown.note->path, *outcome.saved->new_path);
-    if (shown.note_panel)
-        shown.map.notice = std::move(text);
-    else
-        shown.note_notice = Pane::NoteNotice { shown.note->doc_id, std::move(text) };
+    shown.tell_about_note(mindmap::editor::two_texts(shown.note->path, *outcome.saved->new_path));
 }
 
 }

@@ -15,6 +15,7 @@
 #include "app/opening/tree_order.hpp"
 #include "app/command_palette/update.hpp"
 #include "app/sidebar/model/lookups.hpp"
+#include "app/sidebar/model/rules.hpp"
 #include "app/document/open.hpp"
 #include "app/base/report_error.hpp"
 #include "library/file_job.hpp"
@@ -244,7 +245,7 @@ Task notebook_read(App& app, Path const& folder, library::TreeRead read)
     auto repeat = app.reads.repeats.erase(folder) ? app.load_notebook(folder) : Task::none();
     auto& tree = read.tree;
     if (tree.has_error()) {
-        auto error = library::access_error(*tree.error());
+        auto error = library::access_error(*tree.error(), folder);
         // The same failure again, as a watched folder that is gone keeps giving, shows once.
         if (app.reads.last_error == error.message())
             return repeat;
@@ -259,7 +260,7 @@ Task notebook_read(App& app, Path const& folder, library::TreeRead read)
         return repeat;
     auto entries = std::move(tree).value();
     opening::sort_tree(entries, app.settings.sort);
-    auto notebook = std::make_shared<library::NotebookIndex const>(library::NotebookIndex { folder, std::move(entries), static_cast<std::uint8_t>(app.settings.sort) });
+    auto notebook = std::make_shared<library::NotebookIndex const>(library::NotebookIndex { folder, std::move(entries), static_cast<std::uint8_t>(app.settings.sort), sidebar::notebook_name(app.settings, folder) });
     bool settings_changed = prune_settings(app.settings, *notebook);
 
     std::vector<SharedNotebook> notebooks;
@@ -334,7 +335,7 @@ bool read_moves_rows(App const& app, Path const& folder, library::TreeRead const
     opening::sort_tree(entries, app.settings.sort);
     if (!same_order(file_paths((*shown)->tree), file_paths(entries)))
         return true;
-    *shown = std::make_shared<library::NotebookIndex const>(library::NotebookIndex { folder, std::move(entries), static_cast<std::uint8_t>(app.settings.sort) });
+    *shown = std::make_shared<library::NotebookIndex const>(library::NotebookIndex { folder, std::move(entries), static_cast<std::uint8_t>(app.settings.sort), sidebar::notebook_name(app.settings, folder) });
     return !same_order(recent_paths(*app.library), recent_paths(LibraryModel::of(std::move(notebooks), app.own_writes)));
 }
 

@@ -1,5 +1,5 @@
 // The label of a file or folder row, which turns into the rename field while that
-// entry is renamed, and the dot of unsaved changes.
+// entry is renamed, the dot of unsaved changes, and a document row's secondary text.
 
 #include "app/sidebar/rows.hpp"
 #include "app/sidebar/view_text.hpp"
@@ -7,24 +7,11 @@
 #include "kit/widget/flex.hpp"
 #include "kit/widget/space.hpp"
 #include "kit/widget/text_input.hpp"
+#include "ui/unsaved_dot.hpp"
 
 namespace app::sidebar {
 
 using namespace kit::widget;
-
-namespace {
-
-kit::Element unsaved_dot()
-{
-    return container(space(kit::Length(7), kit::Length(7))).style([](kit::Theme const&) {
-        Container::Style s;
-        s.background = colour(ColorRole::Accent);
-        s.border.radius = kit::Radius(3.5f);
-        return s;
-    });
-}
-
-}
 
 kit::AnyMessage on_rename_input(std::string text)
 {
@@ -54,10 +41,27 @@ std::optional<kit::Element> unsaved_mark(SidebarContext const& ctx, Path const& 
     if (!ctx.is_unsaved(path))
         return element;
     auto marked = Row();
-    marked.push_back(unsaved_dot());
+    marked.push_back(ui::unsaved_dot());
     if (element)
         marked.push_back(std::move(*element));
     return std::move(marked).spacing(6).align_y(kit::Alignment::Center);
+}
+
+std::optional<kit::Element> secondary_text(DocumentLabel const& label)
+{
+    if (label.secondary.empty() && !label.unsaved)
+        return std::nullopt;
+    // The row fills the box and its text shrinks to its words, so the dot stands just
+    // before the words wherever the box aligns them, and a long text is cut.
+    auto marked = Row();
+    marked.push_back(space(kit::Fill, kit::Length(0)));
+    if (label.unsaved)
+        marked.push_back(ui::unsaved_dot());
+    if (!label.secondary.empty()) {
+        auto words = label_text(label.secondary, 11).color(colour(ColorRole::Comment)).wrapping(text::Wrap::None).align_x(text::Align::Right);
+        marked.push_back(label.from_start ? kit::Element(std::move(words).elide()) : kit::Element(std::move(words)));
+    }
+    return std::move(marked).spacing(6).align_y(kit::Alignment::Center).width(kit::Fill);
 }
 
 }

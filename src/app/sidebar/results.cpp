@@ -19,8 +19,7 @@ kit::Element search_results(SidebarContext const& ctx, TreeModel const& model)
     for (std::size_t i = 0; i < files.size(); ++i) {
         // A row of a shared name shows its folder, so that its note can be told apart.
         auto const& folder = i < model.match_folders.size() ? model.match_folders[i] : std::string();
-        auto trailing = folder.empty() ? display_path(ctx.settings, files[i]->path) : std::optional(folder_text(folder));
-        rows.push_back(tree_file_row(ctx, *files[i], 0, std::move(trailing)));
+        rows.push_back(tree_file_row(ctx, *files[i], 0, secondary_text(document_label(ctx.settings, ctx.unsaved, files[i]->path, files[i]->name, folder))));
     }
     if (!todos.empty()) {
         rows.push_back(row_frame(sidebar::row(icon_text(Icon::Todos), header_text("Todos"), std::nullopt), 0, std::nullopt, {}));

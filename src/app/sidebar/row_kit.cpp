@@ -42,22 +42,9 @@ kit::widget::Text trailing_label(std::string text)
 
 }
 
-kit::Element trailing_text(std::string text)
-{
-    return trailing_label(std::move(text));
-}
-
 kit::Element folder_text(std::string text)
 {
     return trailing_label(std::move(text)).elide();
-}
-
-std::optional<kit::Element> display_path(settings::Settings const& settings, Path const& path)
-{
-    auto text = display_path_text(settings, path);
-    if (!text)
-        return std::nullopt;
-    return trailing_text(std::move(*text));
 }
 
 kit::Element row(kit::Element icon, kit::Element label, std::optional<kit::Element> trailing)
@@ -144,7 +131,7 @@ kit::Element tree_file_row(SidebarContext const& ctx, FileEntry const& entry, st
     };
     // A map that does not read shows its icon in the error colour.
     auto icon = ctx.is_unreadable(entry) ? glyph_text(Icon::MindMap, 14).color(colour(ColorRole::Error)) : icon_text(document_icon(ctx, entry.path, entry.kind));
-    auto content = sidebar::row(std::move(icon), entry_label(state, entry.path, entry.name), unsaved_mark(ctx, entry.path, std::move(trailing)));
+    auto content = sidebar::row(std::move(icon), entry_label(state, entry.path, entry.name), std::move(trailing));
     auto framed = row_frame(std::move(content), depth, guide_level_in(ctx.active_folder, entry.path, depth), flags);
     auto path = share_path(entry.path);
     return mouse_area(std::move(framed))
@@ -165,7 +152,7 @@ bool SidebarContext::is_unreadable(library::TreeEntry::File const& entry) const
 
 bool SidebarContext::is_unsaved(Path const& path) const
 {
-    return std::any_of(unsaved.begin(), unsaved.end(), [&](auto const& p) { return base::paths::same(p, path); });
+    return sidebar::is_unsaved(unsaved, path);
 }
 
 }

@@ -4,6 +4,7 @@
 // that read the context and return elements.
 
 #include "app/sidebar/model/context.hpp"
+#include "app/sidebar/model/document_label.hpp"
 #include "ui/icons.hpp"
 #include "kit/element.hpp"
 #include "ui/style.hpp"
@@ -21,12 +22,9 @@ using ui::style::ListRowFlags;
 // Row kit.
 kit::Element muted_text(std::string text);
 kit::Element icon_text(Icon icon);
-// Muted text at a row's end, such as the notebook or folder a file lies in.
-kit::Element trailing_text(std::string text);
 // The folder that tells a row apart from another of its name, at the row's end; one too
 // long for the row loses its end to "…", so its first names stay in view.
 kit::Element folder_text(std::string text);
-std::optional<kit::Element> display_path(settings::Settings const& settings, Path const& path);
 kit::Element row(kit::Element icon, kit::Element label, std::optional<kit::Element> trailing);
 kit::Element row_frame(kit::Element content, std::size_t depth, std::optional<std::size_t> highlight, ListRowFlags flags);
 kit::Element plain_row_frame(kit::Element content, ListRowFlags flags);
@@ -57,14 +55,15 @@ Icon document_icon(SidebarContext const& ctx, Path const& path, DocumentKind kin
 // Row label and rename field.
 kit::Element entry_label(SidebarState const& state, Path const& path, std::string const& name);
 std::optional<kit::Element> unsaved_mark(SidebarContext const& ctx, Path const& path, std::optional<kit::Element> element);
+// A document row's secondary text with the dot of unsaved changes just before it; none
+// without either.
+std::optional<kit::Element> secondary_text(DocumentLabel const& label);
 kit::AnyMessage on_rename_input(std::string text);
 
 // Favorites and Recent.
 void favorites_section(Elements& out, SidebarContext const& ctx, std::vector<SharedNotebook> const* notebooks);
-// `folder`, when not empty, stands at the row's end in place of its notebook: the row's
-// name is shown by another row of its list.
-kit::Element recent_row(SidebarContext const& ctx, SidebarEntry const& entry, std::string const& folder);
-kit::Element recent_row_titled(SidebarContext const& ctx, Path const& path, DocumentKind kind, std::string const& title, std::string const& folder);
+// A row of the Recent list, with its label (`recent_labels`).
+kit::Element recent_row(SidebarContext const& ctx, Path const& path, DocumentKind kind, DocumentLabel const& label);
 
 // Todos and Tags.
 kit::Element todo_checkbox(Path const& note, Todo const& todo, float size);

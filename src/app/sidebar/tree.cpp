@@ -126,8 +126,8 @@ kit::Element tree_row(SidebarContext const& ctx, TreeModel const& model, std::si
         return folder_row(ctx, *row.folder, row.depth, row.flag);
     case TreeRow::Kind::File:
         if (row.count == 0)
-            return tree_file_row(ctx, *row.file, row.depth, std::nullopt);
-        return tree_file_row(ctx, *row.file, row.depth, todo_toggle_element(ctx.state, row.file->path, row.count, row.flag));
+            return tree_file_row(ctx, *row.file, row.depth, unsaved_mark(ctx, row.file->path, std::nullopt));
+        return tree_file_row(ctx, *row.file, row.depth, unsaved_mark(ctx, row.file->path, todo_toggle_element(ctx.state, row.file->path, row.count, row.flag)));
     case TreeRow::Kind::Todo:
         return note_todo_row(row.file->path, row.depth, guide_level_in(ctx.active_folder, row.file->path, row.depth), *row.todo);
     case TreeRow::Kind::ShowAll:

@@ -66,18 +66,18 @@ void tags_block(SidebarContext const& ctx, Elements& out)
     out.push_back(divider());
 }
 
-kit::Element recent_rows_moving(SidebarContext const& ctx, SidebarModel const& model, RecentFolders const& folders)
+kit::Element recent_rows_moving(SidebarContext const& ctx, SidebarModel const& model, RecentLabels const& labels)
 {
     auto const& list = ctx.recent;
     float progress = list.progress;
     auto layer = Stack();
     for (std::size_t i = 0; i < list.leaving.size(); ++i) {
         auto const& leaving = list.leaving[i];
-        layer.push_back(reveal(recent_row_titled(ctx, leaving.row.path, leaving.row.kind, leaving.row.title, folders.leaving[i]), leaving.position, 1 - progress));
+        layer.push_back(reveal(recent_row(ctx, leaving.row.path, leaving.row.kind, labels.leaving[i]), leaving.position, 1 - progress));
     }
     for (std::size_t i = 0; i < model.size(); ++i) {
         auto index = static_cast<float>(i);
-        auto row = recent_row(ctx, model[i], folders.shown[i]);
+        auto row = recent_row(ctx, *model[i].path, model[i].kind, labels.shown[i]);
         if (auto previous = list.previous_position(*model[i].path))
             layer.push_back(reveal(std::move(row), *previous + (index - *previous) * progress, 1));
         else
@@ -107,12 +107,12 @@ void recent_block(SidebarContext const& ctx, Elements& out)
     out.push_back(mouse_area(std::move(header))
                       .on_enter(publish(SidebarMessage { SidebarMessage::RecentHover { true } }))
                       .on_exit(publish(SidebarMessage { SidebarMessage::RecentHover { false } })));
-    auto const folders = recent_folders(ctx.library->notebooks, model, ctx.recent);
+    auto const labels = recent_labels(ctx.settings, ctx.library->notebooks, ctx.unsaved, model, ctx.recent);
     if (ctx.recent.animating()) {
-        out.push_back(recent_rows_moving(ctx, model, folders));
+        out.push_back(recent_rows_moving(ctx, model, labels));
     } else {
         for (std::size_t i = 0; i < model.size(); ++i)
-            out.push_back(recent_row(ctx, model[i], folders.shown[i]));
+            out.push_back(recent_row(ctx, *model[i].path, model[i].kind, labels.shown[i]));
     }
     out.push_back(divider());
 }

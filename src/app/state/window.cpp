@@ -136,6 +136,14 @@ bool Pane::shows_chooser() const
     return chooser && !note && !view && !new_pane;
 }
 
+void Pane::tell_about_note(std::string text)
+{
+    if (note_panel)
+        map.notice = std::move(text);
+    else if (note)
+        note_notice = NoteNotice { note->doc_id, std::move(text) };
+}
+
 bool Pane::shows_map_notice() const
 {
     if (!map.notice)

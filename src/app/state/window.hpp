@@ -130,6 +130,9 @@ struct Pane {
     // The map's notice is about the map, so it shows only where the map does: alone
     // or under a note card.
     bool shows_map_notice() const;
+    // Tells the user about the note shown, as the map tells its own: under a note card
+    // in the map's notice, else in the note's.
+    void tell_about_note(std::string text);
     // The notice shown over the pane's content: the note's own while it shows, else
     // the map's where it shows.
     std::optional<std::string_view> shown_notice() const;

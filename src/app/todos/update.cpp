@@ -76,7 +76,7 @@ Task file_task(Path path, std::size_t mark, bool checked)
         FileResult<std::monostate> result = std::monostate {};
         if (toggled.outcome.has_error()) {
             auto const& error = toggled.outcome.error();
-            result = base::Err { library::access_error(error ? *error : base::IoError::other("")) };
+            result = base::Err { library::access_error(error ? *error : base::IoError::other(""), toggled.path) };
         }
         return Message(msg::TodoChanged { std::move(result), std::move(toggled.path) });
     }));

@@ -212,6 +212,16 @@ std::vector<NodeId> dragged_nodes(Map const& map, std::set<NodeId> const& select
     return ordered;
 }
 
+Rect ghost_place(Rect ghost, Rect const* target, Side side)
+{
+    if (!target)
+        return ghost;
+    bool const covers = ghost.x < target->right() && target->x < ghost.right() && ghost.y < target->bottom() && target->y < ghost.bottom();
+    if (covers)
+        ghost.x = side == Side::Left ? target->x - GHOST_GAP - ghost.width : target->right() + GHOST_GAP;
+    return ghost;
+}
+
 std::optional<DropTarget> drop_target(Map const& map, NodeBoxes const& boxes, std::vector<NodeId> const& dragged, Point p)
 {
     auto is_dragged = [&](NodeId id) { return std::find(dragged.begin(), dragged.end(), id) != dragged.end(); };

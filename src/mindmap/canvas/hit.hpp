@@ -66,4 +66,11 @@ std::vector<NodeId> dragged_nodes(mindmap::Map const&, std::set<NodeId> const& s
 // None: the dragged nodes become floating topics.
 std::optional<DropTarget> drop_target(mindmap::Map const&, NodeBoxes const&, std::vector<NodeId> const& dragged, Point);
 
+// The space between a drop target and the ghost stood beside it.
+inline constexpr float GHOST_GAP = 24;
+// Where the ghost of a dragged node is drawn: where the pointer carries it, unless it
+// would cover the node it drops on; then beside that node on the side it joins, so the
+// target's name stays readable.
+Rect ghost_place(Rect ghost, Rect const* target, Side side);
+
 }

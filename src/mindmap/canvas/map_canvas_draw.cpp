@@ -252,6 +252,10 @@ void MapCanvas::draw_drag_ghost(kit::Renderer& renderer, NodeId id, kit::Vector 
     auto const* target_box = target ? boxes->find(target->parent) : nullptr;
     if (target_box) {
         side = target->side ? *target->side : target_box->side.value_or(Side::Right);
+        auto const target_rect = target_box->rect();
+        auto const placed = ghost_place(ghost.rect(), &target_rect, side);
+        ghost.x = placed.x;
+        ghost.y = placed.y;
         bool right = side == Side::Right;
         shapes::Point start { right ? target_box->right() : target_box->x, anchor_y(shape, *target_box) };
         shapes::Point end { right ? ghost.x : ghost.right(), underline ? ghost.bottom() : ghost.y + ghost.height / 2 };

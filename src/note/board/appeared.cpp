@@ -26,6 +26,11 @@ std::optional<std::uint64_t> appeared_column(ColumnKeys const& before, ColumnKey
         for (std::size_t j = m; j-- > 0;)
             shared[i][j] = before[i] == now[j] ? shared[i + 1][j + 1] + 1 : std::max(shared[i + 1][j], shared[i][j + 1]);
     }
+    // No column in common: the board was read anew from its text (changed outside,
+    // reloaded, reverted, merged), every block with a new id. Nothing appeared; the
+    // view stays where it was.
+    if (shared[0][0] == 0)
+        return std::nullopt;
     std::size_t i = 0;
     for (std::size_t j = 0; j < m;) {
         if (i < n && before[i] == now[j]) {

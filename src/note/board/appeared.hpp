@@ -17,7 +17,8 @@ ColumnKeys titled_columns(Board const& board);
 
 // The first column of `now` that is not in a longest run of columns `before` and `now`
 // share in order: one added, shown, brought back or moved. None when nothing was
-// there before, as when a board is first read.
+// there before, as when a board is first read, and when they share no column, as when
+// a board is read anew from its text.
 std::optional<std::uint64_t> appeared_column(ColumnKeys const& before, ColumnKeys const& now);
 
 }

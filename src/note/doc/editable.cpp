@@ -134,7 +134,9 @@ DocTask Doc::take_replacement(Replacement&& ready)
         return {};
     if (ready.revision != revision) {
         // What was typed since stays, unsaved; a merge is made again with it, and a
-        // reload or revert is not taken over it.
+        // reload or revert is not taken over it. A revert asked for says so.
+        if (ready.how == Replacing::Revert)
+            return DocTask::done({ DocRequest::Kind::Notice, std::string(REVERT_NOT_MADE) });
         if (ready.how != Replacing::Merge)
             return {};
         return replace_task(*this, Replacing::Merge, ready.file, ready.base);

@@ -48,6 +48,8 @@ struct DocRequest {
         PickImages,
         // The answer of one of the note's own tasks, for its pane's update.
         Deliver,
+        // What the pane tells the user about the note: the text.
+        Notice,
     };
     Kind kind { Kind::TagMenuOpened };
     std::string text {};

@@ -3,6 +3,7 @@
 #include "note/doc/menus.hpp"
 
 #include "dates/local_clock.hpp"
+#include "find/match.hpp"
 #include "note/doc/editable.hpp"
 #include "note/edit/delete.hpp"
 #include "tags/tags.hpp"
@@ -159,6 +160,7 @@ bool is_valid_tag(std::string_view text)
 void filter_tags(TagMenu& menu, std::string_view query)
 {
     std::string const q = unicode::to_lower(unicode::chars::trim(query));
+    auto const folded = ::find::fold_query(q);
     std::vector<TagRow> prefixed;
     std::vector<TagRow> containing;
     bool known_equal = false;
@@ -168,9 +170,10 @@ void filter_tags(TagMenu& menu, std::string_view query)
             std::string const lowered = unicode::to_lower(known[i]);
             if (lowered == q)
                 known_equal = true;
-            if (lowered.find(q) == std::string::npos)
+            auto const found = folded ? ::find::find_matches(*folded, known[i], 1) : std::vector<::find::ByteRange> { { 0, 0 } };
+            if (found.empty())
                 continue;
-            auto& group = tags::tag_matches(known[i], q, true) ? prefixed : containing;
+            auto& group = found.front().first == 0 ? prefixed : containing;
             group.push_back({ TagRow::Kind::Known, i });
         }
     }

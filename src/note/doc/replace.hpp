@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 // A text that takes the place of a note's content: its file's, read again, written by
 // another pane or taken back by a revert, or the text a save wrote after merging a change
@@ -22,6 +23,10 @@ enum class Replacing : std::uint8_t {
     // save started is merged into that text too.
     Merge,
 };
+
+// Told in the pane when a revert's answer comes back after the note changed: the text
+// typed meanwhile stays, unsaved.
+inline constexpr std::string_view REVERT_NOT_MADE = "Not reverted: the note changed while its file was read. Run Revert to Saved again to discard the changes.";
 
 // A file's text, with its stamp when it is known (else it is taken beside the parse).
 struct DiskText {

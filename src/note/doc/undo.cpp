@@ -68,6 +68,10 @@ DocTask Doc::restore(DocSnapshot snapshot)
     retain_folded();
     pending_style.reset();
     revision += 1;
+    // Back at the file's own text, the note is saved again, as a map undone to its
+    // saved state is; while a save runs, its answer settles that instead.
+    if (!saving && markdown::write(model) == saved_text.view())
+        saved_revision = revision;
     refresh();
     if (bytes_before > text_bytes(model) + LARGE_DROP)
         base::give_back_free_memory();

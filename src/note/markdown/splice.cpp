@@ -3,6 +3,7 @@
 #include "commonmark/chars.hpp"
 #include "note/markdown.hpp"
 #include "note/markdown/inline.hpp"
+#include "note/markdown/inline/canonical.hpp"
 #include "note/markdown/text_edits.hpp"
 
 #include <algorithm>
@@ -174,6 +175,34 @@ std::optional<std::string> dedented(std::string_view markdown, Block const& bloc
     return out;
 }
 
+// How a Markdown text reads against the block it should read as: as the block, as the
+// block but for the styles of white space that no Markdown can give it (between a
+// styled run and one without that style, at a line's edges, where the writer gives it
+// the style of the runs around it), or otherwise.
+enum class Reading : std::uint8_t {
+    Exact,
+    ButWhiteSpace,
+    Other,
+};
+
+// The two blocks of one text differ in style only at white space whose style in `want`
+// no rendering writes.
+bool apart_in_unwritten_white_space(Block const& got, Block const& want)
+{
+    auto const ours = inline_::styled_chars(got.text, got.spans);
+    auto const theirs = inline_::styled_chars(want.text, want.spans);
+    auto const unwritten = inline_::unwritten_white_styles(theirs);
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+        auto const& a = ours[i];
+        auto const& b = theirs[i];
+        bool const same = doc::same_text(a.link, b.link) && a.bold == b.bold && a.italic == b.italic
+            && a.strikethrough == b.strikethrough && a.code == b.code && a.raw == b.raw;
+        if (!same && !unwritten[i])
+            return false;
+    }
+    return true;
+}
+
 class Checker {
 public:
     explicit Checker(std::string_view definitions)
@@ -182,8 +211,8 @@ public:
     {
     }
 
-    // Whether `markdown` alone, with the note's link definitions, reads as `want`.
-    bool reads_as(std::string_view markdown, Block const& want) const
+    // How `markdown` alone, with the note's link definitions, reads against `want`.
+    Reading reading(std::string_view markdown, Block const& want) const
     {
         // Read where it stands unless it must be moved or joined, as copies of a long
         // block cost as much as the reading.
@@ -196,10 +225,16 @@ public:
         }
         auto const blocks = read_back(text ? std::string_view(*text) : markdown);
         if (blocks.size() != 1 + m_definition_blocks)
-            return false;
+            return Reading::Other;
         Block const& got = *blocks.front();
-        return same_kind(got.kind, want.kind) && got.text == want.text && got.spans == want.spans && got.info_text() == want.info_text();
+        if (!same_kind(got.kind, want.kind) || got.text != want.text || got.info_text() != want.info_text())
+            return Reading::Other;
+        if (got.spans == want.spans)
+            return Reading::Exact;
+        return apart_in_unwritten_white_space(got, want) ? Reading::ButWhiteSpace : Reading::Other;
     }
+
+    bool reads_as(std::string_view markdown, Block const& want) const { return reading(markdown, want) == Reading::Exact; }
 
 private:
     std::string_view m_definitions;
@@ -251,9 +286,18 @@ std::string escaped(std::string_view text, bool line_starts)
     return out;
 }
 
+// Which neighbours of the typed text it goes inside the emphasis of: the typed text is
+// then written without the emphasis it shares with them.
+enum class Inside : std::uint8_t {
+    Both,
+    Left,
+    Right,
+    Neither,
+};
+
 // The typed text and its spans as a block of their own, without the emphasis it
-// shares with the text on both sides, inside which it goes.
-Block typed_block(Block const& block, std::size_t from, std::size_t to, Span const* left, Span const* right)
+// shares with the neighbours it goes inside, which are there.
+Block typed_block(Block const& block, std::size_t from, std::size_t to, Span const* left, Span const* right, Inside inside)
 {
     Block typed;
     typed.kind = BlockKind::paragraph();
@@ -265,7 +309,19 @@ Block typed_block(Block const& block, std::size_t from, std::size_t to, Span con
         if (begin < end) {
             Span part = span;
             part.len = end - begin;
-            auto const shared = [&](bool Span::*flag) { return left && right && left->*flag && right->*flag; };
+            auto const shared = [&](bool Span::*flag) {
+                switch (inside) {
+                case Inside::Both:
+                    return left->*flag && right->*flag;
+                case Inside::Left:
+                    return left->*flag;
+                case Inside::Right:
+                    return right->*flag;
+                case Inside::Neither:
+                    return false;
+                }
+                return false;
+            };
             part.bold = part.bold && !shared(&Span::bold);
             part.italic = part.italic && !shared(&Span::italic);
             part.strikethrough = part.strikethrough && !shared(&Span::strikethrough);
@@ -291,8 +347,9 @@ Span const* span_at(Block const& block, std::size_t offset)
 
 // The forms the typed text is tried in, plainest first: as typed with the marks that
 // open inline Markdown escaped, as typed, its styles marked inside those it shares
-// with its neighbours and then on their own, and with every mark escaped. Each is made
-// when it is first asked for, and comes once, in its first place.
+// with both its neighbours, with the one before, with the one after, and on their own,
+// and with every mark escaped. Each is made when it is first asked for, and comes
+// once, in its first place.
 class TypedForms {
 public:
     TypedForms(Block const& block, text_edits::Edit const& edit, std::string_view continuation, doc::LineEnding ending)
@@ -316,30 +373,44 @@ public:
     }
 
 private:
-    static constexpr int KINDS = 5;
+    static constexpr Inside STYLED[] { Inside::Both, Inside::Left, Inside::Right, Inside::Neither };
+    static constexpr int KINDS = 3 + static_cast<int>(std::size(STYLED));
 
     std::optional<std::string> make(int kind) const
     {
         std::string_view const text = std::string_view(m_block.text).substr(m_from, m_to - m_from);
-        switch (kind) {
-        case 0:
+        if (kind == 0)
             return with_ending(escaped(text, false), m_continuation, m_ending);
-        case 1:
+        if (kind == 1)
             return with_ending(text, m_continuation, m_ending);
-        case 2:
-        case 3: {
-            if (text.empty())
-                return std::nullopt;
-            Span const* left = kind == 2 && m_from > 0 ? span_at(m_block, m_from - 1) : nullptr;
-            Span const* right = kind == 2 ? span_at(m_block, m_to) : nullptr;
-            std::string written = inline_::write_spans(typed_block(m_block, m_from, m_to, left, right), {});
-            if (written.empty())
-                return std::nullopt;
-            return with_ending(written, m_continuation, m_ending);
-        }
-        default:
+        if (kind == KINDS - 1)
             return with_ending(escaped(text, true), m_continuation, m_ending);
-        }
+        return styled(STYLED[kind - 2]);
+    }
+
+    // The styled text between the white space at the typed text's edges, which stays as
+    // typed: the inline writer drops white space at the edges of what it writes, which
+    // here stands between the typed text and the text around it.
+    std::optional<std::string> styled(Inside inside) const
+    {
+        constexpr std::string_view EDGE_SPACE = " \t\n";
+        std::string_view const text = std::string_view(m_block.text).substr(m_from, m_to - m_from);
+        std::size_t const first = text.find_first_not_of(EDGE_SPACE);
+        if (first == std::string_view::npos)
+            return std::nullopt;
+        std::size_t const last = text.find_last_not_of(EDGE_SPACE) + 1;
+        Span const* left = m_from > 0 ? span_at(m_block, m_from - 1) : nullptr;
+        Span const* right = span_at(m_block, m_to);
+        bool const wants_left = inside == Inside::Both || inside == Inside::Left;
+        bool const wants_right = inside == Inside::Both || inside == Inside::Right;
+        if ((wants_left && !left) || (wants_right && !right))
+            return std::nullopt;
+        std::string written = inline_::write_spans(typed_block(m_block, m_from + first, m_from + last, left, right, inside), {});
+        if (written.empty())
+            return std::nullopt;
+        written.insert(0, text.substr(0, first));
+        written += text.substr(last);
+        return with_ending(written, m_continuation, m_ending);
     }
 
     Block const& m_block;
@@ -462,18 +533,37 @@ std::string assembled(std::string_view source, std::span<Choice const> choices)
     return markdown;
 }
 
-// The first form of the typed text, at the first cut, that reads back as the block.
+// Whether the block's text written anew reads back as it, white space and all.
+bool reads_back_written_anew(Block const& block)
+{
+    Block paragraph;
+    paragraph.kind = BlockKind::paragraph();
+    paragraph.text = block.text;
+    paragraph.spans = block.spans;
+    auto const blocks = read_back(inline_::write_spans(paragraph, {}));
+    return blocks.size() == 1 && blocks.front()->text == block.text && blocks.front()->spans == block.spans;
+}
+
+// The first form of the typed text, at the first cut, that reads back as the block;
+// else the first that does but for the styles of white space, unless the text written
+// anew reads back whole.
 std::optional<std::string> search(EditPlace& place, std::string_view source, Block const& block, Checker const& checker)
 {
+    std::optional<std::string> near;
     for (std::size_t k = 0; std::string const* typed = place.forms.at(k); ++k) {
         for (auto const& cut : place.cuts) {
             Choice const choice { typed, cut };
             std::string markdown = assembled(source, std::span(&choice, 1));
-            if (checker.reads_as(markdown, block))
+            Reading const reading = checker.reading(markdown, block);
+            if (reading == Reading::Exact)
                 return markdown;
+            if (reading == Reading::ButWhiteSpace && !near)
+                near = std::move(markdown);
         }
     }
-    return std::nullopt;
+    if (near && reads_back_written_anew(block))
+        return std::nullopt;
+    return near;
 }
 
 }

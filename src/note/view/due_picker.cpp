@@ -135,8 +135,9 @@ kit::Element calendar(doc::DueMenu const& menu)
     weeks.push_back(std::move(header));
     weeks.push_back(std::move(initials));
     sys_days day = sys_days(first) - days((monday_index(first) + 7 - start) % 7);
-    sys_days const last = sys_days(first.year() / first.month() / std::chrono::last);
-    for (int week = 0; week < 6 && day <= last; ++week) {
+    // Always six weeks, the next month's first days after the last: every month is as
+    // tall, so paging never moves the arrows under the pointer onto a day.
+    for (int week = 0; week < 6; ++week) {
         Row cells;
         for (int i = 0; i < 7; ++i, day += days(1))
             cells.push_back(day_cell(Date(day), menu, highlighted));

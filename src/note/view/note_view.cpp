@@ -1,4 +1,5 @@
 #include "note/view/note_view.hpp"
+#include "note/page/caret_popup.hpp"
 
 #include "kit/widget/button.hpp"
 #include "kit/widget/container.hpp"
@@ -159,9 +160,18 @@ kit::Element scroller(doc::Doc const& doc, kit::Element content)
         .height(kit::Fill);
 }
 
+// The menu opened from the caret, when one is: at most one is open.
+std::optional<kit::Element> caret_menu(doc::Doc const& doc)
+{
+    for (auto* menu_view : { slash_menu_view, link_picker_view, due_picker_view, tag_menu_view })
+        if (auto menu = menu_view(doc))
+            return menu;
+    return std::nullopt;
+}
+
 kit::Element page_view(doc::Doc const& doc, NoteViewArgs const& args)
 {
-    kit::Element page = kit::Element(page_for(doc, args.font, args.show_minimap)).map<page::PageMessage>(from_page);
+    kit::Element page = kit::Element(page::CaretPopup(page_for(doc, args.font, args.show_minimap), caret_menu(doc))).map<page::PageMessage>(from_page);
     // What no widget of the page took is a press on the space below its blocks.
     auto below = [](kit::Element content) { return mouse_area(std::move(content)).on_press(message(NoteMessage::of(Tag::PressedBelowPage))); };
     if (args.backlinks.empty())
@@ -222,10 +232,9 @@ kit::Element popup_column(doc::Doc const& doc, NoteViewArgs const& args)
     };
     add(style_menu_view(doc));
     add(link_prompt_view(doc));
-    add(slash_menu_view(doc));
-    add(link_picker_view(doc));
-    add(due_picker_view(doc));
-    add(tag_menu_view(doc));
+    // Over the page the caret's menus stand beside its line (`page_view`).
+    if (doc.mode.is_source())
+        add(caret_menu(doc));
     if (args.show_toolbar)
         popups.push_back(toolbar_view(doc, args.focused));
     return container(std::move(popups).spacing(6).align_x(kit::Alignment::Start))

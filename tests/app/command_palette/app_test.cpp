@@ -182,6 +182,32 @@ TEST_F(PaletteFixture, TheStartPanesChooserTypesChoosesAndClears)
     EXPECT_EQ(pane_names(), std::vector<std::string> { "gamma" });
 }
 
+// A new tab's chooser whose pick another window shows brings that window up and closes
+// the tab, which opened nothing; a window's only pane keeps its start page.
+TEST_F(PaletteFixture, AChooserWhosePickAnotherWindowShowsClosesItsTab)
+{
+    (void)run(app.open_path(first, dir / "alpha.tovra"));
+    auto [second, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
+    (void)std::move(open);
+    (void)run(app::command::new_tab(app, second.window));
+    auto& other = app.windows.at(second.window);
+    ASSERT_EQ(other.tabs.size(), 2u);
+    auto const chooser = *app.focused_pane(second.window);
+    ASSERT_TRUE(app.pane(chooser)->shows_chooser());
+    (void)palette(chooser, PaletteMessage::query("alpha"));
+    (void)palette(chooser, PaletteMessage::of(Tag::Submit));
+    EXPECT_EQ(app.windows.at(second.window).tabs.size(), 1u) << "the chooser's tab closed";
+    ASSERT_TRUE(app.pane(first)->map.path);
+    EXPECT_EQ(*app.pane(first)->map.path, dir / "alpha.tovra");
+
+    // The start page of the window's only pane stays when its pick shows elsewhere.
+    auto const start = *app.focused_pane(second.window);
+    ASSERT_TRUE(app.pane(start)->shows_chooser());
+    (void)palette(start, PaletteMessage::query("alpha"));
+    (void)palette(start, PaletteMessage::of(Tag::Submit));
+    EXPECT_TRUE(app.windows.contains(second.window));
+}
+
 TEST_F(PaletteFixture, ChoosersFollowTheLibraryAndTakeHitsOnlyForTheirQuery)
 {
     (void)run(app::document::show_chooser(app, first));

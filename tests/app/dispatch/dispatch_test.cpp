@@ -41,6 +41,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <fstream>
 #include <ostream>
 
@@ -174,7 +176,7 @@ TEST_F(DispatchFixture, FailedResultsAreReportedWithTheirTitles)
 {
     auto const qt = platform::dialog::start_application();
     auto const invalid = mindmap::MapFileError::invalid(std::string("expected value"));
-    auto const denied = mindmap::MapFileError::access(base::share({ base::IoErrorKind::PermissionDenied, "Permission denied (os error 13)" }));
+    auto const denied = mindmap::MapFileError::access(base::share(base::IoError::from_errno(EACCES)));
     EXPECT_EQ(invalid.message(), "file is not a valid mind map: expected value");
     EXPECT_EQ(denied.message(), "could not access file: Permission denied (os error 13)");
     // A map and a note whose windows were closed while they were saved.

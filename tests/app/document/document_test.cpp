@@ -35,6 +35,8 @@
 #include "../../support/local_data_dir.hpp"
 #include "../../support/temp_dir.hpp"
 
+#include "note/doc/replace.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -1172,6 +1174,11 @@ TEST_F(DocumentFixture, ATextReplacingANoteIsMadeReadyOffTheMainThread)
                                            << shown.substr(shown.size() - std::min<std::size_t>(shown.size(), 24));
             EXPECT_TRUE(test::read_file(path) == road.file);
             EXPECT_EQ(note.has_unsaved_changes(), key || !road.typed_during_save.empty());
+            // A revert that met a key typed meanwhile is not made, and the pane says so.
+            bool const not_reverted = key && std::string_view(road.name) == "reverted";
+            auto const notice = pane().shown_notice();
+            EXPECT_EQ(notice && *notice == note::doc::REVERT_NOT_MADE, not_reverted);
+            pane().note_notice.reset();
             pane().note.reset();
             app.pane(second)->note.reset();
         }

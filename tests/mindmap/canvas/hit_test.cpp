@@ -222,3 +222,27 @@ TEST_F(MapHitTest, ConnectionToleranceFollowsTheZoom)
 }
 
 }
+
+// A ghost over the node it would drop on stands beside it instead, on the side the
+// dragged node joins, so the target's name stays readable; elsewhere it stays where the
+// pointer carries it.
+TEST(MapDragGhost, TheGhostNeverCoversItsDropTarget)
+{
+    mindmap::layout::Rect const one { 100, 100, 60, 24 };
+    struct Case {
+        char const* name;
+        mindmap::layout::Rect ghost;
+        mindmap::Side side;
+        mindmap::layout::Rect placed;
+    } const cases[] = {
+        { "over the target, joining on its right", { 110, 104, 50, 24 }, mindmap::Side::Right, { 184, 104, 50, 24 } },
+        { "over the target, joining on its left", { 110, 104, 50, 24 }, mindmap::Side::Left, { 26, 104, 50, 24 } },
+        { "beside the target", { 200, 104, 50, 24 }, mindmap::Side::Right, { 200, 104, 50, 24 } },
+        { "touching its edge", { 160, 104, 50, 24 }, mindmap::Side::Right, { 160, 104, 50, 24 } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ghost_place(c.ghost, &one, c.side), c.placed);
+    }
+    EXPECT_EQ(ghost_place({ 110, 104, 50, 24 }, nullptr, mindmap::Side::Right), (mindmap::layout::Rect { 110, 104, 50, 24 })) << "no target";
+}

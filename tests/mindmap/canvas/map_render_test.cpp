@@ -149,10 +149,10 @@ TEST_F(Render, ADragShowsItsGhostAndTheDropMarker)
     sim.release(Button::Left);
 }
 
-// The pointer's feedback lies above the labels: a ghost dragged onto a node hides
-// that node's label. The main topic's hover tint is opaque, so it lies under the main
-// topic's own label, which stays readable.
-TEST_F(Render, GhostsCoverLabelsWhileTheMainTopicsTintLiesUnderItsOwn)
+// A ghost dragged onto a node stands beside it, so that node's label, where it would
+// drop, stays readable. The main topic's hover tint is opaque, so it lies under the
+// main topic's own label, which stays readable too.
+TEST_F(Render, ADropTargetsLabelStaysReadableAndTheMainTopicsTintLiesUnderItsOwn)
 {
     map.node(b).text = "WWWWWWWW";
     map.node(c).text = "i";
@@ -169,11 +169,11 @@ TEST_F(Render, GhostsCoverLabelsWhileTheMainTopicsTintLiesUnderItsOwn)
     };
     render();
     ASSERT_GT(label_pixels(-198, -180, -12, 12), 0) << "B's label reaches the left end of its box";
-    // C moved by (-300, -45): its ghost lies exactly over B, its own label "i" in the middle.
+    // C moved by (-300, -45) would lie exactly over B: its ghost stands beside B instead.
     press_at(at(130, 45));
     sim.move_to(at(-170, 0));
     render();
-    EXPECT_EQ(label_pixels(-198, -180, -12, 12), 0) << "the ghost covers B's label";
+    EXPECT_GT(label_pixels(-198, -180, -12, 12), 0) << "B's label stays readable";
     sim.release(Button::Left);
 
     render();

@@ -183,7 +183,54 @@ TEST(NoteUndo, UndoInSourceModeRewritesTheEditor)
     (void)doc.undo();
     ASSERT_TRUE(doc.mode.is_source());
     EXPECT_EQ(doc.mode.source->text(), "one\n");
-    EXPECT_TRUE(doc.has_unsaved_changes());
+}
+
+// A note undone or redone to exactly its file's text has nothing unsaved; any other
+// text has, whichever way the history reached it.
+TEST(NoteUndo, BackAtTheFilesTextTheNoteIsSaved)
+{
+    struct Case {
+        char const* name;
+        bool source;
+        std::vector<std::string> steps; // "type:…", "undo", "redo", "save", "heading"
+        bool unsaved;
+    } const cases[] = {
+        { "typing undone", false, { "type:x", "undo" }, false },
+        { "typing undone in the source", true, { "type:x", "undo" }, false },
+        { "a heading made body text, undone", false, { "heading", "undo" }, false },
+        { "undone then redone", false, { "type:x", "undo", "redo" }, true },
+        { "two edits, one undone", false, { "type:x", "type:y", "undo" }, true },
+        { "undone past a save", false, { "type:x", "save", "type:y", "undo", "undo" }, true },
+        { "undone back to a save", false, { "type:x", "save", "type:y", "undo" }, false },
+        { "redone back to a save", false, { "type:x", "save", "undo", "redo" }, false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc doc = doc_of("# Title\n\nBody.\n");
+        if (c.source)
+            (void)doc.toggle_source();
+        Instant now {};
+        for (auto const& step : c.steps) {
+            now += 2s; // each edit an undo step of its own
+            if (step.starts_with("type:")) {
+                if (!c.source)
+                    doc.set_selection(DocSelection::at({ 1, 0 }));
+                type(doc, step.substr(5), now);
+            } else if (step == "undo") {
+                settle(doc, doc.undo());
+            } else if (step == "redo") {
+                settle(doc, doc.redo());
+            } else if (step == "heading") {
+                doc.set_selection(DocSelection::at({ 0, 0 }));
+                settle(doc, doc.apply_format(FormatCode::Text, 1)); // what the title's "H1" label sends
+            } else if (step == "save") {
+                auto const text = doc.current_text();
+                doc.saving = true;
+                settle(doc, doc.apply_save_result(doc.revision, SavedNote { doc.disk_stamp, std::nullopt, share(text), share(text) }));
+            }
+        }
+        EXPECT_EQ(doc.has_unsaved_changes(), c.unsaved) << doc.current_text();
+    }
 }
 
 TEST(NoteUndo, SnapshotsShareUnchangedBlocks)

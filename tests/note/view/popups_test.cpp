@@ -188,6 +188,28 @@ kit::Element day_number_at(kit::core::Rectangle cell, std::string number, std::u
     return column(space(kit::Length(1), kit::Length(cell.y)), row(space(kit::Length(cell.x), kit::Length(1)), std::move(box)));
 }
 
+// Paging the calendar never moves its arrows: every month, of four, five or six weeks,
+// is drawn as tall, so a second click on "›" lands on "›" again, not on a day.
+TEST_F(NotePopups, TheDueCalendarIsAsTallInEveryMonth)
+{
+    Pane pane("- [ ] call\n");
+    pane.doc.set_selection(note::doc::DocSelection::at({ 0, 4 }));
+    pane.send(NoteMessage::of_edit(note::edit::EditAction::insert(" ")));
+    (void)pane.doc.open_due_menu(dates::Date { std::chrono::year(2026), std::chrono::December, std::chrono::day(25) });
+    ASSERT_TRUE(pane.doc.due_menu);
+    pane.doc.due_menu->menu.week_start = std::chrono::Monday;
+    std::vector<float> heights;
+    // December 2026 (five weeks), January 2027 (six), February 2027 (four).
+    for (int month = 0; month < 3; ++month) {
+        kit::Tree tree;
+        kit::UserInterface ui(*note::view::due_picker_view(pane.doc), tree, { 300, 900 });
+        heights.push_back(ui.root_layout().size.height);
+        pane.doc.due_menu->shown_month += std::chrono::months(1);
+    }
+    EXPECT_EQ(heights[1], heights[0]);
+    EXPECT_EQ(heights[2], heights[0]);
+}
+
 TEST_F(NotePopups, DuePickerAndItsCalendarDraw)
 {
     Pane pane("- [ ] call\n");
@@ -200,14 +222,15 @@ TEST_F(NotePopups, DuePickerAndItsCalendarDraw)
     QImage const image = pane.sim.render();
     EXPECT_FALSE(image.isNull());
 
-    // February 2026 from Monday 26 January: five weeks, today the 2nd.
+    // February 2026 from Monday 26 January: six weeks, the last March's first days,
+    // today the 2nd.
     kit::Size const size { 300, 700 };
     auto picker = [&] { return *note::view::due_picker_view(pane.doc); };
     kit::Tree tree;
     kit::UserInterface ui(picker(), tree, size);
     std::vector<kit::core::Rectangle> cells;
     collect_cells(ui.root_layout(), {}, cells);
-    ASSERT_EQ(cells.size(), 35u);
+    ASSERT_EQ(cells.size(), 42u);
     QImage const drawn = kit::Simulator(picker, size, test::kit_theme()).render();
     struct Case {
         std::size_t cell;

@@ -25,6 +25,17 @@ std::optional<std::vector<std::string>> folders_below(Path const& path, Path con
     return parts;
 }
 
+std::string notebook_label(library::NotebookIndex const& notebook)
+{
+    if (!notebook.name.empty())
+        return notebook.name;
+    Path const& folder = notebook.folder;
+    auto folder_name = folder.filename().empty() ? folder.parent_path().filename() : folder.filename();
+    // A notebook at the root has no name of its own; its path stands for it, so that the
+    // label still tells it from the others.
+    return unicode::shown_name((folder_name.empty() ? folder : folder_name).native());
+}
+
 std::string folder_label(std::vector<SharedNotebook> const& notebooks, Path const& path, bool with_notebook_name)
 {
     auto const* notebook = notebook_for_path(notebooks, path);
@@ -38,11 +49,7 @@ std::string folder_label(std::vector<SharedNotebook> const& notebooks, Path cons
     }
     if (!with_notebook_name)
         return relative;
-    Path const& folder = notebook->folder;
-    auto notebook_name = folder.filename().empty() ? folder.parent_path().filename() : folder.filename();
-    // A notebook at the root has no name of its own; its path stands for it, so that the
-    // label still tells it from the others.
-    auto name = unicode::shown_name((notebook_name.empty() ? folder : notebook_name).native());
+    auto name = notebook_label(*notebook);
     return relative.empty() ? name : name + " / " + relative;
 }
 

@@ -24,10 +24,12 @@ library::NotebookIndex const* notebook_for_path(std::vector<SharedNotebook> cons
 // The meaningful components of the folder of `path` below `folder`; none when it is
 // not below it.
 std::optional<std::vector<std::string>> folders_below(Path const& path, Path const& folder);
+// The notebook's name as its header in the sidebar reads: the settings' name, else its
+// folder's name (its path for a notebook at the root).
+std::string notebook_label(library::NotebookIndex const& notebook);
 // The folder of a document below its notebook's, its names joined by the platform's
-// separator; with the notebook's name, after the notebook folder's name (its path for a
-// notebook at the root) and " / ". Names that are not UTF-8 show U+FFFD where a byte is
-// not. Empty outside every notebook.
+// separator; with the notebook's name, after `notebook_label` and " / ". Names that are
+// not UTF-8 show U+FFFD where a byte is not. Empty outside every notebook.
 std::string folder_label(std::vector<SharedNotebook> const& notebooks, Path const& path, bool with_notebook_name);
 
 // A row of a list of documents: the name it shows and the document's path.

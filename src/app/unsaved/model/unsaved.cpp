@@ -170,7 +170,7 @@ base::Result<Backup, std::string> read_backup(std::string_view text)
     return backup;
 }
 
-std::optional<std::filesystem::path> move_aside(std::filesystem::path const& file)
+base::Result<std::filesystem::path, base::IoError> move_aside(std::filesystem::path const& file)
 {
     auto const name = file.filename().string();
     for (int n = 1; n < 1000; ++n) {
@@ -179,9 +179,9 @@ std::optional<std::filesystem::path> move_aside(std::filesystem::path const& fil
         if (moved)
             return aside;
         if (moved.error().kind != base::IoErrorKind::AlreadyExists)
-            return std::nullopt;
+            return base::Err { storage::file_fault(std::move(moved).error(), file) };
     }
-    return std::nullopt;
+    return base::Err { base::IoError::other("every name to keep it under is taken") };
 }
 
 }
@@ -271,7 +271,7 @@ StoreResult write_backup(std::filesystem::path const& file, Backup const& backup
     auto written = storage::write_private(file, text);
     if (!written)
         return base::Err { storage::FailedWrite {
-            storage::write_fault(std::move(written).error(), file.parent_path()), text.size(), storage::write_place(file) } };
+            storage::file_fault(std::move(written).error(), file), text.size(), storage::write_place(file) } };
     return base::Ok {};
 }
 

@@ -56,8 +56,8 @@ base::Result<Backup, std::string> read_backup(std::string_view text);
 
 // Moves the file aside as "<name>.bak", or "<name> 2.bak" and so on when that is
 // taken, without replacing anything, so a file that could not be taken is met once.
-// None when it could not be moved.
-std::optional<std::filesystem::path> move_aside(std::filesystem::path const& file);
+// The error says why it could not be moved, after the file's name.
+base::Result<std::filesystem::path, base::IoError> move_aside(std::filesystem::path const& file);
 
 }
 

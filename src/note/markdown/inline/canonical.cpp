@@ -170,6 +170,8 @@ void restyle_loose_space(std::vector<StyledChar>& chars, Common common_of)
     }
 }
 
+}
+
 std::vector<StyledChar> styled_chars(std::string_view text, std::vector<Span> const& spans)
 {
     std::vector<StyledChar> out;
@@ -197,6 +199,14 @@ std::vector<StyledChar> styled_chars(std::string_view text, std::vector<Span> co
     return out;
 }
 
+std::vector<bool> unwritten_white_styles(std::vector<StyledChar> const& chars)
+{
+    std::vector<bool> out = edge_space(chars);
+    auto restyled = chars;
+    restyle_loose_space(restyled, common_style);
+    for (std::size_t i = 0; i < chars.size(); ++i)
+        out[i] = out[i] || !(style_of(restyled[i]) == style_of(chars[i]));
+    return out;
 }
 
 Canonical canonical_form(std::string_view text, std::vector<Span> const& spans)

@@ -35,6 +35,14 @@ struct Canonical {
 
 Canonical canonical_form(std::string_view text, std::vector<doc::Span> const& spans);
 
+// One record per character of the text, with the style of the span over it.
+std::vector<StyledChar> styled_chars(std::string_view text, std::vector<doc::Span> const& spans);
+
+// Per character: white space whose style no rendering writes, as the canonical form
+// drops it (at the text's or a line's edges) or gives it the style its neighbours
+// share.
+std::vector<bool> unwritten_white_styles(std::vector<StyledChar> const& chars);
+
 // Punctuation inside a word gives up the emphasis flags its letters disagree on,
 // since emphasis cannot open or close between a letter and punctuation there.
 std::vector<doc::Span> repaired_spans(std::vector<StyledChar> chars);

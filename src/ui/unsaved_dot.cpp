@@ -1,0 +1,20 @@
+#include "ui/unsaved_dot.hpp"
+
+#include "kit/widget/container.hpp"
+#include "kit/widget/space.hpp"
+#include "theme/theme.hpp"
+
+namespace ui {
+
+kit::Element unsaved_dot()
+{
+    using namespace kit::widget;
+    return container(space(kit::Length(7), kit::Length(7))).style([](kit::Theme const&) {
+        Container::Style s;
+        s.background = theme::current_palette()[theme::ColorRole::Accent];
+        s.border.radius = kit::Radius(3.5f);
+        return s;
+    });
+}
+
+}

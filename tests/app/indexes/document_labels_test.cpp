@@ -1,0 +1,175 @@
+// What every list shows of a document, read from a real notebook: its name, the folder
+// or notebook beside it, and the dot of unsaved changes. One table over the lists: the
+// sidebar's Recent, Favorites and Find, the start page's chooser, the window palette,
+// and a pane's tab and title.
+
+#include "../../support/files.hpp"
+#include "../../support/temp_dir.hpp"
+#include "../app_driver.hpp"
+#include "app/chooser/chooser.hpp"
+#include "app/document/open.hpp"
+#include "app/sidebar/model/document_label.hpp"
+#include "app/sidebar/model/model.hpp"
+#include "app/sidebar/model/tree_model.hpp"
+#include "app/state/app.hpp"
+#include "app/unsaved/store.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace {
+
+using app::Path;
+using Shown = std::map<std::string, std::string>; // file name → "name | secondary" with " •" when unsaved
+
+std::string shown(std::string const& name, std::string const& secondary, bool unsaved)
+{
+    return name + " | " + secondary + (unsaved ? " •" : "");
+}
+
+struct DocumentLabels : testing::Test {
+    test::TempDir dir;
+    app::App app;
+    Path notes, work, loose;
+    app::PaneAddress first;
+
+    DocumentLabels()
+    {
+        app.settings.onboarded = true;
+        app.unsaved_file = dir / "unsaved.json";
+        notes = dir / "nb";
+        work = dir / "w2";
+        loose = dir / "Elsewhere" / "Loose.md";
+        for (auto const* file : { "sub/Intro.md", "other/Intro.md", "Beta.md" }) {
+            std::filesystem::create_directories((notes / file).parent_path());
+            test::write_file(notes / file, "# Note\n\nText.\n");
+        }
+        std::filesystem::create_directories(work);
+        test::write_file(work / "Plan.md", "# Plan\n");
+        std::filesystem::create_directories(loose.parent_path());
+        test::write_file(loose, "# Loose\n");
+        // The sidebar's header reads "Notes", not the folder's name "nb".
+        app.settings.notebooks.push_back(settings::Notebook { "Notes", notes });
+        auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
+        (void)std::move(open);
+        first = address;
+        read(notes);
+        // Edited and left unsaved: sub/Intro.md, kept once the pane shows another, and
+        // the note outside every notebook, still shown.
+        for (auto const& path : { notes / "sub/Intro.md", loose }) {
+            (void)test::settle(app, app.open_path(first, path));
+            auto& note = *app.pane(first)->note;
+            note.replace_content("# Note\n\nEdited.\n");
+            note.revision += 1;
+        }
+        for (auto const& path : { notes / "Beta.md", notes / "other/Intro.md", notes / "sub/Intro.md", loose })
+            app.settings.add_recent(path);
+        app.settings.favorites = { notes / "sub/Intro.md", notes / "other/Intro.md", notes / "Beta.md", loose };
+        app::unsaved::refresh_paths(app);
+    }
+    void read(Path const& folder) { (void)test::settle(app, app.load_notebook(folder)); }
+    void add_second_notebook()
+    {
+        app.settings.notebooks.push_back(settings::Notebook { "Work", work });
+        read(work);
+    }
+    std::vector<Path> unsaved() const { return app::chooser::unsaved_paths(app); }
+    static std::string key(Path const& path) { return path.parent_path().filename().string() + "/" + path.filename().string(); }
+
+    Shown recent() const
+    {
+        auto const model = app::sidebar::build_model(app.settings, *app.library, unsaved());
+        auto const labels = app::sidebar::recent_labels(app.settings, app.library->notebooks, unsaved(), model, app::sidebar::RecentList {});
+        Shown out;
+        for (std::size_t i = 0; i < model.size(); ++i)
+            out[key(*model[i].path)] = shown(labels.shown[i].name, labels.shown[i].secondary, labels.shown[i].unsaved);
+        return out;
+    }
+    Shown favorites() const
+    {
+        Shown out;
+        for (auto const& row : app::sidebar::favorite_rows(app.settings, &app.library->notebooks, unsaved()))
+            out[key(*row.path)] = shown(row.label.name, row.label.secondary, row.label.unsaved);
+        return out;
+    }
+    Shown find() const
+    {
+        app::sidebar::SidebarState state;
+        state.query = "intro";
+        std::shared_ptr<app::sidebar::TreeModel const> model;
+        app::sidebar::refresh(model, *app.library, app.todo_index, app.settings, state);
+        Shown out;
+        for (std::size_t i = 0; i < model->file_matches.size(); ++i) {
+            auto const* file = model->file_matches[i];
+            auto label = app::sidebar::document_label(app.settings, unsaved(), file->path, file->name, model->match_folders[i]);
+            out[key(file->path)] = shown(label.name, label.secondary, label.unsaved);
+        }
+        return out;
+    }
+    Shown palette(app::command_palette::PaletteMode mode) const
+    {
+        auto const palette = app::chooser::library_palette(app, mode);
+        Shown out;
+        for (auto const& entry : palette.entries) {
+            auto const& path = std::get<app::command_palette::OpenDocument>(entry.action).path;
+            out[key(path)] = shown(entry.title, entry.detail, app::sidebar::is_unsaved(unsaved(), path));
+        }
+        return out;
+    }
+    Shown tab_and_title() const
+    {
+        auto const* pane = app.pane(first);
+        return { { key(loose), shown(pane->title(), "", pane->shown_document_unsaved()) } };
+    }
+};
+
+// Every list, by the lists' own rules: the sidebar's rows name the notebook only while
+// two are set up and a folder only where two rows read the same; the palette's rows
+// always name the folder, or the kind at a notebook's top. Outside every notebook each
+// names the whole folder. Each shows the dot beside that text, never in its place.
+TEST_F(DocumentLabels, EveryListShowsTheNameTheFolderAndTheDot)
+{
+    using Mode = app::command_palette::PaletteMode;
+    auto const outside = (dir / "Elsewhere").string();
+    struct Road {
+        char const* list;
+        std::function<Shown()> rows;
+        Shown one_notebook;
+        Shown two_notebooks;
+    } const roads[] = {
+        { "sidebar Recent", [&] { return recent(); },
+            { { "sub/Intro.md", "Intro | sub •" }, { "other/Intro.md", "Intro | other" }, { "nb/Beta.md", "Beta | " }, { "Elsewhere/Loose.md", "Loose | " + outside + " •" } },
+            { { "sub/Intro.md", "Intro | Notes / sub •" }, { "other/Intro.md", "Intro | Notes / other" }, { "nb/Beta.md", "Beta | Notes" },
+                { "w2/Plan.md", "Plan | Work" }, { "Elsewhere/Loose.md", "Loose | " + outside + " •" } } },
+        { "sidebar Favorites", [&] { return favorites(); },
+            { { "sub/Intro.md", "Intro | sub •" }, { "other/Intro.md", "Intro | other" }, { "nb/Beta.md", "Beta | " }, { "Elsewhere/Loose.md", "Loose | " + outside + " •" } },
+            { { "sub/Intro.md", "Intro | Notes / sub •" }, { "other/Intro.md", "Intro | Notes / other" }, { "nb/Beta.md", "Beta | Notes" },
+                { "Elsewhere/Loose.md", "Loose | " + outside + " •" } } },
+        { "sidebar Find", [&] { return find(); },
+            { { "sub/Intro.md", "Intro | sub •" }, { "other/Intro.md", "Intro | other" } },
+            { { "sub/Intro.md", "Intro | Notes / sub •" }, { "other/Intro.md", "Intro | Notes / other" } } },
+        { "start page chooser", [&] { return palette(Mode::of(Mode::Tag::Chooser)); },
+            { { "sub/Intro.md", "Intro | sub •" }, { "other/Intro.md", "Intro | other" }, { "nb/Beta.md", "Beta | Note" }, { "Elsewhere/Loose.md", "Loose | " + outside + " •" } },
+            { { "sub/Intro.md", "Intro | Notes / sub •" }, { "other/Intro.md", "Intro | Notes / other" }, { "nb/Beta.md", "Beta | Notes" },
+                { "w2/Plan.md", "Plan | Work" }, { "Elsewhere/Loose.md", "Loose | " + outside + " •" } } },
+        { "window palette", [&] { return palette(Mode::of(Mode::Tag::OpenInThisPane)); },
+            { { "sub/Intro.md", "Intro | sub •" }, { "other/Intro.md", "Intro | other" }, { "nb/Beta.md", "Beta | Note" }, { "Elsewhere/Loose.md", "Loose | " + outside + " •" } },
+            { { "sub/Intro.md", "Intro | Notes / sub •" }, { "other/Intro.md", "Intro | Notes / other" }, { "nb/Beta.md", "Beta | Notes" },
+                { "w2/Plan.md", "Plan | Work" }, { "Elsewhere/Loose.md", "Loose | " + outside + " •" } } },
+        { "tab and title", [&] { return tab_and_title(); }, { { "Elsewhere/Loose.md", "Loose |  •" } }, { { "Elsewhere/Loose.md", "Loose |  •" } } },
+    };
+    for (auto const& road : roads) {
+        SCOPED_TRACE(road.list);
+        EXPECT_EQ(road.rows(), road.one_notebook);
+    }
+    add_second_notebook();
+    for (auto const& road : roads) {
+        SCOPED_TRACE(std::string(road.list) + ", two notebooks");
+        EXPECT_EQ(road.rows(), road.two_notebooks);
+    }
+}
+
+}

@@ -1,0 +1,240 @@
+// Every picker, name search and filter matches names by the finds' rule: a query
+// without accents finds a name with them, written composed or decomposed, and one with
+// accents only the names that carry them. One row per place that takes a query.
+
+#include "app/command_palette/model/entries.hpp"
+#include "app/command_palette/model/model.hpp"
+#include "app/keys/shortcuts_view.hpp"
+#include "app/node_links/node_links.hpp"
+#include "app/sidebar/fixture.hpp"
+#include "app/sidebar/model/search.hpp"
+#include "app/todos/lists.hpp"
+#include "fuzzy/fuzzy.hpp"
+#include "keymap/keymap.hpp"
+#include "library/search.hpp"
+#include "mindmap/editor/editor_fixture.hpp"
+#include "mindmap/editor/message.hpp"
+#include "note/doc/menus.hpp"
+#include "unicode/case.hpp"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Names = std::vector<std::string>;
+using mindmap::editor::MapMessage;
+using mindmap::editor::PickerEvent;
+
+// The names every place holds, as a person would have written them.
+std::string const COMPOSED = "R\u00E9sum\u00E9 nfc";
+std::string const DECOMPOSED = "Re\u0301sume\u0301 nfd";
+std::string const PLAIN = "resume plain";
+std::string const CAFE = "caf\u00E9 au lait";
+Names const NAMES { COMPOSED, DECOMPOSED, PLAIN, CAFE };
+
+// The names a picker's list shows, in the names' order, its own query row aside.
+Names picked(fuzzy::FilterList const& list)
+{
+    Names out;
+    for (auto const& row : list.rows)
+        if (row.kind == fuzzy::FilterRow::Kind::Item)
+            out.push_back((*list.entries)[row.entry].title);
+    std::sort(out.begin(), out.end(), [](auto const& a, auto const& b) {
+        return std::find(NAMES.begin(), NAMES.end(), a) < std::find(NAMES.begin(), NAMES.end(), b);
+    });
+    return out;
+}
+
+Names in_order(Names found)
+{
+    std::sort(found.begin(), found.end(), [](auto const& a, auto const& b) {
+        return std::find(NAMES.begin(), NAMES.end(), a) < std::find(NAMES.begin(), NAMES.end(), b);
+    });
+    return found;
+}
+
+Names connect_picker(std::string const& query)
+{
+    std::string map = R"({"version":1,"nodes":[{"id":"00000001","text":"Main"})";
+    for (std::size_t i = 0; i < NAMES.size(); ++i)
+        map += fmt::format(R"(,{{"id":"0000001{}","parent":"00000001","text":"{}"}})", i, NAMES[i]);
+    test::EditorFixture f(map + "]}");
+    f.editor.select_only(f.id_of("Main"));
+    (void)f.editor.update({ MapMessage::Command { command::Command::of(command::Kind::Connect) } });
+    (void)f.editor.update({ MapMessage::Picker { { PickerEvent::Query { query } } } });
+    return f.editor.picker ? picked(f.editor.picker->list) : Names {};
+}
+
+std::shared_ptr<std::vector<fuzzy::FilterEntry> const> note_entries()
+{
+    auto entries = std::make_shared<std::vector<fuzzy::FilterEntry>>();
+    for (auto const& name : NAMES)
+        entries->push_back(app::node_links::filter_entry({ name, "Notes", unicode::to_lower(name), 1 }));
+    return entries;
+}
+
+Names link_to_note_picker(std::string const& query)
+{
+    test::EditorFixture f;
+    auto links = std::make_shared<std::vector<std::string> const>(NAMES);
+    (void)f.editor.open_link_picker(f.id_of("Main"), note_entries(), links);
+    (void)f.editor.update({ MapMessage::Picker { { PickerEvent::Query { query } } } });
+    return f.editor.picker ? picked(f.editor.picker->list) : Names {};
+}
+
+Names note_link_picker(std::string const& query)
+{
+    fuzzy::FilterList list;
+    list.entries = note_entries();
+    fuzzy::rank_matches(list, query);
+    return picked(list);
+}
+
+Names tag_menu(std::string const& query)
+{
+    note::doc::TagMenu menu;
+    menu.known = std::make_shared<std::vector<std::string> const>(NAMES);
+    note::doc::filter_tags(menu, query);
+    Names out;
+    for (auto const& row : menu.rows)
+        if (row.kind == note::doc::TagRow::Kind::Known)
+            out.push_back(NAMES[row.tag]);
+    return in_order(out);
+}
+
+Names palette(std::string const& query)
+{
+    std::vector<app::SharedNotebook> notebooks { fixture::notebook("/n", {}) };
+    std::vector<app::command_palette::PaletteEntry> entries;
+    for (auto const& name : NAMES)
+        entries.push_back(app::sidebar::document_entry(notebooks, [](auto const&) { return false; }, "/n/" + name + ".md", library::DocumentKind::Note, name));
+    auto palette = app::command_palette::make_palette(app::command_palette::PaletteMode::of(app::command_palette::PaletteMode::Tag::Chooser), std::move(entries));
+    app::command_palette::filter(palette, query);
+    Names out;
+    for (auto row : palette.rows)
+        out.push_back(palette.entries[row].title);
+    return in_order(out);
+}
+
+Names notebook_search(std::string const& query)
+{
+    auto plan = library::search::query_terms(query);
+    Names out;
+    for (auto const& name : NAMES) {
+        library::FileSummary file;
+        file.path = "/n/" + name + ".md";
+        file.title = name;
+        file.title_folded = library::fold_for_search(name);
+        file.set_text("# " + name);
+        auto summary = std::make_shared<library::FileSummary const>(std::move(file));
+        if (library::search::match_text(summary, plan.terms, plan.phrase ? &*plan.phrase : nullptr))
+            out.push_back(name);
+    }
+    return out;
+}
+
+app::LibraryModel library_of_names()
+{
+    std::vector<library::TreeEntry> files;
+    for (auto const& name : NAMES)
+        files.push_back(fixture::file("/n/" + name + ".md"));
+    return app::LibraryModel::of({ fixture::notebook("/n", std::move(files)) });
+}
+
+Names sidebar_names(std::string const& query)
+{
+    auto library = library_of_names();
+    app::TodoIndex todos;
+    Names out;
+    for (auto const* file : app::sidebar::file_matches(library, todos, app::sidebar::search_text(query), std::nullopt, settings::SortOrder::Name))
+        out.push_back(file->name);
+    return in_order(out);
+}
+
+app::TodoIndex todos_named()
+{
+    app::TodoIndex index;
+    std::size_t i = 0;
+    for (auto const& name : NAMES)
+        fixture::set_file(index, fmt::format("/n/note {}.md", i++), { fixture::todo(name, 1) });
+    return index;
+}
+
+Names sidebar_todos(std::string const& query)
+{
+    auto index = todos_named();
+    app::sidebar::TodoMatcher matcher(index, app::sidebar::search_text(query), std::nullopt);
+    Names out;
+    while (auto match = matcher.next())
+        out.push_back(match->todo->text);
+    return out;
+}
+
+Names todos_view(std::string const& query)
+{
+    auto index = todos_named();
+    app::todos::Notebooks notebooks { { "Notes", "/n" } };
+    auto const filter = app::todos::parse_filter(query, std::nullopt);
+    app::todos::GroupWalk walk { index, notebooks, filter, std::nullopt, false };
+    Names out;
+    while (auto group = app::todos::next_group(walk))
+        for (auto const* todo : group->todos)
+            out.push_back(todo->text);
+    return out;
+}
+
+Names shortcuts_filter(std::string const& query)
+{
+    auto const keymap = keymap::current();
+    Names out;
+    for (auto const& name : NAMES)
+        if (app::keys::shortcut_matches(app::sidebar::search_text(query), name, keymap::Action::none(), *keymap, {}))
+            out.push_back(name);
+    return out;
+}
+
+TEST(NameMatching, EveryPickerAndFilterFindsNamesAsTheFindsDo)
+{
+    struct Road {
+        char const* name;
+        std::function<Names(std::string const&)> matches;
+    };
+    Road const roads[] = {
+        { "the connect picker", connect_picker },
+        { "a node's link-to-note picker", link_to_note_picker },
+        { "a note's link picker", note_link_picker },
+        { "a note's tag menu", tag_menu },
+        { "the palette's documents", palette },
+        { "the notebook search", notebook_search },
+        { "the sidebar's Find, names", sidebar_names },
+        { "the sidebar's Find, todos", sidebar_todos },
+        { "the Todos view's filter", todos_view },
+        { "the Keyboard Shortcuts filter", shortcuts_filter },
+    };
+    struct Query {
+        std::string typed;
+        Names expected;
+    };
+    Query const queries[] = {
+        { "resume", { COMPOSED, DECOMPOSED, PLAIN } },
+        { "RESUME", { COMPOSED, DECOMPOSED, PLAIN } },
+        { "r\u00E9sum\u00E9", { COMPOSED, DECOMPOSED } },
+        { "re\u0301sume\u0301", { COMPOSED, DECOMPOSED } },
+        { "cafe", { CAFE } },
+        { "caf", { CAFE } },
+        { "cafe\u0301", { CAFE } },
+    };
+    for (auto const& road : roads) {
+        for (auto const& query : queries) {
+            SCOPED_TRACE(fmt::format("{}: {}", road.name, query.typed));
+            EXPECT_EQ(road.matches(query.typed), query.expected);
+        }
+    }
+}
+
+}

@@ -1,0 +1,155 @@
+// A word typed in a style of its own, by every road that makes a new inline style,
+// into the shapes real notes have: the written note holds every line as it was read,
+// and the typed line only gains the word and its markers.
+#include "note/message.hpp"
+
+#include "doc_driver.hpp"
+
+#include "../typed_lines.hpp"
+
+#include <gtest/gtest.h>
+
+#include <variant>
+
+using namespace drive;
+using note::NoteMessage;
+using note::edit::EditAction;
+
+namespace {
+
+// Where the caret stands in a shape's Markdown; no part of the note.
+constexpr std::string_view CARET = "\uE000";
+
+struct Type {
+    std::string_view text;
+};
+struct Format {
+    FormatCode code;
+};
+struct Paste {
+    std::string_view text;
+};
+// Shift+Left, once per character.
+struct SelectBack {
+    std::uint64_t chars;
+};
+using Step = std::variant<Type, Format, Paste, SelectBack>;
+
+void run(Doc& doc, Step const& step)
+{
+    if (auto const* type = std::get_if<Type>(&step)) {
+        for (char c : type->text)
+            (void)doc.update(NoteMessage::of_edit(EditAction::insert(std::string(1, c))));
+    } else if (auto const* format = std::get_if<Format>(&step)) {
+        (void)doc.update(NoteMessage::format(format->code));
+    } else if (auto const* paste = std::get_if<Paste>(&step)) {
+        (void)doc.update(NoteMessage::of_edit(EditAction::paste(std::string(paste->text))));
+    } else if (auto const* back = std::get_if<SelectBack>(&step)) {
+        DocPos const caret = doc.selection.caret;
+        doc.set_selection({ caret, { caret.block, caret.offset - back->chars } });
+    }
+}
+
+// How a user types " B" with "B" in a style of its own, and the Markdown that puts in
+// the line: in plain text, and at the end of an italic run, where the caret takes the
+// italic (a paste does not). The keys and the toolbar's buttons send the note the same
+// format message.
+struct Road {
+    std::string_view name;
+    std::vector<Step> steps;
+    std::string_view written;
+    std::string_view in_italics;
+};
+
+std::vector<Road> const& roads()
+{
+    using enum FormatCode;
+    static std::vector<Road> const all {
+        { "Ctrl+B", { Type { " " }, Format { Bold }, Type { "B" }, Format { Bold } }, " **B**", " **B**" },
+        { "Ctrl+I", { Type { " " }, Format { Italic }, Type { "B" }, Format { Italic } }, " *B*", "_ B" },
+        { "strikethrough by key", { Type { " " }, Format { Strikethrough }, Type { "B" }, Format { Strikethrough } }, " ~~B~~", " ~~B~~" },
+        { "code by key", { Type { " " }, Format { InlineCode }, Type { "B" }, Format { InlineCode } }, " `B`", " `B`" },
+        { "Ctrl+B on the word typed", { Type { " B" }, SelectBack { 1 }, Format { Bold } }, " **B**", " **B**" },
+        { "typed stars, bold", { Type { " **B**" } }, " **B**", " **B**" },
+        { "typed star, italic", { Type { " *B*" } }, " *B*", " B" },
+        { "typed underscore, italic", { Type { " _B_" } }, " _B_", " B" },
+        { "typed tildes", { Type { " ~~B~~" } }, " ~~B~~", " ~~B~~" },
+        { "typed backticks", { Type { " `B`" } }, " `B`", " `B`" },
+        { "pasted bold", { Paste { " **B**" } }, " **B**", "_ **B**" },
+        { "pasted italic", { Paste { " _B_" } }, " _B_", "_ _B_" },
+    };
+    return all;
+}
+
+// A note with the caret marked once: in plain text, or before the mark that closes
+// an italic run, which text typed without italics closes instead.
+struct Shape {
+    std::string_view name;
+    std::string_view markdown;
+    bool in_italics { false };
+};
+
+Shape const SHAPES[] = {
+    { "a reference link on a later line", "Line one\uE000\nline two\n[`pool`][]\nline four\n\n[`pool`]: pool.md\n" },
+    { "reference links, typed in the middle of a line", "Read [the docs][ref] and\nthe [`pool`][] or\u00a0[ref]\nline\uE000 three\n\n[ref]: https://example.org/docs\n[`pool`]: pool.md\n" },
+    { "reference links, typed at the block's end", "A [link][ref] here\nand [ref][] there\uE000\n\n[ref]: https://example.org/docs\n" },
+    { "an autolink on a later line", "Line one\uE000\nline two <https://example.org/terms>\nline three\n" },
+    { "an autolink on the typed line", "See <https://example.org/terms>\uE000 and more\nline two\n" },
+    { "a code span across a line break", "Line one `code\nspan` two\uE000\nline three\n" },
+    { "a code span across a line break, typed above it", "Line one\uE000\nline `code\nspan` two\n" },
+    { "italics of both marks on other lines", "*First line in italics*\nplain line\uE000\n_third line in italics_\n" },
+    { "typed at the end of an italic line", "*First line in italics*\n_second line in italics\uE000_\n", true },
+    { "escapes", "Costs \\*not\\* \\_this\\_ \\[x\\] and \\#tag\uE000\nline \\<two\\>\n" },
+    { "hard breaks", "Ends in a backslash\uE000\\\nends in two spaces  \nline three\n" },
+    { "no-break spaces", "When\u00a0**Strict**\u00a0is on\uE000\nand&nbsp;this&#160;line\n" },
+    { "a list item's second line", "- item with [link][ref]\n  second line\uE000\n- next <https://x.org>\n\n[ref]: https://example.org\n" },
+    { "a quote", "> quoted *line*\n> second\uE000 line\n> third `code\n> span`\n" },
+};
+
+// The note without the caret mark, and where the caret is in it.
+std::pair<std::string, DocPos> placed(std::string_view markdown)
+{
+    std::size_t const mark = markdown.find(CARET);
+    std::string const with_mark(markdown);
+    auto const model = note::markdown::parse(with_mark);
+    for (std::uint64_t b = 0; b < model.blocks.size(); ++b) {
+        std::size_t const at = model.blocks[b]->text.find(CARET);
+        if (at != std::string::npos)
+            return { std::string(markdown.substr(0, mark)) + std::string(markdown.substr(mark + CARET.size())), { b, at } };
+    }
+    ADD_FAILURE() << "no caret in the text of a block";
+    return {};
+}
+
+// The shape's Markdown with `written` at the caret; a mark that closes the italic
+// run before the caret stands at the start of `written` instead.
+std::string with_typed(Shape const& shape, std::string_view written)
+{
+    std::string_view const markdown = shape.markdown;
+    std::size_t const mark = markdown.find(CARET);
+    std::string_view after = markdown.substr(mark + CARET.size());
+    if (shape.in_italics && written.starts_with(after.front()))
+        after.remove_prefix(1);
+    return std::string(markdown.substr(0, mark)) + std::string(written) + std::string(after);
+}
+
+}
+
+TEST(NoteStyledTyping, EveryRoadIntoEveryShapeChangesOnlyTheTypedWord)
+{
+    for (auto const& shape : SHAPES) {
+        auto const [note, caret] = placed(shape.markdown);
+        for (auto const& road : roads()) {
+            SCOPED_TRACE(std::string(shape.name) + ", " + std::string(road.name));
+            Doc doc = doc_of(note);
+            doc.selection = DocSelection::at(caret);
+            for (auto const& step : road.steps)
+                run(doc, step);
+            EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(with_typed(shape, shape.in_italics ? road.in_italics : road.written)));
+            // The space between an italic run and text after it without italics reads
+            // back with the style the writer gives it, plain or italic as they share.
+            if (!shape.in_italics)
+                EXPECT_EQ(reread_difference(doc), "");
+        }
+    }
+}
