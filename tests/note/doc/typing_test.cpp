@@ -235,6 +235,22 @@ TEST(NoteTyping, EnterLeavesATableByAnEmptyLastRow)
         check(c);
 }
 
+// What is typed after verbatim Markdown (a link's definition, HTML, a footnote, front
+// matter) is a paragraph of its own, as the file reads it back.
+TEST(NoteTyping, EnterAtTheEndOfVerbatimMarkdownOpensAParagraph)
+{
+    Typed const cases[] = {
+        { "a link definition ending the note", "Read [Guide].\n\n[Guide]: https://example.com\n", { 1, 28 }, "\n\n\nNew line with **bold**",
+            "Read [Guide].\n\n[Guide]: https://example.com\n\n\n\nNew line with **bold**\n", { 4, 18 } },
+        { "an HTML block before a paragraph", "<div>\nx\n</div>\n\nnext\n", { 0, 14 }, "\nAfter", "<div>\nx\n</div>\n\nAfter\n\nnext\n", { 1, 5 } },
+        { "a footnote's definition", "Text[^1]\n\n[^1]: the note\n", { 1, 14 }, "\nAfter", "Text[^1]\n\n[^1]: the note\n\nAfter\n", { 2, 5 } },
+        { "front matter", "---\na: 1\n---\n", { 0, 12 }, "\nAfter", "---\na: 1\n---\n\nAfter\n", { 1, 5 } },
+        { "inside a link definition Enter stays a line feed", "[Guide]: https://example.com\n", { 0, 8 }, "\n", "[Guide]:\n https://example.com\n", { 0, 9 } },
+    };
+    for (auto const& c : cases)
+        check(c);
+}
+
 TEST(NoteTyping, DeletionByUnit)
 {
     struct Case {
