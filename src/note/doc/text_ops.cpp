@@ -72,6 +72,14 @@ bool is_blank_top_paragraph(Block const& block)
     return block.kind.is(Tag::Paragraph) && block.depth == 0 && block.text.empty();
 }
 
+// A heading is one line in Markdown: a line break in its text would be read back as the
+// start of a paragraph, so the breaks that come into it are spaces.
+void keep_heading_one_line(Block& block)
+{
+    if (block.kind.is(Tag::Heading))
+        std::replace(block.text.begin(), block.text.end(), '\n', ' ');
+}
+
 }
 
 void ParseSource::replace(std::optional<ParseSource>& target, std::optional<ParseSource> const& source)
@@ -115,6 +123,7 @@ void Block::insert_text(std::uint64_t offset, std::string_view inserted, SpanSty
     std::size_t const k = split_span_at(offset);
     insert_into(text, offset, inserted);
     spans.insert(spans.begin() + static_cast<std::ptrdiff_t>(k), Span::styled(inserted.size(), style));
+    keep_heading_one_line(*this);
     Span::normalize(*this);
 }
 
@@ -134,7 +143,14 @@ void Block::insert_spans(std::uint64_t offset, std::string_view inserted, std::s
     std::size_t const k = split_span_at(offset);
     insert_into(text, offset, inserted);
     spans.insert(spans.begin() + static_cast<std::ptrdiff_t>(k), added.begin(), added.end());
+    keep_heading_one_line(*this);
     Span::normalize(*this);
+}
+
+void Block::set_kind(BlockKind to)
+{
+    kind = to;
+    keep_heading_one_line(*this);
 }
 
 bool Block::same_content(Block const& a, Block const& b)
@@ -169,12 +185,6 @@ Block& block_mut(std::vector<SharedBlock>& blocks, std::size_t index)
 DocPos DocModel::insert_text(std::uint64_t index, std::uint64_t offset, std::string_view text, SpanStyle const& style)
 {
     Block& block = block_mut(blocks, index);
-    std::string one_line;
-    if (block.kind.is(Tag::Heading) && text.find('\n') != std::string_view::npos) {
-        one_line = text;
-        std::replace(one_line.begin(), one_line.end(), '\n', ' ');
-        text = one_line;
-    }
     if (block.kind.is(Tag::Divider) && !text.empty())
         block.kind = BlockKind::paragraph();
     block.insert_text(offset, text, style);

@@ -43,6 +43,21 @@ void press(Doc& doc, std::string_view keys)
     }
 }
 
+// A step pastes what follows "\x01", gives the caret's block the heading level after
+// "\x02" (0 for text) as the toolbar's menu does, types what follows "\x03" at once (as an
+// input method hands text over), or presses its keys.
+void take_step(Doc& doc, std::string_view step)
+{
+    if (step.starts_with('\x03'))
+        (void)doc.update(NoteMessage::of_edit(EditAction::insert(std::string(step.substr(1)))));
+    else if (step.starts_with('\x01'))
+        (void)doc.update(NoteMessage::of_edit(EditAction::paste(std::string(step.substr(1)))));
+    else if (step.starts_with('\x02'))
+        (void)doc.update(NoteMessage::format(note::doc::FormatCode::Text, static_cast<std::uint8_t>(step[1] - '0')));
+    else
+        press(doc, step);
+}
+
 struct Typed {
     std::string_view name;
     std::string_view note;
@@ -148,12 +163,8 @@ TEST(NoteTyping, EmphasisKeepsItsDelimiter)
         SCOPED_TRACE(c.name);
         Doc doc = doc_of(std::string(c.note));
         doc.selection = DocSelection::at(c.caret);
-        for (std::string_view const step : c.steps) {
-            if (step.starts_with('\x01'))
-                (void)doc.update(NoteMessage::of_edit(EditAction::paste(std::string(step.substr(1)))));
-            else
-                press(doc, step);
-        }
+        for (std::string_view const step : c.steps)
+            take_step(doc, step);
         EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(c.written));
     }
 }
@@ -233,6 +244,40 @@ TEST(NoteTyping, EnterLeavesATableByAnEmptyLastRow)
     };
     for (auto const& c : cases)
         check(c);
+}
+
+// A heading is one line of the file: whatever brings a line break into one, typed,
+// pasted, joined or turned into a heading, the page shows the heading the file reads.
+TEST(NoteTyping, AHeadingStaysOneLineByEveryRoad)
+{
+    std::string_view const note = "### Meta data\n\nline one\nline two\n";
+    struct Case {
+        std::string_view name;
+        DocSelection selection;
+        std::vector<std::string_view> steps;
+        std::string_view written;
+    } const cases[] = {
+        { "a paste of two lines, then typing", DocSelection::at({ 0, 9 }), { "\x01 one\ntwo ", "three" },
+            "### Meta data one two three\n\nline one\nline two\n" },
+        { "a paste of two paragraphs", DocSelection::at({ 0, 9 }), { "\x01 one\ntwo\n\nlast" },
+            "### Meta data one two\n\nlast\n\nline one\nline two\n" },
+        { "text with a line feed typed at once", DocSelection::at({ 0, 9 }), { "\x03 a\nb" }, "### Meta data a b\n\nline one\nline two\n" },
+        { "Delete at its end", DocSelection::at({ 0, 9 }), { "\x7f" }, "### Meta dataline one line two\n" },
+        { "Backspace at the next paragraph's start", DocSelection::at({ 1, 0 }), { "\b" }, "### Meta dataline one line two\n" },
+        { "a selection from it into the paragraph typed over", { { 0, 4 }, { 1, 4 } }, { "X" }, "### MetaX one line two\n" },
+        { "a heading marker typed before two lines", DocSelection::at({ 1, 0 }), { "## " }, "### Meta data\n\n## line one line two\n" },
+        { "a heading level given to two lines", DocSelection::at({ 1, 2 }), { "\x02" "2" }, "### Meta data\n\n## line one line two\n" },
+        { "a line break ends it", DocSelection::at({ 0, 9 }), { "\rx" }, "### Meta data\n\nx\n\nline one\nline two\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc doc = doc_of(std::string(note));
+        doc.selection = c.selection;
+        for (std::string_view const step : c.steps)
+            take_step(doc, step);
+        EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(c.written));
+        EXPECT_EQ(reread_difference(doc), "");
+    }
 }
 
 // What is typed after verbatim Markdown (a link's definition, HTML, a footnote, front
