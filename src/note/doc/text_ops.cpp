@@ -2,6 +2,7 @@
 // so blocks that undo snapshots still hold stay as they were.
 #include "note/doc.hpp"
 #include "note/edit/spans.hpp"
+#include "note/edit/table.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -185,6 +186,12 @@ Block& block_mut(std::vector<SharedBlock>& blocks, std::size_t index)
 DocPos DocModel::insert_text(std::uint64_t index, std::uint64_t offset, std::string_view text, SpanStyle const& style)
 {
     Block& block = block_mut(blocks, index);
+    // The page shows a table as cells: what goes in at one stays in it.
+    std::string cell;
+    if (block.kind.is(Tag::Raw) && text.find_first_of("|\n") != std::string_view::npos && edit::is_table(block.text)) {
+        cell = edit::as_cell_text(text);
+        text = cell;
+    }
     if (block.kind.is(Tag::Divider) && !text.empty())
         block.kind = BlockKind::paragraph();
     block.insert_text(offset, text, style);

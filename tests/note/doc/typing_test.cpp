@@ -1,5 +1,6 @@
 // Keys typed into notes through the pane's update, read back as Markdown and
 // the caret where it ended.
+#include "note/edit/table.hpp"
 #include "note/message.hpp"
 
 #include "doc_driver.hpp"
@@ -43,13 +44,25 @@ void press(Doc& doc, std::string_view keys)
     }
 }
 
+// Images dropped on the note, their copies' links one a line, as the copies come back.
+NoteMessage images_attached(std::string_view links)
+{
+    NoteMessage m { NoteMessage::Tag::ImagesAttached };
+    for (std::string_view const line : test::lines_of(links))
+        m.texts.emplace_back(line.substr(0, line.find('\n')));
+    return m;
+}
+
 // A step pastes what follows "\x01", gives the caret's block the heading level after
 // "\x02" (0 for text) as the toolbar's menu does, types what follows "\x03" at once (as an
-// input method hands text over), or presses its keys.
+// input method hands text over), drops the images whose links follow "\x04", or presses
+// its keys.
 void take_step(Doc& doc, std::string_view step)
 {
     if (step.starts_with('\x03'))
         (void)doc.update(NoteMessage::of_edit(EditAction::insert(std::string(step.substr(1)))));
+    else if (step.starts_with('\x04'))
+        (void)doc.update(images_attached(step.substr(1)));
     else if (step.starts_with('\x01'))
         (void)doc.update(NoteMessage::of_edit(EditAction::paste(std::string(step.substr(1)))));
     else if (step.starts_with('\x02'))
@@ -294,6 +307,36 @@ TEST(NoteTyping, EnterAtTheEndOfVerbatimMarkdownOpensAParagraph)
     };
     for (auto const& c : cases)
         check(c);
+}
+
+// Text that goes into a table's cell by any road stays in that cell: its pipes are
+// escaped and its line breaks spaces, so the row keeps its columns.
+TEST(NoteTyping, TextIntoATableCellStaysInTheCell)
+{
+    std::string_view const table = "| k | v |\n|---|---|\n| b | **bold** |\n\nafter\n";
+    struct Case {
+        std::string_view name;
+        std::vector<std::string_view> steps;
+        std::string_view row;
+    } const cases[] = {
+        { "a paste holding a pipe, then typing", { "\x01  two | three  ", "Z" }, "| b  two \\| three  Z | **bold** |\n" },
+        { "a pipe typed", { "x|y" }, "| bx\\|y | **bold** |\n" },
+        { "a pipe typed at once", { "\x03x|y" }, "| bx\\|y | **bold** |\n" },
+        { "a paste of two lines", { "\x01one\ntwo" }, "| bone two | **bold** |\n" },
+        { "a paste of a table", { "\x01| p |\n|---|" }, "| b\\| p \\| \\|---\\| | **bold** |\n" },
+        { "a line break", { "\rc" }, "| b c | **bold** |\n" },
+        { "images dropped", { "\x04" "a.png\nb|c.png" }, "| b![](a.png) ![](b\\|c.png) | **bold** |\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc doc = doc_of(std::string(table));
+        doc.selection = DocSelection::at({ 0, 23 });
+        for (std::string_view const step : c.steps)
+            take_step(doc, step);
+        std::string const written = "| k | v |\n|---|---|\n" + std::string(c.row) + "\nafter\n";
+        EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(written));
+        EXPECT_EQ(note::edit::table_cells(doc.model.blocks[0]->text).back().size(), 2u);
+    }
 }
 
 TEST(NoteTyping, DeletionByUnit)
