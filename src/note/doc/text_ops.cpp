@@ -73,12 +73,13 @@ bool is_blank_top_paragraph(Block const& block)
     return block.kind.is(Tag::Paragraph) && block.depth == 0 && block.text.empty();
 }
 
-// A heading is one line in Markdown: a line break in its text would be read back as the
-// start of a paragraph, so the breaks that come into it are spaces.
-void keep_heading_one_line(Block& block)
+// A heading is one line in Markdown: a line break that comes into its text would be read
+// back as the start of a paragraph, so it is a space. The lines of an underlined heading
+// as read stay its own.
+void keep_heading_one_line(Block& block, std::uint64_t start, std::uint64_t end)
 {
     if (block.kind.is(Tag::Heading))
-        std::replace(block.text.begin(), block.text.end(), '\n', ' ');
+        std::replace(block.text.begin() + static_cast<std::ptrdiff_t>(start), block.text.begin() + static_cast<std::ptrdiff_t>(end), '\n', ' ');
 }
 
 }
@@ -124,7 +125,7 @@ void Block::insert_text(std::uint64_t offset, std::string_view inserted, SpanSty
     std::size_t const k = split_span_at(offset);
     insert_into(text, offset, inserted);
     spans.insert(spans.begin() + static_cast<std::ptrdiff_t>(k), Span::styled(inserted.size(), style));
-    keep_heading_one_line(*this);
+    keep_heading_one_line(*this, offset, offset + inserted.size());
     Span::normalize(*this);
 }
 
@@ -144,14 +145,14 @@ void Block::insert_spans(std::uint64_t offset, std::string_view inserted, std::s
     std::size_t const k = split_span_at(offset);
     insert_into(text, offset, inserted);
     spans.insert(spans.begin() + static_cast<std::ptrdiff_t>(k), added.begin(), added.end());
-    keep_heading_one_line(*this);
+    keep_heading_one_line(*this, offset, offset + inserted.size());
     Span::normalize(*this);
 }
 
 void Block::set_kind(BlockKind to)
 {
     kind = to;
-    keep_heading_one_line(*this);
+    keep_heading_one_line(*this, 0, text.size());
 }
 
 bool Block::same_content(Block const& a, Block const& b)
