@@ -39,11 +39,20 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Keys {
+    struct Sent {
+        Clock::time_point at;
+        // Sent while the notebooks were read, else before (the yardstick's) or after.
+        bool reading;
+        bool yardstick;
+    };
     std::mutex mutex;
     // Keys sent and not yet shown, oldest first (with the mutex).
-    std::vector<Clock::time_point> waiting;
+    std::vector<Sent> waiting;
     std::atomic<QWindow*> window { nullptr };
     std::atomic<bool> stop { false };
+    // Whether the keys sent now count for the yardstick or while reading.
+    std::atomic<bool> yardstick { false };
+    std::atomic<bool> reading_now { false };
     std::size_t sent { 0 };
     std::size_t shown { 0 };
     std::vector<double> idle_ms;
@@ -87,7 +96,7 @@ void type(Keys& keys)
         if (!window || keys.stop)
             continue;
         std::lock_guard lock(keys.mutex);
-        keys.waiting.push_back(Clock::now());
+        keys.waiting.push_back({ Clock::now(), keys.reading_now, keys.yardstick });
         ++keys.sent;
         QGuiApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_W, Qt::ShiftModifier, QStringLiteral("W")));
         QGuiApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_W, Qt::ShiftModifier, QStringLiteral("W")));
@@ -138,20 +147,26 @@ int main(int argc, char** argv)
         auto now = Clock::now();
         if (keys->reading())
             keys->updates.emplace_back(std::chrono::duration<double, std::milli>(now - before).count(), kind);
+        // The first half second is the window's own start.
+        keys->yardstick = !keys->reading_started && now - started > std::chrono::milliseconds(500);
         if (!keys->reading_started && now - started > std::chrono::milliseconds(1500)) {
             keys->reading_started = now;
+            keys->reading_now = true;
+            keys->yardstick = false;
             for (std::size_t i = 0; i < count; ++i)
                 app.settings.notebooks.push_back(settings::Notebook { "Book " + std::to_string(i + 1), notebooks[i]->folder });
             return app::Task::batch(std::move(task), app.load_notebooks());
         }
         if (keys->reading() && read_whole(app, count)) {
             keys->reading_ended = now;
+            keys->reading_now = false;
             keys->stop = true;
-            return app::Task::batch(std::move(task), app::Task(kit::core::sleep(std::chrono::milliseconds(300))).chain(app::Task(kit::core::exit())));
+            // Time for the keys still waiting to show.
+            return app::Task::batch(std::move(task), app::Task(kit::core::sleep(std::chrono::seconds(3))).chain(app::Task(kit::core::exit())));
         }
         return task;
     };
-    application.view = [keys, started](app::App const& app, kit::core::WindowId id) {
+    application.view = [keys](app::App const& app, kit::core::WindowId id) {
         auto view = app.view(id);
         if (!keys->window)
             for (QWindow* window : QGuiApplication::topLevelWindows())
@@ -162,13 +177,13 @@ int main(int argc, char** argv)
         auto const held = typed_in_note(app);
         std::lock_guard lock(keys->mutex);
         while (keys->shown < held && !keys->waiting.empty()) {
-            double const ms = std::chrono::duration<double, std::milli>(now - keys->waiting.front()).count();
+            auto const sent = keys->waiting.front();
+            double const ms = std::chrono::duration<double, std::milli>(now - sent.at).count();
             keys->waiting.erase(keys->waiting.begin());
             ++keys->shown;
-            // The first half second is the window's own start.
-            if (keys->reading())
+            if (sent.reading)
                 keys->reading_ms.push_back(ms);
-            else if (!keys->reading_started && now - started > std::chrono::milliseconds(500))
+            else if (sent.yardstick)
                 keys->idle_ms.push_back(ms);
         }
         return view;

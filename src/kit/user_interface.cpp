@@ -97,6 +97,7 @@ void UserInterface::operate(Operation& op)
     if (m_overlay)
         m_overlay->operate(Layout(m_overlay_layout), op);
     m_root.widget().operate(*m_tree, Layout(m_layout), op);
+    op.tree_finished();
 }
 
 QImage render_offscreen(Element root, Tree& tree, Size size, Theme const& theme, float scale, Cursor cursor)

@@ -241,7 +241,7 @@ void Window::keep_focus()
     if (find.any_focused || !find.wanted_found)
         return;
     auto focus = core::operation::focus(*m_focused);
-    m_ui->operate(*focus);
+    core::operation::run(*focus, [this](core::Operation& pass) { m_ui->operate(pass); }, [](AnyMessage) {});
 }
 
 void Window::remember_focus()

@@ -26,8 +26,8 @@ namespace {
 constexpr std::size_t MAX_LIST_DEPTH = 255;
 
 // A note's text is valid UTF-8, which never holds this byte: while a todo's or a
-// heading's text is put together it stands for a "#" of a link's text or of code,
-// which opens no tag, and becomes "#" again once the text is cleaned.
+// heading's text is put together it stands for a "#" of a link's text, of code, or
+// written escaped, which opens no tag, and becomes "#" again once the text is cleaned.
 constexpr char UNTAGGED_HASH = '\xFF';
 
 void append_untagged(std::string& out, std::string_view text)
@@ -191,11 +191,19 @@ private:
                 break;
             }
             break;
-        case EventKind::Text:
+        case EventKind::Text: {
+            std::string_view text = event.text;
+            std::string untagged;
+            if (note::parse::opens_with_written_hash(m_text, event)) {
+                untagged = text;
+                untagged.front() = UNTAGGED_HASH;
+                text = untagged;
+            }
             if (!m_pending && !m_in_code && m_link_depth == 0)
-                m_tags.add_all(event.text);
-            append_text(event.text, event.range);
+                m_tags.add_all(text);
+            append_text(text, event.range);
             break;
+        }
         case EventKind::Code:
             append_text(event.text, event.range, true);
             break;

@@ -128,12 +128,12 @@ bool SpanStyle::operator==(SpanStyle const& other) const
 
 Span Span::styled(std::uint64_t len, SpanStyle const& style)
 {
-    return { len, style.link, style.bold, style.italic, style.strikethrough, style.code, style.raw, style.underscore };
+    return { len, style.link, style.bold, style.italic, style.strikethrough, style.code, style.raw, style.underscore, style.bold_underscore };
 }
 
 SpanStyle Span::style() const
 {
-    return { link, bold, italic, strikethrough, code, raw, underscore };
+    return { link, bold, italic, strikethrough, code, raw, underscore, bold_underscore };
 }
 
 std::vector<tags::TextRange> untagged_ranges(Block const& block)

@@ -110,9 +110,10 @@ struct SpanStyle {
     bool strikethrough { false };
     bool code { false };
     bool raw { false };
-    // Italic written with underscores, as typed or read: how it is written, not a
-    // style, so styles compare without it.
+    // Italic, and bold, written with underscores, as typed or read: how they are
+    // written, not styles, so styles compare without them.
     bool underscore { false };
+    bool bold_underscore { false };
 
     // Links compare by their bytes.
     bool operator==(SpanStyle const& other) const;
@@ -129,8 +130,9 @@ struct Span {
     bool strikethrough { false };
     bool code { false };
     bool raw { false };
-    // As the style's: spans compare and merge without it.
+    // As the style's: spans compare and merge without them.
     bool underscore { false };
+    bool bold_underscore { false };
 
     static Span styled(std::uint64_t len, SpanStyle const& style);
     SpanStyle style() const;

@@ -47,6 +47,7 @@ struct InlineStyle {
     bool strikethrough { false };
     bool in_link { false };
     bool underscore { false };
+    bool bold_underscore { false };
 };
 
 // What a piece of a run holds besides its style: text, a code span's content, or
@@ -55,6 +56,12 @@ enum class PieceKind : std::uint8_t {
     Text,
     Code,
     Raw,
+};
+
+// Whether a piece's text starts with a "#" written escaped or as a reference.
+enum class Written : std::uint8_t {
+    AsRead,
+    OtherHash,
 };
 
 // Whether a link as written, "[" and its label first, has a label of white space alone,
@@ -90,17 +97,19 @@ public:
         m_open_text.clear();
     }
 
-    // The text of `start` to `end` reads as `text`.
-    void push_range(InlineStyle const& style, PieceKind kind, std::uint64_t start, std::uint64_t end, std::string_view text)
+    // The text of `start` to `end` reads as `text`, which may open with a "#" written
+    // otherwise.
+    void push_range(InlineStyle const& style, PieceKind kind, std::uint64_t start, std::uint64_t end, std::string_view text,
+        Written written = Written::AsRead)
     {
         if (!m_pieces.empty() && (m_detail == Detail::TextOnly || joins_last(style, kind, start, end, text))) {
-            note_untagged_hashes(style, kind, text, m_open_text.size());
+            note_untagged_hashes(style, kind, text, m_open_text.size(), written);
             m_open_text += text;
             m_pieces.back().end = end;
             return;
         }
         open(style, kind, start, end, text);
-        note_untagged_hashes(style, kind, text, 0);
+        note_untagged_hashes(style, kind, text, 0, written);
     }
 
     std::vector<InlinePiece> take()
@@ -113,11 +122,15 @@ public:
 private:
     static bool linked(InlineStyle const& style, PieceKind kind) { return style.in_link && kind != PieceKind::Raw; }
 
-    // The text alone keeps no links or code, but where their texts hold a "#": it
-    // opens no tag.
-    void note_untagged_hashes(InlineStyle const& style, PieceKind kind, std::string_view text, std::size_t base)
+    // The text alone keeps no links, code or escapes, but where their texts hold a
+    // "#": it opens no tag.
+    void note_untagged_hashes(InlineStyle const& style, PieceKind kind, std::string_view text, std::size_t base, Written written)
     {
-        if (m_detail != Detail::TextOnly || !(linked(style, kind) || kind == PieceKind::Code))
+        if (m_detail != Detail::TextOnly)
+            return;
+        if (written == Written::OtherHash && !(linked(style, kind) || kind == PieceKind::Code))
+            m_pieces.back().untagged_hashes.push_back(static_cast<std::uint32_t>(base));
+        if (!(linked(style, kind) || kind == PieceKind::Code))
             return;
         for (auto at = text.find('#'); at != std::string_view::npos; at = text.find('#', at + 1))
             m_pieces.back().untagged_hashes.push_back(static_cast<std::uint32_t>(base + at));
@@ -167,6 +180,7 @@ void Pieces::open(InlineStyle const& style, PieceKind kind, std::uint64_t start,
     piece.bold = style.bold;
     piece.italic = style.italic;
     piece.underscore = style.underscore;
+    piece.bold_underscore = style.bold_underscore;
     piece.strikethrough = style.strikethrough;
     piece.code = kind == PieceKind::Code;
     piece.in_link = linked(style, kind);
@@ -371,6 +385,7 @@ std::vector<InlinePiece> Scan::inline_text()
                 style.underscore = start.range.start < m_text.size() && m_text[start.range.start] == '_';
             } else if (start.tag == Tag::Strong) {
                 style.bold = true;
+                style.bold_underscore = start.range.start < m_text.size() && m_text[start.range.start] == '_';
             } else if (start.tag == Tag::Strikethrough) {
                 style.strikethrough = true;
             } else {
@@ -404,7 +419,8 @@ std::vector<InlinePiece> Scan::inline_text()
             break;
         case EventKind::Text: {
             Event const& text = *take();
-            push(PieceKind::Text, text.range.start, text.range.end, text.text);
+            pieces.push_range(style, PieceKind::Text, text.range.start, text.range.end, text.text,
+                opens_with_written_hash(m_text, text) ? Written::OtherHash : Written::AsRead);
             break;
         }
         case EventKind::Code: {
@@ -890,6 +906,14 @@ std::vector<commonmark::Tag> top_level_tags(std::string_view text)
 commonmark::Options options()
 {
     return commonmark::Options::notes();
+}
+
+bool opens_with_written_hash(std::string_view markdown, commonmark::Event const& text)
+{
+    std::size_t const at = text.range.start;
+    if (!text.text.starts_with('#') || at >= markdown.size())
+        return false;
+    return markdown[at] != '#' || (at > 0 && markdown[at - 1] == '\\');
 }
 
 void scan(std::string_view text, EntrySink const& sink, Detail detail, Cells cells)

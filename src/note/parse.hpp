@@ -45,8 +45,9 @@ struct InlinePiece {
     bool strikethrough { false };
     bool code { false };
     bool in_link { false };
-    // Italic read from underscores.
+    // Italic, and bold, read from underscores.
     bool underscore { false };
+    bool bold_underscore { false };
     // Source Markdown, written back verbatim.
     bool raw { false };
     // Read for the text alone: where in `text` a link's text or code holds a "#".
@@ -140,6 +141,9 @@ enum class Cells : std::uint8_t {
 
 // The parser options every note is read with.
 commonmark::Options options();
+// Whether the text event `text` of `markdown` starts with a "#" the note wrote
+// escaped ("\#") or as a character reference ("&#35;"): such a "#" opens no tag.
+bool opens_with_written_hash(std::string_view markdown, commonmark::Event const& text);
 // The info string of the fence that opens `source`, as written: its escapes and
 // references are kept, for a reader reads them again. Empty without one.
 std::string_view fence_info(std::string_view source);

@@ -5,9 +5,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QWindow>
 #include <QThread>
 
@@ -19,6 +22,9 @@
 namespace platform::dialog {
 
 namespace {
+
+// The width of a title bar's buttons and edges, about, under the usual window managers.
+constexpr int TITLE_BAR_BUTTONS = 120;
 
 using kit::core::AnyMessage;
 using Reply = std::function<void(std::optional<AnyMessage>)>;
@@ -87,6 +93,15 @@ QMessageBox* message_box(Level level, std::string const& caption, std::string co
     auto* box = new QMessageBox(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::NoButton);
     // File names and file contents reach these texts: "<body>" in an error is text.
     box->setTextFormat(Qt::PlainText);
+    // What went wrong names a file and its folder, which the user may want to copy.
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // A box as narrow as a short text would have the window manager cut its title in
+    // the middle ("Could not s…e the note"): it is made as wide as the title needs,
+    // with room for the title bar's buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        auto const title_width = QFontMetrics(box->font()).horizontalAdvance(box->windowTitle()) * 5 / 4 + TITLE_BAR_BUTTONS;
+        grid->addItem(new QSpacerItem(title_width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1, grid->columnCount());
+    }
     return box;
 }
 

@@ -6,7 +6,8 @@
 #   a relative path from another folder, file:// links with escapes), and the second
 #   start ends instead of running as a second instance;
 # - every way a new note appears leaves the keys with its page, below its heading:
-#   what is typed at once is what its file holds after Ctrl+S.
+#   what is typed at once is what its file holds after Ctrl+S;
+# - a window that comes to the front when another closes keeps its keys on its page.
 # Screenshots are left in $TOVRA_SCREENSHOTS (default: beside the temporary files).
 # Exit 77 skips when the tools are missing.
 set -euo pipefail
@@ -88,4 +89,44 @@ for row in "${new_note_roads[@]}"; do
   file="$notes/$title.md"
   file_becomes "# $title"$'\n\n'"Some text" || fail "road \"$road\": the note holds $(cat "$file")"
   shot "new-note-${how//+/-}"
+done
+
+# Case 9: a row per way another window leaves. The window that comes to the front keeps
+# its keys on its page: " three" typed there and Ctrl+S put it into its note.
+fresh="$(window_named "Fresh idea")"
+file="$notes/Fresh idea.md"
+expected="Some text"
+close_roads=(
+  "the other window's close button|button"
+  "Ctrl+W twice in the other window|ctrl+w"
+)
+for row in "${close_roads[@]}"; do
+  IFS='|' read -r road how <<<"$row"
+  before="$( (xdotool search --name '^[0-9]{4}-[0-9]{2}-[0-9]{2} ' 2>/dev/null || true) | sort)"
+  focus "$fresh"
+  sleep 0.5
+  xdotool key ctrl+shift+n
+  quick=""
+  for _ in $(seq 100); do
+    quick="$(comm -13 <(echo "$before") <( (xdotool search --name '^[0-9]{4}-[0-9]{2}-[0-9]{2} ' 2>/dev/null || true) | sort) | head -1)"
+    [[ -n $quick ]] && break
+    sleep 0.1
+  done
+  [[ -n $quick ]] || fail "road \"$road\": no quick note window"
+  sleep 1.2
+  if [[ $how == button ]]; then
+    eval "$(xdotool getwindowgeometry --shell "$quick")"
+    xdotool mousemove --window "$quick" $((WIDTH - 36)) 26 click 1
+  else
+    xdotool key ctrl+w
+    sleep 0.8
+    xdotool key ctrl+w
+  fi
+  eventually "! xdotool getwindowname $quick >/dev/null 2>&1" "road \"$road\": the quick note window stayed"
+  sleep 1
+  xdotool type --delay 40 " three"
+  xdotool key ctrl+s
+  expected+=" three"
+  file_becomes "# Fresh idea"$'\n\n'"$expected"
+  shot "window-closed-$how"
 done

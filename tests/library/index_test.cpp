@@ -123,6 +123,8 @@ TEST(LibraryLoadFile, NoteBlocksBecomeLines)
         { "a hash in a link's text or target opens no tag",
             "[[#Abrir o Publish]]\n\n- **[[#Tags]]**\n\nSee [[#Supported types]] and [the #list](#x)\n\n[[#Tags]] #real\n",
             { "#Abrir o Publish", "#Tags", "See #Supported types and the #list", "#Tags #real" }, { 3 } },
+        { "a hash written escaped or as a reference opens no tag", "See \\#esctag. and &#35;ref\n\nPlain #real\n",
+            { "See #esctag. and #ref", "Plain #real" }, { 1 } },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

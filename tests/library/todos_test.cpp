@@ -129,13 +129,16 @@ TEST(TodosScanNote, CollectsTagsAndLinksOutsideTodos)
     EXPECT_TRUE(scan.node_links.empty());
 }
 
-TEST(TodosScanNote, AHashInALinksTextOrTargetOrInCodeOpensNoTag)
+TEST(TodosScanNote, AHashInALinksTextOrTargetOrInCodeOrWrittenEscapedOpensNoTag)
 {
     auto scan = note("# Overview [[#Tags]] `#Head`\n\n[[#Abrir o Publish]] and [[#Accountberichten]]\n\n- **[[#Tags]]**\n\n"
                      "See [[#Supported types]] or [the #list](#Supported-types) and #real, not `#code`\n\n"
-                     "- [ ] read [[Guide#Setup]] and [[#Tags]] #todo\n- [ ] then [[#Tags]]\n- [ ] type `#x` and `a #y`\n");
+                     "- [ ] read [[Guide#Setup]] and [[#Tags]] #todo\n- [ ] then [[#Tags]]\n- [ ] type `#x` and `a #y`\n\n"
+                     "See \\#esctag. and &#35;ref\n\n- [ ] pay \\#escaped\n");
     EXPECT_EQ(scan.tags, (std::vector<std::string> { "real" }));
-    ASSERT_EQ(scan.todos.size(), 3u);
+    ASSERT_EQ(scan.todos.size(), 4u);
+    EXPECT_EQ(scan.todos[3].text, "pay #escaped");
+    EXPECT_TRUE(scan.todos[3].tags.empty());
     EXPECT_EQ(scan.todos[0].text, "read Guide#Setup and #Tags");
     EXPECT_EQ(scan.todos[0].tags, (std::vector<std::string> { "todo" }));
     EXPECT_EQ(scan.todos[1].text, "then #Tags") << "a link's text at the end is no trailing tag";

@@ -58,14 +58,17 @@ TEST(NotePicker, WhatWasTypedIntoTheFieldStaysInTheNote)
         char const* name;
         char const* typed;
         bool escape;
+        // Typed on the page after the picker closed.
+        char const* then;
         char const* text;
         char const* link; // the link target the text carries, if any
     };
     Case const cases[] = {
-        { "escape writes back the brackets and the query", "Sho", true, "See [[Sho", nullptr },
-        { "the closing brackets link a new note of the typed name", "Note 005]]", false, "See Note 005", "[[Note 005" },
-        { "the closing brackets link the note of that name, in its spelling", "plan]]", false, "See Plan", "[[Plan" },
-        { "brackets alone are a query", "]]", true, "See [[]]", nullptr },
+        { "escape writes back the brackets and the query", "Sho", true, "", "See [[Sho", nullptr },
+        { "the closing brackets link a new note of the typed name", "Note 005]]", false, "", "See Note 005", "[[Note 005" },
+        { "the closing brackets link the note of that name, in its spelling", "plan]]", false, "", "See Plan", "[[Plan" },
+        { "brackets alone are a query", "]]", true, "", "See [[]]", nullptr },
+        { "closing brackets typed on the page after escape link the name", "Brand New", true, "]]", "See Brand New", "[[Brand New" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,6 +80,8 @@ TEST(NotePicker, WhatWasTypedIntoTheFieldStaysInTheNote)
         type_query(doc, c.typed);
         if (c.escape)
             run(doc, note::MenuCode::Dismiss);
+        for (char const* key = c.then; *key; ++key)
+            type(doc, std::string(1, *key));
         EXPECT_FALSE(doc.link_picker);
         auto const& block = *doc.model.blocks[0];
         EXPECT_EQ(block.text, c.text);

@@ -10,8 +10,8 @@ window_support_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 export LC_ALL=C.UTF-8
 
 # What the test starts goes into $pid or $pids; it and anything else the test left
-# running are killed at exit, then the steps given to at_exit run, then the X server
-# ends. A test adds its own clean-up with at_exit, and what fail should show besides
+# running are killed at exit, then the steps given to at_exit run (the last given
+# first), then the X server ends. A test adds its own clean-up with at_exit, and what fail should show besides
 # the open windows with on_failure.
 pid=""
 pids=()
@@ -28,7 +28,8 @@ end_window_test() {
   for p in ${pid:-} "${pids[@]}" $(jobs -p); do
     [[ $p == "$x_server" ]] || { kill -9 "$p" && wait "$p"; } 2>/dev/null || true
   done
-  for step in "${exit_steps[@]}"; do eval "$step" || true; done
+  # Last given, first run: a step undoes what was made after the steps before it.
+  for ((step = ${#exit_steps[@]} - 1; step >= 0; step--)); do eval "${exit_steps[step]}" || true; done
   if [[ -n $x_server ]]; then
     kill "$x_server" 2>/dev/null || true
     wait "$x_server" 2>/dev/null || true
@@ -259,3 +260,17 @@ colour_at() { pixels "$shots/$1.png" "$((left + $2)),$((top + $3))"; }
 
 # A one-node map named $1.
 map() { printf '{"version":1,"nodes":[{"id":"00000001","text":"%s"}]}' "$1"; }
+
+# The text of the message box titled $1, as a user copies it: a click on the text,
+# Ctrl+A and Ctrl+C.
+dialog_text() {
+  local w
+  w="$(window_named "$1")"
+  focus "$w"
+  sleep 0.3
+  xdotool mousemove --window "$w" 120 30 click 1
+  sleep 0.2
+  xdotool key ctrl+a ctrl+c
+  sleep 0.3
+  xclip -selection clipboard -o 2>/dev/null || true
+}

@@ -13,9 +13,9 @@
 #include "app/document/open.hpp"
 #include "app/document/keep.hpp"
 #include "platform/dialog.hpp"
+#include "library/file_names.hpp"
 #include "library/new_files.hpp"
 #include "note/board/edits.hpp"
-#include "unicode/shown_name.hpp"
 
 namespace app {
 
@@ -192,7 +192,7 @@ Task close_pane_document(App& app, PaneAddress address)
     if (target->note && library::is_draft(target->note->path)) {
         if (target->note->has_unsaved_changes()) {
             auto const document = target->note->doc_id;
-            return Task::from_node(platform::dialog::ask_save_changes(unicode::shown_name(target->note->path.native()), [address, document](platform::dialog::SaveAnswer answer) {
+            return Task::from_node(platform::dialog::ask_save_changes(library::shown_title(target->note->path), [address, document](platform::dialog::SaveAnswer answer) {
                 return kit::core::AnyMessage(Message(msg::CloseNoteAnswered { static_cast<std::uint8_t>(answer), address, document }));
             }));
         }

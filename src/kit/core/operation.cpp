@@ -8,19 +8,59 @@ namespace kit::core::operation {
 
 namespace {
 
+// Each window keeps its own keyboard focus: the target's window moves it to the target,
+// the other windows keep theirs, so a window that comes to the front again still has
+// its keys where they were. The first pass focuses the target and notes its tree (a
+// window's); the second takes the focus from the other widgets of that tree.
+struct FocusInTree final : Operation {
+    Id target;
+    std::optional<int> where;
+    int tree { 0 };
+    FocusInTree(Id id, int in)
+        : target(std::move(id))
+        , where(in)
+    {
+    }
+    void focusable(std::optional<Id> const& id, Rectangle, Focusable& state) override
+    {
+        if (tree != where)
+            return;
+        if (id == target)
+            state.focus();
+        else
+            state.unfocus();
+    }
+    void tree_finished() override { ++tree; }
+};
+
 struct Focus final : Operation {
     Id target;
+    std::optional<int> where;
+    int tree { 0 };
     explicit Focus(Id id)
         : target(std::move(id))
     {
     }
     void focusable(std::optional<Id> const& id, Rectangle, Focusable& state) override
     {
-        if (id == target)
-            state.focus();
-        else
-            state.unfocus();
+        if (id != target)
+            return;
+        state.focus();
+        if (!where)
+            where = tree;
     }
+    void tree_finished() override { ++tree; }
+    std::unique_ptr<Operation> next() override
+    {
+        if (!where)
+            return nullptr;
+        return std::make_unique<FocusInTree>(target, *where);
+    }
+};
+
+// No widget of any window holds the keyboard.
+struct UnfocusAll final : Operation {
+    void focusable(std::optional<Id> const&, Rectangle, Focusable& state) override { state.unfocus(); }
 };
 
 struct Blur final : Operation {
@@ -141,7 +181,7 @@ std::unique_ptr<Operation> focus(Id id)
 
 std::unique_ptr<Operation> unfocus()
 {
-    return focus(Id::unique());
+    return std::make_unique<UnfocusAll>();
 }
 
 std::unique_ptr<Operation> blur(Id id)

@@ -48,6 +48,8 @@ public:
     virtual void scrollable(std::optional<Id> const&, Rectangle /*bounds*/, Rectangle /*content_bounds*/, Vector /*translation*/, ScrollableTarget&) { }
     // A place a widget names for scrolling (a find match inside a page).
     virtual void custom(std::optional<Id> const&, Rectangle /*bounds*/) { }
+    // After the widgets of one window's tree: each window is a tree of its own.
+    virtual void tree_finished() { }
 
     // After a pass: a message to publish, if any.
     virtual std::optional<AnyMessage> output() { return std::nullopt; }

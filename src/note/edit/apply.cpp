@@ -150,7 +150,7 @@ std::optional<DocTask> menu_trigger(Doc& doc, std::string_view text)
 
 bool closes_inline(std::string_view text)
 {
-    return text == "*" || text == "_" || text == "~" || text == ")" || text == "`";
+    return text == "*" || text == "_" || text == "~" || text == ")" || text == "`" || text == "]";
 }
 
 void inline_shortcut(Doc& doc, doc::SpanStyle const& style)

@@ -179,11 +179,13 @@ std::optional<InlineShortcut> emphasis(DocModel& model, DocPos caret, std::size_
     Block& writable = doc::block_mut(model.blocks, caret.block);
     writable.delete_text(c - r, c);
     writable.delete_text(o, o + r);
-    // The italic keeps the delimiter it was typed with, which the writer writes again.
+    // Bold and italic keep the delimiter they were typed with, which the writer writes again.
     change_range(model, caret.block, o, c - 2 * r, [flag, m](Span& span) {
         set_flag(span, flag);
         if (flag == Flag::Italic)
             span.underscore = m == '_';
+        if (flag == Flag::Bold)
+            span.bold_underscore = m == '_';
     });
     return InlineShortcut { { caret.block, c - 2 * r }, flag };
 }
@@ -230,6 +232,36 @@ std::optional<InlineShortcut> link(DocModel& model, DocPos caret, std::size_t s)
     return InlineShortcut { { caret.block, q - 1 }, Flag::None };
 }
 
+// "]]" closing "[[" and a note's name (and "|" and a label) on the line: the text
+// becomes a link to that note, as it reads when the note is read again.
+std::optional<InlineShortcut> wiki_link(DocModel& model, DocPos caret, std::size_t s)
+{
+    Block const& block = *model.blocks[caret.block];
+    std::string_view const text = block.text;
+    std::size_t const c = caret.offset;
+    if (c < s + 2 || text.substr(c - 2, 2) != "]]")
+        return std::nullopt;
+    std::size_t const open_in_line = text.substr(s, c - 2 - s).rfind("[[");
+    if (open_in_line == std::string_view::npos)
+        return std::nullopt;
+    std::size_t const b = s + open_in_line;
+    std::string_view const inside = text.substr(b + 2, c - 2 - (b + 2));
+    std::size_t const bar = inside.find('|');
+    std::string_view const name = inside.substr(0, bar);
+    std::string_view const label = bar == std::string_view::npos ? name : inside.substr(bar + 1);
+    if (name.empty() || only_white_space(name) || label.empty() || only_white_space(label)
+        || inside.find_first_of("[]") != std::string_view::npos || (b > 0 && text[b - 1] == '[') || has_code_or_raw(block, b, c, true))
+        return std::nullopt;
+    doc::SharedText const target = doc::share("[[" + std::string(name));
+    std::size_t const label_at = bar == std::string_view::npos ? b + 2 : b + 2 + bar + 1;
+    Block& writable = doc::block_mut(model.blocks, caret.block);
+    writable.delete_text(c - 2, c);
+    writable.delete_text(b, label_at);
+    std::size_t const end = b + label.size();
+    change_range(model, caret.block, b, end, [&](Span& span) { span.link = target; });
+    return InlineShortcut { { caret.block, end }, Flag::None };
+}
+
 }
 
 DocPos apply_block_shortcut(DocModel& model, doc::DocSelection selection, std::string_view text, doc::SpanStyle const& style)
@@ -264,6 +296,8 @@ std::optional<InlineShortcut> apply_inline_shortcut(DocModel& model, DocPos care
         return emphasis(model, caret, s);
     if (k == ')')
         return link(model, caret, s);
+    if (k == ']')
+        return wiki_link(model, caret, s);
     return std::nullopt;
 }
 

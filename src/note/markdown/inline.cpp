@@ -118,7 +118,7 @@ struct Candidate {
     char emphasis;
     bool escape_all;
     SpanChoice spans;
-    // Italics written with "_" where the text had them.
+    // Bold and italics written with "_" where the text had them.
     bool keep_delimiters { false };
 };
 
@@ -154,9 +154,11 @@ Form inline_form(std::string_view text, std::vector<Span> const& spans)
     if (canon.text.empty())
         return {};
     // First the styles as read, white space keeping what its neighbours share and
-    // markers nested as they close ("*a **b** c*"), italics with the delimiter the
-    // text had and then with "*"; the renderings below give up what this cannot write.
-    bool const underscored = std::any_of(canon.spans.begin(), canon.spans.end(), [](Span const& span) { return span.italic && span.underscore; });
+    // markers nested as they close ("*a **b** c*"), bold and italics with the delimiter
+    // the text had and then with "*"; the renderings below give up what this cannot
+    // write.
+    bool const underscored = std::any_of(canon.spans.begin(), canon.spans.end(),
+        [](Span const& span) { return (span.italic && span.underscore) || (span.bold && span.bold_underscore); });
     for (bool const keep : { true, false }) {
         if (keep && !underscored)
             continue;

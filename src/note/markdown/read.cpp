@@ -132,6 +132,7 @@ std::vector<doc::Span> spans_of(std::vector<InlinePiece> const& pieces)
         span.bold = piece.bold;
         span.italic = piece.italic;
         span.underscore = piece.italic && piece.underscore;
+        span.bold_underscore = piece.bold && piece.bold_underscore;
         span.strikethrough = piece.strikethrough;
         span.code = piece.code;
         span.raw = piece.raw;

@@ -144,7 +144,8 @@ private:
     // line holds its parent's marker already (`line_open`) does not write `ind` there.
     void block_text(Block const& block, std::optional<std::uint64_t> number, std::string_view ind, std::size_t gap = 1, bool line_open = false);
     std::size_t indentation(Block const& block);
-    std::string indentation_text(Block const& block, std::size_t width) const;
+    std::string indentation_text(Block const& block, std::size_t width, std::string_view later_sibling = {}) const;
+    std::string_view later_sibling_indent(std::size_t i) const;
     struct Opening {
         std::string ind;
         std::size_t gap { 1 };
@@ -303,10 +304,12 @@ std::size_t Writer::indentation(Block const& block)
 }
 
 // The white space that indents a block written anew to `width` columns: spaces, but a
-// nested item keeps the tabs it was read with, or that the item before it in its list
-// has, where they place its marker in the same list: at its parent's text or up to
-// three columns past it, and left of the text of the item before it.
-std::string Writer::indentation_text(Block const& block, std::size_t width) const
+// nested item keeps the tabs it was read with, and the white space the items beside it
+// in its list have (the one before it as written, `later_sibling` as read), where they
+// place its marker in the same list: at its parent's text or up to three columns past
+// it, and left of the text of the item before it. So an item written anew among items
+// indented further than its parent's text stands in their list, not under them.
+std::string Writer::indentation_text(Block const& block, std::size_t width, std::string_view later_sibling) const
 {
     std::size_t const d = block.depth;
     if (d == 0 || !block.kind.is_list_item())
@@ -314,12 +317,29 @@ std::string Writer::indentation_text(Block const& block, std::size_t width) cons
     std::size_t const limit = std::min(width + 4, m_indents.size() > d ? m_indents[d] : std::string_view::npos);
     std::string_view const own = block.source ? doc::text_of(block.source->indent) : std::string_view();
     std::string_view const sibling = m_item_indents.size() > d ? std::string_view(m_item_indents[d]) : std::string_view();
-    for (std::string_view const tabbed : { own, sibling }) {
-        auto const [columns, bytes] = leading_white_space(tabbed);
-        if (tabbed.find('\t') != std::string_view::npos && bytes == tabbed.size() && columns >= width && columns < limit)
-            return std::string(tabbed);
+    for (std::string_view const read : { own, sibling, later_sibling }) {
+        auto const [columns, bytes] = leading_white_space(read);
+        bool const beside = read.data() != own.data() || read.find('\t') != std::string_view::npos;
+        if (!read.empty() && beside && bytes == read.size() && columns >= width && columns < limit)
+            return std::string(read);
     }
     return std::string(width, ' ');
+}
+
+// The indentation, as read, of the next list item at the depth of the item at `i` in
+// its list, when one follows before the list ends.
+std::string_view Writer::later_sibling_indent(std::size_t i) const
+{
+    std::uint8_t const d = m_model.blocks[i]->depth;
+    for (std::size_t j = i + 1; j < m_model.blocks.size(); ++j) {
+        Block const& next = *m_model.blocks[j];
+        if (next.depth > d)
+            continue;
+        if (next.depth < d || !next.kind.is_list_item() || !next.source)
+            return {};
+        return doc::text_of(next.source->indent);
+    }
+    return {};
 }
 
 // The column of a line of verbatim text at `own` as read, past the text of its item at
@@ -338,7 +358,7 @@ Writer::Opening Writer::item_written_opening(std::size_t i, std::optional<std::u
     Block const& block = *m_model.blocks[i];
     // On a line that holds its parent's marker the item's marker goes where that parent's text starts.
     bool const line_open = m_previous && m_previous->open_line;
-    Opening opening { line_open ? std::string(width, ' ') : indentation_text(block, width), 1, std::nullopt };
+    Opening opening { line_open ? std::string(width, ' ') : indentation_text(block, width, later_sibling_indent(i)), 1, std::nullopt };
     std::optional<std::size_t> const held = held_text_column(i);
     std::optional<std::size_t> const code = held ? std::nullopt : outside_after(i, width);
     if (!held && !code)

@@ -302,9 +302,9 @@ std::vector<Road> const ROADS {
             w.open_and_type(draft);
             return shown_in_dialog(app::document::close_pane_document(w.app, w.first));
         },
+        // A draft is named by its title: its path is none the user chose.
         [](Walk const& w) {
-            auto const draft = *library::drafts_folder() / w.subject.shown_note;
-            return "Do you want to save the changes made to \u201C" + draft.string() + "\u201D? Your changes will be lost if you don\u2019t save them.";
+            return "Do you want to save the changes made to \u201C" + w.subject.shown + "\u201D? Your changes will be lost if you don\u2019t save them.";
         } },
     { "a note made from a link",
         [](Walk& w) {

@@ -52,7 +52,7 @@ TEST(CloseQuestion, NamesAChangedDraftByItsPath)
     app.pane(address)->note = std::move(note);
 
     EXPECT_EQ(question(app::document::close_pane_document(app, address)),
-        "Do you want to save the changes made to \u201c" + draft.string() + "\u201d? Your changes will be lost if you don\u2019t save them.");
+        "Do you want to save the changes made to \u201cUntitled\u201d? Your changes will be lost if you don\u2019t save them.");
     EXPECT_TRUE(app.pane(address)->note) << "the note waits for the answer";
 }
 

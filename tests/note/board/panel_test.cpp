@@ -2,6 +2,8 @@
 
 #include "note/board/panel.hpp"
 
+#include "../typed_lines.hpp"
+
 namespace {
 
 using namespace board_test;
@@ -58,6 +60,33 @@ TEST(CardPanel, EditsWriteTheCard)
         Doc doc = opened(CARD);
         c.edit(doc);
         EXPECT_EQ(markdown(doc), c.after);
+    }
+}
+
+// Details typed into a card are written at the indentation its other nested lines
+// have, so that its tasks stay its tasks when the note is read again.
+TEST(CardPanel, DetailsTypedKeepTheCardsIndentation)
+{
+    struct Case {
+        char const* name;
+        std::string note;
+        std::string after;
+    } const cases[] = {
+        { "four spaces", FRONT + "## To do\n\n- Card\n    - [ ] task a\n    - [x] task b\n    - detail line\n\n## Done\n",
+            FRONT + "## To do\n\n- Card\n    - detail lineX\n    - [ ] task a\n    - [x] task b\n\n## Done\n" },
+        { "three spaces", FRONT + "## To do\n\n- Card\n   - [ ] task a\n   - [x] task b\n   - detail line\n\n## Done\n",
+            FRONT + "## To do\n\n- Card\n   - detail lineX\n   - [ ] task a\n   - [x] task b\n\n## Done\n" },
+        { "two spaces", FRONT + "## To do\n\n- Card\n  - [ ] task a\n  - [x] task b\n  - detail line\n\n## Done\n",
+            FRONT + "## To do\n\n- Card\n  - detail lineX\n  - [ ] task a\n  - [x] task b\n\n## Done\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc doc = opened(c.note, "Card");
+        set_card_details(doc, true, card_id(doc, "Card"), "- detail lineX");
+        EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(c.after));
+        Doc const again = opened(markdown(doc), "Card");
+        EXPECT_EQ(again.board->card_panel->tasks.size(), 2u);
+        EXPECT_EQ(again.board->card_panel->details_content.text(), "- detail lineX");
     }
 }
 

@@ -73,6 +73,7 @@ std::vector<Road> const& roads()
         { "typed stars, bold", { Type { " **B**" } }, " **B**", " **B**" },
         { "typed star, italic", { Type { " *B*" } }, " *B*", " B" },
         { "typed underscore, italic", { Type { " _B_" } }, " _B_", " B" },
+        { "typed underscores, bold", { Type { " __B__" } }, " __B__", " __B__" },
         { "typed tildes", { Type { " ~~B~~" } }, " ~~B~~", " ~~B~~" },
         { "typed backticks", { Type { " `B`" } }, " `B`", " `B`" },
         { "pasted bold", { Paste { " **B**" } }, " **B**", "_ **B**" },

@@ -104,16 +104,20 @@ TEST(NoteTyping, InlineClosers)
         { "link", "", { 0, 0 }, "[site](notes/a.md)", "[site](notes/a.md)\n", { 0, 4 } },
         { "space in the target stays text", "", { 0, 0 }, "[a b](c d)", "\\[a b\\](c d)\n", { 0, 10 } },
         { "image stays as typed", "", { 0, 0 }, "![](cat.jpg)", "![](cat.jpg)\n", { 0, 12 } },
+        { "wiki link closed by hand", "go \\[\\[Brand New\n", { 0, 14 }, "]]", "go [[Brand New]]\n", { 0, 12 } },
+        { "wiki link with a label closed by hand", "\\[\\[Plan|the plan\n", { 0, 15 }, "]]", "[[Plan|the plan]]\n", { 0, 8 } },
+        { "an empty name stays text", "", { 0, 0 }, "x ]]", "x \\]\\]\n", { 0, 4 } },
+        { "one opening bracket stays text", "x \\[a\n", { 0, 4 }, "]]", "x \\[a\\]\\]\n", { 0, 6 } },
         { "not inside code", "```\n\n```\n", { 0, 0 }, "*a*", "```\n*a*\n```\n", { 0, 3 } },
     };
     for (auto const& c : cases)
         check(c);
 }
 
-// An italic keeps the delimiter it was typed or read with, by every road into its
-// block: typed with its markers, typed into, read from the file and edited
+// An italic or a bold keeps the delimiter it was typed or read with, by every road
+// into its block: typed with its markers, typed into, read from the file and edited
 // elsewhere in its paragraph, pasted. A step pastes where it starts with "\x01".
-TEST(NoteTyping, ItalicsKeepTheirDelimiter)
+TEST(NoteTyping, EmphasisKeepsItsDelimiter)
 {
     struct Case {
         std::string_view name;
@@ -133,6 +137,12 @@ TEST(NoteTyping, ItalicsKeepTheirDelimiter)
         { "pasted and typed into", "", { 0, 0 }, { "\x01_w_ x", "y" }, "_w_ xy\n" },
         { "stars stay stars", "", { 0, 0 }, { "a *b* c" }, "a *b* c\n" },
         { "inside a word only stars hold", "", { 0, 0 }, { "_ab_c" }, "*ab*c\n" },
+        { "bold typed in a new paragraph", "", { 0, 0 }, { "__fett__ und **stark**" }, "__fett__ und **stark**\n" },
+        { "bold typed at the end of a run of the file", "Some __bold__ text\n", { 0, 9 }, { "er" }, "Some __bolder__ text\n" },
+        { "bold of the file, its heading split", "# A __b__ c\n", { 0, 3 }, { "\n" }, "# A __b__\n\nc\n" },
+        { "bold pasted and typed into", "", { 0, 0 }, { "\x01__w__ x", "y" }, "__w__ xy\n" },
+        { "bold around an underscore italic", "", { 0, 0 }, { "__a _b_ c__" }, "__a _b_ c__\n" },
+        { "bold inside a word only with stars", "", { 0, 0 }, { "__ab__c" }, "**ab**c\n" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

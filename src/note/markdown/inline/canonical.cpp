@@ -14,7 +14,7 @@ namespace {
 
 SpanStyle style_of(StyledChar const& c)
 {
-    return { c.link, c.bold, c.italic, c.strikethrough, c.code, c.raw, c.underscore };
+    return { c.link, c.bold, c.italic, c.strikethrough, c.code, c.raw, c.underscore, c.bold_underscore };
 }
 
 void set_style(StyledChar& c, SpanStyle const& style)
@@ -26,6 +26,7 @@ void set_style(StyledChar& c, SpanStyle const& style)
     c.code = style.code;
     c.raw = style.raw;
     c.underscore = style.underscore;
+    c.bold_underscore = style.bold_underscore;
 }
 
 std::vector<Span> merged(std::vector<Span> spans)
@@ -116,6 +117,7 @@ SpanStyle common_style(StyledChar const& a, StyledChar const& b)
             break;
         case Marker::Kind::Bold:
             common.bold = true;
+            common.bold_underscore = a.bold_underscore;
             break;
         case Marker::Kind::Italic:
             common.italic = true;
@@ -138,6 +140,7 @@ SpanStyle shared_style(StyledChar const& a, StyledChar const& b)
     shared.bold = a.bold && b.bold;
     shared.italic = a.italic && b.italic;
     shared.underscore = shared.italic && a.underscore;
+    shared.bold_underscore = shared.bold && a.bold_underscore;
     shared.strikethrough = a.strikethrough && b.strikethrough;
     return shared;
 }

@@ -22,6 +22,7 @@ struct StyledChar {
     bool code { false };
     bool raw { false };
     bool underscore { false };
+    bool bold_underscore { false };
 };
 
 struct Canonical {

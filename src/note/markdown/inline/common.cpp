@@ -16,7 +16,7 @@ std::vector<Marker> style_markers(doc::SpanStyle const& style)
     if (style.link && !wiki)
         markers.push_back({ Marker::Kind::Link, style.link });
     if (style.bold)
-        markers.push_back({ Marker::Kind::Bold, nullptr });
+        markers.push_back({ Marker::Kind::Bold, nullptr, style.bold_underscore ? '_' : '\0' });
     if (style.italic)
         markers.push_back({ Marker::Kind::Italic, nullptr, style.underscore ? '_' : '\0' });
     if (style.strikethrough)

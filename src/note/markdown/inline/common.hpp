@@ -21,8 +21,8 @@ struct Marker {
     Kind kind { Kind::Bold };
     // Links only.
     doc::SharedText target;
-    // Italic only: "_" where the text had it, and once opened the character it was
-    // opened with; no part of what the marker means.
+    // Bold and italic: "_" where the text had it, and once opened the character it
+    // was opened with; no part of what the marker means.
     char delimiter { 0 };
 
     bool operator==(Marker const& other) const;

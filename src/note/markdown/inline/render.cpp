@@ -37,7 +37,7 @@ struct InlineWriter {
     std::vector<Marker> open;
     std::string pending_space;
     char emphasis { '*' };
-    // Italics read or typed with "_" are written with it.
+    // Bold and italics read or typed with "_" are written with it.
     bool keep_delimiters { false };
     bool escape_all { false };
     bool at_line_start { true };
@@ -185,7 +185,7 @@ void close_markers(InlineWriter& w, std::size_t depth)
         w.open.pop_back();
         switch (marker.kind) {
         case Marker::Kind::Bold:
-            w.output += "**";
+            w.output.append(2, marker.delimiter == '_' ? '_' : '*');
             break;
         case Marker::Kind::Italic:
             w.output += marker.delimiter ? marker.delimiter : w.emphasis;
@@ -208,12 +208,14 @@ void close_markers(InlineWriter& w, std::size_t depth)
     }
 }
 
-// Opens the marker; an italic remembers the character it opened with, which closes it.
+// Opens the marker; bold and italic remember the character they opened with, which
+// closes them.
 void open_marker(InlineWriter& w, Marker& marker, bool wiki_form)
 {
     switch (marker.kind) {
     case Marker::Kind::Bold:
-        w.output += "**";
+        marker.delimiter = w.keep_delimiters && marker.delimiter == '_' ? '_' : '*';
+        w.output.append(2, marker.delimiter);
         break;
     case Marker::Kind::Italic:
         marker.delimiter = w.keep_delimiters && marker.delimiter == '_' ? '_' : w.emphasis;
