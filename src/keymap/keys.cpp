@@ -95,6 +95,8 @@ std::vector<Chord> chord_from_event(KeyEvent const& event)
         if (auto latin = us_character(event.position))
             chords.push_back(Chord::of_character(*latin, event.modifiers));
     }
+    if (event.clipboard)
+        chords.push_back(*event.clipboard);
     return chords;
 }
 

@@ -73,11 +73,15 @@ struct KeyEvent {
     Position position { Position::Unknown };
     std::uint8_t modifiers { 0 };
     std::optional<std::string> text;
+    // For the desktop's other clipboard keys (Shift+Insert), the Ctrl chord of the
+    // same key (Ctrl+V).
+    std::optional<Chord> clipboard;
 };
 
 // The chords one key press may stand for, most preferred first (at most three):
 // the key with every modifier; while Shift is held, the shifted non-letter
-// without Shift; for a non-Latin letter, the US letter at the same position.
+// without Shift; for a non-Latin letter, the US letter at the same position; for
+// Shift+Insert, Ctrl+Insert and Shift+Delete, Ctrl+V, Ctrl+C and Ctrl+X.
 std::vector<Chord> chord_from_event(KeyEvent const& event);
 
 // The text a key press types: the event's text without Ctrl or Alt held and

@@ -120,6 +120,10 @@ KeyEvent key_event_of(kit::core::keyboard::KeyPressed const& press)
         bits |= keymap::modifier::SUPER;
     event.modifiers = bits;
     event.text = press.text;
+    // Shift+Insert and the others run what Ctrl+V and the others run, unless bound themselves.
+    auto const clipboard = kit::core::keyboard::clipboard_key(press.key, press.modifiers);
+    if (clipboard && press.key.kind == kit::core::keyboard::Key::Kind::Named)
+        event.clipboard = Chord::of_character(static_cast<char32_t>(kit::core::keyboard::clipboard_letter(*clipboard)), keymap::modifier::CTRL);
     return event;
 }
 

@@ -8,6 +8,10 @@
 #include "unicode/shown_name.hpp"
 #include "unicode/utf8.hpp"
 
+#include <map>
+#include <set>
+#include <utility>
+
 namespace library {
 
 namespace {
@@ -29,8 +33,45 @@ unsigned count_files(std::vector<TreeEntry> const& children)
     return count;
 }
 
+// The names met so far for each file, while one notebook is listed: a file reached by
+// two names (a link to a note beside it, a hard link) is one document, so only one
+// name stays in the tree, the same one whatever order the folder lists them in.
+struct Names {
+    struct Kept {
+        Path path;
+        bool is_link { false };
+    };
+    std::map<storage::Metadata::Id, Kept> kept;
+    std::set<Path> dropped;
+
+    void meet(storage::Metadata::Id id, Path const& path, bool is_link)
+    {
+        auto [it, added] = kept.try_emplace(id, Kept { path, is_link });
+        if (added)
+            return;
+        // The file's own name over a link's; among equals, the first path.
+        bool wins = it->second.is_link != is_link ? !is_link : path < it->second.path;
+        dropped.insert(wins ? std::exchange(it->second, Kept { path, is_link }).path : path);
+    }
+};
+
+base::Result<std::vector<TreeEntry>, base::IoError> list_folder(Path const& folder, Names& names);
+
 // Appends the entry for one listed item, if the tree keeps it.
-void add_entry(fs::directory_entry const& entry, std::vector<TreeEntry>& out);
+void add_entry(fs::directory_entry const& entry, std::vector<TreeEntry>& out, Names& names);
+
+// Removes the names `dropped` holds, counting the folders' files again.
+void drop_names(std::vector<TreeEntry>& entries, std::set<Path> const& dropped)
+{
+    std::erase_if(entries, [&](TreeEntry& entry) {
+        if (auto const* file = entry.file())
+            return dropped.contains(file->path);
+        auto& folder = std::get<TreeEntry::Folder>(entry.value);
+        drop_names(folder.children, dropped);
+        folder.file_count = count_files(folder.children);
+        return folder.file_count == 0 && folder.name == ATTACHMENTS;
+    });
+}
 
 }
 
@@ -46,6 +87,17 @@ void collect_files(std::vector<TreeEntry> const& entries, std::vector<TreeEntry:
 
 base::Result<std::vector<TreeEntry>, base::IoError> read_tree(Path const& folder)
 {
+    Names names;
+    auto tree = list_folder(folder, names);
+    if (tree && !names.dropped.empty())
+        drop_names(*tree, names.dropped);
+    return tree;
+}
+
+namespace {
+
+base::Result<std::vector<TreeEntry>, base::IoError> list_folder(Path const& folder, Names& names)
+{
     std::error_code error;
     fs::directory_iterator it(folder, error);
     if (error)
@@ -54,16 +106,14 @@ base::Result<std::vector<TreeEntry>, base::IoError> read_tree(Path const& folder
     for (fs::directory_iterator end; it != end; it.increment(error)) {
         if (error)
             return base::Err { io_error(error) };
-        add_entry(*it, entries);
+        add_entry(*it, entries, names);
     }
     if (error)
         return base::Err { io_error(error) };
     return entries;
 }
 
-namespace {
-
-void add_entry(fs::directory_entry const& entry, std::vector<TreeEntry>& out)
+void add_entry(fs::directory_entry const& entry, std::vector<TreeEntry>& out, Names& names)
 {
     auto const& path = entry.path();
     auto name = unicode::shown_name(path.filename().native());
@@ -76,7 +126,7 @@ void add_entry(fs::directory_entry const& entry, std::vector<TreeEntry>& out)
     bool is_link = entry.is_symlink(error);
     if (!is_link && entry.is_directory(error)) {
         // A subfolder that cannot be listed stays, without children.
-        auto children = read_tree(path).value_or(std::vector<TreeEntry> {});
+        auto children = list_folder(path, names).value_or(std::vector<TreeEntry> {});
         unsigned file_count = count_files(children);
         if (file_count == 0 && name == ATTACHMENTS)
             return;
@@ -91,6 +141,7 @@ void add_entry(fs::directory_entry const& entry, std::vector<TreeEntry>& out)
     auto info = storage::metadata(path);
     if (!info || info->is_folder)
         return;
+    names.meet(info->id, path, is_link);
     auto title = shown_title(path);
     auto lower = unicode::to_lower(title);
     out.push_back({ TreeEntry::File { path, std::move(title), std::move(lower), info->modified, *kind } });

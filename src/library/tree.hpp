@@ -66,8 +66,10 @@ struct NotebookIndex {
 void collect_files(std::vector<TreeEntry> const& entries, std::vector<TreeEntry::File const*>& out);
 
 // Lists a folder recursively. Hidden names are skipped, links to folders are not
-// followed, and an "attachments" folder without maps or notes is dropped. Only the
-// folder itself failing to list is an error; a subfolder that fails is left empty.
+// followed, and an "attachments" folder without maps or notes is dropped. A file
+// reached by several names is listed once: by its own name rather than a link's, else
+// by the first path. Only the folder itself failing to list is an error; a subfolder
+// that fails is left empty.
 base::Result<std::vector<TreeEntry>, base::IoError> read_tree(Path const& folder);
 
 // What the listing task answers: the notebook folder and its tree or the error.

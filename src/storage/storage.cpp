@@ -256,7 +256,8 @@ std::optional<Metadata> metadata(Path const& path)
     if (::stat(path.c_str(), &info) != 0)
         return std::nullopt;
     auto since_epoch = std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
-    return Metadata { S_ISDIR(info.st_mode), Time(std::chrono::duration_cast<Time::duration>(since_epoch)) };
+    return Metadata { S_ISDIR(info.st_mode), Time(std::chrono::duration_cast<Time::duration>(since_epoch)),
+        { static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino) } };
 }
 
 std::uint64_t content_hash(std::string_view bytes)

@@ -4,6 +4,7 @@
 #include "base/result.hpp"
 
 #include <chrono>
+#include <compare>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -67,6 +68,13 @@ using Time = std::chrono::system_clock::time_point;
 struct Metadata {
     bool is_folder { false };
     Time modified;
+    // The file itself, whatever name reached it: two names of one file have equal ids.
+    struct Id {
+        std::uint64_t device { 0 };
+        std::uint64_t inode { 0 };
+        auto operator<=>(Id const&) const = default;
+    };
+    Id id {};
 };
 std::optional<Metadata> metadata(Path const& path);
 

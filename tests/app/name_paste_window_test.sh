@@ -2,8 +2,9 @@
 # Lines pasted into a node's name field under Xvfb, as a user meets it with xclip and
 # xdotool: F2 on "Three", End, "Q", Ctrl+V of "P1\nP2", "zz", Enter gives a node
 # "ThreeQP1zz" and a node "P2" (the field keeps what it held and stays open after the
-# paste); Ctrl+Z takes the name and the nodes it made back, one step. "X", U+2028 or
-# U+2029, "Y" pasted makes the same outline as with a line feed. With 20,000
+# paste); one Ctrl+Z takes the typing, the name and the nodes it made back, and Escape
+# after such a paste leaves the name and the map as they were. "X", U+2028 or U+2029,
+# "Y" pasted makes the same outline as with a line feed. With 20,000
 # lines on the clipboard and "q" typed 0.1 s after Ctrl+V, the name is "ThreeL1q" and
 # every other line is a node. The saved file is read after each step. Screenshots are
 # left in $TOVRA_SCREENSHOTS. Exit 77 skips when the tools are missing.
@@ -60,6 +61,18 @@ texts="$(saved_texts ThreeQP1zz)"
 xdotool key ctrl+z ctrl+s
 texts="$(saved_texts '"Three"')"
 [[ $texts == $'Plan\nThree' ]] || fail "one undo left: $texts"
+
+# Escape after the paste ends the rename as it began: the old name, no new nodes.
+xdotool key F2
+sleep 0.3
+xdotool key End
+xdotool type --delay 50 "Q"
+xdotool key ctrl+v
+sleep 0.3
+xdotool key Escape ctrl+s
+sleep 1
+texts="$(saved_texts '"Three"')"
+[[ $texts == $'Plan\nThree' ]] || fail "after Escape the map holds: $texts"
 
 # The line and paragraph separators make the outline a line feed makes.
 for separator in $'\u2028' $'\u2029'; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A notebook's files as a new user meets them, under Xvfb with xdotool: a note edited
-# and moved to the Trash from its row's menu is trashed with the edit; the menu
+# and moved to the Trash from its row's menu is asked about first, kept by Cancel, and
+# trashed with the edit when the question is answered "Move to Trash"; the menu
 # lights and acts on the row it was opened on while the pointer rests over another;
 # "+ New" → "Mind Map" makes the map in the notebook with its main topic being named;
 # a second start from another folder opens a relative path and names on standard
@@ -59,7 +60,8 @@ shot sidebar
 RECYCLE_DY=238
 
 # 1. The note opened from its row, typed into, and recycled from its row's menu: the
-# trashed file holds the edit.
+# question about its unsaved changes is asked, Cancel keeps the note with its edit, and
+# "Move to Trash" on the question sends it to the Trash holding the edit.
 click_at 120 "$(row_y 2)" 1
 window_named Trip >/dev/null
 sleep 0.5
@@ -73,6 +75,24 @@ shot trip-menu
 xdotool mousemove --window "$window" 180 $(( $(row_y 2) + RECYCLE_DY ))
 shot trip-recycle-hovered
 xdotool click 1
+drawn_on_screen "Move to Trash"
+focus "$(window_named "Move to Trash")"
+xdotool key Escape
+gone "Move to Trash"
+sleep 0.5
+shot trip-kept
+[[ "$(cat "$notes/Trip.md" 2>/dev/null)" == $'# Trip\n\nday one' ]] || fail "Cancel did not leave Trip.md as it was in the notebook: $(ls "$notes")"
+[[ ! -e $trash/Trip.md ]] || fail "Cancel sent Trip.md to the Trash"
+window_named Trip >/dev/null
+click_at 120 "$(row_y 2)" 3
+xdotool mousemove --window "$window" 180 $(( $(row_y 2) + RECYCLE_DY ))
+sleep 0.3
+xdotool click 1
+drawn_on_screen "Move to Trash"
+shot trip-asked
+focus "$(window_named "Move to Trash")"
+# The question's own button, "Move to Trash", holds the focus when it opens.
+xdotool key Return
 eventually '[[ -e "$trash/Trip.md" ]]' "Trip.md did not reach the Trash"
 grep -q 'day one EDIT' "$trash/Trip.md" || fail "the trashed note lost the edit: $(cat "$trash/Trip.md")"
 [[ -e $notes/Trip.md ]] && fail "Trip.md is still in the notebook"

@@ -1,4 +1,5 @@
 #include "keymap/keys.hpp"
+#include "keymap/kit_event.hpp"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,37 @@ TEST(KeymapKeysChordFromEvent, CandidatesOfAKeyEvent)
         for (auto text : c.chords)
             expected.push_back(chord(text));
         EXPECT_EQ(chord_from_event(c.event), expected);
+    }
+}
+
+// The desktop's other clipboard keys run what Ctrl+X, Ctrl+C and Ctrl+V run, unless
+// bound themselves: their Ctrl chord is their last candidate.
+TEST(KeymapKeysChordFromEvent, TheOtherClipboardKeysStandForTheirCtrlChords)
+{
+    namespace kb = kit::core::keyboard;
+    struct Case {
+        std::string_view name;
+        kb::Named key;
+        std::uint32_t modifiers;
+        std::vector<std::string_view> chords;
+    };
+    Case const cases[] = {
+        { "Shift+Insert pastes", kb::Named::Insert, kb::Modifiers::SHIFT, { "shift-insert", "ctrl-v" } },
+        { "Ctrl+Insert copies", kb::Named::Insert, kb::Modifiers::CTRL, { "ctrl-insert", "ctrl-c" } },
+        { "Shift+Delete cuts", kb::Named::Delete, kb::Modifiers::SHIFT, { "shift-delete", "ctrl-x" } },
+        { "Delete alone deletes", kb::Named::Delete, 0, { "delete" } },
+        { "Ctrl+Shift+Insert is no clipboard key", kb::Named::Insert, kb::Modifiers::CTRL | kb::Modifiers::SHIFT, { "ctrl-shift-insert" } },
+        { "nor Alt+Shift+Insert", kb::Named::Insert, kb::Modifiers::ALT | kb::Modifiers::SHIFT, { "alt-shift-insert" } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        kb::KeyPressed press;
+        press.key = press.modified_key = kb::Key::of(c.key);
+        press.modifiers.bits = c.modifiers;
+        std::vector<Chord> expected;
+        for (auto text : c.chords)
+            expected.push_back(chord(text));
+        EXPECT_EQ(chord_from_event(keymap::keys::key_event_of(press)), expected);
     }
 }
 

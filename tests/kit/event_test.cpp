@@ -44,3 +44,43 @@ TEST(KitClick, ClassifiesConsecutivePresses)
         }
     }
 }
+
+// Which presses are the clipboard's keys: Ctrl with X, C or V (not AltGr, which comes as
+// Ctrl+Alt), and the desktop's Shift+Delete, Ctrl+Insert and Shift+Insert.
+TEST(KitKeyboard, ClipboardKeys)
+{
+    namespace kb = kit::core::keyboard;
+    using C = kb::ClipboardKey;
+    auto press = [](kb::Key key, std::uint32_t modifiers) {
+        kb::KeyPressed p;
+        p.key = p.modified_key = std::move(key);
+        p.modifiers.bits = modifiers;
+        return p;
+    };
+    struct Case {
+        char const* name;
+        kb::KeyPressed press;
+        std::optional<C> key;
+    };
+    std::uint32_t const ctrl = kb::Modifiers::CTRL, shift = kb::Modifiers::SHIFT, alt = kb::Modifiers::ALT;
+    Case const cases[] = {
+        { "Ctrl+X", press(kb::Key::of(std::string("x")), ctrl), C::Cut },
+        { "Ctrl+C", press(kb::Key::of(std::string("c")), ctrl), C::Copy },
+        { "Ctrl+V", press(kb::Key::of(std::string("v")), ctrl), C::Paste },
+        { "Ctrl+Shift+V", press(kb::Key::of(std::string("V")), ctrl | shift), C::Paste },
+        { "AltGr+V", press(kb::Key::of(std::string("v")), ctrl | alt), std::nullopt },
+        { "Shift+Delete", press(kb::Key::of(kb::Named::Delete), shift), C::Cut },
+        { "Ctrl+Insert", press(kb::Key::of(kb::Named::Insert), ctrl), C::Copy },
+        { "Shift+Insert", press(kb::Key::of(kb::Named::Insert), shift), C::Paste },
+        { "Delete", press(kb::Key::of(kb::Named::Delete), 0), std::nullopt },
+        { "Insert", press(kb::Key::of(kb::Named::Insert), 0), std::nullopt },
+        { "Ctrl+Shift+Insert", press(kb::Key::of(kb::Named::Insert), ctrl | shift), std::nullopt },
+        { "Ctrl+Shift+Delete", press(kb::Key::of(kb::Named::Delete), ctrl | shift), std::nullopt },
+        { "Alt+Shift+Insert", press(kb::Key::of(kb::Named::Insert), alt | shift), std::nullopt },
+        { "Ctrl+Z", press(kb::Key::of(std::string("z")), ctrl), std::nullopt },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(kb::clipboard_key(c.press.key, c.press.modifiers), c.key);
+    }
+}

@@ -165,16 +165,22 @@ TEST_F(Editor, OnlyKeysTheBindingTurnsIntoActionsAreCaptured)
 
 TEST_F(Editor, ClipboardKeysCopyCutAndPasteThroughActions)
 {
-    focus();
-    key(named(Named::ArrowLeft, Modifiers::SHIFT | Modifiers::CTRL));
-    key(ctrl('c'));
-    EXPECT_EQ(sim.clipboard().read(), "third");
-    key(ctrl('x'));
-    EXPECT_EQ(content.text(), "first line\nsecond line\n");
-    sim.clipboard().write("a\nb");
-    sim.key(ctrl('v'));
-    EXPECT_EQ(apply(), std::vector<Action> { Action::paste("a\nb") });
-    EXPECT_EQ(content.text(), "first line\nsecond line\na\nb");
+    std::string const text = content.text();
+    for (auto const& keys : test::clipboard_key_sets()) {
+        SCOPED_TRACE(keys.name);
+        content.replace(text);
+        focus();
+        key(named(Named::End, Modifiers::CTRL));
+        key(named(Named::ArrowLeft, Modifiers::SHIFT | Modifiers::CTRL));
+        key(keys.copy);
+        EXPECT_EQ(sim.clipboard().read(), "third");
+        key(keys.cut);
+        EXPECT_EQ(content.text(), "first line\nsecond line\n");
+        sim.clipboard().write("a\nb");
+        sim.key(keys.paste);
+        EXPECT_EQ(apply(), std::vector<Action> { Action::paste("a\nb") });
+        EXPECT_EQ(content.text(), "first line\nsecond line\na\nb");
+    }
 }
 
 TEST_F(Editor, PointerClicksDragsAndDoubleClicksBecomeActionsAtTextPositions)

@@ -117,24 +117,76 @@ TEST_F(Field, TypingPublishesTheWholeNewTextAndEnterSubmits)
 
 TEST_F(Field, ShiftArrowsSelectAndTheClipboardKeysCopyCutAndPaste)
 {
-    value = "hello world";
+    for (auto const& keys : test::clipboard_key_sets()) {
+        SCOPED_TRACE(keys.name);
+        value = "hello world";
+        sim.advance(std::chrono::seconds(1));
+        focus();
+        key(named(Named::ArrowLeft, Modifiers::SHIFT | Modifiers::CTRL));
+        key(keys.copy);
+        EXPECT_EQ(sim.clipboard().read(), "world");
+        key(named(Named::Home));
+        key(named(Named::ArrowRight, Modifiers::SHIFT));
+        key(named(Named::ArrowRight, Modifiers::SHIFT));
+        key(keys.cut);
+        EXPECT_EQ(value, "llo world");
+        EXPECT_EQ(sim.clipboard().read(), "he");
+        key(named(Named::End));
+        sim.clipboard().write("two\nlines");
+        key(keys.paste);
+        EXPECT_EQ(value, "llo worldtwo lines");
+        key(ctrl('a'));
+        type("x");
+        EXPECT_EQ(value, "x");
+    }
+}
+
+// Ctrl+Z takes the field's own edits back, a run of typing at a time, and Ctrl+Y or
+// Ctrl+Shift+Z brings them again; with nothing left it does nothing and keeps the key
+// from the document behind; a value the application puts in starts afresh.
+TEST_F(Field, CtrlZUndoesTheFieldsOwnEdits)
+{
+    auto ctrl_shift_z = ctrl('z');
+    ctrl_shift_z.modifiers.bits |= Modifiers::SHIFT;
     focus();
-    key(named(Named::ArrowLeft, Modifiers::SHIFT | Modifiers::CTRL));
-    key(ctrl('c'));
-    EXPECT_EQ(sim.clipboard().read(), "world");
+    type("abc");
+    key(named(Named::Backspace));
+    EXPECT_EQ(value, "ab");
+    key(ctrl('z'));
+    EXPECT_EQ(value, "abc");
+    key(ctrl('z'));
+    EXPECT_EQ(value, "");
+    EXPECT_EQ(key(ctrl('z')), Status::Captured);
+    EXPECT_EQ(value, "");
+    key(ctrl('y'));
+    EXPECT_EQ(value, "abc");
+    key(ctrl_shift_z);
+    EXPECT_EQ(value, "ab");
+    // Typing somewhere else is a step of its own, and a new edit ends the redo.
     key(named(Named::Home));
-    key(named(Named::ArrowRight, Modifiers::SHIFT));
-    key(named(Named::ArrowRight, Modifiers::SHIFT));
-    key(ctrl('x'));
-    EXPECT_EQ(value, "llo world");
-    EXPECT_EQ(sim.clipboard().read(), "he");
-    key(named(Named::End));
-    sim.clipboard().write("two\nlines");
-    key(ctrl('v'));
-    EXPECT_EQ(value, "llo worldtwo lines");
+    type("xy");
+    EXPECT_EQ(value, "xyab");
+    key(ctrl('z'));
+    EXPECT_EQ(value, "ab");
+    type("q");
+    key(ctrl('y'));
+    EXPECT_EQ(value, "qab");
+    // A cut and a paste are steps too.
     key(ctrl('a'));
-    type("x");
-    EXPECT_EQ(value, "x");
+    key(ctrl('x'));
+    key(ctrl('v'));
+    key(ctrl('v'));
+    EXPECT_EQ(value, "qabqab");
+    key(ctrl('z'));
+    EXPECT_EQ(value, "qab");
+    key(ctrl('z'));
+    EXPECT_EQ(value, "");
+    key(ctrl('z'));
+    EXPECT_EQ(value, "qab");
+
+    value = "from the application";
+    key(ctrl('z'));
+    EXPECT_EQ(value, "from the application");
 }
 
 // The arrows go the way they point on the screen: a Hebrew name starts at the right,

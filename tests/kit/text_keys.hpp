@@ -6,6 +6,7 @@
 #include "kit/theme.hpp"
 
 #include <string>
+#include <vector>
 
 namespace test {
 
@@ -42,6 +43,23 @@ inline kit::core::keyboard::KeyPressed ctrl(char letter)
     k.modifiers.bits = kit::core::keyboard::Modifiers::CTRL;
     k.text = std::string(1, char(letter - 'a' + 1));
     return k;
+}
+
+// The two sets of clipboard keys, which every text widget takes the same way.
+struct ClipboardKeys {
+    char const* name;
+    kit::core::keyboard::KeyPressed cut, copy, paste;
+};
+
+inline std::vector<ClipboardKeys> clipboard_key_sets()
+{
+    using kit::core::keyboard::Modifiers;
+    using kit::core::keyboard::Named;
+    return {
+        { "Ctrl+X, Ctrl+C, Ctrl+V", ctrl('x'), ctrl('c'), ctrl('v') },
+        { "Shift+Delete, Ctrl+Insert, Shift+Insert", named(Named::Delete, Modifiers::SHIFT), named(Named::Insert, Modifiers::CTRL),
+            named(Named::Insert, Modifiers::SHIFT) },
+    };
 }
 
 }

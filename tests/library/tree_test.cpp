@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -114,6 +116,42 @@ TEST(LibraryReadTree, NamesLowerCasedAndLinksByTarget)
             EXPECT_EQ(file->name, "Übersicht");
             EXPECT_EQ(file->name_lower, "übersicht");
         }
+    }
+}
+
+// Whatever order the folder lists them in, the same one name stays.
+TEST(LibraryReadTree, AFileReachedByTwoNamesIsListedOnceByItsOwnName)
+{
+    struct Case {
+        char const* name;
+        std::vector<char const*> files; // made in the notebook, or "../" beside it
+        std::vector<std::pair<char const*, char const*>> links; // link, what it points to
+        std::vector<std::pair<char const*, char const*>> hard_links;
+        std::string tree;
+    };
+    std::vector<Case> const cases {
+        { "a link beside its file", { "Plain.md" }, { { "LinkToPlain.md", "Plain.md" } }, {}, "Plain note\n" },
+        { "a link named before its file", { "Z.md" }, { { "A.md", "Z.md" } }, {}, "Z note\n" },
+        { "a link in a folder", { "Plain.md" }, { { "sub/Link.md", "../Plain.md" } }, {}, "Plain note\nsub/ 0\n" },
+        { "an attachments folder left without notes", { "Plain.md" }, { { "attachments/Copy.md", "../Plain.md" } }, {}, "Plain note\n" },
+        { "two links to a file elsewhere", { "../x.md" }, { { "b.md", "../x.md" }, { "a.md", "../x.md" } }, {}, "a note\n" },
+        { "a hard link", { "h2.md" }, {}, { { "h1.md", "h2.md" } }, "h1 note\n" },
+        { "two links to two files", { "One.md", "Two.md" }, { { "L1.md", "One.md" }, { "L2.md", "Two.md" } }, {}, "One note\nTwo note\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        auto const book = dir / "book";
+        fs::create_directories(book);
+        for (auto const* file : c.files)
+            touch(book / file);
+        for (auto const& [link, target] : c.links) {
+            fs::create_directories((book / link).parent_path());
+            fs::create_symlink(target, book / link);
+        }
+        for (auto const& [link, target] : c.hard_links)
+            fs::create_hard_link(book / target, book / link);
+        EXPECT_EQ(tree_text(book), c.tree);
     }
 }
 

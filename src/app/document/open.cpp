@@ -162,11 +162,12 @@ std::optional<library::search::NoteRange> take_pending_open(App& app, PaneAddres
 }
 
 // Every note that shows in a pane holds the keyboard, as an editor does with a file it
-// opens: the page, or the Markdown source editor.
+// opens: the page, or the Markdown source editor. A board takes its keys through the
+// window, so no field (the chooser's it was picked in) keeps them.
 note::doc::DocTask take_keyboard(note::doc::Doc& note)
 {
     if (note.is_board_note())
-        return {};
+        return note::doc::DocTask(kit::core::unfocus());
     if (note.mode.is_source())
         return kit::core::focus(note.source_id);
     return note.focus().chain(note.scroll_to_caret());

@@ -11,6 +11,42 @@ Named function_key(int number)
     return static_cast<Named>(static_cast<int>(Named::F1) + number - 1);
 }
 
+std::optional<ClipboardKey> clipboard_key(Key const& key, Modifiers mods)
+{
+    if (mods.command() && !mods.alt() && key.kind == Key::Kind::Character) {
+        auto const& c = key.character;
+        if (c == "x" || c == "X")
+            return ClipboardKey::Cut;
+        if (c == "c" || c == "C")
+            return ClipboardKey::Copy;
+        if (c == "v" || c == "V")
+            return ClipboardKey::Paste;
+        return std::nullopt;
+    }
+    if (mods.alt() || mods.logo())
+        return std::nullopt;
+    if (key.is(Named::Delete) && mods.shift() && !mods.control())
+        return ClipboardKey::Cut;
+    if (key.is(Named::Insert) && mods.control() && !mods.shift())
+        return ClipboardKey::Copy;
+    if (key.is(Named::Insert) && mods.shift() && !mods.control())
+        return ClipboardKey::Paste;
+    return std::nullopt;
+}
+
+char clipboard_letter(ClipboardKey key)
+{
+    switch (key) {
+    case ClipboardKey::Cut:
+        return 'x';
+    case ClipboardKey::Copy:
+        return 'c';
+    case ClipboardKey::Paste:
+        return 'v';
+    }
+    return 'v';
+}
+
 }
 
 namespace mouse {

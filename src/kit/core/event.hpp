@@ -143,6 +143,15 @@ struct KeyPressed {
     bool repeat { false };
 };
 
+// The clipboard's three keys, whichever chord of the desktop's gives them.
+enum class ClipboardKey : std::uint8_t { Cut, Copy, Paste };
+
+// Ctrl+X, Ctrl+C and Ctrl+V (not with Alt, which makes Ctrl AltGr), and the desktop's
+// other clipboard keys: Shift+Delete, Ctrl+Insert and Shift+Insert.
+std::optional<ClipboardKey> clipboard_key(Key const& key, Modifiers modifiers);
+// The letter that gives the key with Ctrl: "x", "c" or "v".
+char clipboard_letter(ClipboardKey key);
+
 struct KeyReleased {
     Key key {};
     Key modified_key {};

@@ -6,6 +6,7 @@
 #include "kit/shell.hpp"
 #include "kit/text_draw.hpp"
 #include "kit/widget/container.hpp"
+#include "kit/widget/field_history.hpp"
 #include "kit/widget/text_focus.hpp"
 #include "text/font_system.hpp"
 #include "unicode/bidi.hpp"
@@ -88,6 +89,8 @@ struct TextInput::Field {
     std::string answered {};
     // The value the view handed over last.
     std::string handed_before {};
+    // The field's own edits, for its undo.
+    FieldHistory history {};
     // Lines handed to the application, not yet answered: the text they went into and
     // how much of it followed the selection they replace.
     struct Pasted {
@@ -135,6 +138,8 @@ struct TextInput::Field {
         } else if (caret_at_end && handed != handed_before && handed.starts_with(handed_before)) {
             place(handed.size());
         }
+        if (!answers_edit && handed != handed_before)
+            history.forget();
         handed_before = handed;
         if (in_flight.empty() || handed == answered)
             return;
@@ -344,15 +349,30 @@ std::size_t TextInput::offset_at(Field const& field, Layout layout, Point point)
     return std::min(index, size);
 }
 
-void TextInput::publish_edit(Field& field, Shell& shell, std::string value, std::size_t caret) const
+void TextInput::publish_edit(Field& field, Shell& shell, std::string value, std::size_t caret, bool typed) const
 {
     if (!m_on_input)
         return;
+    field.history.record({ std::string(field.value(m_value)), field.cursor, field.anchor }, caret, typed);
     field.place(caret);
     field.focus.restart(shell.now());
     field.pasted.reset();
     field.sent(m_value, value);
     shell.publish(m_on_input(std::move(value)));
+}
+
+void TextInput::step_history(Field& field, Shell& shell, bool redo) const
+{
+    FieldHistory::State now { std::string(field.value(m_value)), field.cursor, field.anchor };
+    auto back = redo ? field.history.redo(std::move(now)) : field.history.undo(std::move(now));
+    if (!back || !m_on_input)
+        return;
+    field.cursor = std::min(back->cursor, back->value.size());
+    field.anchor = std::min(back->anchor, back->value.size());
+    field.focus.restart(shell.now());
+    field.pasted.reset();
+    field.sent(m_value, back->value);
+    shell.publish(m_on_input(std::move(back->value)));
 }
 
 void TextInput::paste(Field& field, Shell& shell, std::string const& text) const
@@ -378,10 +398,10 @@ bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell&
     std::string const value(field.value(m_value));
     bool const shift = key.modifiers.shift();
     bool const by_word = key.modifiers.command();
-    auto const replace_selection = [&](std::string_view with) {
+    auto const replace_selection = [&](std::string_view with, bool typed = false) {
         std::string next = value;
         next.replace(field.start(), field.end() - field.start(), with);
-        publish_edit(field, shell, std::move(next), field.start() + with.size());
+        publish_edit(field, shell, std::move(next), field.start() + with.size(), typed);
     };
     auto const move = [&](std::size_t to) {
         if (shift)
@@ -395,29 +415,34 @@ bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell&
         FieldTarget(field, value.size()).unfocus();
         return true;
     }
+    if (auto const clipboard = keyboard::clipboard_key(key.key, key.modifiers)) {
+        if (*clipboard == keyboard::ClipboardKey::Paste) {
+            if (auto const pasted = shell.clipboard().read())
+                paste(field, shell, *pasted);
+        } else if (field.has_selection()) {
+            shell.clipboard().write(value.substr(field.start(), field.end() - field.start()));
+            if (*clipboard == keyboard::ClipboardKey::Cut)
+                replace_selection("");
+        }
+        return true;
+    }
     // A field takes only the keys it edits; every other chord (Ctrl+P, F3, Alt+…) goes
     // on to the key bindings.
     if (is_shortcut(key.modifiers) && key.key.kind == keyboard::Key::Kind::Character) {
         std::string const& c = key.key.character;
         // Undo stays the field's, so Ctrl+Z never undoes the document behind it, unless
         // the field edits that document itself.
-        if (c == "z" || c == "Z")
-            return !m_undo_goes_on;
-        if (c == "a" || c == "A") {
-            field.anchor = 0;
-            field.cursor = value.size();
-        } else if (c == "c" || c == "C" || c == "x" || c == "X") {
-            if (!field.has_selection())
-                return true;
-            shell.clipboard().write(value.substr(field.start(), field.end() - field.start()));
-            if (c == "x" || c == "X")
-                replace_selection("");
-        } else if (c == "v" || c == "V") {
-            if (auto const pasted = shell.clipboard().read())
-                paste(field, shell, *pasted);
-        } else {
-            return false;
+        bool const redo = c == "y" || c == "Y";
+        if (redo || c == "z" || c == "Z") {
+            if (m_undo_goes_on)
+                return false;
+            step_history(field, shell, redo || shift);
+            return true;
         }
+        if (c != "a" && c != "A")
+            return false;
+        field.anchor = 0;
+        field.cursor = value.size();
         return true;
     }
     if (key.key.kind == keyboard::Key::Kind::Named) {
@@ -471,7 +496,7 @@ bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell&
     }
     if (!types_text(key.text, key.modifiers))
         return false;
-    replace_selection(*key.text);
+    replace_selection(*key.text, true);
     return true;
 }
 

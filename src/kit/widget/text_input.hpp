@@ -24,7 +24,7 @@ struct PastedLines {
 };
 
 // A single-line text field over a value the application owns: every edit publishes
-// the whole new text, Enter the submit message. Without an input message it is
+// the whole new text, Enter the submit message; Ctrl+Z takes its own edits back. Without an input message it is
 // disabled. While focused it takes every key press but Tab, ArrowUp and ArrowDown,
 // which go on to the application; Escape drops the focus.
 class TextInput final : public Widget {
@@ -93,7 +93,10 @@ private:
     Status status(Tree const&, Layout, Cursor) const;
     bool is_enabled() const { return static_cast<bool>(m_on_input); }
     // Puts the new value out and the caret after the change.
-    void publish_edit(Field&, Shell&, std::string value, std::size_t caret) const;
+    void publish_edit(Field&, Shell&, std::string value, std::size_t caret, bool typed = false) const;
+    // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z): the field's value before its last edit, or
+    // after the one last taken back.
+    void step_history(Field&, Shell&, bool redo) const;
     bool handle_key(Field&, keyboard::KeyPressed const&, Shell&) const;
     // Pasted or committed text: one line goes in at the caret, several to whoever
     // takes them whole.

@@ -85,22 +85,22 @@ void on_key(Page const& page, PageState& state, kit::core::keyboard::KeyPressed 
     DocPos const anchor = page.anchor;
     DocPos const caret = page.caret;
 
-    if (ctrl && press.key.kind == kit::core::keyboard::Key::Kind::Character) {
-        std::string const c = press.key.character;
+    using kit::core::keyboard::ClipboardKey;
+    if (auto const clipboard = kit::core::keyboard::clipboard_key(press.key, mods)) {
+        if (*clipboard == ClipboardKey::Paste) {
+            out.push_back(PageMessage::of_edit({ PageEdit::Kind::Paste, shell.clipboard().read().value_or(""), {} }));
+        } else if (anchor != caret) {
+            DocPos const from = std::min(anchor, caret);
+            DocPos const to = std::max(anchor, caret);
+            shell.clipboard().write(doc::Doc::copy_text(*page.doc, from, to));
+            if (*clipboard == ClipboardKey::Cut)
+                out.push_back(PageMessage::of_edit({ PageEdit::Kind::DeleteSelection, {}, {} }));
+        }
+        handled = true;
+    } else if (ctrl && press.key.kind == kit::core::keyboard::Key::Kind::Character) {
+        std::string const& c = press.key.character;
         if (c == "a" || c == "A") {
             out.push_back(PageMessage::of_edit({ PageEdit::Kind::SelectAll, {}, {} }));
-            handled = true;
-        } else if (c == "c" || c == "C" || c == "x" || c == "X") {
-            if (anchor != caret) {
-                DocPos const from = std::min(anchor, caret);
-                DocPos const to = std::max(anchor, caret);
-                shell.clipboard().write(doc::Doc::copy_text(*page.doc, from, to));
-                if (c == "x" || c == "X")
-                    out.push_back(PageMessage::of_edit({ PageEdit::Kind::DeleteSelection, {}, {} }));
-            }
-            handled = true;
-        } else if (c == "v" || c == "V") {
-            out.push_back(PageMessage::of_edit({ PageEdit::Kind::Paste, shell.clipboard().read().value_or(""), {} }));
             handled = true;
         }
     }

@@ -8,6 +8,8 @@
 #include "note/page/lookup.hpp"
 #include "note/page/message.hpp"
 
+#include <functional>
+
 #include <QGuiApplication>
 #include <QImage>
 
@@ -233,21 +235,43 @@ TEST_F(PageInput, ClickCountsSelectWordsAndBlocks)
     EXPECT_EQ(s.last(), PageMessage::select({ 0, 3 }, { 1, 6 }));
 }
 
+// Ctrl+X, Ctrl+C and Ctrl+V, and the desktop's Shift+Delete, Ctrl+Insert and
+// Shift+Insert, cut, copy and paste alike.
 TEST_F(PageInput, ClipboardKeys)
 {
-    Session s("one **two** three\n");
-    s.sim.click(s.point_of({ 0, 3 }));
-    s.pump();
-    s.type("c", { Modifiers::CTRL });
-    EXPECT_FALSE(s.sim.clipboard().read());
-    s.modifiers(Modifiers::SHIFT);
-    s.sim.click(s.point_of({ 0, 7 }));
-    s.pump();
-    s.modifiers(0);
-    s.type("x", { Modifiers::CTRL });
-    s.pump();
-    EXPECT_EQ(s.sim.clipboard().read(), "**two**");
-    EXPECT_EQ(s.markdown(), "one three\n");
+    struct Case {
+        char const* name;
+        std::function<void(Session&)> cut, copy, paste;
+    };
+    Case const cases[] = {
+        { "Ctrl", [](Session& s) { s.type("x", { Modifiers::CTRL }); }, [](Session& s) { s.type("c", { Modifiers::CTRL }); },
+            [](Session& s) { s.type("v", { Modifiers::CTRL }); } },
+        { "Shift+Delete, Ctrl+Insert, Shift+Insert", [](Session& s) { s.key(Named::Delete, { Modifiers::SHIFT }); },
+            [](Session& s) { s.key(Named::Insert, { Modifiers::CTRL }); }, [](Session& s) { s.key(Named::Insert, { Modifiers::SHIFT }); } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s("one **two** three\n");
+        s.sim.click(s.point_of({ 0, 3 }));
+        s.pump();
+        c.copy(s);
+        EXPECT_FALSE(s.sim.clipboard().read()) << "nothing selected, nothing copied";
+        s.modifiers(Modifiers::SHIFT);
+        s.sim.click(s.point_of({ 0, 7 }));
+        s.pump();
+        s.modifiers(0);
+        c.copy(s);
+        EXPECT_EQ(s.sim.clipboard().read(), "**two**");
+        c.cut(s);
+        s.pump();
+        EXPECT_EQ(s.sim.clipboard().read(), "**two**");
+        EXPECT_EQ(s.markdown(), "one three\n");
+        c.paste(s);
+        auto const pasted = s.pump();
+        ASSERT_EQ(pasted.size(), 1u);
+        EXPECT_EQ(pasted[0].edit.kind, note::page::PageEdit::Kind::Paste);
+        EXPECT_EQ(pasted[0].edit.text, "**two**");
+    }
 }
 
 TEST_F(PageInput, GutterPressesAndCtrlClicks)

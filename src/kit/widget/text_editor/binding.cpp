@@ -40,6 +40,16 @@ std::optional<Motion> motion_of(Named key, bool by_word)
 std::optional<Binding> Binding::from_key_press(KeyPress const& press)
 {
     auto const& mods = press.modifiers;
+    if (auto const clipboard = keyboard::clipboard_key(press.key, mods)) {
+        switch (*clipboard) {
+        case keyboard::ClipboardKey::Cut:
+            return Binding { Binding::Kind::Cut };
+        case keyboard::ClipboardKey::Copy:
+            return Binding { Binding::Kind::Copy };
+        case keyboard::ClipboardKey::Paste:
+            return Binding { Binding::Kind::Paste };
+        }
+    }
     if (press.key.kind == keyboard::Key::Kind::Named) {
         Named const key = press.key.named;
         if (auto const motion = motion_of(key, mods.command()))
@@ -63,12 +73,6 @@ std::optional<Binding> Binding::from_key_press(KeyPress const& press)
         std::string const& c = press.key.character;
         if (c == "a" || c == "A")
             return perform(Action { EditKind::SelectAll });
-        if (c == "c" || c == "C")
-            return Binding { Binding::Kind::Copy };
-        if (c == "x" || c == "X")
-            return Binding { Binding::Kind::Cut };
-        if (c == "v" || c == "V")
-            return Binding { Binding::Kind::Paste };
         return std::nullopt;
     }
     if (types_text(press.text, mods))

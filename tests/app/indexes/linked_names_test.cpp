@@ -1,0 +1,97 @@
+// A note reached through a second name (a link beside it to it) is one document: every
+// road that lists documents, read by the real scans, shows it once, by its own name.
+
+#include "../../support/files.hpp"
+#include "../../support/temp_dir.hpp"
+#include "../app_driver.hpp"
+#include "app/state/app.hpp"
+#include "app/graph/web/collect.hpp"
+#include "app/sidebar/model/search.hpp"
+#include "app/sidebar/model/tree_model.hpp"
+#include "app/split/split.hpp"
+#include "library/search.hpp"
+#include "note/view/note_view.hpp"
+#include "settings/settings.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+
+namespace {
+
+using app::Path;
+
+struct LinkedNames : testing::Test {
+    test::TempDir dir;
+    app::App app;
+    Path notebook = dir / "Notebook";
+    Path plain = notebook / "Plain.md";
+    Path hub = notebook / "Hub.md";
+
+    LinkedNames()
+    {
+        app.settings.onboarded = true;
+        app.unsaved_file = dir / "unsaved.json";
+        std::filesystem::create_directories(notebook);
+        test::write_file(plain, "# Plain\n\nSee [[Hub]], zebra.\n");
+        test::write_file(hub, "# Hub\n");
+        std::filesystem::create_symlink(plain, notebook / "LinkToPlain.md");
+        app.settings.notebooks.push_back(settings::Notebook { "", notebook });
+        auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::Centred);
+        (void)std::move(open);
+        (void)test::settle(app, app.load_notebook(notebook));
+    }
+};
+
+TEST_F(LinkedNames, EveryRoadShowsTheNoteOnceByItsOwnName)
+{
+    ASSERT_TRUE(app.library);
+    auto const& index = app.todo_index;
+    auto links = [&index](Path const& path) -> std::span<std::string const> {
+        auto const* scan = index.scan(path);
+        return scan ? std::span<std::string const>(scan->link_names) : std::span<std::string const> {};
+    };
+    struct Road {
+        char const* name;
+        std::function<std::set<Path>()> listed;
+    };
+    std::vector<Road> const roads {
+        { "Linked from on the note it links to", [&] {
+             std::set<Path> out;
+             for (auto const& row : app::split::backlinks_for(index, hub))
+                 out.insert(row.path);
+             return out;
+         } },
+        { "the graph's nodes joined to it", [&] {
+             auto const graph = app::graph::web::collect_graph(app.library->notebooks, links);
+             std::set<Path> out;
+             for (auto const& [a, b] : graph.edges)
+                 out.insert(graph.nodes[a].path == hub ? graph.nodes[b].path : graph.nodes[a].path);
+             return out;
+         } },
+        { "notebook search by its text", [&] {
+             std::set<Path> out;
+             for (auto const& hit : library::search::run(library::search::make_snapshot(app.file_summaries), "zebra", 1))
+                 out.insert(hit.path);
+             return out;
+         } },
+        { "the sidebar's Find by its name", [&] {
+             app::sidebar::SidebarState state;
+             state.query = "Plain";
+             std::shared_ptr<app::sidebar::TreeModel const> model;
+             app::sidebar::refresh(model, *app.library, index, app.settings, state);
+             std::set<Path> out;
+             for (auto const* file : model->file_matches)
+                 out.insert(file->path);
+             return out;
+         } },
+    };
+    for (auto const& road : roads) {
+        SCOPED_TRACE(road.name);
+        EXPECT_EQ(road.listed(), std::set<Path> { plain });
+    }
+}
+
+}
