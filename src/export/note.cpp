@@ -12,6 +12,7 @@
 #include "storage/storage.hpp"
 #include "unicode/case.hpp"
 #include "unicode/chars.hpp"
+#include "unicode/percent.hpp"
 
 #include <fmt/format.h>
 
@@ -184,7 +185,7 @@ std::string body_html(NoteExport const& note, theme::Palette const& palette)
                     auto found = note.note_paths.find(std::string(e->destination));
                     kept = found != note.note_paths.end();
                     if (kept) {
-                        auto url = mindmap::scene::file_url(found->second);
+                        auto url = unicode::file_url(found->second);
                         auto link = *e;
                         link.destination = url;
                         writer.write(link);

@@ -3,6 +3,7 @@
 #include "export/svg.hpp"
 
 #include "mindmap/outline/outline.hpp"
+#include "unicode/percent.hpp"
 
 #include <fmt/format.h>
 
@@ -45,7 +46,7 @@ std::string opml(mindmap::scene::ExportSource const& source, std::string_view ti
             out += "<outline text=\"" + escape_xml(node.text, XmlPlace::Attribute) + "\"";
             auto link = source.note_links.find(entry.id);
             if (link != source.note_links.end())
-                out += " type=\"link\" url=\"" + escape_xml(mindmap::scene::file_url(link->second), XmlPlace::Attribute) + "\"";
+                out += " type=\"link\" url=\"" + escape_xml(unicode::file_url(link->second), XmlPlace::Attribute) + "\"";
             if (node.children.empty()) {
                 out += "/>\n";
                 continue;

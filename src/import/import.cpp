@@ -65,11 +65,11 @@ std::string file_title(Path const& path)
     return unicode::from_utf8_lossy(name);
 }
 
-ImportResult save_imported_map(mindmap::Map map, std::optional<Path> const& folder)
+ImportResult save_imported_map(mindmap::Map map, std::optional<Path> const& folder, std::optional<Path> const& named_after)
 {
     if (!folder)
         return ImportedMap { std::move(map), std::nullopt };
-    auto saved = library::save_new_map(*folder, map);
+    auto saved = library::save_new_map(*folder, map, named_after);
     if (!saved)
         return base::Err { ImportError::save_failed(std::move(saved).error()) };
     return ImportedMap { std::move(map), std::move(*saved) };
@@ -92,13 +92,14 @@ kit::core::Task<Imported> import_file(std::string name, Path path, std::optional
     });
 }
 
-kit::core::Task<Imported> import_markdown(std::string name, std::string text, std::string title, std::optional<Path> folder)
+kit::core::Task<Imported> import_markdown(std::string name, std::string text, std::string title, std::optional<Path> folder,
+    std::optional<Path> named_after)
 {
-    return run_import(std::move(name), [text = std::move(text), title = std::move(title), folder = std::move(folder)]() -> ImportResult {
+    return run_import(std::move(name), [text = std::move(text), title = std::move(title), folder = std::move(folder), named_after = std::move(named_after)]() -> ImportResult {
         auto map = markdown_to_map(text, title);
         if (!map)
             return base::Err { std::move(map).error() };
-        return save_imported_map(std::move(*map), folder);
+        return save_imported_map(std::move(*map), folder, named_after);
     });
 }
 

@@ -56,10 +56,11 @@ std::optional<ImportFormat> format_from_extension(Path const& path);
 std::string file_title(Path const& path);
 
 // Without a folder the map stays unsaved; with one it goes to a new file named
-// after its main topic.
-ImportResult save_imported_map(mindmap::Map map, std::optional<Path> const& folder);
+// after its main topic (or after the file `named_after`, library::save_new_map).
+ImportResult save_imported_map(mindmap::Map map, std::optional<Path> const& folder, std::optional<Path> const& named_after = std::nullopt);
 
 kit::core::Task<Imported> import_file(std::string name, Path path, std::optional<Path> folder, ImportFormat format);
-kit::core::Task<Imported> import_markdown(std::string name, std::string text, std::string title, std::optional<Path> folder);
+kit::core::Task<Imported> import_markdown(std::string name, std::string text, std::string title, std::optional<Path> folder,
+    std::optional<Path> named_after = std::nullopt);
 
 }

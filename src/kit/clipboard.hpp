@@ -13,6 +13,12 @@ public:
     virtual ~Clipboard() = default;
     virtual std::optional<std::string> read() = 0;
     virtual void write(std::string text) = 0;
+    // The text with a URI list beside it; where only text is kept, the text.
+    virtual void write(std::string text, std::string uri_list)
+    {
+        (void)uri_list;
+        write(std::move(text));
+    }
 };
 
 // Keeps text in memory: the headless harness and windowless rendering use it.

@@ -37,6 +37,13 @@ public:
     {
         QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
     }
+    void write(std::string text, std::string uri_list) override
+    {
+        auto* data = new QMimeData();
+        data->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        data->setData("text/uri-list", QByteArray(uri_list.data(), qsizetype(uri_list.size())));
+        QGuiApplication::clipboard()->setMimeData(data);
+    }
 };
 
 QImage to_qimage(RgbaPixels const& pixels)
@@ -660,8 +667,11 @@ void Runtime::perform(task::clipboard::ReadText action, Output out, Done done)
 
 void Runtime::perform(task::clipboard::WriteText action, Output, Done done)
 {
-    m_queue->post([this, text = std::move(action.text), done]() mutable {
-        m_clipboard->write(std::move(text));
+    m_queue->post([this, text = std::move(action.text), uri_list = std::move(action.uri_list), done]() mutable {
+        if (uri_list.empty())
+            m_clipboard->write(std::move(text));
+        else
+            m_clipboard->write(std::move(text), std::move(uri_list));
         done();
     });
 }

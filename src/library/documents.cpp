@@ -150,13 +150,15 @@ SaveResult save_map(std::optional<std::uint64_t> known_hash, Path const& path, m
     return saved;
 }
 
-SaveResult save_new_map(Path const& folder, mindmap::Map const& map)
+SaveResult save_new_map(Path const& folder, mindmap::Map const& map, std::optional<Path> const& named_after)
 {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
         return base::Err { access_error(error, folder) };
-    return save_new_file(folder, file_name_from_title(main_topic_text(map)), MAP_EXTENSION, mindmap::serialize_map(map));
+    auto const topic = main_topic_text(map);
+    auto const stem = named_after ? retitled_name(name_on_disk(*named_after).stem, topic) : file_name_from_title(topic);
+    return save_new_file(folder, stem, MAP_EXTENSION, mindmap::serialize_map(map));
 }
 
 SaveResult save_note(Path const& path, std::string_view text, std::shared_ptr<std::string const> const& base_text)

@@ -62,8 +62,10 @@ base::Result<LoadedText, base::SharedIoError> read_text(Path const& path);
 // `known_hash` is the hash of the version the document last read or wrote. With
 // `rename_to_title` (a map inside a notebook) the file follows the main topic's name.
 SaveResult save_map(std::optional<std::uint64_t> known_hash, Path const& path, mindmap::Map const& map, bool rename_to_title);
-// Into a new file named after the main topic, the folder made first.
-SaveResult save_new_map(Path const& folder, mindmap::Map const& map);
+// Into a new file named after the main topic, the folder made first. A map made from
+// the file `named_after` takes that name retitled to its topic (retitled_name), so a
+// topic that shows the name as titles do keeps the name's bytes.
+SaveResult save_new_map(Path const& folder, mindmap::Map const& map, std::optional<Path> const& named_after = std::nullopt);
 // `base_text` is the text the note last read from or wrote to its file.
 SaveResult save_note(Path const& path, std::string_view text, std::shared_ptr<std::string const> const& base_text);
 

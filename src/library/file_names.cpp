@@ -148,6 +148,19 @@ std::string retitled_name(std::string_view name, std::string_view edited)
     return safe_name(units);
 }
 
+Path chosen_on_disk(std::optional<Path> const& source, Path const& chosen)
+{
+    if (!source)
+        return chosen;
+    auto const answer = name_on_disk(chosen);
+    if (answer.stem.find("\uFFFD") == std::string::npos)
+        return chosen;
+    auto name = retitled_name(name_on_disk(*source).stem, answer.stem);
+    if (!answer.extension.empty())
+        name += "." + answer.extension;
+    return chosen.parent_path() / name;
+}
+
 std::optional<Path> path_below(Path const& path, Path const& folder)
 {
     auto it = path.begin();

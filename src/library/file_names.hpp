@@ -52,6 +52,13 @@ NameOnDisk name_on_disk(Path const& path);
 // file_name_from_title makes a title, so only what was typed changes.
 std::string retitled_name(std::string_view name, std::string_view edited);
 
+// The path a save dialog's answer names when the dialog suggested the shown name of
+// `source` (none: a document without a file): a chosen name that holds a mark is the
+// suggestion or an edit of it, and takes the source stem's bytes back through
+// retitled_name, so accepting the suggestion names the source's own name; an answer
+// without a mark is the user's own name and is taken as it was chosen.
+Path chosen_on_disk(std::optional<Path> const& source, Path const& chosen);
+
 // The part of `path` below `folder` (empty when they are equal), compared component
 // by component; none when the path does not lie at or below the folder.
 std::optional<Path> path_below(Path const& path, Path const& folder);

@@ -2,6 +2,7 @@
 #include "known_folders.hpp"
 
 #include "base/paths.hpp"
+#include "unicode/shown_name.hpp"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -184,14 +185,14 @@ Path with_extension(Path chosen, std::string const& ext)
 
 std::string replace_question(Path const& path)
 {
-    return "\u201c" + path.filename().string() + "\u201d already exists. Do you want to replace it?";
+    return "\u201c" + unicode::shown_name(path.filename().native()) + "\u201d already exists. Do you want to replace it?";
 }
 
 namespace {
 
 // A save dialog whose answer always carries the extension; when replacing it names
 // another file that exists, the user is asked before it is answered.
-kit::core::task::Node pick_save_path(std::string title, Filter filter, std::string stem, std::optional<Path> start, Answer answer)
+kit::core::task::Node pick_save_path(std::string title, Filter filter, std::string stem, std::optional<Path> start, OnDisk on_disk, Answer answer)
 {
     return on_main_thread([=](Reply reply) {
         auto const ext = filter.extensions.front();
@@ -200,11 +201,13 @@ kit::core::task::Node pick_save_path(std::string title, Filter filter, std::stri
         auto const suggested = folder.isEmpty() ? QString::fromStdString(name) : folder + QStringLiteral("/") + QString::fromStdString(name);
         auto* d = new QFileDialog(nullptr, QString::fromStdString(title), suggested, name_filters({ filter }));
         d->setAcceptMode(QFileDialog::AcceptSave);
-        show_for_window(d, [d, reply, answer, ext](int result) {
+        show_for_window(d, [d, reply, answer, ext, on_disk](int result) {
             auto chosen = chosen_path(*d, result);
             if (!chosen)
                 return reply(answer(std::nullopt));
-            auto const path = with_extension(*chosen, ext);
+            auto path = with_extension(*chosen, ext);
+            if (on_disk)
+                path = on_disk(path);
             std::error_code ec;
             if (path == *chosen || !std::filesystem::exists(path, ec))
                 return reply(answer(path));
@@ -221,19 +224,19 @@ kit::core::task::Node pick_save_path(std::string title, Filter filter, std::stri
 
 }
 
-kit::core::task::Node pick_note_save_path(std::string stem, std::optional<Path> start, Answer answer)
+kit::core::task::Node pick_note_save_path(std::string stem, std::optional<Path> start, OnDisk on_disk, Answer answer)
 {
-    return pick_save_path("Save Note", { "Markdown note", { "md" } }, std::move(stem), std::move(start), std::move(answer));
+    return pick_save_path("Save Note", { "Markdown note", { "md" } }, std::move(stem), std::move(start), std::move(on_disk), std::move(answer));
 }
 
-kit::core::task::Node pick_map_save_path(std::string stem, std::optional<Path> start, Answer answer)
+kit::core::task::Node pick_map_save_path(std::string stem, std::optional<Path> start, OnDisk on_disk, Answer answer)
 {
-    return pick_save_path("Save Mind Map", { "Tovra mind map", { "tovra" } }, std::move(stem), std::move(start), std::move(answer));
+    return pick_save_path("Save Mind Map", { "Tovra mind map", { "tovra" } }, std::move(stem), std::move(start), std::move(on_disk), std::move(answer));
 }
 
-kit::core::task::Node pick_export_path(std::string title, Filter filter, std::string stem, Answer answer)
+kit::core::task::Node pick_export_path(std::string title, Filter filter, std::string stem, OnDisk on_disk, Answer answer)
 {
-    return pick_save_path(std::move(title), std::move(filter), std::move(stem), std::nullopt, std::move(answer));
+    return pick_save_path(std::move(title), std::move(filter), std::move(stem), std::nullopt, std::move(on_disk), std::move(answer));
 }
 
 std::string save_changes_question(std::string const& name)

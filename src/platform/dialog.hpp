@@ -43,15 +43,21 @@ kit::core::task::Node pick_file(std::string title, std::vector<Filter> filters, 
 kit::core::task::Node pick_files(std::string title, std::vector<Filter> filters, std::function<kit::core::AnyMessage(std::vector<Path>)> answer);
 // A folder that may be made in the dialog; `start` is where it opens (none: the Documents folder).
 kit::core::task::Node pick_folder(std::string title, std::optional<Path> start, Answer answer);
-// A path to save a note to, always ending in ".md". When the replaced extension names
-// another file that exists, the user is asked before it is answered; Cancel answers none.
-kit::core::task::Node pick_note_save_path(std::string stem, std::optional<Path> start, Answer answer);
+// How a save dialog's chosen path (with its extension) maps back to the name the disk
+// is to hold: the suggestion is a shown name, its answer may stand for other bytes.
+// Empty: the path as chosen.
+using OnDisk = std::function<Path(Path const&)>;
+// A path to save a note to, always ending in ".md", offered as `stem`. When the path
+// answered (the extension replaced, mapped by `on_disk`) names another file that exists
+// than the one the dialog asked about, the user is asked before it is answered; Cancel
+// answers none.
+kit::core::task::Node pick_note_save_path(std::string stem, std::optional<Path> start, OnDisk on_disk, Answer answer);
 
 // A path to save a map to, always ending in ".tovra", asked the same way.
-kit::core::task::Node pick_map_save_path(std::string stem, std::optional<Path> start, Answer answer);
+kit::core::task::Node pick_map_save_path(std::string stem, std::optional<Path> start, OnDisk on_disk, Answer answer);
 // A path for an export, titled and filtered by its format, always ending in the
 // filter's one extension, asked the same way.
-kit::core::task::Node pick_export_path(std::string title, Filter filter, std::string stem, Answer answer);
+kit::core::task::Node pick_export_path(std::string title, Filter filter, std::string stem, OnDisk on_disk, Answer answer);
 
 // The answer of the unsaved-changes question.
 enum class SaveAnswer : std::uint8_t {

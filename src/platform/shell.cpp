@@ -1,5 +1,7 @@
 #include "platform/shell.hpp"
 
+#include "unicode/percent.hpp"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -18,9 +20,11 @@ bool is_address(QString const& target)
     return url.isValid() && url.scheme().size() >= 2 && !url.isRelative();
 }
 
+// The path's bytes percent-encoded, so a folder whose name is not UTF-8 is the one
+// the file manager shows.
 QUrl url_of(std::filesystem::path const& path)
 {
-    return QUrl::fromLocalFile(QString::fromStdString(path.string()));
+    return QUrl(QString::fromStdString(unicode::file_url(path)), QUrl::StrictMode);
 }
 
 }

@@ -2,6 +2,8 @@
 
 #include "unicode/utf8.hpp"
 
+#include <algorithm>
+
 namespace unicode {
 
 namespace {
@@ -57,6 +59,31 @@ std::optional<std::string> percent_decode(std::string_view text, PercentSign sig
     if (!out || !is_valid_utf8(*out))
         return std::nullopt;
     return out;
+}
+
+std::string file_url(std::filesystem::path const& path)
+{
+#ifdef _WIN32
+    std::string text = unicode::from_utf8_lossy(path.string());
+    std::replace(text.begin(), text.end(), '\\', '/');
+#else
+    // The name's own bytes are encoded, so a link reaches a file whose name is not UTF-8.
+    std::string const& text = path.native();
+#endif
+    std::string url = !text.empty() && text.front() == '/' ? "file://" : "file:///";
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    for (unsigned char c : text) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
+            || c == '/' || c == ':' || c == '_' || c == '~';
+        if (plain) {
+            url.push_back(char(c));
+        } else {
+            url.push_back('%');
+            url.push_back(HEX[c >> 4]);
+            url.push_back(HEX[c & 15]);
+        }
+    }
+    return url;
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,5 +19,10 @@ std::optional<std::string> percent_decode(std::string_view text, PercentSign sig
 // The same for a file's name, which on disk may be any bytes but NUL: none only when
 // the decoded bytes hold a NUL.
 std::optional<std::string> percent_decode_bytes(std::string_view text, PercentSign sign);
+
+// A "file:" URL for a path: "%XX" for every byte but letters, digits and "-./:_~", so
+// every road that hands a file on by URL (an export's links, the file manager) names
+// that file also when its name is not UTF-8.
+std::string file_url(std::filesystem::path const& path);
 
 }

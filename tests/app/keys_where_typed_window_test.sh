@@ -51,7 +51,7 @@ for delay in 90 5; do
   typed "zz "
   shot "zz-$delay"
   # Letters the keyboard lacks, each sent on a key bound to it a moment before.
-  typed "$scripts"
+  typing_tool_types "$delay" "$scripts"
   xdotool key ctrl+s
   file="$notes/Words.md"
   file_becomes "$(printf '# Words\n\nlink [44](https://abc.org)\n\n'; printf '%s\n\n' "${filler[@]}"; printf 'body zz %s' "$scripts")"

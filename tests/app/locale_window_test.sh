@@ -34,7 +34,6 @@ shot opened
 xdotool mousemove --window "$window" 520 101 click 1
 sleep 0.3
 xdotool key End
-bind_keys udiaeresis ssharp hebrew_shin hebrew_lamed hebrew_waw hebrew_finalmem
 xdotool type --delay 50 " Grüße שלום"
 xdotool key ctrl+s
 for _ in $(seq 50); do

@@ -59,7 +59,6 @@ save_and_read() {
 map="$(window_named Plan)"
 focus "$map"
 sleep 1
-bind_keys U0627 U0647 U0644 U05E9 U05DC U05D5 U05DD U0915 U0932 U092E
 
 # Each query, typed or pasted, picks its node; the pick is taken back after it is read.
 pick() {

@@ -16,7 +16,6 @@ sleep 0.3
 
 # The input: typed text, then the last two characters selected and copied.
 xdotool mousemove --window "$window" 100 19 click 1
-bind_keys udiaeresis ssharp U65E5 U672C
 xdotool type --delay 150 "Grüße 日本"
 wait_for "input Grüße 日本"
 xdotool key --delay 60 shift+Left shift+Left ctrl+c

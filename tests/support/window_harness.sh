@@ -170,19 +170,37 @@ drawn_on_screen() {
   ((differing * 100 <= total)) || fail "the screen shows another picture than the window \"$1\" holds: $differing of $total pixels differ"
 }
 
-# Gives each keysym named a key of its own (key codes from 200) before a test types it:
-# for a letter the keyboard lacks, xdotool binds a spare key just before it sends it and
-# unbinds it at once, and a busy program that reads the keyboard map late sees it unbound.
-bind_keys() {
-  command -v xmodmap >/dev/null || exit 77
-  local code=200 keysym args=()
-  for keysym in "$@"; do
-    args+=(-e "keycode $code = $keysym")
-    code=$((code + 1))
+# Every letter a test types that the keyboard lacks gets a key of its own (key codes
+# from 200) before xdotool types it, kept for the rest of the test. Left alone, xdotool
+# binds a spare key to such a letter, presses it and unbinds it 2 ms later; the program
+# reads the binding as it happens, but on a loaded two-core machine it sometimes reads
+# it too late. Tests of that typing-tool road itself call `typing_tool_types`.
+declare -A bound_letters=()
+next_spare_key=200
+xdotool() {
+  [[ ${1:-} == type ]] && bind_letters "${@:2}"
+  command xdotool "$@"
+}
+bind_letters() {
+  local text="$*" letter code i args=()
+  for ((i = 0; i < ${#text}; i++)); do
+    letter="${text:i:1}"
+    printf -v code '%d' "'$letter"
+    ((code > 127)) && [[ -z ${bound_letters[$letter]:-} ]] || continue
+    bound_letters[$letter]=$next_spare_key
+    args+=(-e "keycode $next_spare_key = $(printf 'U%04X' "$code")")
+    next_spare_key=$((next_spare_key + 1))
   done
+  ((${#args[@]})) || return 0
+  ((next_spare_key <= 256)) || fail "more letters than spare keys: ${!bound_letters[*]}"
+  command -v xmodmap >/dev/null || exit 77
   xmodmap "${args[@]}"
   sleep 0.5
 }
+
+# Types $2 with $1 ms between keys as a typing tool does: each letter the keyboard lacks
+# on a spare key bound a moment before it is pressed.
+typing_tool_types() { command xdotool type --delay "$1" -- "$2"; }
 
 # Gives the window the keyboard, whichever way the window manager takes it.
 focus() {

@@ -19,6 +19,8 @@
 #include "library/file_names.hpp"
 #include "library/new_files.hpp"
 
+#include <functional>
+
 namespace app::command {
 
 namespace {
@@ -147,7 +149,7 @@ Task save(App& app, PaneAddress target, SaveMode mode)
         auto const note_path = pane->note->path;
         // A draft gets its place from the user before it is written anywhere else.
         if (save_as || library::is_draft(note_path))
-            return Task::from_node(platform::dialog::pick_note_save_path(library::shown_title(note_path), std::nullopt, [target, note_path](std::optional<Path> chosen) {
+            return Task::from_node(platform::dialog::pick_note_save_path(library::shown_title(note_path), std::nullopt, std::bind_front(library::chosen_on_disk, note_path), [target, note_path](std::optional<Path> chosen) {
                 return kit::core::AnyMessage(Message(msg::NoteSaveAsChosen { false, target, std::move(chosen), note_path }));
             }));
         return save_note(app, *pane->note);

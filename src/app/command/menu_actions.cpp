@@ -23,7 +23,6 @@
 #include "mindmap/editor/message.hpp"
 #include "note/message.hpp"
 #include "platform/shell.hpp"
-#include "unicode/utf8.hpp"
 
 namespace app::command {
 
@@ -85,7 +84,7 @@ Task run_on_entry(App& app, PaneAddress address, A action, ContextMenuTarget con
         platform::reveal_in_explorer(path);
         return Task::none();
     case A::CopyPath:
-        return Task(kit::core::clipboard::write_text(unicode::from_utf8_lossy(path.string())));
+        return Task(kit::core::clipboard::write_path(path));
     case A::AddToFavorites:
     case A::RemoveFromFavorites:
         if (!file)

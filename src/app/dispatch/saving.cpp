@@ -27,6 +27,8 @@
 #include "library/file_names.hpp"
 #include "library/new_files.hpp"
 
+#include <functional>
+
 namespace app {
 
 Task handle(App& app, msg::AutosaveTick&&)
@@ -120,7 +122,7 @@ Task handle(App& app, msg::CloseNoteAnswered&& m)
     case platform::dialog::SaveAnswer::Save: {
         auto const address = m.address;
         auto const note_path = pane->note->path;
-        return Task::from_node(platform::dialog::pick_note_save_path(library::shown_title(note_path), std::nullopt, [address, note_path](std::optional<Path> chosen) {
+        return Task::from_node(platform::dialog::pick_note_save_path(library::shown_title(note_path), std::nullopt, std::bind_front(library::chosen_on_disk, note_path), [address, note_path](std::optional<Path> chosen) {
             return kit::core::AnyMessage(Message(msg::NoteSaveAsChosen { true, address, std::move(chosen), note_path }));
         }));
     }

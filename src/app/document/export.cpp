@@ -16,6 +16,7 @@
 #include "storage/text_faults.hpp"
 
 #include <array>
+#include <functional>
 
 namespace app::document {
 
@@ -132,10 +133,11 @@ platform::dialog::Filter export_filter(export_format::ExportFormat format)
     return { std::string(texts(format).filter), { std::string(texts(format).extension) } };
 }
 
-Task export_document(std::string name, export_::ExportJob job, export_format::ExportFormat format)
+Task export_document(std::string name, std::optional<Path> source, export_::ExportJob job, export_format::ExportFormat format)
 {
     auto shared = std::make_shared<export_::ExportJob const>(std::move(job));
     return Task::from_node(platform::dialog::pick_export_path(export_title(format), export_filter(format), std::move(name),
+        std::bind_front(library::chosen_on_disk, std::move(source)),
         [shared, format](std::optional<Path> chosen) {
             return kit::core::AnyMessage(Message(msg::ExportPathChosen { shared, format, std::move(chosen) }));
         }));
@@ -179,7 +181,9 @@ Task export_(App& app, std::optional<PaneAddress> target, export_format::ExportF
     auto prepared = document::prepare_export(app, target, format);
     if (!prepared)
         return Task::none();
-    return document::export_document(std::move(prepared->first), std::move(prepared->second), format);
+    auto const& pane = *app.pane(*target);
+    auto source = pane.note ? std::optional(pane.note->path) : pane.map.path;
+    return document::export_document(std::move(prepared->first), std::move(source), std::move(prepared->second), format);
 }
 
 Task copy_map(App& app, std::optional<PaneAddress> target, bool image)

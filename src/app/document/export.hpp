@@ -39,8 +39,10 @@ Task copy_map(App& app, std::optional<PaneAddress> target, bool image);
 
 namespace app::document {
 
-// Asks where the export goes; the answer comes back as `ExportPathChosen`.
-Task export_document(std::string name, export_::ExportJob job, export_format::ExportFormat format);
+// Asks where the export goes, offering `name` (the shown name of `source`, the
+// document's file, when it has one: an answer of that name keeps the file's bytes);
+// the answer comes back as `ExportPathChosen`.
+Task export_document(std::string name, std::optional<Path> source, export_::ExportJob job, export_format::ExportFormat format);
 // The texts of the format's dialog: "Export as SVG", filter "SVG image" of "svg".
 std::string export_title(export_format::ExportFormat format);
 platform::dialog::Filter export_filter(export_format::ExportFormat format);

@@ -18,6 +18,8 @@
 #include "note/doc/replace.hpp"
 #include "note/message.hpp"
 
+#include <functional>
+
 namespace app {
 
 namespace {
@@ -61,7 +63,7 @@ Task save_map_as(mindmap::editor::SaveRequest request, std::optional<PaneAddress
     if (!request.path) {
         auto shared = std::make_shared<mindmap::editor::SaveRequest>(std::move(request));
         auto stem = library::file_name_from_title(shared->name);
-        return Task::from_node(platform::dialog::pick_map_save_path(std::move(stem), std::move(folder), [shared, for_close](std::optional<Path> chosen) {
+        return Task::from_node(platform::dialog::pick_map_save_path(std::move(stem), std::move(folder), std::bind_front(library::chosen_on_disk, shared->source), [shared, for_close](std::optional<Path> chosen) {
             return kit::core::AnyMessage(Message(msg::MapSavePathChosen { shared, for_close, std::move(chosen) }));
         }));
     }

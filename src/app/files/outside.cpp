@@ -19,6 +19,7 @@
 #include "app/base/report_error.hpp"
 #include "base/paths.hpp"
 #include "import/import.hpp"
+#include "library/file_names.hpp"
 #include "note/message.hpp"
 #include "unicode/case.hpp"
 #include "unicode/utf8.hpp"
@@ -93,11 +94,13 @@ Task files::map_from_note(App& app, PaneAddress target)
     if (!shown || !shown->note)
         return Task::none();
     auto const& note = *shown->note;
-    auto title = import_::file_title(note.path);
+    // A note without a heading gives its topic as titles show its name, and the map
+    // its name's bytes.
+    auto title = library::shown_title(note.path);
     std::optional<Path> folder;
     if (note.path.has_parent_path())
         folder = note.path.parent_path();
-    return import_::import_markdown(title, note.current_text(), title, std::move(folder)).map([](import_::Imported imported) {
+    return import_::import_markdown(title, note.current_text(), title, std::move(folder), note.path).map([](import_::Imported imported) {
         return document::imported_message(std::move(imported), std::nullopt);
     });
 }

@@ -1,5 +1,8 @@
 #include "kit/core/task.hpp"
 
+#include "unicode/percent.hpp"
+#include "unicode/utf8.hpp"
+
 namespace kit::core {
 
 namespace task {
@@ -205,6 +208,13 @@ Task<std::optional<std::string>> read_text()
 Effect write_text(std::string text)
 {
     return { { task::clipboard::WriteText { std::move(text) } } };
+}
+
+Effect write_path(std::filesystem::path const& path)
+{
+    auto url = unicode::file_url(path);
+    auto text = unicode::is_valid_utf8(path.native()) ? path.native() : url;
+    return { { task::clipboard::WriteText { std::move(text), std::move(url) + "\r\n" } } };
 }
 
 Effect write_image(RgbaPixels image)

@@ -8,6 +8,7 @@
 #include "kit/core/operation.hpp"
 
 #include <chrono>
+#include <filesystem>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -173,6 +174,7 @@ struct ReadText {
 };
 struct WriteText {
     std::string text {};
+    std::string uri_list {}; // beside the text when not empty ("text/uri-list")
 };
 struct WriteImage {
     RgbaPixels image {};
@@ -360,6 +362,10 @@ namespace clipboard {
 
 Task<std::optional<std::string>> read_text();
 Effect write_text(std::string text);
+// A file's path: as text when it is UTF-8, else as its "file:" URL, which names that
+// file by its bytes; the URL also goes beside it as a URI list, as file managers copy
+// a file.
+Effect write_path(std::filesystem::path const& path);
 Effect write_image(RgbaPixels image);
 Task<std::vector<std::string>> read_files();
 Task<std::optional<RgbaPixels>> read_image();

@@ -104,6 +104,7 @@ SaveRequest MapEditor::save_request(SaveMode mode, bool in_notebook)
         // An untitled map is offered under its main topic, the name its file will get.
         .name = path ? map_name(path) : map.text_of(map.main_topic()),
         .path = std::move(request_path),
+        .source = path,
         .document_id = document_id,
         .revision = revision,
         .in_notebook = with_path && in_notebook,

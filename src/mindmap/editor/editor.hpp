@@ -75,6 +75,7 @@ struct SaveRequest {
     Map map;
     std::string name;
     std::optional<Path> path; // none for save-as
+    std::optional<Path> source; // the map's file, the name a save-as starts from
     std::uint64_t document_id { 0 };
     std::uint64_t revision { 0 };
     bool in_notebook { false }; // only with a path

@@ -3,6 +3,7 @@
 #include "mindmap/layout/connection.hpp"
 #include "mindmap/layout/text_measurer.hpp"
 #include "text/paragraph.hpp"
+#include "unicode/percent.hpp"
 #include "unicode/utf8.hpp"
 
 #include <algorithm>
@@ -126,7 +127,7 @@ std::optional<ExportText> export_walk(ExportSource const& source, theme::Palette
     }
     auto link = source.note_links.find(walked.id);
     if (link != source.note_links.end())
-        entry.link = file_url(link->second);
+        entry.link = unicode::file_url(link->second);
     if (has_note) {
         ExportText::NoteMarker marker;
         float m = std::round(0.8f * t);
@@ -445,31 +446,6 @@ std::vector<PathSegment> connection_path(ExportItem const& item)
         break;
     }
     return out;
-}
-
-std::string file_url(std::filesystem::path const& path)
-{
-#ifdef _WIN32
-    std::string text = unicode::from_utf8_lossy(path.string());
-    std::replace(text.begin(), text.end(), '\\', '/');
-#else
-    // The name's own bytes are encoded, so a link reaches a file whose name is not UTF-8.
-    std::string const& text = path.native();
-#endif
-    std::string url = !text.empty() && text.front() == '/' ? "file://" : "file:///";
-    static constexpr char HEX[] = "0123456789ABCDEF";
-    for (unsigned char c : text) {
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
-            || c == '/' || c == ':' || c == '_' || c == '~';
-        if (plain) {
-            url.push_back(char(c));
-        } else {
-            url.push_back('%');
-            url.push_back(HEX[c >> 4]);
-            url.push_back(HEX[c & 15]);
-        }
-    }
-    return url;
 }
 
 std::vector<ExportGlyph> place_glyphs(text::Paragraph const& paragraph, Point at)

@@ -203,9 +203,6 @@ void append_dot(Point centre, std::vector<PathSegment>& out);
 // The arrowhead triangles and end dots of a connection, to be filled.
 std::vector<PathSegment> heads_and_dots(mindmap::layout::ConnectionPath const&);
 
-// A "file:" URL for a path: "%XX" for every byte but letters, digits and "-./:_~".
-std::string file_url(std::filesystem::path const&);
-
 // The paragraph's glyphs with its top-left corner at (x, y).
 std::vector<ExportGlyph> place_glyphs(text::Paragraph const&, Point at);
 

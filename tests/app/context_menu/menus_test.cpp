@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -217,8 +218,10 @@ TEST_F(Menus, SidebarEntriesToggleFavoritesAndCopyTheirPath)
     EXPECT_TRUE(std::filesystem::exists(app.pane(address)->note->path));
     EXPECT_EQ(app.settings.journals, (std::vector<app::Path> { journal, dir.path() }));
 
-    // Copy Path puts the notebook folder's path on the clipboard as text, lossily.
-    for (auto [path, text] : { std::pair { "/notes", "/notes" }, std::pair { "/notes\xff", "/notes\xEF\xBF\xBD" } }) {
+    // Copy Path puts the notebook folder's path on the clipboard as text, or as its
+    // file URL when it is not UTF-8, with the URL beside it as a URI list.
+    for (auto [path, text, uri] : { std::tuple { "/notes", "/notes", "file:///notes\r\n" },
+             std::tuple { "/notes\xff", "file:///notes%FF", "file:///notes%FF\r\n" } }) {
         app::ContextMenuTarget notebook;
         notebook.kind = app::ContextMenuTarget::Kind::Notebook;
         notebook.path = path;
@@ -227,6 +230,7 @@ TEST_F(Menus, SidebarEntriesToggleFavoritesAndCopyTheirPath)
         auto writes = copied.all<kit::core::task::clipboard::WriteText>();
         ASSERT_EQ(writes.size(), 1u);
         EXPECT_EQ(writes[0]->text, text);
+        EXPECT_EQ(writes[0]->uri_list, uri);
     }
 }
 

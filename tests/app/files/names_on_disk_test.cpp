@@ -22,11 +22,13 @@
 #include "app/sidebar/model/lookups.hpp"
 #include "app/sidebar/model/message.hpp"
 #include "app/todos/lists.hpp"
+#include "library/file_names.hpp"
 #include "library/new_files.hpp"
 #include "mindmap/file.hpp"
 #include "mindmap/writer.hpp"
 #include "note/doc/editable.hpp"
 #include "platform/dialog.hpp"
+#include "unicode/percent.hpp"
 #include "unicode/utf8.hpp"
 
 #include <QFileDialog>
@@ -162,6 +164,28 @@ struct Walk {
         test::write_file(note(), "# Trip elsewhere\n");
         (void)run(app::command::save(app, first, app::SaveMode::Save));
     }
+    // The note's stem as the disk holds it.
+    std::string stem() const { return library::name_on_disk(note()).stem; }
+    // A map beside the note, named as the note is.
+    Path map_beside() const
+    {
+        auto const map = note_folder() / (stem() + ".tovra");
+        test::write_file(map, mindmap::serialize_map(mindmap::Map::from_main_topic("Old")));
+        return map;
+    }
+    // Accepts the suggestion of the save dialog the task shows in the notebook's
+    // folder: the question asked, then the names in that folder.
+    std::string accept(app::Task task)
+    {
+        auto accepted = test::accept_suggested_save(std::move(task), notebook);
+        if (accepted.answer)
+            (void)send(std::move(*accepted.answer));
+        else
+            return "no answer";
+        return accepted.question + " / " + listing(notebook);
+    }
+    // The name of the map beside the note, when it lies in the notebook's folder.
+    std::string entry_map() const { return note_folder() == notebook ? stem() + ".tovra" : subject.entry; }
     void drag_onto_box()
     {
         using SM = app::sidebar::SidebarMessage;
@@ -187,6 +211,25 @@ std::string shown_in_dialog(app::Task task)
         }
     });
     return shown;
+}
+
+// The question asked before Save As replaces the document's own file, when the file
+// dialog (which asks about the name it shows) did not: the shown name is not the name.
+std::string replaced(Walk const& w, std::string const& extension)
+{
+    if (w.subject.shown == w.stem())
+        return "";
+    return platform::dialog::replace_question(w.subject.shown + "." + extension);
+}
+
+// The notebook's names: the subject, and the names made in the notebook's folder
+// (the subject's own when it lies there).
+std::string on_top(Walk const& w, std::vector<std::string> made)
+{
+    made.push_back(w.subject.entry);
+    std::sort(made.begin(), made.end());
+    made.erase(std::unique(made.begin(), made.end()), made.end());
+    return listing(std::move(made));
 }
 
 struct Road {
@@ -293,6 +336,62 @@ std::vector<Road> const ROADS {
             return shown_in_dialog(app::document::export_(w.app, w.first, export_format::ExportFormat::Html));
         },
         [](Walk const& w) { return w.subject.shown + ".html"; } },
+    { "Save As of a note, the suggestion accepted",
+        [](Walk& w) {
+            w.list();
+            (void)w.run(w.app.open_path(w.first, w.note()));
+            return w.accept(app::command::save(w.app, w.first, app::SaveMode::SaveAs));
+        },
+        [](Walk const& w) { return replaced(w, "md") + " / " + on_top(w, { w.note_name() }); } },
+    { "Save As of a map, the suggestion accepted",
+        [](Walk& w) {
+            auto const map = w.map_beside();
+            w.list();
+            (void)w.run(w.app.open_path(w.first, map));
+            return w.accept(app::command::save(w.app, w.first, app::SaveMode::SaveAs));
+        },
+        [](Walk const& w) { return replaced(w, "tovra") + " / " + on_top(w, { w.stem() + ".tovra" }); } },
+    { "export of a note, the default name accepted",
+        [](Walk& w) {
+            w.list();
+            (void)w.run(w.app.open_path(w.first, w.note()));
+            return w.accept(app::document::export_(w.app, w.first, export_format::ExportFormat::Html));
+        },
+        [](Walk const& w) { return " / " + on_top(w, { w.stem() + ".html" }); } },
+    { "export of a map, the default name accepted",
+        [](Walk& w) {
+            auto const map = w.map_beside();
+            w.list();
+            (void)w.run(w.app.open_path(w.first, map));
+            return w.accept(app::document::export_(w.app, w.first, export_format::ExportFormat::Svg));
+        },
+        [](Walk const& w) { return " / " + on_top(w, { w.stem() + ".svg", w.entry_map() }); } },
+    { "a map made from a note without a heading",
+        [](Walk& w) {
+            test::write_file(w.note(), "- First\n- Second\n");
+            w.list();
+            (void)w.run(w.app.open_path(w.first, w.note()));
+            (void)w.run(app::files::map_from_note(w.app, w.first));
+            auto const& map = w.pane().map;
+            return (map.path ? map.map.text_of(map.map.main_topic()) : std::string("no map")) + " / " + listing(w.note_folder());
+        },
+        [](Walk const& w) { return w.subject.shown + " / " + listing({ w.note_name(), w.stem() + ".tovra" }); } },
+    { "Copy Path",
+        [](Walk& w) {
+            w.list();
+            app::ContextMenuTarget target;
+            target.kind = K::File;
+            target.path = w.note();
+            (void)app::context_menu::open(w.app, w.first, std::move(target));
+            test::TaskProbe copied(w.app.update(Message(msg::MenuActionChosen { static_cast<std::uint8_t>(A::CopyPath) })));
+            auto writes = copied.all<kit::core::task::clipboard::WriteText>();
+            if (writes.size() != 1)
+                return std::string("no copy");
+            auto const& text = writes[0]->text;
+            auto const named = text.starts_with("file://") ? unicode::percent_decode_bytes(text.substr(7), unicode::PercentSign::Rejected) : text;
+            return named.value_or("not a path") + " | " + writes[0]->uri_list;
+        },
+        [](Walk const& w) { return w.note().native() + " | " + unicode::file_url(w.note()) + "\r\n"; } },
     { "the close question of a changed draft",
         [](Walk& w) {
             auto drafts = library::drafts_folder();

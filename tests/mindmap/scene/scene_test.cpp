@@ -4,6 +4,7 @@
 #include "mindmap/scene/scene.hpp"
 #include "text/font_system.hpp"
 #include "theme/theme.hpp"
+#include "unicode/percent.hpp"
 
 #include <gtest/gtest.h>
 
@@ -222,14 +223,14 @@ TEST_F(ExportSceneTest, GlyphRunsInOrder)
 
 TEST(ExportSceneFileUrl, Paths)
 {
-    EXPECT_EQ(mindmap::scene::file_url("/home/a b"), "file:///home/a%20b");
-    EXPECT_EQ(mindmap::scene::file_url(""), "file:///");
-    EXPECT_EQ(mindmap::scene::file_url("/é"), "file:///%C3%A9");
-    EXPECT_EQ(mindmap::scene::file_url("rel/x-y_z.~md"), "file:///rel/x-y_z.~md");
+    EXPECT_EQ(unicode::file_url("/home/a b"), "file:///home/a%20b");
+    EXPECT_EQ(unicode::file_url(""), "file:///");
+    EXPECT_EQ(unicode::file_url("/é"), "file:///%C3%A9");
+    EXPECT_EQ(unicode::file_url("rel/x-y_z.~md"), "file:///rel/x-y_z.~md");
     // A backslash is a name character here.
-    EXPECT_EQ(mindmap::scene::file_url("/a\\b"), "file:///a%5Cb");
+    EXPECT_EQ(unicode::file_url("/a\\b"), "file:///a%5Cb");
     // A name that is not UTF-8 keeps its bytes, so the link reaches that file.
-    EXPECT_EQ(mindmap::scene::file_url(std::string("/bad\xff")), "file:///bad%FF");
+    EXPECT_EQ(unicode::file_url(std::string("/bad\xff")), "file:///bad%FF");
 }
 
 TEST(ExportSceneItemPaths, BranchByLineStyle)
