@@ -189,8 +189,8 @@ TEST_F(BootFixture, ATypoInTheSettingsSetsAsideOnlyItsKey)
         EXPECT_EQ(app.settings.notebooks, (std::vector<settings::Notebook> { { "Work", notebook } }));
         EXPECT_EQ(read(config / "config.toml.bak"), text);
         auto const shown = shown_text(std::move(task));
-        EXPECT_NE(shown.find(": unknown variant `tokyo-nite`, expected `tokyo-night`"), std::string::npos) << shown;
-        EXPECT_NE(shown.find("for key `theme`"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(": `theme` takes `tokyo-night`, "), std::string::npos) << shown;
+        EXPECT_NE(shown.find(", not `tokyo-nite`"), std::string::npos) << shown;
         EXPECT_NE(shown.find(c.reason + " The file was kept as “" + (config / "config.toml.bak").string() + "”."), std::string::npos) << shown;
     }
 }
