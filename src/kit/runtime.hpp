@@ -62,6 +62,7 @@ public:
     // The application closed it: it takes no more events and draws no more, and Qt
     // deletes it once the event that may be running on it has returned.
     void retire();
+    bool retired() const { return m_retired; }
     // Lets the runtime work through what earlier input led to; false once that closed
     // this window, and the input is dropped.
     bool catch_up();

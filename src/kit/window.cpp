@@ -548,4 +548,12 @@ Interaction interaction_at(QWindow& window, Point at)
     return own ? own->interaction_at(at) : Interaction::None;
 }
 
+QWindow* qt_window(WindowId id)
+{
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (auto* own = dynamic_cast<Window*>(w); own && own->id() == id && !own->retired())
+            return own;
+    return nullptr;
+}
+
 }
