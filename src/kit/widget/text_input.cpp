@@ -471,17 +471,11 @@ bool TextInput::handle_key(Field& field, keyboard::KeyPressed const& key, Shell&
         case Named::ArrowLeft:
         case Named::ArrowRight: {
             bool const right = key.key.named == Named::ArrowRight;
-            // The arrows go the way they point on the screen, by letter and by word, also
-            // through right-to-left text.
-            bool const forward = unicode::arrow_moves_forward(value, field.cursor, right);
             if (field.has_selection() && !shift)
                 move(right ? field.end() : field.start());
-            else if (by_word)
-                move(forward ? edit::word_end_after(value, field.cursor) : edit::word_start_before(value, field.cursor));
-            else if (forward)
-                move(unicode::next_grapheme(value, field.cursor));
-            else
-                move(unicode::prev_grapheme(value, field.cursor));
+            else if (auto const to = unicode::arrow_step(value, field.cursor, right, by_word ? edit::word_end_after : unicode::next_grapheme,
+                         by_word ? edit::word_start_before : unicode::prev_grapheme))
+                move(*to);
             return true;
         }
         case Named::Home:
