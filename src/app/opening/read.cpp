@@ -250,7 +250,7 @@ Task notebook_read(App& app, Path const& folder, library::TreeRead read)
         if (app.reads.last_error == error.message())
             return repeat;
         app.reads.last_error = error.message();
-        return Task::batch(std::move(repeat), report_error("Could not read the notebook", error));
+        return Task::batch(std::move(repeat), report_notice("Could not read the notebook", error.message(), error.file()));
     }
     // A notebook removed from the settings while it was read adds nothing.
     auto listed = [&](Path const& root) {
