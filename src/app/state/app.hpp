@@ -169,8 +169,9 @@ struct App {
     // A map's file appeared, moved or went in a save: Recent gains it outside the Drafts
     // folder, favourites of a file that moved follow it, and the notebooks are read again.
     Task follow_map_path(std::optional<Path> const& before, std::optional<Path> const& after);
-    // Every pane, kept document and setting that remembers the moved path follows it;
-    // the recent list keeps the old name.
+    // Every pane, kept document, setting and work waiting for a file (a rename under
+    // way, a place to show) that remembers the moved path follows it; the recent list
+    // keeps the old name.
     Task follow_moved_path(Path const& from, Path const& to);
 };
 
