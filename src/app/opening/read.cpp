@@ -213,6 +213,10 @@ Task focus_waiting_fields(App& app)
 
 Task App::load_notebooks()
 {
+    // With no notebook there is nothing to wait for: the library is known, and holds the
+    // recent documents alone.
+    if (settings.notebooks.empty() && !library)
+        library = LibraryModel::of({}, own_writes);
     std::vector<Task> reads;
     for (auto const& notebook : settings.notebooks)
         reads.push_back(load_notebook(notebook.path));

@@ -82,7 +82,8 @@ struct App {
     std::optional<Path> unsaved_file {};
 
     // ---- Notebooks (app/opening) ----
-    // The open notebooks; none until they are first loaded.
+    // The open notebooks; none until they are first loaded (with no notebook, known at
+    // once and empty).
     std::optional<LibraryModel> library {};
     // The files the program rewrote on its own, each once, as its last write left it;
     // they stay out of the library's newest files.

@@ -40,6 +40,8 @@
 #include "app/split/split.hpp"
 #include "app/split/window_setup.hpp"
 #include "app/dispatch/sidebar.hpp"
+#include "app/chooser/chooser.hpp"
+#include "app/command_palette/update.hpp"
 #include "app/context_menu/menus.hpp"
 #include "dates/dates.hpp"
 #include "kit/gui.hpp"
@@ -266,7 +268,9 @@ TEST_F(FilesFixture, RemovingANotebookDropsWhatTheSettingsKeepBelowItAndMovesThe
 
     (void)send(Message(msg::RemoveNotebook { inner }));
     (void)send(Message(msg::RemoveNotebook { other }));
-    EXPECT_FALSE(app.library);
+    // Known and empty: the recent documents are still listed from it.
+    ASSERT_TRUE(app.library);
+    EXPECT_TRUE(app.library->notebooks.empty());
     EXPECT_FALSE(app.settings.notebook);
     EXPECT_TRUE(app.settings.onboarded);
     EXPECT_FALSE(app::split::is_window_blank(app, first.window));
@@ -548,6 +552,53 @@ TEST_F(FilesFixture, ADraftNeverEntersTheRecentList)
     (void)send(Message(msg::OpenPaths { draft, std::nullopt }));
     EXPECT_EQ(*pane().map.path, draft);
     EXPECT_TRUE(app.settings.recent.empty());
+}
+
+// With no notebook the recent documents are still the user's way back: the start
+// page's chooser, the sidebar's Recent and Ctrl+P list them. A row per road.
+TEST_F(FilesFixture, WithNoNotebookTheRecentDocumentsAreListedEverywhere)
+{
+    app.settings.onboarded = true;
+    auto const seed = dir / "loose" / "Seed.md";
+    auto const kept = dir / "outside" / "Kept.md";
+    for (auto const& [path, text] : { std::pair { seed, "# Seed\n" }, std::pair { kept, "# Kept\n" } }) {
+        std::filesystem::create_directories(path.parent_path());
+        test::write_file(path, text);
+    }
+    (void)run(app.load_notebooks());
+    for (auto const& path : { seed, kept })
+        (void)send(Message(msg::OpenPaths { path, first }));
+    ASSERT_EQ(app.settings.recent.size(), 2u);
+    app::refresh_sidebar(app, std::chrono::steady_clock::now());
+    auto titles = [](std::vector<app::command_palette::PaletteEntry> const& entries) {
+        std::vector<std::string> out;
+        for (auto const& entry : entries)
+            if (std::holds_alternative<app::command_palette::OpenDocument>(entry.action))
+                out.push_back(entry.title);
+        std::ranges::sort(out);
+        return out;
+    };
+    struct Road {
+        char const* name;
+        std::function<std::vector<std::string>()> listed;
+    };
+    std::vector<Road> const roads {
+        { "the start page's chooser", [&] { return titles(app::chooser::start_chooser(app).entries); } },
+        { "the sidebar's Recent", [&] {
+             std::vector<std::string> out;
+             for (auto const& row : app.shared_sidebar.recent.rows)
+                 out.push_back(row.title);
+             std::ranges::sort(out);
+             return out;
+         } },
+        { "Ctrl+P", [&] {
+             (void)run(app::command_palette::toggle_commands(app, first.window));
+             auto const* palette = app.window(first.window)->palette ? &*app.window(first.window)->palette : nullptr;
+             return palette ? titles(palette->entries) : std::vector<std::string> {};
+         } },
+    };
+    for (auto const& road : roads)
+        EXPECT_EQ(road.listed(), (std::vector<std::string> { "Kept", "Seed" })) << road.name;
 }
 
 // ---- New notes and boards, moves and the Recycle Bin ----
