@@ -160,8 +160,8 @@ Restored read_unsaved(std::optional<Path> const& file)
             return {};
         return unsaved_report(*file, storage::file_fault(std::move(bytes).error(), *file).text);
     }
-    // An empty file holds no work to lose.
-    if (bytes->empty())
+    // An empty or blank file holds no work to lose.
+    if (bytes->find_first_not_of(" \t\r\n") == std::string::npos)
         return {};
     auto backup = unsaved::read_backup(bytes.value());
     // The parser's words help nobody who reads this at start.

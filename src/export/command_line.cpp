@@ -5,6 +5,7 @@
 #include "export/outline.hpp"
 #include "export/png/rasterize.hpp"
 #include "export/svg.hpp"
+#include "library/documents.hpp"
 #include "mindmap/file.hpp"
 #include "mindmap/layout/layout.hpp"
 #include "mindmap/layout/measure.hpp"
@@ -71,30 +72,6 @@ std::optional<Size> parse_size(std::string_view value)
 
 std::string path_text(std::string_view path) { return unicode::from_utf8_lossy(path); }
 
-base::Result<std::string, int> read_whole_file(std::string const& path)
-{
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return base::Err { errno };
-    std::string bytes;
-    char buffer[1 << 16];
-    while (true) {
-        auto n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            int code = errno;
-            ::close(fd);
-            return base::Err { code };
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, std::size_t(n));
-    }
-    ::close(fd);
-    return bytes;
-}
-
 }
 
 base::Result<ExportOptions, std::string> parse_options(platform::cli::Args args)
@@ -153,12 +130,11 @@ platform::cli::ModeResult run(platform::cli::Args args)
     if (!format)
         return base::Err { std::string(WRONG_EXTENSION) };
 
-    auto bytes = read_whole_file(options.map);
-    if (!bytes)
-        return base::Err { file_error(options.map, base::IoError::from_errno(bytes.error())) };
-    auto map = mindmap::read_map(*bytes);
-    if (!map)
-        return base::Err { fmt::format("{}: {}", path_text(options.map), map.error().message()) };
+    // Read as the window opens it, so both say the same of a file that is no map.
+    auto loaded = library::load_map(options.map);
+    if (!loaded)
+        return base::Err { fmt::format("{}: {}", path_text(options.map), loaded.error().message()) };
+    auto const* map = &loaded->map;
 
     if (!text::register_embedded_fonts())
         return base::Err { std::string("the built-in fonts could not be read") };

@@ -430,6 +430,15 @@ std::vector<ByteRange> find_matches(FindQuery const& query, std::string_view tex
 
 bool holds(FindQuery const& query, std::string_view text) { return !find_matches(query, text, 1).empty(); }
 
+bool begins_part(FindQuery const& query, std::string_view name, char separator, bool prefix)
+{
+    auto const found = find_matches(query, name, 1);
+    if (found.empty() || found.front().first != 0)
+        return false;
+    std::size_t const end = found.front().second;
+    return prefix || end == name.size() || name[end] == separator;
+}
+
 std::vector<ByteRange> find_in_block(FindQuery const& query, std::string_view text) { return find_matches(query, text); }
 
 std::string find_status(std::size_t current, std::size_t count)

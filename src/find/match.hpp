@@ -82,6 +82,10 @@ std::vector<ByteRange> find_matches(FindQuery const&, std::string_view text, std
 // Whether the text holds a match: what a filter of names and lists asks.
 bool holds(FindQuery const&, std::string_view text);
 
+// Whether a name of parts ("work/meetings") begins with a match that ends where a part
+// ends, or anywhere with `prefix`: what a tag filter asks of a tag.
+bool begins_part(FindQuery const&, std::string_view name, char separator, bool prefix);
+
 // Every match in a text, leftmost first, without overlaps.
 std::vector<ByteRange> find_in_block(FindQuery const&, std::string_view text);
 

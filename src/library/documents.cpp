@@ -83,7 +83,7 @@ base::Result<LoadedMap, MapFileError> load_map(Path const& path)
         return base::Err { access_error(base::IoError::invalid_data(std::move(*fault)), path) };
     auto map = mindmap::read_map(*bytes);
     if (!map)
-        return base::Err { std::move(map).error() };
+        return base::Err { map.error().read_from(path) };
     return LoadedMap { path, std::move(map).value(), storage::content_hash(*bytes), modified };
 }
 

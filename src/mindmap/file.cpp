@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <unordered_map>
@@ -298,7 +299,9 @@ MapFileError MapFileError::access(base::SharedIoError error)
 
 MapFileError MapFileError::invalid(json::Error const& error)
 {
-    return invalid(error.message());
+    auto result = invalid(error.message());
+    result.m_position = error.position;
+    return result;
 }
 
 MapFileError MapFileError::invalid(std::string reason)
@@ -320,6 +323,30 @@ MapFileError MapFileError::about(std::filesystem::path const& file) const
     MapFileError result = *this;
     if (!result.m_file && !file.empty())
         result.m_file = std::make_shared<std::filesystem::path const>(file);
+    return result;
+}
+
+namespace {
+
+constexpr std::string_view NOT_A_DOCUMENT
+    = "is neither a mind map nor a note: Tovra opens mind maps (.tovra) and notes (.md), and imports outlines (.opml, .mm, .xmind)";
+
+}
+
+MapFileError MapFileError::read_from(std::filesystem::path const& file) const
+{
+    MapFileError result = about(file);
+    if (m_kind != Kind::Invalid)
+        return result;
+    // A file whose name says no kind that opens is read as a map; when it is none, it
+    // is most likely some other file, not a damaged map.
+    if (file.extension() != ".tovra")
+        result.m_said = std::make_shared<std::string const>(NOT_A_DOCUMENT);
+    else if (m_position)
+        result.m_said = std::make_shared<std::string const>(
+            fmt::format("is damaged at line {}, column {}, so it cannot be read as a mind map", m_position->line, std::max<std::size_t>(m_position->column, 1)));
+    else
+        result.m_said = std::make_shared<std::string const>(fmt::format("is damaged, so it cannot be read as a mind map: {}", m_reason ? *m_reason : std::string()));
     return result;
 }
 
@@ -354,6 +381,8 @@ std::string MapFileError::message() const
             return m_io_error->text;
         return fmt::format("could not access file: {}", m_io_error ? m_io_error->text : std::string());
     case Kind::Invalid:
+        if (m_said)
+            return *m_said;
         return fmt::format("file is not a valid mind map: {}", m_reason ? *m_reason : std::string());
     case Kind::Newer:
         return fmt::format("file was made by a newer version of Tovra (format {})", m_version);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,10 @@ public:
 
     // The same error, naming the file it is about unless it names one already.
     MapFileError about(std::filesystem::path const& file) const;
+    // The error of reading the file at `file` as a map, as its user reads it: a text
+    // that is no map is said by what the file is (a damaged map, where; or a file of
+    // another kind, with the kinds that open), not in the reader's words.
+    MapFileError read_from(std::filesystem::path const& file) const;
 
     // "file is not a valid mind map: …", "file was made by a newer version of Tovra
     // (format N)"; an access error as it was put in words of its file ("the disk is
@@ -70,6 +75,9 @@ private:
     std::uint32_t m_version { 0 };
     base::SharedIoError m_io_error;
     std::shared_ptr<std::string const> m_reason;
+    std::optional<json::Position> m_position;
+    // The reason as its user reads it, once the file it was read from is known.
+    std::shared_ptr<std::string const> m_said;
     std::shared_ptr<std::filesystem::path const> m_file;
 };
 

@@ -254,6 +254,9 @@ struct Block {
     void delete_text(std::uint64_t start, std::uint64_t end);
     // The spans must cover the text exactly.
     void insert_spans(std::uint64_t offset, std::string_view text, std::span<Span const> spans);
+    // The text a heading takes in, inserted or held when it becomes one, is one line:
+    // its line breaks are spaces.
+    void set_kind(BlockKind kind);
 
     // Equal content, ignoring ids, revisions, memos and the info string of blocks
     // other than code.

@@ -166,7 +166,8 @@ struct ReadError {
     // The key whose value was set aside; empty when the text is no TOML at all.
     std::string key {};
 
-    // "line 3, column 18: ..." when the position is known.
+    // "line 3, column 18: `theme` takes …, not `tokyo-nite`": the position when it is
+    // known, the key set aside, and what its value should have been.
     std::string text() const;
     bool operator==(ReadError const&) const = default;
 };

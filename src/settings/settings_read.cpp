@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <sstream>
 #include <type_traits>
 
 namespace settings {
@@ -19,7 +20,7 @@ template<typename T>
 using Read = base::Result<T, ReadError>;
 using Taken = base::Result<void, ReadError>;
 
-constexpr std::string_view RECENT_MISMATCH = "data did not match any variant of untagged enum StoredRecent";
+constexpr std::string_view RECENT_MISMATCH = "takes a path in each entry, or a path and the time it was opened";
 constexpr std::int64_t TICKS_PER_SECOND = Ticks::period::den;
 constexpr std::int64_t NANOS_PER_SECOND = 1'000'000'000;
 constexpr std::int64_t NANOS_PER_TICK = NANOS_PER_SECOND / TICKS_PER_SECOND;
@@ -36,36 +37,26 @@ base::Err<ReadError> fail(toml::node const& node, std::string message)
     return base::Err { ReadError { std::move(message), position_of(node.source()) } };
 }
 
-std::string_view type_name(toml::node const& node)
+// A value as the file shows it ("yes" in quotes, 3, 1979-05-27), or what it is when it
+// spans more than a word.
+std::string shown_value(toml::node const& node)
 {
-    switch (node.type()) {
-    case toml::node_type::none:
-        break;
-    case toml::node_type::table:
-        return "table";
-    case toml::node_type::array:
-        return "array";
-    case toml::node_type::string:
-        return "string";
-    case toml::node_type::integer:
-        return "integer";
-    case toml::node_type::floating_point:
-        return "float";
-    case toml::node_type::boolean:
-        return "boolean";
-    case toml::node_type::date:
-        return "date";
-    case toml::node_type::time:
-        return "time";
-    case toml::node_type::date_time:
-        return "datetime";
-    }
-    return "nothing";
+    if (node.is_table())
+        return "a table";
+    if (node.is_array())
+        return "a list";
+    // As typed: TOML would write it back in single quotes.
+    if (auto const* text = node.as_string())
+        return fmt::format("\"{}\"", text->get());
+    std::ostringstream shown;
+    node.visit([&](auto const& value) { shown << value; });
+    return shown.str();
 }
 
+// Each message follows the key's name: "`sidebar_hidden` takes true or false, not "yes"".
 base::Err<ReadError> wrong_type(toml::node const& node, std::string_view expected)
 {
-    return fail(node, fmt::format("invalid type: {}, expected {}", type_name(node), expected));
+    return fail(node, fmt::format("takes {}, not {}", expected, shown_value(node)));
 }
 
 // Stored paths are compared in their normal form, also those an older version wrote
@@ -80,14 +71,14 @@ Read<bool> boolean(toml::node const& node)
 {
     if (auto const* value = node.as_boolean())
         return value->get();
-    return wrong_type(node, "a boolean");
+    return wrong_type(node, "true or false");
 }
 
 Read<std::string> string(toml::node const& node)
 {
     if (auto const* value = node.as_string())
         return value->get();
-    return wrong_type(node, "a string");
+    return wrong_type(node, "a text in quotes");
 }
 
 Read<std::filesystem::path> path(toml::node const& node)
@@ -110,7 +101,7 @@ Read<std::size_t> word(toml::node const& node, fields::Words words)
     std::string expected;
     for (std::size_t i = 0; i < words.count; ++i)
         expected += fmt::format("{}`{}`", i == 0 ? "" : i + 1 == words.count ? " or " : ", ", words.word(i));
-    return fail(node, fmt::format("unknown variant `{}`, expected {}", *text, expected));
+    return fail(node, fmt::format("takes {}, not `{}`", expected, *text));
 }
 
 // The members of a table-shaped value, by name from a table or by place from an
@@ -123,7 +114,7 @@ Read<std::array<toml::node const*, N>> members(toml::node const& node, std::arra
     std::array<toml::node const*, N> found {};
     if (auto const* array = node.as_array()) {
         if (array->size() != N)
-            return fail(node, fmt::format("invalid length {}, expected an array of {} elements", array->size(), N));
+            return fail(node, fmt::format("takes a list of {} values, not {}", N, array->size()));
         for (std::size_t i = 0; i < N; ++i)
             found[i] = array->get(i);
         return found;
@@ -134,12 +125,12 @@ Read<std::array<toml::node const*, N>> members(toml::node const& node, std::arra
     for (std::size_t i = 0; i < N; ++i) {
         found[i] = table->get(names[i]);
         if (found[i] == nullptr)
-            return fail(node, fmt::format("missing field `{}`", names[i]));
+            return fail(node, fmt::format("needs a `{}` here", names[i]));
     }
     if (strict) {
         for (auto const& [key, value] : *table) {
             if (std::find(names.begin(), names.end(), key.str()) == names.end())
-                return fail(value, fmt::format("unknown field `{}`", key.str()));
+                return fail(value, fmt::format("takes no `{}`", key.str()));
         }
     }
     return found;
@@ -149,9 +140,9 @@ Read<std::int64_t> integer_in(toml::node const& node, std::int64_t low, std::int
 {
     auto const* value = node.as_integer();
     if (value == nullptr)
-        return wrong_type(node, "an integer");
+        return wrong_type(node, "a whole number");
     if (value->get() < low || value->get() > high)
-        return fail(node, fmt::format("invalid value: integer `{}`, expected {} to {}", value->get(), low, high));
+        return fail(node, fmt::format("takes a whole number from {} to {}, not {}", low, high, value->get()));
     return value->get();
 }
 
@@ -171,7 +162,7 @@ Read<Time> time(toml::node const& node)
     std::int64_t ticks = (*nanos % NANOS_PER_SECOND) / NANOS_PER_TICK;
     std::int64_t most_seconds = (std::numeric_limits<std::int64_t>::max() - ticks) / TICKS_PER_SECOND;
     if (*secs > most_seconds - carry)
-        return fail(node, "overflow deserializing SystemTime");
+        return fail(node, "holds a time later than the clock can count");
     return Time { Ticks { (*secs + carry) * TICKS_PER_SECOND + ticks } };
 }
 
@@ -208,7 +199,7 @@ Read<std::vector<T>> list(toml::node const& node, Each each)
 {
     auto const* array = node.as_array();
     if (array == nullptr)
-        return wrong_type(node, "an array");
+        return wrong_type(node, "a list");
     std::vector<T> items;
     items.reserve(array->size());
     for (auto const& element : *array) {
@@ -267,7 +258,7 @@ Taken take(fields::Width, toml::node const& node, float& field)
     else if (auto const* whole = node.as_integer())
         field = static_cast<float>(whole->get());
     else
-        return wrong_type(node, "a float");
+        return wrong_type(node, "a number");
     return base::Ok {};
 }
 
@@ -328,9 +319,10 @@ Taken take(Shape shape, toml::node const& node, std::optional<T>& field)
 
 std::string ReadError::text() const
 {
+    auto said = key.empty() ? message : fmt::format("`{}` {}", key, message);
     if (!position)
-        return message;
-    return fmt::format("line {}, column {}: {}", position->line, position->column, message);
+        return said;
+    return fmt::format("line {}, column {}: {}", position->line, position->column, said);
 }
 
 base::Result<ReadSettings, ReadError> read(std::string_view text)
@@ -368,7 +360,6 @@ base::Result<ReadSettings, ReadError> read(std::string_view text)
         });
         if (!taken) {
             auto error = std::move(taken).error();
-            error.message += fmt::format(" for key `{}`", key);
             error.key = std::string(key);
             read.set_aside.push_back(std::move(error));
         }

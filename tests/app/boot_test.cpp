@@ -189,8 +189,8 @@ TEST_F(BootFixture, ATypoInTheSettingsSetsAsideOnlyItsKey)
         EXPECT_EQ(app.settings.notebooks, (std::vector<settings::Notebook> { { "Work", notebook } }));
         EXPECT_EQ(read(config / "config.toml.bak"), text);
         auto const shown = shown_text(std::move(task));
-        EXPECT_NE(shown.find(": unknown variant `tokyo-nite`, expected `tokyo-night`"), std::string::npos) << shown;
-        EXPECT_NE(shown.find("for key `theme`"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(": `theme` takes `tokyo-night`, "), std::string::npos) << shown;
+        EXPECT_NE(shown.find(", not `tokyo-nite`"), std::string::npos) << shown;
         EXPECT_NE(shown.find(c.reason + " The file was kept as “" + (config / "config.toml.bak").string() + "”."), std::string::npos) << shown;
     }
 }
@@ -321,6 +321,7 @@ INSTANTIATE_TEST_SUITE_P(Files, BootUnsaved,
         // Blank lines added at the end are a change: notes are compared byte for byte.
         UnsavedCase { "note_with_blank_lines_added_at_its_end", R"({"notes":[{"path":"/n/a.md","base":"# A\n","text":"# A\n\n"}]})", 1, 0, false },
         UnsavedCase { "empty", "", 0, 0, false },
+        UnsavedCase { "blank", " \n\t\r\n", 0, 0, false },
         UnsavedCase { "not_json", "{\"notes\":[", 0, 0, true },
         UnsavedCase { "a_misspelt_list", R"({"note":[{"path":"/n/a.md","base":"a","text":"ab"}],"maps":[],"windows":[]})", 0, 0, true },
         UnsavedCase { "text_after_the_value", R"({"notes":[]} {})", 0, 0, true },

@@ -76,6 +76,11 @@ TEST(FileFaults, EveryRoadSaysWhatHappened)
     auto const outside = dir / "outside";
     fs::create_directory(outside);
 
+    auto export_from_command_line = [](Path const& from, Path const& to) {
+        std::vector<std::string> const args { from.string(), to.string() };
+        auto done = export_::command_line::run(args);
+        return done ? std::string() : done.error();
+    };
     std::vector<Road> const roads {
         { "export from the palette", "Start.md",
             [](Path const&, Path const& file) {
@@ -84,12 +89,12 @@ TEST(FileFaults, EveryRoadSaysWhatHappened)
                 auto const* failed = messages.empty() ? nullptr : messages.front().get_if<app::msg::MapExportFailed>();
                 return failed && failed->error ? *failed->error : std::string();
             } },
-        { "--export", "Start.svg",
-            [&](Path const&, Path const& file) {
-                std::vector<std::string> const args { map.string(), file.string() };
-                auto done = export_::command_line::run(args);
-                return done ? std::string() : done.error();
-            } },
+        { "--export", "Start.svg", [&](Path const&, Path const& file) { return export_from_command_line(map, file); } },
+        // The command line reads the map it is given as the window opens it.
+        // The command line reads the map it is given as the window opens it.
+        { "--export of the file", "Plan.tovra", [&](Path const&, Path const& file) { return export_from_command_line(file, dir / "Plan.svg"); } },
+        { "--export of another kind of file", "readme.txt",
+            [&](Path const&, Path const& file) { return export_from_command_line(file, dir / "readme.svg"); } },
         { "new note", nullptr, [](Path const& folder, Path const&) { return report(test::run_blocking(library::new_note(folder))); } },
         { "new folder", nullptr, [](Path const& folder, Path const&) { return report(test::run_blocking(library::new_folder(folder))); } },
         { "rename", "Pic.md", [](Path const&, Path const& file) { return report(test::run_blocking(library::rename_file(file, "Photo"))); } },
@@ -188,8 +193,13 @@ TEST(FileFaults, EveryRoadSaysWhatHappened)
         { "open a note", "a damaged file", "Pic.md (in {in})\nis not UTF-8 text" },
         { "open a map", "a missing file", "Plan.tovra (in {in})\nthe file does not exist" },
         { "open a map", "a folder in the file's place", "Plan.tovra (in {in})\n“Plan.tovra” is now a folder" },
-        { "open a map", "a damaged file",
-            "Plan.tovra (in {in})\nfile is not a valid mind map: syntax error while parsing value - unexpected end of input; expected '[', '{{', or a literal at line 1 column 22" },
+        { "open a map", "a damaged file", "Plan.tovra (in {in})\nis damaged at line 1, column 22, so it cannot be read as a mind map" },
+        { "--export of the file", "a missing file", "{in}/Plan.tovra: the file does not exist" },
+        { "--export of the file", "a folder in the file's place", "{in}/Plan.tovra: “Plan.tovra” is now a folder" },
+        { "--export of the file", "a damaged file", "{in}/Plan.tovra: is damaged at line 1, column 22, so it cannot be read as a mind map" },
+        { "--export of another kind of file", "a damaged file",
+            "{in}/readme.txt: is neither a mind map nor a note: Tovra opens mind maps (.tovra) and notes (.md), and imports outlines "
+            "(.opml, .mm, .xmind)" },
         { "open another kind of file", "a damaged file",
             "readme.txt (in {in})\nis neither a mind map nor a note: Tovra opens mind maps (.tovra) and notes (.md), and imports outlines "
             "(.opml, .mm, .xmind)" },

@@ -237,4 +237,58 @@ TEST(NameMatching, EveryPickerAndFilterFindsNamesAsTheFindsDo)
     }
 }
 
+// A tag filter takes a tag and its descendants, or with a word still being typed every
+// tag it begins, by the same rule.
+TEST(NameMatching, TagFiltersFindTagsAsTheFindsDo)
+{
+    Names const tags { "R\u00E9sum\u00E9", "re\u0301sume\u0301/nfd", "resumes", "caf\u00E9" };
+    app::TodoIndex index;
+    std::size_t i = 0;
+    for (auto const& tag : tags)
+        fixture::set_file(index, fmt::format("/n/note {}.md", i++), { fixture::todo(tag + " todo", 1, { tag }) });
+    std::vector<library::TreeEntry> files;
+    for (std::size_t n = 0; n < tags.size(); ++n)
+        files.push_back(fixture::file(fmt::format("/n/note {}.md", n)));
+    auto const library = app::LibraryModel::of({ fixture::notebook("/n", std::move(files)) });
+    auto sidebar_files = [&](std::string const& typed) {
+        Names out;
+        for (auto const* file : app::sidebar::file_matches(library, index, typed, app::sidebar::tag_filter(typed), settings::SortOrder::Name))
+            out.push_back(tags[std::stoul(file->name.substr(5))]);
+        return out;
+    };
+    auto sidebar_todos = [&](std::string const& typed) {
+        Names out;
+        app::sidebar::TodoMatcher matcher(index, typed, app::sidebar::tag_filter(typed));
+        while (auto match = matcher.next())
+            out.push_back(match->todo->tags.front());
+        return out;
+    };
+    auto todos_view = [&](std::string const& typed) {
+        auto const filter = app::todos::parse_filter(typed, std::nullopt);
+        app::todos::Notebooks notebooks { { "Notes", "/n" } };
+        app::todos::GroupWalk walk { index, notebooks, filter, std::nullopt, false };
+        Names out;
+        while (auto group = app::todos::next_group(walk))
+            for (auto const* todo : group->todos)
+                out.push_back(todo->tags.front());
+        return out;
+    };
+    struct Road {
+        char const* name;
+        std::function<Names(std::string const&)> matches;
+    };
+    Road const roads[] = {
+        { "the sidebar's Find, notes", sidebar_files },
+        { "the sidebar's Find, todos", sidebar_todos },
+        { "the Todos view's filter", todos_view },
+    };
+    for (auto const& road : roads) {
+        SCOPED_TRACE(road.name);
+        EXPECT_EQ(road.matches("#resume"), (Names { tags[0], tags[1], tags[2] })) << "a word being typed takes every tag it begins";
+        EXPECT_EQ(road.matches("#r\u00E9sum\u00E9"), (Names { tags[0], tags[1] }));
+        EXPECT_EQ(road.matches("#cafe"), (Names { tags[3] }));
+    }
+    EXPECT_EQ(todos_view("#resume "), (Names { tags[0], tags[1] })) << "a whole word takes the tag and its descendants";
+}
+
 }

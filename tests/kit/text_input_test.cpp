@@ -548,17 +548,7 @@ TEST_F(Field, InsideAScrolledScrollableTheCaretIsReportedWhereItShows)
 // text that ends right to left, not at the right edge where Home puts it.
 TEST_F(Field, TheCaretAtTheEndOfALineStandsWhereTheNextLetterGoes)
 {
-    struct Case {
-        char const* name;
-        std::string text;
-        bool ends_right_to_left;
-    };
-    Case const cases[] = {
-        { "Hebrew", "\u05E9\u05DC\u05D5\u05DD", true },
-        { "Arabic, Latin, digits and Hebrew", "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 abc 123 \u05E9\u05DC\u05D5\u05DD", true },
-        { "Latin", "abc", false },
-    };
-    for (auto const& c : cases) {
+    for (auto const& c : test::line_ends()) {
         SCOPED_TRACE(c.name);
         value = c.text;
         focus();

@@ -62,4 +62,20 @@ inline std::vector<ClipboardKeys> clipboard_key_sets()
     };
 }
 
+// Lines that end right to left or left to right, for where the caret stands at the end.
+struct LineEnd {
+    char const* name;
+    std::string text;
+    bool ends_right_to_left;
+};
+
+inline std::vector<LineEnd> line_ends()
+{
+    return {
+        { "Hebrew", "\u05E9\u05DC\u05D5\u05DD", true },
+        { "Arabic, Latin, digits and Hebrew", "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 abc 123 \u05E9\u05DC\u05D5\u05DD", true },
+        { "Latin", "abc", false },
+    };
+}
+
 }

@@ -355,37 +355,37 @@ TEST(SettingsRead, AnyWrongValueSetsAsideOnlyItsKeyWithItsPosition)
     };
     Case const cases[] {
         { "enum text is case-sensitive", "sort = \"Name\"\n",
-            "line 1, column 8: unknown variant `Name`, expected `modified` or `name` for key `sort`" },
+            "line 1, column 8: `sort` takes `modified` or `name`, not `Name`" },
         { "flag of another type", "grid_hidden = false\nsidebar_hidden = \"yes\"\n",
-            "line 2, column 18: invalid type: string, expected a boolean for key `sidebar_hidden`" },
+            "line 2, column 18: `sidebar_hidden` takes true or false, not \"yes\"" },
         { "width as text", "sidebar_width = \"wide\"\n",
-            "line 1, column 17: invalid type: string, expected a float for key `sidebar_width`" },
+            "line 1, column 17: `sidebar_width` takes a number, not \"wide\"" },
         { "path list with a number", "favorites = [\"/a\", 2]\n",
-            "line 1, column 20: invalid type: integer, expected a string for key `favorites`" },
+            "line 1, column 20: `favorites` takes a text in quotes, not 2" },
         { "recent table without opened", "[[recent]]\npath = \"/a.md\"\n",
-            "line 1, column 1: data did not match any variant of untagged enum StoredRecent for key `recent`" },
+            "line 1, column 1: `recent` takes a path in each entry, or a path and the time it was opened" },
         { "recent entry of another type", "recent = [1]\n",
-            "line 1, column 11: data did not match any variant of untagged enum StoredRecent for key `recent`" },
+            "line 1, column 11: `recent` takes a path in each entry, or a path and the time it was opened" },
         { "notebook without name", "notebooks = [{ path = \"/n\" }]\n",
-            "line 1, column 14: missing field `name` for key `notebooks`" },
+            "line 1, column 14: `notebooks` needs a `name` here" },
         { "time table with an extra key", "[recent_cleared]\nsecs_since_epoch = 1\nnanos_since_epoch = 0\nzone = 1\n",
-            "line 4, column 8: unknown field `zone` for key `recent_cleared`" },
+            "line 4, column 8: `recent_cleared` takes no `zone`" },
         { "time as a TOML date", "recent_cleared = 1979-05-27\n",
-            "line 1, column 18: invalid type: date, expected a table for key `recent_cleared`" },
+            "line 1, column 18: `recent_cleared` takes a table, not 1979-05-27" },
         { "time array too short", "recent_cleared = [1]\n",
-            "line 1, column 18: invalid length 1, expected an array of 2 elements for key `recent_cleared`" },
+            "line 1, column 18: `recent_cleared` takes a list of 2 values, not 1" },
         { "seconds before 1970", "recent_cleared = [-1, 0]\n",
-            "line 1, column 19: invalid value: integer `-1`, expected 0 to 9223372036854775807 for key `recent_cleared`" },
+            "line 1, column 19: `recent_cleared` takes a whole number from 0 to 9223372036854775807, not -1" },
         { "nanoseconds out of range", "recent_cleared = [0, 4294967296]\n",
-            "line 1, column 22: invalid value: integer `4294967296`, expected 0 to 4294967295 for key `recent_cleared`" },
+            "line 1, column 22: `recent_cleared` takes a whole number from 0 to 4294967295, not 4294967296" },
         { "time beyond the clock", "recent_cleared = [922337203686, 0]\n",
-            "line 1, column 18: overflow deserializing SystemTime for key `recent_cleared`" },
+            "line 1, column 18: `recent_cleared` holds a time later than the clock can count" },
         { "time beyond the clock by its carry", "recent_cleared = [922337203682, 4294967295]\n",
-            "line 1, column 18: overflow deserializing SystemTime for key `recent_cleared`" },
+            "line 1, column 18: `recent_cleared` holds a time later than the clock can count" },
         { "largest seconds with the largest carry", "recent_cleared = [9223372036854775807, 4294967295]\n",
-            "line 1, column 18: overflow deserializing SystemTime for key `recent_cleared`" },
+            "line 1, column 18: `recent_cleared` holds a time later than the clock can count" },
         { "the first fault in the file is told first", "theme = 1\nsort = 2\n",
-            "line 1, column 9: invalid type: integer, expected a string for key `theme`" },
+            "line 1, column 9: `theme` takes a text in quotes, not 1" },
         { "a key defined twice", "theme = \"nord\"\ntheme = \"nord\"\n", nullptr },
         { "not UTF-8", "journal_template = \"caf\xE9\"\n", nullptr },
     };
@@ -416,7 +416,8 @@ TEST(SettingsRead, AnyWrongValueSetsAsideOnlyItsKeyWithItsPosition)
     ASSERT_TRUE(typo);
     ASSERT_EQ(typo->set_aside.size(), 1u);
     EXPECT_EQ(typo->set_aside[0].key, "theme");
-    EXPECT_EQ(typo->set_aside[0].message.substr(0, 52), "unknown variant `tokyo-nite`, expected `tokyo-night`");
+    EXPECT_EQ(typo->set_aside[0].text().substr(0, 50), "line 2, column 9: `theme` takes `tokyo-night`, `to");
+    EXPECT_TRUE(typo->set_aside[0].text().ends_with(" or `solarized-light`, not `tokyo-nite`")) << typo->set_aside[0].text();
     EXPECT_EQ(typo->settings.theme, Settings {}.theme);
     EXPECT_EQ(typo->settings.notebooks, (std::vector<Notebook> { { "Work", "/n/work" } }));
     EXPECT_EQ(typo->settings.notebook, std::optional<std::filesystem::path>("/n/work"));
@@ -432,35 +433,35 @@ TEST(SettingsRead, WrongTypeForEachKeyNamesWhatItTakes)
         char const* takes;
     };
     Case const cases[] {
-        { "notebook", "a string" },
-        { "recent", "an array" },
+        { "notebook", "a text in quotes" },
+        { "recent", "a list" },
         { "recent_cleared", "a table" },
-        { "favorites", "an array" },
-        { "sidebar_hidden", "a boolean" },
-        { "sidebar_width", "a float" },
-        { "grid_hidden", "a boolean" },
-        { "hints_hidden", "a boolean" },
-        { "toolbar_hidden", "a boolean" },
-        { "minimap_hidden", "a boolean" },
-        { "sort", "a string" },
-        { "theme", "a string" },
-        { "app_icon_themed", "a boolean" },
-        { "reminders_off", "a boolean" },
-        { "reminded_on", "a string" },
-        { "note_font", "a string" },
-        { "node_shape", "a string" },
-        { "line_style", "a string" },
-        { "todos_folded", "a boolean" },
-        { "completed_folded", "a boolean" },
-        { "tags_folded", "a boolean" },
-        { "folded", "an array" },
-        { "notebooks", "an array" },
-        { "onboarded", "a boolean" },
-        { "journals", "an array" },
-        { "date_format", "a string" },
-        { "week_start", "a string" },
-        { "journal_template", "a string" },
-        { "last_version", "a string" },
+        { "favorites", "a list" },
+        { "sidebar_hidden", "true or false" },
+        { "sidebar_width", "a number" },
+        { "grid_hidden", "true or false" },
+        { "hints_hidden", "true or false" },
+        { "toolbar_hidden", "true or false" },
+        { "minimap_hidden", "true or false" },
+        { "sort", "a text in quotes" },
+        { "theme", "a text in quotes" },
+        { "app_icon_themed", "true or false" },
+        { "reminders_off", "true or false" },
+        { "reminded_on", "a text in quotes" },
+        { "note_font", "a text in quotes" },
+        { "node_shape", "a text in quotes" },
+        { "line_style", "a text in quotes" },
+        { "todos_folded", "true or false" },
+        { "completed_folded", "true or false" },
+        { "tags_folded", "true or false" },
+        { "folded", "a list" },
+        { "notebooks", "a list" },
+        { "onboarded", "true or false" },
+        { "journals", "a list" },
+        { "date_format", "a text in quotes" },
+        { "week_start", "a text in quotes" },
+        { "journal_template", "a text in quotes" },
+        { "last_version", "a text in quotes" },
     };
     std::size_t walked = 0;
     fields::for_each([&](auto const& field) {
@@ -473,7 +474,7 @@ TEST(SettingsRead, WrongTypeForEachKeyNamesWhatItTakes)
         ASSERT_TRUE(settings);
         ASSERT_EQ(settings->set_aside.size(), 1u);
         EXPECT_EQ(settings->set_aside[0].text(),
-            fmt::format("line 1, column {}: invalid type: date, expected {} for key `{}`", c->key.size() + 4, c->takes, c->key));
+            fmt::format("line 1, column {}: `{}` takes {}, not 1979-05-27", c->key.size() + 4, c->key, c->takes));
         test::TempDir dir;
         test::write_file(dir / "config.toml", text);
         auto loaded = load(dir.path());

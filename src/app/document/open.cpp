@@ -44,18 +44,11 @@ void take_pending_todo(App& app, PaneAddress address, note::doc::Doc& note)
 
 using settings::same_path;
 
-// A file whose name says no kind that opens is read as a map; when it is none, it is
-// said as what it is not, with the kinds that open, not in the map reader's words.
-constexpr std::string_view NOT_A_DOCUMENT
-    = "is neither a mind map nor a note: Tovra opens mind maps (.tovra) and notes (.md), and imports outlines (.opml, .mm, .xmind)";
-
 }
 
 MapResult document::read_map_file(Path const& path)
 {
     auto loaded = library::load_map(path);
-    if (!loaded && loaded.error().kind() == mindmap::MapFileError::Kind::Invalid && path.extension() != ".tovra")
-        return base::Err { mindmap::MapFileError::access(base::share(base::IoError::invalid_data(std::string(NOT_A_DOCUMENT)))).about(path) };
     if (!loaded)
         return base::Err { loaded.error().about(path) };
     auto& value = loaded.value();

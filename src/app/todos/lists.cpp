@@ -3,7 +3,6 @@
 #include "base/ascii.hpp"
 #include "base/paths.hpp"
 #include "base/shared_names.hpp"
-#include "tags/tags.hpp"
 #include "unicode/case.hpp"
 #include "unicode/properties.hpp"
 #include "unicode/shown_name.hpp"
@@ -67,7 +66,11 @@ settings::Notebook const* deepest_notebook(Path const& path, Notebooks const& no
 
 bool tag_query_matches(std::vector<std::string> const& tags, TagQuery const& query)
 {
-    return std::any_of(tags.begin(), tags.end(), [&](std::string const& tag) { return tags::tag_matches(tag, query.tag, query.prefix); });
+    // A query made without its folded tag (the filter's own are made with it) folds it here.
+    auto const folded = query.folded ? query.folded : find::fold_query(query.tag);
+    if (!folded)
+        return query.prefix && !tags.empty();
+    return std::any_of(tags.begin(), tags.end(), [&](std::string const& tag) { return find::begins_part(*folded, tag, '/', query.prefix); });
 }
 
 std::vector<std::string> const& no_tags()
@@ -117,7 +120,7 @@ TodoFilter parse_filter(std::string_view typed, std::optional<std::string> const
 {
     TodoFilter filter;
     if (chip)
-        filter.tags.push_back({ *chip, false });
+        filter.tags.push_back({ *chip, false, find::fold_query(*chip) });
     bool ends_in_space = false;
     auto words = words_of(typed, ends_in_space);
     std::string text;
@@ -125,7 +128,7 @@ TodoFilter parse_filter(std::string_view typed, std::optional<std::string> const
         auto word = words[i];
         if (word.starts_with('#')) {
             if (word.size() > 1)
-                filter.tags.push_back({ std::string(word.substr(1)), i + 1 == words.size() && !ends_in_space });
+                filter.tags.push_back({ std::string(word.substr(1)), i + 1 == words.size() && !ends_in_space, find::fold_query(word.substr(1)) });
             continue;
         }
         if (!text.empty())

@@ -26,8 +26,10 @@ using Notebooks = std::vector<settings::Notebook>;
 struct TagQuery {
     std::string tag;
     bool prefix { false };
+    // The tag as the finds match it, which follows from the tag.
+    std::optional<find::FindQuery> folded {};
 
-    bool operator==(TagQuery const&) const = default;
+    bool operator==(TagQuery const& other) const { return tag == other.tag && prefix == other.prefix; }
 };
 
 struct TodoFilter {

@@ -127,9 +127,8 @@ void set_block_kind(Block& block, BlockKind const& target)
         block.kind = BlockKind::paragraph();
         return;
     case Tag::Heading:
-        block.kind = target;
+        block.set_kind(target);
         block.depth = 0;
-        std::replace(block.text.begin(), block.text.end(), '\n', ' ');
         return;
     case Tag::Quote:
         block.kind = BlockKind::quote();

@@ -1,6 +1,7 @@
 // Pasted Markdown, or a pasted outline as nested items, merged into the blocks at the
 // caret, and image links inserted as blocks of their own.
 #include "note/doc/editable.hpp"
+#include "note/edit/table.hpp"
 #include "note/markdown.hpp"
 #include "outline/read.hpp"
 #include "unicode/properties.hpp"
@@ -122,9 +123,12 @@ std::vector<Block> pasted_blocks(std::string_view text)
     return blocks;
 }
 
+// Code, front matter and a table's cells (whose text is Markdown as written) take the
+// pasted text as it is.
 bool takes_plain_text(DocModel const& model, std::uint64_t block)
 {
-    return model.blocks[block]->kind.is(Tag::Code) || is_front_matter(model, block);
+    Block const& target = *model.blocks[block];
+    return target.kind.is(Tag::Code) || is_front_matter(model, block) || (target.kind.is(Tag::Raw) && edit::is_table(target.text));
 }
 
 void take_kind(Block& block, Block const& from)

@@ -2,6 +2,7 @@
 // so blocks that undo snapshots still hold stay as they were.
 #include "note/doc.hpp"
 #include "note/edit/spans.hpp"
+#include "note/edit/table.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -72,6 +73,15 @@ bool is_blank_top_paragraph(Block const& block)
     return block.kind.is(Tag::Paragraph) && block.depth == 0 && block.text.empty();
 }
 
+// A heading is one line in Markdown: a line break that comes into its text would be read
+// back as the start of a paragraph, so it is a space. The lines of an underlined heading
+// as read stay its own.
+void keep_heading_one_line(Block& block, std::uint64_t start, std::uint64_t end)
+{
+    if (block.kind.is(Tag::Heading))
+        std::replace(block.text.begin() + static_cast<std::ptrdiff_t>(start), block.text.begin() + static_cast<std::ptrdiff_t>(end), '\n', ' ');
+}
+
 }
 
 void ParseSource::replace(std::optional<ParseSource>& target, std::optional<ParseSource> const& source)
@@ -115,6 +125,7 @@ void Block::insert_text(std::uint64_t offset, std::string_view inserted, SpanSty
     std::size_t const k = split_span_at(offset);
     insert_into(text, offset, inserted);
     spans.insert(spans.begin() + static_cast<std::ptrdiff_t>(k), Span::styled(inserted.size(), style));
+    keep_heading_one_line(*this, offset, offset + inserted.size());
     Span::normalize(*this);
 }
 
@@ -134,7 +145,14 @@ void Block::insert_spans(std::uint64_t offset, std::string_view inserted, std::s
     std::size_t const k = split_span_at(offset);
     insert_into(text, offset, inserted);
     spans.insert(spans.begin() + static_cast<std::ptrdiff_t>(k), added.begin(), added.end());
+    keep_heading_one_line(*this, offset, offset + inserted.size());
     Span::normalize(*this);
+}
+
+void Block::set_kind(BlockKind to)
+{
+    kind = to;
+    keep_heading_one_line(*this, 0, text.size());
 }
 
 bool Block::same_content(Block const& a, Block const& b)
@@ -169,11 +187,11 @@ Block& block_mut(std::vector<SharedBlock>& blocks, std::size_t index)
 DocPos DocModel::insert_text(std::uint64_t index, std::uint64_t offset, std::string_view text, SpanStyle const& style)
 {
     Block& block = block_mut(blocks, index);
-    std::string one_line;
-    if (block.kind.is(Tag::Heading) && text.find('\n') != std::string_view::npos) {
-        one_line = text;
-        std::replace(one_line.begin(), one_line.end(), '\n', ' ');
-        text = one_line;
+    // The page shows a table as cells: what goes in at one stays in it.
+    std::string cell;
+    if (block.kind.is(Tag::Raw) && text.find_first_of("|\n") != std::string_view::npos && edit::is_table(block.text)) {
+        cell = edit::as_cell_text(text);
+        text = cell;
     }
     if (block.kind.is(Tag::Divider) && !text.empty())
         block.kind = BlockKind::paragraph();

@@ -277,7 +277,7 @@ DocPos apply_block_shortcut(DocModel& model, doc::DocSelection selection, std::s
         return model.insert_text(start.block, start.offset, text, style);
     Block& writable = doc::block_mut(model.blocks, start.block);
     writable.delete_text(0, start.offset);
-    writable.kind = *kind;
+    writable.set_kind(*kind);
     if (kind->is(Tag::Quote) || kind->is(Tag::Heading))
         writable.depth = 0;
     return { start.block, 0 };

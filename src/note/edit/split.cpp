@@ -167,6 +167,10 @@ DocPos split_at_caret(DocModel& model, doc::DocSelection selection)
             return *below;
         if (auto added = add_row_in_table(model, { i, p }))
             return *added;
+        // A line typed after the end of verbatim Markdown would be read back as a block of
+        // its own (or into the verbatim one), never as the grey source the page shows.
+        if (p == n)
+            return insert_block_after(model, i, BlockKind::paragraph());
         return line_feed_at(model, { i, p });
     }
     return { i, p };

@@ -11,7 +11,8 @@ namespace note::edit {
 // Enter: the selection goes, then the block breaks at the caret. A typed code
 // fence or rule at the end of a top-level paragraph becomes that block, an empty
 // list item or quote ends or moves out, a code block closes at a closing fence
-// or two empty lines. Returns the new caret.
+// or two empty lines; at the end of verbatim Markdown a paragraph opens after it.
+// Returns the new caret.
 doc::DocPos split_at_caret(doc::DocModel& model, doc::DocSelection selection);
 
 // Three backticks and a language without backticks or white space: the language.

@@ -77,12 +77,31 @@ std::uint64_t cell_content_start(std::string_view text, parse::TopTableCell cons
     return open < at ? open + 1 : at;
 }
 
+bool is_table(std::string_view text)
+{
+    auto const entries = parse::top_blocks(text);
+    return entries.size() == 1 && entries[0].kind == parse::EntryKind::Table;
+}
+
+std::string as_cell_text(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char const c : text) {
+        if (c == '|')
+            out += "\\|";
+        else
+            out += c == '\n' ? ' ' : c;
+    }
+    return out;
+}
+
 std::vector<std::vector<CellText>> table_cells(std::string_view text)
 {
     std::vector<std::vector<CellText>> rows;
-    auto const entries = parse::top_blocks(text);
-    if (entries.size() != 1 || entries[0].kind != parse::EntryKind::Table)
+    if (!is_table(text))
         return rows;
+    auto const entries = parse::top_blocks(text);
     for (auto const& content : entries[0].content) {
         if (content.kind != parse::TopContent::Kind::Table)
             continue;
@@ -128,7 +147,7 @@ std::optional<DocSelection> tab_in_table(DocModel& model, DocSelection selection
     std::string row = "\n|";
     for (std::size_t i = 0; i < rows.front().size(); ++i)
         row += "   |";
-    model.insert_text(b, line_end, row, {});
+    doc::block_mut(model.blocks, b).insert_text(line_end, row, {});
     return DocSelection::at({ b, line_end + 3 });
 }
 

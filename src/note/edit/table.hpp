@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,13 @@ struct CellText {
 // Where the text of a cell as read starts in the table's Markdown: at its text, and in
 // an empty cell one space past its opening pipe, where typing starts.
 std::uint64_t cell_content_start(std::string_view text, parse::TopTableCell const& cell);
+
+// Whether the text is exactly one table.
+bool is_table(std::string_view text);
+
+// Text put into a table's cell as its Markdown: a "|" would end the cell and a line
+// break the row, so pipes are escaped and line breaks are spaces.
+std::string as_cell_text(std::string_view text);
 
 // The cells of a text that is exactly one table, row by row, the header row first;
 // empty for any other text.

@@ -1,5 +1,6 @@
 // Keys typed into notes through the pane's update, read back as Markdown and
 // the caret where it ended.
+#include "note/edit/table.hpp"
 #include "note/message.hpp"
 
 #include "doc_driver.hpp"
@@ -41,6 +42,33 @@ void press(Doc& doc, std::string_view keys)
         (void)doc.update(NoteMessage::of_edit(std::move(action)));
         at = next;
     }
+}
+
+// Images dropped on the note, their copies' links one a line, as the copies come back.
+NoteMessage images_attached(std::string_view links)
+{
+    NoteMessage m { NoteMessage::Tag::ImagesAttached };
+    for (std::string_view const line : test::lines_of(links))
+        m.texts.emplace_back(line.substr(0, line.find('\n')));
+    return m;
+}
+
+// A step pastes what follows "\x01", gives the caret's block the heading level after
+// "\x02" (0 for text) as the toolbar's menu does, types what follows "\x03" at once (as an
+// input method hands text over), drops the images whose links follow "\x04", or presses
+// its keys.
+void take_step(Doc& doc, std::string_view step)
+{
+    if (step.starts_with('\x03'))
+        (void)doc.update(NoteMessage::of_edit(EditAction::insert(std::string(step.substr(1)))));
+    else if (step.starts_with('\x04'))
+        (void)doc.update(images_attached(step.substr(1)));
+    else if (step.starts_with('\x01'))
+        (void)doc.update(NoteMessage::of_edit(EditAction::paste(std::string(step.substr(1)))));
+    else if (step.starts_with('\x02'))
+        (void)doc.update(NoteMessage::format(note::doc::FormatCode::Text, static_cast<std::uint8_t>(step[1] - '0')));
+    else
+        press(doc, step);
 }
 
 struct Typed {
@@ -148,12 +176,8 @@ TEST(NoteTyping, EmphasisKeepsItsDelimiter)
         SCOPED_TRACE(c.name);
         Doc doc = doc_of(std::string(c.note));
         doc.selection = DocSelection::at(c.caret);
-        for (std::string_view const step : c.steps) {
-            if (step.starts_with('\x01'))
-                (void)doc.update(NoteMessage::of_edit(EditAction::paste(std::string(step.substr(1)))));
-            else
-                press(doc, step);
-        }
+        for (std::string_view const step : c.steps)
+            take_step(doc, step);
         EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(c.written));
     }
 }
@@ -233,6 +257,86 @@ TEST(NoteTyping, EnterLeavesATableByAnEmptyLastRow)
     };
     for (auto const& c : cases)
         check(c);
+}
+
+// A heading is one line of the file: whatever brings a line break into one, typed,
+// pasted, joined or turned into a heading, the page shows the heading the file reads.
+TEST(NoteTyping, AHeadingStaysOneLineByEveryRoad)
+{
+    std::string_view const note = "### Meta data\n\nline one\nline two\n";
+    struct Case {
+        std::string_view name;
+        DocSelection selection;
+        std::vector<std::string_view> steps;
+        std::string_view written;
+    } const cases[] = {
+        { "a paste of two lines, then typing", DocSelection::at({ 0, 9 }), { "\x01 one\ntwo ", "three" },
+            "### Meta data one two three\n\nline one\nline two\n" },
+        { "a paste of two paragraphs", DocSelection::at({ 0, 9 }), { "\x01 one\ntwo\n\nlast" },
+            "### Meta data one two\n\nlast\n\nline one\nline two\n" },
+        { "text with a line feed typed at once", DocSelection::at({ 0, 9 }), { "\x03 a\nb" }, "### Meta data a b\n\nline one\nline two\n" },
+        { "Delete at its end", DocSelection::at({ 0, 9 }), { "\x7f" }, "### Meta dataline one line two\n" },
+        { "Backspace at the next paragraph's start", DocSelection::at({ 1, 0 }), { "\b" }, "### Meta dataline one line two\n" },
+        { "a selection from it into the paragraph typed over", { { 0, 4 }, { 1, 4 } }, { "X" }, "### MetaX one line two\n" },
+        { "a heading marker typed before two lines", DocSelection::at({ 1, 0 }), { "## " }, "### Meta data\n\n## line one line two\n" },
+        { "a heading level given to two lines", DocSelection::at({ 1, 2 }), { "\x02" "2" }, "### Meta data\n\n## line one line two\n" },
+        { "a line break ends it", DocSelection::at({ 0, 9 }), { "\rx" }, "### Meta data\n\nx\n\nline one\nline two\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc doc = doc_of(std::string(note));
+        doc.selection = c.selection;
+        for (std::string_view const step : c.steps)
+            take_step(doc, step);
+        EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(c.written));
+        EXPECT_EQ(reread_difference(doc), "");
+    }
+}
+
+// What is typed after verbatim Markdown (a link's definition, HTML, a footnote, front
+// matter) is a paragraph of its own, as the file reads it back.
+TEST(NoteTyping, EnterAtTheEndOfVerbatimMarkdownOpensAParagraph)
+{
+    Typed const cases[] = {
+        { "a link definition ending the note", "Read [Guide].\n\n[Guide]: https://example.com\n", { 1, 28 }, "\n\n\nNew line with **bold**",
+            "Read [Guide].\n\n[Guide]: https://example.com\n\n\n\nNew line with **bold**\n", { 4, 18 } },
+        { "an HTML block before a paragraph", "<div>\nx\n</div>\n\nnext\n", { 0, 14 }, "\nAfter", "<div>\nx\n</div>\n\nAfter\n\nnext\n", { 1, 5 } },
+        { "a footnote's definition", "Text[^1]\n\n[^1]: the note\n", { 1, 14 }, "\nAfter", "Text[^1]\n\n[^1]: the note\n\nAfter\n", { 2, 5 } },
+        { "front matter", "---\na: 1\n---\n", { 0, 12 }, "\nAfter", "---\na: 1\n---\n\nAfter\n", { 1, 5 } },
+        { "inside a link definition Enter stays a line feed", "[Guide]: https://example.com\n", { 0, 8 }, "\n", "[Guide]:\n https://example.com\n", { 0, 9 } },
+    };
+    for (auto const& c : cases)
+        check(c);
+}
+
+// Text that goes into a table's cell by any road stays in that cell: its pipes are
+// escaped and its line breaks spaces, so the row keeps its columns.
+TEST(NoteTyping, TextIntoATableCellStaysInTheCell)
+{
+    std::string_view const table = "| k | v |\n|---|---|\n| b | **bold** |\n\nafter\n";
+    struct Case {
+        std::string_view name;
+        std::vector<std::string_view> steps;
+        std::string_view row;
+    } const cases[] = {
+        { "a paste holding a pipe, then typing", { "\x01  two | three  ", "Z" }, "| b  two \\| three  Z | **bold** |\n" },
+        { "a pipe typed", { "x|y" }, "| bx\\|y | **bold** |\n" },
+        { "a pipe typed at once", { "\x03x|y" }, "| bx\\|y | **bold** |\n" },
+        { "a paste of two lines", { "\x01one\ntwo" }, "| bone two | **bold** |\n" },
+        { "a paste of a table", { "\x01| p |\n|---|" }, "| b\\| p \\| \\|---\\| | **bold** |\n" },
+        { "a line break", { "\rc" }, "| b c | **bold** |\n" },
+        { "images dropped", { "\x04" "a.png\nb|c.png" }, "| b![](a.png) ![](b\\|c.png) | **bold** |\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc doc = doc_of(std::string(table));
+        doc.selection = DocSelection::at({ 0, 23 });
+        for (std::string_view const step : c.steps)
+            take_step(doc, step);
+        std::string const written = "| k | v |\n|---|---|\n" + std::string(c.row) + "\nafter\n";
+        EXPECT_EQ(test::lines_of(markdown(doc)), test::lines_of(written));
+        EXPECT_EQ(note::edit::table_cells(doc.model.blocks[0]->text).back().size(), 2u);
+    }
 }
 
 TEST(NoteTyping, DeletionByUnit)

@@ -2,7 +2,6 @@
 
 
 #include "find/match.hpp"
-#include "tags/tags.hpp"
 #include "unicode/case.hpp"
 #include "unicode/chars.hpp"
 #include "unicode/properties.hpp"
@@ -14,11 +13,6 @@
 namespace app::sidebar {
 
 namespace {
-
-bool starts_with_lower(std::string_view tag, std::string_view filter)
-{
-    return unicode::to_lower(tag).starts_with(filter);
-}
 
 // The folder a file lies in, as the "[[" picker shows it.
 std::string shown_folder(LibraryModel const& library, Path const& path)
@@ -106,13 +100,14 @@ std::vector<FileEntry const*> file_matches(LibraryModel const& library, TodoInde
     for (auto const& notebook : library.notebooks)
         collect_files(notebook->tree, files);
     NameQuery const name(text);
+    auto const tag_query = tag ? find::fold_query(*tag) : std::nullopt;
     std::erase_if(files, [&](FileEntry const* file) {
         if (!tag)
             return !name.matches(library, *file);
         auto const* record = todos.scan(file->path);
         if (!record)
             return true;
-        auto carries = [&](std::string const& t) { return tags::tag_matches(t, *tag, true); };
+        auto carries = [&](std::string const& t) { return !tag_query || find::begins_part(*tag_query, t, '/', true); };
         if (std::any_of(record->tags->begin(), record->tags->end(), carries))
             return false;
         return std::none_of(record->todos->begin(), record->todos->end(),
@@ -145,7 +140,7 @@ TodoMatcher::TodoMatcher(TodoIndex const& index, std::string text, std::optional
     , m_text(find::fold_query(text))
 {
     if (tag)
-        m_tag = unicode::to_lower(*tag);
+        m_tag = find::fold_query(*tag);
 }
 
 bool TodoMatcher::matches(NoteTodos const& file, library::todos::Todo const& todo) const
@@ -154,9 +149,8 @@ bool TodoMatcher::matches(NoteTodos const& file, library::todos::Todo const& tod
         return false;
     if (!m_tag)
         return !m_text || find::holds(*m_text, todo.text);
-    if (std::any_of(todo.tags.begin(), todo.tags.end(), [&](auto const& t) { return starts_with_lower(t, *m_tag); }))
-        return true;
-    return file.tags && std::any_of(file.tags->begin(), file.tags->end(), [&](auto const& t) { return tags::tag_matches(t, *m_tag, true); });
+    auto carries = [&](std::string const& t) { return find::begins_part(*m_tag, t, '/', true); };
+    return std::any_of(todo.tags.begin(), todo.tags.end(), carries) || (file.tags && std::any_of(file.tags->begin(), file.tags->end(), carries));
 }
 
 std::optional<TodoMatch> TodoMatcher::next()

@@ -43,7 +43,7 @@ private:
 
     TodoIndex const& m_index;
     std::optional<find::FindQuery> m_text;
-    std::optional<std::string> m_tag; // lower-cased
+    std::optional<find::FindQuery> m_tag; // as the finds match it
     std::size_t m_file { 0 };
     std::size_t m_todo { 0 };
 };
