@@ -41,6 +41,9 @@ enum class Interaction : std::uint8_t {
     ResizeHorizontal,
     ResizeVertical,
     NotAllowed,
+    // Over a scroll bar: the arrow, and a press there is the bar's even where the
+    // window's resize bands lie.
+    ScrollBar,
 };
 
 }

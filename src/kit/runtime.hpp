@@ -58,9 +58,11 @@ public:
     std::optional<InputMethod> const& input_method() const { return m_input_method; }
     // Since a press of the left button on this window that no release has ended yet.
     bool left_button_held() const { return m_left_held; }
+    Interaction interaction_at(Point);
     // The application closed it: it takes no more events and draws no more, and Qt
     // deletes it once the event that may be running on it has returned.
     void retire();
+    bool retired() const { return m_retired; }
     // Lets the runtime work through what earlier input led to; false once that closed
     // this window, and the input is dropped.
     bool catch_up();

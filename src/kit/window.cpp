@@ -1,4 +1,5 @@
 #include "kit/keyboard.hpp"
+#include "kit/qt_window.hpp"
 #include "kit/qt_convert.hpp"
 #include "kit/renderer.hpp"
 #include "kit/runtime.hpp"
@@ -47,6 +48,7 @@ Qt::CursorShape to_shape(Interaction i)
     switch (i) {
     case Interaction::None:
     case Interaction::Idle:
+    case Interaction::ScrollBar:
         return Qt::ArrowCursor;
     case Interaction::Pointer:
         return Qt::PointingHandCursor;
@@ -319,6 +321,13 @@ void Window::apply_shell(Shell const& shell, bool frame)
     }
 }
 
+Interaction Window::interaction_at(Point at)
+{
+    if (m_retired)
+        return Interaction::None;
+    return ui().mouse_interaction(Cursor(at));
+}
+
 void Window::update_cursor()
 {
     Interaction const shape = ui().mouse_interaction(m_cursor);
@@ -531,6 +540,20 @@ void Window::handle_mouse(QEvent* e)
         }
     }
     dispatch(std::move(events));
+}
+
+Interaction interaction_at(QWindow& window, Point at)
+{
+    auto* own = dynamic_cast<Window*>(&window);
+    return own ? own->interaction_at(at) : Interaction::None;
+}
+
+QWindow* qt_window(WindowId id)
+{
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (auto* own = dynamic_cast<Window*>(w); own && own->id() == id && !own->retired())
+            return own;
+    return nullptr;
 }
 
 }

@@ -2,6 +2,7 @@
 #include "known_folders.hpp"
 
 #include "base/paths.hpp"
+#include "kit/qt_window.hpp"
 #include "unicode/shown_name.hpp"
 
 #include <QApplication>
@@ -73,13 +74,17 @@ QWindow* asking_window()
     return nullptr;
 }
 
-// Shows the dialog without waiting for it, above the window that asked and keeping
-// that window's input meanwhile, and calls `done` with its result once it closes.
-void show_for_window(QDialog* d, std::function<void(int)> done)
+// Shows the dialog without waiting for it, above the window it is about (none given:
+// the window that asked) and keeping that window's input meanwhile, and calls `done`
+// with its result once it closes.
+void show_for_window(QDialog* d, std::function<void(int)> done, std::optional<kit::core::WindowId> about = {})
 {
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->setModal(false);
-    if (auto* owner = asking_window()) {
+    QWindow* owner = about ? kit::qt_window(*about) : nullptr;
+    if (!owner)
+        owner = asking_window();
+    if (owner) {
         d->setWindowModality(Qt::WindowModal);
         d->winId();
         d->windowHandle()->setTransientParent(owner);
@@ -244,7 +249,7 @@ std::string save_changes_question(std::string const& name)
     return "Do you want to save the changes made to \u201c" + name + "\u201d? Your changes will be lost if you don\u2019t save them.";
 }
 
-kit::core::task::Node ask_save_changes(std::string name, std::function<AnyMessage(SaveAnswer)> answer)
+kit::core::task::Node ask_save_changes(std::string name, kit::core::WindowId about, std::function<AnyMessage(SaveAnswer)> answer)
 {
     return on_main_thread([=](Reply reply) {
         auto* box = message_box(Level::Warning, "Unsaved changes", save_changes_question(name));
@@ -252,10 +257,13 @@ kit::core::task::Node ask_save_changes(std::string name, std::function<AnyMessag
         auto* discard = box->addButton(QString::fromUtf8("Don\u2019t Save"), QMessageBox::DestructiveRole);
         box->addButton(QMessageBox::Cancel);
         box->setDefaultButton(save);
-        show_for_window(box, [box, save, discard, reply, answer](int) {
-            auto const* clicked = box->clickedButton();
-            reply(answer(clicked == save ? SaveAnswer::Save : clicked == discard ? SaveAnswer::DontSave : SaveAnswer::Cancel));
-        });
+        show_for_window(
+            box,
+            [box, save, discard, reply, answer](int) {
+                auto const* clicked = box->clickedButton();
+                reply(answer(clicked == save ? SaveAnswer::Save : clicked == discard ? SaveAnswer::DontSave : SaveAnswer::Cancel));
+            },
+            about);
     });
 }
 

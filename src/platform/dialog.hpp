@@ -65,8 +65,9 @@ enum class SaveAnswer : std::uint8_t {
     DontSave = 1,
     Cancel = 2,
 };
-// "Unsaved changes" for the document's name, with "Save", "Don’t Save" and "Cancel".
-kit::core::task::Node ask_save_changes(std::string name, std::function<kit::core::AnyMessage(SaveAnswer)> answer);
+// "Unsaved changes" for the document's name, with "Save", "Don’t Save" and "Cancel",
+// over the window that shows the document.
+kit::core::task::Node ask_save_changes(std::string name, kit::core::WindowId about, std::function<kit::core::AnyMessage(SaveAnswer)> answer);
 std::string save_changes_question(std::string const& name);
 
 // The chosen path ending in `ext`: "name.txt" to "name.md", "name" to "name.md".

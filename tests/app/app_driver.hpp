@@ -17,6 +17,8 @@ struct Effects {
     std::size_t closes { 0 };
     std::size_t exits { 0 };
     std::vector<kit::core::WindowId> closed {};
+    // The windows brought to the front, in order.
+    std::vector<kit::core::WindowId> raised {};
 };
 
 inline Effects settle(app::App& app, app::Task first)
@@ -31,6 +33,8 @@ inline Effects settle(app::App& app, app::Task first)
             ++effects.closes;
             effects.closed.push_back(close->id);
         }
+        for (auto const* raise : probe.all<kit::core::task::window::RestoreAndRaise>())
+            effects.raised.push_back(raise->id);
         for (auto& m : probe.messages())
             queue.push_back(std::move(m));
     };

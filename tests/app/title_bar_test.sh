@@ -2,7 +2,8 @@
 # The title bar that Tovra draws itself, in a real X window under Xvfb with a window
 # manager, driven with xdotool: the window moves when its caption is dragged, the
 # middle caption button and a double click on the caption maximize and restore it, the
-# close button ends the program.
+# close button ends the program. A board's scroll bar on the window's bottom edge
+# scrolls the board where the resize band lies; beside it the band resizes.
 # Screenshots of the title bar in a dark and a light theme are left in
 # $TOVRA_SCREENSHOTS. Exit 77 skips when the tools are missing.
 set -euo pipefail
@@ -76,4 +77,41 @@ for theme in tokyo-night solarized-light; do
   xdotool mousemove --window "$w" $((width - 23)) 26 click 1
   ends_with "$pid" 0
 done
+# A board wider than its window has its scroll bar along the window's bottom edge,
+# over the resize band there: a press on the bar's lower half and a drag along it
+# scroll the board and leave the window's size alone. Beside the bar the band still
+# resizes the window.
+{
+  printf -- '---\nview: board\n---\n'
+  for i in 1 2 3 4 5 6 7 8 9 10; do printf '\n## Column %s\n\n- [ ] card %s\n' "$i" "$i"; done
+} > Wide.md
+"$tovra" Wide.md & pid=$!; pids+=($pid)
+w="$(window_named Wide)"
+sleep 1
+width="$(field "$w" WIDTH)"; height="$(field "$w" HEIGHT)"
+"$grab" "$shots/board-before.png" "$w"
+xdotool mousemove --window "$w" 700 $((height - 3)) mousedown 1
+sleep 0.2
+# A hand dragging along the bar drifts up and down a little.
+xdotool mousemove_relative --sync -- 40 -2
+sleep 0.2
+xdotool mousemove_relative --sync -- 40 1
+sleep 0.2
+xdotool mouseup 1
+sleep 0.5
+[[ "$(field "$w" WIDTH)x$(field "$w" HEIGHT)" == "${width}x$height" ]] \
+  || fail "a press on the board's scroll bar made the window $(field "$w" WIDTH)x$(field "$w" HEIGHT), not ${width}x$height"
+"$grab" "$shots/board-scrolled.png" "$w"
+# The columns moved: the board above the bar differs.
+[[ -n "$(python3 "$window_support_dir/png_diff_box.py" "$shots/board-before.png" "$shots/board-scrolled.png" 300 60 $((width - 20)) $((height - 40)))" ]] \
+  || fail "the press on the board's scroll bar did not scroll the board"
+# The right edge above the bar is still the frame's: a drag there widens the window.
+xdotool mousemove --window "$w" $((width - 3)) $((height / 2)) mousedown 1
+sleep 0.2
+xdotool mousemove_relative --sync 10 0
+sleep 0.2
+xdotool mousemove_relative --sync 30 0
+sleep 0.2
+xdotool mouseup 1
+wait_until "$w" WIDTH -ge $((width + 20))
 echo "title bar test: ok, screenshots in $shots"

@@ -62,7 +62,7 @@ TEST(KitScrollBar, DragsAndPressesOnTheRailScrollTheOwnersContent)
         SCOPED_TRACE(c.name);
         Owner owner;
         owner.sim.move_to({ c.steps.front().x, RAIL_Y });
-        EXPECT_EQ(owner.sim.interaction(), kit::Interaction::Idle);
+        EXPECT_EQ(owner.sim.interaction(), kit::Interaction::ScrollBar);
         EXPECT_EQ(owner.sim.press(Button::Left), kit::core::Status::Captured);
         if (c.steps.front().shown)
             owner.take();

@@ -164,7 +164,7 @@ TEST(KitScrollable, DraggingTheScrollerMovesTheContent)
     kit::Simulator sim([] { return list(); }, WINDOW, test_theme());
     // The scroller is 300 × 300 / 1000 = 90 high on a 300 high rail at the right edge.
     sim.move_to({ 195, 10 });
-    EXPECT_EQ(sim.interaction(), kit::Interaction::Idle);
+    EXPECT_EQ(sim.interaction(), kit::Interaction::ScrollBar);
     EXPECT_EQ(sim.press(Button::Left), kit::core::Status::Captured);
     EXPECT_TRUE(sim.take_messages().empty());
     // Held 10 below its top, moved so the top is at 105 of 210: half way.

@@ -104,7 +104,7 @@ TEST(MessageBoxes, ShowMarkupAsText)
     std::vector<Case> const cases {
         { "error", [&] { return platform::dialog::message_task("Could not import <i>it</i>", text); }, text },
         { "confirm", [&] { return platform::dialog::confirm(text, "Delete", "Delete", [](bool) { return AnyMessage {}; }); }, text },
-        { "unsaved changes", [&] { return platform::dialog::ask_save_changes(name, [](platform::dialog::SaveAnswer) { return AnyMessage {}; }); },
+        { "unsaved changes", [&] { return platform::dialog::ask_save_changes(name, {}, [](platform::dialog::SaveAnswer) { return AnyMessage {}; }); },
             platform::dialog::save_changes_question(name) },
     };
     for (auto const& c : cases) {

@@ -17,10 +17,13 @@ std::uint8_t e(std::initializer_list<Edges> edges)
 
 TEST(TitleBarEdges, BandsAlongEveryEdgeOfARestoredWindow)
 {
+    using kit::Interaction;
     struct Case {
         float x, y;
         bool maximized;
         std::uint8_t edges;
+        // What the content shows under the point.
+        Interaction content { Interaction::Idle };
     };
     // A window of 1000 x 600; the bands are 8 pixels wide.
     Case const cases[] = {
@@ -43,10 +46,24 @@ TEST(TitleBarEdges, BandsAlongEveryEdgeOfARestoredWindow)
         // Outside the window.
         { -1, 300, false, 0 },
         { 1000, 300, false, 0 },
+        // A scroll bar drawn in a band is the content's, in a corner too; any other
+        // control there (a caption button, a link) leaves the band to the frame.
+        { 500, 599, false, 0, Interaction::ScrollBar },
+        { 995, 300, false, 0, Interaction::ScrollBar },
+        { 999, 599, false, 0, Interaction::ScrollBar },
+        { 977, 0, false, e({ Edges::Top }), Interaction::Pointer },
+        { 500, 599, false, e({ Edges::Bottom }), Interaction::Text },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << (c.maximized ? " maximized" : ""));
-        EXPECT_EQ(edges_at(c.x, c.y, 1000, 600, c.maximized), c.edges);
+        bool asked = false;
+        auto const content = [&] {
+            asked = true;
+            return c.content;
+        };
+        EXPECT_EQ(edges_at(c.x, c.y, 1000, 600, c.maximized, content), c.edges);
+        if (c.edges == 0 && c.content == Interaction::Idle)
+            EXPECT_FALSE(asked) << "the content is asked only inside a band";
     }
 }
 

@@ -40,7 +40,6 @@ Task save_all(App& app);
 Task close(App& app, PaneAddress target);
 Task new_notebook();
 Task open_notebook(App const& app, std::optional<PaneAddress> target);
-Task quit(App& app);
 Task open_settings(App& app, WindowId window);
 Task open_keyboard_shortcuts(App& app, WindowId window);
 // Saves asked for while the document's save runs start once it has ended: one save

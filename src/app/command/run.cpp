@@ -111,7 +111,7 @@ Task run(App& app, std::optional<PaneAddress> target, Command command)
     case AppKind::OpenNotebook:
         return open_notebook(app, target);
     case AppKind::Quit:
-        return quit(app);
+        return document::quit(app);
     case AppKind::ToggleSidebar:
         return sidebar::toggle(app, std::chrono::steady_clock::now());
     case AppKind::ToggleGrid:

@@ -1,4 +1,4 @@
-// The commands on windows and the application: the notebook dialogs, quitting, and
+// The commands on windows and the application: the notebook dialogs and
 // the Settings and Keyboard Shortcuts tabs.
 
 #include "app/state/app.hpp"
@@ -8,8 +8,6 @@
 #include "app/base/msg/notebook_folder_chosen.hpp"
 #include "app/settings_view/settings_view.hpp"
 #include "app/split/split.hpp"
-#include "app/document/close.hpp"
-#include "app/unsaved/store.hpp"
 #include "platform/dialog.hpp"
 #include "platform/known_folders.hpp"
 
@@ -55,28 +53,6 @@ Task new_notebook()
 Task open_notebook(App const& app, std::optional<PaneAddress> target)
 {
     return Task::from_node(platform::dialog::pick_folder("Open Folder as Notebook", document::notebook_for(app, target), folder_chosen()));
-}
-
-Task quit(App& app)
-{
-    if (app.windows.empty()) {
-        // Nothing closes that would store the unsaved work: it is written here, at once.
-        app.saving.saved_fingerprint = unsaved::fingerprint(app);
-        if (app.unsaved_file)
-            // FIXME: with no window left there is none to keep open and tell.
-            (void)unsaved::write_backup(*app.unsaved_file, unsaved::collect_backup(app));
-        return kit::core::exit();
-    }
-    app.quitting = true;
-    std::vector<WindowId> ids;
-    for (auto const& [id, window] : app.windows)
-        ids.push_back(id);
-    std::vector<Task> closes;
-    for (auto id : ids) {
-        unsaved::remember_window_document(app, id);
-        closes.push_back(document::close_window(app, id));
-    }
-    return Task::batch(std::move(closes));
 }
 
 Task open_settings(App& app, WindowId window)

@@ -142,20 +142,48 @@ void remove_pane(App& app, Window& w, PaneAddress address)
 
 }
 
+Task quit(App& app)
+{
+    if (app.windows.empty()) {
+        // Nothing closes that would store the unsaved work: it is written here, at once.
+        app.saving.saved_fingerprint = unsaved::fingerprint(app);
+        if (app.unsaved_file)
+            // FIXME: with no window left there is none to keep open and tell.
+            (void)unsaved::write_backup(*app.unsaved_file, unsaved::collect_backup(app));
+        return kit::core::exit();
+    }
+    app.quitting = true;
+    for (auto const& [id, window] : app.windows)
+        unsaved::remember_window_document(app, id);
+    return close_next_window(app);
+}
+
+Task close_next_window(App& app)
+{
+    if (!app.quitting)
+        return Task::none();
+    for (auto const& [id, window] : app.windows)
+        if (!window.closing)
+            return close_window(app, id);
+    return Task::none();
+}
+
 Task close_window(App& app, WindowId id)
 {
     auto* w = app.window(id);
     if (!w)
         return Task::none();
-    if (!w->closing && app.windows.size() == 1)
-        unsaved::remember_window_document(app, id);
+    // The last window's close ends the program, as Exit does.
+    if (!w->closing && !app.quitting && app.windows.size() == 1)
+        return quit(app);
     w->closing = true;
     for (auto& tab : w->tabs)
         for (auto& [pane_id, pane] : tab.grid.panes())
             if (!pane.is_clean_for_closing()) {
                 PaneAddress const address { id, tab.id, pane_id };
                 w->focus_pane(tab.id, pane_id);
-                return close_pane_document(app, address);
+                // The question comes over the window it is about, brought to the front.
+                return Task(kit::core::window::restore_and_raise(id)).chain(close_pane_document(app, address));
             }
     return close_for_good(app, id);
 }
@@ -192,7 +220,7 @@ Task close_pane_document(App& app, PaneAddress address)
     if (target->note && library::is_draft(target->note->path)) {
         if (target->note->has_unsaved_changes()) {
             auto const document = target->note->doc_id;
-            return Task::from_node(platform::dialog::ask_save_changes(library::shown_title(target->note->path), [address, document](platform::dialog::SaveAnswer answer) {
+            return Task::from_node(platform::dialog::ask_save_changes(library::shown_title(target->note->path), address.window, [address, document](platform::dialog::SaveAnswer answer) {
                 return kit::core::AnyMessage(Message(msg::CloseNoteAnswered { static_cast<std::uint8_t>(answer), address, document }));
             }));
         }
@@ -204,7 +232,7 @@ Task close_pane_document(App& app, PaneAddress address)
     if (target->map.has_unsaved_changes()) {
         document::show_pane_map(app, address);
         auto const document = target->map.document_id;
-        return Task::from_node(platform::dialog::ask_save_changes(target->map_name(), [address, document](platform::dialog::SaveAnswer answer) {
+        return Task::from_node(platform::dialog::ask_save_changes(target->map_name(), address.window, [address, document](platform::dialog::SaveAnswer answer) {
             return kit::core::AnyMessage(Message(msg::CloseMapAnswered { static_cast<std::uint8_t>(answer), address, document }));
         }));
     }

@@ -35,7 +35,14 @@ Task save_for_close(App& app, PaneAddress address);
 // Stops a close or a quit under way, as a Cancel answer does.
 void cancel_close(App& app, WindowId window);
 
-// Closes the window, asking about unsaved work one pane at a time.
+// Ends the program: every road that quits comes here. The windows close one after
+// another in window order, each asking about its unsaved work over itself, the next
+// once the one before is gone; a Cancel stops the quit and leaves the rest open.
+Task quit(App& app);
+// While the program quits, the close of the first window not yet closing.
+Task close_next_window(App& app);
+// Closes the window, asking about unsaved work one pane at a time; the last window's
+// close quits.
 Task close_window(App& app, WindowId window);
 // Removes the pane, its tab with its last pane, and closes the window with its last.
 Task close_tab(App& app, PaneAddress address);

@@ -170,7 +170,7 @@ Task window_closed(App& app, WindowId id)
     if (app.pending_work.start_pane && app.pending_work.start_pane->window == id)
         app.pending_work.start_pane.reset();
     if (!app.windows.empty())
-        return Task::none();
+        return close_next_window(app);
     // What waits for the next tick is written now: there is no next tick. A settings
     // write that fails is never reported, here as at any tick: the file keeps the
     // settings of the last write that worked.

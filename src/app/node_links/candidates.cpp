@@ -49,14 +49,16 @@ std::vector<std::string> link_texts(std::vector<SharedNotebook> const& notebooks
 }
 
 // The shortest text that opens the file from the note at `from` by the resolver's
-// rule, nearest folder first: its name, with its folders within its notebook put in
-// front one at a time, the nearest first; all of them where no shorter text does.
+// rule, nearest folder first: its name, with its folders put in front one at a time,
+// the nearest first, up to the notebook's own folder (which alone names a note at the
+// top of its notebook where a note of that name lies nearer); all of them where no
+// shorter text does.
 std::string shortest_link(library::LinkResolver const& resolver, std::vector<SharedNotebook> const& notebooks, std::optional<Path> const& from,
     library::TreeEntry::File const& file)
 {
     std::string link = file.name;
     auto const* notebook = sidebar::notebook_for_path(notebooks, file.path);
-    auto const folders = notebook ? sidebar::folders_below(file.path, notebook->folder) : std::nullopt;
+    auto const folders = notebook ? sidebar::folders_below(file.path, notebook->folder.parent_path()) : std::nullopt;
     std::size_t const count = folders ? folders->size() : 0;
     for (std::size_t k = 0; k < count && !resolver.opens_alone(from, link, file); ++k)
         link = (*folders)[count - 1 - k] + "/" + link;
@@ -96,17 +98,6 @@ fuzzy::FilterEntry filter_entry(LinkCandidate candidate)
     return { std::move(candidate.name), std::move(candidate.name_lower), std::move(candidate.label), std::move(label_key), candidate.kind };
 }
 
-std::optional<LinkCandidate> next_link_candidate(CandidateWalk& walk)
-{
-    while (walk.next < walk.files.size()) {
-        auto const* file = walk.files[walk.next++];
-        if (walk.leave_out && base::paths::same(file->path, *walk.leave_out))
-            continue;
-        return candidate(walk.notebooks, *file, walk.with_notebook_name);
-    }
-    return std::nullopt;
-}
-
 void link_candidates(App& app, PaneAddress address)
 {
     if (!app.library)
@@ -121,15 +112,14 @@ void link_candidates(App& app, PaneAddress address)
     // The documents of the note's own folder come first, each group in tree order.
     if (from)
         std::stable_partition(files.begin(), files.end(), [&](auto const* file) { return base::paths::same(file->path.parent_path(), from->parent_path()); });
-    std::vector<std::string> texts;
-    for (auto const* file : files)
-        texts.push_back(shortest_link(resolver, notebooks, from, *file));
-    CandidateWalk walk { std::move(files), 0, from, notebooks, notebooks.size() >= 2 };
+    // The note itself is listed too: without it a note of its name elsewhere would look
+    // like the only one.
+    bool const with_notebook_name = notebooks.size() >= 2;
     auto entries = std::make_shared<std::vector<fuzzy::FilterEntry>>();
     auto links = std::make_shared<std::vector<std::string>>();
-    while (auto c = next_link_candidate(walk)) {
-        entries->push_back(filter_entry(std::move(*c)));
-        links->push_back(texts[walk.next - 1]);
+    for (auto const* file : files) {
+        entries->push_back(filter_entry(candidate(notebooks, *file, with_notebook_name)));
+        links->push_back(shortest_link(resolver, notebooks, from, *file));
     }
     if (!pane->note || !pane->note->link_picker)
         return;

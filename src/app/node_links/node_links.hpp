@@ -61,16 +61,8 @@ struct NoteLinkChoices {
 };
 NoteLinkChoices note_link_choices(std::vector<SharedNotebook> const& notebooks);
 
-// The walk that fills a note's "[[" picker: maps and notes, never the note itself.
-struct CandidateWalk {
-    std::vector<library::TreeEntry::File const*> files;
-    std::size_t next { 0 };
-    std::optional<Path> leave_out;
-    std::vector<SharedNotebook> const& notebooks;
-    bool with_notebook_name { false };
-};
-std::optional<LinkCandidate> next_link_candidate(CandidateWalk& walk);
-// Gives the "[[" picker of the note shown in the pane fresh candidates, its query kept.
+// Gives the "[[" picker of the note shown in the pane fresh candidates (maps and notes,
+// the note itself too), each with the text that opens it from the note, its query kept.
 void link_candidates(App& app, PaneAddress address);
 
 // The pane shows its map with nothing over it and the map has a focused node.

@@ -153,7 +153,7 @@ Interaction ScrollBar::mouse_interaction(Tree const& tree, Layout layout, Cursor
 {
     auto const bar = this->bar(layout);
     if (tree.state_as<BarState>().grab || (bar && cursor.is_over(bar->rail)))
-        return Interaction::Idle;
+        return Interaction::ScrollBar;
     return Interaction::None;
 }
 

@@ -284,7 +284,7 @@ Interaction Scrollable::mouse_interaction(Tree const& tree, Layout layout, Curso
     float const offset = v.offset_in(s);
     auto const bar = bar_of(v, offset, m_scrollbar);
     if (s.grab || (bar && cursor.is_over(bar->rail)))
-        return Interaction::Idle;
+        return Interaction::ScrollBar;
     Cursor const inside = content_cursor(s, v, bar, cursor, offset);
     if (!inside.is_available())
         return Interaction::None;

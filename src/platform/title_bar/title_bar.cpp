@@ -1,5 +1,6 @@
 #include "platform/title_bar/title_bar.hpp"
 
+#include "kit/qt_window.hpp"
 #include "kit/widget/flex.hpp"
 #include "kit/widget/mouse_area.hpp"
 #include "kit/widget/space.hpp"
@@ -81,7 +82,9 @@ private:
             return false;
         auto const* mouse = static_cast<QMouseEvent*>(event);
         auto const at = mouse->position();
-        auto const edges = edges_at(float(at.x()), float(at.y()), float(m_window.width()), float(m_window.height()), is_maximized(m_window));
+        kit::Point const point { float(at.x()), float(at.y()) };
+        auto const edges = edges_at(point.x, point.y, float(m_window.width()), float(m_window.height()), is_maximized(m_window),
+            [&] { return kit::interaction_at(m_window, point); });
         if (edges == 0) {
             leave_band();
             return false;
@@ -129,7 +132,7 @@ void install(kit::core::WindowId window, std::uintptr_t native_window)
         }
 }
 
-std::uint8_t edges_at(float x, float y, float width, float height, bool maximized)
+std::uint8_t edges_at(float x, float y, float width, float height, bool maximized, std::function<kit::Interaction()> const& content_at)
 {
     if (maximized || x < 0 || y < 0 || x >= width || y >= height)
         return 0;
@@ -142,6 +145,8 @@ std::uint8_t edges_at(float x, float y, float width, float height, bool maximize
         edges |= std::uint8_t(Edges::Top);
     else if (y >= height - RESIZE_BAND)
         edges |= std::uint8_t(Edges::Bottom);
+    if (edges != 0 && content_at() == kit::Interaction::ScrollBar)
+        return 0;
     return edges;
 }
 

@@ -7,9 +7,11 @@
 
 #include "kit/core/id.hpp"
 #include "kit/core/message.hpp"
+#include "kit/cursor.hpp"
 #include "kit/element.hpp"
 
 #include <cstdint>
+#include <functional>
 
 namespace platform::title_bar {
 
@@ -33,10 +35,12 @@ void send_event(TitleBarEvent event);
 // the maximized reports (the first at once). A handle of no window does nothing.
 void install(kit::core::WindowId window, std::uintptr_t native_window);
 
-// Which edges a point of a window of `size` lies on, as the bands give them; none
-// inside, or anywhere on a maximized window.
+// Which edges a press at a point of a window of `size` resizes, as the bands give
+// them; none inside, anywhere on a maximized window, or where the content draws a
+// scroll bar (asked of `content_at` only inside a band): a bar along the window's
+// edge is dragged wherever it is drawn, as a bar anywhere else is.
 enum class Edges : std::uint8_t { None = 0, Left = 1, Right = 2, Top = 4, Bottom = 8 };
-std::uint8_t edges_at(float x, float y, float width, float height, bool maximized);
+std::uint8_t edges_at(float x, float y, float width, float height, bool maximized, std::function<kit::Interaction()> const& content_at);
 
 // The drag strip over a view without a caption of its own: the content with a band
 // of the caption's height on top whose drags, clicks and presses are the given messages.

@@ -291,11 +291,14 @@ TEST_F(DispatchFixture, CommandsOfTheWelcomeScreenAndTheMouseButtons)
     EXPECT_TRUE(send(app::msg::Command { ::command::Command::of(::command::Kind::Undo) }).is_empty());
     // The Back button on the welcome screen's blank window does nothing.
     EXPECT_TRUE(send(app::msg::MouseBackForward { first.window, true }).is_empty());
-    // Quit closes every window.
+    // Quit closes every window, one after the other.
     auto const other = second_window();
     auto quit = send(app::msg::Command { ::command::Command::of(::command::Kind::Quit) });
-    EXPECT_EQ(quit.count<task::window::Close>(), 2u);
-    (void)other;
+    ASSERT_EQ(quit.count<task::window::Close>(), 1u);
+    EXPECT_EQ(quit.all<task::window::Close>()[0]->id, first.window);
+    auto next = send(app::msg::WindowClosed { first.window });
+    ASSERT_EQ(next.count<task::window::Close>(), 1u);
+    EXPECT_EQ(next.all<task::window::Close>()[0]->id, other.window);
 }
 
 TEST_F(DispatchFixture, APanesApplicationCommandRunsForThatPane)

@@ -86,7 +86,7 @@ TEST_F(NodeLinksTest, LabelsCarryTheNotebookFolderNameWhenSeveralAreOpen)
     EXPECT_EQ(app::node_links::note_label(one, dir / "Elsewhere.md", true), "");
 }
 
-TEST_F(NodeLinksTest, TheNotesLinkPickerListsMapsAndNotesButNeverItself)
+TEST_F(NodeLinksTest, TheNotesLinkPickerListsMapsAndNotesAndItself)
 {
     auto notes = notebook("Notes", { "Self.md", "Other.md", "Map.tovra", "Work/Plan.md", "Home/Plan.md" });
     read_notebooks();
@@ -100,7 +100,7 @@ TEST_F(NodeLinksTest, TheNotesLinkPickerListsMapsAndNotesButNeverItself)
     for (auto const& e : *doc.link_picker->list.entries)
         names.push_back(e.title + (e.kind == 0 ? " (map) " : " (note) ") + e.label);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string> { "Map (map) ", "Other (note) ", "Plan (note) Home", "Plan (note) Work" }));
+    EXPECT_EQ(names, (std::vector<std::string> { "Map (map) ", "Other (note) ", "Plan (note) Home", "Plan (note) Work", "Self (note) " }));
 }
 
 TEST_F(NodeLinksTest, APickedNoteOfASharedNameIsLinkedByItsFolderAndOpens)
@@ -110,15 +110,19 @@ TEST_F(NodeLinksTest, APickedNoteOfASharedNameIsLinkedByItsFolderAndOpens)
     (void)run(app.open_path(first, notes / "Self.md"));
     ASSERT_TRUE(pane().note);
     auto& doc = *pane().note;
-    std::pair<std::string, std::string> const picks[] = { { "Work", "[[Work/Plan]]" }, { "Home", "[[Home/Plan]]" }, { "", "[[Other]]" } };
-    for (auto const& [folder, link] : picks) {
+    std::tuple<std::string, std::string, std::string> const picks[] = { { "Work", "Plan", "[[Work/Plan]]" }, { "Home", "Plan", "[[Home/Plan]]" },
+        { "", "Other", "[[Other]]" } };
+    for (auto const& [folder, title, link] : picks) {
         SCOPED_TRACE(link);
         doc.set_selection(note::doc::DocSelection::at({ 0, doc.model.blocks[0]->text.size() }));
         (void)doc.open_link_picker(false);
         app::node_links::link_candidates(app, first);
         ASSERT_TRUE(doc.link_picker);
         auto const& list = doc.link_picker->list;
-        auto const row = std::find_if(list.rows.begin(), list.rows.end(), [&](auto const& r) { return (*list.entries)[r.entry].label == folder; });
+        auto const row = std::find_if(list.rows.begin(), list.rows.end(), [&](auto const& r) {
+            auto const& entry = (*list.entries)[r.entry];
+            return entry.label == folder && entry.title == title;
+        });
         ASSERT_NE(row, list.rows.end());
         note::NoteMessage choose { note::NoteMessage::Tag::Picker };
         choose.picker = { note::PickerMessage::Kind::Choose, {}, static_cast<std::size_t>(row - list.rows.begin()) };
@@ -151,6 +155,7 @@ TEST_F(NodeLinksTest, APickedNoteIsNamedByTheShortestTextThatOpensIt)
         link_of_label[entries[i].label + "|" + entries[i].title] = (*doc.link_picker->links)[i];
     EXPECT_EQ(link_of_label, (std::map<std::string, std::string> {
                                  { "ja" + sep + "Publish|Headless", "Headless" },
+                                 { "ja" + sep + "Publish|Self", "Self" },
                                  { "en" + sep + "Publish|Headless", "en/Publish/Headless" },
                                  { "ja" + sep + "Other|Headless", "Other/Headless" },
                                  { "|Top", "Top" },
@@ -163,6 +168,58 @@ TEST_F(NodeLinksTest, APickedNoteIsNamedByTheShortestTextThatOpensIt)
         (void)run(app::node_links::open_link_target(app, first, link));
         ASSERT_TRUE(pane().note);
         EXPECT_EQ(pane().note->path, notes / file);
+    }
+}
+
+// A note at the top of its notebook, picked from a note of the same name in a folder:
+// its bare name would open the linking note itself, so the notebook's folder names it.
+// Each road that takes a row writes the text that opens the row's note.
+TEST_F(NodeLinksTest, APickedNoteOpensEvenWhereANoteOfItsNameIsNearer)
+{
+    auto notes = notebook("Notes", { "Headless.md", "sub/Headless.md" });
+    read_notebooks();
+    struct Case {
+        std::string_view road;
+        std::string_view label;
+        std::string_view link;
+        Path opens;
+    } const cases[] = {
+        { "Enter on the top-level note", "", "[[Notes/Headless]]", notes / "Headless.md" },
+        { "a click on the top-level note", "", "[[Notes/Headless]]", notes / "Headless.md" },
+        { "a click on the note itself", "sub", "[[Headless]]", notes / "sub/Headless.md" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.road);
+        (void)run(app.open_path(first, notes / "sub/Headless.md"));
+        ASSERT_TRUE(pane().note);
+        auto& doc = *pane().note;
+        doc.set_selection(note::doc::DocSelection::at({ 0, doc.model.blocks[0]->text.size() }));
+        (void)doc.open_link_picker(false);
+        app::node_links::link_candidates(app, first);
+        ASSERT_TRUE(doc.link_picker);
+        note::NoteMessage query { note::NoteMessage::Tag::Picker };
+        query.picker = { note::PickerMessage::Kind::Query, "Head", 0 };
+        (void)doc.update(query);
+        auto const& list = doc.link_picker->list;
+        auto const notes_listed = std::count_if(list.rows.begin(), list.rows.end(), [](auto const& r) { return r.kind != fuzzy::FilterRow::Kind::Query; });
+        ASSERT_EQ(notes_listed, 2) << "both notes of the name are listed";
+        auto const row = std::find_if(list.rows.begin(), list.rows.end(), [&](auto const& r) { return (*list.entries)[r.entry].label == c.label; });
+        ASSERT_NE(row, list.rows.end());
+        std::size_t const position = static_cast<std::size_t>(row - list.rows.begin());
+        note::NoteMessage take { note::NoteMessage::Tag::Picker };
+        if (c.road.starts_with("Enter")) {
+            doc.link_picker->list.selected = position;
+            take.picker = { note::PickerMessage::Kind::Submit, {}, 0 };
+        } else {
+            take.picker = { note::PickerMessage::Kind::Choose, {}, position };
+        }
+        (void)doc.update(take);
+        std::string const written = note::markdown::write(doc.model);
+        EXPECT_NE(written.find(c.link), std::string::npos) << written;
+        std::string const target = std::string(c.link.substr(0, c.link.size() - 2));
+        (void)run(app::node_links::open_link_target(app, first, target));
+        ASSERT_TRUE(pane().note);
+        EXPECT_EQ(pane().note->path, c.opens);
     }
 }
 

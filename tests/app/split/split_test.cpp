@@ -13,6 +13,8 @@
 #include "app/base/msg/window_rescaled.hpp"
 #include "app/base/msg/close_map_answered.hpp"
 #include "app/base/msg/window_close_requested.hpp"
+#include "app/base/msg/window_closed.hpp"
+#include "app/base/msg/command.hpp"
 #include "app/split/split.hpp"
 #include "app/document/close.hpp"
 #include "app/document/open.hpp"
@@ -20,6 +22,7 @@
 #include "../app_driver.hpp"
 #include "mindmap/editor/message.hpp"
 #include "mindmap/writer.hpp"
+#include "platform/dialog.hpp"
 #include "../../support/files.hpp"
 #include "../../support/temp_dir.hpp"
 
@@ -406,6 +409,76 @@ TEST_F(SplitFixture, DirtyPanesAreAskedAboutInOrderAndCancelStops)
     EXPECT_EQ(cancel.closes, 0u);
     EXPECT_FALSE(window().closing);
     EXPECT_EQ(window().pane_count(), 2u);
+}
+
+// Every road that quits asks window by window, in window order: each question is about a
+// map of the window brought to the front, the next window's once the one before is
+// gone, and a Cancel stops the quit with the rest open. The last window's close quits.
+TEST_F(SplitFixture, QuittingAsksWindowByWindowAndCancelLeavesTheRestOpen)
+{
+    using ::command::Command;
+    using ::command::Kind;
+    using mindmap::editor::MapMessage;
+    struct Road {
+        char const* name;
+        std::function<test::Effects()> quit;
+    };
+    std::vector<Road> const roads {
+        { "Exit as a command (the menu, the session's end)", [&] { return send(app::msg::Command { Command::of(Kind::Quit) }); } },
+        { "Exit from a pane (the palette, a bound key)", [&] { return run(app.apply_map_message(focused(), MapMessage { MapMessage::Command { Command::of(Kind::Quit) } })); } },
+    };
+    for (auto const& road : roads) {
+        SCOPED_TRACE(road.name);
+        // Two windows, each with an unsaved map, and no other.
+        std::vector<kit::core::WindowId> others;
+        for (auto const& [id, w] : app.windows)
+            others.push_back(id);
+        std::vector<PaneAddress> panes;
+        for (auto name : { "a", "b" }) {
+            auto [address, open] = app.open_window(app::Pane::new_start({}), app::WindowPlacement::System);
+            (void)std::move(open);
+            (void)run(app.open_path(address, map(name)));
+            (void)run(app.apply_map_message(address, MapMessage { MapMessage::Command { Command::of(Kind::AddChild) } }));
+            (void)run(app.apply_map_message(address, MapMessage { MapMessage::RenameText { "x" } }));
+            (void)run(app.apply_map_message(address, MapMessage { MapMessage::CommitRename {} }));
+            ASSERT_TRUE(app.pane(address)->map.has_unsaved_changes());
+            panes.push_back(address);
+        }
+        for (auto id : others)
+            (void)send(app::msg::WindowClosed { id });
+        first = panes[0];
+        auto const [a, b] = std::pair { panes[0], panes[1] };
+        auto answer = [&](PaneAddress address, platform::dialog::SaveAnswer given) {
+            return send(app::msg::CloseMapAnswered { static_cast<std::uint8_t>(given), address, app.pane(address)->map.document_id });
+        };
+
+        auto const asked = road.quit();
+        EXPECT_EQ(asked.dialogs, 1u) << "one question at a time";
+        EXPECT_EQ(asked.raised, std::vector { a.window }) << "the question is about the first window";
+        EXPECT_FALSE(app.windows.at(b.window).closing) << "the second waits";
+        // "Don't Save": the first window goes, and only then is the second asked about.
+        auto const dropped = answer(a, platform::dialog::SaveAnswer::DontSave);
+        EXPECT_EQ(dropped.closed, std::vector { a.window });
+        EXPECT_EQ(dropped.dialogs, 0u);
+        auto const next = send(app::msg::WindowClosed { a.window });
+        EXPECT_EQ(next.dialogs, 1u);
+        EXPECT_EQ(next.raised, std::vector { b.window });
+        // Cancel: the quit stops and the second window stays, with its map.
+        auto const cancelled = answer(b, platform::dialog::SaveAnswer::Cancel);
+        EXPECT_EQ(cancelled.closes, 0u);
+        EXPECT_EQ(cancelled.exits, 0u);
+        EXPECT_FALSE(app.quitting);
+        EXPECT_FALSE(app.windows.at(b.window).closing);
+        EXPECT_TRUE(app.pane(b)->map.has_unsaved_changes());
+
+        // The last window's close is a quit: asked over it, it ends the program.
+        auto const last = send(app::msg::WindowCloseRequested { b.window });
+        EXPECT_TRUE(app.quitting);
+        EXPECT_EQ(last.dialogs, 1u);
+        EXPECT_EQ(last.raised, std::vector { b.window });
+        EXPECT_EQ(answer(b, platform::dialog::SaveAnswer::DontSave).closed, std::vector { b.window });
+        EXPECT_EQ(send(app::msg::WindowClosed { b.window }).exits, 1u);
+    }
 }
 
 TEST(PaneNames, MapNameAndDocumentKind)
